@@ -1,0 +1,45 @@
+# orvan_module(<name> [DEPS module...] [LIBS target...])
+#
+# Builds subprojects/<name> as the static library orvan_<name> from src/**/*.cc.
+# Modules are linked whole-archive everywhere, so the static registration
+# objects of self-registering types are never dropped by the linker.
+# Tests: test/*.cc become <name>_tests (label <name>); test/db/*.cc become
+# <name>_db_tests (labels <name> and db), which need the local PostgreSQL.
+function(orvan_module name)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cc)
+  set(lib orvan_${name})
+  add_library(${lib} STATIC ${srcs})
+  target_include_directories(${lib} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/orvan)
+    target_include_directories(${lib} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  target_compile_options(${lib} PRIVATE -Wall -Wextra)
+  foreach(dep IN LISTS M_DEPS)
+    target_link_libraries(${lib} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvan_${dep}>")
+  endforeach()
+  if(M_LIBS)
+    target_link_libraries(${lib} PUBLIC ${M_LIBS})
+  endif()
+
+  if(NOT ORVAN_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cc)
+  file(GLOB db_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/db/*.cc)
+  if(unit_tests)
+    orvan_test_executable(${name}_tests "${unit_tests}" ${lib} "${name}" "${M_TEST_LIBS}")
+  endif()
+  if(db_tests)
+    orvan_test_executable(${name}_db_tests "${db_tests}" ${lib} "${name};db" "${M_TEST_LIBS}")
+  endif()
+endfunction()
+
+function(orvan_test_executable exe sources lib labels extra)
+  add_executable(${exe} ${sources})
+  target_compile_options(${exe} PRIVATE -Wall -Wextra)
+  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test)
+  target_link_libraries(${exe} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${extra} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${exe} PRIVATE ORVAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/test/data")
+  gtest_discover_tests(${exe} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds everything (tests and benchmark) and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORVAN_BUILD_DIR:-$root/build}
+
+bash "$root/scripts/install-deps.sh"
+
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/orvan-ccache}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j "$(nproc)"
+
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" "$@"

@@ -7,6 +7,7 @@ build=${ORVAN_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/orvan-ccache}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)"
 

@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
-class Value;
+template <class valuetype> class GenericActive;
+template <class valuetype> class GenericValue;
+using Value = GenericValue<GenericActive<double>>;
 struct cs_di_sparse;
 struct cs_di_symbolic;
 struct cs_di_numeric;

@@ -1,0 +1,175 @@
+#include "BaseActive.h"
+#include "ErrorRunTime.h"
+#include "ObjectiveNleAd.h"
+#include "SolverNleRecipesAutomatic.h"
+#include "SolverNleRecipesNumeric.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Orvan::Utility::ScalingMode;
+
+class System : public ObjectiveNleAd {
+public:
+    using Residuals = std::function<void(std::vector<Value*>& x, std::vector<Value>& r, uint32_t offset)>;
+    System(std::string tag, Residuals f) : ObjectiveNleAd(std::move(tag)), f_(std::move(f)) {}
+    int calculateResiduals(std::vector<Value>& r, uint32_t offset) override
+    {
+        f_(xp_, r, offset);
+        return static_cast<int>(size());
+    }
+
+private:
+    Residuals f_;
+};
+
+class StrictChecks {
+public:
+    StrictChecks() : saved_(strict_ro) { strict_ro = true; }
+    ~StrictChecks() { strict_ro = saved_; }
+
+private:
+    bool saved_;
+};
+
+// Rosenbrock's function as a system: F1 = 10 (x2 - x1^2), F2 = 1 - x1.
+void rosenbrock(std::vector<Value*>& x, std::vector<Value>& r, uint32_t o)
+{
+    r[o] = 10.0 * ((*x[1]) - (*x[0]) * (*x[0]));
+    r[o + 1] = 1.0 - (*x[0]);
+}
+
+template <class Solver>
+int solveRosenbrock(Value& a, Value& b, const Scaler& sa, const Scaler& sb, int& iterations)
+{
+    a = -1.2;
+    b = 1.0;
+    System f("rosenbrock", rosenbrock);
+    f.addUnknown(&a, sa, "x1");
+    f.addUnknown(&b, sb, "x2");
+    Solver s(2, f);
+    f.init(s.x_);
+    const int code = s.solve();
+    iterations = s.iterations_;
+    return code;
+}
+
+TEST(SolverNleAd, RosenbrockWithAutomaticAndNumericJacobians)
+{
+    struct Case {
+        const char* name;
+        Scaler s1, s2;
+    };
+    const Case cases[] = {
+        {"unscaled", Scaler(), Scaler()},
+        {"linear", Scaler(ScalingMode::linear, -2, 2, 0, 1), Scaler(ScalingMode::linear, 0, 4, 0, 1)},
+        {"arctangent", Scaler(ScalingMode::arctangent, -2, 2, -1, 1), Scaler(ScalingMode::arctangent, -1, 3, -1, 1)},
+    };
+    const int depth = BaseActive::stackSize();
+    for (const auto& c : cases) {
+        Value a(0.0), b(0.0);
+        int itAutomatic = 0, itNumeric = 0;
+        EXPECT_EQ(solveRosenbrock<SolverNleRecipesAutomatic>(a, b, c.s1, c.s2, itAutomatic), 0) << c.name;
+        // the model's unknowns hold the unscaled solution
+        EXPECT_NEAR(a.toDouble(), 1, 1e-8) << c.name;
+        EXPECT_NEAR(b.toDouble(), 1, 1e-8) << c.name;
+        EXPECT_FALSE(a.value().isGenericActive()) << c.name;
+        EXPECT_EQ(solveRosenbrock<SolverNleRecipesNumeric>(a, b, c.s1, c.s2, itNumeric), 0) << c.name;
+        EXPECT_NEAR(a.toDouble(), 1, 1e-6) << c.name;
+        EXPECT_NEAR(b.toDouble(), 1, 1e-6) << c.name;
+        EXPECT_GT(itAutomatic, 0) << c.name;
+        EXPECT_LE(std::abs(itAutomatic - itNumeric), 2) << c.name;
+    }
+    EXPECT_EQ(BaseActive::stackSize(), depth);
+}
+
+TEST(SolverNleAd, TemperatureBelowZeroInATrialIsARejectedStep)
+{
+    StrictChecks strict;
+    // ln(T / 1 K) = 0 with T from 3 K: the full Newton step gives T < 0,
+    // which the property code refuses with an Error.
+    Value T(3.0, "K");
+    System f("T", [](std::vector<Value*>& x, std::vector<Value>& r, uint32_t o) {
+        if (x[0]->toDouble() <= 0)
+            throw ErrorRunTime(__PRETTY_FUNCTION__, "temperature must be positive");
+        r[o] = log((*x[0]) / Value(1.0, "K"));
+    });
+    f.addUnknown(&T, Scaler(), "T");
+    SolverNleRecipesAutomatic s(1, f);
+    s.setMaximumStepSize(10);
+    f.init(s.x_);
+    const int depth = BaseActive::stackSize();
+    EXPECT_EQ(s.solve(), 0);
+    EXPECT_NEAR(T.toDouble(), 1.0, 1e-6);
+    EXPECT_FALSE(s.evaluationError().empty());
+    EXPECT_EQ(BaseActive::stackSize(), depth);
+    EXPECT_FALSE(T.value().isGenericActive());
+}
+
+TEST(SolverNleAd, ErrorInTheJacobianEvaluationIsAFailedSolve)
+{
+    StrictChecks strict;
+    Value x(2.0);
+    int calls = 0;
+    System f("J", [&calls](std::vector<Value*>& v, std::vector<Value>& r, uint32_t o) {
+        // the second evaluation is the first one with derivatives
+        if (++calls == 2)
+            throw ErrorRunTime(__PRETTY_FUNCTION__, "no derivatives here");
+        r[o] = (*v[0]) * (*v[0]) - 1.0;
+    });
+    f.addUnknown(&x, Scaler(), "x");
+    SolverNleRecipesAutomatic s(1, f);
+    f.init(s.x_);
+    const int depth = BaseActive::stackSize();
+    EXPECT_EQ(s.solve(), 3);
+    EXPECT_NE(s.evaluationError().find("no derivatives here"), std::string::npos);
+    EXPECT_EQ(BaseActive::stackSize(), depth);
+    EXPECT_FALSE(x.value().isGenericActive());
+}
+
+// A chain F_i = x_i^3 + x_i - x_{i-1} - c_i built so that x*_i = 1 + 0.001 i solves it:
+// 150 unknowns take the sparse path, 60 the dense one.
+void chain(int n, double& worst, int& code)
+{
+    std::vector<Value> v(static_cast<std::size_t>(n), Value(0.0));
+    System f("chain", [](std::vector<Value*>& x, std::vector<Value>& r, uint32_t o) {
+        const std::size_t m = x.size();
+        for (std::size_t i = 0; i < m; ++i) {
+            const double s = 1 + 0.001 * static_cast<double>(i);
+            const double sPrev = i > 0 ? 1 + 0.001 * static_cast<double>(i - 1) : 0.0;
+            const double c = s * s * s + s - sPrev;
+            Value e = (*x[i]) * (*x[i]) * (*x[i]) + (*x[i]) - c;
+            if (i > 0)
+                e -= *x[i - 1];
+            r[o + i] = e;
+        }
+    });
+    for (int i = 0; i < n; ++i)
+        f.addUnknown(&v[static_cast<std::size_t>(i)], Scaler(ScalingMode::linear, 0, 2, 0, 1),
+                     "x" + std::to_string(i));
+    SolverNleRecipesAutomatic s(n, f);
+    f.init(s.x_);
+    code = s.solve();
+    worst = 0;
+    for (int i = 0; i < n; ++i)
+        worst = std::max(worst, std::fabs(v[static_cast<std::size_t>(i)].toDouble() - (1 + 0.001 * i)));
+}
+
+TEST(SolverNleAd, DenseAndSparseSolvesReachTheSameSolution)
+{
+    for (int n : {60, 99, 100, 150}) {
+        double worst = 1;
+        int code = -100;
+        chain(n, worst, code);
+        EXPECT_EQ(code, 0) << n;
+        EXPECT_LT(worst, 1e-9) << n;
+    }
+}
+
+}  // namespace

@@ -77,7 +77,7 @@ TEST(ObjectiveNleAuto, TagPath)
 
 TEST(ObjectiveNleAuto, EmptySystemPushesAndPopsAnEmptyContext)
 {
-    AutoSystem s("empty", twoByTwo);
+    AutoSystem s("empty", [](std::vector<Value*>&, std::vector<Value>&, uint32_t) {});
     Jacobian J;
     const int depth = BaseActive::stackSize();
     s(nullptr, nullptr, &J);
@@ -148,8 +148,9 @@ TEST(ObjectiveNleAuto, SparseJacobianFromAutomaticDerivatives)
     EXPECT_EQ(J.nonzerocount(), static_cast<unsigned>(2 * n - 1));
     for (int i = 0; i < n; ++i) {
         EXPECT_DOUBLE_EQ(J.elem(i, i), 2 * x[i]) << i;
-        if (i + 1 < n)
+        if (i + 1 < n) {
             EXPECT_DOUBLE_EQ(J.elem(i, i + 1), -1) << i;
+        }
     }
     EXPECT_EQ(J.elem(5, 3), 0.0);
     EXPECT_FALSE(J.nonzero(5, 3));

@@ -106,7 +106,7 @@ TEST(SolverNleAd, TemperatureBelowZeroInATrialIsARejectedStep)
     f.init(s.x_);
     const int depth = BaseActive::stackSize();
     EXPECT_EQ(s.solve(), 0);
-    EXPECT_NEAR(T.toDouble(), 1.0, 1e-6);
+    EXPECT_NEAR(T.toDouble(), 1.0, 1e-5);   // |ln T| below TOLF
     EXPECT_FALSE(s.evaluationError().empty());
     EXPECT_EQ(BaseActive::stackSize(), depth);
     EXPECT_FALSE(T.value().isGenericActive());
@@ -133,9 +133,11 @@ TEST(SolverNleAd, ErrorInTheJacobianEvaluationIsAFailedSolve)
     EXPECT_FALSE(x.value().isGenericActive());
 }
 
-// A chain F_i = x_i^3 + x_i - x_{i-1} - c_i built so that x*_i = 1 + 0.001 i solves it:
-// 150 unknowns take the sparse path, 60 the dense one.
-void chain(int n, double& worst, int& code)
+// A chain F_i = x_i^3 + x_i - x_{i-1} - c_i built so that x*_i = 1 + 0.001 i
+// solves it. Equation i involves only x_0..x_i, so the first m components of
+// the solution are the same for every n >= m: the dense solve of 99 unknowns
+// and the sparse solve of 100 must agree on them.
+std::vector<double> chain(int n, int& code)
 {
     std::vector<Value> v(static_cast<std::size_t>(n), Value(0.0));
     System f("chain", [](std::vector<Value*>& x, std::vector<Value>& r, uint32_t o) {
@@ -154,22 +156,31 @@ void chain(int n, double& worst, int& code)
         f.addUnknown(&v[static_cast<std::size_t>(i)], Scaler(ScalingMode::linear, 0, 2, 0, 1),
                      "x" + std::to_string(i));
     SolverNleRecipesAutomatic s(n, f);
+    s.setTolerances(0, 1e-15, 1e-12, 0);   // end on the residuals, not on a small step
     f.init(s.x_);
     code = s.solve();
-    worst = 0;
+    EXPECT_EQ(s.jacobian().isSparse(), n >= 100);
+    std::vector<double> x(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        worst = std::max(worst, std::fabs(v[static_cast<std::size_t>(i)].toDouble() - (1 + 0.001 * i)));
+        x[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i)].toDouble();
+    return x;
 }
 
 TEST(SolverNleAd, DenseAndSparseSolvesReachTheSameSolution)
 {
-    for (int n : {60, 99, 100, 150}) {
-        double worst = 1;
-        int code = -100;
-        chain(n, worst, code);
-        EXPECT_EQ(code, 0) << n;
-        EXPECT_LT(worst, 1e-9) << n;
+    int code99 = -100, code100 = -100, code150 = -100;
+    const std::vector<double> x99 = chain(99, code99);
+    const std::vector<double> x100 = chain(100, code100);
+    const std::vector<double> x150 = chain(150, code150);
+    EXPECT_EQ(code99, 0);
+    EXPECT_EQ(code100, 0);
+    EXPECT_EQ(code150, 0);
+    for (std::size_t i = 0; i < 99; ++i) {
+        EXPECT_NEAR(x99[i], 1 + 0.001 * static_cast<double>(i), 1e-9) << i;
+        EXPECT_NEAR(x100[i], x99[i], 1e-9) << i;
+        EXPECT_NEAR(x150[i], x99[i], 1e-9) << i;
     }
+    EXPECT_NEAR(x150[149], 1.149, 1e-9);
 }
 
 }  // namespace

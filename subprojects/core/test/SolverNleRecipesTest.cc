@@ -272,7 +272,7 @@ TEST(SolverNleRecipes, TrialOutsideTheDomainIsARejectedStep)
     s.setMaximumStepSize(10);   // the full Newton step from 3 lands at -0.296
     s.x_[0] = 3;
     EXPECT_EQ(s.solve(), 0);
-    EXPECT_NEAR(s.x_[0], 1.0, 1e-6);
+    EXPECT_NEAR(s.x_[0], 1.0, 1e-5);   // |ln x| below TOLF
     EXPECT_NE(s.evaluationError().find("temperature must be positive"), std::string::npos);
     // the rejected trial was followed by the half step
     ASSERT_GE(sys.points.size(), 4u);
@@ -360,7 +360,7 @@ TEST(SolverNleNumeric, ForwardDifferenceStepAndCounters)
     EXPECT_EQ(s.numericalJacobianEvaluations(), 1);
     EXPECT_NEAR(s.jacobian().elem(0, 0), 0.00010001, 1e-15);
     EXPECT_NEAR(s.jacobian().elem(1, 1), 2000 + 0.10010001, 1e-7);
-    EXPECT_NEAR(s.jacobian().elem(1, 0), 1, 1e-9);
+    EXPECT_NEAR(s.jacobian().elem(1, 0), 1, 1e-5);   // rounding of 1e6 + 1e-4
     EXPECT_EQ(s.jacobian().elem(0, 1), 0);
     EXPECT_EQ(s.x_[0], 0);      // restored
     EXPECT_EQ(s.x_[1], 1000);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -146,6 +147,26 @@ TEST(Jacobian, SparseCapacityDoublesWhenFull)
     J.clear();
     EXPECT_EQ(J.nonzerocount(), 0u);
     EXPECT_EQ(J.capacity(), 2000);
+}
+
+TEST(Jacobian, LargeSparseSizesUse64BitArithmetic)
+{
+    // n * n overflows 32 bits here; the initial capacity is n * n / 10 computed
+    // in 64 bits, or a small start when that much cannot be had.
+    const unsigned n = 70000;
+    Jacobian J;
+    J.resize(n);
+    ASSERT_TRUE(J.isSparse());
+    const std::int64_t full = static_cast<std::int64_t>(n) * n / 10;
+    EXPECT_TRUE(J.capacity() == full || J.capacity() == 16 * static_cast<std::int64_t>(n)) << J.capacity();
+    for (unsigned k = 0; k < n; ++k)
+        J.setelem(static_cast<int>(k), static_cast<int>(k), 2.0);
+    std::vector<double> b(n, 1.0);
+    ASSERT_EQ(J.backslash(b.data()), 0);
+    EXPECT_EQ(b[0], 0.5);
+    EXPECT_EQ(b[n - 1], 0.5);
+    J.resize(0);
+    EXPECT_EQ(J.capacity(), 0);
 }
 
 TEST(Jacobian, DenseBackslashIdentityAndSingular)

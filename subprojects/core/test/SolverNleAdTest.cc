@@ -133,6 +133,42 @@ TEST(SolverNleAd, ErrorInTheJacobianEvaluationIsAFailedSolve)
     EXPECT_FALSE(x.value().isGenericActive());
 }
 
+TEST(SolverNleAd, DerivativeCheckFlagsAWrongDerivative)
+{
+    Value a(1.0), b(0.5);
+    // F1 drops the derivative of its first factor (a plain number times x1),
+    // so its automatic derivative is half the true one; F2 is exact. Unknown
+    // b sits at its upper bound: it is differenced one-sided.
+    System f("check", [](std::vector<Value*>& x, std::vector<Value>& r, uint32_t o) {
+        r[o] = x[0]->toDouble() * (*x[0]) - 1.0;
+        r[o + 1] = (*x[0]) + 3.0 * (*x[1]);
+    });
+    f.addUnknown(&a, Scaler(ScalingMode::noscaling, -10, 10, -10, 10), "a");
+    f.addUnknown(&b, Scaler(ScalingMode::noscaling, 0, 0.5, 0, 0.5), "b");
+    SolverNleRecipesAutomatic s(2, f);
+    f.init(s.x_);
+    s.setVerbosity(20);
+    const int saved = verbosityGlobal;
+    testing::internal::CaptureStdout();
+    s.verifyDerivatives();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(verbosityGlobal, saved);
+    auto line = [&out](const std::string& start) {
+        const std::size_t at = out.find(start);
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    const std::string wrong = line("dF[0]/dx[0] = 2 error = -0.99");
+    ASSERT_FALSE(wrong.empty()) << out;
+    EXPECT_EQ(wrong.substr(wrong.size() - 3), " !!");
+    const std::string right = line("dF[1]/dx[0] = 1 error = ");
+    ASSERT_FALSE(right.empty()) << out;
+    EXPECT_NE(right.substr(right.size() - 3), " !!");
+    EXPECT_NE(out.find("perturbing variable 1 ["), std::string::npos) << out;
+    EXPECT_NE(out.find(", 0.5, 0.5]"), std::string::npos) << out;   // no upper point
+    EXPECT_NE(out.find("dF[1]/dx[1] = 3 error"), std::string::npos) << out;
+    EXPECT_EQ(a.toDouble(), 1.0);
+}
+
 // A chain F_i = x_i^3 + x_i - x_{i-1} - c_i built so that x*_i = 1 + 0.001 i
 // solves it. Equation i involves only x_0..x_i, so the first m components of
 // the solution are the same for every n >= m: the dense solve of 99 unknowns

@@ -1,0 +1,69 @@
+#include "Persistency.h"
+
+#include <algorithm>
+#include <map>
+
+#include "ErrorRunTime.h"
+
+namespace {
+
+// Throws unless `table` is one of the twelve schema names: back ends may then use it
+// as an identifier in statement text.
+const std::string& checkedTable(const std::string& table, const char* function) {
+  if (!Persistency::isTable(table))
+    throw ErrorRunTime(function, ("unknown table " + table).c_str());
+  return table;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Persistency::tables() {
+  static const std::vector<std::string> names{"I", "IVV", "IV", "Q",  "QMV", "QM",
+                                              "QVV", "QV", "S", "SVV", "SV",  "N"};
+  return names;
+}
+
+bool Persistency::isTable(const std::string& name) {
+  const auto& names = tables();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void Persistency::purge(const std::string& table, int nid) {
+  purgeTable(checkedTable(table, "Persistency::purge"), nid);
+}
+
+int Persistency::countRows(const std::string& table, int id) {
+  return countTableRows(checkedTable(table, "Persistency::countRows"), id);
+}
+
+void Persistency::remove(int id, const std::string& table) {
+  removeRow(id, checkedTable(table, "Persistency::remove"));
+}
+
+int Persistency::countCID(int nid, const std::string& table) {
+  return countTableNid(nid, checkedTable(table, "Persistency::countCID"));
+}
+
+void Persistency::purgeAll() {
+  try {
+    Transaction transaction(*this);
+    for (const auto& table : tables()) purge(table, -1);
+    transaction.commit();
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+}
+
+Persistency::Transaction::Transaction(Persistency& store) : store_(store) {
+  store_.push_transaction();
+}
+
+Persistency::Transaction::~Transaction() {
+  if (!done_) store_.rollback_transaction();
+}
+
+void Persistency::Transaction::commit() {
+  store_.pop_transaction();
+  done_ = true;
+}

@@ -1,0 +1,12 @@
+#include "StringOption.h"
+
+namespace Orvan {
+namespace Persistency {
+
+std::string StringOption::json() const {
+  return "{\"name\":\"" + name + "\",\"description\":\"" + description + "\",\"value\":\"" +
+         value + "\",\"enumerator\":\"" + enumerator + "\"}";
+}
+
+}  // namespace Persistency
+}  // namespace Orvan

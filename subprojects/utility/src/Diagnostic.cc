@@ -1,0 +1,5 @@
+#include "Diagnostic.h"
+
+std::int32_t verbosityGlobal = 0;
+
+Diagnostic::~Diagnostic() = default;

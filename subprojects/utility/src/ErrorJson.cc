@@ -1,0 +1,5 @@
+#include "ErrorJson.h"
+
+ErrorJson::ErrorJson(const char* function, Text text) : Error(function) {
+  addLine({"JSON parsing error: ", text.view()});
+}

@@ -1,0 +1,5 @@
+#include "ErrorRunTime.h"
+
+ErrorRunTime::ErrorRunTime(const char* function, Text text) : Error(function) {
+  addLine({"Generic Run-Time error: ", text.view()});
+}

@@ -1,0 +1,19 @@
+#include "IdFile.h"
+
+#include <fstream>
+
+#include "ErrorRunTime.h"
+
+void setIdFile(int code) {
+  std::ofstream file("id.txt", std::ios::out | std::ios::trunc);
+  if (!file) throw ErrorRunTime(__PRETTY_FUNCTION__, "cannot write id.txt file");
+  file << code << '\n';
+  file.close();
+  // A full disk must not pass for a written result.
+  if (!file) throw ErrorRunTime(__PRETTY_FUNCTION__, "cannot write id.txt file");
+}
+
+int quit(int code) {
+  setIdFile(code);
+  return 0;
+}

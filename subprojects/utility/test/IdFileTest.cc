@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ErrorRunTime.h"
+#include "IdFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs each test in a fresh directory, since the result file goes to the working directory.
+class IdFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    dir_ = fs::temp_directory_path() /
+           ("orvan-idfile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  static std::string content() {
+    std::ifstream in("id.txt", std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+private:
+  fs::path previous_, dir_;
+};
+
+TEST_F(IdFileTest, WritesCodeAndReplacesContent) {
+  setIdFile(1234567);
+  EXPECT_EQ(content(), "1234567\n");
+  setIdFile(-81);
+  EXPECT_EQ(content(), "-81\n");
+}
+
+TEST_F(IdFileTest, QuitWritesAndReturnsZero) {
+  EXPECT_EQ(quit(-92), 0);
+  EXPECT_EQ(content(), "-92\n");
+}
+
+TEST_F(IdFileTest, UnwritableFileThrows) {
+  fs::create_directory("id.txt");  // a directory cannot be opened as the result file
+  try {
+    setIdFile(5);
+    FAIL() << "nothing thrown";
+  } catch (Error& e) {
+    EXPECT_EQ(e.message(),
+              "Error was thrown by function: setIdFile\n"
+              "Generic Run-Time error: cannot write id.txt file\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// The unit of a number as nine integer exponents over fixed base symbols.
+#include <cassert>
+#include <climits>
+#include <iosfwd>
+#include <string>
+
+constexpr int ndimensions = 9;
+
+// Marker held in every exponent of a unit that has not been set yet.
+constexpr int unsetUnitExponent = INT_MAX;
+
+template <class T>
+class UnitArrayGen {
+public:
+  // Base symbols in exponent order: kmol rad A m cd kg K s money (the euro sign in UTF-8).
+  static constexpr const char* uomTags_[ndimensions] = {"kmol", "rad", "A",  "m",           "cd",
+                                                        "kg",   "K",   "s", "\xe2\x82\xac"};
+  // Filled and returned by tostring(): valid only until the next call.
+  static std::string buffer_;
+
+  constexpr explicit UnitArrayGen(T n) : e_{} {
+    for (int i = 0; i < ndimensions; ++i) e_[i] = n;
+  }
+  constexpr UnitArrayGen(T kmol, T rad, T A, T m, T cd, T kg, T K, T s, T money)
+      : e_{kmol, rad, A, m, cd, kg, K, s, money} {}
+
+  T operator[](int i) const {
+    assert(i >= 0);
+    assert(i < ndimensions);
+    return e_[i];
+  }
+  T& operator[](int i) {
+    assert(i >= 0);
+    assert(i < ndimensions);
+    return e_[i];
+  }
+
+  UnitArrayGen& operator+=(const UnitArrayGen& o) {
+    for (int i = 0; i < ndimensions; ++i) e_[i] += o.e_[i];
+    return *this;
+  }
+  UnitArrayGen& operator-=(const UnitArrayGen& o) {
+    for (int i = 0; i < ndimensions; ++i) e_[i] -= o.e_[i];
+    return *this;
+  }
+  // Truncates toward zero; roots check exactness before they divide.
+  UnitArrayGen& operator/=(T n) {
+    for (int i = 0; i < ndimensions; ++i) e_[i] /= n;
+    return *this;
+  }
+
+  // Branch-free so that the unit check of every sum stays a handful of instructions.
+  bool operator==(const UnitArrayGen& o) const {
+    T diff = 0;
+    for (int i = 0; i < ndimensions; ++i) diff |= e_[i] ^ o.e_[i];
+    return diff == 0;
+  }
+  bool operator==(T n) const {
+    T diff = 0;
+    for (int i = 0; i < ndimensions; ++i) diff |= e_[i] ^ n;
+    return diff == 0;
+  }
+
+  // Only the first exponent is looked at, as everywhere the unset marker is tested.
+  bool isUnset() const { return e_[0] == unsetUnitExponent; }
+
+  void tostring(std::string& out) const;
+  const std::string& tostring() const;
+  std::ostream& print(std::ostream& os) const;
+
+private:
+  T e_[ndimensions];
+};
+
+template <class T>
+UnitArrayGen<T> operator-(const UnitArrayGen<T>& u) {
+  UnitArrayGen<T> r(u);
+  for (int i = 0; i < ndimensions; ++i) r[i] = -r[i];
+  return r;
+}
+
+template <class T>
+std::ostream& operator<<(std::ostream& os, const UnitArrayGen<T>& u) {
+  return u.print(os);
+}
+
+extern template class UnitArrayGen<int>;
+using UnitArray = UnitArrayGen<int>;

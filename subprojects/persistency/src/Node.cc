@@ -25,8 +25,8 @@ Node::Node(Defaults defaults, uint32_t id, Persistency* store, Persistent* paren
 }
 
 Node::Node(const Node& other)
-    : Persistent(other),
-      Diagnostic(),
+    : Diagnostic(),
+      Persistent(other),
       maxId_(other.maxId_),
       root_(other.root_ == &other ? this : nullptr),
       typeText_(other.type()),
@@ -35,8 +35,8 @@ Node::Node(const Node& other)
 }
 
 Node::Node(Node&& other)
-    : Persistent(std::move(other)),
-      Diagnostic(),
+    : Diagnostic(),
+      Persistent(std::move(other)),
       maxId_(other.maxId_),
       root_(other.root_ == &other ? this : other.root_),
       typeText_(other.type()),

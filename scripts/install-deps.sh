@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache
   libgtest-dev libbenchmark-dev
   libboost-dev
+  libsuitesparse-dev
 )
 
 missing=()

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+template <class valuetype> class GenericActive;
+template <class valuetype> class GenericValue;
+using Value = GenericValue<GenericActive<double>>;
+struct cs_di_sparse;
+struct cs_di_symbolic;
+struct cs_di_numeric;
+
+// Square matrix of partial derivatives: element (i, k) is the derivative of
+// residual i with respect to unknown k. Below 100 unknowns it is stored densely
+// (row-major) and factorised by lu_decomp/lu_solve; from 100 on it is a
+// CXSparse compressed-column matrix factorised by CXSparse.
+class Jacobian {
+public:
+    Jacobian();
+    ~Jacobian();
+    Jacobian(const Jacobian&) = delete;
+    Jacobian& operator=(const Jacobian&) = delete;
+
+    // Always reallocates (contents are lost), also for an unchanged size.
+    void resize(unsigned int n);
+    void clear();
+    unsigned size() const { return n_; }
+    bool isSparse() const { return n_ >= sparseThreshold_; }
+
+    const double& elem(int i, int k) const;
+    void setelem(int i, int k, double v);
+    void scaleelem(int i, int k, double s);
+    bool nonzero(int i, int k) const;
+    unsigned nonzerocount() const;
+
+    // Column k from the derivatives in direction k of the residuals, times s.
+    // Sparse columns are filled in increasing order after clear().
+    double setcolumn(const std::vector<Value>& residuals, int k, double s);
+    // All columns at once from the residuals' derivatives; column k is scaled
+    // by s[k]. Same matrix as setcolumn for k = 0..n-1, and sums[k] receives
+    // the sum setcolumn would return, but costs one pass over the stored
+    // derivatives instead of n passes over every residual.
+    void setcolumns(const std::vector<Value>& residuals, const double* s, double* sums);
+
+    // g = J^T * f, the gradient of 0.5*f.f for a Jacobian of f.
+    void transposeTimes(const double* f, double* g) const;
+
+    int decompose();
+    int solve(double* b);
+    void release();
+    int backslash(double* b);
+
+    int dense_decomp_(double* a, unsigned long n);
+    int dense_solve_(double* a, unsigned long n, double* b);
+
+    void print() const;
+    void printtripletmatrix(const char* path) const;
+    void bmpout(const char* path) const;
+
+    // Capacity of the sparse structure (0 in dense mode); for tests and tuning.
+    std::int64_t capacity() const;
+
+private:
+    struct SparseDeleter { void operator()(cs_di_sparse* a) const; };
+    struct SymbolicDeleter { void operator()(cs_di_symbolic* s) const; };
+    struct NumericDeleter { void operator()(cs_di_numeric* f) const; };
+    struct WorkDeleter { void operator()(double* w) const; };
+
+    bool sparseReady_() const;
+    // Grows the sparse capacity to `wanted` entries (capped at CXSparse's int
+    // range); false when not even `needed` entries can be had.
+    bool reserve_(std::int64_t needed, std::int64_t wanted);
+
+    const uint32_t sparseThreshold_ = 100;
+    uint32_t n_ = 0;
+    std::vector<double> dense_;
+    std::unique_ptr<cs_di_sparse, SparseDeleter> sparse_;
+    double zero_ = 0.0;
+    std::vector<int> pivots_;
+    std::unique_ptr<double, WorkDeleter> work_;
+    std::unique_ptr<cs_di_symbolic, SymbolicDeleter> symbolic_;
+    std::unique_ptr<cs_di_numeric, NumericDeleter> numeric_;
+};

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ErrorUnit.h"
+#include "ScopedContext.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ std::string thrownBy(const char* function, const std::string& line) {
   return std::string("Error was thrown by function: ") + function +
          "\nError type: Unit of measurement error - " + line + "\n";
 }
-
-// Opens a derivative context for one test and releases it again.
-class Directions {
-public:
-  explicit Directions(int n) { BaseActive::rollContext(n); }
-  ~Directions() { BaseActive::unRollContext(); }
-};
 
 TEST(Value, BuiltAtLoadTime) {
   EXPECT_EQ(builtAtLoad.toDouble(), 200000);
@@ -348,7 +342,7 @@ TEST(Value, Comparisons) {
   EXPECT_THROW((void)(a < Value(1, "K")), ErrorUnit);
   EXPECT_THROW((void)(a > 0.5), ErrorUnit);
 
-  Directions dirs(1);
+  ScopedContext dirs(1);
   Active x(2.0);
   x.setActive(0);
   const Value withDerivative(x, "K");
@@ -408,7 +402,7 @@ TEST(Value, RootExponentRules) {
 // The derivatives of a number given in a unit become derivatives of the SI number.
 TEST(Value, DerivativesFollowTheUnitFactor) {
   for (int n : {2, 6}) {  // dense and sparse storage
-    Directions dirs(n);
+    ScopedContext dirs(n);
     Active p(2.0);
     p.setActive(1);
     const Value inBar(p, "bar");

@@ -1,0 +1,27 @@
+#include "Context.h"
+
+#include "GenericActive.h"
+
+#include <cstddef>
+#include <iostream>
+
+// A negative count becomes a huge size and is refused with std::length_error.
+Context::Context(int n) : numberDirections_(n), Directions_(static_cast<std::size_t>(n), nullptr) {}
+
+void Context::addDirection(int i, GenericActive<double>* p) {
+  if (static_cast<std::size_t>(i) < Directions_.size()) Directions_[i] = p;
+}
+
+void Context::removeDirection(int i) {
+  if (static_cast<std::size_t>(i) < Directions_.size()) Directions_[i] = nullptr;
+}
+
+GenericActive<double>* Context::direction(int i) const {
+  return static_cast<std::size_t>(i) < Directions_.size() ? Directions_[i] : nullptr;
+}
+
+void Context::print() const {
+  for (std::size_t i = 0; i < Directions_.size(); ++i)
+    std::cout << "Directions_[" << i << "] = "
+              << (Directions_[i] ? Directions_[i]->printFull() : std::string("(unregistered)")) << '\n';
+}

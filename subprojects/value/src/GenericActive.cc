@@ -1,0 +1,344 @@
+#include "GenericActive.h"
+
+#include "Assert.h"
+#include "Context.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+// The NaN that 0/0 produces at run time (on x86-64 the one with the sign bit
+// set, which prints as "-nan"); computed, not folded by the compiler.
+double nanDerivative() {
+  volatile double z = 0.0;
+  return z / z;
+}
+
+// Scales a's pairs by fa, then merges b's pairs into a with the contribution
+// add(b') each: a pair missing in a is inserted as (i, 0) first, and no pair
+// is ever removed. Walks both sorted lists once; when b brings new indices,
+// a grows once and is merged from the back, in place.
+template <class Pair, class Add>
+void mergePairs(std::vector<Pair>& a, const std::vector<Pair>& b, double fa, Add add) {
+  if (fa != 1.0)
+    for (auto& p : a) p.second *= fa;
+  const std::size_t na = a.size(), nb = b.size();
+  std::size_t extra = 0;
+  {
+    std::size_t i = 0, j = 0;
+    while (i < na && j < nb) {
+      if (a[i].first < b[j].first) {
+        ++i;
+      } else {
+        if (a[i].first > b[j].first) ++extra; else ++i;
+        ++j;
+      }
+    }
+    extra += nb - j;
+  }
+  if (extra == 0) {
+    std::size_t i = 0;
+    for (const auto& q : b) {
+      while (a[i].first < q.first) ++i;
+      a[i].second = a[i].second + add(q.second);
+    }
+    return;
+  }
+  a.resize(na + extra);
+  std::ptrdiff_t i = static_cast<std::ptrdiff_t>(na) - 1, j = static_cast<std::ptrdiff_t>(nb) - 1;
+  std::ptrdiff_t k = static_cast<std::ptrdiff_t>(na + extra) - 1;
+  while (j >= 0) {
+    if (i >= 0 && a[i].first > b[j].first) {
+      a[k--] = a[i--];
+    } else if (i >= 0 && a[i].first == b[j].first) {
+      a[k] = a[i--];
+      a[k].second = a[k].second + add(b[j--].second);
+      --k;
+    } else {
+      a[k--] = Pair(b[j].first, 0.0 + add(b[j].second));
+      --j;
+    }
+  }
+}
+
+}  // namespace
+
+template <class valuetype>
+const double& GenericActive<valuetype>::sparseDer(int i) const {
+  auto it = std::lower_bound(sparseDer_.begin(), sparseDer_.end(), i,
+                             [](const Pair& p, int k) { return p.first < k; });
+  return (it != sparseDer_.end() && it->first == i) ? it->second : zero;
+}
+
+template <class valuetype>
+void GenericActive<valuetype>::setDer(int i, double d) {
+  if (BaseActive::context() < 1) return;
+  if (BaseActive::sparse()) {
+    auto it = std::lower_bound(sparseDer_.begin(), sparseDer_.end(), i,
+                               [](const Pair& p, int k) { return p.first < k; });
+    if (it != sparseDer_.end() && it->first == i)
+      it->second = d;
+    else
+      sparseDer_.insert(it, Pair(i, d));
+  } else if (static_cast<unsigned>(i) < static_cast<unsigned>(BaseActive::denseSize)) {
+    denseDer_[i] = d;
+  }
+}
+
+template <class valuetype>
+void GenericActive<valuetype>::clearderivative() {
+  if (BaseActive::sparse())
+    for (auto& p : sparseDer_) p.second = 0;
+  else
+    denseDer_.fill(0);
+}
+
+template <class valuetype>
+double GenericActive<valuetype>::dernorm() const {
+  double s = 0;
+  if (BaseActive::sparse())
+    for (const auto& p : sparseDer_) s += std::fabs(p.second);
+  else
+    for (double d : denseDer_) s += std::fabs(d);
+  return s;
+}
+
+template <class valuetype>
+std::string GenericActive<valuetype>::printFull() const {
+  // One stream for the process: the locale and buffer are set up once.
+  static std::ostringstream out;
+  out.str("");
+  out.clear();
+  out << val_ << " [ ";
+  const int n = BaseActive::context();
+  if (!BaseActive::sparse()) {
+    for (int i = 0, m = BaseActive::denseCount(); i < m; ++i) out << denseDer_[i] << ' ';
+  } else if (n < 200) {
+    for (int i = 0; i < n; ++i) out << der(i) << ' ';
+  } else {
+    for (const auto& p : sparseDer_) out << " (" << p.first << ')' << p.second;
+  }
+  out << " ]";
+  return out.str();
+}
+
+template <class valuetype>
+void GenericActive<valuetype>::setActive(int i) {
+  ORVAN_ASSERT(!strict_ro || !active_);
+  clearCurrent();
+  if (BaseActive::context() < 1) {
+    active_ = true;
+    return;
+  }
+  setDer(i, 1.0);
+  if (Context* c = BaseActive::current()) c->addDirection(i, this);
+  active_ = true;
+}
+
+template <class valuetype>
+void GenericActive<valuetype>::setInactive(int i) {
+  active_ = false;
+  if (BaseActive::context() < 1) return;
+  setDer(i, 0.0);
+  if (Context* c = BaseActive::current()) c->removeDirection(i);
+}
+
+template <class valuetype>
+void GenericActive<valuetype>::failAssignment() const {
+  std::cout << "severe error: incorrect derivative calculation" << std::endl;
+  assertionFailed("(numdir == 0) || !strict_ro || !active_", __FILE__, __LINE__, __PRETTY_FUNCTION__);
+}
+
+template <class valuetype>
+void GenericActive<valuetype>::scaleSparse(double f) {
+  for (auto& p : sparseDer_) p.second *= f;
+}
+
+template <class valuetype>
+void GenericActive<valuetype>::mergeSparse(const GenericActive& b, double fa, double fb) {
+  // The right operand's pairs are read as they were before the operation.
+  if (&b == this) {
+    const std::vector<Pair> before = b.sparseDer_;
+    mergePairs(sparseDer_, before, fa, [fb](double d) { return d * fb; });
+  } else {
+    mergePairs(sparseDer_, b.sparseDer_, fa, [fb](double d) { return d * fb; });
+  }
+}
+
+template <class valuetype>
+template <class Rule>
+void GenericActive<valuetype>::forEachDer(Rule rule) {
+  if (BaseActive::sparse())
+    for (auto& p : sparseDer_) p.second = rule(p.second);
+  else
+    eachDense([&](int i) { denseDer_[i] = rule(denseDer_[i]); });
+}
+
+// log and log10 at x <= 0 or NaN: at 0 a non-negative derivative is divided
+// by +0 (+inf, or NaN for 0); everything else is NaN.
+template <class valuetype>
+void GenericActive<valuetype>::logOutside(double factor) {
+  const double x = val_;
+  const double nan = nanDerivative();
+  const double pz = 0.0 * factor;
+  forEachDer([x, nan, pz](double d) { return (x == 0 && d >= 0) ? d / pz : nan; });
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::log10_() {
+  constexpr double ln10 = 2.302585092994046;
+  if (val_ > 0) {
+    const double f = 1.0 / (val_ * ln10);
+    scale(f);
+  } else {
+    logOutside(ln10);
+  }
+  val_ = std::log10(val_);
+  return *this;
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::sin_() {
+  scale(std::cos(val_));
+  val_ = std::sin(val_);
+  return *this;
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::cos_() {
+  scale(-std::sin(val_));
+  val_ = std::cos(val_);
+  return *this;
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::tan_() {
+  const double c = std::cos(val_);
+  scale(1.0 / (c * c));
+  val_ = std::tan(val_);
+  return *this;
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::asin_() {
+  const double x = val_;
+  if (x >= -1 && x <= 1)
+    scale(1.0 / std::sqrt(1 - x * x));  // +inf at the ends: +-inf, or NaN for 0
+  else
+    forEachDer([nan = nanDerivative()](double) { return nan; });
+  val_ = std::asin(x);
+  return *this;
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::acos_() {
+  const double x = val_;
+  if (x >= -1 && x <= 1)
+    scale(-1.0 / std::sqrt(1 - x * x));
+  else
+    forEachDer([nan = nanDerivative()](double) { return nan; });
+  val_ = std::acos(x);
+  return *this;
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::atan_() {
+  scale(1.0 / (1 + val_ * val_));
+  val_ = std::atan(val_);
+  return *this;
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::sinh_() {
+  scale(std::cosh(val_));
+  val_ = std::sinh(val_);
+  return *this;
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::cosh_() {
+  scale(std::sinh(val_));
+  val_ = std::cosh(val_);
+  return *this;
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::sqrt_() {
+  const double s = std::sqrt(val_);
+  if (s > 0) {
+    scale(0.5 / s);
+  } else {
+    // At 0 the slope is infinite: +inf for a rising argument, NaN where the
+    // argument does not move or falls; below 0 everything is NaN.
+    const bool atZero = (s == 0);
+    forEachDer([atZero, nan = nanDerivative()](double d) { return (atZero && d >= 0) ? d / 0.0 : nan; });
+  }
+  val_ = s;
+  return *this;
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::curt_() {
+  const double x = val_;
+  if (x > 0) {
+    scale(1.0 / (3 * std::pow(x, 2.0 / 3.0)));
+  } else {
+    const bool atZero = (x == 0);
+    forEachDer([atZero, nan = nanDerivative()](double d) { return (atZero && d >= 0) ? d / 0.0 : nan; });
+  }
+  val_ = std::pow(x, 1.0 / 3.0);
+  return *this;
+}
+
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::fabs_() {
+  const double x = val_;
+  if (x > 0) {
+    // unchanged
+  } else if (x < 0) {
+    scale(-1.0);
+  } else {
+    forEachDer([](double d) { return std::fabs(d); });  // at 0 or NaN
+  }
+  val_ = std::fabs(x);
+  return *this;
+}
+
+// x^e has the slope e x^(e-1); for e = 0 the result is the constant 1 and the
+// slope is 0, also at x = 0 where the general formula gives 0 * inf.
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::pow_(double e) {
+  const double x = val_;
+  scale(e == 0 ? 0.0 : e * std::pow(x, e - 1));
+  val_ = std::pow(x, e);
+  return *this;
+}
+
+// a^b: a' b a^(b-1) + b' ln(a) a^b. The second term enters only where b'
+// is non-zero: for a constant exponent ln(a) must not turn the derivative
+// into NaN at a = 0 or a < 0 (a^2 at 0 has the slope 0, (-2)^2 the slope -4).
+template <class valuetype>
+GenericActive<valuetype>& GenericActive<valuetype>::pow_(const GenericActive& b) {
+  const double a = val_, e = b.val_;
+  const double r = std::pow(a, e);
+  const double fa = e == 0 ? 0.0 : e * std::pow(a, e - 1);
+  const double fb = std::log(a) * r;
+  auto add = [fb](double d) { return d != 0 ? d * fb : 0.0; };
+  if (BaseActive::sparse()) {
+    if (&b == this) {
+      const std::vector<Pair> before = b.sparseDer_;
+      mergePairs(sparseDer_, before, fa, add);
+    } else {
+      mergePairs(sparseDer_, b.sparseDer_, fa, add);
+    }
+  } else {
+    eachDense([&](int i) { denseDer_[i] = denseDer_[i] * fa + add(b.denseDer_[i]); });
+  }
+  val_ = r;
+  return *this;
+}
+
+template class GenericActive<double>;

@@ -91,4 +91,13 @@ TEST_F(ListComponentsTest, ClearDeletesAndStartsAgainAtZero) {
   EXPECT_EQ(NCOMPONENTS, 1);
 }
 
+// Not a fixture test: what it adds stays in the list until the process ends, when the
+// list's destruction deletes it (a crash there fails the test run).
+TEST(ListComponentsAtExit, ComponentsLeftInTheListAreDeletedAtExit) {
+  components.clear();
+  components.addcomp(new testfluids::ethanol("left"));
+  components.addcomp(testfluids::water("H2O").release());
+  EXPECT_EQ(NCOMPONENTS, 2);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "ErrorRunTime.h"
+#include "Integer.h"
+#include "String.h"
 
 namespace {
 
@@ -53,6 +55,20 @@ void Persistency::purgeAll() {
     e.append(__PRETTY_FUNCTION__);
     throw;
   }
+}
+
+int Persistency::readInteger(int nid, const std::string& tag) {
+  Integer value(tag, "", -1, nullptr);
+  std::map<std::string, Integer*> variables{{tag, &value}};
+  read(nid, variables);
+  return value.value;
+}
+
+std::string Persistency::readString(int nid, const std::string& tag) {
+  String value(tag, "", "", nullptr);
+  std::map<std::string, String*> variables{{tag, &value}};
+  read(nid, variables);
+  return value.value;
 }
 
 Persistency::Transaction::Transaction(Persistency& store) : store_(store) {

@@ -1,0 +1,78 @@
+#include "Item.h"
+
+#include <utility>
+
+#include "ErrorInvalidCharacter.h"
+#include "Persistent.h"
+#include "TextUtilities.h"
+#include "UtfConverter.h"
+
+const char Item::separator_ = ':';
+
+Item::Item(const std::string& tag, const std::string& description, Persistent* parent)
+    : parent_(parent) {
+  static const char* const function = "Item::Item(const std::string&, const std::string&, Persistent*)";
+  if (!valid_tag_strict(tag)) throw ErrorInvalidCharacter(function, "tag", tag.c_str());
+  if (!valid_description(description))
+    throw ErrorInvalidCharacter(function, "description", description.c_str());
+  tag_ = tag;
+  description_ = description;
+}
+
+Item::Item(const Item& other)
+    : tag_(other.tag_), description_(other.description_), parent_(nullptr) {}
+
+Item::Item(Item&& other) noexcept
+    : tag_(std::move(other.tag_)),
+      description_(std::move(other.description_)),
+      // A root's parent is itself: the derived class makes the new element its own parent.
+      parent_(other.ownParent() ? nullptr : other.parent_) {}
+
+Item& Item::operator=(const Item& other) {
+  tag_ = other.tag_;
+  description_ = other.description_;
+  return *this;
+}
+
+Item& Item::operator=(Item&& other) noexcept {
+  if (this == &other) return *this;
+  tag_ = std::move(other.tag_);
+  description_ = std::move(other.description_);
+  if (!other.ownParent()) parent_ = other.parent_;
+  return *this;
+}
+
+bool Item::ownParent() const {
+  return parent_ != nullptr && static_cast<const Item*>(parent_) == this;
+}
+
+std::string Item::fullTag() const {
+  if (parent_ == nullptr || ownParent()) return tag_;
+  return parent_->fullTag() + separator_ + tag_;
+}
+
+void Item::setTag(const std::string& tag) {
+  if (!valid_tag(tag))
+    throw ErrorInvalidCharacter("void Item::setTag(const std::string&)", "tag", tag.c_str());
+  tag_ = tag;
+}
+
+void Item::setDescription(const std::string& description) {
+  if (!valid_description(description))
+    throw ErrorInvalidCharacter("void Item::setDescription(const std::string&)", "description",
+                                description.c_str());
+  description_ = description;
+}
+
+void Item::setWideTag(const std::wstring& tag) { setTag(UtfConverter::ToUtf8(tag)); }
+
+void Item::setWideDescription(const std::wstring& description) {
+  setDescription(UtfConverter::ToUtf8(description));
+}
+
+bool Item::operator==(const Item& other) const {
+  if (tag_ != other.tag_ || description_ != other.description_ || type() != other.type())
+    return false;
+  if ((parent_ == nullptr) != (other.parent_ == nullptr)) return false;
+  return parent_ == nullptr || parent_->tag() == other.parent_->tag();
+}

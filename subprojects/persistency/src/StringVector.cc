@@ -1,0 +1,3 @@
+#include "StringVector.h"
+
+const std::string StringVector::type_ = "StringVector";

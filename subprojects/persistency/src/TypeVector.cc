@@ -1,0 +1,14 @@
+#include "TypeVector.h"
+
+#include <string>
+
+#include "ErrorRunTime.h"
+
+void throwNegativeSize(int64_t size) {
+  throw ErrorRunTime("TypeVector::TypeVector",
+                     "cannot create a vector of negative size " + std::to_string(size));
+}
+
+void throwIndexOutOfRange() {
+  throw ErrorRunTime("TypeVector::at", "index is outside range: index larger than vector size");
+}

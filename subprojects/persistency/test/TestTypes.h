@@ -1,0 +1,33 @@
+#ifndef ORVAN_TEST_TESTTYPES_H
+#define ORVAN_TEST_TESTTYPES_H
+
+#include <string>
+
+#include "Error.h"
+#include "Node.h"
+#include "NodeFactory.h"
+
+// Registers the plain Node under the type name "Node", so trees of plain nodes can be
+// created by type and restored from a store.
+inline void registerNodeType() {
+  if (!NodeFactory::registered("Node"))
+    NodeFactory::registerType<Node>("Node", "plain node", "option", true, {}, {}, {});
+}
+
+// A new root of plain nodes.
+inline Node makeRoot(const std::string& tag, const std::string& description = "") {
+  return Node(Orvan::Persistency::Defaults(tag, description), 0, nullptr, nullptr, nullptr);
+}
+
+// The message of the Error that `f` throws, or "no error".
+template <class F>
+std::string errorOf(F f) {
+  try {
+    f();
+  } catch (Error& e) {
+    return e.message();
+  }
+  return "no error";
+}
+
+#endif

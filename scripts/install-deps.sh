@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libboost-dev
   libsuitesparse-dev
+  postgresql libpq-dev
 )
 
 missing=()

@@ -11,5 +11,10 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)"
 
+# Tests labelled db run against the local PostgreSQL server, which this starts;
+# they find its settings through the path it prints.
+ORVAN_TEST_CONFIG=$(bash "$root/scripts/postgres.sh")
+export ORVAN_TEST_CONFIG
+
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -3,7 +3,7 @@
 #include <ostream>
 
 template <class T>
-std::string UnitArrayGen<T>::buffer_;
+constinit std::string UnitArrayGen<T>::buffer_;
 
 template <class T>
 void UnitArrayGen<T>::tostring(std::string& out) const {

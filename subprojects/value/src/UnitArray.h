@@ -50,11 +50,10 @@ public:
     return *this;
   }
 
-  // Branch-free so that the unit check of every sum stays a handful of instructions.
+  // A fixed-size byte comparison: a few wide loads, so that the unit check of every sum
+  // stays cheap.
   bool operator==(const UnitArrayGen& o) const {
-    T diff = 0;
-    for (int i = 0; i < ndimensions; ++i) diff |= e_[i] ^ o.e_[i];
-    return diff == 0;
+    return __builtin_memcmp(e_, o.e_, sizeof e_) == 0;
   }
   bool operator==(T n) const {
     T diff = 0;

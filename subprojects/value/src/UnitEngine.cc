@@ -1,24 +1,16 @@
 #include "UnitEngine.h"
 
 #include <iostream>
+#include <string_view>
 
 #include "ErrorUnit.h"
+#include "TextUtilities.h"
 #include "UnitTables.h"
 
 namespace {
 
-const std::string invalidUnit = "[invalid unit]";
-
-// Blanks only (U+0020): tabs and line ends are part of the text.
-void stripBlanks(std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  text.erase(0, first);
-}
+// Not a std::string: the engine may be used before this file's own initialisers run.
+constexpr std::string_view invalidUnit = "[invalid unit]";
 
 }  // namespace
 
@@ -36,7 +28,7 @@ UnitEngine::UnitEngine(int) : cursor_(byDescription_.end()) {
 
 void UnitEngine::addDimension(std::string description, std::string SIunit, int kmol, int rad,
                               int A, int m, int cd, int kg, int K, int s, int money) {
-  stripBlanks(description);
+  trim(description);
   if (byDescription_.count(description))
     throw ErrorUnit(__PRETTY_FUNCTION__, "duplicate dimension", description);
   // The listed copy starts without units; the SI text and the exponent text are added
@@ -61,7 +53,7 @@ void UnitEngine::addDimension(std::string description, std::string SIunit, int k
 
 void UnitEngine::addUnit(std::string description, std::string unit, double factor,
                          double offset) {
-  stripBlanks(description);
+  trim(description);
   const auto it = byDescription_.find(description);
   if (it == byDescription_.end()) throw ErrorUnit(__PRETTY_FUNCTION__, description);
   it->second->addUnit(unit, factor, offset);
@@ -99,7 +91,7 @@ double UnitEngine::factor(const std::string& unit) const {
 
 const Dimension* UnitEngine::pdimension(std::string unit) const {
   try {
-    stripBlanks(unit);
+    trim(unit);
     const auto it = byUnit_.find(unit);
     if (it == byUnit_.end()) throw ErrorUnit(__PRETTY_FUNCTION__, unit);
     return it->second;

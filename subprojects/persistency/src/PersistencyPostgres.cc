@@ -1,0 +1,414 @@
+#include "PersistencyPostgres.h"
+
+#include <string>
+
+#include "ConfigurationKey.h"
+#include "ErrorPostgres.h"
+#include "Log.h"
+#include "PersistencyPostgresResult.h"
+#include "PersistencyPostgresText.h"
+#include "Persistent.h"
+
+namespace {
+
+// Serialises the allocation of node ids between all connections of the database.
+constexpr const char* lockIds = "SELECT pg_advisory_xact_lock(7021858125616302404)";
+
+std::string trimmedBlanks(std::string text) {
+  const char* blanks = " \t";
+  size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  size_t last = text.find_last_not_of(blanks);
+  return text.substr(first, last - first + 1);
+}
+
+// The element tables have no NID: their rows belong to a node through their header.
+struct ElementTable {
+  const char* table;
+  const char* header;
+  const char* link;
+};
+constexpr ElementTable elementTables[] = {
+    {"IVV", "IV", "VID"}, {"QVV", "QV", "VID"}, {"QMV", "QM", "MID"}, {"SVV", "SV", "VID"}};
+
+const ElementTable* elementTable(const std::string& table) {
+  for (const auto& element : elementTables)
+    if (table == element.table) return &element;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- connection -------------------------------------------------------------------
+
+PersistencyPostgres::Settings PersistencyPostgres::settings() {
+  // The first key opens the configuration file; all three share it.
+  DatabasePassword password;
+  DatabaseHost host;
+  DatabasePort port;
+  Settings result{{"dbname", "persistency"}, {"user", "orvan"}};
+  if (password.exists()) result.emplace_back("password", password.value());
+  if (host.exists()) result.emplace_back("host", trimmedBlanks(host.value()));
+  if (port.exists()) result.emplace_back("port", trimmedBlanks(port.value()));
+  return result;
+}
+
+PersistencyPostgres::PersistencyPostgres() : PersistencyPostgres(settings()) {}
+
+PersistencyPostgres::PersistencyPostgres(const char* connection) {
+  const char* keywords[] = {"dbname", nullptr};
+  const char* values[] = {connection ? connection : "", nullptr};
+  connect_(keywords, values, 1);
+}
+
+PersistencyPostgres::PersistencyPostgres(const Settings& settings) {
+  std::vector<const char*> keywords, values;
+  for (const auto& [keyword, value] : settings) {
+    keywords.push_back(keyword.c_str());
+    values.push_back(value.c_str());
+  }
+  keywords.push_back(nullptr);
+  values.push_back(nullptr);
+  // expand_dbname 0: a database name is only a name, never read as connection text.
+  connect_(keywords.data(), values.data(), 0);
+}
+
+void PersistencyPostgres::connect_(const char* const* keywords, const char* const* values,
+                                   int expandDbname) {
+  init();
+  lock();
+  connection_ = PQconnectdbParams(keywords, values, expandDbname);
+  if (!connection_ || PQstatus(connection_) != CONNECTION_OK) {
+    lastError_ = connection_ ? PQerrorMessage(connection_) : "out of memory";
+    if (connection_) PQfinish(connection_);
+    connection_ = nullptr;
+    unlock();
+    destroy();
+    throw ErrorPostgres(__PRETTY_FUNCTION__, lastError_);
+  }
+  try {
+    // Shortest exact text for every double, whatever the server's default.
+    command(__PRETTY_FUNCTION__, "SET extra_float_digits = 3");
+  } catch (...) {
+    PQfinish(connection_);
+    connection_ = nullptr;
+    unlock();
+    destroy();
+    throw;
+  }
+  unlock();
+}
+
+PersistencyPostgres::~PersistencyPostgres() {
+  // An open transaction is dropped by the server with the connection.
+  if (connection_) PQfinish(connection_);
+  destroy();
+}
+
+// ---- statements -------------------------------------------------------------------
+
+void PersistencyPostgres::fail(const char* function, const std::string& message) {
+  lastError_ = message;
+  rollback_transaction();
+  unlock();
+  throw ErrorPostgres(function, message);
+}
+
+void PersistencyPostgres::command(const char* function, const char* sql) {
+  Result result(PQexec(connection_, sql));
+  if (result.status() != PGRES_COMMAND_OK)
+    fail(function, result.get() ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection_));
+}
+
+PersistencyPostgres::Result PersistencyPostgres::run(const char* function, const std::string& sql,
+                                                     std::initializer_list<const char*> values,
+                                                     bool rows) {
+  return run(function, sql, values.begin(), static_cast<int>(values.size()), rows);
+}
+
+PersistencyPostgres::Result PersistencyPostgres::run(const char* function, const std::string& sql,
+                                                     const char* const* values, int count,
+                                                     bool rows) {
+  auto found = prepared_.find(sql);
+  if (found == prepared_.end()) {
+    std::string name = "orvan" + std::to_string(prepared_.size());
+    Result prepared(PQprepare(connection_, name.c_str(), sql.c_str(), count, nullptr));
+    if (prepared.status() != PGRES_COMMAND_OK)
+      fail(function, prepared.get() ? PQresultErrorMessage(prepared.get())
+                                    : PQerrorMessage(connection_));
+    found = prepared_.emplace(sql, std::move(name)).first;
+  }
+  Result result(
+      PQexecPrepared(connection_, found->second.c_str(), count, values, nullptr, nullptr, 0));
+  if (result.status() != (rows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK)) {
+    if (!result.get()) fail(function, PQerrorMessage(connection_));
+    // The server's message, its detail and where in which statement it arose.
+    std::string message = PQresultErrorMessage(result.get());
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    if (const char* detail = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_DETAIL))
+      message += std::string(" ") + detail;
+    if (const char* position = PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION))
+      message += std::string(" at position ") + position;
+    fail(function, message + " of query: " + sql);
+  }
+  return result;
+}
+
+// ---- transactions -----------------------------------------------------------------
+
+int PersistencyPostgres::push_transaction() {
+  if (transactionDepth_ <= 0 && !open_) {
+    transactionDepth_ = 0;
+    command(__PRETTY_FUNCTION__, "BEGIN");
+    open_ = true;
+  }
+  return ++transactionDepth_;
+}
+
+void PersistencyPostgres::pop_transaction() {
+  if (transactionDepth_ <= 0) return;
+  if (--transactionDepth_ > 0 || !open_) return;
+  open_ = false;
+  // A failing COMMIT ends the transaction on the server as well.
+  command(__PRETTY_FUNCTION__, "COMMIT");
+}
+
+void PersistencyPostgres::rollback_transaction() noexcept {
+  if (open_ && connection_) {
+    PGresult* result = PQexec(connection_, "ROLLBACK");
+    if (result) PQclear(result);
+  }
+  open_ = false;
+  transactionDepth_ = 0;
+}
+
+// ---- node rows --------------------------------------------------------------------
+
+int PersistencyPostgres::getId() {
+  lock();
+  if (!open_) {
+    command(__PRETTY_FUNCTION__, "BEGIN");
+    open_ = true;
+  }
+  // The lock comes first, in a statement of its own: the maximum must be read with a
+  // snapshot taken after the lock was granted, or it would miss a tree committed
+  // while this connection waited.
+  run(__PRETTY_FUNCTION__, lockIds, {}, true);
+  Result result = run(__PRETTY_FUNCTION__, "SELECT COALESCE(MAX(ID+RANGE),0) FROM N", {}, true);
+  unlock();
+  return result.integer(0, 0);
+}
+
+int PersistencyPostgres::insertObject(const Persistent& element, int offset) {
+  push_transaction();
+  lock();
+  const int id = static_cast<int>(element.id()) - offset;
+  const std::string idText = std::to_string(id);
+  const std::string parent = std::to_string(static_cast<int>(element.parentId()) - offset);
+  const std::string root = std::to_string(static_cast<int>(element.rootId()) - offset);
+  const std::string range = std::to_string(element.range());
+  const std::string created = numberText(element.created_at());
+  const std::string uuid = element.uuid();
+  const std::string fullTag = element.fullTag();
+  Result result = run(__PRETTY_FUNCTION__,
+                      "INSERT INTO N (ID, TAG, DESCRIPTION, TYPE, FULLTAG, UUID, CREATED_AT, "
+                      "UPDATED_AT, PARENT, ROOT, RANGE) VALUES ($1, $2, $3, $4, $5, $6, "
+                      "to_timestamp($7::double precision), now(), $8, $9, $10) "
+                      "RETURNING extract(epoch from UPDATED_AT)",
+                      {idText.c_str(), element.tag().c_str(), element.description().c_str(),
+                       element.type().c_str(), fullTag.c_str(), uuid.c_str(), created.c_str(),
+                       parent.c_str(), root.c_str(), range.c_str()},
+                      true);
+  if (result.rows() == 1) element.updated_at(result.number(0, 0));
+  unlock();
+  pop_transaction();
+  return id;
+}
+
+void PersistencyPostgres::retrieveObject(int id, std::string& uuid, std::string& tag,
+                                         std::string& description, std::string& type,
+                                         int& parent, int& root, double& created,
+                                         double& updated) {
+  lock();
+  const std::string idText = std::to_string(id);
+  Result result = run(__PRETTY_FUNCTION__,
+                      "SELECT TRIM(UUID), TRIM(TAG), TRIM(DESCRIPTION), TRIM(TYPE), PARENT, ROOT, "
+                      "extract(epoch from CREATED_AT), extract(epoch from UPDATED_AT) "
+                      "FROM N WHERE ID=$1",
+                      {idText.c_str()}, true);
+  unlock();
+  if (result.rows() != 1) throw ErrorPostgres(__PRETTY_FUNCTION__, "not found");
+  uuid = result.text(0, 0);
+  tag = result.text(0, 1);
+  description = result.text(0, 2);
+  type = result.text(0, 3);
+  parent = result.integer(0, 4);
+  root = result.integer(0, 5);
+  created = result.number(0, 6);
+  updated = result.number(0, 7);
+}
+
+void PersistencyPostgres::retrieveObject(const std::string& uuid, int& id, std::string& tag,
+                                         std::string& description, std::string& type,
+                                         int& parent, int& root, double& created,
+                                         double& updated) {
+  lock();
+  Result result = run(__PRETTY_FUNCTION__,
+                      "SELECT ID, TRIM(TAG), TRIM(DESCRIPTION), TRIM(TYPE), PARENT, ROOT, "
+                      "extract(epoch from CREATED_AT), extract(epoch from UPDATED_AT) "
+                      "FROM N WHERE UUID=$1",
+                      {uuid.c_str()}, true);
+  unlock();
+  if (result.rows() != 1) throw ErrorPostgres(__PRETTY_FUNCTION__, "not found");
+  id = result.integer(0, 0);
+  tag = result.text(0, 1);
+  description = result.text(0, 2);
+  type = result.text(0, 3);
+  parent = result.integer(0, 4);
+  root = result.integer(0, 5);
+  created = result.number(0, 6);
+  updated = result.number(0, 7);
+}
+
+void PersistencyPostgres::retrieveChildren(int id, Children& children) {
+  lock();
+  const std::string idText = std::to_string(id);
+  Result result = run(__PRETTY_FUNCTION__,
+                      "SELECT ID, TRIM(TYPE) FROM N WHERE PARENT=$1 ORDER BY ID",
+                      {idText.c_str()}, true);
+  unlock();
+  for (int row = 0; row < result.rows(); ++row) {
+    const int child = result.integer(row, 0);
+    // A root names itself as its parent.
+    if (child != id) children.emplace_back(child, result.text(row, 1));
+  }
+}
+
+int PersistencyPostgres::retrieveRange(int id) {
+  lock();
+  const std::string idText = std::to_string(id);
+  Result result = run(__PRETTY_FUNCTION__, "SELECT RANGE FROM N WHERE ID=$1", {idText.c_str()},
+                      true);
+  unlock();
+  if (result.rows() != 1) throw ErrorPostgres(__PRETTY_FUNCTION__, "not found");
+  return result.integer(0, 0);
+}
+
+void PersistencyPostgres::update(int id) {
+  ORVAN_LOG(3, "Entered");
+  push_transaction();
+  lock();
+  const std::string idText = std::to_string(id);
+  run(__PRETTY_FUNCTION__, "UPDATE N SET UPDATED_AT=now() WHERE ID=$1", {idText.c_str()}, false);
+  unlock();
+  pop_transaction();
+  ORVAN_LOG(4, "Done");
+}
+
+void PersistencyPostgres::removeObject(int id) {
+  ORVAN_LOG(3, "Entered");
+  // The range of the subtree comes from the row itself; element rows go before their
+  // headers, headers and scalars before the node rows, so no reference dangles.
+  static const char* const statements[] = {
+      "DELETE FROM IVV USING IV WHERE IVV.VID = IV.ID AND IV.NID >= $1 AND IV.NID < $1 + "
+      "(SELECT RANGE FROM N WHERE ID = $1)",
+      "DELETE FROM SVV USING SV WHERE SVV.VID = SV.ID AND SV.NID >= $1 AND SV.NID < $1 + "
+      "(SELECT RANGE FROM N WHERE ID = $1)",
+      "DELETE FROM QVV USING QV WHERE QVV.VID = QV.ID AND QV.NID >= $1 AND QV.NID < $1 + "
+      "(SELECT RANGE FROM N WHERE ID = $1)",
+      "DELETE FROM QMV USING QM WHERE QMV.MID = QM.ID AND QM.NID >= $1 AND QM.NID < $1 + "
+      "(SELECT RANGE FROM N WHERE ID = $1)",
+      "DELETE FROM I WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
+      "DELETE FROM IV WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
+      "DELETE FROM S WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
+      "DELETE FROM SV WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
+      "DELETE FROM Q WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
+      "DELETE FROM QV WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
+      "DELETE FROM QM WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
+      "DELETE FROM N WHERE ID >= $1 AND ID < $1 + (SELECT RANGE FROM N WHERE ID = $1)"};
+  push_transaction();
+  lock();
+  const std::string idText = std::to_string(id);
+  for (const char* statement : statements) {
+    ORVAN_LOG(4, "Now performing query: " << statement << " with $1 = " << id);
+    run(__PRETTY_FUNCTION__, statement, {idText.c_str()}, false);
+  }
+  unlock();
+  pop_transaction();
+  ORVAN_LOG(4, "Done");
+}
+
+void PersistencyPostgres::purgeAll() {
+  lock();
+  run(__PRETTY_FUNCTION__, "TRUNCATE TABLE I, IVV, IV, Q, QVV, QV, QMV, QM, S, SVV, SV, N", {},
+      false);
+  unlock();
+}
+
+// ---- table operations (names checked by the base class) ---------------------------
+
+void PersistencyPostgres::purgeTable(const std::string& table, int nid) {
+  lock();
+  const std::string nidText = std::to_string(nid);
+  if (nid == -1) {
+    run(__PRETTY_FUNCTION__, "DELETE FROM " + table, {}, false);
+  } else if (table == "N") {
+    run(__PRETTY_FUNCTION__, "DELETE FROM N WHERE ID=$1", {nidText.c_str()}, false);
+  } else if (const ElementTable* element = elementTable(table)) {
+    run(__PRETTY_FUNCTION__,
+        std::string("DELETE FROM ") + element->table + " USING " + element->header + " WHERE " +
+            element->table + "." + element->link + " = " + element->header + ".ID AND " +
+            element->header + ".NID=$1",
+        {nidText.c_str()}, false);
+  } else {
+    run(__PRETTY_FUNCTION__, "DELETE FROM " + table + " WHERE NID=$1", {nidText.c_str()}, false);
+  }
+  unlock();
+}
+
+int PersistencyPostgres::countTableRows(const std::string& table, int id) {
+  lock();
+  const std::string idText = std::to_string(id);
+  Result result = id < 0 ? run(__PRETTY_FUNCTION__, "SELECT count(*) FROM " + table, {}, true)
+                         : run(__PRETTY_FUNCTION__, "SELECT count(*) FROM " + table + " WHERE ID=$1",
+                               {idText.c_str()}, true);
+  unlock();
+  return result.integer(0, 0);
+}
+
+void PersistencyPostgres::removeRow(int id, const std::string& table) {
+  lock();
+  const std::string idText = std::to_string(id);
+  run(__PRETTY_FUNCTION__, "DELETE FROM " + table + " WHERE ID=$1", {idText.c_str()}, false);
+  unlock();
+}
+
+int PersistencyPostgres::countTableNid(int nid, const std::string& table) {
+  lock();
+  const std::string nidText = std::to_string(nid);
+  Result result;
+  if (nid < 0) {
+    result = run(__PRETTY_FUNCTION__, "SELECT COUNT(*) FROM " + table, {}, true);
+  } else if (table == "N") {
+    // N has no NID: its rows are counted by ID.
+    result = run(__PRETTY_FUNCTION__, "SELECT COUNT(*) FROM N WHERE ID=$1", {nidText.c_str()},
+                 true);
+  } else if (const ElementTable* element = elementTable(table)) {
+    result = run(__PRETTY_FUNCTION__,
+                 std::string("SELECT COUNT(*) FROM ") + element->table + " JOIN " +
+                     element->header + " ON " + element->table + "." + element->link + " = " +
+                     element->header + ".ID WHERE " + element->header + ".NID=$1",
+                 {nidText.c_str()}, true);
+  } else {
+    result = run(__PRETTY_FUNCTION__, "SELECT COUNT(*) FROM " + table + " WHERE NID=$1",
+                 {nidText.c_str()}, true);
+  }
+  unlock();
+  return result.integer(0, 0);
+}
+
+// ---- locks: nothing in the system takes them --------------------------------------
+
+int PersistencyPostgres::try_lock(int, std::string&, int) { return 0; }
+int PersistencyPostgres::check_lock(int, std::string&) { return 0; }
+int PersistencyPostgres::release_lock(int, std::string&) { return 0; }

@@ -1,0 +1,196 @@
+// Integer, quantity and string variables of the PostgreSQL store: one row per
+// variable in I, Q or S, found again by the owning node's stored id and the tag.
+
+#include <string>
+#include <vector>
+
+#include "ErrorPostgres.h"
+#include "Integer.h"
+#include "Log.h"
+#include "PersistencyPostgres.h"
+#include "PersistencyPostgresResult.h"
+#include "PersistencyPostgresText.h"
+#include "Persistent.h"
+#if __has_include("Quantity.h")
+#include "Quantity.h"
+#define ORVAN_PG_QUANTITY 1
+#endif
+#include "String.h"
+
+namespace {
+
+template <class V>
+struct Scalar;
+
+template <>
+struct Scalar<Integer> {
+  static constexpr const char* insert =
+      "INSERT INTO I(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
+  static constexpr const char* read = "SELECT TRIM(TAG),VALUE FROM I WHERE NID=$1";
+  static constexpr const char* update = "UPDATE I SET VALUE=$1 WHERE NID=$2 AND TRIM(TAG)=$3";
+  // The columns after NID, TAG and DESCRIPTION.
+  static void columns(const Integer& variable, std::vector<std::string>& texts) {
+    texts.push_back(std::to_string(variable.value));
+  }
+  static std::string valueText(const Integer& variable) { return std::to_string(variable.value); }
+  static void set(Integer& variable, const PersistencyPostgres::Result& result, int row) {
+    variable.value = result.integer(row, 1);
+  }
+  static std::string shown(const Integer& variable) { return std::to_string(variable.value); }
+};
+
+template <>
+struct Scalar<String> {
+  static constexpr const char* insert =
+      "INSERT INTO S(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
+  static constexpr const char* read = "SELECT TRIM(TAG),TRIM(VALUE) FROM S WHERE NID=$1";
+  static constexpr const char* update = "UPDATE S SET VALUE=$1 WHERE NID=$2 AND TRIM(TAG)=$3";
+  static void columns(const String& variable, std::vector<std::string>& texts) {
+    texts.push_back(variable.value);
+  }
+  static std::string valueText(const String& variable) { return variable.value; }
+  static void set(String& variable, const PersistencyPostgres::Result& result, int row) {
+    variable.value = result.text(row, 1);
+  }
+  static std::string shown(const String& variable) { return variable.value; }
+};
+
+#ifdef ORVAN_PG_QUANTITY
+template <>
+struct Scalar<Quantity> {
+  static constexpr const char* insert =
+      "INSERT INTO Q(NID,TAG,DESCRIPTION,VALUE,UNIT,INPUT,OUTPUT) VALUES($1,$2,$3,$4,$5,$6,$7)";
+  static constexpr const char* read =
+      "SELECT TRIM(TAG),VALUE,TRIM(UNIT),INPUT,OUTPUT FROM Q WHERE NID=$1";
+  static constexpr const char* update = "UPDATE Q SET VALUE=$1 WHERE NID=$2 AND TRIM(TAG)=$3";
+  static void columns(const Quantity& variable, std::vector<std::string>& texts) {
+    texts.push_back(numberText(variable.toDouble()));
+    texts.push_back(variable.getUnit());
+    texts.push_back(variable.input() ? "1" : "0");
+    texts.push_back(variable.output() ? "1" : "0");
+  }
+  static std::string valueText(const Quantity& variable) {
+    return numberText(variable.toDouble());
+  }
+  // The stored number in the stored unit; the flags already set stay set.
+  static void set(Quantity& variable, const PersistencyPostgres::Result& result, int row) {
+    variable = Value(result.number(row, 1), std::string(result.text(row, 2)));
+    if (result.text(row, 3)[0] == 't') variable.setInput();
+    if (result.text(row, 4)[0] == 't') variable.setOutput();
+  }
+  static std::string shown(const Quantity& variable) {
+    return numberText(variable.toDouble()) + " " + variable.getUnit() +
+           " input = " + (variable.input() ? "true" : "false") +
+           " output = " + (variable.output() ? "true" : "false");
+  }
+};
+#endif
+
+}  // namespace
+
+template <class V>
+void PersistencyPostgres::insertScalars(const char* function,
+                                        const std::map<std::string, V*>& variables, int offset) {
+  if (variables.empty()) return;
+  ORVAN_LOG(4, "Entered");
+  push_transaction();
+  lock();
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
+  for (const auto& [tag, variable] : variables) {
+    if (!variable->parent()) fail(function, "element has no parent");
+    texts.assign({std::to_string(static_cast<int>(variable->parent()->id()) - offset),
+                  variable->tag(), variable->description()});
+    Scalar<V>::columns(*variable, texts);
+    values.clear();
+    for (const auto& text : texts) values.push_back(text.c_str());
+    ORVAN_LOG(4, "inserting " << variable->tag());
+    run(function, Scalar<V>::insert, values.data(), static_cast<int>(values.size()), false);
+  }
+  unlock();
+  pop_transaction();
+  ORVAN_LOG(4, "Done");
+}
+
+template <class V>
+void PersistencyPostgres::readScalars(const char* function, int nid,
+                                      std::map<std::string, V*>& variables) {
+  if (variables.empty()) return;
+  lock();
+  const std::string nidText = std::to_string(nid);
+  Result result = run(function, Scalar<V>::read, {nidText.c_str()}, true);
+  unlock();
+  for (int row = 0; row < result.rows(); ++row) {
+    const std::string tag = result.text(row, 0);
+    auto found = variables.find(tag);
+    if (found == variables.end()) {
+      ORVAN_LOG(4, "skipping " << tag);
+      continue;
+    }
+    Scalar<V>::set(*found->second, result, row);
+    ORVAN_LOG(4, "reading " << tag << " = " << Scalar<V>::shown(*found->second));
+  }
+}
+
+template <class V>
+void PersistencyPostgres::updateScalars(const char* function, int nid,
+                                        const std::map<std::string, V*>& variables) {
+  if (variables.empty()) return;
+  ORVAN_LOG(3, "Entered");
+  // A level of its own, so that an update called alone is still all or nothing.
+  push_transaction();
+  lock();
+  const std::string nidText = std::to_string(nid);
+  for (const auto& [tag, variable] : variables) {
+    const std::string value = Scalar<V>::valueText(*variable);
+    Result result =
+        run(function, Scalar<V>::update, {value.c_str(), nidText.c_str(), tag.c_str()}, false);
+    if (result.changed() == 0) fail(function, "Record " + variable->fullTag() + " not found!");
+  }
+  unlock();
+  pop_transaction();
+  ORVAN_LOG(4, "Done");
+}
+
+void PersistencyPostgres::insert(const std::map<std::string, Integer*>& variables, int offset) {
+  insertScalars(__PRETTY_FUNCTION__, variables, offset);
+}
+void PersistencyPostgres::read(int nid, std::map<std::string, Integer*>& variables) {
+  readScalars(__PRETTY_FUNCTION__, nid, variables);
+}
+void PersistencyPostgres::update(int nid, const std::map<std::string, Integer*>& variables) {
+  updateScalars(__PRETTY_FUNCTION__, nid, variables);
+}
+
+#ifdef ORVAN_PG_QUANTITY
+void PersistencyPostgres::insert(const std::map<std::string, Quantity*>& variables, int offset) {
+  insertScalars(__PRETTY_FUNCTION__, variables, offset);
+}
+void PersistencyPostgres::read(int nid, std::map<std::string, Quantity*>& variables) {
+  readScalars(__PRETTY_FUNCTION__, nid, variables);
+}
+void PersistencyPostgres::update(int nid, const std::map<std::string, Quantity*>& variables) {
+  updateScalars(__PRETTY_FUNCTION__, nid, variables);
+}
+#else
+// Until quantities exist in this build no caller can hold one.
+void PersistencyPostgres::insert(const std::map<std::string, Quantity*>& variables, int) {
+  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
+}
+void PersistencyPostgres::read(int, std::map<std::string, Quantity*>& variables) {
+  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
+}
+void PersistencyPostgres::update(int, const std::map<std::string, Quantity*>& variables) {
+  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
+}
+#endif
+
+void PersistencyPostgres::insert(const std::map<std::string, String*>& variables, int offset) {
+  insertScalars(__PRETTY_FUNCTION__, variables, offset);
+}
+void PersistencyPostgres::read(int nid, std::map<std::string, String*>& variables) {
+  readScalars(__PRETTY_FUNCTION__, nid, variables);
+}
+void PersistencyPostgres::update(int nid, const std::map<std::string, String*>& variables) {
+  updateScalars(__PRETTY_FUNCTION__, nid, variables);
+}

@@ -1,0 +1,317 @@
+// Vector and matrix variables of the PostgreSQL store: one header row per variable
+// (IV, QV, QM, SV) and one value row per element (IVV, QVV, QMV, SVV) in ascending ID,
+// a matrix column by column.
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "IntegerVector.h"
+#include "Log.h"
+#include "PersistencyPostgres.h"
+#include "PersistencyPostgresResult.h"
+#include "ErrorPostgres.h"
+#include "PersistencyPostgresText.h"
+#include "Persistent.h"
+#if __has_include("QuantityVector.h") && __has_include("QuantityMatrix.h")
+#include "QuantityMatrix.h"
+#include "QuantityVector.h"
+#define ORVAN_PG_QUANTITY 1
+#endif
+#include "StringVector.h"
+#include "TextUtilities.h"
+
+namespace {
+
+// The statements of one kind; the names in them come from this fixed list only.
+struct Statements {
+  const char* insertHeader;  // returns the header's ID
+  const char* insertValue;   // header ID, element
+  const char* readValues;    // header ID, tag, element (NULL row for an empty vector)
+  const char* headers;       // header ID, tag
+  const char* valueIds;      // header ID, value row ID, locked for the update
+  const char* updateValue;   // element, value row ID
+  const char* deleteValues;  // header ID
+};
+
+#define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES)                   \
+  Statements {                                                                                 \
+    "INSERT INTO " HEADER "(NID,TAG,DESCRIPTION" HEADER_COLUMNS ") VALUES($1,$2,$3" HEADER_VALUES \
+    ") RETURNING ID",                                                                          \
+        "INSERT INTO " HEADER "V (" LINK ",VALUE) VALUES($1,$2)",                              \
+        "SELECT h.ID, TRIM(h.TAG), v.VALUE FROM " HEADER " h LEFT JOIN " HEADER "V v ON v." LINK \
+        " = h.ID WHERE h.NID=$1 ORDER BY h.ID, v.ID",                                          \
+        "SELECT ID, TRIM(TAG) FROM " HEADER " WHERE NID=$1 ORDER BY ID",                      \
+        "SELECT v." LINK ", v.ID FROM " HEADER "V v JOIN " HEADER " h ON v." LINK              \
+        " = h.ID WHERE h.NID=$1 ORDER BY v." LINK ", v.ID FOR UPDATE OF v",                    \
+        "UPDATE " HEADER "V SET VALUE=$1 WHERE ID=$2",                                         \
+        "DELETE FROM " HEADER "V WHERE " LINK "=$1"                                            \
+  }
+
+template <class V>
+struct Kind;
+
+template <>
+struct Kind<IntegerVector> {
+  static const Statements& sql() {
+    static const Statements statements = ORVAN_VECTOR_STATEMENTS("IV", "VID", "", "");
+    return statements;
+  }
+  static void headerColumns(const IntegerVector&, std::vector<std::string>&) {}
+  static std::string element(const IntegerVector& variable, size_t i) {
+    return std::to_string(variable.value[i]);
+  }
+  // Before the elements are set: what they need of the variable.
+  static void prepare(const IntegerVector&) {}
+  static void set(IntegerVector& variable, size_t i, const PersistencyPostgres::Result& result,
+                  int row, int column) {
+    variable.value[i] = result.integer(row, column);
+  }
+};
+
+template <>
+struct Kind<StringVector> {
+  static const Statements& sql() {
+    static const Statements statements = ORVAN_VECTOR_STATEMENTS("SV", "VID", "", "");
+    return statements;
+  }
+  static void headerColumns(const StringVector&, std::vector<std::string>&) {}
+  static std::string element(const StringVector& variable, size_t i) { return variable.value[i]; }
+  static void prepare(const StringVector&) {}
+  static void set(StringVector& variable, size_t i, const PersistencyPostgres::Result& result,
+                  int row, int column) {
+    std::string text = result.text(row, column);
+    trim(text);
+    variable.value[i] = std::move(text);
+  }
+};
+
+#ifdef ORVAN_PG_QUANTITY
+// Quantity vectors and matrices: one unit and one pair of flags in the header.
+template <class V>
+struct QuantityKind {
+  static void headerColumns(const V& variable, std::vector<std::string>& texts) {
+    texts.push_back(variable.unit());
+    texts.push_back(variable.input() ? "1" : "0");
+    texts.push_back(variable.output() ? "1" : "0");
+  }
+  static std::string element(const V& variable, size_t i) {
+    return numberText(variable.value[i].toDouble());
+  }
+  // Elements are read in the unit of the variable's first element.
+  static void set(V& variable, size_t i, const PersistencyPostgres::Result& result, int row,
+                  int column, const std::string& unit) {
+    variable.value[i].set(result.number(row, column), unit);
+  }
+};
+
+template <>
+struct Kind<QuantityVector> : QuantityKind<QuantityVector> {
+  static const Statements& sql() {
+    static const Statements statements =
+        ORVAN_VECTOR_STATEMENTS("QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6");
+    return statements;
+  }
+};
+
+template <>
+struct Kind<QuantityMatrix> : QuantityKind<QuantityMatrix> {
+  static const Statements& sql() {
+    static const Statements statements =
+        ORVAN_VECTOR_STATEMENTS("QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6");
+    return statements;
+  }
+};
+#endif
+
+#undef ORVAN_VECTOR_STATEMENTS
+
+// Sets the elements of a variable from rows [first, last) of the result.
+template <class V>
+void setElements(V& variable, const PersistencyPostgres::Result& result, int first, int last) {
+  const size_t count = static_cast<size_t>(last - first);
+  if (variable.size() != count) variable.resize(count);
+  if constexpr (requires { variable.unit(); }) {
+    const std::string unit = variable.unit();
+    for (size_t i = 0; i < count; ++i)
+      Kind<V>::set(variable, i, result, first + static_cast<int>(i), 2, unit);
+  } else {
+    for (size_t i = 0; i < count; ++i)
+      Kind<V>::set(variable, i, result, first + static_cast<int>(i), 2);
+  }
+}
+
+}  // namespace
+
+template <class V>
+void PersistencyPostgres::insertVector(const std::map<std::string, V*>& variables, int offset) {
+  if (variables.empty()) return;
+  ORVAN_LOG(3, "Entered");
+  const Statements& sql = Kind<V>::sql();
+  push_transaction();
+  lock();
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
+  for (const auto& [tag, variable] : variables) {
+    if (!variable->parent()) fail(__PRETTY_FUNCTION__, "element has no parent");
+    texts.assign({std::to_string(static_cast<int>(variable->parent()->id()) - offset),
+                  variable->tag(), variable->description()});
+    Kind<V>::headerColumns(*variable, texts);
+    values.clear();
+    for (const auto& text : texts) values.push_back(text.c_str());
+    Result header = run(__PRETTY_FUNCTION__, sql.insertHeader, values.data(),
+                        static_cast<int>(values.size()), true);
+    const std::string headerId = header.text(0, 0);
+    for (size_t i = 0; i < variable->size(); ++i) {
+      const std::string element = Kind<V>::element(*variable, i);
+      run(__PRETTY_FUNCTION__, sql.insertValue, {headerId.c_str(), element.c_str()}, false);
+    }
+  }
+  unlock();
+  pop_transaction();
+  ORVAN_LOG(4, "Done");
+}
+
+template <class V>
+void PersistencyPostgres::readVector(int nid, std::map<std::string, V*>& variables) {
+  if (variables.empty()) return;
+  ORVAN_LOG(3, "Entered");
+  lock();
+  const std::string nidText = std::to_string(nid);
+  // All headers of the node with their elements in one exchange, grouped by header.
+  Result result = run(__PRETTY_FUNCTION__, Kind<V>::sql().readValues, {nidText.c_str()}, true);
+  unlock();
+  const int rows = result.rows();
+  for (int first = 0; first < rows;) {
+    int last = first + 1;
+    while (last < rows && std::string_view(result.text(last, 0)) == result.text(first, 0)) ++last;
+    const std::string tag = result.text(first, 1);
+    auto found = variables.find(tag);
+    if (found == variables.end()) {
+      ORVAN_LOG(4, "skipping " << tag);
+    } else {
+      ORVAN_LOG(4, "reading " << tag);
+      // A header without elements comes as one row whose element is NULL.
+      const int end = (last - first == 1 && result.null(first, 2)) ? first : last;
+      setElements(*found->second, result, first, end);
+    }
+    first = last;
+  }
+  ORVAN_LOG(4, "Done");
+}
+
+template <class V>
+void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>& variables) {
+  if (variables.empty()) return;
+  ORVAN_LOG(3, "Entered");
+  const Statements& sql = Kind<V>::sql();
+  push_transaction();
+  lock();
+  const std::string nidText = std::to_string(nid);
+  Result headers = run(__PRETTY_FUNCTION__, sql.headers, {nidText.c_str()}, true);
+  // The value rows of every header of the node, in element order, locked until commit.
+  Result ids = run(__PRETTY_FUNCTION__, sql.valueIds, {nidText.c_str()}, true);
+  int next = 0;  // first row of `ids` not yet passed
+  for (int h = 0; h < headers.rows(); ++h) {
+    const std::string headerId = headers.text(h, 0);
+    const int header = headers.integer(h, 0);
+    int first = next;
+    while (first < ids.rows() && ids.integer(first, 0) < header) ++first;
+    int last = first;
+    while (last < ids.rows() && ids.integer(last, 0) == header) ++last;
+    next = last;
+    const std::string tag = headers.text(h, 1);
+    auto found = variables.find(tag);
+    if (found == variables.end()) {
+      ORVAN_LOG(4, "skipping " << tag);
+      continue;
+    }
+    const V& variable = *found->second;
+    ORVAN_LOG(4, "updating " << tag << ": stored " << last - first << " vector size = "
+                             << variable.size());
+    if (static_cast<size_t>(last - first) == variable.size()) {
+      // In place, at exactly the rows read for this header.
+      for (int k = first; k < last; ++k) {
+        const std::string element = Kind<V>::element(variable, static_cast<size_t>(k - first));
+        run(__PRETTY_FUNCTION__, sql.updateValue, {element.c_str(), ids.text(k, 1)}, false);
+      }
+    } else {
+      run(__PRETTY_FUNCTION__, sql.deleteValues, {headerId.c_str()}, false);
+      for (size_t i = 0; i < variable.size(); ++i) {
+        const std::string element = Kind<V>::element(variable, i);
+        run(__PRETTY_FUNCTION__, sql.insertValue, {headerId.c_str(), element.c_str()}, false);
+      }
+    }
+  }
+  unlock();
+  pop_transaction();
+  ORVAN_LOG(4, "Done");
+}
+
+void PersistencyPostgres::insert(const std::map<std::string, IntegerVector*>& variables,
+                                 int offset) {
+  insertVector(variables, offset);
+}
+void PersistencyPostgres::read(int nid, std::map<std::string, IntegerVector*>& variables) {
+  readVector(nid, variables);
+}
+void PersistencyPostgres::update(int nid, const std::map<std::string, IntegerVector*>& variables) {
+  updateVector(nid, variables);
+}
+
+#ifdef ORVAN_PG_QUANTITY
+void PersistencyPostgres::insert(const std::map<std::string, QuantityVector*>& variables,
+                                 int offset) {
+  insertVector(variables, offset);
+}
+void PersistencyPostgres::read(int nid, std::map<std::string, QuantityVector*>& variables) {
+  readVector(nid, variables);
+}
+void PersistencyPostgres::update(int nid, const std::map<std::string, QuantityVector*>& variables) {
+  updateVector(nid, variables);
+}
+
+void PersistencyPostgres::insert(const std::map<std::string, QuantityMatrix*>& variables,
+                                 int offset) {
+  insertVector(variables, offset);
+}
+void PersistencyPostgres::read(int nid, std::map<std::string, QuantityMatrix*>& variables) {
+  readVector(nid, variables);
+}
+void PersistencyPostgres::update(int nid, const std::map<std::string, QuantityMatrix*>& variables) {
+  updateVector(nid, variables);
+}
+
+#else
+// Until quantities exist in this build no caller can hold one.
+void PersistencyPostgres::insert(const std::map<std::string, QuantityVector*>& variables, int) {
+  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
+}
+void PersistencyPostgres::read(int, std::map<std::string, QuantityVector*>& variables) {
+  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
+}
+void PersistencyPostgres::update(int, const std::map<std::string, QuantityVector*>& variables) {
+  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
+}
+void PersistencyPostgres::insert(const std::map<std::string, QuantityMatrix*>& variables, int) {
+  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
+}
+void PersistencyPostgres::read(int, std::map<std::string, QuantityMatrix*>& variables) {
+  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
+}
+void PersistencyPostgres::update(int, const std::map<std::string, QuantityMatrix*>& variables) {
+  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
+}
+#endif
+
+void PersistencyPostgres::insert(const std::map<std::string, StringVector*>& variables,
+                                 int offset) {
+  insertVector(variables, offset);
+}
+void PersistencyPostgres::read(int nid, std::map<std::string, StringVector*>& variables) {
+  readVector(nid, variables);
+}
+void PersistencyPostgres::update(int nid, const std::map<std::string, StringVector*>& variables) {
+  updateVector(nid, variables);
+}

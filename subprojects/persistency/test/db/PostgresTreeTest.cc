@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "Error.h"
+#include "NodeFactory.h"
+#include "PersistencyPostgres.h"
+#include "TestDatabase.h"
+#include "TestObject.h"
+
+using Orvan::Persistency::Defaults;
+
+namespace {
+
+class PostgresTree : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TestObject::registerType();
+    store = database.store();
+  }
+
+  // R with A (A1) and B, every variable set.
+  static std::unique_ptr<TestObject> tree(const std::string& tag) {
+    auto r = std::make_unique<TestObject>(Defaults(tag, "a tree"), 0, nullptr, nullptr, nullptr);
+    auto* a = static_cast<TestObject*>(r->addChild(TestObject::type_, Defaults("A", "first")));
+    auto* a1 = static_cast<TestObject*>(a->addChild(TestObject::type_, Defaults("A1")));
+    auto* b = static_cast<TestObject*>(r->addChild(TestObject::type_, Defaults("B")));
+    int n = 0;
+    for (TestObject* o : {r.get(), a, a1, b}) {
+      ++n;
+      o->count.value = 100 * n;
+      o->limit.value = -n;
+      o->name.value = "name of " + o->tag();
+      o->stages.value.assign(static_cast<size_t>(n), n);
+      o->labels.value = {"first " + o->tag(), "", "last"};
+    }
+    return r;
+  }
+
+  std::unique_ptr<TestObject> restore(int id) {
+    return std::unique_ptr<TestObject>(static_cast<TestObject*>(
+        NodeFactory().create(TestObject::type_, Defaults(), static_cast<uint32_t>(id),
+                             store.get(), nullptr, nullptr)));
+  }
+
+  static void expectSame(const TestObject& expected, const TestObject& actual) {
+    SCOPED_TRACE(expected.fullTag());
+    EXPECT_EQ(actual.tag(), expected.tag());
+    EXPECT_EQ(actual.description(), expected.description());
+    EXPECT_EQ(actual.type(), expected.type());
+    EXPECT_EQ(actual.count.value, expected.count.value);
+    EXPECT_EQ(actual.limit.value, expected.limit.value);
+    EXPECT_EQ(actual.name.value, expected.name.value);
+    EXPECT_EQ(actual.stages.value, expected.stages.value);
+    EXPECT_EQ(actual.labels.value, expected.labels.value);
+    ASSERT_EQ(actual.children().size(), expected.children().size());
+    for (const Node& child : expected.children()) {
+      ASSERT_TRUE(actual.existsChild(child.tag())) << child.tag();
+      expectSame(static_cast<const TestObject&>(child),
+                 *static_cast<const TestObject*>(actual.child(child.tag())));
+    }
+  }
+
+  TestDatabase database;
+  std::unique_ptr<PersistencyPostgres> store;
+};
+
+TEST_F(PostgresTree, InsertRestoreUpdateRestoreRemove) {
+  auto first = tree("Other");
+  first->insert(store.get());  // stored at 0..3, so the tree below is shifted
+  auto original = tree("T");
+  ASSERT_EQ(original->insert(store.get()), 4u);
+
+  auto restored = restore(4);
+  expectSame(*original, *restored);
+  EXPECT_EQ(restored->offset(), -4);
+
+  // Write back changed values, vectors of other sizes included, from the restored copy.
+  auto* a = static_cast<TestObject*>(restored->child("A"));
+  a->count.value = -7;
+  a->stages.value = {};
+  a->labels.value = {"only one"};
+  static_cast<TestObject*>(restored.get())->name.value = "renamed";
+  static_cast<TestObject*>(restored->child("B"))->stages.value = {9, 8, 7, 6, 5};
+  EXPECT_EQ(restored->update(store.get()), 4u);
+  EXPECT_EQ(store->transaction_depth(), 0);
+
+  auto again = restore(4);
+  expectSame(*restored, *again);
+  expectSame(*first, *restore(0));  // the other tree is untouched
+
+  again->remove(store.get());
+  EXPECT_EQ(database.count("N"), 4);
+  first->remove(store.get());
+  EXPECT_EQ(database.rowsEverywhere(), 0);
+}
+
+TEST_F(PostgresTree, AFailureInTheMiddleOfAnInsertLeavesNoRows) {
+  auto t = tree("T");
+  // The last node written (B, after A and A1) carries a text too long for its column.
+  static_cast<TestObject*>(t->child("B"))->name.value = std::string(300, 'x');
+  try {
+    t->insert(store.get());
+    FAIL() << "inserted";
+  } catch (Error& e) {
+    EXPECT_NE(e.message().find("PersistencyPostgres::insert"), std::string::npos) << e.message();
+    EXPECT_NE(e.message().find("Called from function: Node::insert"), std::string::npos);
+  }
+  EXPECT_EQ(database.rowsEverywhere(), 0);
+  EXPECT_EQ(store->transaction_depth(), 0);
+  // The same store goes on: the next tree starts at 0.
+  EXPECT_EQ(tree("U")->insert(store.get()), 0u);
+  EXPECT_EQ(database.count("N"), 4);
+}
+
+// Two processes allocate ids and write trees at the same moment: both trees must be
+// whole, in disjoint blocks.
+TEST_F(PostgresTree, TwoProcessesCreatingCasesAtOnce) {
+  constexpr int processes = 2;
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t children[processes];
+  for (int p = 0; p < processes; ++p) {
+    children[p] = fork();
+    ASSERT_GE(children[p], 0);
+    if (children[p] == 0) {
+      int status = 1;
+      try {
+        auto own = database.store();  // a connection of the child's own
+        auto t = tree("P" + std::to_string(p));
+        // Wait between taking the ids and committing, so the two overlap.
+        TestObject::pauseOnInsert = 200;
+        char c = 'r';
+        if (write(ready[1], &c, 1) == 1 && read(go[0], &c, 1) == 1) {
+          t->insert(own.get());
+          status = 0;
+        }
+      } catch (...) {
+      }
+      _exit(status);  // no destructors: the parent owns the test tables
+    }
+  }
+  char c;
+  for (int p = 0; p < processes; ++p) ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(write(go[1], "gg", processes), processes);
+  for (pid_t child : children) {
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child failed to insert";
+  }
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+
+  EXPECT_EQ(database.query("SELECT ID, RANGE FROM N WHERE PARENT = ID ORDER BY ID"),
+            (TestDatabase::Rows{{"0", "4"}, {"4", "4"}}));
+  for (int root : {0, 4}) {
+    auto t = restore(root);
+    auto expected = tree(t->tag());
+    expectSame(*expected, *t);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+// A node type with variables of the integer and text kinds, stored and restored
+// through the storage interface as objects do: node row, then the variables in the
+// order Integer, IntegerVector, String, StringVector; a restore reads them all.
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "Integer.h"
+#include "IntegerVector.h"
+#include "Node.h"
+#include "NodeFactory.h"
+#include "Persistency.h"
+#include "String.h"
+#include "StringVector.h"
+
+class TestObject : public Node {
+public:
+  TestObject(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+             Persistent* parent, Persistent* root)
+      : Node(std::move(defaults), id, store, parent, root) {
+    if (!store) typeText_ = type_;
+    integers_ = {{count.tag(), &count}, {limit.tag(), &limit}};
+    strings_ = {{name.tag(), &name}};
+    integerVectors_ = {{stages.tag(), &stages}};
+    stringVectors_ = {{labels.tag(), &labels}};
+  }
+
+  static void registerType() {
+    if (!NodeFactory::registered(type_))
+      NodeFactory::registerType<TestObject>(type_, "node with variables", "option", true, {}, {},
+                                            {});
+  }
+
+  void insertStuff(Persistency* store, int offset) const override {
+    if (pauseOnInsert)
+      std::this_thread::sleep_for(std::chrono::milliseconds(pauseOnInsert));
+    store->insert(integers_, offset);
+    store->insert(integerVectors_, offset);
+    store->insert(strings_, offset);
+    store->insert(stringVectors_, offset);
+  }
+  void updateStuff(Persistency* store, int offset) const override {
+    const int nid = static_cast<int>(id_) - offset;
+    store->update(nid);
+    store->update(nid, integers_);
+    store->update(nid, integerVectors_);
+    store->update(nid, strings_);
+    store->update(nid, stringVectors_);
+  }
+  void readParameters(Persistency* store) override {
+    const int nid = static_cast<int>(id_) - offset_;
+    store->read(nid, integers_);
+    store->read(nid, integerVectors_);
+    store->read(nid, strings_);
+    store->read(nid, stringVectors_);
+  }
+
+  Integer count{"count", "a count", 0, this};
+  Integer limit{"limit", "a limit", -1, this};
+  String name{"name", "a name", "", this};
+  IntegerVector stages{"stages", "stage numbers", 0, 0, this};
+  StringVector labels{"labels", "stage labels", 0, "", this};
+
+  // Milliseconds to wait before writing the variables, to widen the window between
+  // allocating the ids and committing.
+  static inline int pauseOnInsert = 0;
+  static inline const std::string type_ = "PgTestObject";
+
+private:
+  std::map<std::string, Integer*> integers_;
+  std::map<std::string, String*> strings_;
+  std::map<std::string, IntegerVector*> integerVectors_;
+  std::map<std::string, StringVector*> stringVectors_;
+};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BaseActive.h"
+#include "Diagnostic.h"
 #include "FakeComponentList.h"
 #include "NodeFactory.h"
 #include "OrvanInitializer.h"

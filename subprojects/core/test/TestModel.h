@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Error.h"
 #include "Model.h"
 #include "NodeFactory.h"
 #include "Quantity.h"

@@ -134,7 +134,11 @@ void Object::addVector_(std::vector<T>& vector, const std::string& tag,
                           this);
     }
   }
-  for (T& element : vector) map_<T>()[element.tag()] = &element;
+  // Copies of a registered vector arrive without parent: adopt them too.
+  for (T& element : vector) {
+    map_<T>()[element.tag()] = &element;
+    element.setParent(this);
+  }
 }
 
 void Object::addVectorVariable(std::vector<Integer>& vector, const std::string& tag,

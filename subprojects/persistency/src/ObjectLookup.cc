@@ -16,10 +16,10 @@ namespace {
 // The index text inside brackets: an optional sign and decimal digits that fit an int.
 // Anything else ("+", "-", "a", "1x") is refused rather than read as 0, so that a typing
 // error in a path never silently designates element 0.
-int index(const std::string& text, const char* function) {
+int parseIndex(const std::string& text, const char* function) {
   const char* begin = text.data();
   const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
+  if (begin != end && *begin == '+' && begin + 1 != end && begin[1] != '-') ++begin;
   int value = 0;
   auto [stop, error] = std::from_chars(begin, end, value);
   if (begin == end || error != std::errc() || stop != end)
@@ -124,12 +124,12 @@ const Value& Object::Q(const std::string& path) const {
   if (!brackets(p, "Object::Q", tag, inside)) return element<Quantity>(p);
   const auto comma = inside.find(',');
   if (comma == std::string::npos) {
-    if (is_integer(inside)) return Q(tag, index(inside, "Object::Q"));
+    if (is_integer(inside)) return Q(tag, parseIndex(inside, "Object::Q"));
     return Q(tag, inside);
   }
-  const int i = index(inside.substr(0, comma), "Object::Q");
+  const int i = parseIndex(inside.substr(0, comma), "Object::Q");
   const std::string second = inside.substr(comma + 1);
-  if (is_integer(second)) return Q(tag, i, index(second, "Object::Q"));
+  if (is_integer(second)) return Q(tag, i, parseIndex(second, "Object::Q"));
   return Q(tag, i, second);
 }
 
@@ -193,7 +193,7 @@ Value& Object::Q(const std::string& tag, int i, const std::string& component) {
 const int& Object::I(const std::string& path) const {
   std::string tag, inside;
   if (!brackets(path, "Object::I", tag, inside)) return element<Integer>(path).value;
-  return I(tag, index(inside, "Object::I"));
+  return I(tag, parseIndex(inside, "Object::I"));
 }
 
 const int& Object::I(const std::string& tag, int i) const {
@@ -216,7 +216,7 @@ int& Object::I(const std::string& tag, int i) {
 const std::string& Object::S(const std::string& path) const {
   std::string tag, inside;
   if (!brackets(path, "Object::S", tag, inside)) return element<String>(path).value;
-  return S(tag, index(inside, "Object::S"));
+  return S(tag, parseIndex(inside, "Object::S"));
 }
 
 const std::string& Object::S(const std::string& tag, int i) const {

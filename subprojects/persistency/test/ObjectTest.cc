@@ -35,7 +35,7 @@ TEST(Object, QuantitiesAreVisitedInTagOrder) {
 TEST(Object, CopyStartsWithoutRegistrationsAndKeepsTheType) {
   Sample s(Defaults("S"), 0, nullptr, nullptr, nullptr);
   Object plain(static_cast<const Object&>(s));
-  EXPECT_EQ(plain.type(), "Object");
+  EXPECT_EQ(plain.type(), "Sample");
   EXPECT_TRUE(plain.elements<Quantity>().empty());
   EXPECT_TRUE(plain.elements<Integer>().empty());
   // The derived copy registers its own members, pointing into the copy.

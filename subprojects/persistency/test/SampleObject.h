@@ -29,6 +29,7 @@ public:
         m("m", "matrix", std::pair<int, int>(2, 3), Value(0.0), nullptr),
         s("s", "text", "abc", nullptr),
         sv("sv", "texts", 2, "t", nullptr) {
+    typeText_ = "Sample";
     for (int k = 0; k < 3; ++k) x.value[k] = 0.1 * (k + 1);
     for (int k = 0; k < 6; ++k) m.value[k] = 10.0 + k;  // by columns: (i, j) at i + 2 j
     registerAll();
@@ -37,6 +38,11 @@ public:
       : Object(other), n(other.n), v(other.v), T(other.T), P(other.P), x(other.x),
         m(other.m), s(other.s), sv(other.sv), y(other.y) {
     registerAll();
+  }
+  // Only the quantity values travel, as for every object.
+  Sample& operator=(const Sample& other) {
+    Object::operator=(other);
+    return *this;
   }
 
   Integer n;

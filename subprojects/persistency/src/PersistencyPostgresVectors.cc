@@ -151,23 +151,24 @@ void PersistencyPostgres::insertVector(const std::map<std::string, V*>& variable
   const Statements& sql = Kind<V>::sql();
   push_transaction();
   lock();
-  std::vector<std::string> texts;
-  std::vector<const char*> values;
+  std::vector<std::vector<std::string>> headers;
+  headers.reserve(variables.size());
   for (const auto& [tag, variable] : variables) {
     if (!variable->parent()) fail(__PRETTY_FUNCTION__, "element has no parent");
-    texts.assign({std::to_string(static_cast<int>(variable->parent()->id()) - offset),
-                  variable->tag(), variable->description()});
-    Kind<V>::headerColumns(*variable, texts);
-    values.clear();
-    for (const auto& text : texts) values.push_back(text.c_str());
-    Result header = run(__PRETTY_FUNCTION__, sql.insertHeader, values.data(),
-                        static_cast<int>(values.size()), true);
-    const std::string headerId = header.text(0, 0);
-    for (size_t i = 0; i < variable->size(); ++i) {
-      const std::string element = Kind<V>::element(*variable, i);
-      run(__PRETTY_FUNCTION__, sql.insertValue, {headerId.c_str(), element.c_str()}, false);
-    }
+    headers.push_back({std::to_string(static_cast<int>(variable->parent()->id()) - offset),
+                       variable->tag(), variable->description()});
+    Kind<V>::headerColumns(*variable, headers.back());
   }
+  const std::vector<Result> ids = runAll(__PRETTY_FUNCTION__, sql.insertHeader, headers, true);
+  // Every element of every variable, in order: ascending row ids keep the element order.
+  std::vector<std::vector<std::string>> elements;
+  auto id = ids.begin();
+  for (const auto& [tag, variable] : variables) {
+    const std::string headerId = (id++)->text(0, 0);
+    for (size_t i = 0; i < variable->size(); ++i)
+      elements.push_back({headerId, Kind<V>::element(*variable, i)});
+  }
+  run(__PRETTY_FUNCTION__, sql.insertValue, elements);
   unlock();
   pop_transaction();
   ORVAN_LOG(4, "Done");
@@ -212,6 +213,7 @@ void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>&
   Result headers = run(__PRETTY_FUNCTION__, sql.headers, {nidText.c_str()}, true);
   // The value rows of every header of the node, in element order, locked until commit.
   Result ids = run(__PRETTY_FUNCTION__, sql.valueIds, {nidText.c_str()}, true);
+  std::vector<std::vector<std::string>> inPlace, deleted, inserted;
   int next = 0;  // first row of `ids` not yet passed
   for (int h = 0; h < headers.rows(); ++h) {
     const std::string headerId = headers.text(h, 0);
@@ -232,18 +234,17 @@ void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>&
                              << variable.size());
     if (static_cast<size_t>(last - first) == variable.size()) {
       // In place, at exactly the rows read for this header.
-      for (int k = first; k < last; ++k) {
-        const std::string element = Kind<V>::element(variable, static_cast<size_t>(k - first));
-        run(__PRETTY_FUNCTION__, sql.updateValue, {element.c_str(), ids.text(k, 1)}, false);
-      }
+      for (int k = first; k < last; ++k)
+        inPlace.push_back({Kind<V>::element(variable, static_cast<size_t>(k - first)), ids.text(k, 1)});
     } else {
-      run(__PRETTY_FUNCTION__, sql.deleteValues, {headerId.c_str()}, false);
-      for (size_t i = 0; i < variable.size(); ++i) {
-        const std::string element = Kind<V>::element(variable, i);
-        run(__PRETTY_FUNCTION__, sql.insertValue, {headerId.c_str(), element.c_str()}, false);
-      }
+      deleted.push_back({headerId});
+      for (size_t i = 0; i < variable.size(); ++i)
+        inserted.push_back({headerId, Kind<V>::element(variable, i)});
     }
   }
+  run(__PRETTY_FUNCTION__, sql.updateValue, inPlace);
+  run(__PRETTY_FUNCTION__, sql.deleteValues, deleted);
+  run(__PRETTY_FUNCTION__, sql.insertValue, inserted);
   unlock();
   pop_transaction();
   ORVAN_LOG(4, "Done");

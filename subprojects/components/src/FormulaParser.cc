@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "AtomicWeightTable.h"
+#include "Value.h"
 
 namespace {
 
@@ -86,3 +87,4 @@ void FormulaParser::chno(std::array<T, 4>& out) const {
 }
 
 template void FormulaParser::chno<double>(std::array<double, 4>&) const;
+template void FormulaParser::chno<Value>(std::array<Value, 4>&) const;

@@ -1,0 +1,3 @@
+#include "ComponentInterface.h"
+
+ComponentInterface::~ComponentInterface() = default;

@@ -1,0 +1,67 @@
+#include "ListComponents.h"
+
+#include "ComponentGeneric.h"
+#include "ErrorNoComponent.h"
+#include "ErrorRunTime.h"
+#include "Value.h"  // the value globals are built before, and outlive, the list
+
+ListComponents components;
+
+ListComponents::ListComponents() : count_(0) {
+  NCOMPONENTS = 0;
+  installComponentList(this);
+}
+
+ListComponents::~ListComponents() {
+  for (int i = 0; i < NCOMPONENTS && i < static_cast<int>(components_.size()); ++i) {
+    delete components_[i];
+    components_[i] = nullptr;
+  }
+  NCOMPONENTS = 0;
+  uninstallComponentList(this);
+}
+
+void ListComponents::addcomp(ComponentGeneric* comp) {
+  static const char* const signature = "void ListComponents::addcomp(ComponentGeneric*)";
+  if (!comp) throw ErrorRunTime(signature, "null component");
+  if (exists(comp->name()))
+    throw ErrorRunTime(signature,
+                       "component " + comp->name() + " is already in the component list");
+  const int i = count_;
+  components_.resize(i + 1);
+  components_[i] = comp;
+  comp->setid(i);
+  index_[comp->name()] = i;
+  if (names_.empty())
+    names_ = comp->name();
+  else
+    names_ += ";" + comp->name();
+  count_ = i + 1;
+  NCOMPONENTS = count_;
+}
+
+int ListComponents::lookup(const std::string& name) const {
+  auto it = index_.find(name);
+  if (it == index_.end()) throw ErrorNoComponent("int ListComponents::lookup(std::string)", name);
+  return it->second;
+}
+
+ComponentGeneric* ListComponents::operator[](const std::string& name) const {
+  return components_[lookup(name)];
+}
+
+std::string ListComponents::name(int i) const { return components_[i]->name(); }
+
+void ListComponents::clear() {
+  for (int i = 0; i < count_; ++i) {
+    if (components_[i]) {
+      delete components_[i];
+      components_[i] = nullptr;
+    }
+  }
+  count_ = 0;
+  NCOMPONENTS = 0;
+  components_.clear();
+  index_.clear();
+  names_.clear();
+}

@@ -1,0 +1,3 @@
+#include "RouteHeatLiquid.h"
+
+RouteHeatLiquid::~RouteHeatLiquid() = default;

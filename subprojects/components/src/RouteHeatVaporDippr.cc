@@ -1,0 +1,118 @@
+#include "RouteHeatVaporDippr.h"
+
+#include <cmath>
+
+#include "Assert.h"
+#include "ComponentInterface.h"
+#include "Error.h"
+#include "RouteSupport.h"
+#include "Value.h"
+
+namespace {
+
+// Antiderivative of cp, plain numbers (the reference end of the integral).
+double F(const ParameterDippr7& c, double y) {
+  double f = c[0] * y + 4 * c[1] * c[2] * c[2] / (2 * c[2] * std::exp(2 * c[2] / y) - 2 * c[2]);
+  if (c[3] != 0.0 && c[4] != 0.0)  // the term vanishes; its closed form would be 0/0
+    f += 4 * c[3] * c[4] * c[4] / (2 * c[4] * std::exp(2 * c[4] / y) + 2 * c[4]);
+  return f;
+}
+
+Value F(const ParameterDippr7& c, const Value& y) {
+  Value f = c[0] * y + 4 * c[1] * c[2] * c[2] / (2 * c[2] * exp(2 * c[2] / y) - 2 * c[2]);
+  if (c[3] != 0.0 && c[4] != 0.0)
+    f += 4 * c[3] * c[4] * c[4] / (2 * c[4] * exp(2 * c[4] / y) + 2 * c[4]);
+  return f;
+}
+
+// Antiderivative of cp/T.
+double G(const ParameterDippr7& c, double y) {
+  using std::exp;
+  using std::log;
+  double g = c[0] * log(y) +
+             4 * c[1] * c[2] * c[2] *
+                 (-log(exp(c[2] / y) + 1) / c[2] / c[2] / 4 -
+                  log(exp(c[2] / y) - 1) / c[2] / c[2] / 4 +
+                  exp(2 * c[2] / y) / (2 * c[2] * y * exp(2 * c[2] / y) - 2 * c[2] * y));
+  if (c[3] != 0.0 && c[4] != 0.0)
+    g += 4 * c[3] * c[4] * c[4] *
+         (log(exp(2 * c[4] / y) + 1) / c[4] / c[4] / 4 -
+          exp(2 * c[4] / y) / (2 * c[4] * y + 2 * c[4] * y * exp(2 * c[4] / y)));
+  return g;
+}
+
+Value G(const ParameterDippr7& c, const Value& y) {
+  Value g = c[0] * log(y) +
+            4 * c[1] * c[2] * c[2] *
+                (-log(exp(c[2] / y) + 1) / c[2] / c[2] / 4 -
+                 log(exp(c[2] / y) - 1) / c[2] / c[2] / 4 +
+                 exp(2 * c[2] / y) / (2 * c[2] * y * exp(2 * c[2] / y) - 2 * c[2] * y));
+  if (c[3] != 0.0 && c[4] != 0.0)
+    g += 4 * c[3] * c[4] * c[4] *
+         (log(exp(2 * c[4] / y) + 1) / c[4] / c[4] / 4 -
+          exp(2 * c[4] / y) / (2 * c[4] * y + 2 * c[4] * y * exp(2 * c[4] / y)));
+  return g;
+}
+
+}  // namespace
+
+RouteHeatVaporDippr::RouteHeatVaporDippr(ComponentInterface* host, ParameterDippr7 cpig)
+    : cpig_(cpig), host_(host) {}
+
+RouteHeatVaporDippr::~RouteHeatVaporDippr() = default;
+
+Value RouteHeatVaporDippr::cpv(const Value& T, const Value&) const {
+  static const char* const signature =
+      "virtual Value RouteHeatVaporDippr::cpv(const Value&, const Value&)";
+  try {
+    (void)(T - Value(0, "K"));  // T must be a temperature
+    const ParameterDippr7& c = cpig_;
+    if (c[1] == 0.0) return Value(c[0], "J/(kmol*K)");
+    Value x = T / Value(1, "K");
+    Value a = (c[2] / x) / sinh(c[2] / x);
+    Value b = (c[4] / x) / cosh(c[4] / x);
+    Value cp = c[0] + c[1] * (a * a) + c[3] * (b * b);
+    return Value(1, "J/(kmol*K)") * cp;
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value RouteHeatVaporDippr::hv(const Value& T, const Value& P) const {
+  static const char* const signature =
+      "virtual Value RouteHeatVaporDippr::hv(const Value&, const Value&)";
+  try {
+    ORVAN_ROUTE_LOG(*this, signature, 3, 12, "Entered with T = " << printed(T));
+    (void)(T - Value(0, "K"));
+    (void)(P - Value(0, "Pa"));
+    Value x = T / Value(1, "K");
+    Value d = cpig_[1] == 0.0 ? cpig_[0] * (x - t0) : F(cpig_, x) - F(cpig_, t0);
+    ORVAN_ROUTE_LOG(*this, signature, 4, 13, "Done, hv - dh0 = " << printed(d) << " J/kmol");
+    return Value(1, "J/kmol") * d + host_->dh0();
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value RouteHeatVaporDippr::sv(const Value& T, const Value& P) const {
+  static const char* const signature =
+      "virtual Value RouteHeatVaporDippr::sv(const Value&, const Value&)";
+  requirePositive(T.toDouble(), signature, "TT.toDouble() > 0.0");
+  requirePositive(P.toDouble(), signature, "PP.toDouble() > 0.0");
+  ORVAN_ASSERT(std::exp(2 * cpig_[4] / t0) + 1 > 0.0);  // fails only for NaN coefficients
+  ORVAN_ASSERT(std::exp(cpig_[2] / t0) + 1 > 0.0);
+  ORVAN_ASSERT(t0 > 0.0);
+  try {
+    (void)(T - Value(0, "K"));
+    (void)(P - Value(0, "Pa"));
+    Value x = T / Value(1, "K");
+    Value w = r * log(P / P0);
+    Value s = cpig_[1] == 0.0 ? cpig_[0] * log(x / t0) - w : G(cpig_, x) - G(cpig_, t0) - w;
+    return Value(1, "J/(kmol*K)") * s + (host_->dh0() - host_->dg0()) / T0;
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}

@@ -1,0 +1,62 @@
+#include "RouteHeatVaporVolp.h"
+
+#include <cmath>
+
+#include "Assert.h"
+#include "ComponentInterface.h"
+#include "Error.h"
+#include "RouteSupport.h"
+#include "Value.h"
+
+RouteHeatVaporVolp::RouteHeatVaporVolp(ComponentInterface* host, ParameterVolp cp)
+    : cp_(cp), h_(cp), s_(cp), host_(host) {
+  ORVAN_ASSERT(t0 > 0.0);
+  // d/dT [T*q(ln T)] = q(L) + q'(L): solve q + q' = a from the top coefficient down.
+  for (int k = h_.size() - 1; k >= 1; --k) h_[k - 1] = h_[k - 1] - k * h_[k];
+  // Integral of a(ln T)/T: L*(a0 + a1*L/2 + ...), made zero at 298.15 K by a constant term.
+  for (int i = 0; i < s_.size(); ++i) s_[i] = cp[i] / (i + 1);
+  const double S0 = s_.eval(t0);
+  s_.prepend(-std::log(t0) * S0);
+}
+
+RouteHeatVaporVolp::~RouteHeatVaporVolp() = default;
+
+Value RouteHeatVaporVolp::cpv(const Value& T, const Value&) const {
+  static const char* const signature =
+      "virtual Value RouteHeatVaporVolp::cpv(const Value&, const Value&)";
+  try {
+    return Value(1000 * cp_.eval(T.toDouble()), "J/(kmol*K)");
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value RouteHeatVaporVolp::hv(const Value& T, const Value&) const {
+  static const char* const signature =
+      "virtual Value RouteHeatVaporVolp::hv(const Value&, const Value&)";
+  try {
+    Value x = T / Value(1, "K");
+    const double H0 = t0 * h_.eval(t0);
+    Value d = x * h_.eval(x) - H0;
+    return Value(1, "J/kmol") * (1000 * d) + host_->dh0();
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value RouteHeatVaporVolp::sv(const Value& T, const Value& P) const {
+  static const char* const signature =
+      "virtual Value RouteHeatVaporVolp::sv(const Value&, const Value&)";
+  requirePositive(P.toDouble(), signature, "P.toDouble() > 0.0");
+  ORVAN_ASSERT(p0 > 0.0);
+  try {
+    Value x = T / Value(1, "K");
+    Value s = 1000 * s_.eval(x) - r * log(P / P0);
+    return Value(1, "J/(kmol*K)") * s + (host_->dh0() - host_->dg0()) / T0;
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}

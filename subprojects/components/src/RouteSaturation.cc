@@ -1,0 +1,3 @@
+#include "RouteSaturation.h"
+
+RouteSaturation::~RouteSaturation() = default;

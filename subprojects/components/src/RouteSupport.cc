@@ -1,0 +1,17 @@
+#include "RouteSupport.h"
+
+#include "ErrorRunTime.h"
+#include "Value.h"
+
+std::string printed(const Value& v) {
+  std::ostringstream os;
+  v.print_(os);
+  return os.str();
+}
+
+std::string fullText(const Value& v) { return v.value().printFull(); }
+
+void requirePositive(double x, const char* signature, const char* condition) {
+  if (!(x > 0.0))  // NaN is refused too
+    throw ErrorRunTime(signature, std::string("precondition violated: ") + condition);
+}

@@ -1,0 +1,161 @@
+#include "RouteTransportDippr.h"
+
+#include <cmath>
+
+#include "Assert.h"
+#include "Error.h"
+#include "RouteSupport.h"
+#include "TransportExtrapolation.h"
+#include "Value.h"
+
+namespace {
+
+// The number of T in K; the subtraction is the unit check.
+double kelvin(const Value& T) { return (T - Value(0, "K")).toDouble(); }
+
+// DIPPR 102: c1*T^c2 / (1 + c3/T + c4/T^2) and its slope.
+double eq102(const ParameterDippr7& c, double T) {
+  return c[0] * std::pow(T, c[1]) / (1 + c[2] / T + c[3] / (T * T));
+}
+double eq102slope(const ParameterDippr7& c, double T) {
+  const double f = 1 + c[2] / T + c[3] / (T * T);
+  return c[0] * c[1] * std::pow(T, c[1] - 1) / f -
+         c[0] * std::pow(T, c[1]) * (-c[2] / (T * T) - 2 * c[3] / (T * T * T)) / (f * f);
+}
+
+// d ln(eq102)/d(1/T) at Tb: the slope of the log-linear continuation.
+double eq102logSlope(const ParameterDippr7& c, double Tb) {
+  return -c[1] * Tb - (c[2] + 2 * c[3] / Tb) / (1 + c[2] / Tb + c[3] / (Tb * Tb));
+}
+
+}  // namespace
+
+RouteTransportDippr::RouteTransportDippr(ParameterDippr7 kldip, ParameterDippr7 kvdip,
+                                         ParameterDippr7 muldip, ParameterDippr7 muvdip,
+                                         ParameterDippr7 sigdip)
+    : kldip_(kldip), kvdip_(kvdip), muldip_(muldip), muvdip_(muvdip), sigdip_(sigdip) {}
+
+RouteTransportDippr::~RouteTransportDippr() = default;
+
+Value RouteTransportDippr::kl(const Value& T) const {
+  static const char* const signature = "virtual Value RouteTransportDippr::kl(const Value&)";
+  try {
+    const double t = kelvin(T);
+    const ParameterDippr7& c = kldip_;
+    auto y = [&](double x) { return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * c[4]))); };
+    auto s = [&](double x) { return c[1] + x * (2 * c[2] + x * (3 * c[3] + x * 4 * c[4])); };
+    const double tmin = c[5], tmax = c[6];
+    double k;
+    if (tmin > t)
+      k = extrapolateTransportLeft(t, tmin, y(tmin), s(tmin));
+    else if (t > tmax)
+      k = extrapolateTransportRight(t, tmax, y(tmax), s(tmax));
+    else
+      k = y(t);
+    return Value(k, "W/(m*K)");
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value RouteTransportDippr::kv(const Value& T, const Value&) const {
+  static const char* const signature =
+      "virtual Value RouteTransportDippr::kv(const Value&, const Value&)";
+  try {
+    const double t = kelvin(T);
+    const ParameterDippr7& c = kvdip_;
+    const double tmin = c[5], tmax = c[6];
+    double k;
+    if (tmin > t)
+      k = extrapolateTransportLeft(t, tmin, eq102(c, tmin), eq102slope(c, tmin));
+    else if (t > tmax)
+      k = extrapolateTransportRight(t, tmax, eq102(c, tmax), eq102slope(c, tmax));
+    else
+      k = eq102(c, t);
+    return Value(k, "W/(m*K)");
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value RouteTransportDippr::muv(const Value& T, const Value&) const {
+  static const char* const signature =
+      "virtual Value RouteTransportDippr::muv(const Value&, const Value&)";
+  try {
+    const double t = kelvin(T);
+    const ParameterDippr7& c = muvdip_;
+    const double tmin = c[5], tmax = c[6];
+    double mu;
+    if (tmin > t || t > tmax) {
+      const double tb = tmin > t ? tmin : tmax;
+      mu = eq102(c, tb) * std::exp(eq102logSlope(c, tb) * (1 / t - 1 / tb));
+    } else {
+      mu = eq102(c, t);
+    }
+    return Value(mu, "Pa*s");
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value RouteTransportDippr::mul(const Value& T) const {
+  static const char* const signature = "virtual Value RouteTransportDippr::mul(const Value&)";
+  ORVAN_ASSERT(muldip_[5] > 0.0);
+  ORVAN_ASSERT(muldip_[6] > 0.0);
+  requirePositive(T.toDouble(), signature, "TT.toDouble() > 0.0");
+  try {
+    const double t = kelvin(T);
+    const ParameterDippr7& c = muldip_;
+    auto y = [&](double x) {
+      return std::exp(c[0] + c[1] / x + c[2] * std::log(x) + c[3] * std::pow(x, c[4]));
+    };
+    const double tmin = c[5], tmax = c[6];
+    double mu;
+    if (tmin > t || t > tmax) {
+      const double tb = tmin > t ? tmin : tmax;
+      // d ln(mu)/d(1/T) at the crossed end
+      const double S = c[1] - c[2] * tb - c[3] * c[4] * std::pow(tb, c[4] + 1);
+      mu = y(tb) * std::exp(S * (1 / t - 1 / tb));
+    } else {
+      mu = y(t);
+    }
+    return Value(mu, "Pa*s");
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value RouteTransportDippr::sigma(const Value& T) const {
+  static const char* const signature = "virtual Value RouteTransportDippr::sigma(const Value&)";
+  try {
+    const double t = kelvin(T);
+    const ParameterDippr7& c = sigdip_;
+    const double tc = Tc().toDouble();
+    auto n = [&](double x) { return ((c[4] * x + c[3]) * x + c[2]) * x + c[1]; };
+    auto y = [&](double temperature) {
+      const double x = temperature / tc;
+      return c[0] * std::pow(1 - x, n(x));
+    };
+    const double tmin = c[5], tmax = c[6];
+    double s;
+    if (t > tmax) {
+      s = y(tmax);  // held above the range
+    } else if (tmin > t) {
+      const double xl = tmin / tc;
+      const double slope = y(tmin) * ((c[2] + 2 * c[3] * xl + 3 * c[4] * xl * xl) / tc *
+                                          std::log(1 - xl) -
+                                      n(xl) / (tc * (1 - xl)));
+      s = extrapolateTransportLeft(t, tmin, y(tmin), slope);
+    } else {
+      s = y(t);
+    }
+    return Value(s, "N/m");
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}

@@ -1,0 +1,41 @@
+#include "RouteTransportSimple.h"
+
+#include <cmath>
+
+RouteTransportSimple::RouteTransportSimple(Value muvref, Value mulref, Value kvref, Value klref,
+                                           Value sigmaref)
+    : muvref_(std::move(muvref)),
+      mulref_(std::move(mulref)),
+      kvref_(std::move(kvref)),
+      klref_(std::move(klref)),
+      sigmaref_(std::move(sigmaref)) {}
+
+RouteTransportSimple::~RouteTransportSimple() = default;
+
+Value RouteTransportSimple::muv(const Value& T, const Value&) const {
+  return muvref_ * pow(T / Value(293.15, "K"), 0.94);
+}
+
+Value RouteTransportSimple::kv(const Value& T, const Value&) const {
+  return kvref_ * pow(T / Value(293.15, "K"), 0.94);
+}
+
+Value RouteTransportSimple::mul(const Value& T) const {
+  // mulref*exp(2500 K*(1/T - 1/293.15 K)); 8.528057308545113 = 2500/293.15.
+  const double m = mulref_.toDouble();
+  return Value(1, "Pa*s") * exp((std::log(m) - 8.528057308545113) + Value(2500, "K") / T);
+}
+
+Value RouteTransportSimple::kl(const Value& T) const {
+  const double tc = Tc().toDouble();
+  Value Tr = T / Tc();
+  return klref_ * (3 + 20 * pow(1 - Tr, 0.6666666666666666)) /
+         (3 + 20 * std::pow(1 - 293.15 / tc, 0.6666666666666666));
+}
+
+Value RouteTransportSimple::sigma(const Value& T) const {
+  const double tc = Tc().toDouble();
+  const double q = std::pow(1 - 293.15 / tc, 1.22);
+  Value Tr = T / Tc();
+  return (sigmaref_ / q) * pow(1 - Tr, 1.22);
+}

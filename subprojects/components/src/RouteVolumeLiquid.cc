@@ -1,0 +1,3 @@
+#include "RouteVolumeLiquid.h"
+
+RouteVolumeLiquid::~RouteVolumeLiquid() = default;

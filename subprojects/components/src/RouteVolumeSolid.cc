@@ -1,0 +1,3 @@
+#include "RouteVolumeSolid.h"
+
+RouteVolumeSolid::~RouteVolumeSolid() = default;

@@ -1,0 +1,9 @@
+#include "RouteVolumeSolidDummy.h"
+
+#include "Value.h"
+
+RouteVolumeSolidDummy::~RouteVolumeSolidDummy() = default;
+
+Value RouteVolumeSolidDummy::rhos(const Value&, const Value&, double*) const {
+  return Value(rho_, "kmol/m3");
+}

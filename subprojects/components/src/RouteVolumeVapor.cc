@@ -1,0 +1,3 @@
+#include "RouteVolumeVapor.h"
+
+RouteVolumeVapor::~RouteVolumeVapor() = default;

@@ -1,0 +1,11 @@
+#include "RouteVolumeVaporDummy.h"
+
+#include "Value.h"
+
+RouteVolumeVaporDummy::~RouteVolumeVaporDummy() = default;
+
+double RouteVolumeVaporDummy::p(double, double, double*, double*) const { return 0.0; }
+
+Value RouteVolumeVaporDummy::rhov(const Value&, const Value&, double*, double*) const {
+  return Value(1, "kmol/m3");
+}

@@ -1,0 +1,104 @@
+#include "pdippr.h"
+
+#include "Error.h"
+#include "RouteHeatVaporDippr.h"
+#include "RouteHeatVaporVolp.h"
+#include "RouteSupport.h"
+#include "RouteVolumeLiquidDippr.h"
+#include "RouteVolumeLiquidWater.h"
+#include "SaturationDippr.h"
+#include "Value.h"
+
+pdippr::pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig,
+               ParameterDippr7 rhol)
+    : antoine_(antoine), dhvl0(dhvl0.toDouble()) {
+  dhvl0.checkuom("J/kg");
+  routeHeatVapor_ = std::make_unique<RouteHeatVaporDippr>(this, cpig);
+  routeVolumeLiquid_ = std::make_unique<RouteVolumeLiquidDippr>(this, rhol);
+}
+
+pdippr::pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterVolp cp,
+               ParameterDippr7 rhol)
+    : antoine_(antoine), dhvl0(dhvl0.toDouble()) {
+  dhvl0.checkuom("J/kg");
+  routeHeatVapor_ = std::make_unique<RouteHeatVaporVolp>(this, cp);
+  routeVolumeLiquid_ = std::make_unique<RouteVolumeLiquidDippr>(this, rhol);
+}
+
+pdippr::pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterVolp cp)
+    : antoine_(antoine), dhvl0(dhvl0.toDouble()) {
+  dhvl0.checkuom("J/kg");
+  routeHeatVapor_ = std::make_unique<RouteHeatVaporVolp>(this, cp);
+  routeVolumeLiquid_ = std::make_unique<RouteVolumeLiquidWater>(this);
+}
+
+pdippr::~pdippr() = default;
+
+Value pdippr::hv(const Value& T, const Value& P) const { return routeHeatVapor_->hv(T, P); }
+Value pdippr::sv(const Value& T, const Value& P) const { return routeHeatVapor_->sv(T, P); }
+Value pdippr::cpv(const Value& T, const Value& P) const { return routeHeatVapor_->cpv(T, P); }
+Value pdippr::rhol(const Value& T, const Value& P, double* first) const {
+  return routeVolumeLiquid_->rhol(T, P, first);
+}
+
+Value pdippr::psat(const Value& T, double* first, double* second) const {
+  static const char* const signature =
+      "virtual Value pdippr::psat(const Value&, double*, double*)";
+  checkSaturationArguments(antoine_, T, signature);
+  try {
+    return antoinePsat(antoine_, dhvl0, T, first, second);
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value pdippr::dhvl(const Value& T, double* first) const {
+  static const char* const signature = "virtual Value pdippr::dhvl(const Value&, double*)";
+  try {
+    return clapeyronDhvl(signature, *this, *this, *this, *this, dhvl0, T, first);
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value pdippr::hl(const Value& T, const Value&) const {
+  static const char* const signature = "virtual Value pdippr::hl(const Value&, const Value&)";
+  try {
+    (void)(T - Value(0, "K"));  // T must be a temperature
+    Value ps = psat(T, nullptr, nullptr);
+    ORVAN_ROUTE_LOG(*this, signature, 5, 14,
+                    "p1 = " << printed(ps) << " hv(TT, p1) = " << printed(hv(T, ps))
+                            << " dhvl(TT) = " << printed(dhvl(T, nullptr)));
+    return hv(T, ps) - dhvl(T, nullptr);
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value pdippr::sl(const Value& T, const Value& P) const {
+  static const char* const signature = "virtual Value pdippr::sl(const Value&, const Value&)";
+  try {
+    return sv(T, P) - dhvl(T, nullptr) / T;
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}
+
+Value pdippr::cpl(const Value& T, const Value&) const {
+  static const char* const signature = "virtual Value pdippr::cpl(const Value&, const Value&)";
+  try {
+    double d = 0.0;
+    (void)dhvl(T, &d);
+    ORVAN_ROUTE_LOG(*this, signature, 4, 13,
+                    "cpv(TT, p1) = " << printed(cpv(T, P0)) << " dhvl(TT) = "
+                                     << printed(dhvl(T, nullptr)) << " derT = " << d);
+    return cpv(T, P0) - Value(d, "J/(kmol*K)");
+  } catch (Error& e) {
+    e.append(signature);
+    throw;
+  }
+}

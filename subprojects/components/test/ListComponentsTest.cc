@@ -1,0 +1,103 @@
+// The global component list.
+#include <gtest/gtest.h>
+
+#include "ComponentListInterface.h"
+#include "Error.h"
+#include "ErrorNoComponent.h"
+#include "ListComponents.h"
+#include "TestFluids.h"
+
+namespace {
+
+class ListComponentsTest : public testing::Test {
+protected:
+  void SetUp() override { components.clear(); }
+  void TearDown() override { components.clear(); }
+};
+
+TEST_F(ListComponentsTest, EmptyList) {
+  EXPECT_EQ(components.size(), 0);
+  EXPECT_EQ(NCOMPONENTS, 0);
+  EXPECT_EQ(components.compnames(), "");
+  EXPECT_FALSE(components.exists("CO2"));
+  EXPECT_THROW(components.lookup("CO2"), ErrorNoComponent);
+  components.clear();
+  EXPECT_EQ(components.size(), 0);
+}
+
+TEST_F(ListComponentsTest, IsTheInstalledComponentList) {
+  EXPECT_EQ(installedComponentList(), &components);
+  components.addcomp(new testfluids::ethanol("A"));
+  EXPECT_EQ(componentList("test").size(), 1);
+  EXPECT_EQ(componentList("test").name(0), "A");
+  EXPECT_EQ(componentList("test").lookup("A"), 0);
+}
+
+TEST_F(ListComponentsTest, AddAndLookUp) {
+  auto* a = new testfluids::ethanol("A");
+  auto* b = new testfluids::ethanol("B");
+  components.addcomp(a);
+  components.addcomp(b);
+  components.addcomp(testfluids::water("H2O").release());
+  EXPECT_EQ(components.size(), 3);
+  EXPECT_EQ(NCOMPONENTS, 3);
+  EXPECT_EQ(components.compnames(), "A;B;H2O");
+  EXPECT_EQ(components.lookup("B"), 1);
+  EXPECT_EQ(components[1], b);
+  EXPECT_EQ(components[1]->id(), 1);
+  EXPECT_EQ(components["A"], a);
+  EXPECT_EQ(a->id(), 0);
+  EXPECT_EQ(components.name(2), "H2O");
+  EXPECT_TRUE(components.exists("H2O"));
+  EXPECT_FALSE(components.exists("h2o"));  // byte-wise comparison
+}
+
+TEST_F(ListComponentsTest, MissingNameMessage) {
+  components.addcomp(new testfluids::ethanol("CO2"));
+  try {
+    components["co2"];
+    FAIL() << "no error";
+  } catch (ErrorNoComponent& e) {
+    EXPECT_EQ(e.message(),
+              "Error was thrown by function: ListComponents::lookup\n"
+              "Non-existing component error: Component co2 not found in component list\n");
+  }
+}
+
+TEST_F(ListComponentsTest, DuplicateNamesAndNullAreRefused) {
+  // Refused rather than appended: the list would delete one object twice.
+  components.addcomp(new testfluids::ethanol("A"));
+  testfluids::ethanol second("A");
+  EXPECT_THROW(components.addcomp(&second), Error);
+  EXPECT_EQ(second.id(), -1);
+  EXPECT_EQ(components.size(), 1);
+  EXPECT_EQ(components.compnames(), "A");
+  EXPECT_THROW(components.addcomp(nullptr), Error);
+  EXPECT_EQ(NCOMPONENTS, 1);
+}
+
+TEST_F(ListComponentsTest, ClearDeletesAndStartsAgainAtZero) {
+  components.addcomp(new testfluids::ethanol("A"));
+  components.addcomp(new testfluids::ethanol("B"));
+  components.clear();
+  EXPECT_EQ(components.size(), 0);
+  EXPECT_EQ(NCOMPONENTS, 0);
+  EXPECT_EQ(components.compnames(), "");
+  EXPECT_FALSE(components.exists("A"));
+  auto* c = new testfluids::ethanol("B");
+  components.addcomp(c);
+  EXPECT_EQ(c->id(), 0);
+  EXPECT_EQ(components.lookup("B"), 0);
+  EXPECT_EQ(NCOMPONENTS, 1);
+}
+
+// Not a fixture test: what it adds stays in the list until the process ends, when the
+// list's destruction deletes it (a crash there fails the test run).
+TEST(ListComponentsAtExit, ComponentsLeftInTheListAreDeletedAtExit) {
+  components.clear();
+  components.addcomp(new testfluids::ethanol("left"));
+  components.addcomp(testfluids::water("H2O").release());
+  EXPECT_EQ(NCOMPONENTS, 2);
+}
+
+}  // namespace

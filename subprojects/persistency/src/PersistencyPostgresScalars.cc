@@ -11,10 +11,7 @@
 #include "PersistencyPostgresResult.h"
 #include "PersistencyPostgresText.h"
 #include "Persistent.h"
-#if __has_include("Quantity.h")
 #include "Quantity.h"
-#define ORVAN_PG_QUANTITY 1
-#endif
 #include "String.h"
 
 namespace {
@@ -55,7 +52,6 @@ struct Scalar<String> {
   static std::string shown(const String& variable) { return variable.value; }
 };
 
-#ifdef ORVAN_PG_QUANTITY
 template <>
 struct Scalar<Quantity> {
   static constexpr const char* insert =
@@ -84,7 +80,6 @@ struct Scalar<Quantity> {
            " output = " + (variable.output() ? "true" : "false");
   }
 };
-#endif
 
 }  // namespace
 
@@ -163,7 +158,6 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, Integer*>&
   updateScalars(__PRETTY_FUNCTION__, nid, variables);
 }
 
-#ifdef ORVAN_PG_QUANTITY
 void PersistencyPostgres::insert(const std::map<std::string, Quantity*>& variables, int offset) {
   insertScalars(__PRETTY_FUNCTION__, variables, offset);
 }
@@ -173,18 +167,6 @@ void PersistencyPostgres::read(int nid, std::map<std::string, Quantity*>& variab
 void PersistencyPostgres::update(int nid, const std::map<std::string, Quantity*>& variables) {
   updateScalars(__PRETTY_FUNCTION__, nid, variables);
 }
-#else
-// Until quantities exist in this build no caller can hold one.
-void PersistencyPostgres::insert(const std::map<std::string, Quantity*>& variables, int) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::read(int, std::map<std::string, Quantity*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::update(int, const std::map<std::string, Quantity*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-#endif
 
 void PersistencyPostgres::insert(const std::map<std::string, String*>& variables, int offset) {
   insertScalars(__PRETTY_FUNCTION__, variables, offset);

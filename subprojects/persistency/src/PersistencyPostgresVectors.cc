@@ -11,14 +11,10 @@
 #include "Log.h"
 #include "PersistencyPostgres.h"
 #include "PersistencyPostgresResult.h"
-#include "ErrorPostgres.h"
 #include "PersistencyPostgresText.h"
 #include "Persistent.h"
-#if __has_include("QuantityVector.h") && __has_include("QuantityMatrix.h")
 #include "QuantityMatrix.h"
 #include "QuantityVector.h"
-#define ORVAN_PG_QUANTITY 1
-#endif
 #include "StringVector.h"
 #include "TextUtilities.h"
 
@@ -28,19 +24,20 @@ namespace {
 struct Statements {
   const char* insertHeader;  // returns the header's ID
   const char* insertValue;   // header ID, element
-  const char* readValues;    // header ID, tag, element (NULL row for an empty vector)
+  const char* readValues;    // header ID, tag, element (NULL row for an empty vector)[, unit]
   const char* headers;       // header ID, tag
   const char* valueIds;      // header ID, value row ID, locked for the update
   const char* updateValue;   // element, value row ID
   const char* deleteValues;  // header ID
 };
 
-#define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES)                   \
+#define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES, READ_UNIT)        \
   Statements {                                                                                 \
     "INSERT INTO " HEADER "(NID,TAG,DESCRIPTION" HEADER_COLUMNS ") VALUES($1,$2,$3" HEADER_VALUES \
     ") RETURNING ID",                                                                          \
         "INSERT INTO " HEADER "V (" LINK ",VALUE) VALUES($1,$2)",                              \
-        "SELECT h.ID, TRIM(h.TAG), v.VALUE FROM " HEADER " h LEFT JOIN " HEADER "V v ON v." LINK \
+        "SELECT h.ID, TRIM(h.TAG), v.VALUE" READ_UNIT " FROM " HEADER " h LEFT JOIN " HEADER      \
+        "V v ON v." LINK                                                                       \
         " = h.ID WHERE h.NID=$1 ORDER BY h.ID, v.ID",                                          \
         "SELECT ID, TRIM(TAG) FROM " HEADER " WHERE NID=$1 ORDER BY ID",                      \
         "SELECT v." LINK ", v.ID FROM " HEADER "V v JOIN " HEADER " h ON v." LINK              \
@@ -55,7 +52,7 @@ struct Kind;
 template <>
 struct Kind<IntegerVector> {
   static const Statements& sql() {
-    static const Statements statements = ORVAN_VECTOR_STATEMENTS("IV", "VID", "", "");
+    static const Statements statements = ORVAN_VECTOR_STATEMENTS("IV", "VID", "", "", "");
     return statements;
   }
   static void headerColumns(const IntegerVector&, std::vector<std::string>&) {}
@@ -73,7 +70,7 @@ struct Kind<IntegerVector> {
 template <>
 struct Kind<StringVector> {
   static const Statements& sql() {
-    static const Statements statements = ORVAN_VECTOR_STATEMENTS("SV", "VID", "", "");
+    static const Statements statements = ORVAN_VECTOR_STATEMENTS("SV", "VID", "", "", "");
     return statements;
   }
   static void headerColumns(const StringVector&, std::vector<std::string>&) {}
@@ -87,7 +84,6 @@ struct Kind<StringVector> {
   }
 };
 
-#ifdef ORVAN_PG_QUANTITY
 // Quantity vectors and matrices: one unit and one pair of flags in the header.
 template <class V>
 struct QuantityKind {
@@ -99,7 +95,6 @@ struct QuantityKind {
   static std::string element(const V& variable, size_t i) {
     return numberText(variable.value[i].toDouble());
   }
-  // Elements are read in the unit of the variable's first element.
   static void set(V& variable, size_t i, const PersistencyPostgres::Result& result, int row,
                   int column, const std::string& unit) {
     variable.value[i].set(result.number(row, column), unit);
@@ -110,7 +105,7 @@ template <>
 struct Kind<QuantityVector> : QuantityKind<QuantityVector> {
   static const Statements& sql() {
     static const Statements statements =
-        ORVAN_VECTOR_STATEMENTS("QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6");
+        ORVAN_VECTOR_STATEMENTS("QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT)");
     return statements;
   }
 };
@@ -119,11 +114,10 @@ template <>
 struct Kind<QuantityMatrix> : QuantityKind<QuantityMatrix> {
   static const Statements& sql() {
     static const Statements statements =
-        ORVAN_VECTOR_STATEMENTS("QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6");
+        ORVAN_VECTOR_STATEMENTS("QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT)");
     return statements;
   }
 };
-#endif
 
 #undef ORVAN_VECTOR_STATEMENTS
 
@@ -131,12 +125,15 @@ struct Kind<QuantityMatrix> : QuantityKind<QuantityMatrix> {
 template <class V>
 void setElements(V& variable, const PersistencyPostgres::Result& result, int first, int last) {
   const size_t count = static_cast<size_t>(last - first);
-  if (variable.size() != count) variable.resize(count);
   if constexpr (requires { variable.unit(); }) {
-    const std::string unit = variable.unit();
+    // Elements are read in the unit of the variable's first element; a variable without
+    // elements has none to lend, and takes the unit stored with the header.
+    const std::string unit = variable.size() ? variable.unit() : result.text(first, 3);
+    if (variable.size() != count) variable.resize(count);
     for (size_t i = 0; i < count; ++i)
       Kind<V>::set(variable, i, result, first + static_cast<int>(i), 2, unit);
   } else {
+    if (variable.size() != count) variable.resize(count);
     for (size_t i = 0; i < count; ++i)
       Kind<V>::set(variable, i, result, first + static_cast<int>(i), 2);
   }
@@ -261,7 +258,6 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, IntegerVec
   updateVector(nid, variables);
 }
 
-#ifdef ORVAN_PG_QUANTITY
 void PersistencyPostgres::insert(const std::map<std::string, QuantityVector*>& variables,
                                  int offset) {
   insertVector(variables, offset);
@@ -284,27 +280,6 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, QuantityMa
   updateVector(nid, variables);
 }
 
-#else
-// Until quantities exist in this build no caller can hold one.
-void PersistencyPostgres::insert(const std::map<std::string, QuantityVector*>& variables, int) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::read(int, std::map<std::string, QuantityVector*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::update(int, const std::map<std::string, QuantityVector*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::insert(const std::map<std::string, QuantityMatrix*>& variables, int) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::read(int, std::map<std::string, QuantityMatrix*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::update(int, const std::map<std::string, QuantityMatrix*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-#endif
 
 void PersistencyPostgres::insert(const std::map<std::string, StringVector*>& variables,
                                  int offset) {

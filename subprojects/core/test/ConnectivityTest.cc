@@ -123,15 +123,18 @@ TEST_P(AttachTable, LastStep) {
     }
     if (std::string(c.thrower).empty()) {
       EXPECT_EQ(message, "no error");
-      if (step.stream != 0) EXPECT_EQ(port, c.result);
+      if (step.stream != 0) {
+        EXPECT_EQ(port, c.result);
+      }
     } else {
       EXPECT_EQ(reasonOf(message), c.result);
       EXPECT_EQ(message.rfind(std::string("Error was thrown by function: ") + c.thrower, 0), 0u)
           << message;
-      if (step.stream != 0)  // attach names itself as the first caller as well
+      if (step.stream != 0) {  // attach names itself as the first caller as well
         EXPECT_NE(message.find("Called from function: Connectivity::attach\n"),
                   std::string::npos)
             << message;
+      }
     }
   }
   EXPECT_EQ(unit->nIn.value, c.nIn);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -35,11 +36,12 @@ fs::path freshDirectory(const std::string& name) {
 
 // The build's version and the time of writing vary; the golden files hold placeholders.
 std::string masked(std::string text) {
-  text = std::regex_replace(text, std::regex(xmlEscape(orvanVersion), std::regex::literal),
-                            "@VERSION@");
-  text = std::regex_replace(text, std::regex("<timestamp>[0-9]+</timestamp>"),
+  const std::string version = xmlEscape(orvanVersion);
+  for (auto at = text.find(version); at != std::string::npos; at = text.find(version, at))
+    text.replace(at, version.size(), "@VERSION@");
+  text = std::regex_replace(text, std::regex("<timestamp>[0-9-]+</timestamp>"),
                             "<timestamp>@TIMESTAMP@</timestamp>");
-  return std::regex_replace(text, std::regex(" @ [0-9]+\n</body>"), " @ @TIMESTAMP@\n</body>");
+  return std::regex_replace(text, std::regex(" @ [0-9-]+\n</body>"), " @ @TIMESTAMP@\n</body>");
 }
 
 const fs::path golden = fs::path(ORVAN_TEST_DATA_DIR) / "report";
@@ -55,7 +57,9 @@ void expectGoldenDirectory(const fs::path& dir, const fs::path& expected) {
   for (const std::string& name : written) {
     const std::string text = readFile(dir / name);
     EXPECT_EQ(wellformed::problems(text), "") << name;
-    if (fs::exists(expected / name)) EXPECT_EQ(masked(text), readFile(expected / name)) << name;
+    if (fs::exists(expected / name)) {
+      EXPECT_EQ(masked(text), readFile(expected / name)) << name;
+    }
   }
 }
 

@@ -10,6 +10,7 @@ packages=(
   libsuitesparse-dev
   libmxml-dev
   postgresql libpq-dev
+  libjsoncpp-dev pkg-config
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "Registrar.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "Assert.h"
@@ -8,11 +9,17 @@
 std::vector<Registrar::Product>* Registrar::productList_ = nullptr;
 
 namespace {
-// Banner lines are " * " followed by 76 characters.
-constexpr int width = 72;
+// A name line is " * " followed by 76 characters when the name fits in 72.
+constexpr double width = 72;
 
-std::string stars(int n) { return std::string(static_cast<std::size_t>(std::max(n, 1)), '*'); }
+std::string stars(double n) {
+  return n > 0 ? std::string(static_cast<std::size_t>(n), '*') : std::string();
+}
 }  // namespace
+
+bool smallerProduct(const Registrar::Product& a, const Registrar::Product& b) {
+  return a.order < b.order;
+}
 
 void Registrar::addProduct(const char* name, const char* text, int order) {
   ORVAN_ASSERT(name != nullptr);
@@ -25,20 +32,17 @@ void Registrar::printBanner() { printBanner(std::cout); }
 
 void Registrar::printBanner(std::ostream& out) {
   if (productList_) {
-    std::stable_sort(productList_->begin(), productList_->end(),
-                     [](const Product& a, const Product& b) { return a.order < b.order; });
+    std::stable_sort(productList_->begin(), productList_->end(), smallerProduct);
     for (const Product& p : *productList_) {
-      // Centre the name; a name wider than the banner still gets one star on each side.
-      const int free = width - static_cast<int>(p.name.size());
-      const int before = (free >= 0 ? free / 2 : -((-free + 1) / 2)) + 1;
-      const int after = (free >= 0 ? (free + 1) / 2 : -(-free / 2)) + 1;
-      out << " * " << stars(before) << ' ' << p.name << ' ' << stars(after) << '\n';
+      // Centred; an odd remainder puts the extra asterisk on the right. A name too wide
+      // for the banner loses its asterisks instead of being cut.
+      const double half = (width - static_cast<double>(p.name.size())) / 2;
+      out << " * " << stars(std::floor(half) + 1) << ' ' << p.name << ' '
+          << stars(std::ceil(half) + 1) << '\n';
       out << " * " << p.text << '\n';
     }
   }
-  out << " * " << std::string(76, '*') << '\n';
-  out << " * This program comes with no warranty; all rights not expressly granted are reserved."
-      << '\n';
-  out << " * " << std::string(76, '*') << '\n';
-  out << std::endl;
+  const std::string rule = " * " + std::string(76, '*') + '\n';
+  out << rule << " * \n" << rule << '\n';
+  out.flush();
 }

@@ -2,8 +2,18 @@
 
 #include <sstream>
 
+#include "Value.h"
+
 namespace Orvan {
 namespace Persistency {
+
+QuantityOption::QuantityOption(const std::string& fulltag, const std::string& description,
+                               double value, const std::string& unit)
+    : fulltag(fulltag), description(description) {
+  const Value v(value, unit);
+  this->value = v.toDouble();
+  this->unit = v.getUnit();
+}
 
 std::string QuantityOption::json() const {
   std::ostringstream out;  // default stream format: 6 significant digits

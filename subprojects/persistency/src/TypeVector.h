@@ -42,7 +42,12 @@ public:
     out << "[";
     for (size_t i = 0; i < this->value.size(); ++i) {
       if (i) out << ", ";
-      out << '"' << this->value[i] << '"';
+      out << '"';
+      if constexpr (requires(const T& x) { x.print_(out); })
+        this->value[i].print_(out);  // the printed form of a Value
+      else
+        out << this->value[i];
+      out << '"';
     }
     return out << "]";
   }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ErrorRunTime.h"
@@ -21,6 +22,9 @@
 #include "IntegerVector.h"
 #include "Persistency.h"
 #include "Persistent.h"
+#include "Quantity.h"
+#include "QuantityMatrix.h"
+#include "QuantityVector.h"
 #include "String.h"
 #include "StringVector.h"
 #include "bound.h"
@@ -240,16 +244,51 @@ public:
       }
   }
 
-  // ---- quantities ----
-  void insert(const std::map<std::string, Quantity*>&, int) override { unsupported(); }
-  void read(int, std::map<std::string, Quantity*>&) override { unsupported(); }
-  void update(int, const std::map<std::string, Quantity*>&) override { unsupported(); }
-  void insert(const std::map<std::string, QuantityVector*>&, int) override { unsupported(); }
-  void read(int, std::map<std::string, QuantityVector*>&) override { unsupported(); }
-  void update(int, const std::map<std::string, QuantityVector*>&) override { unsupported(); }
-  void insert(const std::map<std::string, QuantityMatrix*>&, int) override { unsupported(); }
-  void read(int, std::map<std::string, QuantityMatrix*>&) override { unsupported(); }
-  void update(int, const std::map<std::string, QuantityMatrix*>&) override { unsupported(); }
+  // ---- quantities: numbers in SI through bound, the unit's exponent text, the flags ----
+  void insert(const std::map<std::string, Quantity*>& variables, int offset) override {
+    for (const auto& [tag, v] : variables) {
+      Row& r = add("Q", nidOf(*v, offset), *v);
+      r.number = stored(v->toDouble());
+      r.unit = v->getUnit();
+      r.input = v->input();
+      r.output = v->output();
+    }
+  }
+  void read(int nid, std::map<std::string, Quantity*>& variables) override {
+    for (const auto& [id, r] : table("Q")) {
+      if (r.ref != nid) continue;
+      auto it = variables.find(r.tag);
+      if (it == variables.end()) continue;
+      Quantity& q = *it->second;
+      q = Value(r.number, r.unit);
+      r.input ? q.setInput() : q.unSetInput();
+      r.output ? q.setOutput() : q.unSetOutput();
+    }
+  }
+  void update(int nid, const std::map<std::string, Quantity*>& variables) override {
+    for (const auto& [tag, v] : variables)
+      if (Row* r = find("Q", nid, tag)) written(), r->number = stored(v->toDouble());
+  }
+
+  void insert(const std::map<std::string, QuantityVector*>& variables, int offset) override {
+    insertQuantities("QV", "QVV", variables, offset);
+  }
+  void read(int nid, std::map<std::string, QuantityVector*>& variables) override {
+    readQuantities("QV", "QVV", nid, variables);
+  }
+  void update(int nid, const std::map<std::string, QuantityVector*>& variables) override {
+    updateQuantities("QV", "QVV", nid, variables);
+  }
+
+  void insert(const std::map<std::string, QuantityMatrix*>& variables, int offset) override {
+    insertQuantities("QM", "QMV", variables, offset);
+  }
+  void read(int nid, std::map<std::string, QuantityMatrix*>& variables) override {
+    readQuantities("QM", "QMV", nid, variables);
+  }
+  void update(int nid, const std::map<std::string, QuantityMatrix*>& variables) override {
+    updateQuantities("QM", "QMV", nid, variables);
+  }
 
   using Persistency::update;
 
@@ -291,8 +330,50 @@ private:
     return {{"IV", "IVV"}, {"QV", "QVV"}, {"QM", "QMV"}, {"SV", "SVV"}};
   }
 
-  [[noreturn]] static void unsupported() {
-    throw ErrorRunTime("MemoryPersistency", "quantities are not supported yet");
+  static double stored(double x) {
+    bound(x);
+    return x;
+  }
+
+  template <class V>
+  void insertQuantities(const std::string& header, const std::string& elementTable,
+                        const std::map<std::string, V*>& variables, int offset) {
+    for (const auto& [tag, v] : variables) {
+      Row& h = add(header, nidOf(*v, offset), *v);
+      h.unit = v->unit();
+      h.input = v->input();
+      h.output = v->output();
+      if constexpr (std::is_same_v<V, QuantityMatrix>) h.rows = static_cast<int64_t>(v->rows());
+      const int id = h.id;
+      for (const Value& x : v->value) element(elementTable, id).number = stored(x.toDouble());
+    }
+  }
+
+  template <class V>
+  void readQuantities(const std::string& header, const std::string& elementTable, int nid,
+                      std::map<std::string, V*>& variables) {
+    for (const auto& [id, h] : table(header)) {
+      if (h.ref != nid) continue;
+      auto it = variables.find(h.tag);
+      if (it == variables.end()) continue;
+      V& v = *it->second;
+      const auto rows = elements(elementTable, h.id);
+      v.resize(rows.size());
+      for (size_t i = 0; i < rows.size(); ++i) v.value[i] = Value(rows[i]->number, h.unit);
+      if (h.input) v.setInput();
+      if (h.output) v.setOutput();
+      if constexpr (std::is_same_v<V, QuantityMatrix>) v.setRows(static_cast<uint64_t>(h.rows));
+    }
+  }
+
+  template <class V>
+  void updateQuantities(const std::string& header, const std::string& elementTable, int nid,
+                        const std::map<std::string, V*>& variables) {
+    for (const auto& [tag, v] : variables)
+      if (Row* h = find(header, nid, tag)) {
+        clearElements(elementTable, h->id);
+        for (const Value& x : v->value) element(elementTable, h->id).number = stored(x.toDouble());
+      }
   }
 
   void written() {

@@ -1,0 +1,3 @@
+#include "Calculatable.h"
+
+Calculatable::~Calculatable() = default;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 template <class valuetype> class GenericActive;
@@ -42,6 +43,13 @@ public:
     // the sum setcolumn would return, but costs one pass over the stored
     // derivatives instead of n passes over every residual.
     void setcolumns(const std::vector<Value>& residuals, const double* s, double* sums);
+
+    // The sparse fill of setcolumns from each residual's stored derivative
+    // pairs (direction, derivative), sorted by direction: one pass over the
+    // pairs, column k scaled by s[k]; pairs outside 0..n-1 and zero
+    // derivatives are not stored. Does nothing in dense mode.
+    using DerivativePairs = std::vector<std::pair<int, double>>;
+    void setFromRowDerivatives(const std::vector<const DerivativePairs*>& rows, const double* s, double* sums);
 
     // g = J^T * f, the gradient of 0.5*f.f for a Jacobian of f.
     void transposeTimes(const double* f, double* g) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -148,6 +149,26 @@ TEST(Jacobian, SparseCapacityDoublesWhenFull)
     EXPECT_EQ(J.capacity(), 2000);
 }
 
+TEST(Jacobian, LargeSparseSizesUse64BitArithmetic)
+{
+    // n * n overflows 32 bits here; the initial capacity is n * n / 10 computed
+    // in 64 bits, or a small start when that much cannot be had.
+    const unsigned n = 70000;
+    Jacobian J;
+    J.resize(n);
+    ASSERT_TRUE(J.isSparse());
+    const std::int64_t full = static_cast<std::int64_t>(n) * n / 10;
+    EXPECT_TRUE(J.capacity() == full || J.capacity() == 16 * static_cast<std::int64_t>(n)) << J.capacity();
+    for (unsigned k = 0; k < n; ++k)
+        J.setelem(static_cast<int>(k), static_cast<int>(k), 2.0);
+    std::vector<double> b(n, 1.0);
+    ASSERT_EQ(J.backslash(b.data()), 0);
+    EXPECT_EQ(b[0], 0.5);
+    EXPECT_EQ(b[n - 1], 0.5);
+    J.resize(0);
+    EXPECT_EQ(J.capacity(), 0);
+}
+
 TEST(Jacobian, DenseBackslashIdentityAndSingular)
 {
     Jacobian J;
@@ -270,6 +291,43 @@ TEST(Jacobian, SparseTransposeProductWithNanResidualMatchesDense)
     // the absent elements of row 3 multiply NaN as well
     for (int k = 0; k < 100; ++k)
         EXPECT_TRUE(std::isnan(g[k])) << k;
+}
+
+TEST(Jacobian, FillFromRowDerivativePairs)
+{
+    const int n = 100;
+    Jacobian J;
+    J.resize(n);
+    std::vector<Jacobian::DerivativePairs> pairs(n);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            pairs[i].push_back({i - 1, -1.0});
+        pairs[i].push_back({i, 2.0 + i});
+        if (i + 1 < n)
+            pairs[i].push_back({i + 1, 0.0});   // a stored zero derivative is not an entry
+    }
+    pairs[7].push_back({150, 5.0});            // a direction beyond n is ignored
+    pairs[3].insert(pairs[3].begin(), {0, nan_});   // NaN is stored
+    std::vector<const Jacobian::DerivativePairs*> rows;
+    for (const auto& r : pairs)
+        rows.push_back(&r);
+    std::vector<double> s(n, 1.0), sums(n, -1.0);
+    s[4] = 10.0;
+    J.setFromRowDerivatives(rows, s.data(), sums.data());
+    EXPECT_EQ(J.nonzerocount(), static_cast<unsigned>(2 * n - 1 + 1));
+    EXPECT_EQ(J.elem(4, 4), 60.0);   // scaled column
+    EXPECT_EQ(J.elem(5, 4), -10.0);
+    EXPECT_EQ(J.elem(9, 9), 11.0);
+    EXPECT_FALSE(J.nonzero(9, 10));
+    EXPECT_TRUE(std::isnan(J.elem(3, 0)));
+    EXPECT_TRUE(std::isnan(sums[0]));
+    EXPECT_EQ(sums[4], 70.0);
+    EXPECT_EQ(sums[99], 101.0);
+    // rows within a column in increasing order, as the column-by-column fill stores them
+    testing::internal::CaptureStdout();
+    J.print();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("A->i = 0 1 3 1 2 2 3 3 4 "), std::string::npos) << out.substr(0, 200);
 }
 
 TEST(Jacobian, TripletFileListsNonzeroElementsRowByRow)

@@ -1,0 +1,131 @@
+// Newton solve of a discretised 1-D reaction-diffusion problem,
+//   -u'' + k u^3 = 1 on (0, 1), u(0) = u(1) = 0,
+// with central differences on n interior points: a tridiagonal system whose
+// Jacobian takes the sparse (CXSparse) path from 100 unknowns on. The parts
+// time one Newton iteration's pieces: residuals with derivatives (which fill
+// the Jacobian) and the sparse factorisation and solution.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Jacobian.h"
+#include "ObjectiveNleAd.h"
+#include "SolverNleRecipesAutomatic.h"
+
+namespace {
+
+class ReactionDiffusion : public ObjectiveNleAd {
+public:
+    explicit ReactionDiffusion(std::size_t n) : ObjectiveNleAd("reaction-diffusion"), u_(n, Value(0.0))
+    {
+        const double h = 1.0 / static_cast<double>(n + 1);
+        invh2_ = 1.0 / (h * h);
+        for (std::size_t i = 0; i < n; ++i)
+            addUnknown(&u_[i], Scaler(), "u" + std::to_string(i));
+    }
+
+    int calculateResiduals(std::vector<Value>& r, uint32_t offset) override
+    {
+        const std::size_t n = u_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Value d = 2.0 * u_[i];
+            if (i > 0)
+                d -= u_[i - 1];
+            if (i + 1 < n)
+                d -= u_[i + 1];
+            r[offset + i] = d * invh2_ + k_ * u_[i] * u_[i] * u_[i] - 1.0;
+        }
+        return static_cast<int>(n);
+    }
+
+    void reset()
+    {
+        for (auto& v : u_)
+            v = 0.0;
+    }
+
+private:
+    std::vector<Value> u_;
+    double invh2_ = 1.0;
+    double k_ = 10.0;
+};
+
+void NewtonSolve(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    ReactionDiffusion f(n);
+    SolverNleRecipesAutomatic s(static_cast<int>(n), f);
+    int iterations = 0;
+    int jacobians = 0;
+    for (auto _ : state) {
+        f.reset();
+        f.init(s.x_);
+        const int code = s.solve();
+        if (code != 0)
+            state.SkipWithError(s.message(code).c_str());
+        iterations += s.iterations_ + 1;   // the converging iteration is not counted by the solver
+        jacobians += s.analyticalJacobianEvaluations();
+    }
+    state.counters["iterations"] = benchmark::Counter(iterations, benchmark::Counter::kAvgIterations);
+    state.counters["per_iteration"] =
+        benchmark::Counter(static_cast<double>(jacobians), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// One evaluation of the residuals with the Jacobian, at the converged point.
+void ResidualsWithDerivatives(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    ReactionDiffusion f(n);
+    SolverNleRecipesAutomatic s(static_cast<int>(n), f);
+    f.init(s.x_);
+    s.solve();
+    f.init(s.x_);
+    std::vector<double> y(n);
+    Jacobian J;
+    J.resize(static_cast<unsigned>(n));
+    for (auto _ : state) {
+        f(s.x_, y.data(), &J);
+        benchmark::DoNotOptimize(y.data());
+    }
+}
+
+// One evaluation of the residuals alone, as the line search makes them.
+void ResidualsOnly(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    ReactionDiffusion f(n);
+    std::vector<double> x(n, 0.1), y(n);
+    for (auto _ : state) {
+        f(x.data(), y.data(), nullptr);
+        benchmark::DoNotOptimize(y.data());
+    }
+}
+
+// Factorisation and solution of the Newton step (the matrix is not changed by
+// the sparse factorisation, so it is filled once).
+void Factorisation(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    ReactionDiffusion f(n);
+    std::vector<double> x(n, 0.1), y(n), p(n);
+    Jacobian J;
+    J.resize(static_cast<unsigned>(n));
+    f(x.data(), y.data(), &J);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < n; ++i)
+            p[i] = -y[i];
+        const int code = J.backslash(p.data());
+        if (code != 0)
+            state.SkipWithError("factorisation failed");
+        benchmark::DoNotOptimize(p.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(NewtonSolve)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResidualsWithDerivatives)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResidualsOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Factorisation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,140 @@
+#include "ObjectiveNleAd.h"
+
+#include "Assert.h"
+#include "Error.h"
+#include "Jacobian.h"
+#include "Log.h"
+
+#define OBJ_LOG(level, expression) ORVAN_LOG_ADJ(level, -2, expression)
+
+ObjectiveNleAd::ObjectiveNleAd(std::string tag) : ObjectiveNleAuto(std::move(tag))
+{
+    OBJ_LOG(3, "Entered for " << tagof_);
+}
+
+ObjectiveNleAd::~ObjectiveNleAd() = default;
+
+unsigned ObjectiveNleAd::size() const
+{
+    const unsigned s = ObjectiveNleAuto::size();
+    ORVAN_ASSERT(s == scaler_.size());
+    return s;
+}
+
+void ObjectiveNleAd::addUnknown(Value* value, Scaler scaler, const std::string& tag)
+{
+    OBJ_LOG(4, "Setting " << xp_.size() << "-th variable to " << tag << " with scaling "
+                          << scaler.tostring());
+    scaler_.push_back(scaler);
+    ObjectiveNleAuto::addUnknown(value, tag);
+}
+
+void ObjectiveNleAd::changeUnknown(unsigned i, Value* value, Scaler scaler, const std::string& tag)
+{
+    ObjectiveNleAuto::changeUnknown(i, value, tag);
+    scaler_[i] = scaler;
+}
+
+void ObjectiveNleAd::addObjectiveFunction(ObjectiveNleAd& other)
+{
+    OBJ_LOG(3, "Entered for " << tagof_);
+    const unsigned n = other.size();
+    for (unsigned i = 0; i < n; ++i)
+        addUnknown(other.unknown(i), other.scaler_[i], other.tagof() + "/" + other.unknownTag(i));
+}
+
+void ObjectiveNleAd::scalex(double* x)
+{
+    OBJ_LOG(3, "Entered");
+    const unsigned n = size();
+    for (unsigned i = 0; i < n; ++i)
+        x[i] = scaler_[i].X(x[i]);
+}
+
+void ObjectiveNleAd::unscalex(double* X)
+{
+    OBJ_LOG(3, "Entered");
+    const unsigned n = size();
+    for (unsigned i = 0; i < n; ++i)
+        X[i] = scaler_[i].x(X[i]);
+    EvaluationGuard guard(*this);
+    pushContext_();
+    copyresults(X);
+    clearderivatives();
+    calculateResiduals(residuals, 0);
+    inactivate();
+    popContext_();
+}
+
+void ObjectiveNleAd::prepare_(double* X, Jacobian* J)
+{
+    const unsigned n = size();
+    OBJ_LOG(3, "Entered with size = " << scaler_.size());
+    if (J) {
+        OBJ_LOG(4, "Setting " << n << " active variables");
+        pushContext_();
+        for (unsigned i = 0; i < n; ++i) {
+            if (logs(4, -2)) {
+                std::string full;
+                if (quantityTag(xp_[i], full))
+                    OBJ_LOG(4, "Activating unknown[" << i << "] " << full);
+                else
+                    OBJ_LOG(4, "Activating unknown[" << i << "]");
+            }
+            setActive(i);
+        }
+    }
+    for (unsigned i = 0; i < n; ++i) {
+        setValue(i, scaler_[i].x(X[i]));
+        OBJ_LOG(4, "scaled " << i << "-th unknown = " << X[i] << " unscaled " << i
+                             << "-th var = " << xp_[i]->value().printFull());
+    }
+    OBJ_LOG(4, "done");
+}
+
+void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J)
+{
+    OBJ_LOG(3, "Entered");
+    const unsigned n = size();
+    for (unsigned i = 0; i < n; ++i) {
+        OBJ_LOG(4, "y[" << i << "] = " << residuals[i].value().printFull());
+        y[i] = residuals[i].toDouble();
+    }
+    if (!J)
+        return;
+    ORVAN_ASSERT(size() == J->size());
+    J->clear();
+    // Chain rule for the scaled unknowns: dF/dX_j = dF/dx_j * dx_j/dX_j.
+    std::vector<double> scales(n), sums(n, 0.0);
+    for (unsigned j = 0; j < n; ++j)
+        scales[j] = scaler_[j].dx(X[j]);
+    J->setcolumns(residuals, scales.data(), sums.data());
+    for (unsigned j = 0; j < n; ++j) {
+        if (sums[j] != 0.0 || !logs(0))
+            continue;   // a NaN sum is not an empty column
+        std::string full;
+        if (quantityTag(xp_[j], full))
+            ORVAN_LOG_ADJ(0, 0, "In the Jacobian of " << tagof_ << ", unknown " << j << " [" << full
+                                                      << "] has no effect on any equation: singularity");
+        else
+            ORVAN_LOG_ADJ(0, 0, "In the Jacobian of " << tagof_ << ", unknown " << j
+                                                      << " has no effect on any equation: singularity");
+    }
+    inactivate();
+    OBJ_LOG(4, "Unsetting " << n << " active variables");
+    popContext_();
+}
+
+void ObjectiveNleAd::operator()(double* X, double* y, Jacobian* J)
+{
+    OBJ_LOG(3, "Entered for " << tagof_);
+    try {
+        EvaluationGuard guard(*this);
+        prepare_(X, J);
+        calculateResiduals(residuals, 0);
+        ObjectiveNleAd::packResults_(X, y, J);
+    } catch (Error& e) {
+        e.append(__PRETTY_FUNCTION__);
+        throw;
+    }
+}

@@ -1,0 +1,57 @@
+#include "ObjectiveNleAdVertex.h"
+
+#include <sstream>
+
+#include "Error.h"
+#include "Log.h"
+
+#define OBJ_LOG(level, expression) ORVAN_LOG_ADJ(level, -2, expression)
+
+ObjectiveNleAdVertex::ObjectiveNleAdVertex(std::string tag) : ObjectiveNleAd(std::move(tag)) {}
+
+ObjectiveNleAdVertex::~ObjectiveNleAdVertex() = default;
+
+void ObjectiveNleAdVertex::operator()(double* X, double* y, Jacobian* J)
+{
+    OBJ_LOG(3, "Entered for " << tagof_);
+    try {
+        EvaluationGuard guard(*this);
+        prepare_(X, J);
+        calculateResidualsLocal();
+        ObjectiveNleAd::packResults_(X, y, J);
+    } catch (Error& e) {
+        e.append(__PRETTY_FUNCTION__);
+        throw;
+    }
+}
+
+void ObjectiveNleAdVertex::unscalex(double* X)
+{
+    const unsigned n = size();
+    for (unsigned i = 0; i < n; ++i)
+        X[i] = scaler_[i].x(X[i]);
+    EvaluationGuard guard(*this);
+    pushContext_();
+    copyresults(X);
+    clearderivatives();
+    inactivate();
+    popContext_();
+}
+
+int ObjectiveNleAdVertex::calculateResiduals(std::vector<Value>& target, uint32_t offset)
+{
+    const unsigned n = size();
+    OBJ_LOG(3, "Entered for " << tagof_ << " with size = " << n);
+    for (unsigned i = 0; i < n; ++i) {
+        if (logs(4, -2)) {
+            std::ostringstream own, before;
+            residuals[i].print_(own);
+            target[offset + i].print_(before);
+            OBJ_LOG(4, "copying the value of " << own.str() << " into " << (offset + i)
+                                               << "-th element = " << before.str());
+        }
+        target[offset + i] = residuals[i];
+    }
+    OBJ_LOG(4, "done for " << tagof_);
+    return static_cast<int>(n);
+}

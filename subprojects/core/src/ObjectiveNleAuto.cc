@@ -1,0 +1,198 @@
+#include "ObjectiveNleAuto.h"
+
+#include <cmath>
+
+#include "Assert.h"
+#include "BaseActive.h"
+#include "Error.h"
+#include "Jacobian.h"
+#include "Log.h"
+
+// Lines of the equation systems are written from verbosity level + 2 on.
+#define OBJ_LOG(level, expression) ORVAN_LOG_ADJ(level, -2, expression)
+
+ObjectiveNleAuto::ObjectiveNleAuto(std::string tag) : tagof_(std::move(tag))
+{
+    OBJ_LOG(3, "Entered for " << tagof_);
+}
+
+ObjectiveNleAuto::~ObjectiveNleAuto() = default;
+
+unsigned ObjectiveNleAuto::size() const
+{
+    ORVAN_ASSERT(xp_.size() == residuals.size());
+    return static_cast<unsigned>(xp_.size());
+}
+
+void ObjectiveNleAuto::addUnknown(Value* value, const std::string& tag)
+{
+    residuals.emplace_back();
+    xp_.push_back(value);
+    tags_.push_back(tag);
+}
+
+void ObjectiveNleAuto::changeUnknown(unsigned i, Value* value, const std::string& tag)
+{
+    xp_[i] = value;
+    tags_[i] = tag;
+}
+
+void ObjectiveNleAuto::appendtagof(const std::string& s)
+{
+    tagof_ += "/";
+    tagof_ += s;
+}
+
+bool ObjectiveNleAuto::init(double* x)
+{
+    bool missing = false;
+    const unsigned n = size();
+    for (unsigned i = 0; i < n; ++i) {
+        if (xp_[i]) {
+            x[i] = xp_[i]->toDouble();
+            OBJ_LOG(4, "Initting unknown[" << i << "] " << tags_[i] << " = " << x[i]);
+        } else {
+            OBJ_LOG(4, "Impossible to init unknown[" << i << "] " << tags_[i]);
+            missing = true;
+        }
+    }
+    return missing;
+}
+
+void ObjectiveNleAuto::setx(unsigned i, Value& v) { xp_[i]->set(v); }
+
+void ObjectiveNleAuto::setValue(unsigned i, double v) { xp_[i]->value_rw().Val() = v; }
+
+void ObjectiveNleAuto::setActive(unsigned i) { xp_[i]->value_rw().setActive(static_cast<int>(i)); }
+
+void ObjectiveNleAuto::copyresults(double* x)
+{
+    const unsigned n = size();
+    for (unsigned i = 0; i < n; ++i)
+        xp_[i]->value_rw() = x[i];
+}
+
+void ObjectiveNleAuto::clearderivatives()
+{
+    const unsigned n = size();
+    for (unsigned i = 0; i < n; ++i)
+        xp_[i]->value_rw().clearderivative();
+}
+
+void ObjectiveNleAuto::inactivate()
+{
+    OBJ_LOG(3, "Entered");
+    const unsigned n = size();
+    for (unsigned i = 0; i < n; ++i)
+        xp_[i]->value_rw().setInactive(static_cast<int>(i));
+}
+
+void ObjectiveNleAuto::print() const
+{
+    OBJ_LOG(1, "Listing unknowns");
+    const unsigned n = size();
+    for (unsigned i = 0; i < n; ++i)
+        OBJ_LOG(1, i << " - " << tags_[i] << " = " << xp_[i]->value().printFull());
+}
+
+void ObjectiveNleAuto::pushContext_()
+{
+    BaseActive::rollContext(static_cast<int>(size()));
+    contextPushed_ = true;
+}
+
+void ObjectiveNleAuto::popContext_()
+{
+    contextPushed_ = false;
+    BaseActive::unRollContext();
+}
+
+void ObjectiveNleAuto::abandonEvaluation_()
+{
+    if (!contextPushed_)
+        return;
+    inactivate();
+    popContext_();
+}
+
+void ObjectiveNleAuto::operator()(double* x, double* y, Jacobian* J)
+{
+    OBJ_LOG(3, "Entered for " << tagof_);
+    try {
+        EvaluationGuard guard(*this);
+        prepare_(x, J);
+        calculateResiduals(residuals, 0);
+        packResults_(x, y, J);
+    } catch (Error& e) {
+        e.append(__PRETTY_FUNCTION__);
+        throw;
+    }
+}
+
+void ObjectiveNleAuto::scalex(double*) {}
+
+void ObjectiveNleAuto::unscalex(double* x)
+{
+    OBJ_LOG(3, "Entered");
+    EvaluationGuard guard(*this);
+    pushContext_();
+    copyresults(x);
+    clearderivatives();
+    calculateResiduals(residuals, 0);
+    inactivate();
+    popContext_();
+}
+
+void ObjectiveNleAuto::prepare_(double* x, Jacobian* J)
+{
+    const unsigned n = size();
+    OBJ_LOG(3, "Entered with size = " << n);
+    if (J) {
+        OBJ_LOG(4, "Setting " << n << " active variables");
+        pushContext_();
+        for (unsigned i = 0; i < n; ++i) {
+            OBJ_LOG(4, "Activating unknown[" << i << "] " << tags_[i]);
+            setActive(i);
+        }
+    }
+    for (unsigned i = 0; i < n; ++i) {
+        setValue(i, x[i]);
+        OBJ_LOG(4, "unknown[" << i << "] " << tags_[i] << " = " << xp_[i]->value().printFull());
+    }
+    OBJ_LOG(4, "done");
+}
+
+void ObjectiveNleAuto::packResults_(double*, double* y, Jacobian* J)
+{
+    OBJ_LOG(3, "Entered");
+    const unsigned n = size();
+    for (unsigned i = 0; i < n; ++i) {
+        OBJ_LOG(4, "y[" << i << "] = " << residuals[i].value().printFull());
+        y[i] = residuals[i].toDouble();
+    }
+    if (!J)
+        return;
+    ORVAN_ASSERT(size() == J->size());
+    J->clear();
+    std::vector<double> scales(n, 1.0), sums(n, 0.0);
+    J->setcolumns(residuals, scales.data(), sums.data());
+    for (unsigned j = 0; j < n; ++j)
+        if (sums[j] == 0.0)
+            OBJ_LOG(1, "Variable " << j << " has no effect on any equation: singularity");
+    inactivate();
+    OBJ_LOG(4, "Unsetting " << n << " active variables");
+    popContext_();
+}
+
+int ObjectiveNleAuto::zero_residuals(std::vector<Value>& residuals, uint32_t offset)
+{
+    OBJ_LOG(3, "Entered");
+    const unsigned n = size();
+    for (unsigned i = 0; i < n; ++i) {
+        OBJ_LOG(4, "xp_[" << i << "] = " << xp_[i]->value().printFull());
+        residuals[offset + i] = Zero + xp_[i]->value().adval();
+        OBJ_LOG(4, "y[" << i << "] = " << residuals[offset + i].value().printFull());
+    }
+    OBJ_LOG(4, "Done");
+    return static_cast<int>(n);
+}

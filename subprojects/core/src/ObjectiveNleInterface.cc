@@ -1,0 +1,3 @@
+#include "ObjectiveNleInterface.h"
+
+ObjectiveNleInterface::~ObjectiveNleInterface() = default;

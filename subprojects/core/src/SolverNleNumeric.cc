@@ -1,0 +1,73 @@
+#include "SolverNleNumeric.h"
+
+#include <cmath>
+
+#include "Log.h"
+#include "ObjectiveNleInterface.h"
+
+#define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
+// verifySolution writes from the verbosity sum L - 1 on, without the offset.
+#define VERIFY_LOG(level, expression) ORVAN_LOG_ADJ(level, 1, expression)
+
+Numeric::Numeric(ObjectiveNleInterface& objective) : SolverNleInterface(objective) {}
+
+Numeric::~Numeric() = default;
+
+void Numeric::resize(int n)
+{
+    SolverNleInterface::resize(n);
+    if (n_ > 0)
+        perturbed_.clear();
+    SOLVER_LOG(4, "Set size = " << n_);
+    if (n_ >= 1)
+        perturbed_.assign(static_cast<std::size_t>(n_), 0.0);
+}
+
+double Numeric::calculateF()
+{
+    objective_(x_, F_, nullptr);
+    ++systemEvaluations_;
+    return norm(F_);
+}
+
+double Numeric::calculateFJ()
+{
+    SOLVER_LOG(5, "calculating reference base case, n_ = " << n_);
+    objective_(x_, F_, nullptr);
+    for (int k = 0; k < n_; ++k) {
+        const double xk = x_[k];
+        x_[k] = (xk + 0.0001) * 1.0001;
+        SOLVER_LOG(5, "Perturbing " << k << "-th variable from " << xk << " to " << x_[k]);
+        try {
+            objective_(x_, perturbed_.data(), nullptr);
+        } catch (...) {
+            x_[k] = xk;   // leave the unknowns as they were
+            throw;
+        }
+        for (int i = 0; i < n_; ++i) {
+            jacobian_.setelem(i, k, (perturbed_[i] - F_[i]) / (x_[k] - xk));
+            SOLVER_LOG(4, "Derivative d y[" << i << "] / d x[" << k << "] = " << jacobian_.elem(i, k));
+        }
+        x_[k] = xk;
+    }
+    ++numericalJacobianEvaluations_;
+    return norm(F_);
+}
+
+void Numeric::verifySolution()
+{
+    VERIFY_LOG(3, "Entered");
+    objective_.scalex(x_);
+    objective_(x_, F_, nullptr);
+    objective_.unscalex(x_);
+    int largest = 0;
+    double maximum = 0.0;
+    for (int i = 0; i < n_; ++i) {
+        VERIFY_LOG(4, "F_[" << i << "] = " << F_[i]);
+        if (std::fabs(F_[i]) > maximum) {
+            maximum = std::fabs(F_[i]);
+            largest = i;
+        }
+    }
+    VERIFY_LOG(4, largest << "-th residual is max = " << maximum);
+}

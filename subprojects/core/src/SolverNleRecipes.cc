@@ -1,0 +1,333 @@
+#include "SolverNleRecipes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Error.h"
+#include "Log.h"
+#include "ObjectiveNleAd.h"
+
+#define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
+
+namespace {
+
+// The plateau test of the line search, the relative test the model base offers as neareps.
+bool nearEps(double a, double b, double eps)
+{
+    return std::fabs(a - b) < eps * (std::fabs(a + b) + eps);
+}
+
+}  // namespace
+
+SolverNleRecipes::SolverNleRecipes(int n, ObjectiveNleInterface& objective) : SolverNleInterface(objective)
+{
+    resize(n);
+}
+
+SolverNleRecipes::~SolverNleRecipes()
+{
+    SOLVER_LOG(3, "Entered");
+    SOLVER_LOG(4, "Done");
+}
+
+void SolverNleRecipes::resize(int n)
+{
+    if (n_ > 0) {
+        g_.clear();
+        p_.clear();
+        xold_.clear();
+    }
+    SolverNleInterface::resize(n);
+    SOLVER_LOG(4, "Set size = " << n);
+    if (n_ >= 1) {
+        const std::size_t s = static_cast<std::size_t>(n_);
+        g_.assign(s, 0.0);
+        p_.assign(s, 0.0);
+        xold_.assign(s, 0.0);
+    }
+}
+
+double SolverNleRecipes::norm(double const* y)
+{
+    double sum = 0.0;
+    for (int i = 0; i < n_; ++i)
+        sum += y[i] * y[i];
+    return 0.5 * sum;
+}
+
+void SolverNleRecipes::setTolerances(double alf, double tolx, double tolf, double tolmin)
+{
+    if (alf != 0)
+        ALF_ = alf;
+    if (tolx != 0)
+        TOLX_ = tolx;
+    if (tolf != 0)
+        TOLF_ = tolf;
+    if (tolmin != 0)
+        TOLMIN_ = tolmin;
+}
+
+std::string SolverNleRecipes::message(int code)
+{
+    switch (code) {
+    case 0:
+        return "converged fine";
+    case 2:
+        return "exceeded maximum iterations limit";
+    case 3:
+        return "error when evaluating the residuals";
+    case 6:
+        return "singular matrix, type 1";
+    case 7:
+        return "singular matrix, type 2";
+    case 8:
+        return "NaN encountered";
+    case -1:
+        return "converged to a local minimum; try a different initial guess";
+    case -4:
+        return "objective function insensitive (plateau)";
+    case -5:
+        return "convergence on deltax; dubious convergence";
+    default:
+        return "unknown error code " + std::to_string(code);
+    }
+}
+
+// Every return of solve goes through here: the model's unknowns end on x_.
+// After a failed evaluation the unscaling may fail the same way (it
+// recomputes the residuals at x_); the code already reports the failure.
+int SolverNleRecipes::finish_(int code)
+{
+    if (code != 3) {
+        objective_.unscalex(x_);
+        return code;
+    }
+    try {
+        objective_.unscalex(x_);
+    } catch (Error& e) {
+        SOLVER_LOG(1, "unscaling after a failed evaluation: " << e.message());
+    }
+    return code;
+}
+
+int SolverNleRecipes::solve()
+{
+    iterations_ = 0;
+    clearCounters();
+    evaluationError_.clear();
+    objective_.scalex(x_);
+    try {
+        calculateF();
+    } catch (Error& e) {
+        // A start point outside a property's domain: a failed solve, not an abort.
+        evaluationError_ = e.message();
+        SOLVER_LOG(1, "residuals could not be evaluated at the start: " << e.message());
+        return finish_(3);
+    }
+    for (int i = 0; i < n_; ++i)
+        if (std::isnan(F_[i]) || std::isinf(F_[i])) {
+            SOLVER_LOG(3, "(test == infinity()) || isnan(test)");
+            return finish_(3);
+        }
+    double test = 0.0;
+    for (int i = 0; i < n_; ++i)
+        test = std::max(test, std::fabs(F_[i]));
+    SOLVER_LOG(3, "test = " << test << " TOLF = " << TOLF_ << " 0.01*TOLF = " << 0.01 * TOLF_);
+    if (test < 0.01 * TOLF_) {
+        SOLVER_LOG(3, "test < 0.01*TOLF");
+        SOLVER_LOG(3, "F[0] = " << F_[0]);
+        SOLVER_LOG(3, "newton converged: test < 0.01*TOLF");
+        return finish_(0);
+    }
+    double sum = 0.0;
+    for (int i = 0; i < n_; ++i)
+        sum += x_[i] * x_[i];
+    const double stpmax = maximumStepSize_ * std::max(std::sqrt(sum), static_cast<double>(n_));
+    SOLVER_LOG(3, "Newton iterations beginning with stpmax = " << stpmax);
+    SOLVER_LOG(2, "Newton iteration  SSQ  x");
+
+    auto* ad = dynamic_cast<ObjectiveNleAd*>(&objective_);
+    iterations_ = 0;
+    if (maximumIterations_ >= 1) {
+        do {
+            double fold;
+            try {
+                fold = calculateFJ();
+            } catch (Error& e) {
+                evaluationError_ = e.message();
+                SOLVER_LOG(1, "Jacobian could not be evaluated: " << e.message());
+                return finish_(3);
+            }
+            jacobian_.transposeTimes(F_, g_.data());   // gradient of f
+            std::copy(x_, x_ + n_, xold_.begin());
+            for (int i = 0; i < n_; ++i)
+                p_[i] = -F_[i];
+            int code = jacobian_.backslash(p_.data());
+            SOLVER_LOG(4, "backslash returned check = " << code);
+            objective_.unscalex(x_);
+            if (code != 0)
+                return code;
+            objective_.scalex(x_);
+            if (logs(1, verbosityOffset_ - 2)) {
+                if (ad) {
+                    int largest = 0;
+                    double maximum = 0.0;
+                    for (int i = 0; i < n_; ++i)
+                        if (std::fabs(F_[i]) > maximum) {
+                            maximum = std::fabs(F_[i]);
+                            largest = i;
+                        }
+                    std::string full;
+                    if (ObjectiveNleAuto::quantityTag(ad->unknown(static_cast<unsigned>(largest)), full))
+                        SOLVER_LOG(1, iterations_ << " " << fold << " max residual: " << maximum << " in " << full);
+                    else
+                        SOLVER_LOG(1, iterations_ << " " << fold << " max residual: " << maximum);
+                } else {
+                    SOLVER_LOG(1, iterations_ << " " << fold);
+                }
+            }
+            double f = fold;
+            code = lnsrch_(fold, f, stpmax);
+            SOLVER_LOG(4, "lnsrch_ returned x = " << x_[0] << " check = " << code);
+            if (code == 9)
+                SOLVER_LOG(3, "Unknown direction");
+            test = 0.0;
+            bool finite = true;
+            for (int i = 0; i < n_; ++i) {
+                if (std::fabs(F_[i]) > test)
+                    test = std::fabs(F_[i]);
+                finite = finite && std::isfinite(F_[i]);
+            }
+            SOLVER_LOG(4, "test = " << test << " TOLF = " << TOLF_);
+            // NaN residuals never raise the maximum; they must not pass for convergence.
+            if (test < TOLF_ && finite) {
+                SOLVER_LOG(3, "newton converged: test < TOLF");
+                return finish_(0);
+            }
+            if (code != 0) {
+                const double den = std::isnan(f) ? 0.5 * n_ : std::max(f, 0.5 * n_);
+                test = 0.0;
+                for (int k = 0; k < n_; ++k)
+                    test = std::max(test, std::fabs(g_[k]) * std::max(std::fabs(x_[k]), 1.0) / den);
+                const int r = test < TOLMIN_ ? -1 : code;
+                SOLVER_LOG(3, "lnsrch step check != 0; test < TOLMIN ? " << r);
+                return finish_(r);
+            }
+            test = 0.0;
+            for (int k = 0; k < n_; ++k)
+                test = std::max(test, std::fabs(x_[k] - xold_[k]) / std::max(std::fabs(x_[k]), 1.0));
+            if (test < TOLX_) {
+                SOLVER_LOG(3, "newton converged: test < TOLX");
+                return finish_(0);
+            }
+            ++iterations_;
+            ++newtonApplications_;
+        } while (iterations_ < maximumIterations_);
+    }
+    SOLVER_LOG(3, "newton reached MAXITS");
+    return finish_(2);
+}
+
+int SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
+{
+    double fref = fold;
+    double sum = 0.0;
+    for (int i = 0; i < n_; ++i)
+        sum += p_[i] * p_[i];
+    sum = std::sqrt(sum);
+    if (sum > stpmax)
+        for (int i = 0; i < n_; ++i)
+            p_[i] *= stpmax / sum;
+    double slope = 0.0;
+    for (int i = 0; i < n_; ++i)
+        slope += g_[i] * p_[i];
+    if (slope >= 0)
+        SOLVER_LOG(4, "Caution positive or zero slope = " << slope);
+    double test = 0.0;
+    for (int i = 0; i < n_; ++i)
+        test = std::max(test, std::fabs(p_[i]) / std::max(std::fabs(xold_[i]), 1.0));
+    if (test == 0)
+        return 9;
+    const double alamin = TOLX_ / test;
+    double alam = 1.0;
+    double alam2 = 0.0;
+    double f2 = 0.0;
+    bool modelled = false;   // a trial with a computable f exists
+    for (;;) {
+        for (int i = 0; i < n_; ++i) {
+            x_[i] = xold_[i] + alam * p_[i];
+            SOLVER_LOG(5, "x = " << x_[i] << " xold = " << xold_[i] << " lambda = " << alam << " p = " << p_[i]);
+        }
+        try {
+            f = calculateF();
+        } catch (Error& e) {
+            // The trial left a property's domain (for instance T <= 0): a
+            // rejected trial. Step back towards xold and try again; the
+            // step-length limit ends the search if no trial is computable.
+            evaluationError_ = e.message();
+            SOLVER_LOG(3, "trial point rejected, residuals could not be evaluated: " << e.message());
+            if (alam < alamin) {
+                std::copy(xold_.begin(), xold_.end(), x_);
+                return -5;
+            }
+            alam *= 0.5;
+            SOLVER_LOG(4, "Lambda = " << alam);
+            continue;
+        }
+        SOLVER_LOG(4, "f = " << f << " fold+ALF*alam*slope = " << (fref + ALF_ * alam * slope) << " fold = " << fref
+                             << " ALF = " << ALF_ << " alam = " << alam << " slope = " << slope);
+        SOLVER_LOG(4, "f = " << f << " fold = " << fref << " fold2 = " << fref);
+        if (nearEps(f, fref, TOLF_)) {
+            SOLVER_LOG(4, "No change, we are on a plateau, trust descent Direction");
+            return -4;
+        }
+        if (alam < alamin) {
+            SOLVER_LOG(4, "Convergence on deltax. For zero finding, the calling program should verify the convergence.");
+            SOLVER_LOG(4, "TOLX = " << TOLX_ << " alamin = " << alamin << " alam = " << alam << " test = " << test);
+            std::copy(xold_.begin(), xold_.end(), x_);
+            return -5;
+        }
+        // The decrease term is clipped at zero, and below fref becomes the f of
+        // the last rejected trial: together they can accept a point worse than
+        // the start of the search. Kept on purpose: the iteration counts that
+        // the models are tuned and tested with depend on this rule.
+        if (f <= fref + std::max(0.0, ALF_ * alam * slope))
+            return 0;
+        double tmplam;
+        if (!modelled) {
+            // Minimum of the quadratic through f(0) = fref, f'(0) = slope and
+            // f(alam); with alam = 1 (always so unless trials failed) it is
+            // -slope / (2 (f - fref - slope)).
+            tmplam = -slope * alam * alam / (2.0 * (f - fref - slope * alam));
+        } else {
+            const double rhs1 = f - fref - alam * slope;
+            const double rhs2 = f2 - fref - alam2 * slope;
+            const double a = (rhs1 / (alam * alam) - rhs2 / (alam2 * alam2)) / (alam - alam2);
+            const double b = (-alam2 * rhs1 / (alam * alam) + alam * rhs2 / (alam2 * alam2)) / (alam - alam2);
+            bool discNegative = false;
+            if (a == 0.0) {
+                tmplam = -slope / (2.0 * b);
+            } else {
+                const double disc = b * b - 3.0 * a * slope;
+                discNegative = disc < 0.0;
+                if (discNegative)
+                    tmplam = 0.5 * alam;
+                else if (b <= 0.0)
+                    tmplam = (-b + std::sqrt(disc)) / (3.0 * a);
+                else
+                    tmplam = -slope / (b + std::sqrt(disc));
+            }
+            if (!discNegative)
+                tmplam = std::min(tmplam, 0.5 * alam);   // a NaN tmplam stays NaN
+        }
+        modelled = true;
+        alam2 = alam;
+        f2 = f;
+        fref = f;
+        alam = std::isnan(tmplam) ? tmplam : std::max(tmplam, 0.1 * alam);   // NaN passes on
+        SOLVER_LOG(4, "Lambda = " << alam);
+        if (std::isnan(alam))
+            return 8;
+    }
+}

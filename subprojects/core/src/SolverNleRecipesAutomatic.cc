@@ -1,0 +1,15 @@
+#include "SolverNleRecipesAutomatic.h"
+
+#include "Log.h"
+
+SolverNleRecipesAutomatic::SolverNleRecipesAutomatic(int n, ObjectiveNleInterface& objective)
+    : SolverNleInterface(objective), SolverNleRecipes(n, objective), Automatic(objective)
+{
+    SolverNleRecipes::resize(n);
+}
+
+SolverNleRecipesAutomatic::~SolverNleRecipesAutomatic()
+{
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Entered");
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Done");
+}

@@ -14,3 +14,15 @@ public:
 };
 
 static OrvanInitializer orvanInitializer;
+
+// Called once by a front end before it uses the library: pushes the derivative context
+// the models compute in, prints the banner, switches on the strict derivative checks and
+// marks the types registered so far as built in. True when it did so, false when the
+// library was already initialised.
+bool initializeOrvan();
+// Empties the component list and pops the context; true when the library was
+// initialised. The first call ends the initialised state: there is no count of users.
+bool uninitializeOrvan();
+
+// 1 while the library is initialised by initializeOrvan, else 0.
+extern int initializationCounter;

@@ -30,7 +30,9 @@ CREATE TABLE IF NOT EXISTS I (
         DESCRIPTION             varchar(255),
         VALUE                   integer
 );
-CREATE INDEX IF NOT EXISTS I_NID ON I (NID);
+-- Scalars are updated by owner and tag.
+DROP INDEX IF EXISTS I_NID;
+CREATE INDEX IF NOT EXISTS I_NID_TAG ON I (NID, TAG);
 
 -- INTEGERVECTORS
 CREATE TABLE IF NOT EXISTS IV (
@@ -60,7 +62,9 @@ CREATE TABLE IF NOT EXISTS Q (
         INPUT                   boolean,
         OUTPUT                  boolean
 );
-CREATE INDEX IF NOT EXISTS Q_NID ON Q (NID);
+-- Scalars are updated by owner and tag.
+DROP INDEX IF EXISTS Q_NID;
+CREATE INDEX IF NOT EXISTS Q_NID_TAG ON Q (NID, TAG);
 
 -- QUANTITYVECTORS
 CREATE TABLE IF NOT EXISTS QV (
@@ -114,7 +118,9 @@ CREATE TABLE IF NOT EXISTS S (
         DESCRIPTION             varchar(255),
         VALUE                   varchar(255)
 );
-CREATE INDEX IF NOT EXISTS S_NID ON S (NID);
+-- Scalars are updated by owner and tag.
+DROP INDEX IF EXISTS S_NID;
+CREATE INDEX IF NOT EXISTS S_NID_TAG ON S (NID, TAG);
 
 -- STRINGVECTORS
 CREATE TABLE IF NOT EXISTS SV (

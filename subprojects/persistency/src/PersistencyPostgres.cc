@@ -1,5 +1,6 @@
 #include "PersistencyPostgres.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ConfigurationKey.h"
@@ -126,9 +127,8 @@ PersistencyPostgres::Result PersistencyPostgres::run(const char* function, const
   return run(function, sql, values.begin(), static_cast<int>(values.size()), rows);
 }
 
-PersistencyPostgres::Result PersistencyPostgres::run(const char* function, const std::string& sql,
-                                                     const char* const* values, int count,
-                                                     bool rows) {
+const std::string& PersistencyPostgres::prepare(const char* function, const std::string& sql,
+                                                int count) {
   auto found = prepared_.find(sql);
   if (found == prepared_.end()) {
     std::string name = "orvan" + std::to_string(prepared_.size());
@@ -138,20 +138,84 @@ PersistencyPostgres::Result PersistencyPostgres::run(const char* function, const
                                     : PQerrorMessage(connection_));
     found = prepared_.emplace(sql, std::move(name)).first;
   }
-  Result result(
-      PQexecPrepared(connection_, found->second.c_str(), count, values, nullptr, nullptr, 0));
-  if (result.status() != (rows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK)) {
-    if (!result.get()) fail(function, PQerrorMessage(connection_));
-    // The server's message, its detail and where in which statement it arose.
-    std::string message = PQresultErrorMessage(result.get());
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-    if (const char* detail = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_DETAIL))
-      message += std::string(" ") + detail;
-    if (const char* position = PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION))
-      message += std::string(" at position ") + position;
-    fail(function, message + " of query: " + sql);
-  }
+  return found->second;
+}
+
+std::string PersistencyPostgres::failureText(const Result& result, const std::string& sql) const {
+  if (!result.get()) return PQerrorMessage(connection_);
+  // The server's message, its detail and where in which statement it arose.
+  std::string message = PQresultErrorMessage(result.get());
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  if (const char* detail = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_DETAIL))
+    message += std::string(" ") + detail;
+  if (const char* position = PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION))
+    message += std::string(" at position ") + position;
+  return message + " of query: " + sql;
+}
+
+PersistencyPostgres::Result PersistencyPostgres::run(const char* function, const std::string& sql,
+                                                     const char* const* values, int count,
+                                                     bool rows) {
+  const std::string& name = prepare(function, sql, count);
+  Result result(PQexecPrepared(connection_, name.c_str(), count, values, nullptr, nullptr, 0));
+  if (result.status() != (rows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK))
+    fail(function, failureText(result, sql));
   return result;
+}
+
+std::vector<PersistencyPostgres::Result> PersistencyPostgres::runAll(
+    const char* function, const std::string& sql, const std::vector<std::vector<std::string>>& rows,
+    bool returnsRows) {
+  std::vector<Result> results;
+  if (rows.empty()) return results;
+  const int count = static_cast<int>(rows.front().size());
+  const std::string& name = prepare(function, sql, count);
+  results.reserve(rows.size());
+  const ExecStatusType expected = returnsRows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK;
+  // Sent in pipelined chunks: one exchange per chunk instead of one per statement,
+  // and a bounded number of unread results, so neither side blocks the other.
+  constexpr size_t chunk = 512;
+  std::vector<const char*> values(static_cast<size_t>(count));
+  std::string failure;
+  for (size_t begin = 0; begin < rows.size() && failure.empty(); begin += chunk) {
+    const size_t end = std::min(rows.size(), begin + chunk);
+    if (PQenterPipelineMode(connection_) != 1) fail(function, PQerrorMessage(connection_));
+    size_t sent = begin;
+    for (; sent < end; ++sent) {
+      for (int i = 0; i < count; ++i) values[static_cast<size_t>(i)] = rows[sent][static_cast<size_t>(i)].c_str();
+      if (PQsendQueryPrepared(connection_, name.c_str(), count, values.data(), nullptr, nullptr,
+                              0) != 1)
+        break;
+    }
+    if (sent < end) failure = PQerrorMessage(connection_);
+    if (PQpipelineSync(connection_) != 1 && failure.empty()) failure = PQerrorMessage(connection_);
+    for (size_t k = begin; k < sent; ++k) {
+      Result result(PQgetResult(connection_));
+      if (!result.get()) {  // the connection went away
+        if (failure.empty()) failure = PQerrorMessage(connection_);
+        break;
+      }
+      // Each statement's results end with a null result.
+      while (PGresult* extra = PQgetResult(connection_)) PQclear(extra);
+      if (result.status() != expected && failure.empty()) failure = failureText(result, sql);
+      results.push_back(std::move(result));
+    }
+    // Up to and including the chunk's synchronisation point.
+    while (PGresult* rest = PQgetResult(connection_)) {
+      const bool sync = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+      PQclear(rest);
+      if (sync) break;
+    }
+    if (PQexitPipelineMode(connection_) != 1 && failure.empty())
+      failure = PQerrorMessage(connection_);
+  }
+  if (!failure.empty()) fail(function, failure);
+  return results;
+}
+
+void PersistencyPostgres::run(const char* function, const std::string& sql,
+                              const std::vector<std::vector<std::string>>& rows) {
+  runAll(function, sql, rows, false);
 }
 
 // ---- transactions -----------------------------------------------------------------

@@ -116,6 +116,17 @@ private:
              bool rows);
   Result run(const char* function, const std::string& sql, const char* const* values, int count,
              bool rows);
+  // Runs sql once for each row of text parameters, pipelined; the results in row order.
+  // The first statement that fails fails the operation.
+  std::vector<Result> runAll(const char* function, const std::string& sql,
+                             const std::vector<std::vector<std::string>>& rows, bool returnsRows);
+  // The same for commands whose results are not needed.
+  void run(const char* function, const std::string& sql,
+           const std::vector<std::vector<std::string>>& rows);
+  // The name of sql's prepared statement, prepared on first use.
+  const std::string& prepare(const char* function, const std::string& sql, int count);
+  // The message of a failed statement: the server's text, detail, position and sql.
+  std::string failureText(const Result& result, const std::string& sql) const;
   // A plain command without parameters (BEGIN, COMMIT, SET).
   void command(const char* function, const char* sql);
   // Records the message, rolls back an open transaction and throws ErrorPostgres.

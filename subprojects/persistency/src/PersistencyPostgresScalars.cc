@@ -11,10 +11,7 @@
 #include "PersistencyPostgresResult.h"
 #include "PersistencyPostgresText.h"
 #include "Persistent.h"
-#if __has_include("Quantity.h")
 #include "Quantity.h"
-#define ORVAN_PG_QUANTITY 1
-#endif
 #include "String.h"
 
 namespace {
@@ -27,7 +24,7 @@ struct Scalar<Integer> {
   static constexpr const char* insert =
       "INSERT INTO I(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
   static constexpr const char* read = "SELECT TRIM(TAG),VALUE FROM I WHERE NID=$1";
-  static constexpr const char* update = "UPDATE I SET VALUE=$1 WHERE NID=$2 AND TRIM(TAG)=$3";
+  static constexpr const char* update = "UPDATE I SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
   // The columns after NID, TAG and DESCRIPTION.
   static void columns(const Integer& variable, std::vector<std::string>& texts) {
     texts.push_back(std::to_string(variable.value));
@@ -44,7 +41,7 @@ struct Scalar<String> {
   static constexpr const char* insert =
       "INSERT INTO S(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
   static constexpr const char* read = "SELECT TRIM(TAG),TRIM(VALUE) FROM S WHERE NID=$1";
-  static constexpr const char* update = "UPDATE S SET VALUE=$1 WHERE NID=$2 AND TRIM(TAG)=$3";
+  static constexpr const char* update = "UPDATE S SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
   static void columns(const String& variable, std::vector<std::string>& texts) {
     texts.push_back(variable.value);
   }
@@ -55,14 +52,13 @@ struct Scalar<String> {
   static std::string shown(const String& variable) { return variable.value; }
 };
 
-#ifdef ORVAN_PG_QUANTITY
 template <>
 struct Scalar<Quantity> {
   static constexpr const char* insert =
       "INSERT INTO Q(NID,TAG,DESCRIPTION,VALUE,UNIT,INPUT,OUTPUT) VALUES($1,$2,$3,$4,$5,$6,$7)";
   static constexpr const char* read =
       "SELECT TRIM(TAG),VALUE,TRIM(UNIT),INPUT,OUTPUT FROM Q WHERE NID=$1";
-  static constexpr const char* update = "UPDATE Q SET VALUE=$1 WHERE NID=$2 AND TRIM(TAG)=$3";
+  static constexpr const char* update = "UPDATE Q SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
   static void columns(const Quantity& variable, std::vector<std::string>& texts) {
     texts.push_back(numberText(variable.toDouble()));
     texts.push_back(variable.getUnit());
@@ -84,7 +80,6 @@ struct Scalar<Quantity> {
            " output = " + (variable.output() ? "true" : "false");
   }
 };
-#endif
 
 }  // namespace
 
@@ -95,18 +90,16 @@ void PersistencyPostgres::insertScalars(const char* function,
   ORVAN_LOG(4, "Entered");
   push_transaction();
   lock();
-  std::vector<std::string> texts;
-  std::vector<const char*> values;
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(variables.size());
   for (const auto& [tag, variable] : variables) {
     if (!variable->parent()) fail(function, "element has no parent");
-    texts.assign({std::to_string(static_cast<int>(variable->parent()->id()) - offset),
-                  variable->tag(), variable->description()});
-    Scalar<V>::columns(*variable, texts);
-    values.clear();
-    for (const auto& text : texts) values.push_back(text.c_str());
+    rows.push_back({std::to_string(static_cast<int>(variable->parent()->id()) - offset),
+                    variable->tag(), variable->description()});
+    Scalar<V>::columns(*variable, rows.back());
     ORVAN_LOG(4, "inserting " << variable->tag());
-    run(function, Scalar<V>::insert, values.data(), static_cast<int>(values.size()), false);
   }
+  run(function, Scalar<V>::insert, rows);
   unlock();
   pop_transaction();
   ORVAN_LOG(4, "Done");
@@ -141,12 +134,15 @@ void PersistencyPostgres::updateScalars(const char* function, int nid,
   push_transaction();
   lock();
   const std::string nidText = std::to_string(nid);
-  for (const auto& [tag, variable] : variables) {
-    const std::string value = Scalar<V>::valueText(*variable);
-    Result result =
-        run(function, Scalar<V>::update, {value.c_str(), nidText.c_str(), tag.c_str()}, false);
-    if (result.changed() == 0) fail(function, "Record " + variable->fullTag() + " not found!");
-  }
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(variables.size());
+  for (const auto& [tag, variable] : variables)
+    rows.push_back({Scalar<V>::valueText(*variable), nidText, tag});
+  std::vector<Result> results = runAll(function, Scalar<V>::update, rows, false);
+  auto result = results.begin();
+  for (const auto& [tag, variable] : variables)
+    if ((result++)->changed() == 0)
+      fail(function, "Record " + variable->fullTag() + " not found!");
   unlock();
   pop_transaction();
   ORVAN_LOG(4, "Done");
@@ -162,7 +158,6 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, Integer*>&
   updateScalars(__PRETTY_FUNCTION__, nid, variables);
 }
 
-#ifdef ORVAN_PG_QUANTITY
 void PersistencyPostgres::insert(const std::map<std::string, Quantity*>& variables, int offset) {
   insertScalars(__PRETTY_FUNCTION__, variables, offset);
 }
@@ -172,18 +167,6 @@ void PersistencyPostgres::read(int nid, std::map<std::string, Quantity*>& variab
 void PersistencyPostgres::update(int nid, const std::map<std::string, Quantity*>& variables) {
   updateScalars(__PRETTY_FUNCTION__, nid, variables);
 }
-#else
-// Until quantities exist in this build no caller can hold one.
-void PersistencyPostgres::insert(const std::map<std::string, Quantity*>& variables, int) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::read(int, std::map<std::string, Quantity*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::update(int, const std::map<std::string, Quantity*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-#endif
 
 void PersistencyPostgres::insert(const std::map<std::string, String*>& variables, int offset) {
   insertScalars(__PRETTY_FUNCTION__, variables, offset);

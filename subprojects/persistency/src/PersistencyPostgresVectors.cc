@@ -11,14 +11,10 @@
 #include "Log.h"
 #include "PersistencyPostgres.h"
 #include "PersistencyPostgresResult.h"
-#include "ErrorPostgres.h"
 #include "PersistencyPostgresText.h"
 #include "Persistent.h"
-#if __has_include("QuantityVector.h") && __has_include("QuantityMatrix.h")
 #include "QuantityMatrix.h"
 #include "QuantityVector.h"
-#define ORVAN_PG_QUANTITY 1
-#endif
 #include "StringVector.h"
 #include "TextUtilities.h"
 
@@ -28,19 +24,20 @@ namespace {
 struct Statements {
   const char* insertHeader;  // returns the header's ID
   const char* insertValue;   // header ID, element
-  const char* readValues;    // header ID, tag, element (NULL row for an empty vector)
+  const char* readValues;    // header ID, tag, element (NULL row for an empty vector)[, unit]
   const char* headers;       // header ID, tag
   const char* valueIds;      // header ID, value row ID, locked for the update
   const char* updateValue;   // element, value row ID
   const char* deleteValues;  // header ID
 };
 
-#define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES)                   \
+#define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES, READ_UNIT)        \
   Statements {                                                                                 \
     "INSERT INTO " HEADER "(NID,TAG,DESCRIPTION" HEADER_COLUMNS ") VALUES($1,$2,$3" HEADER_VALUES \
     ") RETURNING ID",                                                                          \
         "INSERT INTO " HEADER "V (" LINK ",VALUE) VALUES($1,$2)",                              \
-        "SELECT h.ID, TRIM(h.TAG), v.VALUE FROM " HEADER " h LEFT JOIN " HEADER "V v ON v." LINK \
+        "SELECT h.ID, TRIM(h.TAG), v.VALUE" READ_UNIT " FROM " HEADER " h LEFT JOIN " HEADER      \
+        "V v ON v." LINK                                                                       \
         " = h.ID WHERE h.NID=$1 ORDER BY h.ID, v.ID",                                          \
         "SELECT ID, TRIM(TAG) FROM " HEADER " WHERE NID=$1 ORDER BY ID",                      \
         "SELECT v." LINK ", v.ID FROM " HEADER "V v JOIN " HEADER " h ON v." LINK              \
@@ -55,7 +52,7 @@ struct Kind;
 template <>
 struct Kind<IntegerVector> {
   static const Statements& sql() {
-    static const Statements statements = ORVAN_VECTOR_STATEMENTS("IV", "VID", "", "");
+    static const Statements statements = ORVAN_VECTOR_STATEMENTS("IV", "VID", "", "", "");
     return statements;
   }
   static void headerColumns(const IntegerVector&, std::vector<std::string>&) {}
@@ -73,7 +70,7 @@ struct Kind<IntegerVector> {
 template <>
 struct Kind<StringVector> {
   static const Statements& sql() {
-    static const Statements statements = ORVAN_VECTOR_STATEMENTS("SV", "VID", "", "");
+    static const Statements statements = ORVAN_VECTOR_STATEMENTS("SV", "VID", "", "", "");
     return statements;
   }
   static void headerColumns(const StringVector&, std::vector<std::string>&) {}
@@ -87,7 +84,6 @@ struct Kind<StringVector> {
   }
 };
 
-#ifdef ORVAN_PG_QUANTITY
 // Quantity vectors and matrices: one unit and one pair of flags in the header.
 template <class V>
 struct QuantityKind {
@@ -99,7 +95,6 @@ struct QuantityKind {
   static std::string element(const V& variable, size_t i) {
     return numberText(variable.value[i].toDouble());
   }
-  // Elements are read in the unit of the variable's first element.
   static void set(V& variable, size_t i, const PersistencyPostgres::Result& result, int row,
                   int column, const std::string& unit) {
     variable.value[i].set(result.number(row, column), unit);
@@ -110,7 +105,7 @@ template <>
 struct Kind<QuantityVector> : QuantityKind<QuantityVector> {
   static const Statements& sql() {
     static const Statements statements =
-        ORVAN_VECTOR_STATEMENTS("QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6");
+        ORVAN_VECTOR_STATEMENTS("QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT)");
     return statements;
   }
 };
@@ -119,11 +114,10 @@ template <>
 struct Kind<QuantityMatrix> : QuantityKind<QuantityMatrix> {
   static const Statements& sql() {
     static const Statements statements =
-        ORVAN_VECTOR_STATEMENTS("QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6");
+        ORVAN_VECTOR_STATEMENTS("QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT)");
     return statements;
   }
 };
-#endif
 
 #undef ORVAN_VECTOR_STATEMENTS
 
@@ -131,12 +125,15 @@ struct Kind<QuantityMatrix> : QuantityKind<QuantityMatrix> {
 template <class V>
 void setElements(V& variable, const PersistencyPostgres::Result& result, int first, int last) {
   const size_t count = static_cast<size_t>(last - first);
-  if (variable.size() != count) variable.resize(count);
   if constexpr (requires { variable.unit(); }) {
-    const std::string unit = variable.unit();
+    // Elements are read in the unit of the variable's first element; a variable without
+    // elements has none to lend, and takes the unit stored with the header.
+    const std::string unit = variable.size() ? variable.unit() : result.text(first, 3);
+    if (variable.size() != count) variable.resize(count);
     for (size_t i = 0; i < count; ++i)
       Kind<V>::set(variable, i, result, first + static_cast<int>(i), 2, unit);
   } else {
+    if (variable.size() != count) variable.resize(count);
     for (size_t i = 0; i < count; ++i)
       Kind<V>::set(variable, i, result, first + static_cast<int>(i), 2);
   }
@@ -151,23 +148,24 @@ void PersistencyPostgres::insertVector(const std::map<std::string, V*>& variable
   const Statements& sql = Kind<V>::sql();
   push_transaction();
   lock();
-  std::vector<std::string> texts;
-  std::vector<const char*> values;
+  std::vector<std::vector<std::string>> headers;
+  headers.reserve(variables.size());
   for (const auto& [tag, variable] : variables) {
     if (!variable->parent()) fail(__PRETTY_FUNCTION__, "element has no parent");
-    texts.assign({std::to_string(static_cast<int>(variable->parent()->id()) - offset),
-                  variable->tag(), variable->description()});
-    Kind<V>::headerColumns(*variable, texts);
-    values.clear();
-    for (const auto& text : texts) values.push_back(text.c_str());
-    Result header = run(__PRETTY_FUNCTION__, sql.insertHeader, values.data(),
-                        static_cast<int>(values.size()), true);
-    const std::string headerId = header.text(0, 0);
-    for (size_t i = 0; i < variable->size(); ++i) {
-      const std::string element = Kind<V>::element(*variable, i);
-      run(__PRETTY_FUNCTION__, sql.insertValue, {headerId.c_str(), element.c_str()}, false);
-    }
+    headers.push_back({std::to_string(static_cast<int>(variable->parent()->id()) - offset),
+                       variable->tag(), variable->description()});
+    Kind<V>::headerColumns(*variable, headers.back());
   }
+  const std::vector<Result> ids = runAll(__PRETTY_FUNCTION__, sql.insertHeader, headers, true);
+  // Every element of every variable, in order: ascending row ids keep the element order.
+  std::vector<std::vector<std::string>> elements;
+  auto id = ids.begin();
+  for (const auto& [tag, variable] : variables) {
+    const std::string headerId = (id++)->text(0, 0);
+    for (size_t i = 0; i < variable->size(); ++i)
+      elements.push_back({headerId, Kind<V>::element(*variable, i)});
+  }
+  run(__PRETTY_FUNCTION__, sql.insertValue, elements);
   unlock();
   pop_transaction();
   ORVAN_LOG(4, "Done");
@@ -212,6 +210,7 @@ void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>&
   Result headers = run(__PRETTY_FUNCTION__, sql.headers, {nidText.c_str()}, true);
   // The value rows of every header of the node, in element order, locked until commit.
   Result ids = run(__PRETTY_FUNCTION__, sql.valueIds, {nidText.c_str()}, true);
+  std::vector<std::vector<std::string>> inPlace, deleted, inserted;
   int next = 0;  // first row of `ids` not yet passed
   for (int h = 0; h < headers.rows(); ++h) {
     const std::string headerId = headers.text(h, 0);
@@ -232,18 +231,17 @@ void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>&
                              << variable.size());
     if (static_cast<size_t>(last - first) == variable.size()) {
       // In place, at exactly the rows read for this header.
-      for (int k = first; k < last; ++k) {
-        const std::string element = Kind<V>::element(variable, static_cast<size_t>(k - first));
-        run(__PRETTY_FUNCTION__, sql.updateValue, {element.c_str(), ids.text(k, 1)}, false);
-      }
+      for (int k = first; k < last; ++k)
+        inPlace.push_back({Kind<V>::element(variable, static_cast<size_t>(k - first)), ids.text(k, 1)});
     } else {
-      run(__PRETTY_FUNCTION__, sql.deleteValues, {headerId.c_str()}, false);
-      for (size_t i = 0; i < variable.size(); ++i) {
-        const std::string element = Kind<V>::element(variable, i);
-        run(__PRETTY_FUNCTION__, sql.insertValue, {headerId.c_str(), element.c_str()}, false);
-      }
+      deleted.push_back({headerId});
+      for (size_t i = 0; i < variable.size(); ++i)
+        inserted.push_back({headerId, Kind<V>::element(variable, i)});
     }
   }
+  run(__PRETTY_FUNCTION__, sql.updateValue, inPlace);
+  run(__PRETTY_FUNCTION__, sql.deleteValues, deleted);
+  run(__PRETTY_FUNCTION__, sql.insertValue, inserted);
   unlock();
   pop_transaction();
   ORVAN_LOG(4, "Done");
@@ -260,7 +258,6 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, IntegerVec
   updateVector(nid, variables);
 }
 
-#ifdef ORVAN_PG_QUANTITY
 void PersistencyPostgres::insert(const std::map<std::string, QuantityVector*>& variables,
                                  int offset) {
   insertVector(variables, offset);
@@ -283,27 +280,6 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, QuantityMa
   updateVector(nid, variables);
 }
 
-#else
-// Until quantities exist in this build no caller can hold one.
-void PersistencyPostgres::insert(const std::map<std::string, QuantityVector*>& variables, int) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::read(int, std::map<std::string, QuantityVector*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::update(int, const std::map<std::string, QuantityVector*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::insert(const std::map<std::string, QuantityMatrix*>& variables, int) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::read(int, std::map<std::string, QuantityMatrix*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-void PersistencyPostgres::update(int, const std::map<std::string, QuantityMatrix*>& variables) {
-  if (!variables.empty()) throw ErrorPostgres(__PRETTY_FUNCTION__, "quantities are not built");
-}
-#endif
 
 void PersistencyPostgres::insert(const std::map<std::string, StringVector*>& variables,
                                  int offset) {

@@ -236,6 +236,12 @@ TEST_F(PostgresStore, PurgeDeletesByIdOrByOwner) {
       {"IV", -1, "IV", 7, 0},
       {"S", -1, "S", 7, 0},
       {"SV", -1, "SV", 7, 0},
+      {"Q", -1, "Q", 14, 0},
+      {"QV", -1, "QV", 7, 0},
+      {"QMV", 3, "QMV", 28, 24},  // the elements of node 3's matrix
+      {"QMV", -1, "QMV", 24, 0},
+      {"QM", 0, "QM", 7, 6},
+      {"QM", -1, "QM", 6, 0},
       {"N", 5, "N", 7, 6},       // the row with ID 5, no longer referenced
   };
   for (const auto& c : cases) {

@@ -2,6 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -14,6 +18,23 @@
 using Orvan::Persistency::Defaults;
 
 namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+void expectSameNumbers(const Value& expected, const Value& actual) {
+  const double a = expected.toDouble(), b = actual.toDouble();
+  EXPECT_TRUE((std::isnan(a) && std::isnan(b)) ||
+              std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b))
+      << a << " came back as " << b;
+  EXPECT_EQ(expected.getUnit(), actual.getUnit());
+}
+
+template <class V>
+void expectSameElements(const V& expected, const V& actual) {
+  ASSERT_EQ(expected.size(), actual.size()) << expected.tag();
+  for (size_t i = 0; i < expected.size(); ++i) expectSameNumbers(expected.value[i], actual.value[i]);
+}
 
 class PostgresTree : public ::testing::Test {
 protected:
@@ -36,6 +57,15 @@ protected:
       o->name.value = "name of " + o->tag();
       o->stages.value.assign(static_cast<size_t>(n), n);
       o->labels.value = {"first " + o->tag(), "", "last"};
+      const double special[] = {nan, inf, -inf, 1e-320, 0.1};
+      o->pressure = Value(special[n], "Pa");
+      o->temperature = Value(n == 1 ? nan : 273.15 + n / 3.0, "K");
+      o->flows.value.clear();
+      for (int i = 0; i < n + 2; ++i) o->flows.value.push_back(Value(special[(n + i) % 5] * n, "kmol/h"));
+      o->table(0, 0) = Value(-inf, "K");
+      o->table(1, 0) = Value(nan, "K");
+      o->table(0, 1) = Value(1.0 / (n + 6), "K");
+      o->table(1, 1) = Value(-0.0 + n, "K");
     }
     return r;
   }
@@ -56,6 +86,10 @@ protected:
     EXPECT_EQ(actual.name.value, expected.name.value);
     EXPECT_EQ(actual.stages.value, expected.stages.value);
     EXPECT_EQ(actual.labels.value, expected.labels.value);
+    expectSameNumbers(expected.pressure, actual.pressure);
+    expectSameNumbers(expected.temperature, actual.temperature);
+    expectSameElements(expected.flows, actual.flows);
+    expectSameElements(expected.table, actual.table);
     ASSERT_EQ(actual.children().size(), expected.children().size());
     for (const Node& child : expected.children()) {
       ASSERT_TRUE(actual.existsChild(child.tag())) << child.tag();
@@ -85,6 +119,10 @@ TEST_F(PostgresTree, InsertRestoreUpdateRestoreRemove) {
   a->labels.value = {"only one"};
   static_cast<TestObject*>(restored.get())->name.value = "renamed";
   static_cast<TestObject*>(restored->child("B"))->stages.value = {9, 8, 7, 6, 5};
+  auto* a1 = static_cast<TestObject*>(a->child("A1"));
+  a1->pressure = Value(-inf, "Pa");
+  a1->flows.value = {Value(nan, "kmol/h")};
+  a1->table(1, 1) = Value(inf, "K");
   EXPECT_EQ(restored->update(store.get()), 4u);
   EXPECT_EQ(store->transaction_depth(), 0);
 

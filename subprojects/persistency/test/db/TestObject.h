@@ -1,8 +1,9 @@
 #pragma once
 
-// A node type with variables of the integer and text kinds, stored and restored
-// through the storage interface as objects do: node row, then the variables in the
-// order Integer, IntegerVector, String, StringVector; a restore reads them all.
+// A node type with a variable of every kind, stored and restored through the
+// storage interface as objects do: node row, then the variables in the order Integer,
+// IntegerVector, Quantity, QuantityVector, QuantityMatrix, String, StringVector; a
+// restore reads the quantity kinds as variables and the others as parameters.
 
 #include <chrono>
 #include <map>
@@ -14,6 +15,9 @@
 #include "Node.h"
 #include "NodeFactory.h"
 #include "Persistency.h"
+#include "Quantity.h"
+#include "QuantityMatrix.h"
+#include "QuantityVector.h"
 #include "String.h"
 #include "StringVector.h"
 
@@ -26,6 +30,9 @@ public:
     integers_ = {{count.tag(), &count}, {limit.tag(), &limit}};
     strings_ = {{name.tag(), &name}};
     integerVectors_ = {{stages.tag(), &stages}};
+    quantities_ = {{pressure.tag(), &pressure}, {temperature.tag(), &temperature}};
+    quantityVectors_ = {{flows.tag(), &flows}};
+    matrices_ = {{table.tag(), &table}};
     stringVectors_ = {{labels.tag(), &labels}};
   }
 
@@ -40,6 +47,9 @@ public:
       std::this_thread::sleep_for(std::chrono::milliseconds(pauseOnInsert));
     store->insert(integers_, offset);
     store->insert(integerVectors_, offset);
+    store->insert(quantities_, offset);
+    store->insert(quantityVectors_, offset);
+    store->insert(matrices_, offset);
     store->insert(strings_, offset);
     store->insert(stringVectors_, offset);
   }
@@ -48,8 +58,17 @@ public:
     store->update(nid);
     store->update(nid, integers_);
     store->update(nid, integerVectors_);
+    store->update(nid, quantities_);
+    store->update(nid, quantityVectors_);
+    store->update(nid, matrices_);
     store->update(nid, strings_);
     store->update(nid, stringVectors_);
+  }
+  void readVariables(Persistency* store) override {
+    const int nid = static_cast<int>(id_) - offset_;
+    store->read(nid, quantities_);
+    store->read(nid, quantityVectors_);
+    store->read(nid, matrices_);
   }
   void readParameters(Persistency* store) override {
     const int nid = static_cast<int>(id_) - offset_;
@@ -64,6 +83,10 @@ public:
   String name{"name", "a name", "", this};
   IntegerVector stages{"stages", "stage numbers", 0, 0, this};
   StringVector labels{"labels", "stage labels", 0, "", this};
+  Quantity pressure{"pressure", "a pressure", 101325.0, "Pa", this};
+  Quantity temperature{"temperature", "a temperature", 300.0, "K", this};
+  QuantityVector flows{"flows", "flows", 0, Value(0.0, "kmol/h"), this};
+  QuantityMatrix table{"table", "a table", {2, 2}, Value(0.0, "K"), this};
 
   // Milliseconds to wait before writing the variables, to widen the window between
   // allocating the ids and committing.
@@ -75,4 +98,7 @@ private:
   std::map<std::string, String*> strings_;
   std::map<std::string, IntegerVector*> integerVectors_;
   std::map<std::string, StringVector*> stringVectors_;
+  std::map<std::string, Quantity*> quantities_;
+  std::map<std::string, QuantityVector*> quantityVectors_;
+  std::map<std::string, QuantityMatrix*> matrices_;
 };

@@ -9,6 +9,7 @@ packages=(
   libboost-dev
   libsuitesparse-dev
   postgresql libpq-dev
+  libjsoncpp-dev pkg-config
 )
 
 missing=()

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libboost-dev
   libsuitesparse-dev
+  libmxml-dev
   postgresql libpq-dev
   libjsoncpp-dev pkg-config
 )

@@ -43,11 +43,10 @@ bool known(const MassBalanceMode& mode) {
 Value shareWithoutOne(int n) { return n > 1 ? One / (n - 1) : Zero; }
 
 // Element k cleared: value and derivatives 0 in the element's own unit.
-std::vector<Value> withCleared(std::vector<Value> values, int k, const Quantity& element) {
+std::vector<Value> withCleared(const std::vector<Value>& values, int k, const Quantity& element) {
   Value cleared(element);
   cleared.clear();
-  values.at(static_cast<std::size_t>(k)) = std::move(cleared);
-  return values;
+  return replaced(values, k, cleared);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Error.h"
@@ -17,14 +18,17 @@
 
 namespace testphases {
 
-template <class Base>
+// Self: the most derived test class, which clone creates (this class when void).
+template <class Base, class Self = void>
 class Concrete : public Base {
+  using Made = std::conditional_t<std::is_void_v<Self>, Concrete, Self>;
+
 public:
   explicit Concrete(const std::string& tag = "phase")
       : Base(Orvan::Persistency::Defaults(tag), 0, nullptr, nullptr, nullptr) {}
 
   std::unique_ptr<Node> clone() const override {
-    auto copy = std::make_unique<Concrete>(this->tag());
+    auto copy = std::make_unique<Made>(this->tag());
     copy->Object::operator=(*this);
     copy->addVariables();
     return copy;
@@ -45,7 +49,7 @@ using TestMolar = Concrete<Phase::MassMolar>;
 
 // A phase with properties whose "model" answers with the values held below, and notes the
 // order of the calls.
-class TestProperties : public Concrete<Phase::MassMolarProperties> {
+class TestProperties : public Concrete<Phase::MassMolarProperties, class TestProperties> {
 public:
   using Concrete::Concrete;
 

@@ -83,10 +83,12 @@ TEST_F(MolarSetups, WhatEachWritesInEveryMode) {
       EXPECT_TRUE(testphases::allIn(written(p, mode), unitOf(mode)));
       // Nothing else changes: no conversion runs.
       for (MassBalanceMode other : {MassBalanceMode::Nx, MassBalanceMode::Nw,
-                                    MassBalanceMode::N, MassBalanceMode::M})
-        if (&written(p, other) != &written(p, mode))
+                                    MassBalanceMode::N, MassBalanceMode::M}) {
+        if (&written(p, other) != &written(p, mode)) {
           EXPECT_EQ(testphases::numbers(written(p, other)),
                     testphases::numbers(written(before, other)));
+        }
+      }
       EXPECT_EQ(p.ndot.toDouble(), before.ndot.toDouble());
       EXPECT_EQ(p.mdot.toDouble(), before.mdot.toDouble());
     }

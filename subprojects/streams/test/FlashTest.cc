@@ -7,6 +7,8 @@
 #include "Enumerations.h"
 #include "Error.h"
 #include "FlashFixture.h"
+#include "Quantity.h"
+#include "TestComponents.h"
 #include "Scaler.h"
 #include "SolverNleRecipes.h"
 #include "Vector.h"
@@ -265,7 +267,7 @@ TEST(FlashSolve, SolvesEachSupportedMode) {
     EXPECT_TRUE(f.converged());
     EXPECT_NEAR(f.Temperature().toDouble(), Tsol, 1e-6);
     EXPECT_NEAR(f.Pressure().toDouble(), Psol, 1e-3);
-    EXPECT_NEAR(f.betas[0].toDouble(), 0.2, 1e-9);
+    EXPECT_NEAR(f.betas[0].toDouble(), 0.2, 1e-7);  // the solver stops at TOLF
     EXPECT_GT(f.niter(), 0);
     EXPECT_TRUE(f.clipError().empty());
   }
@@ -316,4 +318,50 @@ TEST(FlashPhaseQueries, SinglePhaseAnswers) {
   EXPECT_DOUBLE_EQ(f.Fraction(Orvan::Utility::PhaseIndex::liquid2, true).toDouble(), 1.0);
   EXPECT_DOUBLE_EQ(f.Sumx(Orvan::Utility::PhaseIndex::vapor).toDouble(), 0.0);
   EXPECT_THROW(f.X(Orvan::Utility::PhaseIndex::vapor), Error);
+}
+
+namespace {
+
+using teststreams::ComponentData;
+
+class FlashInertSolids : public teststreams::WithComponents {
+protected:
+  void SetUp() override {
+    teststreams::setComponents({{"A", 10, 1, 0}, {"S", 20, 1, 0, true}, {"B", 30, 1, 0}});
+  }
+  std::vector<Quantity> fractions(std::vector<double> x) {
+    std::vector<Quantity> q;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      q.emplace_back("x[" + std::to_string(i) + "]", "", x[i], "", nullptr);
+    return q;
+  }
+};
+
+}  // namespace
+
+TEST_F(FlashInertSolids, SplitsAndNormalisesBothParts) {
+  struct Case {
+    std::vector<double> total, inert, fluid;
+    double inertFraction, fluidFraction;
+  } cases[] = {
+      {{0.5, 0.2, 0.3}, {0, 1, 0}, {0.625, 0, 0.375}, 0.2, 0.8},
+      {{0.6, 0.0, 0.4}, {0, 0, 0}, {0.6, 0, 0.4}, 0.0, 1.0},  // no solid: inert all zero
+      {{0.0, 0.0, 0.0}, {0, 0, 0}, {0, 0, 0}, 0.0, 0.0},      // nothing divided
+      {{0.2, 0.4, -0.1}, {0, 1, 0}, {1, 0, 0}, 0.4, 0.2},     // negative entries ignored
+  };
+  for (const Case& c : cases) {
+    FlashFixture f;
+    std::vector<Quantity> total = fractions(c.total);
+    std::vector<Quantity> inert = fractions({7, 7, 7});
+    std::vector<Quantity> fluid = fractions({7, 7, 7});
+    Quantity inertFraction("fraction", "", 9.0, "", nullptr);
+    Quantity fluidFraction("fraction", "", 9.0, "", nullptr);
+    f.calculateInertSolids(total, inert, MutableVector(fluid), inertFraction, fluidFraction);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(inert[i].toDouble(), c.inert[i], 1e-15);
+      EXPECT_NEAR(fluid[i].toDouble(), c.fluid[i], 1e-15);
+    }
+    EXPECT_NEAR(inertFraction.toDouble(), c.inertFraction, 1e-15);
+    EXPECT_NEAR(fluidFraction.toDouble(), c.fluidFraction, 1e-15);
+  }
 }

@@ -8,7 +8,9 @@ packages=(
   libgtest-dev libbenchmark-dev
   libboost-dev
   libsuitesparse-dev
+  libmxml-dev
   postgresql libpq-dev
+  libjsoncpp-dev pkg-config
 )
 
 missing=()

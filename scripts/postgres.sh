@@ -57,6 +57,13 @@ port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 running_port() {
   # Prints the port of the cluster when its server is up.
   as_owner "$bindir/pg_ctl" -D "$data" status >/dev/null 2>&1 || return 1
+  local pid
+  pid=$(sed -n 1p "$data/postmaster.pid")
+  if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != postgres ]; then
+    # Left behind by a server that was killed, its process id since taken by another.
+    rm -f "$data/postmaster.pid"
+    return 1
+  fi
   sed -n 4p "$data/postmaster.pid"
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,22 @@ public:
   virtual void initializeNonPersistents() = 0;
   // The model's equation system, or null when it has none.
   virtual ObjectiveNleAd* objectiveFunction() = 0;
+  // Reports (ModelPrint.cc, ModelXml.cc, ModelHtml.cc, ModelOds.cc, ModelSvg.cc).
+  virtual void printSvg(const char* fileName, bool tiny, bool raster, int offset);
+  virtual void printXml(const char* directory, Model* preceding, Model* following) const;
+  std::ostream& print(std::ostream& out, bool strings, bool quantities, bool integers,
+                      bool children) const;
+  std::ostream& printFull(std::ostream& out) const;
+  void printXmlToc(std::ofstream& out, int indent) const;
+  void printHtml(const char* directory) const;
+  void printOds(std::ofstream& out) const;
+  void printRecursiveStreamsToOds_(std::ofstream& out, const Model* m, int& counter) const;
+  void printStreamsToOds_(std::ofstream& out, const Model* m, int& counter) const;
+  void printStreamToOds_(std::ofstream& out, const Model* s, int& counter) const;
+  void printSvgAll(const char* directory, bool tiny, bool raster, int offset,
+                   std::vector<std::string>& files);
+  std::ostream& printSvgXlink(std::ostream& out, const std::string& reference, double width,
+                              double height) const;
 
   void setCalculated() { nCalculations.increment(1); }
   void setPristine();

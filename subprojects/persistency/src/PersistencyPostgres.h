@@ -25,8 +25,8 @@ struct pg_conn;
 //   push_transaction joins it), and the lock is held until that transaction commits
 //   or rolls back, so the tree written under the allocated ids is committed before
 //   another process can allocate.
-// - Numbers are stored exactly: NaN and infinities included; what is read back is
-//   bit for bit what was written.
+// - Numbers are stored exactly, NaN and the infinities included: what is read back is
+//   the number that was written.
 // - Texts are stored whole; a text longer than its column fails the operation.
 class PersistencyPostgres : public Persistency {
 public:

@@ -1,0 +1,3 @@
+#include "EdgeMaterial.h"
+
+EdgeMaterial::~EdgeMaterial() = default;

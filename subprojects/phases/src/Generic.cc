@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ComponentListInterface.h"
 #include "Error.h"
 #include "ErrorDynamicCast.h"
 #include "ErrorRunTime.h"

@@ -154,8 +154,9 @@ TEST_F(Creation, EveryRegisteredNameCreatesItsClass) {
     EXPECT_EQ(node->tag(), "P");
     auto* phase = dynamic_cast<Phase::Mass*>(node.get());
     ASSERT_NE(phase, nullptr);
-    if (*row.typeP)
+    if (*row.typeP) {
       EXPECT_EQ(Orvan::Utility::to_string(phase->phaseType()), row.typeP);
+    }
   }
   EXPECT_EQ(created, static_cast<int>(builtNow.size()));
 

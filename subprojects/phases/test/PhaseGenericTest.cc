@@ -17,9 +17,7 @@
 #include "PhaseTotal.h"
 #include "Vector.h"
 
-namespace {
-
-using Orvan::Utility::PhaseType;
+namespace phasetest {
 
 // The ideal model with a record of what the phase handed it.
 class Spy : public Phase::Ideal {
@@ -65,18 +63,19 @@ private:
   }
 };
 
+}  // namespace phasetest
+
+template <>
+const std::string PhaseGeneric<phasetest::Spy>::type_ = "PhaseSpyForTests";
+
+namespace {
+
+using Orvan::Utility::PhaseType;
+using phasetest::Spy;
 using SpyPhase = PhaseGeneric<Spy>;
 using IdealPhase = PhaseGeneric<Phase::Ideal>;
 
 Spy& spyOf(const SpyPhase& phase) { return dynamic_cast<Spy&>(phase.model()); }
-
-}  // namespace
-
-template <>
-const std::string PhaseGeneric<Spy>::type_ = "PhaseSpyForTests";
-template class PhaseGeneric<Spy>;
-
-namespace {
 
 class ModelBoundPhase : public testmodels::WithFluids {
 protected:

@@ -152,8 +152,9 @@ TEST_F(Mixture, StoredPropertiesFollowTheModel) {
     EXPECT_NEAR(phase.AMW.toDouble(), amw, 1e-12 * amw);
     phase.calculateProperties(P, T, true);
     const double rhoMolar = phase.calculate_rho(P, T).toDouble();
-    if (std::string(s.typeP) == "vapor")
+    if (std::string(s.typeP) == "vapor") {
       EXPECT_NEAR(rhoMolar, s.P / r / s.T, 1e-12 * rhoMolar);
+    }
     EXPECT_NEAR(phase.rho.toDouble(), rhoMolar * amw, 1e-9 * rhoMolar * amw);
     EXPECT_NEAR(phase.v.toDouble(), 1 / rhoMolar, 1e-9 / rhoMolar);
     const double H = phase.calculate_H(P, T).toDouble();

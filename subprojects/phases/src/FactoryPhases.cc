@@ -60,5 +60,7 @@ FactoryPhases::FactoryPhases() {
 
 FactoryPhases::~FactoryPhases() { --count_; }
 
+namespace {
 // The registry's own instance; the kernel's start-up builds another, which only counts.
 FactoryPhases factoryPhases;
+}  // namespace

@@ -60,6 +60,19 @@ Connectivity::Connectivity(Orvan::Persistency::Defaults defaults, uint32_t id,
   ORVAN_LOG(4, "Done");
 }
 
+Connectivity::Connectivity(const Connectivity& other)
+    : Model(other),
+      VertexBase(other),
+      nIn("nIn", other.nIn.description(), 0, nullptr),
+      nOut("nOut", other.nOut.description(), 0, nullptr),
+      maxNIn(other.maxNIn),
+      maxNOut(other.maxNOut),
+      constraints(other.constraints) {
+  addVariable(maxNIn);
+  addVariable(maxNOut);
+  addVariable(constraints);
+}
+
 Connectivity::~Connectivity() { ORVAN_LOG(3, "Entered in " << id()); }
 
 void Connectivity::attach(EdgeBase& edge, std::string& port) {

@@ -22,6 +22,9 @@ public:
 
   Connectivity(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                Persistent* parent, Persistent* root);
+  // A copy keeps the limits and required inlets and has no edges attached, like its
+  // VertexBase part.
+  Connectivity(const Connectivity& other);
   ~Connectivity() override;
 
   // "in"/"out" take the next port by count and hand back its numbered name in port;

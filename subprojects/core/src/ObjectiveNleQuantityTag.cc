@@ -1,9 +1,14 @@
 #include "ObjectiveNleAuto.h"
 
+#include "Quantity.h"
+
 // Unknowns that are stored Quantity variables are shown with their full tag
-// in diagnostic lines. The Quantity type comes with the persistent object
-// model; until it is linked here every unknown counts as a plain Value.
-bool ObjectiveNleAuto::quantityTag(const Value*, std::string&)
+// in diagnostic lines; other Values have no tag of their own.
+bool ObjectiveNleAuto::quantityTag(const Value* v, std::string& tag)
 {
-    return false;
+    const auto* q = dynamic_cast<const Quantity*>(v);
+    if (!q)
+        return false;
+    tag = q->fullTag();
+    return true;
 }

@@ -5,18 +5,13 @@
 
 #include "Assert.h"
 #include "Log.h"
+#include "NumericFunctions.h"
 #include "ObjectiveNleAd.h"
 
 #define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
 #define VERIFY_LOG(level, expression) ORVAN_LOG_ADJ(level, 1, expression)
 
 namespace {
-
-// Relative agreement of two numbers, the test the model base offers as neareps.
-bool agree(double a, double b, double eps)
-{
-    return std::fabs(a - b) < eps * (std::fabs(a + b) + eps);
-}
 
 // Lowers the global verbosity for the lifetime of the object, so the many
 // evaluations of a derivative check stay quiet even when one of them throws.
@@ -118,7 +113,7 @@ void Automatic::verifyDerivatives()
         for (int i = 0; i < n_; ++i) {
             const double d = (upper[static_cast<std::size_t>(i)] - lower[static_cast<std::size_t>(i)]) / (xhi - xlo);
             const double a = jacobian_.elem(i, k);
-            const bool ok = agree(a, d, tolerance) || std::fabs(d) + std::fabs(a) < 2.220446049250313e-16;
+            const bool ok = neareps(a, d, tolerance) || std::fabs(d) + std::fabs(a) < 2.220446049250313e-16;
             SOLVER_LOG(4, "dF[" << i << "]/dx[" << k << "] = " << d << " error = " << (a - d) << (ok ? "" : " !!"));
         }
     }

@@ -6,19 +6,10 @@
 
 #include "Error.h"
 #include "Log.h"
+#include "NumericFunctions.h"
 #include "ObjectiveNleAd.h"
 
 #define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
-
-namespace {
-
-// The plateau test of the line search, the relative test the model base offers as neareps.
-bool nearEps(double a, double b, double eps)
-{
-    return std::fabs(a - b) < eps * (std::fabs(a + b) + eps);
-}
-
-}  // namespace
 
 SolverNleRecipes::SolverNleRecipes(int n, ObjectiveNleInterface& objective) : SolverNleInterface(objective)
 {
@@ -278,7 +269,7 @@ int SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
         SOLVER_LOG(4, "f = " << f << " fold+ALF*alam*slope = " << (fref + ALF_ * alam * slope) << " fold = " << fref
                              << " ALF = " << ALF_ << " alam = " << alam << " slope = " << slope);
         SOLVER_LOG(4, "f = " << f << " fold = " << fref << " fold2 = " << fref);
-        if (nearEps(f, fref, TOLF_)) {
+        if (neareps(f, fref, TOLF_)) {
             SOLVER_LOG(4, "No change, we are on a plateau, trust descent Direction");
             return -4;
         }

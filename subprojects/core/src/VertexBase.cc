@@ -31,7 +31,7 @@ VertexBase::VertexBase(const VertexBase& other)
       Task(other),
       Calculatable(other),
       synonyms(other.synonyms),
-      ports_(std::make_unique<VertexPorts>(*other.ports_)),
+      ports_(std::make_unique<VertexPorts>()),
       cmdot(other.cmdot),
       mdotin(other.mdotin),
       mdotout(other.mdotout),

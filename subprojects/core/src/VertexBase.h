@@ -28,6 +28,8 @@ public:
   // the component list is empty, since the balance needs one flow per component.
   VertexBase(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
              Persistent* parent, Persistent* root);
+  // A copy keeps the synonyms and the balance but is attached to nothing: the edges of
+  // the original belong to the original's flowsheet.
   VertexBase(const VertexBase& other);
   VertexBase& operator=(const VertexBase&) = delete;
   ~VertexBase() override;

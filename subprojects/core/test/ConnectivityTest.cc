@@ -335,3 +335,33 @@ TEST_F(CheckTest, StreamOutsideTheTree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectivityTest, ACopyKeepsLimitsAndBalanceButNoAttachments) {
+  unit->maxNIn = 3;
+  unit->inletRequired(1);
+  unit->registerSynonym("feed", "in1");
+  std::string port = "in";
+  unit->attach(s(1), port);
+  unit->cduty = Value(42.0, "W");
+
+  UnitTest copy(*unit);
+  EXPECT_EQ(copy.I("maxNIn"), 3);
+  EXPECT_EQ(&copy.I("maxNIn"), &copy.maxNIn.value);  // its own members are registered
+  EXPECT_EQ(&copy.Q("cduty"), static_cast<Value*>(&copy.cduty));
+  EXPECT_EQ(&copy.Q("mdotcomps", 1), static_cast<Value*>(&copy.mdotcomps[1]));
+  EXPECT_DOUBLE_EQ(copy.cduty.toDouble("W"), 42.0);
+  EXPECT_EQ(copy.constraints.value, " R");
+  std::string synonym = "feed";
+  copy.translate(synonym);
+  EXPECT_EQ(synonym, "in1");
+  EXPECT_EQ(copy.nIn.value, 0);
+  EXPECT_TRUE(copy.inlets.empty());
+  EXPECT_TRUE(copy.portEntries().empty());
+  std::string again = "in";
+  copy.attach(s(1), again);  // the original's attachment does not carry over
+  EXPECT_EQ(again, "in1");
+}
+
+}  // namespace

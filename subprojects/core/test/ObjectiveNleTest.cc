@@ -5,6 +5,7 @@
 #include "ObjectiveNleAdFlowsheet.h"
 #include "ObjectiveNleAdVertex.h"
 #include "ObjectiveNleAuto.h"
+#include "Quantity.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +342,32 @@ TEST(ObjectiveNleAd, EmptyColumnIsReportedAtDefaultVerbosity)
               std::string::npos)
         << out;
     EXPECT_EQ(out.find("unknown 0"), std::string::npos) << out;
+}
+
+TEST(ObjectiveNleAd, EmptyColumnOfAQuantityShowsItsFullTag)
+{
+    Quantity T("T", "temperature", 300.0, "K", nullptr);
+    Value x0(0.0);
+    AdSystem s("S", [](std::vector<Value*>& x, std::vector<Value>& r, uint32_t o) {
+        r[o] = (*x[0]) - 1.0;
+        r[o + 1] = (*x[0]) * 2.0;
+    });
+    s.addUnknown(&x0, Scaler(), "x0");
+    s.addUnknown(&T, Scaler(), "T");
+    Jacobian J;
+    J.resize(2);
+    double X[2] = {1, 300}, y[2];
+    testing::internal::CaptureStdout();
+    s(X, y, &J);
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::string full;
+    ASSERT_TRUE(ObjectiveNleAuto::quantityTag(&T, full));
+    EXPECT_EQ(full, T.fullTag());
+    EXPECT_FALSE(ObjectiveNleAuto::quantityTag(&x0, full));
+    EXPECT_NE(out.find("In the Jacobian of S, unknown 1 [" + T.fullTag() +
+                       "] has no effect on any equation: singularity\n"),
+              std::string::npos)
+        << out;
 }
 
 class Vertex : public ObjectiveNleAdVertex {

@@ -366,6 +366,28 @@ TEST(SolverNleNumeric, ForwardDifferenceStepAndCounters)
     EXPECT_EQ(s.x_[1], 1000);
 }
 
+TEST(SolverNleInterface, PrintTableSweepsEachUnknown)
+{
+    PlainSystem sys = linearSystem();
+    SolverNleRecipesAutomatic s(2, sys);
+    s.x_[0] = 0;
+    s.x_[1] = 0;
+    double lo[2] = {0, 1}, hi[2] = {1, 1};
+    testing::internal::CaptureStdout();
+    s.print_table(lo, hi, 2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Plotting dependence on 0-th unknown\nF(... x[0] ... )\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("F[0]@ 0 = -1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("F[0]@ 0.5 = 0\n"), std::string::npos) << out;
+    EXPECT_EQ(sys.points.size(), 2u);   // x[0] at 0 and 0.5; no sweep of x[1] (lo = hi)
+    EXPECT_EQ(s.x_[0], 1.0);            // the first value not below hi
+    EXPECT_EQ(s.x_[1], 0.0);
+    EXPECT_EQ(s.systemEvaluations(), 2);
+    testing::internal::CaptureStdout();
+    s.print_table(lo, hi, 0);   // no step: nothing, rather than a sweep that never ends
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST(SolverNleInterface, MetricsShowNoQuasiNewtonWork)
 {
     PlainSystem sys = rosenbrock();

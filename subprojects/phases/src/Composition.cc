@@ -44,9 +44,16 @@ std::vector<Value> uniform(int n, const Value& each) {
 }
 
 std::vector<Value> keyed(int n, const Value& each, int k, const Value& key) {
-  std::vector<Value> values = uniform(n, each);
-  values.at(static_cast<std::size_t>(k)) = key;
-  return values;
+  return replaced(uniform(n, each), k, key);
+}
+
+std::vector<Value> replaced(const std::vector<Value>& values, int k, const Value& key) {
+  // Built afresh rather than assigned into: the key may carry another unit.
+  std::vector<Value> result;
+  result.reserve(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i)
+    result.push_back(i == static_cast<std::size_t>(k) ? key : values[i]);
+  return result;
 }
 
 std::vector<Value> inUnit(const std::vector<double>& numbers, const std::string& unit) {

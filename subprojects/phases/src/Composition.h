@@ -24,6 +24,8 @@ std::vector<double> without(std::vector<double> weights, int k);
 std::vector<Value> uniform(int n, const Value& each);
 // n copies of each, with element k replaced by key.
 std::vector<Value> keyed(int n, const Value& each, int k, const Value& key);
+// The values with element k replaced by key, whatever its unit.
+std::vector<Value> replaced(const std::vector<Value>& values, int k, const Value& key);
 // numbers[i] in the unit text.
 std::vector<Value> inUnit(const std::vector<double>& numbers, const std::string& unit);
 

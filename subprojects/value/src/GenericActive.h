@@ -101,6 +101,10 @@ public:
   valuetype increment_(double x) { return val_ += x; }
 
   double dernorm() const;
+  // The stored (direction, derivative) pairs of the sparse form, sorted by
+  // direction: lets a sparse Jacobian be filled in one pass instead of one
+  // lookup per element.
+  const std::vector<Pair>& sparseDerivatives() const { return sparseDer_; }
   std::string printFull() const;
 
   void setActive(int i);

@@ -1,0 +1,421 @@
+#include "MassMolar.h"
+
+#include "ComponentGeneric.h"
+#include "Error.h"
+#include "ErrorSmartEnum.h"
+#include "ListComponents.h"
+#include "Log.h"
+#include "PrintedValue.h"
+#include "SmartEnumerator.h"
+
+using Orvan::Utility::MassBalanceMode;
+
+namespace Phase {
+
+namespace {
+const Value& molarMass(int i) { return components[i]->MW(); }
+// A total counts as non-zero when it differs from 0 or is not a number.
+bool nonZero(const Value& total) { return total.toDouble() != 0.0; }
+}  // namespace
+
+MassMolar::MassMolar(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                     Persistent* parent, Persistent* root)
+    : Mass(std::move(defaults), id, store, parent, root),
+      mw_(0.0, "kg/kmol"),
+      mwinv_(0.0, "kmol/kg"),
+      AMW("AMW", "Average molecular weight", 18.0, "kg/kmol", nullptr),
+      ndot("ndot", "Molar flow", 10000.0 / 18.0, "kmol/h", nullptr) {
+  addVariable(AMW);
+  addVariable(ndot);
+  const double n = NCOMPONENTS;
+  addComponentVectorVariable(x, "x", "molar fraction", Value(1.0 / n));
+  addComponentVectorVariable(ndotcomps, "ndotcomps", "molar flow",
+                             Value(10000.0 / 18.0 / n, "kmol/h"));
+  Object::readParameters(store);
+}
+
+MassMolar::~MassMolar() = default;
+
+MassBalanceMode MassMolar::representation() const { return MassBalanceMode::Nx; }
+
+Value& MassMolar::totalFlow() { return ndot; }
+
+Value& MassMolar::flow(int i) {
+  requireComponents(__PRETTY_FUNCTION__);
+  return ndotcomps[i];
+}
+
+const Value& MassMolar::flow(int i) const {
+  requireComponents(__PRETTY_FUNCTION__);
+  return ndotcomps.at(i);
+}
+
+Value& MassMolar::frac(int i) {
+  requireComponents(__PRETTY_FUNCTION__);
+  return x[i];
+}
+
+std::vector<Quantity>& MassMolar::fracs() {
+  requireComponents(__PRETTY_FUNCTION__);
+  return x;
+}
+
+void MassMolar::calculate(int) {
+  requireComponents(__PRETTY_FUNCTION__);
+  calculateNx_();
+}
+
+void MassMolar::calculateX(const MassBalanceMode& mode) {
+  requireComponents(__PRETTY_FUNCTION__);
+  try {
+    ORVAN_LOG(3, "Entered with " << Orvan::Utility::to_string(mode));
+    switch (mode) {
+      case MassBalanceMode::Nx:
+        calculateNx_();
+        break;
+      case MassBalanceMode::Mx:
+        calculateMx_();
+        break;
+      case MassBalanceMode::Nw:
+        calculateNw_();
+        break;
+      case MassBalanceMode::Mw:
+        calculateMw_();
+        break;
+      case MassBalanceMode::N:
+        calculateN_();
+        break;
+      case MassBalanceMode::M:
+        calculateM_();
+        break;
+      default:
+        unsupportedMode(__PRETTY_FUNCTION__, mode);
+    }
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+}
+
+const Value& MassMolar::mwx() const {
+  ORVAN_LOG(3, "Entered");
+  mw_.clear();
+  for (int i = 0; i < NCOMPONENTS; ++i) mw_ += x.at(i) * molarMass(i);
+  ORVAN_LOG(4, "Done, mw_ = " << mw_.value().printFull());
+  return mw_;
+}
+
+const Value& MassMolar::mww() const {
+  ORVAN_LOG(3, "Entered");
+  mwinv_.clear();
+  for (int i = 0; i < NCOMPONENTS; ++i) mwinv_ += w.at(i) / molarMass(i);
+  if (nonZero(mwinv_))
+    mw_ = 1.0 / mwinv_;
+  else
+    mw_.clear();
+  return mw_;
+}
+
+void MassMolar::calculateNx_() {
+  try {
+    ORVAN_LOG(3, "Entered");
+    Value sumx(Zero);
+    for (const Quantity& xi : x) sumx += xi;
+    ORVAN_LOG(4, "sumx = " << printed(sumx));
+    if (nonZero(sumx)) {
+      for (Quantity& xi : x) xi /= sumx;
+      AMW = mwx();
+      mdot = ndot * AMW;
+      ORVAN_LOG(4, "mdot = " << printed(mdot));
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        ndotcomps[i] = ndot * x[i];
+        mdotcomps[i] = ndotcomps[i] * molarMass(i);
+      }
+      const bool flowing = nonZero(mdot);
+      for (int i = 0; i < NCOMPONENTS; ++i) w[i] = flowing ? mdotcomps[i] / mdot : Zero;
+    } else {
+      mdot.clear();
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        mdotcomps[i].clear();
+        ndotcomps[i].clear();
+        w[i].clear();
+      }
+    }
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+}
+
+void MassMolar::calculateMx_() {
+  try {
+    ORVAN_LOG(3, "Entered");
+    Value sumx(Zero);
+    for (const Quantity& xi : x) sumx += xi;
+    if (nonZero(sumx)) {
+      for (Quantity& xi : x) xi /= sumx;
+      AMW = mwx();
+      if (nonZero(AMW))
+        ndot = mdot / AMW;
+      else
+        ndot.clear();
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        ndotcomps[i] = ndot * x[i];
+        mdotcomps[i] = ndotcomps[i] * molarMass(i);
+      }
+      const bool flowing = nonZero(mdot);
+      for (int i = 0; i < NCOMPONENTS; ++i) w[i] = flowing ? mdotcomps[i] / mdot : Zero;
+    } else {
+      ndot.clear();
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        mdotcomps[i].clear();
+        ndotcomps[i].clear();
+        w[i].clear();
+      }
+    }
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+}
+
+void MassMolar::calculateNw_() {
+  try {
+    ORVAN_LOG(3, "Entered");
+    Value sumw(Zero);
+    for (const Quantity& wi : w) sumw += wi;
+    if (nonZero(sumw)) {
+      for (Quantity& wi : w) wi /= sumw;
+      AMW = mww();
+      mdot = ndot * AMW;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        mdotcomps[i] = w[i] * mdot;
+        ndotcomps[i] = mdotcomps[i] / molarMass(i);
+      }
+      const bool flowing = nonZero(ndot);
+      for (int i = 0; i < NCOMPONENTS; ++i) x[i] = flowing ? ndotcomps[i] / ndot : Zero;
+    } else {
+      mdot.clear();
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        mdotcomps[i].clear();
+        ndotcomps[i].clear();
+        x[i].clear();
+      }
+    }
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+}
+
+void MassMolar::calculateMw_() {
+  try {
+    ORVAN_LOG(3, "Entered");
+    Value sumw(Zero);
+    for (const Quantity& wi : w) sumw += wi;
+    if (nonZero(sumw)) {
+      for (Quantity& wi : w) wi /= sumw;
+      AMW = mww();
+      if (nonZero(AMW))
+        ndot = mdot / AMW;
+      else
+        ndot.clear();
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        mdotcomps[i] = w[i] * mdot;
+        ndotcomps[i] = mdotcomps[i] / molarMass(i);
+      }
+      const bool flowing = nonZero(ndot);
+      for (int i = 0; i < NCOMPONENTS; ++i) x[i] = flowing ? ndotcomps[i] / ndot : Zero;
+    } else {
+      ndot.clear();
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        mdotcomps[i].clear();
+        ndotcomps[i].clear();
+        x[i].clear();
+      }
+    }
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+}
+
+void MassMolar::calculateN_() {
+  try {
+    ORVAN_LOG(3, "Entered");
+    ndot = Value(0.0, "kmol/s");
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      ORVAN_LOG(4, "ndotcomps[" << i << "] = " << ndotcomps[i].value().printFull());
+      ndot += ndotcomps[i];
+    }
+    if (nonZero(ndot)) {
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        x[i] = ndotcomps[i] / ndot;
+        mdotcomps[i] = ndotcomps[i] * molarMass(i);
+      }
+      AMW = mwx();
+      mdot = ndot * AMW;
+      const bool flowing = nonZero(mdot);
+      for (int i = 0; i < NCOMPONENTS; ++i) w[i] = flowing ? mdotcomps[i] / mdot : Zero;
+    } else {
+      // No material: equal fractions, so that the phase still has a composition.
+      mdot.clear();
+      ndot.clear();
+      const Value equal = One / NCOMPONENTS;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        mdotcomps[i].clear();
+        x[i] = equal;
+        w[i] = equal;
+      }
+    }
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+}
+
+void MassMolar::calculateM_() {
+  try {
+    ORVAN_LOG(3, "Entered");
+    mdot = Value(0.0, "kg/s");
+    for (int i = 0; i < NCOMPONENTS; ++i) mdot += mdotcomps[i];
+    if (nonZero(mdot)) {
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        w[i] = mdotcomps[i] / mdot;
+        ndotcomps[i] = mdotcomps[i] / molarMass(i);
+      }
+      AMW = mww();
+      if (nonZero(AMW))
+        ndot = mdot / AMW;
+      else
+        ndot.clear();
+      const bool flowing = nonZero(ndot);
+      for (int i = 0; i < NCOMPONENTS; ++i) x[i] = flowing ? ndotcomps[i] / ndot : Zero;
+    } else {
+      mdot.clear();
+      ndot.clear();
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        ndotcomps[i].clear();
+        w[i].clear();
+        x[i].clear();
+      }
+    }
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+}
+
+bool MassMolar::isPure() {
+  requireComponents(__PRETTY_FUNCTION__);
+  constexpr double tolerance = 2.220446049250313e-15;  // ten machine epsilons
+  bool found = false;
+  for (const Quantity& xi : x) {
+    const double v = xi.toDouble();
+    if (v > 1.0 - tolerance) {
+      if (found) return false;
+      found = true;
+    } else if (v > tolerance) {
+      return false;
+    }
+  }
+  return found;
+}
+
+void MassMolar::clearComposition(const MassBalanceMode& mode) {
+  requireComponents(__PRETTY_FUNCTION__);
+  try {
+    ORVAN_LOG(3, "Entered");
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      switch (mode) {
+        case MassBalanceMode::Nx:
+        case MassBalanceMode::Mx:
+          x[i] = Zero;
+          break;
+        case MassBalanceMode::Nw:
+        case MassBalanceMode::Mw:
+          w[i] = Zero;
+          break;
+        case MassBalanceMode::N:
+          ndotcomps[i].clear();
+          break;
+        case MassBalanceMode::M:
+          mdotcomps[i].clear();
+          break;
+        default:
+          unsupportedMode(__PRETTY_FUNCTION__, mode);
+      }
+    }
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+}
+
+Mass& MassMolar::operator*=(const Value& factor) {
+  try {
+    ORVAN_LOG(3, "Entered with factor = " << printed(factor));
+    ndot *= factor;
+    mdot *= factor;
+    for (Quantity& ni : ndotcomps) ni *= factor;
+    for (Quantity& mi : mdotcomps) mi *= factor;
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+  return *this;
+}
+
+Mass& MassMolar::operator+=(const Mass& other) {
+  try {
+    ORVAN_LOG(3, "Entered");
+    if (const auto* molar = dynamic_cast<const MassMolar*>(&other)) {
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        const Quantity& theirs = molar->ndotcomps.at(i);
+        ORVAN_LOG(4, "Summing " << i << "-th component " << printed(theirs) << " to "
+                                << printed(ndotcomps[i]));
+        ndotcomps[i] = ndotcomps[i] + theirs;
+      }
+      calculateN_();
+    } else {
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        const Quantity& theirs = other.mdotcomps.at(i);
+        ORVAN_LOG(4, "Summing " << i << "-th component mass flow " << printed(theirs) << " to "
+                                << printed(mdotcomps[i]));
+        mdotcomps[i] = mdotcomps[i] + theirs;
+      }
+      calculateM_();
+    }
+    ORVAN_LOG(4, "Done");
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+  return *this;
+}
+
+Mass& MassMolar::operator-=(const Mass& other) {
+  try {
+    ORVAN_LOG(3, "Entered");
+    const auto* molar = dynamic_cast<const MassMolar*>(&other);
+    std::vector<Quantity>& mine = molar ? ndotcomps : mdotcomps;
+    const std::vector<Quantity>& theirs = molar ? molar->ndotcomps : other.mdotcomps;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      const Quantity& removed = theirs.at(i);
+      if (mine[i] < removed)
+        mine[i].clear();
+      else
+        mine[i] = mine[i] - removed;
+    }
+    if (molar)
+      calculateN_();
+    else
+      calculateM_();
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
+  return *this;
+}
+
+}  // namespace Phase

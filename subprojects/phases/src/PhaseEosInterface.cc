@@ -1,0 +1,9 @@
+#include "PhaseEosInterface.h"
+
+namespace Phase {
+
+EosInterface::EosInterface() : Pcalc_(P0) {}
+
+EosInterface::~EosInterface() = default;
+
+}  // namespace Phase

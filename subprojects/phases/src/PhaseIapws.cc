@@ -1,0 +1,9 @@
+#include "PhaseIapws.h"
+
+namespace Phase {
+
+Iapws::Iapws() : delta_(0.0) {}
+
+Iapws::~Iapws() = default;
+
+}  // namespace Phase

@@ -1,0 +1,290 @@
+#include "Flash.h"
+
+#include <cmath>
+#include <string>
+
+#include "ComponentGeneric.h"
+#include "ComponentListInterface.h"
+#include "Error.h"
+#include "ErrorRunTime.h"
+#include "ErrorSmartEnum.h"
+#include "ListComponents.h"
+#include "Log.h"
+#include "NumericFunctions.h"
+#include "PrintValue.h"
+#include "Quantity.h"
+#include "Scaler.h"
+#include "Vector.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::to_string;
+using streamlog::printed;
+
+// The flash classes write their lines one level later than the other classes.
+#define FLASH_LOG(level, expression) ORVAN_LOG_ADJ(level, -1, expression)
+
+Flash::Flash()
+    : ObjectiveNleAd("single phase Flash objective function"), sumx_(Zero), solver_(0, *this) {}
+
+Flash::~Flash() = default;
+
+void Flash::setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
+                   std::vector<const double*> upper) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    if (lower.size() != unknowns.size() || upper.size() != unknowns.size())
+      throw ErrorRunTime(function, "unknowns and their bounds differ in number");
+    using Orvan::Utility::ScalingMode;
+    addUnknown(&T_, Scaler(ScalingMode::log, tmin, tmax, 1.0, 10.0), "T");
+    addUnknown(&P_, Scaler(ScalingMode::log, 1.0, p0, 1.0, 10.0), "P");
+    for (std::size_t i = 0; i < unknowns.size(); ++i)
+      addUnknown(unknowns[i], Scaler(ScalingMode::rational, *lower[i], *upper[i], 1.0, 10.0),
+                 "beta[" + std::to_string(i) + "]");
+    SolverNleInterface* s = solver();
+    s->resize(static_cast<int>(unknowns.size()) + 2);
+    s->setMaximumStepSize(0.5);
+    s->setTolerances(1e-7, 1e-7, 1e-8, 0.0);
+    s->setMaximumIterations(500);
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void Flash::setFlash_(const FlashMode& fm, const Value& first, const Value& second, bool strict) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    FLASH_LOG(3, "Entered with fm = " << to_string(fm) << " " << printed(first) << " "
+                                      << printed(second));
+    Value* a = nullptr;
+    Value* b = nullptr;
+    switch (fm) {
+      case FlashMode::PT: a = &Pset_; b = &Tset_; break;
+      case FlashMode::PH: a = &Pset_; b = &Hset_; break;
+      case FlashMode::RH: a = &rhoset_; b = &Hset_; break;
+      case FlashMode::RT: a = &rhoset_; b = &Tset_; break;
+      case FlashMode::PS: a = &Pset_; b = &Sset_; break;
+      default:
+        // Refused before anything is stored, so the previous specification still holds.
+        if (strict) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
+        flashMode_ = fm;
+        FLASH_LOG(4, "Done");
+        return;
+    }
+    // Both set-points are assigned on copies first: a unit mismatch leaves them unchanged.
+    Value newA(*a);
+    newA = first;
+    Value newB(*b);
+    newB = second;
+    *a = std::move(newA);
+    *b = std::move(newB);
+    flashMode_ = fm;
+    FLASH_LOG(4, "Done");
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void Flash::estimate(const Value& P, const Value& T) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    FLASH_LOG(3, "Entered with fm = " << to_string(flashMode_));
+    solver_.iterations_ = 0;
+    switch (flashMode_) {
+      case FlashMode::PT: P_ = Pset_; T_ = Tset_; break;
+      case FlashMode::PA:
+      case FlashMode::PH:
+      case FlashMode::PS: P_ = Pset_; T_ = T; break;
+      case FlashMode::RH:
+      case FlashMode::SA: P_ = P; T_ = T; break;
+      case FlashMode::RT: P_ = P; T_ = Tset_; break;
+      default: throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
+    }
+    estimateEos(P, T);
+    estimateEquilibrium(P, T);
+    FLASH_LOG(4, "Done");
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void Flash::estimateEquilibrium(const Value&, const Value&) {
+  FLASH_LOG(3, "Entered with fm = " << to_string(flashMode_));
+}
+
+void Flash::prepare_Flash_residuals() {}
+
+int Flash::calculateResiduals(std::vector<Value>& residuals, uint32_t offset) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    FLASH_LOG(3, "Entered for " << tagof() << " with FlashMode = " << to_string(flashMode_)
+                                << " and zero_residuals_ = "
+                                << (zero_residuals_ ? "true" : "false"));
+    prepare_residuals();
+    FLASH_LOG(4, "Pset_ = " << printed(Pset_) << " Hset_ = " << printed(Hset_)
+                            << " Sset_ = " << printed(Sset_) << " Tset_ = " << printed(Tset_));
+    int written = 0;
+    if (zero_residuals_) {
+      written = zero_residuals(residuals, offset);
+    } else {
+      const int eosroots = calculateResidualsEos(residuals, offset + 2);
+      residuals[offset] = calculateResidualsFlashMode();
+      residuals[offset + 1] = calculateResidualsPressure();
+      const int equilibria =
+          calculateResidualsEquilibrium(residuals, offset + 2 + static_cast<uint32_t>(eosroots));
+      FLASH_LOG(4, "eosroots = " << eosroots << " equilibria = " << equilibria);
+      written = 2 + eosroots + equilibria;
+    }
+    FLASH_LOG(4, "Done for " << tagof());
+    return written;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Value Flash::calculateResidualsFlashMode() {
+  const char* function = __PRETTY_FUNCTION__;
+  FLASH_LOG(3, "Entered with " << to_string(flashMode_));
+  Value y;
+  switch (flashMode_) {
+    case FlashMode::PT:
+    case FlashMode::RT:
+      y = 1000.0 * (Tset_ - T_) / T0;
+      break;
+    case FlashMode::PH:
+    case FlashMode::RH: {
+      // An offset keeps the ratio defined when the specified enthalpy is (nearly) zero.
+      hOffset_ = Value(fabs(Hset_) < Value(0.1, "J/kmol") ? 1.0 : 0.0, "J/kmol");
+      const Value& H = calculateTotalH();
+      FLASH_LOG(4, "H(P_, T_) = " << printed(H));
+      FLASH_LOG(4, "Hset_ = " << printed(Hset_));
+      FLASH_LOG(4, "hOffset_ = " << printed(hOffset_));
+      y = (hOffset_ + H) / (Hset_ + hOffset_) - 1.0;
+      break;
+    }
+    case FlashMode::PS: {
+      sOffset_ = Value(fabs(Sset_) < Value(0.1, "J/(kmol*K)") ? 1.0 : 0.0, "J/(kmol*K)");
+      const Value& S = calculateTotalS();
+      y = (sOffset_ + S) / (Sset_ + sOffset_) - 1.0;
+      break;
+    }
+    default:
+      throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
+  }
+  FLASH_LOG(4, "y = " << printed(y));
+  return y;
+}
+
+Value Flash::calculateResidualsPressure() {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    FLASH_LOG(3, "Entered");
+    Value y;
+    if (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT)
+      y = P_ / P0 - calculateTotalP(rhoset_) / P0;
+    else
+      y = P_ / P0 - Pset_ / P0;
+    FLASH_LOG(4, "y = " << printed(y));
+    return y;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+int Flash::solveFlash(bool simultaneous, bool skip) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    FLASH_LOG(3, "Entered with simultaneous = " << (simultaneous ? "true" : "false")
+                                                << " and skip = " << (skip ? "true" : "false"));
+    zero_residuals_ = skip;
+    if (simultaneous) {
+      FLASH_LOG(4, "Done");
+      return 0;
+    }
+    FLASH_LOG(4, "Flashing");
+    clipError_.clear();
+    init(solver_.x_);
+    solver_.setVerbosity(0);
+    const int code = solver_.solve();
+    clip_();
+    FLASH_LOG(4, "Solved");
+    FLASH_LOG(4, "Done");
+    return code;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void Flash::clip_() {
+  FLASH_LOG(3, "Entered");
+  std::string replaced;
+  if (isNan(P_)) replaced += "pressure";
+  if (isNan(T_)) replaced += replaced.empty() ? "temperature" : " and temperature";
+  clipup(P_, Pmin, Pmax);
+  clipup(T_, Tmin, Tmax);
+  if (!replaced.empty())
+    clipError_ = "flash " + replaced + " not a number, clipped to the upper bound";
+}
+
+std::string Flash::message(int code) { return solver_.message(code); }
+
+SolverNleInterface* Flash::solver() { return &solver_; }
+
+int Flash::niter() const { return solver_.iterations_; }
+
+bool Flash::converged() const { return !solver_.nonConverged(); }
+
+const Value& Flash::Fraction(Orvan::Utility::PhaseIndex, bool) const { return One; }
+
+const Value& Flash::Sumx(Orvan::Utility::PhaseIndex) const { return sumx_; }
+
+Vector Flash::X(Orvan::Utility::PhaseIndex) const {
+  if (phaseX_ == nullptr)
+    throw ErrorRunTime(__PRETTY_FUNCTION__, "the stream has no single-phase composition");
+  return Vector(*phaseX_);
+}
+
+void Flash::calculateInertSolids(const std::vector<Quantity>& totalx,
+                                 std::vector<Quantity>& inertx, MutableVector fluidx,
+                                 Value& inertfraction, Value& fluidfraction) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    FLASH_LOG(3, "Entered");
+    inertfraction = 0.0;
+    fluidfraction = 0.0;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i);
+      if (totalx[k].toDouble() > 0.0) {
+        FLASH_LOG(4, "totalx[" << i << "] = " << printed(totalx[k]));
+        if (components[i]->isSolid()) {
+          fluidx[i] = 0.0;
+          inertx[k] = totalx[k];
+          inertfraction += totalx[k];
+        } else {
+          fluidx[i] = totalx[k];
+          fluidfraction += totalx[k];
+          inertx[k] = 0.0;
+        }
+      } else {
+        fluidx[i] = 0.0;
+        inertx[k] = 0.0;
+      }
+    }
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i);
+      if (totalx[k].toDouble() <= 0.0) continue;
+      if (fluidfraction.toDouble() > 0.0) fluidx[i] = fluidx[i] / fluidfraction;
+      if (inertfraction.toDouble() > 0.0) inertx[k] = inertx[k] / inertfraction;
+    }
+    FLASH_LOG(4, "inertfraction = " << printed(inertfraction));
+    FLASH_LOG(4, "fluidfraction = " << printed(fluidfraction));
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}

@@ -1,0 +1,84 @@
+#include "FactoryStreams.h"
+
+#include <string>
+#include <vector>
+
+#include "Defaults.h"
+#include "NodeFactory.h"
+#include "StreamOne.h"
+#include "StreamOneSolid.h"
+#include "StreamSimple.h"
+#include "StringOption.h"
+
+std::int32_t FactoryStreams::count_ = 0;
+
+namespace {
+
+using Orvan::Persistency::StringOption;
+
+template <class T>
+void registerClass(const std::string& name, const std::string& description,
+                   const std::vector<StringOption>& options = {}) {
+  NodeFactory::registerType<T>(name, description, "stream", false, {}, options, {}, "", 100, 100);
+}
+
+// The declared default is shown in the type description only (see the header).
+std::vector<StringOption> embeddedPhase(const char* description) {
+  return {StringOption("embeddedTypePhase", description, "PhaseIdeal<vapor>", "phaseEnum")};
+}
+
+// A preset of a class with the single option "embeddedTypePhase".
+void registerPreset(const std::string& base, const std::string& name, const std::string& phase,
+                    const std::string& description) {
+  NodeFactory().registerAlias(base, name, description,
+                              Orvan::Persistency::Defaults("", "")("embeddedTypePhase", phase),
+                              "", 100, 100);
+}
+
+}  // namespace
+
+// The published list keeps the registration order. The streams built later take their
+// places among these, each preset after its class:
+//   after "StreamSolid": the equation-of-state and activity presets of "StreamOne"
+//     (Kwong-Redlich-Soave, Peng-Robinson, NRTL 1 and 2, UNIFAC, PC-SAFT, GERG-2004,
+//     IAPWS-95), then the two-fluid classes "StreamVl", "StreamVlT", "StreamVlTx",
+//     "StreamLlTx", the tabular classes and the two-fluid presets;
+//   after "StreamIdealLiquidSolid": the remaining "StreamOneSolid" presets, the solid-bearing
+//     two-fluid classes with their presets and "StreamIapwsLiquidVapor".
+FactoryStreams::FactoryStreams() {
+  if (count_++ != 0) return;
+  registerClass<StreamSimpleLiquid>("StreamSimpleLiquid",
+                                    "Simple, mass-balance only stream with one liquid phase");
+  registerClass<StreamSimpleSolid>("StreamSimpleSolid",
+                                   "Simple, mass-balance only stream with one solid phase");
+  registerClass<StreamSimpleVapor>("StreamSimpleVapor",
+                                   "Simple, mass-balance only stream with one vapor phase");
+  registerClass<StreamSimpleLiquidSolid>(
+      "StreamSimpleLiquidSolid",
+      "Simple, mass-balance only stream with one liquid and one solid phase");
+  registerClass<StreamSimpleLiquidSolidVapor>(
+      "StreamSimpleLiquidSolidVapor",
+      "Simple, mass-balance only stream with one liquid, one solid and one vapor phase");
+  registerClass<StreamOne>("StreamOne", "Parameterized single-phase stream",
+                           embeddedPhase("type of the embedded phase"));
+  registerPreset("StreamOne", "StreamVapor", "PhaseIdeal<vapor>",
+                 "Ideal stream with one vapor phase");
+  registerPreset("StreamOne", "StreamLiquid", "PhaseIdeal<liquid>",
+                 "Ideal stream with one liquid phase");
+  registerPreset("StreamOne", "StreamSolid", "PhaseIdeal<solid>",
+                 "Ideal stream with one solid phase");
+  registerClass<StreamOneSolid>(
+      "StreamOneSolid", "Parameterized stream with a single fluid phase and one solid phase",
+      embeddedPhase("type of the embedded fluid phase"));
+  registerPreset("StreamOneSolid", "StreamIdealSolidVapor", "PhaseIdeal<vapor>",
+                 "Ideal stream with one solid and one vapor phase");
+  registerPreset("StreamOneSolid", "StreamIdealLiquidSolid", "PhaseIdeal<liquid>",
+                 "Ideal stream with one liquid and one solid phase");
+}
+
+FactoryStreams::~FactoryStreams() { --count_; }
+
+namespace {
+// The registry's own instance; the kernel's start-up builds another, which only counts.
+FactoryStreams factoryStreams;
+}  // namespace

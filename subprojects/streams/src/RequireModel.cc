@@ -1,0 +1,12 @@
+#include "RequireModel.h"
+
+#include "ErrorRunTime.h"
+#include "Generic.h"
+
+Phase::Generic* requireModel(Phase::Mass* phase, const std::string& typeName,
+                             const char* function) {
+  auto* generic = dynamic_cast<Phase::Generic*>(phase);
+  if (generic == nullptr)
+    throw ErrorRunTime(function, "phase type " + typeName + " has no thermodynamic model");
+  return generic;
+}

@@ -61,7 +61,8 @@ public:
   }
 
   Phase::Generic& phase() { return *phase_; }
-  Flash& flash() { return *this; }
+  Value& flashT() { return T_; }
+  Value& flashP() { return P_; }
 
   inline static const std::string type_ = "StreamTestOne";
 

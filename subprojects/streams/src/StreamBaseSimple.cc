@@ -4,6 +4,7 @@
 
 #include "ComponentGeneric.h"
 #include "Error.h"
+#include "ErrorRunTime.h"
 #include "ListComponents.h"
 #include "Log.h"
 #include "Mass.h"
@@ -63,6 +64,16 @@ void StreamBaseSimple::rebuildDestinations() {
   }
 }
 
+void StreamBaseSimple::requireComponentVectors_(const char* function) const {
+  const std::size_t n = static_cast<std::size_t>(NCOMPONENTS);
+  bool sized = Tphase->mdotcomps.size() >= n;
+  for (const Phase::Mass* phase : phases())
+    if (phase != nullptr && phase->mdotcomps.size() < n) sized = false;
+  if (!sized)
+    throw ErrorRunTime(function, "stream " + fullTag() +
+                                     " has phases with fewer components than the component list");
+}
+
 void StreamBaseSimple::updateFlash() {
   const char* function = "virtual void StreamBaseSimple::updateFlash()";
   try {
@@ -71,6 +82,7 @@ void StreamBaseSimple::updateFlash() {
     // the end of the table.
     if (destination_.size() != static_cast<std::size_t>(NCOMPONENTS)) rebuildDestinations();
     const std::vector<Phase::Mass*>& list = phases();
+    requireComponentVectors_(function);
     Value accumulated = Tphase->totalFlow();
     accumulated.clear();
     for (int i = 0; i < NCOMPONENTS; ++i) {

@@ -33,5 +33,9 @@ public:
   static void rebuildDestinations();
 
 private:
+  // The phases' component vectors were sized when they were built; a list that has grown
+  // since then is refused with ErrorRunTime instead of being read past their ends.
+  void requireComponentVectors_(const char* function) const;
+
   static std::vector<Orvan::Utility::PhaseIndex> destination_;
 };

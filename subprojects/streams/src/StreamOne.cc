@@ -24,7 +24,7 @@ StreamOne::StreamOne(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
   embeddedTypePhase = retrieveString(defaults, id, store, "embeddedTypePhase", " ");
   readParameters(store);
   phases_.resize(1);
-  const std::string phaseType = embeddedTypePhase;
+  const std::string phaseType = embeddedTypePhase.value;
   Tphase = addPhase(phaseType, "Tphase", "Total phase", 0, store);
   // Every residual evaluation needs the phase's model: a type without one would only
   // fail later, on a null model.

@@ -30,7 +30,7 @@ StreamOneSolid::StreamOneSolid(Orvan::Persistency::Defaults defaults, uint32_t i
   embeddedTypePhase = retrieveString(defaults, id, store, "embeddedTypePhase", " ");
   readParameters(store);
   phases_.resize(2);
-  const std::string fluidType = embeddedTypePhase;
+  const std::string fluidType = embeddedTypePhase.value;
   Tphase = addPhase("PhaseTotal", "Tphase", "Total phase", 4294967295u, store);
   my_cast<Phase::Total*>(Tphase, function)->setStream(this);
   Xphase_ = addPhase(fluidType, "Xphase", "Fluid phase", 0, store);

@@ -1,0 +1,211 @@
+// The stream type registry: what it registers and in which order, what it publishes, that
+// it registers once, that every registered name creates its stream, that presets fix their
+// phase types while the classes get nothing from the registry, and that every stream comes
+// back the same from the in-memory store.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../persistency/test/MemoryPersistency.h"
+#include "Enumerator.h"
+#include "Error.h"
+#include "FactoryStreams.h"
+#include "KernelGas.h"
+#include "NodeFactory.h"
+#include "Stream.h"
+#include "TypeDescriptor.h"
+
+using Orvan::Persistency::Defaults;
+using Orvan::Persistency::TypeDescriptor;
+
+namespace {
+
+// The stream types as registered now, in registration order. The streams still to be built
+// take their places among them (see FactoryStreams.cc).
+const std::vector<std::string> registered = {
+    "StreamSimpleLiquid",
+    "StreamSimpleSolid",
+    "StreamSimpleVapor",
+    "StreamSimpleLiquidSolid",
+    "StreamSimpleLiquidSolidVapor",
+    "StreamOne",
+    "StreamVapor",
+    "StreamLiquid",
+    "StreamSolid",
+    "StreamOneSolid",
+    "StreamIdealSolidVapor",
+    "StreamIdealLiquidSolid",
+};
+
+std::vector<const TypeDescriptor*> streamTypes() {
+  std::vector<const TypeDescriptor*> result;
+  for (const TypeDescriptor& d : NodeFactory::types())
+    if (d.category == "stream") result.push_back(&d);
+  return result;
+}
+
+// The class each name creates and the phase type fixed by a preset ("" for none).
+struct Made {
+  const char* name;
+  const char* type;
+  const char* embedded;
+};
+
+const Made made[] = {
+    {"StreamSimpleLiquid", "StreamSimpleLiquid", ""},
+    {"StreamSimpleSolid", "StreamSimpleSolid", ""},
+    {"StreamSimpleVapor", "StreamSimpleVapor", ""},
+    {"StreamSimpleLiquidSolid", "StreamSimpleLiquidSolid", ""},
+    {"StreamSimpleLiquidSolidVapor", "StreamSimpleLiquidSolidVapor", ""},
+    {"StreamOne", "StreamOne", "PhaseIdeal<vapor>"},
+    {"StreamVapor", "StreamOne", "PhaseIdeal<vapor>"},
+    {"StreamLiquid", "StreamOne", "PhaseIdeal<liquid>"},
+    {"StreamSolid", "StreamOne", "PhaseIdeal<solid>"},
+    {"StreamOneSolid", "StreamOneSolid", "PhaseIdeal<vapor>"},
+    {"StreamIdealSolidVapor", "StreamOneSolid", "PhaseIdeal<vapor>"},
+    {"StreamIdealLiquidSolid", "StreamOneSolid", "PhaseIdeal<liquid>"},
+};
+
+// The options a client fills in from the published description: each published string
+// option at its published default.
+Defaults published(const std::string& name, const std::string& tag) {
+  Defaults options(tag, "by name");
+  for (const auto& option : NodeFactory().typeDescriptor(name).stringOptions)
+    options(option.name, option.value);
+  return options;
+}
+
+TEST(FactoryStreams, RegistersInTheTablesOrder) {
+  std::vector<std::string> names;
+  for (const TypeDescriptor* d : streamTypes()) names.push_back(d->name);
+  EXPECT_EQ(names, registered);
+  // Together in the published list: nothing else between the first and the last.
+  const auto& all = NodeFactory::types();
+  std::size_t first = all.size(), last = 0;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (all[i].category == "stream") {
+      first = std::min(first, i);
+      last = i;
+    }
+  EXPECT_EQ(last - first + 1, registered.size());
+}
+
+TEST(FactoryStreams, PublishesCategoryIconAndOptions) {
+  for (const TypeDescriptor* d : streamTypes()) {
+    SCOPED_TRACE(d->name);
+    EXPECT_FALSE(d->instantiable);
+    EXPECT_EQ(d->icon, "stream");
+    const Icon& icon = NodeFactory().icon(d->name);
+    EXPECT_EQ(icon.name(), "stream");
+    EXPECT_EQ(icon.width(), 100.0);
+    EXPECT_EQ(icon.height(), 100.0);
+    EXPECT_TRUE(d->integerOptions.empty());
+    EXPECT_TRUE(d->quantities.empty());
+    if (d->name == "StreamOne" || d->name == "StreamOneSolid") {
+      ASSERT_EQ(d->stringOptions.size(), 1u);
+      const auto& o = d->stringOptions.front();
+      EXPECT_EQ(o.name, "embeddedTypePhase");
+      EXPECT_EQ(o.value, "PhaseIdeal<vapor>");
+      EXPECT_EQ(o.enumerator, "phaseEnum");
+      EXPECT_EQ(o.description, d->name == "StreamOne" ? "type of the embedded phase"
+                                                      : "type of the embedded fluid phase");
+    } else {
+      EXPECT_TRUE(d->stringOptions.empty());
+    }
+  }
+  EXPECT_EQ(NodeFactory().typeDescriptor("StreamVapor").description,
+            "Ideal stream with one vapor phase");
+  EXPECT_EQ(NodeFactory().typeDescriptor("StreamSimpleLiquidSolidVapor").description,
+            "Simple, mass-balance only stream with one liquid, one solid and one vapor phase");
+}
+
+TEST(FactoryStreams, RegistersOnce) {
+  const std::size_t before = NodeFactory::types().size();
+  const std::int32_t instances = FactoryStreams::instances();
+  {
+    FactoryStreams again;
+    FactoryStreams andAgain;
+    EXPECT_EQ(FactoryStreams::instances(), instances + 2);
+  }
+  EXPECT_EQ(FactoryStreams::instances(), instances);
+  EXPECT_EQ(NodeFactory::types().size(), before);
+  for (const std::string& name : registered) EXPECT_TRUE(NodeFactory::registered(name)) << name;
+}
+
+TEST(FactoryStreams, PhaseEnumerator) {
+  const Orvan::Core::Enumerator e = FactoryStreams::phaseEnumerator();
+  EXPECT_EQ(e.name(), "phaseEnum");
+  EXPECT_EQ(e.description(), "Phase type enumerator");
+  ASSERT_EQ(e.options_size(), 18u);
+  EXPECT_EQ(e.options_cbegin()[0].name(), "PhaseSimple<vapor>");
+  EXPECT_EQ(e.options_cbegin()[3].name(), "PhaseIdeal<vapor>");
+  EXPECT_EQ(e.options_cbegin()[17].name(), "PhaseIapws<liquid>");
+  EXPECT_EQ(e.options_cbegin()[17].description(), "Liquid Iapws-equation phase");
+}
+
+class ByName : public teststreams::WithKernelComponents {};
+
+// Every registered name makes its class's stream; a preset's phase type arrives as the
+// option, and the object reports its class's name.
+TEST_F(ByName, EveryRegisteredNameCreatesItsStream) {
+  ASSERT_EQ(std::size(made), registered.size());
+  for (const Made& m : made) {
+    SCOPED_TRACE(m.name);
+    std::unique_ptr<Node> node(
+        NodeFactory().create(m.name, published(m.name, "S"), 0, nullptr, nullptr, nullptr));
+    auto* stream = dynamic_cast<Stream*>(node.get());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->type(), m.type);
+    EXPECT_EQ(stream->tag(), "S");
+    EXPECT_NE(stream->Tphase, nullptr);
+    if (*m.embedded) {
+      EXPECT_EQ(stream->Object::S("embeddedTypePhase"), m.embedded);
+    }
+  }
+}
+
+// A class by its own name without its phase-type option gets nothing from the registry:
+// the constructor's fallback " " names no phase type.
+TEST_F(ByName, BareClassNamesGetNoOptions) {
+  for (const char* name : {"StreamOne", "StreamOneSolid"}) {
+    SCOPED_TRACE(name);
+    try {
+      std::unique_ptr<Node> node(
+          NodeFactory().create(name, Defaults("S", ""), 0, nullptr, nullptr, nullptr));
+      ADD_FAILURE() << "created without a phase type";
+    } catch (Error& e) {
+      EXPECT_NE(e.message().find("type   not found"), std::string::npos) << e.message();
+    }
+  }
+}
+
+// Every stream, calculated and stored, comes back from the store by its stored type name
+// with the same tree, options and values.
+TEST_F(ByName, EveryStreamRestoresTheSame) {
+  for (const Made& m : made) {
+    SCOPED_TRACE(m.name);
+    std::unique_ptr<Node> node(
+        NodeFactory().create(m.name, published(m.name, "S"), 0, nullptr, nullptr, nullptr));
+    auto* stream = dynamic_cast<Stream*>(node.get());
+    ASSERT_NE(stream, nullptr);
+    stream->P = Value(6.5e5, "Pa");
+    stream->T = Value(333.15, "K");
+    MemoryPersistency store;
+    const uint32_t id = stream->insert(&store);
+    std::unique_ptr<Node> back(
+        NodeFactory().create(stream->type(), Defaults(), id, &store, nullptr, nullptr));
+    auto* restored = dynamic_cast<Stream*>(back.get());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->type(), m.type);
+    EXPECT_EQ(restored->phases().size(), stream->phases().size());
+    for (std::size_t k = 0; k < stream->phases().size(); ++k) {
+      EXPECT_EQ(restored->phases()[k]->tag(), stream->phases()[k]->tag());
+      EXPECT_EQ(restored->phases()[k]->phaseIndex(), stream->phases()[k]->phaseIndex());
+    }
+    EXPECT_TRUE(static_cast<const Object&>(*restored) == static_cast<const Object&>(*stream));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The stream of one fluid and one ideal solid phase: its phases, the split of the total
+// composition into solid and fluid before every residual evaluation, its phase queries,
+// and PT and PH flashes against values formed by hand from the component data.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Error.h"
+#include "ErrorBrowsing.h"
+#include "Generic.h"
+#include "MassMolarProperties.h"
+#include "NodeFactory.h"
+#include "RoutedComponents.h"
+#include "StreamOneSolid.h"
+#include "Vector.h"
+
+using Orvan::Persistency::Defaults;
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::PhaseIndex;
+using Orvan::Utility::PhaseType;
+
+namespace {
+
+constexpr double Rgas = 8314.4;
+// The placeholder solid routes: h = cp_w T with cp_w that of liquid water, 1000/18 kmol/m3.
+constexpr double cpSolid = 18.0 * 4186.8;
+constexpr double rhoSolid = 1000.0 / 18.0;
+
+class OneSolid : public routedstreams::WithRoutedComponents {
+protected:
+  void SetUp() override {
+    routedstreams::setComponents(
+        {{"nitrogen", 28.013, 126.2}, {"methane", 16.043, 190.6}, {"sand", 60.08, 2000.0, true}});
+  }
+
+  static std::unique_ptr<StreamOneSolid> create(const std::string& type, const Defaults& options) {
+    std::unique_ptr<Node> node(NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr));
+    auto* stream = dynamic_cast<StreamOneSolid*>(node.get());
+    if (stream == nullptr) return nullptr;
+    node.release();
+    return std::unique_ptr<StreamOneSolid>(stream);
+  }
+
+  static Phase::MassMolarProperties& phase(Stream& s, const char* tag) {
+    return dynamic_cast<Phase::MassMolarProperties&>(s.at(tag));
+  }
+
+  static void setTotal(Stream& s, double P, double T, double ndot, const std::vector<double>& x) {
+    s.P = Value(P, "Pa");
+    s.T = Value(T, "K");
+    auto& t = dynamic_cast<Phase::MassMolarProperties&>(*s.Tphase);
+    t.ndot = Value(ndot, "kmol/s");
+    for (std::size_t i = 0; i < x.size(); ++i) t.x[i] = Value(x[i]);
+  }
+};
+
+TEST_F(OneSolid, PhasesOfThePresets) {
+  struct Case {
+    const char* name;
+    PhaseIndex fluid;
+    const char* objective;
+  } cases[] = {
+      {"StreamIdealSolidVapor", PhaseIndex::vapor, "StreamOneSolid[vapor:PhaseIdeal<vapor>]:F"},
+      {"StreamIdealLiquidSolid", PhaseIndex::liquid1,
+       "StreamOneSolid[liquid:PhaseIdeal<liquid>]:F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<StreamOneSolid> s = create(c.name, Defaults("F", ""));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->type(), "StreamOneSolid");
+    EXPECT_EQ(s->Tphase->type(), "PhaseTotal");
+    EXPECT_EQ(s->Tphase->tag(), "Tphase");
+    ASSERT_EQ(s->phases().size(), 2u);
+    EXPECT_EQ(s->phases()[0]->tag(), "Xphase");
+    EXPECT_EQ(s->phases()[0]->phaseIndex(), c.fluid);
+    EXPECT_EQ(s->phases()[1]->tag(), "Sphase");
+    EXPECT_EQ(s->phases()[1]->phaseIndex(), PhaseIndex::solid1);
+    EXPECT_EQ(s->numberOfPhases(PhaseType::solid), 1);
+    EXPECT_EQ(s->size(), 2u);
+    EXPECT_EQ(s->tagof(), std::string("single phase Flash objective function/") + c.objective);
+  }
+  try {
+    StreamOneSolid bad(Defaults("B", "")("embeddedTypePhase", "PhaseTotal"), 0, nullptr, nullptr,
+                       nullptr);
+    ADD_FAILURE() << "PhaseTotal accepted as the fluid phase";
+  } catch (Error& e) {
+    EXPECT_NE(e.message().find("phase type PhaseTotal has no thermodynamic model"),
+              std::string::npos)
+        << e.message();
+  }
+}
+
+// Solid 0.2 and fluids 0.8 in the total: the solid phase takes the solid whole with
+// fraction 0.2, the fluid phase the rest renormalised with fraction 0.8; without a solid
+// the solid phase is empty with fraction 0.
+TEST_F(OneSolid, ResidualsSplitTheTotalComposition) {
+  struct Case {
+    std::vector<double> total, fluid, solid;
+    double fluidFraction, solidFraction;
+  } cases[] = {
+      {{0.5, 0.3, 0.2}, {0.625, 0.375, 0.0}, {0.0, 0.0, 1.0}, 0.8, 0.2},
+      {{0.6, 0.4, 0.0}, {0.6, 0.4, 0.0}, {0.0, 0.0, 0.0}, 1.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<StreamOneSolid> s = create("StreamIdealSolidVapor", Defaults("F", ""));
+    ASSERT_NE(s, nullptr);
+    setTotal(*s, 2e5, 400.0, 1.0, c.total);
+    s->setFlash(FlashMode::PT);
+    std::vector<Value> residuals(2);
+    s->calculateResiduals(residuals, 0);
+    const auto& X = phase(*s, "Xphase");
+    const auto& S = phase(*s, "Sphase");
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(X.x[i].toDouble(), c.fluid[i], 1e-15) << i;
+      EXPECT_NEAR(S.x[i].toDouble(), c.solid[i], 1e-15) << i;
+      EXPECT_NEAR(s->X(PhaseIndex::vapor)[static_cast<int>(i)].toDouble(), c.fluid[i], 1e-15);
+      EXPECT_NEAR(s->X(PhaseIndex::solid1)[static_cast<int>(i)].toDouble(), c.solid[i], 1e-15);
+    }
+    EXPECT_NEAR(s->Fraction(PhaseIndex::vapor, false).toDouble(), c.fluidFraction, 1e-15);
+    EXPECT_NEAR(s->Fraction(PhaseIndex::solid1, true).toDouble(), c.solidFraction, 1e-15);
+    EXPECT_EQ(&s->Fraction(PhaseIndex::liquid1, false), &Zero);
+    EXPECT_NEAR(s->Sumx(PhaseIndex::vapor).toDouble(), 1.0, 1e-15);
+    EXPECT_THROW(s->X(PhaseIndex::liquid2), ErrorBrowsing);
+    std::vector<Value> untouched(1, Value(3.0));
+    EXPECT_EQ(s->calculateResidualsEquilibrium(untouched, 0), 0);
+    EXPECT_EQ(untouched[0].toDouble(), 3.0);
+  }
+}
+
+// Nitrogen 0.5, methane 0.3, sand 0.2 at 2 bar: the total is the phase-fraction-weighted
+// combination of an ideal gas and the solid: H = 0.8 sum(y cp (T - T0)) + 0.2 cp_w T,
+// v = 0.8 R T / P + 0.2 / rho_s. PT at 400 K, then PH back to 420 K from 400 K.
+TEST_F(OneSolid, PtAndPhFlashes) {
+  auto hand = [](double T, double P) {
+    struct {
+      double H, v;
+    } r{0.8 * routedstreams::cpGas * (T - 298.15) + 0.2 * cpSolid * T,
+        0.8 * Rgas * T / P + 0.2 / rhoSolid};
+    return r;
+  };
+  std::unique_ptr<StreamOneSolid> s = create("StreamIdealSolidVapor", Defaults("F", ""));
+  ASSERT_NE(s, nullptr);
+  setTotal(*s, 2e5, 400.0, 1.0, {0.5, 0.3, 0.2});
+  s->go(Calculatable::sequential, 0);
+  EXPECT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+  const auto& t = dynamic_cast<Phase::MassMolarProperties&>(*s->Tphase);
+  EXPECT_NEAR(t.H.toDouble(), hand(400.0, 2e5).H, 1e-9 * std::fabs(hand(400.0, 2e5).H));
+  EXPECT_NEAR(t.v.toDouble(), hand(400.0, 2e5).v, 1e-9 * hand(400.0, 2e5).v);
+  EXPECT_NEAR(phase(*s, "Xphase").ndot.toDouble(), 0.8, 1e-12);
+  EXPECT_NEAR(phase(*s, "Sphase").ndot.toDouble(), 0.2, 1e-12);
+  EXPECT_NEAR(phase(*s, "Sphase").mdot.toDouble(), 0.2 * 60.08, 1e-9);
+
+  std::unique_ptr<StreamOneSolid> h = create("StreamIdealSolidVapor", Defaults("H", ""));
+  ASSERT_NE(h, nullptr);
+  setTotal(*h, 2e5, 400.0, 1.0, {0.5, 0.3, 0.2});
+  dynamic_cast<Phase::MassMolarProperties&>(*h->Tphase).H = Value(hand(420.0, 2e5).H, "J/kmol");
+  h->flashoption = std::string("PH");
+  h->go(Calculatable::sequential, 0);
+  EXPECT_TRUE(h->errors.value.empty()) << h->errors.value.front();
+  EXPECT_NEAR(h->T.toDouble(), 420.0, 1e-4);
+  const auto& th = dynamic_cast<Phase::MassMolarProperties&>(*h->Tphase);
+  EXPECT_NEAR(th.v.toDouble(), hand(420.0, 2e5).v, 1e-6 * hand(420.0, 2e5).v);
+}
+
+}  // namespace

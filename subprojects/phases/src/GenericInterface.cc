@@ -1,0 +1,3 @@
+#include "GenericInterface.h"
+
+Phase::GenericInterface::~GenericInterface() = default;

@@ -1,0 +1,3 @@
+#include "StreamInterface.h"
+
+StreamInterface::~StreamInterface() = default;

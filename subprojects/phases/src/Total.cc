@@ -1,0 +1,9 @@
+#include "Total.h"
+
+#include "ErrorRunTime.h"
+
+StreamInterface& Phase::Total::stream(const char* function) const {
+  if (stream_ == nullptr)
+    throw ErrorRunTime(function, "total phase not linked to a stream");
+  return *stream_;
+}

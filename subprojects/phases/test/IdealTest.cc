@@ -1,0 +1,270 @@
+// The ideal model on its own, over two fluids of the components' test bank (ethanol and
+// water): the ideal-gas density, ideal mixing of the pure routes, the transport mixing
+// rules and the fugacity logarithms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../../components/test/TestFluids.h"
+#include "Error.h"
+#include "Ideal.h"
+#include "ListComponents.h"
+#include "Value.h"
+#include "Vector.h"
+
+namespace {
+
+using Orvan::Utility::PhaseType;
+
+// Ethanol (0) and water (1) in the global list for the duration of a test.
+class IdealModel : public testing::Test {
+protected:
+  void SetUp() override {
+    components.clear();
+    components.addcomp(new testfluids::ethanol("ethanol"));
+    components.addcomp(testfluids::water("water").release());
+  }
+  void TearDown() override { components.clear(); }
+
+  static std::vector<Value> fractions(std::initializer_list<double> x) {
+    std::vector<Value> v;
+    for (double xi : x) v.emplace_back(xi);
+    return v;
+  }
+
+  const Value T{298.15, "K"};
+  const Value P{101325, "Pa"};
+};
+
+TEST_F(IdealModel, StartsWithoutPhaseTypeAndWithZeroPressure) {
+  Phase::Ideal m;
+  EXPECT_EQ(m.phaseType(), static_cast<PhaseType>(0));
+  const std::vector<Value> x = fractions({0.5, 0.5});
+  // A defined (zero) viscosity cache: an unset type answers 1e10 without touching it.
+  EXPECT_DOUBLE_EQ(m.mu_(T, P, Vector(x)).toDouble(), 1e10);
+}
+
+// The ideal-gas density does not look at the composition, not even at its sum.
+TEST_F(IdealModel, IdealGasDensityWhateverTheComposition) {
+  Phase::Ideal m;
+  m.setPhaseType(PhaseType::vapor);
+  for (auto x : {fractions({1, 0}), fractions({0.3, 0.7}), fractions({2, 2}), fractions({0, 0})}) {
+    const Value& rho = m.calculate_rho_(P, T, Vector(x));
+    EXPECT_NEAR(rho.toDouble(), 0.040874352357837575, 1e-17);
+    EXPECT_EQ(rho.unit(), Value(1, "kmol/m3").unit());
+  }
+  // Its neighbours: twice the pressure, twice the density; the pressure from that density
+  // comes back scaled by the sum of the fractions.
+  const std::vector<Value> x = fractions({0.25, 0.5});
+  EXPECT_NEAR(m.calculate_rho_(Value(202650, "Pa"), T, Vector(x)).toDouble(),
+              2 * 0.040874352357837575, 1e-16);
+  const Value rho(0.040874352357837575, "kmol/m3");
+  EXPECT_NEAR(m.calculate_P_(rho, T, Vector(x), Value(0.75)).toDouble(), 0.75 * 101325, 1e-8);
+}
+
+TEST_F(IdealModel, PureLiquidHasThePureComponentsProperties) {
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<Value> x = k == 0 ? fractions({1, 0}) : fractions({0, 1});
+    Phase::Ideal m;
+    m.setPhaseType(PhaseType::liquid);
+    const ComponentGeneric& c = *components[k];
+    const Value t(330, "K");
+    EXPECT_NEAR(m.calculate_rho_(P, t, Vector(x)).toDouble(), c.rhol(t, P, nullptr).toDouble(),
+                1e-12);
+    EXPECT_NEAR(m.mu_(t, P, Vector(x)).toDouble(), c.mul(t).toDouble(), 1e-15);
+    EXPECT_NEAR(m.kappa_(t, P, Vector(x)).toDouble(), c.kl(t).toDouble(), 1e-13);
+    EXPECT_NEAR(m.sigma_(t, P, Vector(x)).toDouble(), c.sigma(t).toDouble(), 1e-15);
+    EXPECT_NEAR(m.calculate_H_(P, t, Vector(x)).toDouble(), c.hl(t, P).toDouble(), 1e-3);
+    EXPECT_NEAR(m.calculate_Cp_(P, t, Vector(x)).toDouble(), c.cpl(t, P).toDouble(), 1e-6);
+    EXPECT_NEAR(m.calculate_S_(P, t, Vector(x)).toDouble(), c.sl(t, P).toDouble(), 1e-6);
+  }
+}
+
+TEST_F(IdealModel, PureVapourViscosityAndConductivityAreThePureComponents) {
+  Phase::Ideal m;
+  m.setPhaseType(PhaseType::vapor);
+  const Value t(400, "K");
+  const std::vector<Value> x = fractions({0, 1});
+  EXPECT_NEAR(m.mu_(t, P, Vector(x)).toDouble(), components[1]->muv(t, P).toDouble(), 1e-18);
+  EXPECT_NEAR(m.kappa_(t, P, Vector(x)).toDouble(), components[1]->kv(t, P).toDouble(), 1e-15);
+  EXPECT_EQ(m.mu_(t, P, Vector(x)).unit(), Value(1, "Pa*s").unit());
+  EXPECT_EQ(m.kappa_(t, P, Vector(x)).unit(), Value(1, "W/(m*K)").unit());
+}
+
+// Ideal mixing: molar volumes, enthalpies and heat capacities add with the fractions; the
+// entropy gains -R sum x ln x; components with zero fraction take no part.
+TEST_F(IdealModel, IdealMixingOfThePureComponents) {
+  const Value t(330, "K");
+  const double x0 = 0.3, x1 = 0.7;
+  const std::vector<Value> x = fractions({x0, x1});
+  const ComponentGeneric& e = *components[0];
+  const ComponentGeneric& w = *components[1];
+  Phase::Ideal liquid;
+  liquid.setPhaseType(PhaseType::liquid);
+  const double v = x0 / e.rhol(t, P, nullptr).toDouble() + x1 / w.rhol(t, P, nullptr).toDouble();
+  EXPECT_NEAR(liquid.calculate_rho_(P, t, Vector(x)).toDouble(), 1 / v, 1e-12);
+  EXPECT_NEAR(liquid.calculate_H_(P, t, Vector(x)).toDouble(),
+              x0 * e.hl(t, P).toDouble() + x1 * w.hl(t, P).toDouble(), 1e-3);
+  EXPECT_NEAR(liquid.calculate_Cp_(P, t, Vector(x)).toDouble(),
+              x0 * e.cpl(t, P).toDouble() + x1 * w.cpl(t, P).toDouble(), 1e-6);
+  const double mixing = -r * (x0 * std::log(x0) + x1 * std::log(x1));
+  EXPECT_NEAR(liquid.calculate_S_(P, t, Vector(x)).toDouble(),
+              x0 * e.sl(t, P).toDouble() + x1 * w.sl(t, P).toDouble() + mixing, 1e-6);
+
+  Phase::Ideal vapour;
+  vapour.setPhaseType(PhaseType::vapor);
+  const std::vector<Value> half = fractions({0.5, 0.5});
+  const double pure = 0.5 * e.sv(t, P).toDouble() + 0.5 * w.sv(t, P).toDouble();
+  EXPECT_NEAR(vapour.calculate_S_(P, t, Vector(half)).toDouble() - pure, r * std::log(2.0), 1e-7);
+  // A component that is absent adds no -R ln 0 term and nothing else.
+  const std::vector<Value> only = fractions({0, 1});
+  EXPECT_NEAR(vapour.calculate_S_(P, t, Vector(only)).toDouble(), w.sv(t, P).toDouble(), 1e-7);
+  EXPECT_TRUE(std::isfinite(vapour.calculate_H_(P, t, Vector(only)).toDouble()));
+}
+
+TEST_F(IdealModel, SolidAndVapourTransportLimits) {
+  const std::vector<Value> x = fractions({0.5, 0.5});
+  Phase::Ideal solid;
+  solid.setPhaseType(PhaseType::solid);
+  EXPECT_DOUBLE_EQ(solid.mu_(T, P, Vector(x)).toDouble(), 1e10);
+  EXPECT_DOUBLE_EQ(solid.kappa_(T, P, Vector(x)).toDouble(), 1e10);
+  EXPECT_DOUBLE_EQ(solid.sigma_(T, P, Vector(x)).toDouble(), 0.0);
+  EXPECT_EQ(solid.sigma_(T, P, Vector(x)).unit(), Value(1, "N/m").unit());
+  Phase::Ideal vapour;
+  vapour.setPhaseType(PhaseType::vapor);
+  EXPECT_DOUBLE_EQ(vapour.sigma_(T, P, Vector(x)).toDouble(), 0.0);
+}
+
+// Wilke's rule: the same gas under two names is still that gas.
+TEST_F(IdealModel, GasMixedWithItselfKeepsItsViscosity) {
+  components.clear();
+  components.addcomp(new testfluids::ethanol("A"));
+  components.addcomp(new testfluids::ethanol("B"));
+  Phase::Ideal m;
+  m.setPhaseType(PhaseType::vapor);
+  const Value t(450, "K");
+  const std::vector<Value> x = fractions({0.4, 0.6});
+  const double pure = components[0]->muv(t, P).toDouble();
+  EXPECT_NEAR(m.mu_(t, P, Vector(x)).toDouble(), pure, 1e-12 * pure);
+  const double k = components[0]->kv(t, P).toDouble();
+  EXPECT_NEAR(m.kappa_(t, P, Vector(x)).toDouble(), k, 1e-12 * k);
+}
+
+// Binary vapour viscosity and conductivity against the mixing rules written out by hand.
+TEST_F(IdealModel, BinaryVapourTransport) {
+  Phase::Ideal m;
+  m.setPhaseType(PhaseType::vapor);
+  const Value t(450, "K");
+  const double x[2] = {0.3, 0.7};
+  const std::vector<Value> xv = fractions({x[0], x[1]});
+  double mu[2], mw[2], k[2];
+  for (int i = 0; i < 2; ++i) {
+    mu[i] = components[i]->muv(t, P).toDouble();
+    mw[i] = components[i]->MW().toDouble();
+    k[i] = components[i]->kv(t, P).toDouble();
+  }
+  auto phi = [&](int a, int b) {
+    const double n = 1 + std::sqrt(mu[a] / mu[b]) * std::pow(mw[b] / mw[a], 0.25);
+    return n * n / std::sqrt(8 * (1 + mw[a] / mw[b]));
+  };
+  const double wilke = x[0] * mu[0] / (x[0] + x[1] * phi(0, 1)) +
+                       x[1] * mu[1] / (x[1] + x[0] * phi(1, 0));
+  EXPECT_NEAR(m.mu_(t, P, Vector(xv)).toDouble(), wilke, 1e-12 * wilke);
+  auto a = [&](int i, int j) {
+    const double n = 1 + std::sqrt(mu[i] / mu[j]) * std::pow(mw[j] / mw[i], 0.25);
+    return n * n / std::sqrt(8 * (1 + mw[j] / mw[i]));
+  };
+  const double kmix = x[0] * k[0] / (x[0] + x[1] * a(0, 1)) + x[1] * k[1] / (x[1] + x[0] * a(1, 0));
+  EXPECT_NEAR(m.kappa_(t, P, Vector(xv)).toDouble(), kmix, 1e-12 * kmix);
+}
+
+TEST_F(IdealModel, BinaryLiquidTransport) {
+  Phase::Ideal m;
+  m.setPhaseType(PhaseType::liquid);
+  const Value t(320, "K");
+  const double x[2] = {0.4, 0.6};
+  const std::vector<Value> xv = fractions({x[0], x[1]});
+  double mul[2], kl[2], rho[2], sig[2];
+  for (int i = 0; i < 2; ++i) {
+    mul[i] = components[i]->mul(t).toDouble();
+    kl[i] = components[i]->kl(t).toDouble();
+    rho[i] = components[i]->rhol(t, P, nullptr).toDouble();
+    sig[i] = components[i]->sigma(t).toDouble();
+  }
+  const double mu = std::exp(x[0] * std::log(mul[0]) + x[1] * std::log(mul[1]));
+  EXPECT_NEAR(m.mu_(t, P, Vector(xv)).toDouble(), mu, 1e-12 * mu);
+  const double k = std::pow(x[0] / std::pow(kl[0], 3.4) + x[1] / std::pow(kl[1], 3.4), -1 / 3.4);
+  EXPECT_NEAR(m.kappa_(t, P, Vector(xv)).toDouble(), k, 1e-12 * k);
+  const double e0 = x[0] / rho[0], e1 = x[1] / rho[1];
+  const double s = std::pow((e0 * std::pow(sig[0], 0.25) + e1 * std::pow(sig[1], 0.25)) / (e0 + e1), 4);
+  EXPECT_NEAR(m.sigma_(t, P, Vector(xv)).toDouble(), s, 1e-12 * s);
+}
+
+// Vapour entries are 0; liquid entries are ln(psat/P), the ideal K-value, also for a
+// component that is absent.
+TEST_F(IdealModel, FugacityLogarithms) {
+  const Value t(340, "K");
+  const std::vector<Value> x = fractions({0, 1});
+  Phase::Ideal vapour;
+  vapour.setPhaseType(PhaseType::vapor);
+  vapour.preparefugacity(P, t, Vector(x), Value(1.0));
+  Phase::Ideal liquid;
+  liquid.setPhaseType(PhaseType::liquid);
+  liquid.preparefugacity(P, t, Vector(x), Value(1.0));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(vapour.fugacity(i).toDouble(), 0.0);
+    const double psat = components[i]->psat(t, nullptr, nullptr).toDouble();
+    EXPECT_NEAR(liquid.fugacity(i).toDouble(), std::log(psat / P.toDouble()), 1e-12);
+    // The stream's K-value: liquid entry minus vapour entry.
+    EXPECT_NEAR(std::exp(liquid.fugacity(i).toDouble() - vapour.fugacity(i).toDouble()),
+                components[i]->kvli(t, P).toDouble(), 1e-12);
+  }
+}
+
+// A condensed phase in which nothing has both a fraction and a density has no density:
+// an error, not an infinite number.
+TEST_F(IdealModel, CondensedDensityWithoutAnyContributionIsAnError) {
+  Phase::Ideal m;
+  m.setPhaseType(PhaseType::liquid);
+  const std::vector<Value> x = fractions({0, 0});
+  try {
+    m.calculate_rho_(P, T, Vector(x));
+    FAIL() << "no error";
+  } catch (Error& e) {
+    EXPECT_NE(e.message().find("no component with a positive fraction"), std::string::npos);
+    EXPECT_NE(e.message().find("Phase::Ideal::calculate_rho_"), std::string::npos);
+  }
+  Phase::Ideal none;  // no phase type: no route gives a density
+  EXPECT_THROW(none.calculate_rho_(P, T, Vector(fractions({0.5, 0.5}))), Error);
+}
+
+// The caches were sized for two components: a third added afterwards is refused instead of
+// being written past their end.
+TEST_F(IdealModel, ComponentListGrownAfterConstructionIsRefused) {
+  Phase::Ideal m;
+  m.setPhaseType(PhaseType::liquid);
+  components.addcomp(new testfluids::ethanol("third"));
+  const std::vector<Value> x = fractions({0.2, 0.3, 0.5});
+  EXPECT_THROW(m.preparefugacity(P, T, Vector(x), Value(1.0)), Error);
+  m.setPhaseType(PhaseType::vapor);
+  EXPECT_THROW(m.mu_(T, P, Vector(x)), Error);
+}
+
+// Route errors reach the caller with the model's operation in the call trail.
+TEST_F(IdealModel, ErrorsNameTheOperation) {
+  Phase::Ideal m;
+  m.setPhaseType(PhaseType::vapor);
+  const std::vector<Value> x = fractions({0.5, 0.5});
+  try {
+    m.calculate_H_(P, Value(-5, "K"), Vector(x));
+    FAIL() << "no error";
+  } catch (Error& e) {
+    EXPECT_NE(e.message().find("Called from function: Phase::Ideal::calculate_H_"),
+              std::string::npos)
+        << e.message();
+  }
+}
+
+}  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <concepts>
 
 #include <cs.h>
 
@@ -80,42 +79,19 @@ void Jacobian::setFromRowDerivatives(const std::vector<const DerivativePairs*>& 
             }
 }
 
-namespace {
-
-// The derivative numbers may offer their stored sparse pairs; then a sparse
-// Jacobian is filled in one pass over them instead of one lookup per element.
-template <class A>
-concept OffersSparsePairs = requires(const A& a) {
-    { a.sparseDerivatives() } -> std::convertible_to<const Jacobian::DerivativePairs&>;
-};
-
-template <class A>
-bool fillFromPairs(Jacobian& J, const std::vector<GenericValue<A>>& residuals, const double* s, double* sums)
-{
-    if constexpr (OffersSparsePairs<A>) {
-        if (!J.isSparse() || !BaseActive::sparse())
-            return false;
-        std::vector<const Jacobian::DerivativePairs*> rows;
-        rows.reserve(J.size());
-        for (std::size_t i = 0; i < J.size(); ++i)
-            rows.push_back(&residuals[i].value().sparseDerivatives());
-        J.setFromRowDerivatives(rows, s, sums);
-        return true;
-    } else {
-        (void)J;
-        (void)residuals;
-        (void)s;
-        (void)sums;
-        return false;
-    }
-}
-
-}  // namespace
 
 void Jacobian::setcolumns(const std::vector<Value>& residuals, const double* s, double* sums)
 {
-    if (fillFromPairs(*this, residuals, s, sums))
+    // Sparse: one pass over each residual's stored (direction, derivative)
+    // pairs instead of one lookup per element.
+    if (isSparse() && BaseActive::sparse()) {
+        std::vector<const DerivativePairs*> rows;
+        rows.reserve(n_);
+        for (uint32_t i = 0; i < n_; ++i)
+            rows.push_back(&residuals[i].value().sparseDerivatives());
+        setFromRowDerivatives(rows, s, sums);
         return;
+    }
     for (uint32_t k = 0; k < n_; ++k)
         sums[k] = setcolumn(residuals, static_cast<int>(k), s[k]);
 }

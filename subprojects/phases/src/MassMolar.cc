@@ -2,7 +2,6 @@
 
 #include "ComponentGeneric.h"
 #include "Error.h"
-#include "ErrorSmartEnum.h"
 #include "ListComponents.h"
 #include "Log.h"
 #include "PrintedValue.h"

@@ -34,7 +34,7 @@ public:
   void setImpure(const Orvan::Utility::MassBalanceMode& mode, int k, double impurity) override;
   void setEquimolarNoKey(const Orvan::Utility::MassBalanceMode& mode, int k) override;
   void setEquimassNoKey(const Orvan::Utility::MassBalanceMode& mode, int k) override;
-  // One molar fraction above 1 - 1e-15 * 2.22, all others at most that tolerance.
+  // One molar fraction within ten machine epsilons of 1, every other within them of 0.
   bool isPure() override;
   void clearComposition(const Orvan::Utility::MassBalanceMode& mode) override;
   // With another molar phase the molar flows are combined, else the mass flows.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "Error.h"
@@ -86,11 +87,15 @@ void Stream::setFlash(FlashMode fm) {
       if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
     }
     auto* properties = dynamic_cast<Phase::MassMolarProperties*>(Tphase);
-    ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " P = " << printed(P) << " T = "
-                                      << printed(T));
-    if (properties)
-      ORVAN_LOG(3, " H = " << printed(properties->H) << " S = " << printed(properties->S)
-                           << " rho = " << printed(properties->rho));
+    if (logs(3)) {
+      std::ostringstream line;
+      line << "Entered with fm = " << to_string(fm) << " P = " << printed(P)
+           << " T = " << printed(T);
+      if (properties)
+        line << " H = " << printed(properties->H) << " S = " << printed(properties->S)
+             << " rho = " << printed(properties->rho);
+      writeLogLine(function, 3, line.str());
+    }
     const Value noH(0.0, "J/kmol");
     const Value noS(0.0, "J/(kmol*K)");
     const Value noRho(0.0, "kmol/m3");

@@ -127,12 +127,44 @@ public:
     const auto found = phasesmap.find(index);
     return found == phasesmap.end() ? nullptr : phases_[static_cast<std::size_t>(found->second)];
   }
-  int counted(Orvan::Utility::PhaseType type) const { return numberOfPhases(type); }
+  Value& flashT() { return T_; }
+  Value& flashP() { return P_; }
 
   inline static const std::string type_ = "StreamTestList";
 
 private:
   mutable Value listSumx_;
+};
+
+// A mass-balance-only stream: a "PhaseSimpleTotal" and no listed phases.
+class MassOnlyStream : public Stream, public Flash {
+public:
+  explicit MassOnlyStream(const std::string& tag)
+      : Model(Orvan::Persistency::Defaults(tag, "test stream"), 0xffffffffu, nullptr, nullptr,
+              nullptr),
+        Stream(Orvan::Persistency::Defaults(tag, "test stream"), 0xffffffffu, nullptr, nullptr,
+               nullptr) {
+    Tphase = addPhase("PhaseSimpleTotal", "Tphase", "Total phase", 4294967295u, nullptr);
+    my_cast<Phase::Total*>(Tphase, "MassOnlyStream")->setStream(this);
+    postconstruct_(-1);
+  }
+  const std::string& type() const override { return type_; }
+  std::unique_ptr<Node> clone() const override { return nullptr; }
+  Stream& operator=(const Stream& other) override {
+    Object::operator=(other);
+    return *this;
+  }
+  Stream& operator=(Stream&& other) override {
+    Object::operator=(other);
+    return *this;
+  }
+  Orvan::Utility::MassBalanceMode representation() const override {
+    return Orvan::Utility::MassBalanceMode::Mw;
+  }
+  ObjectiveNleAd* objectiveFunction() override { return this; }
+  int calculateResidualsEquilibrium(std::vector<Value>&, uint32_t) override { return 0; }
+
+  inline static const std::string type_ = "StreamTestMassOnly";
 };
 
 // P = beta * 1e6 Pa; the start value is 0.9 P / 1e6. Vapour bound 0.7, liquid bound 0.3.
@@ -141,6 +173,7 @@ public:
   FakeEos() {
     betavm_ = 0.7;
     betalm_ = 0.3;
+    beta_ = Value(0.25);
   }
   const Value& calculate_P_(const Value&, const Value&, const Vector&,
                             const Value&) const override {

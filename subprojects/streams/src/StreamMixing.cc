@@ -1,0 +1,152 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Error.h"
+#include "ErrorRunTime.h"
+#include "Log.h"
+#include "Mass.h"
+#include "MyCast.h"
+#include "PrintValue.h"
+#include "SolverNleInterface.h"
+#include "Stream.h"
+
+using Orvan::Utility::to_string;
+using streamlog::printed;
+
+void Stream::setEquimolar() { Tphase->setEquimolar(flowMode_()); }
+
+void Stream::setEquimass() { Tphase->setEquimass(flowMode_()); }
+
+void Stream::setPure(int i) { Tphase->setPure(flowMode_(), i); }
+
+void Stream::setImpure(int i, double amount) { Tphase->setImpure(flowMode_(), i, amount); }
+
+void Stream::setEquimolarNoKey(int i) { Tphase->setEquimolarNoKey(flowMode_(), i); }
+
+void Stream::setEquimassNoKey(int i) { Tphase->setEquimassNoKey(flowMode_(), i); }
+
+void Stream::setSymmetrical(double parameter) { Tphase->setSymmetrical(flowMode_(), parameter); }
+
+void Stream::setAsymmetrical(bool direction, double parameter) {
+  Tphase->setAsymmetrical(flowMode_(), direction, parameter);
+}
+
+void Stream::clearComposition() {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  Tphase->clearComposition(flowMode_());
+}
+
+void Stream::setMaximumIterations(int n) { solver()->setMaximumIterations(n); }
+
+void Stream::scale(const Value& factor) {
+  const char* function = "void Stream::scale(const Value&)";
+  try {
+    ORVAN_LOG(3, "Entered for " << fullTag());
+    if (factor != One) {
+      *Tphase *= factor;
+      for (Phase::Mass* phase : phases()) {
+        if (phase == nullptr) continue;
+        if (phase == Tphase) {
+          // The single phase of a single-phase stream is its total phase: scaled once.
+          ORVAN_LOG(4, "Skipping " << to_string(phase->phaseType()));
+          continue;
+        }
+        ORVAN_LOG(4, "Now processing " << to_string(phase->phaseType()));
+        *phase *= factor;
+      }
+    }
+    flashoption = std::string("PH");
+    initializeNonPersistents();
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Stream& Stream::operator*=(const Value& factor) {
+  const char* function = "Stream& Stream::operator*=(const Value&)";
+  try {
+    *Tphase *= factor;
+    if (phases().size() > 1)
+      for (Phase::Mass* phase : phases())
+        if (phase) *phase *= factor;
+    return *this;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Stream& Stream::operator/=(const Value& divisor) {
+  if (!(divisor != Zero))
+    throw ErrorRunTime("Stream& Stream::operator/=(const Value&)", "check failed: factor != Zero");
+  return *this *= One / divisor;
+}
+
+Stream& Stream::operator+=(const Stream& other) {
+  const char* function = "Stream& Stream::operator+=(const Stream&)";
+  try {
+    ORVAN_LOG(3, "Entered for " << fullTag() << " with rhs = " << other.tag());
+    ORVAN_LOG(4, "rhs.P = " << printed(other.P) << " lhs.P = " << printed(P));
+    if (P > other.P) {
+      P = other.P;
+      ORVAN_LOG(4, "lhs.P set to rhs.P = " << printed(P));
+    }
+    if (other.Tphase->mdot.toDouble() > 0.0) *Tphase += *other.Tphase;
+    return *this;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void gather(int verbosity, EdgeBase* outlet, std::vector<EdgeBase*>& inlets, Value& P, Value& T) {
+  const char* function = "void gather(int, EdgeBase*, std::vector<EdgeBase*>&, Value&, Value&)";
+  const bool logs3 = verbosity + verbosityGlobal >= 3;
+  const bool logs4 = verbosity + verbosityGlobal >= 4;
+  if (outlet) ORVAN_LOG_IF(logs3, 3, "Entered for " << outlet->tag());
+  Stream* out = my_cast<Stream*>(static_cast<Node*>(outlet), function);
+  // Check every inlet before anything of the outlet changes.
+  std::vector<Stream*> streams;
+  for (EdgeBase* edge : inlets) {
+    Stream* in = my_cast<Stream*>(static_cast<Node*>(edge), function);
+    if (out->representation() != in->representation())
+      throw ErrorRunTime(function,
+                         "check failed: outletstream_->representation() == "
+                         "inletstream_->representation()");
+    streams.push_back(in);
+  }
+  T.clear();
+  out->Tphase->totalFlow().clear();
+  bool first = true;
+  for (Stream* in : streams) {
+    ORVAN_LOG_IF(logs4, 4, "Looking at " << in->tag());
+    if (in->Tphase->totalFlow().toDouble() == 0.0) continue;
+    if (first) {
+      *out->Tphase = *in->Tphase;
+      P = in->P;
+    } else {
+      *out->Tphase += *in->Tphase;
+      if (!(P < in->P)) P = in->P;
+    }
+    T += in->T * in->Tphase->mdot.toDouble();
+    first = false;
+  }
+  const double flow = out->Tphase->totalFlow().toDouble();
+  if (flow == 0.0) {
+    T = T0;
+    P = P0;
+    return;
+  }
+  // The weights are mass flows: the mean needs a mass flow, not only a molar one.
+  const double mass = out->Tphase->mdot.toDouble();
+  const double mean = T.toDouble() / mass;
+  if (mass == 0.0 || !std::isfinite(mean)) {
+    out->setError("gather: no mass flow to weight the inlet temperatures by");
+    T = T0;
+    if (!std::isfinite(P.toDouble())) P = P0;
+    return;
+  }
+  T = T / mass;
+}

@@ -1,0 +1,176 @@
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "Error.h"
+#include "ErrorSmartEnum.h"
+#include "Log.h"
+#include "Mass.h"
+#include "MassMolarProperties.h"
+#include "PrintValue.h"
+#include "SolverNleInterface.h"
+#include "Stream.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::MassBalanceMode;
+using Orvan::Utility::from_string;
+using Orvan::Utility::to_string;
+using streamlog::printed;
+
+namespace {
+
+bool isFlashMode(FlashMode fm) {
+  const auto i = static_cast<std::int32_t>(fm);
+  return i >= static_cast<std::int32_t>(FlashMode::PT) &&
+         i <= static_cast<std::int32_t>(FlashMode::SA);
+}
+
+}  // namespace
+
+MassBalanceMode Stream::flowMode_() const { return from_string<MassBalanceMode>(flowoption.value); }
+
+MassBalanceMode Stream::balanceMode_(bool cut) const {
+  return cut ? Phase::flowonly(Tphase->representation()) : flowMode_();
+}
+
+void Stream::go(Calculatable::SolutionMode mode, int) {
+  const bool cut = !cutsource.value.empty() && nCalculations.value > 0;
+  ORVAN_LOG(3, "Entered for " << fullTag() << " with flowoption = " << flowoption.value
+                              << ", flashoption = " << flashoption.value
+                              << " and cut mode = " << (cut ? "true" : "false"));
+  ORVAN_LOG(4, "Now setting Flash variables");
+  if (cut) {
+    setFlash(dynamic_cast<Phase::MassMolarProperties*>(Tphase) ? FlashMode::PH : FlashMode::PT);
+  } else {
+    // An unknown text is refused in its own words, before anything changes.
+    const FlashMode fm = from_string<FlashMode>(flashoption.value);
+    if (!isFlashMode(fm))
+      throw ErrorSmartEnum(__PRETTY_FUNCTION__, "Flash mode", flashoption.value);
+    setFlash(fm);
+  }
+  Tphase->calculateX(balanceMode_(cut));
+
+  const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
+  if (standalone && isPristine()) {
+    estimate(P, T);
+    precompute_isIdeal();
+  }
+  const double flow = Tphase->totalFlow().toDouble();
+  ORVAN_LOG(4, "Tphase->totalFlow() = " << flow);
+  const int code = solveFlash(mode > Calculatable::sequential, std::fabs(flow) <= minFlow_);
+  calculateX(balanceMode_(cut));
+  if (!standalone) return;
+
+  NITER_NLEFlash = niter();
+  if (code < 0) setWarning(message(code));
+  if (code > 0) setError(message(code));
+  bool failed = false;
+  // A temperature or pressure that was not a number ends as a bound, not as a state.
+  if (!clipError().empty()) {
+    setError(clipError());
+    failed = true;
+  }
+  if (solver()->nonConverged()) {
+    setError("Flash convergence failure in stream::calculate;");
+    failed = true;
+  }
+  if (!failed) setCalculated();
+}
+
+void Stream::calculate(int level) { go(Calculatable::sequential, level); }
+
+void Stream::setFlash(FlashMode fm) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    if (static_cast<std::int32_t>(fm) == 0) {
+      fm = from_string<FlashMode>(flashoption.value);
+      if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
+    }
+    auto* properties = dynamic_cast<Phase::MassMolarProperties*>(Tphase);
+    if (logs(3)) {
+      std::ostringstream line;
+      line << "Entered with fm = " << to_string(fm) << " P = " << printed(P)
+           << " T = " << printed(T);
+      if (properties)
+        line << " H = " << printed(properties->H) << " S = " << printed(properties->S)
+             << " rho = " << printed(properties->rho);
+      writeLogLine(function, 3, line.str());
+    }
+    const Value noH(0.0, "J/kmol");
+    const Value noS(0.0, "J/(kmol*K)");
+    const Value noRho(0.0, "kmol/m3");
+    switch (fm) {
+      case FlashMode::PT:
+        setFlash_(fm, P, T, true);
+        break;
+      case FlashMode::PH:
+        setFlash_(fm, P, properties ? properties->H : noH, true);
+        break;
+      case FlashMode::RH:
+        setFlash_(fm, properties ? One / properties->v : noRho, properties ? properties->H : noH,
+                  true);
+        break;
+      case FlashMode::RT:
+        setFlash_(fm, properties ? One / properties->v : noRho, T, true);
+        break;
+      case FlashMode::PS:
+        setFlash_(fm, P, properties ? properties->S : noS, true);
+        break;
+      default:
+        // PA, SA and the values outside the options: the stream and its flash stay as
+        // they were.
+        throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
+    }
+    flashoption = to_string(fm);
+    ORVAN_LOG(4, "Done");
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void Stream::updateFlash() {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_LOG(3, "Entered for " << fullTag());
+    switch (flashMode_) {
+      case FlashMode::PT:
+        break;
+      case FlashMode::PA:
+      case FlashMode::PH:
+      case FlashMode::PS:
+        T = T_;
+        break;
+      case FlashMode::RH:
+      case FlashMode::SA:
+        P = P_;
+        T = T_;
+        break;
+      case FlashMode::RT:
+        P = P_;
+        break;
+      default:
+        throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
+    }
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void Stream::initializeNonPersistents() {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  P_ = P;
+  T_ = T;
+  for (Phase::Mass* phase : phases())
+    if (phase) phase->initializeNonPersistents();
+  ORVAN_LOG(4, "Done");
+}
+
+void Stream::precompute_isIdeal() {}
+
+void Stream::setup() {}
+
+void Stream::estimateFlash() {}
+
+void Stream::prepare_residuals() {}

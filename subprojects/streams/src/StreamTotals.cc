@@ -1,0 +1,195 @@
+#include <cmath>
+#include <string>
+
+#include "Assert.h"
+#include "ComponentGeneric.h"
+#include "ComponentListInterface.h"
+#include "Error.h"
+#include "Generic.h"
+#include "ListComponents.h"
+#include "Log.h"
+#include "Mass.h"
+#include "MassMolar.h"
+#include "MassMolarProperties.h"
+#include "MyCast.h"
+#include "PhaseEosInterface.h"
+#include "PhaseIapws.h"
+#include "PrintValue.h"
+#include "Stream.h"
+#include "Vector.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::MassBalanceMode;
+using Orvan::Utility::PhaseIndex;
+using Orvan::Utility::PhaseType;
+using Orvan::Utility::to_string;
+using streamlog::printed;
+
+bool Stream::contributes_(Phase::Mass* phase) const {
+  return phase != nullptr && dynamic_cast<Phase::Generic*>(phase) != nullptr &&
+         phase_fraction(phase) > Zero;
+}
+
+const Value& Stream::calculateTotalP(const Value& rho) const {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_LOG(3, "Entered for " << fullTag());
+    // The volume the condensed phases leave to the vapour.
+    Value v = One / rho;
+    Phase::Mass* vapor = nullptr;
+    for (Phase::Mass* phase : phases()) {
+      if (phase == nullptr) continue;
+      if (phase->phaseType() == PhaseType::vapor) {
+        vapor = phase;
+        continue;
+      }
+      if (!contributes_(phase)) continue;
+      const PhaseIndex index = phase->phaseIndex();
+      const Value& rhoPhase =
+          dynamic_cast<Phase::Generic*>(phase)->model().calculate_rho_(P_, T_, X(index));
+      v = v - phase_fraction(phase) / rhoPhase;
+    }
+    Ptot_ = R * T_ * 0.01 / v;
+    if (vapor != nullptr) {
+      if (auto* generic = dynamic_cast<Phase::Generic*>(vapor)) {
+        const Value rhoV = Fraction(PhaseIndex::vapor, false) / v;
+        return generic->model().calculate_P_(rhoV, T_, X(PhaseIndex::vapor),
+                                             Sumx(PhaseIndex::vapor));
+      }
+      return Ptot_;
+    }
+    ORVAN_LOG(4, "P = " << printed(Ptot_));
+    return Ptot_;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+const Value& Stream::calculateTotalRho() const {
+  ORVAN_LOG(3, "Entered");
+  vtot_ = Value(0.0, "m3/kmol");
+  bool any = false;
+  for (Phase::Mass* phase : phases()) {
+    if (!contributes_(phase)) continue;
+    any = true;
+    vtot_ += phase_fraction(phase) / dynamic_cast<Phase::Generic*>(phase)->model().calculate_rho_(
+                                         P_, T_, X(phase->phaseIndex()));
+  }
+  const Value rho = One / vtot_;
+  if (!any || !std::isfinite(rho.toDouble())) {
+    // Nothing occupies a volume: no density to compare with, and none to store.
+    recordError_("no phase contributes to the total density of the stream");
+    rhotot_ = Value(0.0, "kmol/m3");
+    return rhotot_;
+  }
+  rhotot_ = rho;
+  return rhotot_;
+}
+
+const Value& Stream::calculateTotalH() const {
+  ORVAN_LOG(3, "Entered for " << tag() << " with T = " << printed(T_));
+  H_ = Value(0.0, "J/kmol");
+  for (Phase::Mass* phase : phases()) {
+    if (!contributes_(phase)) continue;
+    const Value& fraction = phase_fraction(phase);
+    const Value& H = dynamic_cast<Phase::Generic*>(phase)->model().calculate_H_(
+        P_, T_, X(phase->phaseIndex()));
+    ORVAN_LOG(4, to_string(phase->phaseType()) << " fraction = " << printed(fraction)
+                                               << " H = " << printed(H));
+    H_ += fraction * H;
+  }
+  ORVAN_LOG(4, "H_ = " << H_.value().printFull());
+  return H_;
+}
+
+const Value& Stream::calculateTotalS() const {
+  ORVAN_LOG(3, "Entered");
+  S_ = Value(0.0, "J/kmol/K");
+  for (Phase::Mass* phase : phases()) {
+    if (!contributes_(phase)) continue;
+    S_ += phase_fraction(phase) * dynamic_cast<Phase::Generic*>(phase)->model().calculate_S_(
+                                      P_, T_, X(phase->phaseIndex()));
+  }
+  ORVAN_LOG(4, "S_ = " << S_.value().printFull());
+  return S_;
+}
+
+int Stream::calculateResidualsEos(std::vector<Value>& y, uint32_t offset) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_LOG(3, "Entered");
+    uint32_t i = 0;
+    for (Phase::Mass* phase : phases()) {
+      auto* generic = dynamic_cast<Phase::Generic*>(phase);
+      if (generic == nullptr) continue;
+      Phase::Generic::Interface& model = generic->model();
+      auto* eos = dynamic_cast<Phase::EosInterface*>(&model);
+      if (eos == nullptr && dynamic_cast<Phase::Iapws*>(&model) == nullptr) continue;
+      const PhaseIndex index = phase->phaseIndex();
+      const Value sumx = Sumx(index);
+      if (i == 0 && (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT)) {
+        // The density specification takes the place of the first phase's pressure.
+        y[offset] = calculateTotalRho() / rhoset_ - One;
+      } else {
+        y[offset + i] = model.calculate_P_(One, T_, X(index), sumx) / Pset_ - 1.0;
+      }
+      if (eos) eos->calculateResiduals(P_, T_, sumx);
+      ++i;
+    }
+    ORVAN_LOG(4, "Done");
+    return static_cast<int>(i);
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void Stream::estimateEos(const Value& P, const Value& T) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_LOG(3, "Entered");
+    for (Phase::Mass* phase : phases()) {
+      auto* generic = dynamic_cast<Phase::Generic*>(phase);
+      if (generic == nullptr) continue;
+      Phase::Generic::Interface& model = generic->model();
+      if (auto* eos = dynamic_cast<Phase::EosInterface*>(&model)) {
+        ORVAN_ASSERT(phase->representation() == MassBalanceMode::Nx);
+        eos->estimate(P, T, Vector(generic->x), phase->phaseType());
+      } else if (auto* iapws = dynamic_cast<Phase::Iapws*>(&model)) {
+        iapws->estimate(P, T, phase->phaseType());
+      }
+    }
+    ORVAN_LOG(4, "Done");
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Value Stream::dhvl(const Value& T) const {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_LOG(3, "Entered for " << fullTag());
+    const auto* total = my_cast<const Phase::MassMolar*>(Tphase, function);
+    Value sumH(0.0, "J/kmol");
+    Value sumX = Zero;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      const Value& x = total->x[static_cast<std::size_t>(i)];
+      if (x > Zero && !components[i]->isSolid()) {
+        sumH += x * components[i]->dhvl(T, nullptr);
+        sumX += x;
+      }
+    }
+    ORVAN_LOG(4, "Done");
+    if (!(sumX > Zero)) {
+      // No volatile material: no enthalpy of vaporization to average.
+      recordError_("no volatile component in the stream for an enthalpy of vaporization");
+      return Value(0.0, "J/kmol");
+    }
+    return sumH / sumX;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}

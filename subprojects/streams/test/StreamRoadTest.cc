@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "Enumerations.h"
+#include "Error.h"
+#include "KernelGas.h"
+#include "SolverNleInterface.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::MassBalanceMode;
+using teststreams::OnePhaseStream;
+using teststreams::setFeed;
+using teststreams::total;
+
+namespace {
+
+class StreamRoad : public teststreams::WithKernelComponents {
+protected:
+  static std::string thrown(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (Error& e) {
+      return e.message();
+    }
+    return "";
+  }
+};
+
+constexpr double Pfeed = 6.5e5;
+constexpr double Tfeed = 333.15;
+constexpr double Rgas = 8314.4;
+
+}  // namespace
+
+// The worked feed, flashed PT: the state stays, the properties are those of an ideal gas.
+TEST_F(StreamRoad, PtFlashOfTheKernelFeed) {
+  OnePhaseStream s("FEED", "PhaseIdeal<vapor>");
+  setFeed(s, Pfeed, Tfeed, 0.001);
+  ASSERT_TRUE(s.isPristine());
+  s.go(Calculatable::sequential, 0);
+  EXPECT_TRUE(s.errors.value.empty()) << s.errors.value.front();
+  EXPECT_EQ(s.nCalculations.value, 1);
+  EXPECT_GE(s.NITER_NLEFlash.value, 0);
+  EXPECT_DOUBLE_EQ(s.T.toDouble(), Tfeed);
+  EXPECT_DOUBLE_EQ(s.P.toDouble(), Pfeed);
+  const double M = teststreams::molarMass();
+  const Phase::MassMolarProperties& t = total(s);
+  EXPECT_NEAR(t.AMW.toDouble(), M, 1e-12 * M);
+  EXPECT_NEAR(t.mdot.toDouble(), 0.001 * M, 1e-12 * M);
+  EXPECT_NEAR(t.rho.toDouble(), M * Pfeed / (Rgas * Tfeed), 1e-9);
+  EXPECT_NEAR(t.v.toDouble(), Rgas * Tfeed / Pfeed, 1e-12);
+  const double H = teststreams::vaporEnthalpy(Pfeed, Tfeed);
+  EXPECT_NEAR(t.H.toDouble(), H, 1e-9 * std::fabs(H));
+  EXPECT_NEAR(t.h.toDouble(), H / M, 1e-9 * std::fabs(H / M));
+  // The totals the flash sees agree with the phase.
+  EXPECT_NEAR(s.calculateTotalH().toDouble(), H, 1e-9 * std::fabs(H));
+  EXPECT_NEAR(s.calculateTotalRho().toDouble(), Pfeed / (Rgas * Tfeed), 1e-12);
+}
+
+// Every supported mode, specified with the state of the feed at 350 K and 6.5 bar and
+// started from 300 K and 1 bar, finds that state again.
+TEST_F(StreamRoad, EachSupportedModeFindsTheSpecifiedState) {
+  OnePhaseStream reference("REF", "PhaseIdeal<vapor>");
+  setFeed(reference, Pfeed, 350.0, 0.001);
+  reference.go(Calculatable::sequential, 0);
+  const Phase::MassMolarProperties& r = total(reference);
+  ASSERT_NEAR(r.H.toDouble(), teststreams::vaporEnthalpy(Pfeed, 350.0), 1e-6);
+  for (const char* mode : {"PT", "PH", "PS", "RH", "RT"}) {
+    SCOPED_TRACE(mode);
+    OnePhaseStream s("S", "PhaseIdeal<vapor>");
+    const std::string m = mode;
+    // The specified quantities; the others start away from the solution.
+    setFeed(s, m[0] == 'P' ? Pfeed : 1e5, m[1] == 'T' ? 350.0 : 300.0, 0.001);
+    Phase::MassMolarProperties& t = total(s);
+    t.H = r.H;
+    t.S = r.S;
+    t.v = r.v;
+    s.flashoption = m;
+    s.go(Calculatable::sequential, 0);
+    EXPECT_TRUE(s.errors.value.empty()) << s.errors.value.front();
+    EXPECT_EQ(s.nCalculations.value, 1);
+    EXPECT_EQ(s.flashoption.value, m);
+    // The solver stops at residuals of 1e-8: relative errors of that order in H and rho.
+    EXPECT_NEAR(s.T.toDouble(), 350.0, 1e-4);
+    EXPECT_NEAR(s.P.toDouble(), Pfeed, 1e-6 * Pfeed);
+    EXPECT_NEAR(t.H.toDouble(), r.H.toDouble(), 1e-8 * std::fabs(r.H.toDouble()));
+    if (m != "PT") {
+      EXPECT_GT(s.NITER_NLEFlash.value, 0);
+    }
+  }
+}
+
+TEST_F(StreamRoad, BadFlashOptionIsRefusedInItsOwnWords) {
+  struct Case {
+    const char* option;
+    const char* named;
+  } cases[] = {{"XY", "Unrecognized Flash mode: XY"},
+               {"", "Unrecognized Flash mode: \n"},
+               {"PA", "Unrecognized Flash mode: PA"},
+               {"SA", "Unrecognized Flash mode: SA"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    OnePhaseStream s("S", "PhaseIdeal<vapor>");
+    setFeed(s, Pfeed, Tfeed, 0.001);
+    s.setFlash(FlashMode::PH);
+    const double Pset = s.Pset().toDouble();
+    s.flashoption = std::string(c.option);
+    const std::string message = thrown([&] { s.go(Calculatable::sequential, 0); });
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_EQ(s.flashoption.value, c.option);  // not rewritten to "Null"
+    EXPECT_EQ(s.flashMode(), FlashMode::PH);   // the flash keeps its specification
+    EXPECT_DOUBLE_EQ(s.Pset().toDouble(), Pset);
+    EXPECT_TRUE(s.isPristine());
+  }
+}
+
+TEST_F(StreamRoad, SetFlashRefusesModesOfOtherStreamClasses) {
+  OnePhaseStream s("S", "PhaseIdeal<vapor>");
+  for (int mode : {0, 2, 7, 8, 9}) {
+    SCOPED_TRACE(mode);
+    s.setFlash(FlashMode::PT);
+    if (mode == 0) s.flashoption = std::string("SA");
+    const std::string message = thrown([&] { s.setFlash(static_cast<FlashMode>(mode)); });
+    EXPECT_NE(message.find("Unrecognized Flash mode: "), std::string::npos);
+    EXPECT_NE(message.find("Called from function: Stream::setFlash"), std::string::npos)
+        << message;
+    EXPECT_EQ(s.flashoption.value, mode == 0 ? "SA" : "PT");
+    EXPECT_EQ(s.flashMode(), FlashMode::PT);
+  }
+}
+
+// The set-points come from the stream's variables and its total phase.
+TEST_F(StreamRoad, SetFlashHandsTheSpecification) {
+  OnePhaseStream s("S", "PhaseIdeal<vapor>");
+  setFeed(s, 3e5, 310.0, 0.001);
+  Phase::MassMolarProperties& t = total(s);
+  t.H = Value(-1.5e6, "J/kmol");
+  t.S = Value(40.0, "J/kmol/K");
+  t.v = Value(4.0, "m3/kmol");
+  s.setFlash(FlashMode::RH);
+  EXPECT_EQ(s.flashoption.value, "RH");
+  EXPECT_DOUBLE_EQ(s.rhoset().toDouble(), 0.25);
+  EXPECT_DOUBLE_EQ(s.Hset().toDouble(), -1.5e6);
+  s.setFlash(FlashMode::PS);
+  EXPECT_DOUBLE_EQ(s.Pset().toDouble(), 3e5);
+  EXPECT_DOUBLE_EQ(s.Sset().toDouble(), 40.0);
+  s.flashoption = std::string("RT");
+  s.setFlash(static_cast<FlashMode>(0));
+  EXPECT_EQ(s.flashMode(), FlashMode::RT);
+  EXPECT_DOUBLE_EQ(s.Tset().toDouble(), 310.0);
+}
+
+TEST_F(StreamRoad, UpdateFlashCopiesWhatTheModeSolves) {
+  const Value p(1e5, "Pa"), t(300.0, "K"), h(1.0, "J/kmol"), e(1.0, "J/kmol/K"),
+      rho(1.0, "kmol/m3"), a(0.5);
+  struct Case {
+    FlashMode mode;
+    const Value& first;
+    const Value& second;
+    bool T, P;
+  } cases[] = {{FlashMode::PT, p, t, false, false}, {FlashMode::PH, p, h, true, false},
+               {FlashMode::PS, p, e, true, false},  {FlashMode::PA, p, a, true, false},
+               {FlashMode::RH, rho, h, true, true}, {FlashMode::SA, e, a, true, true},
+               {FlashMode::RT, rho, t, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Orvan::Utility::to_string(c.mode));
+    OnePhaseStream s("S", "PhaseIdeal<vapor>");
+    s.setFlash_(c.mode, c.first, c.second, false);
+    s.flashT() = Value(400.0, "K");
+    s.flashP() = Value(2e5, "Pa");
+    s.updateFlash();
+    EXPECT_DOUBLE_EQ(s.T.toDouble(), c.T ? 400.0 : 298.15);
+    EXPECT_DOUBLE_EQ(s.P.toDouble(), c.P ? 2e5 : 101325.0);
+  }
+  OnePhaseStream s("S", "PhaseIdeal<vapor>");
+  s.setFlash_(static_cast<FlashMode>(0), Value(1.0), Value(1.0), false);
+  EXPECT_THROW(s.updateFlash(), Error);
+}
+
+TEST_F(StreamRoad, ZeroFlowIsFlashedWithZeroResiduals) {
+  for (double flow : {0.0, 2.220446049250313e-14, -2.2e-14}) {
+    SCOPED_TRACE(flow);
+    OnePhaseStream s("S", "PhaseIdeal<vapor>");
+    setFeed(s, Pfeed, Tfeed, flow);
+    s.go(Calculatable::sequential, 0);
+    EXPECT_TRUE(s.zeroResiduals());
+    EXPECT_EQ(s.warnings.value, std::vector<std::string>{"zero material flow"});
+    EXPECT_EQ(s.nCalculations.value, 1);
+  }
+  OnePhaseStream s("S", "PhaseIdeal<vapor>");
+  setFeed(s, Pfeed, Tfeed, 2.3e-14);
+  s.go(Calculatable::sequential, 0);
+  EXPECT_FALSE(s.zeroResiduals());
+}
+
+// A temperature that is not a number ends as the upper bound: recorded, never a success.
+TEST_F(StreamRoad, NanTemperatureIsNotACalculatedStream) {
+  OnePhaseStream s("S", "PhaseIdeal<vapor>");
+  setFeed(s, Pfeed, std::numeric_limits<double>::quiet_NaN(), 0.0);
+  s.flashoption = std::string("PH");
+  total(s).H = Value(0.0, "J/kmol");
+  s.go(Calculatable::sequential, 0);
+  EXPECT_DOUBLE_EQ(s.T.toDouble(), 1500.0);
+  ASSERT_FALSE(s.errors.value.empty());
+  EXPECT_NE(s.errors.value.front().find("temperature not a number"), std::string::npos);
+  EXPECT_TRUE(s.isPristine());
+}
+
+TEST_F(StreamRoad, SimultaneousAndOnePassOnlyPrepare) {
+  for (Calculatable::SolutionMode mode : {Calculatable::simultaneous, Calculatable::onePass}) {
+    OnePhaseStream s("S", "PhaseIdeal<vapor>");
+    setFeed(s, Pfeed, Tfeed, 0.001);
+    s.flashoption = std::string("PH");
+    total(s).H = Value(1e6, "J/kmol");
+    s.go(mode, 0);
+    EXPECT_TRUE(s.isPristine());
+    EXPECT_EQ(s.NITER_NLEFlash.value, -1);
+    EXPECT_TRUE(s.errors.value.empty());
+    EXPECT_EQ(s.flashMode(), FlashMode::PH);
+    EXPECT_FALSE(s.zeroResiduals());
+    // Not estimated: the flash keeps its own temperature.
+    EXPECT_DOUBLE_EQ(s.Temperature().toDouble(), 298.15);
+  }
+}
+
+// The torn copy of a cut stream, calculated again, is flashed PH on its flows and keeps
+// the enthalpy the cut carries.
+TEST_F(StreamRoad, CutStreamKeepsItsEnthalpy) {
+  OnePhaseStream s("S", "PhaseIdeal<vapor>");
+  setFeed(s, Pfeed, Tfeed, 0.001);
+  s.cutsource = std::string("S0");
+  s.go(Calculatable::sequential, 0);
+  ASSERT_EQ(s.nCalculations.value, 1);
+  const double H = teststreams::vaporEnthalpy(Pfeed, 340.0);
+  total(s).H = Value(H, "J/kmol");
+  s.go(Calculatable::sequential, 0);
+  EXPECT_EQ(s.flashoption.value, "PH");
+  EXPECT_NEAR(s.T.toDouble(), 340.0, 1e-4);
+  EXPECT_DOUBLE_EQ(total(s).H.toDouble(), H);
+  EXPECT_EQ(s.nCalculations.value, 2);
+}
+
+TEST_F(StreamRoad, InitializeNonPersistentsLoadsTheFlash) {
+  OnePhaseStream s("S", "PhaseIdeal<vapor>");
+  setFeed(s, 2e5, 320.0, 0.001);
+  s.initializeNonPersistents();
+  EXPECT_DOUBLE_EQ(s.Temperature().toDouble(), 320.0);
+  EXPECT_DOUBLE_EQ(s.Pressure().toDouble(), 2e5);
+}
+
+TEST_F(StreamRoad, CalculateIsASequentialPass) {
+  OnePhaseStream s("S", "PhaseIdeal<vapor>");
+  setFeed(s, Pfeed, Tfeed, 0.001);
+  s.calculate(0);
+  EXPECT_EQ(s.nCalculations.value, 1);
+  s.calculate(0);
+  EXPECT_EQ(s.nCalculations.value, 2);
+}

@@ -10,43 +10,26 @@
 
 namespace {
 
-// Antiderivative of cp, plain numbers (the reference end of the integral).
-double F(const ParameterDippr7& c, double y) {
-  double f = c[0] * y + 4 * c[1] * c[2] * c[2] / (2 * c[2] * std::exp(2 * c[2] / y) - 2 * c[2]);
+// Antiderivatives of cp and of cp/T, for plain numbers (the reference end of the
+// integrals) and for Values alike; exp and log are std's for double and Value's own else.
+template <class Number>
+Number F(const ParameterDippr7& c, const Number& y) {
+  using std::exp;
+  Number f = c[0] * y + 4 * c[1] * c[2] * c[2] / (2 * c[2] * exp(2 * c[2] / y) - 2 * c[2]);
   if (c[3] != 0.0 && c[4] != 0.0)  // the term vanishes; its closed form would be 0/0
-    f += 4 * c[3] * c[4] * c[4] / (2 * c[4] * std::exp(2 * c[4] / y) + 2 * c[4]);
-  return f;
-}
-
-Value F(const ParameterDippr7& c, const Value& y) {
-  Value f = c[0] * y + 4 * c[1] * c[2] * c[2] / (2 * c[2] * exp(2 * c[2] / y) - 2 * c[2]);
-  if (c[3] != 0.0 && c[4] != 0.0)
     f += 4 * c[3] * c[4] * c[4] / (2 * c[4] * exp(2 * c[4] / y) + 2 * c[4]);
   return f;
 }
 
-// Antiderivative of cp/T.
-double G(const ParameterDippr7& c, double y) {
+template <class Number>
+Number G(const ParameterDippr7& c, const Number& y) {
   using std::exp;
   using std::log;
-  double g = c[0] * log(y) +
+  Number g = c[0] * log(y) +
              4 * c[1] * c[2] * c[2] *
                  (-log(exp(c[2] / y) + 1) / c[2] / c[2] / 4 -
                   log(exp(c[2] / y) - 1) / c[2] / c[2] / 4 +
                   exp(2 * c[2] / y) / (2 * c[2] * y * exp(2 * c[2] / y) - 2 * c[2] * y));
-  if (c[3] != 0.0 && c[4] != 0.0)
-    g += 4 * c[3] * c[4] * c[4] *
-         (log(exp(2 * c[4] / y) + 1) / c[4] / c[4] / 4 -
-          exp(2 * c[4] / y) / (2 * c[4] * y + 2 * c[4] * y * exp(2 * c[4] / y)));
-  return g;
-}
-
-Value G(const ParameterDippr7& c, const Value& y) {
-  Value g = c[0] * log(y) +
-            4 * c[1] * c[2] * c[2] *
-                (-log(exp(c[2] / y) + 1) / c[2] / c[2] / 4 -
-                 log(exp(c[2] / y) - 1) / c[2] / c[2] / 4 +
-                 exp(2 * c[2] / y) / (2 * c[2] * y * exp(2 * c[2] / y) - 2 * c[2] * y));
   if (c[3] != 0.0 && c[4] != 0.0)
     g += 4 * c[3] * c[4] * c[4] *
          (log(exp(2 * c[4] / y) + 1) / c[4] / c[4] / 4 -

@@ -96,19 +96,12 @@ void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J)
 {
     OBJ_LOG(3, "Entered");
     const unsigned n = size();
-    for (unsigned i = 0; i < n; ++i) {
-        OBJ_LOG(4, "y[" << i << "] = " << residuals[i].value().printFull());
-        y[i] = residuals[i].toDouble();
-    }
-    if (!J)
-        return;
-    ORVAN_ASSERT(size() == J->size());
-    J->clear();
     // Chain rule for the scaled unknowns: dF/dX_j = dF/dx_j * dx_j/dX_j.
     std::vector<double> scales(n), sums(n, 0.0);
     for (unsigned j = 0; j < n; ++j)
         scales[j] = scaler_[j].dx(X[j]);
-    J->setcolumns(residuals, scales.data(), sums.data());
+    if (!writeResults_(y, J, scales, sums))
+        return;
     for (unsigned j = 0; j < n; ++j) {
         if (sums[j] != 0.0 || !logs(0))
             continue;   // a NaN sum is not an empty column
@@ -120,9 +113,7 @@ void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J)
             ORVAN_LOG_ADJ(0, 0, "In the Jacobian of " << tagof_ << ", unknown " << j
                                                       << " has no effect on any equation: singularity");
     }
-    inactivate();
-    OBJ_LOG(4, "Unsetting " << n << " active variables");
-    popContext_();
+    releaseUnknowns_();
 }
 
 void ObjectiveNleAd::operator()(double* X, double* y, Jacobian* J)

@@ -166,21 +166,35 @@ void ObjectiveNleAuto::packResults_(double*, double* y, Jacobian* J)
 {
     OBJ_LOG(3, "Entered");
     const unsigned n = size();
+    std::vector<double> sums(n, 0.0);
+    if (!writeResults_(y, J, std::vector<double>(n, 1.0), sums))
+        return;
+    for (unsigned j = 0; j < n; ++j)
+        if (sums[j] == 0.0)
+            OBJ_LOG(1, "Variable " << j << " has no effect on any equation: singularity");
+    releaseUnknowns_();
+}
+
+bool ObjectiveNleAuto::writeResults_(double* y, Jacobian* J, const std::vector<double>& scales,
+                                     std::vector<double>& sums)
+{
+    const unsigned n = size();
     for (unsigned i = 0; i < n; ++i) {
         OBJ_LOG(4, "y[" << i << "] = " << residuals[i].value().printFull());
         y[i] = residuals[i].toDouble();
     }
     if (!J)
-        return;
+        return false;
     ORVAN_ASSERT(size() == J->size());
     J->clear();
-    std::vector<double> scales(n, 1.0), sums(n, 0.0);
     J->setcolumns(residuals, scales.data(), sums.data());
-    for (unsigned j = 0; j < n; ++j)
-        if (sums[j] == 0.0)
-            OBJ_LOG(1, "Variable " << j << " has no effect on any equation: singularity");
+    return true;
+}
+
+void ObjectiveNleAuto::releaseUnknowns_()
+{
     inactivate();
-    OBJ_LOG(4, "Unsetting " << n << " active variables");
+    OBJ_LOG(4, "Unsetting " << size() << " active variables");
     popContext_();
 }
 

@@ -63,6 +63,12 @@ protected:
     void pushContext_();
     void popContext_();
     void abandonEvaluation_();
+    // The residuals into y and, with a Jacobian, its columns times the scales dx/dX (sums
+    // receives each column's sum); false when there is no Jacobian to fill.
+    bool writeResults_(double* y, Jacobian* J, const std::vector<double>& scales,
+                       std::vector<double>& sums);
+    // The end of an evaluation with a Jacobian: unknowns inactive, context popped.
+    void releaseUnknowns_();
     class EvaluationGuard {
     public:
         explicit EvaluationGuard(ObjectiveNleAuto& f) : f_(f) {}

@@ -38,6 +38,20 @@ const ElementTable* elementTable(const std::string& table) {
   return nullptr;
 }
 
+
+// Columns 1 to 7 of the one object row; both look-ups select them alike after the key.
+void readObjectColumns(const PersistencyPostgres::Result& result, std::string& tag,
+                       std::string& description, std::string& type, int& parent, int& root,
+                       double& created, double& updated) {
+  tag = result.text(0, 1);
+  description = result.text(0, 2);
+  type = result.text(0, 3);
+  parent = result.integer(0, 4);
+  root = result.integer(0, 5);
+  created = result.number(0, 6);
+  updated = result.number(0, 7);
+}
+
 }  // namespace
 
 // ---- connection -------------------------------------------------------------------
@@ -303,13 +317,7 @@ void PersistencyPostgres::retrieveObject(int id, std::string& uuid, std::string&
   unlock();
   if (result.rows() != 1) throw ErrorPostgres(__PRETTY_FUNCTION__, "not found");
   uuid = result.text(0, 0);
-  tag = result.text(0, 1);
-  description = result.text(0, 2);
-  type = result.text(0, 3);
-  parent = result.integer(0, 4);
-  root = result.integer(0, 5);
-  created = result.number(0, 6);
-  updated = result.number(0, 7);
+  readObjectColumns(result, tag, description, type, parent, root, created, updated);
 }
 
 void PersistencyPostgres::retrieveObject(const std::string& uuid, int& id, std::string& tag,
@@ -325,13 +333,7 @@ void PersistencyPostgres::retrieveObject(const std::string& uuid, int& id, std::
   unlock();
   if (result.rows() != 1) throw ErrorPostgres(__PRETTY_FUNCTION__, "not found");
   id = result.integer(0, 0);
-  tag = result.text(0, 1);
-  description = result.text(0, 2);
-  type = result.text(0, 3);
-  parent = result.integer(0, 4);
-  root = result.integer(0, 5);
-  created = result.number(0, 6);
-  updated = result.number(0, 7);
+  readObjectColumns(result, tag, description, type, parent, root, created, updated);
 }
 
 void PersistencyPostgres::retrieveChildren(int id, Children& children) {

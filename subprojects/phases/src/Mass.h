@@ -102,6 +102,10 @@ protected:
   // by) is refused with a warning and leaves the variable as it was.
   void writeComposition(const char* function, std::vector<Quantity>& target,
                         const char* variable, const std::vector<Value>& values);
+  // The set-up the mode asks for: the fractions into w for Mw, the flows (kg/s) into
+  // mdotcomps for M; any other mode is refused.
+  void writeMassSetUp(const char* function, const Orvan::Utility::MassBalanceMode& mode,
+                      const std::vector<Value>& fractions, const std::vector<Value>& flows);
   // Records a warning unless the same one is recorded already (a phase is calculated many
   // times within one solution).
   void warnOnce(const std::string& message);

@@ -11,21 +11,26 @@ using namespace Phase::composition;
 
 namespace Phase {
 
+void Mass::writeMassSetUp(const char* function, const MassBalanceMode& mode,
+                          const std::vector<Value>& fractions, const std::vector<Value>& flows) {
+  switch (mode) {
+    case MassBalanceMode::Mw:
+      writeComposition(function, w, "w", fractions);
+      break;
+    case MassBalanceMode::M:
+      writeComposition(function, mdotcomps, "mdotcomps", flows);
+      break;
+    default:
+      unsupportedMode(function, mode);
+  }
+}
+
 void Mass::setEquimolar(const MassBalanceMode& mode) {
   requireComponents(__PRETTY_FUNCTION__);
   try {
     ORVAN_LOG(3, "Entered");
-    switch (mode) {
-      case MassBalanceMode::Mw:
-        writeComposition(__PRETTY_FUNCTION__, w, "w", proportional(molarMasses()));
-        break;
-      case MassBalanceMode::M:
-        writeComposition(__PRETTY_FUNCTION__, mdotcomps, "mdotcomps",
-                         inUnit(molarMasses(), "kg/s"));
-        break;
-      default:
-        unsupportedMode(__PRETTY_FUNCTION__, mode);
-    }
+    writeMassSetUp(__PRETTY_FUNCTION__, mode, proportional(molarMasses()),
+                   inUnit(molarMasses(), "kg/s"));
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -37,17 +42,8 @@ void Mass::setEquimass(const MassBalanceMode& mode) {
   try {
     ORVAN_LOG(3, "Entered");
     const int n = NCOMPONENTS;
-    switch (mode) {
-      case MassBalanceMode::Mw:
-        writeComposition(__PRETTY_FUNCTION__, w, "w", uniform(n, One / n));
-        break;
-      case MassBalanceMode::M:
-        writeComposition(__PRETTY_FUNCTION__, mdotcomps, "mdotcomps",
-                         uniform(n, Value(1.0, "kg/s")));
-        break;
-      default:
-        unsupportedMode(__PRETTY_FUNCTION__, mode);
-    }
+    writeMassSetUp(__PRETTY_FUNCTION__, mode, uniform(n, One / n),
+                   uniform(n, Value(1.0, "kg/s")));
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -60,17 +56,8 @@ void Mass::setPure(const MassBalanceMode& mode, int k) {
     ORVAN_LOG(3, "Entered");
     requireIndex(__PRETTY_FUNCTION__, k);
     const int n = NCOMPONENTS;
-    switch (mode) {
-      case MassBalanceMode::Mw:
-        writeComposition(__PRETTY_FUNCTION__, w, "w", keyed(n, Zero, k, One));
-        break;
-      case MassBalanceMode::M:
-        writeComposition(__PRETTY_FUNCTION__, mdotcomps, "mdotcomps",
-                         keyed(n, Value(0.0, "kg/s"), k, Value(1.0, "kg/s")));
-        break;
-      default:
-        unsupportedMode(__PRETTY_FUNCTION__, mode);
-    }
+    writeMassSetUp(__PRETTY_FUNCTION__, mode, keyed(n, Zero, k, One),
+                   keyed(n, Value(0.0, "kg/s"), k, Value(1.0, "kg/s")));
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -84,18 +71,8 @@ void Mass::setImpure(const MassBalanceMode& mode, int k, double impurity) {
     requireIndex(__PRETTY_FUNCTION__, k);
     const int n = NCOMPONENTS;
     const double others = (n - 1) * impurity;
-    switch (mode) {
-      case MassBalanceMode::Mw:
-        writeComposition(__PRETTY_FUNCTION__, w, "w",
-                         keyed(n, Value(impurity), k, One - others));
-        break;
-      case MassBalanceMode::M:
-        writeComposition(__PRETTY_FUNCTION__, mdotcomps, "mdotcomps",
-                         keyed(n, Value(impurity, "kg/s"), k, Value(1.0 - others, "kg/s")));
-        break;
-      default:
-        unsupportedMode(__PRETTY_FUNCTION__, mode);
-    }
+    writeMassSetUp(__PRETTY_FUNCTION__, mode, keyed(n, Value(impurity), k, One - others),
+                   keyed(n, Value(impurity, "kg/s"), k, Value(1.0 - others, "kg/s")));
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -107,17 +84,8 @@ void Mass::setEquimolarNoKey(const MassBalanceMode& mode, int k) {
   try {
     ORVAN_LOG(3, "Entered");
     requireIndex(__PRETTY_FUNCTION__, k);
-    switch (mode) {
-      case MassBalanceMode::Mw:
-        writeComposition(__PRETTY_FUNCTION__, w, "w", proportional(without(molarMasses(), k)));
-        break;
-      case MassBalanceMode::M:
-        writeComposition(__PRETTY_FUNCTION__, mdotcomps, "mdotcomps",
-                         inUnit(without(molarMasses(), k), "kg/s"));
-        break;
-      default:
-        unsupportedMode(__PRETTY_FUNCTION__, mode);
-    }
+    writeMassSetUp(__PRETTY_FUNCTION__, mode, proportional(without(molarMasses(), k)),
+                   inUnit(without(molarMasses(), k), "kg/s"));
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -130,19 +98,9 @@ void Mass::setEquimassNoKey(const MassBalanceMode& mode, int k) {
     ORVAN_LOG(3, "Entered");
     requireIndex(__PRETTY_FUNCTION__, k);
     const int n = NCOMPONENTS;
-    switch (mode) {
-      case MassBalanceMode::Mw:
-        // With a single component, the one left out, the share 1 / (n - 1) goes nowhere.
-        writeComposition(__PRETTY_FUNCTION__, w, "w",
-                         keyed(n, n > 1 ? One / (n - 1) : Zero, k, Zero));
-        break;
-      case MassBalanceMode::M:
-        writeComposition(__PRETTY_FUNCTION__, mdotcomps, "mdotcomps",
-                         keyed(n, Value(1.0, "kg/s"), k, Value(0.0, "kg/s")));
-        break;
-      default:
-        unsupportedMode(__PRETTY_FUNCTION__, mode);
-    }
+    // With a single component, the one left out, the share 1 / (n - 1) goes nowhere.
+    writeMassSetUp(__PRETTY_FUNCTION__, mode, keyed(n, n > 1 ? One / (n - 1) : Zero, k, Zero),
+                   keyed(n, Value(1.0, "kg/s"), k, Value(0.0, "kg/s")));
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -154,17 +112,8 @@ void Mass::clearComposition(const MassBalanceMode& mode) {
   try {
     ORVAN_LOG(3, "Entered");
     const int n = NCOMPONENTS;
-    switch (mode) {
-      case MassBalanceMode::Mw:
-        writeComposition(__PRETTY_FUNCTION__, w, "w", uniform(n, Zero));
-        break;
-      case MassBalanceMode::M:
-        writeComposition(__PRETTY_FUNCTION__, mdotcomps, "mdotcomps",
-                         uniform(n, Value(0.0, "kg/s")));
-        break;
-      default:
-        unsupportedMode(__PRETTY_FUNCTION__, mode);
-    }
+    writeMassSetUp(__PRETTY_FUNCTION__, mode, uniform(n, Zero),
+                   uniform(n, Value(0.0, "kg/s")));
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;

@@ -15,6 +15,22 @@ namespace {
 const Value& molarMass(int i) { return components[i]->MW(); }
 // A total counts as non-zero when it differs from 0 or is not a number.
 bool nonZero(const Value& total) { return total.toDouble() != 0.0; }
+
+// Scales the fractions to sum to 1; false, leaving them as they are, when they sum to zero.
+bool normalise(std::vector<Quantity>& fractions) {
+  Value sum(Zero);
+  for (const Quantity& f : fractions) sum += f;
+  if (!nonZero(sum)) return false;
+  for (Quantity& f : fractions) f /= sum;
+  return true;
+}
+
+// Each flow's share of the total; all zero when nothing flows.
+void setFractions(std::vector<Quantity>& fractions, const std::vector<Quantity>& flows,
+                  const Value& total) {
+  const bool flowing = nonZero(total);
+  for (int i = 0; i < NCOMPONENTS; ++i) fractions[i] = flowing ? flows[i] / total : Zero;
+}
 }  // namespace
 
 MassMolar::MassMolar(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
@@ -118,28 +134,7 @@ const Value& MassMolar::mww() const {
 void MassMolar::calculateNx_() {
   try {
     ORVAN_LOG(3, "Entered");
-    Value sumx(Zero);
-    for (const Quantity& xi : x) sumx += xi;
-    ORVAN_LOG(4, "sumx = " << printed(sumx));
-    if (nonZero(sumx)) {
-      for (Quantity& xi : x) xi /= sumx;
-      AMW = mwx();
-      mdot = ndot * AMW;
-      ORVAN_LOG(4, "mdot = " << printed(mdot));
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        ndotcomps[i] = ndot * x[i];
-        mdotcomps[i] = ndotcomps[i] * molarMass(i);
-      }
-      const bool flowing = nonZero(mdot);
-      for (int i = 0; i < NCOMPONENTS; ++i) w[i] = flowing ? mdotcomps[i] / mdot : Zero;
-    } else {
-      mdot.clear();
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        mdotcomps[i].clear();
-        ndotcomps[i].clear();
-        w[i].clear();
-      }
-    }
+    fromMolarFractions(true);
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -149,29 +144,7 @@ void MassMolar::calculateNx_() {
 void MassMolar::calculateMx_() {
   try {
     ORVAN_LOG(3, "Entered");
-    Value sumx(Zero);
-    for (const Quantity& xi : x) sumx += xi;
-    if (nonZero(sumx)) {
-      for (Quantity& xi : x) xi /= sumx;
-      AMW = mwx();
-      if (nonZero(AMW))
-        ndot = mdot / AMW;
-      else
-        ndot.clear();
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        ndotcomps[i] = ndot * x[i];
-        mdotcomps[i] = ndotcomps[i] * molarMass(i);
-      }
-      const bool flowing = nonZero(mdot);
-      for (int i = 0; i < NCOMPONENTS; ++i) w[i] = flowing ? mdotcomps[i] / mdot : Zero;
-    } else {
-      ndot.clear();
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        mdotcomps[i].clear();
-        ndotcomps[i].clear();
-        w[i].clear();
-      }
-    }
+    fromMolarFractions(false);
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -181,26 +154,7 @@ void MassMolar::calculateMx_() {
 void MassMolar::calculateNw_() {
   try {
     ORVAN_LOG(3, "Entered");
-    Value sumw(Zero);
-    for (const Quantity& wi : w) sumw += wi;
-    if (nonZero(sumw)) {
-      for (Quantity& wi : w) wi /= sumw;
-      AMW = mww();
-      mdot = ndot * AMW;
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        mdotcomps[i] = w[i] * mdot;
-        ndotcomps[i] = mdotcomps[i] / molarMass(i);
-      }
-      const bool flowing = nonZero(ndot);
-      for (int i = 0; i < NCOMPONENTS; ++i) x[i] = flowing ? ndotcomps[i] / ndot : Zero;
-    } else {
-      mdot.clear();
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        mdotcomps[i].clear();
-        ndotcomps[i].clear();
-        x[i].clear();
-      }
-    }
+    fromMassFractions(true);
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -210,32 +164,58 @@ void MassMolar::calculateNw_() {
 void MassMolar::calculateMw_() {
   try {
     ORVAN_LOG(3, "Entered");
-    Value sumw(Zero);
-    for (const Quantity& wi : w) sumw += wi;
-    if (nonZero(sumw)) {
-      for (Quantity& wi : w) wi /= sumw;
-      AMW = mww();
-      if (nonZero(AMW))
-        ndot = mdot / AMW;
-      else
-        ndot.clear();
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        mdotcomps[i] = w[i] * mdot;
-        ndotcomps[i] = mdotcomps[i] / molarMass(i);
-      }
-      const bool flowing = nonZero(ndot);
-      for (int i = 0; i < NCOMPONENTS; ++i) x[i] = flowing ? ndotcomps[i] / ndot : Zero;
-    } else {
-      ndot.clear();
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        mdotcomps[i].clear();
-        ndotcomps[i].clear();
-        x[i].clear();
-      }
-    }
+    fromMassFractions(false);
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
+  }
+}
+
+void MassMolar::fromMolarFractions(bool molarTotalGiven) {
+  if (!normalise(x)) {
+    clearDerived(molarTotalGiven, w);
+    return;
+  }
+  AMW = mwx();
+  deriveOtherTotal(molarTotalGiven);
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    ndotcomps[i] = ndot * x[i];
+    mdotcomps[i] = ndotcomps[i] * molarMass(i);
+  }
+  setFractions(w, mdotcomps, mdot);
+}
+
+void MassMolar::fromMassFractions(bool molarTotalGiven) {
+  if (!normalise(w)) {
+    clearDerived(molarTotalGiven, x);
+    return;
+  }
+  AMW = mww();
+  deriveOtherTotal(molarTotalGiven);
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    mdotcomps[i] = w[i] * mdot;
+    ndotcomps[i] = mdotcomps[i] / molarMass(i);
+  }
+  setFractions(x, ndotcomps, ndot);
+}
+
+void MassMolar::deriveOtherTotal(bool molarTotalGiven) {
+  if (molarTotalGiven) {
+    mdot = ndot * AMW;
+    ORVAN_LOG(4, "mdot = " << printed(mdot));
+  } else if (nonZero(AMW)) {
+    ndot = mdot / AMW;
+  } else {
+    ndot.clear();
+  }
+}
+
+void MassMolar::clearDerived(bool molarTotalGiven, std::vector<Quantity>& otherFractions) {
+  (molarTotalGiven ? mdot : ndot).clear();
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    mdotcomps[i].clear();
+    ndotcomps[i].clear();
+    otherFractions[i].clear();
   }
 }
 
@@ -253,9 +233,8 @@ void MassMolar::calculateN_() {
         mdotcomps[i] = ndotcomps[i] * molarMass(i);
       }
       AMW = mwx();
-      mdot = ndot * AMW;
-      const bool flowing = nonZero(mdot);
-      for (int i = 0; i < NCOMPONENTS; ++i) w[i] = flowing ? mdotcomps[i] / mdot : Zero;
+      deriveOtherTotal(true);
+      setFractions(w, mdotcomps, mdot);
     } else {
       // No material: equal fractions, so that the phase still has a composition.
       mdot.clear();
@@ -284,12 +263,8 @@ void MassMolar::calculateM_() {
         ndotcomps[i] = mdotcomps[i] / molarMass(i);
       }
       AMW = mww();
-      if (nonZero(AMW))
-        ndot = mdot / AMW;
-      else
-        ndot.clear();
-      const bool flowing = nonZero(ndot);
-      for (int i = 0; i < NCOMPONENTS; ++i) x[i] = flowing ? ndotcomps[i] / ndot : Zero;
+      deriveOtherTotal(false);
+      setFractions(x, ndotcomps, ndot);
     } else {
       mdot.clear();
       ndot.clear();

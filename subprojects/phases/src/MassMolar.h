@@ -72,6 +72,14 @@ private:
   // The fractions that a fractions-first mode writes, or the flows of a flows-only mode.
   std::vector<Quantity>& target(const char* function, const Orvan::Utility::MassBalanceMode& mode,
                                 const char*& variable);
+  // The fractions-first conversions: normalise the given fractions, then derive the rest.
+  // molarTotalGiven says which total is kept, ndot (N modes) or mdot (M modes).
+  void fromMolarFractions(bool molarTotalGiven);
+  void fromMassFractions(bool molarTotalGiven);
+  // The total that was not given, from the other one and AMW.
+  void deriveOtherTotal(bool molarTotalGiven);
+  // No composition: everything derived goes, the given total stays.
+  void clearDerived(bool molarTotalGiven, std::vector<Quantity>& otherFractions);
   void writeProfile(const char* function, const Orvan::Utility::MassBalanceMode& mode,
                     const std::vector<double>& profile, double blend);
 };

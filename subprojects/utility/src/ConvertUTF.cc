@@ -12,6 +12,15 @@ bool isSurrogate(UTF32 c) { return c >= highSurrogateFirst && c <= lowSurrogateL
 bool isHighSurrogate(UTF32 c) { return c >= highSurrogateFirst && c <= highSurrogateLast; }
 bool isLowSurrogate(UTF32 c) { return c >= lowSurrogateFirst && c <= lowSurrogateLast; }
 
+// Whether ch may be written as it is, or was replaced by U+FFFD: a surrogate or a value
+// above U+10FFFF is no character; strict mode refuses it, lenient mode replaces it.
+bool scalarOrReplaced(UTF32& ch, ConversionFlags flags) {
+  if (!isSurrogate(ch) && ch <= maxLegal) return true;
+  if (flags == strictConversion) return false;
+  ch = replacementChar;
+  return true;
+}
+
 // Bytes of the sequence a lead byte starts; 0 for a byte that cannot start one
 // (continuation bytes, the overlong leads C0 and C1, and leads beyond U+10FFFF).
 int sequenceLength(UTF8 lead) {
@@ -135,12 +144,9 @@ ConversionResult ConvertUTF8toUTF32(const UTF8** sourceStart, const UTF8* source
     if (result != conversionOK) break;
     // decodeUtf8 refuses encoded surrogates and values above U+10FFFF already; the lenient
     // replacement stays for callers that hand in such values by other ways.
-    if (isSurrogate(ch) || ch > maxLegal) {
-      if (flags == strictConversion) {
-        result = sourceIllegal;
-        break;
-      }
-      ch = replacementChar;
+    if (!scalarOrReplaced(ch, flags)) {
+      result = sourceIllegal;
+      break;
     }
     *target++ = ch;
     source = next;
@@ -197,12 +203,9 @@ ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* source
     UTF32 ch = 0;
     result = decodeUtf8(next, sourceEnd, ch);
     if (result != conversionOK) break;
-    if (isSurrogate(ch) || ch > maxLegal) {
-      if (flags == strictConversion) {
-        result = sourceIllegal;
-        break;
-      }
-      ch = replacementChar;
+    if (!scalarOrReplaced(ch, flags)) {
+      result = sourceIllegal;
+      break;
     }
     if (!putUtf16(ch, target, targetEnd)) {
       result = targetExhausted;
@@ -265,12 +268,9 @@ ConversionResult ConvertUTF32toUTF16(const UTF32** sourceStart, const UTF32* sou
   UTF16* target = *targetStart;
   while (source < sourceEnd) {
     UTF32 ch = *source;
-    if (isSurrogate(ch) || ch > maxLegal) {
-      if (flags == strictConversion) {
-        result = sourceIllegal;
-        break;
-      }
-      ch = replacementChar;
+    if (!scalarOrReplaced(ch, flags)) {
+      result = sourceIllegal;
+      break;
     }
     if (!putUtf16(ch, target, targetEnd)) {
       result = targetExhausted;

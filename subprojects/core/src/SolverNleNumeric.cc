@@ -37,6 +37,10 @@ double Numeric::calculateFJ()
     for (int k = 0; k < n_; ++k) {
         const double xk = x_[k];
         x_[k] = (xk + 0.0001) * 1.0001;
+        // The step 0.0001 xk + 0.00010001 vanishes near xk = -1.0001; a step
+        // lost in rounding would give 0/0 or a quotient of rounding noise.
+        if (std::fabs(x_[k] - xk) < 0.000001 * (std::fabs(xk) + 1.0))
+            x_[k] = xk + 0.0001 * (std::fabs(xk) + 1.0);
         SOLVER_LOG(5, "Perturbing " << k << "-th variable from " << xk << " to " << x_[k]);
         try {
             objective_(x_, perturbed_.data(), nullptr);

@@ -366,6 +366,22 @@ TEST(SolverNleNumeric, ForwardDifferenceStepAndCounters)
     EXPECT_EQ(s.x_[1], 1000);
 }
 
+TEST(SolverNleNumeric, UnknownWhereTheRelativeStepVanishes)
+{
+    // At x = -1.0001 the step 0.0001 x + 0.00010001 is 0: the difference
+    // quotient would be 0/0. y = 3x - 1 has slope 3 everywhere.
+    PlainSystem sys(1, [](const double* x, double* y) { y[0] = 3 * x[0] - 1; },
+                    [](const double*, Jacobian&) {});
+    SolverNleRecipesNumeric s(1, sys);
+    s.x_[0] = -1.0001;
+    s.calculateFJ();
+    EXPECT_NEAR(s.jacobian().elem(0, 0), 3, 1e-8);
+    EXPECT_EQ(s.x_[0], -1.0001);   // restored
+    s.x_[0] = -1.0001;
+    EXPECT_EQ(s.solve(), 0);
+    EXPECT_NEAR(s.x_[0], 1.0 / 3.0, 1e-8);
+}
+
 TEST(SolverNleInterface, PrintTableSweepsEachUnknown)
 {
     PlainSystem sys = linearSystem();

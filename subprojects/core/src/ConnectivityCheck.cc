@@ -29,12 +29,11 @@ bool Connectivity::check() {
   const Persistent* top = root();
   const bool isRoot = top == nullptr || top == static_cast<const Persistent*>(this);
   if (!isRoot) {
-    for (int i = 0; i < nIn.value && static_cast<std::size_t>(i) < inlets.size(); ++i)
-      if (inlets[i] && !insideTree(*inlets[i], *top))
-        setError("inlet " + tag() + " connected to nonexistent stream");
-    for (int i = 0; i < nOut.value && static_cast<std::size_t>(i) < outlets.size(); ++i)
-      if (outlets[i] && !insideTree(*outlets[i], *top))
-        setError("outlet " + tag() + " connected to nonexistent stream");
+    // Every position: numbered ports can put an edge beyond the count.
+    for (const EdgeBase* e : inlets)
+      if (e && !insideTree(*e, *top)) setError("inlet " + tag() + " connected to nonexistent stream");
+    for (const EdgeBase* e : outlets)
+      if (e && !insideTree(*e, *top)) setError("outlet " + tag() + " connected to nonexistent stream");
     if (maxNIn.value != -1 && nIn.value < maxNIn.value)
       setWarning("only " + std::to_string(nIn.value) + " inlets connected, " +
                  std::to_string(maxNIn.value) + " available");

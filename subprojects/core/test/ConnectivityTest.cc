@@ -334,6 +334,17 @@ TEST_F(CheckTest, StreamOutsideTheTree) {
             (std::vector<std::string>{"inlet U1 connected to nonexistent stream"}));
 }
 
+TEST_F(CheckTest, StreamOutsideTheTreeOnAPortAboveTheCount) {
+  // One edge each, on the third port: the count is 1 but the edge sits at position 2.
+  StreamTest strangerIn(Defaults("X"), 1000, nullptr, nullptr, nullptr);
+  StreamTest strangerOut(Defaults("Y"), 1001, nullptr, nullptr, nullptr);
+  connect(*unit, strangerIn, "in3");
+  connect(*unit, strangerOut, "out3");
+  unit->check();
+  EXPECT_EQ(errors(*unit), (std::vector<std::string>{"inlet U1 connected to nonexistent stream",
+                                                     "outlet U1 connected to nonexistent stream"}));
+}
+
 }  // namespace
 
 namespace {

@@ -9,11 +9,21 @@
 
 const char Item::separator_ = ':';
 
+namespace {
+
+// The validity rules read a text only up to its first zero byte, but the whole
+// std::string is kept and used as a map key and path, and the store's C interface cuts
+// it at the zero: a tag with a zero inside would be checked on one text and stored as
+// another, so such texts are refused.
+bool whole(const std::string& text) { return text.find('\0') == std::string::npos; }
+
+}  // namespace
+
 Item::Item(const std::string& tag, const std::string& description, Persistent* parent)
     : parent_(parent) {
   static const char* const function = "Item::Item(const std::string&, const std::string&, Persistent*)";
-  if (!valid_tag_strict(tag)) throw ErrorInvalidCharacter(function, "tag", tag.c_str());
-  if (!valid_description(description))
+  if (!whole(tag) || !valid_tag_strict(tag)) throw ErrorInvalidCharacter(function, "tag", tag.c_str());
+  if (!whole(description) || !valid_description(description))
     throw ErrorInvalidCharacter(function, "description", description.c_str());
   tag_ = tag;
   description_ = description;
@@ -52,13 +62,13 @@ std::string Item::fullTag() const {
 }
 
 void Item::setTag(const std::string& tag) {
-  if (!valid_tag(tag))
+  if (!whole(tag) || !valid_tag(tag))
     throw ErrorInvalidCharacter("void Item::setTag(const std::string&)", "tag", tag.c_str());
   tag_ = tag;
 }
 
 void Item::setDescription(const std::string& description) {
-  if (!valid_description(description))
+  if (!whole(description) || !valid_description(description))
     throw ErrorInvalidCharacter("void Item::setDescription(const std::string&)", "description",
                                 description.c_str());
   description_ = description;

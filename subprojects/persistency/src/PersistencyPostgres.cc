@@ -182,6 +182,12 @@ std::vector<PersistencyPostgres::Result> PersistencyPostgres::runAll(
     bool returnsRows) {
   std::vector<Result> results;
   if (rows.empty()) return results;
+  // Parameters travel as C texts: a zero byte inside would silently cut the stored text.
+  for (const auto& row : rows)
+    for (const std::string& text : row)
+      if (text.find('\0') != std::string::npos)
+        fail(function, "a text with a zero byte cannot be stored: " +
+                           text.substr(0, text.find('\0')));
   const int count = static_cast<int>(rows.front().size());
   const std::string& name = prepare(function, sql, count);
   results.reserve(rows.size());

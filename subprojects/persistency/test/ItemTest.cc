@@ -52,6 +52,20 @@ TEST(Item, TagRules) {
   EXPECT_EQ(i.description(), "Stufe 2");
 }
 
+// A zero byte inside a text hides what follows it from the character rules; such a
+// tag would be kept whole in memory but stored cut at the zero.
+TEST(Item, TextsWithAZeroByteAreRefused) {
+  const std::string tag("x\0:y", 4), description("d\0%", 3);
+  EXPECT_NE(errorOf([&] { Integer(tag, "", 0, nullptr); }).find("Field tag"), std::string::npos);
+  EXPECT_NE(errorOf([&] { Integer("x", description, 0, nullptr); }).find("Field description"),
+            std::string::npos);
+  Integer i("a", "d", 0, nullptr);
+  EXPECT_NE(errorOf([&] { i.setTag(tag); }), "no error");
+  EXPECT_NE(errorOf([&] { i.setDescription(description); }), "no error");
+  EXPECT_EQ(i.tag(), "a");
+  EXPECT_EQ(i.description(), "d");
+}
+
 TEST(Item, Equality) {
   Node r1 = makeRoot("R");
   Node r2 = makeRoot("R");

@@ -30,6 +30,9 @@ void Stream::calculateX(const MassBalanceMode& mode) {
     if (vphases_ + lphases_ + sphases_ >= 2) {
       for (Phase::Mass* phase : phases()) {
         if (phase == nullptr) continue;
+        // A phase that holds nothing (no solid in a solid-bearing stream) has no composition
+        // to evaluate and adds nothing to the totals: its properties stay as they are.
+        if (!(phase->fraction > Zero)) continue;
         ORVAN_LOG(4, "Now processing " << to_string(phase->phaseIndex()));
         phase->calculateProperties(P, T, true);
       }

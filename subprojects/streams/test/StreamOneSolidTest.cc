@@ -166,4 +166,36 @@ TEST_F(OneSolid, PtAndPhFlashes) {
   EXPECT_NEAR(th.v.toDouble(), hand(420.0, 2e5).v, 1e-6 * hand(420.0, 2e5).v);
 }
 
+// A solid-bearing stream that carries only fluid, or only solid, is an ordinary state (the
+// clean outlet of a filter, a dry cake): the empty phase has no composition to evaluate, so
+// the stream is the other phase alone. Fluids at 2 bar and 400 K:
+// H = sum(y cp (T - T0)), v = R T / P for the gas, 1/50 m3/kmol for the liquid; the solid
+// alone: H = cp_w T, v = 1/rho_s.
+TEST_F(OneSolid, EmptyPhaseLeavesTheOtherPhaseAlone) {
+  const double T = 400.0, P = 2e5;
+  struct Case {
+    const char* name;
+    std::vector<double> x;
+    double H, v;
+  } cases[] = {
+      {"StreamIdealSolidVapor", {0.5, 0.5, 0.0}, routedstreams::cpGas * (T - 298.15),
+       Rgas * T / P},
+      {"StreamIdealLiquidSolid", {0.5, 0.5, 0.0}, routedstreams::cpGas * (T - 298.15) - 4e7,
+       1.0 / 50.0},
+      {"StreamIdealSolidVapor", {0.0, 0.0, 1.0}, cpSolid * T, 1.0 / rhoSolid},
+      {"StreamIdealLiquidSolid", {0.0, 0.0, 1.0}, cpSolid * T, 1.0 / rhoSolid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.x[2] > 0 ? " solid only" : " fluid only"));
+    std::unique_ptr<StreamOneSolid> s = create(c.name, Defaults("F", ""));
+    ASSERT_NE(s, nullptr);
+    setTotal(*s, P, T, 1.0, c.x);
+    ASSERT_NO_THROW(s->go(Calculatable::sequential, 0));
+    EXPECT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    const auto& t = dynamic_cast<Phase::MassMolarProperties&>(*s->Tphase);
+    EXPECT_NEAR(t.H.toDouble(), c.H, 1e-9 * std::fabs(c.H));
+    EXPECT_NEAR(t.v.toDouble(), c.v, 1e-9 * c.v);
+  }
+}
+
 }  // namespace

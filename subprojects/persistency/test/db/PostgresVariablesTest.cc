@@ -186,4 +186,29 @@ TEST_F(PostgresVariables, StoredHeadersWithoutVariablesAreSkipped) {
   EXPECT_EQ(readBack.value, (std::vector<int>{5, 5, 0}));  // NULL reads as 0
 }
 
+// The server's text parameters end at a zero byte: a value holding one must fail, not
+// be stored cut short.
+TEST_F(PostgresVariables, TextsWithAZeroByteAreRefusedAndNothingStays) {
+  String s("s", "", std::string("kept\0lost", 9), &root);
+  EXPECT_NE(errorOf([&] { store->insert(std::map<std::string, String*>{{"s", &s}}, 0); })
+                .find("zero byte"),
+            std::string::npos);
+  StringVector v("v", "", 2, "x", &root);
+  v.value[1] = std::string("a\0b", 3);
+  EXPECT_NE(errorOf([&] { store->insert(std::map<std::string, StringVector*>{{"v", &v}}, 0); })
+                .find("zero byte"),
+            std::string::npos);
+  EXPECT_EQ(database.value("SELECT count(*) FROM S WHERE TAG = 's'"), "0");
+  EXPECT_EQ(database.value("SELECT count(*) FROM SV WHERE TAG = 'v'"), "0");
+  EXPECT_EQ(store->transaction_depth(), 0);
+
+  s.value = "fine";
+  store->insert(std::map<std::string, String*>{{"s", &s}}, 0);
+  s.value = std::string("z\0z", 3);
+  EXPECT_NE(errorOf([&] { store->update(0, std::map<std::string, String*>{{"s", &s}}); })
+                .find("zero byte"),
+            std::string::npos);
+  EXPECT_EQ(database.value("SELECT VALUE FROM S WHERE TAG = 's'"), "fine");
+}
+
 }  // namespace

@@ -111,7 +111,7 @@ TEST_P(AttachTable, LastStep) {
   for (std::size_t k = 0; k < c.steps.size(); ++k) {
     const Step& step = c.steps[k];
     std::string port = step.port;
-    const std::string message = errorText([&] {
+    const std::string message = errorOf([&] {
       if (step.stream == 0)
         unit->detach(port);
       else
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Connectivity, AttachTable, testing::ValuesIn(attachCase
 TEST_F(ConnectivityTest, AttachErrorNamesAttachAsThrowerAndFirstCaller) {
   unit->maxNIn = 2;
   std::string port = "in3";
-  EXPECT_EQ(errorText([&] { unit->attach(s(1), port); }),
+  EXPECT_EQ(errorOf([&] { unit->attach(s(1), port); }),
             "Error was thrown by function: Connectivity::attach\n"
             "Flowsheet connectivity error: U1 Invalid port [2]\n"
             "Called from function: Connectivity::attach\n");
@@ -188,7 +188,7 @@ TEST_F(ConnectivityTest, PositionsAndPortNames) {
   EXPECT_FALSE(unit->isInletConnected(5));
   EXPECT_EQ(unit->portInlet(12), "in12");
   EXPECT_EQ(unit->portOutlet(3), "out3");
-  EXPECT_EQ(reasonOf(errorText([&] { unit->portOutlet(0); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { unit->portOutlet(0); })),
             "Flowsheet connectivity error: U1 index out of range");
 
   unit->maxNIn = 1;
@@ -204,33 +204,33 @@ TEST_F(ConnectivityTest, PositionsAndPortNames) {
       {[&] { unit->edgeFromPort(std::string("in")); }, "U1 Invalid port [-1]"},
   };
   for (const auto& f : failures)
-    EXPECT_EQ(reasonOf(errorText(f.call)),
+    EXPECT_EQ(reasonOf(errorOf(f.call)),
               std::string("Flowsheet connectivity error: ") + f.reason);
 
   std::string c = "in3";
   unit->maxNIn = -1;
   unit->attach(s(3), c);  // leaves position 1 empty
-  EXPECT_EQ(reasonOf(errorText([&] { unit->edgeFromPort(std::string("in2")); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { unit->edgeFromPort(std::string("in2")); })),
             "Flowsheet connectivity error: U1 Inlet  port [in2] not attached");
-  EXPECT_EQ(reasonOf(errorText([&] { unit->inlet(1); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { unit->inlet(1); })),
             "Flowsheet connectivity error: U1 the inlet is not connected");
 }
 
 TEST_F(ConnectivityTest, RequiredInlets) {
   unit->maxNIn = 2;
-  EXPECT_EQ(reasonOf(errorText([&] { unit->inletRequired(2); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { unit->inletRequired(2); })),
             "Flowsheet connectivity error: U1 index out of range");
   unit->maxNIn = 3;
   unit->inletRequired(2);
   EXPECT_EQ(unit->constraints.value, "  R");
   std::string port = "in";
   unit->attach(s(1), port);
-  EXPECT_EQ(reasonOf(errorText([&] { unit->check(); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { unit->check(); })),
             "Flowsheet connectivity error: U1 required connection in3");
 
   auto other = std::make_unique<UnitTest>(Defaults("U2"), 0, nullptr, nullptr, nullptr);
   other->inletRequired(0);
-  EXPECT_EQ(reasonOf(errorText([&] { other->check(); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { other->check(); })),
             "Flowsheet connectivity error: U2 required connection in1");
 }
 
@@ -240,11 +240,11 @@ TEST_F(ConnectivityTest, TooManyConnections) {
   unit->attach(s(2), b);
   unit->attach(s(3), c);
   unit->maxNIn = 1;
-  EXPECT_EQ(reasonOf(errorText([&] { unit->check(); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { unit->check(); })),
             "Flowsheet connectivity error: U1 too many inlets connected");
   unit->maxNIn = 2;
   unit->maxNOut = 0;
-  EXPECT_EQ(reasonOf(errorText([&] { unit->check(); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { unit->check(); })),
             "Flowsheet connectivity error: U1 too many outlets connected");
 }
 

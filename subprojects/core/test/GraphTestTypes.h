@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorOf.h"
 #include "Connectivity.h"
 #include "EdgeBase.h"
 #include "EdgeMaterial.h"
@@ -152,16 +153,6 @@ inline void registerGraphTestTypes() {
                                            true, {}, {}, {}, "flowsheet", 200, 100);
 }
 
-// The message of the Error that f throws, or "no error".
-template <class F>
-std::string errorText(F f) {
-  try {
-    f();
-  } catch (Error& e) {
-    return e.message();
-  }
-  return "no error";
-}
 
 // The second line of an error message, the one that says what went wrong.
 inline std::string reasonOf(const std::string& message) {

@@ -182,7 +182,7 @@ TEST(ModelXml, BreadcrumbsAndSiblings) {
 
 TEST(ModelXml, UnwritableDirectory) {
   ReportModel m;
-  EXPECT_EQ(reasonOf(errorText([&] { m.fs->printXml("/nonexistent/dir", nullptr, nullptr); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { m.fs->printXml("/nonexistent/dir", nullptr, nullptr); })),
             "Generic Run-Time error: can not write to /nonexistent/dir/0.xml");
 }
 
@@ -235,7 +235,7 @@ TEST(ModelHtml, GoldenPagesOfTheTree) {
 
 TEST(ModelHtml, UnwritableDirectoryFailsOnTheFirstLeaf) {
   ReportModel m;
-  const std::string message = errorText([&] { m.fs->printHtml("/nonexistent/dir"); });
+  const std::string message = errorOf([&] { m.fs->printHtml("/nonexistent/dir"); });
   EXPECT_EQ(reasonOf(message), "Generic Run-Time error: can not write to /nonexistent/dir/2.html");
 }
 
@@ -319,9 +319,9 @@ TEST(ModelSvg, FilesAreNamedByIdPlusOffsetInPreOrder) {
 TEST(ModelSvg, UnwritableFileIsAnError) {
   ReportModel m;
   std::vector<std::string> files;
-  EXPECT_EQ(reasonOf(errorText([&] { m.vapour->printSvg("/nonexistent/dir/3.svg", false, false, 0); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { m.vapour->printSvg("/nonexistent/dir/3.svg", false, false, 0); })),
             "Generic Run-Time error: can not write to /nonexistent/dir/3.svg");
-  EXPECT_EQ(reasonOf(errorText([&] { m.fs->printSvgAll("/nonexistent/dir", false, false, 0, files); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { m.fs->printSvgAll("/nonexistent/dir", false, false, 0, files); })),
             "Generic Run-Time error: can not write to /nonexistent/dir/0.svg");
   EXPECT_TRUE(files.empty());
 }

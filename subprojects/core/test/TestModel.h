@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ErrorOf.h"
 #include "Error.h"
 #include "Model.h"
 #include "NodeFactory.h"
@@ -60,12 +61,3 @@ inline TestModel makeModel(const std::string& tag) {
   return TestModel(Orvan::Persistency::Defaults(tag), 0, nullptr, nullptr, nullptr);
 }
 
-template <class F>
-std::string errorOf(F f) {
-  try {
-    f();
-  } catch (Error& e) {
-    return e.message();
-  }
-  return "no error";
-}

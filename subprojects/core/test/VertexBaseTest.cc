@@ -53,7 +53,7 @@ TEST_F(VertexBaseTest, NewVertexBalanceVariables) {
 TEST(VertexBase, NoComponentsNoVertex) {
   registerGraphTestTypes();
   FakeComponentList none{std::vector<std::string>{}};
-  EXPECT_EQ(reasonOf(errorText([] {
+  EXPECT_EQ(reasonOf(errorOf([] {
               UnitTest u(Defaults("U"), 0, nullptr, nullptr, nullptr);
             })),
             "Generic Run-Time error: no components defined");
@@ -88,9 +88,9 @@ TEST_F(VertexBaseTest, Synonyms) {
   unit->translate(port);
   EXPECT_EQ(port, "hotin");
 
-  EXPECT_EQ(reasonOf(errorText([&] { unit->registerSynonym("inlet", "in1"); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { unit->registerSynonym("inlet", "in1"); })),
             "Flowsheet connectivity error: HX synonyms are not allowed to start with 'in'");
-  EXPECT_EQ(reasonOf(errorText([&] { unit->registerSynonym("outlet", "out1"); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { unit->registerSynonym("outlet", "out1"); })),
             "Flowsheet connectivity error: HX synonyms are not allowed to start with 'out'");
 }
 
@@ -110,7 +110,7 @@ TEST_F(VertexBaseTest, LocationsOfPorts) {
   unit->VertexBase::attach(*s2, out);
   EXPECT_EQ(unit->locationFromEdge("S1"), VertexBase::west);
   EXPECT_EQ(unit->locationFromEdge("S2"), VertexBase::east);
-  EXPECT_EQ(reasonOf(errorText([&] { unit->locationFromEdge("S9"); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { unit->locationFromEdge("S9"); })),
             "Flowsheet connectivity error: HX Edge not connected");
 }
 
@@ -140,7 +140,7 @@ TEST_F(VertexBaseTest, PortMapByName) {
       {[&] { unit->VertexBase::detach("in2"); }, "HX Port not connected"},
   };
   for (const auto& f : failures)
-    EXPECT_EQ(reasonOf(errorText(f.call)), std::string("Flowsheet connectivity error: ") + f.reason);
+    EXPECT_EQ(reasonOf(errorOf(f.call)), std::string("Flowsheet connectivity error: ") + f.reason);
   EXPECT_EQ(unit->portEntries(),
             (std::vector<std::pair<std::string, std::string>>{{"S1", "in1"}}));
 
@@ -167,7 +167,7 @@ TEST_F(VertexBaseTest, IconDrawing) {
             "width=\"60\" height=\"40\" version=\"1.1\">\n"
             "  <image xlink:href=\"mixer.png\" width=\"60\" height=\"40\"/>\n"
             "</svg>\n");
-  EXPECT_EQ(reasonOf(errorText([&] { unit->printSvg("/nonexistent/dir/x.svg", false, false, 0); })),
+  EXPECT_EQ(reasonOf(errorOf([&] { unit->printSvg("/nonexistent/dir/x.svg", false, false, 0); })),
             "Generic Run-Time error: can not write to /nonexistent/dir/x.svg");
 }
 
@@ -215,7 +215,7 @@ TEST_F(BalanceTest, AnEdgeThatIsNoStream) {
   EdgeTest e(Defaults("E1"), 30, nullptr, nullptr, nullptr);
   std::string port = "in";
   unit->attach(e, port);
-  const std::string message = errorText([&] { unit->calculateBalance(); });
+  const std::string message = errorOf([&] { unit->calculateBalance(); });
   EXPECT_NE(message.find("Dynamic cast error: Unsupported conversion of model E1 of type: "
                          "EdgeTest"),
             std::string::npos)

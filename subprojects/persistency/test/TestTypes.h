@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ErrorOf.h"
 #include "Error.h"
 #include "Node.h"
 #include "NodeFactory.h"
@@ -19,15 +20,5 @@ inline Node makeRoot(const std::string& tag, const std::string& description = ""
   return Node(Orvan::Persistency::Defaults(tag, description), 0, nullptr, nullptr, nullptr);
 }
 
-// The message of the Error that `f` throws, or "no error".
-template <class F>
-std::string errorOf(F f) {
-  try {
-    f();
-  } catch (Error& e) {
-    return e.message();
-  }
-  return "no error";
-}
 
 #endif

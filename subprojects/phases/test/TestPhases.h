@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ErrorOf.h"
 #include "Error.h"
 #include "Mass.h"
 #include "MassMolar.h"
@@ -17,6 +18,8 @@
 #include "Value.h"
 
 namespace testphases {
+
+using ::errorOf;
 
 // Self: the most derived test class, which clone creates (this class when void).
 template <class Base, class Self = void>
@@ -125,15 +128,5 @@ inline bool in(const Value& v, const std::string& unit) {
   return v.unit() == Value(1.0, unit).unit();
 }
 
-// The message of the Error that f raises, or "no error".
-template <class F>
-std::string errorOf(F f) {
-  try {
-    f();
-  } catch (Error& e) {
-    return e.message();
-  }
-  return "no error";
-}
 
 }  // namespace testphases

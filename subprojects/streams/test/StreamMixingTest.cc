@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorOf.h"
 #include "EdgeMaterial.h"
 #include "Enumerations.h"
 #include "Error.h"
@@ -32,14 +33,6 @@ protected:
     s->go(Calculatable::sequential, 0);
     EXPECT_TRUE(s->errors.value.empty());
     return s;
-  }
-  static std::string thrown(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (Error& e) {
-      return e.message();
-    }
-    return "";
   }
 };
 
@@ -163,7 +156,7 @@ TEST_F(StreamMixing, GatherRefusesMixedRepresentationsBeforeAnyChange) {
   total(out).ndot = Value(5.0, "kmol/s");
   std::vector<EdgeBase*> inlets = {a.get(), &m};
   Value P(7.0, "Pa"), T(7.0, "K");
-  const std::string message = thrown([&] { gather(0, &out, inlets, P, T); });
+  const std::string message = errorOf([&] { gather(0, &out, inlets, P, T); });
   EXPECT_NE(message.find("outletstream_->representation() == inletstream_->representation()"),
             std::string::npos)
       << message;
@@ -171,7 +164,7 @@ TEST_F(StreamMixing, GatherRefusesMixedRepresentationsBeforeAnyChange) {
   EXPECT_DOUBLE_EQ(T.toDouble(), 7.0);
   EXPECT_DOUBLE_EQ(P.toDouble(), 7.0);
   std::vector<EdgeBase*> none;
-  EXPECT_NE(thrown([&] { gather(0, nullptr, none, P, T); }).find("Dynamic cast error"),
+  EXPECT_NE(errorOf([&] { gather(0, nullptr, none, P, T); }).find("Dynamic cast error"),
             std::string::npos);
 }
 
@@ -210,7 +203,7 @@ TEST_F(StreamMixing, MultiplyingAndDividing) {
   two /= Value(4.0);
   EXPECT_DOUBLE_EQ(total(two).ndot.toDouble(), 0.5);
   EXPECT_DOUBLE_EQ(two.phases()[0]->totalFlow().toDouble(), 0.25);
-  const std::string message = thrown([&] { two /= Zero; });
+  const std::string message = errorOf([&] { two /= Zero; });
   EXPECT_NE(message.find("factor != Zero"), std::string::npos) << message;
   EXPECT_DOUBLE_EQ(total(two).ndot.toDouble(), 0.5);
 }

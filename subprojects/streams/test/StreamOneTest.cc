@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorOf.h"
 #include "../../persistency/test/MemoryPersistency.h"
 #include "ComponentGeneric.h"
 #include "Error.h"
@@ -62,14 +63,6 @@ std::unique_ptr<StreamOne> create(const std::string& type, const Defaults& optio
   return std::unique_ptr<StreamOne>(stream);
 }
 
-std::string thrown(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (Error& e) {
-    return e.message();
-  }
-  return "";
-}
 
 // Every quantity, scalar and vector element, by tag.
 void expectSameQuantities(const Object& a, const Object& b) {
@@ -204,13 +197,13 @@ TEST_F(StreamOneRules, RefusesPhaseTypesWithoutModel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.embedded);
-    const std::string message = thrown([&] {
+    const std::string message = errorOf([&] {
       StreamOne s(Defaults("S", "")("embeddedTypePhase", c.embedded), 0, nullptr, nullptr,
                   nullptr);
     });
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
   }
-  const std::string bare = thrown([] { create("StreamOne", Defaults("S", "")); });
+  const std::string bare = errorOf([] { create("StreamOne", Defaults("S", "")); });
   EXPECT_NE(bare.find("type   not found"), std::string::npos) << bare;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorOf.h"
 #include "Enumerations.h"
 #include "Error.h"
 #include "Generic.h"
@@ -26,14 +27,6 @@ protected:
   void SetUp() override {
     teststreams::setComponents({{"A", 10, 30000, 2e7}, {"B", 20, 40000, 3e7}});
     teststreams::registerTestPhases();
-  }
-  static std::string thrown(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (Error& e) {
-      return e.message();
-    }
-    return "";
   }
 };
 
@@ -125,7 +118,7 @@ TEST_F(StreamPhaseList, RefusedPhasesLeaveTheStreamAsItWas) {
     const int counts[] = {s.numberOfPhases(PhaseType::vapor), s.numberOfPhases(PhaseType::liquid),
                           s.numberOfPhases(PhaseType::solid)};
     const std::string message =
-        thrown([&] { s.addPhase(c.extra, "Extra", "extra phase", c.position, nullptr); });
+        errorOf([&] { s.addPhase(c.extra, "Extra", "extra phase", c.position, nullptr); });
     EXPECT_NE(message.find(c.condition), std::string::npos) << message;
     EXPECT_EQ(s.phasesmap, map);
     EXPECT_EQ(s.phases(), list);
@@ -215,7 +208,7 @@ TEST_F(StreamPhaseList, SetphaseRefusalChangesNothing) {
   auto* vapor = dynamic_cast<Phase::MassMolar*>(s.phases()[0]);
   vapor->fraction = Value(0.4);
   vapor->x[0] = Value(0.9);
-  const std::string message = thrown([&] { s.setphase(PhaseIndex::solid1); });
+  const std::string message = errorOf([&] { s.setphase(PhaseIndex::solid1); });
   EXPECT_NE(message.find("Unsupported option solid1 for String PhaseIndex in model S of type "
                          "StreamTestList"),
             std::string::npos)
@@ -228,7 +221,7 @@ TEST_F(StreamPhaseList, SetphaseRefusalChangesNothing) {
 
 TEST_F(StreamPhaseList, NumberOfPhasesOfAnUnknownType) {
   ListStream s("S", {});
-  const std::string message = thrown([&] { s.numberOfPhases(static_cast<PhaseType>(4)); });
+  const std::string message = errorOf([&] { s.numberOfPhases(static_cast<PhaseType>(4)); });
   EXPECT_NE(message.find("Unsupported option Null for String PhaseType in model S"),
             std::string::npos)
       << message;

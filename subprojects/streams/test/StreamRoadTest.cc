@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "ErrorOf.h"
 #include "Enumerations.h"
 #include "Error.h"
 #include "KernelGas.h"
@@ -20,14 +21,6 @@ namespace {
 
 class StreamRoad : public teststreams::WithKernelComponents {
 protected:
-  static std::string thrown(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (Error& e) {
-      return e.message();
-    }
-    return "";
-  }
 };
 
 constexpr double Pfeed = 6.5e5;
@@ -109,7 +102,7 @@ TEST_F(StreamRoad, BadFlashOptionIsRefusedInItsOwnWords) {
     s.setFlash(FlashMode::PH);
     const double Pset = s.Pset().toDouble();
     s.flashoption = std::string(c.option);
-    const std::string message = thrown([&] { s.go(Calculatable::sequential, 0); });
+    const std::string message = errorOf([&] { s.go(Calculatable::sequential, 0); });
     EXPECT_NE(message.find(c.named), std::string::npos) << message;
     EXPECT_EQ(s.flashoption.value, c.option);  // not rewritten to "Null"
     EXPECT_EQ(s.flashMode(), FlashMode::PH);   // the flash keeps its specification
@@ -124,7 +117,7 @@ TEST_F(StreamRoad, SetFlashRefusesModesOfOtherStreamClasses) {
     SCOPED_TRACE(mode);
     s.setFlash(FlashMode::PT);
     if (mode == 0) s.flashoption = std::string("SA");
-    const std::string message = thrown([&] { s.setFlash(static_cast<FlashMode>(mode)); });
+    const std::string message = errorOf([&] { s.setFlash(static_cast<FlashMode>(mode)); });
     EXPECT_NE(message.find("Unrecognized Flash mode: "), std::string::npos);
     EXPECT_NE(message.find("Called from function: Stream::setFlash"), std::string::npos)
         << message;

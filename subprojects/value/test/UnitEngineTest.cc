@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "UnitEngine.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@ const std::string degC = "\xc2\xb0""C";
 const UnitArray temperature(0, 0, 0, 0, 0, 0, 1, 0, 0);
 const UnitArray pressure(0, 0, 0, -1, 0, 1, 0, -2, 0);
 
-std::string messageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (Error& e) {
-    return e.message();
-  }
-  return "no error";
-}
 
 TEST(UnitEngine, TableSize) {
   EXPECT_EQ(unitEngine.size(), 76u);
@@ -84,20 +77,20 @@ TEST(UnitEngine, InvalidUnitText) {
   UnitArray e(0);
   EXPECT_EQ(unitEngine.toSI(4.5, "[invalid unit]", e), 4.5);
   EXPECT_TRUE(e == unsetUnitExponent);
-  EXPECT_EQ(messageOf([] { unitEngine.fromSI(1, "[invalid unit]"); }),
+  EXPECT_EQ(errorOf([] { unitEngine.fromSI(1, "[invalid unit]"); }),
             "Error was thrown by function: UnitEngine::fromSI\n"
             "Error type: Unit of measurement error - unsupported unit [[invalid unit]]\n"
             "Called from function: UnitEngine::fromSI\n");
 }
 
 TEST(UnitEngine, UnknownTextMessages) {
-  EXPECT_EQ(messageOf([] {
+  EXPECT_EQ(errorOf([] {
               UnitArray e(0);
               unitEngine.toSI(1, "furlong", e);
             }),
             "Error was thrown by function: UnitEngine::toSI\n"
             "Error type: Unit of measurement error - unsupported unit [furlong]\n");
-  EXPECT_EQ(messageOf([] { unitEngine.pdimension("furlong"); }),
+  EXPECT_EQ(errorOf([] { unitEngine.pdimension("furlong"); }),
             "Error was thrown by function: UnitEngine::pdimension\n"
             "Error type: Unit of measurement error - unsupported unit [furlong]\n"
             "Called from function: UnitEngine::pdimension\n");
@@ -246,13 +239,13 @@ TEST(UnitEngine, UnitTextsUsedByModelsResolve) {
 
 TEST(UnitEngine, RegistrationFailuresLeaveTheTable) {
   UnitEngine engine(0);
-  EXPECT_EQ(messageOf([&] { engine.addDimension(" pressure ", "Pa", 0, 0, 0, -1, 0, 1, 0, -2, 0); }),
+  EXPECT_EQ(errorOf([&] { engine.addDimension(" pressure ", "Pa", 0, 0, 0, -1, 0, 1, 0, -2, 0); }),
             "Error was thrown by function: UnitEngine::addDimension\n"
             "Error type: Unit of measurement error - duplicate dimension <pressure>\n");
-  EXPECT_EQ(messageOf([&] { engine.addUnit("speed", "km/h", 1 / 3.6, 0); }),
+  EXPECT_EQ(errorOf([&] { engine.addUnit("speed", "km/h", 1 / 3.6, 0); }),
             "Error was thrown by function: UnitEngine::addUnit\n"
             "Error type: Unit of measurement error - unsupported unit [speed]\n");
-  EXPECT_EQ(messageOf([&] { engine.addUnit("pressure", "bar", 1e5, 0); }),
+  EXPECT_EQ(errorOf([&] { engine.addUnit("pressure", "bar", 1e5, 0); }),
             "Error was thrown by function: Dimension::addUnit\n"
             "Error type: Unit of measurement error - Duplicate unit <bar>\n");
   EXPECT_EQ(engine.size(), 76u);

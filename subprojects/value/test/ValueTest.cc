@@ -1,3 +1,4 @@
+#include "ErrorOf.h"
 #include "Value.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@ const UnitArray pascal(0, 0, 0, -1, 0, 1, 0, -2, 0);
 const UnitArray metre(0, 0, 0, 1, 0, 0, 0, 0, 0);
 const UnitArray second(0, 0, 0, 0, 0, 0, 0, 1, 0);
 
-std::string messageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (Error& e) {
-    return e.message();
-  }
-  return "no error";
-}
 
 std::string printed(const Value& v) {
   std::ostringstream os;
@@ -198,7 +191,7 @@ TEST(Value, UnitFailureMessages) {
       {[&] { (void)(1.0 / Value()); },
        thrownBy("operator/", "incompatible units <[invalid unit]> <[invalid unit]>")},
   };
-  for (const auto& c : cases) EXPECT_EQ(messageOf(c.f), c.message);
+  for (const auto& c : cases) EXPECT_EQ(errorOf(c.f), c.message);
 }
 
 TEST(Value, ConversionAndUnitChecks) {
@@ -269,12 +262,12 @@ TEST(Value, SetRaisesTheInputFlagEvenWhenRefused) {
   EXPECT_FALSE(v.output());
 
   Value w(1, "K");
-  EXPECT_EQ(messageOf([&] { w.set(Value(2.0)); }),
+  EXPECT_EQ(errorOf([&] { w.set(Value(2.0)); }),
             thrownBy("GenericValue<valuetype>::operator=",
                      "destination already has incompatible units <K> <>"));
   EXPECT_TRUE(w.input());
   Value x(1, "K");
-  EXPECT_EQ(messageOf([&] { x.set(Active(2.0)); }),
+  EXPECT_EQ(errorOf([&] { x.set(Active(2.0)); }),
             thrownBy("GenericValue<valuetype>::operator=", "destination already has units <K>"));
   EXPECT_TRUE(x.input());
 }

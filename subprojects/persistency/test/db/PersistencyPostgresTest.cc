@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ErrorOf.h"
 #include "Error.h"
 #include "ErrorPostgres.h"
 #include "PersistencyPostgres.h"
@@ -34,15 +35,6 @@ protected:
     return r;
   }
 
-  template <class F>
-  static std::string errorOf(F f) {
-    try {
-      f();
-    } catch (Error& e) {
-      return e.message();
-    }
-    return "no error";
-  }
 
   TestDatabase database;
   std::unique_ptr<PersistencyPostgres> store;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ErrorOf.h"
 #include "Error.h"
 #include "Integer.h"
 #include "IntegerVector.h"
@@ -27,15 +28,6 @@ protected:
     root.insert(store.get());
   }
 
-  template <class F>
-  static std::string errorOf(F f) {
-    try {
-      f();
-    } catch (Error& e) {
-      return e.message();
-    }
-    return "no error";
-  }
 
   TestDatabase database;
   std::unique_ptr<PersistencyPostgres> store;

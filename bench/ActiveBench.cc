@@ -6,7 +6,7 @@
 // Each is timed on plain doubles, on a bare struct of a value and five
 // derivatives with hand-written forward rules, and on GenericActive<double>
 // with 0, 1, 5 (dense) and 20 (sparse) directions.
-#include "GenericActive.h"
+#include "orvan/value/GenericActive.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "ConfigurationKey.h"
-#include "Error.h"
-#include "NodeFactory.h"
-#include "Object.h"
-#include "PersistencyPostgres.h"
-#include "Quantity.h"
-#include "Value.h"
+#include "orvan/persistency/ConfigurationKey.h"
+#include "orvan/utility/Error.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Object.h"
+#include "orvan/persistency/PersistencyPostgres.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/value/Value.h"
 
 using Orvan::Persistency::Defaults;
 

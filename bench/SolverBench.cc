@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Jacobian.h"
-#include "ObjectiveNleAd.h"
-#include "SolverNleRecipesAutomatic.h"
+#include "orvan/core/Jacobian.h"
+#include "orvan/core/ObjectiveNleAd.h"
+#include "orvan/core/SolverNleRecipesAutomatic.h"
 
 namespace {
 

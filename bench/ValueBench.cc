@@ -2,7 +2,7 @@
 // metres, a dimensionless, so every step combines exponents and checks equal units on top
 // of the derivative rules. Compare with MulAddStruct6 (value and five derivatives, no
 // units) and MulAddActive (the bare derivative number) at the same number of directions.
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 #include <benchmark/benchmark.h>
 

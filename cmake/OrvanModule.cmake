@@ -14,10 +14,9 @@ function(orvan_module name)
     return()
   endif()
   add_library(${lib} STATIC ${srcs})
-  target_include_directories(${lib} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/orvan)
-    target_include_directories(${lib} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  endif()
+  # Public headers live in orvan/<name>/ and are included as "orvan/<name>/X.h";
+  # a module exports only that root, its src/ (private headers) stays its own.
+  target_include_directories(${lib} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_compile_options(${lib} PRIVATE -Wall -Wextra)
   foreach(dep IN LISTS M_DEPS)
     target_link_libraries(${lib} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvan_${dep}>")
@@ -43,8 +42,16 @@ function(orvan_test_executable exe sources lib labels extra)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE -Wall -Wextra)
   # Every test sees its own folder and the shared helpers in the utility tests.
-  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test ${PROJECT_SOURCE_DIR}/subprojects/utility/test)
+  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test ${CMAKE_CURRENT_SOURCE_DIR}/src
+    ${PROJECT_SOURCE_DIR}/subprojects/utility/test)
   target_link_libraries(${exe} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${extra} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE ORVAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/test/data")
-  gtest_discover_tests(${exe} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+  # Labels are set by a script of our own that runs after discovery: passed through
+  # gtest_discover_tests, "persistency;db" reaches set_tests_properties as two words
+  # and "db" becomes a property name instead of a label.
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_TESTS)
+  set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
+  file(WRITE ${label_script}
+    "foreach(t IN LISTS ${exe}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\")\nendforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()

@@ -1,6 +1,6 @@
-#include "ComponentBase.h"
+#include "orvan/components/ComponentBase.h"
 
-#include "Assert.h"
+#include "orvan/utility/Assert.h"
 
 ComponentBase::ComponentBase(const Value& mw, const Value& Pc, const Value& Tc, const Value& rhoc,
                              const Value& diffvol, const Value& vb, const Value& dh0,

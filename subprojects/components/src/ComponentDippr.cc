@@ -1,7 +1,7 @@
-#include "ComponentDippr.h"
+#include "orvan/components/ComponentDippr.h"
 
-#include "Error.h"
-#include "RouteSupport.h"
+#include "orvan/utility/Error.h"
+#include "orvan/components/RouteSupport.h"
 
 ComponentDippr::ComponentDippr(std::string name, const Value& mw, const Value& Pc,
                                const Value& Tc, const Value& rhoc, const Value& diffvol,

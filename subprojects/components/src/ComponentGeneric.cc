@@ -1,10 +1,10 @@
-#include "ComponentGeneric.h"
+#include "orvan/components/ComponentGeneric.h"
 
-#include "Error.h"
-#include "ErrorInvalidCharacter.h"
-#include "RouteSupport.h"
-#include "TextUtilities.h"
-#include "Value.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/utility/TextUtilities.h"
+#include "orvan/value/Value.h"
 
 ComponentGeneric::ComponentGeneric(std::string name) : name_(std::move(name)), id_(-1) {
   if (!valid_tag(name_))

@@ -1,3 +1,3 @@
-#include "ComponentInterface.h"
+#include "orvan/components/ComponentInterface.h"
 
 ComponentInterface::~ComponentInterface() = default;

@@ -1,7 +1,7 @@
-#include "ComponentPdippr.h"
+#include "orvan/components/ComponentPdippr.h"
 
-#include "Error.h"
-#include "RouteSupport.h"
+#include "orvan/utility/Error.h"
+#include "orvan/components/RouteSupport.h"
 
 ComponentPdippr::ComponentPdippr(std::string name, const Value& mw, const Value& Pc,
                                  const Value& Tc, const Value& rhoc, const Value& diffvol,

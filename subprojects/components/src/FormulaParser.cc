@@ -1,10 +1,10 @@
-#include "FormulaParser.h"
+#include "orvan/components/FormulaParser.h"
 
 #include <cstdint>
 #include <iostream>
 
 #include "AtomicWeightTable.h"
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

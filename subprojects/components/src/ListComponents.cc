@@ -1,9 +1,9 @@
-#include "ListComponents.h"
+#include "orvan/components/ListComponents.h"
 
-#include "ComponentGeneric.h"
-#include "ErrorNoComponent.h"
-#include "ErrorRunTime.h"
-#include "Value.h"  // the value globals are built before, and outlive, the list
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/core/ErrorNoComponent.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/value/Value.h"  // the value globals are built before, and outlive, the list
 
 ListComponents components;
 

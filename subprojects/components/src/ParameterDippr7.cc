@@ -1,6 +1,6 @@
-#include "ParameterDippr7.h"
+#include "orvan/components/ParameterDippr7.h"
 
-#include "Assert.h"
+#include "orvan/utility/Assert.h"
 
 ParameterDippr7::ParameterDippr7(double c1, double c2, double c3, double c4, double c5,
                                  double tmin, double tmax)

@@ -1,9 +1,9 @@
-#include "ParameterVolp.h"
+#include "orvan/components/ParameterVolp.h"
 
 #include <cmath>
 
-#include "RouteSupport.h"
-#include "Value.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/value/Value.h"
 
 ParameterVolp::ParameterVolp(double a0, double a1, double a2, double a3, double a4, double a5)
     : a_{a0, a1, a2, a3, a4, a5} {}

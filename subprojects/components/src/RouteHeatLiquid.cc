@@ -1,3 +1,3 @@
-#include "RouteHeatLiquid.h"
+#include "orvan/components/RouteHeatLiquid.h"
 
 RouteHeatLiquid::~RouteHeatLiquid() = default;

@@ -1,8 +1,8 @@
-#include "RouteHeatSolid.h"
+#include "orvan/components/RouteHeatSolid.h"
 
-#include "Error.h"
-#include "RouteSupport.h"
-#include "Value.h"
+#include "orvan/utility/Error.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/value/Value.h"
 
 RouteHeatSolid::~RouteHeatSolid() = default;
 

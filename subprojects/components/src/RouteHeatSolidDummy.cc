@@ -1,6 +1,6 @@
-#include "RouteHeatSolidDummy.h"
+#include "orvan/components/RouteHeatSolidDummy.h"
 
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 namespace {
 Value cpw() { return Value(18, "kg/kmol") * Value(4186.8, "J/(kg*K)"); }

@@ -1,8 +1,8 @@
-#include "RouteHeatVapor.h"
+#include "orvan/components/RouteHeatVapor.h"
 
-#include "Error.h"
-#include "RouteSupport.h"
-#include "Value.h"
+#include "orvan/utility/Error.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/value/Value.h"
 
 RouteHeatVapor::~RouteHeatVapor() = default;
 

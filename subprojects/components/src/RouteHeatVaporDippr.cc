@@ -1,12 +1,12 @@
-#include "RouteHeatVaporDippr.h"
+#include "orvan/components/RouteHeatVaporDippr.h"
 
 #include <cmath>
 
-#include "Assert.h"
-#include "ComponentInterface.h"
-#include "Error.h"
-#include "RouteSupport.h"
-#include "Value.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/components/ComponentInterface.h"
+#include "orvan/utility/Error.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "RouteHeatVaporVolp.h"
+#include "orvan/components/RouteHeatVaporVolp.h"
 
 #include <cmath>
 
-#include "Assert.h"
-#include "ComponentInterface.h"
-#include "Error.h"
-#include "RouteSupport.h"
-#include "Value.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/components/ComponentInterface.h"
+#include "orvan/utility/Error.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/value/Value.h"
 
 RouteHeatVaporVolp::RouteHeatVaporVolp(ComponentInterface* host, ParameterVolp cp)
     : cp_(cp), h_(cp), s_(cp), host_(host) {

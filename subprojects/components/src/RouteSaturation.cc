@@ -1,3 +1,3 @@
-#include "RouteSaturation.h"
+#include "orvan/components/RouteSaturation.h"
 
 RouteSaturation::~RouteSaturation() = default;

@@ -1,7 +1,7 @@
-#include "RouteSupport.h"
+#include "orvan/components/RouteSupport.h"
 
-#include "ErrorRunTime.h"
-#include "Value.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/value/Value.h"
 
 std::string printed(const Value& v) {
   std::ostringstream os;

@@ -1,8 +1,8 @@
-#include "RouteTransport.h"
+#include "orvan/components/RouteTransport.h"
 
 #include <cmath>
 
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 RouteTransport::~RouteTransport() = default;
 

@@ -1,6 +1,6 @@
-#include "RouteTransportCmu.h"
+#include "orvan/components/RouteTransportCmu.h"
 
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 RouteTransportCmu::~RouteTransportCmu() = default;
 

@@ -1,12 +1,12 @@
-#include "RouteTransportDippr.h"
+#include "orvan/components/RouteTransportDippr.h"
 
 #include <cmath>
 
-#include "Assert.h"
-#include "Error.h"
-#include "RouteSupport.h"
-#include "TransportExtrapolation.h"
-#include "Value.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/Error.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/components/TransportExtrapolation.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

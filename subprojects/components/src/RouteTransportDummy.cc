@@ -1,6 +1,6 @@
-#include "RouteTransportDummy.h"
+#include "orvan/components/RouteTransportDummy.h"
 
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 RouteTransportDummy::~RouteTransportDummy() = default;
 

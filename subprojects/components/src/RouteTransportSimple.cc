@@ -1,4 +1,4 @@
-#include "RouteTransportSimple.h"
+#include "orvan/components/RouteTransportSimple.h"
 
 #include <cmath>
 

@@ -1,3 +1,3 @@
-#include "RouteVolumeLiquid.h"
+#include "orvan/components/RouteVolumeLiquid.h"
 
 RouteVolumeLiquid::~RouteVolumeLiquid() = default;

@@ -1,10 +1,10 @@
-#include "RouteVolumeLiquidDippr.h"
+#include "orvan/components/RouteVolumeLiquidDippr.h"
 
 #include <cmath>
 
-#include "Assert.h"
-#include "RouteSupport.h"
-#include "Value.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/value/Value.h"
 
 RouteVolumeLiquidDippr::RouteVolumeLiquidDippr(ComponentInterface* host, ParameterDippr7 dnldip)
     : dnldip_(dnldip), host_(host) {}

@@ -1,9 +1,9 @@
-#include "RouteVolumeLiquidWater.h"
+#include "orvan/components/RouteVolumeLiquidWater.h"
 
 #include <cmath>
 
-#include "RouteSupport.h"
-#include "Value.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/value/Value.h"
 
 RouteVolumeLiquidWater::~RouteVolumeLiquidWater() = default;
 

@@ -1,3 +1,3 @@
-#include "RouteVolumeSolid.h"
+#include "orvan/components/RouteVolumeSolid.h"
 
 RouteVolumeSolid::~RouteVolumeSolid() = default;

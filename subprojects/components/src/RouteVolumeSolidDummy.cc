@@ -1,6 +1,6 @@
-#include "RouteVolumeSolidDummy.h"
+#include "orvan/components/RouteVolumeSolidDummy.h"
 
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 RouteVolumeSolidDummy::~RouteVolumeSolidDummy() = default;
 

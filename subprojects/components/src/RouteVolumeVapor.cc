@@ -1,3 +1,3 @@
-#include "RouteVolumeVapor.h"
+#include "orvan/components/RouteVolumeVapor.h"
 
 RouteVolumeVapor::~RouteVolumeVapor() = default;

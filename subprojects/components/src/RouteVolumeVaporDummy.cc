@@ -1,6 +1,6 @@
-#include "RouteVolumeVaporDummy.h"
+#include "orvan/components/RouteVolumeVaporDummy.h"
 
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 RouteVolumeVaporDummy::~RouteVolumeVaporDummy() = default;
 

@@ -1,6 +1,6 @@
-#include "RouteVolumeVaporIdeal.h"
+#include "orvan/components/RouteVolumeVaporIdeal.h"
 
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 RouteVolumeVaporIdeal::~RouteVolumeVaporIdeal() = default;
 

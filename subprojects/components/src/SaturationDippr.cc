@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "Assert.h"
-#include "ParameterAntoine.h"
-#include "RouteSaturation.h"
-#include "RouteSupport.h"
-#include "RouteVolumeLiquid.h"
-#include "RouteVolumeVapor.h"
-#include "Value.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/components/ParameterAntoine.h"
+#include "orvan/components/RouteSaturation.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/components/RouteVolumeLiquid.h"
+#include "orvan/components/RouteVolumeVapor.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TransportExtrapolation.h"
+#include "orvan/components/TransportExtrapolation.h"
 
 #include <cmath>
 

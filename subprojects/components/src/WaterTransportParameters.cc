@@ -1,5 +1,5 @@
 // DIPPR transport coefficients of water (c1..c5, Tmin, Tmax) from the component data bank.
-#include "WaterTransportParameters.h"
+#include "orvan/components/WaterTransportParameters.h"
 
 kldip_parameterWater::kldip_parameterWater()
     : ParameterDippr7(-0.432, 0.0057255, -8.078e-6, 1.861e-9, 0, 273.16, 633.15) {}

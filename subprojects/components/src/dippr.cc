@@ -1,9 +1,9 @@
-#include "dippr.h"
+#include "orvan/components/dippr.h"
 
-#include "Error.h"
-#include "RouteSupport.h"
+#include "orvan/utility/Error.h"
+#include "orvan/components/RouteSupport.h"
 #include "SaturationDippr.h"
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 dippr::dippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig,
              ParameterDippr7 rhol)

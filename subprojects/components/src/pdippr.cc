@@ -1,13 +1,13 @@
-#include "pdippr.h"
+#include "orvan/components/pdippr.h"
 
-#include "Error.h"
-#include "RouteHeatVaporDippr.h"
-#include "RouteHeatVaporVolp.h"
-#include "RouteSupport.h"
-#include "RouteVolumeLiquidDippr.h"
-#include "RouteVolumeLiquidWater.h"
+#include "orvan/utility/Error.h"
+#include "orvan/components/RouteHeatVaporDippr.h"
+#include "orvan/components/RouteHeatVaporVolp.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/components/RouteVolumeLiquidDippr.h"
+#include "orvan/components/RouteVolumeLiquidWater.h"
 #include "SaturationDippr.h"
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 pdippr::pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig,
                ParameterDippr7 rhol)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "PurecompsMembers.h"
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Error.h"
-#include "ErrorInvalidCharacter.h"
-#include "FormulaParser.h"
-#include "ListComponents.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/components/FormulaParser.h"
+#include "orvan/components/ListComponents.h"
 #include "PurecompsMembers.h"
-#include "RouteHeatVaporDippr.h"
-#include "RouteVolumeLiquidDippr.h"
-#include "Value.h"
+#include "orvan/components/RouteHeatVaporDippr.h"
+#include "orvan/components/RouteVolumeLiquidDippr.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 // steam has a compressibility factor of 0.87, it lies 16 % high.
 #include <gtest/gtest.h>
 
-#include "Value.h"
-#include "purecomps/water.h"
+#include "orvan/value/Value.h"
+#include "orvan/components/purecomps/water.h"
 
 namespace {
 

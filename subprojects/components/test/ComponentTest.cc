@@ -3,12 +3,12 @@
 
 #include <array>
 
-#include "ComponentBase.h"
-#include "ErrorInvalidCharacter.h"
-#include "ErrorUnit.h"
-#include "FormulaParser.h"
+#include "orvan/components/ComponentBase.h"
+#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/value/ErrorUnit.h"
+#include "orvan/components/FormulaParser.h"
 #include "TestFluids.h"
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

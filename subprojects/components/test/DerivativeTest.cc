@@ -6,13 +6,13 @@
 #include <functional>
 #include <vector>
 
-#include "BaseActive.h"
-#include "ComponentBase.h"
-#include "RouteHeatSolidDummy.h"
-#include "RouteTransportSimple.h"
-#include "RouteVolumeLiquidWater.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/components/ComponentBase.h"
+#include "orvan/components/RouteHeatSolidDummy.h"
+#include "orvan/components/RouteTransportSimple.h"
+#include "orvan/components/RouteVolumeLiquidWater.h"
 #include "TestFluids.h"
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

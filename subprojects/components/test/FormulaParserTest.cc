@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "FormulaParser.h"
+#include "orvan/components/FormulaParser.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The global component list.
 #include <gtest/gtest.h>
 
-#include "ComponentListInterface.h"
-#include "Error.h"
-#include "ErrorNoComponent.h"
-#include "ListComponents.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/utility/Error.h"
+#include "orvan/core/ErrorNoComponent.h"
+#include "orvan/components/ListComponents.h"
 #include "TestFluids.h"
 
 namespace {

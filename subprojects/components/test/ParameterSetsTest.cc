@@ -4,9 +4,9 @@
 #include <limits>
 #include <utility>
 
-#include "ParameterAntoine.h"
-#include "ParameterDippr7.h"
-#include "ParameterHenry.h"
+#include "orvan/components/ParameterAntoine.h"
+#include "orvan/components/ParameterDippr7.h"
+#include "orvan/components/ParameterHenry.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <functional>
 #include <vector>
 
-#include "RouteHeatVaporDippr.h"
-#include "RouteHeatVaporVolp.h"
-#include "RouteTransportDippr.h"
-#include "RouteVolumeLiquidDippr.h"
-#include "RouteVolumeLiquidWater.h"
+#include "orvan/components/RouteHeatVaporDippr.h"
+#include "orvan/components/RouteHeatVaporVolp.h"
+#include "orvan/components/RouteTransportDippr.h"
+#include "orvan/components/RouteVolumeLiquidDippr.h"
+#include "orvan/components/RouteVolumeLiquidWater.h"
 #include "TestFluids.h"
-#include "TransportExtrapolation.h"
-#include "Value.h"
+#include "orvan/components/TransportExtrapolation.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

@@ -5,22 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "ComponentGeneric.h"
-#include "purecomps/CO.h"
-#include "purecomps/CO2.h"
-#include "purecomps/H2.h"
-#include "purecomps/N2.h"
-#include "purecomps/NO2.h"
-#include "purecomps/O2.h"
-#include "purecomps/butane.h"
-#include "purecomps/ethane.h"
-#include "purecomps/ethylene.h"
-#include "purecomps/ibutane.h"
-#include "purecomps/methane.h"
-#include "purecomps/nbutylene.h"
-#include "purecomps/propane.h"
-#include "purecomps/propylene.h"
-#include "purecomps/water.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/purecomps/CO.h"
+#include "orvan/components/purecomps/CO2.h"
+#include "orvan/components/purecomps/H2.h"
+#include "orvan/components/purecomps/N2.h"
+#include "orvan/components/purecomps/NO2.h"
+#include "orvan/components/purecomps/O2.h"
+#include "orvan/components/purecomps/butane.h"
+#include "orvan/components/purecomps/ethane.h"
+#include "orvan/components/purecomps/ethylene.h"
+#include "orvan/components/purecomps/ibutane.h"
+#include "orvan/components/purecomps/methane.h"
+#include "orvan/components/purecomps/nbutylene.h"
+#include "orvan/components/purecomps/propane.h"
+#include "orvan/components/purecomps/propylene.h"
+#include "orvan/components/purecomps/water.h"
 
 namespace purecompstest {
 

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "ComponentBase.h"
-#include "ErrorRunTime.h"
-#include "ErrorUnit.h"
-#include "ParameterVolp.h"
-#include "RouteHeatSolidDummy.h"
-#include "RouteHeatVaporVolp.h"
-#include "RouteTransportCmu.h"
-#include "RouteTransportDummy.h"
-#include "RouteVolumeSolidDummy.h"
-#include "RouteVolumeVaporDummy.h"
+#include "orvan/components/ComponentBase.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/value/ErrorUnit.h"
+#include "orvan/components/ParameterVolp.h"
+#include "orvan/components/RouteHeatSolidDummy.h"
+#include "orvan/components/RouteHeatVaporVolp.h"
+#include "orvan/components/RouteTransportCmu.h"
+#include "orvan/components/RouteTransportDummy.h"
+#include "orvan/components/RouteVolumeSolidDummy.h"
+#include "orvan/components/RouteVolumeVaporDummy.h"
 #include "TestFluids.h"
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

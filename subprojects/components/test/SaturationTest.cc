@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "ErrorUnit.h"
-#include "RouteHeatVaporVolp.h"
-#include "RouteVolumeLiquidWater.h"
+#include "orvan/value/ErrorUnit.h"
+#include "orvan/components/RouteHeatVaporVolp.h"
+#include "orvan/components/RouteVolumeLiquidWater.h"
 #include "TestFluids.h"
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

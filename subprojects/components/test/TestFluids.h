@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "ComponentDippr.h"
-#include "ComponentPdippr.h"
-#include "FormulaParser.h"
-#include "Value.h"
-#include "WaterTransportParameters.h"
+#include "orvan/components/ComponentDippr.h"
+#include "orvan/components/ComponentPdippr.h"
+#include "orvan/components/FormulaParser.h"
+#include "orvan/value/Value.h"
+#include "orvan/components/WaterTransportParameters.h"
 
 namespace testfluids {
 

@@ -1,4 +1,4 @@
-#include "BmpIo.h"
+#include "orvan/core/BmpIo.h"
 
 #include <algorithm>
 #include <cmath>

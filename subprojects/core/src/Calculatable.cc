@@ -1,3 +1,3 @@
-#include "Calculatable.h"
+#include "orvan/core/Calculatable.h"
 
 Calculatable::~Calculatable() = default;

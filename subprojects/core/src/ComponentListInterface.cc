@@ -1,6 +1,6 @@
-#include "ComponentListInterface.h"
+#include "orvan/core/ComponentListInterface.h"
 
-#include "ErrorRunTime.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 std::int32_t NCOMPONENTS = 0;
 

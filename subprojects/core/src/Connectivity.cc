@@ -1,13 +1,13 @@
-#include "Connectivity.h"
+#include "orvan/core/Connectivity.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
 
-#include "EdgeBase.h"
-#include "Error.h"
-#include "ErrorConnectivity.h"
-#include "Log.h"
+#include "orvan/core/EdgeBase.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorConnectivity.h"
+#include "orvan/utility/Log.h"
 
 struct Connectivity::Side {
   const char* name;  // "in" or "out"

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "Connectivity.h"
-#include "EdgeBase.h"
-#include "ErrorConnectivity.h"
+#include "orvan/core/Connectivity.h"
+#include "orvan/core/EdgeBase.h"
+#include "orvan/utility/ErrorConnectivity.h"
 
 namespace {
 // Whether an edge lies in the id block of the tree; an edge outside it belongs to no

@@ -1,8 +1,8 @@
-#include "EdgeBase.h"
+#include "orvan/core/EdgeBase.h"
 
 #include <string>
 
-#include "Log.h"
+#include "orvan/utility/Log.h"
 
 EdgeBase::EdgeBase(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                    Persistent* parent, Persistent* root)

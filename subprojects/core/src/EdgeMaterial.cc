@@ -1,3 +1,3 @@
-#include "EdgeMaterial.h"
+#include "orvan/core/EdgeMaterial.h"
 
 EdgeMaterial::~EdgeMaterial() = default;

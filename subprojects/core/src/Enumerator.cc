@@ -1,4 +1,4 @@
-#include "Enumerator.h"
+#include "orvan/core/Enumerator.h"
 
 namespace Orvan::Core {
 

@@ -1,4 +1,4 @@
-#include "ErrorNoComponent.h"
+#include "orvan/core/ErrorNoComponent.h"
 
 ErrorNoComponent::ErrorNoComponent(const char* function, Text name) : Error(function) {
   addLine({"Non-existing component error: ", "Component ", name.view(),

@@ -1,4 +1,4 @@
-#include "ErrorScaler.h"
+#include "orvan/core/ErrorScaler.h"
 
 ErrorScaler::ErrorScaler(const char* function, Text detail) : Error(function)
 {

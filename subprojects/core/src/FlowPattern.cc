@@ -1,8 +1,8 @@
-#include "FlowPattern.h"
+#include "orvan/core/FlowPattern.h"
 
 #include <iostream>
 
-#include "Assert.h"
+#include "orvan/utility/Assert.h"
 
 using Orvan::Utility::Direction;
 

@@ -1,4 +1,4 @@
-#include "FlowPatternSpiral.h"
+#include "orvan/core/FlowPatternSpiral.h"
 
 FlowPatternSpiralRight66::FlowPatternSpiralRight66()
     : FlowPatternAscii<6, 6>(FlowPatternSpiralRight66Pattern) {}

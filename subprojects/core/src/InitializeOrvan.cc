@@ -1,9 +1,9 @@
-#include "BaseActive.h"
-#include "ComponentListInterface.h"
-#include "Diagnostic.h"
-#include "NodeFactory.h"
-#include "OrvanInitializer.h"
-#include "Registrar.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/utility/Diagnostic.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/core/OrvanInitializer.h"
+#include "orvan/core/Registrar.h"
 
 int initializationCounter = 0;
 

@@ -1,6 +1,6 @@
-#include "Jacobian.h"
+#include "orvan/core/Jacobian.h"
 
-#include "LuDense.h"
+#include "orvan/core/LuDense.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "Jacobian.h"
+#include "orvan/core/Jacobian.h"
 
-#include "BmpIo.h"
+#include "orvan/core/BmpIo.h"
 
 #include <iostream>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "Jacobian.h"
+#include "orvan/core/Jacobian.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <cs.h>
 
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 double Jacobian::setcolumn(const std::vector<Value>& residuals, int k, double s)
 {

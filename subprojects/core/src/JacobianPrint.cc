@@ -1,4 +1,4 @@
-#include "Jacobian.h"
+#include "orvan/core/Jacobian.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,10 +1,10 @@
-#include "LockTable.h"
+#include "orvan/core/LockTable.h"
 
 #include <iostream>
 #include <vector>
 
-#include "Assert.h"
-#include "ErrorRunTime.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 namespace Orvan::Core {
 namespace {

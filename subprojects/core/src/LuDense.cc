@@ -1,4 +1,4 @@
-#include "LuDense.h"
+#include "orvan/core/LuDense.h"
 
 #include <cmath>
 #include <cstddef>

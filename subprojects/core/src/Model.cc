@@ -1,11 +1,11 @@
-#include "Model.h"
+#include "orvan/core/Model.h"
 
 #include <iostream>
 
-#include "ComponentListInterface.h"
-#include "ErrorRunTime.h"
-#include "Log.h"
-#include "Quantity.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Log.h"
+#include "orvan/persistency/Quantity.h"
 
 namespace {
 // Model's own lines are one level quieter than the usual ones; recorded errors and

@@ -2,17 +2,17 @@
 #include <sstream>
 #include <string>
 
-#include "ErrorRunTime.h"
-#include "Integer.h"
-#include "Log.h"
-#include "Model.h"
-#include "ModelReportText.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/utility/Log.h"
+#include "orvan/core/Model.h"
+#include "orvan/core/ModelReportText.h"
 #include "ModelReportWalk.h"
-#include "OrvanVersion.h"
-#include "Quantity.h"
-#include "String.h"
-#include "StringVector.h"
-#include "Timing.h"
+#include "orvan/core/OrvanVersion.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/String.h"
+#include "orvan/persistency/StringVector.h"
+#include "orvan/utility/Timing.h"
 
 extern const char* const modelHtmlScript;
 

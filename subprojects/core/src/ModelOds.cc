@@ -1,12 +1,12 @@
 #include <fstream>
 #include <string>
 
-#include "Log.h"
-#include "Model.h"
-#include "ModelReportText.h"
+#include "orvan/utility/Log.h"
+#include "orvan/core/Model.h"
+#include "orvan/core/ModelReportText.h"
 #include "ModelReportWalk.h"
-#include "MyCast.h"
-#include "Quantity.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/persistency/Quantity.h"
 
 namespace {
 constexpr int quieter = -1;

@@ -1,12 +1,12 @@
 #include <ostream>
 
-#include "Error.h"
-#include "Integer.h"
-#include "Model.h"
+#include "orvan/utility/Error.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/core/Model.h"
 #include "ModelReportWalk.h"
-#include "Quantity.h"
-#include "String.h"
-#include "StringVector.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/String.h"
+#include "orvan/persistency/StringVector.h"
 
 std::ostream& Model::print(std::ostream& out, bool strings, bool quantities, bool integers,
                            bool children) const {

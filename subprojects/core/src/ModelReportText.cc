@@ -1,6 +1,6 @@
-#include "ModelReportText.h"
+#include "orvan/core/ModelReportText.h"
 
-#include "TextUtilities.h"
+#include "orvan/utility/TextUtilities.h"
 
 std::string xmlEscape(const std::string& text) {
   std::string out;

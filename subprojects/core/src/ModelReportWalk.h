@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Model.h"
-#include "MyCast.h"
+#include "orvan/core/Model.h"
+#include "orvan/persistency/MyCast.h"
 
 // A child met by a report writer, as a Model; ErrorDynamicCast naming the writer when it
 // is not one. The writers only read the tree; the cast takes a non-constant node because

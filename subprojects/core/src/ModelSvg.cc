@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "ErrorRunTime.h"
-#include "Log.h"
-#include "Model.h"
-#include "ModelReportText.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Log.h"
+#include "orvan/core/Model.h"
+#include "orvan/core/ModelReportText.h"
 
 namespace {
 constexpr int quieter = -1;

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "Enumerations.h"
-#include "ErrorRunTime.h"
-#include "Integer.h"
-#include "Log.h"
-#include "Model.h"
-#include "ModelReportText.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/utility/Log.h"
+#include "orvan/core/Model.h"
+#include "orvan/core/ModelReportText.h"
 #include "ModelReportWalk.h"
-#include "OrvanVersion.h"
-#include "Quantity.h"
-#include "String.h"
-#include "Timing.h"
+#include "orvan/core/OrvanVersion.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/String.h"
+#include "orvan/utility/Timing.h"
 
 namespace {
 constexpr int quieter = -1;  // the reports log one level quieter, like Model itself

@@ -1,11 +1,11 @@
-#include "NumericFunctions.h"
+#include "orvan/core/NumericFunctions.h"
 
 #include <cmath>
 #include <sstream>
 
-#include "ErrorBrowsing.h"
-#include "Log.h"
-#include "Model.h"
+#include "orvan/utility/ErrorBrowsing.h"
+#include "orvan/utility/Log.h"
+#include "orvan/core/Model.h"
 
 void clipup(Value& x, const Value& lo, const Value& hi) {
   if (x > hi) x = hi;

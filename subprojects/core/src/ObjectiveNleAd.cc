@@ -1,9 +1,9 @@
-#include "ObjectiveNleAd.h"
+#include "orvan/core/ObjectiveNleAd.h"
 
-#include "Assert.h"
-#include "Error.h"
-#include "Jacobian.h"
-#include "Log.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/Error.h"
+#include "orvan/core/Jacobian.h"
+#include "orvan/utility/Log.h"
 
 #define OBJ_LOG(level, expression) ORVAN_LOG_ADJ(level, -2, expression)
 

@@ -1,6 +1,6 @@
-#include "ObjectiveNleAdFlowsheet.h"
+#include "orvan/core/ObjectiveNleAdFlowsheet.h"
 
-#include "Log.h"
+#include "orvan/utility/Log.h"
 
 ObjectiveNleAdFlowsheet::ObjectiveNleAdFlowsheet(std::string tag) : ObjectiveNleAdVertex(std::move(tag)) {}
 

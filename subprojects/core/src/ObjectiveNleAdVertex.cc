@@ -1,9 +1,9 @@
-#include "ObjectiveNleAdVertex.h"
+#include "orvan/core/ObjectiveNleAdVertex.h"
 
 #include <sstream>
 
-#include "Error.h"
-#include "Log.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 
 #define OBJ_LOG(level, expression) ORVAN_LOG_ADJ(level, -2, expression)
 

@@ -1,12 +1,12 @@
-#include "ObjectiveNleAuto.h"
+#include "orvan/core/ObjectiveNleAuto.h"
 
 #include <cmath>
 
-#include "Assert.h"
-#include "BaseActive.h"
-#include "Error.h"
-#include "Jacobian.h"
-#include "Log.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/utility/Error.h"
+#include "orvan/core/Jacobian.h"
+#include "orvan/utility/Log.h"
 
 // Lines of the equation systems are written from verbosity level + 2 on.
 #define OBJ_LOG(level, expression) ORVAN_LOG_ADJ(level, -2, expression)

@@ -1,3 +1,3 @@
-#include "ObjectiveNleInterface.h"
+#include "orvan/core/ObjectiveNleInterface.h"
 
 ObjectiveNleInterface::~ObjectiveNleInterface() = default;

@@ -1,6 +1,6 @@
-#include "ObjectiveNleAuto.h"
+#include "orvan/core/ObjectiveNleAuto.h"
 
-#include "Quantity.h"
+#include "orvan/persistency/Quantity.h"
 
 // Unknowns that are stored Quantity variables are shown with their full tag
 // in diagnostic lines; other Values have no tag of their own.

@@ -1,11 +1,11 @@
-#include "OrvanInitializer.h"
+#include "orvan/core/OrvanInitializer.h"
 
 #include <string>
 
-#include "Diagnostic.h"
-#include "FlowPattern.h"
-#include "OrvanVersion.h"
-#include "Registrar.h"
+#include "orvan/utility/Diagnostic.h"
+#include "orvan/core/FlowPattern.h"
+#include "orvan/core/OrvanVersion.h"
+#include "orvan/core/Registrar.h"
 
 namespace {
 // Zero-initialised before any dynamic initialisation, whichever unit runs first.

@@ -1,4 +1,4 @@
-#include "OrvanVersion.h"
+#include "orvan/core/OrvanVersion.h"
 
 #include <array>
 #include <string_view>

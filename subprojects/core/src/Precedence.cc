@@ -1,4 +1,4 @@
-#include "Precedence.h"
+#include "orvan/core/Precedence.h"
 
 Precedence::~Precedence() {
   if (owned_) Orvan::Core::omp_destroy_lock(&lock);

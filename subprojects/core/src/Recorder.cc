@@ -1,10 +1,10 @@
-#include "Recorder.h"
+#include "orvan/core/Recorder.h"
 
 #include <ostream>
 
-#include "ComponentListInterface.h"
-#include "ErrorRunTime.h"
-#include "Quantity.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/persistency/Quantity.h"
 
 namespace {
 // The object that holds the variable at path: a variable path is a node path, ".", and

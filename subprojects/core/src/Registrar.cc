@@ -1,10 +1,10 @@
-#include "Registrar.h"
+#include "orvan/core/Registrar.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 
-#include "Assert.h"
+#include "orvan/utility/Assert.h"
 
 std::vector<Registrar::Product>* Registrar::productList_ = nullptr;
 

@@ -1,8 +1,8 @@
 #include "RegistrarFlowPattern.h"
 
-#include "FlowPatternSimple.h"
-#include "FlowPatternSpiral.h"
-#include "OrvanInitializer.h"  // its static instance creates the registry before ours runs
+#include "orvan/core/FlowPatternSimple.h"
+#include "orvan/core/FlowPatternSpiral.h"
+#include "orvan/core/OrvanInitializer.h"  // its static instance creates the registry before ours runs
 
 RegistrarFlowPattern::RegistrarFlowPattern() {
   auto& f = *flowPatternFactory;

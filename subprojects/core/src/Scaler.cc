@@ -1,9 +1,9 @@
-#include "Scaler.h"
+#include "orvan/core/Scaler.h"
 
 #include <cmath>
 
-#include "ErrorScaler.h"
-#include "ErrorSmartEnum.h"
+#include "orvan/core/ErrorScaler.h"
+#include "orvan/utility/ErrorSmartEnum.h"
 
 using Orvan::Utility::ScalingMode;
 

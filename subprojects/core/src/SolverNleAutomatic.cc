@@ -1,12 +1,12 @@
-#include "SolverNleAutomatic.h"
+#include "orvan/core/SolverNleAutomatic.h"
 
 #include <cmath>
 #include <vector>
 
-#include "Assert.h"
-#include "Log.h"
-#include "NumericFunctions.h"
-#include "ObjectiveNleAd.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/Log.h"
+#include "orvan/core/NumericFunctions.h"
+#include "orvan/core/ObjectiveNleAd.h"
 
 #define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
 #define VERIFY_LOG(level, expression) ORVAN_LOG_ADJ(level, 1, expression)

@@ -1,12 +1,12 @@
-#include "SolverNleInterface.h"
+#include "orvan/core/SolverNleInterface.h"
 
 #include <cmath>
 #include <iomanip>
 #include <iostream>
 
-#include "Assert.h"
-#include "Log.h"
-#include "ObjectiveNleInterface.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/Log.h"
+#include "orvan/core/ObjectiveNleInterface.h"
 
 // A line of level L is written when the verbosity sum reaches L + 2.
 #define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)

@@ -1,9 +1,9 @@
-#include "SolverNleNumeric.h"
+#include "orvan/core/SolverNleNumeric.h"
 
 #include <cmath>
 
-#include "Log.h"
-#include "ObjectiveNleInterface.h"
+#include "orvan/utility/Log.h"
+#include "orvan/core/ObjectiveNleInterface.h"
 
 #define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
 // verifySolution writes from the verbosity sum L - 1 on, without the offset.

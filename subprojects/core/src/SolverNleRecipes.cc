@@ -1,13 +1,13 @@
-#include "SolverNleRecipes.h"
+#include "orvan/core/SolverNleRecipes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "Error.h"
-#include "Log.h"
-#include "NumericFunctions.h"
-#include "ObjectiveNleAd.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/core/NumericFunctions.h"
+#include "orvan/core/ObjectiveNleAd.h"
 
 #define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
 

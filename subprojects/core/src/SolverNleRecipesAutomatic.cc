@@ -1,6 +1,6 @@
-#include "SolverNleRecipesAutomatic.h"
+#include "orvan/core/SolverNleRecipesAutomatic.h"
 
-#include "Log.h"
+#include "orvan/utility/Log.h"
 
 SolverNleRecipesAutomatic::SolverNleRecipesAutomatic(int n, ObjectiveNleInterface& objective)
     : SolverNleInterface(objective), SolverNleRecipes(n, objective), Automatic(objective)

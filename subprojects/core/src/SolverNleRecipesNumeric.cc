@@ -1,6 +1,6 @@
-#include "SolverNleRecipesNumeric.h"
+#include "orvan/core/SolverNleRecipesNumeric.h"
 
-#include "Log.h"
+#include "orvan/utility/Log.h"
 
 #define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
 

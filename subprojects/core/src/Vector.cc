@@ -1,4 +1,4 @@
-#include "Vector.h"
+#include "orvan/core/Vector.h"
 
 #include <cmath>
 

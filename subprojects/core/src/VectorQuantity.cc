@@ -1,7 +1,7 @@
-#include "Vector.h"
+#include "orvan/core/Vector.h"
 
-#include "Assert.h"
-#include "Quantity.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/persistency/Quantity.h"
 
 // The members that reach into a viewed vector, of Values or of Quantities.
 

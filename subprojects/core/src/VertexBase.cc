@@ -1,12 +1,12 @@
-#include "VertexBase.h"
+#include "orvan/core/VertexBase.h"
 
 #include <fstream>
 
-#include "ComponentListInterface.h"
-#include "EdgeBase.h"
-#include "ErrorConnectivity.h"
-#include "ErrorRunTime.h"
-#include "Log.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/EdgeBase.h"
+#include "orvan/utility/ErrorConnectivity.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Log.h"
 #include "VertexPorts.h"
 
 VertexBase::VertexBase(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,

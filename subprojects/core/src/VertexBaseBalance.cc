@@ -1,9 +1,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "Error.h"
-#include "Log.h"
-#include "VertexBase.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/core/VertexBase.h"
 
 std::string VertexBase::printed(const Value& value) {
   std::ostringstream out;

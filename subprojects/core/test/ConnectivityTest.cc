@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Connectivity.h"
+#include "orvan/core/Connectivity.h"
 #include "FakeComponentList.h"
 #include "GraphTestTypes.h"
 

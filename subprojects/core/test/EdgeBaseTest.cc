@@ -4,8 +4,8 @@
 
 #include "FakeComponentList.h"
 #include "GraphTestTypes.h"
-#include "LockTable.h"
-#include "String.h"
+#include "orvan/core/LockTable.h"
+#include "orvan/persistency/String.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ComponentListInterface.h"
-#include "ErrorNoComponent.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/ErrorNoComponent.h"
 
 // A component list of bare names for tests; installs itself for its lifetime and keeps
 // NCOMPONENTS equal to its size.

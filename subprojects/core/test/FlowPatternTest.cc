@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "FlowPatternSimple.h"
-#include "FlowPatternSpiral.h"
-#include "OrvanInitializer.h"
+#include "orvan/core/FlowPatternSimple.h"
+#include "orvan/core/FlowPatternSpiral.h"
+#include "orvan/core/OrvanInitializer.h"
 
 using Orvan::Utility::Direction;
 

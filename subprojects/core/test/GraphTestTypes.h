@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "ErrorOf.h"
-#include "Connectivity.h"
-#include "EdgeBase.h"
-#include "EdgeMaterial.h"
-#include "Error.h"
-#include "Model.h"
-#include "MyCast.h"
-#include "NodeFactory.h"
-#include "Quantity.h"
-#include "Value.h"
+#include "orvan/core/Connectivity.h"
+#include "orvan/core/EdgeBase.h"
+#include "orvan/core/EdgeMaterial.h"
+#include "orvan/utility/Error.h"
+#include "orvan/core/Model.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/value/Value.h"
 
 using Orvan::Persistency::Defaults;
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "BaseActive.h"
-#include "Diagnostic.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/utility/Diagnostic.h"
 #include "FakeComponentList.h"
-#include "NodeFactory.h"
-#include "OrvanInitializer.h"
-#include "OrvanVersion.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/core/OrvanInitializer.h"
+#include "orvan/core/OrvanVersion.h"
 
 TEST(InitializeOrvan, OnceOnlyUntilUninitialized) {
   const bool strict = strict_ro;

@@ -1,5 +1,5 @@
-#include "BmpIo.h"
-#include "Jacobian.h"
+#include "orvan/core/BmpIo.h"
+#include "orvan/core/Jacobian.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Jacobian.h"
-#include "LuDense.h"
+#include "orvan/core/Jacobian.h"
+#include "orvan/core/LuDense.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "LockTable.h"
-#include "Precedence.h"
-#include "Task.h"
+#include "orvan/core/LockTable.h"
+#include "orvan/core/Precedence.h"
+#include "orvan/core/Task.h"
 
 using namespace Orvan::Core;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ModelReportText.h"
-#include "OrvanVersion.h"
+#include "orvan/core/ModelReportText.h"
+#include "orvan/core/OrvanVersion.h"
 #include "ReportModel.h"
 #include "WellFormedXml.h"
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "BaseActive.h"
-#include "NumericFunctions.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/core/NumericFunctions.h"
 #include "TestModel.h"
 
 namespace {

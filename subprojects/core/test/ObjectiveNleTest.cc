@@ -1,11 +1,11 @@
-#include "BaseActive.h"
-#include "ErrorRunTime.h"
-#include "Jacobian.h"
-#include "ObjectiveNleAd.h"
-#include "ObjectiveNleAdFlowsheet.h"
-#include "ObjectiveNleAdVertex.h"
-#include "ObjectiveNleAuto.h"
-#include "Quantity.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/core/Jacobian.h"
+#include "orvan/core/ObjectiveNleAd.h"
+#include "orvan/core/ObjectiveNleAdFlowsheet.h"
+#include "orvan/core/ObjectiveNleAdVertex.h"
+#include "orvan/core/ObjectiveNleAuto.h"
+#include "orvan/persistency/Quantity.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FakeComponentList.h"
-#include "Recorder.h"
+#include "orvan/core/Recorder.h"
 #include "TestModel.h"
 
 using Orvan::Persistency::Defaults;

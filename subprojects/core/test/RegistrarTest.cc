@@ -4,9 +4,9 @@
 #include <sstream>
 #include <vector>
 
-#include "OrvanInitializer.h"
-#include "OrvanVersion.h"
-#include "Registrar.h"
+#include "orvan/core/OrvanInitializer.h"
+#include "orvan/core/OrvanVersion.h"
+#include "orvan/core/Registrar.h"
 
 namespace {
 std::vector<std::string> lines(const std::string& text) {

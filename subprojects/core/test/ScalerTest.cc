@@ -1,6 +1,6 @@
-#include "ErrorScaler.h"
-#include "ErrorSmartEnum.h"
-#include "Scaler.h"
+#include "orvan/core/ErrorScaler.h"
+#include "orvan/utility/ErrorSmartEnum.h"
+#include "orvan/core/Scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "BaseActive.h"
-#include "ErrorRunTime.h"
-#include "ObjectiveNleAd.h"
-#include "SolverNleRecipesAutomatic.h"
-#include "SolverNleRecipesNumeric.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/core/ObjectiveNleAd.h"
+#include "orvan/core/SolverNleRecipesAutomatic.h"
+#include "orvan/core/SolverNleRecipesNumeric.h"
 
 #include <gtest/gtest.h>
 

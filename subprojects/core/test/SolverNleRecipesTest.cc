@@ -1,8 +1,8 @@
-#include "ErrorRunTime.h"
-#include "Jacobian.h"
-#include "ObjectiveNleInterface.h"
-#include "SolverNleRecipesAutomatic.h"
-#include "SolverNleRecipesNumeric.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/core/Jacobian.h"
+#include "orvan/core/ObjectiveNleInterface.h"
+#include "orvan/core/SolverNleRecipesAutomatic.h"
+#include "orvan/core/SolverNleRecipesNumeric.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "ErrorOf.h"
-#include "Error.h"
-#include "Model.h"
-#include "NodeFactory.h"
-#include "Quantity.h"
-#include "Value.h"
+#include "orvan/utility/Error.h"
+#include "orvan/core/Model.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/value/Value.h"
 
 class TestModel : public Model {
 public:

@@ -1,7 +1,7 @@
-#include "BaseActive.h"
-#include "ErrorUnit.h"
-#include "Quantity.h"
-#include "Vector.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/value/ErrorUnit.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/core/Vector.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "FakeComponentList.h"
 #include "GraphTestTypes.h"
-#include "VertexBase.h"
+#include "orvan/core/VertexBase.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ConfigurationKey.h"
+#include "orvan/persistency/ConfigurationKey.h"
 
 #include <utility>
 
-#include "ErrorConfiguration.h"
+#include "orvan/persistency/ErrorConfiguration.h"
 
 #ifndef ORVAN_CONFIG_FILE
 #define ORVAN_CONFIG_FILE "/etc/orvan/orvan.conf"

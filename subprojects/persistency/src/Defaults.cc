@@ -1,4 +1,4 @@
-#include "Defaults.h"
+#include "orvan/persistency/Defaults.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "ErrorConfiguration.h"
+#include "orvan/persistency/ErrorConfiguration.h"
 
 ErrorConfiguration::ErrorConfiguration(const char* function, const std::string& path)
     : Error(function) {

@@ -1,4 +1,4 @@
-#include "ErrorPostgres.h"
+#include "orvan/persistency/ErrorPostgres.h"
 
 ErrorPostgres::ErrorPostgres(const char* function, Text text) : Error(function) {
   // libpq's messages end in a line feed of their own; one line end is enough.

@@ -1,4 +1,4 @@
-#include "Integer.h"
+#include "orvan/persistency/Integer.h"
 
 #include <ostream>
 

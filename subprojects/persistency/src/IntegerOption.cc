@@ -1,4 +1,4 @@
-#include "IntegerOption.h"
+#include "orvan/persistency/IntegerOption.h"
 
 namespace Orvan {
 namespace Persistency {

@@ -1,4 +1,4 @@
-#include "IntegerVector.h"
+#include "orvan/persistency/IntegerVector.h"
 
 #include <ostream>
 

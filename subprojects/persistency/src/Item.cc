@@ -1,11 +1,11 @@
-#include "Item.h"
+#include "orvan/persistency/Item.h"
 
 #include <utility>
 
-#include "ErrorInvalidCharacter.h"
-#include "Persistent.h"
-#include "TextUtilities.h"
-#include "UtfConverter.h"
+#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/persistency/Persistent.h"
+#include "orvan/utility/TextUtilities.h"
+#include "orvan/utility/UtfConverter.h"
 
 const char Item::separator_ = ':';
 

@@ -1,6 +1,6 @@
-#include "MyCast.h"
+#include "orvan/persistency/MyCast.h"
 
-#include "ErrorDynamicCast.h"
+#include "orvan/utility/ErrorDynamicCast.h"
 
 void throwBadCast(const Node* node, const char* required, const char* function) {
   if (node == nullptr) throw ErrorDynamicCast(function, "null", required, "");

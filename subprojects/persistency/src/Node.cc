@@ -1,11 +1,11 @@
-#include "Node.h"
+#include "orvan/persistency/Node.h"
 
 #include <ostream>
 #include <utility>
 
-#include "Assert.h"
-#include "ErrorRunTime.h"
-#include "NodeFactory.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/persistency/NodeFactory.h"
 
 using Orvan::Persistency::Defaults;
 

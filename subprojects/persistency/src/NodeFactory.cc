@@ -1,10 +1,10 @@
-#include "NodeFactory.h"
+#include "orvan/persistency/NodeFactory.h"
 
 #include <algorithm>
 #include <iostream>
 
-#include "ErrorObjectFactory.h"
-#include "ErrorRunTime.h"
+#include "orvan/utility/ErrorObjectFactory.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Persistency::IntegerOption;

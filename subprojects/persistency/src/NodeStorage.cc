@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "ErrorInvalidCharacter.h"
-#include "ErrorRunTime.h"
-#include "Log.h"
-#include "Node.h"
-#include "NodeFactory.h"
-#include "Persistency.h"
-#include "TextUtilities.h"
+#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Log.h"
+#include "orvan/persistency/Node.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Persistency.h"
+#include "orvan/utility/TextUtilities.h"
 
 using Orvan::Persistency::Defaults;
 

@@ -1,13 +1,13 @@
-#include "Object.h"
+#include "orvan/persistency/Object.h"
 
-#include "ErrorRunTime.h"
-#include "Integer.h"
-#include "IntegerVector.h"
-#include "Quantity.h"
-#include "QuantityMatrix.h"
-#include "QuantityVector.h"
-#include "String.h"
-#include "StringVector.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/IntegerVector.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/QuantityMatrix.h"
+#include "orvan/persistency/QuantityVector.h"
+#include "orvan/persistency/String.h"
+#include "orvan/persistency/StringVector.h"
 
 Object::Object(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                Persistent* parent, Persistent* root)

@@ -1,15 +1,15 @@
 #include <ostream>
 
-#include "Assert.h"
-#include "Integer.h"
-#include "IntegerVector.h"
-#include "Object.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/IntegerVector.h"
+#include "orvan/persistency/Object.h"
 #include "ObjectCompare.h"
-#include "Quantity.h"
-#include "QuantityMatrix.h"
-#include "QuantityVector.h"
-#include "String.h"
-#include "StringVector.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/QuantityMatrix.h"
+#include "orvan/persistency/QuantityVector.h"
+#include "orvan/persistency/String.h"
+#include "orvan/persistency/StringVector.h"
 
 namespace {
 

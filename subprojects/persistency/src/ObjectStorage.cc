@@ -1,11 +1,11 @@
-#include "Error.h"
-#include "ErrorRunTime.h"
-#include "Integer.h"
-#include "Log.h"
-#include "NodeFactory.h"
-#include "Object.h"
-#include "Persistency.h"
-#include "String.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/utility/Log.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Object.h"
+#include "orvan/persistency/Persistency.h"
+#include "orvan/persistency/String.h"
 
 int Object::retrieveInteger(const Orvan::Persistency::Defaults& defaults, uint32_t id,
                             Persistency* store, std::string name, int min, int max,

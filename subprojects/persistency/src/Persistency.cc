@@ -1,11 +1,11 @@
-#include "Persistency.h"
+#include "orvan/persistency/Persistency.h"
 
 #include <algorithm>
 #include <map>
 
-#include "ErrorRunTime.h"
-#include "Integer.h"
-#include "String.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/String.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "PersistencyPostgres.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 
 #include <algorithm>
 #include <string>
 
-#include "ConfigurationKey.h"
-#include "ErrorPostgres.h"
-#include "Log.h"
+#include "orvan/persistency/ConfigurationKey.h"
+#include "orvan/persistency/ErrorPostgres.h"
+#include "orvan/utility/Log.h"
 #include "PersistencyPostgresResult.h"
 #include "PersistencyPostgresText.h"
-#include "Persistent.h"
+#include "orvan/persistency/Persistent.h"
 
 namespace {
 

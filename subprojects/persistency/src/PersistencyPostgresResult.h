@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "PersistencyPostgres.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 
 // Owns one PGresult and reads its cells as text.
 class PersistencyPostgres::Result {

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "ErrorPostgres.h"
-#include "Integer.h"
-#include "Log.h"
-#include "PersistencyPostgres.h"
+#include "orvan/persistency/ErrorPostgres.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/utility/Log.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 #include "PersistencyPostgresResult.h"
 #include "PersistencyPostgresText.h"
-#include "Persistent.h"
-#include "Quantity.h"
-#include "String.h"
+#include "orvan/persistency/Persistent.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/String.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <type_traits>
 #include <vector>
 
-#include "IntegerVector.h"
-#include "Log.h"
-#include "PersistencyPostgres.h"
+#include "orvan/persistency/IntegerVector.h"
+#include "orvan/utility/Log.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 #include "PersistencyPostgresResult.h"
 #include "PersistencyPostgresText.h"
-#include "Persistent.h"
-#include "QuantityMatrix.h"
-#include "QuantityVector.h"
-#include "StringVector.h"
-#include "TextUtilities.h"
+#include "orvan/persistency/Persistent.h"
+#include "orvan/persistency/QuantityMatrix.h"
+#include "orvan/persistency/QuantityVector.h"
+#include "orvan/persistency/StringVector.h"
+#include "orvan/utility/TextUtilities.h"
 
 namespace {
 

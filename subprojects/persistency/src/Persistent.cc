@@ -1,4 +1,4 @@
-#include "Persistent.h"
+#include "orvan/persistency/Persistent.h"
 
 #include <ctime>
 #include <utility>

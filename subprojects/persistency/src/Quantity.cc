@@ -1,4 +1,4 @@
-#include "Quantity.h"
+#include "orvan/persistency/Quantity.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "QuantityMatrix.h"
+#include "orvan/persistency/QuantityMatrix.h"
 
 #include <ostream>
 
-#include "ErrorRunTime.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 const std::string QuantityMatrix::type_ = "QuantityMatrix";
 

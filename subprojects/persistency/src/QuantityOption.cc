@@ -1,8 +1,8 @@
-#include "QuantityOption.h"
+#include "orvan/persistency/QuantityOption.h"
 
 #include <sstream>
 
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 namespace Orvan {
 namespace Persistency {

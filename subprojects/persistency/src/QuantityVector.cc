@@ -1,4 +1,4 @@
-#include "QuantityVector.h"
+#include "orvan/persistency/QuantityVector.h"
 
 const std::string QuantityVector::type_ = "QuantityVector";
 

@@ -1,4 +1,4 @@
-#include "String.h"
+#include "orvan/persistency/String.h"
 
 #include <ostream>
 

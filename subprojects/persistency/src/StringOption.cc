@@ -1,4 +1,4 @@
-#include "StringOption.h"
+#include "orvan/persistency/StringOption.h"
 
 namespace Orvan {
 namespace Persistency {

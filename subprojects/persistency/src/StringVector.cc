@@ -1,3 +1,3 @@
-#include "StringVector.h"
+#include "orvan/persistency/StringVector.h"
 
 const std::string StringVector::type_ = "StringVector";

@@ -1,9 +1,9 @@
-#include "TypeDescriptor.h"
+#include "orvan/persistency/TypeDescriptor.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "ErrorRunTime.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 namespace Orvan {
 namespace Persistency {

@@ -1,8 +1,8 @@
-#include "TypeVector.h"
+#include "orvan/persistency/TypeVector.h"
 
 #include <string>
 
-#include "ErrorRunTime.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 void throwNegativeSize(int64_t size) {
   throw ErrorRunTime("TypeVector::TypeVector",

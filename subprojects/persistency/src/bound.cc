@@ -1,4 +1,4 @@
-#include "bound.h"
+#include "orvan/persistency/bound.h"
 
 #include <cmath>
 

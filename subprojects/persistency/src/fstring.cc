@@ -1,4 +1,4 @@
-#include "fstring.h"
+#include "orvan/persistency/fstring.h"
 
 #include <climits>
 #include <cstdarg>

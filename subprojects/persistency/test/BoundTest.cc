@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "bound.h"
+#include "orvan/persistency/bound.h"
 
 namespace {
 

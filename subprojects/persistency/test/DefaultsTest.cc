@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "Defaults.h"
+#include "orvan/persistency/Defaults.h"
 
 using Orvan::Persistency::Defaults;
 

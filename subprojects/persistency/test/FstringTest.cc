@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "fstring.h"
+#include "orvan/persistency/fstring.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <sstream>
 #include <string>
 
-#include "Integer.h"
-#include "IntegerVector.h"
-#include "String.h"
-#include "StringVector.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/IntegerVector.h"
+#include "orvan/persistency/String.h"
+#include "orvan/persistency/StringVector.h"
 #include "TestTypes.h"
 
 namespace {

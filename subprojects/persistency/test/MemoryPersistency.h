@@ -17,17 +17,17 @@
 #include <type_traits>
 #include <vector>
 
-#include "ErrorRunTime.h"
-#include "Integer.h"
-#include "IntegerVector.h"
-#include "Persistency.h"
-#include "Persistent.h"
-#include "Quantity.h"
-#include "QuantityMatrix.h"
-#include "QuantityVector.h"
-#include "String.h"
-#include "StringVector.h"
-#include "bound.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/IntegerVector.h"
+#include "orvan/persistency/Persistency.h"
+#include "orvan/persistency/Persistent.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/QuantityMatrix.h"
+#include "orvan/persistency/QuantityVector.h"
+#include "orvan/persistency/String.h"
+#include "orvan/persistency/StringVector.h"
+#include "orvan/persistency/bound.h"
 
 class MemoryPersistency : public Persistency {
 public:

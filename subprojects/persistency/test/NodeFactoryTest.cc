@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "MemoryPersistency.h"
-#include "Node.h"
-#include "NodeFactory.h"
+#include "orvan/persistency/Node.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "TestTypes.h"
 
 using namespace Orvan::Persistency;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "MemoryPersistency.h"
-#include "Node.h"
-#include "NodeFactory.h"
+#include "orvan/persistency/Node.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "TestTypes.h"
 
 using Orvan::Persistency::Defaults;

@@ -3,9 +3,9 @@
 #include <sstream>
 #include <string>
 
-#include "ErrorInvalidCharacter.h"
-#include "Node.h"
-#include "NodeFactory.h"
+#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/persistency/Node.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "TestTypes.h"
 
 using Orvan::Persistency::Defaults;

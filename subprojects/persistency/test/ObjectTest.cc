@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "MyCast.h"
+#include "orvan/persistency/MyCast.h"
 #include "SampleObject.h"
 #include "TestTypes.h"
 

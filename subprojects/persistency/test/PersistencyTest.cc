@@ -3,11 +3,11 @@
 #include <map>
 #include <string>
 
-#include "Integer.h"
-#include "IntegerVector.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/IntegerVector.h"
 #include "MemoryPersistency.h"
-#include "String.h"
-#include "StringVector.h"
+#include "orvan/persistency/String.h"
+#include "orvan/persistency/StringVector.h"
 #include "TestTypes.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "MemoryPersistency.h"
-#include "Quantity.h"
-#include "QuantityMatrix.h"
-#include "QuantityOption.h"
-#include "QuantityVector.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/QuantityMatrix.h"
+#include "orvan/persistency/QuantityOption.h"
+#include "orvan/persistency/QuantityVector.h"
 #include "TestTypes.h"
 
 using Orvan::Persistency::QuantityOption;

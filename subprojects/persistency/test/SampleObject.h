@@ -5,16 +5,16 @@
 
 #include <vector>
 
-#include "Integer.h"
-#include "IntegerVector.h"
-#include "NodeFactory.h"
-#include "Object.h"
-#include "Quantity.h"
-#include "QuantityMatrix.h"
-#include "QuantityVector.h"
-#include "String.h"
-#include "StringVector.h"
-#include "Value.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/IntegerVector.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Object.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/QuantityMatrix.h"
+#include "orvan/persistency/QuantityVector.h"
+#include "orvan/persistency/String.h"
+#include "orvan/persistency/StringVector.h"
+#include "orvan/value/Value.h"
 
 class Sample : public Object {
 public:

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "ErrorOf.h"
-#include "Error.h"
-#include "Node.h"
-#include "NodeFactory.h"
+#include "orvan/utility/Error.h"
+#include "orvan/persistency/Node.h"
+#include "orvan/persistency/NodeFactory.h"
 
 // Registers the plain Node under the type name "Node", so trees of plain nodes can be
 // created by type and restored from a store.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Error.h"
-#include "TypeDescriptor.h"
+#include "orvan/utility/Error.h"
+#include "orvan/persistency/TypeDescriptor.h"
 
 using namespace Orvan::Persistency;
 

@@ -1,12 +1,12 @@
-#include "Composition.h"
+#include "orvan/phases/Composition.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "ComponentGeneric.h"
-#include "ListComponents.h"
-#include "Quantity.h"
-#include "Value.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/value/Value.h"
 
 namespace Phase::composition {
 

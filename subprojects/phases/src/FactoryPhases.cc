@@ -1,15 +1,15 @@
-#include "FactoryPhases.h"
+#include "orvan/phases/FactoryPhases.h"
 
 #include <string>
 #include <vector>
 
-#include "Defaults.h"
-#include "NodeFactory.h"
-#include "PhaseIdeal.h"
-#include "PhaseSimple.h"
-#include "PhaseSimpleTotal.h"
-#include "PhaseTotal.h"
-#include "StringOption.h"
+#include "orvan/persistency/Defaults.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/phases/PhaseIdeal.h"
+#include "orvan/phases/PhaseSimple.h"
+#include "orvan/phases/PhaseSimpleTotal.h"
+#include "orvan/phases/PhaseTotal.h"
+#include "orvan/persistency/StringOption.h"
 
 std::int32_t FactoryPhases::count_ = 0;
 

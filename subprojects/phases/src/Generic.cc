@@ -1,15 +1,15 @@
-#include "Generic.h"
+#include "orvan/phases/Generic.h"
 
 #include <utility>
 
-#include "ComponentListInterface.h"
-#include "Error.h"
-#include "ErrorDynamicCast.h"
-#include "ErrorRunTime.h"
-#include "Log.h"
-#include "Node.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorDynamicCast.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Log.h"
+#include "orvan/persistency/Node.h"
 #include "PrintedValue.h"
-#include "Vector.h"
+#include "orvan/core/Vector.h"
 
 namespace {
 // The phase's own model, or an Error when there is none to own.

@@ -1,3 +1,3 @@
-#include "GenericInterface.h"
+#include "orvan/phases/GenericInterface.h"
 
 Phase::GenericInterface::~GenericInterface() = default;

@@ -1,12 +1,12 @@
-#include "Ideal.h"
+#include "orvan/phases/Ideal.h"
 
-#include "ComponentGeneric.h"
-#include "Error.h"
-#include "ErrorRunTime.h"
-#include "ListComponents.h"
-#include "Log.h"
-#include "RouteSupport.h"
-#include "Vector.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/utility/Log.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/core/Vector.h"
 
 using Orvan::Utility::PhaseType;
 using Orvan::Utility::to_string;

@@ -1,15 +1,15 @@
-#include "Mass.h"
+#include "orvan/phases/Mass.h"
 
-#include "Assert.h"
-#include "ComponentListInterface.h"
-#include "Composition.h"
-#include "Error.h"
-#include "ErrorRunTime.h"
-#include "ErrorSmartEnum.h"
-#include "Log.h"
-#include "StringVector.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/phases/Composition.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/ErrorSmartEnum.h"
+#include "orvan/utility/Log.h"
+#include "orvan/persistency/StringVector.h"
 #include "PrintedValue.h"
-#include "SmartEnumerator.h"
+#include "orvan/utility/SmartEnumerator.h"
 
 using Orvan::Utility::MassBalanceMode;
 

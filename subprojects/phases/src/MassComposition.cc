@@ -1,10 +1,10 @@
 // The composition set-ups of the mass phase: mass fractions for Mw, component mass flows
 // for M. None runs a balance.
-#include "ComponentListInterface.h"
-#include "Composition.h"
-#include "Error.h"
-#include "Log.h"
-#include "Mass.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/phases/Composition.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/phases/Mass.h"
 
 using Orvan::Utility::MassBalanceMode;
 using namespace Phase::composition;

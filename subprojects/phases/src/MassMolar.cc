@@ -1,11 +1,11 @@
-#include "MassMolar.h"
+#include "orvan/phases/MassMolar.h"
 
-#include "ComponentGeneric.h"
-#include "Error.h"
-#include "ListComponents.h"
-#include "Log.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/utility/Error.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/utility/Log.h"
 #include "PrintedValue.h"
-#include "SmartEnumerator.h"
+#include "orvan/utility/SmartEnumerator.h"
 
 using Orvan::Utility::MassBalanceMode;
 

@@ -3,12 +3,12 @@
 // mass flows. None runs a conversion.
 #include <string>
 
-#include "ComponentListInterface.h"
-#include "Composition.h"
-#include "Error.h"
-#include "ErrorRunTime.h"
-#include "Log.h"
-#include "MassMolar.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/phases/Composition.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Log.h"
+#include "orvan/phases/MassMolar.h"
 
 using Orvan::Utility::MassBalanceMode;
 using namespace Phase::composition;

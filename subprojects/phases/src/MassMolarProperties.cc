@@ -1,7 +1,7 @@
-#include "MassMolarProperties.h"
+#include "orvan/phases/MassMolarProperties.h"
 
-#include "Error.h"
-#include "Log.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 #include "PrintedValue.h"
 
 namespace Phase {

@@ -1,4 +1,4 @@
-#include "PhaseEosInterface.h"
+#include "orvan/phases/PhaseEosInterface.h"
 
 namespace Phase {
 

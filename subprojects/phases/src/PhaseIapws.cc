@@ -1,4 +1,4 @@
-#include "PhaseIapws.h"
+#include "orvan/phases/PhaseIapws.h"
 
 namespace Phase {
 

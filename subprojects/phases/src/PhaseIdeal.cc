@@ -1,6 +1,6 @@
-#include "PhaseIdeal.h"
+#include "orvan/phases/PhaseIdeal.h"
 
-#include "PhaseGenericDefinitions.h"
+#include "orvan/phases/PhaseGenericDefinitions.h"
 
 template <>
 const std::string PhaseGeneric<Phase::Ideal>::type_ = "PhaseIdeal";

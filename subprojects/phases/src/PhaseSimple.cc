@@ -1,9 +1,9 @@
-#include "PhaseSimple.h"
+#include "orvan/phases/PhaseSimple.h"
 
 #include <utility>
 
-#include "Log.h"
-#include "PhaseTypeOption.h"
+#include "orvan/utility/Log.h"
+#include "orvan/phases/PhaseTypeOption.h"
 
 const std::string PhaseSimple::type_ = "PhaseSimple";
 

@@ -1,8 +1,8 @@
-#include "PhaseSimpleTotal.h"
+#include "orvan/phases/PhaseSimpleTotal.h"
 
 #include <utility>
 
-#include "Log.h"
+#include "orvan/utility/Log.h"
 
 const std::string PhaseSimpleTotal::type_ = "PhaseSimpleTotal";
 

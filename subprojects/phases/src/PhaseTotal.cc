@@ -1,12 +1,12 @@
-#include "PhaseTotal.h"
+#include "orvan/phases/PhaseTotal.h"
 
 #include <utility>
 
-#include "ErrorRunTime.h"
-#include "Log.h"
-#include "MyCast.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Log.h"
+#include "orvan/persistency/MyCast.h"
 #include "PrintedValue.h"
-#include "StreamInterface.h"
+#include "orvan/phases/StreamInterface.h"
 
 const std::string PhaseTotal::type_ = "PhaseTotal";
 

@@ -1,6 +1,6 @@
-#include "PhaseTypeOption.h"
+#include "orvan/phases/PhaseTypeOption.h"
 
-#include "ErrorSmartEnum.h"
+#include "orvan/utility/ErrorSmartEnum.h"
 
 Orvan::Utility::PhaseType Phase::phaseTypeOption(const std::string& text, const std::string& type,
                                                  const char* function) {

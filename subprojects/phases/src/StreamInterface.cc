@@ -1,3 +1,3 @@
-#include "StreamInterface.h"
+#include "orvan/phases/StreamInterface.h"
 
 StreamInterface::~StreamInterface() = default;

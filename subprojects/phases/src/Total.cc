@@ -1,6 +1,6 @@
-#include "Total.h"
+#include "orvan/phases/Total.h"
 
-#include "ErrorRunTime.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 StreamInterface& Phase::Total::stream(const char* function) const {
   if (stream_ == nullptr)

@@ -1,8 +1,8 @@
-#include "TotalPhaseEdge.h"
+#include "orvan/phases/TotalPhaseEdge.h"
 
-#include "ErrorRunTime.h"
-#include "Mass.h"
-#include "MassMolarProperties.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/phases/MassMolarProperties.h"
 
 TotalPhaseEdge::~TotalPhaseEdge() = default;
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "Composition.h"
-#include "ErrorUnit.h"
-#include "Quantity.h"
+#include "orvan/phases/Composition.h"
+#include "orvan/value/ErrorUnit.h"
+#include "orvan/persistency/Quantity.h"
 #include "TestComponents.h"
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Error.h"
-#include "FactoryPhases.h"
+#include "orvan/utility/Error.h"
+#include "orvan/phases/FactoryPhases.h"
 #include "ModelFluids.h"
-#include "NodeFactory.h"
-#include "PhaseIdeal.h"
-#include "PhaseSimple.h"
-#include "PhaseSimpleTotal.h"
-#include "PhaseTotal.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/phases/PhaseIdeal.h"
+#include "orvan/phases/PhaseSimple.h"
+#include "orvan/phases/PhaseSimpleTotal.h"
+#include "orvan/phases/PhaseTotal.h"
 
 namespace {
 

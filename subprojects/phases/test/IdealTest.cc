@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "../../components/test/TestFluids.h"
-#include "Error.h"
-#include "Ideal.h"
-#include "ListComponents.h"
-#include "Value.h"
-#include "Vector.h"
+#include "orvan/utility/Error.h"
+#include "orvan/phases/Ideal.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/value/Value.h"
+#include "orvan/core/Vector.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "Enumerations.h"
-#include "ListComponents.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/components/ListComponents.h"
 #include "TestComponents.h"
 #include "TestPhases.h"
 

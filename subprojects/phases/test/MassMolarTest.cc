@@ -6,8 +6,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "Enumerations.h"
-#include "ListComponents.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/components/ListComponents.h"
 #include "TestComponents.h"
 #include "TestPhases.h"
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <stdexcept>
 
-#include "BaseActive.h"
-#include "Enumerations.h"
-#include "ErrorRunTime.h"
-#include "ErrorSmartEnum.h"
-#include "ErrorUnit.h"
-#include "ListComponents.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/ErrorSmartEnum.h"
+#include "orvan/value/ErrorUnit.h"
+#include "orvan/components/ListComponents.h"
 #include "TestComponents.h"
 #include "TestPhases.h"
 

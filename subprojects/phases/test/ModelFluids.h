@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../components/test/TestFluids.h"
-#include "ListComponents.h"
+#include "orvan/components/ListComponents.h"
 
 namespace testmodels {
 

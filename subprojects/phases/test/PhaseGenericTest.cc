@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Error.h"
+#include "orvan/utility/Error.h"
 #include "ModelFluids.h"
-#include "NodeFactory.h"
-#include "PhaseGenericDefinitions.h"
-#include "PhaseIdeal.h"
-#include "PhaseSimple.h"
-#include "PhaseTotal.h"
-#include "Vector.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/phases/PhaseGenericDefinitions.h"
+#include "orvan/phases/PhaseIdeal.h"
+#include "orvan/phases/PhaseSimple.h"
+#include "orvan/phases/PhaseTotal.h"
+#include "orvan/core/Vector.h"
 
 namespace phasetest {
 

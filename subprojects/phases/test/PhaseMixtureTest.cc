@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "BaseActive.h"
-#include "ListComponents.h"
-#include "PhaseIdeal.h"
-#include "purecomps/CO2.h"
-#include "purecomps/N2.h"
-#include "purecomps/O2.h"
-#include "purecomps/methane.h"
-#include "purecomps/water.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/phases/PhaseIdeal.h"
+#include "orvan/components/purecomps/CO2.h"
+#include "orvan/components/purecomps/N2.h"
+#include "orvan/components/purecomps/O2.h"
+#include "orvan/components/purecomps/methane.h"
+#include "orvan/components/purecomps/water.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "Error.h"
+#include "orvan/utility/Error.h"
 #include "ModelFluids.h"
-#include "PhaseSimple.h"
-#include "PhaseSimpleTotal.h"
-#include "StreamInterface.h"
+#include "orvan/phases/PhaseSimple.h"
+#include "orvan/phases/PhaseSimpleTotal.h"
+#include "orvan/phases/StreamInterface.h"
 
 namespace {
 

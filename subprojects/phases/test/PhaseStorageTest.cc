@@ -6,9 +6,9 @@
 
 #include "../../persistency/test/MemoryPersistency.h"
 #include "ModelFluids.h"
-#include "NodeFactory.h"
-#include "PhaseIdeal.h"
-#include "PhaseSimple.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/phases/PhaseIdeal.h"
+#include "orvan/phases/PhaseSimple.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "Error.h"
+#include "orvan/utility/Error.h"
 #include "ModelFluids.h"
-#include "PhaseIdeal.h"
-#include "PhaseSimple.h"
-#include "PhaseTotal.h"
-#include "StreamInterface.h"
+#include "orvan/phases/PhaseIdeal.h"
+#include "orvan/phases/PhaseSimple.h"
+#include "orvan/phases/PhaseTotal.h"
+#include "orvan/phases/StreamInterface.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <initializer_list>
 #include <string>
 
-#include "ComponentBase.h"
-#include "ComponentGeneric.h"
-#include "ListComponents.h"
-#include "RouteHeatSolidDummy.h"
-#include "RouteTransportDummy.h"
-#include "RouteVolumeSolidDummy.h"
-#include "RouteVolumeVaporDummy.h"
-#include "Value.h"
+#include "orvan/components/ComponentBase.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/components/RouteHeatSolidDummy.h"
+#include "orvan/components/RouteTransportDummy.h"
+#include "orvan/components/RouteVolumeSolidDummy.h"
+#include "orvan/components/RouteVolumeVaporDummy.h"
+#include "orvan/value/Value.h"
 
 namespace testphases {
 

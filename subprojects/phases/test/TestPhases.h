@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "ErrorOf.h"
-#include "Error.h"
-#include "Mass.h"
-#include "MassMolar.h"
-#include "MassMolarProperties.h"
-#include "Quantity.h"
-#include "Value.h"
+#include "orvan/utility/Error.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/phases/MassMolar.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/value/Value.h"
 
 namespace testphases {
 

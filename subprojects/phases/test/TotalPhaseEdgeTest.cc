@@ -3,10 +3,10 @@
 
 #include <stdexcept>
 
-#include "ListComponents.h"
+#include "orvan/components/ListComponents.h"
 #include "TestComponents.h"
 #include "TestPhases.h"
-#include "TotalPhaseEdge.h"
+#include "orvan/phases/TotalPhaseEdge.h"
 
 namespace {
 

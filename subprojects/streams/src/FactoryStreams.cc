@@ -1,14 +1,14 @@
-#include "FactoryStreams.h"
+#include "orvan/streams/FactoryStreams.h"
 
 #include <string>
 #include <vector>
 
-#include "Defaults.h"
-#include "NodeFactory.h"
-#include "StreamOne.h"
-#include "StreamOneSolid.h"
-#include "StreamSimple.h"
-#include "StringOption.h"
+#include "orvan/persistency/Defaults.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/streams/StreamOne.h"
+#include "orvan/streams/StreamOneSolid.h"
+#include "orvan/streams/StreamSimple.h"
+#include "orvan/persistency/StringOption.h"
 
 std::int32_t FactoryStreams::count_ = 0;
 

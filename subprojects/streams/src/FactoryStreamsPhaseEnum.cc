@@ -1,6 +1,6 @@
-#include "Enumerator.h"
-#include "FactoryStreams.h"
-#include "Option.h"
+#include "orvan/core/Enumerator.h"
+#include "orvan/streams/FactoryStreams.h"
+#include "orvan/utility/Option.h"
 
 // The phase types a stream's "embeddedTypePhase" options may name, as the phase registry
 // registers them.

@@ -1,20 +1,20 @@
-#include "Flash.h"
+#include "orvan/streams/Flash.h"
 
 #include <cmath>
 #include <string>
 
-#include "ComponentGeneric.h"
-#include "ComponentListInterface.h"
-#include "Error.h"
-#include "ErrorRunTime.h"
-#include "ErrorSmartEnum.h"
-#include "ListComponents.h"
-#include "Log.h"
-#include "NumericFunctions.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/ErrorSmartEnum.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/utility/Log.h"
+#include "orvan/core/NumericFunctions.h"
 #include "PrintValue.h"
-#include "Quantity.h"
-#include "Scaler.h"
-#include "Vector.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/core/Scaler.h"
+#include "orvan/core/Vector.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::to_string;

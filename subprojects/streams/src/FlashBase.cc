@@ -1,4 +1,4 @@
-#include "FlashBase.h"
+#include "orvan/streams/FlashBase.h"
 
 FlashBase::FlashBase()
     : T_(T0),

@@ -2,7 +2,7 @@
 // Values in the streams' log lines: the SI number with 12 significant digits and the unit.
 #include <ostream>
 
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 namespace streamlog {
 

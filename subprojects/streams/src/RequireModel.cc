@@ -1,7 +1,7 @@
 #include "RequireModel.h"
 
-#include "ErrorRunTime.h"
-#include "Generic.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/phases/Generic.h"
 
 Phase::Generic* requireModel(Phase::Mass* phase, const std::string& typeName,
                              const char* function) {

@@ -1,17 +1,17 @@
-#include "Stream.h"
+#include "orvan/streams/Stream.h"
 
 #include <algorithm>
 #include <string>
 
-#include "Error.h"
-#include "ErrorBrowsing.h"
-#include "ErrorRunTime.h"
-#include "Generic.h"
-#include "Log.h"
-#include "Mass.h"
-#include "MyCast.h"
-#include "PhaseEosInterface.h"
-#include "PhaseIapws.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorBrowsing.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/utility/Log.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/phases/PhaseIapws.h"
 
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::PhaseType;

@@ -1,13 +1,13 @@
-#include "StreamBaseSimple.h"
+#include "orvan/streams/StreamBaseSimple.h"
 
 #include <string>
 
-#include "ComponentGeneric.h"
-#include "Error.h"
-#include "ErrorRunTime.h"
-#include "ListComponents.h"
-#include "Log.h"
-#include "Mass.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/utility/Log.h"
+#include "orvan/phases/Mass.h"
 #include "PrintValue.h"
 
 using Orvan::Utility::MassBalanceMode;

@@ -2,14 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "Error.h"
-#include "ErrorRunTime.h"
-#include "Log.h"
-#include "Mass.h"
-#include "MyCast.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Log.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/persistency/MyCast.h"
 #include "PrintValue.h"
-#include "SolverNleInterface.h"
-#include "Stream.h"
+#include "orvan/core/SolverNleInterface.h"
+#include "orvan/streams/Stream.h"
 
 using Orvan::Utility::to_string;
 using streamlog::printed;

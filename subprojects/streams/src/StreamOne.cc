@@ -1,8 +1,8 @@
-#include "StreamOne.h"
+#include "orvan/streams/StreamOne.h"
 
-#include "Error.h"
-#include "Generic.h"
-#include "Log.h"
+#include "orvan/utility/Error.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/utility/Log.h"
 #include "RequireModel.h"
 
 using Orvan::Utility::MassBalanceMode;

@@ -1,14 +1,14 @@
-#include "StreamOneSolid.h"
+#include "orvan/streams/StreamOneSolid.h"
 
-#include "Error.h"
-#include "ErrorBrowsing.h"
-#include "Generic.h"
-#include "Log.h"
-#include "MassMolarProperties.h"
-#include "MyCast.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorBrowsing.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/utility/Log.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/persistency/MyCast.h"
 #include "RequireModel.h"
-#include "Total.h"
-#include "Vector.h"
+#include "orvan/phases/Total.h"
+#include "orvan/core/Vector.h"
 
 using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseIndex;

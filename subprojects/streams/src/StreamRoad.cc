@@ -2,14 +2,14 @@
 #include <sstream>
 #include <string>
 
-#include "Error.h"
-#include "ErrorSmartEnum.h"
-#include "Log.h"
-#include "Mass.h"
-#include "MassMolarProperties.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorSmartEnum.h"
+#include "orvan/utility/Log.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/phases/MassMolarProperties.h"
 #include "PrintValue.h"
-#include "SolverNleInterface.h"
-#include "Stream.h"
+#include "orvan/core/SolverNleInterface.h"
+#include "orvan/streams/Stream.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::MassBalanceMode;

@@ -1,22 +1,22 @@
 #include <cmath>
 #include <string>
 
-#include "Assert.h"
-#include "ComponentGeneric.h"
-#include "ComponentListInterface.h"
-#include "Error.h"
-#include "Generic.h"
-#include "ListComponents.h"
-#include "Log.h"
-#include "Mass.h"
-#include "MassMolar.h"
-#include "MassMolarProperties.h"
-#include "MyCast.h"
-#include "PhaseEosInterface.h"
-#include "PhaseIapws.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/utility/Error.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/utility/Log.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/phases/MassMolar.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/phases/PhaseIapws.h"
 #include "PrintValue.h"
-#include "Stream.h"
-#include "Vector.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/core/Vector.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::MassBalanceMode;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "../../persistency/test/MemoryPersistency.h"
-#include "Enumerator.h"
-#include "Error.h"
-#include "FactoryStreams.h"
+#include "orvan/core/Enumerator.h"
+#include "orvan/utility/Error.h"
+#include "orvan/streams/FactoryStreams.h"
 #include "KernelGas.h"
-#include "NodeFactory.h"
-#include "Stream.h"
-#include "TypeDescriptor.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/persistency/TypeDescriptor.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Persistency::TypeDescriptor;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Flash.h"
-#include "Value.h"
+#include "orvan/streams/Flash.h"
+#include "orvan/value/Value.h"
 
 namespace teststreams {
 

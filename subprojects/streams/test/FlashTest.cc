@@ -4,14 +4,14 @@
 #include <limits>
 #include <string>
 
-#include "Enumerations.h"
-#include "Error.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
 #include "FlashFixture.h"
-#include "Quantity.h"
+#include "orvan/persistency/Quantity.h"
 #include "TestComponents.h"
-#include "Scaler.h"
-#include "SolverNleRecipes.h"
-#include "Vector.h"
+#include "orvan/core/Scaler.h"
+#include "orvan/core/SolverNleRecipes.h"
+#include "orvan/core/Vector.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::ScalingMode;

@@ -6,15 +6,15 @@
 
 #include <vector>
 
-#include "ComponentGeneric.h"
-#include "ListComponents.h"
-#include "MassMolarProperties.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/phases/MassMolarProperties.h"
 #include "TestStreams.h"
-#include "purecomps/CO2.h"
-#include "purecomps/N2.h"
-#include "purecomps/O2.h"
-#include "purecomps/methane.h"
-#include "purecomps/water.h"
+#include "orvan/components/purecomps/CO2.h"
+#include "orvan/components/purecomps/N2.h"
+#include "orvan/components/purecomps/O2.h"
+#include "orvan/components/purecomps/methane.h"
+#include "orvan/components/purecomps/water.h"
 
 namespace teststreams {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ComponentBase.h"
-#include "ComponentGeneric.h"
-#include "ListComponents.h"
-#include "RouteHeatSolidDummy.h"
-#include "RouteTransportDummy.h"
-#include "RouteVolumeSolidDummy.h"
-#include "RouteVolumeVaporDummy.h"
-#include "Value.h"
+#include "orvan/components/ComponentBase.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/components/RouteHeatSolidDummy.h"
+#include "orvan/components/RouteTransportDummy.h"
+#include "orvan/components/RouteVolumeSolidDummy.h"
+#include "orvan/components/RouteVolumeVaporDummy.h"
+#include "orvan/value/Value.h"
 
 namespace routedstreams {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Enumerations.h"
-#include "MassMolarProperties.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/phases/MassMolarProperties.h"
 #include "TestComponents.h"
 #include "TestStreams.h"
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "ErrorOf.h"
-#include "EdgeMaterial.h"
-#include "Enumerations.h"
-#include "Error.h"
+#include "orvan/core/EdgeMaterial.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
 #include "KernelGas.h"
-#include "MyCast.h"
-#include "SolverNleInterface.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/core/SolverNleInterface.h"
 
 using Orvan::Utility::FlashMode;
 using teststreams::ListStream;

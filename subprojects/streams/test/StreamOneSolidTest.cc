@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Error.h"
-#include "ErrorBrowsing.h"
-#include "Generic.h"
-#include "MassMolarProperties.h"
-#include "NodeFactory.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorBrowsing.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "RoutedComponents.h"
-#include "StreamOneSolid.h"
-#include "Vector.h"
+#include "orvan/streams/StreamOneSolid.h"
+#include "orvan/core/Vector.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::FlashMode;

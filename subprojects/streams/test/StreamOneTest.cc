@@ -12,14 +12,14 @@
 
 #include "ErrorOf.h"
 #include "../../persistency/test/MemoryPersistency.h"
-#include "ComponentGeneric.h"
-#include "Error.h"
-#include "Generic.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/utility/Error.h"
+#include "orvan/phases/Generic.h"
 #include "KernelGas.h"
-#include "ListComponents.h"
-#include "MassMolarProperties.h"
-#include "NodeFactory.h"
-#include "StreamOne.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/streams/StreamOne.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::PhaseIndex;

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "ErrorOf.h"
-#include "Enumerations.h"
-#include "Error.h"
-#include "Generic.h"
-#include "Mass.h"
-#include "MassMolar.h"
-#include "ObjectiveNleAd.h"
-#include "Scaler.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/phases/MassMolar.h"
+#include "orvan/core/ObjectiveNleAd.h"
+#include "orvan/core/Scaler.h"
 #include "TestComponents.h"
 #include "TestStreams.h"
 

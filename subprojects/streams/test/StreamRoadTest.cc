@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ErrorOf.h"
-#include "Enumerations.h"
-#include "Error.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
 #include "KernelGas.h"
-#include "SolverNleInterface.h"
+#include "orvan/core/SolverNleInterface.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::MassBalanceMode;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "../../persistency/test/MemoryPersistency.h"
-#include "Enumerations.h"
-#include "Error.h"
-#include "Mass.h"
-#include "NodeFactory.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "RoutedComponents.h"
-#include "StreamSimple.h"
+#include "orvan/streams/StreamSimple.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::MassBalanceMode;

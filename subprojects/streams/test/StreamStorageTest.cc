@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../../persistency/test/MemoryPersistency.h"
-#include "Enumerations.h"
-#include "MassMolar.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/phases/MassMolar.h"
 #include "TestComponents.h"
 #include "TestStreams.h"
 

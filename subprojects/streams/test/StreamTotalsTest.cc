@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Enumerations.h"
-#include "Generic.h"
-#include "MassMolarProperties.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/MassMolarProperties.h"
 #include "TestComponents.h"
 #include "TestStreams.h"
 

@@ -1,9 +1,9 @@
 #include "TestStreams.h"
 
-#include "Defaults.h"
-#include "NodeFactory.h"
-#include "PhaseGenericDefinitions.h"
-#include "StringOption.h"
+#include "orvan/persistency/Defaults.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/phases/PhaseGenericDefinitions.h"
+#include "orvan/persistency/StringOption.h"
 
 template <>
 const std::string PhaseGeneric<teststreams::FakeEos>::type_ = "PhaseTestEos";

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "Flash.h"
-#include "Generic.h"
-#include "Ideal.h"
-#include "MassMolar.h"
-#include "MyCast.h"
-#include "PhaseEosInterface.h"
-#include "PhaseIapws.h"
-#include "Stream.h"
-#include "Total.h"
-#include "Vector.h"
+#include "orvan/streams/Flash.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/Ideal.h"
+#include "orvan/phases/MassMolar.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/phases/PhaseIapws.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/phases/Total.h"
+#include "orvan/core/Vector.h"
 
 namespace teststreams {
 

@@ -1,14 +1,14 @@
-#include "ApiFailure.h"
+#include "orvan/user/ApiFailure.h"
 
 #include <json/json.h>
 
 #include <exception>
 #include <iostream>
 
-#include "Error.h"
-#include "ErrorCode.h"
-#include "ErrorJson.h"
-#include "ErrorRunTime.h"
+#include "orvan/utility/Error.h"
+#include "orvan/user/ErrorCode.h"
+#include "orvan/utility/ErrorJson.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 namespace Orvan::User {
 

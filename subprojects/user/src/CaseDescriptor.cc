@@ -1,12 +1,12 @@
-#include "CaseDescriptor.h"
+#include "orvan/user/CaseDescriptor.h"
 
 #include <json/json.h>
 
 #include <memory>
 #include <utility>
 
-#include "ErrorJson.h"
-#include "JsonText.h"
+#include "orvan/utility/ErrorJson.h"
+#include "orvan/user/JsonText.h"
 
 namespace Orvan::User {
 

@@ -1,10 +1,10 @@
-#include "Handle.h"
+#include "orvan/user/Handle.h"
 
 #include <utility>
 
-#include "ApiFailure.h"
-#include "ErrorCode.h"
-#include "PersistencyPostgres.h"
+#include "orvan/user/ApiFailure.h"
+#include "orvan/user/ErrorCode.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 
 namespace Orvan::User {
 

@@ -1,4 +1,4 @@
-#include "JsonText.h"
+#include "orvan/user/JsonText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "KernelImplementation.h"
+#include "orvan/user/KernelImplementation.h"
 
 #include <utility>
 
-#include "Registrar.h"
+#include "orvan/core/Registrar.h"
 
 namespace Orvan::User {
 

@@ -1,11 +1,11 @@
-#include "KernelInformation.h"
+#include "orvan/user/KernelInformation.h"
 
-#include "ApiFailure.h"
-#include "Diagnostic.h"
-#include "ErrorCode.h"
-#include "KernelImplementation.h"
-#include "ListingJson.h"
-#include "NodeFactory.h"
+#include "orvan/user/ApiFailure.h"
+#include "orvan/utility/Diagnostic.h"
+#include "orvan/user/ErrorCode.h"
+#include "orvan/user/KernelImplementation.h"
+#include "orvan/user/ListingJson.h"
+#include "orvan/persistency/NodeFactory.h"
 
 namespace Orvan::User {
 

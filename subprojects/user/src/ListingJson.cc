@@ -1,8 +1,8 @@
-#include "ListingJson.h"
+#include "orvan/user/ListingJson.h"
 
-#include "EnumeratorInterface.h"
-#include "JsonText.h"
-#include "TypeDescriptor.h"
+#include "orvan/utility/EnumeratorInterface.h"
+#include "orvan/user/JsonText.h"
+#include "orvan/persistency/TypeDescriptor.h"
 
 namespace Orvan::User {
 

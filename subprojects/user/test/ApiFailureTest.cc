@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "ApiFailure.h"
-#include "ErrorRunTime.h"
+#include "orvan/user/ApiFailure.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 namespace {
 struct Outcome {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "CaseDescriptor.h"
-#include "Error.h"
-#include "ErrorJson.h"
+#include "orvan/user/CaseDescriptor.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorJson.h"
 
 using Orvan::User::CaseDescriptor;
 

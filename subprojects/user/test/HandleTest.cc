@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "ConfigurationKey.h"
-#include "Handle.h"
+#include "orvan/persistency/ConfigurationKey.h"
+#include "orvan/user/Handle.h"
 
 using Orvan::User::Handle;
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "JsonText.h"
+#include "orvan/user/JsonText.h"
 
 using Orvan::User::jsonNumber;
 using Orvan::User::jsonString;

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "Diagnostic.h"
-#include "Enumerator.h"
-#include "ErrorCode.h"
-#include "KernelImplementation.h"
-#include "KernelInformation.h"
-#include "ListingJson.h"
-#include "Node.h"
-#include "NodeFactory.h"
-#include "Option.h"
-#include "Registrar.h"
+#include "orvan/utility/Diagnostic.h"
+#include "orvan/core/Enumerator.h"
+#include "orvan/user/ErrorCode.h"
+#include "orvan/user/KernelImplementation.h"
+#include "orvan/user/KernelInformation.h"
+#include "orvan/user/ListingJson.h"
+#include "orvan/persistency/Node.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/utility/Option.h"
+#include "orvan/core/Registrar.h"
 
 namespace User = Orvan::User;
 using Orvan::Core::Enumerator;

@@ -3,7 +3,7 @@
 // The one kernel descriptor of a test program; the kernel's start-up unit defines the
 // real one. Include from exactly one source file per test program.
 
-#include "KernelImplementation.h"
+#include "orvan/user/KernelImplementation.h"
 
 Orvan::User::KernelImplementation kernelImplementation(
     "TestKernel", "Kernel of the user-API tests", "Licence of the test kernel", "01.02.03",

@@ -1,4 +1,4 @@
-#include "Assert.h"
+#include "orvan/utility/Assert.h"
 
 #include <cstdio>
 #include <cstdlib>

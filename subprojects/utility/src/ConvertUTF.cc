@@ -1,4 +1,4 @@
-#include "ConvertUTF.h"
+#include "orvan/utility/ConvertUTF.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Solution methods of torn flowsheet streams; names are stored in case databases.
-#include "Enumerations.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace Orvan::Utility {
 

@@ -1,4 +1,4 @@
-#include "Diagnostic.h"
+#include "orvan/utility/Diagnostic.h"
 
 std::int32_t verbosityGlobal = 0;
 

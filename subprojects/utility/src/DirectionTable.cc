@@ -1,5 +1,5 @@
 // Flow directions of two-dimensional flow patterns.
-#include "Enumerations.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace Orvan::Utility {
 

@@ -1,4 +1,4 @@
-#include "EnumeratorInterface.h"
+#include "orvan/utility/EnumeratorInterface.h"
 
 namespace Orvan::Utility {
 

@@ -1,4 +1,4 @@
-#include "Error.h"
+#include "orvan/utility/Error.h"
 
 Error::Error(const char* function) {
   addLine({"Error was thrown by function: ", shorten(function)});

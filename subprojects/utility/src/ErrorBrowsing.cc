@@ -1,4 +1,4 @@
-#include "ErrorBrowsing.h"
+#include "orvan/utility/ErrorBrowsing.h"
 
 ErrorBrowsing::ErrorBrowsing(const char* function, Text model, Text type, Text object)
     : Error(function) {

@@ -1,4 +1,4 @@
-#include "ErrorConnectivity.h"
+#include "orvan/utility/ErrorConnectivity.h"
 
 ErrorConnectivity::ErrorConnectivity(const char* function, Text vertex, Text text)
     : Error(function) {

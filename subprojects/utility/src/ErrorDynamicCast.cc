@@ -1,4 +1,4 @@
-#include "ErrorDynamicCast.h"
+#include "orvan/utility/ErrorDynamicCast.h"
 
 ErrorDynamicCast::ErrorDynamicCast(const char* function, Text type, Text required, Text model)
     : Error(function) {

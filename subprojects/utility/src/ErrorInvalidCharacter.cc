@@ -1,4 +1,4 @@
-#include "ErrorInvalidCharacter.h"
+#include "orvan/utility/ErrorInvalidCharacter.h"
 
 ErrorInvalidCharacter::ErrorInvalidCharacter(const char* function, Text field, Text text)
     : Error(function) {

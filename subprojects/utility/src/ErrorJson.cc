@@ -1,4 +1,4 @@
-#include "ErrorJson.h"
+#include "orvan/utility/ErrorJson.h"
 
 ErrorJson::ErrorJson(const char* function, Text text) : Error(function) {
   addLine({"JSON parsing error: ", text.view()});

@@ -1,4 +1,4 @@
-#include "ErrorObjectFactory.h"
+#include "orvan/utility/ErrorObjectFactory.h"
 
 ErrorObjectFactory::ErrorObjectFactory(const char* function, Text type) : Error(function) {
   addLine({"Object factory error: ", "Unsupported type: ", type.view()});

@@ -1,4 +1,4 @@
-#include "ErrorRunTime.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 ErrorRunTime::ErrorRunTime(const char* function, Text text) : Error(function) {
   addLine({"Generic Run-Time error: ", text.view()});

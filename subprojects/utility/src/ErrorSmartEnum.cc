@@ -1,4 +1,4 @@
-#include "ErrorSmartEnum.h"
+#include "orvan/utility/ErrorSmartEnum.h"
 
 ErrorSmartEnum::ErrorSmartEnum(const char* function, Text enumerator, Text text) : Error(function) {
   addLine({"Smart enumerator error: ", "Unrecognized ", enumerator.view(), ": ", text.view()});

@@ -1,5 +1,5 @@
 // Flash specification modes of streams; names are stored in case databases.
-#include "Enumerations.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace Orvan::Utility {
 

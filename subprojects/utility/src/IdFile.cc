@@ -1,8 +1,8 @@
-#include "IdFile.h"
+#include "orvan/utility/IdFile.h"
 
 #include <fstream>
 
-#include "ErrorRunTime.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 void setIdFile(int code) {
   std::ofstream file("id.txt", std::ios::out | std::ios::trunc);

@@ -1,9 +1,9 @@
-#include "Log.h"
+#include "orvan/utility/Log.h"
 
 #include <iostream>
 #include <string>
 
-#include "Shorten.h"
+#include "orvan/utility/Shorten.h"
 
 void writeLogLine(const char* function, int level, std::string_view message) {
   std::cout << shorten(function) << ' ' << std::string(level > 0 ? level : 0, '*') << ' '

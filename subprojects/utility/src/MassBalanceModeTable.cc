@@ -1,5 +1,5 @@
 // Mass balance specification modes of streams and phases; names are stored in case databases.
-#include "Enumerations.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace Orvan::Utility {
 

@@ -1,4 +1,4 @@
-#include "Option.h"
+#include "orvan/utility/Option.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // Phase slots of a stream; names are stored in case databases.
-#include "Enumerations.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace Orvan::Utility {
 

@@ -1,5 +1,5 @@
 // Kinds of material phase; names are stored in case databases.
-#include "Enumerations.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace Orvan::Utility {
 

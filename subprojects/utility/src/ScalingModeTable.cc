@@ -1,5 +1,5 @@
 // Scaling modes of the equation solver's unknowns; names are stored in case databases.
-#include "Enumerations.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace Orvan::Utility {
 

@@ -1,4 +1,4 @@
-#include "Shorten.h"
+#include "orvan/utility/Shorten.h"
 
 std::string shorten(const char* signature) {
   if (signature == nullptr) return std::string();

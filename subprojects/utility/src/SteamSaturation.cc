@@ -1,4 +1,4 @@
-#include "SteamSaturation.h"
+#include "orvan/utility/SteamSaturation.h"
 
 #include <cmath>
 

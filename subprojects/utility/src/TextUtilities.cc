@@ -1,11 +1,11 @@
-#include "TextUtilities.h"
+#include "orvan/utility/TextUtilities.h"
 
 #include <cstdint>
 #include <cstring>
 #include <iostream>
 
-#include "Assert.h"
-#include "UtfConverter.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/UtfConverter.h"
 
 std::string escapeXml(const std::string& text) {
   std::string out(text);

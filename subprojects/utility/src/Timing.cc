@@ -1,4 +1,4 @@
-#include "Timing.h"
+#include "orvan/utility/Timing.h"
 
 #include <chrono>
 #include <cstdio>

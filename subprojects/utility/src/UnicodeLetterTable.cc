@@ -1,6 +1,6 @@
 // The library's own letter set for tags and descriptions (a fixed subset of the Basic
 // Multilingual Plane, deliberately not the current Unicode letter property).
-#include "UnicodeLetterTable.h"
+#include "orvan/utility/UnicodeLetterTable.h"
 
 const UnicodeRange unicodeLetterRanges[] = {
     {0x0041, 0x005A}, {0x0061, 0x007A}, {0x00C0, 0x00D6}, {0x00D8, 0x00F6}, {0x00F8, 0x01F5},

@@ -1,13 +1,13 @@
-#include "UtfConverter.h"
+#include "orvan/utility/UtfConverter.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 
-#include "ConvertUTF.h"
-#include "ErrorInvalidCharacter.h"
-#include "UnicodeLetterTable.h"
+#include "orvan/utility/ConvertUTF.h"
+#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/utility/UnicodeLetterTable.h"
 
 static_assert(sizeof(wchar_t) == sizeof(UTF32), "wide texts hold UTF-32");
 

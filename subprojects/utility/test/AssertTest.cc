@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Assert.h"
+#include "orvan/utility/Assert.h"
 
 namespace {
 

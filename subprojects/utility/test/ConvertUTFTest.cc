@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ConvertUTF.h"
+#include "orvan/utility/ConvertUTF.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Diagnostic.h"
-#include "Log.h"
+#include "orvan/utility/Diagnostic.h"
+#include "orvan/utility/Log.h"
 
 namespace {
 

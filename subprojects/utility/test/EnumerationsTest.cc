@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Enumerations.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Error.h"
+#include "orvan/utility/Error.h"
 
 // The message of the Error that f throws, or `none` when it throws nothing.
 template <class F>

@@ -3,14 +3,14 @@
 #include <functional>
 #include <string>
 
-#include "ErrorBrowsing.h"
-#include "ErrorConnectivity.h"
-#include "ErrorDynamicCast.h"
-#include "ErrorInvalidCharacter.h"
-#include "ErrorJson.h"
-#include "ErrorObjectFactory.h"
-#include "ErrorRunTime.h"
-#include "ErrorSmartEnum.h"
+#include "orvan/utility/ErrorBrowsing.h"
+#include "orvan/utility/ErrorConnectivity.h"
+#include "orvan/utility/ErrorDynamicCast.h"
+#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/utility/ErrorJson.h"
+#include "orvan/utility/ErrorObjectFactory.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/ErrorSmartEnum.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "ErrorRunTime.h"
-#include "IdFile.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/IdFile.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Shorten.h"
+#include "orvan/utility/Shorten.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SteamSaturation.h"
+#include "orvan/utility/SteamSaturation.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TextUtilities.h"
+#include "orvan/utility/TextUtilities.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "Timing.h"
+#include "orvan/utility/Timing.h"
 
 namespace {
 

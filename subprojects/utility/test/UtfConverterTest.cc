@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ErrorInvalidCharacter.h"
-#include "UnicodeLetterTable.h"
-#include "UtfConverter.h"
+#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/utility/UnicodeLetterTable.h"
+#include "orvan/utility/UtfConverter.h"
 
 namespace {
 

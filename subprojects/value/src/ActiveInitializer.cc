@@ -1,6 +1,6 @@
-#include "ActiveInitializer.h"
+#include "orvan/value/ActiveInitializer.h"
 
-#include "BaseActive.h"
+#include "orvan/value/BaseActive.h"
 
 namespace {
 // Constant-initialised, so it is 0 before any initializer runs.

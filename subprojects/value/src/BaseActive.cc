@@ -1,7 +1,7 @@
-#include "BaseActive.h"
+#include "orvan/value/BaseActive.h"
 
-#include "Assert.h"
-#include "Context.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/value/Context.h"
 
 #include <algorithm>
 #include <memory>

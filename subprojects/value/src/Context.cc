@@ -1,6 +1,6 @@
-#include "Context.h"
+#include "orvan/value/Context.h"
 
-#include "GenericActive.h"
+#include "orvan/value/GenericActive.h"
 
 #include <cstddef>
 #include <iostream>

@@ -1,8 +1,8 @@
-#include "Dimension.h"
+#include "orvan/value/Dimension.h"
 
 #include <iostream>
 
-#include "ErrorUnit.h"
+#include "orvan/value/ErrorUnit.h"
 
 Dimension::Dimension(std::string description, std::string SIunit, int kmol, int rad, int A, int m,
                      int cd, int kg, int K, int s, int money)

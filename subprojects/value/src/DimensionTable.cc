@@ -1,5 +1,5 @@
 // Dimensions with their SI unit texts and exponents, from the SI definitions of the derived units.
-#include "UnitTables.h"
+#include "orvan/value/UnitTables.h"
 
 constexpr DimensionRow dimensionTable[] = {
     {"adimensional", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},

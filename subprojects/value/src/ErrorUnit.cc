@@ -1,4 +1,4 @@
-#include "ErrorUnit.h"
+#include "orvan/value/ErrorUnit.h"
 
 namespace {
 constexpr const char* head = "Error type: Unit of measurement error - ";

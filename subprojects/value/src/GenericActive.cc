@@ -1,7 +1,7 @@
-#include "GenericActive.h"
+#include "orvan/value/GenericActive.h"
 
-#include "Assert.h"
-#include "Context.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/value/Context.h"
 
 #include <algorithm>
 #include <cstdio>

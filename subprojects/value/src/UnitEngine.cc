@@ -1,11 +1,11 @@
-#include "UnitEngine.h"
+#include "orvan/value/UnitEngine.h"
 
 #include <iostream>
 #include <string_view>
 
-#include "ErrorUnit.h"
-#include "TextUtilities.h"
-#include "UnitTables.h"
+#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/TextUtilities.h"
+#include "orvan/value/UnitTables.h"
 
 namespace {
 

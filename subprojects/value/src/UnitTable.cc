@@ -1,5 +1,5 @@
 // Named units and their factors and offsets to SI, from the legal definitions of each unit.
-#include "UnitTables.h"
+#include "orvan/value/UnitTables.h"
 
 constexpr UnitRow unitTable[] = {
     {"amount", "mol", 0.001, 0.0},

@@ -1,9 +1,9 @@
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 #include <ostream>
 
-#include "ErrorUnit.h"
-#include "UnitEngine.h"
+#include "orvan/value/ErrorUnit.h"
+#include "orvan/value/UnitEngine.h"
 
 namespace valueDetail {
 

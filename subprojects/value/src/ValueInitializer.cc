@@ -1,9 +1,9 @@
-#include "ValueInitializer.h"
+#include "orvan/value/ValueInitializer.h"
 
 #include <new>
 
-#include "UnitEngine.h"
-#include "Value.h"
+#include "orvan/value/UnitEngine.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The derivative-context stack and the registration of independent variables.
-#include "BaseActive.h"
-#include "Context.h"
-#include "GenericActive.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/value/Context.h"
+#include "orvan/value/GenericActive.h"
 #include "ScopedContext.h"
 
 #include <gtest/gtest.h>

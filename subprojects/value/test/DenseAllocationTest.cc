@@ -1,6 +1,6 @@
 // Dense derivative arithmetic, temporaries of binary operators included,
 // must not touch the heap: it runs inside every model evaluation.
-#include "GenericActive.h"
+#include "orvan/value/GenericActive.h"
 #include "ScopedContext.h"
 
 #include <gtest/gtest.h>

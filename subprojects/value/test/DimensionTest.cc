@@ -1,8 +1,8 @@
-#include "Dimension.h"
+#include "orvan/value/Dimension.h"
 
 #include <gtest/gtest.h>
 
-#include "ErrorUnit.h"
+#include "orvan/value/ErrorUnit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Derivative rules of the arithmetic operators and elementary functions,
 // checked with hand-computed numbers in the dense (5 directions) and the
 // sparse (6 directions) form.
-#include "GenericActive.h"
+#include "orvan/value/GenericActive.h"
 #include "ScopedContext.h"
 
 #include <gtest/gtest.h>

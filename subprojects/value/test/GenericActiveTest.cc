@@ -1,6 +1,6 @@
 // Storage forms, copies, assignment, text and norm of derivative numbers.
-#include "Context.h"
-#include "GenericActive.h"
+#include "orvan/value/Context.h"
+#include "orvan/value/GenericActive.h"
 #include "ScopedContext.h"
 
 #include <gtest/gtest.h>

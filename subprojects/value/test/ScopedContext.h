@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseActive.h"
+#include "orvan/value/BaseActive.h"
 
 // Pushes a derivative context for the lifetime of a test block.
 class ScopedContext {

@@ -1,6 +1,6 @@
 // The consistency checks of derivative numbers stop the process in every
 // build type once strict_ro is on.
-#include "GenericActive.h"
+#include "orvan/value/GenericActive.h"
 #include "ScopedContext.h"
 
 #include <gtest/gtest.h>

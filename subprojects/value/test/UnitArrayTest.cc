@@ -1,4 +1,4 @@
-#include "UnitArray.h"
+#include "orvan/value/UnitArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ErrorOf.h"
-#include "UnitEngine.h"
+#include "orvan/value/UnitEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <functional>
 #include <set>
 
-#include "ErrorUnit.h"
-#include "UnitTables.h"
+#include "orvan/value/ErrorUnit.h"
+#include "orvan/value/UnitTables.h"
 
 namespace {
 

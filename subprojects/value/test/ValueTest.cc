@@ -1,5 +1,5 @@
 #include "ErrorOf.h"
-#include "Value.h"
+#include "orvan/value/Value.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "ErrorUnit.h"
+#include "orvan/value/ErrorUnit.h"
 #include "ScopedContext.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Data of CO from the component data bank.
-#include "purecomps/CO.h"
+#include "orvan/components/purecomps/CO.h"
 
 #include "purecomps/MemberTable.h"
 

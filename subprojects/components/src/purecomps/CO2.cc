@@ -1,5 +1,5 @@
 // Data of CO2 from the component data bank.
-#include "purecomps/CO2.h"
+#include "orvan/components/purecomps/CO2.h"
 
 #include "purecomps/MemberTable.h"
 

@@ -1,5 +1,5 @@
 // Data of H2 from the component data bank.
-#include "purecomps/H2.h"
+#include "orvan/components/purecomps/H2.h"
 
 #include "purecomps/MemberTable.h"
 

@@ -1,7 +1,7 @@
 #include "purecomps/MemberTable.h"
 
-#include "FormulaParser.h"
-#include "Value.h"
+#include "orvan/components/FormulaParser.h"
+#include "orvan/value/Value.h"
 
 namespace purecomps {
 

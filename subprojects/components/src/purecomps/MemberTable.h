@@ -12,8 +12,8 @@
 // the order of the kinds' constructors; the builders below do that reordering once.
 #include <array>
 
-#include "ComponentDippr.h"
-#include "ComponentPdippr.h"
+#include "orvan/components/ComponentDippr.h"
+#include "orvan/components/ComponentPdippr.h"
 
 namespace purecomps {
 

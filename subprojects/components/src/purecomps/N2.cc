@@ -1,5 +1,5 @@
 // Data of N2 from the component data bank.
-#include "purecomps/N2.h"
+#include "orvan/components/purecomps/N2.h"
 
 #include "purecomps/MemberTable.h"
 

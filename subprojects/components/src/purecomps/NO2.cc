@@ -1,5 +1,5 @@
 // Data of NO2 from the component data bank.
-#include "purecomps/NO2.h"
+#include "orvan/components/purecomps/NO2.h"
 
 #include "purecomps/MemberTable.h"
 

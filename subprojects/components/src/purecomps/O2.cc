@@ -1,5 +1,5 @@
 // Data of O2 from the component data bank.
-#include "purecomps/O2.h"
+#include "orvan/components/purecomps/O2.h"
 
 #include "purecomps/MemberTable.h"
 

@@ -1,5 +1,5 @@
 // Data of butane from the component data bank.
-#include "purecomps/butane.h"
+#include "orvan/components/purecomps/butane.h"
 
 #include "purecomps/MemberTable.h"
 

@@ -1,5 +1,5 @@
 // Data of ethane from the component data bank.
-#include "purecomps/ethane.h"
+#include "orvan/components/purecomps/ethane.h"
 
 #include "purecomps/MemberTable.h"
 

@@ -1,5 +1,5 @@
 // Data of ethylene from the component data bank.
-#include "purecomps/ethylene.h"
+#include "orvan/components/purecomps/ethylene.h"
 
 #include "purecomps/MemberTable.h"
 

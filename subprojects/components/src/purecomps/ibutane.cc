@@ -1,5 +1,5 @@
 // Data of ibutane from the component data bank.
-#include "purecomps/ibutane.h"
+#include "orvan/components/purecomps/ibutane.h"
 
 #include "purecomps/MemberTable.h"
 

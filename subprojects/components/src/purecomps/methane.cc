@@ -1,5 +1,5 @@
 // Data of methane from the component data bank.
-#include "purecomps/methane.h"
+#include "orvan/components/purecomps/methane.h"
 
 #include "purecomps/MemberTable.h"
 

@@ -1,5 +1,5 @@
 // Data of nbutylene from the component data bank.
-#include "purecomps/nbutylene.h"
+#include "orvan/components/purecomps/nbutylene.h"
 
 #include "purecomps/MemberTable.h"
 

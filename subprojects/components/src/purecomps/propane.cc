@@ -1,5 +1,5 @@
 // Data of propane from the component data bank.
-#include "purecomps/propane.h"
+#include "orvan/components/purecomps/propane.h"
 
 #include "purecomps/MemberTable.h"
 

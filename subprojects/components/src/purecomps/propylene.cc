@@ -1,5 +1,5 @@
 // Data of propylene from the component data bank.
-#include "purecomps/propylene.h"
+#include "orvan/components/purecomps/propylene.h"
 
 #include "purecomps/MemberTable.h"
 

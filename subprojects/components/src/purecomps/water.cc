@@ -1,5 +1,5 @@
 // Data of water from the component data bank.
-#include "purecomps/water.h"
+#include "orvan/components/purecomps/water.h"
 
 #include "purecomps/MemberTable.h"
 

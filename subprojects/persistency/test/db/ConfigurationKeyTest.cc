@@ -5,11 +5,11 @@
 #include <fstream>
 #include <string>
 
-#include "ConfigurationKey.h"
-#include "Error.h"
-#include "ErrorConfiguration.h"
-#include "ErrorPostgres.h"
-#include "PersistencyPostgres.h"
+#include "orvan/persistency/ConfigurationKey.h"
+#include "orvan/utility/Error.h"
+#include "orvan/persistency/ErrorConfiguration.h"
+#include "orvan/persistency/ErrorPostgres.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 #include "TestDatabase.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ErrorOf.h"
-#include "Error.h"
-#include "ErrorPostgres.h"
-#include "PersistencyPostgres.h"
+#include "orvan/utility/Error.h"
+#include "orvan/persistency/ErrorPostgres.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 #include "TestDatabase.h"
 #include "TestObject.h"
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "NodeFactory.h"
-#include "PersistencyPostgres.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 #include "SampleObject.h"
 #include "TestDatabase.h"
 

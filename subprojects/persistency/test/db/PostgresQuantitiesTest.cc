@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Error.h"
-#include "PersistencyPostgres.h"
-#include "Quantity.h"
-#include "QuantityMatrix.h"
-#include "QuantityVector.h"
+#include "orvan/utility/Error.h"
+#include "orvan/persistency/PersistencyPostgres.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/QuantityMatrix.h"
+#include "orvan/persistency/QuantityVector.h"
 #include "TestDatabase.h"
 #include "TestObject.h"
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "Error.h"
-#include "NodeFactory.h"
-#include "PersistencyPostgres.h"
+#include "orvan/utility/Error.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 #include "TestDatabase.h"
 #include "TestObject.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "ErrorOf.h"
-#include "Error.h"
-#include "Integer.h"
-#include "IntegerVector.h"
-#include "PersistencyPostgres.h"
-#include "String.h"
-#include "StringVector.h"
+#include "orvan/utility/Error.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/IntegerVector.h"
+#include "orvan/persistency/PersistencyPostgres.h"
+#include "orvan/persistency/String.h"
+#include "orvan/persistency/StringVector.h"
 #include "TestDatabase.h"
 #include "TestObject.h"
 

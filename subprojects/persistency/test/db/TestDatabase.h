@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "ConfigurationKey.h"
-#include "Error.h"
-#include "PersistencyPostgres.h"
+#include "orvan/persistency/ConfigurationKey.h"
+#include "orvan/utility/Error.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 
 class TestDatabase {
 public:

@@ -10,16 +10,16 @@
 #include <string>
 #include <thread>
 
-#include "Integer.h"
-#include "IntegerVector.h"
-#include "Node.h"
-#include "NodeFactory.h"
-#include "Persistency.h"
-#include "Quantity.h"
-#include "QuantityMatrix.h"
-#include "QuantityVector.h"
-#include "String.h"
-#include "StringVector.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/IntegerVector.h"
+#include "orvan/persistency/Node.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Persistency.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/QuantityMatrix.h"
+#include "orvan/persistency/QuantityVector.h"
+#include "orvan/persistency/String.h"
+#include "orvan/persistency/StringVector.h"
 
 class TestObject : public Node {
 public:

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "../../../persistency/test/db/TestDatabase.h"
-#include "Handle.h"
-#include "Node.h"
+#include "orvan/user/Handle.h"
+#include "orvan/persistency/Node.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::User::Handle;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "orvan/utility/Diagnostic.h"
+
+class Jacobian;
+
+// A square system of nonlinear equations F(x) = 0 as the solvers see it:
+// plain arrays of n unknowns and n residuals, and on request the Jacobian.
+// Diagnostic is a virtual base so that a model deriving from both shares one
+// verbosity with its equation system.
+class ObjectiveNleInterface : public virtual Diagnostic {
+public:
+    ~ObjectiveNleInterface() override;
+    // y receives the n residuals at x; J, when not null, the Jacobian dF/dx.
+    virtual void operator()(double* x, double* y, Jacobian* J) = 0;
+    // Converts x in place from the unknowns' values to the solver's variables.
+    virtual void scalex(double* x) = 0;
+    // Converts back and leaves the model's unknowns at the solution.
+    virtual void unscalex(double* x) = 0;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "orvan/utility/Diagnostic.h"
+#include "orvan/core/Jacobian.h"
+
+class ObjectiveNleInterface;
+
+// Base of the nonlinear solvers: the system being solved (not owned), the
+// unknowns x_ and residuals F_, the Jacobian, the limits and work counters.
+// The Newton method and the Jacobian strategy (automatic or finite
+// differences) derive from it virtually and share one instance.
+class SolverNleInterface : public Diagnostic {
+public:
+    explicit SolverNleInterface(ObjectiveNleInterface& objective);
+    ~SolverNleInterface() override;
+    SolverNleInterface(const SolverNleInterface&) = delete;
+    SolverNleInterface& operator=(const SolverNleInterface&) = delete;
+
+    virtual void resize(int n);
+    // Each argument that is not 0 replaces the matching tolerance.
+    virtual void setTolerances(double alf, double tolx, double tolf, double tolmin) = 0;
+    virtual double norm(double const* y) = 0;
+    virtual double calculateF() = 0;
+    virtual double calculateFJ() = 0;
+    virtual int solve() = 0;
+    virtual std::string message(int code) = 0;
+    virtual void verifySolution() = 0;
+
+    int size() const { return n_; }
+    void clearCounters();
+    void setMaximumIterations(int n) { maximumIterations_ = n; }
+    void setMaximumStepSize(double s) { maximumStepSize_ = s; }
+    double residual(int i);
+    // True when 0.5*F.F exceeds 0.001 or is NaN or infinite.
+    bool nonConverged();
+
+    void printMetrics();
+    void printResults();
+    void print_table(double* lo, double* hi, int steps);
+    void bmpout(char* path) const;
+
+    const Jacobian& jacobian() const { return jacobian_; }
+    Jacobian& jacobian() { return jacobian_; }
+    ObjectiveNleInterface& objective() { return objective_; }
+
+    int systemEvaluations() const { return systemEvaluations_; }
+    int newtonApplications() const { return newtonApplications_; }
+    int quasiNewtonApplications() const { return quasiNewtonApplications_; }
+    int analyticalJacobianEvaluations() const { return analyticalJacobianEvaluations_; }
+    int numericalJacobianEvaluations() const { return numericalJacobianEvaluations_; }
+    int maximumIterations() const { return maximumIterations_; }
+    double maximumStepSize() const { return maximumStepSize_; }
+
+protected:
+    int n_ = 0;
+    ObjectiveNleInterface& objective_;
+    int maximumIterations_ = 200;
+    int verbosityOffset_ = 0;
+    int systemEvaluations_ = 0;
+    int newtonApplications_ = 0;
+    int quasiNewtonApplications_ = 0;
+    int analyticalJacobianEvaluations_ = 0;
+    int numericalJacobianEvaluations_ = 0;
+    double maximumStepSize_ = 0.5;
+
+private:
+    std::vector<double> fStorage_;
+    std::vector<double> xStorage_;
+
+public:
+    // Newton iterations of the last solve.
+    int iterations_ = 0;
+    // Residuals of the last evaluation and the unknowns: views of n_ doubles
+    // owned by the solver. The caller fills x_ (the objective's init) before solve.
+    double* F_ = nullptr;
+    double* x_ = nullptr;
+
+protected:
+    Jacobian jacobian_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "orvan/core/SolverNleInterface.h"
+
+// Globally convergent Newton method: the full Newton step J p = -F, then a
+// backtracking line search on f = 0.5 F.F with a quadratic and then cubic
+// model of f, the step capped at a maximum length.
+//
+// solve() codes: 0 converged; 2 iteration limit; 3 residuals not finite or
+// not computable at the start (or a Jacobian evaluation failed); 1, 6, 7 the
+// factorisation failed; 8 NaN step length; 9 zero step; -1 local minimum of f;
+// -4 plateau; -5 step length below its minimum. Negative codes are doubtful
+// ends, positive ones failures.
+class SolverNleRecipes : public virtual SolverNleInterface {
+public:
+    SolverNleRecipes(int n, ObjectiveNleInterface& objective);
+    ~SolverNleRecipes() override;
+
+    void resize(int n) override;
+    double norm(double const* y) override;
+    int solve() override;
+    std::string message(int code) override;
+    void setTolerances(double alf, double tolx, double tolf, double tolmin) override;
+
+    int lnsrch_(double fold, double& f, double stpmax);
+
+    double ALF() const { return ALF_; }
+    double TOLX() const { return TOLX_; }
+    double TOLF() const { return TOLF_; }
+    double TOLMIN() const { return TOLMIN_; }
+    // The text of the last Error that an evaluation raised inside solve
+    // (empty when none): such an evaluation fails the step or the solve.
+    const std::string& evaluationError() const { return evaluationError_; }
+
+protected:
+    double ALF_ = 0.0001;
+    double TOLX_ = 1e-8;
+    double TOLF_ = 1e-5;
+    double TOLMIN_ = 1e-6;
+    std::vector<double> g_;
+    std::vector<double> p_;
+    std::vector<double> xold_;
+
+private:
+    int finish_(int code);
+    std::string evaluationError_;
+};

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "Error.h"
-
-// A component name that the global component list does not hold.
-class ErrorNoComponent : public Error {
-public:
-  ErrorNoComponent(const char* function, Text name);
-};

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "Error.h"
-
-// Bounds that a scaling mode cannot work with.
-class ErrorScaler : public Error {
-public:
-    ErrorScaler(const char* function, Text detail);
-};

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "orvan/persistency/Persistency.h"
+
+struct pg_conn;
+
+// The case database: the storage interface over a PostgreSQL database named
+// "persistency", reached as the role "orvan" (tables in scripts/postgres-schema.sql).
+//
+// - Every value reaching the server is a bound parameter of a prepared statement;
+//   table and column names come from the fixed schema only. Statements are
+//   prepared once per connection and kept until it closes.
+// - Transactions nest through the depth counter; the outermost level begins and
+//   commits. Any failure inside an open transaction rolls it back and sets the depth
+//   to 0, so nothing half-written is ever committed.
+// - getId() takes a transaction-level lock that serialises id allocation between
+//   processes: it opens the transaction when none is open (the following
+//   push_transaction joins it), and the lock is held until that transaction commits
+//   or rolls back, so the tree written under the allocated ids is committed before
+//   another process can allocate.
+// - Numbers are stored exactly, NaN and the infinities included: what is read back is
+//   the number that was written.
+// - Texts are stored whole; a text longer than its column fails the operation.
+class PersistencyPostgres : public Persistency {
+public:
+  // libpq keyword/value pairs.
+  using Settings = std::vector<std::pair<std::string, std::string>>;
+
+  // Connects with settings(); ErrorConfiguration when the configuration file is
+  // missing, ErrorPostgres when the connection fails.
+  PersistencyPostgres();
+  // Connects with a libpq connection text.
+  explicit PersistencyPostgres(const char* connection);
+  // Connects with exactly these keyword/value pairs.
+  explicit PersistencyPostgres(const Settings& settings);
+  ~PersistencyPostgres() override;
+
+  // The connection settings from the system configuration file: dbname
+  // "persistency", user "orvan", then password, host and port for the keys present.
+  // Each value stays one setting whatever it holds; blanks around a host or port
+  // are dropped, an empty value leaves libpq's default.
+  static Settings settings();
+
+  int push_transaction() override;
+  void pop_transaction() override;
+  void rollback_transaction() noexcept override;
+
+  int getId() override;
+  int insertObject(const Persistent& element, int offset) override;
+  void retrieveObject(int id, std::string& uuid, std::string& tag, std::string& description,
+                      std::string& type, int& parent, int& root, double& created,
+                      double& updated) override;
+  void retrieveObject(const std::string& uuid, int& id, std::string& tag,
+                      std::string& description, std::string& type, int& parent, int& root,
+                      double& created, double& updated) override;
+  void retrieveChildren(int id, Children& children) override;
+  int retrieveRange(int id) override;
+  void removeObject(int id) override;
+  void update(int id) override;
+
+  int try_lock(int id, std::string& user, int seconds) override;
+  int check_lock(int id, std::string& user) override;
+  int release_lock(int id, std::string& user) override;
+
+  void insert(const std::map<std::string, Integer*>& variables, int offset) override;
+  void read(int nid, std::map<std::string, Integer*>& variables) override;
+  void update(int nid, const std::map<std::string, Integer*>& variables) override;
+  void insert(const std::map<std::string, Quantity*>& variables, int offset) override;
+  void read(int nid, std::map<std::string, Quantity*>& variables) override;
+  void update(int nid, const std::map<std::string, Quantity*>& variables) override;
+  void insert(const std::map<std::string, String*>& variables, int offset) override;
+  void read(int nid, std::map<std::string, String*>& variables) override;
+  void update(int nid, const std::map<std::string, String*>& variables) override;
+  void insert(const std::map<std::string, IntegerVector*>& variables, int offset) override;
+  void read(int nid, std::map<std::string, IntegerVector*>& variables) override;
+  void update(int nid, const std::map<std::string, IntegerVector*>& variables) override;
+  void insert(const std::map<std::string, QuantityVector*>& variables, int offset) override;
+  void read(int nid, std::map<std::string, QuantityVector*>& variables) override;
+  void update(int nid, const std::map<std::string, QuantityVector*>& variables) override;
+  void insert(const std::map<std::string, QuantityMatrix*>& variables, int offset) override;
+  void read(int nid, std::map<std::string, QuantityMatrix*>& variables) override;
+  void update(int nid, const std::map<std::string, QuantityMatrix*>& variables) override;
+  void insert(const std::map<std::string, StringVector*>& variables, int offset) override;
+  void read(int nid, std::map<std::string, StringVector*>& variables) override;
+  void update(int nid, const std::map<std::string, StringVector*>& variables) override;
+
+  // Empties all twelve tables with one statement.
+  void purgeAll();
+
+  // The server's message of the most recent failure.
+  const std::string& lastError() const { return lastError_; }
+
+  // Owns one PGresult; defined in PersistencyPostgresResult.h.
+  class Result;
+
+protected:
+  void purgeTable(const std::string& table, int nid) override;
+  int countTableRows(const std::string& table, int id) override;
+  void removeRow(int id, const std::string& table) override;
+  int countTableNid(int nid, const std::string& table) override;
+
+private:
+  void connect_(const char* const* keywords, const char* const* values, int expandDbname);
+
+  // Runs sql with text parameters through a statement prepared on first use.
+  // rows: the statement returns rows (else it is a command). A failure fails the
+  // operation `function` (see fail).
+  Result run(const char* function, const std::string& sql, std::initializer_list<const char*> values,
+             bool rows);
+  Result run(const char* function, const std::string& sql, const char* const* values, int count,
+             bool rows);
+  // Runs sql once for each row of text parameters, pipelined; the results in row order.
+  // The first statement that fails fails the operation.
+  std::vector<Result> runAll(const char* function, const std::string& sql,
+                             const std::vector<std::vector<std::string>>& rows, bool returnsRows);
+  // The same for commands whose results are not needed.
+  void run(const char* function, const std::string& sql,
+           const std::vector<std::vector<std::string>>& rows);
+  // The name of sql's prepared statement, prepared on first use.
+  const std::string& prepare(const char* function, const std::string& sql, int count);
+  // The message of a failed statement: the server's text, detail, position and sql.
+  std::string failureText(const Result& result, const std::string& sql) const;
+  // A plain command without parameters (BEGIN, COMMIT, SET).
+  void command(const char* function, const char* sql);
+  // Records the message, rolls back an open transaction and throws ErrorPostgres.
+  [[noreturn]] void fail(const char* function, const std::string& message);
+
+  template <class V>
+  void insertScalars(const char* function, const std::map<std::string, V*>& variables,
+                     int offset);
+  template <class V>
+  void readScalars(const char* function, int nid, std::map<std::string, V*>& variables);
+  template <class V>
+  void updateScalars(const char* function, int nid, const std::map<std::string, V*>& variables);
+
+  template <class V>
+  void insertVector(const std::map<std::string, V*>& variables, int offset);
+  template <class V>
+  void readVector(int nid, std::map<std::string, V*>& variables);
+  template <class V>
+  void updateVector(int nid, const std::map<std::string, V*>& variables);
+
+  pg_conn* connection_ = nullptr;
+  std::string lastError_;
+  // Whether a BEGIN went out that has not been committed or rolled back yet.
+  bool open_ = false;
+  // Prepared statements of this connection, by SQL text.
+  std::unordered_map<std::string, std::string> prepared_;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The interface of every equation of state (the cubic ones, PC-SAFT, GERG-2004). It owns
+// the phase's density unknown, the reduced density beta_: no model solves for it, the
+// stream's flash holds its address as one of the flash unknowns, bounded by betavm() for a
+// vapour and betalm() for a liquid, and drives it until the phase's pressure equals the
+// stream's. The equations of state implement the operations; the streams use beta_, the
+// bounds, estimate and calculateResiduals.
+#include <vector>
+
+#include "orvan/utility/Diagnostic.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/value/Value.h"
+
+class Vector;
+
+namespace Phase {
+
+class EosInterface : public virtual Diagnostic {
+public:
+  EosInterface();
+  EosInterface(const EosInterface&) = delete;
+  EosInterface& operator=(const EosInterface&) = delete;
+
+  // The reduced density at the critical point, kept in betac_.
+  virtual const Value& betac(const Value& sumx) const = 0;
+  // Sets beta_ to a start value for a phase of that type at (P, T, x).
+  virtual void estimate(const Value& P, const Value& T, const Vector& x,
+                        Orvan::Utility::PhaseType type) = 0;
+  // Evaluates and keeps what depends on temperature and composition only; every other
+  // operation uses the parameters of the last call.
+  virtual void precompute(const Value& T, const Vector& x) const = 0;
+  virtual Value rho_(const Value& beta, const Value& sumx) const = 0;
+  virtual Value eos(const Value& T, const Value& beta, const Value& sumx) const = 0;
+  virtual Value deosdbeta(const Value& T, const Value& beta, const Value& sumx) const = 0;
+  virtual Value deosdV(const Value& T, const Value& beta, const Value& sumx) const = 0;
+  virtual Value deosdT(const Value& T, const Value& beta, const Value& sumx) const = 0;
+  virtual Value Tcriticalmechanical(const Value& sumx) const = 0;
+  // Writes sResidual_, hResidual_ and cpResidual_ at the current beta_. The residual
+  // properties shared by the equations of state come with them.
+  virtual void calculateResiduals(const Value& P, const Value& T, const Value& sumx) const = 0;
+  // ln(fugacity coefficient) of every component of the global list into lnphi.
+  virtual void preparefugacity_eos(const Value& P, const Value& T, const Vector& x,
+                                   const Value& sumx, Orvan::Utility::PhaseType type,
+                                   std::vector<Value>& lnphi) const = 0;
+  virtual Value helmholtz(const Value& sumx, const Value& T, const Value& beta) const = 0;
+  virtual Value helmholtzi(const Value& sumx, const Value& T, const Value& beta,
+                           int i) const = 0;
+  virtual Value helmholtzT(const Value& sumx, const Value& T, const Value& beta) const = 0;
+  virtual Value helmholtzT2(const Value& sumx, const Value& T, const Value& beta) const = 0;
+  ~EosInterface() override;
+
+  // Largest reduced density of a vapour phase and smallest of a liquid phase; the streams
+  // keep pointers to these, so they live as long as the model.
+  const double& betavm() const { return betavm_; }
+  const double& betalm() const { return betalm_; }
+
+  mutable Value dpdbeta_;
+  mutable Value Pcm_;
+  mutable Value Pcalc_;
+  mutable Value betac_;
+  double betavm_ = 1.0;
+  double betalm_ = 0.0;
+  Value beta_;
+  mutable Value sResidual_;
+  mutable Value hResidual_;
+  mutable Value cpResidual_;
+};
+
+}  // namespace Phase

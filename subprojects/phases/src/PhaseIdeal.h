@@ -1,9 +1,0 @@
-#pragma once
-// The ideal phase: PhaseGeneric over the ideal model, registered as "PhaseIdeal" and as
-// "PhaseIdeal<vapor>", "PhaseIdeal<liquid>", "PhaseIdeal<solid>".
-#include "Ideal.h"
-#include "PhaseGeneric.h"
-
-template <>
-const std::string PhaseGeneric<Phase::Ideal>::type_;
-extern template class PhaseGeneric<Phase::Ideal>;

@@ -1,0 +1,62 @@
+#pragma once
+// The flash of one stream as a system of nonlinear equations over the flash temperature,
+// the flash pressure and the density unknowns of the stream's equation-of-state phases,
+// with the Newton solver that solves it. Residuals, in this order: the specification, the
+// pressure, one root condition per equation-of-state phase, then the phase equilibria of
+// the stream class. Its own answers to the phase queries are those of a single-phase
+// stream: every phase has the fraction one and the composition phaseX_ points to.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orvan/streams/FlashBase.h"
+#include "orvan/core/ObjectiveNleAd.h"
+#include "orvan/core/SolverNleRecipesAutomatic.h"
+
+class MutableVector;
+class Quantity;
+
+class Flash : public ObjectiveNleAd, public virtual FlashBase, public virtual Diagnostic {
+public:
+  Flash();
+  ~Flash() override;
+
+  // The residual block from offset on: 2 + equation-of-state + equilibrium residuals, or
+  // the zero residuals of every unknown while the stream carries no material.
+  int calculateResiduals(std::vector<Value>& residuals, uint32_t offset) override;
+  // Checks the mode first: a refused mode leaves mode and set-points as they were. With
+  // strict false the vapour-fraction modes are stored without a set-point (the variants
+  // that know them store theirs).
+  void setFlash_(const Orvan::Utility::FlashMode& fm, const Value& first, const Value& second,
+                 bool strict) override;
+  int solveFlash(bool simultaneous, bool skip) override;
+  std::string message(int code) override;
+  void setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
+              std::vector<const double*> upper) override;
+  int niter() const override;
+  void prepare_Flash_residuals() override;
+  virtual Value calculateResidualsFlashMode();
+  // Clamps P_ into [Pmin, Pmax] and T_ into [Tmin, Tmax]; a NaN becomes the upper bound
+  // and is recorded in clipError().
+  virtual void clip_();
+  void estimate(const Value& P, const Value& T) override;
+  const Value& Fraction(Orvan::Utility::PhaseIndex index, bool flag) const override;
+  // A view of the vector phaseX_ points to; ErrorRunTime when the stream set none.
+  Vector X(Orvan::Utility::PhaseIndex index) const override;
+  const Value& Sumx(Orvan::Utility::PhaseIndex index) const override;
+  void estimateEquilibrium(const Value& P, const Value& T) override;
+  SolverNleInterface* solver() override;
+  bool converged() const override;
+
+  Value calculateResidualsPressure();
+  // Splits totalx into a normalised inert-solid part and a normalised fluid part.
+  void calculateInertSolids(const std::vector<Quantity>& totalx, std::vector<Quantity>& inertx,
+                            MutableVector fluidx, Value& inertfraction, Value& fluidfraction);
+
+protected:
+  Value hOffset_;
+  Value sOffset_;
+  Value sumx_;
+  const std::vector<Quantity>* phaseX_ = nullptr;
+  mutable SolverNleRecipesAutomatic solver_;
+};

@@ -1,0 +1,81 @@
+#pragma once
+// The flash of a material stream as both halves of a stream class see it: the stream half
+// (Stream) owns the phases and answers the totals and the equation-of-state residuals, the
+// flash half (Flash and its variants) owns the specification, the unknowns and the solver.
+// A concrete stream derives from both; this class is a virtual base of each, so the two
+// halves meet in one object and call each other through the operations below.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orvan/utility/Enumerations.h"
+#include "orvan/value/Value.h"
+
+class SolverNleInterface;
+class Vector;
+
+class FlashBase {
+public:
+  FlashBase();
+  FlashBase(const FlashBase&) = delete;
+  FlashBase& operator=(const FlashBase&) = delete;
+  virtual ~FlashBase();
+
+  // The flash's own temperature and pressure: the unknowns while a flash is solved, the
+  // state units read from a stream.
+  const Value& Temperature() const { return T_; }
+  const Value& Pressure() const { return P_; }
+  void setIdeal(bool ideal) { isIdeal_ = ideal; }
+  bool isIdeal() const { return isIdeal_; }
+
+  // The stored specification, read by units and tests.
+  Orvan::Utility::FlashMode flashMode() const { return flashMode_; }
+  bool zeroResiduals() const { return zero_residuals_; }
+  const Value& Pset() const { return Pset_; }
+  const Value& Tset() const { return Tset_; }
+  const Value& Hset() const { return Hset_; }
+  const Value& Sset() const { return Sset_; }
+  const Value& rhoset() const { return rhoset_; }
+  // Empty unless the last clip_ had to replace a temperature or pressure that was not a
+  // number: such a flash found no state, whatever its solver's code says.
+  const std::string& clipError() const { return clipError_; }
+
+  // Stream side.
+  virtual const Value& calculateTotalP(const Value& rho) const = 0;
+  virtual const Value& calculateTotalRho() const = 0;
+  virtual const Value& calculateTotalH() const = 0;
+  virtual const Value& calculateTotalS() const = 0;
+  virtual void prepare_residuals() = 0;
+  // Flash side: work a flash variant needs before every residual evaluation.
+  virtual void prepare_Flash_residuals() = 0;
+  virtual int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) = 0;
+  virtual void estimateEos(const Value& P, const Value& T) = 0;
+  virtual int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) = 0;
+  virtual void estimateEquilibrium(const Value& P, const Value& T) = 0;
+  virtual void setFlash_(const Orvan::Utility::FlashMode& fm, const Value& first,
+                         const Value& second, bool strict) = 0;
+  virtual int solveFlash(bool simultaneous, bool skip) = 0;
+  virtual std::string message(int code) = 0;
+  virtual void setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
+                      std::vector<const double*> upper) = 0;
+  virtual SolverNleInterface* solver() = 0;
+  virtual int niter() const = 0;
+  virtual void estimate(const Value& P, const Value& T) = 0;
+  virtual const Value& Fraction(Orvan::Utility::PhaseIndex index, bool flag) const = 0;
+  virtual Vector X(Orvan::Utility::PhaseIndex index) const = 0;
+  virtual const Value& Sumx(Orvan::Utility::PhaseIndex index) const = 0;
+  virtual bool converged() const = 0;
+
+protected:
+  bool isIdeal_ = true;
+  Orvan::Utility::FlashMode flashMode_ = Orvan::Utility::FlashMode::PT;
+  bool zero_residuals_ = false;
+  Value T_;
+  Value P_;
+  Value Pset_;
+  Value Tset_;
+  Value Hset_;
+  Value Sset_;
+  Value rhoset_;
+  std::string clipError_;
+};

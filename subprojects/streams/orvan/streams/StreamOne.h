@@ -1,0 +1,50 @@
+#pragma once
+// A stream with exactly one phase, of the model-bearing phase type named by the option
+// "embeddedTypePhase" ("PhaseIdeal<vapor>", an equation-of-state or activity phase, ...).
+// That phase is at once the total phase "Tphase" and the only entry of the phase list, so
+// the flash solves T, P and the phase's density unknown, if its model has one, without
+// equilibrium equations.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orvan/streams/Flash.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/persistency/String.h"
+
+namespace Phase {
+class Generic;
+}
+
+class StreamOne : public Stream, public Flash {
+public:
+  // A phase type without a thermodynamic model (a total or a mass-only phase) is refused
+  // with an Error naming the type.
+  StreamOne(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+            Persistent* parent, Persistent* root);
+  ~StreamOne() override;
+
+  Stream& operator=(const Stream& other) override;
+  // Copies too; the source is left unchanged.
+  Stream& operator=(Stream&& other) override;
+  // Detached (id 0, no parent), same options and variable values.
+  std::unique_ptr<Node> clone() const override;
+  Orvan::Utility::MassBalanceMode representation() const override;
+  // Sum of the phase's molar fractions into sumx_, then the model's prepare at T_.
+  void prepare_residuals() override;
+  const std::string& type() const override { return type_; }
+  ObjectiveNleAd* objectiveFunction() override;
+  // One phase: no equilibrium, nothing written.
+  int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
+
+  // The single phase with its model.
+  Phase::Generic& phase() const { return *phase_; }
+
+  static const std::string type_;
+
+  String embeddedTypePhase;
+
+private:
+  Phase::Generic* phase_ = nullptr;
+};

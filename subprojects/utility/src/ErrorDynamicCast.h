@@ -1,9 +1,0 @@
-#pragma once
-
-#include "Error.h"
-
-// A node converted to a model class it does not belong to.
-class ErrorDynamicCast : public Error {
-public:
-  ErrorDynamicCast(const char* function, Text type, Text required, Text model);
-};

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "Error.h"
-
-// JSON text that cannot be read.
-class ErrorJson : public Error {
-public:
-  ErrorJson(const char* function, Text text);
-};

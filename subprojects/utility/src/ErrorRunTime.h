@@ -1,9 +1,0 @@
-#pragma once
-
-#include "Error.h"
-
-// Any other failure, described by its text.
-class ErrorRunTime : public Error {
-public:
-  ErrorRunTime(const char* function, Text text);
-};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "orvan/value/ActiveInitializer.h"
+
+class Context;
+
+// Switches on the consistency checks of derivative numbers (reactivating an
+// active number, assigning to an active number while directions exist).
+extern bool strict_ro;
+
+// Process-wide stack of derivative contexts. The current context decides how
+// many directions exist and whether numbers use their dense or sparse store;
+// the form and the dense loop length are cached here so that every arithmetic
+// operation pays one load for its form test.
+class BaseActive {
+public:
+  // Largest number of directions kept in the fixed inline store.
+  static constexpr int denseSize = 5;
+
+  static void rollContext(int n);
+  static void unRollContext();
+  static int context() { return numdir_; }
+  static void setNumDir(int n);
+
+  // The form of the current context and the number of dense slots arithmetic touches.
+  static bool sparse() { return sparse_; }
+  static int denseCount() { return denseCount_; }
+  // The current context, or null once the last one has been popped.
+  static Context* current() { return current_; }
+  static int stackSize();
+
+private:
+  friend class ActiveInitializer;
+  static void createStack();
+  static void destroyStack();
+  static void refresh();
+
+  static int numdir_;
+  static bool sparse_;
+  static int denseCount_;
+  static Context* current_;
+};

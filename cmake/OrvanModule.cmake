@@ -1,13 +1,20 @@
-# orvan_module(<name> [DEPS module...] [LIBS target...])
+# orvan_module(<name> [DEPS module...] [LIBS target...] [TEST_LIBS target...]
+#              [PARTS folder...] [DB_TEST_LIBS target...])
 #
-# Builds subprojects/<name> as the static library orvan_<name> from src/**/*.cc.
-# Modules are linked whole-archive everywhere, so the static registration
-# objects of self-registering types are never dropped by the linker.
+# Builds subprojects/<name> as the static library orvan_<name> from src/**/*.cc, leaving
+# out the folders named in PARTS, which orvan_module_part() builds as libraries of their
+# own. A DEPS entry m links orvan_m (so "persistency_postgres" names a part).
+# Modules are linked whole-archive everywhere, so the static registration objects of
+# self-registering types are never dropped by the linker.
 # Tests: test/*.cc become <name>_tests (label <name>); test/db/*.cc become
-# <name>_db_tests (labels <name> and db), which need the local PostgreSQL.
+# <name>_db_tests (labels <name> and db), which need the local PostgreSQL and link
+# DB_TEST_LIBS besides TEST_LIBS.
 function(orvan_module name)
-  cmake_parse_arguments(M "" "" "DEPS;LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;TEST_LIBS;PARTS;DB_TEST_LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cc)
+  foreach(part IN LISTS M_PARTS)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/src/${part}/")
+  endforeach()
   set(lib orvan_${name})
   if(NOT srcs)
     message(STATUS "module ${name}: no sources yet, skipped")
@@ -31,10 +38,36 @@ function(orvan_module name)
   file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cc)
   file(GLOB db_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/db/*.cc)
   if(unit_tests)
-    orvan_test_executable(${name}_tests "${unit_tests}" ${lib} "${name}" "${M_TEST_LIBS}")
+    orvan_test_executable(${name}_tests "${unit_tests}" ${lib} "${name}"
+      "${M_TEST_LIBS}")
   endif()
   if(db_tests)
-    orvan_test_executable(${name}_db_tests "${db_tests}" ${lib} "${name};db" "${M_TEST_LIBS}")
+    orvan_test_executable(${name}_db_tests "${db_tests}" ${lib} "${name};db"
+      "${M_TEST_LIBS};${M_DB_TEST_LIBS}")
+  endif()
+endfunction()
+
+# orvan_module_part(<module> <folder> [DEPS module...] [LIBS target...])
+#
+# Builds subprojects/<module>/src/<folder>/**/*.cc as the static library
+# orvan_<module>_<folder> over orvan_<module>; the module names the folder in PARTS.
+# It shares the module's public headers and private include root.
+function(orvan_module_part module folder)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/${folder}/*.cc)
+  if(NOT srcs OR NOT TARGET orvan_${module})
+    return()
+  endif()
+  set(lib orvan_${module}_${folder})
+  add_library(${lib} STATIC ${srcs})
+  target_include_directories(${lib} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_compile_options(${lib} PRIVATE -Wall -Wextra)
+  target_link_libraries(${lib} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvan_${module}>")
+  foreach(dep IN LISTS M_DEPS)
+    target_link_libraries(${lib} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvan_${dep}>")
+  endforeach()
+  if(M_LIBS)
+    target_link_libraries(${lib} PUBLIC ${M_LIBS})
   endif()
 endfunction()
 
@@ -44,7 +77,17 @@ function(orvan_test_executable exe sources lib labels extra)
   # Every test sees its own folder and the shared helpers in the utility tests.
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test ${CMAKE_CURRENT_SOURCE_DIR}/src
     ${PROJECT_SOURCE_DIR}/subprojects/utility/test)
-  target_link_libraries(${exe} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${extra} GTest::gtest GTest::gtest_main)
+  # Our static libraries go whole-archive like the module itself, and before it: a library
+  # over the module (a part, a testing target) then brings the module only once.
+  set(libs "")
+  foreach(item IN LISTS extra)
+    if(item MATCHES "^orvan_" AND NOT item MATCHES "_testing$")
+      list(APPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${item}>")
+    elseif(item)
+      list(APPEND libs ${item})
+    endif()
+  endforeach()
+  target_link_libraries(${exe} PRIVATE ${libs} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" GTest::gtest GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE ORVAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/test/data")
   # Labels are set by a script of our own that runs after discovery: passed through
   # gtest_discover_tests, "persistency;db" reaches set_tests_properties as two words

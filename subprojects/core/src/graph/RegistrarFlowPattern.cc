@@ -1,4 +1,4 @@
-#include "RegistrarFlowPattern.h"
+#include "graph/RegistrarFlowPattern.h"
 
 #include "orvan/core/FlowPatternSimple.h"
 #include "orvan/core/FlowPatternSpiral.h"

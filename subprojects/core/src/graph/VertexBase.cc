@@ -7,7 +7,7 @@
 #include "orvan/utility/ErrorConnectivity.h"
 #include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
-#include "VertexPorts.h"
+#include "graph/VertexPorts.h"
 
 VertexBase::VertexBase(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                        Persistent* parent, Persistent* root)

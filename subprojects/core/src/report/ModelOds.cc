@@ -4,7 +4,7 @@
 #include "orvan/utility/Log.h"
 #include "orvan/core/Model.h"
 #include "orvan/core/ModelReportText.h"
-#include "ModelReportWalk.h"
+#include "report/ModelReportWalk.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/Quantity.h"
 

@@ -10,7 +10,7 @@
 #include "orvan/utility/Log.h"
 #include "orvan/core/Model.h"
 #include "orvan/core/ModelReportText.h"
-#include "ModelReportWalk.h"
+#include "report/ModelReportWalk.h"
 #include "orvan/core/OrvanVersion.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"

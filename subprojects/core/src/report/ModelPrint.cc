@@ -3,7 +3,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/core/Model.h"
-#include "ModelReportWalk.h"
+#include "report/ModelReportWalk.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"

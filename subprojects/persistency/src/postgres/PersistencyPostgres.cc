@@ -6,8 +6,8 @@
 #include "orvan/persistency/ConfigurationKey.h"
 #include "orvan/persistency/ErrorPostgres.h"
 #include "orvan/utility/Log.h"
-#include "PersistencyPostgresResult.h"
-#include "PersistencyPostgresText.h"
+#include "postgres/PersistencyPostgresResult.h"
+#include "postgres/PersistencyPostgresText.h"
 #include "orvan/persistency/Persistent.h"
 
 namespace {

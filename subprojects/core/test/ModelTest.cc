@@ -248,6 +248,43 @@ TEST(Model, AddSubObjectsWhenRestoringPicksChildrenByTypePrefix) {
   EXPECT_NE(message, "no error");
 }
 
+TEST(Model, AddSubObjectsWhenRestoringFollowsTheNumberInTheTag) {
+  registerTestModel();
+  MemoryPersistency store;
+  TestModel m = makeModel("U");
+  // Added out of order; held by tag text, where "R[10]" sorts before "R[2]".
+  for (int k : {10, 2, 0, 11, 1, 9, 3, 8, 4, 7, 5, 6})
+    m.addChild("TestModel", Defaults("R[" + std::to_string(k) + "]"));
+  std::vector<TestModel*> found;
+  m.addSubObjects(0, Defaults(), &store, 12, "unused", "TestModel", "R", "r", found);
+  ASSERT_EQ(found.size(), 12u);
+  for (std::size_t k = 0; k < found.size(); ++k)
+    EXPECT_EQ(found[k]->tag(), "R[" + std::to_string(k) + "]");
+}
+
+TEST(Model, AddSubObjectsRefusesACountAboveTheLimitBeforeAllocating) {
+  registerTestModel();
+  TestModel m = makeModel("U");
+  Defaults d("U");
+  d("embeddedTypeReactions[0]", "TestModel");
+  std::vector<TestModel*> reactions;
+  const std::string message = errorOf([&] {
+    m.addSubObjects(0, d, nullptr, 2147483647, "embeddedTypeReactions", "TestModel", "R",
+                    "reaction", reactions);
+  });
+  EXPECT_NE(message.find("count 2147483647 of sub-Objects of type TestModel above the limit"),
+            std::string::npos)
+      << message;
+  EXPECT_TRUE(reactions.empty());
+  EXPECT_EQ(m.children().size(), 0u);
+  MemoryPersistency store;
+  EXPECT_NE(errorOf([&] {
+              m.addSubObjects(0, d, &store, 10001, "unused", "TestModel", "R", "r", reactions);
+            }),
+            "no error");
+  EXPECT_TRUE(reactions.empty());
+}
+
 TEST(Model, CopyAssignmentTakesCounterListsAndRunTime) {
   TestModel a = makeModel("A");
   TestModel b = makeModel("B");

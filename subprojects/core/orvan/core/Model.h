@@ -85,7 +85,9 @@ public:
 
   // The children of one kind that the options ask for: new ones (typed by the string
   // options optionKey[k], tagged tagPrefix[k]) or, when restoring, the existing children
-  // whose type begins with typeKey, in tag order.
+  // whose type begins with typeKey, ordered by the number in their tag's last brackets
+  // ("R[2]" before "R[10]"). A count above Connectivity::maxPortNumber is refused before
+  // anything is allocated: a stored or given count may be any int.
   template <class T>
   void addSubObjects(int adjust, Orvan::Persistency::Defaults defaults, Persistency* store,
                      int count, const std::string& optionKey, const std::string& typeKey,
@@ -99,6 +101,7 @@ public:
 
 private:
   void subObjectsLog_(const char* function, int level, int adjust, const std::string& text);
+  void subObjectsCount_(const char* function, int count, const std::string& typeKey);
   std::vector<Node*> subObjectsStored_(const std::string& typeKey);
   [[noreturn]] void subObjectsInconsistent_(const char* function, const std::string& typeKey,
                                             std::size_t matched, int count);
@@ -116,6 +119,7 @@ void Model::addSubObjects(int adjust, Orvan::Persistency::Defaults defaults, Per
   const char* function = __PRETTY_FUNCTION__;
   subObjectsLog_(function, 3, adjust,
                  "Entered with count = " + std::to_string(count) + " and typeKey = " + typeKey);
+  subObjectsCount_(function, count, typeKey);
   vec.resize(count > 0 ? static_cast<std::size_t>(count) : 0, nullptr);
   if (store) {
     const std::vector<Node*> found = subObjectsStored_(typeKey);

@@ -1,8 +1,12 @@
 #include "orvan/core/Model.h"
 
+#include <algorithm>
+#include <charconv>
 #include <iostream>
+#include <tuple>
 
 #include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/Connectivity.h"
 #include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 #include "orvan/persistency/Quantity.h"
@@ -25,6 +29,29 @@ std::string relayed(std::string message, const std::string& tag) {
     message.insert(at + 2, tag + ":");
   return message;
 }
+
+// A child tag split for ordering: the text before its last "[n]" and n, so that
+// "reactions[2]" comes before "reactions[10]". A tag without a trailing number in brackets
+// sorts by its text, ahead of the numbered tags with the same text.
+struct TagOrder {
+  std::string head;
+  bool numbered = false;
+  unsigned long number = 0;
+
+  explicit TagOrder(const std::string& tag) : head(tag) {
+    const auto open = tag.rfind('[');
+    if (open == std::string::npos || tag.size() < open + 3 || tag.back() != ']') return;
+    const char* first = tag.data() + open + 1;
+    const char* last = tag.data() + tag.size() - 1;
+    const auto [stop, error] = std::from_chars(first, last, number);
+    if (error != std::errc() || stop != last) return;
+    head = tag.substr(0, open);
+    numbered = true;
+  }
+  bool operator<(const TagOrder& other) const {
+    return std::tie(head, numbered, number) < std::tie(other.head, other.numbered, other.number);
+  }
+};
 }  // namespace
 
 Model::Model(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
@@ -149,10 +176,22 @@ void Model::subObjectsLog_(const char* function, int level, int adjust, const st
   if (logs(level, adjust + 1)) writeLogLine(function, level, text);
 }
 
+void Model::subObjectsCount_(const char* function, int count, const std::string& typeKey) {
+  if (count > Connectivity::maxPortNumber)
+    throw ErrorRunTime(function, "count " + std::to_string(count) + " of sub-Objects of type " +
+                                     typeKey + " above the limit of " +
+                                     std::to_string(Connectivity::maxPortNumber));
+}
+
 std::vector<Node*> Model::subObjectsStored_(const std::string& typeKey) {
   std::vector<Node*> found;
   for (Node& child : children())
     if (child.type().compare(0, typeKey.size(), typeKey) == 0) found.push_back(&child);
+  // Children are kept by tag text, where "R[10]" comes before "R[2]"; the vector index
+  // must follow the number.
+  std::stable_sort(found.begin(), found.end(), [](const Node* a, const Node* b) {
+    return TagOrder(a->tag()) < TagOrder(b->tag());
+  });
   return found;
 }
 

@@ -40,17 +40,24 @@ void Separator::go(Calculatable::SolutionMode mode, int level) {
 
     Stream* first = outletstreams_[0];
     gather(verbosity(), first, inlets, deltaPMax, Tavg);
+    // Without a flowing inlet the mixing only clears the total flow: the first outlet's
+    // component flows, mass flow and volume flow are still those of its last state, and
+    // must not be taken for a feed.
+    const bool flowing = first->Tphase->totalFlow().toDouble() != 0.0;
     auto* feed = dynamic_cast<Phase::MassMolarProperties*>(first->Tphase);
-    if (feed)
+    if (feed && flowing)
       duty = feed->mdot * feed->h;
     else
       duty.clear();
     ORVAN_LOG(4, *first);
     for (std::size_t i = 0; i < components(); ++i) {
       feedFlows_[i] = first->Tphase->flow(static_cast<int>(i));
+      if (!flowing) feedFlows_[i].clear();
       feedFractions_[i] = first->Tphase->frac(static_cast<int>(i));
     }
-    setPressures_(feed ? Value(feed->vdot) : first->Tphase->mdot / Value(1000.0, "kg/m3"));
+    Value vdot(0.0, "m3/s");
+    if (flowing) vdot = feed ? Value(feed->vdot) : first->Tphase->mdot / Value(1000.0, "kg/m3");
+    setPressures_(vdot);
     calculateFlows_();
 
     ORVAN_LOG(4, "Flash outlet streams and compute duty");

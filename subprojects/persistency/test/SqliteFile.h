@@ -87,8 +87,7 @@ public:
   int count(const std::string& table) { return std::stoi(value("select count(*) from " + table)); }
   int rowsEverywhere() {
     int total = 0;
-    for (const char* table : {"N", "I", "IV", "IVV", "Q", "QV", "QVV", "QM", "QMV", "S", "SV", "SVV"})
-      total += count(table);
+    for (const std::string& table : Persistency::tables()) total += count(table);
     return total;
   }
 

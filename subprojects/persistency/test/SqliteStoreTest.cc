@@ -31,18 +31,7 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Seven nodes: R with A (A1, A2), B (B1) and C.
-std::unique_ptr<TestObject> tree(const std::string& tag) {
-  TestObject::registerType();
-  auto r = std::make_unique<TestObject>(Defaults(tag, "root " + tag), 0, nullptr, nullptr, nullptr);
-  Node* a = r->addChild(TestObject::type_, Defaults("A", "first"));
-  a->addChild(TestObject::type_, Defaults("A1"));
-  a->addChild(TestObject::type_, Defaults("A2"));
-  Node* b = r->addChild(TestObject::type_, Defaults("B"));
-  b->addChild(TestObject::type_, Defaults("B1"));
-  r->addChild(TestObject::type_, Defaults("C"));
-  return r;
-}
+std::unique_ptr<TestObject> tree(const std::string& tag) { return sevenNodeTree(tag); }
 
 TEST(SqliteStoreFile, OnlyAnExistingRegularFileIsOpenedAndNoneIsMade) {
   const std::string directory = std::filesystem::temp_directory_path().string();

@@ -8,7 +8,7 @@
 #include "PrintedValue.h"
 #include "orvan/phases/StreamInterface.h"
 
-const std::string PhaseTotal::type_ = "PhaseTotal";
+const std::string PhaseTotal::type_{PhaseTotal::typeName};
 
 PhaseTotal::PhaseTotal(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                        Persistent* parent, Persistent* root)

@@ -13,7 +13,7 @@
 using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseIndex;
 
-const std::string StreamOneSolid::type_ = "StreamOneSolid";
+const std::string StreamOneSolid::type_{StreamOneSolid::typeName};
 
 StreamOneSolid::StreamOneSolid(Orvan::Persistency::Defaults defaults, uint32_t id,
                                Persistency* store, Persistent* parent, Persistent* root)

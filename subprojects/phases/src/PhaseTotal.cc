@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/persistency/MyCast.h"
 #include "PrintedValue.h"

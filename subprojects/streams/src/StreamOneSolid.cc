@@ -1,7 +1,6 @@
 #include "orvan/streams/StreamOneSolid.h"
 
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorBrowsing.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/utility/Log.h"
 #include "orvan/phases/MassMolarProperties.h"

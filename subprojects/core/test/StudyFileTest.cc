@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <mxml.h>
 
+#include <cstdio>
 #include <string>
 
 #include "ErrorOf.h"
 #include "orvan/core/HomotopyInput.h"
 #include "orvan/core/SensitivityInput.h"
+#include "orvan/core/XmlElement.h"
 
 namespace {
 
@@ -214,6 +217,38 @@ TEST(HomotopyInputJson, ReadsMembersAndRefusesWrongShapes) {
                          "JSON parsing error: ", 0),
               0u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XmlElement, ReadsFirstWordsAndAttributes) {
+  mxml_node_t* tree = mxmlLoadString(
+      nullptr,
+      "<?xml version=\"1.0\"?><a><b x=\"1 2\">two words</b><c/><d><e>f</e></d><b>later</b></a>",
+      MXML_NO_CALLBACK);
+  ASSERT_NE(tree, nullptr);
+  const char* text = nullptr;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(readElement(tree, "b", &text), 0);
+  EXPECT_STREQ(text, "two");
+  EXPECT_EQ(readElement(tree, "c", &text), -1);
+  EXPECT_EQ(readElement(tree, "d", &text), -1);  // an element first is no content
+  EXPECT_EQ(readElement(tree, "z", &text), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "error retrieving c content\nerror retrieving d content\nerror retrieving z\n");
+  mxml_node_t* b = mxmlFindElement(tree, tree, "b", nullptr, nullptr, MXML_DESCEND);
+  EXPECT_EQ(readAttribute(b, "x", &text), 0);
+  EXPECT_STREQ(text, "1 2");
+  EXPECT_EQ(readAttribute(b, "y", &text), 0);
+  EXPECT_STREQ(text, "");
+  testing::internal::CaptureStdout();
+  printElement(b);
+  printSimpleElement(b);
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "b\nb = [two]\n");
+  mxmlDelete(tree);
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ Json::Value parseObject(const std::string& text, const char* signature) {
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string report;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &report))
+  if (!reader->parse(text.data(), text.data() + text.size(), &root, &report)) {
+    while (!report.empty() && report.back() == '\n') report.pop_back();  // the error adds one
     throw ErrorJson(signature, report);
+  }
   if (!root.isObject() && !root.isNull())
     throw ErrorJson(signature, "the definition is not a JSON object");
   return root;

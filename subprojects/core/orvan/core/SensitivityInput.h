@@ -106,10 +106,11 @@ protected:
   std::vector<MonitoredVariable> monitored_;
 };
 
-// Reads a definition file. Only Errors leave it: ErrorRunTime when the file cannot be
-// opened, is not XML (a declaration first), has no sensitivity element, lacks one of
-// type, id, order, timeout, startinground, controlled or monitored, holds a variable
-// without a full tag or a points count outside 0 to 999. A missing name reads as empty.
+// Reads a definition file ("SensitivityInput.xml"). Only Errors leave it: ErrorRunTime
+// when the file cannot be opened, is not XML, has no XML declaration or no sensitivity
+// element below it, lacks one of type, id, order, timeout, startinground, controlled or
+// monitored, or holds a variable without a full tag or with a points count outside 0 to
+// 999. A missing name reads as empty; numbers are read by strtol/strtod (leading part).
 class SensitivityInputXml : public SensitivityInput {
 public:
   explicit SensitivityInputXml(const std::string& path);

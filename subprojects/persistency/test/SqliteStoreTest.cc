@@ -15,7 +15,7 @@
 #include "ErrorOf.h"
 #include "SqliteFile.h"
 #include "db/TestObject.h"
-#include "orvan/persistency/ErrorSqlite.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/PersistencySqlite.h"
 
 using Orvan::Persistency::Defaults;

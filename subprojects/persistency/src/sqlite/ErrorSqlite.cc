@@ -1,4 +1,4 @@
-#include "orvan/persistency/ErrorSqlite.h"
+#include "orvan/utility/Error.h"
 
 #include <sqlite3.h>
 

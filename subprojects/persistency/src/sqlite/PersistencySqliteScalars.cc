@@ -17,14 +17,16 @@
 
 using Statement = PersistencySqlite::Statement;
 
-namespace {
+// The row handlers of the reads: each gets the object's map and one row, and returns 0
+// to go on or a negative code that stops the read. Static rather than in an anonymous
+// namespace, so that their lines carry their own names.
 
 // The lines of the row handlers depend on the global verbosity alone; "skipping " is
 // written at every verbosity that is not turned right down.
 #define ORVAN_LOG_SKIPPING(tag) ORVAN_LOG_IF(verbosityGlobal >= -10, 0, "skipping " << (tag))
 
 // One row of I: trimmed TAG, VALUE. An integer NULL or one out of range stops the read.
-int ReadICallback(std::map<std::string, Integer*>& variables, const Statement& row) {
+static int ReadICallback(std::map<std::string, Integer*>& variables, const Statement& row) {
   if (row.columns() != 2) return -1;
   if (row.null(0)) return -2;
   if (row.null(1)) return -3;
@@ -42,7 +44,7 @@ int ReadICallback(std::map<std::string, Integer*>& variables, const Statement& r
 }
 
 // One row of S: trimmed TAG, VALUE; a NULL value is the empty text.
-int ReadSCallback(std::map<std::string, String*>& variables, const Statement& row) {
+static int ReadSCallback(std::map<std::string, String*>& variables, const Statement& row) {
   if (row.columns() != 2) return -1;
   if (row.null(0)) return -2;
   const std::string tag = row.text(0);
@@ -59,7 +61,7 @@ int ReadSCallback(std::map<std::string, String*>& variables, const Statement& ro
 // One row of Q: trimmed TAG, VALUE, trimmed UNIT, INPUT, OUTPUT. A NULL value is the NaN
 // that SQLite stored as NULL. A stored 0 never clears a flag. The Value is built before
 // the quantity changes, so a unit of another dimension fails with the quantity as it was.
-int ReadQCallback(std::map<std::string, Quantity*>& variables, const Statement& row) {
+static int ReadQCallback(std::map<std::string, Quantity*>& variables, const Statement& row) {
   if (row.columns() != 5) {
     std::cerr << "argc != 5 in ReadQCallback\n";
     return -1;
@@ -91,6 +93,8 @@ int ReadQCallback(std::map<std::string, Quantity*>& variables, const Statement& 
 }
 
 #undef ORVAN_LOG_SKIPPING
+
+namespace {
 
 template <class V>
 struct Scalar;

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "orvan/persistency/ErrorSqlite.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/PersistencySqlite.h"
 
 class PersistencySqlite::Statement {

@@ -54,7 +54,8 @@ struct Deletion {
 inline const std::vector<Deletion>& subtreeDeletions() {
   static const std::vector<Deletion> deletions = [] {
     std::vector<Deletion> result;
-    for (const char* table : {"IVV", "SVV", "QVV", "QMV", "I", "IV", "S", "SV", "Q", "QV", "QM", "N"})
+    for (const char* table :
+         {"IVV", "SVV", "QVV", "QMV", "I", "IV", "S", "SV", "Q", "QV", "QM", "N"})
       result.push_back({table, std::string("DELETE FROM ") + table + " WHERE " +
                                    ownedRows(table, [](const std::string& column) {
                                      return column + " >= $1 AND " + column +

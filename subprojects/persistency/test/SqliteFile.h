@@ -46,7 +46,9 @@ public:
   }
 
   // The result code of sql on the test's connection.
-  int tryExec(const std::string& sql) { return sqlite3_exec(connection(), sql.c_str(), nullptr, nullptr, nullptr); }
+  int tryExec(const std::string& sql) {
+    return sqlite3_exec(connection(), sql.c_str(), nullptr, nullptr, nullptr);
+  }
   void exec(const std::string& sql) {
     if (tryExec(sql) != SQLITE_OK) throw std::runtime_error(sql + ": " + sqlite3_errmsg(db_));
   }
@@ -62,7 +64,9 @@ public:
       rows.emplace_back();
       for (int c = 0; c < sqlite3_column_count(statement); ++c) {
         switch (sqlite3_column_type(statement, c)) {
-          case SQLITE_NULL: rows.back().push_back("NULL"); break;
+          case SQLITE_NULL:
+            rows.back().push_back("NULL");
+            break;
           case SQLITE_FLOAT: {
             char text[32];
             std::snprintf(text, sizeof text, "%.17g", sqlite3_column_double(statement, c));

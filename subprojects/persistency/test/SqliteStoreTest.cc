@@ -15,8 +15,8 @@
 #include "ErrorOf.h"
 #include "SqliteFile.h"
 #include "db/TestObject.h"
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/PersistencySqlite.h"
+#include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -38,7 +38,8 @@ TEST(SqliteStoreFile, OnlyAnExistingRegularFileIsOpenedAndNoneIsMade) {
   const std::string missing = directory + "/orvan-missing-" + std::to_string(getpid()) + ".db";
   EXPECT_EQ(errorOf([&] { PersistencySqlite store(missing); }),
             "Error was thrown by function: PersistencySqlite::PersistencySqlite\n"
-            "Sqlite database driver Error: can't open db file " + missing + "\n");
+            "Sqlite database driver Error: can't open db file " +
+                missing + "\n");
   EXPECT_FALSE(exists(missing));
 
   // Names SQLite would read as something else than a file: an in-memory or temporary
@@ -51,10 +52,28 @@ TEST(SqliteStoreFile, OnlyAnExistingRegularFileIsOpenedAndNoneIsMade) {
   EXPECT_FALSE(exists(missing));
 }
 
+TEST(SqliteStoreFile, AFileThatIsNoDatabaseIsAnError) {
+  SqliteFile file;
+  {
+    std::FILE* text = std::fopen(file.path().c_str(), "w");
+    std::fputs("not a database, but long enough to look at its header\n", text);
+    std::fclose(text);
+  }
+  const std::string message = errorOf([&] {
+    PersistencySqlite store(file.path());
+    store.initialize();
+  });
+  EXPECT_TRUE(contains(message, "file is not a database")) << message;
+}
+
 TEST(SqliteStoreFile, ARelativeNameThatLooksLikeAUriIsAFileName) {
   // With URIs enabled, "file:...?mode=memory" would open a database in memory.
   const std::string name = "file:orvan-" + std::to_string(getpid()) + ".db?mode=memory";
-  { std::FILE* file = std::fopen(name.c_str(), "w"); ASSERT_NE(file, nullptr); std::fclose(file); }
+  {
+    std::FILE* file = std::fopen(name.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
   {
     PersistencySqlite store(name);
     store.initialize();
@@ -77,8 +96,18 @@ TEST(SqliteStoreFile, TheSchemaScriptCreatesTheTwelveTablesOnce) {
   PersistencySqlite store(file.path());
   store.initialize();
   EXPECT_EQ(file.query("select name from sqlite_master where type = 'table' order by rowid"),
-            (SqliteFile::Rows{{"N"}, {"I"}, {"IV"}, {"IVV"}, {"Q"}, {"QV"}, {"QVV"}, {"QM"},
-                              {"QMV"}, {"S"}, {"SV"}, {"SVV"}}));
+            (SqliteFile::Rows{{"N"},
+                              {"I"},
+                              {"IV"},
+                              {"IVV"},
+                              {"Q"},
+                              {"QV"},
+                              {"QVV"},
+                              {"QM"},
+                              {"QMV"},
+                              {"S"},
+                              {"SV"},
+                              {"SVV"}}));
   EXPECT_EQ(errorOf([&] { store.initialize(); }),
             "Error was thrown by function: PersistencySqlite::initialize\n"
             "Sqlite database driver Error: error, SQLite error code: 1, SQLite error message: "
@@ -154,13 +183,15 @@ TEST_F(SqliteStore, TheFirstTreeStartsAtZeroTheNextAfterIt) {
   EXPECT_EQ(second->insert(store.get()), 7u);
   EXPECT_EQ(store->getId(), 14);
   EXPECT_EQ(store->transaction_depth(), 0);
-  EXPECT_EQ(file.query("select ID, PARENT, ROOT, RANGE, TAG, FULLTAG, TYPE from N where ID < 3 or ID >= 11"),
-            (SqliteFile::Rows{{"0", "0", "0", "7", "T1", "T1", "PgTestObject"},
-                              {"1", "0", "0", "3", "A", "T1:A", "PgTestObject"},
-                              {"2", "1", "0", "1", "A1", "T1:A:A1", "PgTestObject"},
-                              {"11", "7", "7", "2", "B", "T2:B", "PgTestObject"},
-                              {"12", "11", "7", "1", "B1", "T2:B:B1", "PgTestObject"},
-                              {"13", "7", "7", "1", "C", "T2:C", "PgTestObject"}}));
+  EXPECT_EQ(
+      file.query(
+          "select ID, PARENT, ROOT, RANGE, TAG, FULLTAG, TYPE from N where ID < 3 or ID >= 11"),
+      (SqliteFile::Rows{{"0", "0", "0", "7", "T1", "T1", "PgTestObject"},
+                        {"1", "0", "0", "3", "A", "T1:A", "PgTestObject"},
+                        {"2", "1", "0", "1", "A1", "T1:A:A1", "PgTestObject"},
+                        {"11", "7", "7", "2", "B", "T2:B", "PgTestObject"},
+                        {"12", "11", "7", "1", "B1", "T2:B:B1", "PgTestObject"},
+                        {"13", "7", "7", "1", "C", "T2:C", "PgTestObject"}}));
 
   // Both times are the moment of the insert in whole seconds, and the object takes it.
   std::string uuid, tag, description, type;
@@ -197,8 +228,9 @@ TEST_F(SqliteStore, TheFirstTreeStartsAtZeroTheNextAfterIt) {
   // Children in ascending id, without the root's own row; appended to what is there.
   Persistency::Children children{{-1, "kept"}};
   store->retrieveChildren(7, children);
-  EXPECT_EQ(children, (Persistency::Children{{-1, "kept"}, {8, "PgTestObject"}, {11, "PgTestObject"},
-                                             {13, "PgTestObject"}}));
+  EXPECT_EQ(children,
+            (Persistency::Children{
+                {-1, "kept"}, {8, "PgTestObject"}, {11, "PgTestObject"}, {13, "PgTestObject"}}));
   EXPECT_EQ(store->retrieveRange(8), 3);
   EXPECT_EQ(store->retrieveRange(99), 0);
 
@@ -216,13 +248,15 @@ TEST_F(SqliteStore, ABadNodeRowFailsTheReadAndChangesNothing) {
   int parent = -1, root = -1;
   double created = -1, updated = -1;
   EXPECT_TRUE(contains(errorOf([&] {
-                         store->retrieveObject(2, uuid, tag, description, type, parent, root, created, updated);
+                         store->retrieveObject(2, uuid, tag, description, type, parent, root,
+                                               created, updated);
                        }),
                        "can't find in N"));
   EXPECT_EQ(tag, "t");
   EXPECT_EQ(parent, -1);
   Persistency::Children children;
-  EXPECT_TRUE(contains(errorOf([&] { store->retrieveChildren(1, children); }), "can't read children in N"));
+  EXPECT_TRUE(
+      contains(errorOf([&] { store->retrieveChildren(1, children); }), "can't read children in N"));
   EXPECT_TRUE(children.empty());
 }
 
@@ -267,10 +301,10 @@ TEST_F(SqliteStore, PurgeCountAndRemoveByTable) {
     int nid;
     int before, after;
   } cases[] = {
-      {"N", 5, 7, 6},     // the row with ID 5
-      {"Q", 5, 14, 12},   // the rows with NID 5
-      {"IVV", 0, 3, 0},   // the elements of node 0's vectors
-      {"Q", -1, 12, 0},   // everything
+      {"N", 5, 7, 6},    // the row with ID 5
+      {"Q", 5, 14, 12},  // the rows with NID 5
+      {"IVV", 0, 3, 0},  // the elements of node 0's vectors
+      {"Q", -1, 12, 0},  // everything
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.nid));
@@ -292,18 +326,23 @@ TEST_F(SqliteStore, PurgeCountAndRemoveByTable) {
 
 TEST_F(SqliteStore, ExecHandsOverRowsAndReportsEveryFailure) {
   std::vector<std::string> seen;
-  store->exec("select 'a' union all select 'b' union all select NULL", [&](int columns, char** values, char**) {
-    EXPECT_EQ(columns, 1);
-    seen.push_back(values[0] ? values[0] : "NULL");
-    return false;
-  });
+  store->exec("select 'a' union all select 'b' union all select NULL",
+              [&](int columns, char** values, char**) {
+                EXPECT_EQ(columns, 1);
+                seen.push_back(values[0] ? values[0] : "NULL");
+                return false;
+              });
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "NULL"}));
-  EXPECT_TRUE(contains(errorOf([&] { store->exec("select x from nowhere"); }), "no such table: nowhere"));
-  EXPECT_TRUE(contains(errorOf([&] { store->exec("select 1", [](int, char**, char**) { return true; }); }),
-                       "query aborted"));
+  EXPECT_TRUE(
+      contains(errorOf([&] { store->exec("select x from nowhere"); }), "no such table: nowhere"));
+  EXPECT_TRUE(
+      contains(errorOf([&] { store->exec("select 1", [](int, char**, char**) { return true; }); }),
+               "query aborted"));
   // An Error of the handler passes unchanged; SQLite never sees it.
   EXPECT_EQ(errorOf([&] {
-              store->exec("select 1", [](int, char**, char**) -> bool { throw ErrorSqlite("handler", "mine"); });
+              store->exec("select 1", [](int, char**, char**) -> bool {
+                throw ErrorSqlite("handler", "mine");
+              });
             }),
             "Error was thrown by function: handler\nSqlite database driver Error: mine\n");
   std::string user = "me";

@@ -91,7 +91,8 @@ protected:
       EXPECT_EQ(r->input(), w->input());
       EXPECT_EQ(r->output(), w->output());
     }
-    for (auto [w, r] : {std::pair<const TypeVector<Value>*, const TypeVector<Value>*>{&written.flows, &read.flows},
+    for (auto [w, r] : {std::pair<const TypeVector<Value>*, const TypeVector<Value>*>{
+                            &written.flows, &read.flows},
                         {&written.table, &read.table}}) {
       ASSERT_EQ(r->size(), w->size()) << w->tag();
       for (size_t i = 0; i < w->size(); ++i) {
@@ -120,13 +121,16 @@ TEST_F(SqliteVariables, EveryKindComesBackBitForBit) {
             (SqliteFile::Rows{{"1048999.9999999998"}, {"0.30000000000000004"}}));
   // NaN is stored as NULL, an infinity as the largest number bound leaves.
   EXPECT_EQ(file.query("select TAG, VALUE, INPUT, OUTPUT from Q where NID = 1 order by TAG"),
-            (SqliteFile::Rows{{"pressure", "NULL", "0", "1"}, {"temperature", "8.9884656743115785e+307", "0", "0"}}));
+            (SqliteFile::Rows{{"pressure", "NULL", "0", "1"},
+                              {"temperature", "8.9884656743115785e+307", "0", "0"}}));
   // The matrix by columns; ROWS stays NULL.
-  EXPECT_EQ(file.query("select VALUE from QMV where MID = (select ID from QM where NID = 0) order by ID"),
-            (SqliteFile::Rows{{"0"}, {"2"}, {"1"}, {"3"}}));
+  EXPECT_EQ(
+      file.query("select VALUE from QMV where MID = (select ID from QM where NID = 0) order by ID"),
+      (SqliteFile::Rows{{"0"}, {"2"}, {"1"}, {"3"}}));
   EXPECT_EQ(file.query("select distinct ROWS from QM"), (SqliteFile::Rows{{"NULL"}}));
   // The empty vector has its header and no elements.
-  EXPECT_EQ(file.value("select count(*) from QVV where VID = (select ID from QV where NID = 1)"), "0");
+  EXPECT_EQ(file.value("select count(*) from QVV where VID = (select ID from QV where NID = 1)"),
+            "0");
   EXPECT_EQ(file.query("select UNIT, INPUT, OUTPUT from QV where NID = 0"),
             (SqliteFile::Rows{{"kmol s^-1", "1", "0"}}));
 }
@@ -173,7 +177,8 @@ TEST_F(SqliteVariables, ReadResizesToTheStoredCount) {
 TEST_F(SqliteVariables, UpdateRewritesInPlaceOrAnew) {
   auto t = tree();
   t->insert(store.get());
-  const std::string flowIds = "select ID from QVV where VID = (select ID from QV where NID = 0) order by ID";
+  const std::string flowIds =
+      "select ID from QVV where VID = (select ID from QV where NID = 0) order by ID";
   const SqliteFile::Rows flowsBefore = file.query(flowIds);
   ASSERT_EQ(flowsBefore.size(), 5u);
 
@@ -194,9 +199,11 @@ TEST_F(SqliteVariables, UpdateRewritesInPlaceOrAnew) {
   EXPECT_EQ(store->transaction_depth(), 0);
 
   EXPECT_EQ(file.query(flowIds), flowsBefore);
-  EXPECT_EQ(file.query("select VALUE from IVV where VID = (select ID from IV where NID = 0) order by ID"),
-            (SqliteFile::Rows{{"4"}, {"5"}}));
-  EXPECT_EQ(file.value("select count(*) from SVV where VID = (select ID from SV where NID = 0)"), "0");
+  EXPECT_EQ(
+      file.query("select VALUE from IVV where VID = (select ID from IV where NID = 0) order by ID"),
+      (SqliteFile::Rows{{"4"}, {"5"}}));
+  EXPECT_EQ(file.value("select count(*) from SVV where VID = (select ID from SV where NID = 0)"),
+            "0");
   EXPECT_EQ(file.value("select VALUE from Q where NID = 0 and TAG = 'temperature'"), "NULL");
 
   auto restored = restore(0);

@@ -65,9 +65,9 @@ public:
   void retrieveObject(int id, std::string& uuid, std::string& tag, std::string& description,
                       std::string& type, int& parent, int& root, double& created,
                       double& updated) override;
-  void retrieveObject(const std::string& uuid, int& id, std::string& tag,
-                      std::string& description, std::string& type, int& parent, int& root,
-                      double& created, double& updated) override;
+  void retrieveObject(const std::string& uuid, int& id, std::string& tag, std::string& description,
+                      std::string& type, int& parent, int& root, double& created,
+                      double& updated) override;
   void retrieveChildren(int id, Children& children) override;
   int retrieveRange(int id) override;
   void removeObject(int id) override;
@@ -120,8 +120,7 @@ private:
              const std::string& failure);
 
   template <class V>
-  void insertScalars(const char* function, const std::map<std::string, V*>& variables,
-                     int offset);
+  void insertScalars(const char* function, const std::map<std::string, V*>& variables, int offset);
   template <class V>
   void readScalars(const char* function, int nid, std::map<std::string, V*>& variables);
   template <class V>

@@ -24,8 +24,7 @@ ErrorSqlite::ErrorSqlite(const char* function, int code, Text message) : Error(f
   addLine({prefix, message.view(), ", SQLite error code: ", std::to_string(code)});
 }
 
-ErrorSqlite::ErrorSqlite(const char* function, char* sqliteText, Text message)
-    : Error(function) {
+ErrorSqlite::ErrorSqlite(const char* function, char* sqliteText, Text message) : Error(function) {
   const SqliteText owned(sqliteText);  // freed also when building the line throws
   addLine({prefix, message.view(), ", SQLite error message: ", Text(owned.get()).view()});
 }

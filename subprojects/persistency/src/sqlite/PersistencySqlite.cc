@@ -386,8 +386,7 @@ void PersistencySqlite::retrieveObject(const std::string& uuid, int& id, std::st
                       function, "select statement table N");
   statement.bind(1, uuid, "UUID", "N");
   statement.each("can't find in N", [&](const Statement& row) {
-    return retrieveObjectCallback2(row, id, tag, description, type, parent, root, created,
-                                   updated);
+    return retrieveObjectCallback2(row, id, tag, description, type, parent, root, created, updated);
   });
   unlock();
 }
@@ -452,13 +451,14 @@ void PersistencySqlite::purgeTable(const std::string& table, int nid) {
   if (nid < 0)
     change("PersistencySqlite::purge", "delete from " + table, nullptr, failure);
   else
-    change("PersistencySqlite::purge", "delete from " + table + " where " + StoreTables::rowsOfNode(table),
-           &nid, failure);
+    change("PersistencySqlite::purge",
+           "delete from " + table + " where " + StoreTables::rowsOfNode(table), &nid, failure);
 }
 
 int PersistencySqlite::countTableRows(const std::string& table, int id) {
   const std::string sql = "select count(*) from " + table;
-  return id < 0 ? single("PersistencySqlite::countRows", sql, nullptr, "can't get count for table " + table)
+  return id < 0 ? single("PersistencySqlite::countRows", sql, nullptr,
+                         "can't get count for table " + table)
                 : single("PersistencySqlite::countRows", sql + " where ID=$1", &id,
                          "can't get count for table " + table);
 }
@@ -470,9 +470,11 @@ void PersistencySqlite::removeRow(int id, const std::string& table) {
 
 int PersistencySqlite::countTableNid(int nid, const std::string& table) {
   const std::string sql = "select count(*) from " + table;
-  return nid < 0 ? single("PersistencySqlite::countCID", sql, nullptr, "can't get count for table " + table)
-                 : single("PersistencySqlite::countCID", sql + " where " + StoreTables::rowsOfNode(table),
-                          &nid, "can't get count for table " + table);
+  return nid < 0 ? single("PersistencySqlite::countCID", sql, nullptr,
+                          "can't get count for table " + table)
+                 : single("PersistencySqlite::countCID",
+                          sql + " where " + StoreTables::rowsOfNode(table), &nid,
+                          "can't get count for table " + table);
 }
 
 // ---- locks: nothing in the system takes them --------------------------------------

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "orvan/persistency/Integer.h"
-#include "orvan/persistency/Persistent.h"
 #include "orvan/persistency/PersistencySqlite.h"
+#include "orvan/persistency/Persistent.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/bound.h"
@@ -81,9 +81,10 @@ static int ReadQCallback(std::map<std::string, Quantity*>& variables, const Stat
   int flag = 0;
   const bool input = !row.null(3) && row.integer(3, flag) && flag == 1;
   const bool output = !row.null(4) && row.integer(4, flag) && flag == 1;
-  ORVAN_LOG_IF(verbosityGlobal >= 3, 4, "reading " << tag << " = " << number << " " << unit
-                               << " input = " << (input ? "true" : "false")
-                               << " output = " << (output ? "true" : "false"));
+  ORVAN_LOG_IF(verbosityGlobal >= 3, 4,
+               "reading " << tag << " = " << number << " " << unit
+                          << " input = " << (input ? "true" : "false")
+                          << " output = " << (output ? "true" : "false"));
   const Value value(number, unit);
   Quantity& quantity = *found->second;
   quantity = value;
@@ -163,7 +164,8 @@ void PersistencySqlite::insertScalars(const char* function,
   const char* table = Scalar<V>::table;
   Transaction transaction(*this);
   lock();
-  Statement statement(db_, Scalar<V>::insert, function, std::string("insert statement table ") + table);
+  Statement statement(db_, Scalar<V>::insert, function,
+                      std::string("insert statement table ") + table);
   for (const auto& [tag, variable] : variables) {
     statement.reset(table);
     if (!variable->parent()) throw ErrorSqlite(function, "element has no parent");
@@ -183,7 +185,8 @@ void PersistencySqlite::readScalars(const char* function, int nid,
   if (variables.empty()) return;
   const char* table = Scalar<V>::table;
   lock();
-  Statement statement(db_, Scalar<V>::read, function, std::string("select statement table ") + table);
+  Statement statement(db_, Scalar<V>::read, function,
+                      std::string("select statement table ") + table);
   statement.bind(1, nid, "NID", table);
   statement.each(std::string("can't read for table ") + table,
                  [&](const Statement& row) { return Scalar<V>::callback(variables, row); });

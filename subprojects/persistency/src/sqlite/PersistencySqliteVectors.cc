@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "orvan/persistency/IntegerVector.h"
-#include "orvan/persistency/Persistent.h"
 #include "orvan/persistency/PersistencySqlite.h"
+#include "orvan/persistency/Persistent.h"
 #include "orvan/persistency/QuantityMatrix.h"
 #include "orvan/persistency/QuantityVector.h"
 #include "orvan/persistency/StringVector.h"
@@ -148,8 +148,9 @@ int insertedId(sqlite3* db, const char* function, const std::string& table) {
 
 template <class V>
 void PersistencySqlite::insertVector(const std::map<std::string, V*>& variables, int offset) {
-  static const char* const function = Kind<V>::quantities ? "PersistencySqlite::insertQuantityVector"
-                                                          : "PersistencySqlite::insertVector";
+  static const char* const function = Kind<V>::quantities
+                                          ? "PersistencySqlite::insertQuantityVector"
+                                          : "PersistencySqlite::insertVector";
   if (variables.empty()) return;
   const Tables& tables = Kind<V>::tables;
   Transaction transaction(*this);
@@ -158,8 +159,9 @@ void PersistencySqlite::insertVector(const std::map<std::string, V*>& variables,
   {
     const std::string sql =
         "INSERT INTO " + tables.header +
-        (Kind<V>::quantities ? "(NID, TAG, DESCRIPTION, UNIT, INPUT, OUTPUT) values(?, ?, ?, ?, ?, ?)"
-                             : "(NID, TAG, DESCRIPTION) values(?, ?, ?)");
+        (Kind<V>::quantities
+             ? "(NID, TAG, DESCRIPTION, UNIT, INPUT, OUTPUT) values(?, ?, ?, ?, ?, ?)"
+             : "(NID, TAG, DESCRIPTION) values(?, ?, ?)");
     Statement statement(db_, sql, function, "insert statement table " + tables.header);
     for (const auto& [tag, variable] : variables) {
       statement.reset(tables.header);
@@ -176,7 +178,8 @@ void PersistencySqlite::insertVector(const std::map<std::string, V*>& variables,
       ids[tag] = insertedId(db_, function, tables.header);
     }
   }
-  Statement statement(db_, "INSERT INTO " + tables.values + " (" + tables.link + ",VALUE) values(?, ?)",
+  Statement statement(db_,
+                      "INSERT INTO " + tables.values + " (" + tables.link + ",VALUE) values(?, ?)",
                       function, "insert statement table " + tables.values);
   for (const auto& [tag, variable] : variables) {
     ORVAN_LOG(3, "inserting " << tag);
@@ -222,9 +225,8 @@ void PersistencySqlite::readVector(int nid, std::map<std::string, V*>& variables
     std::vector<typename Kind<V>::Element> elements;
     statement.reset(tables.values);
     statement.bind(1, found->second.id, tables.link, tables.values);
-    statement.each("can't read for table " + tables.values, [&](const Statement& row) {
-      return readVectorValueCallback<V>(elements, row);
-    });
+    statement.each("can't read for table " + tables.values,
+                   [&](const Statement& row) { return readVectorValueCallback<V>(elements, row); });
     ORVAN_LOG(3, "count_id = " << elements.size() << " vector size = " << variable->size());
     // Filled in a copy, so that a value the variable refuses leaves it as it was. A
     // quantity variable without elements takes the unit stored with its header.
@@ -310,8 +312,7 @@ void PersistencySqlite::updateVector(int nid, const std::map<std::string, V*>& v
   transaction.commit();
 }
 
-void PersistencySqlite::insert(const std::map<std::string, IntegerVector*>& variables,
-                               int offset) {
+void PersistencySqlite::insert(const std::map<std::string, IntegerVector*>& variables, int offset) {
   insertVector(variables, offset);
 }
 void PersistencySqlite::read(int nid, std::map<std::string, IntegerVector*>& variables) {
@@ -343,8 +344,7 @@ void PersistencySqlite::update(int nid, const std::map<std::string, QuantityMatr
   updateVector(nid, variables);
 }
 
-void PersistencySqlite::insert(const std::map<std::string, StringVector*>& variables,
-                               int offset) {
+void PersistencySqlite::insert(const std::map<std::string, StringVector*>& variables, int offset) {
   insertVector(variables, offset);
 }
 void PersistencySqlite::read(int nid, std::map<std::string, StringVector*>& variables) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/PersistencySqlite.h"
+#include "orvan/utility/Error.h"
 
 class PersistencySqlite::Statement {
 public:
@@ -22,8 +22,8 @@ public:
   // "can't prepare " + what).
   Statement(sqlite3* db, const std::string& sql, const char* function, std::string_view what)
       : db_(db), function_(function) {
-    const int code = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()) + 1,
-                                        &statement_, nullptr);
+    const int code =
+        sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()) + 1, &statement_, nullptr);
     if (code != SQLITE_OK) fail(code, "can't prepare " + std::string(what));
   }
   Statement(const Statement&) = delete;
@@ -47,8 +47,8 @@ public:
   // The text is copied whole, zero bytes and all.
   void bind(int parameter, const std::string& text, std::string_view column,
             std::string_view table) {
-    checkBind(sqlite3_bind_text64(statement_, parameter, text.data(), text.size(),
-                                  SQLITE_TRANSIENT, SQLITE_UTF8),
+    checkBind(sqlite3_bind_text64(statement_, parameter, text.data(), text.size(), SQLITE_TRANSIENT,
+                                  SQLITE_UTF8),
               column, table);
   }
   void bind(int parameter, bool flag, std::string_view column, std::string_view table) {
@@ -75,8 +75,8 @@ public:
   void each(std::string_view failure, Handler handler) {
     while (next(failure))
       if (const int code = handler(*this))
-        throw ErrorSqlite(function_, sqlite3_mprintf("the row handler stopped the query with %d", code),
-                          failure);
+        throw ErrorSqlite(
+            function_, sqlite3_mprintf("the row handler stopped the query with %d", code), failure);
   }
 
   // ---- the current row ---------------------------------------------------------
@@ -85,7 +85,8 @@ public:
   // The whole text, zero bytes included; NULL gives the empty text.
   std::string text(int column) const {
     const auto* characters = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return characters ? std::string(characters, static_cast<size_t>(sqlite3_column_bytes(statement_, column)))
+    return characters ? std::string(characters,
+                                    static_cast<size_t>(sqlite3_column_bytes(statement_, column)))
                       : std::string();
   }
   // The stored number itself, never its text.
@@ -105,7 +106,8 @@ public:
 private:
   void checkBind(int code, std::string_view column, std::string_view table) {
     if (code != SQLITE_OK)
-      fail(code, "can't bind " + std::string(column) + " parameter for table " + std::string(table));
+      fail(code,
+           "can't bind " + std::string(column) + " parameter for table " + std::string(table));
   }
 
   sqlite3* db_;

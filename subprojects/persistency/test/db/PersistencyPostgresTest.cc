@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/utility/Error.h"
 #include "orvan/persistency/PersistencyPostgres.h"
-#include "TestDatabase.h"
+#include "orvan/persistency/testing/TestDatabase.h"
 #include "TestObject.h"
 
 using Orvan::Persistency::Defaults;

@@ -8,6 +8,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/StringOption.h"
 #include "orvan/units/Mixer.h"
+#include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/Separator.h"
 
 std::int32_t FactoryUnits::count_ = 0;
@@ -61,7 +62,9 @@ FactoryUnits::FactoryUnits() {
   // Rows 4 to 11 come here.
   // Row 12 "MultiExchanger" comes here.
   // Rows 13 to 21 come here.
-  // Rows 22 and 23 "MultiReaction<2>" and "MultiReactionTransfer" come here.
+  registerClass<MultiReaction<2>>("2-phase reaction", "option", "", 100, 100);
+  registerClass<MultiReactionTransfer>("2-phase reaction with phase transfer", "option", "",
+                                       100, 100);
 }
 
 FactoryUnits::~FactoryUnits() { --count_; }

@@ -8,6 +8,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/StringOption.h"
 #include "orvan/units/Mixer.h"
+#include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/Separator.h"
 
@@ -60,7 +61,7 @@ FactoryUnits::FactoryUnits() {
   registerPreset("Separator", "Separator<3>", "Separator with many inlets and 3 outlets",
                  "nOutlets", 3);
   // Rows 4 to 11 come here.
-  // Row 12 "MultiExchanger" comes here.
+  registerClass<MultiExchanger>("Rating multi-stream heat exchanger", "unit", "Exchanger", 80, 80);
   // Rows 13 to 21 come here.
   registerClass<MultiReaction<2>>("2-phase reaction", "option", "", 100, 100);
   registerClass<MultiReactionTransfer>("2-phase reaction with phase transfer", "option", "",

@@ -73,6 +73,10 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
     resetErrors();
     ORVAN_LOG(3, "Entered for " << fullTag());
     requireCouples_(function);
+    // Refused here, before any stream changes: inside the solve an evaluation's error only
+    // fails the step.
+    if (option.value != "UA" && option.value != "Ts")
+      throw ErrorBrowsing(function, tag(), option.description(), option.value);
     ORVAN_LOG(4, "nStreams = " << nStreams.value << " inlets = " << nIn.value
                                << " outlets = " << nOut.value);
     if (inletStreams_.size() != inlets.size()) setup();

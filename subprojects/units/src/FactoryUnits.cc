@@ -7,6 +7,8 @@
 #include "orvan/persistency/IntegerOption.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/units/Mixer.h"
+#include "orvan/units/MultiExchanger.h"
+#include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/Separator.h"
 
 std::int32_t FactoryUnits::count_ = 0;
@@ -57,9 +59,11 @@ FactoryUnits::FactoryUnits() {
   registerPreset<Separator>("Separator<3>", "Separator with many inlets and 3 outlets",
                             "nOutlets", 3);
   // Rows 4 to 11 come here.
-  // Row 12 "MultiExchanger" comes here.
+  registerClass<MultiExchanger>("Rating multi-stream heat exchanger", "unit", "Exchanger", 80, 80);
   // Rows 13 to 21 come here.
-  // Rows 22 and 23 "MultiReaction<2>" and "MultiReactionTransfer" come here.
+  registerClass<MultiReaction<2>>("2-phase reaction", "option", "", 100, 100);
+  registerClass<MultiReactionTransfer>("2-phase reaction with phase transfer", "option", "",
+                                       100, 100);
 }
 
 FactoryUnits::~FactoryUnits() { --count_; }

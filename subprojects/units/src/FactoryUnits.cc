@@ -1,5 +1,12 @@
 #include "orvan/units/FactoryUnits.h"
 
+// The start-up guards first, in this order: the derivative contexts, then the registry
+// tables, so that both exist before the registry object below registers.
+// clang-format off
+#include "orvan/value/ActiveInitializer.h"
+#include "orvan/persistency/NodeFactory.h"
+// clang-format on
+
 #include <string>
 #include <vector>
 

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "../../subprojects/persistency/test/MemoryPersistency.h"
 #include "../../subprojects/units/test/RoutingTestStreams.h"
 #include "ErrorOf.h"
 #include "membranes/Membrane12Cstr.h"
 #include "membranes/Membrane12Rtsc.h"
+#include "orvan/value/BaseActive.h"
 
 using Orvan::Persistency::Defaults;
 using testrouting::componentFlow;
@@ -325,4 +327,84 @@ TEST_F(Membrane12Calc, TestbedFeedConservesEveryComponent) {
     EXPECT_LT(total(*retentate).x[0].toDouble(), 0.34);
     EXPECT_GT(total(*retentate).x[1].toDouble(), 0.6);
   }
+}
+
+// The splits carry their derivatives: against central differences in the estimate, the
+// area and the feed flow, for both rules.
+TEST_F(Membrane12Calc, SplitDerivativesAgainstCentralDifferences) {
+  enum class Input { stageCutEst, A, feed };
+  struct Case {
+    const char* kind;
+    Input input;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Membrane12Rtsc", Input::stageCutEst, "stageCutEst"},
+      {"Membrane12Rtsc", Input::A, "A"},
+      {"Membrane12Rtsc", Input::feed, "feed"},
+      {"Membrane12Cstr", Input::stageCutEst, "stageCutEst"},
+      {"Membrane12Cstr", Input::A, "A"},
+      {"Membrane12Cstr", Input::feed, "feed"},
+  };
+  BaseActive::rollContext(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " d/d " + c.name);
+    // Large permeances, so that the splits are far from their small-flux limit.
+    auto splitAt = [&](double x, bool seeded) {
+      Membrane12& m = std::string(c.kind) == "Membrane12Rtsc"
+                          ? static_cast<Membrane12&>(build<Membrane12Rtsc>())
+                          : build<Membrane12Cstr>();
+      setState(*feeds[0], 5 * bar, 320.0, c.input == Input::feed ? x : 1e-3);
+      for (std::size_t i = 0; i < 5; ++i) m.permeance[i] = Value(1000.0 * (i + 1), "GPU");
+      m.A = Value(c.input == Input::A ? x : 50.0, "m2");
+      m.stageCutEst = Value(c.input == Input::stageCutEst ? x : 0.3);
+      Value& seed = c.input == Input::A             ? static_cast<Value&>(m.A)
+                    : c.input == Input::stageCutEst ? static_cast<Value&>(m.stageCutEst)
+                                                    : total(*feeds[0]).ndot;
+      if (seeded) seed.value_rw().setDer(0, 1.0);
+      m.pre_calculate();
+      std::vector<std::pair<double, double>> result;
+      for (std::size_t i = 0; i < 5; ++i)
+        result.emplace_back(m.outSplit[0][i].toDouble(), m.outSplit[0][i].value().der(0));
+      return result;
+    };
+    const double x = c.input == Input::stageCutEst ? 0.3 : c.input == Input::A ? 50.0 : 1e-3;
+    const double h = 1e-6 * x;
+    const auto at = splitAt(x, true);
+    const auto up = splitAt(x + h, false);
+    const auto down = splitAt(x - h, false);
+    for (std::size_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const double fd = (up[i].first - down[i].first) / (2 * h);
+      EXPECT_NEAR(at[i].second, fd, 1e-6 * std::fabs(fd) + 1e-12) << at[i].first;
+      EXPECT_NE(fd, 0.0);
+    }
+  }
+  BaseActive::unRollContext();
+}
+
+// Stored and restored as its registry's creator will do it: constructed from the store,
+// then its variables read back.
+TEST_F(Membrane12Calc, RoundTripThroughAStore) {
+  Membrane12Cstr& m = build<Membrane12Cstr>();
+  m.permeance[2] = Value(150.0, "GPU");
+  m.A = Value(20.0, "m2");
+  m.stageCutEst = Value(0.25);
+  m.deltaPretentate = Value(0.5, "bar");
+  MemoryPersistency store;
+  const uint32_t id = m.insert(&store);
+  Membrane12Cstr back(Defaults(), id, &store, nullptr, nullptr);
+  back.readVariables(&store);
+  back.readParameters(&store);
+  EXPECT_EQ(back.tag(), "GM");
+  EXPECT_EQ(back.nOutlets.value, 2);
+  EXPECT_EQ(back.beta.toDouble(), 0.99);
+  EXPECT_TRUE(near(back.permeance[2].toDouble(), 150 * gpu, 1e-15));
+  EXPECT_EQ(back.A.toDouble(), 20.0);
+  EXPECT_EQ(back.stageCutEst.toDouble(), 0.25);
+  EXPECT_TRUE(back.stageCutEst.input());
+  EXPECT_EQ(back.deltaPretentate.toDouble(), 0.5 * bar);
+  std::string port = "retentate";
+  back.translate(port);
+  EXPECT_EQ(port, "out2");
 }

@@ -36,6 +36,19 @@ Orvan::Persistency::Defaults Membrane12::withOutlets(Orvan::Persistency::Default
   return defaults;
 }
 
+// Without the blank a dimensionless value ends with.
+std::string Membrane12::shown(const Value& v) {
+  std::string text = printed(v);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string Membrane12::constructorSignature(std::string_view name) {
+  const std::string n(name);
+  return n + "::" + n +
+         "(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*, Persistent*)";
+}
+
 std::string Membrane12::signature_(const char* prefix, const char* function) const {
   return std::string(prefix) + name_ + "::" + function;
 }
@@ -53,10 +66,9 @@ Membrane12::Membrane12(std::string_view name, Orvan::Persistency::Defaults defau
       stageCut("stageCut", "Fraction of feed to permeate", 0.1, "", nullptr),
       delta("delta", "Pressure ratio", 1.0, "", nullptr),
       name_(name) {
-  const std::string function =
-      name_ + "::" + name_ +
-      "(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*, Persistent*)";
-  try {
+  // The derived constructor appends its signature to an Error passing through.
+  const std::string function = constructorSignature(name_);
+  {
     MEMBRANE_LOG(function, 3, "Entered");
     // The ports "permeate" and "retentate" and the split rows are those of two outlets.
     if (nOutlets.value != 2)
@@ -92,9 +104,6 @@ Membrane12::Membrane12(std::string_view name, Orvan::Persistency::Defaults defau
     registerSynonym("feed", "in1");
     registerSynonym("permeate", "out1");
     registerSynonym("retentate", "out2");
-  } catch (Error& e) {
-    e.append(function.c_str());
-    throw;
   }
 }
 
@@ -107,10 +116,10 @@ void Membrane12::pre_calculate() {
     // Inputs without a finite split are refused before anything is written.
     if (!(Ppermeate.toDouble() > 0.0))
       throw ErrorRunTime(function.c_str(), fullTag() + ": the permeate pressure Ppermeate = " +
-                                               printed(Ppermeate) + " must be positive");
+                                               shown(Ppermeate) + " must be positive");
     if (!(stageCutEst.toDouble() > 0.0))
       throw ErrorRunTime(function.c_str(), fullTag() + ": the estimated stage cut stageCutEst = " +
-                                               printed(stageCutEst) + " must be positive");
+                                               shown(stageCutEst) + " must be positive");
     preWarnings_.clear();
 
     Value n(0.0, "kmol/s");

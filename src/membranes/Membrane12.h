@@ -59,6 +59,10 @@ class Membrane12 : public Separator {
   // the pressure ratio "delta" and the estimate "stageCutEst".
   virtual Value permeateSplit_(const Value& phi) const = 0;
 
+  static std::string constructorSignature(std::string_view name);
+  // A value with its unit for a message.
+  static std::string shown(const Value& value);
+
  private:
   std::string signature_(const char* prefix, const char* function) const;
   // Warnings of pre_calculate, recorded again after the Separator cleared the messages.

@@ -93,12 +93,19 @@ TEST_F(Membrane12Calc, NewModule) {
   }
 }
 
-TEST_F(Membrane12Calc, RefusesOtherOutletCounts) {
-  const std::string message = errorOf(
+TEST_F(Membrane12Calc, ConstructionRefusals) {
+  std::string message = errorOf(
       [] { Membrane12Rtsc m(Defaults("GM", "")("nOutlets", 3), 0, nullptr, nullptr, nullptr); });
   EXPECT_NE(message.find("a membrane module has 2 outlets, not nOutlets = 3"), std::string::npos)
       << message;
-  EXPECT_NE(message.find("Membrane12Rtsc::Membrane12Rtsc"), std::string::npos) << message;
+  EXPECT_NE(message.find("Called from function: Membrane12Rtsc::Membrane12Rtsc"), std::string::npos)
+      << message;
+  // A refusal of the Separator part carries the module's signature too.
+  components.clear();
+  message = errorOf([] { Membrane12Cstr m(Defaults("GM", ""), 0, nullptr, nullptr, nullptr); });
+  EXPECT_NE(message.find("no components defined"), std::string::npos) << message;
+  EXPECT_NE(message.find("Called from function: Membrane12Cstr::Membrane12Cstr"), std::string::npos)
+      << message;
 }
 
 // 1 kmol/s at 5 bar with the initial values: delta 5 and phi = 1 GPU * 1 m2 * 1 bar /
@@ -225,7 +232,7 @@ TEST_F(Membrane12Calc, Refusals) {
       {"negative permeate pressure", -1.0, 0.5,
        "Ppermeate = -100000 m^-1 kg s^-2 must be positive"},
       {"no stage cut", 1.0, 0.0, "GM: the estimated stage cut stageCutEst = 0"},
-      {"negative stage cut", 1.0, -0.1, "stageCutEst = -0.1"},
+      {"negative stage cut", 1.0, -0.1, "stageCutEst = -0.1 must be positive"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,7 +12,6 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
-#include "orvan/persistency/NodeFactory.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/Separator.h"
 

@@ -106,9 +106,10 @@ TEST_F(GraphTest, TwoTagRemovalTakesEveryParallelEdgeAndLeavesTheReverseOne) {
   g.addEdge("U0", "U1", edge("A"));
   g.addEdge("U0", "U1", edge("B"));
   g.addEdge("U1", "U0", edge("C"));
+  const int previous = verbosityGlobal;
   verbosityGlobal = 4;
   const std::string log = captured([&] { g.removeEdge("U0", "U1"); });
-  verbosityGlobal = 0;
+  verbosityGlobal = previous;
   EXPECT_NE(log.find("About to remove edge A"), std::string::npos);
   EXPECT_NE(log.find("About to remove edge B"), std::string::npos);
   EXPECT_EQ(g.arcs(), 1u);

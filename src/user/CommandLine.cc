@@ -105,8 +105,8 @@ int openCaseAndCheck(int id) {
 std::optional<int> parseId(const std::string& word) {
   const char* begin = word.data();
   const char* end = begin + word.size();
-  if (begin != end && *begin == '+') ++begin;  // from_chars takes a minus sign only
-  if (begin == end || *begin == '+' || *begin == ' ') return std::nullopt;
+  // from_chars takes a minus sign only; one sign of either kind is allowed.
+  if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-') ++begin;
   int value = 0;
   const auto [last, error] = std::from_chars(begin, end, value);
   if (error != std::errc() || last != end) return std::nullopt;

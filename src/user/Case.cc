@@ -240,7 +240,8 @@ int changeText(Model* model, const char* text, Get get, Set set, const char* fun
   try {
     set(*model, std::string(text));
     PersistencyPostgres store;
-    model->update(&store);
+    const int stored = static_cast<int>(model->update(&store));
+    store.updateText(stored, model->tag(), model->description(), model->fullTag());
     return Case::ERROR_OK;
   } catch (...) {
     try {

@@ -3,6 +3,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/StringOption.h"
 #include "orvan/utility/ErrorRunTime.h"
+#include "orvan/value/Value.h"
 
 ProbePart::ProbePart(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                      Persistent* parent, Persistent* root)
@@ -18,7 +19,7 @@ ProbeCase::ProbeCase(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
       mode("mode", "how the probe runs", "", nullptr),
       A("A", "area", 1.0, "m2", nullptr),
       B("B", "other area", 1.0, "m2", nullptr),
-      ratio("ratio", "flow per area", 0.0, "kmol/(s*m2)", nullptr) {
+      ratio("ratio", "flow per area, kmol per s and m2", 0.0, "", nullptr) {
   typeText_ = std::string(typeName);
   addVariable(mode);
   mode = retrieveString(defaults, id, store, "mode", "plain");
@@ -33,7 +34,8 @@ void ProbeCase::setup() { B.set(5.0, "m2"); }
 void ProbeCase::calculate(int) {
   if (A.toDouble() < 0) throw ErrorRunTime(__PRETTY_FUNCTION__, "negative area");
   resetErrors();
-  ratio = Q("PART.flow") / A;
+  // Dimensionless: the flow in kmol/s over the area in m2.
+  ratio = (Q("PART.flow") / Value(1.0, "kmol/s")) / (A / Value(1.0, "m2"));
   if (A.toDouble() > 100) setError("area above 100 m2");
   setCalculated();
 }

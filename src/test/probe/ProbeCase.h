@@ -4,7 +4,7 @@
 // flowsheet-category model "KernelProbeCase" with one child part, a string option "mode"
 // and a preset "KernelProbeCase<loud>" fixing it; "KernelProbePart" is not instantiable.
 //
-// calculate: ratio = PART.flow / A; an area above 100 m2 is recorded as an error on the
+// calculate: ratio = PART.flow / A (kmol/s over m2, as a plain number); an area above 100 m2 is recorded as an error on the
 // model (the calculation goes on), a negative area throws. setup sets B to 5 m2.
 
 #include <cstdint>

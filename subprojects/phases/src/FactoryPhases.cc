@@ -5,35 +5,31 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/StringOption.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/phases/PhaseSimple.h"
 #include "orvan/phases/PhaseSimpleTotal.h"
 #include "orvan/phases/PhaseTotal.h"
-#include "orvan/persistency/StringOption.h"
 
 std::int32_t FactoryPhases::count_ = 0;
 
 namespace {
 
+using Orvan::Persistency::Defaults;
 using Orvan::Persistency::StringOption;
 
 // The one option of the classes that take a phase type; "vapor" is only what the
 // descriptor shows, no preset carries it.
-std::vector<StringOption> typeOption(const char* enumerator) {
-  return {StringOption("typeP", "phase type", "vapor", enumerator)};
+std::vector<StringOption> typeOption() {
+  return {StringOption("typeP", "phase type", "vapor", "phaseTypeEnum")};
 }
 
+// T<phaseType>: creates T with "typeP" fixed unless the caller gives one.
 template <class T>
-void registerClass(const std::string& name, const std::string& description,
-                   const std::vector<StringOption>& options) {
-  NodeFactory::registerType<T>(name, description, "phase", false, {}, options, {}, "", 100, 100);
-}
-
-// base<phaseType>: creates base with "typeP" fixed unless the caller gives one.
-void registerAlias(const std::string& base, const std::string& phaseType,
-                   const std::string& description) {
-  NodeFactory().registerAlias(base, base + "<" + phaseType + ">", description,
-                              Orvan::Persistency::Defaults()("typeP", phaseType), "", 100, 100);
+void registerPhaseType(const std::string& phaseType, const std::string& description) {
+  NodeFactory::registerPreset<T>(std::string(T::typeName) + "<" + phaseType + ">",
+                                 {.description = description,
+                                  .fixed = Defaults()("typeP", phaseType)});
 }
 
 }  // namespace
@@ -43,19 +39,21 @@ void registerAlias(const std::string& base, const std::string& phaseType,
 // van der Waals, Peng-Robinson, Kwong-Redlich-Soave.
 FactoryPhases::FactoryPhases() {
   if (count_++ != 0) return;
-  registerClass<PhaseSimpleTotal>("PhaseSimpleTotal",
-                                  "Total phase model for simple mass-balance only", {});
-  registerClass<PhaseSimple>("PhaseSimple", "Simple, mass-balance only phase",
-                             typeOption("phaseTypeEnum"));
-  registerAlias("PhaseSimple", "vapor", "Simple, mass-balance only, vapor phase");
-  registerAlias("PhaseSimple", "liquid", "Simple, mass-balance only, liquid phase");
-  registerAlias("PhaseSimple", "solid", "Simple, mass-balance only, solid phase");
-  registerClass<PhaseTotal>("PhaseTotal", "Total phase model for mass and molar-balance", {});
-  registerClass<PhaseGeneric<Phase::Ideal>>("PhaseIdeal", "ideal phase",
-                                            typeOption("phaseTypeEnum"));
-  registerAlias("PhaseIdeal", "vapor", "Vapor ideal phase");
-  registerAlias("PhaseIdeal", "liquid", "Liquid ideal phase");
-  registerAlias("PhaseIdeal", "solid", "Solid ideal phase");
+  NodeFactory::registerClass<PhaseSimpleTotal>(
+      {.description = "Total phase model for simple mass-balance only", .category = "phase"});
+  NodeFactory::registerClass<PhaseSimple>({.description = "Simple, mass-balance only phase",
+                                           .category = "phase",
+                                           .stringOptions = typeOption()});
+  registerPhaseType<PhaseSimple>("vapor", "Simple, mass-balance only, vapor phase");
+  registerPhaseType<PhaseSimple>("liquid", "Simple, mass-balance only, liquid phase");
+  registerPhaseType<PhaseSimple>("solid", "Simple, mass-balance only, solid phase");
+  NodeFactory::registerClass<PhaseTotal>(
+      {.description = "Total phase model for mass and molar-balance", .category = "phase"});
+  NodeFactory::registerClass<PhaseIdeal>(
+      {.description = "ideal phase", .category = "phase", .stringOptions = typeOption()});
+  registerPhaseType<PhaseIdeal>("vapor", "Vapor ideal phase");
+  registerPhaseType<PhaseIdeal>("liquid", "Liquid ideal phase");
+  registerPhaseType<PhaseIdeal>("solid", "Solid ideal phase");
 }
 
 FactoryPhases::~FactoryPhases() { --count_; }

@@ -5,6 +5,7 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/phases/PhaseCubic.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/phases/PhaseSimple.h"
 #include "orvan/phases/PhaseSimpleTotal.h"
@@ -56,6 +57,27 @@ FactoryPhases::FactoryPhases() {
   registerAlias("PhaseIdeal", "vapor", "Vapor ideal phase");
   registerAlias("PhaseIdeal", "liquid", "Liquid ideal phase");
   registerAlias("PhaseIdeal", "solid", "Solid ideal phase");
+  registerClass<PhaseVanDerWaals>("PhaseVanDerWaals",
+                                  "phase based on the Van der Waals equation of state",
+                                  typeOption("phaseTypeEnum1"));
+  registerAlias("PhaseVanDerWaals", "vapor",
+                "Vapor phase based on the Van der Waals equation of state");
+  registerAlias("PhaseVanDerWaals", "liquid",
+                "Liquid phase based on the Van der Waals equation of state");
+  registerClass<PhasePengRobinson>("PhasePengRobinson",
+                                   "phase based on the Peng-Robinson equation of state",
+                                   typeOption("phaseTypeEnum1"));
+  registerAlias("PhasePengRobinson", "vapor",
+                "Vapor phase based on the Peng-Robinson equation of state");
+  registerAlias("PhasePengRobinson", "liquid",
+                "Liquid phase based on the Peng-Robinson equation of state");
+  registerClass<PhaseKwongRedlichSoave>("PhaseKwongRedlichSoave",
+                                        "phase based on the Kwong-Redlich-Soave equation of state",
+                                        typeOption("phaseTypeEnum1"));
+  registerAlias("PhaseKwongRedlichSoave", "vapor",
+                "Vapor phase based on the Kwong-Redlich-Soave equation of state");
+  registerAlias("PhaseKwongRedlichSoave", "liquid",
+                "Liquid phase based on the Kwong-Redlich-Soave equation of state");
 }
 
 FactoryPhases::~FactoryPhases() { --count_; }

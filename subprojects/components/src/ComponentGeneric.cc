@@ -1,7 +1,6 @@
 #include "orvan/components/ComponentGeneric.h"
 
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorInvalidCharacter.h"
 #include "orvan/components/RouteSupport.h"
 #include "orvan/utility/TextUtilities.h"
 #include "orvan/value/Value.h"

@@ -1,8 +1,7 @@
 #include "orvan/components/ListComponents.h"
 
 #include "orvan/components/ComponentGeneric.h"
-#include "orvan/core/ErrorNoComponent.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"  // the value globals are built before, and outlive, the list
 
 ListComponents components;

@@ -1,6 +1,6 @@
 #include "orvan/components/RouteSupport.h"
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 std::string printed(const Value& v) {

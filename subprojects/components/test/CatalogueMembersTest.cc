@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorInvalidCharacter.h"
 #include "orvan/components/FormulaParser.h"
 #include "orvan/components/ListComponents.h"
 #include "PurecompsMembers.h"

@@ -4,8 +4,7 @@
 #include <array>
 
 #include "orvan/components/ComponentBase.h"
-#include "orvan/utility/ErrorInvalidCharacter.h"
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 #include "orvan/components/FormulaParser.h"
 #include "TestFluids.h"
 #include "orvan/value/Value.h"

@@ -3,7 +3,6 @@
 
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Error.h"
-#include "orvan/core/ErrorNoComponent.h"
 #include "orvan/components/ListComponents.h"
 #include "TestFluids.h"
 

@@ -5,8 +5,7 @@
 #include <stdexcept>
 
 #include "orvan/components/ComponentBase.h"
-#include "orvan/utility/ErrorRunTime.h"
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 #include "orvan/components/ParameterVolp.h"
 #include "orvan/components/RouteHeatSolidDummy.h"
 #include "orvan/components/RouteHeatVaporVolp.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 #include "orvan/components/RouteHeatVaporVolp.h"
 #include "orvan/components/RouteVolumeLiquidWater.h"
 #include "TestFluids.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "orvan/core/ComponentListInterface.h"
-#include "orvan/core/ErrorNoComponent.h"
+#include "orvan/utility/Error.h"
 
 // A component list of bare names for tests; installs itself for its lifetime and keeps
 // NCOMPONENTS equal to its size.

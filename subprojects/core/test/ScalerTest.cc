@@ -1,5 +1,4 @@
-#include "orvan/core/ErrorScaler.h"
-#include "orvan/utility/ErrorSmartEnum.h"
+#include "orvan/utility/Error.h"
 #include "orvan/core/Scaler.h"
 
 #include <gtest/gtest.h>

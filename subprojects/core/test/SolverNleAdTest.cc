@@ -1,5 +1,5 @@
 #include "orvan/value/BaseActive.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/core/ObjectiveNleAd.h"
 #include "orvan/core/SolverNleRecipesAutomatic.h"
 #include "orvan/core/SolverNleRecipesNumeric.h"

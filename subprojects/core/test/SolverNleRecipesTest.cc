@@ -1,4 +1,4 @@
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/core/Jacobian.h"
 #include "orvan/core/ObjectiveNleInterface.h"
 #include "orvan/core/SolverNleRecipesAutomatic.h"

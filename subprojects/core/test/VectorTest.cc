@@ -1,5 +1,5 @@
 #include "orvan/value/BaseActive.h"
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/core/Vector.h"
 

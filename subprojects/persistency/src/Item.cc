@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/Persistent.h"
 #include "orvan/utility/TextUtilities.h"
 #include "orvan/utility/UtfConverter.h"

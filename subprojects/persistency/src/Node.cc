@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "orvan/utility/Assert.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/NodeFactory.h"
 
 using Orvan::Persistency::Defaults;

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "orvan/utility/ErrorObjectFactory.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Persistency::IntegerOption;

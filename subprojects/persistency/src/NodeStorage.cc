@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "orvan/utility/ErrorInvalidCharacter.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/persistency/Node.h"
 #include "orvan/persistency/NodeFactory.h"

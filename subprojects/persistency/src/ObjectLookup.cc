@@ -1,6 +1,6 @@
 #include <charconv>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/IntegerVector.h"
 #include "orvan/persistency/Object.h"

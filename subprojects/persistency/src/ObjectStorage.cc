@@ -1,5 +1,4 @@
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/utility/Log.h"
 #include "orvan/persistency/NodeFactory.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/String.h"
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 const std::string QuantityMatrix::type_ = "QuantityMatrix";
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 namespace Orvan {
 namespace Persistency {

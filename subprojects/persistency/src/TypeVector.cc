@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 void throwNegativeSize(int64_t size) {
   throw ErrorRunTime("TypeVector::TypeVector",

@@ -17,7 +17,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/IntegerVector.h"
 #include "orvan/persistency/Persistency.h"

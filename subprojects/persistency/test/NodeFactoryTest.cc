@@ -71,6 +71,54 @@ TEST_F(Registry, RegisteringANameTwiceFailsAndKeepsOneDescriptor) {
             std::string::npos);
 }
 
+// A class registered by its compile-time name, with the descriptor written field by field.
+class NamedProbe : public Probe {
+public:
+  using Probe::Probe;
+  static constexpr std::string_view typeName = "NamedProbe";
+};
+
+TEST_F(Registry, RegisterClassTakesTheNameFromTheClassAndPublishesTheSameDescriptor) {
+  NodeFactory::registerClass<NamedProbe>(
+      {.description = "probe by name",
+       .category = "unit",
+       .integerOptions = {IntegerOption("nIn", "inlets", 1, 0, 9)},
+       .stringOptions = {StringOption("typeS", "stream", "StreamVapor")},
+       .icon = "Compressor",
+       .width = 80});
+  NodeFactory::registerPreset<NamedProbe>(
+      "NamedProbe<3>", {.description = "three inlets", .fixed = Defaults()("nIn", 3)});
+  const TypeDescriptor& d = NodeFactory().typeDescriptor("NamedProbe");
+  EXPECT_EQ(d.description, "probe by name");
+  EXPECT_EQ(d.category, "unit");
+  EXPECT_FALSE(d.instantiable);  // the default
+  ASSERT_EQ(d.integerOptions.size(), 1u);
+  ASSERT_EQ(d.stringOptions.size(), 1u);
+  EXPECT_TRUE(d.quantities.empty());
+  EXPECT_EQ(NodeFactory().icon("NamedProbe").width(), 80);
+  EXPECT_EQ(NodeFactory().icon("NamedProbe").height(), 100);
+  // The positional form gives the same descriptor.
+  NodeFactory::registerType<NamedProbe>("NamedProbePositional", "probe by name", "unit", false,
+                                        {IntegerOption("nIn", "inlets", 1, 0, 9)},
+                                        {StringOption("typeS", "stream", "StreamVapor")}, {},
+                                        "Compressor", 80);
+  std::string positional = NodeFactory().typeDescriptor("NamedProbePositional").json();
+  const std::string renamed = "NamedProbePositional";
+  positional.replace(positional.find(renamed), renamed.size(), "NamedProbe");
+  EXPECT_EQ(d.json(), positional);
+  // The preset names its base by the class as well.
+  const TypeDescriptor& p = NodeFactory().typeDescriptor("NamedProbe<3>");
+  EXPECT_EQ(p.description, "three inlets");
+  EXPECT_TRUE(p.integerOptions.empty());
+  EXPECT_EQ(NodeFactory().icon("NamedProbe<3>").name(), "Compressor");
+  auto made = create("NamedProbe<3>", Defaults("N"));
+  EXPECT_EQ(made->options.si("nIn"), 3);
+  // A second registration of the class is refused like any other name.
+  EXPECT_EQ(errorOf([] { NodeFactory::registerClass<NamedProbe>({.category = "unit"}); }),
+            "Error was thrown by function: NodeFactory::registerType\n"
+            "Object factory error: Unsupported type: NamedProbe\n");
+}
+
 TEST_F(Registry, CategoriesAreCheckedExactly) {
   EXPECT_EQ(errorOf([] { NodeFactory::registerType<Node>("CapitalUnit", "", "Unit", true, {}, {}, {}); }),
             "Error was thrown by function: NodeFactory::registerType\n"

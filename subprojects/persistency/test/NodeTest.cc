@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/Node.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "TestTypes.h"

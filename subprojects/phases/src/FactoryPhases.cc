@@ -5,36 +5,33 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/StringOption.h"
 #include "orvan/phases/PhaseCubic.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/phases/PhaseSimple.h"
 #include "orvan/phases/PhaseSimpleTotal.h"
 #include "orvan/phases/PhaseTotal.h"
-#include "orvan/persistency/StringOption.h"
 
 std::int32_t FactoryPhases::count_ = 0;
 
 namespace {
 
+using Orvan::Persistency::Defaults;
 using Orvan::Persistency::StringOption;
 
 // The one option of the classes that take a phase type; "vapor" is only what the
 // descriptor shows, no preset carries it.
-std::vector<StringOption> typeOption(const char* enumerator) {
+// "phaseTypeEnum" offers vapor, liquid and solid; "phaseTypeEnum1" vapor and liquid.
+std::vector<StringOption> typeOption(const char* enumerator = "phaseTypeEnum") {
   return {StringOption("typeP", "phase type", "vapor", enumerator)};
 }
 
+// T<phaseType>: creates T with "typeP" fixed unless the caller gives one.
 template <class T>
-void registerClass(const std::string& name, const std::string& description,
-                   const std::vector<StringOption>& options) {
-  NodeFactory::registerType<T>(name, description, "phase", false, {}, options, {}, "", 100, 100);
-}
-
-// base<phaseType>: creates base with "typeP" fixed unless the caller gives one.
-void registerAlias(const std::string& base, const std::string& phaseType,
-                   const std::string& description) {
-  NodeFactory().registerAlias(base, base + "<" + phaseType + ">", description,
-                              Orvan::Persistency::Defaults()("typeP", phaseType), "", 100, 100);
+void registerPhaseType(const std::string& phaseType, const std::string& description) {
+  NodeFactory::registerPreset<T>(std::string(T::typeName) + "<" + phaseType + ">",
+                                 {.description = description,
+                                  .fixed = Defaults()("typeP", phaseType)});
 }
 
 }  // namespace
@@ -44,40 +41,45 @@ void registerAlias(const std::string& base, const std::string& phaseType,
 // van der Waals, Peng-Robinson, Kwong-Redlich-Soave.
 FactoryPhases::FactoryPhases() {
   if (count_++ != 0) return;
-  registerClass<PhaseSimpleTotal>("PhaseSimpleTotal",
-                                  "Total phase model for simple mass-balance only", {});
-  registerClass<PhaseSimple>("PhaseSimple", "Simple, mass-balance only phase",
-                             typeOption("phaseTypeEnum"));
-  registerAlias("PhaseSimple", "vapor", "Simple, mass-balance only, vapor phase");
-  registerAlias("PhaseSimple", "liquid", "Simple, mass-balance only, liquid phase");
-  registerAlias("PhaseSimple", "solid", "Simple, mass-balance only, solid phase");
-  registerClass<PhaseTotal>("PhaseTotal", "Total phase model for mass and molar-balance", {});
-  registerClass<PhaseGeneric<Phase::Ideal>>("PhaseIdeal", "ideal phase",
-                                            typeOption("phaseTypeEnum"));
-  registerAlias("PhaseIdeal", "vapor", "Vapor ideal phase");
-  registerAlias("PhaseIdeal", "liquid", "Liquid ideal phase");
-  registerAlias("PhaseIdeal", "solid", "Solid ideal phase");
-  registerClass<PhaseVanDerWaals>("PhaseVanDerWaals",
-                                  "phase based on the Van der Waals equation of state",
-                                  typeOption("phaseTypeEnum1"));
-  registerAlias("PhaseVanDerWaals", "vapor",
-                "Vapor phase based on the Van der Waals equation of state");
-  registerAlias("PhaseVanDerWaals", "liquid",
-                "Liquid phase based on the Van der Waals equation of state");
-  registerClass<PhasePengRobinson>("PhasePengRobinson",
-                                   "phase based on the Peng-Robinson equation of state",
-                                   typeOption("phaseTypeEnum1"));
-  registerAlias("PhasePengRobinson", "vapor",
-                "Vapor phase based on the Peng-Robinson equation of state");
-  registerAlias("PhasePengRobinson", "liquid",
-                "Liquid phase based on the Peng-Robinson equation of state");
-  registerClass<PhaseKwongRedlichSoave>("PhaseKwongRedlichSoave",
-                                        "phase based on the Kwong-Redlich-Soave equation of state",
-                                        typeOption("phaseTypeEnum1"));
-  registerAlias("PhaseKwongRedlichSoave", "vapor",
-                "Vapor phase based on the Kwong-Redlich-Soave equation of state");
-  registerAlias("PhaseKwongRedlichSoave", "liquid",
-                "Liquid phase based on the Kwong-Redlich-Soave equation of state");
+  NodeFactory::registerClass<PhaseSimpleTotal>(
+      {.description = "Total phase model for simple mass-balance only", .category = "phase"});
+  NodeFactory::registerClass<PhaseSimple>({.description = "Simple, mass-balance only phase",
+                                           .category = "phase",
+                                           .stringOptions = typeOption()});
+  registerPhaseType<PhaseSimple>("vapor", "Simple, mass-balance only, vapor phase");
+  registerPhaseType<PhaseSimple>("liquid", "Simple, mass-balance only, liquid phase");
+  registerPhaseType<PhaseSimple>("solid", "Simple, mass-balance only, solid phase");
+  NodeFactory::registerClass<PhaseTotal>(
+      {.description = "Total phase model for mass and molar-balance", .category = "phase"});
+  NodeFactory::registerClass<PhaseIdeal>(
+      {.description = "ideal phase", .category = "phase", .stringOptions = typeOption()});
+  registerPhaseType<PhaseIdeal>("vapor", "Vapor ideal phase");
+  registerPhaseType<PhaseIdeal>("liquid", "Liquid ideal phase");
+  registerPhaseType<PhaseIdeal>("solid", "Solid ideal phase");
+  NodeFactory::registerClass<PhaseVanDerWaals>(
+      {.description = "phase based on the Van der Waals equation of state",
+       .category = "phase",
+       .stringOptions = typeOption("phaseTypeEnum1")});
+  registerPhaseType<PhaseVanDerWaals>("vapor",
+                                      "Vapor phase based on the Van der Waals equation of state");
+  registerPhaseType<PhaseVanDerWaals>("liquid",
+                                      "Liquid phase based on the Van der Waals equation of state");
+  NodeFactory::registerClass<PhasePengRobinson>(
+      {.description = "phase based on the Peng-Robinson equation of state",
+       .category = "phase",
+       .stringOptions = typeOption("phaseTypeEnum1")});
+  registerPhaseType<PhasePengRobinson>("vapor",
+                                       "Vapor phase based on the Peng-Robinson equation of state");
+  registerPhaseType<PhasePengRobinson>(
+      "liquid", "Liquid phase based on the Peng-Robinson equation of state");
+  NodeFactory::registerClass<PhaseKwongRedlichSoave>(
+      {.description = "phase based on the Kwong-Redlich-Soave equation of state",
+       .category = "phase",
+       .stringOptions = typeOption("phaseTypeEnum1")});
+  registerPhaseType<PhaseKwongRedlichSoave>(
+      "vapor", "Vapor phase based on the Kwong-Redlich-Soave equation of state");
+  registerPhaseType<PhaseKwongRedlichSoave>(
+      "liquid", "Liquid phase based on the Kwong-Redlich-Soave equation of state");
 }
 
 FactoryPhases::~FactoryPhases() { --count_; }

@@ -4,8 +4,6 @@
 
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorDynamicCast.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 #include "orvan/persistency/Node.h"
 #include "PrintedValue.h"

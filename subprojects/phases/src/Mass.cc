@@ -4,8 +4,6 @@
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/phases/Composition.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
-#include "orvan/utility/ErrorSmartEnum.h"
 #include "orvan/utility/Log.h"
 #include "orvan/persistency/StringVector.h"
 #include "PrintedValue.h"

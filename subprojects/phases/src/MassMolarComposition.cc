@@ -6,7 +6,6 @@
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/phases/Composition.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 #include "orvan/phases/MassMolar.h"
 

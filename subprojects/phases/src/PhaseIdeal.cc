@@ -3,6 +3,6 @@
 #include "orvan/phases/PhaseGenericDefinitions.h"
 
 template <>
-const std::string PhaseGeneric<Phase::Ideal>::type_ = "PhaseIdeal";
+const std::string PhaseGeneric<Phase::Ideal>::type_{PhaseGeneric<Phase::Ideal>::typeName};
 
 template class PhaseGeneric<Phase::Ideal>;

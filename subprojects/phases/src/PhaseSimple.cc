@@ -5,7 +5,7 @@
 #include "orvan/utility/Log.h"
 #include "orvan/phases/PhaseTypeOption.h"
 
-const std::string PhaseSimple::type_ = "PhaseSimple";
+const std::string PhaseSimple::type_{PhaseSimple::typeName};
 
 PhaseSimple::PhaseSimple(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                          Persistent* parent, Persistent* root)

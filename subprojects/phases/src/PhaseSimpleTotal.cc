@@ -4,7 +4,7 @@
 
 #include "orvan/utility/Log.h"
 
-const std::string PhaseSimpleTotal::type_ = "PhaseSimpleTotal";
+const std::string PhaseSimpleTotal::type_{PhaseSimpleTotal::typeName};
 
 PhaseSimpleTotal::PhaseSimpleTotal(Orvan::Persistency::Defaults defaults, uint32_t id,
                                    Persistency* store, Persistent* parent, Persistent* root)

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/persistency/MyCast.h"
 #include "PrintedValue.h"
 #include "orvan/phases/StreamInterface.h"
 
-const std::string PhaseTotal::type_ = "PhaseTotal";
+const std::string PhaseTotal::type_{PhaseTotal::typeName};
 
 PhaseTotal::PhaseTotal(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                        Persistent* parent, Persistent* root)

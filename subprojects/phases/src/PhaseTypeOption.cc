@@ -1,6 +1,6 @@
 #include "orvan/phases/PhaseTypeOption.h"
 
-#include "orvan/utility/ErrorSmartEnum.h"
+#include "orvan/utility/Error.h"
 
 Orvan::Utility::PhaseType Phase::phaseTypeOption(const std::string& text, const std::string& type,
                                                  const char* function) {

@@ -1,6 +1,6 @@
 #include "orvan/phases/Total.h"
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 StreamInterface& Phase::Total::stream(const char* function) const {
   if (stream_ == nullptr)

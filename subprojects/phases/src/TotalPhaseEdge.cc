@@ -1,6 +1,6 @@
 #include "orvan/phases/TotalPhaseEdge.h"
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "orvan/phases/Composition.h"
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/Quantity.h"
 #include "TestComponents.h"
 #include "orvan/value/Value.h"

@@ -7,9 +7,7 @@
 
 #include "orvan/value/BaseActive.h"
 #include "orvan/utility/Enumerations.h"
-#include "orvan/utility/ErrorRunTime.h"
-#include "orvan/utility/ErrorSmartEnum.h"
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 #include "orvan/components/ListComponents.h"
 #include "TestComponents.h"
 #include "TestPhases.h"

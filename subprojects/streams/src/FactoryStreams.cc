@@ -14,12 +14,13 @@ std::int32_t FactoryStreams::count_ = 0;
 
 namespace {
 
+using Orvan::Persistency::Defaults;
 using Orvan::Persistency::StringOption;
 
 template <class T>
-void registerClass(const std::string& name, const std::string& description,
-                   const std::vector<StringOption>& options = {}) {
-  NodeFactory::registerType<T>(name, description, "stream", false, {}, options, {}, "", 100, 100);
+void registerStream(const std::string& description, std::vector<StringOption> options = {}) {
+  NodeFactory::registerClass<T>(
+      {.description = description, .category = "stream", .stringOptions = std::move(options)});
 }
 
 // The declared default is shown in the type description only (see the header).
@@ -28,11 +29,11 @@ std::vector<StringOption> embeddedPhase(const char* description) {
 }
 
 // A preset of a class with the single option "embeddedTypePhase".
-void registerPreset(const std::string& base, const std::string& name, const std::string& phase,
+template <class T>
+void registerPreset(const std::string& name, const std::string& phase,
                     const std::string& description) {
-  NodeFactory().registerAlias(base, name, description,
-                              Orvan::Persistency::Defaults("", "")("embeddedTypePhase", phase),
-                              "", 100, 100);
+  NodeFactory::registerPreset<T>(
+      name, {.description = description, .fixed = Defaults("", "")("embeddedTypePhase", phase)});
 }
 
 }  // namespace
@@ -40,52 +41,49 @@ void registerPreset(const std::string& base, const std::string& name, const std:
 // The published list keeps the registration order. The streams built later take their
 // places among these, each preset after its class:
 //   after "StreamPengRobinsonLiquid": the other equation-of-state and activity presets of
-//     "StreamOne" (NRTL 1 and 2, UNIFAC, PC-SAFT, GERG-2004, IAPWS-95), then the two-fluid classes "StreamVl", "StreamVlT", "StreamVlTx",
-//     "StreamLlTx", the tabular classes and the two-fluid presets;
-//   after "StreamKwongRedlichSoaveSolidVapor": the remaining "StreamOneSolid" presets, the solid-bearing
-//     two-fluid classes with their presets and "StreamIapwsLiquidVapor".
+//     "StreamOne" (NRTL 1 and 2, UNIFAC, PC-SAFT, GERG-2004, IAPWS-95), then the two-fluid
+//     classes "StreamVl", "StreamVlT", "StreamVlTx", "StreamLlTx", the tabular classes and
+//     the two-fluid presets;
+//   after "StreamKwongRedlichSoaveSolidVapor": the remaining "StreamOneSolid" presets, the
+//     solid-bearing two-fluid classes with their presets and "StreamIapwsLiquidVapor".
 FactoryStreams::FactoryStreams() {
   if (count_++ != 0) return;
-  registerClass<StreamSimpleLiquid>("StreamSimpleLiquid",
-                                    "Simple, mass-balance only stream with one liquid phase");
-  registerClass<StreamSimpleSolid>("StreamSimpleSolid",
-                                   "Simple, mass-balance only stream with one solid phase");
-  registerClass<StreamSimpleVapor>("StreamSimpleVapor",
-                                   "Simple, mass-balance only stream with one vapor phase");
-  registerClass<StreamSimpleLiquidSolid>(
-      "StreamSimpleLiquidSolid",
+  registerStream<StreamSimpleLiquid>("Simple, mass-balance only stream with one liquid phase");
+  registerStream<StreamSimpleSolid>("Simple, mass-balance only stream with one solid phase");
+  registerStream<StreamSimpleVapor>("Simple, mass-balance only stream with one vapor phase");
+  registerStream<StreamSimpleLiquidSolid>(
       "Simple, mass-balance only stream with one liquid and one solid phase");
-  registerClass<StreamSimpleLiquidSolidVapor>(
-      "StreamSimpleLiquidSolidVapor",
+  registerStream<StreamSimpleLiquidSolidVapor>(
       "Simple, mass-balance only stream with one liquid, one solid and one vapor phase");
-  registerClass<StreamOne>("StreamOne", "Parameterized single-phase stream",
-                           embeddedPhase("type of the embedded phase"));
-  registerPreset("StreamOne", "StreamVapor", "PhaseIdeal<vapor>",
-                 "Ideal stream with one vapor phase");
-  registerPreset("StreamOne", "StreamLiquid", "PhaseIdeal<liquid>",
-                 "Ideal stream with one liquid phase");
-  registerPreset("StreamOne", "StreamSolid", "PhaseIdeal<solid>",
-                 "Ideal stream with one solid phase");
-  registerPreset("StreamOne", "StreamKwongRedlichSoaveVapor", "PhaseKwongRedlichSoave<vapor>",
-                 "Stream based on the Kwong-Redlich-Soave equation of state with one vapor phase");
-  registerPreset("StreamOne", "StreamKwongRedlichSoaveLiquid", "PhaseKwongRedlichSoave<liquid>",
-                 "Stream based on the Kwong-Redlich-Soave equation of state with one liquid "
-                 "phase");
-  registerPreset("StreamOne", "StreamPengRobinsonVapor", "PhasePengRobinson<vapor>",
-                 "Stream based on the Peng-Robinson equation of state with one vapor phase");
-  registerPreset("StreamOne", "StreamPengRobinsonLiquid", "PhasePengRobinson<liquid>",
-                 "Stream based on the Peng-Robinson equation of state with one liquid phase");
-  registerClass<StreamOneSolid>(
-      "StreamOneSolid", "Parameterized stream with a single fluid phase and one solid phase",
+  registerStream<StreamOne>("Parameterized single-phase stream",
+                            embeddedPhase("type of the embedded phase"));
+  registerPreset<StreamOne>("StreamVapor", "PhaseIdeal<vapor>", "Ideal stream with one vapor phase");
+  registerPreset<StreamOne>("StreamLiquid", "PhaseIdeal<liquid>",
+                            "Ideal stream with one liquid phase");
+  registerPreset<StreamOne>("StreamSolid", "PhaseIdeal<solid>", "Ideal stream with one solid phase");
+  registerPreset<StreamOne>(
+      "StreamKwongRedlichSoaveVapor", "PhaseKwongRedlichSoave<vapor>",
+      "Stream based on the Kwong-Redlich-Soave equation of state with one vapor phase");
+  registerPreset<StreamOne>(
+      "StreamKwongRedlichSoaveLiquid", "PhaseKwongRedlichSoave<liquid>",
+      "Stream based on the Kwong-Redlich-Soave equation of state with one liquid phase");
+  registerPreset<StreamOne>(
+      "StreamPengRobinsonVapor", "PhasePengRobinson<vapor>",
+      "Stream based on the Peng-Robinson equation of state with one vapor phase");
+  registerPreset<StreamOne>(
+      "StreamPengRobinsonLiquid", "PhasePengRobinson<liquid>",
+      "Stream based on the Peng-Robinson equation of state with one liquid phase");
+  registerStream<StreamOneSolid>(
+      "Parameterized stream with a single fluid phase and one solid phase",
       embeddedPhase("type of the embedded fluid phase"));
-  registerPreset("StreamOneSolid", "StreamIdealSolidVapor", "PhaseIdeal<vapor>",
-                 "Ideal stream with one solid and one vapor phase");
-  registerPreset("StreamOneSolid", "StreamIdealLiquidSolid", "PhaseIdeal<liquid>",
-                 "Ideal stream with one liquid and one solid phase");
-  registerPreset("StreamOneSolid", "StreamKwongRedlichSoaveSolidVapor",
-                 "PhaseKwongRedlichSoave<vapor>",
-                 "Stream based on the Kwong-Redlich-Soave equation of state with one solid and "
-                 "one vapor phase");
+  registerPreset<StreamOneSolid>("StreamIdealSolidVapor", "PhaseIdeal<vapor>",
+                                 "Ideal stream with one solid and one vapor phase");
+  registerPreset<StreamOneSolid>("StreamIdealLiquidSolid", "PhaseIdeal<liquid>",
+                                 "Ideal stream with one liquid and one solid phase");
+  registerPreset<StreamOneSolid>(
+      "StreamKwongRedlichSoaveSolidVapor", "PhaseKwongRedlichSoave<vapor>",
+      "Stream based on the Kwong-Redlich-Soave equation of state with one solid and one vapor "
+      "phase");
 }
 
 FactoryStreams::~FactoryStreams() { --count_; }

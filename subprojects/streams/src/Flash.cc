@@ -6,8 +6,6 @@
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
-#include "orvan/utility/ErrorSmartEnum.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/utility/Log.h"
 #include "orvan/core/NumericFunctions.h"

@@ -1,6 +1,6 @@
 #include "RequireModel.h"
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/phases/Generic.h"
 
 Phase::Generic* requireModel(Phase::Mass* phase, const std::string& typeName,

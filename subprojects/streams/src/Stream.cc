@@ -4,8 +4,6 @@
 #include <string>
 
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorBrowsing.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"

@@ -4,7 +4,6 @@
 
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/persistency/MyCast.h"

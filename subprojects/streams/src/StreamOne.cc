@@ -7,7 +7,7 @@
 
 using Orvan::Utility::MassBalanceMode;
 
-const std::string StreamOne::type_ = "StreamOne";
+const std::string StreamOne::type_{StreamOne::typeName};
 
 StreamOne::StreamOne(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                      Persistent* parent, Persistent* root)

@@ -1,7 +1,6 @@
 #include "orvan/streams/StreamOneSolid.h"
 
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorBrowsing.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/utility/Log.h"
 #include "orvan/phases/MassMolarProperties.h"
@@ -13,7 +12,7 @@
 using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseIndex;
 
-const std::string StreamOneSolid::type_ = "StreamOneSolid";
+const std::string StreamOneSolid::type_{StreamOneSolid::typeName};
 
 StreamOneSolid::StreamOneSolid(Orvan::Persistency::Defaults defaults, uint32_t id,
                                Persistency* store, Persistent* parent, Persistent* root)

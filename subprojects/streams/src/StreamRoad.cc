@@ -3,7 +3,6 @@
 #include <string>
 
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorSmartEnum.h"
 #include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"

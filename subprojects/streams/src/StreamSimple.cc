@@ -7,15 +7,15 @@
 #include "orvan/phases/Total.h"
 
 template <>
-const std::string StreamSimple<0, 1, 0>::type_ = "StreamSimpleLiquid";
+const std::string StreamSimple<0, 1, 0>::type_{StreamSimple<0, 1, 0>::typeName};
 template <>
-const std::string StreamSimple<0, 0, 1>::type_ = "StreamSimpleSolid";
+const std::string StreamSimple<0, 0, 1>::type_{StreamSimple<0, 0, 1>::typeName};
 template <>
-const std::string StreamSimple<1, 0, 0>::type_ = "StreamSimpleVapor";
+const std::string StreamSimple<1, 0, 0>::type_{StreamSimple<1, 0, 0>::typeName};
 template <>
-const std::string StreamSimple<0, 1, 1>::type_ = "StreamSimpleLiquidSolid";
+const std::string StreamSimple<0, 1, 1>::type_{StreamSimple<0, 1, 1>::typeName};
 template <>
-const std::string StreamSimple<1, 1, 1>::type_ = "StreamSimpleLiquidSolidVapor";
+const std::string StreamSimple<1, 1, 1>::type_{StreamSimple<1, 1, 1>::typeName};
 
 template <int NV, int NL, int NS>
 StreamSimple<NV, NL, NS>::StreamSimple(Orvan::Persistency::Defaults defaults, uint32_t id,

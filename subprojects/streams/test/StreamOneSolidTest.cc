@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorBrowsing.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/persistency/NodeFactory.h"

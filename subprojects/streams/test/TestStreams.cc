@@ -6,9 +6,9 @@
 #include "orvan/persistency/StringOption.h"
 
 template <>
-const std::string PhaseGeneric<teststreams::FakeEos>::type_ = "PhaseTestEos";
+const std::string PhaseGeneric<teststreams::FakeEos>::type_{teststreams::FakeEos::phaseTypeName};
 template <>
-const std::string PhaseGeneric<teststreams::FakeIapws>::type_ = "PhaseTestIapws";
+const std::string PhaseGeneric<teststreams::FakeIapws>::type_{teststreams::FakeIapws::phaseTypeName};
 template class PhaseGeneric<teststreams::FakeEos>;
 template class PhaseGeneric<teststreams::FakeIapws>;
 
@@ -17,22 +17,25 @@ namespace teststreams {
 namespace {
 
 template <class T>
-void registerWithAliases(const std::string& name) {
-  NodeFactory::registerType<PhaseGeneric<T>>(
-      name, "test phase", "phase", false, {},
-      {Orvan::Persistency::StringOption("typeP", "phase type", "vapor", "phaseTypeEnum")}, {}, "",
-      100, 100);
+void registerWithAliases() {
+  using Phase = PhaseGeneric<T>;
+  NodeFactory::registerClass<Phase>(
+      {.description = "test phase",
+       .category = "phase",
+       .stringOptions = {Orvan::Persistency::StringOption("typeP", "phase type", "vapor",
+                                                          "phaseTypeEnum")}});
   for (const char* type : {"vapor", "liquid"})
-    NodeFactory().registerAlias(name, name + "<" + type + ">", "test phase",
-                                Orvan::Persistency::Defaults()("typeP", type), "", 100, 100);
+    NodeFactory::registerPreset<Phase>(
+        std::string(Phase::typeName) + "<" + type + ">",
+        {.description = "test phase", .fixed = Orvan::Persistency::Defaults()("typeP", type)});
 }
 
 }  // namespace
 
 void registerTestPhases() {
   static const bool registered = [] {
-    registerWithAliases<FakeEos>("PhaseTestEos");
-    registerWithAliases<FakeIapws>("PhaseTestIapws");
+    registerWithAliases<FakeEos>();
+    registerWithAliases<FakeIapws>();
     return true;
   }();
   (void)registered;

@@ -170,6 +170,7 @@ public:
 // P = beta * 1e6 Pa; the start value is 0.9 P / 1e6. Vapour bound 0.7, liquid bound 0.3.
 class FakeEos : public Phase::Ideal, public Phase::EosInterface {
 public:
+  static constexpr std::string_view phaseTypeName = "PhaseTestEos";
   FakeEos() {
     betavm_ = 0.7;
     betalm_ = 0.3;
@@ -213,6 +214,7 @@ private:
 // P = delta * 1e5 Pa; the start value is 1.5.
 class FakeIapws : public Phase::Ideal, public Phase::Iapws {
 public:
+  static constexpr std::string_view phaseTypeName = "PhaseTestIapws";
   const Value& calculate_P_(const Value&, const Value&, const Vector&,
                             const Value&) const override {
     pressure_ = delta_ * Value(1e5, "Pa");

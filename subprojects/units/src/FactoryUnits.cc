@@ -6,7 +6,6 @@
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
 #include "orvan/persistency/NodeFactory.h"
-#include "orvan/persistency/StringOption.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/Separator.h"
 
@@ -16,23 +15,13 @@ namespace {
 
 using Orvan::Persistency::Defaults;
 using Orvan::Persistency::IntegerOption;
-using Orvan::Persistency::StringOption;
-
-// Units and embedded options alike: never instantiable, no quantity options.
-template <class T>
-void registerClass(const std::string& description, const std::string& category,
-                   const std::string& icon, double width, double height,
-                   const std::vector<IntegerOption>& integerOptions = {},
-                   const std::vector<StringOption>& stringOptions = {}) {
-  NodeFactory::registerType<T>(std::string(T::typeName), description, category, false,
-                               integerOptions, stringOptions, {}, icon, width, height);
-}
 
 // A preset fixing one integer option; it shows its base type's icon at 100 by 100.
-void registerPreset(const std::string& base, const std::string& name,
-                    const std::string& description, const std::string& option, int value) {
-  NodeFactory().registerAlias(base, name, description, Defaults("", "")(option, value), "", 100,
-                              100);
+template <class T>
+void registerPreset(const std::string& name, const std::string& description,
+                    const std::string& option, int value) {
+  NodeFactory::registerPreset<T>(
+      name, {.description = description, .fixed = Defaults("", "")(option, value)});
 }
 
 }  // namespace
@@ -50,14 +39,23 @@ void registerPreset(const std::string& base, const std::string& name,
 FactoryUnits::FactoryUnits() {
   if (count_++ != 0) return;
   // Row 1 "Divider" comes here.
-  registerClass<Mixer>("Multi-stream mixer", "unit", "Mixer", 73, 83.4375);
-  registerClass<Separator>(
-      "Parameterized separator with many inlets and X outlets", "unit", "Separator", 60,
-      99.985695, {IntegerOption("nOutlets", "The number of outlets", 2, 2, 2147483647)});
-  registerPreset("Separator", "Separator<2>", "Separator with many inlets and 2 outlets",
-                 "nOutlets", 2);
-  registerPreset("Separator", "Separator<3>", "Separator with many inlets and 3 outlets",
-                 "nOutlets", 3);
+  // Units and embedded options alike are never instantiable and have no quantity options.
+  NodeFactory::registerClass<Mixer>({.description = "Multi-stream mixer",
+                                     .category = "unit",
+                                     .icon = "Mixer",
+                                     .width = 73,
+                                     .height = 83.4375});
+  NodeFactory::registerClass<Separator>(
+      {.description = "Parameterized separator with many inlets and X outlets",
+       .category = "unit",
+       .integerOptions = {IntegerOption("nOutlets", "The number of outlets", 2, 2, 2147483647)},
+       .icon = "Separator",
+       .width = 60,
+       .height = 99.985695});
+  registerPreset<Separator>("Separator<2>", "Separator with many inlets and 2 outlets",
+                            "nOutlets", 2);
+  registerPreset<Separator>("Separator<3>", "Separator with many inlets and 3 outlets",
+                            "nOutlets", 3);
   // Rows 4 to 11 come here.
   // Row 12 "MultiExchanger" comes here.
   // Rows 13 to 21 come here.

@@ -7,8 +7,6 @@
 
 #include "orvan/utility/Error.h"
 #include "orvan/user/ErrorCode.h"
-#include "orvan/utility/ErrorJson.h"
-#include "orvan/utility/ErrorRunTime.h"
 
 namespace Orvan::User {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "orvan/utility/ErrorJson.h"
+#include "orvan/utility/Error.h"
 #include "orvan/user/JsonText.h"
 
 namespace Orvan::User {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "orvan/user/ApiFailure.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 namespace {
 struct Outcome {

@@ -8,7 +8,6 @@
 
 #include "orvan/user/CaseDescriptor.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorJson.h"
 
 using Orvan::User::CaseDescriptor;
 

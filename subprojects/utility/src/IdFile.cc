@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 void setIdFile(int code) {
   std::ofstream file("id.txt", std::ios::out | std::ios::trunc);

@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "orvan/utility/ConvertUTF.h"
-#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/UnicodeLetterTable.h"
 
 static_assert(sizeof(wchar_t) == sizeof(UTF32), "wide texts hold UTF-32");

@@ -1,16 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
 #include <string>
 
-#include "orvan/utility/ErrorBrowsing.h"
-#include "orvan/utility/ErrorConnectivity.h"
-#include "orvan/utility/ErrorDynamicCast.h"
-#include "orvan/utility/ErrorInvalidCharacter.h"
-#include "orvan/utility/ErrorJson.h"
-#include "orvan/utility/ErrorObjectFactory.h"
-#include "orvan/utility/ErrorRunTime.h"
-#include "orvan/utility/ErrorSmartEnum.h"
+#include "orvan/utility/Error.h"
 
 namespace {
 
@@ -101,6 +95,32 @@ TEST(Error, TrailOfCatchers) {
 TEST(Error, CaughtAsBase) {
   EXPECT_THROW(throw ErrorJson(thrower, "x"), Error);
   EXPECT_THROW(throw ErrorInvalidCharacter(thrower, "tag", "x"), Error);
+  EXPECT_THROW(throw ErrorPostgres(thrower, "x"), Error);
+  EXPECT_THROW(throw ErrorNoComponent(thrower, "x"), Error);
+}
+
+// A handler that knows only the standard library reads the same message, trail included.
+TEST(Error, WhatIsTheMessageWithItsTrail) {
+  try {
+    catcher2();
+    FAIL() << "nothing thrown";
+  } catch (const std::exception& e) {
+    const auto* error = dynamic_cast<const Error*>(&e);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(std::string(e.what()), error->message());
+    EXPECT_NE(std::string(e.what()).find("Called from function: Orvan::User::main\n"),
+              std::string::npos);
+  }
+  // Where both are caught, the Error handler listed first takes it.
+  int handler = 0;
+  try {
+    throw ErrorRunTime(thrower, "x");
+  } catch (const Error&) {
+    handler = 1;
+  } catch (const std::exception&) {
+    handler = 2;
+  }
+  EXPECT_EQ(handler, 1);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/IdFile.h"
 
 namespace fs = std::filesystem;

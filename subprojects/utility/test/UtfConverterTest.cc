@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "orvan/utility/ErrorInvalidCharacter.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/UnicodeLetterTable.h"
 #include "orvan/utility/UtfConverter.h"
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 
 Dimension::Dimension(std::string description, std::string SIunit, int kmol, int rad, int A, int m,
                      int cd, int kg, int K, int s, int money)

@@ -1,4 +1,5 @@
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
+#include "orvan/value/UnitArray.h"
 
 namespace {
 constexpr const char* head = "Error type: Unit of measurement error - ";

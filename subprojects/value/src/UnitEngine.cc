@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/TextUtilities.h"
 #include "orvan/value/UnitTables.h"
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/UnitEngine.h"
 
 namespace valueDetail {

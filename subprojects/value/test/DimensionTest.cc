@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 
 namespace {
 

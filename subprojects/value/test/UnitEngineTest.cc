@@ -8,7 +8,7 @@
 #include <functional>
 #include <set>
 
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/UnitTables.h"
 
 namespace {

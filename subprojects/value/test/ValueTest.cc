@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "orvan/value/ErrorUnit.h"
+#include "orvan/utility/Error.h"
 #include "ScopedContext.h"
 
 namespace {

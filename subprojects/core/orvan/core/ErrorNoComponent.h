@@ -1,9 +1,3 @@
 #pragma once
-
+// The Error family is declared in one header; this one stays for includes not yet changed.
 #include "orvan/utility/Error.h"
-
-// A component name that the global component list does not hold.
-class ErrorNoComponent : public Error {
-public:
-  ErrorNoComponent(const char* function, Text name);
-};

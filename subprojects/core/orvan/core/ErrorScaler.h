@@ -1,9 +1,3 @@
 #pragma once
-
+// The Error family is declared in one header; this one stays for includes not yet changed.
 #include "orvan/utility/Error.h"
-
-// Bounds that a scaling mode cannot work with.
-class ErrorScaler : public Error {
-public:
-    ErrorScaler(const char* function, Text detail);
-};

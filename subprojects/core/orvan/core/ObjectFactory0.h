@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "orvan/utility/ErrorObjectFactory.h"
+#include "orvan/utility/Error.h"
 
 // Creator of a new T (owned by the caller), returned as the result type B.
 template <typename B, typename T>

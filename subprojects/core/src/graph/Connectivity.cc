@@ -6,7 +6,6 @@
 
 #include "orvan/core/EdgeBase.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorConnectivity.h"
 #include "orvan/utility/Log.h"
 
 struct Connectivity::Side {

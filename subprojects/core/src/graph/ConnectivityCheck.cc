@@ -2,7 +2,7 @@
 
 #include "orvan/core/Connectivity.h"
 #include "orvan/core/EdgeBase.h"
-#include "orvan/utility/ErrorConnectivity.h"
+#include "orvan/utility/Error.h"
 
 namespace {
 // Whether an edge lies in the id block of the tree; an edge outside it belongs to no

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "orvan/utility/Assert.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 namespace Orvan::Core {
 namespace {

@@ -4,8 +4,7 @@
 
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/EdgeBase.h"
-#include "orvan/utility/ErrorConnectivity.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "graph/VertexPorts.h"
 

@@ -1,6 +1,6 @@
 #include "orvan/core/ComponentListInterface.h"
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 std::int32_t NCOMPONENTS = 0;
 

@@ -7,7 +7,7 @@
 
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/persistency/Quantity.h"
 

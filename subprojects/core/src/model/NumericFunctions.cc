@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "orvan/utility/ErrorBrowsing.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/core/Model.h"
 

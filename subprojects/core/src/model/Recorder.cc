@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "orvan/core/ComponentListInterface.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/Quantity.h"
 
 namespace {

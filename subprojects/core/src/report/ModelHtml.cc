@@ -2,7 +2,7 @@
 #include <sstream>
 #include <string>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/utility/Log.h"
 #include "orvan/core/Model.h"

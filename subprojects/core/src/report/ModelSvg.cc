@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/core/Model.h"
 #include "orvan/core/ModelReportText.h"

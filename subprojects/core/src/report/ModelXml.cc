@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "orvan/utility/Enumerations.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/utility/Log.h"
 #include "orvan/core/Model.h"

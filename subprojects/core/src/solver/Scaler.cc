@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "orvan/core/ErrorScaler.h"
-#include "orvan/utility/ErrorSmartEnum.h"
+#include "orvan/utility/Error.h"
 
 using Orvan::Utility::ScalingMode;
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orvan/persistency/Defaults.h"
@@ -15,8 +16,41 @@ class Node;
 class Persistent;
 class Persistency;
 
+namespace Orvan {
+namespace Persistency {
+
+// What a registered class publishes besides its name, written with designated
+// initialisers so that every field reads with its name at the registration (every member
+// has a default, so fields left out are no warning):
+//   {.description = "Multi-stream mixer", .category = "unit", .icon = "Mixer", .width = 73}
+struct Registration {
+  std::string description{};
+  std::string category{};  // "phase", "stream", "unit", "flowsheet" or "option"
+  bool instantiable = false;
+  std::vector<IntegerOption> integerOptions{};
+  std::vector<StringOption> stringOptions{};
+  std::vector<QuantityOption> quantities{};
+  std::string icon{};  // empty: the category's icon
+  double width = 100;
+  double height = 100;
+};
+
+// A preset of a registered class: the options it fixes where the caller gives none.
+struct Preset {
+  std::string description{};
+  Defaults fixed{};
+  std::string icon{};  // empty: the base type's icon
+  double width = 100;
+  double height = 100;
+};
+
+}  // namespace Persistency
+}  // namespace Orvan
+
 // Process-wide registry of creatable types: creators, preset options, published
-// descriptors and icons by type name. The tables live on the heap, created by the
+// descriptors and icons by type name. A module registers its types in one registry file,
+// one registerClass / registerPreset per type in the published order; once that list
+// grows past a screen, the file calls one registration function per source folder. The tables live on the heap, created by the
 // first NodeFactoryInitializer and freed by the last, so registration works from any
 // static initialiser. NodeFactory objects carry no state: create a temporary and call.
 class NodeFactory {
@@ -24,7 +58,24 @@ public:
   using Creator = Node* (*)(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*,
                             Persistent*);
 
-  // Registers class T (which has the creatable constructor) under `type`.
+  // Registers class T (which has the creatable constructor) under its compile-time name
+  // T::typeName. The name is a constant of the class, never its `type_` string, which
+  // another unit's static initialiser could read before it is constructed.
+  template <class T>
+  static void registerClass(const Orvan::Persistency::Registration& r) {
+    registerCreator(&createObject<T>, std::string(T::typeName), r.description, r.category,
+                    r.instantiable, r.integerOptions, r.stringOptions, r.quantities, r.icon,
+                    r.width, r.height);
+  }
+
+  // The preset `name` of the registered class T (see registerAlias).
+  template <class T>
+  static void registerPreset(const std::string& name, const Orvan::Persistency::Preset& p) {
+    NodeFactory().registerAlias(std::string(T::typeName), name, p.description, p.fixed, p.icon,
+                                p.width, p.height);
+  }
+
+  // The positional form of registerClass, under an explicit name.
   template <class T>
   static void registerType(const std::string& type, const std::string& description,
                            const std::string& category, bool instantiable,

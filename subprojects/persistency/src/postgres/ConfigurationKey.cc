@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "orvan/persistency/ErrorConfiguration.h"
+#include "orvan/utility/Error.h"
 
 #ifndef ORVAN_CONFIG_FILE
 #define ORVAN_CONFIG_FILE "/etc/orvan/orvan.conf"

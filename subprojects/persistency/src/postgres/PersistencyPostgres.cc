@@ -4,7 +4,7 @@
 #include <string>
 
 #include "orvan/persistency/ConfigurationKey.h"
-#include "orvan/persistency/ErrorPostgres.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "postgres/PersistencyPostgresResult.h"
 #include "postgres/PersistencyPostgresText.h"

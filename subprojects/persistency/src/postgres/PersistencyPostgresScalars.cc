@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/ErrorPostgres.h"
+#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/utility/Log.h"
 #include "orvan/persistency/PersistencyPostgres.h"

@@ -7,8 +7,6 @@
 
 #include "orvan/persistency/ConfigurationKey.h"
 #include "orvan/utility/Error.h"
-#include "orvan/persistency/ErrorConfiguration.h"
-#include "orvan/persistency/ErrorPostgres.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "TestDatabase.h"
 

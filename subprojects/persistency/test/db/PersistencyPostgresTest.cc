@@ -6,7 +6,6 @@
 
 #include "ErrorOf.h"
 #include "orvan/utility/Error.h"
-#include "orvan/persistency/ErrorPostgres.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "TestDatabase.h"
 #include "TestObject.h"

@@ -15,6 +15,8 @@
 //
 // The member definitions are in src/cubic/EosDefinitions.h; each form is instantiated once
 // in its own file (PhaseVanDerWaals.cc, ...), see PhaseCubic.h.
+#include <string_view>
+
 #include "orvan/phases/EosCubic.h"
 #include "orvan/phases/Ideal.h"
 
@@ -23,6 +25,9 @@ namespace Phase {
 template <class E>
 class Eos : public Ideal, public E {
 public:
+  // The phase over this model is registered under its form's name ("PhasePengRobinson").
+  static constexpr std::string_view phaseTypeName = E::phaseTypeName;
+
   Eos();
   ~Eos() override;
 

@@ -15,6 +15,7 @@
 // The generic part (EosCubic.cc) and the forms (EosCubicForms.cc) keep function-local
 // static work values: no two cubic equations of state may be evaluated at once, which the
 // one-threaded library never does.
+#include <string_view>
 #include <vector>
 
 #include "orvan/phases/PhaseEosInterface.h"
@@ -112,6 +113,9 @@ public:
 
 class VanDerWaals : public Interface {
 public:
+  // The name under which the phase over this form is registered.
+  static constexpr std::string_view phaseTypeName = "PhaseVanDerWaals";
+
   VanDerWaals();
   ~VanDerWaals() override;
 
@@ -156,6 +160,8 @@ protected:
 
 class KwongRedlichSoave : public KwongPengRedlichRobinsonSoave {
 public:
+  static constexpr std::string_view phaseTypeName = "PhaseKwongRedlichSoave";
+
   KwongRedlichSoave();
   ~KwongRedlichSoave() override;
   // 0.48 + omega*(1.574 - 0.176*omega)
@@ -164,6 +170,8 @@ public:
 
 class PengRobinson : public KwongPengRedlichRobinsonSoave {
 public:
+  static constexpr std::string_view phaseTypeName = "PhasePengRobinson";
+
   PengRobinson();
   ~PengRobinson() override;
   // The 1976 slope below omega 0.5, the 1978 one from there on; the two do not meet.

@@ -3,6 +3,7 @@
 // components' properties for liquid and solid phases. Every other model derives from it,
 // calls its operations for the ideal part and adds its own terms to the same kept results
 // (hmol_, smol_, cpmol_, P_, fug_), which is why they are protected.
+#include <string_view>
 #include <vector>
 
 #include "orvan/utility/Diagnostic.h"
@@ -13,6 +14,9 @@ namespace Phase {
 
 class Ideal : public GenericInterface, public virtual Diagnostic {
 public:
+  // The registered name of the creatable phase over this model (PhaseGeneric<Ideal>).
+  static constexpr std::string_view phaseTypeName = "PhaseIdeal";
+
   // Sizes the per-component caches to the component list as it is now: the list must be
   // complete before any model is built.
   Ideal();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "orvan/phases/Generic.h"
 #include "orvan/persistency/String.h"
@@ -33,6 +34,8 @@ public:
   PhaseGeneric& operator=(const PhaseGeneric& other);
   PhaseGeneric& operator=(PhaseGeneric&& other);
 
+  // Each model names its phase: T::phaseTypeName.
+  static constexpr std::string_view typeName = T::phaseTypeName;
   static const std::string type_;
 
   String typeP;  // "vapor", "liquid" or "solid"

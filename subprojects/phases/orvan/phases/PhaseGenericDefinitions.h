@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "orvan/utility/Enumerations.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/phases/PhaseGeneric.h"
 #include "orvan/phases/PhaseTypeOption.h"

@@ -7,3 +7,5 @@
 template <>
 const std::string PhaseGeneric<Phase::Ideal>::type_;
 extern template class PhaseGeneric<Phase::Ideal>;
+
+using PhaseIdeal = PhaseGeneric<Phase::Ideal>;

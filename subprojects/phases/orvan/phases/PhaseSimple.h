@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "orvan/phases/Mass.h"
 #include "orvan/persistency/String.h"
@@ -25,6 +26,7 @@ public:
   Phase::Mass& operator=(const Phase::Mass& other) override;
   Phase::Mass& operator=(Phase::Mass&& other) override;
 
+  static constexpr std::string_view typeName = "PhaseSimple";
   static const std::string type_;
 
   String typeP;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/Total.h"
@@ -22,5 +23,6 @@ public:
   Phase::Mass& operator=(const Phase::Mass& other) override;
   Phase::Mass& operator=(Phase::Mass&& other) override;
 
+  static constexpr std::string_view typeName = "PhaseSimpleTotal";
   static const std::string type_;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/Total.h"
@@ -43,6 +44,7 @@ public:
   Value sigma(const Value& P, const Value& T) const override;
   const Value& fugacity(int i) const override;
 
+  static constexpr std::string_view typeName = "PhaseTotal";
   static const std::string type_;
 
 private:

@@ -5,6 +5,6 @@
 template class Phase::Eos<Phase::EosCubic::KwongRedlichSoave>;
 
 template <>
-const std::string PhaseKwongRedlichSoave::type_ = "PhaseKwongRedlichSoave";
+const std::string PhaseKwongRedlichSoave::type_{PhaseKwongRedlichSoave::typeName};
 
 template class PhaseGeneric<Phase::Eos<Phase::EosCubic::KwongRedlichSoave>>;

@@ -5,6 +5,6 @@
 template class Phase::Eos<Phase::EosCubic::PengRobinson>;
 
 template <>
-const std::string PhasePengRobinson::type_ = "PhasePengRobinson";
+const std::string PhasePengRobinson::type_{PhasePengRobinson::typeName};
 
 template class PhaseGeneric<Phase::Eos<Phase::EosCubic::PengRobinson>>;

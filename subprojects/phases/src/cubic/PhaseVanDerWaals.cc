@@ -5,6 +5,6 @@
 template class Phase::Eos<Phase::EosCubic::VanDerWaals>;
 
 template <>
-const std::string PhaseVanDerWaals::type_ = "PhaseVanDerWaals";
+const std::string PhaseVanDerWaals::type_{PhaseVanDerWaals::typeName};
 
 template class PhaseGeneric<Phase::Eos<Phase::EosCubic::VanDerWaals>>;

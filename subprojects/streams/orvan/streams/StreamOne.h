@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orvan/streams/Flash.h"
@@ -41,6 +42,7 @@ public:
   // The single phase with its model.
   Phase::Generic& phase() const { return *phase_; }
 
+  static constexpr std::string_view typeName = "StreamOne";
   static const std::string type_;
 
   String embeddedTypePhase;

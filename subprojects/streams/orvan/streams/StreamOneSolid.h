@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orvan/streams/Flash.h"
@@ -42,6 +43,7 @@ public:
   // The "x" of the fluid or of the solid phase; ErrorBrowsing for any other index.
   Vector X(Orvan::Utility::PhaseIndex index) const override;
 
+  static constexpr std::string_view typeName = "StreamOneSolid";
   static const std::string type_;
 
   String embeddedTypePhase;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orvan/streams/Flash.h"
@@ -40,6 +41,14 @@ public:
   // No equilibrium: nothing written, 0 residuals.
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
 
+  // The registered names of the five instances; "" for any other.
+  static constexpr std::string_view typeName =
+      NV == 0 && NL == 1 && NS == 0   ? "StreamSimpleLiquid"
+      : NV == 0 && NL == 0 && NS == 1 ? "StreamSimpleSolid"
+      : NV == 1 && NL == 0 && NS == 0 ? "StreamSimpleVapor"
+      : NV == 0 && NL == 1 && NS == 1 ? "StreamSimpleLiquidSolid"
+      : NV == 1 && NL == 1 && NS == 1 ? "StreamSimpleLiquidSolidVapor"
+                                      : "";
   static const std::string type_;
 };
 

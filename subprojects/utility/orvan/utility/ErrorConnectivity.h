@@ -1,10 +1,3 @@
 #pragma once
-
+// The Error family is declared in one header; this one stays for includes not yet changed.
 #include "orvan/utility/Error.h"
-
-// A port or vertex of a flowsheet graph that cannot be connected as asked.
-class ErrorConnectivity : public Error {
-public:
-  ErrorConnectivity(const char* function, Text vertex, Text text);
-  ErrorConnectivity(const char* function, Text vertex, Text type, Text port);
-};

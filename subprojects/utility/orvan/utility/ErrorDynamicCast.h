@@ -1,9 +1,3 @@
 #pragma once
-
+// The Error family is declared in one header; this one stays for includes not yet changed.
 #include "orvan/utility/Error.h"
-
-// A node converted to a model class it does not belong to.
-class ErrorDynamicCast : public Error {
-public:
-  ErrorDynamicCast(const char* function, Text type, Text required, Text model);
-};

@@ -1,9 +1,3 @@
 #pragma once
-
+// The Error family is declared in one header; this one stays for includes not yet changed.
 #include "orvan/utility/Error.h"
-
-// A tag, description or text that breaks the character rules or is not valid Unicode.
-class ErrorInvalidCharacter : public Error {
-public:
-  ErrorInvalidCharacter(const char* function, Text field, Text text);
-};

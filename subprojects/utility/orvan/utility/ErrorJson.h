@@ -1,9 +1,3 @@
 #pragma once
-
+// The Error family is declared in one header; this one stays for includes not yet changed.
 #include "orvan/utility/Error.h"
-
-// JSON text that cannot be read.
-class ErrorJson : public Error {
-public:
-  ErrorJson(const char* function, Text text);
-};

@@ -1,10 +1,3 @@
 #pragma once
-
+// The Error family is declared in one header; this one stays for includes not yet changed.
 #include "orvan/utility/Error.h"
-
-// A type the registry cannot create or register.
-class ErrorObjectFactory : public Error {
-public:
-  ErrorObjectFactory(const char* function, Text type);
-  ErrorObjectFactory(const char* function, Text detail, Text heading);
-};

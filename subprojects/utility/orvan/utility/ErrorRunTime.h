@@ -1,9 +1,3 @@
 #pragma once
-
+// The Error family is declared in one header; this one stays for includes not yet changed.
 #include "orvan/utility/Error.h"
-
-// Any other failure, described by its text.
-class ErrorRunTime : public Error {
-public:
-  ErrorRunTime(const char* function, Text text);
-};

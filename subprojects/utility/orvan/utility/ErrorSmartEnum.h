@@ -1,10 +1,3 @@
 #pragma once
-
+// The Error family is declared in one header; this one stays for includes not yet changed.
 #include "orvan/utility/Error.h"
-
-// A mode or kind whose name no enumeration option matches.
-class ErrorSmartEnum : public Error {
-public:
-  ErrorSmartEnum(const char* function, Text enumerator, Text text);
-  ErrorSmartEnum(const char* function, Text model, Text enumerator, Text text);
-};

@@ -1,0 +1,24 @@
+#include <string>
+
+#include "orvan/core/HomotopyInput.h"
+#include "study/StudyJson.h"
+
+HomotopyInputJson::HomotopyInputJson(const std::string& text) {
+  const char* function = __PRETTY_FUNCTION__;
+  using namespace study;
+  const Json::Value root = parseObject(text, function);
+  const std::string definition = "the definition";
+  type_ = textMember(root, "type", definition, function);
+  id_ = integerMember(root, "id", definition, function);
+  points_ = integerMember(root, "points", definition, function);
+
+  int index = 0;
+  for (const Json::Value& element : arrayMember(root, "controlled", function)) {
+    const std::string where = "controlled variable " + std::to_string(index++);
+    const Json::Value& v = objectElement(element, where, function);
+    const std::string fullTag = textMember(v, "variable", where, function);
+    const double start = realMember(v, "start", where, function);
+    const double end = realMember(v, "end", where, function);
+    controlled_.emplace_back(fullTag, start, end);
+  }
+}

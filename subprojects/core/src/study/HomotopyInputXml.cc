@@ -1,0 +1,66 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "orvan/core/HomotopyInput.h"
+#include "orvan/core/XmlElement.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "study/XmlDocument.h"
+
+using study::XmlDocument;
+
+// A file that cannot be read is an error, not an empty definition: the run would
+// otherwise recalculate the unchanged model and report success.
+HomotopyInputXml::HomotopyInputXml(const std::string& path) {
+  const char* function = __PRETTY_FUNCTION__;
+  const XmlDocument document(path);
+  if (document.status() == XmlDocument::Status::notOpened) {
+    std::fprintf(stderr, "error opening file %s\n", path.c_str());
+    throw ErrorRunTime(function, "error opening file");
+  }
+  if (document.status() == XmlDocument::Status::notXml) {
+    std::fprintf(stderr, "error opening tree\n");
+    throw ErrorRunTime(function, "error opening tree");
+  }
+  mxml_node_t* homotopy = document.root("homotopy");
+  if (homotopy == nullptr) {
+    std::fprintf(stderr, "error opening homotopy\n");
+    throw ErrorRunTime(function, "error opening homotopy");
+  }
+
+  const char* text = nullptr;
+  const auto item = [&](const char* field) {
+    if (readElement(homotopy, field, &text) != 0)
+      throw ErrorRunTime(function, "invalid XML input file, could not read " +
+                                       std::string(field) + " field");
+    return text;
+  };
+  const auto integer = [&](const char* field) {
+    int value = 0;
+    if (!study::toInt(item(field), value))
+      throw ErrorRunTime(function, "invalid XML input file, " + std::string(field) +
+                                       " field out of range: " + text);
+    return value;
+  };
+  type_ = item("type");
+  id_ = integer("id");
+  points_ = integer("points");
+
+  mxml_node_t* controlled =
+      mxmlFindElement(homotopy, homotopy, "controlled", nullptr, nullptr, MXML_DESCEND_FIRST);
+  if (controlled == nullptr)
+    throw ErrorRunTime(function,
+                       "invalid XML input file, could not open controlled variables tree");
+  int index = 0;
+  for (mxml_node_t* v = study::nextVariable(controlled, nullptr); v != nullptr;
+       v = study::nextVariable(controlled, v), ++index) {
+    const char* fullTag = study::variableText(v);
+    if (fullTag == nullptr)
+      throw ErrorRunTime(function, "invalid XML input file, controlled variable " +
+                                       std::to_string(index) + " has no full tag");
+    const char *start, *end;
+    readAttribute(v, "start", &start);
+    readAttribute(v, "end", &end);
+    controlled_.emplace_back(fullTag, std::strtod(start, nullptr), std::strtod(end, nullptr));
+  }
+}

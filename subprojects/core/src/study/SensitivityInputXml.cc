@@ -1,0 +1,95 @@
+#include <cstdlib>
+#include <string>
+
+#include "orvan/core/SensitivityInput.h"
+#include "orvan/core/XmlElement.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "study/XmlDocument.h"
+
+using study::XmlDocument;
+
+namespace {
+std::string variableName(const char* list, int index) {
+  return std::string(list) + " variable " + std::to_string(index);
+}
+}  // namespace
+
+SensitivityInputXml::SensitivityInputXml(const std::string& path) {
+  const char* function = __PRETTY_FUNCTION__;
+  const XmlDocument document(path);
+  if (document.status() == XmlDocument::Status::notOpened)
+    throw ErrorRunTime(function, "error opening file");
+  if (document.status() == XmlDocument::Status::notXml)
+    throw ErrorRunTime(function, "error opening tree");
+  mxml_node_t* sensitivity = document.root("sensitivity");
+  if (sensitivity == nullptr)
+    throw ErrorRunTime(function, "invalid XML input file, could not opening sensitivity tree");
+
+  const char* text = nullptr;
+  name_ = readElement(sensitivity, "name", &text) == 0 ? text : "";
+
+  const auto item = [&](const char* field) {
+    if (readElement(sensitivity, field, &text) != 0)
+      throw ErrorRunTime(function, "invalid XML input file, could not read " +
+                                       std::string(field) + " field");
+    return text;
+  };
+  const auto integer = [&](const char* field) {
+    int value = 0;
+    if (!study::toInt(item(field), value))
+      throw ErrorRunTime(function, "invalid XML input file, " + std::string(field) +
+                                       " field out of range: " + text);
+    return value;
+  };
+  type_ = item("type");
+  id_ = integer("id");
+  order_ = item("order");
+  timeout_ = std::strtod(item("timeout"), nullptr);
+  startingRound_ = integer("startinground");
+
+  mxml_node_t* controlled =
+      mxmlFindElement(sensitivity, sensitivity, "controlled", nullptr, nullptr, MXML_DESCEND_FIRST);
+  if (controlled == nullptr)
+    throw ErrorRunTime(function,
+                       "invalid XML input file, could not open controlled variables tree");
+  int index = 0;
+  for (mxml_node_t* v = study::nextVariable(controlled, nullptr); v != nullptr;
+       v = study::nextVariable(controlled, v), ++index) {
+    const char* fullTag = study::variableText(v);
+    if (fullTag == nullptr)
+      throw ErrorRunTime(function, "invalid XML input file, " +
+                                       variableName("controlled", index) + " has no full tag");
+    const char *start, *end, *points, *unit, *label;
+    readAttribute(v, "start", &start);
+    readAttribute(v, "end", &end);
+    readAttribute(v, "points", &points);
+    readAttribute(v, "unit", &unit);
+    readAttribute(v, "label", &label);
+    // Refused here: the variable's constructor takes only 0 to 999 points.
+    int n = 0;
+    if (!study::toInt(points, n) || n < 0 || n > ControlledVariable::maximumPoints)
+      throw ErrorRunTime(function, "invalid XML input file, controlled variable " +
+                                       std::string(fullTag) + " has " + points +
+                                       " points, not 0 to 999");
+    controlled_.emplace_back(fullTag, unit, label, std::strtod(start, nullptr),
+                             std::strtod(end, nullptr), n);
+  }
+
+  mxml_node_t* monitored =
+      mxmlFindElement(sensitivity, sensitivity, "monitored", nullptr, nullptr, MXML_DESCEND_FIRST);
+  if (monitored == nullptr)
+    throw ErrorRunTime(function,
+                       "invalid XML input file, could not open monitored variables tree");
+  index = 0;
+  for (mxml_node_t* v = study::nextVariable(monitored, nullptr); v != nullptr;
+       v = study::nextVariable(monitored, v), ++index) {
+    const char* fullTag = study::variableText(v);
+    if (fullTag == nullptr)
+      throw ErrorRunTime(function, "invalid XML input file, " +
+                                       variableName("monitored", index) + " has no full tag");
+    const char *unit, *label;
+    readAttribute(v, "unit", &unit);
+    readAttribute(v, "label", &label);
+    monitored_.emplace_back(fullTag, unit, label);
+  }
+}

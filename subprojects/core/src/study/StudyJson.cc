@@ -1,0 +1,81 @@
+#include "study/StudyJson.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "orvan/utility/ErrorJson.h"
+
+namespace study {
+
+std::string jsonReal(double value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[32];
+  const int n = std::snprintf(buffer, sizeof buffer, "%g", value);
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+Json::Value parseObject(const std::string& text, const char* signature) {
+  Json::CharReaderBuilder builder;
+  // The default builder stops after the first value and ignores what follows; a
+  // definition with trailing text is malformed, not a shorter definition.
+  builder["failIfExtra"] = true;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value root;
+  std::string report;
+  if (!reader->parse(text.data(), text.data() + text.size(), &root, &report)) {
+    while (!report.empty() && report.back() == '\n') report.pop_back();  // the error adds one
+    throw ErrorJson(signature, report);
+  }
+  if (!root.isObject() && !root.isNull())
+    throw ErrorJson(signature, "the definition is not a JSON object");
+  return root;
+}
+
+const Json::Value& arrayMember(const Json::Value& object, const char* key,
+                               const char* signature) {
+  static const Json::Value null;
+  if (object.isNull()) return null;
+  const Json::Value& member = object[key];
+  if (!member.isArray() && !member.isNull())
+    throw ErrorJson(signature, std::string("\"") + key + "\" is not an array");
+  return member;
+}
+
+const Json::Value& objectElement(const Json::Value& element, const std::string& where,
+                                 const char* signature) {
+  if (!element.isObject() && !element.isNull())
+    throw ErrorJson(signature, where + " is not an object");
+  return element;
+}
+
+namespace {
+template <class F>
+auto convert(const Json::Value& object, const char* key, const std::string& where,
+             const char* signature, F f) {
+  try {
+    return f(object.isNull() ? object : object[key]);
+  } catch (const Json::Exception& e) {
+    throw ErrorJson(signature, "\"" + std::string(key) + "\" of " + where + ": " + e.what());
+  }
+}
+}  // namespace
+
+std::string textMember(const Json::Value& object, const char* key, const std::string& where,
+                       const char* signature) {
+  return convert(object, key, where, signature,
+                 [](const Json::Value& v) { return v.asString(); });
+}
+
+double realMember(const Json::Value& object, const char* key, const std::string& where,
+                  const char* signature) {
+  return convert(object, key, where, signature,
+                 [](const Json::Value& v) { return v.asDouble(); });
+}
+
+int integerMember(const Json::Value& object, const char* key, const std::string& where,
+                  const char* signature) {
+  return convert(object, key, where, signature, [](const Json::Value& v) { return v.asInt(); });
+}
+
+}  // namespace study

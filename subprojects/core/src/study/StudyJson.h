@@ -1,0 +1,39 @@
+#pragma once
+
+// Reading and writing helpers of the study definitions' and results' JSON texts.
+
+#include <json/json.h>
+
+#include <string>
+
+namespace study {
+
+// A real in the general notation with six significant digits (%g); null when it is not
+// finite, which JSON cannot express.
+std::string jsonReal(double value);
+
+// The whole text as one JSON value: an object, or null (which reads as all defaults).
+// Anything else, text that does not parse or trailing text after the value gives
+// ErrorJson with the reader's signature.
+Json::Value parseObject(const std::string& text, const char* signature);
+
+// A list member: an array, or null/missing (an empty list); anything else gives
+// ErrorJson.
+const Json::Value& arrayMember(const Json::Value& object, const char* key,
+                               const char* signature);
+
+// An element of a list: an object or null; anything else gives ErrorJson naming where.
+const Json::Value& objectElement(const Json::Value& element, const std::string& where,
+                                 const char* signature);
+
+// A member converted by the JSON library's rules (missing is "" or 0, a number read as
+// text gives its decimal text, a real read as integer is truncated); a value it cannot
+// convert gives ErrorJson naming the key and where.
+std::string textMember(const Json::Value& object, const char* key, const std::string& where,
+                       const char* signature);
+double realMember(const Json::Value& object, const char* key, const std::string& where,
+                  const char* signature);
+int integerMember(const Json::Value& object, const char* key, const std::string& where,
+                  const char* signature);
+
+}  // namespace study

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+#include <mxml.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ErrorOf.h"
+#include "orvan/core/HomotopyInput.h"
+#include "orvan/core/SensitivityInput.h"
+#include "orvan/core/XmlElement.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+  return std::string(ORVAN_TEST_DATA_DIR) + "/study/" + name;
+}
+
+TEST(SensitivityInputXml, ReadsEveryFieldInDocumentOrder) {
+  testing::internal::CaptureStderr();
+  const SensitivityInputXml input(fixture("SensitivityInput.xml"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(input.name(), "Membrane");  // the first word only
+  EXPECT_EQ(input.type(), "Sensitivity");
+  EXPECT_EQ(input.id(), 7);
+  EXPECT_EQ(input.order(), "spiral");
+  EXPECT_DOUBLE_EQ(input.timeout(), 3600.5);
+  EXPECT_EQ(input.startingRound(), 0);
+  ASSERT_EQ(input.controlled().size(), 2u);
+  EXPECT_TRUE(input.controlled()[0] ==
+              ControlledVariable("GM.A", "m2", "membrane area", 10, 20, 3));
+  EXPECT_TRUE(input.controlled()[1] ==
+              ControlledVariable("FEED:Tphase.P", "bar", "feed pressure", 1, 5, 5));
+  ASSERT_EQ(input.monitored().size(), 2u);
+  EXPECT_TRUE(input.monitored()[0] ==
+              MonitoredVariable("PERM:Tphase.ndot", "kmol/s", "permeate flow"));
+  EXPECT_TRUE(input.monitored()[1] == MonitoredVariable("RET:Tphase.T", "", ""));
+  EXPECT_TRUE(input.check());
+}
+
+TEST(SensitivityInputXml, LenientConversionsAndMissingName) {
+  testing::internal::CaptureStderr();
+  const SensitivityInputXml input(fixture("edge-cases.xml"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "error retrieving name\n");
+  EXPECT_EQ(input.name(), "");
+  EXPECT_EQ(input.id(), 12);           // "12abc"
+  EXPECT_EQ(input.timeout(), 0);       // "soon"
+  EXPECT_EQ(input.startingRound(), 2);
+  ASSERT_EQ(input.controlled().size(), 1u);
+  EXPECT_TRUE(input.controlled()[0] == ControlledVariable("GM.A", "", "", -150, 0.25, 0));
+  EXPECT_TRUE(input.monitored().empty());
+
+  const SensitivityInputXml empty(fixture("no-controlled-variable.xml"));
+  EXPECT_TRUE(empty.controlled().empty());
+  EXPECT_FALSE(empty.check());
+}
+
+TEST(SensitivityInputXml, RefusesWhatItCannotRead) {
+  struct Case {
+    const char* file;
+    const char* message;
+    const char* stderrLine;  // written besides the missing name's line
+  };
+  const Case cases[] = {
+      {"missing.xml", "Generic Run-Time error: error opening file\n", nullptr},
+      {"not-xml.xml", "Generic Run-Time error: error opening tree\n", nullptr},
+      {"no-declaration.xml",
+       "Generic Run-Time error: invalid XML input file, could not opening sensitivity tree\n", nullptr},
+      {"no-type.xml", "invalid XML input file, could not read type field\n",
+       "error retrieving type\n"},
+      {"comment-first.xml", "invalid XML input file, could not read id field\n",
+       "error retrieving id content\n"},
+      {"no-monitored.xml", "could not open monitored variables tree\n", nullptr},
+      {"points-1000.xml",
+       "invalid XML input file, controlled variable GM.A has 1000 points, not 0 to 999\n", nullptr},
+      {"variable-without-text.xml",
+       "invalid XML input file, monitored variable 0 has no full tag\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing::internal::CaptureStderr();
+    const std::string message = errorOf([&] { SensitivityInputXml input(fixture(c.file)); });
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message.rfind("Error was thrown by function: SensitivityInputXml::"
+                            "SensitivityInputXml\n", 0), 0u) << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    if (c.stderrLine != nullptr) {
+      EXPECT_NE(errors.find(c.stderrLine), std::string::npos) << errors;
+    }
+  }
+}
+
+TEST(SensitivityInputJson, ReadsMembersWithDefaults) {
+  const SensitivityInputJson input(R"({
+    "name": "area", "type": "Sensitivity", "order": "spiral", "timeout": 30.5,
+    "startingRound": 4, "id": 9,
+    "controlled": [ {"variable": "GM.A", "label": "area", "unit": "m2",
+                     "start": 10, "end": 20, "points": 3.9} ],
+    "monitored": [ {"variable": "PERM:Tphase.ndot", "unit": "kmol/s"}, null ] })"
+                                   "\n");
+  EXPECT_EQ(input.name(), "area");
+  EXPECT_EQ(input.id(), 9);
+  EXPECT_EQ(input.startingRound(), 4);
+  EXPECT_DOUBLE_EQ(input.timeout(), 30.5);
+  ASSERT_EQ(input.controlled().size(), 1u);
+  EXPECT_TRUE(input.controlled()[0] == ControlledVariable("GM.A", "m2", "area", 10, 20, 3));
+  ASSERT_EQ(input.monitored().size(), 2u);
+  EXPECT_TRUE(input.monitored()[0] == MonitoredVariable("PERM:Tphase.ndot", "kmol/s", ""));
+  EXPECT_TRUE(input.monitored()[1] == MonitoredVariable("", "", ""));
+
+  const SensitivityInputJson empty("{}");
+  EXPECT_TRUE(empty == SensitivityInput("", "", 0, "", 0, 0));
+  EXPECT_EQ(empty.id(), 0);
+  EXPECT_EQ(SensitivityInputJson(R"({"startinground": 5})").startingRound(), 0);
+  EXPECT_EQ(SensitivityInputJson(R"({"name": 12})").name(), "12");
+}
+
+TEST(SensitivityInputJson, WrittenTextReadsBackWithoutItsId) {
+  SensitivityInput written("area", "Sensitivity", 3, "spiral", 60, 0);
+  written.addControlledVariable(ControlledVariable("GM.A", "m2", "a \"b\"", 10, 20, 3));
+  written.addMonitoredVariable(MonitoredVariable("x\\y", "K", "T"));
+  const SensitivityInputJson read(written.json());
+  EXPECT_TRUE(read == written);
+  EXPECT_EQ(read.id(), 0);
+}
+
+TEST(SensitivityInputJson, OnlyErrorJsonLeavesIt) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\"name\": }", "JSON parsing error: * Line 1, Column 10\n  Syntax error"},
+      {"", "JSON parsing error: "},
+      {"{} {\"name\": \"x\"}", "JSON parsing error: "},
+      {"[1, 2]", "the definition is not a JSON object"},
+      {"\"text\"", "the definition is not a JSON object"},
+      {R"({"controlled": {"variable": "GM.A"}})", "\"controlled\" is not an array"},
+      {R"({"monitored": "GM.A"})", "\"monitored\" is not an array"},
+      {R"({"controlled": [ 5 ]})", "controlled variable 0 is not an object"},
+      {R"({"timeout": "soon"})", "\"timeout\" of the definition: "},
+      {R"({"name": {"first": "a"}})", "\"name\" of the definition: "},
+      {R"({"id": 1e12})", "\"id\" of the definition: "},
+      {R"({"controlled": [ {}, {"start": [1]} ]})", "\"start\" of controlled variable 1: "},
+      {R"({"controlled": [ {"variable": "GM.A", "points": 1000} ]})",
+       "JSON parsing error: controlled variable GM.A has 1000 points, not 0 to 999"},
+      {R"({"controlled": [ {"variable": "GM.A", "points": -1} ]})",
+       "controlled variable GM.A has -1 points"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string message = errorOf([&] { SensitivityInputJson input(c.text); });
+    EXPECT_EQ(message.rfind("Error was thrown by function: SensitivityInputJson::"
+                            "SensitivityInputJson\nJSON parsing error: ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
+TEST(HomotopyInputXml, ReadsTheDefinition) {
+  const HomotopyInputXml input(fixture("Homotopy.xml"));
+  HomotopyInput expected("Homotopy", 4, 5);
+  expected.addControlled(HomotopyVariable("FEED:Tphase.T", 300, 350));
+  expected.addControlled(HomotopyVariable("FEED:Tphase.P", 0, 2e5));
+  EXPECT_TRUE(input == expected) << input.json();
+}
+
+TEST(HomotopyInputXml, RefusesWhatItCannotRead) {
+  struct Case {
+    std::string file;
+    const char* message;
+    std::string stderrLine;
+  };
+  const Case cases[] = {
+      {"Missing/Homotopy.xml", "error opening file\n",
+       "error opening file " + fixture("Missing/Homotopy.xml") + "\n"},
+      {"homotopy-no-declaration.xml", "error opening homotopy\n", "error opening homotopy\n"},
+      {"no-type.xml", "error opening homotopy\n", "error opening homotopy\n"},
+      {"homotopy-no-points.xml", "invalid XML input file, could not read points field\n",
+       "error retrieving points\n"},
+      {"homotopy-no-controlled.xml",
+       "invalid XML input file, could not open controlled variables tree\n", ""},
+      {"homotopy-variable-element-first.xml",
+       "invalid XML input file, controlled variable 0 has no full tag\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing::internal::CaptureStderr();
+    const std::string message = errorOf([&] { HomotopyInputXml input(fixture(c.file)); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrLine);
+    EXPECT_EQ(message.rfind("Error was thrown by function: HomotopyInputXml::HomotopyInputXml\n"
+                            "Generic Run-Time error: ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_NE(errorOf([] { HomotopyInputXml input(fixture("not-xml.xml")); })
+                .find("error opening tree\n"),
+            std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("error opening tree\n"),
+            std::string::npos);
+}
+
+TEST(HomotopyInputJson, ReadsMembersAndRefusesWrongShapes) {
+  const HomotopyInputJson input(R"({"type": "H", "points": 3, "controlled": [
+      {"variable": "A", "start": 1, "end": 2}, {"variable": "B", "end": 4} ]})");
+  EXPECT_EQ(input.points(), 3);
+  EXPECT_EQ(input.id(), 0);
+  HomotopyInput expected("H", 0, 3);
+  expected.addControlled(HomotopyVariable("A", 1, 2));
+  expected.addControlled(HomotopyVariable("B", 0, 4));
+  EXPECT_TRUE(input == expected);
+  EXPECT_EQ(HomotopyInputJson(R"({"type": "H"})").points(), 0);
+
+  for (const char* text : {"{\"points\": ", "[]", R"({"controlled": [ "A" ]})",
+                           R"({"points": "many"})", R"({"controlled": 3})"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(errorOf([&] { HomotopyInputJson h(text); })
+                  .rfind("Error was thrown by function: HomotopyInputJson::HomotopyInputJson\n"
+                         "JSON parsing error: ", 0),
+              0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XmlElement, ReadsFirstWordsAndAttributes) {
+  mxml_node_t* tree = mxmlLoadString(
+      nullptr,
+      "<?xml version=\"1.0\"?><a><b x=\"1 2\">two words</b><c/><d><e>f</e></d><b>later</b></a>",
+      MXML_NO_CALLBACK);
+  ASSERT_NE(tree, nullptr);
+  const char* text = nullptr;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(readElement(tree, "b", &text), 0);
+  EXPECT_STREQ(text, "two");
+  EXPECT_EQ(readElement(tree, "c", &text), -1);
+  EXPECT_EQ(readElement(tree, "d", &text), -1);  // an element first is no content
+  EXPECT_EQ(readElement(tree, "z", &text), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "error retrieving c content\nerror retrieving d content\nerror retrieving z\n");
+  mxml_node_t* b = mxmlFindElement(tree, tree, "b", nullptr, nullptr, MXML_DESCEND);
+  EXPECT_EQ(readAttribute(b, "x", &text), 0);
+  EXPECT_STREQ(text, "1 2");
+  EXPECT_EQ(readAttribute(b, "y", &text), 0);
+  EXPECT_STREQ(text, "");
+  testing::internal::CaptureStdout();
+  printElement(b);
+  printSimpleElement(b);
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "b\nb = [two]\n");
+  mxmlDelete(tree);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "orvan/utility/JsonString.h"
+
+using Orvan::Utility::appendJsonString;
+using Orvan::Utility::jsonString;
+
+TEST(JsonString, QuotesAndEscapesOnlyWhatJsonForbids) {
+  struct Case {
+    std::string text, json;
+  };
+  const Case cases[] = {
+      {"FEED:T", "\"FEED:T\""},
+      {"", "\"\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"a\\b", "\"a\\\\b\""},
+      {"\n\t\x1f", "\"\\n\\t\\u001f\""},
+      {"\xc2\xb0" "C/s", "\"\xc2\xb0" "C/s\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(jsonString(c.text), c.json);
+  }
+  std::string out = "[";
+  appendJsonString(out, "x");
+  EXPECT_EQ(out, "[\"x\"");
+}

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/core/Ordering.h"
 #include "orvan/core/OrderingSpiral.h"
 
@@ -102,6 +103,54 @@ TEST(Ordering, SpiralVisitsEveryPointOnceNearItsStart) {
     }
     OrderingSpiral stepping(m, initial);
     EXPECT_EQ(byStepping(stepping).first, ids);
+  }
+}
+
+// The walk as first stated: every box enumerated in full, growing by one until it holds
+// an unvisited point; the ordering searches only each box's new shell.
+Ids spiralByFullBoxes(const Ids& m, int initial) {
+  const OrderingLexicographical grid(m);
+  const int n = grid.maxRound();
+  const std::size_t k = m.size();
+  Ids order{initial};
+  std::vector<bool> visited(static_cast<std::size_t>(n), false);
+  visited[static_cast<std::size_t>(initial)] = true;
+  int current = initial;
+  for (int r = 1; r < n; ++r) {
+    std::vector<std::pair<int, int>> candidates;
+    for (int radius = 1; candidates.empty(); ++radius) {
+      Ids c(k), lower(k), upper(k);
+      grid.toInternalRepresentation_(current, c);
+      for (std::size_t i = 0; i < k; ++i) {
+        lower[i] = std::max(c[i] - radius, 0);
+        upper[i] = std::min(m[i], c[i] + radius + 1);
+      }
+      Ids cursor = lower;
+      for (bool more = true; more;) {
+        const int id = grid.fromInternalRepresentation_(cursor);
+        if (!visited[static_cast<std::size_t>(id)])
+          candidates.emplace_back(id, grid.distance(initial, id));
+        more = false;
+        for (std::size_t i = 0; i < k && !more; ++i) {
+          if (++cursor[i] < upper[i]) more = true;
+          else cursor[i] = lower[i];
+        }
+      }
+    }
+    std::sort(candidates.begin(), candidates.end(), closer);
+    current = candidates.front().first;
+    visited[static_cast<std::size_t>(current)] = true;
+    order.push_back(current);
+  }
+  return order;
+}
+
+TEST(Ordering, SpiralSearchesShellsAsFullBoxesWould) {
+  for (const auto& [m, initial] :
+       {std::pair{Ids{30, 30}, 465}, std::pair{Ids{40, 25}, 0}, std::pair{Ids{8, 1, 9, 7}, 250},
+        std::pair{Ids{12, 12, 12}, 1000}, std::pair{Ids{200}, 150}}) {
+    SCOPED_TRACE(testing::PrintToString(m));
+    EXPECT_EQ(byRound(OrderingSpiral(m, initial)), spiralByFullBoxes(m, initial));
   }
 }
 

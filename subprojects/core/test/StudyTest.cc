@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/core/Homotopy.h"
 #include "orvan/core/Model.h"
 #include "orvan/core/Sensitivity.h"

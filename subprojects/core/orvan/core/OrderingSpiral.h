@@ -41,6 +41,9 @@ private:
   int begin_(int centre, int radius);
   int next_();
   static int end_() { return -1; }
+  // Whether the box of this radius around the current point holds an unvisited point
+  // that the box of the radius one less does not.
+  bool shellHasUnvisited_(int radius);
   void print_(const std::vector<std::pair<int, int>>& pairs) const;
   void printVisited_() const;
 
@@ -52,6 +55,7 @@ private:
   int radius_ = 1;
   std::vector<std::pair<int, int>> candidates_;  // (id, distance from the initial point)
   std::set<int> visited_;
+  std::vector<char> seen_;  // visited_ by id, for the search; released once the order is built
   std::vector<int> lower_;
   std::vector<int> cursor_;
   std::vector<int> upper_;  // exclusive

@@ -1,6 +1,7 @@
 #include "orvan/core/OrderingSpiral.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -39,29 +40,65 @@ OrderingSpiral::OrderingSpiral(const std::vector<int>& m, int initial)
   lower_.assign(m.size(), 0);
   cursor_.assign(m.size(), 0);
   upper_.assign(m.size(), 0);
+  seen_.assign(static_cast<std::size_t>(maxRound()), 0);
   direct_[0] = initial_;
   reverse_[initial_] = 0;
   visited_.insert(initial_);
+  seen_[static_cast<std::size_t>(initial_)] = 1;
   for (int r = 1; r < maxRound(); ++r) {
     candidates_.clear();
     radius_ = 1;
     // The box grows until it holds an unvisited point; it covers the whole grid at the
-    // latest once the radius reaches the largest radix, and unvisited points remain.
-    for (;;) {
-      for (int id = begin_(current_, radius_); id != end_(); id = next_())
-        if (!visited_.contains(id)) candidates_.emplace_back(id, distance(initial_, id));
-      if (!candidates_.empty()) break;
-      ++radius_;
-    }
+    // latest once the radius reaches the largest radix, and unvisited points remain. Only
+    // the new shell of each larger box is searched, and the whole box is enumerated once,
+    // at the radius found: the same candidates in the same order as enumerating every box
+    // in full, without the work growing with the cube of the radius near a used-up corner.
+    while (!shellHasUnvisited_(radius_)) ++radius_;
+    for (int id = begin_(current_, radius_); id != end_(); id = next_())
+      if (!seen_[static_cast<std::size_t>(id)])
+        candidates_.emplace_back(id, distance(initial_, id));
     std::sort(candidates_.begin(), candidates_.end(), closer);
     current_ = candidates_.front().first;
     visited_.insert(current_);
+    seen_[static_cast<std::size_t>(current_)] = 1;
     direct_[r] = current_;
     reverse_[current_] = r;
   }
   ORVAN_ASSERT(visited_.size() == (unsigned int)maxRound());
   round_ = 0;
   toInternalRepresentation_(initial_, x_);
+  seen_.clear();
+  seen_.shrink_to_fit();
+}
+
+bool OrderingSpiral::shellHasUnvisited_(int radius) {
+  begin_(current_, radius);
+  std::vector<int> centre(cursor_.size());
+  toInternalRepresentation_(current_, centre);
+  const auto unvisited = [this](int x0) {
+    cursor_[0] = x0;
+    return !seen_[static_cast<std::size_t>(fromInternalRepresentation_(cursor_))];
+  };
+  // Rows along digit 0: a row whose other digits all lie inside the smaller box meets the
+  // shell at its two ends only; any other row lies in the shell entirely.
+  for (;;) {
+    bool inside = true;
+    for (std::size_t i = 1; i < cursor_.size(); ++i)
+      inside = inside && std::abs(cursor_[i] - centre[i]) < radius;
+    if (inside) {
+      if (centre[0] - radius >= 0 && unvisited(centre[0] - radius)) return true;
+      if (centre[0] + radius < m_[0] && unvisited(centre[0] + radius)) return true;
+    } else {
+      for (int x0 = lower_[0]; x0 < upper_[0]; ++x0)
+        if (unvisited(x0)) return true;
+    }
+    std::size_t i = 1;
+    for (; i < cursor_.size(); ++i) {
+      if (++cursor_[i] < upper_[i]) break;
+      cursor_[i] = lower_[i];
+    }
+    if (i == cursor_.size()) return false;
+  }
 }
 
 int OrderingSpiral::begin_(int centre, int radius) {

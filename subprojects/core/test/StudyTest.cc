@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <mxml.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -135,9 +136,26 @@ public:
   std::string results;  // the results file read at each calculation
 };
 
+std::vector<std::string>& tempFiles() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+class RemoveTempFiles : public testing::Environment {
+public:
+  void TearDown() override {
+    for (const std::string& path : tempFiles()) std::remove(path.c_str());
+  }
+};
+testing::Environment* const removeTempFiles =
+    testing::AddGlobalTestEnvironment(new RemoveTempFiles);
+
+// Per process, so that builds testing side by side do not share files; removed at the end.
 std::string tempFile(const std::string& name) {
-  const std::string path = testing::TempDir() + "orvan-study-" + name;
+  const std::string path =
+      testing::TempDir() + "orvan-study-" + std::to_string(getpid()) + "-" + name;
   std::remove(path.c_str());
+  tempFiles().push_back(path);
   return path;
 }
 
@@ -455,7 +473,7 @@ TEST(Sensitivity, AnErrorInARoundEndsTheStudyOnTheLastGoodValues) {
 
 TEST(Sensitivity, AnUnwritableResultsFileIsReportedOnce) {
   StudyModel m;
-  const std::string path = testing::TempDir() + "no-such-folder/SensitivityResults.xml";
+  const std::string path = tempFile("no-such-folder/SensitivityResults.xml");
   Sensitivity study(grid("", 2, 1), path.c_str());
   study.setModel(&m);
   testing::internal::CaptureStdout();

@@ -1,5 +1,6 @@
 #include "orvan/core/Sensitivity.h"
 
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <utility>

@@ -8,17 +8,13 @@
 #include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/persistency/MyCast.h"
-#include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/phases/PhaseIapws.h"
+#include "orvan/phases/DensityUnknown.h"
 
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::PhaseType;
 using Orvan::Utility::to_string;
 
 namespace {
-
-// Upper bound of the reduced density of an IAPWS-95 liquid; the flash keeps its address.
-constexpr double deltaLiquidMaximum = 4.0;
 
 [[noreturn]] void refusePhase(const char* function, const char* condition) {
   throw ErrorRunTime(function, std::string("check failed: ") + condition);
@@ -137,17 +133,12 @@ void Stream::postconstruct_(int id) {
       }
       auto* generic = dynamic_cast<Phase::Generic*>(phase);
       if (generic == nullptr) continue;
-      Phase::Generic::Interface& model = generic->model();
+      Phase::DensityUnknown* density = Phase::densityUnknown(generic->model());
+      if (density == nullptr) continue;
       const PhaseType type = phase->phaseType();
-      if (auto* eos = dynamic_cast<Phase::EosInterface*>(&model)) {
-        unknowns.push_back(&eos->beta_);
-        lower.push_back(type == PhaseType::liquid ? &eos->betalm() : &zero);
-        upper.push_back(type == PhaseType::vapor ? &eos->betavm() : &one);
-      } else if (auto* iapws = dynamic_cast<Phase::Iapws*>(&model)) {
-        unknowns.push_back(&iapws->delta_);
-        lower.push_back(type == PhaseType::liquid ? &iapws->deltalm() : &zero);
-        upper.push_back(type == PhaseType::vapor ? &iapws->deltavm() : &deltaLiquidMaximum);
-      }
+      unknowns.push_back(&density->unknown());
+      lower.push_back(&density->lowerBound(type));
+      upper.push_back(&density->upperBound(type));
     }
     setup_(unknowns, lower, upper);
   } catch (Error& e) {

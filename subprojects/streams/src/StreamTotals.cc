@@ -12,8 +12,7 @@
 #include "orvan/phases/MassMolar.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/persistency/MyCast.h"
-#include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/phases/PhaseIapws.h"
+#include "orvan/phases/DensityUnknown.h"
 #include "PrintValue.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/core/Vector.h"
@@ -124,8 +123,8 @@ int Stream::calculateResidualsEos(std::vector<Value>& y, uint32_t offset) {
       auto* generic = dynamic_cast<Phase::Generic*>(phase);
       if (generic == nullptr) continue;
       Phase::Generic::Interface& model = generic->model();
-      auto* eos = dynamic_cast<Phase::EosInterface*>(&model);
-      if (eos == nullptr && dynamic_cast<Phase::Iapws*>(&model) == nullptr) continue;
+      const Phase::DensityUnknown* density = Phase::densityUnknown(model);
+      if (density == nullptr) continue;
       const PhaseIndex index = phase->phaseIndex();
       const Value sumx = Sumx(index);
       if (i == 0 && (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT)) {
@@ -134,7 +133,7 @@ int Stream::calculateResidualsEos(std::vector<Value>& y, uint32_t offset) {
       } else {
         y[offset + i] = model.calculate_P_(One, T_, X(index), sumx) / Pset_ - 1.0;
       }
-      if (eos) eos->calculateResiduals(P_, T_, sumx);
+      density->updateAtUnknown(P_, T_, sumx);
       ++i;
     }
     ORVAN_LOG(4, "Done");
@@ -152,12 +151,9 @@ void Stream::estimateEos(const Value& P, const Value& T) {
     for (Phase::Mass* phase : phases()) {
       auto* generic = dynamic_cast<Phase::Generic*>(phase);
       if (generic == nullptr) continue;
-      Phase::Generic::Interface& model = generic->model();
-      if (auto* eos = dynamic_cast<Phase::EosInterface*>(&model)) {
+      if (Phase::DensityUnknown* density = Phase::densityUnknown(generic->model())) {
         ORVAN_ASSERT(phase->representation() == MassBalanceMode::Nx);
-        eos->estimate(P, T, Vector(generic->x), phase->phaseType());
-      } else if (auto* iapws = dynamic_cast<Phase::Iapws*>(&model)) {
-        iapws->estimate(P, T, phase->phaseType());
+        density->estimateUnknown(P, T, Vector(generic->x), phase->phaseType());
       }
     }
     ORVAN_LOG(4, "Done");

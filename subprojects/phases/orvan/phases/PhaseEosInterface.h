@@ -4,9 +4,10 @@
 // stream's flash holds its address as one of the flash unknowns, bounded by betavm() for a
 // vapour and betalm() for a liquid, and drives it until the phase's pressure equals the
 // stream's. The equations of state implement the operations; the streams use beta_, the
-// bounds, estimate and calculateResiduals.
+// bounds, estimate and calculateResiduals, through DensityUnknown.
 #include <vector>
 
+#include "orvan/phases/DensityUnknown.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/value/Value.h"
@@ -15,7 +16,7 @@ class Vector;
 
 namespace Phase {
 
-class EosInterface : public virtual Diagnostic {
+class EosInterface : public virtual Diagnostic, public DensityUnknown {
 public:
   EosInterface();
   EosInterface(const EosInterface&) = delete;
@@ -48,6 +49,19 @@ public:
   virtual Value helmholtzT(const Value& sumx, const Value& T, const Value& beta) const = 0;
   virtual Value helmholtzT2(const Value& sumx, const Value& T, const Value& beta) const = 0;
   ~EosInterface() override;
+
+  // The density unknown beta_: bounded below by betalm() for a liquid and above by
+  // betavm() for a vapour, else by 0 and 1; the residual properties follow it.
+  Value& unknown() override { return beta_; }
+  const double& lowerBound(Orvan::Utility::PhaseType type) const override;
+  const double& upperBound(Orvan::Utility::PhaseType type) const override;
+  void estimateUnknown(const Value& P, const Value& T, const Vector& x,
+                       Orvan::Utility::PhaseType type) override {
+    estimate(P, T, x, type);
+  }
+  void updateAtUnknown(const Value& P, const Value& T, const Value& sumx) const override {
+    calculateResiduals(P, T, sumx);
+  }
 
   // Largest reduced density of a vapour phase and smallest of a liquid phase; the streams
   // keep pointers to these, so they live as long as the model.

@@ -116,35 +116,32 @@ Phase::Mass* Stream::addPhase(std::string type, std::string tag, std::string des
   return phase;
 }
 
-void Stream::postconstruct_(int id) {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    const std::size_t n = phases().size();
-    ORVAN_LOG(3, "Entered with " << n << " phases");
-    std::vector<Value*> unknowns;
-    std::vector<const double*> lower;
-    std::vector<const double*> upper;
-    for (Phase::Mass* phase : phases()) {
-      if (phase == nullptr) continue;
-      ORVAN_LOG(4, "Looking at phase " << phase->tag());
-      if (id < 0) {
-        ORVAN_LOG(4, "fraction = " << phase->fraction.toDouble());
-        phase->fraction = One / static_cast<double>(n);
-      }
-      auto* generic = dynamic_cast<Phase::Generic*>(phase);
-      if (generic == nullptr) continue;
-      Phase::DensityUnknown* density = Phase::densityUnknown(generic->model());
-      if (density == nullptr) continue;
-      const PhaseType type = phase->phaseType();
-      unknowns.push_back(&density->unknown());
-      lower.push_back(&density->lowerBound(type));
-      upper.push_back(&density->upperBound(type));
+void Stream::postconstruct_(int id) try {
+  const std::size_t n = phases().size();
+  ORVAN_LOG(3, "Entered with " << n << " phases");
+  std::vector<Value*> unknowns;
+  std::vector<const double*> lower;
+  std::vector<const double*> upper;
+  for (Phase::Mass* phase : phases()) {
+    if (phase == nullptr) continue;
+    ORVAN_LOG(4, "Looking at phase " << phase->tag());
+    if (id < 0) {
+      ORVAN_LOG(4, "fraction = " << phase->fraction.toDouble());
+      phase->fraction = One / static_cast<double>(n);
     }
-    setup_(unknowns, lower, upper);
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+    auto* generic = dynamic_cast<Phase::Generic*>(phase);
+    if (generic == nullptr) continue;
+    Phase::DensityUnknown* density = Phase::densityUnknown(generic->model());
+    if (density == nullptr) continue;
+    const PhaseType type = phase->phaseType();
+    unknowns.push_back(&density->unknown());
+    lower.push_back(&density->lowerBound(type));
+    upper.push_back(&density->upperBound(type));
   }
+  setup_(unknowns, lower, upper);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 const std::vector<Phase::Mass*>& Stream::phases() const { return phases_; }

@@ -57,8 +57,7 @@ Value RouteTransportDippr::kl(const Value& T) const try {
 }
 
 Value RouteTransportDippr::kv(const Value& T, const Value&) const {
-  static const char* const signature =
-      "virtual Value RouteTransportDippr::kv(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   try {
     const double t = kelvin(T);
     const ParameterDippr7& c = kvdip_;
@@ -78,8 +77,7 @@ Value RouteTransportDippr::kv(const Value& T, const Value&) const {
 }
 
 Value RouteTransportDippr::muv(const Value& T, const Value&) const {
-  static const char* const signature =
-      "virtual Value RouteTransportDippr::muv(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   try {
     const double t = kelvin(T);
     const ParameterDippr7& c = muvdip_;
@@ -99,7 +97,7 @@ Value RouteTransportDippr::muv(const Value& T, const Value&) const {
 }
 
 Value RouteTransportDippr::mul(const Value& T) const {
-  static const char* const signature = "virtual Value RouteTransportDippr::mul(const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   ORVAN_ASSERT(muldip_[5] > 0.0);
   ORVAN_ASSERT(muldip_[6] > 0.0);
   requirePositive(T.toDouble(), signature, "TT.toDouble() > 0.0");

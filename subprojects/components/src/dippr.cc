@@ -19,8 +19,7 @@ dippr::dippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig,
 dippr::~dippr() = default;
 
 Value dippr::psat(const Value& T, double* first, double* second) const {
-  static const char* const signature =
-      "virtual Value dippr::psat(const Value&, double*, double*)";
+  const char* const signature = __PRETTY_FUNCTION__;
   checkSaturationArguments(antoine_, T, signature);
   try {
     return antoinePsat(antoine_, dhvl0, T, first, second);

@@ -42,8 +42,7 @@ Value pdippr::rhol(const Value& T, const Value& P, double* first) const {
 }
 
 Value pdippr::psat(const Value& T, double* first, double* second) const {
-  static const char* const signature =
-      "virtual Value pdippr::psat(const Value&, double*, double*)";
+  const char* const signature = __PRETTY_FUNCTION__;
   checkSaturationArguments(antoine_, T, signature);
   try {
     return antoinePsat(antoine_, dhvl0, T, first, second);

@@ -59,6 +59,8 @@ void NodeFactory::registerCreator(Creator creator, const std::string& type,
                                   const std::vector<StringOption>& stringOptions,
                                   const std::vector<QuantityOption>& quantities,
                                   const std::string& icon, double width, double height) {
+  // Every registration reports under the name callers have always seen, whichever of
+  // registerType and registerClass they used.
   static const char* const function = "static void NodeFactory::registerType()";
   if (creators_->count(type)) throw ErrorObjectFactory(function, type.c_str());
   if (!knownCategory(category)) throw ErrorObjectFactory(function, category.c_str());

@@ -78,6 +78,7 @@ void Node::restore(Persistency* store) try {
 }
 
 void Node::restoreFrom(Persistency& store, uint32_t storedId) {
+  // Reported as the restoring constructor, which is what its callers call.
   static const char* const function =
       "Node::Node(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*, Persistent*)";
   try {

@@ -183,7 +183,7 @@ int Stream::findPhaseIndex(const PhaseIndex& index) const {
 }
 
 void Stream::setphase(const PhaseIndex& index) {
-  const char* function = "void Stream::setphase(const Orvan::Utility::PhaseIndex&)";
+  const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered for " << fullTag() << " looking for " << to_string(index));
   const std::vector<Phase::Mass*>& list = phases();
   const auto match = std::find_if(list.begin(), list.end(), [&](Phase::Mass* phase) {
@@ -223,7 +223,7 @@ int Stream::numberOfPhases(PhaseType type) const {
     case PhaseType::liquid: return lphases_;
     case PhaseType::solid: return sphases_;
   }
-  throw ErrorBrowsing("int Stream::numberOfPhases(Orvan::Utility::PhaseType) const", tag(),
+  throw ErrorBrowsing(__PRETTY_FUNCTION__, tag(),
                       this->type(), "PhaseType", to_string(type));
 }
 

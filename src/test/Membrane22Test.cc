@@ -13,6 +13,7 @@
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/testing/ErrorOf.h"
+#include "orvan/value/BaseActive.h"
 
 using Orvan::Persistency::Defaults;
 using testrouting::componentFlow;
@@ -312,4 +313,65 @@ TEST_F(Membrane22Calc, TestbedFeedsConserveEveryComponent) {
     EXPECT_GT(theta(0), theta(1));
     EXPECT_GT(total(*retentate).x[1].toDouble(), 0.6);
   }
+}
+
+// The linear average's equations are the exchanger's: a second set-up adds nothing, and
+// the residual count is the base's.
+TEST_F(Membrane22Calc, LinearAverageEquationsAreTheExchangers) {
+  auto& m = dynamic_cast<Membrane22Linear&>(build("Membrane22Linear"));
+  setState(*feed, 6.5 * bar, 343.15, 1e-3);
+  setState(*sweep, 1.2 * bar, 333.15, 1e-4, {1.0, 0.0, 0.0, 0.0, 0.0});
+  m.go(Calculatable::sequential, 0);
+  ASSERT_TRUE(m.errors.value.empty()) << m.errors.value.front();
+  const std::size_t n = m.size();
+  EXPECT_GT(n, 0u);
+  m.setup_of();
+  EXPECT_EQ(m.size(), n);
+  EXPECT_EQ(m.calculateResidualsLocal(), m.MultiExchanger::calculateResidualsLocal());
+  EXPECT_EQ(m.stageCutEst.toDouble(), 0.5);
+}
+
+// The transfer fractions carry their derivatives: against central differences in the
+// estimate and the area, for both laws.
+TEST_F(Membrane22Calc, FractionDerivativesAgainstCentralDifferences) {
+  struct Case {
+    const char* kind;
+    bool estimate;  // else the area
+  };
+  const Case cases[] = {
+      {"Membrane22Rtsc", false}, {"Membrane22Linear", false}, {"Membrane22Linear", true}};
+  BaseActive::rollContext(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (c.estimate ? " d/d stageCutEst" : " d/d A"));
+    auto fractionsAt = [&](double x, bool seeded) {
+      Membrane22& m = build(c.kind);
+      setState(*feed, 6.5 * bar, 343.15, 1e-3);
+      setState(*sweep, 1.2 * bar, 333.15, 1e-4, {0.5, 0.0, 0.0, 0.5, 0.0});
+      for (std::size_t i = 0; i < 5; ++i) m.permeance[i] = Value(100.0 * (i + 1), "GPU");
+      m.A = Value(c.estimate ? 20.0 : x, "m2");
+      auto* linear = dynamic_cast<Membrane22Linear*>(&m);
+      if (linear) linear->stageCutEst = Value(c.estimate ? x : 0.3);
+      if (seeded) {
+        Value& seed = c.estimate ? static_cast<Value&>(linear->stageCutEst) : m.A;
+        seed.value_rw().setDer(0, 1.0);
+      }
+      m.pre_calculate();
+      std::vector<std::pair<double, double>> result;
+      for (std::size_t i = 0; i < 5; ++i)
+        result.emplace_back(theta(i), m.transfer->theta[i].value().der(0));
+      return result;
+    };
+    const double x = c.estimate ? 0.3 : 20.0;
+    const double h = 1e-6 * x;
+    const auto at = fractionsAt(x, true);
+    const auto up = fractionsAt(x + h, false);
+    const auto down = fractionsAt(x - h, false);
+    for (std::size_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const double fd = (up[i].first - down[i].first) / (2 * h);
+      EXPECT_NEAR(at[i].second, fd, 1e-6 * std::fabs(fd) + 1e-12) << at[i].first;
+      EXPECT_NE(fd, 0.0);
+    }
+  }
+  BaseActive::unRollContext();
 }

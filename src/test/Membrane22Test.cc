@@ -10,6 +10,7 @@
 
 #include "membranes/Membrane22Linear.h"
 #include "membranes/Membrane22Rtsc.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/testing/ErrorOf.h"
@@ -374,4 +375,62 @@ TEST_F(Membrane22Calc, FractionDerivativesAgainstCentralDifferences) {
     }
   }
   BaseActive::unRollContext();
+}
+
+// A permeate side at or below zero pressure at mid-drop has no finite ratio or factor:
+// refused before anything changes.
+TEST_F(Membrane22Calc, RefusesANonPositivePermeatePressure) {
+  for (const std::string kind : kinds) {
+    SCOPED_TRACE(kind);
+    Membrane22& m = build(kind);
+    setState(*feed, 6.5 * bar, 343.15, 1e-3);
+    setState(*sweep, 1.2 * bar, 333.15, 1e-4, {1.0, 0.0, 0.0, 0.0, 0.0});
+    m.deltaPpermeate = Value(3.0, "bar");
+    m.deltaP[1] = Value(123.0, "Pa");
+    const std::string message = errorOf([&] { m.go(Calculatable::sequential, 0); });
+    EXPECT_NE(message.find("GM: the permeate pressure at mid-drop -30000 m^-1 kg s^-2 must be "
+                           "positive"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Called from function: " + kind + "::go"), std::string::npos) << message;
+    EXPECT_EQ(m.deltaP[1].toDouble(), 123.0);
+    EXPECT_EQ(theta(0), 0.5);
+    EXPECT_EQ(m.nCalculations.value, 0);
+  }
+}
+
+// Stored and restored as the registry's creator will do it: the exchanger restores the
+// transfer, the module finds it again, and the inputs come back.
+TEST_F(Membrane22Calc, RoundTripThroughAStore) {
+  for (const std::string kind : kinds) {
+    SCOPED_TRACE(kind);
+    Membrane22& m = build(kind);
+    m.permeance[0] = Value(100.0, "GPU");
+    m.A = Value(20.0, "m2");
+    m.deltaPretentate = Value(0.5e5, "Pa");
+    if (auto* linear = dynamic_cast<Membrane22Linear*>(&m)) linear->stageCutEst = Value(0.25);
+    MemoryPersistency store;
+    const uint32_t id = m.insert(&store);
+    std::unique_ptr<Membrane22> back;
+    if (kind == "Membrane22Rtsc")
+      back = std::make_unique<Membrane22Rtsc>(Defaults(), id, &store, nullptr, nullptr);
+    else
+      back = std::make_unique<Membrane22Linear>(Defaults(), id, &store, nullptr, nullptr);
+    back->readVariables(&store);
+    back->readParameters(&store);
+    EXPECT_EQ(back->tag(), "GM");
+    EXPECT_EQ(back->nStreams.value, 2);
+    ASSERT_NE(back->transfer, nullptr);
+    EXPECT_EQ(static_cast<void*>(back->transfer), static_cast<void*>(back->multiReactions[0]));
+    EXPECT_TRUE(near(back->permeance[0].toDouble(), 100 * gpu, 1e-15));
+    EXPECT_EQ(back->A.toDouble(), 20.0);
+    EXPECT_EQ(back->deltaPretentate.toDouble(), 0.5e5);
+    EXPECT_EQ(back->option.value, "Ts");
+    if (auto* linear = dynamic_cast<Membrane22Linear*>(back.get())) {
+      EXPECT_EQ(linear->stageCutEst.toDouble(), 0.25);
+    }
+    std::string port = "permout";
+    back->translate(port);
+    EXPECT_EQ(port, "out2");
+  }
 }

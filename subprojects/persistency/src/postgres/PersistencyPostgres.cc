@@ -362,6 +362,18 @@ void PersistencyPostgres::update(int id) {
   ORVAN_LOG(4, "Done");
 }
 
+void PersistencyPostgres::updateText(int id, const std::string& tag,
+                                     const std::string& description, const std::string& fullTag) {
+  push_transaction();
+  lock();
+  const std::string idText = std::to_string(id);
+  run(__PRETTY_FUNCTION__,
+      "UPDATE N SET TAG=$1, DESCRIPTION=$2, FULLTAG=$3, UPDATED_AT=now() WHERE ID=$4",
+      {tag.c_str(), description.c_str(), fullTag.c_str(), idText.c_str()}, false);
+  unlock();
+  pop_transaction();
+}
+
 void PersistencyPostgres::removeObject(int id) {
   ORVAN_LOG(3, "Entered");
   push_transaction();

@@ -72,55 +72,53 @@ std::string Membrane22::constructorSignature(std::string_view name) {
 // The derived constructor appends its signature to an Error passing through.
 void Membrane22::complete_(Quantity* estimate) {
   const std::string function = constructorSignature(name_);
-  {
-    // The retentate and permeate compartments are two couples, the permeation one
-    // transfer: anything less has no place for them.
-    if (nStreams.value < 2)
-      throw ErrorRunTime(function.c_str(), "a two-feed membrane module needs nStreams >= 2, not " +
-                                               std::to_string(nStreams.value));
-    if (nmultiReactions.value < 1 || multiReactions.empty())
-      throw ErrorRunTime(function.c_str(),
-                         "a two-feed membrane module needs nmultiReactions >= 1, not " +
-                             std::to_string(nmultiReactions.value));
-    addComponentVectorVariable(permeance, "permeance", "Permeance for each component",
-                               Value(1.0, "GPU"));
-    if (estimate) addVariable(*estimate);
-    addVariable(stageCut);
-    addVariable(delta);
-    addVariable(N);
-    addVariable(deltaPretentate);
-    addVariable(deltaPpermeate);
-    addVariable(Tavg);
-    addComponentVectorVariable(permeationFactor, "permeationFactor",
-                               "Permeation factor for each component", One);
-    addComponentVectorVariable(lambda, "lambda", "average feed molar fraction", One);
+  // The retentate and permeate compartments are two couples, the permeation one
+  // transfer: anything less has no place for them.
+  if (nStreams.value < 2)
+    throw ErrorRunTime(function.c_str(), "a two-feed membrane module needs nStreams >= 2, not " +
+                                             std::to_string(nStreams.value));
+  if (nmultiReactions.value < 1 || multiReactions.empty())
+    throw ErrorRunTime(function.c_str(),
+                       "a two-feed membrane module needs nmultiReactions >= 1, not " +
+                           std::to_string(nmultiReactions.value));
+  addComponentVectorVariable(permeance, "permeance", "Permeance for each component",
+                             Value(1.0, "GPU"));
+  if (estimate) addVariable(*estimate);
+  addVariable(stageCut);
+  addVariable(delta);
+  addVariable(N);
+  addVariable(deltaPretentate);
+  addVariable(deltaPpermeate);
+  addVariable(Tavg);
+  addComponentVectorVariable(permeationFactor, "permeationFactor",
+                             "Permeation factor for each component", One);
+  addComponentVectorVariable(lambda, "lambda", "average feed molar fraction", One);
 
-    option = std::string("Ts");
-    U[0] = Value(0.01, "W/(m2*K)");
-    U[1] = Value(0.01, "W/(m2*K)");
+  option = std::string("Ts");
+  U[0] = Value(0.01, "W/(m2*K)");
+  U[1] = Value(0.01, "W/(m2*K)");
 
-    N.setInput();
-    A.setInput();
-    deltaPretentate.setInput();
-    deltaPpermeate.setInput();
-    if (estimate) estimate->setInput();
-    stageCut.setOutput();
-    if (estimate) estimate->setOutput();
-    delta.setOutput();
-    for (std::size_t i = 0; i < components(); ++i) {
-      permeance[i].setInput();
-      permeationFactor[i].setOutput();
-      lambda[i].setOutput();
-    }
-    registerSynonym("retein", "in1");
-    registerSynonym("permin", "in2");
-    registerSynonym("reteout", "out1");
-    registerSynonym("permout", "out2");
-    transfer = my_cast<MultiReactionTransfer*>(multiReactions[0], function.c_str());
-    for (std::size_t i = 0; i < components(); ++i) {
-      transfer->theta[i].unSetInput();
-      transfer->theta[i].setOutput();
-    }
+  N.setInput();
+  A.setInput();
+  deltaPretentate.setInput();
+  deltaPpermeate.setInput();
+  if (estimate) estimate->setInput();
+  stageCut.setOutput();
+  if (estimate) estimate->setOutput();
+  delta.setOutput();
+  for (std::size_t i = 0; i < components(); ++i) {
+    permeance[i].setInput();
+    permeationFactor[i].setOutput();
+    lambda[i].setOutput();
+  }
+  registerSynonym("retein", "in1");
+  registerSynonym("permin", "in2");
+  registerSynonym("reteout", "out1");
+  registerSynonym("permout", "out2");
+  transfer = my_cast<MultiReactionTransfer*>(multiReactions[0], function.c_str());
+  for (std::size_t i = 0; i < components(); ++i) {
+    transfer->theta[i].unSetInput();
+    transfer->theta[i].setOutput();
   }
 }
 

@@ -1,11 +1,17 @@
 #include "orvan/units/FactoryUnits.h"
 
+// The start-up guards first, in this order: the derivative contexts, then the registry
+// tables, so that both exist before the registry object below registers.
+// clang-format off
+#include "orvan/value/ActiveInitializer.h"
+#include "orvan/persistency/NodeFactory.h"
+// clang-format on
+
 #include <string>
 #include <vector>
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
-#include "orvan/persistency/NodeFactory.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"

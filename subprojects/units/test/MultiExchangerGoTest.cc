@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../../persistency/test/MemoryPersistency.h"
-#include "ErrorOf.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "ExchangerTestTypes.h"
 #include "RoutingTestStreams.h"
 #include "orvan/components/ComponentGeneric.h"

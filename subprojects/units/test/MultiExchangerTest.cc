@@ -217,3 +217,15 @@ TEST_F(ExchangerModel, RestoredWithItsReactionsInOrder) {
   EXPECT_EQ(restored->option.value, "Ts");
   EXPECT_EQ(restored->nStreams.value, 2);
 }
+
+TEST_F(ExchangerModel, RestoredSideThatNamesNoCoupleIsRefused) {
+  auto x = make(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]", "ReactionYield"));
+  x->reactionSides[0] = 5;
+  MemoryPersistency store;
+  const uint32_t id = x->insert(&store);
+  const std::string message = errorOf([&] {
+    std::unique_ptr<Node> node(
+        NodeFactory().create("MultiExchanger", Defaults(), id, &store, nullptr, nullptr));
+  });
+  EXPECT_NE(message.find("reactionSides[0] = 5 names no couple"), std::string::npos) << message;
+}

@@ -335,3 +335,25 @@ TEST_F(ExchangerCalc, RestoredCalculatesTheSame) {
   }
   EXPECT_NEAR(componentFlow(*outs2[1], 0), componentFlow(*outs[1], 0), 1e-12);
 }
+
+TEST_F(ExchangerCalc, FirstSequentialCalculationEstimatesTheEquilibriumRate) {
+  // N2 <-> O2 on couple 2 (0.7 kmol/s of N2): a conversion of exactly 0 starts at 0.001,
+  // any other stays; the rate starts from the key flow times the conversion.
+  for (const double z : {0.0, 1e-9, 0.2}) {
+    SCOPED_TRACE(z);
+    ins.clear();
+    outs.clear();
+    MultiExchanger& u = build(Defaults("X", "")("nReactions", 1)(
+        "embeddedTypeReactions[0]", "ReactionTestEquilibrium"));
+    u.reactionSides[0] = 1;
+    auto& eq = dynamic_cast<testexchangers::EquilibriumReaction&>(*u.reactions[0]);
+    eq.setcoeff("N2", -1.0);
+    eq.setcoeff("O2", components["N2"]->MW().toDouble() / components["O2"]->MW().toDouble());
+    eq.keycomp = 3;
+    eq.z = Value(z);
+    u.go(Calculatable::sequential, 0);
+    const double start = z == 0.0 ? 0.001 : z;
+    EXPECT_EQ(eq.firstZ, start);
+    EXPECT_NEAR(eq.firstConv, 0.7 * start, 1e-15);
+  }
+}

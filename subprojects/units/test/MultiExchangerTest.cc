@@ -229,3 +229,16 @@ TEST_F(ExchangerModel, RestoredSideThatNamesNoCoupleIsRefused) {
   });
   EXPECT_NE(message.find("reactionSides[0] = 5 names no couple"), std::string::npos) << message;
 }
+
+TEST_F(ExchangerModel, StreamsWithoutPropertiesAreRefused) {
+  auto x = make(Defaults("X", ""));
+  for (int i = 1; i <= 2; ++i) {
+    streams.push_back(stream("IN" + std::to_string(i), "StreamSimpleVapor"));
+    connect(*x, *streams.back(), "in" + std::to_string(i));
+    streams.push_back(stream("OUT" + std::to_string(i), "StreamSimpleVapor"));
+    connect(*x, *streams.back(), "out" + std::to_string(i));
+  }
+  const std::string message = errorOf([&] { x->go(Calculatable::sequential, 0); });
+  EXPECT_NE(message.find("PN5Phase19MassMolarPropertiesE"), std::string::npos) << message;
+  EXPECT_EQ(x->nCalculations.value, 0);
+}

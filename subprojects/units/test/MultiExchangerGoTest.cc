@@ -357,3 +357,20 @@ TEST_F(ExchangerCalc, FirstSequentialCalculationEstimatesTheEquilibriumRate) {
     EXPECT_NEAR(eq.firstConv, 0.7 * start, 1e-15);
   }
 }
+
+TEST_F(ExchangerCalc, ThirdCoupleTakesNoTwoPhaseReactionHeat) {
+  MultiExchanger& u = build(Defaults("X", "")("nStreams", 3)("nmultiReactions", 1)(
+      "embeddedTypemultiReactions[0]", "MultiReactionTransfer"));
+  dynamic_cast<MultiReactionTransfer&>(*u.multiReactions[0]).theta[0] = Value(0.9);
+  u.go(Calculatable::sequential, 0);
+  ASSERT_TRUE(u.errors.value.empty()) << u.errors.value.front();
+  const auto& o = total(*outs[2]);
+  EXPECT_NEAR(o.ndot.toDouble() * o.H.toDouble(), u.hfluxin[2].toDouble() - u.duty[2].toDouble(),
+              1e-9 * std::fabs(u.hfluxin[2].toDouble()) + 1e-6);
+  for (int c = 0; c < 5; ++c) EXPECT_NEAR(componentFlow(*outs[2], c), 0.5 * coldGas[c], 1e-12);
+  // The first couple's balance holds only with the transfer's heat at Ts.
+  const auto& o0 = total(*outs[0]);
+  EXPECT_GT(std::fabs(o0.ndot.toDouble() * o0.H.toDouble() -
+                      (u.hfluxin[0].toDouble() - u.duty[0].toDouble())),
+            1.0);
+}

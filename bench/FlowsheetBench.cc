@@ -79,7 +79,7 @@ void prepare() {
   components.addcomp(new purecomps::water("H2O"));
   components.addcomp(new purecomps::N2("N2", true));
   components.addcomp(new purecomps::O2("O2", true));
-  NodeFactory::registerType<Recycle>("BenchRecycle", "benchmark recycle", "flowsheet", false, {}, {}, {});
+  NodeFactory::registerClass<Recycle>({.description = "benchmark recycle", .category = "flowsheet"});
   verbosityGlobal = 0;
   char pattern[] = "/tmp/orvan-bench-XXXXXX";
   if (const char* dir = ::mkdtemp(pattern)) std::filesystem::current_path(dir);

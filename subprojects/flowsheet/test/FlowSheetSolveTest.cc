@@ -150,6 +150,15 @@ TEST_F(SolveTest, AShortSwitchVectorIsExtendedWithOnes) {
   EXPECT_EQ(fs->enableAssignment.value, (std::vector<int>{0, 1, 1, 1, 1, 1, 1}));
 }
 
+TEST_F(SolveTest, SwitchingAllAssignmentsKeepsTheSize) {
+  auto fs = recycle();
+  fs->setup_of();
+  fs->disableAssignments();
+  EXPECT_EQ(fs->enableAssignment.value, std::vector<int>(7, 0));
+  fs->enableAssignments();
+  EXPECT_EQ(fs->enableAssignment.value, std::vector<int>(7, 1));
+}
+
 TEST_F(SolveTest, ADisabledAssignmentKeepsItsVariableAndIsADegenerateEquation) {
   auto fs = recycle();
   fs->go(Calculatable::sequential, 0);

@@ -269,3 +269,7 @@ bool FlowSheet::isAssignmentActive(std::list<Assignment*>::iterator& it) const {
     if (i == it) return enableAssignment.at(position) == 1;
   return false;
 }
+
+void FlowSheet::disableAssignments() { d_->disableAssignments(); }
+
+void FlowSheet::enableAssignments() { d_->enableAssignments(); }

@@ -6,6 +6,7 @@
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/StringOption.h"
+#include "orvan/phases/PhaseCubic.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/phases/PhaseSimple.h"
 #include "orvan/phases/PhaseSimpleTotal.h"
@@ -20,8 +21,9 @@ using Orvan::Persistency::StringOption;
 
 // The one option of the classes that take a phase type; "vapor" is only what the
 // descriptor shows, no preset carries it.
-std::vector<StringOption> typeOption() {
-  return {StringOption("typeP", "phase type", "vapor", "phaseTypeEnum")};
+// "phaseTypeEnum" offers vapor, liquid and solid; "phaseTypeEnum1" vapor and liquid.
+std::vector<StringOption> typeOption(const char* enumerator = "phaseTypeEnum") {
+  return {StringOption("typeP", "phase type", "vapor", enumerator)};
 }
 
 // T<phaseType>: creates T with "typeP" fixed unless the caller gives one.
@@ -54,6 +56,30 @@ FactoryPhases::FactoryPhases() {
   registerPhaseType<PhaseIdeal>("vapor", "Vapor ideal phase");
   registerPhaseType<PhaseIdeal>("liquid", "Liquid ideal phase");
   registerPhaseType<PhaseIdeal>("solid", "Solid ideal phase");
+  NodeFactory::registerClass<PhaseVanDerWaals>(
+      {.description = "phase based on the Van der Waals equation of state",
+       .category = "phase",
+       .stringOptions = typeOption("phaseTypeEnum1")});
+  registerPhaseType<PhaseVanDerWaals>("vapor",
+                                      "Vapor phase based on the Van der Waals equation of state");
+  registerPhaseType<PhaseVanDerWaals>("liquid",
+                                      "Liquid phase based on the Van der Waals equation of state");
+  NodeFactory::registerClass<PhasePengRobinson>(
+      {.description = "phase based on the Peng-Robinson equation of state",
+       .category = "phase",
+       .stringOptions = typeOption("phaseTypeEnum1")});
+  registerPhaseType<PhasePengRobinson>("vapor",
+                                       "Vapor phase based on the Peng-Robinson equation of state");
+  registerPhaseType<PhasePengRobinson>(
+      "liquid", "Liquid phase based on the Peng-Robinson equation of state");
+  NodeFactory::registerClass<PhaseKwongRedlichSoave>(
+      {.description = "phase based on the Kwong-Redlich-Soave equation of state",
+       .category = "phase",
+       .stringOptions = typeOption("phaseTypeEnum1")});
+  registerPhaseType<PhaseKwongRedlichSoave>(
+      "vapor", "Vapor phase based on the Kwong-Redlich-Soave equation of state");
+  registerPhaseType<PhaseKwongRedlichSoave>(
+      "liquid", "Liquid phase based on the Kwong-Redlich-Soave equation of state");
 }
 
 FactoryPhases::~FactoryPhases() { --count_; }

@@ -40,12 +40,12 @@ void registerPreset(const std::string& name, const std::string& phase,
 
 // The published list keeps the registration order. The streams built later take their
 // places among these, each preset after its class:
-//   after "StreamSolid": the equation-of-state and activity presets of "StreamOne"
-//     (Kwong-Redlich-Soave, Peng-Robinson, NRTL 1 and 2, UNIFAC, PC-SAFT, GERG-2004,
-//     IAPWS-95), then the two-fluid classes "StreamVl", "StreamVlT", "StreamVlTx",
-//     "StreamLlTx", the tabular classes and the two-fluid presets;
-//   after "StreamIdealLiquidSolid": the remaining "StreamOneSolid" presets, the solid-bearing
-//     two-fluid classes with their presets and "StreamIapwsLiquidVapor".
+//   after "StreamPengRobinsonLiquid": the other equation-of-state and activity presets of
+//     "StreamOne" (NRTL 1 and 2, UNIFAC, PC-SAFT, GERG-2004, IAPWS-95), then the two-fluid
+//     classes "StreamVl", "StreamVlT", "StreamVlTx", "StreamLlTx", the tabular classes and
+//     the two-fluid presets;
+//   after "StreamKwongRedlichSoaveSolidVapor": the remaining "StreamOneSolid" presets, the
+//     solid-bearing two-fluid classes with their presets and "StreamIapwsLiquidVapor".
 FactoryStreams::FactoryStreams() {
   if (count_++ != 0) return;
   registerStream<StreamSimpleLiquid>("Simple, mass-balance only stream with one liquid phase");
@@ -61,6 +61,18 @@ FactoryStreams::FactoryStreams() {
   registerPreset<StreamOne>("StreamLiquid", "PhaseIdeal<liquid>",
                             "Ideal stream with one liquid phase");
   registerPreset<StreamOne>("StreamSolid", "PhaseIdeal<solid>", "Ideal stream with one solid phase");
+  registerPreset<StreamOne>(
+      "StreamKwongRedlichSoaveVapor", "PhaseKwongRedlichSoave<vapor>",
+      "Stream based on the Kwong-Redlich-Soave equation of state with one vapor phase");
+  registerPreset<StreamOne>(
+      "StreamKwongRedlichSoaveLiquid", "PhaseKwongRedlichSoave<liquid>",
+      "Stream based on the Kwong-Redlich-Soave equation of state with one liquid phase");
+  registerPreset<StreamOne>(
+      "StreamPengRobinsonVapor", "PhasePengRobinson<vapor>",
+      "Stream based on the Peng-Robinson equation of state with one vapor phase");
+  registerPreset<StreamOne>(
+      "StreamPengRobinsonLiquid", "PhasePengRobinson<liquid>",
+      "Stream based on the Peng-Robinson equation of state with one liquid phase");
   registerStream<StreamOneSolid>(
       "Parameterized stream with a single fluid phase and one solid phase",
       embeddedPhase("type of the embedded fluid phase"));
@@ -68,6 +80,10 @@ FactoryStreams::FactoryStreams() {
                                  "Ideal stream with one solid and one vapor phase");
   registerPreset<StreamOneSolid>("StreamIdealLiquidSolid", "PhaseIdeal<liquid>",
                                  "Ideal stream with one liquid and one solid phase");
+  registerPreset<StreamOneSolid>(
+      "StreamKwongRedlichSoaveSolidVapor", "PhaseKwongRedlichSoave<vapor>",
+      "Stream based on the Kwong-Redlich-Soave equation of state with one solid and one vapor "
+      "phase");
 }
 
 FactoryStreams::~FactoryStreams() { --count_; }

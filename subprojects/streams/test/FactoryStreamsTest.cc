@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../persistency/test/MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/core/Enumerator.h"
 #include "orvan/utility/Error.h"
 #include "orvan/streams/FactoryStreams.h"
@@ -34,9 +34,14 @@ const std::vector<std::string> registered = {
     "StreamVapor",
     "StreamLiquid",
     "StreamSolid",
+    "StreamKwongRedlichSoaveVapor",
+    "StreamKwongRedlichSoaveLiquid",
+    "StreamPengRobinsonVapor",
+    "StreamPengRobinsonLiquid",
     "StreamOneSolid",
     "StreamIdealSolidVapor",
     "StreamIdealLiquidSolid",
+    "StreamKwongRedlichSoaveSolidVapor",
 };
 
 std::vector<const TypeDescriptor*> streamTypes() {
@@ -63,9 +68,14 @@ const Made made[] = {
     {"StreamVapor", "StreamOne", "PhaseIdeal<vapor>"},
     {"StreamLiquid", "StreamOne", "PhaseIdeal<liquid>"},
     {"StreamSolid", "StreamOne", "PhaseIdeal<solid>"},
+    {"StreamKwongRedlichSoaveVapor", "StreamOne", "PhaseKwongRedlichSoave<vapor>"},
+    {"StreamKwongRedlichSoaveLiquid", "StreamOne", "PhaseKwongRedlichSoave<liquid>"},
+    {"StreamPengRobinsonVapor", "StreamOne", "PhasePengRobinson<vapor>"},
+    {"StreamPengRobinsonLiquid", "StreamOne", "PhasePengRobinson<liquid>"},
     {"StreamOneSolid", "StreamOneSolid", "PhaseIdeal<vapor>"},
     {"StreamIdealSolidVapor", "StreamOneSolid", "PhaseIdeal<vapor>"},
     {"StreamIdealLiquidSolid", "StreamOneSolid", "PhaseIdeal<liquid>"},
+    {"StreamKwongRedlichSoaveSolidVapor", "StreamOneSolid", "PhaseKwongRedlichSoave<vapor>"},
 };
 
 // The options a client fills in from the published description: each published string

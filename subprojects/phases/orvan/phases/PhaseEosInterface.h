@@ -5,6 +5,13 @@
 // vapour and betalm() for a liquid, and drives it until the phase's pressure equals the
 // stream's. The equations of state implement the operations; the streams use beta_, the
 // bounds, estimate and calculateResiduals.
+//
+// Shared here: the pressure with the mechanical-critical handling, which keeps a vapour
+// off the liquid branch and a liquid off the vapour branch while the solver tries any beta
+// between the bounds, and the residual entropy, enthalpy and heat capacity from the
+// Helmholtz derivatives. A trial point where the pressure cannot be formed (beta on the
+// bound that a correction divides by, a pressure that is not finite) is refused with an
+// Error, so that the solver steps back instead of carrying infinities.
 #include <vector>
 
 #include "orvan/utility/Diagnostic.h"
@@ -35,9 +42,10 @@ public:
   virtual Value deosdV(const Value& T, const Value& beta, const Value& sumx) const = 0;
   virtual Value deosdT(const Value& T, const Value& beta, const Value& sumx) const = 0;
   virtual Value Tcriticalmechanical(const Value& sumx) const = 0;
-  // Writes sResidual_, hResidual_ and cpResidual_ at the current beta_. The residual
-  // properties shared by the equations of state come with them.
-  virtual void calculateResiduals(const Value& P, const Value& T, const Value& sumx) const = 0;
+  // Writes sResidual_, hResidual_ and cpResidual_ at the current beta_, relative to the
+  // ideal gas at the same T and the caller's P, for sumx kmol; the compressibility factor
+  // is formed with the caller's P, not the pressure of the equation of state.
+  virtual void calculateResiduals(const Value& P, const Value& T, const Value& sumx) const;
   // ln(fugacity coefficient) of every component of the global list into lnphi.
   virtual void preparefugacity_eos(const Value& P, const Value& T, const Vector& x,
                                    const Value& sumx, Orvan::Utility::PhaseType type,
@@ -48,6 +56,12 @@ public:
   virtual Value helmholtzT(const Value& sumx, const Value& T, const Value& beta) const = 0;
   virtual Value helmholtzT2(const Value& sumx, const Value& T, const Value& beta) const = 0;
   ~EosInterface() override;
+
+  // The pressure of the phase at the current beta_ (Pa) into P: the raw pressure where the
+  // phase is mechanically stable and of its type, smooth substitutes that push the solver
+  // back elsewhere. Runs precompute(T, x) first; writes Pcalc_, Pcm_ and dpdbeta_.
+  void calculatePressureEos_(const Value& T, const Vector& x, const Value& sumx,
+                             Orvan::Utility::PhaseType type, Value& P) const;
 
   // Largest reduced density of a vapour phase and smallest of a liquid phase; the streams
   // keep pointers to these, so they live as long as the model.

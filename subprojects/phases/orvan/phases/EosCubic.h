@@ -1,0 +1,181 @@
+#pragma once
+// The two-parameter cubic equations of state: the generic part (mixing rules, the change
+// between the reduced density beta = b*rho and the molar volume, pressure and its
+// derivatives, the residual Helmholtz function, the start value of beta and the fugacity
+// coefficients) and the three published forms, Van der Waals, Soave-Redlich-Kwong and
+// Peng-Robinson. A form supplies a_i(T) with two temperature derivatives, b_i, the pressure
+// with its derivatives in the molar volume and the attraction factor f(V, B) of the
+// residual Helmholtz energy; the generic part does the rest.
+//
+// Mixing: one-fluid rules with the geometric mean for the cross attraction and no binary
+// parameter, applied to the composition as passed (not normalised), so B_ carries the
+// factor sumx and A_ its square; per kmol b = B_/sumx and a = A_/sumx^2, the molar volume
+// is b/beta and V = B_/beta the volume of sumx kmol.
+//
+// The generic part (EosCubic.cc) and the forms (EosCubicForms.cc) keep function-local
+// static work values: no two cubic equations of state may be evaluated at once, which the
+// one-threaded library never does.
+#include <string_view>
+#include <vector>
+
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/value/Value.h"
+
+namespace Phase::EosCubic {
+
+class Interface : public virtual EosInterface {
+public:
+  // betac is b/v at the critical point of the form; the bounds of the density unknown are
+  // 1.2*betac for a vapour and 0.8*betac for a liquid.
+  Interface(double OmegaA, double OmegaB, double betac);
+  ~Interface() override;
+
+  // a_i in Pa*m6/kmol2 with da_i/dT and d2a_i/dT2 written into the arguments.
+  virtual Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const = 0;
+  // b_i in m3/kmol.
+  virtual Value b(int i) const = 0;
+  // Pressure and its derivatives at the molar volume v for per-kmol a and b.
+  virtual Value eos(const Value& T, const Value& v, const Value& a, const Value& b) const = 0;
+  virtual Value deosdv(const Value& T, const Value& v, const Value& a, const Value& b) const = 0;
+  virtual Value deosdT(const Value& T, const Value& v, const Value& a, const Value& b) const = 0;
+  // The attraction factor of the residual Helmholtz energy, F = n*ln(V/(V - B)) - A*f/T,
+  // and its derivative in V.
+  virtual Value f(const Value& V, const Value& B) const = 0;
+  virtual Value fV(const Value& V, const Value& B) const = 0;
+
+  void estimate(const Value& P, const Value& T, const Vector& x,
+                Orvan::Utility::PhaseType type) override;
+  void precompute(const Value& T, const Vector& x) const override;
+  void preparefugacity_eos(const Value& P, const Value& T, const Vector& x, const Value& sumx,
+                           Orvan::Utility::PhaseType type,
+                           std::vector<Value>& lnphi) const override;
+  const Value& betac(const Value& sumx) const override;
+  Value rho_(const Value& beta, const Value& sumx) const override;
+  Value eos(const Value& T, const Value& beta, const Value& sumx) const override;
+  Value deosdbeta(const Value& T, const Value& beta, const Value& sumx) const override;
+  Value deosdV(const Value& T, const Value& beta, const Value& sumx) const override;
+  Value deosdT(const Value& T, const Value& beta, const Value& sumx) const override;
+  Value Tcriticalmechanical(const Value& sumx) const override;
+  Value helmholtz(const Value& sumx, const Value& T, const Value& beta) const override;
+  Value helmholtzi(const Value& sumx, const Value& T, const Value& beta, int i) const override;
+  // Both use the attraction factor of the last helmholtz or helmholtzi.
+  Value helmholtzT(const Value& sumx, const Value& T, const Value& beta) const override;
+  Value helmholtzT2(const Value& sumx, const Value& T, const Value& beta) const override;
+
+  // Mixing rules over the pure parameters of the last precompute.
+  Value Amixi(const Vector& x, int i) const;
+  const Value& Amixi(int i) const { return amixi_[static_cast<std::size_t>(i)]; }
+  const Value& Amix(const Vector& x) const;
+  // Needs no temperature: b_i are constants.
+  const Value& Bmix(const Vector& x) const;
+
+  // The computing forms of the Helmholtz operations at the volume V of n kmol.
+  Value helmholtz(const Value& n, const Value& T, const Value& V, Value A, Value B) const;
+  Value helmholtzi(const Value& n, const Value& T, const Value& V, Value A, Value amixi, Value B,
+                   int i) const;
+  Value helmholtzT(const Value& n, const Value& T, const Value& V, Value A, Value dAdT,
+                   Value B) const;
+  Value helmholtzT2(const Value& n, const Value& T, const Value& V, Value A, Value dAdT,
+                    Value d2AdT2, Value B) const;
+
+  double OmegaA() const { return OmegaA_; }
+  double OmegaB() const { return OmegaB_; }
+
+protected:
+  // The per-component vectors were sized when the equation was built; a component list
+  // that has changed since would be read past their end.
+  void requireComponentCount(const char* function) const;
+
+  // 1 kg/m3: makes the unit exponents of a_i even before the square root.
+  Value sqrtUnit_;
+  mutable std::vector<Value> sqrtai_;
+  mutable std::vector<Value> daidT_;
+  mutable std::vector<Value> d2aidT2_;
+  mutable std::vector<Value> amixi_;
+  mutable std::vector<Value> damixidT_;
+  mutable std::vector<Value> d2amixidT2_;
+  mutable Value lnphiBase_;
+  mutable Value f_;
+
+public:
+  // Mixture parameters of the last precompute; read by the models and the tests.
+  mutable Value A_;
+  mutable Value dAdT_;
+  mutable Value d2AdT2_;
+
+protected:
+  double OmegaA_;
+  double OmegaB_;
+
+public:
+  mutable Value B_;
+};
+
+class VanDerWaals : public Interface {
+public:
+  // The name under which the phase over this form is registered.
+  static constexpr std::string_view phaseTypeName = "PhaseVanDerWaals";
+
+  VanDerWaals();
+  ~VanDerWaals() override;
+
+  Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const override;
+  Value b(int i) const override;
+  using Interface::deosdT;
+  using Interface::eos;
+  Value eos(const Value& T, const Value& v, const Value& a, const Value& b) const override;
+  Value deosdv(const Value& T, const Value& v, const Value& a, const Value& b) const override;
+  Value deosdT(const Value& T, const Value& v, const Value& a, const Value& b) const override;
+  Value f(const Value& V, const Value& B) const override;
+  Value fV(const Value& V, const Value& B) const override;
+};
+
+// P = R*T/(v - b) - a/((v + d1*b)*(v + d2*b)) with Soave's temperature function
+// alpha = (1 + m*(1 - sqrt(T/Tc)))^2; the forms differ in the constants and in m(omega).
+class KwongPengRedlichRobinsonSoave : public Interface {
+public:
+  KwongPengRedlichRobinsonSoave(double OmegaA, double OmegaB, double betac, double d1,
+                                double d2);
+  ~KwongPengRedlichRobinsonSoave() override;
+
+  Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const override;
+  Value b(int i) const override;
+  using Interface::deosdT;
+  using Interface::eos;
+  Value eos(const Value& T, const Value& v, const Value& a, const Value& b) const override;
+  Value deosdv(const Value& T, const Value& v, const Value& a, const Value& b) const override;
+  Value deosdT(const Value& T, const Value& v, const Value& a, const Value& b) const override;
+  Value f(const Value& V, const Value& B) const override;
+  Value fV(const Value& V, const Value& B) const override;
+  // The slope of Soave's temperature function.
+  virtual Value m(const Value& omega) const = 0;
+
+  const Value& d1() const { return d1_; }
+  const Value& d2() const { return d2_; }
+
+protected:
+  Value d1_;
+  Value d2_;
+};
+
+class KwongRedlichSoave : public KwongPengRedlichRobinsonSoave {
+public:
+  static constexpr std::string_view phaseTypeName = "PhaseKwongRedlichSoave";
+
+  KwongRedlichSoave();
+  ~KwongRedlichSoave() override;
+  // 0.48 + omega*(1.574 - 0.176*omega)
+  Value m(const Value& omega) const override;
+};
+
+class PengRobinson : public KwongPengRedlichRobinsonSoave {
+public:
+  static constexpr std::string_view phaseTypeName = "PhasePengRobinson";
+
+  PengRobinson();
+  ~PengRobinson() override;
+  // The 1976 slope below omega 0.5, the 1978 one from there on; the two do not meet.
+  Value m(const Value& omega) const override;
+};
+
+}  // namespace Phase::EosCubic

@@ -1,0 +1,193 @@
+// The three published cubic equations of state: their constants, pure parameters,
+// pressure with its derivatives and the attraction factor of the residual Helmholtz energy.
+// Constants: Van der Waals (1873); Soave, Chem. Eng. Sci. 27 (1972) 1197; Peng and
+// Robinson, Ind. Eng. Chem. Fundam. 15 (1976) 59, with the slope for large acentric
+// factors of Robinson and Peng, GPA report RR-28 (1978).
+#include <cmath>
+
+#include "PrintedValue.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/phases/EosCubic.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+
+namespace Phase::EosCubic {
+
+namespace {
+const ComponentGeneric& component(int i) { return *components[i]; }
+}  // namespace
+
+// ---- Van der Waals --------------------------------------------------------------------
+
+VanDerWaals::VanDerWaals() : Interface(0.421875, 0.125, 1.0 / 3.0) {}
+
+VanDerWaals::~VanDerWaals() = default;
+
+Value VanDerWaals::a(int i, const Value&, Value& dadT, Value& d2adT2) const {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    dadT = Value(0.0, "Pa*m6/kmol2/K");
+    d2adT2 = Value(0.0, "Pa*m6/kmol2/K2");
+    const ComponentGeneric& c = component(i);
+    return OmegaA_ * R * R * c.Tc() * c.Tc() / c.Pc();
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Value VanDerWaals::b(int i) const {
+  const ComponentGeneric& c = component(i);
+  return OmegaB_ * R * c.Tc() / c.Pc();
+}
+
+Value VanDerWaals::eos(const Value& T, const Value& v, const Value& a, const Value& b) const {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
+                                     << printed(b));
+    return R * T / (v - b) - a / (v * v);
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Value VanDerWaals::deosdv(const Value& T, const Value& v, const Value& a, const Value& b) const {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
+                                     << printed(b));
+    return -R * T / ((v - b) * (v - b)) + 2.0 * a / (v * v * v);
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Value VanDerWaals::deosdT(const Value&, const Value& v, const Value&, const Value& b) const {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    return R / (v - b) - dAdT_ / (v * v);
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Value VanDerWaals::f(const Value& V, const Value&) const { return 1.0 / (R * V); }
+
+Value VanDerWaals::fV(const Value& V, const Value&) const { return -1.0 / (R * V * V); }
+
+// ---- Soave-Redlich-Kwong and Peng-Robinson --------------------------------------------
+
+KwongPengRedlichRobinsonSoave::KwongPengRedlichRobinsonSoave(double OmegaA, double OmegaB,
+                                                             double betac, double d1, double d2)
+    : Interface(OmegaA, OmegaB, betac), d1_(d1), d2_(d2) {}
+
+KwongPengRedlichRobinsonSoave::~KwongPengRedlichRobinsonSoave() = default;
+
+Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT, Value& d2adT2) const {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    const ComponentGeneric& c = component(i);
+    const Value& Tc = c.Tc();
+    const Value& Pc = c.Pc();
+    // Work values shared by every call, built once with their units.
+    static Value slope;
+    static Value root;
+    slope = m(c.omega());
+    root = sqrt(T / Tc);
+    const Value& mm = slope;
+    const Value& s = root;
+    dadT = -(OmegaA_ * mm * Tc * R * R * (1.0 + mm * (1.0 - s))) / (Pc * s);
+    d2adT2 = OmegaA_ * mm * R * R * (1.0 + mm * (1.0 - s)) / (2.0 * Pc * pow(s, 3.0)) +
+             OmegaA_ * mm * mm * Tc * R * R / (2.0 * Pc * T);
+    return (1.0 + mm * (1.0 - s)) * (1.0 + mm * (1.0 - s)) * OmegaA_ * R * R * Tc * Tc / Pc;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Value KwongPengRedlichRobinsonSoave::b(int i) const {
+  const ComponentGeneric& c = component(i);
+  return OmegaB_ * R * c.Tc() / c.Pc();
+}
+
+Value KwongPengRedlichRobinsonSoave::eos(const Value& T, const Value& v, const Value& a,
+                                         const Value& b) const {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
+                                     << printed(b));
+    ORVAN_LOG(3, "R * T / (v - b) = " << printed(R * T / (v - b)));
+    ORVAN_LOG(3, "v + d1_ * b = " << printed(v + d1_ * b));
+    ORVAN_LOG(3, "v + d2_ * b = " << printed(v + d2_ * b));
+    ORVAN_LOG(3, "a / (v + d1_ * b) / (v + d2_ * b) = "
+                     << printed(a / (v + d1_ * b) / (v + d2_ * b)));
+    return R * T / (v - b) - a / ((v + d1_ * b) * (v + d2_ * b));
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Value KwongPengRedlichRobinsonSoave::deosdv(const Value& T, const Value& v, const Value& a,
+                                            const Value& b) const {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
+                                     << printed(b));
+    const Value v1 = v + d1_ * b;
+    const Value v2 = v + d2_ * b;
+    Value d = -R * T / ((v - b) * (v - b)) + a / (v1 * v1 * v2) + a / (v1 * v2 * v2);
+    ORVAN_LOG(4, "deosdv = " << printed(d));
+    return d;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Value KwongPengRedlichRobinsonSoave::deosdT(const Value&, const Value& v, const Value&,
+                                            const Value& b) const {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    return R / (v - b) - dAdT_ / ((v + d1_ * b) * (v + d2_ * b));
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Value KwongPengRedlichRobinsonSoave::f(const Value& V, const Value& B) const {
+  return log((1.0 + d1_ * B / V) / (1.0 + d2_ * B / V)) / (R * B * (d1_ - d2_));
+}
+
+Value KwongPengRedlichRobinsonSoave::fV(const Value& V, const Value& B) const {
+  return -1.0 / (R * (V + d1_ * B) * (V + d2_ * B));
+}
+
+KwongRedlichSoave::KwongRedlichSoave()
+    : KwongPengRedlichRobinsonSoave(0.42747, 0.08664, 0.25992, 1.0, 0.0) {}
+
+KwongRedlichSoave::~KwongRedlichSoave() = default;
+
+Value KwongRedlichSoave::m(const Value& omega) const {
+  return 0.48 + omega * (1.574 - 0.176 * omega);
+}
+
+PengRobinson::PengRobinson()
+    : KwongPengRedlichRobinsonSoave(0.4572355289, 0.0777960739, 0.25321709393744,
+                                    1.0 + std::sqrt(2.0), 1.0 - std::sqrt(2.0)) {}
+
+PengRobinson::~PengRobinson() = default;
+
+Value PengRobinson::m(const Value& omega) const {
+  if (omega.toDouble() < 0.5) return 0.37464 + omega * (1.54226 - 0.26992 * omega);
+  return 0.3796 + omega * (1.485 + omega * (0.01666 * omega - 0.1644));
+}
+
+}  // namespace Phase::EosCubic

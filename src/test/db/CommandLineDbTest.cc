@@ -9,6 +9,7 @@
 
 #include "../../../subprojects/core/test/WellFormedXml.h"
 #include "KernelDb.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "orvan/user/Handle.h"
 #include "user/Case.h"
 
@@ -110,7 +111,10 @@ TEST_F(CommandLineDb, TheListings) {
   Outcome o = run(KERNEL_PROGRAM, {"types"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.id, "0\n");
-  EXPECT_NE(o.out.find("{\"types\":[{\"name\":\"Mixer\""), std::string::npos) << o.out;
+  // After the banner; the program's start-up registers in the same order as this one's.
+  EXPECT_NE(o.out.find("\n{\"types\":[{\"name\":\"" + NodeFactory::types().front().name + "\""),
+            std::string::npos)
+      << o.out;
   EXPECT_EQ(o.out.back(), '\n');
   o = run(KERNEL_PROGRAM, {"enumerators"});
   EXPECT_EQ(o.status, 0);

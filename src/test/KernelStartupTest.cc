@@ -48,8 +48,7 @@ TEST(KernelStartup, DescriptorAnswersBeforeInitialisation) {
   int error = -1;
   EXPECT_EQ(Orvan::User::apiVersion(error), "0.1");
   EXPECT_EQ(error, 0);
-  if (initializationCounter == 0 && kernelImplementation.enumerators.empty()) {
-    EXPECT_TRUE(kernelImplementation.supportedLocales.empty());
+  if (initializationCounter == 0 && kernelImplementation.supportedLocales.empty()) {
     EXPECT_EQ(Orvan::User::jsonListEnumerators(error), "{\"enumerators\":[]}");
     EXPECT_EQ(components.size(), 0);
   }

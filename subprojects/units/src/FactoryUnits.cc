@@ -72,9 +72,12 @@ FactoryUnits::FactoryUnits() {
                                               .height = 80});
   // Rows 13 to 21 come here.
   NodeFactory::registerClass<MultiReaction<2>>(
-      {.description = "2-phase reaction", .category = "option"});
+      {.description = "2-phase reaction", .category = "option", .width = 100, .height = 100});
   NodeFactory::registerClass<MultiReactionTransfer>(
-      {.description = "2-phase reaction with phase transfer", .category = "option"});
+      {.description = "2-phase reaction with phase transfer",
+       .category = "option",
+       .width = 100,
+       .height = 100});
 }
 
 FactoryUnits::~FactoryUnits() { --count_; }

@@ -19,6 +19,7 @@
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
+#include "probe/OneFeedModules.h"
 #include "startup/Kernel.h"
 #include "testbeds/Test.h"
 #include "testbeds/Test2.h"
@@ -27,18 +28,6 @@
 using Orvan::Persistency::Defaults;
 
 namespace {
-
-// The one-feed modules by name, while the membrane registry is not part of the build.
-void registerOneFeedModules() {
-  if (!NodeFactory::registered("Membrane12Rtsc"))
-    NodeFactory::registerClass<Membrane12Rtsc>(
-        {.description = "Free flow, concentrated parameters RTSC membrane model",
-         .category = "unit"});
-  if (!NodeFactory::registered("Membrane12Cstr"))
-    NodeFactory::registerClass<Membrane12Cstr>(
-        {.description = "Free flow, concentrated parameters CSTR membrane model",
-         .category = "unit"});
-}
 
 // The kernel initialised and a private working directory (a calculation writes its
 // schedule's drawings there).

@@ -1,5 +1,7 @@
 #include "ProbeCase.h"
 
+#include "OneFeedModules.h"
+
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/StringOption.h"
 #include "orvan/utility/ErrorRunTime.h"
@@ -41,6 +43,7 @@ void ProbeCase::calculate(int) {
 }
 
 void registerProbeTypes() {
+  registerOneFeedModules();
   using Orvan::Persistency::Defaults;
   using Orvan::Persistency::StringOption;
   if (NodeFactory::registered(std::string(ProbeCase::typeName))) return;

@@ -277,6 +277,41 @@ TEST_F(CubicModel, CaloricPropertiesAreTheIdealGasPlusTheResidual) {
   }
 }
 
+// At constant pressure, with beta solved for the pressure at each temperature:
+// cp = dh/dT and cp/T = ds/dT, for gas and liquid, each form.
+TEST_F(CubicModel, HeatCapacityIsTheSlopeOfEnthalpyAndEntropy) {
+  for (auto& m : allForms()) {
+    for (const State& s : states) {
+      SCOPED_TRACE(std::string(m->name()) + " " + s.what);
+      const AtState a = setUp(*m, s, pures());
+      const Value P(s.P, "Pa");
+      // Newton on the pressure from the root at s.T.
+      auto at = [&](double t, double& H, double& S, double& Cp) {
+        const Value T(t, "K");
+        m->model().prepare(T, Vector(a.x));
+        for (int k = 0; k < 50; ++k) {
+          const double p = m->model().calculate_P_(One, T, Vector(a.x), One).toDouble();
+          const double slope = m->eos().deosdbeta(T, m->eos().beta_, One).toDouble();
+          m->eos().beta_ = Value(m->eos().beta_.toDouble() - (p - s.P) / slope);
+          if (std::fabs(p - s.P) < 1e-9 * s.P) break;
+        }
+        m->model().prepare(T, Vector(a.x));
+        m->model().calculate_rho_(P, T, Vector(a.x));
+        H = m->model().calculate_H_(P, T, Vector(a.x)).toDouble();
+        S = m->model().calculate_S_(P, T, Vector(a.x)).toDouble();
+        Cp = m->model().calculate_Cp_(P, T, Vector(a.x)).toDouble();
+      };
+      const double dt = 1e-3;
+      double H0, S0, Cp0, Hp, Sp, Cpp, Hm, Sm, Cpm;
+      at(s.T, H0, S0, Cp0);
+      at(s.T + dt, Hp, Sp, Cpp);
+      at(s.T - dt, Hm, Sm, Cpm);
+      EXPECT_NEAR(Cp0, (Hp - Hm) / (2 * dt), 1e-5 * std::fabs(Cp0));
+      EXPECT_NEAR(Cp0 / s.T, (Sp - Sm) / (2 * dt), 1e-5 * std::fabs(Cp0 / s.T));
+    }
+  }
+}
+
 // The density follows beta_, B_ and sumx of the last prepare, whatever is passed; the
 // pressure ignores its density argument.
 TEST_F(CubicModel, DensityFromBeta) {

@@ -35,15 +35,36 @@ function(orvan_module name)
   if(NOT ORVAN_BUILD_TESTS)
     return()
   endif()
+  # Test helpers other modules' tests use (an in-memory store, fake components, the
+  # message of a thrown Error) live in test/include/orvan/<name>/testing/ and are reached
+  # through the INTERFACE target orvan_<name>_testing, included as
+  # "orvan/<name>/testing/X.h". It brings the testing targets of the modules below.
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/test/include)
+    add_library(orvan_${name}_testing INTERFACE)
+    target_include_directories(orvan_${name}_testing INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/test/include)
+    target_link_libraries(orvan_${name}_testing INTERFACE GTest::gtest)
+    foreach(dep IN LISTS M_DEPS)
+      if(TARGET orvan_${dep}_testing)
+        target_link_libraries(orvan_${name}_testing INTERFACE orvan_${dep}_testing)
+      endif()
+    endforeach()
+  endif()
+  # A module's tests see the testing targets of the module and of every module below it.
+  set(testing "")
+  foreach(dep IN ITEMS ${name} ${M_DEPS})
+    if(TARGET orvan_${dep}_testing)
+      list(APPEND testing orvan_${dep}_testing)
+    endif()
+  endforeach()
   file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/*.cc)
   file(GLOB db_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test/db/*.cc)
   if(unit_tests)
     orvan_test_executable(${name}_tests "${unit_tests}" ${lib} "${name}"
-      "${M_TEST_LIBS}")
+      "${M_TEST_LIBS};${testing}")
   endif()
   if(db_tests)
     orvan_test_executable(${name}_db_tests "${db_tests}" ${lib} "${name};db"
-      "${M_TEST_LIBS};${M_DB_TEST_LIBS}")
+      "${M_TEST_LIBS};${M_DB_TEST_LIBS};${testing}")
   endif()
 endfunction()
 
@@ -74,7 +95,8 @@ endfunction()
 function(orvan_test_executable exe sources lib labels extra)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE -Wall -Wextra)
-  # Every test sees its own folder and the shared helpers in the utility tests.
+  # Every test sees its own folder. The utility tests' folder only serves the forwarding
+  # header ErrorOf.h for includes not yet changed to "orvan/utility/testing/ErrorOf.h".
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test ${CMAKE_CURRENT_SOURCE_DIR}/src
     ${PROJECT_SOURCE_DIR}/subprojects/utility/test)
   # Our static libraries go whole-archive like the module itself, and before it: a library

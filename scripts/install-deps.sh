@@ -10,6 +10,7 @@ packages=(
   libsuitesparse-dev
   libmxml-dev
   postgresql libpq-dev
+  libsqlite3-dev
   libjsoncpp-dev pkg-config
 )
 

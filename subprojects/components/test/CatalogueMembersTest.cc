@@ -15,6 +15,7 @@
 #include "orvan/components/RouteHeatVaporDippr.h"
 #include "orvan/components/RouteVolumeLiquidDippr.h"
 #include "orvan/value/Value.h"
+#include "orvan/components/testing/ScopedComponents.h"
 
 namespace {
 
@@ -115,8 +116,8 @@ std::string tagOf(const std::string& label) {
 
 class CatalogueMembers : public testing::Test {
 protected:
-  void SetUp() override { components.clear(); }
-  void TearDown() override { components.clear(); }
+  // Empties the component list before the test and after it.
+  orvantesting::ScopedComponents scoped_;
 };
 
 TEST_F(CatalogueMembers, EveryMemberAnswersEveryPropertyAt298K1bar) {

@@ -6,7 +6,7 @@
 #include "orvan/components/ComponentBase.h"
 #include "orvan/utility/Error.h"
 #include "orvan/components/FormulaParser.h"
-#include "TestFluids.h"
+#include "orvan/components/testing/TestFluids.h"
 #include "orvan/value/Value.h"
 
 namespace {

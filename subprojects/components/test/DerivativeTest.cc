@@ -11,7 +11,7 @@
 #include "orvan/components/RouteHeatSolidDummy.h"
 #include "orvan/components/RouteTransportSimple.h"
 #include "orvan/components/RouteVolumeLiquidWater.h"
-#include "TestFluids.h"
+#include "orvan/components/testing/TestFluids.h"
 #include "orvan/value/Value.h"
 
 namespace {

@@ -4,14 +4,15 @@
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Error.h"
 #include "orvan/components/ListComponents.h"
-#include "TestFluids.h"
+#include "orvan/components/testing/TestFluids.h"
+#include "orvan/components/testing/ScopedComponents.h"
 
 namespace {
 
 class ListComponentsTest : public testing::Test {
 protected:
-  void SetUp() override { components.clear(); }
-  void TearDown() override { components.clear(); }
+  // Empties the component list before the test and after it.
+  orvantesting::ScopedComponents scoped_;
 };
 
 TEST_F(ListComponentsTest, EmptyList) {
@@ -88,6 +89,25 @@ TEST_F(ListComponentsTest, ClearDeletesAndStartsAgainAtZero) {
   EXPECT_EQ(c->id(), 0);
   EXPECT_EQ(components.lookup("B"), 0);
   EXPECT_EQ(NCOMPONENTS, 1);
+}
+
+// The guard every test uses: it empties the list on entry and on leaving, install()
+// replaces the list, and a refused component does not leave the rest half installed.
+TEST(ScopedComponents, InstallsAndEmptiesTheList) {
+  components.addcomp(new testfluids::ethanol("stale"));
+  {
+    orvantesting::ScopedComponents scoped{new testfluids::ethanol("A"),
+                                          testfluids::water("H2O").release()};
+    EXPECT_EQ(components.compnames(), "A;H2O");
+    scoped.install({new testfluids::ethanol("B")});
+    EXPECT_EQ(components.compnames(), "B");
+    EXPECT_THROW(scoped.install({new testfluids::ethanol("C"), new testfluids::ethanol("C"),
+                                 new testfluids::ethanol("D")}),
+                 Error);
+    EXPECT_EQ(components.compnames(), "C");
+  }
+  EXPECT_EQ(components.size(), 0);
+  EXPECT_EQ(NCOMPONENTS, 0);
 }
 
 // Not a fixture test: what it adds stays in the list until the process ends, when the

@@ -11,7 +11,7 @@
 #include "orvan/components/RouteTransportDippr.h"
 #include "orvan/components/RouteVolumeLiquidDippr.h"
 #include "orvan/components/RouteVolumeLiquidWater.h"
-#include "TestFluids.h"
+#include "orvan/components/testing/TestFluids.h"
 #include "orvan/components/TransportExtrapolation.h"
 #include "orvan/value/Value.h"
 

@@ -13,7 +13,7 @@
 #include "orvan/components/RouteTransportDummy.h"
 #include "orvan/components/RouteVolumeSolidDummy.h"
 #include "orvan/components/RouteVolumeVaporDummy.h"
-#include "TestFluids.h"
+#include "orvan/components/testing/TestFluids.h"
 #include "orvan/value/Value.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/components/RouteHeatVaporVolp.h"
 #include "orvan/components/RouteVolumeLiquidWater.h"
-#include "TestFluids.h"
+#include "orvan/components/testing/TestFluids.h"
 #include "orvan/value/Value.h"
 
 namespace {

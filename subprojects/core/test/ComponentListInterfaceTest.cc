@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeComponentList.h"
+#include "orvan/core/testing/FakeComponentList.h"
 
 TEST(ComponentListInterface, InstalledListIsReachableAndRemovedOnDestruction) {
   EXPECT_EQ(installedComponentList(), nullptr);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "orvan/core/Connectivity.h"
-#include "FakeComponentList.h"
+#include "orvan/core/testing/FakeComponentList.h"
 #include "GraphTestTypes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "FakeComponentList.h"
+#include "orvan/core/testing/FakeComponentList.h"
 #include "GraphTestTypes.h"
 #include "orvan/core/LockTable.h"
 #include "orvan/persistency/String.h"

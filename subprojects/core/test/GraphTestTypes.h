@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/core/EdgeMaterial.h"

@@ -4,7 +4,7 @@
 
 #include "orvan/value/BaseActive.h"
 #include "orvan/utility/Diagnostic.h"
-#include "FakeComponentList.h"
+#include "orvan/core/testing/FakeComponentList.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/core/OrvanInitializer.h"
 #include "orvan/core/OrvanVersion.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "../../persistency/test/MemoryPersistency.h"
-#include "FakeComponentList.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/core/testing/FakeComponentList.h"
 #include "TestModel.h"
 
 using Orvan::Persistency::Defaults;

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "FakeComponentList.h"
+#include "orvan/core/testing/FakeComponentList.h"
 #include "orvan/core/Recorder.h"
 #include "TestModel.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "FakeComponentList.h"
+#include "orvan/core/testing/FakeComponentList.h"
 #include "GraphTestTypes.h"
 
 struct ReportModel {

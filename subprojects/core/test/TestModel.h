@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/utility/Error.h"
 #include "orvan/core/Model.h"
 #include "orvan/persistency/NodeFactory.h"

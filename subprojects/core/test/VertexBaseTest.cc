@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "FakeComponentList.h"
+#include "orvan/core/testing/FakeComponentList.h"
 #include "GraphTestTypes.h"
 #include "orvan/core/VertexBase.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/persistency/Node.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "TestTypes.h"

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/persistency/Node.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "TestTypes.h"

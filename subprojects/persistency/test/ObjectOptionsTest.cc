@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "SampleObject.h"
 #include "TestTypes.h"
 

@@ -5,7 +5,7 @@
 
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/IntegerVector.h"
-#include "MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
 #include "TestTypes.h"

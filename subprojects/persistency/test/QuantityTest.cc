@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/QuantityMatrix.h"
 #include "orvan/persistency/QuantityOption.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/utility/Error.h"
 #include "orvan/persistency/Node.h"
 #include "orvan/persistency/NodeFactory.h"

@@ -6,12 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "../../components/test/TestFluids.h"
+#include "orvan/components/testing/TestFluids.h"
 #include "orvan/utility/Error.h"
 #include "orvan/phases/Ideal.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/value/Value.h"
 #include "orvan/core/Vector.h"
+#include "orvan/components/testing/ScopedComponents.h"
 
 namespace {
 
@@ -20,12 +21,8 @@ using Orvan::Utility::PhaseType;
 // Ethanol (0) and water (1) in the global list for the duration of a test.
 class IdealModel : public testing::Test {
 protected:
-  void SetUp() override {
-    components.clear();
-    components.addcomp(new testfluids::ethanol("ethanol"));
-    components.addcomp(testfluids::water("water").release());
-  }
-  void TearDown() override { components.clear(); }
+  orvantesting::ScopedComponents scoped_{new testfluids::ethanol("ethanol"),
+                                         testfluids::water("water").release()};
 
   static std::vector<Value> fractions(std::initializer_list<double> x) {
     std::vector<Value> v;
@@ -139,9 +136,7 @@ TEST_F(IdealModel, SolidAndVapourTransportLimits) {
 
 // Wilke's rule: the same gas under two names is still that gas.
 TEST_F(IdealModel, GasMixedWithItselfKeepsItsViscosity) {
-  components.clear();
-  components.addcomp(new testfluids::ethanol("A"));
-  components.addcomp(new testfluids::ethanol("B"));
+  scoped_.install({new testfluids::ethanol("A"), new testfluids::ethanol("B")});
   Phase::Ideal m;
   m.setPhaseType(PhaseType::vapor);
   const Value t(450, "K");

@@ -63,10 +63,10 @@ TEST_F(MassSetups, WhatEachWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    components.clear();
+    std::vector<ComponentGeneric*> list;
     for (std::size_t i = 0; i < c.molarMasses.size(); ++i)
-      components.addcomp(new testphases::MassOnlyComponent("C" + std::to_string(i),
-                                                           c.molarMasses[i]));
+      list.push_back(new testphases::MassOnlyComponent("C" + std::to_string(i), c.molarMasses[i]));
+    orvantesting::ScopedComponents::install(list);
     TestMass p;
     p.mdot = Value(7, "kg/s");
     const std::vector<double> wBefore = testphases::numbers(p.w);
@@ -146,10 +146,10 @@ TEST_F(MassSetups, CompositionsThatCannotBeFormedLeaveTheFractions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    components.clear();
+    std::vector<ComponentGeneric*> list;
     for (std::size_t i = 0; i < c.molarMasses.size(); ++i)
-      components.addcomp(new testphases::MassOnlyComponent("C" + std::to_string(i),
-                                                           c.molarMasses[i]));
+      list.push_back(new testphases::MassOnlyComponent("C" + std::to_string(i), c.molarMasses[i]));
+    orvantesting::ScopedComponents::install(list);
     TestMass p;
     const std::vector<double> before = testphases::numbers(p.w);
     c.setup(p);

@@ -3,19 +3,16 @@
 // for the duration of a test: enough for phases whose properties come from the models.
 #include <gtest/gtest.h>
 
-#include "../../components/test/TestFluids.h"
+#include "orvan/components/testing/TestFluids.h"
 #include "orvan/components/ListComponents.h"
+#include "orvan/components/testing/ScopedComponents.h"
 
 namespace testmodels {
 
 class WithFluids : public testing::Test {
 protected:
-  void SetUp() override {
-    components.clear();
-    components.addcomp(new testfluids::ethanol("ethanol"));
-    components.addcomp(testfluids::water("water").release());
-  }
-  void TearDown() override { components.clear(); }
+  orvantesting::ScopedComponents scoped_{new testfluids::ethanol("ethanol"),
+                                         testfluids::water("water").release()};
 };
 
 }  // namespace testmodels

@@ -17,6 +17,7 @@
 #include "orvan/components/purecomps/O2.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/water.h"
+#include "orvan/components/testing/ScopedComponents.h"
 
 namespace {
 
@@ -25,15 +26,9 @@ using IdealPhase = PhaseGeneric<Phase::Ideal>;
 
 class Mixture : public testing::Test {
 protected:
-  void SetUp() override {
-    components.clear();
-    components.addcomp(new purecomps::CO2("CO2", false));
-    components.addcomp(new purecomps::methane("CH4"));
-    components.addcomp(new purecomps::water("H2O"));
-    components.addcomp(new purecomps::N2("N2", false));
-    components.addcomp(new purecomps::O2("O2", false));
-  }
-  void TearDown() override { components.clear(); }
+  orvantesting::ScopedComponents scoped_{
+      new purecomps::CO2("CO2", false), new purecomps::methane("CH4"),
+      new purecomps::water("H2O"), new purecomps::N2("N2", false), new purecomps::O2("O2", false)};
 };
 
 struct State {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "../../persistency/test/MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "ModelFluids.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/PhaseIdeal.h"

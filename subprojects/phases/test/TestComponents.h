@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "orvan/components/ComponentBase.h"
 #include "orvan/components/ComponentGeneric.h"
@@ -14,6 +15,7 @@
 #include "orvan/components/RouteVolumeSolidDummy.h"
 #include "orvan/components/RouteVolumeVaporDummy.h"
 #include "orvan/value/Value.h"
+#include "orvan/components/testing/ScopedComponents.h"
 
 namespace testphases {
 
@@ -44,15 +46,16 @@ public:
 // Fills the global component list with one component per molar mass (kg/kmol), named
 // "C0", "C1" ..., and empties it again afterwards.
 inline void setComponents(std::initializer_list<double> molarMasses) {
-  components.clear();
+  std::vector<ComponentGeneric*> list;
   int i = 0;
-  for (double mw : molarMasses)
-    components.addcomp(new MassOnlyComponent("C" + std::to_string(i++), mw));
+  for (double mw : molarMasses) list.push_back(new MassOnlyComponent("C" + std::to_string(i++), mw));
+  orvantesting::ScopedComponents::install(list);
 }
 
 class WithComponents : public testing::Test {
 protected:
-  void TearDown() override { components.clear(); }
+  // Empties the component list before the test and after it.
+  orvantesting::ScopedComponents scoped_;
 };
 
 }  // namespace testphases

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/utility/Error.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolar.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../persistency/test/MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/core/Enumerator.h"
 #include "orvan/utility/Error.h"
 #include "orvan/streams/FactoryStreams.h"

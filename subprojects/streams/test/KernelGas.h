@@ -15,18 +15,16 @@
 #include "orvan/components/purecomps/O2.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/water.h"
+#include "orvan/components/testing/ScopedComponents.h"
 
 namespace teststreams {
 
 inline const std::vector<double> kernelFeed = {0.34, 0.6, 0.058, 0.001, 0.001};
 
 inline void setKernelComponents() {
-  components.clear();
-  components.addcomp(new purecomps::CO2("CO2", true));
-  components.addcomp(new purecomps::methane("CH4"));
-  components.addcomp(new purecomps::water("H2O"));
-  components.addcomp(new purecomps::N2("N2", true));
-  components.addcomp(new purecomps::O2("O2", true));
+  orvantesting::ScopedComponents::install(
+      {new purecomps::CO2("CO2", true), new purecomps::methane("CH4"), new purecomps::water("H2O"),
+       new purecomps::N2("N2", true), new purecomps::O2("O2", true)});
 }
 
 inline Phase::MassMolarProperties& total(Stream& s) {
@@ -61,7 +59,8 @@ inline double vaporEnthalpy(double P, double T, const std::vector<double>& x = k
 class WithKernelComponents : public testing::Test {
 protected:
   void SetUp() override { setKernelComponents(); }
-  void TearDown() override { components.clear(); }
+  // Empties the component list before the test and after it.
+  orvantesting::ScopedComponents scoped_;
 };
 
 }  // namespace teststreams

@@ -17,6 +17,7 @@
 #include "orvan/components/RouteVolumeSolidDummy.h"
 #include "orvan/components/RouteVolumeVaporDummy.h"
 #include "orvan/value/Value.h"
+#include "orvan/components/testing/ScopedComponents.h"
 
 namespace routedstreams {
 
@@ -61,13 +62,15 @@ private:
 };
 
 inline void setComponents(const std::vector<Kind>& kinds) {
-  components.clear();
-  for (const Kind& k : kinds) components.addcomp(new RoutedComponent(k));
+  std::vector<ComponentGeneric*> list;
+  for (const Kind& k : kinds) list.push_back(new RoutedComponent(k));
+  orvantesting::ScopedComponents::install(list);
 }
 
 class WithRoutedComponents : public testing::Test {
 protected:
-  void TearDown() override { components.clear(); }
+  // Empties the component list before the test and after it.
+  orvantesting::ScopedComponents scoped_;
 };
 
 // Water (to the liquid), nitrogen (to the vapour) and sand (to the solid).

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/core/EdgeMaterial.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
-#include "../../persistency/test/MemoryPersistency.h"
+#include "orvan/utility/testing/ErrorOf.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/utility/Error.h"
 #include "orvan/phases/Generic.h"

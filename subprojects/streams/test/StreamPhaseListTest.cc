@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/phases/Generic.h"

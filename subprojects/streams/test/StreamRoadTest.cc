@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "KernelGas.h"

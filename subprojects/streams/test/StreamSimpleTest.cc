@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../persistency/test/MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/phases/Mass.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../persistency/test/MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/phases/MassMolar.h"
 #include "TestComponents.h"

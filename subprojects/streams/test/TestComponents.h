@@ -16,6 +16,7 @@
 #include "orvan/components/RouteVolumeSolidDummy.h"
 #include "orvan/components/RouteVolumeVaporDummy.h"
 #include "orvan/value/Value.h"
+#include "orvan/components/testing/ScopedComponents.h"
 
 namespace teststreams {
 
@@ -59,13 +60,15 @@ private:
 };
 
 inline void setComponents(const std::vector<ComponentData>& list) {
-  components.clear();
-  for (const ComponentData& d : list) components.addcomp(new SimpleComponent(d));
+  std::vector<ComponentGeneric*> made;
+  for (const ComponentData& d : list) made.push_back(new SimpleComponent(d));
+  orvantesting::ScopedComponents::install(made);
 }
 
 class WithComponents : public testing::Test {
 protected:
-  void TearDown() override { components.clear(); }
+  // Empties the component list before the test and after it.
+  orvantesting::ScopedComponents scoped_;
 };
 
 }  // namespace teststreams

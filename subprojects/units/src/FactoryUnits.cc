@@ -1,12 +1,20 @@
 #include "orvan/units/FactoryUnits.h"
 
+// The start-up guards first, in this order: the derivative contexts, then the registry
+// tables, so that both exist before the registry object below registers.
+// clang-format off
+#include "orvan/value/ActiveInitializer.h"
+#include "orvan/persistency/NodeFactory.h"
+// clang-format on
+
 #include <string>
 #include <vector>
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
-#include "orvan/persistency/NodeFactory.h"
 #include "orvan/units/Mixer.h"
+#include "orvan/units/MultiExchanger.h"
+#include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/Separator.h"
 
 std::int32_t FactoryUnits::count_ = 0;
@@ -57,9 +65,11 @@ FactoryUnits::FactoryUnits() {
   registerPreset<Separator>("Separator<3>", "Separator with many inlets and 3 outlets",
                             "nOutlets", 3);
   // Rows 4 to 11 come here.
-  // Row 12 "MultiExchanger" comes here.
+  registerClass<MultiExchanger>("Rating multi-stream heat exchanger", "unit", "Exchanger", 80, 80);
   // Rows 13 to 21 come here.
-  // Rows 22 and 23 "MultiReaction<2>" and "MultiReactionTransfer" come here.
+  registerClass<MultiReaction<2>>("2-phase reaction", "option", "", 100, 100);
+  registerClass<MultiReactionTransfer>("2-phase reaction with phase transfer", "option", "",
+                                       100, 100);
 }
 
 FactoryUnits::~FactoryUnits() { --count_; }

@@ -1,4 +1,4 @@
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/value/UnitEngine.h"
 
 #include <gtest/gtest.h>

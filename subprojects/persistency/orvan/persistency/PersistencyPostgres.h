@@ -91,6 +91,11 @@ public:
   void read(int nid, std::map<std::string, StringVector*>& variables) override;
   void update(int nid, const std::map<std::string, StringVector*>& variables) override;
 
+  // Rewrites the tag, description and full tag of one stored row (update(id) only marks
+  // the row as updated): a renamed case keeps its new name in the store.
+  void updateText(int id, const std::string& tag, const std::string& description,
+                  const std::string& fullTag);
+
   // Empties all twelve tables with one statement.
   void purgeAll();
 

@@ -8,6 +8,7 @@
 #include "orvan/utility/Log.h"
 #include "postgres/PersistencyPostgresResult.h"
 #include "postgres/PersistencyPostgresText.h"
+#include "StoreTables.h"
 #include "orvan/persistency/Persistent.h"
 
 namespace {
@@ -22,22 +23,6 @@ std::string trimmedBlanks(std::string text) {
   size_t last = text.find_last_not_of(blanks);
   return text.substr(first, last - first + 1);
 }
-
-// The element tables have no NID: their rows belong to a node through their header.
-struct ElementTable {
-  const char* table;
-  const char* header;
-  const char* link;
-};
-constexpr ElementTable elementTables[] = {
-    {"IVV", "IV", "VID"}, {"QVV", "QV", "VID"}, {"QMV", "QM", "MID"}, {"SVV", "SV", "VID"}};
-
-const ElementTable* elementTable(const std::string& table) {
-  for (const auto& element : elementTables)
-    if (table == element.table) return &element;
-  return nullptr;
-}
-
 
 // Columns 1 to 7 of the one object row; both look-ups select them alike after the key.
 void readObjectColumns(const PersistencyPostgres::Result& result, std::string& tag,
@@ -377,33 +362,26 @@ void PersistencyPostgres::update(int id) {
   ORVAN_LOG(4, "Done");
 }
 
-void PersistencyPostgres::removeObject(int id) {
-  ORVAN_LOG(3, "Entered");
-  // The range of the subtree comes from the row itself; element rows go before their
-  // headers, headers and scalars before the node rows, so no reference dangles.
-  static const char* const statements[] = {
-      "DELETE FROM IVV USING IV WHERE IVV.VID = IV.ID AND IV.NID >= $1 AND IV.NID < $1 + "
-      "(SELECT RANGE FROM N WHERE ID = $1)",
-      "DELETE FROM SVV USING SV WHERE SVV.VID = SV.ID AND SV.NID >= $1 AND SV.NID < $1 + "
-      "(SELECT RANGE FROM N WHERE ID = $1)",
-      "DELETE FROM QVV USING QV WHERE QVV.VID = QV.ID AND QV.NID >= $1 AND QV.NID < $1 + "
-      "(SELECT RANGE FROM N WHERE ID = $1)",
-      "DELETE FROM QMV USING QM WHERE QMV.MID = QM.ID AND QM.NID >= $1 AND QM.NID < $1 + "
-      "(SELECT RANGE FROM N WHERE ID = $1)",
-      "DELETE FROM I WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
-      "DELETE FROM IV WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
-      "DELETE FROM S WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
-      "DELETE FROM SV WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
-      "DELETE FROM Q WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
-      "DELETE FROM QV WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
-      "DELETE FROM QM WHERE NID >= $1 AND NID < $1 + (SELECT RANGE FROM N WHERE ID = $1)",
-      "DELETE FROM N WHERE ID >= $1 AND ID < $1 + (SELECT RANGE FROM N WHERE ID = $1)"};
+void PersistencyPostgres::updateText(int id, const std::string& tag,
+                                     const std::string& description, const std::string& fullTag) {
   push_transaction();
   lock();
   const std::string idText = std::to_string(id);
-  for (const char* statement : statements) {
-    ORVAN_LOG(4, "Now performing query: " << statement << " with $1 = " << id);
-    run(__PRETTY_FUNCTION__, statement, {idText.c_str()}, false);
+  run(__PRETTY_FUNCTION__,
+      "UPDATE N SET TAG=$1, DESCRIPTION=$2, FULLTAG=$3, UPDATED_AT=now() WHERE ID=$4",
+      {tag.c_str(), description.c_str(), fullTag.c_str(), idText.c_str()}, false);
+  unlock();
+  pop_transaction();
+}
+
+void PersistencyPostgres::removeObject(int id) {
+  ORVAN_LOG(3, "Entered");
+  push_transaction();
+  lock();
+  const std::string idText = std::to_string(id);
+  for (const auto& deletion : StoreTables::subtreeDeletions()) {
+    ORVAN_LOG(4, "Now performing query: " << deletion.sql << " with $1 = " << id);
+    run(__PRETTY_FUNCTION__, deletion.sql, {idText.c_str()}, false);
   }
   unlock();
   pop_transaction();
@@ -422,19 +400,11 @@ void PersistencyPostgres::purgeAll() {
 void PersistencyPostgres::purgeTable(const std::string& table, int nid) {
   lock();
   const std::string nidText = std::to_string(nid);
-  if (nid == -1) {
+  if (nid == -1)
     run(__PRETTY_FUNCTION__, "DELETE FROM " + table, {}, false);
-  } else if (table == "N") {
-    run(__PRETTY_FUNCTION__, "DELETE FROM N WHERE ID=$1", {nidText.c_str()}, false);
-  } else if (const ElementTable* element = elementTable(table)) {
-    run(__PRETTY_FUNCTION__,
-        std::string("DELETE FROM ") + element->table + " USING " + element->header + " WHERE " +
-            element->table + "." + element->link + " = " + element->header + ".ID AND " +
-            element->header + ".NID=$1",
+  else
+    run(__PRETTY_FUNCTION__, "DELETE FROM " + table + " WHERE " + StoreTables::rowsOfNode(table),
         {nidText.c_str()}, false);
-  } else {
-    run(__PRETTY_FUNCTION__, "DELETE FROM " + table + " WHERE NID=$1", {nidText.c_str()}, false);
-  }
   unlock();
 }
 
@@ -458,23 +428,11 @@ void PersistencyPostgres::removeRow(int id, const std::string& table) {
 int PersistencyPostgres::countTableNid(int nid, const std::string& table) {
   lock();
   const std::string nidText = std::to_string(nid);
-  Result result;
-  if (nid < 0) {
-    result = run(__PRETTY_FUNCTION__, "SELECT COUNT(*) FROM " + table, {}, true);
-  } else if (table == "N") {
-    // N has no NID: its rows are counted by ID.
-    result = run(__PRETTY_FUNCTION__, "SELECT COUNT(*) FROM N WHERE ID=$1", {nidText.c_str()},
-                 true);
-  } else if (const ElementTable* element = elementTable(table)) {
-    result = run(__PRETTY_FUNCTION__,
-                 std::string("SELECT COUNT(*) FROM ") + element->table + " JOIN " +
-                     element->header + " ON " + element->table + "." + element->link + " = " +
-                     element->header + ".ID WHERE " + element->header + ".NID=$1",
-                 {nidText.c_str()}, true);
-  } else {
-    result = run(__PRETTY_FUNCTION__, "SELECT COUNT(*) FROM " + table + " WHERE NID=$1",
-                 {nidText.c_str()}, true);
-  }
+  Result result =
+      nid < 0 ? run(__PRETTY_FUNCTION__, "SELECT COUNT(*) FROM " + table, {}, true)
+              : run(__PRETTY_FUNCTION__,
+                    "SELECT COUNT(*) FROM " + table + " WHERE " + StoreTables::rowsOfNode(table),
+                    {nidText.c_str()}, true);
   unlock();
   return result.integer(0, 0);
 }

@@ -8,7 +8,7 @@
 #include "orvan/persistency/ConfigurationKey.h"
 #include "orvan/utility/Error.h"
 #include "orvan/persistency/PersistencyPostgres.h"
-#include "TestDatabase.h"
+#include "orvan/persistency/testing/TestDatabase.h"
 
 namespace {
 

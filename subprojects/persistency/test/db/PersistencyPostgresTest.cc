@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/utility/Error.h"
 #include "orvan/persistency/PersistencyPostgres.h"
-#include "TestDatabase.h"
+#include "orvan/persistency/testing/TestDatabase.h"
 #include "TestObject.h"
 
 using Orvan::Persistency::Defaults;
@@ -21,19 +21,7 @@ protected:
     store = database.store();
   }
 
-  // Seven nodes: R with A (A1, A2), B (B1) and C.
-  static std::unique_ptr<TestObject> tree(const std::string& tag) {
-    auto r = std::make_unique<TestObject>(Defaults(tag, "root " + tag), 0, nullptr, nullptr,
-                                          nullptr);
-    Node* a = r->addChild(TestObject::type_, Defaults("A", "first"));
-    a->addChild(TestObject::type_, Defaults("A1"));
-    a->addChild(TestObject::type_, Defaults("A2"));
-    Node* b = r->addChild(TestObject::type_, Defaults("B"));
-    b->addChild(TestObject::type_, Defaults("B1"));
-    r->addChild(TestObject::type_, Defaults("C"));
-    return r;
-  }
-
+  static std::unique_ptr<TestObject> tree(const std::string& tag) { return sevenNodeTree(tag); }
 
   TestDatabase database;
   std::unique_ptr<PersistencyPostgres> store;

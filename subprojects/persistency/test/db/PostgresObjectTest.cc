@@ -5,7 +5,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "SampleObject.h"
-#include "TestDatabase.h"
+#include "orvan/persistency/testing/TestDatabase.h"
 
 using Orvan::Persistency::Defaults;
 

@@ -15,7 +15,7 @@
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/QuantityMatrix.h"
 #include "orvan/persistency/QuantityVector.h"
-#include "TestDatabase.h"
+#include "orvan/persistency/testing/TestDatabase.h"
 #include "TestObject.h"
 
 using Orvan::Persistency::Defaults;

@@ -12,7 +12,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/PersistencyPostgres.h"
-#include "TestDatabase.h"
+#include "orvan/persistency/testing/TestDatabase.h"
 #include "TestObject.h"
 
 using Orvan::Persistency::Defaults;

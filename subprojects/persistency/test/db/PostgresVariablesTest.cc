@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/IntegerVector.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
-#include "TestDatabase.h"
+#include "orvan/persistency/testing/TestDatabase.h"
 #include "TestObject.h"
 
 using Orvan::Persistency::Defaults;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -102,3 +103,17 @@ private:
   std::map<std::string, QuantityVector*> quantityVectors_;
   std::map<std::string, QuantityMatrix*> matrices_;
 };
+
+// Seven nodes of the test type: `tag` with A (A1, A2), B (B1) and C.
+inline std::unique_ptr<TestObject> sevenNodeTree(const std::string& tag) {
+  TestObject::registerType();
+  auto r = std::make_unique<TestObject>(Orvan::Persistency::Defaults(tag, "root " + tag), 0,
+                                        nullptr, nullptr, nullptr);
+  Node* a = r->addChild(TestObject::type_, Orvan::Persistency::Defaults("A", "first"));
+  a->addChild(TestObject::type_, Orvan::Persistency::Defaults("A1"));
+  a->addChild(TestObject::type_, Orvan::Persistency::Defaults("A2"));
+  Node* b = r->addChild(TestObject::type_, Orvan::Persistency::Defaults("B"));
+  b->addChild(TestObject::type_, Orvan::Persistency::Defaults("B1"));
+  r->addChild(TestObject::type_, Orvan::Persistency::Defaults("C"));
+  return r;
+}

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "../../../persistency/test/db/TestDatabase.h"
+#include "orvan/persistency/testing/TestDatabase.h"
 #include "orvan/user/Handle.h"
 #include "orvan/persistency/Node.h"
 

@@ -1,0 +1,232 @@
+#include "membranes/Membrane12.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/NumericFunctions.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Log.h"
+
+// The log lines name the derived class's function, not this shared one.
+#define MEMBRANE_LOG(signature, level, expression)                          \
+  do {                                                                      \
+    if (this->logs(level)) {                                                \
+      std::ostringstream membraneLogStream_;                                \
+      membraneLogStream_ << expression;                                     \
+      writeLogLine((signature).c_str(), (level), membraneLogStream_.str()); \
+    }                                                                       \
+  } while (false)
+
+namespace {
+
+std::size_t components() { return static_cast<std::size_t>(NCOMPONENTS > 0 ? NCOMPONENTS : 0); }
+
+std::string full(const Value& v) { return v.value().printFull(); }
+
+}  // namespace
+
+Orvan::Persistency::Defaults Membrane12::withOutlets(Orvan::Persistency::Defaults defaults) {
+  defaults("nOutlets", 2);  // never replaces the caller's own value
+  return defaults;
+}
+
+// Without the blank a dimensionless value ends with.
+std::string Membrane12::shown(const Value& v) {
+  std::string text = printed(v);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string Membrane12::constructorSignature(std::string_view name) {
+  const std::string n(name);
+  return n + "::" + n +
+         "(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*, Persistent*)";
+}
+
+std::string Membrane12::signature_(const char* prefix, const char* function) const {
+  return std::string(prefix) + name_ + "::" + function;
+}
+
+Membrane12::Membrane12(std::string_view name, Orvan::Persistency::Defaults defaults, uint32_t id,
+                       Persistency* store, Persistent* parent, Persistent* root)
+    : Model(withOutlets(defaults), id, store, parent, root),
+      VertexBase(withOutlets(defaults), id, store, parent, root),
+      Separator(withOutlets(defaults), id, store, parent, root),
+      Ppermeate("Ppermeate", "Pressure of permeate compartment", 1.0, "bar", nullptr),
+      deltaPretentate("deltaPretentate", "Retentate pressure drop", 0.0, "bar", nullptr),
+      A("A", "Membrane area", 1.0, "m2", nullptr),
+      stageCutEst("stageCutEst", "Estimated stage cut", 0.5, "", nullptr),
+      Pretentate("Pretentate", "Pressure of retentate compartment", 5.0, "bar", nullptr),
+      stageCut("stageCut", "Fraction of feed to permeate", 0.1, "", nullptr),
+      delta("delta", "Pressure ratio", 1.0, "", nullptr),
+      name_(name) {
+  // The derived constructor appends its signature to an Error passing through.
+  const std::string function = constructorSignature(name_);
+  {
+    MEMBRANE_LOG(function, 3, "Entered");
+    // The ports "permeate" and "retentate" and the split rows are those of two outlets.
+    if (nOutlets.value != 2)
+      throw ErrorRunTime(function.c_str(), "a membrane module has 2 outlets, not nOutlets = " +
+                                               std::to_string(nOutlets.value));
+    addComponentVectorVariable(permeance, "permeance", "Permeance for each component",
+                               Value(1.0, "GPU"));
+    addVariable(stageCutEst);
+    addVariable(stageCut);
+    addVariable(Ppermeate);
+    addVariable(deltaPretentate);
+    addVariable(Pretentate);
+    addVariable(delta);
+    addVariable(A);
+    addComponentVectorVariable(permeationFactor, "permeationFactor",
+                               "Permeation factor for each component", One);
+
+    A.setInput();
+    Ppermeate.setInput();
+    deltaPretentate.setInput();
+    Pretentate.setOutput();
+    stageCutEst.setInput();
+    stageCutEst.setOutput();
+    stageCut.setOutput();
+    outSplitTotal[0].setOutput();
+    delta.setOutput();
+    for (std::size_t i = 0; i < components(); ++i) {
+      permeance[i].setInput();
+      permeationFactor[i].setOutput();
+      outSplit[0][i].setOutput();
+    }
+    beta = Value(0.99);
+    registerSynonym("feed", "in1");
+    registerSynonym("permeate", "out1");
+    registerSynonym("retentate", "out2");
+  }
+}
+
+Membrane12::~Membrane12() = default;
+
+void Membrane12::pre_calculate() {
+  const std::string function = signature_("void ", "pre_calculate()");
+  try {
+    MEMBRANE_LOG(function, 3, "Entered for " << fullTag());
+    // Inputs without a finite split are refused before anything is written.
+    if (!(Ppermeate.toDouble() > 0.0))
+      throw ErrorRunTime(function.c_str(), fullTag() + ": the permeate pressure Ppermeate = " +
+                                               shown(Ppermeate) + " must be positive");
+    if (!(stageCutEst.toDouble() > 0.0))
+      throw ErrorRunTime(function.c_str(), fullTag() + ": the estimated stage cut stageCutEst = " +
+                                               shown(stageCutEst) + " must be positive");
+    preWarnings_.clear();
+
+    Value n(0.0, "kmol/s");
+    Value P(0.0, "Pa");
+    Value ST(0.0, "K");
+    bool first = true;
+    for (EdgeBase* edge : inlets) {
+      Stream* in = my_cast<Stream*>(edge, function.c_str());
+      const Value& f = in->Tphase->totalFlow();
+      n += f;
+      ST += in->T * f.toDouble();
+      if (first || !(P < in->P)) P = in->P;
+      first = false;
+    }
+    const bool flowing = n.toDouble() != 0.0;
+    T = flowing ? Value(ST / n.toDouble()) : Value(T0);
+
+    const std::size_t before = warnings.value.size();
+    pressureDrop(this, "D", deltaPretentate, P, beta, P, Pretentate, flowcoefficient,
+                 Value(1.0, "m3/s"), function);
+    // The retentate pressure at mid-drop, with the drop actually applied: a clipped drop
+    // must not give a ratio below the permeate side's, nor negative splits.
+    delta = (P - (P - Pretentate) / 2.0) / Ppermeate;
+    deltaPstream[0] = P - Ppermeate;
+    deltaPstream[1] = deltaPretentate;
+    option = std::string("S");
+
+    MEMBRANE_LOG(function, 5, "stageCutEst = " << printed(stageCutEst));
+    if (!flowing) {
+      const std::string warning = "no feed flow: nothing permeates";
+      setWarning(warning);
+    }
+    for (std::size_t k = before; k < warnings.value.size(); ++k)
+      preWarnings_.push_back(warnings.value[k]);
+
+    for (std::size_t i = 0; i < components(); ++i) {
+      if (flowing) {
+        permeationFactor[i] = permeance[i] * A * Ppermeate / n;
+      } else {
+        permeationFactor[i].clear();
+      }
+      // Without flow or permeance nothing permeates: the split's limit, with finite
+      // derivatives.
+      if (permeationFactor[i].toDouble() == 0.0)
+        outSplit[0][i].clear();
+      else
+        outSplit[0][i] = permeateSplit_(permeationFactor[i]);
+      MEMBRANE_LOG(function, 5, "outSplit[0][" << i << "] = " << full(outSplit[0][i]));
+      MEMBRANE_LOG(function, 5, "permeationFactor[" << i << "] = " << full(permeationFactor[i]));
+    }
+    MEMBRANE_LOG(function, 4, "Done");
+  } catch (Error& e) {
+    e.append(function.c_str());
+    throw;
+  }
+}
+
+void Membrane12::post_calculate() {
+  const std::string function = signature_("void ", "post_calculate()");
+  try {
+    MEMBRANE_LOG(function, 3, "Entered for " << fullTag());
+    stageCut.clear();
+    Stream* feed = inletstreams_.front();
+    for (std::size_t i = 0; i < components(); ++i)
+      stageCut += feed->Tphase->frac(static_cast<int>(i)) * outSplit[0][i];
+    MEMBRANE_LOG(function, 4, "Done");
+  } catch (Error& e) {
+    e.append(function.c_str());
+    throw;
+  }
+}
+
+void Membrane12::go(Calculatable::SolutionMode mode, int level) {
+  const std::string function = signature_("virtual void ", "go(Calculatable::SolutionMode, int)");
+  try {
+    MEMBRANE_LOG(function, 3, "Entered for " << fullTag());
+    pre_calculate();
+    Separator::go(mode, level);
+    // A connection error is recorded on the unit: nothing was calculated.
+    if (!setupDone_) return;
+    // The Separator starts by clearing the messages; those of pre_calculate stay.
+    for (const std::string& warning : preWarnings_)
+      if (std::find(warnings.value.begin(), warnings.value.end(), warning) == warnings.value.end())
+        setWarning(warning);
+    post_calculate();
+    MEMBRANE_LOG(function, 4, "Done");
+    setCalculated();
+  } catch (Error& e) {
+    e.append(function.c_str());
+    throw;
+  }
+}
+
+int Membrane12::calculateResidualsLocal() {
+  const std::string function = signature_("virtual int ", "calculateResidualsLocal()");
+  try {
+    MEMBRANE_LOG(function, 3,
+                 "Entered for " << fullTag() << " with stageCutEst = " << printed(stageCutEst)
+                                << ", stageCut = " << printed(stageCut));
+    return Separator::calculateResidualsLocal();
+  } catch (Error& e) {
+    e.append(function.c_str());
+    throw;
+  }
+}
+
+void Membrane12::setup_of() {
+  if (setupDone_) return;
+  Separator::setup_of();
+}

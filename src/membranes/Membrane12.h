@@ -1,0 +1,71 @@
+#pragma once
+// A gas-separation membrane module with one feed and two products, the permeate ("out1",
+// synonym "permeate") and the retentate ("out2", "retentate"), with lumped parameters. It
+// is a two-outlet Separator: before every calculation it works out, from the membrane area
+// "A", the per-component "permeance", the compartment pressures and the estimated stage cut
+// "stageCutEst", the fraction of each component's feed that permeates, writes it into the
+// Separator's first split row with the temperature and per-outlet pressure drops, and lets
+// the Separator calculate. Afterwards "stageCut" is the stage cut the split achieved, over
+// the first inlet's composition. The estimate is never closed here: a flowsheet that uses
+// the module adds the equation stageCutEst = stageCut.
+//
+// The split rule, the only difference between the module kinds, comes from the derived
+// class (Membrane12Rtsc: retentate at feed composition; Membrane12Cstr: well mixed).
+//
+// Guards the permeation law needs: without feed flow nothing permeates (factors and splits
+// 0, with a warning) instead of dividing by zero; a component without permeance gets the
+// split 0 of the limit; a non-positive permeate pressure or estimate is refused with
+// ErrorRunTime before anything is written, since neither has a finite split.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvan/persistency/Quantity.h"
+#include "orvan/units/Separator.h"
+
+class Membrane12 : public Separator {
+ public:
+  ~Membrane12() override;
+
+  void go(Calculatable::SolutionMode mode, int level) override;
+  int calculateResidualsLocal() override;
+  void setup_of() override;
+
+  // The split fractions, temperature and pressure settings of the Separator from the
+  // current inputs and inlet streams.
+  void pre_calculate();
+  // "stageCut" from the permeate split row and the first inlet's composition.
+  void post_calculate();
+
+  std::vector<Quantity> permeance;
+  Quantity Ppermeate;
+  Quantity deltaPretentate;
+  Quantity A;
+  Quantity stageCutEst;
+  Quantity Pretentate;
+  Quantity stageCut;
+  Quantity delta;
+  std::vector<Quantity> permeationFactor;
+
+ protected:
+  // name: the derived class's type name, for the call trail and the log lines.
+  Membrane12(std::string_view name, Orvan::Persistency::Defaults defaults, uint32_t id,
+             Persistency* store, Persistent* parent, Persistent* root);
+  // The construction options with "nOutlets" 2 added unless the caller set it.
+  static Orvan::Persistency::Defaults withOutlets(Orvan::Persistency::Defaults defaults);
+
+  // Permeate split fraction of one component from its permeation factor phi > 0, with
+  // the pressure ratio "delta" and the estimate "stageCutEst".
+  virtual Value permeateSplit_(const Value& phi) const = 0;
+
+  static std::string constructorSignature(std::string_view name);
+  // A value with its unit for a message.
+  static std::string shown(const Value& value);
+
+ private:
+  std::string signature_(const char* prefix, const char* function) const;
+  // Warnings of pre_calculate, recorded again after the Separator cleared the messages.
+  std::vector<std::string> preWarnings_;
+  std::string name_;
+};

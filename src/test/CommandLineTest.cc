@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orvan/persistency/ConfigurationKey.h"
+#include "orvan/user/KernelInformation.h"
+#include "user/CommandLine.h"
+
+namespace {
+
+// runCommand over a list of words, program name first; standard error captured.
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = Orvan::User::runCommand(static_cast<int>(words.size()), argv.data());
+  Outcome r{code, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+  return r;
+}
+
+const std::string usageTail =
+    "Correct synthax command line parameters are:\n"
+    "  calculate id       : retrieve, calculate and update the object at id\n"
+    "  duplicate id ta de : retrieve the object at id and save it with tag ta and and description de\n"
+    "  enumerators        : list supported enumerators\n"
+    "  homotopy id        : perform homotopy run of case id\n"
+    "  new ty ta de '{\"stringOptions\":{\"a\":\"b\",\"c\":\"d\",\"e\":\"f\"},\"integerOptions\":{\"g\":1,\"h\":2}}'\n"
+    "                     : create a new object of type ty with tag ta and description de and the supplied options\n"
+    "  purge              : clean up completely the persistent storage database\n"
+    "  remove id          : retrieve and remove the object at id\n"
+    "  sensitivity id     : perform sensitivity run of case id\n"
+    "  txt id             : retrieve the object at id and recursively print all Q, S and I to id.txt file\n"
+    "  types              : list supported types\n"
+    "  xml id dir         : retrieve the object at id and recursively print all Q, S and I to xml files in the directory dir\n";
+
+}  // namespace
+
+TEST(CommandLine, IdWordsAreWholeNumbers) {
+  struct Row {
+    const char* word;
+    std::optional<int> id;
+  };
+  const Row rows[] = {
+      {"7", 7},          {"0", 0},         {"-3", -3},          {"+12", 12},
+      {"2147483647", 2147483647},          {"2147483648", std::nullopt},
+      {"abc", std::nullopt},               {"7x", std::nullopt}, {"", std::nullopt},
+      {" 7", std::nullopt},                {"7 ", std::nullopt}, {"+", std::nullopt},
+      {"-", std::nullopt},                 {"+-1", std::nullopt}, {"1.5", std::nullopt},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string("word \"") + r.word + "\"");
+    EXPECT_EQ(Orvan::User::parseId(r.word), r.id);
+  }
+}
+
+// Wrong calls: the usage text naming the whole command line, code -1, nothing else done.
+TEST(CommandLine, WrongCallsGiveTheUsageText) {
+  const std::vector<std::vector<std::string>> calls = {
+      {"kernel"},
+      {"kernel", "frobnicate"},
+      {"kernel", "remove"},                // remove needs its id
+      {"kernel", "remove", "abc"},         // not an id: never case 0
+      {"kernel", "calculate", "7x"},
+      {"kernel", "types", "more"},
+      {"kernel", "enumerators", "more"},
+      {"kernel", "purge", "7"},
+      {"kernel", "check", "1", "2"},
+      {"kernel", "homotopy", "1"},          // the studies are not part of this kernel yet
+      {"kernel", "sensitivity"},
+      {"kernel", "txt", "1"},
+      {"kernel", "xml", "1", "dir"},
+      {"kernel", "new", "a", "b", "c", "d", "e"},
+      {"kernel", "calc", "1"},
+  };
+  for (const auto& call : calls) {
+    std::string line = "Incorrect command line parameters:";
+    for (const std::string& w : call) line += " " + w;
+    SCOPED_TRACE(line);
+    const Outcome r = run(call);
+    EXPECT_EQ(r.code, -1);
+    EXPECT_EQ(r.err, line + "\n" + usageTail);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(CommandLine, ListingsGoToStandardOutput) {
+  int error = -1;
+  Outcome r = run({"kernel", "types"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, Orvan::User::jsonListTypes(error) + "\n");
+  r = run({"kernel", "typesetting"});  // chosen by prefix
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, Orvan::User::jsonListTypes(error) + "\n");
+  r = run({"kernel", "enumerators"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, Orvan::User::jsonListEnumerators(error) + "\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// The configuration file is checked before the database is opened: every command that
+// opens it ends with -200 and the path, and nothing else is tried.
+TEST(CommandLine, AMissingConfigurationFileEndsTheRun) {
+  const std::string previous = Key::path();
+  Key::setPath("/nonexistent/orvan-kernel-test.conf");
+  for (const std::vector<std::string>& call :
+       std::vector<std::vector<std::string>>{{"kernel", "purge"},
+                                             {"kernel", "calculate", "3"},
+                                             {"kernel", "new"},
+                                             {"kernel", "remove", "3"},
+                                             {"kernel", "duplicate", "3", "copy"},
+                                             {"kernel", "check"}}) {
+    SCOPED_TRACE(call[1]);
+    const Outcome r = run(call);
+    EXPECT_EQ(r.code, -200);
+    EXPECT_EQ(r.err, "Can not open configuration file: [/nonexistent/orvan-kernel-test.conf]\n");
+  }
+  // The listings need no database.
+  EXPECT_EQ(run({"kernel", "types"}).code, 0);
+  Key::setPath(previous);
+}

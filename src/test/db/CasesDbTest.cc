@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "KernelDb.h"
+#include "orvan/user/Handle.h"
+#include "user/Case.h"
+#include "user/Cases.h"
+
+using Orvan::User::Case;
+using Orvan::User::Handle;
+
+namespace {
+
+class CasesDb : public KernelDb {
+protected:
+  Handle create(const std::string& type = "KernelProbeCase", const std::string& tag = "probe",
+                const std::map<std::string, std::string>& options = {}) {
+    int error = 1;
+    Handle h = Orvan::User::createCase(type, tag, "a probe case", options, {}, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(h.isValid());
+    return h;
+  }
+
+  double stored(const Handle& h, const std::string& path) {
+    Case c(Handle(h.id()));
+    int error = 1;
+    const double value = c.get(path, error);
+    EXPECT_EQ(error, 0) << path;
+    return value;
+  }
+};
+
+bool isInvalidHandle(const Handle& h) {
+  return h.id() == -1 && h.toString() == "invalid" && h.type().empty() && h.tag().empty() &&
+         h.created_at() == 0 && h.modified_at() == 0;
+}
+
+}  // namespace
+
+TEST_F(CasesDb, CreationStoresTheModelAfterItsSetUp) {
+  testing::internal::CaptureStdout();
+  const Handle h = create("KernelProbeCase", "probe", {{"mode", "fast"}});
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(h.type(), "KernelProbeCase");
+  EXPECT_EQ(h.tag(), "probe");
+  EXPECT_EQ(h.description(), "a probe case");
+  EXPECT_GT(h.created_at(), 0);
+  // The root and its part, with their variables.
+  EXPECT_EQ(database_.count("N"), 2);
+  const Handle read(h.id());
+  EXPECT_EQ(read.toString(), h.toString());
+  Case opened(read);
+  ASSERT_TRUE(opened.isValid());
+  int error = 1;
+  EXPECT_EQ(opened.getString("mode", error), "fast");
+  EXPECT_DOUBLE_EQ(opened.get("B", error), 5.0);  // the set-up's value
+  EXPECT_DOUBLE_EQ(opened.get("A", error), 1.0);
+  EXPECT_DOUBLE_EQ(opened.get("PART.flow", error), 3.0);
+  EXPECT_EQ(error, 0);
+}
+
+// Quantities from a descriptor are set before the set-up, which has the last word; a
+// preset creates its base type with its fixed option.
+TEST_F(CasesDb, DescriptorQuantitiesAndPresets) {
+  int error = 1;
+  testing::internal::CaptureStdout();
+  const Handle h = Orvan::User::createCase(
+      R"({"type":"KernelProbeCase<loud>","tag":"x","quantities":{"A":2,"B":7}})", error);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(h.type(), "KernelProbeCase");
+  EXPECT_EQ(h.tag(), "x");
+  EXPECT_DOUBLE_EQ(stored(h, "A"), 2.0);
+  EXPECT_DOUBLE_EQ(stored(h, "B"), 5.0);
+  Case c(Handle(h.id()));
+  EXPECT_EQ(c.getString("mode", error), "loud");
+  // A caller's value of a fixed option wins.
+  testing::internal::CaptureStdout();
+  const Handle mine = create("KernelProbeCase<loud>", "mine", {{"mode", "quiet"}});
+  testing::internal::GetCapturedStdout();
+  Case m(Handle(mine.id()));
+  EXPECT_EQ(m.getString("mode", error), "quiet");
+}
+
+// Every refusal gives the invalid handle and stores nothing.
+TEST_F(CasesDb, RefusedCreationsStoreNothing) {
+  struct Row {
+    const char* what;
+    const char* type;
+    const char* options;  // the options JSON of the four-text variant
+    int code;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"unregistered type", "NoSuchType", "", -93, "type NoSuchType not found"},
+      {"not instantiable", "KernelProbePart", "", -93, "not instantiable"},
+      {"a unit", "Mixer", "", -93, "not instantiable"},
+      {"empty type", "", "", -93, "not found"},
+      {"JSON that does not parse", "KernelProbeCase", "{\"stringOptions\":", -92,
+       "Failed to parse Case descriptor"},
+      {"a root that is no object", "KernelProbeCase", "[1,2]", -92, "not a JSON object"},
+      {"an array section", "KernelProbeCase", "{\"quantities\":[1]}", -92, "array"},
+      {"a text for an integer", "KernelProbeCase", "{\"integerOptions\":{\"n\":\"x\"}}", -92,
+       "Invalid Case descriptor"},
+      {"an unknown quantity", "KernelProbeCase", "{\"quantities\":{\"GM.A\":2}}", -93,
+       "GM"},
+      {"a bad tag", "KernelProbeCase", "{\"tag\":\"1/x\"}", -93, "tag"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    int error = 0;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const Handle h = Orvan::User::createCase(r.type, "refused", "", r.options, error);
+    const std::string message = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, r.code);
+    EXPECT_TRUE(isInvalidHandle(h));
+    EXPECT_NE(message.find(r.message), std::string::npos) << message;
+    EXPECT_EQ(database_.rowsEverywhere(), 0);
+  }
+}
+
+TEST_F(CasesDb, TheOptionsVariantDrawsTheNewCase) {
+  const auto here = std::filesystem::current_path();
+  const auto directory = std::filesystem::temp_directory_path() /
+                         ("orvan-kernel-svg-" + std::to_string(getpid()));
+  std::filesystem::create_directories(directory);
+  std::filesystem::current_path(directory);
+  int error = 1;
+  testing::internal::CaptureStdout();
+  const Handle h = Orvan::User::createCase("KernelProbeCase", "drawn", "", "", error);
+  const std::string log = testing::internal::GetCapturedStdout();
+  std::filesystem::current_path(here);
+  EXPECT_EQ(error, 0);
+  EXPECT_NE(log.find("Dumping all flowheet objects as tiny SVGs"), std::string::npos) << log;
+  std::filesystem::remove_all(directory);
+}
+
+TEST_F(CasesDb, DuplicationStoresAnIndependentCopy) {
+  testing::internal::CaptureStdout();
+  const Handle source = create();
+  int error = 1;
+  const Handle copy = Orvan::User::duplicate(source, "copy", "copied case", error);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(error, 0);
+  EXPECT_NE(copy.id(), source.id());
+  EXPECT_NE(copy.toString(), source.toString());
+  EXPECT_TRUE(copy.isValid());
+  EXPECT_EQ(copy.type(), "KernelProbeCase");
+  EXPECT_EQ(copy.tag(), "copy");
+  EXPECT_EQ(copy.description(), "copied case");
+  EXPECT_EQ(copy.created_at(), 0);
+  EXPECT_EQ(copy.modified_at(), 0);
+  EXPECT_EQ(Handle(source.id()).tag(), "probe");
+  EXPECT_EQ(Handle(copy.id()).tag(), "copy");
+  EXPECT_EQ(Handle(copy.id()).toString(), copy.toString());
+  EXPECT_DOUBLE_EQ(stored(copy, "B"), 5.0);
+  EXPECT_EQ(database_.count("N"), 4);
+
+  // Refusals store nothing.
+  for (const Handle& h : {Handle(), Handle(-1, "invalid", "", "", "", 0, 0)}) {
+    testing::internal::CaptureStderr();
+    Orvan::User::duplicate(h, "copy", "", error);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, -93);
+  }
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const Handle bad = Orvan::User::duplicate(source, "1/bad", "", error);
+  const std::string message = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(error, -93);
+  EXPECT_TRUE(isInvalidHandle(bad));
+  EXPECT_NE(message.find("Called from function: Orvan::User::duplicate"), std::string::npos)
+      << message;
+  EXPECT_EQ(database_.count("N"), 4);
+}
+
+TEST_F(CasesDb, RemovalTakesWholeCasesOnly) {
+  testing::internal::CaptureStdout();
+  const Handle first = create("KernelProbeCase", "first");
+  const Handle second = create("KernelProbeCase", "second");
+  testing::internal::GetCapturedStdout();
+  const int rows = database_.rowsEverywhere();
+
+  // Refused, nothing deleted: an invalid handle (Handle() is case 0), a part inside a
+  // case, a handle whose case was replaced by another under the same id.
+  const Handle part(second.id() + 1);
+  ASSERT_TRUE(part.isValid());
+  ASSERT_EQ(part.type(), "KernelProbePart");
+  const Handle stale(second.id(), "0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9", "KernelProbeCase",
+                     "second", "", 0, 0);
+  for (const Handle& h : {Handle(), part, stale}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Orvan::User::remove(h), -92);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Orvan::User::remove"),
+              std::string::npos);
+    EXPECT_EQ(database_.rowsEverywhere(), rows);
+  }
+
+  EXPECT_EQ(Orvan::User::remove(second), 0);
+  EXPECT_EQ(database_.count("N"), 2);
+  EXPECT_EQ(Handle(first.id()).tag(), "first");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Handle(second.id()).isValid());
+  EXPECT_EQ(Orvan::User::remove(second), -93);  // gone: the store finds no row
+  testing::internal::GetCapturedStderr();
+}
+
+TEST_F(CasesDb, PurgeEmptiesEveryTable) {
+  testing::internal::CaptureStdout();
+  create();
+  create();
+  EXPECT_GT(database_.rowsEverywhere(), 0);
+  EXPECT_EQ(Orvan::User::purge(), 0);
+  EXPECT_EQ(database_.rowsEverywhere(), 0);
+  EXPECT_EQ(Orvan::User::purge(), 0);
+  testing::internal::GetCapturedStdout();
+}

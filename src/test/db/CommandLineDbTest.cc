@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../../subprojects/core/test/WellFormedXml.h"
+#include "KernelDb.h"
+#include "orvan/user/Handle.h"
+#include "user/Case.h"
+
+using Orvan::User::Case;
+using Orvan::User::Handle;
+
+namespace {
+
+struct Outcome {
+  int status;  // the exit status the shell sees
+  std::string out;
+  std::string err;
+  std::string id;  // the content of "id.txt"
+};
+
+std::string quoted(const std::string& word) {
+  std::string q = "'";
+  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string read(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs a program of the command line as a child process in its own working directory,
+// with the environment of the test (PGOPTIONS reaches the private tables).
+class CommandLineDb : public KernelDb {
+protected:
+  void SetUp() override {
+    KernelDb::SetUp();
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("orvan-kernel-cli-" + std::to_string(getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(directory_);
+    KernelDb::TearDown();
+  }
+
+  Outcome run(const std::string& program, const std::vector<std::string>& words,
+              const std::string& config = configuration()) {
+    std::string command = "cd " + quoted(directory_.string()) +
+                          " && ORVAN_PROBE_CONFIG=" + quoted(config) + " " + quoted(program);
+    for (const std::string& w : words) command += " " + quoted(w);
+    command += " > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(directory_ / "out.txt"),
+              read(directory_ / "err.txt"), read(directory_ / "id.txt")};
+    return o;
+  }
+  Outcome probe(const std::vector<std::string>& words) { return run(KERNEL_PROBE, words); }
+
+  int newCase(const std::vector<std::string>& words) {
+    const Outcome o = probe(words);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return std::stoi(o.id);
+  }
+
+  std::filesystem::path directory_;
+};
+
+const std::string usageTail =
+    "Correct synthax command line parameters are:\n"
+    "  calculate id       : retrieve, calculate and update the object at id\n"
+    "  duplicate id ta de : retrieve the object at id and save it with tag ta and and description de\n"
+    "  enumerators        : list supported enumerators\n"
+    "  homotopy id        : perform homotopy run of case id\n"
+    "  new ty ta de '{\"stringOptions\":{\"a\":\"b\",\"c\":\"d\",\"e\":\"f\"},\"integerOptions\":{\"g\":1,\"h\":2}}'\n"
+    "                     : create a new object of type ty with tag ta and description de and the supplied options\n"
+    "  purge              : clean up completely the persistent storage database\n"
+    "  remove id          : retrieve and remove the object at id\n"
+    "  sensitivity id     : perform sensitivity run of case id\n"
+    "  txt id             : retrieve the object at id and recursively print all Q, S and I to id.txt file\n"
+    "  types              : list supported types\n"
+    "  xml id dir         : retrieve the object at id and recursively print all Q, S and I to xml files in the directory dir\n";
+
+}  // namespace
+
+TEST_F(CommandLineDb, TheUsageTextByteForByte) {
+  const Outcome o = run(KERNEL_PROGRAM, {});
+  EXPECT_EQ(o.err, std::string("Incorrect command line parameters: ") + KERNEL_PROGRAM + "\n" +
+                       usageTail);
+  EXPECT_EQ(o.id, "-1\n");
+  EXPECT_EQ(o.status, 255);
+
+  const Outcome word = run(KERNEL_PROGRAM, {"remove", "abc"});
+  EXPECT_EQ(word.err, std::string("Incorrect command line parameters: ") + KERNEL_PROGRAM +
+                          " remove abc\n" + usageTail);
+  EXPECT_EQ(word.status, 255);
+}
+
+TEST_F(CommandLineDb, TheListings) {
+  Outcome o = run(KERNEL_PROGRAM, {"types"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.id, "0\n");
+  EXPECT_NE(o.out.find("{\"types\":[{\"name\":\"Mixer\""), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.back(), '\n');
+  o = run(KERNEL_PROGRAM, {"enumerators"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("{\"enumerators\":["), std::string::npos) << o.out;
+}
+
+TEST_F(CommandLineDb, AMissingConfigurationFile) {
+  const Outcome o = probe({"purge"});
+  EXPECT_EQ(o.status, 0);
+  const Outcome missing = run(KERNEL_PROBE, {"calculate", "1"}, "/nonexistent/orvan.conf");
+  EXPECT_EQ(missing.err, "Can not open configuration file: [/nonexistent/orvan.conf]\n");
+  EXPECT_EQ(missing.id, "-200\n");
+  EXPECT_EQ(missing.status, 56);
+}
+
+// New, then calculate twice: the id, the spreadsheet content and the stored results.
+TEST_F(CommandLineDb, NewThenCalculate) {
+  const int id = newCase({"new", "KernelProbeCase", "cli", "from the command line",
+                          R"({"stringOptions":{"mode":"cli"},"quantities":{"A":4}})"});
+  const Handle h(id);
+  ASSERT_TRUE(h.isValid());
+  EXPECT_EQ(h.tag(), "cli");
+  EXPECT_EQ(h.description(), "from the command line");
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const Outcome o = probe({"calculate", std::to_string(id)});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.id, std::to_string(id) + "\n");
+    const std::string content = read(directory_ / "content.xml");
+    EXPECT_EQ(wellformed::problems(content), "");
+    Case c{Handle(id)};
+    int error = 1;
+    EXPECT_NEAR(c.get("ratio", error), 0.75, 1e-12);  // 3 kmol/s over 4 m2
+    EXPECT_EQ(c.getString("mode", error), "cli");
+    EXPECT_EQ(c.getInteger("nCalculations", error), round + 1);
+  }
+
+  // The check mode still writes the content; an id word selects by prefix.
+  std::filesystem::remove(directory_ / "content.xml");
+  const Outcome checked = probe({"calculatecheck", std::to_string(id)});
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_TRUE(std::filesystem::exists(directory_ / "content.xml"));
+  EXPECT_EQ(probe({"checkup", std::to_string(id)}).id, std::to_string(id) + "\n");
+}
+
+TEST_F(CommandLineDb, ErrorsRecordedByTheCalculationStillSucceed) {
+  const int id = newCase({"new", "KernelProbeCase", "big", "", R"({"quantities":{"A":500}})"});
+  const Outcome o = probe({"calculate", std::to_string(id)});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.id, std::to_string(id) + "\n");
+  EXPECT_TRUE(std::filesystem::exists(directory_ / "content.xml"));
+}
+
+TEST_F(CommandLineDb, FailuresAndTheirCodes) {
+  const int id = newCase({"new", "KernelProbeCase", "kept"});
+  const int rows = database_.rowsEverywhere();
+  struct Row {
+    std::vector<std::string> words;
+    int code;
+  };
+  const Row rows_[] = {
+      {{"calculate", "999999"}, -81},                           // names no case
+      {{"remove", std::to_string(id + 1)}, -92},                // a part of a case
+      {{"remove", "-5"}, -92},                                  // no such case
+      {{"new", "NoSuchType"}, -93},
+      {{"new", "KernelProbePart"}, -93},                        // not instantiable
+      {{"new", "KernelProbeCase", "t", "d", "{\"quantities\":"}, -92},
+      {{"duplicate", std::to_string(id), "1/bad"}, -93},
+      {{"duplicate", "999999"}, -93},
+      {{"new", "Test2<Membrane22Rtsc>"}, -93},                  // no testbed in this build
+  };
+  for (const Row& r : rows_) {
+    SCOPED_TRACE(r.words[0] + " " + (r.words.size() > 1 ? r.words[1] : ""));
+    const Outcome o = probe(r.words);
+    EXPECT_EQ(o.id, std::to_string(r.code) + "\n") << o.err;
+    EXPECT_EQ(o.status, r.code & 0xff);
+    EXPECT_FALSE(o.err.empty());
+    EXPECT_EQ(database_.rowsEverywhere(), rows);
+  }
+  EXPECT_FALSE(std::filesystem::exists(directory_ / "content.xml"));
+}
+
+TEST_F(CommandLineDb, DuplicateRemoveAndPurge) {
+  const int id = newCase({"new", "KernelProbeCase"});
+  EXPECT_EQ(Handle(id).tag(), "KernelProbeCase");  // the type text by default
+
+  Outcome o = probe({"duplicate", std::to_string(id)});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const int copy = std::stoi(o.id);
+  EXPECT_NE(copy, id);
+  EXPECT_EQ(Handle(copy).tag(), "Test2<Membrane22Rtsc>");  // the default type's name
+
+  o = probe({"duplicate", std::to_string(id), "second", "the second copy"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(Handle(std::stoi(o.id)).description(), "the second copy");
+
+  o = probe({"remove", std::to_string(copy)});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.id, "0\n");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Handle(copy).isValid());
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Handle(id).isValid());
+
+  o = probe({"purge"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.id, "0\n");
+  EXPECT_EQ(database_.rowsEverywhere(), 0);
+}

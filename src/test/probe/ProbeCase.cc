@@ -1,0 +1,52 @@
+#include "ProbeCase.h"
+
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/StringOption.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/value/Value.h"
+
+ProbePart::ProbePart(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                     Persistent* parent, Persistent* root)
+    : Model(std::move(defaults), id, store, parent, root),
+      flow("flow", "flow through the part", 3.0, "kmol/s", nullptr) {
+  typeText_ = std::string(typeName);
+  addVariable(flow);
+}
+
+ProbeCase::ProbeCase(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                     Persistent* parent, Persistent* root)
+    : Model(defaults, id, store, parent, root),
+      mode("mode", "how the probe runs", "", nullptr),
+      A("A", "area", 1.0, "m2", nullptr),
+      B("B", "other area", 1.0, "m2", nullptr),
+      ratio("ratio", "flow per area, kmol per s and m2", 0.0, "", nullptr) {
+  typeText_ = std::string(typeName);
+  addVariable(mode);
+  mode = retrieveString(defaults, id, store, "mode", "plain");
+  addVariable(A);
+  addVariable(B);
+  addVariable(ratio);
+  if (!store) addChild(std::string(ProbePart::typeName), defaults.relay("PART", "probe part"));
+}
+
+void ProbeCase::setup() { B.set(5.0, "m2"); }
+
+void ProbeCase::calculate(int) {
+  if (A.toDouble() < 0) throw ErrorRunTime(__PRETTY_FUNCTION__, "negative area");
+  resetErrors();
+  // Dimensionless: the flow in kmol/s over the area in m2.
+  ratio = (Q("PART.flow") / Value(1.0, "kmol/s")) / (A / Value(1.0, "m2"));
+  if (A.toDouble() > 100) setError("area above 100 m2");
+  setCalculated();
+}
+
+void registerProbeTypes() {
+  if (NodeFactory::registered(std::string(ProbeCase::typeName))) return;
+  NodeFactory::registerType<ProbeCase>(
+      std::string(ProbeCase::typeName), "Stand-in case of the kernel tests", "flowsheet", true, {},
+      {Orvan::Persistency::StringOption("mode", "how the probe runs", "plain", "")}, {});
+  NodeFactory().registerAlias(std::string(ProbeCase::typeName), "KernelProbeCase<loud>",
+                              "The stand-in case, loud", Orvan::Persistency::Defaults()("mode", "loud"));
+  NodeFactory::registerType<ProbePart>(std::string(ProbePart::typeName),
+                                       "Part of the stand-in case", "unit", false, {}, {}, {});
+}

@@ -1,0 +1,297 @@
+#include "user/Case.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "orvan/core/Model.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/PersistencyPostgres.h"
+#include "orvan/user/ApiFailure.h"
+#include "orvan/user/ErrorCode.h"
+#include "orvan/value/Value.h"
+#include "startup/KernelParts.h"
+#include "user/ApiLog.h"
+#ifdef ORVAN_KERNEL_FLOWSHEET_MODEL
+#include "orvan/flowsheet/FlowSheet.h"
+#endif
+
+namespace Orvan::User {
+
+struct CaseImplementation {
+  std::unique_ptr<Model> model;  // null: the case is invalid
+  bool test = false;
+  bool check = false;
+};
+
+namespace {
+
+// The failure pattern of a case operation, inside its catch block: an Error gives -84;
+// what the user API reports as a bad argument (bad JSON) -83, anything else -84.
+int caseFailure(const char* function) {
+  return apiFailure(function, Case::ERROR_SERVER) == ERROR_ARGUMENT ? Case::ERROR_ARGUMENT
+                                                                     : Case::ERROR_SERVER;
+}
+
+const std::string equalsRuler(80, '=');
+const std::string dashRuler(80, '-');
+
+std::string dump(const Model& model) {
+  std::ostringstream out;
+  out << static_cast<const Node&>(model);
+  return out.str();
+}
+
+// Raises the global verbosity by 10 for one recalculation; lowered again however it ends.
+class LouderForOneRun {
+public:
+  LouderForOneRun() { verbosityGlobal += 10; }
+  ~LouderForOneRun() { verbosityGlobal -= 10; }
+  LouderForOneRun(const LouderForOneRun&) = delete;
+  LouderForOneRun& operator=(const LouderForOneRun&) = delete;
+};
+
+}  // namespace
+
+CallBack::CallBack(std::string name) : name_(std::move(name)) {}
+
+CallBack::~CallBack() { std::cout << "CallBack::~CallBack()" << std::endl; }
+
+void CallBack::run(const std::string& message) {
+  std::cout << "CallBack::run() " << name_ << ": " << message << std::endl;
+}
+
+Case::Case(const Handle& handle) : d_(std::make_unique<CaseImplementation>()) {
+  if (!handle.isValid()) return;
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    const std::string uuid = handle.toString();
+    PersistencyPostgres store;
+    ORVAN_API_LOG(3, "Retrieving " << uuid << " of type " << handle.type()
+                                   << " from persistent storage database");
+    // Owned from the moment it exists, so a failure later in the restore frees it.
+    std::unique_ptr<Node> node(NodeFactory().create(handle.type(),
+                                                    Orvan::Persistency::Defaults("", ""),
+                                                    static_cast<uint32_t>(handle.id()), &store,
+                                                    nullptr, nullptr));
+    std::unique_ptr<Model> model(my_cast<Model*>(node.get(), function));
+    node.release();
+#ifdef ORVAN_KERNEL_FLOWSHEET_MODEL
+    if (auto* flowsheet = dynamic_cast<FlowSheet*>(model.get())) {
+      ORVAN_API_LOG(4, "Define cut streams convergence");
+      flowsheet->restoreCuts();
+    }
+#endif
+    ORVAN_API_LOG(4, "initializeNonPersistents");
+    model->initializeNonPersistents();
+    ORVAN_API_LOG(4, "Done");
+    d_->model = std::move(model);
+  } catch (...) {
+    apiFailure(function, ERROR_SERVER);
+  }
+}
+
+Case::~Case() = default;
+
+bool Case::isValid() const { return d_->model != nullptr; }
+
+Model* Case::model() { return d_->model.get(); }
+
+int Case::setTest() {
+  d_->test = true;
+  return ERROR_OK;
+}
+
+int Case::setCheck() {
+  d_->check = true;
+  return ERROR_OK;
+}
+
+namespace {
+
+// Ruler, dump, ruler, the loud recalculation, ruler.
+void checkRun(Model& model) {
+  ORVAN_API_LOG(1, equalsRuler);
+  ORVAN_API_LOG(1, dump(model));
+  ORVAN_API_LOG(1, dashRuler);
+  {
+    LouderForOneRun louder;
+    model.calculate(0);
+  }
+  ORVAN_API_LOG(1, equalsRuler);
+}
+
+}  // namespace
+
+int Case::check() {
+  if (!d_->model) return ERROR_INVALID;
+  try {
+    checkRun(*d_->model);
+    return ERROR_OK;
+  } catch (...) {
+    return caseFailure(__PRETTY_FUNCTION__);
+  }
+}
+
+int Case::calculateSync() {
+  if (!d_->model) return ERROR_INVALID;
+  try {
+    Model& model = *d_->model;
+    model.calculate(0);
+    model.reportMessages();
+    ORVAN_API_LOG(1, "Computation complete with " << model.errors.size() << " errors and "
+                                                  << model.warnings.size() << " warnings");
+    ORVAN_API_LOG(1, "Updating results to persistent storage");
+    PersistencyPostgres store;
+    model.update(&store);
+    ORVAN_API_LOG(1, "Updated results to persistent storage");
+    if (d_->test) {
+      ORVAN_API_LOG(1, equalsRuler);
+      ORVAN_API_LOG(1, dump(model));
+      ORVAN_API_LOG(1, equalsRuler);
+    }
+    if (d_->check) checkRun(model);
+    if (d_->test) ORVAN_API_LOG(1, "Now verifying solution");
+    return ERROR_OK;
+  } catch (...) {
+    return caseFailure(__PRETTY_FUNCTION__);
+  }
+}
+
+int Case::calculate() { return ERROR_INVALID; }
+int Case::abort() { return ERROR_INVALID; }
+void Case::setCalculateRunningCallBack(CallBack*) {}
+void Case::setCalculateFinishCallBack(CallBack*) {}
+void Case::setIntermediateSensitivityResultsCallBack(CallBack*) {}
+void Case::setSensitivityFinishCallBack(CallBack*) {}
+void Case::setHomotopyRunningCallBack(CallBack*) {}
+void Case::setHomotopyFinishCallBack(CallBack*) {}
+
+double Case::get(const std::string& path, int& error) {
+  if (!d_->model) {
+    error = ERROR_INVALID;
+    return 0.0;
+  }
+  try {
+    const double value = d_->model->Q(path).toDouble();
+    error = ERROR_OK;
+    return value;
+  } catch (...) {
+    error = caseFailure(__PRETTY_FUNCTION__);
+    return 0.0;
+  }
+}
+
+double Case::get(const std::string& path, const std::string& unit, int& error) {
+  if (!d_->model) {
+    error = ERROR_INVALID;
+    return 0.0;
+  }
+  try {
+    const double value = d_->model->Q(path).toDouble(unit);
+    error = ERROR_OK;
+    return value;
+  } catch (...) {
+    error = caseFailure(__PRETTY_FUNCTION__);
+    return 0.0;
+  }
+}
+
+int Case::getInteger(const std::string& path, int& error) {
+  if (!d_->model) {
+    error = ERROR_INVALID;
+    return 0;
+  }
+  try {
+    const int value = d_->model->I(path);
+    error = ERROR_OK;
+    return value;
+  } catch (...) {
+    error = caseFailure(__PRETTY_FUNCTION__);
+    return 0;
+  }
+}
+
+std::string Case::getString(const std::string& path, int& error) {
+  if (!d_->model) {
+    error = ERROR_INVALID;
+    return {};
+  }
+  try {
+    std::string value = d_->model->S(path);
+    error = ERROR_OK;
+    return value;
+  } catch (...) {
+    error = caseFailure(__PRETTY_FUNCTION__);
+    return {};
+  }
+}
+
+namespace {
+
+// Changes one text of the model and writes the model back; the old text comes back when
+// the change is refused or cannot be stored, so memory and store keep agreeing.
+template <class Get, class Set>
+int changeText(Model* model, const char* text, Get get, Set set, const char* function) {
+  if (!model) return Case::ERROR_INVALID;
+  if (!text) return Case::ERROR_ARGUMENT;
+  const std::string previous = get(*model);
+  try {
+    set(*model, std::string(text));
+    PersistencyPostgres store;
+    const int stored = static_cast<int>(model->update(&store));
+    store.updateText(stored, model->tag(), model->description(), model->fullTag());
+    return Case::ERROR_OK;
+  } catch (...) {
+    try {
+      set(*model, previous);
+    } catch (...) {
+    }
+    return caseFailure(function);
+  }
+}
+
+}  // namespace
+
+int Case::setTag(const char* text) {
+  return changeText(
+      d_->model.get(), text, [](const Model& m) { return m.tag(); },
+      [](Model& m, const std::string& t) { m.setTag(t); }, __PRETTY_FUNCTION__);
+}
+
+int Case::setDescription(const char* text) {
+  return changeText(
+      d_->model.get(), text, [](const Model& m) { return m.description(); },
+      [](Model& m, const std::string& t) { m.setDescription(t); }, __PRETTY_FUNCTION__);
+}
+
+int Case::exportOds(const std::string& path) const {
+  if (!d_->model) return ERROR_INVALID;
+  try {
+    {
+      std::ifstream probe(path);
+      if (probe) ORVAN_API_LOG(1, "The " << path << " file exists and will be overwritten");
+    }
+    std::ofstream out(path, std::ios::out | std::ios::trunc);
+    if (!out) return ERROR_SERVER;
+    d_->model->printOds(out);
+    out.close();
+    return ERROR_OK;
+  } catch (...) {
+    return caseFailure(__PRETTY_FUNCTION__);
+  }
+}
+
+std::string Case::errorMessage(int code) {
+  switch (code) {
+    case ERROR_OK: return "success";
+    case ERROR_INVALID: return "case object is not in a valid state";
+    case ERROR_COMMUNICATION: return "communication problem";
+    case ERROR_ARGUMENT: return "supplied argument is not valid";
+    case ERROR_SERVER: return "server-side error while performing the operation";
+    default: return "unknown error";
+  }
+}
+
+}  // namespace Orvan::User

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "orvan/user/Handle.h"
+
+class Model;
+
+namespace Orvan::User {
+
+// A named notification object that the callback setters of a case accept. Nothing runs
+// asynchronously, so no case ever keeps or calls one.
+class CallBack {
+public:
+  explicit CallBack(std::string name);
+  // Writes "CallBack::~CallBack()" to standard output.
+  virtual ~CallBack();
+  // Writes "CallBack::run() <name>: <message>" to standard output.
+  virtual void run(const std::string& message);
+  const std::string& name() const { return name_; }
+
+private:
+  std::string name_;
+};
+
+struct CaseImplementation;
+
+// A stored case opened in memory: the whole model tree restored from the case database.
+// Offers synchronous calculation with the results written back, a verbose re-check,
+// reading of single variables, renaming and the spreadsheet export. No exception leaves
+// it: every operation gives a result code below (or fills its error argument) and writes
+// the message of a failure to standard error; the case stays usable. A case that could
+// not be restored is invalid for good and answers ERROR_INVALID. The case owns the model
+// it restored.
+class Case {
+public:
+  static constexpr int ERROR_OK = 0;
+  static constexpr int ERROR_INVALID = -81;        // no model; every asynchronous entry
+  static constexpr int ERROR_COMMUNICATION = -82;  // returned by no operation
+  static constexpr int ERROR_ARGUMENT = -83;       // a null text
+  static constexpr int ERROR_SERVER = -84;         // an error was caught
+
+  // Restores the case of a valid handle; an invalid handle gives an invalid case
+  // silently, a failed restore with its message on standard error.
+  explicit Case(const Handle& handle);
+  ~Case();
+  Case(const Case&) = delete;
+  Case& operator=(const Case&) = delete;
+
+  bool isValid() const;
+  Model* model();
+
+  // Test mode of calculateSync: the model dumped after writing back. Always 0.
+  int setTest();
+  // Check mode of calculateSync: a verbose recalculation after writing back. Always 0.
+  int setCheck();
+
+  // Dumps the model and recalculates it with the global verbosity raised by 10 (restored
+  // afterwards, also on failure); the store is not touched.
+  int check();
+  // Calculates the model, gathers its messages and writes the whole tree back. Errors
+  // recorded on the model by the calculation still give 0; only a thrown error gives -84.
+  int calculateSync();
+
+  // There is no asynchronous execution: these start nothing and give ERROR_INVALID.
+  int calculate();
+  int abort();
+  // Accepted and neither kept nor called.
+  void setCalculateRunningCallBack(CallBack* callBack);
+  void setCalculateFinishCallBack(CallBack* callBack);
+  void setIntermediateSensitivityResultsCallBack(CallBack* callBack);
+  void setSensitivityFinishCallBack(CallBack* callBack);
+  void setHomotopyRunningCallBack(CallBack* callBack);
+  void setHomotopyFinishCallBack(CallBack* callBack);
+
+  // The quantity at a variable path in SI units, or converted to a unit text; the integer
+  // and the string variable at a path. On failure 0, 0 or "" with -84 in error.
+  double get(const std::string& path, int& error);
+  double get(const std::string& path, const std::string& unit, int& error);
+  int getInteger(const std::string& path, int& error);
+  std::string getString(const std::string& path, int& error);
+
+  // Renames the model or changes its description and updates the store. A null text
+  // gives -83; a text the tag or description check refuses, or a failed update, gives
+  // -84, and the model keeps its old text.
+  int setTag(const char* text);
+  int setDescription(const char* text);
+
+  // The spreadsheet content of the model (one table of every stream of the tree) to the
+  // file at path, replaced when it exists; -84 when it cannot be opened.
+  int exportOds(const std::string& path) const;
+
+  static std::string errorMessage(int code);
+
+private:
+  std::unique_ptr<CaseImplementation> d_;
+};
+
+}  // namespace Orvan::User

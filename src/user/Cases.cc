@@ -1,0 +1,181 @@
+#include "user/Cases.h"
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "orvan/core/Model.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/PersistencyPostgres.h"
+#include "orvan/user/ApiFailure.h"
+#include "orvan/user/CaseDescriptor.h"
+#include "orvan/user/ErrorCode.h"
+#include "orvan/utility/ErrorJson.h"
+#include "orvan/utility/ErrorObjectFactory.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/value/Value.h"
+#include "user/ApiLog.h"
+
+using Orvan::Persistency::Defaults;
+using Orvan::User::Handle;
+
+namespace {
+
+Handle invalidHandle() { return Handle(-1, "invalid", "", "", "", 0, 0); }
+
+std::string printed(const Defaults& options) {
+  std::ostringstream out;
+  options.print_(out);
+  return out.str();
+}
+
+// A descriptor read from JSON; -92 with the message on standard error when the text does
+// not parse or has the wrong shape, before anything is created.
+bool readDescriptor(Orvan::User::CaseDescriptor& descriptor, const std::string& json,
+                    const char* function, int& error) {
+  try {
+    descriptor.set(json);
+    return true;
+  } catch (...) {
+    error = Orvan::User::apiFailure(function, Orvan::User::ERROR_ARGUMENT);
+    return false;
+  }
+}
+
+}  // namespace
+
+Handle createCase_(const std::string& type, const Defaults& options,
+                   const std::map<std::string, double>& quantities, int& error, bool drawings) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_API_LOG(1, "Instantiate flowsheet");
+    // A type published as not instantiable is a part of other models (the engine of a
+    // plant, a unit): refused before anything is built or stored.
+    if (!NodeFactory().typeDescriptor(type).instantiable)
+      throw ErrorRunTime(function, "type " + type + " is not instantiable as a case");
+    std::unique_ptr<Node> node(NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr));
+    Model* model = my_cast<Model*>(node.get(), function);
+
+    ORVAN_API_LOG(2, "Set user inputs");
+    for (const auto& [path, value] : quantities) model->Q(path).value_rw() = value;
+
+    ORVAN_API_LOG(2, "Set up inputs and cuts");
+    model->setup();
+    ORVAN_API_LOG(1, "Creation complete");
+    model->reportMessages();
+
+    ORVAN_API_LOG(1, "Saving to persistent storage");
+    PersistencyPostgres store;
+    const int id = static_cast<int>(model->insert(&store));
+    ORVAN_API_LOG(1, "Saved to persistent storage");
+
+    if (drawings) {
+      ORVAN_API_LOG(1, "Dumping all flowheet objects as tiny SVGs");
+      std::vector<std::string> names;
+      model->printSvgAll(".", true, true, id, names);
+    }
+    Handle handle(id, model->uuid(), model->type(), model->tag(), model->description(),
+                  model->created_at(), model->updated_at());
+    error = Orvan::User::ERROR_OK;
+    return handle;
+  } catch (...) {
+    error = Orvan::User::apiFailure(function, Orvan::User::ERROR_SERVER);
+    return invalidHandle();
+  }
+}
+
+namespace Orvan::User {
+
+Handle createCase(const std::string& type, const std::string& tag, const std::string& description,
+                  const std::map<std::string, std::string>& stringOptions,
+                  const std::map<std::string, int>& integerOptions, int& error) {
+  Defaults options(tag, description);
+  for (const auto& [name, value] : stringOptions) options(name, value);
+  for (const auto& [name, value] : integerOptions) options(name, value);
+  ORVAN_API_LOG(1, "Creating a new model " << type << ", " << printed(options));
+  return createCase_(type, options, {}, error, false);
+}
+
+Handle createCase(const std::string& json, int& error) {
+  CaseDescriptor descriptor("", "", "");
+  if (!readDescriptor(descriptor, json, __PRETTY_FUNCTION__, error)) return invalidHandle();
+  ORVAN_API_LOG(1, "Creating a new model " << printed(descriptor));
+  return createCase_(descriptor.type(), descriptor, descriptor.msq(), error, false);
+}
+
+Handle createCase(const std::string& type, const std::string& tag, const std::string& description,
+                  const std::string& options, int& error) {
+  CaseDescriptor descriptor(type, tag, description);
+  if (!readDescriptor(descriptor, options, __PRETTY_FUNCTION__, error)) return invalidHandle();
+  ORVAN_API_LOG(1, "Creating a new model " << printed(descriptor));
+  return createCase_(descriptor.type(), descriptor, descriptor.msq(), error, true);
+}
+
+Handle duplicate(Handle handle, const std::string& tag, const std::string& description,
+                 int& error) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    const int id = handle.id();
+    if (!handle.isValid())
+      throw ErrorRunTime(function, "the handle of case " + std::to_string(id) + " is not valid");
+    ORVAN_API_LOG(1, "Retrieving " << id << " from persistent storage database");
+    PersistencyPostgres store;
+    std::unique_ptr<Node> node(
+        NodeFactory().create(handle.type(), Defaults("", ""), static_cast<uint32_t>(id), &store,
+                             nullptr, nullptr));
+    Model* model = my_cast<Model*>(node.get(), function);
+    model->setTag(tag);
+    model->setDescription(description);
+    ORVAN_API_LOG(1, "Inserting new object into persistent storage database");
+    const int copy = static_cast<int>(model->insert(&store));
+    ORVAN_API_LOG(1, "Saved to persistent storage");
+    Handle result(copy, model->uuid(), model->type(), model->tag(), model->description(), 0, 0);
+    error = ERROR_OK;
+    return result;
+  } catch (...) {
+    error = apiFailure(function, ERROR_SERVER);
+    return invalidHandle();
+  }
+}
+
+int remove(Handle handle) {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    const int id = handle.id();
+    if (!handle.isValid())
+      throw ErrorRunTime(function, "the handle of case " + std::to_string(id) + " is not valid");
+    PersistencyPostgres store;
+    std::string uuid, tag, description, type;
+    int parent = -1, root = -1;
+    double created = 0, updated = 0;
+    store.retrieveObject(id, uuid, tag, description, type, parent, root, created, updated);
+    if (root != id)
+      throw ErrorRunTime(function, "object " + std::to_string(id) +
+                                       " is not a case but a part of case " +
+                                       std::to_string(root));
+    if (uuid != handle.toString())
+      throw ErrorRunTime(function, "case " + std::to_string(id) + " is no longer " +
+                                       handle.toString());
+    store.removeObject(id);
+    return ERROR_OK;
+  } catch (ErrorRunTime&) {
+    return apiFailure(function, ERROR_ARGUMENT);
+  } catch (...) {
+    return apiFailure(function, ERROR_SERVER);
+  }
+}
+
+int purge() {
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_API_LOG(1, "Clean up persistent storage database");
+    PersistencyPostgres store;
+    store.purgeAll();
+    return ERROR_OK;
+  } catch (...) {
+    return apiFailure(function, ERROR_SERVER);
+  }
+}
+
+}  // namespace Orvan::User

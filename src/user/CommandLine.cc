@@ -1,0 +1,205 @@
+#include "user/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "orvan/persistency/ConfigurationKey.h"
+#include "orvan/user/ApiFailure.h"
+#include "orvan/user/ErrorCode.h"
+#include "orvan/user/KernelInformation.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/IdFile.h"
+#include "startup/Kernel.h"
+#include "user/Case.h"
+#include "user/Cases.h"
+
+namespace Orvan::User {
+
+namespace {
+
+constexpr int usageCode = -1;
+constexpr int configurationCode = -200;
+
+const char* const usageLines[] = {
+    "Correct synthax command line parameters are:",
+    "  calculate id       : retrieve, calculate and update the object at id",
+    "  duplicate id ta de : retrieve the object at id and save it with tag ta and and "
+    "description de",
+    "  enumerators        : list supported enumerators",
+    "  homotopy id        : perform homotopy run of case id",
+    "  new ty ta de '{\"stringOptions\":{\"a\":\"b\",\"c\":\"d\",\"e\":\"f\"},"
+    "\"integerOptions\":{\"g\":1,\"h\":2}}'",
+    "                     : create a new object of type ty with tag ta and description de and "
+    "the supplied options",
+    "  purge              : clean up completely the persistent storage database",
+    "  remove id          : retrieve and remove the object at id",
+    "  sensitivity id     : perform sensitivity run of case id",
+    "  txt id             : retrieve the object at id and recursively print all Q, S and I to "
+    "id.txt file",
+    "  types              : list supported types",
+    "  xml id dir         : retrieve the object at id and recursively print all Q, S and I to "
+    "xml files in the directory dir",
+};
+
+// The commands this kernel runs, by the number of words after the program name, in the
+// order they are tried; a word selects the first command it begins with. The studies
+// ("homotopy", "sensitivity") and the exports "txt" and "xml" are not part of this
+// kernel yet: their words give the usage text.
+struct Command {
+  const char* literal;
+  int words;
+};
+constexpr Command commands[] = {
+    {"calculate", 1}, {"check", 1}, {"duplicate", 1}, {"new", 1}, {"purge", 1},
+    {"enumerators", 1}, {"types", 1},
+    {"calculate", 2}, {"check", 2}, {"duplicate", 2}, {"new", 2}, {"remove", 2},
+    {"duplicate", 3}, {"new", 3},
+    {"duplicate", 4}, {"new", 4},
+    {"new", 5},
+};
+
+const char* select(const std::string& word, int words) {
+  for (const Command& c : commands)
+    if (c.words == words && word.compare(0, std::strlen(c.literal), c.literal) == 0)
+      return c.literal;
+  return nullptr;
+}
+
+bool beginsWith(const std::string& word, const char* literal) {
+  return word.compare(0, std::strlen(literal), literal) == 0;
+}
+
+// Whether the configuration file that completes the database connection can be read;
+// its message on standard error when not.
+bool configurationReadable() {
+  try {
+    DatabaseHost probe;
+    return true;
+  } catch (Error&) {
+    std::cerr << "Can not open configuration file: [" << Key::path() << "]\n";
+    return false;
+  }
+}
+
+int openCaseAndCalculate(const std::string& word, int id) {
+  Case opened{Handle(id)};
+  if (beginsWith(word, "calculatetest")) opened.setTest();
+  if (beginsWith(word, "calculatecheck")) opened.setCheck();
+  const int result = opened.calculateSync();
+  // Written whatever the calculation gave; an invalid case writes nothing.
+  opened.exportOds("content.xml");
+  return result < 0 ? result : id;
+}
+
+int openCaseAndCheck(int id) {
+  Case opened{Handle(id)};
+  const int result = opened.check();
+  return result < 0 ? result : id;
+}
+
+}  // namespace
+
+std::optional<int> parseId(const std::string& word) {
+  const char* begin = word.data();
+  const char* end = begin + word.size();
+  // from_chars takes a minus sign only; one sign of either kind is allowed.
+  if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-') ++begin;
+  int value = 0;
+  const auto [last, error] = std::from_chars(begin, end, value);
+  if (error != std::errc() || last != end) return std::nullopt;
+  return value;
+}
+
+std::string usage(int argc, char** argv) {
+  std::string text = "Incorrect command line parameters:";
+  for (int i = 0; i < argc; ++i) {
+    text += ' ';
+    text += argv[i] ? argv[i] : "";
+  }
+  text += '\n';
+  for (const char* line : usageLines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+int runCommand(int argc, char** argv) {
+  const int words = argc - 1;
+  const std::string word = words >= 1 && argv[1] ? argv[1] : "";
+  const char* command = words >= 1 && words <= 5 ? select(word, words) : nullptr;
+  auto text = [&](int i, const std::string& fallback) {
+    return argc > i && argv[i] ? std::string(argv[i]) : fallback;
+  };
+  auto wrong = [&] {
+    std::cerr << usage(argc, argv);
+    return usageCode;
+  };
+  if (!command) return wrong();
+  const std::string name = command;
+
+  int error = ERROR_OK;
+  if (name == "types" || name == "enumerators") {
+    const std::string listing =
+        name == "types" ? jsonListTypes(error) : jsonListEnumerators(error);
+    ORVAN_ASSERT(error == ERROR_OK);
+    std::cout << listing << '\n';
+    return ERROR_OK;
+  }
+
+  // Every other command reads a case id (where it takes one) before it opens the database.
+  int id = 0;
+  if (name != "new" && name != "purge" && words >= 2) {
+    const std::optional<int> parsed = parseId(argv[2]);
+    if (!parsed) return wrong();
+    id = *parsed;
+  }
+  if (!configurationReadable()) return configurationCode;
+
+  if (name == "calculate") return openCaseAndCalculate(word, id);
+  if (name == "check") return openCaseAndCheck(id);
+  if (name == "duplicate") {
+    const Handle copy = duplicate(Handle(id), text(3, defaultType()), text(4, ""), error);
+    return error < 0 ? error : copy.id();
+  }
+  if (name == "new") {
+    const std::string type = text(2, defaultType());
+    const Handle created = createCase(type, text(3, type), text(4, ""), text(5, ""), error);
+    return error < 0 ? error : created.id();
+  }
+  if (name == "purge") return purge();
+  if (name == "remove") return remove(Handle(id));
+  return wrong();
+}
+
+int main(int argc, char** argv) {
+  int code = ERROR_SERVER;
+  try {
+    initializeKernel();
+    code = runCommand(argc, argv);
+  } catch (...) {
+    code = apiFailure(__PRETTY_FUNCTION__, ERROR_SERVER);
+  }
+  quitNow(code);
+}
+
+void quitNow(int code) {
+  try {
+    uninitializeKernel();
+  } catch (...) {
+    apiFailure(__PRETTY_FUNCTION__, ERROR_SERVER);
+  }
+  try {
+    setIdFile(code);
+  } catch (...) {
+    apiFailure(__PRETTY_FUNCTION__, ERROR_SERVER);
+  }
+  std::cout.flush();
+  std::cerr.flush();
+  std::exit(code < 0 ? code : 0);
+}
+
+}  // namespace Orvan::User

@@ -1,0 +1,18 @@
+#pragma once
+// The flowsheet module's type registry: makes the composite types of this module creatable by
+// name through NodeFactory, with their published descriptors and icons. The first instance in
+// the process registers, every later one only counts itself; registrations are never removed.
+#include <cstdint>
+
+class FactoryFlowsheets {
+public:
+  FactoryFlowsheets();
+  ~FactoryFlowsheets();
+  FactoryFlowsheets(const FactoryFlowsheets&) = delete;
+  FactoryFlowsheets& operator=(const FactoryFlowsheets&) = delete;
+
+  static std::int32_t instances() { return count_; }
+
+private:
+  static std::int32_t count_;
+};

@@ -1,0 +1,271 @@
+// The solution of a flowsheet: sequential passes with the torn streams converged by the
+// assignments, the simultaneous Newton solve, and the one-pass residual evaluation.
+#include <cmath>
+#include <sstream>
+
+#include "graph/FlowSheetPrivate.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/flowsheet/FlowSheet.h"
+#include "orvan/flowsheet/TaskGraph.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/ErrorSmartEnum.h"
+#include "orvan/utility/Log.h"
+#include "orvan/value/BaseActive.h"
+
+void FlowSheet::calculate(int level) {
+  if (supportsSimultaneous()) {
+    if (NITER.value == -1) {
+      ORVAN_LOG(1, "Starting sequential pre-computation");
+      go(Calculatable::sequential, level);
+      ORVAN_LOG(1, "Switch to simultaneous computation");
+    }
+    go(Calculatable::simultaneous, level);
+  } else {
+    go(Calculatable::sequential, level);
+  }
+}
+
+void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
+  static const char* const function = "virtual void FlowSheet::go(Calculatable::SolutionMode, int)";
+  try {
+    ORVAN_LOG(3, "Entered with solutionMode = " << static_cast<int>(mode) << " level = " << level);
+    if (children().size() <= 2) {
+      setError("flowsheet contains no unis, bypassing");
+      return;
+    }
+    if (mode == Calculatable::automatic)
+      mode = supportsSimultaneous() ? Calculatable::simultaneous : Calculatable::sequential;
+    if (!d_->taskGraph_->scheduled())
+      d_->taskGraph_->doSchedule(level, 1, dynamic_cast<Node*>(root()));
+    setup_of();
+    my_cast<Model*>(&at("sink"), function)->setPristine();
+    const int limit = std::max(sequential(), d_->minSequential_);
+    const bool nested = root() != static_cast<Persistent*>(static_cast<Node*>(this));
+    if (nested) d_->copyInlets();
+    switch (mode) {
+      case Calculatable::simultaneous:
+        simultaneous_(level);
+        break;
+      case Calculatable::onePass:
+        ORVAN_LOG(4, "Calculating one pass with level = " << level);
+        pre(Calculatable::onePass, level);
+        d_->taskGraph_->singlePass(Calculatable::onePass, level);
+        post(Calculatable::onePass, level);
+        break;
+      case Calculatable::sequential:
+        sequentialLoop_(limit, level);
+        break;
+      default:
+        throw ErrorSmartEnum(function, "Solution mode", std::to_string(static_cast<int>(mode)));
+    }
+    if (nested) d_->copyOutlets();
+    setCalculated();
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void FlowSheet::simultaneous_(int level) {
+  static const char* const function = "virtual void FlowSheet::go(Calculatable::SolutionMode, int)";
+  if (!supportsSimultaneous()) throw ErrorRunTime(function, "Simultaneous mode not supported");
+  ORVAN_LOG(4, "Calculating simultaneously flowsheet with level = " << level);
+  SolverNleRecipesAutomatic& solver = d_->solver_;
+  solver.setVerbosity(1);
+  solver.resize(static_cast<int>(size()));
+  init(solver.x_);
+  solver.setMaximumIterations(maximumIterations());
+  solver.setTolerances(0, 0, 1e-11, 0);
+  const int code = size() > 0 ? solver.solve() : 0;
+  if (code < 0) setWarning(solver.message(code));
+  if (code > 0) setError(solver.message(code));
+  if (size() > 0 && solver.nonConverged()) setError("simultaneous convergence failure;");
+  NITER = size() > 0 ? solver.iterations_ : 0;
+}
+
+void FlowSheet::sequentialLoop_(int limit, int level) {
+  ORVAN_LOG(4, "Calculating sequentially flowsheet with maximum iterations = " << limit
+                                                                              << " level = " << level);
+  int iter = 0;
+  int c = 0;
+  while (iter < limit) {
+    resetErrors();
+    pre(Calculatable::sequential, level);
+    d_->taskGraph_->singlePass(Calculatable::sequential, level);
+    post(Calculatable::sequential, level);
+    auto it = ass_.begin();
+    makeSequentialAssembly(it);
+    if (iter <= 9 || cutMethod_ == Orvan::Utility::CutsSolution::direct)
+      directstep();
+    else
+      wegsteinstep();
+    const double previous = seqErr.toDouble();
+    seqErr = Value(deltaseq());
+    ORVAN_LOG(1, std::string(level + 1 > 0 ? static_cast<std::size_t>(level + 1) : 0, '=')
+                     << " Iter = " << iter << " Error = " << seqErr.toDouble());
+    if (seqErr.toDouble() < seqTol.toDouble()) break;
+    if (std::fabs(seqErr.toDouble() / previous) > 0.99) {
+      if (++c == 11) break;
+    } else {
+      c = 0;
+    }
+    if (std::isnan(seqErr.toDouble())) break;
+    ++iter;
+  }
+  NITER = iter;
+  if (NITER.value >= limit) setError("flowsheet sequential convergence failure: maximum iterations reached;");
+  if (c == 11) setError("flowsheet sequential convergence failure: non decreasing residues;");
+  if (std::isnan(seqErr.toDouble())) setError("flowsheet sequential convergence failure: NaN residue;");
+}
+
+void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {
+  static const char* const function =
+      "void FlowSheet::makeSequentialAssembly(std::__cxx11::list<Assignment*>::iterator&)";
+  try {
+    ORVAN_LOG(3, "Entered with " << id() << " and " << cuts_.size() << " cuts.");
+    int index = 0;
+    for (auto& [torn, cut] : cuts_) {
+      Stream* in = cut->in();
+      Stream* out = cut->out();
+      ORVAN_LOG(4, "Processing cut (" << in->tag() << ", " << out->tag() << ")");
+      if (in->representation() != out->representation())
+        throw ErrorRunTime(function, "cut.second->in()->representation() == cut.second->out()->representation()");
+      auto* inProps = dynamic_cast<Phase::MassMolarProperties*>(in->Tphase);
+      auto* outProps = dynamic_cast<Phase::MassMolarProperties*>(out->Tphase);
+      if (inProps != nullptr && outProps == nullptr)
+        throw ErrorRunTime(function, "out_Tphase_MNP != nullptr");
+      if (inProps == nullptr && outProps != nullptr)
+        throw ErrorRunTime(function, "out_Tphase_MNP == nullptr");
+      makeAssignment(it, in->P, out->P, "Pressure for stream " + in->tag(), "cut.second->out()->P",
+                     index, Orvan::Utility::ScalingMode::log, 1.0, p0, One);
+      if (inProps != nullptr)
+        makeAssignment(it, inProps->H, outProps->H, "Enthalpy for stream " + in->fullTag(),
+                       "out_Tphase_MNP->H", index, Orvan::Utility::ScalingMode::noscaling, 1.0, 10.0,
+                       Value(1e-5));
+      ComponentListInterface& list = componentList(function);
+      for (int j = 0; j < NCOMPONENTS; ++j)
+        makeAssignment(it, in->Tphase->flow(j), out->Tphase->flow(j),
+                       "Flow for component " + list.name(j) + " in stream " + in->fullTag(),
+                       "cut.second->out()->Tphase->flow(i)", j,
+                       Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, One);
+      ++index;
+    }
+    makeUserEquations(it);
+    const std::size_t n = ass_.size();
+    if (enableAssignment.size() == n) {
+      for (std::size_t k = 0; k < n; ++k)
+        ORVAN_LOG(4, "enableAssignment[" << k << "] = " << enableAssignment.value[k]);
+    } else {
+      ORVAN_LOG(4, "Initializing enableAssignment vector with enableAssignment.size = "
+                       << enableAssignment.size() << " and ass_.size = " << n);
+      while (enableAssignment.size() < n) enableAssignment.value.push_back(1);
+    }
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void FlowSheet::setup_of() {
+  static const char* const function = "virtual void FlowSheet::setup_of()";
+  try {
+    ORVAN_LOG(3, "Entered for " << tag());
+    if (setupDone_) return;
+    auto it = ass_.end();
+    makeSequentialAssembly(it);
+    ORVAN_LOG(3, "Gather unknowns and residuals based on Assignments");
+    std::size_t i = 0;
+    for (Assignment* a : ass_) ObjectiveNleAd::addUnknown(a->LHSP, *scalers_[i++], a->tag);
+    d_->nEquations_ = static_cast<int>(ass_.size());
+    ORVAN_LOG(3, "Pick up objective functions in blocks and feed streams");
+    d_->nObjectives_ = 0;
+    const bool topLevel = root() == static_cast<Persistent*>(static_cast<Node*>(this));
+    for (Node& child : children()) {
+      ORVAN_LOG(4, "Examining object " << child.tag());
+      if (auto* stream = dynamic_cast<Stream*>(&child)) {
+        if (stream->fromTAG.value != "source") continue;
+        ObjectiveNleAd* o = stream->objectiveFunction();
+        if (o == nullptr) continue;
+        if (topLevel) {
+          ORVAN_LOG(4, "not inside flowsheet-in-flowsheet, hence include Flash of");
+        } else if (!stream->cutsource.value.empty()) {
+          ORVAN_LOG(4, "inside flowsheet-in-flowsheet but cut stream, hence include Flash of");
+        } else {
+          continue;
+        }
+        ORVAN_LOG(4, "stream " << child.tag() << " has " << o->size() << " unknowns");
+        d_->include(o);
+        continue;
+      }
+      auto* model = dynamic_cast<Model*>(&child);
+      if (model == nullptr) continue;
+      ObjectiveNleAd* o = model->objectiveFunction();
+      if (o == nullptr) continue;
+      if (auto* vertexSystem = dynamic_cast<ObjectiveNleAdVertex*>(o)) vertexSystem->setup_of();
+      ORVAN_LOG(4, child.type() << " " << child.tag() << " has " << o->size() << " unknowns");
+      d_->include(o);
+    }
+    ORVAN_LOG(3, "Pick up my own objective function if present");
+    if (ownObjective_ != nullptr) d_->include(ownObjective_);
+    d_->nEquations_ = static_cast<int>(ass_.size());
+    ORVAN_LOG(4, "Finished with " << d_->nEquations_ << " equations and " << d_->nObjectives_
+                                 << " objective functions");
+    setupDone_ = true;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+int FlowSheet::calculateResidualsLocal() {
+  static const char* const function = "virtual int FlowSheet::calculateResidualsLocal()";
+  try {
+    ORVAN_LOG(3, "Entered for " << tag() << " with " << size() << " unknowns.");
+    resetErrors();
+    ORVAN_LOG(3, "Calculating local residuals for flowsheet with level = " << 0);
+    FlowSheet::go(Calculatable::onePass, 0);
+    auto it = ass_.begin();
+    makeSequentialAssembly(it);
+    ORVAN_LOG(3, "Equations based on Assignments");
+    std::size_t k = 0;
+    for (Assignment* a : ass_) {
+      Value& r = residuals[k];
+      r = (*a->LHSP - a->RHS) * a->scale;
+      if (BaseActive::context() > 0 && r.value().dernorm() < 4.440892098500626e-16) {
+        setWarning("degenerate equation " + a->tag);
+        r = r + Value(a->LHSP->value().adval(), r.unit());
+      }
+      if (logs(4)) {
+        ORVAN_LOG(4, "*assignment->LHSP = " << a->LHSP->value().printFull()
+                                            << " assignment->RHS = " << a->RHS.value().printFull());
+        ORVAN_LOG(4, "Equation " << k << " " << a->tag << " = " << r.value().printFull());
+      }
+      ++k;
+    }
+    ORVAN_LOG(3, "Equations based on objective functions");
+    for (ObjectiveNleAd* o : d_->objectives_) {
+      ORVAN_LOG(4, "About to process objective function " << o->tagof() << " with " << o->size()
+                                                          << " unknowns starting at " << k);
+      if (o->size() > 0) o->calculateResiduals(residuals, static_cast<uint32_t>(k));
+      ORVAN_LOG(4, "Processed objective function " << o->tagof());
+      for (unsigned i = 0; i < o->size(); ++i)
+        ORVAN_LOG(4, "residuals[" << k + i << "] = " << residuals[k + i].value().printFull());
+      k += o->size();
+    }
+    ORVAN_LOG(4, "Done for " << fullTag());
+    return static_cast<int>(k);
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+bool FlowSheet::isAssignmentActive(std::list<Assignment*>::iterator& it) const {
+  int position = 0;
+  for (auto i = ass_.begin(); i != ass_.end(); ++i, ++position)
+    if (i == it) return enableAssignment.at(position) == 1;
+  return false;
+}

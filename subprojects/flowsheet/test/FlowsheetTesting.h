@@ -1,0 +1,112 @@
+#pragma once
+// A concrete flowsheet for the tests ("TestSheet": nothing but what the test adds, with an
+// optional user equation x := g(x) on its own variable "x"), the kernel's components, and a
+// fixture that runs every test in a fresh temporary working directory, since scheduling
+// writes its drawings into the working directory.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../../units/test/RoutingTestStreams.h"
+#include "orvan/flowsheet/FlowSheet.h"
+#include "orvan/persistency/Defaults.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Quantity.h"
+
+class TestSheet : public FlowSheet {
+public:
+  static constexpr std::string_view typeName = "TestSheet";
+  static const std::string type_;
+
+  TestSheet(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+            Persistent* parent, Persistent* root)
+      : Model(defaults, id, store, parent, root),
+        VertexBase(defaults, id, store, parent, root),
+        FlowSheet(defaults, id, store, parent, root),
+        x("x", "Unknown of the user equation", 0.0, "", nullptr),
+        y("y", "Right-hand side of the user equation", 0.0, "", nullptr) {
+    addVariable(x);
+    addVariable(y);
+  }
+
+  void pre(Calculatable::SolutionMode, int) override {}
+  void post(Calculatable::SolutionMode, int) override {
+    if (g) y = Value(g(x.toDouble()));
+  }
+  void makeUserEquations(std::list<Assignment*>::iterator& it) override {
+    if (g)
+      makeAssignment(it, x, y, "x", "x[i] + y[i]", 3, Orvan::Utility::ScalingMode::noscaling, 0.0,
+                     10.0, One);
+  }
+  int sequential() override { return sequentialOverride > 0 ? sequentialOverride : FlowSheet::sequential(); }
+  bool supportsSimultaneous() override { return simultaneous; }
+  const std::string& type() const override { return type_; }
+
+  Quantity x;
+  Quantity y;
+  // The user equation's g; none by default.
+  std::function<double(double)> g;
+  int sequentialOverride = 0;
+  bool simultaneous = true;
+};
+
+inline const std::string TestSheet::type_{TestSheet::typeName};
+
+namespace testflowsheet {
+
+inline void registerTestSheet() {
+  if (!NodeFactory::registered("TestSheet"))
+    NodeFactory::registerType<TestSheet>("TestSheet", "Flowsheet of the tests", "flowsheet", false,
+                                         {}, {}, {});
+}
+
+inline std::unique_ptr<TestSheet> newSheet(const std::string& tag = "FS") {
+  registerTestSheet();
+  Node* node = NodeFactory().create("TestSheet", Orvan::Persistency::Defaults(tag, "test flowsheet"),
+                                    0, nullptr, nullptr, nullptr);
+  return std::unique_ptr<TestSheet>(dynamic_cast<TestSheet*>(node));
+}
+
+inline Orvan::Persistency::Defaults unit(const std::string& tag) {
+  return Orvan::Persistency::Defaults(tag, tag + " unit");
+}
+
+inline Orvan::Persistency::Defaults separator(const std::string& tag, int outlets = 2) {
+  return Orvan::Persistency::Defaults(tag, tag + " unit")("nOutlets", outlets);
+}
+
+inline Orvan::Persistency::Defaults stream(const std::string& tag, const std::string& description = "") {
+  return Orvan::Persistency::Defaults(tag, description.empty() ? tag + " stream" : description);
+}
+
+// Components of the kernel and a private working directory per test.
+class WithSheet : public testing::Test {
+protected:
+  void SetUp() override {
+    testrouting::setKernelComponents();
+    registerTestSheet();
+    previous_ = std::filesystem::current_path();
+    char pattern[] = "/tmp/orvan-flowsheet-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+    components.clear();
+  }
+  bool exists(const std::string& file) const { return std::filesystem::exists(dir_ / file); }
+
+  std::filesystem::path previous_;
+  std::filesystem::path dir_;
+};
+
+}  // namespace testflowsheet

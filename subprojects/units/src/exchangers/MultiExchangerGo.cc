@@ -1,0 +1,432 @@
+// MultiExchanger: the calculation (go, the equation system, the reaction steps, the energy
+// balance).
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "../reactions/ReactionLog.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/NumericFunctions.h"
+#include "orvan/core/Vector.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/units/MultiExchanger.h"
+#include "orvan/units/MultiReactionElectrochemical.h"
+#include "orvan/units/Reaction.h"
+#include "orvan/units/ReactionEquilibrium.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorBrowsing.h"
+#include "orvan/utility/ErrorConnectivity.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Log.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::MassBalanceMode;
+using Orvan::Utility::ScalingMode;
+using reactionlog::printed;
+
+namespace {
+
+// Writes a residual whatever unit the position held before (the solid balance is in W in
+// mode "UA" and in K in mode "Ts").
+void put(std::vector<Value>& residuals, std::size_t k, const Value& value) {
+  residuals[k].forceUnit(value.unit());
+  residuals[k] = value;
+}
+
+Phase::MassMolarProperties& totalOf(Stream* s, const char* function) {
+  return *my_cast<Phase::MassMolarProperties*>(s->Tphase, function);
+}
+
+}  // namespace
+
+void MultiExchanger::requireCouples_(const char* function) const {
+  auto count = [](const std::vector<EdgeBase*>& edges) {
+    return static_cast<int>(std::count_if(edges.begin(), edges.end(),
+                                          [](EdgeBase* e) { return e != nullptr; }));
+  };
+  const int n = nStreams.value;
+  auto fail = [&](const std::string& check) {
+    throw ErrorConnectivity(function, tag(),
+                            "check failed: " + check + " (nStreams = " + std::to_string(n) +
+                                ", inlets = " + std::to_string(count(inlets)) +
+                                ", outlets = " + std::to_string(count(outlets)) + ")");
+  };
+  if (!(n > 1))
+    throw ErrorRunTime(function, "check failed: nStreams.value() > 1 (nStreams = " +
+                                     std::to_string(n) + " in " + tag() + ")");
+  if (inlets.size() != static_cast<std::size_t>(n))
+    fail("equal_unsigned_signed(inlets_.size(), nStreams.value())");
+  if (outlets.size() != static_cast<std::size_t>(n))
+    fail("equal_unsigned_signed(outlets_.size(), nStreams.value())");
+  if (n != nIn.value || count(inlets) != n) fail("nStreams.value() == nIn.value()");
+  if (n != nOut.value || count(outlets) != n) fail("nStreams.value() == nOut.value()");
+}
+
+void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
+  const char* function = "virtual void MultiExchanger::go(Calculatable::SolutionMode, int)";
+  try {
+    resetErrors();
+    ORVAN_LOG(3, "Entered for " << fullTag());
+    requireCouples_(function);
+    // Refused here, before any stream changes: inside the solve an evaluation's error only
+    // fails the step.
+    if (option.value != "UA" && option.value != "Ts")
+      throw ErrorBrowsing(function, tag(), option.description(), option.value);
+    ORVAN_LOG(4, "nStreams = " << nStreams.value << " inlets = " << nIn.value
+                               << " outlets = " << nOut.value);
+    if (inletStreams_.size() != inlets.size()) setup();
+    const auto n = static_cast<std::size_t>(nStreams.value);
+    for (std::size_t i = 0; i < n; ++i) {
+      Stream* pi = inletStreams_[i];
+      Stream* po = outletStreams_[i];
+      Phase::MassMolarProperties& in = totalOf(pi, function);
+      if (pi->T > maxT) maxT = pi->T;
+      if (pi->T < minT) minT = pi->T;
+      deltaPMax[i] = pi->P;
+      *po->Tphase = *pi->Tphase;
+      pressureDrop(this, pressureOption[i].value, deltaP[i], deltaPMax[i], beta, pi->P, P[i],
+                   flowcoefficient[i], in.vdot, function);
+      hfluxin[i] = in.mdot * in.h;
+    }
+    ORVAN_LOG(4, "maxT = " << printed(maxT) << " minT = " << printed(minT));
+    const bool pristine = isPristine();
+    if (pristine) {
+      setup();
+      simultaneousReactions_ = needsSimultaneousReactions_();
+    }
+    if (mode == Calculatable::sequential && pristine) {
+      for (std::size_t r = 0; r < reactions.size(); ++r) {
+        ReactionEquilibrium* eq = reactionEquilibriums[r];
+        if (eq == nullptr) continue;
+        Reaction& reaction = *reactions[r];
+        const int k = reaction.keycomp.value;
+        // An unbound reaction (side not set, reported by setup) or one without a reacting
+        // key has no estimate; its rate starts from its stored value.
+        if (reaction.boundPhase() == nullptr || k < 0 || k >= NCOMPONENTS ||
+            reaction.coeff[static_cast<std::size_t>(k)].toDouble() == 0.0)
+          continue;
+        if (reaction.z.toDouble() == 0.0) reaction.z = Value(0.001);
+        reaction.conv =
+            -reaction.outflow(k) * reaction.z / reaction.coeff[static_cast<std::size_t>(k)];
+        ORVAN_LOG(4, "reactions[i]->z = " << printed(reaction.z)
+                                         << " reactions[i]->conv = " << printed(reaction.conv));
+      }
+      if (option.value == "Ts")
+        Ts = TsSet;
+      else
+        Ts = maxT + Value(50.0, "K");
+    }
+    if (!simultaneousReactions_) computeReactionConversions_();
+    setup_of();
+    scaler(0).setup(ScalingMode::linear, std::min(maxT.toDouble() - 1.0, minT.toDouble()),
+                    std::max(maxT.toDouble(), minT.toDouble() + 1.0), 1.0, 10.0);
+    solver_.resize(static_cast<int>(size()));
+    if (mode == Calculatable::automatic || mode == Calculatable::sequential) {
+      for (std::size_t i = 0; i < n; ++i) {
+        Stream* pi = inletStreams_[i];
+        Stream* po = outletStreams_[i];
+        po->P = P[i];
+        ORVAN_LOG(4, "P[" << i << "] = " << printed(P[i]));
+        po->T = pi->T;
+        po->setFlash(FlashMode::PT);
+        po->estimate(P[i], pi->T);
+        if (option.value == "Ts") outletApproach[i] = po->T - Ts;
+      }
+      init(solver_.x_);
+      solver_.setVerbosity(0);
+      const int code = solver_.solve();
+      if (code < 0) setWarning(solver_.message(code));
+      if (code > 0) setError(solver_.message(code));
+      if (solver_.nonConverged()) setError("MTD convergence failure;");
+      NITER_Exchanger = solver_.iterations_;
+    } else {
+      if (residuals.size() < size()) residuals.resize(size());
+      calculateResidualsLocal();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      Stream* po = outletStreams_[i];
+      T[i] = po->T;
+      po->calculateX(MassBalanceMode::N);
+    }
+    if (!simultaneousReactions_) computeReactionEquilibria_();
+    apparentDuty = Value(0.0, "W");
+    ORVAN_LOG(4, "Ts = " << printed(Ts));
+    if (option.value != "Ts") TsSet = Ts;
+    for (std::size_t i = 0; i < n; ++i) {
+      Stream* pi = inletStreams_[i];
+      Stream* po = outletStreams_[i];
+      const Phase::MassMolarProperties& in = totalOf(pi, function);
+      const Phase::MassMolarProperties& out = totalOf(po, function);
+      apparentDuty += out.h * out.mdot - in.h * in.mdot;
+      ORVAN_LOG(4, "T[" << i << "] = " << printed(T[i]));
+      deltaT[i] = po->T - pi->T;
+    }
+    setCalculated();
+    (void)level;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void MultiExchanger::setup_of() {
+  const char* function = "virtual void MultiExchanger::setup_of()";
+  try {
+    ORVAN_LOG(3, " Entered for " << tag());
+    if (setupDone_) return;
+    requireCouples_(function);
+    if (outletStreams_.size() != static_cast<std::size_t>(nStreams.value)) setup();
+    addUnknown(&Ts, Scaler(ScalingMode::log, 0.1, Tmax.toDouble(), 1.0, 10.0), "Ts");
+    unsigned pos = 1;
+    for (std::size_t i = 0; i < outletStreams_.size(); ++i) {
+      Stream* po = outletStreams_[i];
+      ObjectiveNleAd* system = po->objectiveFunction();
+      if (system == nullptr)
+        throw ErrorRunTime(function, "outlet " + po->fullTag() + " has no flash system");
+      ORVAN_LOG(4, "stream " << po->fullTag() << " has " << system->size()
+                             << " unknowns; set at position " << pos);
+      addObjectiveFunction(*system);
+      changeUnknown(pos, &outletApproach[i], Scaler(ScalingMode::linear, 0.0, -50.0, 1.0, 10.0),
+                    "outletApproach[" + std::to_string(i) + "]");
+      pos += system->size();
+    }
+    if (nreactionEquilibriums.value > 0)
+      for (std::size_t r = 0; r < reactionEquilibriums.size(); ++r) {
+        ReactionEquilibrium* eq = reactionEquilibriums[r];
+        if (eq == nullptr) continue;
+        eq->option = std::string("conv");
+        eq->suppressBoundWarning = true;
+        addUnknown(&eq->conv, Scaler(ScalingMode::linear, -0.001, 0.001, 1.0, 10.0),
+                   "reaction[" + std::to_string(r) + "].conv");
+        ORVAN_LOG(4, "Set variable to " << eq->fullTag() << ".conv");
+      }
+    for (std::size_t j = 0; j < multiReactions.size(); ++j) {
+      MultiReactionElectrochemical* s = stack_(j);
+      if (s == nullptr || setValueOption_(*s).empty()) continue;
+      addUnknown(&s->z, Scaler(ScalingMode::rational, 0.0, 1.0, 1.0, 10.0),
+                 "multiReaction[" + std::to_string(j) + "].z");
+      ORVAN_LOG(4, "Set variable to " << s->fullTag() << ".z");
+    }
+    setupDone_ = true;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+int MultiExchanger::calculateResidualsLocal() {
+  const char* function = "virtual int MultiExchanger::calculateResidualsLocal()";
+  try {
+    ORVAN_LOG(3, "Entered for " << fullTag());
+    const auto n = static_cast<std::size_t>(nStreams.value);
+    for (std::size_t i = 0; i < n; ++i) {
+      Stream* pi = inletStreams_[i];
+      Stream* po = outletStreams_[i];
+      inletApproach[i] = pi->T - Ts;
+      po->T = outletApproach[i] + Ts;
+      po->objectiveFunction()->setx(0, po->T);
+      ORVAN_LOG(4, "inletApproach[" << i << "] = " << printed(inletApproach[i])
+                                    << " outletApproach[" << i
+                                    << "] = " << printed(outletApproach[i])
+                                    << " Ts = " << printed(Ts));
+    }
+    if (simultaneousReactions_) computeReactionConversions_();
+    const bool modeTs = option.value == "Ts";
+    Value r0(0.0, "W");
+    if (modeTs)
+      netDuty = Value(0.0, "W");
+    else if (option.value != "UA")
+      throw ErrorBrowsing(function, tag(), option.description(), option.value);
+    totDuty = Value(0.0, "W");
+    std::size_t k = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      Stream* pi = inletStreams_[i];
+      Stream* po = outletStreams_[i];
+      ORVAN_LOG(4, "pi = " << pi->tag() << " po = " << po->tag());
+      ORVAN_LOG(4, "pi->T = " << printed(pi->T) << " po->T = " << printed(po->T));
+      calculateAverage(MTDoption.value, inletApproach[i], outletApproach[i], MTD[i]);
+      duty[i] = U[i] * A * MTD[i] + Qoffset[i];
+      totDuty += duty[i];
+      Value Qr(0.0, "W");
+      if (i < 2)
+        for (std::size_t j = 0; j < multiReactions.size(); ++j) {
+          ORVAN_LOG(4, "Now computing Reaction heat for multiphase Reaction " << j);
+          const MultiReaction<2>& r = *multiReactions[j];
+          if (i >= r.phases.size()) continue;
+          for (int c = 0; c < NCOMPONENTS; ++c) {
+            Qr -= r.phases[i].ndotcomps[static_cast<std::size_t>(c)] * components[c]->hv(Ts, po->P);
+            ORVAN_LOG(4, "after MultiReaction " << j << " component " << c
+                                                << " Qr = " << printed(Qr));
+          }
+        }
+      for (std::size_t r = 0; r < reactions.size(); ++r) {
+        if (reactionSides[r].value != static_cast<int>(i)) continue;
+        ORVAN_LOG(4, "Now computing Reaction heat for Reaction " << r);
+        const Reaction& reaction = *reactions[r];
+        for (int c = 0; c < NCOMPONENTS; ++c) {
+          Qr -= (reaction.conv * reaction.coeff[static_cast<std::size_t>(c)]) *
+                components[c]->hv(Ts, po->P);
+          ORVAN_LOG(4, "after Reaction " << r << " component " << c << " Qr = " << printed(Qr));
+        }
+      }
+      if (modeTs)
+        netDuty += duty[i] + Qr;
+      else
+        r0 += duty[i] + Qr;
+      Phase::MassMolarProperties& M = totalOf(po, function);
+      if (M.ndot.toDouble() == 0.0) {
+        // Nothing flows: the enthalpy balance gives no molar enthalpy; the outlet keeps the
+        // inlet's instead of an infinity.
+        M.H = totalOf(pi, function).H;
+        const std::string warning =
+            "no flow through couple " + std::to_string(i + 1) + ", outlet takes inlet enthalpy";
+        if (std::find(warnings.value.begin(), warnings.value.end(), warning) ==
+            warnings.value.end())
+          setWarning(warning);
+      } else {
+        M.H = (hfluxin[i] - duty[i] - Qr) / M.ndot;
+      }
+      ORVAN_LOG(4, "hfluxin[" << i << "] = " << printed(hfluxin[i]) << " duty[" << i
+                              << "] = " << printed(duty[i]) << " Qr = " << printed(Qr)
+                              << " (*po)->Tphase->ndot = " << printed(M.ndot));
+      po->P = P[i];
+      po->setFlash(FlashMode::PH);
+      ObjectiveNleAd* system = po->objectiveFunction();
+      system->calculateResiduals(residuals, static_cast<uint32_t>(k));
+      k += system->size();
+      ORVAN_LOG(4, "MTD[" << i << "] = " << printed(MTD[i]) << " Qr = " << printed(Qr)
+                          << " duty[" << i << "] = " << printed(duty[i]));
+    }
+    if (simultaneousReactions_) {
+      computeReactionEquilibria_();
+      for (ReactionEquilibrium* eq : reactionEquilibriums)
+        if (eq) eq->calculateResidual(residuals[k++]);
+      for (std::size_t j = 0; j < multiReactions.size(); ++j) {
+        const MultiReactionElectrochemical* s = stack_(j);
+        if (s == nullptr) continue;
+        const std::string o = setValueOption_(*s);
+        if (o == "V")
+          put(residuals, k++, (s->Vset - s->V) / Value(1.0, "V"));
+        else if (o == "I")
+          put(residuals, k++, (s->Iset - s->I) / Value(1.0, "A"));
+        else if (o == "J")
+          put(residuals, k++, (s->Jset - s->J) / Value(1.0, "A/m2"));
+      }
+    }
+    if (modeTs) {
+      put(residuals, 0, TsSet - Ts);
+    } else {
+      r0 -= netDuty;
+    }
+    for (std::size_t j = 0; j < multiReactions.size(); ++j) {
+      const MultiReactionElectrochemical* s = stack_(j);
+      if (s == nullptr) continue;
+      const Value power = s->Power * s->action;
+      if (modeTs)
+        netDuty += power;
+      else
+        r0 -= power;
+      ORVAN_LOG(4, "power[" << j << "] = " << printed(s->Power));
+    }
+    if (!modeTs) put(residuals, 0, r0);
+    return static_cast<int>(k);
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void MultiExchanger::computeReactionConversions_() {
+  const char* function = "void MultiExchanger::computeReactionConversions_()";
+  try {
+    const auto n = static_cast<std::size_t>(nStreams.value);
+    for (std::size_t i = 0; i < n; ++i) *outletStreams_[i]->Tphase = *inletStreams_[i]->Tphase;
+    auto single = [this] {
+      for (std::size_t r = 0; r < reactions.size(); ++r) {
+        ORVAN_LOG(4, "Now computing Reaction " << r);
+        reactions[r]->calculate(0);
+      }
+    };
+    if (reactionOrder.value == "reactionsfirst") single();
+    for (std::size_t j = 0; j < multiReactions.size(); ++j) {
+      ORVAN_LOG(4, "Now computing multiphase Reaction " << j);
+      MultiReaction<2>& r = *multiReactions[j];
+      r.calculate(0);
+      // The reaction's changes, not the phases it reads: outp[c] is this very outlet.
+      for (int c = 0; c < r.nPhases.value && c < static_cast<int>(r.phases.size()); ++c)
+        *outletStreams_[static_cast<std::size_t>(c)]->Tphase += r.phases[static_cast<std::size_t>(c)];
+    }
+    if (reactionOrder.value == "multireactionfirst") single();
+    Value mIn(0.0, "kg/s");
+    Value mOut(0.0, "kg/s");
+    for (std::size_t i = 0; i < n; ++i) {
+      outletStreams_[i]->Tphase->calculateX(MassBalanceMode::N);
+      mIn += inletStreams_[i]->Tphase->mdot;
+      mOut += outletStreams_[i]->Tphase->mdot;
+    }
+    const double difference = std::fabs(mIn.toDouble() - mOut.toDouble());
+    const double scale = std::fabs(mIn.toDouble() + mOut.toDouble()) + 0.1 / 3600.0;
+    if (difference > scale / 1000.0)
+      setError("unbalanced reactions");
+    else if (difference > scale / 100000.0)
+      setWarning("unbalanced reactions");
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void MultiExchanger::computeReactionEquilibria_() {
+  const char* function = "void MultiExchanger::computeReactionEquilibria_()";
+  try {
+    ORVAN_LOG(3, "Entered for " << fullTag());
+    for (std::size_t r = 0; r < reactionEquilibriums.size(); ++r) {
+      ReactionEquilibrium* eq = reactionEquilibriums[r];
+      const int side = reactionSides[r].value;
+      if (eq == nullptr || side < 0) continue;
+      Stream* o = outletStreams_[static_cast<std::size_t>(side)];
+      eq->Tact = o->Temperature();
+      eq->P = o->Pressure();
+      eq->calculateEquilibrium(o->X(Orvan::Utility::PhaseIndex::vapor));
+    }
+    const Value bar(100000.0, "Pa");
+    for (std::size_t j = 0; j < multiReactions.size(); ++j) {
+      ORVAN_LOG(4, "Now computing multiphase Reaction " << j);
+      MultiReactionElectrochemical* s = stack_(j);
+      if (s == nullptr) continue;
+      s->Tact = Ts;
+      ORVAN_LOG(4, "Tact = " << printed(s->Tact));
+      ORVAN_LOG(4, "in0.P = " << printed(inletStreams_[0]->Pressure()));
+      ORVAN_LOG(4, "in1.P = " << printed(inletStreams_[1]->Pressure()));
+      s->Kin = s->calceqconst(inletStreams_[0]->Pressure() / bar,
+                              inletStreams_[1]->Pressure() / bar,
+                              Vector(inletStreams_[0]->Tphase->fracs()),
+                              Vector(inletStreams_[1]->Tphase->fracs()));
+      s->calculateEquilibrium(outletStreams_[0]->Pressure() / bar,
+                              outletStreams_[1]->Pressure() / bar);
+    }
+    ORVAN_LOG(4, "Done");
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+Value MultiExchanger::energyBalance() const {
+  ORVAN_LOG(3, "Entered for " << fullTag() << " with netDuty = " << printed(netDuty));
+  Value ebtot = netDuty;
+  for (std::size_t j = 0; j < multiReactions.size(); ++j) {
+    const MultiReactionElectrochemical* s = stack_(j);
+    if (s == nullptr) continue;
+    ORVAN_LOG(5, "adding " << printed(s->Power) << " for MultiReactionElectrochemical "
+                           << s->tag() << " of type " << s->type());
+    ebtot += s->Power;
+  }
+  ORVAN_LOG(4, "Done, ebtot = " << printed(ebtot));
+  return ebtot;
+}

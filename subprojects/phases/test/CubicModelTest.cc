@@ -19,6 +19,7 @@
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/PhaseCubic.h"
+#include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
@@ -394,6 +395,49 @@ TEST_F(CubicModel, NoInfinities) {
   text = errorOf([&] { pr.preparefugacity(P, T, Vector(x), One); });
   EXPECT_NE(text.find("ln(fugacity coefficient) of CO2"), std::string::npos) << text;
   EXPECT_EQ(pr.fugacity(0).toDouble(), before);
+}
+
+// The model's own lines: at level 3 one "Entered" each from prepare, calculate_P_,
+// calculate_rho_, calculate_S_ and preparefugacity, named after the template; at 4 also
+// the density and the entropy.
+TEST_F(CubicModel, LogLines) {
+  Phase::Eos<PengRobinson> pr;
+  pr.setPhaseType(PhaseType::vapor);
+  const std::vector<Value> x = values({1, 0, 0});
+  const Value T(320.0, "K"), P(5e6, "Pa");
+  auto lines = [&](int verbosity) {
+    pr.setVerbosity(verbosity - verbosityGlobal);
+    testing::internal::CaptureStdout();
+    pr.prepare(T, Vector(x));
+    pr.beta_ = Value(0.1);
+    pr.calculate_P_(One, T, Vector(x), One);
+    pr.calculate_rho_(P, T, Vector(x));
+    pr.calculate_H_(P, T, Vector(x));
+    pr.calculate_S_(P, T, Vector(x));
+    pr.calculate_Cp_(P, T, Vector(x));
+    pr.preparefugacity(P, T, Vector(x), One);
+    pr.setVerbosity(0);
+    return testing::internal::GetCapturedStdout();
+  };
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+      ++n;
+    return n;
+  };
+  const std::string three = lines(3);
+  for (const char* op : {"prepare", "calculate_P_", "calculate_rho_", "calculate_S_",
+                         "preparefugacity"})
+    EXPECT_EQ(count(three, std::string("Phase::Eos<E>::") + op + " *** Entered\n"), 1) << op;
+  EXPECT_EQ(count(three, "Phase::Eos<E>::calculate_H_"), 0);
+  EXPECT_EQ(count(three, "Phase::Eos<E>::calculate_Cp_"), 0);
+  EXPECT_EQ(count(three, "Phase::EosInterface::calculatePressureEos_ *** Entered for phase vapor"),
+            1);
+  EXPECT_EQ(count(three, "rho = "), 0);
+  const std::string four = lines(4);
+  EXPECT_EQ(count(four, "Phase::Eos<E>::calculate_rho_ **** rho = "), 1);
+  EXPECT_EQ(count(four, "Phase::Eos<E>::calculate_S_ **** smol_ = "), 1);
+  EXPECT_EQ(lines(2), "");
 }
 
 // The automatic derivatives of the pressure and of ln(phi) in T, beta and the fractions

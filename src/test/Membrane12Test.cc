@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../subprojects/persistency/test/MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "../../subprojects/units/test/RoutingTestStreams.h"
 #include "ErrorOf.h"
 #include "membranes/Membrane12Cstr.h"

@@ -110,7 +110,7 @@ TEST_F(CommandLineDb, TheListings) {
   Outcome o = run(KERNEL_PROGRAM, {"types"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.id, "0\n");
-  EXPECT_NE(o.out.find("{\"types\":[{\"name\":\"Mixer\""), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("{\"types\":[{\"name\":\"Terminator\""), std::string::npos) << o.out;
   EXPECT_EQ(o.out.back(), '\n');
   o = run(KERNEL_PROGRAM, {"enumerators"});
   EXPECT_EQ(o.status, 0);

@@ -65,11 +65,19 @@ FactoryUnits::FactoryUnits() {
   registerPreset<Separator>("Separator<3>", "Separator with many inlets and 3 outlets",
                             "nOutlets", 3);
   // Rows 4 to 11 come here.
-  registerClass<MultiExchanger>("Rating multi-stream heat exchanger", "unit", "Exchanger", 80, 80);
+  NodeFactory::registerClass<MultiExchanger>({.description = "Rating multi-stream heat exchanger",
+                                              .category = "unit",
+                                              .icon = "Exchanger",
+                                              .width = 80,
+                                              .height = 80});
   // Rows 13 to 21 come here.
-  registerClass<MultiReaction<2>>("2-phase reaction", "option", "", 100, 100);
-  registerClass<MultiReactionTransfer>("2-phase reaction with phase transfer", "option", "",
-                                       100, 100);
+  NodeFactory::registerClass<MultiReaction<2>>(
+      {.description = "2-phase reaction", .category = "option", .width = 100, .height = 100});
+  NodeFactory::registerClass<MultiReactionTransfer>(
+      {.description = "2-phase reaction with phase transfer",
+       .category = "option",
+       .width = 100,
+       .height = 100});
 }
 
 FactoryUnits::~FactoryUnits() { --count_; }

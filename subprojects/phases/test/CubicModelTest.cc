@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CubicReference.h"
+#include "CubicSolve.h"
 #include "ErrorOf.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
@@ -309,6 +310,58 @@ TEST_F(CubicModel, HeatCapacityIsTheSlopeOfEnthalpyAndEntropy) {
       at(s.T - dt, Hm, Sm, Cpm);
       EXPECT_NEAR(Cp0, (Hp - Hm) / (2 * dt), 1e-5 * std::fabs(Cp0));
       EXPECT_NEAR(Cp0 / s.T, (Sp - Sm) / (2 * dt), 1e-5 * std::fabs(Cp0 / s.T));
+    }
+  }
+}
+
+// Through the automatic derivatives, with beta on its root and its implicit derivatives:
+// cp = (dh/dT)_P, (dg/dT)_P = -s, (dg/dP)_T = v with g = h - T s, and Gibbs-Duhem
+// sum_i x_i d(ln phi_i)/dn_k = 0, the fractions formed from molar amounts n.
+TEST_F(CubicModel, IdentitiesThroughTheAutomaticDerivatives) {
+  for (auto& m : allForms()) {
+    for (const State& s : states) {
+      SCOPED_TRACE(std::string(m->name()) + " " + s.what);
+      m->model().setPhaseType(s.type);
+      BaseActive::rollContext(5);
+      {
+        Value T(s.T, "K"), P(s.P, "Pa");
+        T.value_rw().setActive(0);
+        P.value_rw().setActive(1);
+        std::vector<Value> n = values(s.x);
+        for (int k = 0; k < 3; ++k) n[static_cast<std::size_t>(k)].value_rw().setActive(2 + k);
+        const Value total = n[0] + n[1] + n[2];
+        std::vector<Value> x;
+        for (const Value& nk : n) x.push_back(nk / total);
+        const Vector xv(x);
+        const Value sumx = x[0] + x[1] + x[2];
+        m->model().prepare(T, xv);
+        cubictest::solveBeta(m->model(), m->eos(), P, T, xv, sumx);
+        EXPECT_NEAR(m->model().calculate_P_(One, T, xv, sumx).toDouble(), s.P, 1e-9 * s.P);
+        const Value v = One / m->model().calculate_rho_(P, T, xv);
+        const Value h = m->model().calculate_H_(P, T, xv);
+        const Value S = m->model().calculate_S_(P, T, xv);
+        const Value cp = m->model().calculate_Cp_(P, T, xv);
+        const Value g = h - T * S;
+        EXPECT_NEAR(cp.toDouble(), h.value().der(0), 1e-7 * std::fabs(cp.toDouble()));
+        EXPECT_NEAR(g.value().der(0), -S.toDouble(), 1e-7 * std::fabs(cp.toDouble()));
+        EXPECT_NEAR(g.value().der(1), v.toDouble(), 1e-7 * v.toDouble());
+        m->model().preparefugacity(P, T, xv, sumx);
+        for (int k = 0; k < 3; ++k) {
+          double sum = 0, scale = 0;
+          for (int i = 0; i < 3; ++i) {
+            const double term = x[static_cast<std::size_t>(i)].toDouble() *
+                                m->model().fugacity(i).value().der(2 + k);
+            sum += term;
+            scale += std::fabs(term);
+          }
+          EXPECT_NEAR(sum, 0.0, 1e-9 * scale + 1e-12) << "along n_" << k;
+        }
+        for (int k = 0; k < 3; ++k) n[static_cast<std::size_t>(k)].value_rw().setInactive(2 + k);
+        T.value_rw().setInactive(0);
+        P.value_rw().setInactive(1);
+        m->eos().beta_ = m->eos().beta_.inactivated();
+      }
+      BaseActive::unRollContext();
     }
   }
 }

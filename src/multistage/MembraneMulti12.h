@@ -31,12 +31,12 @@
 #include "orvan/persistency/String.h"
 
 class MembraneMulti12 : public virtual Model, public FlowSheet {
-public:
+ public:
   static constexpr std::string_view typeName = "MembraneMulti12";
   static const std::string type_;
 
-  MembraneMulti12(Orvan::Persistency::Defaults defaults, uint32_t id,
-                  Persistency *store, Persistent *parent, Persistent *root);
+  MembraneMulti12(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                  Persistent* parent, Persistent* root);
   ~MembraneMulti12() override;
 
   // "GM" followed by i, for 1 <= i <= stages.
@@ -52,8 +52,8 @@ public:
   // stageCut from the product flows; counts the calculation.
   void post(Calculatable::SolutionMode mode, int level) override;
   // One equation per stage, stageCutEst := stageCut, in stage order.
-  void makeUserEquations(std::list<Assignment *>::iterator &it) override;
-  const std::string &type() const override { return type_; }
+  void makeUserEquations(std::list<Assignment*>::iterator& it) override;
+  const std::string& type() const override { return type_; }
 
   String typeV;
   Quantity A;

@@ -36,7 +36,7 @@
 #include "orvan/persistency/Quantity.h"
 
 class MembraneMulti22 : public virtual Model, public FlowSheet {
-public:
+ public:
   enum class Flow { cocurrent, countercurrent };
 
   ~MembraneMulti22() override;
@@ -47,7 +47,7 @@ public:
   void setup() override;
   void pre(Calculatable::SolutionMode mode, int level) override;
   void post(Calculatable::SolutionMode mode, int level) override;
-  void makeUserEquations(std::list<Assignment *>::iterator &it) override;
+  void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   int sequential() override;
 
   Flow flow() const { return flow_; }
@@ -61,19 +61,18 @@ public:
   Quantity stageCut;
   Integer stages;
 
-protected:
+ protected:
   // name: the concrete class's type name, for its log lines and call trails;
   // stageType: the registered type of its stages; estimates: whether the stages
   // split at an estimated stage cut that the module closes.
-  MembraneMulti22(std::string_view name, std::string_view stageType, Flow flow,
-                  bool estimates, Orvan::Persistency::Defaults defaults,
-                  uint32_t id, Persistency *store, Persistent *parent,
-                  Persistent *root);
+  MembraneMulti22(std::string_view name, std::string_view stageType, Flow flow, bool estimates,
+                  Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                  Persistent* parent, Persistent* root);
 
-private:
-  void addStreams_(const Orvan::Persistency::Defaults &defaults);
+ private:
+  void addStreams_(const Orvan::Persistency::Defaults& defaults);
   void seedTornCopies_();
-  std::string signature_(const char *prefix, const char *function) const;
+  std::string signature_(const char* prefix, const char* function) const;
 
   std::string name_;
   std::string stageType_;

@@ -8,25 +8,23 @@
 #include "multistage/MembraneMulti22.h"
 
 class MembraneMulti22RtscCoflow final : public MembraneMulti22 {
-public:
+ public:
   static constexpr std::string_view typeName = "MembraneMulti22RtscCoflow";
   static const std::string type_;
 
-  MembraneMulti22RtscCoflow(Orvan::Persistency::Defaults defaults, uint32_t id,
-                            Persistency *store, Persistent *parent,
-                            Persistent *root);
+  MembraneMulti22RtscCoflow(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                            Persistent* parent, Persistent* root);
   ~MembraneMulti22RtscCoflow() override;
-  const std::string &type() const override { return type_; }
+  const std::string& type() const override { return type_; }
 };
 
 class MembraneMulti22RtscCounterflow final : public MembraneMulti22 {
-public:
+ public:
   static constexpr std::string_view typeName = "MembraneMulti22RtscCounterflow";
   static const std::string type_;
 
-  MembraneMulti22RtscCounterflow(Orvan::Persistency::Defaults defaults,
-                                 uint32_t id, Persistency *store,
-                                 Persistent *parent, Persistent *root);
+  MembraneMulti22RtscCounterflow(Orvan::Persistency::Defaults defaults, uint32_t id,
+                                 Persistency* store, Persistent* parent, Persistent* root);
   ~MembraneMulti22RtscCounterflow() override;
-  const std::string &type() const override { return type_; }
+  const std::string& type() const override { return type_; }
 };

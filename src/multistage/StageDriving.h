@@ -20,23 +20,22 @@ namespace Orvan::Multistage {
 
 // A stage variable the module assigns before every pass: no longer an input of
 // the stage (the user sets it on the module), and reported as a result.
-inline void drive(Value &v) {
+inline void drive(Value& v) {
   v.unSetInput();
   v.setOutput();
 }
 
 // Drives the listed quantities of the stage and every element of its
 // "permeance".
-void driveStage(Object &stage, std::initializer_list<const char *> quantities);
+void driveStage(Object& stage, std::initializer_list<const char*> quantities);
 
 // For i = 1 ... n, stagename(i).stageCutEst := stagename(i).stageCut at it,
 // named "Equate calculated stage cut with its estimate for stage " + i.
-void stageCutEquations(FlowSheet &module, std::list<Assignment *>::iterator &it,
-                       int n, const std::function<std::string(int)> &stagename);
+void stageCutEquations(FlowSheet& module, std::list<Assignment*>::iterator& it, int n,
+                       const std::function<std::string(int)>& stagename);
 
 // stageCut := product / fed. Without feed flow nothing can permeate: stageCut
 // is 0 and the module records a warning instead of dividing by zero.
-void overallStageCut(Model &module, Quantity &stageCut, const Value &product,
-                     const Value &fed);
+void overallStageCut(Model& module, Quantity& stageCut, const Value& product, const Value& fed);
 
-} // namespace Orvan::Multistage
+}  // namespace Orvan::Multistage

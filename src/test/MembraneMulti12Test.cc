@@ -21,13 +21,13 @@ using testmultistage::WithHost;
 namespace {
 
 class Multi12 : public WithHost {
-protected:
+ protected:
   std::unique_ptr<MembraneMulti12> module(Defaults options) {
     return create<MembraneMulti12>("MembraneMulti12", std::move(options));
   }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Multi12, TwoStagesAreTheSmallestModule) {
   auto m = module(Defaults("GM", "module")("stages", 2));
@@ -38,18 +38,17 @@ TEST_F(Multi12, TwoStagesAreTheSmallestModule) {
   EXPECT_EQ(testmultistage::unitTags(*m),
             (std::vector<std::string>{"GM1", "GM2", "MIX", "sink", "source"}));
   EXPECT_EQ(testmultistage::streamTags(*m),
-            (std::vector<std::string>{"FEED", "PERMEATE", "PERMEATE1",
-                                      "PERMEATE2", "RETENTATE", "RETENTATE1"}));
+            (std::vector<std::string>{"FEED", "PERMEATE", "PERMEATE1", "PERMEATE2", "RETENTATE",
+                                      "RETENTATE1"}));
   struct End {
-    const char *stream;
-    const char *from;
-    const char *to;
+    const char* stream;
+    const char* from;
+    const char* to;
   };
-  const End ends[] = {
-      {"PERMEATE1", "GM1", "MIX"}, {"RETENTATE1", "GM1", "GM2"},
-      {"PERMEATE2", "GM2", "MIX"}, {"FEED", "source", "GM1"},
-      {"PERMEATE", "MIX", "sink"}, {"RETENTATE", "GM2", "sink"}};
-  for (const End &e : ends) {
+  const End ends[] = {{"PERMEATE1", "GM1", "MIX"}, {"RETENTATE1", "GM1", "GM2"},
+                      {"PERMEATE2", "GM2", "MIX"}, {"FEED", "source", "GM1"},
+                      {"PERMEATE", "MIX", "sink"}, {"RETENTATE", "GM2", "sink"}};
+  for (const End& e : ends) {
     SCOPED_TRACE(e.stream);
     EXPECT_EQ(streamOf(*m, e.stream).fromTAG.value, e.from);
     EXPECT_EQ(streamOf(*m, e.stream).toTAG.value, e.to);
@@ -65,8 +64,7 @@ TEST_F(Multi12, TwoStagesAreTheSmallestModule) {
 }
 
 TEST_F(Multi12, TagsHaveNoLeadingZerosAndTheLastRetentateIsTheProduct) {
-  auto m =
-      module(Defaults("GM", "module")("stages", 12)("typeV", "Membrane12Cstr"));
+  auto m = module(Defaults("GM", "module")("stages", 12)("typeV", "Membrane12Cstr"));
   EXPECT_EQ(m->stagename(12), "GM12");
   EXPECT_EQ(m->at("GM12").type(), "Membrane12Cstr");
   EXPECT_TRUE(m->existsChild("PERMEATE12"));
@@ -78,16 +76,13 @@ TEST_F(Multi12, TagsHaveNoLeadingZerosAndTheLastRetentateIsTheProduct) {
 TEST_F(Multi12, StagesOptionAndStageType) {
   EXPECT_EQ(module(Defaults("GM", ""))->stages.value, 10);
   EXPECT_EQ(module(Defaults("GM", "")("stages", -3))->stages.value, 10);
-  EXPECT_EQ(module(Defaults("GM", "")("typeV", ""))->at("GM1").type(),
-            "Membrane12Rtsc");
+  EXPECT_EQ(module(Defaults("GM", "")("typeV", ""))->at("GM1").type(), "Membrane12Rtsc");
   for (int refused : {0, 1, 2147483647}) {
     SCOPED_TRACE(refused);
-    const std::string message =
-        errorOf([&] { module(Defaults("GM", "")("stages", refused)); });
+    const std::string message = errorOf([&] { module(Defaults("GM", "")("stages", refused)); });
     EXPECT_NE(message.find("stages"), std::string::npos) << message;
-    EXPECT_NE(
-        message.find("Called from function: MembraneMulti12::MembraneMulti12"),
-        std::string::npos)
+    EXPECT_NE(message.find("Called from function: MembraneMulti12::MembraneMulti12"),
+              std::string::npos)
         << message;
   }
   const std::string message =
@@ -99,8 +94,8 @@ TEST_F(Multi12, FirstPassSeedsTheEstimatesAndEveryPassDistributes) {
   auto m = module(Defaults("GM", "")("stages", 10));
   m->setup();
   for (int i = 1; i <= 10; ++i) {
-    Object &s = m->at(m->stagename(i));
-    for (const char *tag : {"A", "Ppermeate", "deltaPretentate"}) {
+    Object& s = m->at(m->stagename(i));
+    for (const char* tag : {"A", "Ppermeate", "deltaPretentate"}) {
       EXPECT_FALSE(s.Q(tag).input()) << tag;
       EXPECT_TRUE(s.Q(tag).output()) << tag;
     }
@@ -116,7 +111,7 @@ TEST_F(Multi12, FirstPassSeedsTheEstimatesAndEveryPassDistributes) {
   m->pre(Calculatable::sequential, 0);
   for (int i = 1; i <= 10; ++i) {
     SCOPED_TRACE(i);
-    Object &s = m->at(m->stagename(i));
+    Object& s = m->at(m->stagename(i));
     EXPECT_NEAR(s.Q("stageCutEst").toDouble(), 0.06696700846319259, 1e-15);
     EXPECT_NEAR(s.Q("A").toDouble(), 2.0, 1e-14);
     EXPECT_NEAR(s.Q("deltaPretentate").toDouble(), 5000.0, 1e-9);
@@ -138,10 +133,9 @@ TEST_F(Multi12, OneStageCutEquationPerStage) {
   m->setup_of();
   ASSERT_EQ(m->neqs(), 10);
   int i = 1;
-  for (const Assignment *a : m->assignments()) {
+  for (const Assignment* a : m->assignments()) {
     EXPECT_EQ(a->tag,
-              "Equate calculated stage cut with its estimate for stage " +
-                  std::to_string(i));
+              "Equate calculated stage cut with its estimate for stage " + std::to_string(i));
     EXPECT_EQ(a->LHSP, &m->Q(m->stagename(i) + ".stageCutEst"));
     EXPECT_FALSE(a->LHSP->input());
     ++i;
@@ -164,21 +158,18 @@ TEST_F(Multi12, NoFeedFlowGivesStageCutZeroWithAWarning) {
 
 TEST_F(Multi12, ConvergesInTheTestbedAndConservesEveryComponent) {
   struct Case {
-    const char *typeV;
+    const char* typeV;
     int stages;
   };
-  const Case cases[] = {{"Membrane12Rtsc", 2},
-                        {"Membrane12Rtsc", 10},
-                        {"Membrane12Cstr", 2},
-                        {"Membrane12Cstr", 10}};
-  for (const Case &c : cases) {
+  const Case cases[] = {
+      {"Membrane12Rtsc", 2}, {"Membrane12Rtsc", 10}, {"Membrane12Cstr", 2}, {"Membrane12Cstr", 10}};
+  for (const Case& c : cases) {
     for (bool simultaneous : {false, true}) {
       SCOPED_TRACE(std::string(c.typeV) + " " + std::to_string(c.stages) +
                    (simultaneous ? " simultaneous" : " sequential"));
       auto h =
-          host("MembraneMulti12",
-               Defaults("", "")("stages", c.stages)("typeV", c.typeV), false);
-      auto &m = dynamic_cast<MembraneMulti12 &>(h->at("GM"));
+          host("MembraneMulti12", Defaults("", "")("stages", c.stages)("typeV", c.typeV), false);
+      auto& m = dynamic_cast<MembraneMulti12&>(h->at("GM"));
       if (simultaneous) {
         h->calculate(0);
       } else {
@@ -194,13 +185,11 @@ TEST_F(Multi12, ConvergesInTheTestbedAndConservesEveryComponent) {
       const double tolerance = simultaneous ? 1e-8 : 1e-6;
       for (int j = 0; j < NCOMPONENTS; ++j) {
         const double in = testrouting::componentFlow(streamOf(*h, "FEED"), j);
-        const double out =
-            testrouting::componentFlow(streamOf(*h, "PERMEATE"), j) +
-            testrouting::componentFlow(streamOf(*h, "RETENTATE"), j);
+        const double out = testrouting::componentFlow(streamOf(*h, "PERMEATE"), j) +
+                           testrouting::componentFlow(streamOf(*h, "RETENTATE"), j);
         EXPECT_NEAR(out, in, tolerance * feed) << "component " << j;
       }
-      EXPECT_NEAR(m.stageCut.toDouble(), ndot(*h, "PERMEATE") / feed,
-                  tolerance);
+      EXPECT_NEAR(m.stageCut.toDouble(), ndot(*h, "PERMEATE") / feed, tolerance);
       EXPECT_GT(m.stageCut.toDouble(), 0.05);
       EXPECT_LT(m.stageCut.toDouble(), 0.95);
       for (int i = 1; i <= c.stages; ++i)

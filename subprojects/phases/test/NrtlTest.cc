@@ -293,6 +293,20 @@ TEST_F(Nrtl, Nrtl2BinaryMatchesTheClosedForm) {
   const std::vector<Value> x = values({0.5, 0.5});
   m->prepare(Value(273.15, "K"), Vector(x));
   EXPECT_NEAR(m->G(0, 1).val(), std::exp(-0.3 * nrtl2Pair.tau(0, 273.15)), 1e-15);
+  // Elsewhere alpha moves with AB: alpha' = AB, alpha'' = 0; tau's slopes are analytic.
+  m->prepare(Value(300.0, "K"), Vector(x));
+  Active d1, d2;
+  EXPECT_NEAR(m->computeAlfa(1, 0, d1, d2).val(), 0.3 + 0.001 * 26.85, 1e-15);
+  EXPECT_EQ(d1.val(), 0.001);
+  EXPECT_EQ(d2.val(), 0.0);
+  const double h = 1e-3;
+  const double slope = (nrtl2Pair.tau(1, 300 + h) - nrtl2Pair.tau(1, 300 - h)) / (2 * h);
+  // 2 TB/T^3 - TC/T^2 of the pair (1, 0): 400 and -0.02 at 300 K.
+  const double curvature = 2 * 400 / (300.0 * 300 * 300) + 0.02 / (300.0 * 300);
+  EXPECT_NEAR(m->computeTau(1, 0, d1, d2).val(), nrtl2Pair.tau(1, 300), 1e-14);
+  EXPECT_NEAR(d1.val(), slope, 1e-9);
+  EXPECT_NEAR(d2.val(), curvature, 1e-14 * curvature);
+  EXPECT_NEAR(m->dtaudt(1, 0).val(), slope, 1e-9);
 }
 
 // At infinite dilution ln gamma_1 = tau_21 + tau_12 exp(-alpha tau_12): 1.8511497491894853

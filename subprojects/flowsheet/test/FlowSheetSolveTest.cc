@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/core/Recorder.h"

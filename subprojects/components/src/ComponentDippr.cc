@@ -29,8 +29,7 @@ ComponentDippr::ComponentDippr(std::string name, const DipprData& d)
 ComponentDippr::~ComponentDippr() = default;
 
 Value ComponentDippr::kvli(const Value& T, const Value& P) const {
-  static const char* const signature =
-      "virtual Value ComponentDippr::kvli(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   try {
     ORVAN_ROUTE_LOG(*this, signature, 3, 7, "Entered");
     Value ps;

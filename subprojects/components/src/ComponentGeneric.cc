@@ -7,14 +7,13 @@
 
 ComponentGeneric::ComponentGeneric(std::string name) : name_(std::move(name)), id_(-1) {
   if (!valid_tag(name_))
-    throw ErrorInvalidCharacter("ComponentGeneric::ComponentGeneric(std::string)", "NAME", name_);
+    throw ErrorInvalidCharacter(__PRETTY_FUNCTION__, "NAME", name_);
 }
 
 ComponentGeneric::~ComponentGeneric() = default;
 
 Value ComponentGeneric::kvli(const Value& T, const Value& P) const {
-  static const char* const signature =
-      "virtual Value ComponentGeneric::kvli(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   try {
     ORVAN_ROUTE_LOG(*this, signature, 3, 7, "Entered for " << name_);
     return psat(T, nullptr, nullptr) / P;

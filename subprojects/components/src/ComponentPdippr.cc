@@ -48,8 +48,7 @@ ComponentPdippr::ComponentPdippr(std::string name, const Value& mw, const Value&
 ComponentPdippr::~ComponentPdippr() = default;
 
 Value ComponentPdippr::kvli(const Value& T, const Value& P) const {
-  static const char* const signature =
-      "virtual Value ComponentPdippr::kvli(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   try {
     ORVAN_ROUTE_LOG(*this, signature, 3, 7, "Entered for " << name());
     Value ps;

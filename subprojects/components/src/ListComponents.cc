@@ -21,7 +21,7 @@ ListComponents::~ListComponents() {
 }
 
 void ListComponents::addcomp(ComponentGeneric* comp) {
-  static const char* const signature = "void ListComponents::addcomp(ComponentGeneric*)";
+  const char* const signature = __PRETTY_FUNCTION__;
   if (!comp) throw ErrorRunTime(signature, "null component");
   if (exists(comp->name()))
     throw ErrorRunTime(signature,
@@ -41,7 +41,7 @@ void ListComponents::addcomp(ComponentGeneric* comp) {
 
 int ListComponents::lookup(const std::string& name) const {
   auto it = index_.find(name);
-  if (it == index_.end()) throw ErrorNoComponent("int ListComponents::lookup(std::string)", name);
+  if (it == index_.end()) throw ErrorNoComponent(__PRETTY_FUNCTION__, name);
   return it->second;
 }
 

@@ -12,7 +12,7 @@ ParameterVolp::ParameterVolp(double a0, double a1, double a2, double a3, double 
 ParameterVolp::ParameterVolp(int n) : a_(static_cast<std::size_t>(n), 0.0) {}
 
 double ParameterVolp::eval(double x) const {
-  requirePositive(x, "double ParameterVolp::eval(double) const", "x > 0.0");
+  requirePositive(x, __PRETTY_FUNCTION__, "x > 0.0");
   const double L = std::log(x);
   const int n = size();
   if (n == 0) return 0.0;
@@ -22,7 +22,7 @@ double ParameterVolp::eval(double x) const {
 }
 
 Value ParameterVolp::eval(const Value& x) const {
-  requirePositive(x.toDouble(), "Value ParameterVolp::eval(const Value&) const",
+  requirePositive(x.toDouble(), __PRETTY_FUNCTION__,
                   "x.toDouble() > 0.0");
   const int n = size();
   Value L = log(x);  // ErrorUnit unless x is dimensionless

@@ -6,14 +6,12 @@
 
 RouteHeatSolid::~RouteHeatSolid() = default;
 
-Value RouteHeatSolid::gs(const Value& T, const Value& P) const {
-  static const char* const signature = "Value RouteHeatSolid::gs(const Value&, const Value&)";
-  try {
-    ORVAN_ROUTE_LOG(*this, signature, 3, 3, "Entered");
-    Value Ts = T * ss(T, P);
-    return hs(T, P) - Ts;
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value RouteHeatSolid::gs(const Value& T, const Value& P) const try {
+  const char* const signature = __PRETTY_FUNCTION__;
+  ORVAN_ROUTE_LOG(*this, signature, 3, 3, "Entered");
+  Value Ts = T * ss(T, P);
+  return hs(T, P) - Ts;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

@@ -6,14 +6,12 @@
 
 RouteHeatVapor::~RouteHeatVapor() = default;
 
-Value RouteHeatVapor::gv(const Value& T, const Value& P) const {
-  static const char* const signature = "Value RouteHeatVapor::gv(const Value&, const Value&)";
-  try {
-    ORVAN_ROUTE_LOG(*this, signature, 3, 3, "Entered");
-    Value Ts = T * sv(T, P);
-    return hv(T, P) - Ts;
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value RouteHeatVapor::gv(const Value& T, const Value& P) const try {
+  const char* const signature = __PRETTY_FUNCTION__;
+  ORVAN_ROUTE_LOG(*this, signature, 3, 3, "Entered");
+  Value Ts = T * sv(T, P);
+  return hv(T, P) - Ts;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

@@ -45,8 +45,7 @@ RouteHeatVaporDippr::RouteHeatVaporDippr(ComponentInterface* host, ParameterDipp
 RouteHeatVaporDippr::~RouteHeatVaporDippr() = default;
 
 Value RouteHeatVaporDippr::cpv(const Value& T, const Value&) const {
-  static const char* const signature =
-      "virtual Value RouteHeatVaporDippr::cpv(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   try {
     (void)(T - Value(0, "K"));  // T must be a temperature
     const ParameterDippr7& c = cpig_;
@@ -63,8 +62,7 @@ Value RouteHeatVaporDippr::cpv(const Value& T, const Value&) const {
 }
 
 Value RouteHeatVaporDippr::hv(const Value& T, const Value& P) const {
-  static const char* const signature =
-      "virtual Value RouteHeatVaporDippr::hv(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   try {
     ORVAN_ROUTE_LOG(*this, signature, 3, 12, "Entered with T = " << printed(T));
     (void)(T - Value(0, "K"));
@@ -80,8 +78,7 @@ Value RouteHeatVaporDippr::hv(const Value& T, const Value& P) const {
 }
 
 Value RouteHeatVaporDippr::sv(const Value& T, const Value& P) const {
-  static const char* const signature =
-      "virtual Value RouteHeatVaporDippr::sv(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   requirePositive(T.toDouble(), signature, "TT.toDouble() > 0.0");
   requirePositive(P.toDouble(), signature, "PP.toDouble() > 0.0");
   ORVAN_ASSERT(std::exp(2 * cpig_[4] / t0) + 1 > 0.0);  // fails only for NaN coefficients

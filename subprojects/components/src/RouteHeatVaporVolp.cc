@@ -22,8 +22,7 @@ RouteHeatVaporVolp::RouteHeatVaporVolp(ComponentInterface* host, ParameterVolp c
 RouteHeatVaporVolp::~RouteHeatVaporVolp() = default;
 
 Value RouteHeatVaporVolp::cpv(const Value& T, const Value&) const {
-  static const char* const signature =
-      "virtual Value RouteHeatVaporVolp::cpv(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   try {
     return Value(1000 * cp_.eval(T.toDouble()), "J/(kmol*K)");
   } catch (Error& e) {
@@ -33,8 +32,7 @@ Value RouteHeatVaporVolp::cpv(const Value& T, const Value&) const {
 }
 
 Value RouteHeatVaporVolp::hv(const Value& T, const Value&) const {
-  static const char* const signature =
-      "virtual Value RouteHeatVaporVolp::hv(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   try {
     Value x = T / Value(1, "K");
     const double H0 = t0 * h_.eval(t0);
@@ -47,8 +45,7 @@ Value RouteHeatVaporVolp::hv(const Value& T, const Value&) const {
 }
 
 Value RouteHeatVaporVolp::sv(const Value& T, const Value& P) const {
-  static const char* const signature =
-      "virtual Value RouteHeatVaporVolp::sv(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   requirePositive(P.toDouble(), signature, "P.toDouble() > 0.0");
   ORVAN_ASSERT(p0 > 0.0);
   try {

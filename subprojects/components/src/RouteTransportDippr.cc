@@ -37,31 +37,27 @@ RouteTransportDippr::RouteTransportDippr(ParameterDippr7 kldip, ParameterDippr7 
 
 RouteTransportDippr::~RouteTransportDippr() = default;
 
-Value RouteTransportDippr::kl(const Value& T) const {
-  static const char* const signature = "virtual Value RouteTransportDippr::kl(const Value&)";
-  try {
-    const double t = kelvin(T);
-    const ParameterDippr7& c = kldip_;
-    auto y = [&](double x) { return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * c[4]))); };
-    auto s = [&](double x) { return c[1] + x * (2 * c[2] + x * (3 * c[3] + x * 4 * c[4])); };
-    const double tmin = c[5], tmax = c[6];
-    double k;
-    if (tmin > t)
-      k = extrapolateTransportLeft(t, tmin, y(tmin), s(tmin));
-    else if (t > tmax)
-      k = extrapolateTransportRight(t, tmax, y(tmax), s(tmax));
-    else
-      k = y(t);
-    return Value(k, "W/(m*K)");
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value RouteTransportDippr::kl(const Value& T) const try {
+  const double t = kelvin(T);
+  const ParameterDippr7& c = kldip_;
+  auto y = [&](double x) { return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * c[4]))); };
+  auto s = [&](double x) { return c[1] + x * (2 * c[2] + x * (3 * c[3] + x * 4 * c[4])); };
+  const double tmin = c[5], tmax = c[6];
+  double k;
+  if (tmin > t)
+    k = extrapolateTransportLeft(t, tmin, y(tmin), s(tmin));
+  else if (t > tmax)
+    k = extrapolateTransportRight(t, tmax, y(tmax), s(tmax));
+  else
+    k = y(t);
+  return Value(k, "W/(m*K)");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value RouteTransportDippr::kv(const Value& T, const Value&) const {
-  static const char* const signature =
-      "virtual Value RouteTransportDippr::kv(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   try {
     const double t = kelvin(T);
     const ParameterDippr7& c = kvdip_;
@@ -81,8 +77,7 @@ Value RouteTransportDippr::kv(const Value& T, const Value&) const {
 }
 
 Value RouteTransportDippr::muv(const Value& T, const Value&) const {
-  static const char* const signature =
-      "virtual Value RouteTransportDippr::muv(const Value&, const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   try {
     const double t = kelvin(T);
     const ParameterDippr7& c = muvdip_;
@@ -102,7 +97,7 @@ Value RouteTransportDippr::muv(const Value& T, const Value&) const {
 }
 
 Value RouteTransportDippr::mul(const Value& T) const {
-  static const char* const signature = "virtual Value RouteTransportDippr::mul(const Value&)";
+  const char* const signature = __PRETTY_FUNCTION__;
   ORVAN_ASSERT(muldip_[5] > 0.0);
   ORVAN_ASSERT(muldip_[6] > 0.0);
   requirePositive(T.toDouble(), signature, "TT.toDouble() > 0.0");
@@ -129,33 +124,30 @@ Value RouteTransportDippr::mul(const Value& T) const {
   }
 }
 
-Value RouteTransportDippr::sigma(const Value& T) const {
-  static const char* const signature = "virtual Value RouteTransportDippr::sigma(const Value&)";
-  try {
-    const double t = kelvin(T);
-    const ParameterDippr7& c = sigdip_;
-    const double tc = Tc().toDouble();
-    auto n = [&](double x) { return ((c[4] * x + c[3]) * x + c[2]) * x + c[1]; };
-    auto y = [&](double temperature) {
-      const double x = temperature / tc;
-      return c[0] * std::pow(1 - x, n(x));
-    };
-    const double tmin = c[5], tmax = c[6];
-    double s;
-    if (t > tmax) {
-      s = y(tmax);  // held above the range
-    } else if (tmin > t) {
-      const double xl = tmin / tc;
-      const double slope = y(tmin) * ((c[2] + 2 * c[3] * xl + 3 * c[4] * xl * xl) / tc *
-                                          std::log(1 - xl) -
-                                      n(xl) / (tc * (1 - xl)));
-      s = extrapolateTransportLeft(t, tmin, y(tmin), slope);
-    } else {
-      s = y(t);
-    }
-    return Value(s, "N/m");
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
+Value RouteTransportDippr::sigma(const Value& T) const try {
+  const double t = kelvin(T);
+  const ParameterDippr7& c = sigdip_;
+  const double tc = Tc().toDouble();
+  auto n = [&](double x) { return ((c[4] * x + c[3]) * x + c[2]) * x + c[1]; };
+  auto y = [&](double temperature) {
+    const double x = temperature / tc;
+    return c[0] * std::pow(1 - x, n(x));
+  };
+  const double tmin = c[5], tmax = c[6];
+  double s;
+  if (t > tmax) {
+    s = y(tmax);  // held above the range
+  } else if (tmin > t) {
+    const double xl = tmin / tc;
+    const double slope = y(tmin) * ((c[2] + 2 * c[3] * xl + 3 * c[4] * xl * xl) / tc *
+                                        std::log(1 - xl) -
+                                    n(xl) / (tc * (1 - xl)));
+    s = extrapolateTransportLeft(t, tmin, y(tmin), slope);
+  } else {
+    s = y(t);
   }
+  return Value(s, "N/m");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

@@ -12,8 +12,7 @@ RouteVolumeLiquidDippr::RouteVolumeLiquidDippr(ComponentInterface* host, Paramet
 RouteVolumeLiquidDippr::~RouteVolumeLiquidDippr() = default;
 
 Value RouteVolumeLiquidDippr::rhol(const Value& T, const Value&, double* first) const {
-  static const char* const signature =
-      "virtual Value RouteVolumeLiquidDippr::rhol(const Value&, const Value&, double*)";
+  const char* const signature = __PRETTY_FUNCTION__;
   ORVAN_ASSERT(dnldip_[1] > 0.0);
   const double c1 = dnldip_[0], c2 = dnldip_[1], c3 = dnldip_[2], c4 = dnldip_[3];
   const double tmin = dnldip_[5], tmax = dnldip_[6];

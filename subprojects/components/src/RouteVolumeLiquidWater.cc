@@ -8,8 +8,7 @@
 RouteVolumeLiquidWater::~RouteVolumeLiquidWater() = default;
 
 Value RouteVolumeLiquidWater::rhol(const Value& T, const Value& P, double* first) const {
-  static const char* const signature =
-      "virtual Value RouteVolumeLiquidWater::rhol(const Value&, const Value&, double*)";
+  const char* const signature = __PRETTY_FUNCTION__;
   ORVAN_ROUTE_LOG(*this, signature, 3, 3,
                   "Entered with T = " << printed(T) << " P = " << printed(P));
   const double t = T.toDouble();

@@ -19,8 +19,7 @@ dippr::dippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig,
 dippr::~dippr() = default;
 
 Value dippr::psat(const Value& T, double* first, double* second) const {
-  static const char* const signature =
-      "virtual Value dippr::psat(const Value&, double*, double*)";
+  const char* const signature = __PRETTY_FUNCTION__;
   checkSaturationArguments(antoine_, T, signature);
   try {
     return antoinePsat(antoine_, dhvl0, T, first, second);
@@ -30,50 +29,40 @@ Value dippr::psat(const Value& T, double* first, double* second) const {
   }
 }
 
-Value dippr::dhvl(const Value& T, double* first) const {
-  static const char* const signature = "virtual Value dippr::dhvl(const Value&, double*)";
-  try {
-    return clapeyronDhvl(signature, *this, *this, *this, *this, dhvl0, T, first);
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value dippr::dhvl(const Value& T, double* first) const try {
+  const char* const signature = __PRETTY_FUNCTION__;
+  return clapeyronDhvl(signature, *this, *this, *this, *this, dhvl0, T, first);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value dippr::hl(const Value& T, const Value&) const {
-  static const char* const signature = "virtual Value dippr::hl(const Value&, const Value&)";
-  try {
-    ORVAN_ROUTE_LOG(*this, signature, 3, 12, "Entered with T = " << printed(T));
-    (void)(T - Value(0, "K"));  // T must be a temperature
-    Value ps = psat(T, nullptr, nullptr);
-    ORVAN_ROUTE_LOG(*this, signature, 4, 13,
-                    "psat = " << printed(ps) << " hv = " << printed(hv(T, ps))
-                              << " dhvl = " << printed(dhvl(T, nullptr)));
-    return hv(T, ps) - dhvl(T, nullptr);
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value dippr::hl(const Value& T, const Value&) const try {
+  const char* const signature = __PRETTY_FUNCTION__;
+  ORVAN_ROUTE_LOG(*this, signature, 3, 12, "Entered with T = " << printed(T));
+  (void)(T - Value(0, "K"));  // T must be a temperature
+  Value ps = psat(T, nullptr, nullptr);
+  ORVAN_ROUTE_LOG(*this, signature, 4, 13,
+                  "psat = " << printed(ps) << " hv = " << printed(hv(T, ps))
+                            << " dhvl = " << printed(dhvl(T, nullptr)));
+  return hv(T, ps) - dhvl(T, nullptr);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value dippr::sl(const Value& T, const Value& P) const {
-  static const char* const signature = "virtual Value dippr::sl(const Value&, const Value&)";
-  try {
-    return sv(T, P) - dhvl(T, nullptr) / T;
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value dippr::sl(const Value& T, const Value& P) const try {
+  return sv(T, P) - dhvl(T, nullptr) / T;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value dippr::cpl(const Value& T, const Value&) const {
-  static const char* const signature = "virtual Value dippr::cpl(const Value&, const Value&)";
-  try {
-    double d = 0.0;
-    (void)dhvl(T, &d);
-    return cpv(T, P0) - Value(d, "J/(kmol*K)");
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value dippr::cpl(const Value& T, const Value&) const try {
+  double d = 0.0;
+  (void)dhvl(T, &d);
+  return cpv(T, P0) - Value(d, "J/(kmol*K)");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

@@ -42,8 +42,7 @@ Value pdippr::rhol(const Value& T, const Value& P, double* first) const {
 }
 
 Value pdippr::psat(const Value& T, double* first, double* second) const {
-  static const char* const signature =
-      "virtual Value pdippr::psat(const Value&, double*, double*)";
+  const char* const signature = __PRETTY_FUNCTION__;
   checkSaturationArguments(antoine_, T, signature);
   try {
     return antoinePsat(antoine_, dhvl0, T, first, second);
@@ -53,52 +52,43 @@ Value pdippr::psat(const Value& T, double* first, double* second) const {
   }
 }
 
-Value pdippr::dhvl(const Value& T, double* first) const {
-  static const char* const signature = "virtual Value pdippr::dhvl(const Value&, double*)";
-  try {
-    return clapeyronDhvl(signature, *this, *this, *this, *this, dhvl0, T, first);
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value pdippr::dhvl(const Value& T, double* first) const try {
+  const char* const signature = __PRETTY_FUNCTION__;
+  return clapeyronDhvl(signature, *this, *this, *this, *this, dhvl0, T, first);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value pdippr::hl(const Value& T, const Value&) const {
-  static const char* const signature = "virtual Value pdippr::hl(const Value&, const Value&)";
-  try {
-    (void)(T - Value(0, "K"));  // T must be a temperature
-    Value ps = psat(T, nullptr, nullptr);
-    ORVAN_ROUTE_LOG(*this, signature, 5, 14,
-                    "p1 = " << printed(ps) << " hv(TT, p1) = " << printed(hv(T, ps))
-                            << " dhvl(TT) = " << printed(dhvl(T, nullptr)));
-    return hv(T, ps) - dhvl(T, nullptr);
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value pdippr::hl(const Value& T, const Value&) const try {
+  const char* const signature = __PRETTY_FUNCTION__;
+  (void)(T - Value(0, "K"));  // T must be a temperature
+  Value ps = psat(T, nullptr, nullptr);
+  ORVAN_ROUTE_LOG(*this, signature, 5, 14,
+                  "p1 = " << printed(ps) << " hv(TT, p1) = " << printed(hv(T, ps))
+                          << " dhvl(TT) = " << printed(dhvl(T, nullptr)));
+  return hv(T, ps) - dhvl(T, nullptr);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value pdippr::sl(const Value& T, const Value& P) const {
-  static const char* const signature = "virtual Value pdippr::sl(const Value&, const Value&)";
-  try {
-    return sv(T, P) - dhvl(T, nullptr) / T;
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value pdippr::sl(const Value& T, const Value& P) const try {
+  return sv(T, P) - dhvl(T, nullptr) / T;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value pdippr::cpl(const Value& T, const Value&) const {
-  static const char* const signature = "virtual Value pdippr::cpl(const Value&, const Value&)";
-  try {
-    double d = 0.0;
-    (void)dhvl(T, &d);
-    ORVAN_ROUTE_LOG(*this, signature, 4, 13,
-                    "cpv(TT, p1) = " << printed(cpv(T, P0)) << " dhvl(TT) = "
-                                     << printed(dhvl(T, nullptr)) << " derT = " << d);
-    return cpv(T, P0) - Value(d, "J/(kmol*K)");
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value pdippr::cpl(const Value& T, const Value&) const try {
+  const char* const signature = __PRETTY_FUNCTION__;
+  double d = 0.0;
+  (void)dhvl(T, &d);
+  ORVAN_ROUTE_LOG(*this, signature, 4, 13,
+                  "cpv(TT, p1) = " << printed(cpv(T, P0)) << " dhvl(TT) = "
+                                   << printed(dhvl(T, nullptr)) << " derT = " << d);
+  return cpv(T, P0) - Value(d, "J/(kmol*K)");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

@@ -9,6 +9,7 @@
 #include "ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
+#include "orvan/core/Recorder.h"
 #include "orvan/flowsheet/TaskGraph.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/units/Separator.h"
@@ -150,6 +151,15 @@ TEST_F(SolveTest, AShortSwitchVectorIsExtendedWithOnes) {
   EXPECT_EQ(fs->enableAssignment.value, (std::vector<int>{0, 1, 1, 1, 1, 1, 1}));
 }
 
+TEST_F(SolveTest, SwitchingAllAssignmentsKeepsTheSize) {
+  auto fs = recycle();
+  fs->setup_of();
+  fs->disableAssignments();
+  EXPECT_EQ(fs->enableAssignment.value, std::vector<int>(7, 0));
+  fs->enableAssignments();
+  EXPECT_EQ(fs->enableAssignment.value, std::vector<int>(7, 1));
+}
+
 TEST_F(SolveTest, ADisabledAssignmentKeepsItsVariableAndIsADegenerateEquation) {
   auto fs = recycle();
   fs->go(Calculatable::sequential, 0);
@@ -213,4 +223,17 @@ TEST_F(SolveTest, AnOverriddenSequentialRaisesTheLimit) {
   fs->sequentialOverride = 8;
   fs->go(Calculatable::sequential, 0);
   EXPECT_EQ(fs->NITER.value, 8);
+}
+
+TEST_F(SolveTest, EveryUnitCalculationLeavesOneRecorderSample) {
+  auto fs = recycle();
+  fs->setMinSequential(1);
+  fs->go(Calculatable::sequential, 0);  // schedules; one pass over the four vertices
+  const std::size_t sequential = recorderSequential.rows();
+  const std::size_t onePass = recorderSimultaneous.rows();
+  fs->go(Calculatable::sequential, 0);
+  EXPECT_EQ(recorderSequential.rows(), sequential + 4);
+  fs->go(Calculatable::onePass, 0);
+  EXPECT_EQ(recorderSimultaneous.rows(), onePass + 4);
+  EXPECT_EQ(recorderSequential.rows(), sequential + 4);
 }

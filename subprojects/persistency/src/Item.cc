@@ -21,7 +21,7 @@ bool whole(const std::string& text) { return text.find('\0') == std::string::npo
 
 Item::Item(const std::string& tag, const std::string& description, Persistent* parent)
     : parent_(parent) {
-  static const char* const function = "Item::Item(const std::string&, const std::string&, Persistent*)";
+  const char* const function = __PRETTY_FUNCTION__;
   if (!whole(tag) || !valid_tag_strict(tag)) throw ErrorInvalidCharacter(function, "tag", tag.c_str());
   if (!whole(description) || !valid_description(description))
     throw ErrorInvalidCharacter(function, "description", description.c_str());
@@ -63,13 +63,13 @@ std::string Item::fullTag() const {
 
 void Item::setTag(const std::string& tag) {
   if (!whole(tag) || !valid_tag(tag))
-    throw ErrorInvalidCharacter("void Item::setTag(const std::string&)", "tag", tag.c_str());
+    throw ErrorInvalidCharacter(__PRETTY_FUNCTION__, "tag", tag.c_str());
   tag_ = tag;
 }
 
 void Item::setDescription(const std::string& description) {
   if (!whole(description) || !valid_description(description))
-    throw ErrorInvalidCharacter("void Item::setDescription(const std::string&)", "description",
+    throw ErrorInvalidCharacter(__PRETTY_FUNCTION__, "description",
                                 description.c_str());
   description_ = description;
 }

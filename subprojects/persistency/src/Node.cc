@@ -92,7 +92,7 @@ void Node::readParameters(Persistency*) {}
 std::unique_ptr<Node> Node::clone() const { return std::make_unique<Node>(*this); }
 
 Node* Node::addChild(std::string type, Defaults defaults) {
-  static const char* const function = "Node::addChild(type, defaults)";
+  const char* const function = __PRETTY_FUNCTION__;
   const std::string tag = defaults.tag();
   if (existsChild(tag)) throw ErrorRunTime(function, "duplicate tag: " + tag);
   const uint32_t id = getId();

@@ -59,6 +59,8 @@ void NodeFactory::registerCreator(Creator creator, const std::string& type,
                                   const std::vector<StringOption>& stringOptions,
                                   const std::vector<QuantityOption>& quantities,
                                   const std::string& icon, double width, double height) {
+  // Every registration reports under the name callers have always seen, whichever of
+  // registerType and registerClass they used.
   static const char* const function = "static void NodeFactory::registerType()";
   if (creators_->count(type)) throw ErrorObjectFactory(function, type.c_str());
   if (!knownCategory(category)) throw ErrorObjectFactory(function, category.c_str());
@@ -72,47 +74,45 @@ void NodeFactory::registerCreator(Creator creator, const std::string& type,
 
 void NodeFactory::registerAlias(const std::string& base, const std::string& alias,
                                 const std::string& description, Defaults fixed,
-                                const std::string& icon, double width, double height) {
-  try {
-    if (creators_->count(alias))
-      throw ErrorObjectFactory(__PRETTY_FUNCTION__,
-                               ("type " + alias + " already registered").c_str());
-    auto creator = creators_->find(base);
-    if (creator == creators_->end())
-      throw ErrorObjectFactory(__PRETTY_FUNCTION__, ("base type " + base + " not found").c_str());
-    // Build the descriptor before recording anything, so a refused preset leaves the
-    // registry as it was (a creator without a descriptor would upset clear()).
-    TypeDescriptor derived = typeDescriptor(base);
-    const std::string iconName = icon.empty() ? derived.icon : icon;
-    for (const auto& option : fixed.msi()) {
-      auto& list = derived.integerOptions;
-      auto it = std::find_if(list.begin(), list.end(),
-                             [&](const IntegerOption& o) { return o.name == option.first; });
-      if (it == list.end())
-        throw ErrorRunTime(__PRETTY_FUNCTION__,
-                           ("integer option " + option.first + " unsupported by base type").c_str());
-      list.erase(it);
-    }
-    for (const auto& option : fixed.mss()) {
-      auto& list = derived.stringOptions;
-      auto it = std::find_if(list.begin(), list.end(),
-                             [&](const StringOption& o) { return o.name == option.first; });
-      if (it == list.end())
-        throw ErrorRunTime(__PRETTY_FUNCTION__,
-                           ("string option " + option.first + " unsupported by base type").c_str());
-      list.erase(it);
-    }
-    derived.name = alias;
-    derived.description = description;
-    derived.icon = iconName;
-    types_->push_back(std::move(derived));
-    (*creators_)[alias] = creator->second;
-    (*defaults_)[alias] = std::move(fixed);
-    icons_->emplace(alias, Icon(iconName, width, height));
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
+                                const std::string& icon, double width, double height) try {
+  if (creators_->count(alias))
+    throw ErrorObjectFactory(__PRETTY_FUNCTION__,
+                             ("type " + alias + " already registered").c_str());
+  auto creator = creators_->find(base);
+  if (creator == creators_->end())
+    throw ErrorObjectFactory(__PRETTY_FUNCTION__, ("base type " + base + " not found").c_str());
+  // Build the descriptor before recording anything, so a refused preset leaves the
+  // registry as it was (a creator without a descriptor would upset clear()).
+  TypeDescriptor derived = typeDescriptor(base);
+  const std::string iconName = icon.empty() ? derived.icon : icon;
+  for (const auto& option : fixed.msi()) {
+    auto& list = derived.integerOptions;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const IntegerOption& o) { return o.name == option.first; });
+    if (it == list.end())
+      throw ErrorRunTime(__PRETTY_FUNCTION__,
+                         ("integer option " + option.first + " unsupported by base type").c_str());
+    list.erase(it);
   }
+  for (const auto& option : fixed.mss()) {
+    auto& list = derived.stringOptions;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const StringOption& o) { return o.name == option.first; });
+    if (it == list.end())
+      throw ErrorRunTime(__PRETTY_FUNCTION__,
+                         ("string option " + option.first + " unsupported by base type").c_str());
+    list.erase(it);
+  }
+  derived.name = alias;
+  derived.description = description;
+  derived.icon = iconName;
+  types_->push_back(std::move(derived));
+  (*creators_)[alias] = creator->second;
+  (*defaults_)[alias] = std::move(fixed);
+  icons_->emplace(alias, Icon(iconName, width, height));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Node* NodeFactory::create(const std::string& type, Defaults options, uint32_t id,

@@ -13,45 +13,41 @@
 
 using Orvan::Persistency::Defaults;
 
-uint32_t Node::insert(Persistency* store) const {
-  try {
-    // The block is allocated inside the transaction, so a store can make allocation
-    // and insertion one atomic step.
-    Persistency::Transaction transaction(*store);
-    const int start = store->getId();
-    insert(store, static_cast<int>(static_cast<int64_t>(id_) - start));
-    transaction.commit();
-    return static_cast<uint32_t>(start);
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+uint32_t Node::insert(Persistency* store) const try {
+  // The block is allocated inside the transaction, so a store can make allocation
+  // and insertion one atomic step.
+  Persistency::Transaction transaction(*store);
+  const int start = store->getId();
+  insert(store, static_cast<int>(static_cast<int64_t>(id_) - start));
+  transaction.commit();
+  return static_cast<uint32_t>(start);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void Node::insert(Persistency* store, int offset) const {
-  try {
-    ORVAN_LOG(3, "Entered for " << fullTag() << " with id = " << id_);
-    Persistency::Transaction transaction(*store);
-    const int stored = store->insertObject(*this, offset);
-    if (static_cast<int64_t>(id_) - stored != offset)
-      throw ErrorRunTime(__PRETTY_FUNCTION__, "the store wrote the node under id " +
-                                                  std::to_string(stored) + " instead of " +
-                                                  std::to_string(static_cast<int64_t>(id_) - offset));
-    offset_ = offset;
-    insertStuff(store, offset);
-    ORVAN_LOG(4, "Inserting children for " << fullTag() << " with offset = " << offset_);
-    for (const auto& entry : children_) {
-      const Node& c = *entry.second;
-      ORVAN_LOG(4, "Inserting " << c.fullTag() << " of type " << c.type());
-      c.insert(store, offset);
-      ORVAN_LOG(4, "Done with " << c.fullTag());
-    }
-    ORVAN_LOG(4, "Done with inserting children " << fullTag());
-    transaction.commit();
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
+void Node::insert(Persistency* store, int offset) const try {
+  ORVAN_LOG(3, "Entered for " << fullTag() << " with id = " << id_);
+  Persistency::Transaction transaction(*store);
+  const int stored = store->insertObject(*this, offset);
+  if (static_cast<int64_t>(id_) - stored != offset)
+    throw ErrorRunTime(__PRETTY_FUNCTION__, "the store wrote the node under id " +
+                                                std::to_string(stored) + " instead of " +
+                                                std::to_string(static_cast<int64_t>(id_) - offset));
+  offset_ = offset;
+  insertStuff(store, offset);
+  ORVAN_LOG(4, "Inserting children for " << fullTag() << " with offset = " << offset_);
+  for (const auto& entry : children_) {
+    const Node& c = *entry.second;
+    ORVAN_LOG(4, "Inserting " << c.fullTag() << " of type " << c.type());
+    c.insert(store, offset);
+    ORVAN_LOG(4, "Done with " << c.fullTag());
   }
+  ORVAN_LOG(4, "Done with inserting children " << fullTag());
+  transaction.commit();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 uint32_t Node::update(Persistency* store) const {
@@ -59,33 +55,30 @@ uint32_t Node::update(Persistency* store) const {
   return static_cast<uint32_t>(static_cast<int64_t>(id_) - offset_);
 }
 
-void Node::update(Persistency* store, int) const {
-  try {
-    Persistency::Transaction transaction(*store);
-    updateStuff(store, offset_);
-    for (const auto& entry : children_) entry.second->update(store);
-    transaction.commit();
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void Node::update(Persistency* store, int) const try {
+  Persistency::Transaction transaction(*store);
+  updateStuff(store, offset_);
+  for (const auto& entry : children_) entry.second->update(store);
+  transaction.commit();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void Node::remove(Persistency* store) const {
   store->removeObject(static_cast<int>(static_cast<int64_t>(id_) - offset_));
 }
 
-void Node::restore(Persistency* store) {
-  try {
-    readVariables(store);
-    for (auto& entry : children_) entry.second->restore(store);
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void Node::restore(Persistency* store) try {
+  readVariables(store);
+  for (auto& entry : children_) entry.second->restore(store);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void Node::restoreFrom(Persistency& store, uint32_t storedId) {
+  // Reported as the restoring constructor, which is what its callers call.
   static const char* const function =
       "Node::Node(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*, Persistent*)";
   try {

@@ -79,40 +79,36 @@ void Object::readVariables(Persistency* store) {
   store->read(s, quantityMatrices_);
 }
 
-void Object::insertStuff(Persistency* store, int offset) const {
-  try {
-    ORVAN_LOG(4, "Inserting persistent variables for " << fullTag() << " with offset = "
-                                                         << offset);
-    store->insert(integers_, offset);
-    store->insert(integerVectors_, offset);
-    store->insert(quantities_, offset);
-    store->insert(quantityVectors_, offset);
-    store->insert(quantityMatrices_, offset);
-    store->insert(strings_, offset);
-    store->insert(stringVectors_, offset);
-    ORVAN_LOG(4, "Done with inserting persistent variables for " << fullTag());
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void Object::insertStuff(Persistency* store, int offset) const try {
+  ORVAN_LOG(4, "Inserting persistent variables for " << fullTag() << " with offset = "
+                                                       << offset);
+  store->insert(integers_, offset);
+  store->insert(integerVectors_, offset);
+  store->insert(quantities_, offset);
+  store->insert(quantityVectors_, offset);
+  store->insert(quantityMatrices_, offset);
+  store->insert(strings_, offset);
+  store->insert(stringVectors_, offset);
+  ORVAN_LOG(4, "Done with inserting persistent variables for " << fullTag());
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void Object::updateStuff(Persistency* store, int offset) const {
-  try {
-    ORVAN_LOG(4, "Updating persistent variables for " << fullTag() << " with offset = "
-                                                        << offset);
-    const int s = static_cast<int>(id_) - offset;
-    store->update(s);
-    store->update(s, integers_);
-    store->update(s, integerVectors_);
-    store->update(s, quantities_);
-    store->update(s, quantityVectors_);
-    store->update(s, quantityMatrices_);
-    store->update(s, strings_);
-    store->update(s, stringVectors_);
-    ORVAN_LOG(4, "Done with updating persistent variables for " << fullTag());
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void Object::updateStuff(Persistency* store, int offset) const try {
+  ORVAN_LOG(4, "Updating persistent variables for " << fullTag() << " with offset = "
+                                                      << offset);
+  const int s = static_cast<int>(id_) - offset;
+  store->update(s);
+  store->update(s, integers_);
+  store->update(s, integerVectors_);
+  store->update(s, quantities_);
+  store->update(s, quantityVectors_);
+  store->update(s, quantityMatrices_);
+  store->update(s, strings_);
+  store->update(s, stringVectors_);
+  ORVAN_LOG(4, "Done with updating persistent variables for " << fullTag());
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

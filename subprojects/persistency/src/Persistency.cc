@@ -46,15 +46,13 @@ int Persistency::countCID(int nid, const std::string& table) {
   return countTableNid(nid, checkedTable(table, "Persistency::countCID"));
 }
 
-void Persistency::purgeAll() {
-  try {
-    Transaction transaction(*this);
-    for (const auto& table : tables()) purge(table, -1);
-    transaction.commit();
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void Persistency::purgeAll() try {
+  Transaction transaction(*this);
+  for (const auto& table : tables()) purge(table, -1);
+  transaction.commit();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 int Persistency::readInteger(int nid, const std::string& tag) {

@@ -1,3 +1,3 @@
 #pragma once
 // Moved to the testing target orvan_persistency_testing; kept for includes not yet changed.
-#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "include/orvan/persistency/testing/MemoryPersistency.h"

@@ -14,21 +14,19 @@
 using Orvan::Utility::PhaseType;
 using Orvan::Utility::to_string;
 
-Value Phase::Ideal::mu_(const Value& T, const Value& P, const Vector& x) const {
-  try {
-    ORVAN_LOG(3, "Entered");
-    switch (phaseType()) {
-      case PhaseType::vapor:
-        return vaporViscosity(T, P, x);
-      case PhaseType::liquid:
-        return liquidViscosity(T, x);
-      default:
-        return Value(1e10, "Pa*s");
-    }
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
+Value Phase::Ideal::mu_(const Value& T, const Value& P, const Vector& x) const try {
+  ORVAN_LOG(3, "Entered");
+  switch (phaseType()) {
+    case PhaseType::vapor:
+      return vaporViscosity(T, P, x);
+    case PhaseType::liquid:
+      return liquidViscosity(T, x);
+    default:
+      return Value(1e10, "Pa*s");
   }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 // Wilke's rule: mu = sum_j mu_j / (1 + sum_{k != j} (x_k / x_j) phi_jk) with
@@ -74,21 +72,19 @@ Value Phase::Ideal::liquidViscosity(const Value& T, const Vector& x) const {
   return Value(std::exp(lnmul_), "Pa*s");
 }
 
-Value Phase::Ideal::kappa_(const Value& T, const Value& P, const Vector& x) const {
-  try {
-    ORVAN_LOG(3, "Entered");
-    switch (phaseType()) {
-      case PhaseType::vapor:
-        return vaporConductivity(T, P, x);
-      case PhaseType::liquid:
-        return liquidConductivity(T, x);
-      default:
-        return Value(1e10, "W/(m*K)");
-    }
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
+Value Phase::Ideal::kappa_(const Value& T, const Value& P, const Vector& x) const try {
+  ORVAN_LOG(3, "Entered");
+  switch (phaseType()) {
+    case PhaseType::vapor:
+      return vaporConductivity(T, P, x);
+    case PhaseType::liquid:
+      return liquidConductivity(T, x);
+    default:
+      return Value(1e10, "W/(m*K)");
   }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 // Wassiljewa's form: k = sum_i x_i k_i / (x_i + sum_{j != i} x_j A_ij) with
@@ -132,27 +128,25 @@ Value Phase::Ideal::liquidConductivity(const Value& T, const Vector& x) const {
 
 // Liquid: sigma = (sum_i e_i sigma_i^(1/4) / sum_i e_i)^4, with e_i = x_i / rho_i the
 // component's share of the molar volume; no surface tension for other phase types.
-Value Phase::Ideal::sigma_(const Value& T, const Value& P, const Vector& x) const {
-  try {
-    const PhaseType type = phaseType();
-    ORVAN_LOG(3, "Entered with T = " << printed(T) << " and phase type = " << to_string(type));
-    if (type != PhaseType::liquid) return Value(0.0, "N/m");
-    double volume = 0.0;
-    double sum = 0.0;
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      const double xi = x[i].toDouble();
-      if (!(xi > 0.0)) continue;
-      const double e = xi / components[i]->rhol(T, P, nullptr).toDouble();
-      const double sigma = components[i]->sigma(T).toDouble();
-      ORVAN_LOG(4, "x[" << i << "] = " << xi << " e = " << e << " sigma = " << sigma);
-      volume += e;
-      sum += e * std::pow(sigma, 0.25);
-    }
-    const Value result(std::pow(sum / volume, 4.0), "N/m");
-    ORVAN_LOG(4, "sigma = " << printed(result));
-    return result;
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
+Value Phase::Ideal::sigma_(const Value& T, const Value& P, const Vector& x) const try {
+  const PhaseType type = phaseType();
+  ORVAN_LOG(3, "Entered with T = " << printed(T) << " and phase type = " << to_string(type));
+  if (type != PhaseType::liquid) return Value(0.0, "N/m");
+  double volume = 0.0;
+  double sum = 0.0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const double xi = x[i].toDouble();
+    if (!(xi > 0.0)) continue;
+    const double e = xi / components[i]->rhol(T, P, nullptr).toDouble();
+    const double sigma = components[i]->sigma(T).toDouble();
+    ORVAN_LOG(4, "x[" << i << "] = " << xi << " e = " << e << " sigma = " << sigma);
+    volume += e;
+    sum += e * std::pow(sigma, 0.25);
   }
+  const Value result(std::pow(sum / volume, 4.0), "N/m");
+  ORVAN_LOG(4, "sigma = " << printed(result));
+  return result;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

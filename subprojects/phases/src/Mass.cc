@@ -150,37 +150,33 @@ void Mass::calculateX(const MassBalanceMode& mode) {
   }
 }
 
-void Mass::calculateMw_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    Value sum(Zero);
-    for (const Quantity& wi : w) sum += wi;
-    if (sum.toDouble() != 0.0) {
-      for (Quantity& wi : w) wi /= sum;
-      for (std::size_t i = 0; i < mdotcomps.size(); ++i) mdotcomps[i] = mdot * w[i];
-    } else {
-      for (Quantity& mi : mdotcomps) mi.clear();
-    }
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
+void Mass::calculateMw_() try {
+  ORVAN_LOG(3, "Entered");
+  Value sum(Zero);
+  for (const Quantity& wi : w) sum += wi;
+  if (sum.toDouble() != 0.0) {
+    for (Quantity& wi : w) wi /= sum;
+    for (std::size_t i = 0; i < mdotcomps.size(); ++i) mdotcomps[i] = mdot * w[i];
+  } else {
+    for (Quantity& mi : mdotcomps) mi.clear();
   }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void Mass::calculateM_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    mdot.clear();
-    for (const Quantity& mi : mdotcomps) mdot += mi;
-    if (mdot.toDouble() != 0.0) {
-      for (std::size_t i = 0; i < w.size(); ++i) w[i] = mdotcomps[i] / mdot;
-    } else {
-      for (Quantity& wi : w) wi.clear();
-    }
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
+void Mass::calculateM_() try {
+  ORVAN_LOG(3, "Entered");
+  mdot.clear();
+  for (const Quantity& mi : mdotcomps) mdot += mi;
+  if (mdot.toDouble() != 0.0) {
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] = mdotcomps[i] / mdot;
+  } else {
+    for (Quantity& wi : w) wi.clear();
   }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 bool Mass::isPure() {

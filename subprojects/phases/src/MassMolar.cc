@@ -131,44 +131,36 @@ const Value& MassMolar::mww() const {
   return mw_;
 }
 
-void MassMolar::calculateNx_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    fromMolarFractions(true);
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolar::calculateNx_() try {
+  ORVAN_LOG(3, "Entered");
+  fromMolarFractions(true);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void MassMolar::calculateMx_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    fromMolarFractions(false);
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolar::calculateMx_() try {
+  ORVAN_LOG(3, "Entered");
+  fromMolarFractions(false);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void MassMolar::calculateNw_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    fromMassFractions(true);
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolar::calculateNw_() try {
+  ORVAN_LOG(3, "Entered");
+  fromMassFractions(true);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void MassMolar::calculateMw_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    fromMassFractions(false);
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolar::calculateMw_() try {
+  ORVAN_LOG(3, "Entered");
+  fromMassFractions(false);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void MassMolar::fromMolarFractions(bool molarTotalGiven) {
@@ -219,65 +211,61 @@ void MassMolar::clearDerived(bool molarTotalGiven, std::vector<Quantity>& otherF
   }
 }
 
-void MassMolar::calculateN_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    ndot = Value(0.0, "kmol/s");
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      ORVAN_LOG(4, "ndotcomps[" << i << "] = " << ndotcomps[i].value().printFull());
-      ndot += ndotcomps[i];
-    }
-    if (nonZero(ndot)) {
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        x[i] = ndotcomps[i] / ndot;
-        mdotcomps[i] = ndotcomps[i] * molarMass(i);
-      }
-      AMW = mwx();
-      deriveOtherTotal(true);
-      setFractions(w, mdotcomps, mdot);
-    } else {
-      // No material: equal fractions, so that the phase still has a composition.
-      mdot.clear();
-      ndot.clear();
-      const Value equal = One / NCOMPONENTS;
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        mdotcomps[i].clear();
-        x[i] = equal;
-        w[i] = equal;
-      }
-    }
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
+void MassMolar::calculateN_() try {
+  ORVAN_LOG(3, "Entered");
+  ndot = Value(0.0, "kmol/s");
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    ORVAN_LOG(4, "ndotcomps[" << i << "] = " << ndotcomps[i].value().printFull());
+    ndot += ndotcomps[i];
   }
+  if (nonZero(ndot)) {
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      x[i] = ndotcomps[i] / ndot;
+      mdotcomps[i] = ndotcomps[i] * molarMass(i);
+    }
+    AMW = mwx();
+    deriveOtherTotal(true);
+    setFractions(w, mdotcomps, mdot);
+  } else {
+    // No material: equal fractions, so that the phase still has a composition.
+    mdot.clear();
+    ndot.clear();
+    const Value equal = One / NCOMPONENTS;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      mdotcomps[i].clear();
+      x[i] = equal;
+      w[i] = equal;
+    }
+  }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void MassMolar::calculateM_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    mdot = Value(0.0, "kg/s");
-    for (int i = 0; i < NCOMPONENTS; ++i) mdot += mdotcomps[i];
-    if (nonZero(mdot)) {
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        w[i] = mdotcomps[i] / mdot;
-        ndotcomps[i] = mdotcomps[i] / molarMass(i);
-      }
-      AMW = mww();
-      deriveOtherTotal(false);
-      setFractions(x, ndotcomps, ndot);
-    } else {
-      mdot.clear();
-      ndot.clear();
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        ndotcomps[i].clear();
-        w[i].clear();
-        x[i].clear();
-      }
+void MassMolar::calculateM_() try {
+  ORVAN_LOG(3, "Entered");
+  mdot = Value(0.0, "kg/s");
+  for (int i = 0; i < NCOMPONENTS; ++i) mdot += mdotcomps[i];
+  if (nonZero(mdot)) {
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      w[i] = mdotcomps[i] / mdot;
+      ndotcomps[i] = mdotcomps[i] / molarMass(i);
     }
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
+    AMW = mww();
+    deriveOtherTotal(false);
+    setFractions(x, ndotcomps, ndot);
+  } else {
+    mdot.clear();
+    ndot.clear();
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      ndotcomps[i].clear();
+      w[i].clear();
+      x[i].clear();
+    }
   }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 bool MassMolar::isPure() {

@@ -256,24 +256,20 @@ void MassMolar::writeProfile(const char* function, const MassBalanceMode& mode,
   writeComposition(function, t, variable, blended(profile, blend));
 }
 
-void MassMolar::setSymmetrical(const MassBalanceMode& mode, double blend) {
-  try {
-    ORVAN_LOG(3, "Entered");
-    writeProfile(__PRETTY_FUNCTION__, mode, symmetricalProfile(NCOMPONENTS), blend);
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolar::setSymmetrical(const MassBalanceMode& mode, double blend) try {
+  ORVAN_LOG(3, "Entered");
+  writeProfile(__PRETTY_FUNCTION__, mode, symmetricalProfile(NCOMPONENTS), blend);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void MassMolar::setAsymmetrical(const MassBalanceMode& mode, bool rising, double blend) {
-  try {
-    ORVAN_LOG(3, "Entered");
-    writeProfile(__PRETTY_FUNCTION__, mode, asymmetricalProfile(NCOMPONENTS, rising), blend);
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolar::setAsymmetrical(const MassBalanceMode& mode, bool rising, double blend) try {
+  ORVAN_LOG(3, "Entered");
+  writeProfile(__PRETTY_FUNCTION__, mode, asymmetricalProfile(NCOMPONENTS, rising), blend);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 }  // namespace Phase

@@ -48,99 +48,85 @@ void MassMolarProperties::updateSpecific() {
   }
 }
 
-void MassMolarProperties::calculateNx_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    MassMolar::calculateNx_();
-    updateVolumeFlow();
-    ORVAN_LOG(4, "vdot = " << printed(vdot));
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolarProperties::calculateNx_() try {
+  ORVAN_LOG(3, "Entered");
+  MassMolar::calculateNx_();
+  updateVolumeFlow();
+  ORVAN_LOG(4, "vdot = " << printed(vdot));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void MassMolarProperties::calculateMx_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    MassMolar::calculateMx_();
-    updateVolumeFlow();
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolarProperties::calculateMx_() try {
+  ORVAN_LOG(3, "Entered");
+  MassMolar::calculateMx_();
+  updateVolumeFlow();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void MassMolarProperties::calculateNw_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    MassMolar::calculateNw_();
-    updateVolumeFlow();
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolarProperties::calculateNw_() try {
+  ORVAN_LOG(3, "Entered");
+  MassMolar::calculateNw_();
+  updateVolumeFlow();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void MassMolarProperties::calculateMw_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    MassMolar::calculateMw_();
-    updateVolumeFlow();
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolarProperties::calculateMw_() try {
+  ORVAN_LOG(3, "Entered");
+  MassMolar::calculateMw_();
+  updateVolumeFlow();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void MassMolarProperties::calculateN_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    MassMolar::calculateN_();
-    updateVolumeFlow();
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolarProperties::calculateN_() try {
+  ORVAN_LOG(3, "Entered");
+  MassMolar::calculateN_();
+  updateVolumeFlow();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void MassMolarProperties::calculateM_() {
-  try {
-    ORVAN_LOG(3, "Entered");
-    MassMolar::calculateM_();
-    updateVolumeFlow();
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+void MassMolarProperties::calculateM_() try {
+  ORVAN_LOG(3, "Entered");
+  MassMolar::calculateM_();
+  updateVolumeFlow();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void MassMolarProperties::calculateProperties(const Value& P, const Value& T, bool writeH) {
-  try {
-    ORVAN_LOG(3, "Entered with writeH = " << (writeH ? "true" : "false"));
-    ORVAN_LOG(4, "rho = " << printed(rho));
-    ORVAN_LOG(4, "new rho = " << printed(calculate_rho(P, T)));
-    ORVAN_LOG(4, "new rho = " << printed(calculate_rho(P, T) * AMW));
-    rho = calculate_rho(P, T) * AMW;
-    if (nonZero(rho)) {
-      v = AMW / rho;
-      vdot = mdot / rho;
-    } else {
-      // No volume to divide by: the flow has none, the molar volume stays as it was.
-      vdot.clear();
-      ORVAN_LOG(3, "Zero density: molar volume left as it was");
-      warnOnce(shorten(__PRETTY_FUNCTION__) + ": zero density, molar volume left as it was");
-    }
-    if (writeH) H = calculate_H(P, T);
-    S = calculate_S(P, T);
-    updateSpecific();
-    g = h - T * s;
-    Cp = calculate_Cp(P, T);
-    if (nonZero(AMW)) cp = Cp / AMW;
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
+void MassMolarProperties::calculateProperties(const Value& P, const Value& T, bool writeH) try {
+  ORVAN_LOG(3, "Entered with writeH = " << (writeH ? "true" : "false"));
+  ORVAN_LOG(4, "rho = " << printed(rho));
+  ORVAN_LOG(4, "new rho = " << printed(calculate_rho(P, T)));
+  ORVAN_LOG(4, "new rho = " << printed(calculate_rho(P, T) * AMW));
+  rho = calculate_rho(P, T) * AMW;
+  if (nonZero(rho)) {
+    v = AMW / rho;
+    vdot = mdot / rho;
+  } else {
+    // No volume to divide by: the flow has none, the molar volume stays as it was.
+    vdot.clear();
+    ORVAN_LOG(3, "Zero density: molar volume left as it was");
+    warnOnce(shorten(__PRETTY_FUNCTION__) + ": zero density, molar volume left as it was");
   }
+  if (writeH) H = calculate_H(P, T);
+  S = calculate_S(P, T);
+  updateSpecific();
+  g = h - T * s;
+  Cp = calculate_Cp(P, T);
+  if (nonZero(AMW)) cp = Cp / AMW;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Mass& MassMolarProperties::operator+=(const Mass& other) {

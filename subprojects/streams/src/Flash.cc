@@ -27,85 +27,79 @@ Flash::Flash()
 Flash::~Flash() = default;
 
 void Flash::setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
-                   std::vector<const double*> upper) {
+                   std::vector<const double*> upper) try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    if (lower.size() != unknowns.size() || upper.size() != unknowns.size())
-      throw ErrorRunTime(function, "unknowns and their bounds differ in number");
-    using Orvan::Utility::ScalingMode;
-    addUnknown(&T_, Scaler(ScalingMode::log, tmin, tmax, 1.0, 10.0), "T");
-    addUnknown(&P_, Scaler(ScalingMode::log, 1.0, p0, 1.0, 10.0), "P");
-    for (std::size_t i = 0; i < unknowns.size(); ++i)
-      addUnknown(unknowns[i], Scaler(ScalingMode::rational, *lower[i], *upper[i], 1.0, 10.0),
-                 "beta[" + std::to_string(i) + "]");
-    SolverNleInterface* s = solver();
-    s->resize(static_cast<int>(unknowns.size()) + 2);
-    s->setMaximumStepSize(0.5);
-    s->setTolerances(1e-7, 1e-7, 1e-8, 0.0);
-    s->setMaximumIterations(500);
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+  if (lower.size() != unknowns.size() || upper.size() != unknowns.size())
+    throw ErrorRunTime(function, "unknowns and their bounds differ in number");
+  using Orvan::Utility::ScalingMode;
+  addUnknown(&T_, Scaler(ScalingMode::log, tmin, tmax, 1.0, 10.0), "T");
+  addUnknown(&P_, Scaler(ScalingMode::log, 1.0, p0, 1.0, 10.0), "P");
+  for (std::size_t i = 0; i < unknowns.size(); ++i)
+    addUnknown(unknowns[i], Scaler(ScalingMode::rational, *lower[i], *upper[i], 1.0, 10.0),
+               "beta[" + std::to_string(i) + "]");
+  SolverNleInterface* s = solver();
+  s->resize(static_cast<int>(unknowns.size()) + 2);
+  s->setMaximumStepSize(0.5);
+  s->setTolerances(1e-7, 1e-7, 1e-8, 0.0);
+  s->setMaximumIterations(500);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void Flash::setFlash_(const FlashMode& fm, const Value& first, const Value& second, bool strict) {
+void Flash::setFlash_(const FlashMode& fm, const Value& first, const Value& second, bool strict) try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    FLASH_LOG(3, "Entered with fm = " << to_string(fm) << " " << printed(first) << " "
-                                      << printed(second));
-    Value* a = nullptr;
-    Value* b = nullptr;
-    switch (fm) {
-      case FlashMode::PT: a = &Pset_; b = &Tset_; break;
-      case FlashMode::PH: a = &Pset_; b = &Hset_; break;
-      case FlashMode::RH: a = &rhoset_; b = &Hset_; break;
-      case FlashMode::RT: a = &rhoset_; b = &Tset_; break;
-      case FlashMode::PS: a = &Pset_; b = &Sset_; break;
-      default:
-        // Refused before anything is stored, so the previous specification still holds.
-        if (strict) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
-        flashMode_ = fm;
-        FLASH_LOG(4, "Done");
-        return;
-    }
-    // Both set-points are assigned on copies first: a unit mismatch leaves them unchanged.
-    Value newA(*a);
-    newA = first;
-    Value newB(*b);
-    newB = second;
-    *a = std::move(newA);
-    *b = std::move(newB);
-    flashMode_ = fm;
-    FLASH_LOG(4, "Done");
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+  FLASH_LOG(3, "Entered with fm = " << to_string(fm) << " " << printed(first) << " "
+                                    << printed(second));
+  Value* a = nullptr;
+  Value* b = nullptr;
+  switch (fm) {
+    case FlashMode::PT: a = &Pset_; b = &Tset_; break;
+    case FlashMode::PH: a = &Pset_; b = &Hset_; break;
+    case FlashMode::RH: a = &rhoset_; b = &Hset_; break;
+    case FlashMode::RT: a = &rhoset_; b = &Tset_; break;
+    case FlashMode::PS: a = &Pset_; b = &Sset_; break;
+    default:
+      // Refused before anything is stored, so the previous specification still holds.
+      if (strict) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
+      flashMode_ = fm;
+      FLASH_LOG(4, "Done");
+      return;
   }
+  // Both set-points are assigned on copies first: a unit mismatch leaves them unchanged.
+  Value newA(*a);
+  newA = first;
+  Value newB(*b);
+  newB = second;
+  *a = std::move(newA);
+  *b = std::move(newB);
+  flashMode_ = fm;
+  FLASH_LOG(4, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void Flash::estimate(const Value& P, const Value& T) {
+void Flash::estimate(const Value& P, const Value& T) try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    FLASH_LOG(3, "Entered with fm = " << to_string(flashMode_));
-    solver_.iterations_ = 0;
-    switch (flashMode_) {
-      case FlashMode::PT: P_ = Pset_; T_ = Tset_; break;
-      case FlashMode::PA:
-      case FlashMode::PH:
-      case FlashMode::PS: P_ = Pset_; T_ = T; break;
-      case FlashMode::RH:
-      case FlashMode::SA: P_ = P; T_ = T; break;
-      case FlashMode::RT: P_ = P; T_ = Tset_; break;
-      default: throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
-    }
-    estimateEos(P, T);
-    estimateEquilibrium(P, T);
-    FLASH_LOG(4, "Done");
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+  FLASH_LOG(3, "Entered with fm = " << to_string(flashMode_));
+  solver_.iterations_ = 0;
+  switch (flashMode_) {
+    case FlashMode::PT: P_ = Pset_; T_ = Tset_; break;
+    case FlashMode::PA:
+    case FlashMode::PH:
+    case FlashMode::PS: P_ = Pset_; T_ = T; break;
+    case FlashMode::RH:
+    case FlashMode::SA: P_ = P; T_ = T; break;
+    case FlashMode::RT: P_ = P; T_ = Tset_; break;
+    default: throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
   }
+  estimateEos(P, T);
+  estimateEquilibrium(P, T);
+  FLASH_LOG(4, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void Flash::estimateEquilibrium(const Value&, const Value&) {
@@ -114,33 +108,30 @@ void Flash::estimateEquilibrium(const Value&, const Value&) {
 
 void Flash::prepare_Flash_residuals() {}
 
-int Flash::calculateResiduals(std::vector<Value>& residuals, uint32_t offset) {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    FLASH_LOG(3, "Entered for " << tagof() << " with FlashMode = " << to_string(flashMode_)
-                                << " and zero_residuals_ = "
-                                << (zero_residuals_ ? "true" : "false"));
-    prepare_residuals();
-    FLASH_LOG(4, "Pset_ = " << printed(Pset_) << " Hset_ = " << printed(Hset_)
-                            << " Sset_ = " << printed(Sset_) << " Tset_ = " << printed(Tset_));
-    int written = 0;
-    if (zero_residuals_) {
-      written = zero_residuals(residuals, offset);
-    } else {
-      const int eosroots = calculateResidualsEos(residuals, offset + 2);
-      residuals[offset] = calculateResidualsFlashMode();
-      residuals[offset + 1] = calculateResidualsPressure();
-      const int equilibria =
-          calculateResidualsEquilibrium(residuals, offset + 2 + static_cast<uint32_t>(eosroots));
-      FLASH_LOG(4, "eosroots = " << eosroots << " equilibria = " << equilibria);
-      written = 2 + eosroots + equilibria;
-    }
-    FLASH_LOG(4, "Done for " << tagof());
-    return written;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+int Flash::calculateResiduals(std::vector<Value>& residuals, uint32_t offset) try {
+  FLASH_LOG(3, "Entered for " << tagof() << " with FlashMode = " << to_string(flashMode_)
+                              << " and zero_residuals_ = "
+                              << (zero_residuals_ ? "true" : "false"));
+  prepare_residuals();
+  FLASH_LOG(4, "Pset_ = " << printed(Pset_) << " Hset_ = " << printed(Hset_)
+                          << " Sset_ = " << printed(Sset_) << " Tset_ = " << printed(Tset_));
+  int written = 0;
+  if (zero_residuals_) {
+    written = zero_residuals(residuals, offset);
+  } else {
+    const int eosroots = calculateResidualsEos(residuals, offset + 2);
+    residuals[offset] = calculateResidualsFlashMode();
+    residuals[offset + 1] = calculateResidualsPressure();
+    const int equilibria =
+        calculateResidualsEquilibrium(residuals, offset + 2 + static_cast<uint32_t>(eosroots));
+    FLASH_LOG(4, "eosroots = " << eosroots << " equilibria = " << equilibria);
+    written = 2 + eosroots + equilibria;
   }
+  FLASH_LOG(4, "Done for " << tagof());
+  return written;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value Flash::calculateResidualsFlashMode() {
@@ -176,46 +167,40 @@ Value Flash::calculateResidualsFlashMode() {
   return y;
 }
 
-Value Flash::calculateResidualsPressure() {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    FLASH_LOG(3, "Entered");
-    Value y;
-    if (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT)
-      y = P_ / P0 - calculateTotalP(rhoset_) / P0;
-    else
-      y = P_ / P0 - Pset_ / P0;
-    FLASH_LOG(4, "y = " << printed(y));
-    return y;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+Value Flash::calculateResidualsPressure() try {
+  FLASH_LOG(3, "Entered");
+  Value y;
+  if (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT)
+    y = P_ / P0 - calculateTotalP(rhoset_) / P0;
+  else
+    y = P_ / P0 - Pset_ / P0;
+  FLASH_LOG(4, "y = " << printed(y));
+  return y;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-int Flash::solveFlash(bool simultaneous, bool skip) {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    FLASH_LOG(3, "Entered with simultaneous = " << (simultaneous ? "true" : "false")
-                                                << " and skip = " << (skip ? "true" : "false"));
-    zero_residuals_ = skip;
-    if (simultaneous) {
-      FLASH_LOG(4, "Done");
-      return 0;
-    }
-    FLASH_LOG(4, "Flashing");
-    clipError_.clear();
-    init(solver_.x_);
-    solver_.setVerbosity(0);
-    const int code = solver_.solve();
-    clip_();
-    FLASH_LOG(4, "Solved");
+int Flash::solveFlash(bool simultaneous, bool skip) try {
+  FLASH_LOG(3, "Entered with simultaneous = " << (simultaneous ? "true" : "false")
+                                              << " and skip = " << (skip ? "true" : "false"));
+  zero_residuals_ = skip;
+  if (simultaneous) {
     FLASH_LOG(4, "Done");
-    return code;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+    return 0;
   }
+  FLASH_LOG(4, "Flashing");
+  clipError_.clear();
+  init(solver_.x_);
+  solver_.setVerbosity(0);
+  const int code = solver_.solve();
+  clip_();
+  FLASH_LOG(4, "Solved");
+  FLASH_LOG(4, "Done");
+  return code;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void Flash::clip_() {
@@ -249,40 +234,37 @@ Vector Flash::X(Orvan::Utility::PhaseIndex) const {
 
 void Flash::calculateInertSolids(const std::vector<Quantity>& totalx,
                                  std::vector<Quantity>& inertx, MutableVector fluidx,
-                                 Value& inertfraction, Value& fluidfraction) {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    FLASH_LOG(3, "Entered");
-    inertfraction = 0.0;
-    fluidfraction = 0.0;
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      const std::size_t k = static_cast<std::size_t>(i);
-      if (totalx[k].toDouble() > 0.0) {
-        FLASH_LOG(4, "totalx[" << i << "] = " << printed(totalx[k]));
-        if (components[i]->isSolid()) {
-          fluidx[i] = 0.0;
-          inertx[k] = totalx[k];
-          inertfraction += totalx[k];
-        } else {
-          fluidx[i] = totalx[k];
-          fluidfraction += totalx[k];
-          inertx[k] = 0.0;
-        }
-      } else {
+                                 Value& inertfraction, Value& fluidfraction) try {
+  FLASH_LOG(3, "Entered");
+  inertfraction = 0.0;
+  fluidfraction = 0.0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (totalx[k].toDouble() > 0.0) {
+      FLASH_LOG(4, "totalx[" << i << "] = " << printed(totalx[k]));
+      if (components[i]->isSolid()) {
         fluidx[i] = 0.0;
+        inertx[k] = totalx[k];
+        inertfraction += totalx[k];
+      } else {
+        fluidx[i] = totalx[k];
+        fluidfraction += totalx[k];
         inertx[k] = 0.0;
       }
+    } else {
+      fluidx[i] = 0.0;
+      inertx[k] = 0.0;
     }
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      const std::size_t k = static_cast<std::size_t>(i);
-      if (totalx[k].toDouble() <= 0.0) continue;
-      if (fluidfraction.toDouble() > 0.0) fluidx[i] = fluidx[i] / fluidfraction;
-      if (inertfraction.toDouble() > 0.0) inertx[k] = inertx[k] / inertfraction;
-    }
-    FLASH_LOG(4, "inertfraction = " << printed(inertfraction));
-    FLASH_LOG(4, "fluidfraction = " << printed(fluidfraction));
-  } catch (Error& e) {
-    e.append(function);
-    throw;
   }
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (totalx[k].toDouble() <= 0.0) continue;
+    if (fluidfraction.toDouble() > 0.0) fluidx[i] = fluidx[i] / fluidfraction;
+    if (inertfraction.toDouble() > 0.0) inertx[k] = inertx[k] / inertfraction;
+  }
+  FLASH_LOG(4, "inertfraction = " << printed(inertfraction));
+  FLASH_LOG(4, "fluidfraction = " << printed(fluidfraction));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

@@ -8,17 +8,13 @@
 #include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/persistency/MyCast.h"
-#include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/phases/PhaseIapws.h"
+#include "orvan/phases/DensityUnknown.h"
 
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::PhaseType;
 using Orvan::Utility::to_string;
 
 namespace {
-
-// Upper bound of the reduced density of an IAPWS-95 liquid; the flash keeps its address.
-constexpr double deltaLiquidMaximum = 4.0;
 
 [[noreturn]] void refusePhase(const char* function, const char* condition) {
   throw ErrorRunTime(function, std::string("check failed: ") + condition);
@@ -120,40 +116,32 @@ Phase::Mass* Stream::addPhase(std::string type, std::string tag, std::string des
   return phase;
 }
 
-void Stream::postconstruct_(int id) {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    const std::size_t n = phases().size();
-    ORVAN_LOG(3, "Entered with " << n << " phases");
-    std::vector<Value*> unknowns;
-    std::vector<const double*> lower;
-    std::vector<const double*> upper;
-    for (Phase::Mass* phase : phases()) {
-      if (phase == nullptr) continue;
-      ORVAN_LOG(4, "Looking at phase " << phase->tag());
-      if (id < 0) {
-        ORVAN_LOG(4, "fraction = " << phase->fraction.toDouble());
-        phase->fraction = One / static_cast<double>(n);
-      }
-      auto* generic = dynamic_cast<Phase::Generic*>(phase);
-      if (generic == nullptr) continue;
-      Phase::Generic::Interface& model = generic->model();
-      const PhaseType type = phase->phaseType();
-      if (auto* eos = dynamic_cast<Phase::EosInterface*>(&model)) {
-        unknowns.push_back(&eos->beta_);
-        lower.push_back(type == PhaseType::liquid ? &eos->betalm() : &zero);
-        upper.push_back(type == PhaseType::vapor ? &eos->betavm() : &one);
-      } else if (auto* iapws = dynamic_cast<Phase::Iapws*>(&model)) {
-        unknowns.push_back(&iapws->delta_);
-        lower.push_back(type == PhaseType::liquid ? &iapws->deltalm() : &zero);
-        upper.push_back(type == PhaseType::vapor ? &iapws->deltavm() : &deltaLiquidMaximum);
-      }
+void Stream::postconstruct_(int id) try {
+  const std::size_t n = phases().size();
+  ORVAN_LOG(3, "Entered with " << n << " phases");
+  std::vector<Value*> unknowns;
+  std::vector<const double*> lower;
+  std::vector<const double*> upper;
+  for (Phase::Mass* phase : phases()) {
+    if (phase == nullptr) continue;
+    ORVAN_LOG(4, "Looking at phase " << phase->tag());
+    if (id < 0) {
+      ORVAN_LOG(4, "fraction = " << phase->fraction.toDouble());
+      phase->fraction = One / static_cast<double>(n);
     }
-    setup_(unknowns, lower, upper);
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+    auto* generic = dynamic_cast<Phase::Generic*>(phase);
+    if (generic == nullptr) continue;
+    Phase::DensityUnknown* density = Phase::densityUnknown(generic->model());
+    if (density == nullptr) continue;
+    const PhaseType type = phase->phaseType();
+    unknowns.push_back(&density->unknown());
+    lower.push_back(&density->lowerBound(type));
+    upper.push_back(&density->upperBound(type));
   }
+  setup_(unknowns, lower, upper);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 const std::vector<Phase::Mass*>& Stream::phases() const { return phases_; }
@@ -195,7 +183,7 @@ int Stream::findPhaseIndex(const PhaseIndex& index) const {
 }
 
 void Stream::setphase(const PhaseIndex& index) {
-  const char* function = "void Stream::setphase(const Orvan::Utility::PhaseIndex&)";
+  const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered for " << fullTag() << " looking for " << to_string(index));
   const std::vector<Phase::Mass*>& list = phases();
   const auto match = std::find_if(list.begin(), list.end(), [&](Phase::Mass* phase) {
@@ -235,7 +223,7 @@ int Stream::numberOfPhases(PhaseType type) const {
     case PhaseType::liquid: return lphases_;
     case PhaseType::solid: return sphases_;
   }
-  throw ErrorBrowsing("int Stream::numberOfPhases(Orvan::Utility::PhaseType) const", tag(),
+  throw ErrorBrowsing(__PRETTY_FUNCTION__, tag(),
                       this->type(), "PhaseType", to_string(type));
 }
 

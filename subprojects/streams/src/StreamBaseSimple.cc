@@ -73,72 +73,70 @@ void StreamBaseSimple::requireComponentVectors_(const char* function) const {
                                      " has phases with fewer components than the component list");
 }
 
-void StreamBaseSimple::updateFlash() {
-  const char* function = "virtual void StreamBaseSimple::updateFlash()";
-  try {
-    ORVAN_LOG(3, "Entered for " << fullTag());
-    // Components added since the last construction of such a stream would be read past
-    // the end of the table.
-    if (destination_.size() != static_cast<std::size_t>(NCOMPONENTS)) rebuildDestinations();
-    const std::vector<Phase::Mass*>& list = phases();
-    requireComponentVectors_(function);
-    Value accumulated = Tphase->totalFlow();
-    accumulated.clear();
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      const PhaseIndex d = destination_[static_cast<std::size_t>(i)];
-      ORVAN_LOG(4, "Component[" << i << "] = " << components[i]->name()
-                                << " is headed for phase " << to_string(d));
-      const Value& flow = Tphase->flow(i);
-      bool sent = false;
+void StreamBaseSimple::updateFlash() try {
+  const char* function = __PRETTY_FUNCTION__;
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  // Components added since the last construction of such a stream would be read past
+  // the end of the table.
+  if (destination_.size() != static_cast<std::size_t>(NCOMPONENTS)) rebuildDestinations();
+  const std::vector<Phase::Mass*>& list = phases();
+  requireComponentVectors_(function);
+  Value accumulated = Tphase->totalFlow();
+  accumulated.clear();
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const PhaseIndex d = destination_[static_cast<std::size_t>(i)];
+    ORVAN_LOG(4, "Component[" << i << "] = " << components[i]->name()
+                              << " is headed for phase " << to_string(d));
+    const Value& flow = Tphase->flow(i);
+    bool sent = false;
+    for (Phase::Mass* phase : list) {
+      if (phase == nullptr) continue;
+      ORVAN_LOG(4, "Now looking at phase " << phase->fullTag());
+      if (phase->phaseIndex() == d) {
+        ORVAN_LOG(4, "Sending to " << to_string(d));
+        phase->flow(i) = flow;
+        accumulated += flow;
+        sent = true;
+      } else {
+        phase->flow(i).clear();
+      }
+    }
+    if (!sent) {
       for (Phase::Mass* phase : list) {
         if (phase == nullptr) continue;
         ORVAN_LOG(4, "Now looking at phase " << phase->fullTag());
-        if (phase->phaseIndex() == d) {
-          ORVAN_LOG(4, "Sending to " << to_string(d));
+        if (phase->phaseType() == ::phaseType(d)) {
+          ORVAN_LOG(4, "Sending to " << to_string(phase->phaseIndex()));
           phase->flow(i) = flow;
           accumulated += flow;
           sent = true;
-        } else {
-          phase->flow(i).clear();
+          break;
         }
       }
-      if (!sent) {
-        for (Phase::Mass* phase : list) {
-          if (phase == nullptr) continue;
-          ORVAN_LOG(4, "Now looking at phase " << phase->fullTag());
-          if (phase->phaseType() == ::phaseType(d)) {
-            ORVAN_LOG(4, "Sending to " << to_string(phase->phaseIndex()));
-            phase->flow(i) = flow;
-            accumulated += flow;
-            sent = true;
-            break;
-          }
-        }
-      }
-      if (!sent && !list.empty() && list.front() != nullptr) {
-        ORVAN_LOG(4, "Sending to first phase, whatever");
-        list.front()->flow(i) = flow;
-        accumulated += flow;
-      }
     }
-    const MassBalanceMode flows = Phase::flowonly(Tphase->representation());
-    const double n = static_cast<double>(list.size());
-    for (Phase::Mass* phase : list) {
-      if (phase == nullptr) continue;
-      phase->calculateX(flows);
-      // Without material the shares are not defined by the flows; the equal split is the
-      // one the mass-balance road gives a stream without flow.
-      if (accumulated.toDouble() == 0.0)
-        phase->fraction = One / n;
-      else
-        phase->fraction = phase->totalFlow() / accumulated;
-      ORVAN_LOG(4, phase->fullTag() << ".fraction = " << streamlog::printed(phase->fraction)
-                                    << " .accumulated = " << streamlog::printed(accumulated)
-                                    << " .totalFlow = " << streamlog::printed(Tphase->totalFlow()));
+    if (!sent && !list.empty() && list.front() != nullptr) {
+      ORVAN_LOG(4, "Sending to first phase, whatever");
+      list.front()->flow(i) = flow;
+      accumulated += flow;
     }
-    Stream::updateFlash();
-  } catch (Error& e) {
-    e.append(function);
-    throw;
   }
+  const MassBalanceMode flows = Phase::flowonly(Tphase->representation());
+  const double n = static_cast<double>(list.size());
+  for (Phase::Mass* phase : list) {
+    if (phase == nullptr) continue;
+    phase->calculateX(flows);
+    // Without material the shares are not defined by the flows; the equal split is the
+    // one the mass-balance road gives a stream without flow.
+    if (accumulated.toDouble() == 0.0)
+      phase->fraction = One / n;
+    else
+      phase->fraction = phase->totalFlow() / accumulated;
+    ORVAN_LOG(4, phase->fullTag() << ".fraction = " << streamlog::printed(phase->fraction)
+                                  << " .accumulated = " << streamlog::printed(accumulated)
+                                  << " .totalFlow = " << streamlog::printed(Tphase->totalFlow()));
+  }
+  Stream::updateFlash();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

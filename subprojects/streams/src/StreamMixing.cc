@@ -38,43 +38,37 @@ void Stream::clearComposition() {
 
 void Stream::setMaximumIterations(int n) { solver()->setMaximumIterations(n); }
 
-void Stream::scale(const Value& factor) {
-  const char* function = "void Stream::scale(const Value&)";
-  try {
-    ORVAN_LOG(3, "Entered for " << fullTag());
-    if (factor != One) {
-      *Tphase *= factor;
-      for (Phase::Mass* phase : phases()) {
-        if (phase == nullptr) continue;
-        if (phase == Tphase) {
-          // The single phase of a single-phase stream is its total phase: scaled once.
-          ORVAN_LOG(4, "Skipping " << to_string(phase->phaseType()));
-          continue;
-        }
-        ORVAN_LOG(4, "Now processing " << to_string(phase->phaseType()));
-        *phase *= factor;
+void Stream::scale(const Value& factor) try {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  if (factor != One) {
+    *Tphase *= factor;
+    for (Phase::Mass* phase : phases()) {
+      if (phase == nullptr) continue;
+      if (phase == Tphase) {
+        // The single phase of a single-phase stream is its total phase: scaled once.
+        ORVAN_LOG(4, "Skipping " << to_string(phase->phaseType()));
+        continue;
       }
+      ORVAN_LOG(4, "Now processing " << to_string(phase->phaseType()));
+      *phase *= factor;
     }
-    flashoption = std::string("PH");
-    initializeNonPersistents();
-  } catch (Error& e) {
-    e.append(function);
-    throw;
   }
+  flashoption = std::string("PH");
+  initializeNonPersistents();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Stream& Stream::operator*=(const Value& factor) {
-  const char* function = "Stream& Stream::operator*=(const Value&)";
-  try {
-    *Tphase *= factor;
-    if (phases().size() > 1)
-      for (Phase::Mass* phase : phases())
-        if (phase) *phase *= factor;
-    return *this;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+Stream& Stream::operator*=(const Value& factor) try {
+  *Tphase *= factor;
+  if (phases().size() > 1)
+    for (Phase::Mass* phase : phases())
+      if (phase) *phase *= factor;
+  return *this;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Stream& Stream::operator/=(const Value& divisor) {
@@ -83,21 +77,18 @@ Stream& Stream::operator/=(const Value& divisor) {
   return *this *= One / divisor;
 }
 
-Stream& Stream::operator+=(const Stream& other) {
-  const char* function = "Stream& Stream::operator+=(const Stream&)";
-  try {
-    ORVAN_LOG(3, "Entered for " << fullTag() << " with rhs = " << other.tag());
-    ORVAN_LOG(4, "rhs.P = " << printed(other.P) << " lhs.P = " << printed(P));
-    if (P > other.P) {
-      P = other.P;
-      ORVAN_LOG(4, "lhs.P set to rhs.P = " << printed(P));
-    }
-    if (other.Tphase->mdot.toDouble() > 0.0) *Tphase += *other.Tphase;
-    return *this;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+Stream& Stream::operator+=(const Stream& other) try {
+  ORVAN_LOG(3, "Entered for " << fullTag() << " with rhs = " << other.tag());
+  ORVAN_LOG(4, "rhs.P = " << printed(other.P) << " lhs.P = " << printed(P));
+  if (P > other.P) {
+    P = other.P;
+    ORVAN_LOG(4, "lhs.P set to rhs.P = " << printed(P));
   }
+  if (other.Tphase->mdot.toDouble() > 0.0) *Tphase += *other.Tphase;
+  return *this;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void gather(int verbosity, EdgeBase* outlet, std::vector<EdgeBase*>& inlets, Value& P, Value& T) {

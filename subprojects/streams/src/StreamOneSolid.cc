@@ -91,6 +91,6 @@ Vector StreamOneSolid::X(PhaseIndex index) const {
   ORVAN_LOG(3, "Entered");
   if (index == Xphase_->phaseIndex()) return Vector(Xgeneric_->x);
   if (index == Sphase_->phaseIndex()) return Vector(Sgeneric_->x);
-  throw ErrorBrowsing("virtual Vector StreamOneSolid::X(Orvan::Utility::PhaseIndex) const",
+  throw ErrorBrowsing(__PRETTY_FUNCTION__,
                       tag(), type(), "PhaseIndex", Orvan::Utility::to_string(index));
 }

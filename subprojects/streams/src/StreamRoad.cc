@@ -78,83 +78,79 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
 
 void Stream::calculate(int level) { go(Calculatable::sequential, level); }
 
-void Stream::setFlash(FlashMode fm) {
+void Stream::setFlash(FlashMode fm) try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    if (static_cast<std::int32_t>(fm) == 0) {
-      fm = from_string<FlashMode>(flashoption.value);
-      if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
-    }
-    auto* properties = dynamic_cast<Phase::MassMolarProperties*>(Tphase);
-    if (logs(3)) {
-      std::ostringstream line;
-      line << "Entered with fm = " << to_string(fm) << " P = " << printed(P)
-           << " T = " << printed(T);
-      if (properties)
-        line << " H = " << printed(properties->H) << " S = " << printed(properties->S)
-             << " rho = " << printed(properties->rho);
-      writeLogLine(function, 3, line.str());
-    }
-    const Value noH(0.0, "J/kmol");
-    const Value noS(0.0, "J/(kmol*K)");
-    const Value noRho(0.0, "kmol/m3");
-    switch (fm) {
-      case FlashMode::PT:
-        setFlash_(fm, P, T, true);
-        break;
-      case FlashMode::PH:
-        setFlash_(fm, P, properties ? properties->H : noH, true);
-        break;
-      case FlashMode::RH:
-        setFlash_(fm, properties ? One / properties->v : noRho, properties ? properties->H : noH,
-                  true);
-        break;
-      case FlashMode::RT:
-        setFlash_(fm, properties ? One / properties->v : noRho, T, true);
-        break;
-      case FlashMode::PS:
-        setFlash_(fm, P, properties ? properties->S : noS, true);
-        break;
-      default:
-        // PA, SA and the values outside the options: the stream and its flash stay as
-        // they were.
-        throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
-    }
-    flashoption = to_string(fm);
-    ORVAN_LOG(4, "Done");
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+  if (static_cast<std::int32_t>(fm) == 0) {
+    fm = from_string<FlashMode>(flashoption.value);
+    if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
   }
+  auto* properties = dynamic_cast<Phase::MassMolarProperties*>(Tphase);
+  if (logs(3)) {
+    std::ostringstream line;
+    line << "Entered with fm = " << to_string(fm) << " P = " << printed(P)
+         << " T = " << printed(T);
+    if (properties)
+      line << " H = " << printed(properties->H) << " S = " << printed(properties->S)
+           << " rho = " << printed(properties->rho);
+    writeLogLine(function, 3, line.str());
+  }
+  const Value noH(0.0, "J/kmol");
+  const Value noS(0.0, "J/(kmol*K)");
+  const Value noRho(0.0, "kmol/m3");
+  switch (fm) {
+    case FlashMode::PT:
+      setFlash_(fm, P, T, true);
+      break;
+    case FlashMode::PH:
+      setFlash_(fm, P, properties ? properties->H : noH, true);
+      break;
+    case FlashMode::RH:
+      setFlash_(fm, properties ? One / properties->v : noRho, properties ? properties->H : noH,
+                true);
+      break;
+    case FlashMode::RT:
+      setFlash_(fm, properties ? One / properties->v : noRho, T, true);
+      break;
+    case FlashMode::PS:
+      setFlash_(fm, P, properties ? properties->S : noS, true);
+      break;
+    default:
+      // PA, SA and the values outside the options: the stream and its flash stay as
+      // they were.
+      throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
+  }
+  flashoption = to_string(fm);
+  ORVAN_LOG(4, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void Stream::updateFlash() {
+void Stream::updateFlash() try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered for " << fullTag());
-    switch (flashMode_) {
-      case FlashMode::PT:
-        break;
-      case FlashMode::PA:
-      case FlashMode::PH:
-      case FlashMode::PS:
-        T = T_;
-        break;
-      case FlashMode::RH:
-      case FlashMode::SA:
-        P = P_;
-        T = T_;
-        break;
-      case FlashMode::RT:
-        P = P_;
-        break;
-      default:
-        throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
-    }
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  switch (flashMode_) {
+    case FlashMode::PT:
+      break;
+    case FlashMode::PA:
+    case FlashMode::PH:
+    case FlashMode::PS:
+      T = T_;
+      break;
+    case FlashMode::RH:
+    case FlashMode::SA:
+      P = P_;
+      T = T_;
+      break;
+    case FlashMode::RT:
+      P = P_;
+      break;
+    default:
+      throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
   }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void Stream::initializeNonPersistents() {

@@ -12,8 +12,7 @@
 #include "orvan/phases/MassMolar.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/persistency/MyCast.h"
-#include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/phases/PhaseIapws.h"
+#include "orvan/phases/DensityUnknown.h"
 #include "PrintValue.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/core/Vector.h"
@@ -30,40 +29,37 @@ bool Stream::contributes_(Phase::Mass* phase) const {
          phase_fraction(phase) > Zero;
 }
 
-const Value& Stream::calculateTotalP(const Value& rho) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered for " << fullTag());
-    // The volume the condensed phases leave to the vapour.
-    Value v = One / rho;
-    Phase::Mass* vapor = nullptr;
-    for (Phase::Mass* phase : phases()) {
-      if (phase == nullptr) continue;
-      if (phase->phaseType() == PhaseType::vapor) {
-        vapor = phase;
-        continue;
-      }
-      if (!contributes_(phase)) continue;
-      const PhaseIndex index = phase->phaseIndex();
-      const Value& rhoPhase =
-          dynamic_cast<Phase::Generic*>(phase)->model().calculate_rho_(P_, T_, X(index));
-      v = v - phase_fraction(phase) / rhoPhase;
+const Value& Stream::calculateTotalP(const Value& rho) const try {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  // The volume the condensed phases leave to the vapour.
+  Value v = One / rho;
+  Phase::Mass* vapor = nullptr;
+  for (Phase::Mass* phase : phases()) {
+    if (phase == nullptr) continue;
+    if (phase->phaseType() == PhaseType::vapor) {
+      vapor = phase;
+      continue;
     }
-    Ptot_ = R * T_ * 0.01 / v;
-    if (vapor != nullptr) {
-      if (auto* generic = dynamic_cast<Phase::Generic*>(vapor)) {
-        const Value rhoV = Fraction(PhaseIndex::vapor, false) / v;
-        return generic->model().calculate_P_(rhoV, T_, X(PhaseIndex::vapor),
-                                             Sumx(PhaseIndex::vapor));
-      }
-      return Ptot_;
-    }
-    ORVAN_LOG(4, "P = " << printed(Ptot_));
-    return Ptot_;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+    if (!contributes_(phase)) continue;
+    const PhaseIndex index = phase->phaseIndex();
+    const Value& rhoPhase =
+        dynamic_cast<Phase::Generic*>(phase)->model().calculate_rho_(P_, T_, X(index));
+    v = v - phase_fraction(phase) / rhoPhase;
   }
+  Ptot_ = R * T_ * 0.01 / v;
+  if (vapor != nullptr) {
+    if (auto* generic = dynamic_cast<Phase::Generic*>(vapor)) {
+      const Value rhoV = Fraction(PhaseIndex::vapor, false) / v;
+      return generic->model().calculate_P_(rhoV, T_, X(PhaseIndex::vapor),
+                                           Sumx(PhaseIndex::vapor));
+    }
+    return Ptot_;
+  }
+  ORVAN_LOG(4, "P = " << printed(Ptot_));
+  return Ptot_;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 const Value& Stream::calculateTotalRho() const {
@@ -115,81 +111,70 @@ const Value& Stream::calculateTotalS() const {
   return S_;
 }
 
-int Stream::calculateResidualsEos(std::vector<Value>& y, uint32_t offset) {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    uint32_t i = 0;
-    for (Phase::Mass* phase : phases()) {
-      auto* generic = dynamic_cast<Phase::Generic*>(phase);
-      if (generic == nullptr) continue;
-      Phase::Generic::Interface& model = generic->model();
-      auto* eos = dynamic_cast<Phase::EosInterface*>(&model);
-      if (eos == nullptr && dynamic_cast<Phase::Iapws*>(&model) == nullptr) continue;
-      const PhaseIndex index = phase->phaseIndex();
-      const Value sumx = Sumx(index);
-      if (i == 0 && (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT)) {
-        // The density specification takes the place of the first phase's pressure.
-        y[offset] = calculateTotalRho() / rhoset_ - One;
-      } else {
-        y[offset + i] = model.calculate_P_(One, T_, X(index), sumx) / Pset_ - 1.0;
-      }
-      if (eos) eos->calculateResiduals(P_, T_, sumx);
-      ++i;
+int Stream::calculateResidualsEos(std::vector<Value>& y, uint32_t offset) try {
+  ORVAN_LOG(3, "Entered");
+  uint32_t i = 0;
+  for (Phase::Mass* phase : phases()) {
+    auto* generic = dynamic_cast<Phase::Generic*>(phase);
+    if (generic == nullptr) continue;
+    Phase::Generic::Interface& model = generic->model();
+    const Phase::DensityUnknown* density = Phase::densityUnknown(model);
+    if (density == nullptr) continue;
+    const PhaseIndex index = phase->phaseIndex();
+    const Value sumx = Sumx(index);
+    if (i == 0 && (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT)) {
+      // The density specification takes the place of the first phase's pressure.
+      y[offset] = calculateTotalRho() / rhoset_ - One;
+    } else {
+      y[offset + i] = model.calculate_P_(One, T_, X(index), sumx) / Pset_ - 1.0;
     }
-    ORVAN_LOG(4, "Done");
-    return static_cast<int>(i);
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+    density->updateAtUnknown(P_, T_, sumx);
+    ++i;
   }
+  ORVAN_LOG(4, "Done");
+  return static_cast<int>(i);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void Stream::estimateEos(const Value& P, const Value& T) {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    for (Phase::Mass* phase : phases()) {
-      auto* generic = dynamic_cast<Phase::Generic*>(phase);
-      if (generic == nullptr) continue;
-      Phase::Generic::Interface& model = generic->model();
-      if (auto* eos = dynamic_cast<Phase::EosInterface*>(&model)) {
-        ORVAN_ASSERT(phase->representation() == MassBalanceMode::Nx);
-        eos->estimate(P, T, Vector(generic->x), phase->phaseType());
-      } else if (auto* iapws = dynamic_cast<Phase::Iapws*>(&model)) {
-        iapws->estimate(P, T, phase->phaseType());
-      }
+void Stream::estimateEos(const Value& P, const Value& T) try {
+  ORVAN_LOG(3, "Entered");
+  for (Phase::Mass* phase : phases()) {
+    auto* generic = dynamic_cast<Phase::Generic*>(phase);
+    if (generic == nullptr) continue;
+    if (Phase::DensityUnknown* density = Phase::densityUnknown(generic->model())) {
+      ORVAN_ASSERT(phase->representation() == MassBalanceMode::Nx);
+      density->estimateUnknown(P, T, Vector(generic->x), phase->phaseType());
     }
-    ORVAN_LOG(4, "Done");
-  } catch (Error& e) {
-    e.append(function);
-    throw;
   }
+  ORVAN_LOG(4, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value Stream::dhvl(const Value& T) const {
+Value Stream::dhvl(const Value& T) const try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered for " << fullTag());
-    const auto* total = my_cast<const Phase::MassMolar*>(Tphase, function);
-    Value sumH(0.0, "J/kmol");
-    Value sumX = Zero;
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      const Value& x = total->x[static_cast<std::size_t>(i)];
-      if (x > Zero && !components[i]->isSolid()) {
-        sumH += x * components[i]->dhvl(T, nullptr);
-        sumX += x;
-      }
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  const auto* total = my_cast<const Phase::MassMolar*>(Tphase, function);
+  Value sumH(0.0, "J/kmol");
+  Value sumX = Zero;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const Value& x = total->x[static_cast<std::size_t>(i)];
+    if (x > Zero && !components[i]->isSolid()) {
+      sumH += x * components[i]->dhvl(T, nullptr);
+      sumX += x;
     }
-    ORVAN_LOG(4, "Done");
-    if (!(sumX > Zero)) {
-      // No volatile material: no enthalpy of vaporization to average.
-      recordError_("no volatile component in the stream for an enthalpy of vaporization");
-      return Value(0.0, "J/kmol");
-    }
-    return sumH / sumX;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
   }
+  ORVAN_LOG(4, "Done");
+  if (!(sumX > Zero)) {
+    // No volatile material: no enthalpy of vaporization to average.
+    recordError_("no volatile component in the stream for an enthalpy of vaporization");
+    return Value(0.0, "J/kmol");
+  }
+  return sumH / sumX;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

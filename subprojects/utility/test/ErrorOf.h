@@ -1,3 +1,3 @@
 #pragma once
 // Moved to the testing target orvan_utility_testing; kept for includes not yet changed.
-#include "orvan/utility/testing/ErrorOf.h"
+#include "include/orvan/utility/testing/ErrorOf.h"

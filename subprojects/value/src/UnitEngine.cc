@@ -71,15 +71,13 @@ double UnitEngine::toSI(double x, const std::string& unit, UnitArray& exponents)
   return it->second->toSI(x, unit);
 }
 
-double UnitEngine::fromSI(double x, const std::string& unit) const {
-  try {
-    const auto it = byUnit_.find(unit);
-    if (it == byUnit_.end()) throw ErrorUnit(__PRETTY_FUNCTION__, unit);
-    return it->second->fromSI(x, unit);
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+double UnitEngine::fromSI(double x, const std::string& unit) const try {
+  const auto it = byUnit_.find(unit);
+  if (it == byUnit_.end()) throw ErrorUnit(__PRETTY_FUNCTION__, unit);
+  return it->second->fromSI(x, unit);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 double UnitEngine::factor(const std::string& unit) const {
@@ -89,16 +87,14 @@ double UnitEngine::factor(const std::string& unit) const {
   return it->second->findUnit(unit).second;
 }
 
-const Dimension* UnitEngine::pdimension(std::string unit) const {
-  try {
-    trim(unit);
-    const auto it = byUnit_.find(unit);
-    if (it == byUnit_.end()) throw ErrorUnit(__PRETTY_FUNCTION__, unit);
-    return it->second;
-  } catch (Error& e) {
-    e.append(__PRETTY_FUNCTION__);
-    throw;
-  }
+const Dimension* UnitEngine::pdimension(std::string unit) const try {
+  trim(unit);
+  const auto it = byUnit_.find(unit);
+  if (it == byUnit_.end()) throw ErrorUnit(__PRETTY_FUNCTION__, unit);
+  return it->second;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void UnitEngine::printUnits() const {

@@ -74,29 +74,27 @@ Connectivity::Connectivity(const Connectivity& other)
 
 Connectivity::~Connectivity() { ORVAN_LOG(3, "Entered in " << id()); }
 
-void Connectivity::attach(EdgeBase& edge, std::string& port) {
+void Connectivity::attach(EdgeBase& edge, std::string& port) try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered to connect [" << edge.tag() << "] to port [" << port << "] of ["
-                                        << tag() << "]");
-    ORVAN_LOG(4, "nIn = " << nIn.value << " maxNIn = " << maxNIn.value);
-    // Duplicates first, so that a refused edge leaves the lists and counts as they were.
-    requireNotAttached(function, edge.tag());
-    if (port == "in")
-      attachNext_(function, edge, port, true);
-    else if (port == "out")
-      attachNext_(function, edge, port, false);
-    else if (port.compare(0, 2, "in") == 0)
-      attachNumbered_(function, edge, port, true);
-    else if (port.compare(0, 3, "out") == 0)
-      attachNumbered_(function, edge, port, false);
-    else
-      throw ErrorConnectivity(function, tag(), type(), port);
-    ORVAN_LOG(4, "Done");
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+  ORVAN_LOG(3, "Entered to connect [" << edge.tag() << "] to port [" << port << "] of ["
+                                      << tag() << "]");
+  ORVAN_LOG(4, "nIn = " << nIn.value << " maxNIn = " << maxNIn.value);
+  // Duplicates first, so that a refused edge leaves the lists and counts as they were.
+  requireNotAttached(function, edge.tag());
+  if (port == "in")
+    attachNext_(function, edge, port, true);
+  else if (port == "out")
+    attachNext_(function, edge, port, false);
+  else if (port.compare(0, 2, "in") == 0)
+    attachNumbered_(function, edge, port, true);
+  else if (port.compare(0, 3, "out") == 0)
+    attachNumbered_(function, edge, port, false);
+  else
+    throw ErrorConnectivity(function, tag(), type(), port);
+  ORVAN_LOG(4, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 // The next port by count. A position below the count can be free (a numbered attachment

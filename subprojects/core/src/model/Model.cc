@@ -106,7 +106,7 @@ void Model::setPristineRecursive() {
                 "Now setting pristine for block " << fullTag() << " and for all its contained objects");
   setPristine();
   for (Node& child : children())
-    my_cast<Model*>(&child, "void Model::setPristineRecursive()")->setPristineRecursive();
+    my_cast<Model*>(&child, __PRETTY_FUNCTION__)->setPristineRecursive();
 }
 
 void Model::setError(std::string message) {
@@ -130,7 +130,7 @@ void Model::reportWarning(std::string message) {
 void Model::reportMessages() {
   ORVAN_LOG_ADJ(3, quieter, "Entered for " << fullTag());
   for (Node& node : children()) {
-    Model* child = my_cast<Model*>(&node, "void Model::reportMessages()");
+    Model* child = my_cast<Model*>(&node, __PRETTY_FUNCTION__);
     child->reportMessages();
     for (const std::string& m : child->errors.value) reportError(relayed(m, child->tag()));
     for (const std::string& m : child->warnings.value) reportWarning(relayed(m, child->tag()));
@@ -144,7 +144,7 @@ void Model::resetErrors() {
   errors.value.clear();
   warnings.value.clear();
   for (Node& child : children())
-    my_cast<Model*>(&child, "void Model::resetErrors()")->resetErrors();
+    my_cast<Model*>(&child, __PRETTY_FUNCTION__)->resetErrors();
   ORVAN_LOG_ADJ(4, quieter, "errors = " << errors.size() << " warnings = " << warnings.size()
                                         << " for " << fullTag());
 }
@@ -152,7 +152,7 @@ void Model::resetErrors() {
 void Model::unSetInput() {
   for (Quantity& q : quantities()) q.unSetInput();
   for (Node& child : children())
-    my_cast<Model*>(&child, "void Model::unSetInput()")->unSetInput();
+    my_cast<Model*>(&child, __PRETTY_FUNCTION__)->unSetInput();
 }
 
 void Model::addComponentVectorVariable(std::vector<Quantity>& vector, const std::string& tag,

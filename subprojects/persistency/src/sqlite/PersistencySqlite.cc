@@ -428,7 +428,7 @@ void PersistencySqlite::update(int id) {
   ORVAN_LOG(3, "Entered");
   static const char* const sql = "update N set UPDATED_AT = CURRENT_TIMESTAMP where ID = $1";
   ORVAN_LOG(4, "query = " << sql << " with $1 = " << id);
-  change("virtual void PersistencySqlite::update(int)", sql, &id, "can't update table N");
+  change(__PRETTY_FUNCTION__, sql, &id, "can't update table N");
   ORVAN_LOG(4, "Done");
 }
 
@@ -437,7 +437,7 @@ void PersistencySqlite::removeObject(int id) {
   Transaction transaction(*this);
   for (const auto& deletion : StoreTables::subtreeDeletions()) {
     ORVAN_LOG(4, "Now performing query: " << deletion.sql << " with $1 = " << id);
-    change("virtual void PersistencySqlite::removeObject(int)", deletion.sql, &id,
+    change(__PRETTY_FUNCTION__, deletion.sql, &id,
            "can't remove from table " + deletion.table);
   }
   transaction.commit();

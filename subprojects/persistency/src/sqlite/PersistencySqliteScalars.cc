@@ -216,30 +216,30 @@ void PersistencySqlite::updateScalars(const char* function, int nid,
 }
 
 void PersistencySqlite::insert(const std::map<std::string, Integer*>& variables, int offset) {
-  insertScalars("PersistencySqlite::insert(Integer)", variables, offset);
+  insertScalars(__PRETTY_FUNCTION__, variables, offset);
 }
 void PersistencySqlite::read(int nid, std::map<std::string, Integer*>& variables) {
-  readScalars("PersistencySqlite::read(Integer)", nid, variables);
+  readScalars(__PRETTY_FUNCTION__, nid, variables);
 }
 void PersistencySqlite::update(int nid, const std::map<std::string, Integer*>& variables) {
   updateScalars("PersistencySqlite::update", nid, variables);
 }
 
 void PersistencySqlite::insert(const std::map<std::string, Quantity*>& variables, int offset) {
-  insertScalars("PersistencySqlite::insert(Quantity)", variables, offset);
+  insertScalars(__PRETTY_FUNCTION__, variables, offset);
 }
 void PersistencySqlite::read(int nid, std::map<std::string, Quantity*>& variables) {
-  readScalars("PersistencySqlite::read(Quantity)", nid, variables);
+  readScalars(__PRETTY_FUNCTION__, nid, variables);
 }
 void PersistencySqlite::update(int nid, const std::map<std::string, Quantity*>& variables) {
   updateScalars("PersistencySqlite::update", nid, variables);
 }
 
 void PersistencySqlite::insert(const std::map<std::string, String*>& variables, int offset) {
-  insertScalars("PersistencySqlite::insert(String)", variables, offset);
+  insertScalars(__PRETTY_FUNCTION__, variables, offset);
 }
 void PersistencySqlite::read(int nid, std::map<std::string, String*>& variables) {
-  readScalars("PersistencySqlite::read(String)", nid, variables);
+  readScalars(__PRETTY_FUNCTION__, nid, variables);
 }
 void PersistencySqlite::update(int nid, const std::map<std::string, String*>& variables) {
   updateScalars("PersistencySqlite::update", nid, variables);

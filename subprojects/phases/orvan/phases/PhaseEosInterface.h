@@ -4,7 +4,7 @@
 // stream's flash holds its address as one of the flash unknowns, bounded by betavm() for a
 // vapour and betalm() for a liquid, and drives it until the phase's pressure equals the
 // stream's. The equations of state implement the operations; the streams use beta_, the
-// bounds, estimate and calculateResiduals.
+// bounds, estimate and calculateResiduals, through DensityUnknown.
 //
 // Shared here: the pressure with the mechanical-critical handling, which keeps a vapour
 // off the liquid branch and a liquid off the vapour branch while the solver tries any beta
@@ -14,6 +14,7 @@
 // Error, so that the solver steps back instead of carrying infinities.
 #include <vector>
 
+#include "orvan/phases/DensityUnknown.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/value/Value.h"
@@ -22,7 +23,7 @@ class Vector;
 
 namespace Phase {
 
-class EosInterface : public virtual Diagnostic {
+class EosInterface : public virtual Diagnostic, public DensityUnknown {
 public:
   EosInterface();
   EosInterface(const EosInterface&) = delete;
@@ -56,6 +57,19 @@ public:
   virtual Value helmholtzT(const Value& sumx, const Value& T, const Value& beta) const = 0;
   virtual Value helmholtzT2(const Value& sumx, const Value& T, const Value& beta) const = 0;
   ~EosInterface() override;
+
+  // The density unknown beta_: bounded below by betalm() for a liquid and above by
+  // betavm() for a vapour, else by 0 and 1; the residual properties follow it.
+  Value& unknown() override { return beta_; }
+  const double& lowerBound(Orvan::Utility::PhaseType type) const override;
+  const double& upperBound(Orvan::Utility::PhaseType type) const override;
+  void estimateUnknown(const Value& P, const Value& T, const Vector& x,
+                       Orvan::Utility::PhaseType type) override {
+    estimate(P, T, x, type);
+  }
+  void updateAtUnknown(const Value& P, const Value& T, const Value& sumx) const override {
+    calculateResiduals(P, T, sumx);
+  }
 
   // The pressure of the phase at the current beta_ (Pa) into P: the raw pressure where the
   // phase is mechanically stable and of its type, smooth substitutes that push the solver

@@ -1,0 +1,219 @@
+// Thermodynamic consistency of the phase models: one suite of identities that every model
+// passes, computed through the automatic derivatives at the states of
+// data/ConsistencyStates.txt, over the kernel's five catalogue components.
+//   cp = (dh/dT)_P             g = h - T s = sum x_i mu_i
+//   (dg/dT)_P = -s             (dg/dP)_T = v
+//   sum_i x_i (d ln phi_i/dn_k)_T,P = 0 (Gibbs-Duhem)
+//   RT ln phi_i = dG/dn_i - g_i^ig(T, P) - RT ln x_i, with G = n g
+// The ideal-gas reference g_i^ig is the ideal model's pure vapour at (T, P). Molar
+// amounts n_i are the independent variables of the composition derivatives, x_i = n_i / n.
+// A model joins with one INSTANTIATE_TYPED_TEST_SUITE_P line below and its states in the
+// data file, listed under its registered phase name (PhaseGeneric<Model>::typeName).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvan/components/purecomps/CO2.h"
+#include "orvan/components/purecomps/N2.h"
+#include "orvan/components/purecomps/O2.h"
+#include "orvan/components/purecomps/methane.h"
+#include "orvan/components/purecomps/water.h"
+#include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/core/Vector.h"
+#include "orvan/persistency/Defaults.h"
+#include "orvan/phases/PhaseIdeal.h"
+#include "orvan/value/BaseActive.h"
+#include "orvan/value/Value.h"
+
+namespace {
+
+struct State {
+  std::string phaseType;
+  double T;  // K
+  double P;  // Pa
+  std::vector<double> x;
+};
+
+// The states listed for one registered phase name.
+std::vector<State> statesOf(std::string_view phase) {
+  std::ifstream in(ORVAN_TEST_DATA_DIR "/ConsistencyStates.txt");
+  std::vector<State> states;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    std::string name;
+    State s;
+    row >> name >> s.phaseType >> s.T >> s.P;
+    for (double xi; row >> xi;) s.x.push_back(xi);
+    if (name == phase) states.push_back(std::move(s));
+  }
+  return states;
+}
+
+// What one model answers at one state, with derivatives along T (direction 0), P (1) and
+// the molar amounts n_k (2 + k).
+struct Answers {
+  Value h, s, cp, v;
+  Value g;  // h - T s
+  std::vector<Value> x, lnphi;
+};
+
+constexpr int dT = 0, dP = 1, dn0 = 2;
+
+template <class Model>
+Answers evaluate(const State& state) {
+  const int n = static_cast<int>(state.x.size());
+  PhaseGeneric<Model> phase(Orvan::Persistency::Defaults("X")("typeP", state.phaseType), 0,
+                            nullptr, nullptr, nullptr);
+  Phase::GenericInterface& model = phase.model();
+  Value T(state.T, "K"), P(state.P, "Pa");
+  std::vector<Value> amounts(static_cast<std::size_t>(n));
+  T.value_rw().setActive(dT);
+  P.value_rw().setActive(dP);
+  Value total(0.0);
+  for (int k = 0; k < n; ++k) {
+    amounts[static_cast<std::size_t>(k)] = Value(state.x[static_cast<std::size_t>(k)]);
+    amounts[static_cast<std::size_t>(k)].value_rw().setActive(dn0 + k);
+    total += amounts[static_cast<std::size_t>(k)];
+  }
+  Answers a;
+  for (const Value& nk : amounts) a.x.push_back(nk / total);
+  const Vector x(a.x);
+  model.prepare(T, x);
+  a.h = model.calculate_H_(P, T, x);
+  a.s = model.calculate_S_(P, T, x);
+  a.cp = model.calculate_Cp_(P, T, x);
+  a.v = Value(1.0) / model.calculate_rho_(P, T, x);
+  Value sumx(0.0);
+  for (const Value& xi : a.x) sumx += xi;
+  model.preparefugacity(P, T, x, sumx);
+  for (int i = 0; i < n; ++i) a.lnphi.push_back(model.fugacity(i));
+  a.g = a.h - T * a.s;
+  for (int k = 0; k < n; ++k) amounts[static_cast<std::size_t>(k)].value_rw().setInactive(dn0 + k);
+  T.value_rw().setInactive(dT);
+  P.value_rw().setInactive(dP);
+  return a;
+}
+
+// g_i of the pure ideal gas at (T, P), in J/kmol.
+double idealGasGibbs(int i, double T, double P, int n) {
+  std::vector<double> pure(static_cast<std::size_t>(n), 0.0);
+  pure[static_cast<std::size_t>(i)] = 1.0;
+  PhaseGeneric<Phase::Ideal> phase(Orvan::Persistency::Defaults("X")("typeP", "vapor"), 0,
+                                   nullptr, nullptr, nullptr);
+  std::vector<Value> x;
+  for (double xi : pure) x.emplace_back(xi);
+  const Value t(T, "K"), p(P, "Pa");
+  phase.model().prepare(t, Vector(x));
+  const double h = phase.model().calculate_H_(p, t, Vector(x)).toDouble();
+  const double s = phase.model().calculate_S_(p, t, Vector(x)).toDouble();
+  return h - T * s;
+}
+
+// |a - b| within rel of the larger magnitude, or of `scale` where both are small.
+::testing::AssertionResult near(const char* what, double a, double b, double rel,
+                                double scale = 0) {
+  const double bound = rel * std::max({std::fabs(a), std::fabs(b), scale});
+  if (std::fabs(a - b) <= bound) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << what << ": " << a << " against " << b
+                                       << " (difference " << a - b << ", bound " << bound << ")";
+}
+
+template <class Model>
+class Consistency : public testing::Test {
+protected:
+  orvantesting::ScopedComponents scoped_{
+      new purecomps::CO2("CO2", true), new purecomps::methane("CH4"), new purecomps::water("H2O"),
+      new purecomps::N2("N2", true), new purecomps::O2("O2", true)};
+
+  // Runs check(state, answers) at every state of the model, in a derivative context.
+  template <class Check>
+  void forEachState(Check check) {
+    const std::vector<State> states = statesOf(PhaseGeneric<Model>::typeName);
+    ASSERT_FALSE(states.empty()) << "no states for " << PhaseGeneric<Model>::typeName;
+    for (const State& s : states) {
+      ASSERT_EQ(s.x.size(), static_cast<std::size_t>(NCOMPONENTS));
+      SCOPED_TRACE(s.phaseType + " T=" + std::to_string(s.T) + " P=" + std::to_string(s.P));
+      BaseActive::rollContext(dn0 + NCOMPONENTS);
+      Answers a = evaluate<Model>(s);
+      check(s, a);
+      BaseActive::unRollContext();
+    }
+  }
+};
+
+TYPED_TEST_SUITE_P(Consistency);
+
+// The model's own cp against the slope of its enthalpy.
+TYPED_TEST_P(Consistency, HeatCapacityIsTheTemperatureSlopeOfEnthalpy) {
+  this->forEachState([](const State&, const Answers& a) {
+    EXPECT_TRUE(near("cp", a.cp.toDouble(), a.h.value().der(dT), 1e-7));
+  });
+}
+
+// g = h - T s: its slopes give the entropy and the molar volume.
+TYPED_TEST_P(Consistency, GibbsEnergySlopesAreEntropyAndVolume) {
+  this->forEachState([](const State&, const Answers& a) {
+    const Value& g = a.g;
+    EXPECT_TRUE(near("(dg/dT)_P", g.value().der(dT), -a.s.toDouble(), 1e-7,
+                     a.cp.toDouble()));
+    EXPECT_TRUE(near("(dg/dP)_T", g.value().der(dP), a.v.toDouble(), 1e-7));
+  });
+}
+
+// At constant T and P the fractions' weighted changes of ln phi cancel, along every n_k.
+TYPED_TEST_P(Consistency, GibbsDuhem) {
+  this->forEachState([](const State&, const Answers& a) {
+    for (int k = 0; k < NCOMPONENTS; ++k) {
+      double sum = 0, scale = 0;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        const double term = a.x[static_cast<std::size_t>(i)].toDouble() *
+                            a.lnphi[static_cast<std::size_t>(i)].value().der(dn0 + k);
+        sum += term;
+        scale += std::fabs(term);
+      }
+      EXPECT_NEAR(sum, 0.0, 1e-9 * scale + 1e-12) << "along n_" << k;
+    }
+  });
+}
+
+// ln phi_i from the composition slope of G = n g (n = 1 here), and g as the sum of the
+// chemical potentials.
+TYPED_TEST_P(Consistency, FugacityCoefficientsFollowFromTheGibbsEnergy) {
+  this->forEachState([](const State& s, const Answers& a) {
+    const double RT = R.toDouble() * s.T;
+    const Value& g = a.g;
+    double sum = 0;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      const double xi = a.x[static_cast<std::size_t>(i)].toDouble();
+      // dG/dn_i = g + sum_k (delta_ik - x_k) dg/dn_k: n = 1, and g's slopes are those of G
+      // less g itself along the total amount.
+      double mu = g.toDouble();
+      for (int k = 0; k < NCOMPONENTS; ++k) {
+        const double slope = g.value().der(dn0 + k);
+        mu += (k == i ? 1.0 : 0.0) * slope - a.x[static_cast<std::size_t>(k)].toDouble() * slope;
+      }
+      const double g0 = idealGasGibbs(i, s.T, s.P, NCOMPONENTS);
+      const double lnphi = a.lnphi[static_cast<std::size_t>(i)].toDouble();
+      EXPECT_TRUE(near(("ln phi_" + std::to_string(i)).c_str(), (mu - g0) / RT - std::log(xi),
+                       lnphi, 1e-7, 1.0));
+      sum += xi * (g0 + RT * (std::log(xi) + lnphi));
+    }
+    EXPECT_TRUE(near("g = sum x_i mu_i", g.toDouble(), sum, 1e-9, RT));
+  });
+}
+
+REGISTER_TYPED_TEST_SUITE_P(Consistency, HeatCapacityIsTheTemperatureSlopeOfEnthalpy,
+                            GibbsEnergySlopesAreEntropyAndVolume, GibbsDuhem,
+                            FugacityCoefficientsFollowFromTheGibbsEnergy);
+
+// One line per phase model.
+INSTANTIATE_TYPED_TEST_SUITE_P(Ideal, Consistency, Phase::Ideal);
+
+}  // namespace

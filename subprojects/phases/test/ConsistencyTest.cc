@@ -103,6 +103,10 @@ void solveDensityUnknown(Phase::GenericInterface& model, Phase::DensityUnknown& 
   const Value dPdu(slope(value), "Pa");
   u = Value(value);
   u = u - (model.calculate_P_(One, T, x, sumx) - P) / dPdu;
+  // As the flash does at every iteration: the pressure at the unknown (which a liquid's
+  // fugacity compares with P), then the model's update.
+  model.calculate_P_(One, T, x, sumx);
+  d.updateAtUnknown(P, T, sumx);
 }
 
 template <class Model>

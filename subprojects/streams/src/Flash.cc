@@ -9,14 +9,13 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/utility/Log.h"
 #include "orvan/core/NumericFunctions.h"
-#include "PrintValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/core/Scaler.h"
 #include "orvan/core/Vector.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::to_string;
-using streamlog::printed;
 
 // The flash classes write their lines one level later than the other classes.
 #define FLASH_LOG(level, expression) ORVAN_LOG_ADJ(level, -1, expression)

@@ -10,11 +10,7 @@
 
 #include "orvan/persistency/Node.h"
 
-template <class valuetype>
-class GenericActive;
-template <class valuetype>
-class GenericValue;
-using Value = GenericValue<GenericActive<double>>;
+#include "orvan/value/ValueFwd.h"
 
 class Integer;
 class IntegerVector;

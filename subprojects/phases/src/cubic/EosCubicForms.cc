@@ -5,7 +5,7 @@
 // factors of Robinson and Peng, GPA report RR-28 (1978).
 #include <cmath>
 
-#include "PrintedValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/phases/EosCubic.h"

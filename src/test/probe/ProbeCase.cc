@@ -1,6 +1,6 @@
 #include "ProbeCase.h"
 
-#include "OneFeedModules.h"
+#include "MembraneModules.h"
 
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/StringOption.h"
@@ -43,7 +43,7 @@ void ProbeCase::calculate(int) {
 }
 
 void registerProbeTypes() {
-  registerOneFeedModules();
+  registerMembraneModules();
   using Orvan::Persistency::Defaults;
   using Orvan::Persistency::StringOption;
   if (NodeFactory::registered(std::string(ProbeCase::typeName))) return;

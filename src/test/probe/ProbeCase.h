@@ -49,6 +49,6 @@ public:
   int nonPersistentsInitialised = 0;
 };
 
-// Registers the two types and the preset once per process, and the one-feed membrane
+// Registers the two types and the preset once per process, and the single membrane
 // modules while the kernel does not.
 void registerProbeTypes();

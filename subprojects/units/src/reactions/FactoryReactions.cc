@@ -7,16 +7,6 @@
 
 std::int32_t FactoryReactions::count_ = 0;
 
-namespace {
-
-template <class T>
-void registerReaction(const std::string& description) {
-  NodeFactory::registerType<T>(std::string(T::typeName), description, "option", false, {}, {},
-                               {}, "", 100, 100);
-}
-
-}  // namespace
-
 // The published list keeps the registration order of the full table. The preset reactions
 // built later follow "ReactionYield" in their published order: the water-gas, reforming,
 // oxidation, ammonia and nitrogen reactions with their equilibrium variants, then
@@ -24,7 +14,9 @@ void registerReaction(const std::string& description) {
 // presets from "ReactionOxidationC" to "ReactionOxidationNaphthalene".
 FactoryReactions::FactoryReactions() {
   if (count_++ != 0) return;
-  registerReaction<ReactionYield>("A reaction with specified fixed conversion");
+  // Reactions are options of the units that embed them, never instantiable on their own.
+  NodeFactory::registerClass<ReactionYield>(
+      {.description = "A reaction with specified fixed conversion", .category = "option"});
 }
 
 FactoryReactions::~FactoryReactions() { --count_; }

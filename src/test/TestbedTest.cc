@@ -318,3 +318,38 @@ TEST_F(Testbed, SweepTestbedCalculates) {
     EXPECT_GT(t->recovery[1].toDouble(), t->recovery[0].toDouble());
   }
 }
+
+// A multi-stage module closes its own stages: the testbed adds no equation, sets the same
+// "GM." inputs on it, and Test2 asks for as many sequential passes as the module does
+// when that is more than 5. Runs once the membrane registry registers the modules.
+TEST_F(Testbed, MultiStageModulesCloseTheirOwnStageCut) {
+  for (const char* preset :
+       {"Test<MembraneMulti12<Membrane12Rtsc>>", "Test2<MembraneMulti22LinearCounterflow>"}) {
+    SCOPED_TRACE(preset);
+    const std::string typeT = std::string(preset).substr(std::string(preset).find('<') + 1);
+    if (!NodeFactory::registered(typeT.substr(0, typeT.size() - 1)))
+      GTEST_SKIP() << "the multi-stage modules are not registered in this build";
+    auto t = create<FlowSheet>(preset);
+    ASSERT_NE(t, nullptr);
+    auto* gm = dynamic_cast<FlowSheet*>(&t->at("GM"));
+    ASSERT_NE(gm, nullptr);
+    t->setup();
+    EXPECT_LT(rel(t->Q("GM.A").toDouble(), 20), 1e-14);
+    if (auto* sweep = dynamic_cast<Test2*>(t.get())) {
+      EXPECT_EQ(sweep->sequential(), std::max(5, gm->sequential()));
+    }
+    t->calculate(0);
+    t->reportMessages();
+    EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    EXPECT_TRUE(t->assignments().empty());
+    const bool twoFeeds = t->existsChild("PERMEATESWEEP");
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      double in = t->Q("FEED:Tphase.ndotcomps", i).toDouble();
+      if (twoFeeds) in += t->Q("PERMEATESWEEP:Tphase.ndotcomps", i).toDouble();
+      const double out = t->Q("RETENTATE:Tphase.ndotcomps", i).toDouble() +
+                         t->Q("PERMEATE:Tphase.ndotcomps", i).toDouble();
+      EXPECT_NEAR(out, in, 1e-9 * in);
+    }
+  }
+}

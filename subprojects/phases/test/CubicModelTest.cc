@@ -19,6 +19,7 @@
 #include "orvan/components/purecomps/ethane.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/core/Vector.h"
+#include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/PhaseCubic.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
@@ -363,6 +364,33 @@ TEST_F(CubicModel, IdentitiesThroughTheAutomaticDerivatives) {
       }
       BaseActive::unRollContext();
     }
+  }
+}
+
+// What the streams see of a cubic model: beta_ as the density unknown, bounded by betavm
+// for a vapour and betalm for a liquid, started by estimate, and the residual properties
+// brought up to date after the pressure residual.
+TEST_F(CubicModel, DensityUnknownForTheStreams) {
+  for (auto& m : allForms()) {
+    SCOPED_TRACE(m->name());
+    Phase::DensityUnknown* d = Phase::densityUnknown(m->model());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(&d->unknown(), &m->eos().beta_);
+    const double betac = m->eos().betac(One).toDouble();
+    EXPECT_DOUBLE_EQ(d->upperBound(PhaseType::vapor), 1.2 * betac);
+    EXPECT_EQ(d->lowerBound(PhaseType::vapor), 0.0);
+    EXPECT_DOUBLE_EQ(d->lowerBound(PhaseType::liquid), 0.8 * betac);
+    EXPECT_EQ(d->upperBound(PhaseType::liquid), 1.0);
+    const State& s = states[2];
+    const AtState a = setUp(*m, s, pures());
+    d->estimateUnknown(Value(s.P, "Pa"), Value(s.T, "K"), Vector(a.x), PhaseType::vapor);
+    EXPECT_NEAR(m->eos().beta_.toDouble(), m->eos().B_.toDouble() * s.P / (Rgas * s.T), 1e-15);
+    m->eos().beta_ = Value(a.beta);
+    m->model().prepare(Value(s.T, "K"), Vector(a.x));
+    d->updateAtUnknown(Value(s.P, "Pa"), Value(s.T, "K"), One);
+    const double sr = m->eos().sResidual_.toDouble();
+    m->model().calculate_rho_(Value(s.P, "Pa"), Value(s.T, "K"), Vector(a.x));
+    EXPECT_EQ(m->eos().sResidual_.toDouble(), sr);
   }
 }
 

@@ -168,9 +168,9 @@ TEST_F(CubicModel, PengRobinsonCarbonDioxide) {
   const double Z = cubicref::roots(cubicref::pengRobinson(), A, B).back();
   // Z and phi found once more by bisection of the cubic, apart from this code.
   EXPECT_NEAR(Z, 0.7540546288624592, 1e-12);
+  const double r2 = std::sqrt(2.0);
   const double lnphi = Z - 1 - std::log(Z - B) -
-                       A / (2 * std::sqrt(2.0) * B) *
-                           std::log((Z + (1 + std::sqrt(2.0)) * B) / (Z + (1 - std::sqrt(2.0)) * B));
+                       A / (2 * r2 * B) * std::log((Z + (1 + r2) * B) / (Z + (1 - r2) * B));
   pr.prepare(Value(T, "K"), Vector(x));
   pr.beta_ = Value(B / Z);
   EXPECT_NEAR(pr.calculate_P_(One, Value(T, "K"), Vector(x), One).toDouble(), P, 1e-8 * P);

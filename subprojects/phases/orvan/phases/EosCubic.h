@@ -46,6 +46,9 @@ public:
   void estimate(const Value& P, const Value& T, const Vector& x,
                 Orvan::Utility::PhaseType type) override;
   void precompute(const Value& T, const Vector& x) const override;
+  // ln(phi_i) = -ln Z (+ ln(Pcalc_/P) for a liquid held above P) + helmholtzi(i), with the
+  // terms that every component shares formed once here rather than through helmholtzi.
+  // Uses Pcalc_ of the last calculatePressureEos_.
   void preparefugacity_eos(const Value& P, const Value& T, const Vector& x, const Value& sumx,
                            Orvan::Utility::PhaseType type,
                            std::vector<Value>& lnphi) const override;

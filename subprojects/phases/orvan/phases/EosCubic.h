@@ -103,18 +103,15 @@ protected:
   mutable std::vector<Value> d2amixidT2_;
   mutable Value lnphiBase_;
   mutable Value f_;
-
-public:
-  // Mixture parameters of the last precompute; read by the models and the tests.
-  mutable Value A_;
-  mutable Value dAdT_;
-  mutable Value d2AdT2_;
-
-protected:
   double OmegaA_;
   double OmegaB_;
 
 public:
+  // Mixture parameters of the last precompute (A_ carries sumx^2, B_ sumx); read by the
+  // models, which form their density from B_.
+  mutable Value A_;
+  mutable Value dAdT_;
+  mutable Value d2AdT2_;
   mutable Value B_;
 };
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testmultistage::bar;

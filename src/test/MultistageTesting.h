@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../../subprojects/units/test/RoutingTestStreams.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "membranes/Membrane12Cstr.h"
 #include "membranes/Membrane12Rtsc.h"
 #include "multistage/MembraneMulti12.h"

@@ -1,5 +1,7 @@
 #include "ProbeCase.h"
 
+#include "OneFeedModules.h"
+
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/StringOption.h"
 #include "orvan/utility/ErrorRunTime.h"
@@ -41,12 +43,18 @@ void ProbeCase::calculate(int) {
 }
 
 void registerProbeTypes() {
+  registerOneFeedModules();
+  using Orvan::Persistency::Defaults;
+  using Orvan::Persistency::StringOption;
   if (NodeFactory::registered(std::string(ProbeCase::typeName))) return;
-  NodeFactory::registerType<ProbeCase>(
-      std::string(ProbeCase::typeName), "Stand-in case of the kernel tests", "flowsheet", true, {},
-      {Orvan::Persistency::StringOption("mode", "how the probe runs", "plain", "")}, {});
-  NodeFactory().registerAlias(std::string(ProbeCase::typeName), "KernelProbeCase<loud>",
-                              "The stand-in case, loud", Orvan::Persistency::Defaults()("mode", "loud"));
-  NodeFactory::registerType<ProbePart>(std::string(ProbePart::typeName),
-                                       "Part of the stand-in case", "unit", false, {}, {}, {});
+  NodeFactory::registerClass<ProbeCase>(
+      {.description = "Stand-in case of the kernel tests",
+       .category = "flowsheet",
+       .instantiable = true,
+       .stringOptions = {StringOption("mode", "how the probe runs", "plain", "")}});
+  NodeFactory::registerPreset<ProbeCase>(
+      "KernelProbeCase<loud>",
+      {.description = "The stand-in case, loud", .fixed = Defaults()("mode", "loud")});
+  NodeFactory::registerClass<ProbePart>(
+      {.description = "Part of the stand-in case", .category = "unit"});
 }

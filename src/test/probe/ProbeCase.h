@@ -49,5 +49,6 @@ public:
   int nonPersistentsInitialised = 0;
 };
 
-// Registers the two types and the preset once per process.
+// Registers the two types and the preset once per process, and the one-feed membrane
+// modules while the kernel does not.
 void registerProbeTypes();

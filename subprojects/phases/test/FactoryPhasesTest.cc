@@ -66,7 +66,7 @@ const std::vector<Row> table = {
 const std::vector<std::string> builtNow = {
     "PhaseSimpleTotal",   "PhaseSimple", "PhaseSimple<vapor>", "PhaseSimple<liquid>",
     "PhaseSimple<solid>", "PhaseTotal",  "PhaseIdeal",         "PhaseIdeal<vapor>",
-    "PhaseIdeal<liquid>", "PhaseIdeal<solid>",
+    "PhaseIdeal<liquid>", "PhaseIdeal<solid>", "PhaseNrtl1", "PhaseNrtl2",
     "PhaseVanDerWaals", "PhaseVanDerWaals<vapor>", "PhaseVanDerWaals<liquid>",
     "PhasePengRobinson", "PhasePengRobinson<vapor>", "PhasePengRobinson<liquid>",
     "PhaseKwongRedlichSoave", "PhaseKwongRedlichSoave<vapor>", "PhaseKwongRedlichSoave<liquid>"};

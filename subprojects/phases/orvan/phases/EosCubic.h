@@ -62,7 +62,8 @@ public:
   Value helmholtzT(const Value& sumx, const Value& T, const Value& beta) const override;
   Value helmholtzT2(const Value& sumx, const Value& T, const Value& beta) const override;
 
-  // Mixing rules over the pure parameters of the last precompute.
+  // Mixing rules over the pure parameters of the last precompute. Amixi(x, i) also
+  // writes the two temperature derivatives of that entry.
   Value Amixi(const Vector& x, int i) const;
   const Value& Amixi(int i) const { return amixi_[static_cast<std::size_t>(i)]; }
   const Value& Amix(const Vector& x) const;
@@ -89,6 +90,9 @@ protected:
   // 1 kg/m3: makes the unit exponents of a_i even before the square root.
   Value sqrtUnit_;
   mutable std::vector<Value> sqrtai_;
+  // dsqrtai_/dT and d2sqrtai_/dT2, which the mixing rules are formed from.
+  mutable std::vector<Value> dsqrtai_;
+  mutable std::vector<Value> d2sqrtai_;
   mutable std::vector<Value> daidT_;
   mutable std::vector<Value> d2aidT2_;
   mutable std::vector<Value> amixi_;

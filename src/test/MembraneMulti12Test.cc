@@ -86,6 +86,17 @@ TEST_F(Multi12, StagesOptionAndStageType) {
               std::string::npos)
         << message;
   }
+  // Stages that would not fit the permeate mixer, and stages that are multi-stage modules
+  // themselves (they would build stages of their own type without end), are refused before
+  // anything is built.
+  for (const char* refused : {"MembraneMulti12", "MembraneMulti12<Membrane12Rtsc>"}) {
+    const std::string message = errorOf([&] { module(Defaults("GM", "")("typeV", refused)); });
+    EXPECT_NE(message.find("is a flowsheet; the stages must be membrane units"), std::string::npos)
+        << message;
+  }
+  const std::string tooMany = errorOf([&] { module(Defaults("GM", "")("stages", 10001)); });
+  EXPECT_NE(tooMany.find("stages = 10001 is above the limit of 10000"), std::string::npos)
+      << tooMany;
   const std::string message =
       errorOf([&] { module(Defaults("GM", "")("typeV", "NoSuchMembrane")); });
   EXPECT_NE(message.find("NoSuchMembrane"), std::string::npos) << message;

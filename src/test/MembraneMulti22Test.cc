@@ -114,7 +114,7 @@ TEST_F(Multi22, StagesOption) {
   for (const char* kind : kinds) {
     SCOPED_TRACE(kind);
     EXPECT_EQ(create<MembraneMulti22>(kind, Defaults("GM", "")("stages", -1))->stages.value, 10);
-    for (int refused : {0, 1}) {
+    for (int refused : {0, 1, 10001}) {
       const std::string message = errorOf([&] { module(kind, refused); });
       EXPECT_NE(message.find("stages"), std::string::npos) << message;
       EXPECT_NE(message.find(std::string("Called from function: ") + kind + "::" + kind),

@@ -325,6 +325,19 @@ TEST_F(Nrtl, InfiniteDilutionLimits) {
   EXPECT_NEAR(m->gamma(0).val(), 1.0, 1e-15);
 }
 
+// Before its first prepare a model holds one coefficient per component, each 0, and no
+// excess; its matrices are zero.
+TEST_F(Nrtl, NewModelStartsAtZero) {
+  install(3);
+  auto m = liquidModel<Nrtl1>();
+  EXPECT_EQ(m->gammaCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(m->gamma(i).val(), 0.0);
+  EXPECT_EQ(m->HE().toDouble(), 0.0);
+  EXPECT_EQ(m->HE().getUnit(), Value(0.0, "J/kmol").getUnit());
+  EXPECT_EQ(m->SE().getUnit(), Value(0.0, "J/(kmol*K)").getUnit());
+  EXPECT_EQ(m->G(2, 1).val(), 0.0);
+}
+
 // With B = 0 every tau is 0 and G is 1 whatever alpha is: gamma 1, no excess.
 TEST_F(Nrtl, ZeroEnergiesGiveTheIdealSolution) {
   install(3);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
 

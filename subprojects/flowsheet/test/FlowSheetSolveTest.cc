@@ -6,10 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/core/Recorder.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/flowsheet/TaskGraph.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/units/Separator.h"
@@ -236,4 +237,25 @@ TEST_F(SolveTest, EveryUnitCalculationLeavesOneRecorderSample) {
   fs->go(Calculatable::onePass, 0);
   EXPECT_EQ(recorderSimultaneous.rows(), onePass + 4);
   EXPECT_EQ(recorderSequential.rows(), sequential + 4);
+}
+
+// The road of a stored case: calculated, stored, restored with its cuts and calculated
+// again from the stored state, which goes straight to the Newton solve.
+TEST_F(SolveTest, ARestoredRecycleCalculatesFromItsStoredState) {
+  auto fs = recycle();
+  fs->calculate(0);
+  fs->enableAssignment.value.back() = 0;  // a switch the case keeps
+  MemoryPersistency store;
+  const uint32_t id = fs->insert(&store);
+  std::unique_ptr<Node> node(NodeFactory().create("TestSheet", Defaults(), id, &store, nullptr, nullptr));
+  auto& back = dynamic_cast<TestSheet&>(*node);
+  back.restoreCuts();
+  back.initializeNonPersistents();
+  EXPECT_EQ(back.enableAssignment.value, fs->enableAssignment.value);
+  EXPECT_GE(back.NITER.value, 0);
+  back.enableAssignment.value.back() = 1;
+  back.calculate(0);
+  EXPECT_TRUE(back.errors.value.empty()) << back.errors.value.front();
+  EXPECT_TRUE(near(ndot(back, "PROD"), feedFlow, 1e-9));
+  EXPECT_TRUE(near(ndot(back, "RECYbis"), ndot(back, "RECY"), 1e-9));
 }

@@ -400,7 +400,8 @@ TEST_F(Nrtl, GibbsDuhemThroughTheAutomaticDerivatives) {
   std::unique_ptr<Phase::Activity::Nrtl> models[] = {liquidModel<Nrtl1>(), liquidModel<Nrtl2>()};
   BaseActive::rollContext(3);
   for (auto& m : models) {
-    for (const auto& xs : {std::vector<double>{0.2, 0.5, 0.3}, {0.7, 0.1, 0.2}, {0.05, 0.05, 0.9}}) {
+    for (const auto& xs :
+         {std::vector<double>{0.2, 0.5, 0.3}, {0.7, 0.1, 0.2}, {0.05, 0.05, 0.9}}) {
       std::vector<Value> x = values(xs);
       for (int k = 0; k < 3; ++k) x[static_cast<std::size_t>(k)].value_rw().setActive(k);
       m->prepare(Value(335.0, "K"), Vector(x));
@@ -448,8 +449,7 @@ TEST_F(Nrtl, ExcessPropertiesFollowFromGE) {
     const double dgE = (plus.first - minus.first) / (2 * h);
     EXPECT_NEAR(HE, -Rgas * T * T * dgE, 1e-7 * std::fabs(HE));
     EXPECT_NEAR(CpE, (plus.second - minus.second) / (2 * h), 1e-6 * std::fabs(CpE) + 1e-3);
-    EXPECT_NEAR(m->SE().toDouble(), (HE - Rgas * T * m->gE().val()) / T,
-                1e-12 * std::fabs(HE / T));
+    EXPECT_NEAR(m->SE().toDouble(), (HE - Rgas * T * m->gE().val()) / T, 1e-12 * std::fabs(HE / T));
     EXPECT_NEAR(m->dgEdT().val(), dgE, 1e-7 * std::fabs(dgE));
     EXPECT_NEAR(m->hE().val(), HE / (Rgas * T), 1e-12 * std::fabs(m->hE().val()));
     EXPECT_GT(std::fabs(CpE), 1.0);  // a case with a heat capacity to compare

@@ -78,9 +78,8 @@ TEST_F(PhaseNrtl, GammaIsTheModelsCoefficient) {
     phase.prepare(Value(350.0, "K"));
     const auto& model = dynamic_cast<const Phase::Activity::Interface&>(phase.model());
     for (int i = 0; i < 2; ++i) {
-      const Value g = std::string(type) == "PhaseNrtl1"
-                          ? dynamic_cast<PhaseNrtl1&>(phase).gamma(i)
-                          : dynamic_cast<PhaseNrtl2&>(phase).gamma(i);
+      const Value g = std::string(type) == "PhaseNrtl1" ? dynamic_cast<PhaseNrtl1&>(phase).gamma(i)
+                                                        : dynamic_cast<PhaseNrtl2&>(phase).gamma(i);
       EXPECT_EQ(g.toDouble(), model.gamma(i).val());
       EXPECT_EQ(g.unit(), dimensionlessUnit);
       for (int k = 0; k < 2; ++k) EXPECT_EQ(g.value().der(k), model.gamma(i).der(k));
@@ -172,13 +171,13 @@ TEST_F(PhaseNrtl, PropertiesCarryTheExcess) {
   a.prepare(T);
   b.prepare(T);
   const auto& model = dynamic_cast<const Phase::Activity::Interface&>(a.model());
-  EXPECT_NEAR(a.calculate_H(P, T).toDouble(), b.calculate_H(P, T).toDouble() +
-                                                  model.HE().toDouble(), 1e-6);
+  EXPECT_NEAR(a.calculate_H(P, T).toDouble(),
+              b.calculate_H(P, T).toDouble() + model.HE().toDouble(), 1e-6);
   EXPECT_EQ(a.calculate_rho(P, T).toDouble(), b.calculate_rho(P, T).toDouble());
   a.preparefugacity(P, T);
   b.preparefugacity(P, T);
-  EXPECT_NEAR(a.fugacity(1).toDouble(),
-              b.fugacity(1).toDouble() + std::log(a.gamma(1).toDouble()), 1e-12);
+  EXPECT_NEAR(a.fugacity(1).toDouble(), b.fugacity(1).toDouble() + std::log(a.gamma(1).toDouble()),
+              1e-12);
 }
 
 }  // namespace

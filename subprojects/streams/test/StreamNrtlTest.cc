@@ -76,12 +76,10 @@ struct Case {
   double (*HE)(double, const std::vector<double>&);
 };
 const Case cases[] = {
-    {"StreamNrtl1Liquid", [](double T, const std::vector<double>& x) {
-       return excessEnthalpy<Nrtl1>(T, x);
-     }},
-    {"StreamNrtl2Liquid", [](double T, const std::vector<double>& x) {
-       return excessEnthalpy<Nrtl2>(T, x);
-     }},
+    {"StreamNrtl1Liquid",
+     [](double T, const std::vector<double>& x) { return excessEnthalpy<Nrtl1>(T, x); }},
+    {"StreamNrtl2Liquid",
+     [](double T, const std::vector<double>& x) { return excessEnthalpy<Nrtl2>(T, x); }},
 };
 
 const std::vector<double> feed = {0.3, 0.7};
@@ -97,8 +95,8 @@ TEST_F(NrtlStream, PtFlashAddsTheExcessEnthalpy) {
     SCOPED_TRACE(c.type);
     std::unique_ptr<StreamOne> s = create(c.type);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->Tphase->type(), std::string(c.type).substr(6, 5) == "Nrtl1" ? "PhaseNrtl1"
-                                                                             : "PhaseNrtl2");
+    EXPECT_EQ(s->Tphase->type(),
+              std::string(c.type).substr(6, 5) == "Nrtl1" ? "PhaseNrtl1" : "PhaseNrtl2");
     EXPECT_EQ(s->Tphase->phaseType(), PhaseType::liquid);
     setFeed(*s, P, T, 0.01, feed);
     s->go(Calculatable::sequential, 0);

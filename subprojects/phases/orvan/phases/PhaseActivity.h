@@ -18,7 +18,8 @@ public:
                 Persistent* parent, Persistent* root)
       : PhaseGeneric<T>(std::move(defaults), id, store, parent, root) {}
   PhaseActivity(const PhaseActivity& other) : PhaseGeneric<T>(other) {}
-  PhaseActivity(PhaseActivity&& other) : PhaseGeneric<T>(static_cast<const PhaseActivity&>(other)) {}
+  PhaseActivity(PhaseActivity&& other)
+      : PhaseGeneric<T>(static_cast<const PhaseActivity&>(other)) {}
   ~PhaseActivity() override = default;
 
   const std::string& type() const override { return type_; }
@@ -27,8 +28,8 @@ public:
   // The activity coefficient of component i as the model last computed it, dimensionless,
   // with its derivatives. An index outside the components raises ErrorRunTime.
   Value gamma(int i) const {
-    const auto& model = static_cast<const Phase::Activity::Interface&>(
-        static_cast<const T&>(this->model()));
+    const auto& model =
+        static_cast<const Phase::Activity::Interface&>(static_cast<const T&>(this->model()));
     return Value(model.gamma(i), dimensionlessUnit);
   }
 

@@ -43,9 +43,9 @@ Nrtl::~Nrtl() {
 
 std::size_t Nrtl::pair(int i, int j) const {
   if (i < 0 || j < 0 || i >= n_ || j >= n_)
-    throw ErrorRunTime(__PRETTY_FUNCTION__,
-                       "pair (" + std::to_string(i) + ", " + std::to_string(j) +
-                           ") outside the model's " + std::to_string(n_) + " components");
+    throw ErrorRunTime(__PRETTY_FUNCTION__, "pair (" + std::to_string(i) + ", " +
+                                                std::to_string(j) + ") outside the model's " +
+                                                std::to_string(n_) + " components");
   return static_cast<std::size_t>(i * n_ + j);
 }
 
@@ -65,8 +65,8 @@ void Nrtl::setTemperature(const Value& T) {
     // which tau = B/T or ln T has no value.
     if (n_ > 1) requireParameters(function);
     if (!(T.value().val() > 0.0))
-      throw ErrorRunTime(function, "temperature " + std::to_string(T.value().val()) +
-                                       " K is not positive");
+      throw ErrorRunTime(function,
+                         "temperature " + std::to_string(T.value().val()) + " K is not positive");
     // Scratch shared by all models (one thread).
     static Active alpha, dalpha, d2alpha;
     setTemp_(T);
@@ -135,8 +135,8 @@ void Nrtl::calculateExcess(const Vector& x) {
         S1dd += c * tau_[kj] + 2.0 * b * dtaudt_[kj] + a * d2taudt2_[kj];
       }
       if (!(std::fabs(S0.val()) > 0.0))
-        throw ErrorRunTime(function, "sum of x_k*G_k" + std::to_string(j) +
-                                         " is " + std::to_string(S0.val()) +
+        throw ErrorRunTime(function, "sum of x_k*G_k" + std::to_string(j) + " is " +
+                                         std::to_string(S0.val()) +
                                          ": the composition has no positive fraction");
     }
     gE_ = 0.0;

@@ -66,139 +66,127 @@ void Interface::requireComponentCount(const char* function) const {
 // The attraction of the mixture in the roots q_k = sqrt(a_k*U) and their temperature
 // derivatives: sum_j x_j*sqrt(a_i*a_j) = q_i*S0/U with S0 = sum_j x_j*q_j, and likewise for
 // the derivatives, so one pass over the components gives every amixi_ entry.
-void Interface::precompute(const Value& T, const Vector& x) const {
+void Interface::precompute(const Value& T, const Vector& x) const try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered with T = " << printed(T));
-    requireComponentCount(function);
-    const Value& U = sqrtUnit_;
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      const Value ai = a(i, T, daidT_[k], d2aidT2_[k]);
-      sqrtai_[k] = sqrt(ai * U);
-      // dq/dT = U*a'/(2q), d2q/dT2 = U*a''/(2q) - (dq/dT)^2/q.
-      dsqrtai_[k] = U * daidT_[k] / (2.0 * sqrtai_[k]);
-      d2sqrtai_[k] = U * d2aidT2_[k] / (2.0 * sqrtai_[k]) - dsqrtai_[k] * dsqrtai_[k] / sqrtai_[k];
-    }
-    if (NCOMPONENTS > 0) {
-      Value S0 = 0.0 * sqrtai_[0], S1 = 0.0 * dsqrtai_[0], S2 = 0.0 * d2sqrtai_[0];
-      for (int j = 0; j < NCOMPONENTS; ++j) {
-        if (x[j].toDouble() == 0.0) continue;
-        const auto k = static_cast<std::size_t>(j);
-        S0 += x[j] * sqrtai_[k];
-        S1 += x[j] * dsqrtai_[k];
-        S2 += x[j] * d2sqrtai_[k];
-      }
-      for (int j = 0; j < NCOMPONENTS; ++j) {
-        const auto k = static_cast<std::size_t>(j);
-        const Value& q = sqrtai_[k];
-        const Value& dq = dsqrtai_[k];
-        amixi_[k] = q * S0 / U;
-        damixidT_[k] = (dq * S0 + q * S1) / U;
-        d2amixidT2_[k] = (d2sqrtai_[k] * S0 + 2.0 * dq * S1 + q * S2) / U;
-        ORVAN_LOG(4, "sqrtai_[" << j << "] " << printed(q) << " amixi_[" << j << "] "
-                                << printed(amixi_[k]));
-      }
-    }
-    Amix(x);
-    Bmix(x);
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+  ORVAN_LOG(3, "Entered with T = " << printed(T));
+  requireComponentCount(function);
+  const Value& U = sqrtUnit_;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const Value ai = a(i, T, daidT_[k], d2aidT2_[k]);
+    sqrtai_[k] = sqrt(ai * U);
+    // dq/dT = U*a'/(2q), d2q/dT2 = U*a''/(2q) - (dq/dT)^2/q.
+    dsqrtai_[k] = U * daidT_[k] / (2.0 * sqrtai_[k]);
+    d2sqrtai_[k] = U * d2aidT2_[k] / (2.0 * sqrtai_[k]) - dsqrtai_[k] * dsqrtai_[k] / sqrtai_[k];
   }
+  if (NCOMPONENTS > 0) {
+    Value S0 = 0.0 * sqrtai_[0], S1 = 0.0 * dsqrtai_[0], S2 = 0.0 * d2sqrtai_[0];
+    for (int j = 0; j < NCOMPONENTS; ++j) {
+      if (x[j].toDouble() == 0.0) continue;
+      const auto k = static_cast<std::size_t>(j);
+      S0 += x[j] * sqrtai_[k];
+      S1 += x[j] * dsqrtai_[k];
+      S2 += x[j] * d2sqrtai_[k];
+    }
+    for (int j = 0; j < NCOMPONENTS; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      const Value& q = sqrtai_[k];
+      const Value& dq = dsqrtai_[k];
+      amixi_[k] = q * S0 / U;
+      damixidT_[k] = (dq * S0 + q * S1) / U;
+      d2amixidT2_[k] = (d2sqrtai_[k] * S0 + 2.0 * dq * S1 + q * S2) / U;
+      ORVAN_LOG(4, "sqrtai_[" << j << "] " << printed(q) << " amixi_[" << j << "] "
+                              << printed(amixi_[k]));
+    }
+  }
+  Amix(x);
+  Bmix(x);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 // The same sums for one component and any composition, over the roots of the last
 // precompute.
-Value Interface::Amixi(const Vector& x, int i) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    static Value s0(0.0, "Pa*m6/kmol2");
-    static Value s1(0.0, "Pa*m6/kmol2/K");
-    static Value s2(0.0, "Pa*m6/kmol2/K2");
-    s0.clear();
-    s1.clear();
-    s2.clear();
-    const Value& U = sqrtUnit_;
+Value Interface::Amixi(const Vector& x, int i) const try {
+  static Value s0(0.0, "Pa*m6/kmol2");
+  static Value s1(0.0, "Pa*m6/kmol2/K");
+  static Value s2(0.0, "Pa*m6/kmol2/K2");
+  s0.clear();
+  s1.clear();
+  s2.clear();
+  const Value& U = sqrtUnit_;
+  const auto k = static_cast<std::size_t>(i);
+  const Value& qi = sqrtai_[k];
+  const Value& dqi = dsqrtai_[k];
+  const Value& d2qi = d2sqrtai_[k];
+  for (int j = 0; j < NCOMPONENTS; ++j) {
+    if (x[j].toDouble() == 0.0) continue;
+    const auto l = static_cast<std::size_t>(j);
+    const Value& qj = sqrtai_[l];
+    const Value& dqj = dsqrtai_[l];
+    s0 += x[j] * qi * qj / U;
+    s1 += x[j] * (qi * dqj + qj * dqi) / U;
+    s2 += x[j] * (qj * d2qi + 2.0 * dqi * dqj + qi * d2sqrtai_[l]) / U;
+  }
+  damixidT_[k] = s1;
+  d2amixidT2_[k] = s2;
+  return s0;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+const Value& Interface::Amix(const Vector& x) const try {
+  ORVAN_LOG(3, "Entered");
+  A_.clear();
+  dAdT_.clear();
+  d2AdT2_.clear();
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (x[i].toDouble() == 0.0) continue;
     const auto k = static_cast<std::size_t>(i);
-    const Value& qi = sqrtai_[k];
-    const Value& dqi = dsqrtai_[k];
-    const Value& d2qi = d2sqrtai_[k];
-    for (int j = 0; j < NCOMPONENTS; ++j) {
-      if (x[j].toDouble() == 0.0) continue;
-      const auto l = static_cast<std::size_t>(j);
-      const Value& qj = sqrtai_[l];
-      const Value& dqj = dsqrtai_[l];
-      s0 += x[j] * qi * qj / U;
-      s1 += x[j] * (qi * dqj + qj * dqi) / U;
-      s2 += x[j] * (qj * d2qi + 2.0 * dqi * dqj + qi * d2sqrtai_[l]) / U;
-    }
-    damixidT_[k] = s1;
-    d2amixidT2_[k] = s2;
-    return s0;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+    ORVAN_LOG(4, "x[" << i << "] " << printed(x[i]) << " Amixi[" << i << "] "
+                      << printed(amixi_[k]));
+    A_ += x[i] * amixi_[k];
+    dAdT_ += x[i] * damixidT_[k];
+    d2AdT2_ += x[i] * d2amixidT2_[k];
   }
+  return A_;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-const Value& Interface::Amix(const Vector& x) const {
+const Value& Interface::Bmix(const Vector& x) const try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    A_.clear();
-    dAdT_.clear();
-    d2AdT2_.clear();
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      if (x[i].toDouble() == 0.0) continue;
-      const auto k = static_cast<std::size_t>(i);
-      ORVAN_LOG(4, "x[" << i << "] " << printed(x[i]) << " Amixi[" << i << "] "
-                        << printed(amixi_[k]));
-      A_ += x[i] * amixi_[k];
-      dAdT_ += x[i] * damixidT_[k];
-      d2AdT2_ += x[i] * d2amixidT2_[k];
-    }
-    return A_;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+  ORVAN_LOG(3, "Entered");
+  requireComponentCount(function);
+  B_.clear();
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (x[i].toDouble() == 0.0) continue;
+    const Value bi = b(i);
+    ORVAN_LOG(4, "x[" << i << "] " << printed(x[i]) << " b[" << i << "] " << printed(bi));
+    B_ += x[i] * bi;
   }
-}
-
-const Value& Interface::Bmix(const Vector& x) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    requireComponentCount(function);
-    B_.clear();
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      if (x[i].toDouble() == 0.0) continue;
-      const Value bi = b(i);
-      ORVAN_LOG(4, "x[" << i << "] " << printed(x[i]) << " b[" << i << "] " << printed(bi));
-      B_ += x[i] * bi;
-    }
-    return B_;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+  return B_;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 const Value& Interface::betac(const Value&) const { return betac_; }
 
-Value Interface::rho_(const Value& beta, const Value& n) const {
+Value Interface::rho_(const Value& beta, const Value& n) const try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    Value rho = n * beta / B_;
-    ORVAN_LOG(4, "sumx = " << printed(n) << " beta = " << printed(beta) << " B_ = "
-                           << printed(B_) << " rho = " << printed(rho));
-    requireFinite(rho, function, "the molar density", beta, B_);
-    return rho;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+  ORVAN_LOG(3, "Entered");
+  Value rho = n * beta / B_;
+  ORVAN_LOG(4, "sumx = " << printed(n) << " beta = " << printed(beta) << " B_ = "
+                         << printed(B_) << " rho = " << printed(rho));
+  requireFinite(rho, function, "the molar density", beta, B_);
+  return rho;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value Interface::eos(const Value& T, const Value& beta, const Value& n) const {
@@ -225,72 +213,68 @@ Value Interface::Tcriticalmechanical(const Value& n) const {
   return A_ * OmegaB_ / (R * B_ * OmegaA_ * n);
 }
 
-void Interface::estimate(const Value& P, const Value& T, const Vector& x, PhaseType type) {
+void Interface::estimate(const Value& P, const Value& T, const Vector& x, PhaseType type) try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    requireComponentCount(function);
-    Value n = Zero;
-    for (int i = 0; i < NCOMPONENTS; ++i) n += x[i];
-    Value beta;
-    if (type == PhaseType::vapor) {
-      precompute(T, x);
-      beta = P / rho_(One, n) / R / T;
-    } else {
-      Value t(0.0, "K");
-      for (int j = 0; j < NCOMPONENTS; ++j) t += x[j] * components[j]->Tc();
-      beta = 2.0 / (2.0 + n * T / t);
-    }
-    // No start value is better than one the solver cannot work with.
-    if (!std::isfinite(beta.toDouble()))
-      throw ErrorRunTime(function, "no start value of beta for this composition");
-    beta_ = beta;
-    ORVAN_LOG(4, "Done beta = " << printed(beta_));
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+  ORVAN_LOG(3, "Entered");
+  requireComponentCount(function);
+  Value n = Zero;
+  for (int i = 0; i < NCOMPONENTS; ++i) n += x[i];
+  Value beta;
+  if (type == PhaseType::vapor) {
+    precompute(T, x);
+    beta = P / rho_(One, n) / R / T;
+  } else {
+    Value t(0.0, "K");
+    for (int j = 0; j < NCOMPONENTS; ++j) t += x[j] * components[j]->Tc();
+    beta = 2.0 / (2.0 + n * T / t);
   }
+  // No start value is better than one the solver cannot work with.
+  if (!std::isfinite(beta.toDouble()))
+    throw ErrorRunTime(function, "no start value of beta for this composition");
+  beta_ = beta;
+  ORVAN_LOG(4, "Done beta = " << printed(beta_));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void Interface::preparefugacity_eos(const Value& P, const Value& T, const Vector&, const Value& n,
-                                    PhaseType type, std::vector<Value>& lnphi) const {
+                                    PhaseType type, std::vector<Value>& lnphi) const try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered for " << Orvan::Utility::to_string(type));
-    ORVAN_LOG(4, "Pres = " << printed(P) << " Pcalc_ = " << printed(Pcalc_));
-    requireComponentCount(function);
-    if (lnphi.size() < componentCount())
-      throw ErrorRunTime(function, "the fugacity vector holds fewer entries than components");
-    const Value rho = rho_(beta_, n);
-    lnphiBase_ = -log(Ppositive(P) / rho / R / T);
-    ORVAN_LOG(4, "helmholtzi isIdeal = " << printed(lnphiBase_));
-    if (type == PhaseType::liquid) {
-      // A liquid held above its own pressure by the correction takes the difference as
-      // fugacity, so that it does not look more stable than it is.
-      const Value ratio = Pcalc_ > P ? Ppositive(Pcalc_) / Ppositive(P) : One;
-      ORVAN_LOG(4, "Pcalc / Pres = " << printed(Pcalc_ / P) << " ratio = " << printed(ratio));
-      lnphiBase_ += log(ratio);
-    }
-    // Every entry first, then the copy: a failure leaves the caller's vector as it was.
-    // helmholtzi of every component, with the terms they share formed once.
-    std::vector<Value> out(componentCount());
-    const Value V = B_ / beta_;
-    f_ = f(V, B_);
-    const Value shared = lnphiBase_ + log(V / (V - B_));
-    const Value common = n / (V - n * B_) + A_ * (f_ + V * fV(V, B_)) / (B_ * T);
-    const Value twoFOverT = 2.0 * f_ / T;
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      out[static_cast<std::size_t>(i)] =
-          shared + b(i) * common - twoFOverT * amixi_[static_cast<std::size_t>(i)];
-      if (!std::isfinite(out[static_cast<std::size_t>(i)].toDouble()))
-        requireFinite(out[static_cast<std::size_t>(i)], function, "ln(fugacity coefficient) of ",
-                      beta_, B_, components[i]->name());
-    }
-    for (std::size_t i = 0; i < out.size(); ++i) lnphi[i] = out[i];
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+  ORVAN_LOG(3, "Entered for " << Orvan::Utility::to_string(type));
+  ORVAN_LOG(4, "Pres = " << printed(P) << " Pcalc_ = " << printed(Pcalc_));
+  requireComponentCount(function);
+  if (lnphi.size() < componentCount())
+    throw ErrorRunTime(function, "the fugacity vector holds fewer entries than components");
+  const Value rho = rho_(beta_, n);
+  lnphiBase_ = -log(Ppositive(P) / rho / R / T);
+  ORVAN_LOG(4, "helmholtzi isIdeal = " << printed(lnphiBase_));
+  if (type == PhaseType::liquid) {
+    // A liquid held above its own pressure by the correction takes the difference as
+    // fugacity, so that it does not look more stable than it is.
+    const Value ratio = Pcalc_ > P ? Ppositive(Pcalc_) / Ppositive(P) : One;
+    ORVAN_LOG(4, "Pcalc / Pres = " << printed(Pcalc_ / P) << " ratio = " << printed(ratio));
+    lnphiBase_ += log(ratio);
   }
+  // Every entry first, then the copy: a failure leaves the caller's vector as it was.
+  // helmholtzi of every component, with the terms they share formed once.
+  std::vector<Value> out(componentCount());
+  const Value V = B_ / beta_;
+  f_ = f(V, B_);
+  const Value shared = lnphiBase_ + log(V / (V - B_));
+  const Value common = n / (V - n * B_) + A_ * (f_ + V * fV(V, B_)) / (B_ * T);
+  const Value twoFOverT = 2.0 * f_ / T;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    out[static_cast<std::size_t>(i)] =
+        shared + b(i) * common - twoFOverT * amixi_[static_cast<std::size_t>(i)];
+    if (!std::isfinite(out[static_cast<std::size_t>(i)].toDouble()))
+      requireFinite(out[static_cast<std::size_t>(i)], function, "ln(fugacity coefficient) of ",
+                    beta_, B_, components[i]->name());
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) lnphi[i] = out[i];
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value Interface::helmholtz(const Value& n, const Value& T, const Value& beta) const {
@@ -310,51 +294,39 @@ Value Interface::helmholtzT2(const Value& n, const Value& T, const Value& beta) 
 }
 
 Value Interface::helmholtz(const Value& n, const Value& T, const Value& V, Value A,
-                           Value B) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    f_ = f(V, B);
-    return n * log(V / (V - B)) - A * f_ / T;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+                           Value B) const try {
+  f_ = f(V, B);
+  return n * log(V / (V - B)) - A * f_ / T;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value Interface::helmholtzi(const Value& n, const Value& T, const Value& V, Value A, Value amixi,
-                            Value B, int i) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    f_ = f(V, B);
-    const Value bi = b(i);
-    return log(V / (V - B)) + bi * (n / (V - n * B) + A * (f_ + V * fV(V, B)) / (B * T)) -
-           2.0 * f_ * amixi / T;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+                            Value B, int i) const try {
+  f_ = f(V, B);
+  const Value bi = b(i);
+  return log(V / (V - B)) + bi * (n / (V - n * B) + A * (f_ + V * fV(V, B)) / (B * T)) -
+         2.0 * f_ * amixi / T;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value Interface::helmholtzT(const Value&, const Value& T, const Value&, Value A, Value dAdT,
-                            Value) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    return (A / T - dAdT) * f_ / T;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+                            Value) const try {
+  return (A / T - dAdT) * f_ / T;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value Interface::helmholtzT2(const Value&, const Value& T, const Value&, Value A, Value dAdT,
-                             Value d2AdT2, Value) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    return (2.0 * (dAdT - A / T) / T - d2AdT2) * f_ / T;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+                             Value d2AdT2, Value) const try {
+  return (2.0 * (dAdT - A / T) / T - d2AdT2) * f_ / T;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 }  // namespace Phase::EosCubic

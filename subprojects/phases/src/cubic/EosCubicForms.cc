@@ -24,17 +24,14 @@ VanDerWaals::VanDerWaals() : Interface(0.421875, 0.125, 1.0 / 3.0) {}
 
 VanDerWaals::~VanDerWaals() = default;
 
-Value VanDerWaals::a(int i, const Value&, Value& dadT, Value& d2adT2) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    dadT = Value(0.0, "Pa*m6/kmol2/K");
-    d2adT2 = Value(0.0, "Pa*m6/kmol2/K2");
-    const ComponentGeneric& c = component(i);
-    return OmegaA_ * R * R * c.Tc() * c.Tc() / c.Pc();
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+Value VanDerWaals::a(int i, const Value&, Value& dadT, Value& d2adT2) const try {
+  dadT = Value(0.0, "Pa*m6/kmol2/K");
+  d2adT2 = Value(0.0, "Pa*m6/kmol2/K2");
+  const ComponentGeneric& c = component(i);
+  return OmegaA_ * R * R * c.Tc() * c.Tc() / c.Pc();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value VanDerWaals::b(int i) const {
@@ -42,38 +39,29 @@ Value VanDerWaals::b(int i) const {
   return OmegaB_ * R * c.Tc() / c.Pc();
 }
 
-Value VanDerWaals::eos(const Value& T, const Value& v, const Value& a, const Value& b) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
-                                     << printed(b));
-    return R * T / (v - b) - a / (v * v);
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+Value VanDerWaals::eos(const Value& T, const Value& v, const Value& a, const Value& b) const try {
+  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
+                                   << printed(b));
+  return R * T / (v - b) - a / (v * v);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value VanDerWaals::deosdv(const Value& T, const Value& v, const Value& a, const Value& b) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
-                                     << printed(b));
-    return -R * T / ((v - b) * (v - b)) + 2.0 * a / (v * v * v);
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+Value VanDerWaals::deosdv(const Value& T, const Value& v, const Value& a, const Value& b) const try {
+  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
+                                   << printed(b));
+  return -R * T / ((v - b) * (v - b)) + 2.0 * a / (v * v * v);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value VanDerWaals::deosdT(const Value&, const Value& v, const Value&, const Value& b) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    return R / (v - b) - dAdT_ / (v * v);
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+Value VanDerWaals::deosdT(const Value&, const Value& v, const Value&, const Value& b) const try {
+  return R / (v - b) - dAdT_ / (v * v);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value VanDerWaals::f(const Value& V, const Value&) const { return 1.0 / (R * V); }
@@ -88,31 +76,28 @@ KwongPengRedlichRobinsonSoave::KwongPengRedlichRobinsonSoave(double OmegaA, doub
 
 KwongPengRedlichRobinsonSoave::~KwongPengRedlichRobinsonSoave() = default;
 
-Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT, Value& d2adT2) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    const ComponentGeneric& c = component(i);
-    const Value& Tc = c.Tc();
-    const Value& Pc = c.Pc();
-    // Work values shared by every call, built once with their units.
-    static Value slope;
-    static Value root;
-    slope = m(c.omega());
-    root = sqrt(T / Tc);
-    const Value& mm = slope;
-    const Value& s = root;
-    // With c = Omega_a*R^2*Tc/Pc and g = 1 + m*(1 - s), s = sqrt(T/Tc):
-    // a = c*Tc*g^2, da/dT = -c*m*g/s, d2a/dT2 = c*m*g/(2*Tc*s^3) + c*m^2/(2*T).
-    const Value cc = OmegaA_ * R * R * Tc / Pc;
-    const Value g = 1.0 + mm * (1.0 - s);
-    const Value cmg = cc * mm * g;
-    dadT = -cmg / s;
-    d2adT2 = cmg / (2.0 * Tc * (s * s * s)) + cc * mm * mm / (2.0 * T);
-    return cc * Tc * g * g;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT, Value& d2adT2) const try {
+  const ComponentGeneric& c = component(i);
+  const Value& Tc = c.Tc();
+  const Value& Pc = c.Pc();
+  // Work values shared by every call, built once with their units.
+  static Value slope;
+  static Value root;
+  slope = m(c.omega());
+  root = sqrt(T / Tc);
+  const Value& mm = slope;
+  const Value& s = root;
+  // With c = Omega_a*R^2*Tc/Pc and g = 1 + m*(1 - s), s = sqrt(T/Tc):
+  // a = c*Tc*g^2, da/dT = -c*m*g/s, d2a/dT2 = c*m*g/(2*Tc*s^3) + c*m^2/(2*T).
+  const Value cc = OmegaA_ * R * R * Tc / Pc;
+  const Value g = 1.0 + mm * (1.0 - s);
+  const Value cmg = cc * mm * g;
+  dadT = -cmg / s;
+  d2adT2 = cmg / (2.0 * Tc * (s * s * s)) + cc * mm * mm / (2.0 * T);
+  return cc * Tc * g * g;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value KwongPengRedlichRobinsonSoave::b(int i) const {
@@ -121,49 +106,40 @@ Value KwongPengRedlichRobinsonSoave::b(int i) const {
 }
 
 Value KwongPengRedlichRobinsonSoave::eos(const Value& T, const Value& v, const Value& a,
-                                         const Value& b) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
-                                     << printed(b));
-    ORVAN_LOG(3, "R * T / (v - b) = " << printed(R * T / (v - b)));
-    ORVAN_LOG(3, "v + d1_ * b = " << printed(v + d1_ * b));
-    ORVAN_LOG(3, "v + d2_ * b = " << printed(v + d2_ * b));
-    ORVAN_LOG(3, "a / (v + d1_ * b) / (v + d2_ * b) = "
-                     << printed(a / (v + d1_ * b) / (v + d2_ * b)));
-    return R * T / (v - b) - a / ((v + d1_ * b) * (v + d2_ * b));
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+                                         const Value& b) const try {
+  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
+                                   << printed(b));
+  ORVAN_LOG(3, "R * T / (v - b) = " << printed(R * T / (v - b)));
+  ORVAN_LOG(3, "v + d1_ * b = " << printed(v + d1_ * b));
+  ORVAN_LOG(3, "v + d2_ * b = " << printed(v + d2_ * b));
+  ORVAN_LOG(3, "a / (v + d1_ * b) / (v + d2_ * b) = "
+                   << printed(a / (v + d1_ * b) / (v + d2_ * b)));
+  return R * T / (v - b) - a / ((v + d1_ * b) * (v + d2_ * b));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value KwongPengRedlichRobinsonSoave::deosdv(const Value& T, const Value& v, const Value& a,
-                                            const Value& b) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
-                                     << printed(b));
-    const Value v1 = v + d1_ * b;
-    const Value v2 = v + d2_ * b;
-    Value d = -R * T / ((v - b) * (v - b)) + a / (v1 * v1 * v2) + a / (v1 * v2 * v2);
-    ORVAN_LOG(4, "deosdv = " << printed(d));
-    return d;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+                                            const Value& b) const try {
+  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
+                                   << printed(b));
+  const Value v1 = v + d1_ * b;
+  const Value v2 = v + d2_ * b;
+  Value d = -R * T / ((v - b) * (v - b)) + a / (v1 * v1 * v2) + a / (v1 * v2 * v2);
+  ORVAN_LOG(4, "deosdv = " << printed(d));
+  return d;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value KwongPengRedlichRobinsonSoave::deosdT(const Value&, const Value& v, const Value&,
-                                            const Value& b) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    return R / (v - b) - dAdT_ / ((v + d1_ * b) * (v + d2_ * b));
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+                                            const Value& b) const try {
+  return R / (v - b) - dAdT_ / ((v + d1_ * b) * (v + d2_ * b));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value KwongPengRedlichRobinsonSoave::f(const Value& V, const Value& B) const {

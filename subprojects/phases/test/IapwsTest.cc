@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "orvan/components/purecomps/CO2.h"
@@ -193,6 +194,35 @@ TEST_F(IapwsWater, SaturationStateGivesEqualFugacities) {
   EXPECT_NEAR(thin->fugacity(1).toDouble(), 0.0, 1e-10);
 }
 
+// ln(phi) of water is its Gibbs energy less that of the ideal gas at (T, P), both at the
+// formulation's own reference state: g_ig/(R_w M T) = phi0(delta_ig, tau) + 1 with
+// delta_ig = P/(rhoc R_w T). A liquid whose model pressure lies above the given one adds
+// ln(P_model/P); one at or below it adds nothing.
+TEST_F(IapwsWater, FugacityFollowsFromTheGibbsEnergy) {
+  const double RwM = 461.51805 * M;
+  for (auto [T, rho, type] : {std::tuple{500.0, 838.025, PhaseType::liquid},
+                              std::tuple{900.0, 0.241, PhaseType::vapor},
+                              std::tuple{647.0, 358.0, PhaseType::vapor}}) {
+    SCOPED_TRACE(std::to_string(T));
+    auto model = at(T, rho, type);
+    const Value t(T, "K");
+    const Value P = model->calculate_P_(One, t, x_, One);
+    const double g =
+        model->calculate_H_(P, t, x_).toDouble() - T * model->calculate_S_(P, t, x_).toDouble();
+    const double deltaIdeal = P.toDouble() / (rhoc * 461.51805 * T);
+    const double expected = g / (RwM * T) - (model->aphiig(deltaIdeal, Tc / T) + 1);
+    model->preparefugacity(P, t, x_, One);
+    EXPECT_NEAR(model->fugacity(1).toDouble(), expected, 1e-9);
+    if (type == PhaseType::liquid) {
+      const double at = model->fugacity(1).toDouble();
+      model->preparefugacity(P * 0.5, t, x_, One);
+      EXPECT_NEAR(model->fugacity(1).toDouble(), at + std::log(2.0), 1e-12);
+      model->preparefugacity(P * 2.0, t, x_, One);
+      EXPECT_EQ(model->fugacity(1).toDouble(), at);
+    }
+  }
+}
+
 TEST_F(IapwsWater, SaturationFits) {
   struct Case {
     double (*f)(double);
@@ -260,10 +290,10 @@ TEST_F(IapwsWater, Refusals) {
   for (double delta : {0.0, -1.0, std::nan("")}) {
     model.delta_ = Value(delta);
     EXPECT_THROW(model.calculate_P_(One, T, x_, One), Error) << delta;
-    EXPECT_THROW(model.prepare(T, x_), Error) << delta;
   }
   model.delta_ = Value(3.0);
   EXPECT_THROW(model.calculate_P_(One, Value(0.0, "K"), x_, One), Error);
+  EXPECT_THROW(model.prepare(Value(-1.0, "K"), x_), Error);
   // Liquid density at 400 K stretched into the two-phase region: negative pressure.
   model.delta_ = Value(2.5);
   const double p = model.calculate_P_(One, Value(400, "K"), x_, One).toDouble();

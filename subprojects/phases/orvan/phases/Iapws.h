@@ -72,7 +72,7 @@ public:
 
   // delta_ := rho/rhoc from the phase's stored mass density (kg/m3).
   void initializeNonPersistents(const Vector& x, const Value& rho, const Value& Mw) override;
-  // Evaluates phi at (delta_, T).
+  // Evaluates phi at (delta_, T) once delta_ is positive.
   void prepare(const Value& T, const Vector& x) override;
   // ln(phi) of water from the last pressure evaluation, referred to P for a liquid whose
   // model pressure is above P; 0 for every other component.

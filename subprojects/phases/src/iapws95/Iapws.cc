@@ -83,7 +83,11 @@ void Iapws::initializeNonPersistents(const Vector&, const Value& rho, const Valu
   }
 }
 
-void Iapws::prepare(const Value& T, const Vector&) { evaluateAt(T, __PRETTY_FUNCTION__); }
+// A model without a density yet (new, before its start value) has nothing to evaluate;
+// the pressure, which every property waits for, refuses that state.
+void Iapws::prepare(const Value& T, const Vector&) {
+  if (delta_.toDouble() > 0) evaluateAt(T, __PRETTY_FUNCTION__);
+}
 
 const Value& Iapws::calculate_P_(const Value&, const Value& T, const Vector&,
                                  const Value&) const {

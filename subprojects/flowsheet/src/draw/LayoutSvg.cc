@@ -1,6 +1,8 @@
 // The SVG writers of a laid-out flowsheet: SVG 1.1 with a style sheet, arrow-head markers and
 // reusable edge paths, and SVG 1.1 Tiny with presentation attributes only. Numbers are written
 // in the stream's default format; nothing sets a format of its own.
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <sstream>
 
@@ -80,6 +82,43 @@ void groupStart(std::ostream& out, int id, const std::string& type) {
 
 }  // namespace
 
+// Two coordinates closer than this are one: the lines are straightened with the same
+// tolerance, and rounding in the placement leaves such differences.
+constexpr double same = 0.001;
+
+void drawBack(std::vector<VisualRepresentation::Point>& points, bool backEdge, double F) {
+  if (points.size() < 2) return;
+  auto& P = backEdge ? points.front() : points.back();
+  const auto& Q = backEdge ? points[1] : points[points.size() - 2];
+  // A last segment shorter than the arrow is not drawn back past its other end, which would
+  // turn the arrow around; the head then reaches a little further.
+  auto by = [F](double length) { return std::min(F, std::max(0.0, length - 1.0)); };
+  if (std::fabs(P.y - Q.y) >= same)
+    P.y += Q.y > P.y ? by(Q.y - P.y) : -by(P.y - Q.y);
+  else if (backEdge)
+    P.x += Q.x > P.x ? by(Q.x - P.x) : -by(P.x - Q.x);
+  else
+    P.x += P.x > Q.x ? -by(P.x - Q.x) : by(Q.x - P.x);
+}
+
+ArrowPlacement arrowPlacement(const std::vector<VisualRepresentation::Point>& points, bool backEdge,
+                              double F, double D) {
+  if (backEdge) {
+    const auto& P = points[0];
+    const auto& Q = points[1];
+    if (Q.y - P.y >= same) return {P.x - D, P.y + F, 270};
+    if (P.y - Q.y >= same) return {P.x + D, P.y - F, 90};
+    if (Q.x > P.x) return {P.x + F, P.y + D, 180};
+    return {P.x - F, P.y - D, 0};
+  }
+  const auto& P = points.back();
+  const auto& Q = points[points.size() - 2];
+  if (P.y - Q.y >= same) return {P.x + D, P.y - F, 90};
+  if (Q.y - P.y >= same) return {P.x - D, P.y + F, 270};
+  if (P.x > Q.x) return {P.x - F, P.y - D, 0};
+  return {P.x + F, P.y + D, 180};
+}
+
 void Layout::printSvg(std::ostream& out, bool png) const {
   ORVAN_ASSERT(run_);
   VisualRepresentation vr;
@@ -130,19 +169,8 @@ void Layout::printSvg(std::ostream& out, bool png) const {
   out << "      <feMorphology operator=\"dilate\" in=\"SourceGraphic\" radius=\"2\" />\n";
   out << "    </filter>\n";
   for (std::size_t k = 0; k < vr.edges.size(); ++k) {
-    // The arrow end is drawn back by the arrow's length so that the marker fits.
     std::vector<VisualRepresentation::Point> points = vr.edges[k].points;
-    if (points.size() >= 2) {
-      const bool back = vr.edges[k].backEdge;
-      auto& P = back ? points.front() : points.back();
-      const auto& Q = back ? points[1] : points[points.size() - 2];
-      if (P.y != Q.y)
-        P.y += Q.y > P.y ? F : -F;
-      else if (back)
-        P.x += Q.x > P.x ? F : -F;
-      else
-        P.x += P.x > Q.x ? -F : F;
-    }
+    drawBack(points, vr.edges[k].backEdge, F);
     out << "    <path id=\"edge" << k << "\" d=\"";
     for (std::size_t i = 0; i < points.size(); ++i)
       out << (i == 0 ? "M " : " L ") << points[i].x << " " << points[i].y;
@@ -230,29 +258,8 @@ void Layout::printSvgTiny(std::ostream& out, bool png) const {
       out << (i == 0 ? "" : "L ") << e.points[i].x << " " << e.points[i].y << " ";
     out << "\" />\n";
     if (e.points.size() >= 2) {
-      if (e.backEdge) {
-        const auto& P = e.points[0];
-        const auto& Q = e.points[1];
-        if (Q.y > P.y)
-          out << arrow(P.x - D, P.y + F, 270);
-        else if (Q.y < P.y)
-          out << arrow(P.x + D, P.y - F, 90);
-        else if (Q.x > P.x)
-          out << arrow(P.x + F, P.y + D, 180);
-        else
-          out << arrow(P.x - F, P.y - D, 0);
-      } else {
-        const auto& P = e.points.back();
-        const auto& Q = e.points[e.points.size() - 2];
-        if (P.y > Q.y)
-          out << arrow(P.x + D, P.y - F, 90);
-        else if (P.y < Q.y)
-          out << arrow(P.x - D, P.y + F, 270);
-        else if (P.x > Q.x)
-          out << arrow(P.x - F, P.y - D, 0);
-        else
-          out << arrow(P.x + F, P.y + D, 180);
-      }
+      const ArrowPlacement a = arrowPlacement(e.points, e.backEdge, F, D);
+      out << arrow(a.x, a.y, a.angle);
     }
     text(labelOf(vr, e.tag));
     out << "  </g>\n";

@@ -61,3 +61,15 @@ struct VisualRepresentation {
 // Runs of points on one vertical or horizontal line shrink to their two ends and coinciding
 // points disappear. A segment that is neither vertical nor horizontal is a programming error.
 void straighten(std::vector<VisualRepresentation::Point>& points);
+
+// The polyline as the SVG 1.1 document draws it: its arrow end (the last point, or the first
+// of a returning stream) drawn back by the arrow head's length so that the marker fits.
+void drawBack(std::vector<VisualRepresentation::Point>& points, bool backEdge, double length);
+
+// Where the SVG Tiny document puts its shared arrow head (translation and rotation in
+// degrees) so that its tip lands on the arrow end of the polyline.
+struct ArrowPlacement {
+  double x, y, angle;
+};
+ArrowPlacement arrowPlacement(const std::vector<VisualRepresentation::Point>& points, bool backEdge,
+                              double length, double halfHeight);

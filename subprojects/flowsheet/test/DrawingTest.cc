@@ -439,8 +439,9 @@ TEST_F(DrawingTest, TwoTornRecyclesAreDrawnWithoutChangingTheFlowsheet) {
     testrouting::setState(dynamic_cast<Stream&>(fs->at(s)), 1e5, 298.15, 0.02);
   fs->addCut("R1");
   fs->addCut("R2B");
-  std::ostringstream before;
+  std::ostringstream before, json;
   fs->printGraph(before);
+  fs->printJson(json, 0);
   std::vector<std::string> children;
   for (Node& c : fs->children()) children.push_back(c.tag());
 
@@ -453,9 +454,12 @@ TEST_F(DrawingTest, TwoTornRecyclesAreDrawnWithoutChangingTheFlowsheet) {
   EXPECT_EQ(backward, 2u);
   EXPECT_FALSE(contains(svg, "R1bis"));
 
-  std::ostringstream after;
+  std::ostringstream after, jsonAfter;
   fs->printGraph(after);
+  fs->printJson(jsonAfter, 0);
   EXPECT_EQ(after.str(), before.str());
+  // What would be stored: every child, option and value as it was.
+  EXPECT_EQ(jsonAfter.str(), json.str());
   std::vector<std::string> childrenAfter;
   for (Node& c : fs->children()) childrenAfter.push_back(c.tag());
   EXPECT_EQ(childrenAfter, children);

@@ -404,6 +404,12 @@ TEST_F(DrawingTest, RecycleIsDrawnAndRendered) {
   const std::string image = slurp(png);
   ASSERT_GE(image.size(), 8u);
   EXPECT_EQ(image.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+  fs->printSvg("recycle-tiny.svg", true, false, 0);
+  const std::string tinyPng = (previous_ / "flowsheet-recycle-tiny.png").string();
+  EXPECT_EQ(std::system(("rsvg-convert -o '" + tinyPng + "' '" + (dir_ / "recycle-tiny.svg").string() +
+                         "' 2>/dev/null").c_str()),
+            0);
 }
 
 TEST_F(DrawingTest, TinyDrawingWithRasterIcons) {

@@ -417,9 +417,14 @@ TEST_F(DrawingTest, TinyDrawingWithRasterIcons) {
   fs->addUnit("Mixer", unit("M"));
   fs->addUnit("Separator", separator("SEP"));
   fs->addStream("StreamVapor", stream("FEED"), "source", "out", "M", "in");
-  fs->addStream("StreamVapor", stream("MIX"), "M", "out", "SEP", "in");
+  // A tag ending in "bis" does not make a torn copy.
+  fs->addStream("StreamVapor", stream("MIXbis"), "M", "out", "SEP", "in");
   fs->addStream("StreamVapor", stream("PROD"), "SEP", "out1", "sink", "in");
   fs->printSvg("tiny.svg", true, true, 0);
+  fs->printSvg("plain.svg", false, true, 0);
+  const std::string plain = slurp((dir_ / "plain.svg").string());
+  EXPECT_FALSE(contains(plain, "class=\"backward "));
+  EXPECT_TRUE(contains(plain, ">MIXbis</text>"));
   const std::string svg = slurp((dir_ / "tiny.svg").string());
   EXPECT_EQ(rootOf(svg), "svg");
   EXPECT_TRUE(contains(svg, "baseProfile=\"tiny\""));

@@ -77,10 +77,13 @@ struct Rec {
       adintr_pow(1, 0, 0, &partial, &dy);
       if (e >= 1) partial = 0.0;
     } else {
-      // u^(e-1) once for both the value and the partial.
-      const Active p = pow(u.v, e - 1);
-      r.v = p * u.v;
-      partial = e * p;
+      // One power of the base for the value, the partial e u^(e-1) and its own slope
+      // e (e-1) u^(e-2), which carries the outer derivatives of the partial.
+      const double p2 = std::pow(base, e - 2), p1 = p2 * base;
+      r.v = u.v * (e * p1);
+      r.v.Val() = p1 * base;
+      partial = u.v * (e * (e - 1) * p2);
+      partial.Val() = e * p1;
     }
     for (int j = 0; j < count(); ++j) r.g[j] = partial * u.g[j];
     return r;
@@ -106,16 +109,9 @@ N idealPart(const N& delta, const N& tau) {
   return log(delta) + kIdealN[1] + kIdealN[2] * tau + kIdealN[3] * log(tau) + s;
 }
 
+// Terms 55 and 56, added to the running sum in index order.
 template <class N>
-N residualPart(const N& delta, const N& tau) {
-  N sum(0.0);
-  for (int i = 1; i <= 7; ++i) sum += kN[i] * (pow(delta, kD[i]) * pow(tau, kT[i]));
-  for (int i = 8; i <= 51; ++i)
-    sum += kN[i] * (pow(delta, kD[i]) * pow(tau, kT[i]) * exp(-pow(delta, kC[i])));
-  for (int k = 1; k <= 3; ++k)
-    sum += kNGauss[k] * (pow(delta, kDGauss) * pow(tau, kTGauss[k]) *
-                         exp(-kAlphaGauss * square(delta - kEpsilonGauss) -
-                             kBetaGauss[k] * square(tau - kGammaGauss[k])));
+void addNonAnalytic(N& sum, const N& delta, const N& tau) {
   const N h = square(delta - 1.0);
   const N theta = (1.0 - tau) + kANonAnalytic * pow(h, 1.0 / (2.0 * kBetaNonAnalytic));
   const N Delta = square(theta) + kBNonAnalytic * pow(h, kANonAnalyticExp);
@@ -123,6 +119,85 @@ N residualPart(const N& delta, const N& tau) {
     const N psi = exp(-kCNonAnalytic[k] * h - kDNonAnalytic[k] * square(tau - 1.0));
     sum += kNNonAnalytic[k] * (pow(Delta, kBNonAnalyticExp[k]) * delta * psi);
   }
+}
+
+double residualPart(double delta, double tau) {
+  double sum = 0;
+  for (int i = 1; i <= 7; ++i) sum += kN[i] * (pow(delta, kD[i]) * pow(tau, kT[i]));
+  for (int i = 8; i <= 51; ++i)
+    sum += kN[i] * (pow(delta, kD[i]) * pow(tau, kT[i]) * exp(-pow(delta, kC[i])));
+  for (int k = 1; k <= 3; ++k)
+    sum += kNGauss[k] * (pow(delta, kDGauss) * pow(tau, kTGauss[k]) *
+                         exp(-kAlphaGauss * square(delta - kEpsilonGauss) -
+                             kBetaGauss[k] * square(tau - kGammaGauss[k])));
+  addNonAnalytic(sum, delta, tau);
+  return sum;
+}
+
+// Terms 1 to 54 are products of a function of delta and one of tau. Each factor is formed
+// with its own derivative (numbers of one variable), the term's two partials follow from
+// them, and the chain rule to the records' seeds is applied once to the sums: the same
+// derivatives as record arithmetic term by term, at a third of the operations.
+struct Uni {
+  Active v, d;  // the factor and its derivative in its one variable
+};
+
+// x^e and e x^(e-1); at a zero base the slope is the run-time's exceptional partial (0),
+// also where e >= 1.
+Uni power(const Active& x, double e) {
+  const double base = x.val();
+  Uni r;
+  if (base == 0) {
+    r.v = pow(x, e);
+    Active dy;
+    adintr_pow(1, 0, 0, &r.d, &dy);
+    if (e >= 1) r.d = 0.0;
+    return r;
+  }
+  // One power of the base for the factor, its slope and the slope's own outer derivatives.
+  const double p2 = std::pow(base, e - 2), p1 = p2 * base;
+  r.v = x * (e * p1);
+  r.v.Val() = p1 * base;
+  r.d = x * (e * (e - 1) * p2);
+  r.d.Val() = e * p1;
+  return r;
+}
+
+// a * exp(arg) where arg has the slope argSlope.
+Uni timesExp(const Uni& a, const Active& arg, const Active& argSlope) {
+  const Active e = exp(arg);
+  Uni r;
+  r.v = a.v * e;
+  r.d = (a.d + a.v * argSlope) * e;
+  return r;
+}
+
+Rec residualRecord(const Rec& delta, const Rec& tau) {
+  const Active& dv = delta.v;
+  const Active& tv = tau.v;
+  Active F(0.0), Fd(0.0), Ft(0.0);
+  auto add = [&](double n, const Uni& D, const Uni& T) {
+    const Active nD = n * D.v;
+    F += nD * T.v;
+    Fd += (n * D.d) * T.v;
+    Ft += nD * T.d;
+  };
+  for (int i = 1; i <= 7; ++i) add(kN[i], power(dv, kD[i]), power(tv, kT[i]));
+  for (int i = 8; i <= 51; ++i) {
+    const Uni c = power(dv, kC[i]);
+    add(kN[i], timesExp(power(dv, kD[i]), -c.v, -c.d), power(tv, kT[i]));
+  }
+  for (int k = 1; k <= 3; ++k) {
+    const Active q = dv - double(kEpsilonGauss), r = tv - kGammaGauss[k];
+    const Uni D = timesExp(power(dv, kDGauss), -kAlphaGauss * (q * q), -2.0 * kAlphaGauss * q);
+    const Uni T =
+        timesExp(power(tv, kTGauss[k]), -kBetaGauss[k] * (r * r), -2.0 * kBetaGauss[k] * r);
+    add(kNGauss[k], D, T);
+  }
+  Rec sum;
+  sum.v = F;
+  for (int j = 0; j < Rec::count(); ++j) sum.g[j] = Fd * delta.g[j] + Ft * tau.g[j];
+  addNonAnalytic(sum, delta, tau);
   return sum;
 }
 
@@ -187,7 +262,7 @@ void Iapws::ad_aphir(DERIV_TYPE_IAPWS* result, DERIV_TYPE_IAPWS delta,
                      DERIV_TYPE_IAPWS tau) const {
   if (residualFileId == 0)
     adintr_ehsfid(&residualFileId, "../subprojects/phases/src/Iapws", "ad_aphir");
-  residualPart(Rec(delta), Rec(tau)).store(result);
+  residualRecord(Rec(delta), Rec(tau)).store(result);
 }
 
 }  // namespace Phase

@@ -89,6 +89,12 @@ TEST_F(IapwsWater, CriticalPointIsFinite) {
   EXPECT_TRUE(std::isfinite(out.grad[0].val()));
   EXPECT_TRUE(std::isfinite(out.grad[1].val()));
   EXPECT_EQ(delta.value.val(), 1.0);  // the caller's records are copies
+  // One rounding step off it, where Delta of the non-analytic terms is about 1e-106.
+  delta.value = std::nextafter(1.0, 2.0);
+  model.ad_aphir(&out, delta, tau);
+  EXPECT_TRUE(std::isfinite(out.value.val()) && std::isfinite(out.grad[0].val()) &&
+              std::isfinite(out.grad[1].val()));
+  delta.value = 1.0;
   tau.value = 1.1;
   model.ad_aphir(&out, delta, tau);
   EXPECT_TRUE(std::isfinite(out.value.val()) && std::isfinite(out.grad[0].val()) &&

@@ -1,6 +1,7 @@
 // The IAPWS-95 Helmholtz energy: the coefficient table, phi0 and phir as plain functions,
-// and their twins on derivative records. One template holds the term sequence, so the plain
-// functions and the twins cannot drift apart.
+// and their twins on derivative records. Templates hold the ideal part and the non-analytic
+// terms for both; the residual twin forms terms 1 to 54 from their delta and tau factors
+// (residualRecord), and the tests hold it to the plain function.
 #include <cmath>
 
 #include "orvan/phases/Iapws.h"
@@ -80,10 +81,15 @@ struct Rec {
       // One power of the base for the value, the partial e u^(e-1) and its own slope
       // e (e-1) u^(e-2), which carries the outer derivatives of the partial.
       const double p2 = std::pow(base, e - 2), p1 = p2 * base;
-      r.v = u.v * (e * p1);
-      r.v.Val() = p1 * base;
-      partial = u.v * (e * (e - 1) * p2);
-      partial.Val() = e * p1;
+      if (std::isfinite(p2)) {
+        r.v = u.v * (e * p1);
+        r.v.Val() = p1 * base;
+        partial = u.v * (e * (e - 1) * p2);
+        partial.Val() = e * p1;
+      } else {  // a base so small that u^(e-2) overflows while u^e does not
+        r.v = pow(u.v, e);
+        partial = e * pow(u.v, e - 1);
+      }
     }
     for (int j = 0; j < count(); ++j) r.g[j] = partial * u.g[j];
     return r;
@@ -156,6 +162,11 @@ Uni power(const Active& x, double e) {
   }
   // One power of the base for the factor, its slope and the slope's own outer derivatives.
   const double p2 = std::pow(base, e - 2), p1 = p2 * base;
+  if (!std::isfinite(p2)) {  // a base so small that x^(e-2) overflows while x^e does not
+    r.v = pow(x, e);
+    r.d = e * pow(x, e - 1);
+    return r;
+  }
   r.v = x * (e * p1);
   r.v.Val() = p1 * base;
   r.d = x * (e * (e - 1) * p2);

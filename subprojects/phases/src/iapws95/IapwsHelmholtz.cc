@@ -1,7 +1,8 @@
 // The IAPWS-95 Helmholtz energy: the coefficient table, phi0 and phir as plain functions,
-// and their twins on derivative records. Templates hold the ideal part and the non-analytic
-// terms for both; the residual twin forms terms 1 to 54 from their delta and tau factors
-// (residualRecord), and the tests hold it to the plain function.
+// and their twins on derivative records. The twins form each term from its delta and tau
+// factors and apply the chain rule to the records' seeds once (idealRecord,
+// residualRecord); the non-analytic terms, which do not separate, run on records
+// (addNonAnalytic, one template for both). The tests hold the twins to the plain functions.
 #include <cmath>
 
 #include "orvan/phases/Iapws.h"
@@ -107,9 +108,8 @@ using std::exp;
 using std::log;
 using std::pow;
 
-template <class N>
-N idealPart(const N& delta, const N& tau) {
-  N s(0.0);
+double idealPart(double delta, double tau) {
+  double s = 0;
   for (int i = 4; i <= 8; ++i)
     s += kIdealN[i] * log(1.0 - exp(-kIdealGamma[i] * tau));
   return log(delta) + kIdealN[1] + kIdealN[2] * tau + kIdealN[3] * log(tau) + s;
@@ -167,31 +167,56 @@ Uni power(const Active& x, double e) {
     r.d = e * pow(x, e - 1);
     return r;
   }
-  r.v = x * (e * p1);
+  // In place: no temporaries for the two numbers.
+  r.v = x;
+  r.v *= e * p1;
   r.v.Val() = p1 * base;
-  r.d = x * (e * (e - 1) * p2);
+  r.d = x;
+  r.d *= e * (e - 1) * p2;
   r.d.Val() = e * p1;
   return r;
 }
 
 // a * exp(arg) where arg has the slope argSlope.
-Uni timesExp(const Uni& a, const Active& arg, const Active& argSlope) {
+Uni timesExp(Uni a, const Active& arg, const Active& argSlope) {
   const Active e = exp(arg);
-  Uni r;
-  r.v = a.v * e;
-  r.d = (a.d + a.v * argSlope) * e;
-  return r;
+  a.d += a.v * argSlope;
+  a.d *= e;
+  a.v *= e;
+  return a;
+}
+
+// phi0 = ln delta + (a function of tau): its two partials 1/delta and the tau slope, the
+// chain rule to the seeds applied once; the value is summed in the plain function's order.
+Rec idealRecord(const Rec& delta, const Rec& tau) {
+  const Active& tv = tau.v;
+  Active s(0.0), st(0.0);
+  for (int i = 4; i <= 8; ++i) {
+    const Active e = exp(-kIdealGamma[i] * tv);
+    const Active oneLess = 1.0 - e;
+    s += kIdealN[i] * log(oneLess);
+    st += (kIdealN[i] * kIdealGamma[i]) * (e / oneLess);
+  }
+  Rec sum;
+  sum.v = log(delta.v) + kIdealN[1] + kIdealN[2] * tv + kIdealN[3] * log(tv) + s;
+  const Active Fd = 1.0 / delta.v;
+  const Active Ft = kIdealN[2] + kIdealN[3] / tv + st;
+  for (int j = 0; j < Rec::count(); ++j) sum.g[j] = Fd * delta.g[j] + Ft * tau.g[j];
+  return sum;
 }
 
 Rec residualRecord(const Rec& delta, const Rec& tau) {
   const Active& dv = delta.v;
   const Active& tv = tau.v;
   Active F(0.0), Fd(0.0), Ft(0.0);
-  auto add = [&](double n, const Uni& D, const Uni& T) {
-    const Active nD = n * D.v;
-    F += nD * T.v;
-    Fd += (n * D.d) * T.v;
-    Ft += nD * T.d;
+  auto add = [&](double n, Uni D, const Uni& T) {
+    D.v *= n;
+    D.d *= n;
+    Ft += D.v * T.d;
+    D.v *= T.v;
+    F += D.v;
+    D.d *= T.v;
+    Fd += D.d;
   };
   for (int i = 1; i <= 7; ++i) add(kN[i], power(dv, kD[i]), power(tv, kT[i]));
   for (int i = 8; i <= 51; ++i) {
@@ -266,7 +291,7 @@ void Iapws::ad_aphiig(DERIV_TYPE_IAPWS* result, DERIV_TYPE_IAPWS delta,
                       DERIV_TYPE_IAPWS tau) const {
   if (idealFileId == 0)
     adintr_ehsfid(&idealFileId, "../subprojects/phases/src/Iapws", "ad_aphiig");
-  idealPart(Rec(delta), Rec(tau)).store(result);
+  idealRecord(Rec(delta), Rec(tau)).store(result);
 }
 
 void Iapws::ad_aphir(DERIV_TYPE_IAPWS* result, DERIV_TYPE_IAPWS delta,

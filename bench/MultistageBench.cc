@@ -2,7 +2,6 @@
 // testbed's feed and sweep: a whole calculation of a new module (sequential start, then the
 // simultaneous solve over its stages and torn permeates) against one go of a single
 // Membrane22Rtsc unit with the same area, pressure drop and permeances.
-#if __has_include("membranes/Membrane22Rtsc.h")
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -120,4 +119,3 @@ void Membrane22RtscGoSameFeed(benchmark::State& state) {
 BENCHMARK(Membrane22RtscGoSameFeed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-#endif

@@ -40,6 +40,8 @@ MembraneMulti12::MembraneMulti12(Orvan::Persistency::Defaults defaults, uint32_t
     Ppermeate.setInput();
     if (!store) {
       const int n = stages.value;
+      Orvan::Multistage::checkStages(__PRETTY_FUNCTION__, n);
+      Orvan::Multistage::checkStageType(__PRETTY_FUNCTION__, typeV.value);
       ORVAN_LOG(3, "Define unit operations");
       for (int i = 1; i <= n; ++i)
         addUnit(typeV.value, defaults.relay(stagename(i), "Gas membrane unit"));

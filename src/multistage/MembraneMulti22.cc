@@ -65,6 +65,7 @@ MembraneMulti22::MembraneMulti22(std::string_view name, std::string_view stageTy
     stageCut.setOutput();
     addVariable(stages);
     if (!store) {
+      Orvan::Multistage::checkStages(function.c_str(), stages.value);
       MULTI_LOG(function, 3, 0, "Define unit operations");
       for (int i = 1; i <= stages.value; ++i)
         addUnit(stageType_, defaults.relay(stagename(i), stageDescription));

@@ -1,10 +1,28 @@
 #include "multistage/StageDriving.h"
 
 #include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/Connectivity.h"
 #include "orvan/flowsheet/FlowSheet.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/utility/ErrorRunTime.h"
 
 namespace Orvan::Multistage {
+
+void checkStages(const char* function, int n) {
+  if (n > Connectivity::maxPortNumber)
+    throw ErrorRunTime(function, "stages = " + std::to_string(n) + " is above the limit of " +
+                                     std::to_string(Connectivity::maxPortNumber));
+}
+
+void checkStageType(const char* function, const std::string& type) {
+  // An unregistered type is refused by the registry when the first stage is made.
+  if (!NodeFactory::registered(type)) return;
+  const std::string category = NodeFactory().typeDescriptor(type).category;
+  if (category == "flowsheet")
+    throw ErrorRunTime(function, "the stage type typeV = \"" + type +
+                                     "\" is a flowsheet; the stages must be membrane units");
+}
 
 void driveStage(Object& stage, std::initializer_list<const char*> quantities) {
   for (const char* tag : quantities) drive(stage.Q(tag));

@@ -18,6 +18,16 @@ class Quantity;
 
 namespace Orvan::Multistage {
 
+// The number of stages of a new module, before anything is built: the option's published
+// bounds allow any int, but the stages, their streams and the permeate mixer's inlets must
+// fit; more than Connectivity::maxPortNumber is refused with ErrorRunTime.
+void checkStages(const char* function, int n);
+
+// The stage type of a new one-feed module: a registered type that is no flowsheet. A stage
+// that is itself a multi-stage module (the presets of MembraneMulti12 included) would get
+// the same option relayed and build its own stages of that type without end.
+void checkStageType(const char* function, const std::string& type);
+
 // A stage variable the module assigns before every pass: no longer an input of
 // the stage (the user sets it on the module), and reported as a result.
 inline void drive(Value& v) {

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
 #include "MultistageTesting.h"
 #include "orvan/core/EdgeBase.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testmultistage::create;
@@ -85,6 +86,17 @@ TEST_F(Multi12, StagesOptionAndStageType) {
               std::string::npos)
         << message;
   }
+  // Stages that would not fit the permeate mixer, and stages that are multi-stage modules
+  // themselves (they would build stages of their own type without end), are refused before
+  // anything is built.
+  for (const char* refused : {"MembraneMulti12", "MembraneMulti12<Membrane12Rtsc>"}) {
+    const std::string message = errorOf([&] { module(Defaults("GM", "")("typeV", refused)); });
+    EXPECT_NE(message.find("is a flowsheet; the stages must be membrane units"), std::string::npos)
+        << message;
+  }
+  const std::string tooMany = errorOf([&] { module(Defaults("GM", "")("stages", 10001)); });
+  EXPECT_NE(tooMany.find("stages = 10001 is above the limit of 10000"), std::string::npos)
+      << tooMany;
   const std::string message =
       errorOf([&] { module(Defaults("GM", "")("typeV", "NoSuchMembrane")); });
   EXPECT_NE(message.find("NoSuchMembrane"), std::string::npos) << message;
@@ -200,4 +212,24 @@ TEST_F(Multi12, ConvergesInTheTestbedAndConservesEveryComponent) {
       EXPECT_GT(streamOf(*h, "RETENTATE").Tphase->frac(1).toDouble(), 0.6);
     }
   }
+}
+
+TEST_F(Multi12, ARestoredModuleKeepsItsStagesTypeAndPorts) {
+  auto m = module(Defaults("GM", "")("stages", 3)("typeV", "Membrane12Cstr"));
+  m->setup();
+  m->Ppermeate = Value(1.2, "bar");
+  MemoryPersistency store;
+  const uint32_t id = m->insert(&store);
+  std::unique_ptr<Node> node(
+      NodeFactory().create("MembraneMulti12", Defaults(), id, &store, nullptr, nullptr));
+  auto& back = dynamic_cast<MembraneMulti12&>(*node);
+  EXPECT_EQ(back.stages.value, 3);
+  EXPECT_EQ(back.typeV.value, "Membrane12Cstr");
+  EXPECT_EQ(back.Ppermeate.toDouble(), 1.2e5);
+  EXPECT_EQ(back.at("GM3").type(), "Membrane12Cstr");
+  EXPECT_EQ(testmultistage::streamTags(back), testmultistage::streamTags(*m));
+  std::string port = "permeate";
+  back.translate(port);
+  EXPECT_EQ(port, "out1");
+  EXPECT_EQ(back.outletTag(1), "RETENTATE");
 }

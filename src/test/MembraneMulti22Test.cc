@@ -4,17 +4,16 @@
 // overall stage cut, the stage-cut equations, and every module in a host
 // flowsheet fed as the sweep testbed, converged sequentially and
 // simultaneously.
-#include "MultistageTesting.h"
-
-#ifdef ORVAN_TEST_TWO_FEEDS
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
+#include "MultistageTesting.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testmultistage::bar;
@@ -115,7 +114,7 @@ TEST_F(Multi22, StagesOption) {
   for (const char* kind : kinds) {
     SCOPED_TRACE(kind);
     EXPECT_EQ(create<MembraneMulti22>(kind, Defaults("GM", "")("stages", -1))->stages.value, 10);
-    for (int refused : {0, 1}) {
+    for (int refused : {0, 1, 10001}) {
       const std::string message = errorOf([&] { module(kind, refused); });
       EXPECT_NE(message.find("stages"), std::string::npos) << message;
       EXPECT_NE(message.find(std::string("Called from function: ") + kind + "::" + kind),
@@ -312,4 +311,60 @@ TEST_F(Multi22, ConvergesInTheSweepTestbedAndConservesEveryComponent) {
   }
 }
 
-#endif
+namespace {
+
+// The streams a new module creates, in creation order, from the flowsheet's log lines.
+std::vector<std::string> creationOrder(const std::string& kind, int stages) {
+  const std::int32_t previous = verbosityGlobal;
+  verbosityGlobal = 3;
+  testing::internal::CaptureStdout();
+  auto m = create<MembraneMulti22>(kind, Defaults("GM", "")("stages", stages));
+  const std::string log = testing::internal::GetCapturedStdout();
+  verbosityGlobal = previous;
+  std::vector<std::string> order;
+  std::istringstream lines(log);
+  const std::string prefix = "FlowSheet::addStream *** Making ";
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) == 0) order.push_back(line.substr(prefix.size()));
+  return order;
+}
+
+}  // namespace
+
+TEST_F(Multi22, StreamsAreCreatedInTheirWiringOrder) {
+  EXPECT_EQ(
+      creationOrder("MembraneMulti22LinearCounterflow", 4),
+      (std::vector<std::string>{"RETENTATE1", "RETENTATE2", "PERMEATE2", "RETENTATE3", "PERMEATE3",
+                                "PERMEATE4", "FEED", "PERMEATESWEEP", "RETENTATE4", "PERMEATE1"}));
+  EXPECT_EQ(creationOrder("MembraneMulti22RtscCoflow", 3),
+            (std::vector<std::string>{"RETENTATE1", "PERMEATE1", "RETENTATE2", "PERMEATE2", "FEED",
+                                      "PERMEATESWEEP", "RETENTATE3", "PERMEATE3"}));
+}
+
+TEST_F(Multi22, ARestoredModuleKeepsItsStagesTearsAndPorts) {
+  auto m = module("MembraneMulti22LinearCounterflow", 3);
+  m->setup();
+  m->A = Value(12.0, "m2");
+  m->deltaPpermeate = Value(3000.0, "Pa");
+  MemoryPersistency store;
+  const uint32_t id = m->insert(&store);
+  std::unique_ptr<Node> node(
+      NodeFactory().create(m->type(), Defaults(), id, &store, nullptr, nullptr));
+  auto& back = dynamic_cast<MembraneMulti22&>(*node);
+  back.restoreCuts();
+  EXPECT_EQ(back.stages.value, 3);
+  EXPECT_EQ(back.A.toDouble(), 12.0);
+  EXPECT_EQ(back.deltaPpermeate.toDouble(), 3000.0);
+  EXPECT_EQ(testmultistage::streamTags(back), testmultistage::streamTags(*m));
+  EXPECT_EQ(testmultistage::unitTags(back), testmultistage::unitTags(*m));
+  EXPECT_EQ(back.cuts().size(), 2u);
+  for (auto [synonym, port] :
+       {std::pair{"retein", "in1"}, {"permin", "in2"}, {"reteout", "out1"}, {"permout", "out2"}}) {
+    std::string p = synonym;
+    back.translate(p);
+    EXPECT_EQ(p, port);
+  }
+  // The stored tears are not made again by a further setup.
+  back.setup();
+  EXPECT_EQ(back.cuts().size(), 2u);
+}

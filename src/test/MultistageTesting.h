@@ -16,20 +16,15 @@
 #include <string_view>
 #include <vector>
 
-#include "../../subprojects/units/test/RoutingTestStreams.h"
 #include "membranes/Membrane12Cstr.h"
 #include "membranes/Membrane12Rtsc.h"
 #include "multistage/MembraneMulti12.h"
-#if __has_include("membranes/Membrane22Rtsc.h")
-#define ORVAN_TEST_TWO_FEEDS 1
-#include "membranes/Membrane22Linear.h"
-#include "membranes/Membrane22Rtsc.h"
 #include "multistage/MembraneMultiLinear.h"
 #include "multistage/MembraneMultiRtsc.h"
-#endif
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/units/testing/RoutingStreams.h"
 
 class MultistageHost : public FlowSheet {
  public:
@@ -62,32 +57,11 @@ using Orvan::Persistency::Defaults;
 
 constexpr double bar = 1e5;
 
-template <class T>
-void registerIfMissing(const std::string& category) {
-  if (!NodeFactory::registered(std::string(T::typeName)))
-    NodeFactory::registerClass<T>({.description = std::string(T::typeName), .category = category});
-}
-
+// The membrane types come from the kernel's registry (FactoryTolvek); the host is the tests'.
 inline void registerTypes() {
   if (!NodeFactory::registered("MultistageHost"))
     NodeFactory::registerClass<MultistageHost>(
         {.description = "Host of the tests", .category = "flowsheet"});
-  // Until the membrane registry is part of the build, the tests register the
-  // one-feed types.
-  if (!NodeFactory::registered("Membrane12Rtsc"))
-    NodeFactory::registerClass<Membrane12Rtsc>({.description = "RTSC", .category = "unit"});
-  if (!NodeFactory::registered("Membrane12Cstr"))
-    NodeFactory::registerClass<Membrane12Cstr>({.description = "CSTR", .category = "unit"});
-  if (!NodeFactory::registered("MembraneMulti12"))
-    NodeFactory::registerClass<MembraneMulti12>({.description = "multi", .category = "flowsheet"});
-#ifdef ORVAN_TEST_TWO_FEEDS
-  registerIfMissing<Membrane22Rtsc>("unit");
-  registerIfMissing<Membrane22Linear>("unit");
-  registerIfMissing<MembraneMulti22RtscCoflow>("flowsheet");
-  registerIfMissing<MembraneMulti22RtscCounterflow>("flowsheet");
-  registerIfMissing<MembraneMulti22LinearCoflow>("flowsheet");
-  registerIfMissing<MembraneMulti22LinearCounterflow>("flowsheet");
-#endif
 }
 
 template <class T = Node>

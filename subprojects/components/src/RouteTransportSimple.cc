@@ -27,19 +27,19 @@ Value RouteTransportSimple::mul(const Value& T) const {
 }
 
 // From Tc on the reduced temperature is held at 1 (without derivative): the fractional
-// powers of 1 - Tr below would be NaN above it.
+// powers of 1 - Tr would be NaN above it, and their slopes are infinite at it.
 Value RouteTransportSimple::kl(const Value& T) const {
   const double tc = Tc().toDouble();
   Value Tr = T / Tc();
-  if (!(Tr.toDouble() < 1.0)) Tr = Value(1.0);
-  return klref_ * (3 + 20 * pow(1 - Tr, 0.6666666666666666)) /
-         (3 + 20 * std::pow(1 - 293.15 / tc, 0.6666666666666666));
+  const double reference = 3 + 20 * std::pow(1 - 293.15 / tc, 0.6666666666666666);
+  if (!(Tr.toDouble() < 1.0)) return klref_.inactivated() * (3 / reference);
+  return klref_ * (3 + 20 * pow(1 - Tr, 0.6666666666666666)) / reference;
 }
 
 Value RouteTransportSimple::sigma(const Value& T) const {
   const double tc = Tc().toDouble();
   const double q = std::pow(1 - 293.15 / tc, 1.22);
   Value Tr = T / Tc();
-  if (!(Tr.toDouble() < 1.0)) Tr = Value(1.0);
+  if (!(Tr.toDouble() < 1.0)) return sigmaref_.inactivated() * 0.0;
   return (sigmaref_ / q) * pow(1 - Tr, 1.22);
 }

@@ -88,6 +88,22 @@ void MultiExchangerGo(benchmark::State& state) {
 }
 BENCHMARK(MultiExchangerGo);
 
+// The hot feed alternates between 320 K and 340 K, so that every calculation iterates.
+void MultiExchangerGoNewFeed(benchmark::State& state) {
+  Module m;
+  bool warm = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    warm = !warm;
+    feed(*m.ins[0], 10e5, warm ? 340.0 : 320.0, {0.34, 0.6, 0.058, 0.001, 0.001});
+    state.ResumeTiming();
+    m.unit->go(Calculatable::sequential, 0);
+    benchmark::DoNotOptimize(m.unit->Ts.toDouble());
+  }
+  state.counters["iterations"] = m.unit->NITER_Exchanger.value;
+}
+BENCHMARK(MultiExchangerGoNewFeed);
+
 void OutletFlashesAlone(benchmark::State& state) {
   Module m;
   for (auto _ : state) {

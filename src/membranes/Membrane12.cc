@@ -68,43 +68,41 @@ Membrane12::Membrane12(std::string_view name, Orvan::Persistency::Defaults defau
       name_(name) {
   // The derived constructor appends its signature to an Error passing through.
   const std::string function = constructorSignature(name_);
-  {
-    MEMBRANE_LOG(function, 3, "Entered");
-    // The ports "permeate" and "retentate" and the split rows are those of two outlets.
-    if (nOutlets.value != 2)
-      throw ErrorRunTime(function.c_str(), "a membrane module has 2 outlets, not nOutlets = " +
-                                               std::to_string(nOutlets.value));
-    addComponentVectorVariable(permeance, "permeance", "Permeance for each component",
-                               Value(1.0, "GPU"));
-    addVariable(stageCutEst);
-    addVariable(stageCut);
-    addVariable(Ppermeate);
-    addVariable(deltaPretentate);
-    addVariable(Pretentate);
-    addVariable(delta);
-    addVariable(A);
-    addComponentVectorVariable(permeationFactor, "permeationFactor",
-                               "Permeation factor for each component", One);
+  MEMBRANE_LOG(function, 3, "Entered");
+  // The ports "permeate" and "retentate" and the split rows are those of two outlets.
+  if (nOutlets.value != 2)
+    throw ErrorRunTime(function.c_str(), "a membrane module has 2 outlets, not nOutlets = " +
+                                             std::to_string(nOutlets.value));
+  addComponentVectorVariable(permeance, "permeance", "Permeance for each component",
+                             Value(1.0, "GPU"));
+  addVariable(stageCutEst);
+  addVariable(stageCut);
+  addVariable(Ppermeate);
+  addVariable(deltaPretentate);
+  addVariable(Pretentate);
+  addVariable(delta);
+  addVariable(A);
+  addComponentVectorVariable(permeationFactor, "permeationFactor",
+                             "Permeation factor for each component", One);
 
-    A.setInput();
-    Ppermeate.setInput();
-    deltaPretentate.setInput();
-    Pretentate.setOutput();
-    stageCutEst.setInput();
-    stageCutEst.setOutput();
-    stageCut.setOutput();
-    outSplitTotal[0].setOutput();
-    delta.setOutput();
-    for (std::size_t i = 0; i < components(); ++i) {
-      permeance[i].setInput();
-      permeationFactor[i].setOutput();
-      outSplit[0][i].setOutput();
-    }
-    beta = Value(0.99);
-    registerSynonym("feed", "in1");
-    registerSynonym("permeate", "out1");
-    registerSynonym("retentate", "out2");
+  A.setInput();
+  Ppermeate.setInput();
+  deltaPretentate.setInput();
+  Pretentate.setOutput();
+  stageCutEst.setInput();
+  stageCutEst.setOutput();
+  stageCut.setOutput();
+  outSplitTotal[0].setOutput();
+  delta.setOutput();
+  for (std::size_t i = 0; i < components(); ++i) {
+    permeance[i].setInput();
+    permeationFactor[i].setOutput();
+    outSplit[0][i].setOutput();
   }
+  beta = Value(0.99);
+  registerSynonym("feed", "in1");
+  registerSynonym("permeate", "out1");
+  registerSynonym("retentate", "out2");
 }
 
 Membrane12::~Membrane12() = default;

@@ -13,9 +13,11 @@
 #include <iostream>
 
 #include "orvan/core/OrvanInitializer.h"
+#include "orvan/flowsheet/FactoryFlowsheets.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/FactoryPhases.h"
 #include "orvan/streams/FactoryStreams.h"
+#include "orvan/units/FactoryReactions.h"
 #include "orvan/units/FactoryUnits.h"
 #include "orvan/user/KernelImplementation.h"
 #include "orvan/value/ActiveInitializer.h"
@@ -32,15 +34,11 @@ ORVAN_STARTUP(0) std::ios_base::Init startupStreams;
 ORVAN_STARTUP(1) ActiveInitializer startupDerivatives;
 ORVAN_STARTUP(2) NodeFactoryInitializer startupRegistry;
 ORVAN_STARTUP(3) OrvanInitializer startupLibrary;
-#ifdef ORVAN_KERNEL_FLOWSHEETS
 ORVAN_STARTUP(4) FactoryFlowsheets startupFlowsheets;
-#endif
 ORVAN_STARTUP(5) FactoryUnits startupUnits;
 ORVAN_STARTUP(6) FactoryStreams startupStreamTypes;
 ORVAN_STARTUP(7) FactoryPhases startupPhases;
-#ifdef ORVAN_KERNEL_REACTIONS
 ORVAN_STARTUP(8) FactoryReactions startupReactions;
-#endif
 #ifdef ORVAN_KERNEL_MEMBRANES
 ORVAN_STARTUP(9) FactoryTolvek startupMembranes;
 #endif

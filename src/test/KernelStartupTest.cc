@@ -48,8 +48,7 @@ TEST(KernelStartup, DescriptorAnswersBeforeInitialisation) {
   int error = -1;
   EXPECT_EQ(Orvan::User::apiVersion(error), "0.1");
   EXPECT_EQ(error, 0);
-  if (initializationCounter == 0 && kernelImplementation.enumerators.empty()) {
-    EXPECT_TRUE(kernelImplementation.supportedLocales.empty());
+  if (initializationCounter == 0 && kernelImplementation.supportedLocales.empty()) {
     EXPECT_EQ(Orvan::User::jsonListEnumerators(error), "{\"enumerators\":[]}");
     EXPECT_EQ(components.size(), 0);
   }
@@ -64,14 +63,23 @@ TEST(KernelStartup, RegistriesFillInTheirFixedOrderOnce) {
   const long units = position(names, "Mixer");
   const long streams = position(names, "StreamVapor");
   const long phases = position(names, "PhaseSimpleTotal");
+  const long reactions = position(names, "ReactionYield");
+  const long testbed = position(names, "Test");
   ASSERT_GE(units, 0);
   ASSERT_GE(streams, 0);
   ASSERT_GE(phases, 0);
+  ASSERT_GE(reactions, 0);
+  EXPECT_EQ(names.front(), "Terminator");  // the flowsheet module's first type
   EXPECT_LT(units, streams);
   EXPECT_LT(streams, phases);
-#ifndef ORVAN_KERNEL_FLOWSHEETS
-  EXPECT_EQ(units, 0) << "without the flowsheet registry the unit types come first";
-#endif
+  EXPECT_LT(phases, reactions);
+  if (Orvan::Kernel::hasMembraneTypes) {
+    EXPECT_LT(reactions, position(names, "Membrane12Rtsc"));
+  }
+  // The kernel's own types come after all of them, once initializeKernel has run.
+  if (testbed >= 0) {
+    EXPECT_LT(reactions, testbed);
+  }
   std::vector<std::string> sorted = names;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())

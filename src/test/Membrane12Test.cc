@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../../subprojects/persistency/test/MemoryPersistency.h"
-#include "../../subprojects/units/test/RoutingTestStreams.h"
-#include "ErrorOf.h"
 #include "membranes/Membrane12Cstr.h"
 #include "membranes/Membrane12Rtsc.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/value/BaseActive.h"
 
 using Orvan::Persistency::Defaults;

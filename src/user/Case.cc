@@ -11,11 +11,8 @@
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/ErrorCode.h"
 #include "orvan/value/Value.h"
-#include "startup/KernelParts.h"
-#include "user/ApiLog.h"
-#ifdef ORVAN_KERNEL_FLOWSHEET_MODEL
 #include "orvan/flowsheet/FlowSheet.h"
-#endif
+#include "user/ApiLog.h"
 
 namespace Orvan::User {
 
@@ -77,12 +74,10 @@ Case::Case(const Handle& handle) : d_(std::make_unique<CaseImplementation>()) {
                                                     nullptr, nullptr));
     std::unique_ptr<Model> model(my_cast<Model*>(node.get(), function));
     node.release();
-#ifdef ORVAN_KERNEL_FLOWSHEET_MODEL
     if (auto* flowsheet = dynamic_cast<FlowSheet*>(model.get())) {
       ORVAN_API_LOG(4, "Define cut streams convergence");
       flowsheet->restoreCuts();
     }
-#endif
     ORVAN_API_LOG(4, "initializeNonPersistents");
     model->initializeNonPersistents();
     ORVAN_API_LOG(4, "Done");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "../../../subprojects/core/test/WellFormedXml.h"
 #include "KernelDb.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "orvan/user/Handle.h"
 #include "user/Case.h"
 
@@ -110,7 +112,10 @@ TEST_F(CommandLineDb, TheListings) {
   Outcome o = run(KERNEL_PROGRAM, {"types"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.id, "0\n");
-  EXPECT_NE(o.out.find("{\"types\":[{\"name\":\"Mixer\""), std::string::npos) << o.out;
+  // After the banner; the program's start-up registers in the same order as this one's.
+  EXPECT_NE(o.out.find("\n{\"types\":[{\"name\":\"" + NodeFactory::types().front().name + "\""),
+            std::string::npos)
+      << o.out;
   EXPECT_EQ(o.out.back(), '\n');
   o = run(KERNEL_PROGRAM, {"enumerators"});
   EXPECT_EQ(o.status, 0);
@@ -181,7 +186,7 @@ TEST_F(CommandLineDb, FailuresAndTheirCodes) {
       {{"new", "KernelProbeCase", "t", "d", "{\"quantities\":"}, -92},
       {{"duplicate", std::to_string(id), "1/bad"}, -93},
       {{"duplicate", "999999"}, -93},
-      {{"new", "Test2<Membrane22Rtsc>"}, -93},                  // no testbed in this build
+      {{"new", "Test2", "t", "d", R"({"stringOptions":{"typeT":"Mixer"}})"}, -93},
   };
   for (const Row& r : rows_) {
     SCOPED_TRACE(r.words[0] + " " + (r.words.size() > 1 ? r.words[1] : ""));
@@ -219,5 +224,67 @@ TEST_F(CommandLineDb, DuplicateRemoveAndPurge) {
   o = probe({"purge"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.id, "0\n");
+  EXPECT_EQ(database_.rowsEverywhere(), 0);
+}
+
+// Both testbeds end to end: "new" stores the case with its drawings ("new" alone the
+// kernel's default case, tagged with its type), "calculate" writes well-formed spreadsheet
+// content and stores a recovery equal to the quotient of the stored streams (the sweep
+// counted with the feed); a second run gives the same.
+TEST_F(CommandLineDb, TestbedsNewThenCalculate) {
+  struct Row {
+    std::vector<std::string> words;
+    const char* type;
+    const char* tag;
+    bool sweep;
+  };
+  const Row rows[] = {{{"new", "Test<Membrane12Rtsc>"}, "Test", "Test<Membrane12Rtsc>", false},
+                      {{"new"}, "Test2", "Test2<Membrane22Rtsc>", true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.tag);
+    const int id = newCase(r.words);
+    const Handle h(id);
+    EXPECT_EQ(h.type(), r.type);
+    EXPECT_EQ(h.tag(), r.tag);
+    EXPECT_TRUE(std::filesystem::exists(directory_ / (std::to_string(id) + ".svg")));
+
+    std::vector<double> recovery;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      const Outcome o = probe({"calculate", std::to_string(id)});
+      ASSERT_EQ(o.status, 0) << o.err;
+      EXPECT_EQ(o.id, std::to_string(id) + "\n");
+      const std::string content = read(directory_ / "content.xml");
+      EXPECT_EQ(wellformed::problems(content), "");
+      EXPECT_NE(content.find("RETENTATE"), std::string::npos);
+      Case c{Handle(id)};
+      ASSERT_TRUE(c.isValid());
+      int error = 1;
+      for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const std::string k = "[" + std::to_string(i) + "]";
+        const double rec = c.get("recovery" + k, error);
+        const double retentate = c.get("RETENTATE:Tphase.ndotcomps" + k, error);
+        double fed = c.get("FEED:Tphase.ndotcomps" + k, error);
+        if (r.sweep) fed += c.get("PERMEATESWEEP:Tphase.ndotcomps" + k, error);
+        EXPECT_EQ(error, 0);
+        EXPECT_NEAR(rec, retentate / fed, 1e-12 * std::fabs(rec));
+        EXPECT_GT(rec, 0.0);
+        EXPECT_LT(rec, 1.0);
+        if (round == 0)
+          recovery.push_back(rec);
+        else
+          EXPECT_NEAR(rec, recovery[static_cast<std::size_t>(i)], 1e-9 * rec);
+      }
+    }
+  }
+}
+
+// A type option that names no membrane of the testbed's kind is refused: nothing stored.
+TEST_F(CommandLineDb, ATestbedInsideATestbedIsRefused) {
+  const Outcome o =
+      probe({"new", "Test", "nested", "", R"({"stringOptions":{"typeT":"Test"}})"});
+  EXPECT_EQ(o.id, "-93\n");
+  EXPECT_NE(o.err.find("is not a membrane type of MembraneType1"), std::string::npos) << o.err;
   EXPECT_EQ(database_.rowsEverywhere(), 0);
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "../../../subprojects/persistency/test/db/TestDatabase.h"
+#include "orvan/persistency/testing/TestDatabase.h"
 #include "ProbeCase.h"
 #include "orvan/persistency/ConfigurationKey.h"
 #include "startup/Kernel.h"

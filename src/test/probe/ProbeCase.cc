@@ -1,6 +1,11 @@
 #include "ProbeCase.h"
 
+#include "MembraneModules.h"
+
+#include <algorithm>
+
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/utility/Diagnostic.h"
 #include "orvan/persistency/StringOption.h"
 #include "orvan/utility/ErrorRunTime.h"
 #include "orvan/value/Value.h"
@@ -32,6 +37,7 @@ ProbeCase::ProbeCase(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
 void ProbeCase::setup() { B.set(5.0, "m2"); }
 
 void ProbeCase::calculate(int) {
+  loudestCalculation = std::max(loudestCalculation, static_cast<int>(verbosityGlobal));
   if (A.toDouble() < 0) throw ErrorRunTime(__PRETTY_FUNCTION__, "negative area");
   resetErrors();
   // Dimensionless: the flow in kmol/s over the area in m2.
@@ -41,12 +47,18 @@ void ProbeCase::calculate(int) {
 }
 
 void registerProbeTypes() {
+  registerMembraneModules();
+  using Orvan::Persistency::Defaults;
+  using Orvan::Persistency::StringOption;
   if (NodeFactory::registered(std::string(ProbeCase::typeName))) return;
-  NodeFactory::registerType<ProbeCase>(
-      std::string(ProbeCase::typeName), "Stand-in case of the kernel tests", "flowsheet", true, {},
-      {Orvan::Persistency::StringOption("mode", "how the probe runs", "plain", "")}, {});
-  NodeFactory().registerAlias(std::string(ProbeCase::typeName), "KernelProbeCase<loud>",
-                              "The stand-in case, loud", Orvan::Persistency::Defaults()("mode", "loud"));
-  NodeFactory::registerType<ProbePart>(std::string(ProbePart::typeName),
-                                       "Part of the stand-in case", "unit", false, {}, {}, {});
+  NodeFactory::registerClass<ProbeCase>(
+      {.description = "Stand-in case of the kernel tests",
+       .category = "flowsheet",
+       .instantiable = true,
+       .stringOptions = {StringOption("mode", "how the probe runs", "plain", "")}});
+  NodeFactory::registerPreset<ProbeCase>(
+      "KernelProbeCase<loud>",
+      {.description = "The stand-in case, loud", .fixed = Defaults()("mode", "loud")});
+  NodeFactory::registerClass<ProbePart>(
+      {.description = "Part of the stand-in case", .category = "unit"});
 }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
 
@@ -109,4 +109,29 @@ TEST_F(ChecksTest, NestedFlowsheetSolvesInsideItsParent) {
     EXPECT_NEAR(s(inner, "F").P.toDouble(), 2e5, 1e-6);
     EXPECT_FALSE(top->check());
   }
+}
+
+// Tearing inside a nested flowsheet after the enclosing one was solved: the enclosing
+// system is set up again instead of keeping the unknowns of the deleted torn copy.
+TEST_F(ChecksTest, AnEditOfANestedFlowsheetResetsTheEnclosingSystem) {
+  auto top = testflowsheet::newSheet();
+  top->addUnit("TestSheet", unit("INNER"));
+  auto& inner = dynamic_cast<TestSheet&>(top->at("INNER"));
+  inner.addUnit("Mixer", unit("M1"));
+  inner.addUnit("Mixer", unit("M2"));
+  inner.addStream("StreamVapor", stream("F"), "source", "out", "M1", "in");
+  inner.addStream("StreamVapor", stream("Q"), "M1", "out", "M2", "in");
+  inner.addStream("StreamVapor", stream("R"), "M2", "out", "sink", "in");
+  top->addStream("StreamVapor", stream("EXT"), "source", "out", "INNER", "in");
+  top->addStream("StreamVapor", stream("PROD"), "INNER", "out", "sink", "in");
+  testrouting::setState(s(*top, "EXT"), 2e5, 320.0, 0.015);
+  inner.addCut("Q");
+  top->calculate(0);
+  const unsigned before = top->size();
+  inner.removeCut("Q");
+  EXPECT_EQ(top->size(), 0u);
+  top->calculate(0);
+  EXPECT_TRUE(top->errors.value.empty()) << top->errors.value.front();
+  EXPECT_LT(top->size(), before);
+  EXPECT_NEAR(s(inner, "R").Tphase->totalFlow().toDouble(), 0.015, 1e-9);
 }

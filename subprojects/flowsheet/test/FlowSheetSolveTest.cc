@@ -6,9 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
+#include "orvan/core/Recorder.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/flowsheet/TaskGraph.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/units/Separator.h"
@@ -150,6 +152,15 @@ TEST_F(SolveTest, AShortSwitchVectorIsExtendedWithOnes) {
   EXPECT_EQ(fs->enableAssignment.value, (std::vector<int>{0, 1, 1, 1, 1, 1, 1}));
 }
 
+TEST_F(SolveTest, SwitchingAllAssignmentsKeepsTheSize) {
+  auto fs = recycle();
+  fs->setup_of();
+  fs->disableAssignments();
+  EXPECT_EQ(fs->enableAssignment.value, std::vector<int>(7, 0));
+  fs->enableAssignments();
+  EXPECT_EQ(fs->enableAssignment.value, std::vector<int>(7, 1));
+}
+
 TEST_F(SolveTest, ADisabledAssignmentKeepsItsVariableAndIsADegenerateEquation) {
   auto fs = recycle();
   fs->go(Calculatable::sequential, 0);
@@ -213,4 +224,38 @@ TEST_F(SolveTest, AnOverriddenSequentialRaisesTheLimit) {
   fs->sequentialOverride = 8;
   fs->go(Calculatable::sequential, 0);
   EXPECT_EQ(fs->NITER.value, 8);
+}
+
+TEST_F(SolveTest, EveryUnitCalculationLeavesOneRecorderSample) {
+  auto fs = recycle();
+  fs->setMinSequential(1);
+  fs->go(Calculatable::sequential, 0);  // schedules; one pass over the four vertices
+  const std::size_t sequential = recorderSequential.rows();
+  const std::size_t onePass = recorderSimultaneous.rows();
+  fs->go(Calculatable::sequential, 0);
+  EXPECT_EQ(recorderSequential.rows(), sequential + 4);
+  fs->go(Calculatable::onePass, 0);
+  EXPECT_EQ(recorderSimultaneous.rows(), onePass + 4);
+  EXPECT_EQ(recorderSequential.rows(), sequential + 4);
+}
+
+// The road of a stored case: calculated, stored, restored with its cuts and calculated
+// again from the stored state, which goes straight to the Newton solve.
+TEST_F(SolveTest, ARestoredRecycleCalculatesFromItsStoredState) {
+  auto fs = recycle();
+  fs->calculate(0);
+  fs->enableAssignment.value.back() = 0;  // a switch the case keeps
+  MemoryPersistency store;
+  const uint32_t id = fs->insert(&store);
+  std::unique_ptr<Node> node(NodeFactory().create("TestSheet", Defaults(), id, &store, nullptr, nullptr));
+  auto& back = dynamic_cast<TestSheet&>(*node);
+  back.restoreCuts();
+  back.initializeNonPersistents();
+  EXPECT_EQ(back.enableAssignment.value, fs->enableAssignment.value);
+  EXPECT_GE(back.NITER.value, 0);
+  back.enableAssignment.value.back() = 1;
+  back.calculate(0);
+  EXPECT_TRUE(back.errors.value.empty()) << back.errors.value.front();
+  EXPECT_TRUE(near(ndot(back, "PROD"), feedFlow, 1e-9));
+  EXPECT_TRUE(near(ndot(back, "RECYbis"), ndot(back, "RECY"), 1e-9));
 }

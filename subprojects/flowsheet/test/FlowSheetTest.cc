@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../persistency/test/MemoryPersistency.h"
-#include "ErrorOf.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/flowsheet/TaskGraph.h"

@@ -64,8 +64,7 @@ namespace testflowsheet {
 
 inline void registerTestSheet() {
   if (!NodeFactory::registered("TestSheet"))
-    NodeFactory::registerType<TestSheet>("TestSheet", "Flowsheet of the tests", "flowsheet", false,
-                                         {}, {}, {});
+    NodeFactory::registerClass<TestSheet>({.description = "Flowsheet of the tests", .category = "flowsheet"});
 }
 
 inline std::unique_ptr<TestSheet> newSheet(const std::string& tag = "FS") {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/flowsheet/Graph.h"

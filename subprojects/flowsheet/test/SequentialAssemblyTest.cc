@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/flowsheet/SequentialAssembly.h"
 
 namespace {

@@ -112,6 +112,22 @@ TEST_F(TearingTest, NothingToCut) {
   }
 }
 
+// The complete graph on nine vertices has 118,896 elementary cycles: the count stops at the
+// cap with a log line instead of running on.
+TEST_F(TearingTest, CycleCountStopsAtTheCap) {
+  std::vector<std::pair<int, int>> edges;
+  for (int a = 0; a < 9; ++a)
+    for (int b = 0; b < 9; ++b)
+      if (a != b) edges.emplace_back(a, b);
+  build(9, edges);
+  testing::internal::CaptureStdout();
+  g->findCycles();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("Stopped counting cycles at 100000"), std::string::npos);
+  EXPECT_LE(weight(0), 100000);
+  EXPECT_GT(weight(0), 0);
+}
+
 namespace {
 
 class ScheduleTest : public WithSheet {

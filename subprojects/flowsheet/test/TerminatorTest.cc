@@ -2,8 +2,8 @@
 // balances they report, their registration, and the source calculating its outlets.
 #include <gtest/gtest.h>
 
-#include "../../persistency/test/MemoryPersistency.h"
-#include "ErrorOf.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/flowsheet/FactoryFlowsheets.h"
 #include "orvan/flowsheet/Terminator.h"

@@ -7,7 +7,9 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/StringOption.h"
 #include "orvan/phases/PhaseCubic.h"
+#include "orvan/phases/PhaseIapws.h"
 #include "orvan/phases/PhaseIdeal.h"
+#include "orvan/phases/PhaseNrtl.h"
 #include "orvan/phases/PhaseSimple.h"
 #include "orvan/phases/PhaseSimpleTotal.h"
 #include "orvan/phases/PhaseTotal.h"
@@ -56,6 +58,22 @@ FactoryPhases::FactoryPhases() {
   registerPhaseType<PhaseIdeal>("vapor", "Vapor ideal phase");
   registerPhaseType<PhaseIdeal>("liquid", "Liquid ideal phase");
   registerPhaseType<PhaseIdeal>("solid", "Solid ideal phase");
+  NodeFactory::registerClass<PhaseIapws>(
+      {.description = "phase based on the IAPWS-95 equation of state for pure water",
+       .category = "phase",
+       .stringOptions = typeOption("phaseTypeEnum1")});
+  registerPhaseType<PhaseIapws>("vapor",
+                                "Vapor phase based on the IAPWS-95 equation of state for pure water");
+  registerPhaseType<PhaseIapws>(
+      "liquid", "Liquid phase based on the IAPWS-95 equation of state for pure water");
+  NodeFactory::registerClass<PhaseNrtl1>(
+      {.description = "Liquid phase based on the Non Random Two Liquids activity coefficient "
+                      "model in the original formulation with temperature-independent bij",
+       .category = "phase"});
+  NodeFactory::registerClass<PhaseNrtl2>(
+      {.description = "Liquid phase based on the Non Random Two Liquids activity coefficient "
+                      "model with temperature-dependent bij and alfaij",
+       .category = "phase"});
   NodeFactory::registerClass<PhaseVanDerWaals>(
       {.description = "phase based on the Van der Waals equation of state",
        .category = "phase",

@@ -7,6 +7,9 @@
 //   RT ln phi_i = dG/dn_i - g_i^ig(T, P) - RT ln x_i, with G = n g
 // The ideal-gas reference g_i^ig is the ideal model's pure vapour at (T, P). Molar
 // amounts n_i are the independent variables of the composition derivatives, x_i = n_i / n.
+// A model whose density is a flash unknown (densityUnknown) has it put on the root of its
+// phase type at (T, P) first, with the slopes of the implicit function, as a converged
+// flash leaves it.
 // A model joins with one INSTANTIATE_TYPED_TEST_SUITE_P line below and its states in the
 // data file, listed under its registered phase name (PhaseGeneric<Model>::typeName).
 #include <gtest/gtest.h>
@@ -26,6 +29,9 @@
 #include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/Defaults.h"
+#include "orvan/phases/DensityUnknown.h"
+#include "orvan/phases/PhaseCubic.h"
+#include "orvan/phases/PhaseIapws.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
@@ -66,6 +72,44 @@ struct Answers {
 
 constexpr int dT = 0, dP = 1, dn0 = 2;
 
+// Newton on plain numbers from the model's start value, the step kept inside the bounds,
+// then one step taken with the derivatives of P(u; T, n) and of the given P: the unknown u
+// gets du = -(dP(u) - dP)/(dP/du), the slopes of the root.
+void solveDensityUnknown(Phase::GenericInterface& model, Phase::DensityUnknown& d,
+                         const Value& P, const Value& T, const Vector& x, const Value& sumx) {
+  const Orvan::Utility::PhaseType type = model.phaseType();
+  d.estimateUnknown(P, T, x, type);
+  Value& u = d.unknown();
+  const double lo = d.lowerBound(type), hi = d.upperBound(type), target = P.toDouble();
+  auto pressure = [&](double value) {
+    u = Value(value);
+    return model.calculate_P_(One, T, x, sumx).toDouble();
+  };
+  // Five points: the slope to about 1e-12, so that the root's slopes pass the identities.
+  auto slope = [&](double value) {
+    const double h = 1e-4 * value;
+    return (8 * (pressure(value + h) - pressure(value - h)) -
+            (pressure(value + 2 * h) - pressure(value - 2 * h))) /
+           (12 * h);
+  };
+  double value = u.toDouble();
+  for (int k = 0; k < 200; ++k) {
+    const double p = pressure(value);
+    if (std::fabs(p - target) < 1e-13 * target) break;
+    double next = value - (p - target) / slope(value);
+    if (!(next > lo)) next = 0.5 * (value + lo);
+    if (!(next < hi)) next = 0.5 * (value + hi);
+    value = next;
+  }
+  const Value dPdu(slope(value), "Pa");
+  u = Value(value);
+  u = u - (model.calculate_P_(One, T, x, sumx) - P) / dPdu;
+  // As the flash does at every iteration: the pressure at the unknown (which a liquid's
+  // fugacity compares with P), then the model's update.
+  model.calculate_P_(One, T, x, sumx);
+  d.updateAtUnknown(P, T, sumx);
+}
+
 template <class Model>
 Answers evaluate(const State& state) {
   const int n = static_cast<int>(state.x.size());
@@ -85,13 +129,16 @@ Answers evaluate(const State& state) {
   Answers a;
   for (const Value& nk : amounts) a.x.push_back(nk / total);
   const Vector x(a.x);
+  Value sumx(0.0);
+  for (const Value& xi : a.x) sumx += xi;
   model.prepare(T, x);
+  if (Phase::DensityUnknown* unknown = Phase::densityUnknown(model))
+    solveDensityUnknown(model, *unknown, P, T, x, sumx);
+  // The density first: an equation of state forms its residual properties with it.
+  a.v = Value(1.0) / model.calculate_rho_(P, T, x);
   a.h = model.calculate_H_(P, T, x);
   a.s = model.calculate_S_(P, T, x);
   a.cp = model.calculate_Cp_(P, T, x);
-  a.v = Value(1.0) / model.calculate_rho_(P, T, x);
-  Value sumx(0.0);
-  for (const Value& xi : a.x) sumx += xi;
   model.preparefugacity(P, T, x, sumx);
   for (int i = 0; i < n; ++i) a.lnphi.push_back(model.fugacity(i));
   a.g = a.h - T * a.s;
@@ -148,12 +195,28 @@ protected:
   }
 };
 
+// What a model leaves out of the identities by its construction, with the reason; the
+// defaults hold for every model that does not say otherwise.
+template <class Model>
+struct Limits {
+  static constexpr double cpTolerance = 1e-7;
+  static constexpr bool mixtureFugacities = true;
+};
+// IAPWS-95: cp by forward differences of relative step 1e-6; pure water at the formulation's
+// own reference state, so neither the other components' entries nor the catalogue's ideal
+// gas apply (its water fugacity against its own Gibbs energy is in IapwsTest.cc).
+template <>
+struct Limits<Phase::Iapws> {
+  static constexpr double cpTolerance = 1e-5;
+  static constexpr bool mixtureFugacities = false;
+};
+
 TYPED_TEST_SUITE_P(Consistency);
 
 // The model's own cp against the slope of its enthalpy.
 TYPED_TEST_P(Consistency, HeatCapacityIsTheTemperatureSlopeOfEnthalpy) {
   this->forEachState([](const State&, const Answers& a) {
-    EXPECT_TRUE(near("cp", a.cp.toDouble(), a.h.value().der(dT), 1e-7));
+    EXPECT_TRUE(near("cp", a.cp.toDouble(), a.h.value().der(dT), Limits<TypeParam>::cpTolerance));
   });
 }
 
@@ -186,6 +249,7 @@ TYPED_TEST_P(Consistency, GibbsDuhem) {
 // ln phi_i from the composition slope of G = n g (n = 1 here), and g as the sum of the
 // chemical potentials.
 TYPED_TEST_P(Consistency, FugacityCoefficientsFollowFromTheGibbsEnergy) {
+  if (!Limits<TypeParam>::mixtureFugacities) GTEST_SKIP() << "a pure-fluid model";
   this->forEachState([](const State& s, const Answers& a) {
     const double RT = R.toDouble() * s.T;
     const Value& g = a.g;
@@ -215,5 +279,11 @@ REGISTER_TYPED_TEST_SUITE_P(Consistency, HeatCapacityIsTheTemperatureSlopeOfEnth
 
 // One line per phase model.
 INSTANTIATE_TYPED_TEST_SUITE_P(Ideal, Consistency, Phase::Ideal);
+INSTANTIATE_TYPED_TEST_SUITE_P(Iapws, Consistency, Phase::Iapws);
+INSTANTIATE_TYPED_TEST_SUITE_P(VanDerWaals, Consistency, Phase::Eos<Phase::EosCubic::VanDerWaals>);
+INSTANTIATE_TYPED_TEST_SUITE_P(KwongRedlichSoave, Consistency,
+                               Phase::Eos<Phase::EosCubic::KwongRedlichSoave>);
+INSTANTIATE_TYPED_TEST_SUITE_P(PengRobinson, Consistency,
+                               Phase::Eos<Phase::EosCubic::PengRobinson>);
 
 }  // namespace

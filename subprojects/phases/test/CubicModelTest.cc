@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "CubicReference.h"
+#include "CubicSolve.h"
 #include "ErrorOf.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/ethane.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/core/Vector.h"
+#include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/PhaseCubic.h"
+#include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
@@ -165,9 +168,9 @@ TEST_F(CubicModel, PengRobinsonCarbonDioxide) {
   const double Z = cubicref::roots(cubicref::pengRobinson(), A, B).back();
   // Z and phi found once more by bisection of the cubic, apart from this code.
   EXPECT_NEAR(Z, 0.7540546288624592, 1e-12);
+  const double r2 = std::sqrt(2.0);
   const double lnphi = Z - 1 - std::log(Z - B) -
-                       A / (2 * std::sqrt(2.0) * B) *
-                           std::log((Z + (1 + std::sqrt(2.0)) * B) / (Z + (1 - std::sqrt(2.0)) * B));
+                       A / (2 * r2 * B) * std::log((Z + (1 + r2) * B) / (Z + (1 - r2) * B));
   pr.prepare(Value(T, "K"), Vector(x));
   pr.beta_ = Value(B / Z);
   EXPECT_NEAR(pr.calculate_P_(One, Value(T, "K"), Vector(x), One).toDouble(), P, 1e-8 * P);
@@ -277,6 +280,120 @@ TEST_F(CubicModel, CaloricPropertiesAreTheIdealGasPlusTheResidual) {
   }
 }
 
+// At constant pressure, with beta solved for the pressure at each temperature:
+// cp = dh/dT and cp/T = ds/dT, for gas and liquid, each form.
+TEST_F(CubicModel, HeatCapacityIsTheSlopeOfEnthalpyAndEntropy) {
+  for (auto& m : allForms()) {
+    for (const State& s : states) {
+      SCOPED_TRACE(std::string(m->name()) + " " + s.what);
+      const AtState a = setUp(*m, s, pures());
+      const Value P(s.P, "Pa");
+      // Newton on the pressure from the root at s.T.
+      auto at = [&](double t, double& H, double& S, double& Cp) {
+        const Value T(t, "K");
+        m->model().prepare(T, Vector(a.x));
+        for (int k = 0; k < 50; ++k) {
+          const double p = m->model().calculate_P_(One, T, Vector(a.x), One).toDouble();
+          const double slope = m->eos().deosdbeta(T, m->eos().beta_, One).toDouble();
+          m->eos().beta_ = Value(m->eos().beta_.toDouble() - (p - s.P) / slope);
+          if (std::fabs(p - s.P) < 1e-9 * s.P) break;
+        }
+        m->model().prepare(T, Vector(a.x));
+        m->model().calculate_rho_(P, T, Vector(a.x));
+        H = m->model().calculate_H_(P, T, Vector(a.x)).toDouble();
+        S = m->model().calculate_S_(P, T, Vector(a.x)).toDouble();
+        Cp = m->model().calculate_Cp_(P, T, Vector(a.x)).toDouble();
+      };
+      const double dt = 1e-3;
+      double H0, S0, Cp0, Hp, Sp, Cpp, Hm, Sm, Cpm;
+      at(s.T, H0, S0, Cp0);
+      at(s.T + dt, Hp, Sp, Cpp);
+      at(s.T - dt, Hm, Sm, Cpm);
+      EXPECT_NEAR(Cp0, (Hp - Hm) / (2 * dt), 1e-5 * std::fabs(Cp0));
+      EXPECT_NEAR(Cp0 / s.T, (Sp - Sm) / (2 * dt), 1e-5 * std::fabs(Cp0 / s.T));
+    }
+  }
+}
+
+// Through the automatic derivatives, with beta on its root and its implicit derivatives:
+// cp = (dh/dT)_P, (dg/dT)_P = -s, (dg/dP)_T = v with g = h - T s, and Gibbs-Duhem
+// sum_i x_i d(ln phi_i)/dn_k = 0, the fractions formed from molar amounts n.
+TEST_F(CubicModel, IdentitiesThroughTheAutomaticDerivatives) {
+  for (auto& m : allForms()) {
+    for (const State& s : states) {
+      SCOPED_TRACE(std::string(m->name()) + " " + s.what);
+      m->model().setPhaseType(s.type);
+      BaseActive::rollContext(5);
+      {
+        Value T(s.T, "K"), P(s.P, "Pa");
+        T.value_rw().setActive(0);
+        P.value_rw().setActive(1);
+        std::vector<Value> n = values(s.x);
+        for (int k = 0; k < 3; ++k) n[static_cast<std::size_t>(k)].value_rw().setActive(2 + k);
+        const Value total = n[0] + n[1] + n[2];
+        std::vector<Value> x;
+        for (const Value& nk : n) x.push_back(nk / total);
+        const Vector xv(x);
+        const Value sumx = x[0] + x[1] + x[2];
+        m->model().prepare(T, xv);
+        cubictest::solveBeta(m->model(), m->eos(), P, T, xv, sumx);
+        EXPECT_NEAR(m->model().calculate_P_(One, T, xv, sumx).toDouble(), s.P, 1e-9 * s.P);
+        const Value v = One / m->model().calculate_rho_(P, T, xv);
+        const Value h = m->model().calculate_H_(P, T, xv);
+        const Value S = m->model().calculate_S_(P, T, xv);
+        const Value cp = m->model().calculate_Cp_(P, T, xv);
+        const Value g = h - T * S;
+        EXPECT_NEAR(cp.toDouble(), h.value().der(0), 1e-7 * std::fabs(cp.toDouble()));
+        EXPECT_NEAR(g.value().der(0), -S.toDouble(), 1e-7 * std::fabs(cp.toDouble()));
+        EXPECT_NEAR(g.value().der(1), v.toDouble(), 1e-7 * v.toDouble());
+        m->model().preparefugacity(P, T, xv, sumx);
+        for (int k = 0; k < 3; ++k) {
+          double sum = 0, scale = 0;
+          for (int i = 0; i < 3; ++i) {
+            const double term = x[static_cast<std::size_t>(i)].toDouble() *
+                                m->model().fugacity(i).value().der(2 + k);
+            sum += term;
+            scale += std::fabs(term);
+          }
+          EXPECT_NEAR(sum, 0.0, 1e-9 * scale + 1e-12) << "along n_" << k;
+        }
+        for (int k = 0; k < 3; ++k) n[static_cast<std::size_t>(k)].value_rw().setInactive(2 + k);
+        T.value_rw().setInactive(0);
+        P.value_rw().setInactive(1);
+        m->eos().beta_ = m->eos().beta_.inactivated();
+      }
+      BaseActive::unRollContext();
+    }
+  }
+}
+
+// What the streams see of a cubic model: beta_ as the density unknown, bounded by betavm
+// for a vapour and betalm for a liquid, started by estimate, and the residual properties
+// brought up to date after the pressure residual.
+TEST_F(CubicModel, DensityUnknownForTheStreams) {
+  for (auto& m : allForms()) {
+    SCOPED_TRACE(m->name());
+    Phase::DensityUnknown* d = Phase::densityUnknown(m->model());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(&d->unknown(), &m->eos().beta_);
+    const double betac = m->eos().betac(One).toDouble();
+    EXPECT_DOUBLE_EQ(d->upperBound(PhaseType::vapor), 1.2 * betac);
+    EXPECT_EQ(d->lowerBound(PhaseType::vapor), 0.0);
+    EXPECT_DOUBLE_EQ(d->lowerBound(PhaseType::liquid), 0.8 * betac);
+    EXPECT_EQ(d->upperBound(PhaseType::liquid), 1.0);
+    const State& s = states[2];
+    const AtState a = setUp(*m, s, pures());
+    d->estimateUnknown(Value(s.P, "Pa"), Value(s.T, "K"), Vector(a.x), PhaseType::vapor);
+    EXPECT_NEAR(m->eos().beta_.toDouble(), m->eos().B_.toDouble() * s.P / (Rgas * s.T), 1e-15);
+    m->eos().beta_ = Value(a.beta);
+    m->model().prepare(Value(s.T, "K"), Vector(a.x));
+    d->updateAtUnknown(Value(s.P, "Pa"), Value(s.T, "K"), One);
+    const double sr = m->eos().sResidual_.toDouble();
+    m->model().calculate_rho_(Value(s.P, "Pa"), Value(s.T, "K"), Vector(a.x));
+    EXPECT_EQ(m->eos().sResidual_.toDouble(), sr);
+  }
+}
+
 // The density follows beta_, B_ and sumx of the last prepare, whatever is passed; the
 // pressure ignores its density argument.
 TEST_F(CubicModel, DensityFromBeta) {
@@ -359,6 +476,49 @@ TEST_F(CubicModel, NoInfinities) {
   text = errorOf([&] { pr.preparefugacity(P, T, Vector(x), One); });
   EXPECT_NE(text.find("ln(fugacity coefficient) of CO2"), std::string::npos) << text;
   EXPECT_EQ(pr.fugacity(0).toDouble(), before);
+}
+
+// The model's own lines: at level 3 one "Entered" each from prepare, calculate_P_,
+// calculate_rho_, calculate_S_ and preparefugacity, named after the template; at 4 also
+// the density and the entropy.
+TEST_F(CubicModel, LogLines) {
+  Phase::Eos<PengRobinson> pr;
+  pr.setPhaseType(PhaseType::vapor);
+  const std::vector<Value> x = values({1, 0, 0});
+  const Value T(320.0, "K"), P(5e6, "Pa");
+  auto lines = [&](int verbosity) {
+    pr.setVerbosity(verbosity - verbosityGlobal);
+    testing::internal::CaptureStdout();
+    pr.prepare(T, Vector(x));
+    pr.beta_ = Value(0.1);
+    pr.calculate_P_(One, T, Vector(x), One);
+    pr.calculate_rho_(P, T, Vector(x));
+    pr.calculate_H_(P, T, Vector(x));
+    pr.calculate_S_(P, T, Vector(x));
+    pr.calculate_Cp_(P, T, Vector(x));
+    pr.preparefugacity(P, T, Vector(x), One);
+    pr.setVerbosity(0);
+    return testing::internal::GetCapturedStdout();
+  };
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+      ++n;
+    return n;
+  };
+  const std::string three = lines(3);
+  for (const char* op : {"prepare", "calculate_P_", "calculate_rho_", "calculate_S_",
+                         "preparefugacity"})
+    EXPECT_EQ(count(three, std::string("Phase::Eos<E>::") + op + " *** Entered\n"), 1) << op;
+  EXPECT_EQ(count(three, "Phase::Eos<E>::calculate_H_"), 0);
+  EXPECT_EQ(count(three, "Phase::Eos<E>::calculate_Cp_"), 0);
+  EXPECT_EQ(count(three, "Phase::EosInterface::calculatePressureEos_ *** Entered for phase vapor"),
+            1);
+  EXPECT_EQ(count(three, "rho = "), 0);
+  const std::string four = lines(4);
+  EXPECT_EQ(count(four, "Phase::Eos<E>::calculate_rho_ **** rho = "), 1);
+  EXPECT_EQ(count(four, "Phase::Eos<E>::calculate_S_ **** smol_ = "), 1);
+  EXPECT_EQ(lines(2), "");
 }
 
 // The automatic derivatives of the pressure and of ln(phi) in T, beta and the fractions

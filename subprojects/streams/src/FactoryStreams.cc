@@ -73,6 +73,19 @@ FactoryStreams::FactoryStreams() {
   registerPreset<StreamOne>(
       "StreamPengRobinsonLiquid", "PhasePengRobinson<liquid>",
       "Stream based on the Peng-Robinson equation of state with one liquid phase");
+  registerPreset<StreamOne>(
+      "StreamNrtl1Liquid", "PhaseNrtl1",
+      "Stream based on the Non Random Two Liquids activity coefficient model in the original "
+      "formulation with temperature-independent bij, with one liquid phase");
+  registerPreset<StreamOne>(
+      "StreamNrtl2Liquid", "PhaseNrtl2",
+      "Stream based on the Non Random Two Liquids activity coefficient model with "
+      "temperature-dependent bij and alfaij, with one liquid phase");
+  registerPreset<StreamOne>("StreamIapwsVapor", "PhaseIapws<vapor>",
+                            "Stream based on the IAPWS-95 equation of state with one vapor phase");
+  registerPreset<StreamOne>(
+      "StreamIapwsLiquid", "PhaseIapws<liquid>",
+      "Stream based on the IAPWS-95 equation of state with one liquid phase");
   registerStream<StreamOneSolid>(
       "Parameterized stream with a single fluid phase and one solid phase",
       embeddedPhase("type of the embedded fluid phase"));
@@ -84,6 +97,14 @@ FactoryStreams::FactoryStreams() {
       "StreamKwongRedlichSoaveSolidVapor", "PhaseKwongRedlichSoave<vapor>",
       "Stream based on the Kwong-Redlich-Soave equation of state with one solid and one vapor "
       "phase");
+  registerPreset<StreamOneSolid>(
+      "StreamNrtl1LiquidSolid", "PhaseNrtl1",
+      "Stream based on the Non Random Two Liquids activity coefficient model in the original "
+      "formulation with temperature-independent bij, with one liquid and one solid phase");
+  registerPreset<StreamOneSolid>(
+      "StreamNrtl2LiquidSolid", "PhaseNrtl2",
+      "Stream based on the Non Random Two Liquids activity coefficient model with "
+      "temperature-dependent bij and alfaij, with one liquid and one solid phase");
 }
 
 FactoryStreams::~FactoryStreams() { --count_; }

@@ -38,10 +38,16 @@ const std::vector<std::string> registered = {
     "StreamKwongRedlichSoaveLiquid",
     "StreamPengRobinsonVapor",
     "StreamPengRobinsonLiquid",
+    "StreamNrtl1Liquid",
+    "StreamNrtl2Liquid",
+    "StreamIapwsVapor",
+    "StreamIapwsLiquid",
     "StreamOneSolid",
     "StreamIdealSolidVapor",
     "StreamIdealLiquidSolid",
     "StreamKwongRedlichSoaveSolidVapor",
+    "StreamNrtl1LiquidSolid",
+    "StreamNrtl2LiquidSolid",
 };
 
 std::vector<const TypeDescriptor*> streamTypes() {
@@ -72,10 +78,16 @@ const Made made[] = {
     {"StreamKwongRedlichSoaveLiquid", "StreamOne", "PhaseKwongRedlichSoave<liquid>"},
     {"StreamPengRobinsonVapor", "StreamOne", "PhasePengRobinson<vapor>"},
     {"StreamPengRobinsonLiquid", "StreamOne", "PhasePengRobinson<liquid>"},
+    {"StreamNrtl1Liquid", "StreamOne", "PhaseNrtl1"},
+    {"StreamNrtl2Liquid", "StreamOne", "PhaseNrtl2"},
+    {"StreamIapwsVapor", "StreamOne", "PhaseIapws<vapor>"},
+    {"StreamIapwsLiquid", "StreamOne", "PhaseIapws<liquid>"},
     {"StreamOneSolid", "StreamOneSolid", "PhaseIdeal<vapor>"},
     {"StreamIdealSolidVapor", "StreamOneSolid", "PhaseIdeal<vapor>"},
     {"StreamIdealLiquidSolid", "StreamOneSolid", "PhaseIdeal<liquid>"},
     {"StreamKwongRedlichSoaveSolidVapor", "StreamOneSolid", "PhaseKwongRedlichSoave<vapor>"},
+    {"StreamNrtl1LiquidSolid", "StreamOneSolid", "PhaseNrtl1"},
+    {"StreamNrtl2LiquidSolid", "StreamOneSolid", "PhaseNrtl2"},
 };
 
 // The options a client fills in from the published description: each published string

@@ -60,10 +60,10 @@ FactoryUnits::FactoryUnits() {
        .icon = "Separator",
        .width = 60,
        .height = 99.985695});
-  registerPreset<Separator>("Separator<2>", "Separator with many inlets and 2 outlets",
-                            "nOutlets", 2);
-  registerPreset<Separator>("Separator<3>", "Separator with many inlets and 3 outlets",
-                            "nOutlets", 3);
+  registerPreset<Separator>("Separator<2>", "Separator with many inlets and 2 outlets", "nOutlets",
+                            2);
+  registerPreset<Separator>("Separator<3>", "Separator with many inlets and 3 outlets", "nOutlets",
+                            3);
   // Rows 4 to 11 come here.
   NodeFactory::registerClass<MultiExchanger>({.description = "Rating multi-stream heat exchanger",
                                               .category = "unit",
@@ -71,6 +71,7 @@ FactoryUnits::FactoryUnits() {
                                               .width = 80,
                                               .height = 80});
   // Rows 13 to 21 come here.
+  // The embedded options show their category's icon ("option") at 100 by 100.
   NodeFactory::registerClass<MultiReaction<2>>(
       {.description = "2-phase reaction", .category = "option"});
   NodeFactory::registerClass<MultiReactionTransfer>(

@@ -19,6 +19,18 @@ public:
                       Persistent* parent, Persistent* root)
       : ReactionYield(defaults, id, store, parent, root),
         ReactionEquilibrium(defaults, id, store, parent, root) {}
+  // Records the conversion and rate that the first calculation starts from.
+  void precalc() override {
+    if (!started) {
+      started = true;
+      firstZ = z.toDouble();
+      firstConv = conv.toDouble();
+    }
+    ReactionYield::precalc();
+  }
+  bool started = false;
+  double firstZ = 0.0;
+  double firstConv = 0.0;
 };
 
 class Cell : public MultiReactionElectrochemical {

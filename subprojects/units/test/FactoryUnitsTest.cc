@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
-#include "RoutingTestStreams.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/TypeDescriptor.h"
 #include "orvan/units/FactoryUnits.h"
 #include "orvan/units/Mixer.h"
+#include "orvan/units/MultiExchanger.h"
+#include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/Separator.h"
+#include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Persistency::TypeDescriptor;
@@ -114,6 +116,10 @@ TEST(FactoryUnits, PublishesDescriptorsAndIcons) {
        false},
       {"Separator<3>", "Separator with many inlets and 3 outlets", "unit", "Separator", 100, 100,
        false},
+      {"MultiExchanger", "Rating multi-stream heat exchanger", "unit", "Exchanger", 80, 80, false},
+      {"MultiReaction<2>", "2-phase reaction", "option", "option", 100, 100, false},
+      {"MultiReactionTransfer", "2-phase reaction with phase transfer", "option", "option", 100,
+       100, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -163,6 +169,9 @@ TEST(UnitsLoadTime, TypeNamesAndRegistrationsExistAfterLoad) {
   EXPECT_EQ(FactoryUnits::instances(), 1);
   EXPECT_EQ(Separator::type_, "Separator");
   EXPECT_EQ(Mixer::type_, "Mixer");
+  EXPECT_EQ(MultiExchanger::type_, "MultiExchanger");
+  EXPECT_EQ(MultiReaction<2>::type_, "MultiReaction<2>");
+  EXPECT_EQ(MultiReactionTransfer::type_, "MultiReactionTransfer");
   EXPECT_TRUE(NodeFactory::registered("Separator<2>"));
   EXPECT_EQ(NodeFactory().typeDescriptor("Separator<2>").name, "Separator<2>");
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
-#include "RoutingTestStreams.h"
 #include "orvan/units/Mixer.h"
+#include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testrouting::componentFlow;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../../persistency/test/MemoryPersistency.h"
-#include "ErrorOf.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "ExchangerTestTypes.h"
 #include "RoutingTestStreams.h"
 #include "orvan/components/ComponentGeneric.h"
@@ -334,4 +334,43 @@ TEST_F(ExchangerCalc, RestoredCalculatesTheSame) {
                 outs[static_cast<std::size_t>(i)]->T.toDouble(), 1e-8);
   }
   EXPECT_NEAR(componentFlow(*outs2[1], 0), componentFlow(*outs[1], 0), 1e-12);
+}
+
+TEST_F(ExchangerCalc, FirstSequentialCalculationEstimatesTheEquilibriumRate) {
+  // N2 <-> O2 on couple 2 (0.7 kmol/s of N2): a conversion of exactly 0 starts at 0.001,
+  // any other stays; the rate starts from the key flow times the conversion.
+  for (const double z : {0.0, 1e-9, 0.2}) {
+    SCOPED_TRACE(z);
+    ins.clear();
+    outs.clear();
+    MultiExchanger& u = build(Defaults("X", "")("nReactions", 1)(
+        "embeddedTypeReactions[0]", "ReactionTestEquilibrium"));
+    u.reactionSides[0] = 1;
+    auto& eq = dynamic_cast<testexchangers::EquilibriumReaction&>(*u.reactions[0]);
+    eq.setcoeff("N2", -1.0);
+    eq.setcoeff("O2", components["N2"]->MW().toDouble() / components["O2"]->MW().toDouble());
+    eq.keycomp = 3;
+    eq.z = Value(z);
+    u.go(Calculatable::sequential, 0);
+    const double start = z == 0.0 ? 0.001 : z;
+    EXPECT_EQ(eq.firstZ, start);
+    EXPECT_NEAR(eq.firstConv, 0.7 * start, 1e-15);
+  }
+}
+
+TEST_F(ExchangerCalc, ThirdCoupleTakesNoTwoPhaseReactionHeat) {
+  MultiExchanger& u = build(Defaults("X", "")("nStreams", 3)("nmultiReactions", 1)(
+      "embeddedTypemultiReactions[0]", "MultiReactionTransfer"));
+  dynamic_cast<MultiReactionTransfer&>(*u.multiReactions[0]).theta[0] = Value(0.9);
+  u.go(Calculatable::sequential, 0);
+  ASSERT_TRUE(u.errors.value.empty()) << u.errors.value.front();
+  const auto& o = total(*outs[2]);
+  EXPECT_NEAR(o.ndot.toDouble() * o.H.toDouble(), u.hfluxin[2].toDouble() - u.duty[2].toDouble(),
+              1e-9 * std::fabs(u.hfluxin[2].toDouble()) + 1e-6);
+  for (int c = 0; c < 5; ++c) EXPECT_NEAR(componentFlow(*outs[2], c), 0.5 * coldGas[c], 1e-12);
+  // The first couple's balance holds only with the transfer's heat at Ts.
+  const auto& o0 = total(*outs[0]);
+  EXPECT_GT(std::fabs(o0.ndot.toDouble() * o0.H.toDouble() -
+                      (u.hfluxin[0].toDouble() - u.duty[0].toDouble())),
+            1.0);
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../../persistency/test/MemoryPersistency.h"
-#include "ErrorOf.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "ExchangerTestTypes.h"
 #include "RoutingTestStreams.h"
 #include "orvan/persistency/NodeFactory.h"
@@ -216,4 +216,29 @@ TEST_F(ExchangerModel, RestoredWithItsReactionsInOrder) {
   EXPECT_NE(dynamic_cast<MultiReactionTransfer*>(restored->multiReactions[0]), nullptr);
   EXPECT_EQ(restored->option.value, "Ts");
   EXPECT_EQ(restored->nStreams.value, 2);
+}
+
+TEST_F(ExchangerModel, RestoredSideThatNamesNoCoupleIsRefused) {
+  auto x = make(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]", "ReactionYield"));
+  x->reactionSides[0] = 5;
+  MemoryPersistency store;
+  const uint32_t id = x->insert(&store);
+  const std::string message = errorOf([&] {
+    std::unique_ptr<Node> node(
+        NodeFactory().create("MultiExchanger", Defaults(), id, &store, nullptr, nullptr));
+  });
+  EXPECT_NE(message.find("reactionSides[0] = 5 names no couple"), std::string::npos) << message;
+}
+
+TEST_F(ExchangerModel, StreamsWithoutPropertiesAreRefused) {
+  auto x = make(Defaults("X", ""));
+  for (int i = 1; i <= 2; ++i) {
+    streams.push_back(stream("IN" + std::to_string(i), "StreamSimpleVapor"));
+    connect(*x, *streams.back(), "in" + std::to_string(i));
+    streams.push_back(stream("OUT" + std::to_string(i), "StreamSimpleVapor"));
+    connect(*x, *streams.back(), "out" + std::to_string(i));
+  }
+  const std::string message = errorOf([&] { x->go(Calculatable::sequential, 0); });
+  EXPECT_NE(message.find("PN5Phase19MassMolarPropertiesE"), std::string::npos) << message;
+  EXPECT_EQ(x->nCalculations.value, 0);
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "ReactionTestPhases.h"
 #include "RoutingTestStreams.h"
 #include "orvan/core/Vector.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "ReactionTestPhases.h"
 #include "RoutingTestStreams.h"
 #include "orvan/components/ComponentGeneric.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
-#include "RoutingTestStreams.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/streams/StreamOne.h"
 #include "orvan/units/Separator.h"
+#include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testrouting::componentFlow;
@@ -28,7 +28,7 @@ constexpr double bar = 1e5;
 
 // A separator with its feed streams and outlet streams, all vapour unless told otherwise.
 class SeparatorCalc : public testrouting::WithKernelComponents {
-protected:
+ protected:
   Separator& build(int nOutlets, int nFeeds = 1) {
     sep = std::make_unique<Separator>(Defaults("SEP", "separator")("nOutlets", nOutlets), 0,
                                       nullptr, nullptr, nullptr);
@@ -67,11 +67,18 @@ TEST_F(SeparatorCalc, NormalisationMakesEachComponentAddUpToOne) {
     std::vector<std::vector<double>> after;
   };
   const Case cases[] = {
-      {"the last outlet takes the remainder", 2, {{0.3, 5.0}, {0.8, 5.0}}, {{0.3, 0.7}, {0.8, 0.2}}},
-      {"above one every fraction is divided by the sum with the last", 3, {{0.6, 0.7, 0.4}},
+      {"the last outlet takes the remainder",
+       2,
+       {{0.3, 5.0}, {0.8, 5.0}},
+       {{0.3, 0.7}, {0.8, 0.2}}},
+      {"above one every fraction is divided by the sum with the last",
+       3,
+       {{0.6, 0.7, 0.4}},
        {{0.6 / 1.7, 0.7 / 1.7, 0.4 / 1.7}}},
       {"a negative fraction counts as zero and stays stored", 2, {{-0.2, 0.3}}, {{-0.2, 1.0}}},
-      {"a negative fraction is rescaled with the others", 3, {{-0.5, 1.2, 0.3}},
+      {"a negative fraction is rescaled with the others",
+       3,
+       {{-0.5, 1.2, 0.3}},
        {{-0.5 / 1.5, 1.2 / 1.5, 0.3 / 1.5}}},
       {"exactly one leaves nothing for the last", 3, {{0.4, 0.6, 0.9}}, {{0.4, 0.6, 0.0}}},
   };
@@ -79,7 +86,8 @@ TEST_F(SeparatorCalc, NormalisationMakesEachComponentAddUpToOne) {
     SCOPED_TRACE(c.name);
     build(c.nOutlets);
     for (std::size_t i = 0; i < c.before.size(); ++i)
-      for (std::size_t j = 0; j < c.before[i].size(); ++j) sep->outSplit[j][i] = Value(c.before[i][j]);
+      for (std::size_t j = 0; j < c.before[i].size(); ++j)
+        sep->outSplit[j][i] = Value(c.before[i][j]);
     sep->normalize_();
     for (std::size_t i = 0; i < c.after.size(); ++i)
       for (std::size_t j = 0; j < c.after[i].size(); ++j)
@@ -121,7 +129,8 @@ TEST_F(SeparatorCalc, PressureOptions) {
     sep->P = Value(c.P * bar, "Pa");
     sep->deltaP = Value(c.deltaP * bar, "Pa");
     sep->flowcoefficient = Value(c.K * bar / vdot / vdot, "kg/m7");
-    for (std::size_t j = 0; j < c.stream.size(); ++j) sep->deltaPstream[j] = Value(c.stream[j] * bar, "Pa");
+    for (std::size_t j = 0; j < c.stream.size(); ++j)
+      sep->deltaPstream[j] = Value(c.stream[j] * bar, "Pa");
     sep->go(Calculatable::sequential, 0);
 
     for (std::size_t j = 0; j < 2; ++j) {
@@ -132,7 +141,8 @@ TEST_F(SeparatorCalc, PressureOptions) {
         EXPECT_TRUE(near(sep->deltaPstream[j].toDouble(), c.expectedDeltaP * bar, 1e-12));
       }
     }
-    EXPECT_TRUE(near(sep->deltaP.toDouble(), c.expectedDeltaP * bar, 1e-12)) << sep->deltaP.toDouble();
+    EXPECT_TRUE(near(sep->deltaP.toDouble(), c.expectedDeltaP * bar, 1e-12))
+        << sep->deltaP.toDouble();
     EXPECT_TRUE(near(sep->P.toDouble(), c.expectedP * bar, 1e-12)) << sep->P.toDouble();
     EXPECT_TRUE(near(sep->flowcoefficient.toDouble(), c.expectedDeltaP * bar / vdot / vdot, 1e-12));
     EXPECT_EQ(sep->deltaPMax.toDouble(), 5 * bar);
@@ -284,8 +294,8 @@ TEST_F(SeparatorCalc, SplitsFromOutletFlows) {
 // The same separation on a mass basis, with mass-balance-only streams: mass flows are
 // split, and without properties there is no duty.
 TEST_F(SeparatorCalc, MassBasisStreams) {
-  sep = std::make_unique<Separator>(Defaults("SEP", "")("nOutlets", 2), 0, nullptr, nullptr,
-                                    nullptr);
+  sep =
+      std::make_unique<Separator>(Defaults("SEP", "")("nOutlets", 2), 0, nullptr, nullptr, nullptr);
   feeds.push_back(stream("FEED", "StreamSimpleVapor"));
   outs.push_back(stream("OUT1", "StreamSimpleVapor"));
   outs.push_back(stream("OUT2", "StreamSimpleVapor"));
@@ -317,7 +327,7 @@ namespace {
 
 // A stream without composition, as a flowsheet might wrongly connect.
 class CompositionlessStream : public StreamOne {
-public:
+ public:
   explicit CompositionlessStream(const std::string& tag)
       : Model(options(tag), 0xffffffffu, nullptr, nullptr, nullptr),
         StreamOne(options(tag), 0xffffffffu, nullptr, nullptr, nullptr) {}
@@ -325,7 +335,7 @@ public:
     return Orvan::Utility::MassBalanceMode::N;
   }
 
-private:
+ private:
   static Defaults options(const std::string& tag) {
     return Defaults(tag, "")("embeddedTypePhase", "PhaseIdeal<vapor>");
   }
@@ -354,23 +364,42 @@ TEST_F(SeparatorCalc, RefusalsLeaveTheOutletsAlone) {
     bool thrown;
   };
   const Case cases[] = {
-      {"fewer outlets connected than nOutlets", 3, {{"in1", "StreamVapor"}},
+      {"fewer outlets connected than nOutlets",
+       3,
+       {{"in1", "StreamVapor"}},
        {{"out1", "StreamVapor"}, {"out2", "StreamVapor"}},
-       "check failed: nOutlets.value() == nOut.value()", true},
-      {"outlets of different representations", 2, {{"in1", "StreamVapor"}},
+       "check failed: nOutlets.value() == nOut.value()",
+       true},
+      {"outlets of different representations",
+       2,
+       {{"in1", "StreamVapor"}},
        {{"out1", "StreamVapor"}, {"out2", "StreamSimpleVapor"}},
        "check failed: outletstreams_[j]->representation() == outletstreams_[0]->representation()",
        true},
-      {"a first outlet without composition", 2, {{"in1", "StreamVapor"}},
-       {{"out1", "N"}, {"out2", "N"}}, "check failed: outletstreams_[0] carries a composition", true},
-      {"an inlet of another representation", 2,
+      {"a first outlet without composition",
+       2,
+       {{"in1", "StreamVapor"}},
+       {{"out1", "N"}, {"out2", "N"}},
+       "check failed: outletstreams_[0] carries a composition",
+       true},
+      {"an inlet of another representation",
+       2,
        {{"in1", "StreamVapor"}, {"in2", "StreamSimpleVapor"}},
        {{"out1", "StreamVapor"}, {"out2", "StreamVapor"}},
-       "check failed: outletstream_->representation() == inletstream_->representation()", true},
-      {"a hole among the inlets", 2, {{"in2", "StreamVapor"}},
-       {{"out1", "StreamVapor"}, {"out2", "StreamVapor"}}, "Dynamic cast error", true},
-      {"no inlet", 2, {}, {{"out1", "StreamVapor"}, {"out2", "StreamVapor"}},
-       "no inlet connected, nothing to do", false},
+       "check failed: outletstream_->representation() == inletstream_->representation()",
+       true},
+      {"a hole among the inlets",
+       2,
+       {{"in2", "StreamVapor"}},
+       {{"out1", "StreamVapor"}, {"out2", "StreamVapor"}},
+       "Dynamic cast error",
+       true},
+      {"no inlet",
+       2,
+       {},
+       {{"out1", "StreamVapor"}, {"out2", "StreamVapor"}},
+       "no inlet connected, nothing to do",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -392,8 +421,7 @@ TEST_F(SeparatorCalc, RefusalsLeaveTheOutletsAlone) {
     const std::string message = errorOf([&] { unit.go(Calculatable::sequential, 0); });
     if (c.thrown) {
       EXPECT_NE(message.find(c.message), std::string::npos) << message;
-      EXPECT_NE(message.find("Called from function: Separator::go"), std::string::npos)
-          << message;
+      EXPECT_NE(message.find("Called from function: Separator::go"), std::string::npos) << message;
     } else {
       EXPECT_EQ(message, "no error");
       ASSERT_EQ(unit.errors.value.size(), 1u);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "../../persistency/test/MemoryPersistency.h"
-#include "ErrorOf.h"
-#include "RoutingTestStreams.h"
 #include "orvan/core/Scaler.h"
 #include "orvan/streams/StreamOne.h"
 #include "orvan/units/Separator.h"
+#include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testrouting::connect;
@@ -29,7 +29,7 @@ std::unique_ptr<Separator> separator(int nOutlets, const std::string& tag = "SEP
 // A stream whose equation system is a stand-in with n unknowns; its residual k is
 // first + k, so that the unit's residual vector shows where each block went.
 class SizedSystem : public ObjectiveNleAd {
-public:
+ public:
   SizedSystem(const std::string& tag, int n, double first) : ObjectiveNleAd(tag), first_(first) {
     values_.resize(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
@@ -42,20 +42,20 @@ public:
     return static_cast<int>(size());
   }
 
-private:
+ private:
   std::vector<Value> values_;
   double first_;
 };
 
 class SizedStream : public StreamOne {
-public:
+ public:
   SizedStream(const std::string& tag, int n, double first)
       : Model(options(tag), 0xffffffffu, nullptr, nullptr, nullptr),
         StreamOne(options(tag), 0xffffffffu, nullptr, nullptr, nullptr),
         system_(tag, n, first) {}
   ObjectiveNleAd* objectiveFunction() override { return &system_; }
 
-private:
+ private:
   static Defaults options(const std::string& tag) {
     return Defaults(tag, "sized stream")("embeddedTypePhase", "PhaseIdeal<vapor>");
   }
@@ -128,9 +128,8 @@ TEST_F(SeparatorModel, RefusesOutletCountsOutsideTwoToTheLargestPort) {
 
 TEST_F(SeparatorModel, RefusesAnEmptyComponentList) {
   components.clear();
-  const std::string message = errorOf([] {
-    Separator sep(Defaults("SEP", "")("nOutlets", 2), 0, nullptr, nullptr, nullptr);
-  });
+  const std::string message = errorOf(
+      [] { Separator sep(Defaults("SEP", "")("nOutlets", 2), 0, nullptr, nullptr, nullptr); });
   EXPECT_NE(message.find("Generic Run-Time error"), std::string::npos) << message;
 }
 
@@ -158,7 +157,8 @@ TEST_F(SeparatorModel, ResidualsAreTheOutletsSystemsInPortOrder) {
   EXPECT_EQ(sep->unknownTag(3), "B/x0");
   EXPECT_EQ(sep->calculateResidualsLocal(), 7);
   const double expected[] = {10, 11, 12, 20, 21, 22, 23};
-  for (int k = 0; k < 7; ++k) EXPECT_EQ(sep->residuals[static_cast<std::size_t>(k)].toDouble(), expected[k]) << k;
+  for (int k = 0; k < 7; ++k)
+    EXPECT_EQ(sep->residuals[static_cast<std::size_t>(k)].toDouble(), expected[k]) << k;
 }
 
 // A set-up that finds no inlet records the error and takes no unknown; once connected, the
@@ -182,7 +182,7 @@ TEST_F(SeparatorModel, SetupWaitsForTheConnections) {
 namespace {
 // A derived unit, to see that calculate dispatches to its go in sequential mode.
 class DerivedSeparator : public Separator {
-public:
+ public:
   DerivedSeparator()
       : Model(Defaults("D", "")("nOutlets", 2), 0, nullptr, nullptr, nullptr),
         VertexBase(Defaults("D", "")("nOutlets", 2), 0, nullptr, nullptr, nullptr),
@@ -206,9 +206,9 @@ TEST_F(SeparatorModel, CalculateRunsTheDerivedGoSequentially) {
 // Stored and restored: the outlet count from the store sizes the vectors, and the option
 // and split fractions come back; a new unit starts with "P" whatever its options say.
 TEST_F(SeparatorModel, RoundTripThroughAStore) {
-  std::unique_ptr<Node> node(NodeFactory().create(
-      "Separator<3>", Defaults("SEP", "stored")("option", std::string("S")), 0, nullptr, nullptr,
-      nullptr));
+  std::unique_ptr<Node> node(
+      NodeFactory().create("Separator<3>", Defaults("SEP", "stored")("option", std::string("S")), 0,
+                           nullptr, nullptr, nullptr));
   auto* sep = dynamic_cast<Separator*>(node.get());
   ASSERT_NE(sep, nullptr);
   EXPECT_EQ(sep->option.value, "P");

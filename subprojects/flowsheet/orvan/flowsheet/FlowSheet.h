@@ -116,6 +116,9 @@ public:
 
   // ---- solution ----
   void makeSequentialAssembly(std::list<Assignment*>::iterator& it);
+  // Every entry of enableAssignment to 0 (inactive) or 1 (active); the size stays.
+  void disableAssignments();
+  void enableAssignments();
 
   // ---- checks ----
   // ErrorConnectivity when the flowsheet has no feed or no product.

@@ -74,6 +74,9 @@ void FlowSheet::topologyChanged_() {
   d_->objectives_.clear();
   d_->nObjectives_ = 0;
   d_->nEquations_ = 0;
+  // An enclosing flowsheet took over this one's unknowns: its system is made again too.
+  auto* up = dynamic_cast<FlowSheet*>(parent());
+  if (up != nullptr && up != this) up->topologyChanged_();
 }
 
 void FlowSheet::setup() {

@@ -3,8 +3,8 @@
 #include "orvan/core/EdgeBase.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/MyCast.h"
-#include "orvan/utility/Assert.h"
 #include "orvan/utility/ErrorConnectivity.h"
+#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 
 const std::string Terminator::type_{Terminator::typeName};
@@ -44,18 +44,17 @@ void Terminator::go(Calculatable::SolutionMode mode, int level) {
   static const char* const function = "virtual void Terminator::go(Calculatable::SolutionMode, int)";
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
-    const std::size_t nInlets = [this] {
-      std::size_t n = 0;
-      for (EdgeBase* e : inlets)
-        if (e) ++n;
-      return n;
-    }();
-    if (tag() == "source") ORVAN_ASSERT(nInlets == 0);
-    if (tag() == "sink") ORVAN_ASSERT(outlets.empty());
-    ORVAN_ASSERT(parent() != nullptr);
+    // A terminator with the wrong kind of stream, or outside a flowsheet, can be made
+    // through the public API: refused as an Error rather than aborting.
+    std::size_t nInlets = 0;
+    for (EdgeBase* e : inlets)
+      if (e) ++nInlets;
     std::size_t nOutlets = 0;
     for (EdgeBase* e : outlets)
       if (e) ++nOutlets;
+    if (tag() == "source" && nInlets != 0) throw ErrorRunTime(function, "inlets_.size() == 0");
+    if (tag() == "sink" && nOutlets != 0) throw ErrorRunTime(function, "outlets_.size() == 0");
+    if (parent() == nullptr) throw ErrorRunTime(function, "parent() != nullptr");
     ORVAN_LOG(4, "outlets = " << nOutlets << " nOut = " << nOut.value);
     auto* owner = dynamic_cast<Node*>(parent());
     auto* flowsheet = dynamic_cast<FlowSheet*>(parent());

@@ -15,6 +15,19 @@
 #include "orvan/utility/Log.h"
 #include "orvan/value/BaseActive.h"
 
+// The solution's lines carry the name of go, whichever helper writes them.
+namespace {
+const char* const goSignature = "virtual void FlowSheet::go(Calculatable::SolutionMode, int)";
+}  // namespace
+#define GO_LOG(level, expression)                   \
+  do {                                              \
+    if (this->logs(level)) {                        \
+      std::ostringstream goLogStream_;              \
+      goLogStream_ << expression;                   \
+      writeLogLine(goSignature, (level), goLogStream_.str()); \
+    }                                               \
+  } while (false)
+
 void FlowSheet::calculate(int level) {
   if (supportsSimultaneous()) {
     if (NITER.value == -1) {
@@ -72,7 +85,7 @@ void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
 void FlowSheet::simultaneous_(int level) {
   static const char* const function = "virtual void FlowSheet::go(Calculatable::SolutionMode, int)";
   if (!supportsSimultaneous()) throw ErrorRunTime(function, "Simultaneous mode not supported");
-  ORVAN_LOG(4, "Calculating simultaneously flowsheet with level = " << level);
+  GO_LOG(4, "Calculating simultaneously flowsheet with level = " << level);
   SolverNleRecipesAutomatic& solver = d_->solver_;
   solver.setVerbosity(1);
   solver.resize(static_cast<int>(size()));
@@ -87,7 +100,7 @@ void FlowSheet::simultaneous_(int level) {
 }
 
 void FlowSheet::sequentialLoop_(int limit, int level) {
-  ORVAN_LOG(4, "Calculating sequentially flowsheet with maximum iterations = " << limit
+  GO_LOG(4, "Calculating sequentially flowsheet with maximum iterations = " << limit
                                                                               << " level = " << level);
   int iter = 0;
   int c = 0;
@@ -104,7 +117,7 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
       wegsteinstep();
     const double previous = seqErr.toDouble();
     seqErr = Value(deltaseq());
-    ORVAN_LOG(1, std::string(level + 1 > 0 ? static_cast<std::size_t>(level + 1) : 0, '=')
+    GO_LOG(1, std::string(level + 1 > 0 ? static_cast<std::size_t>(level + 1) : 0, '=')
                      << " Iter = " << iter << " Error = " << seqErr.toDouble());
     if (seqErr.toDouble() < seqTol.toDouble()) break;
     if (std::fabs(seqErr.toDouble() / previous) > 0.99) {
@@ -269,3 +282,7 @@ bool FlowSheet::isAssignmentActive(std::list<Assignment*>::iterator& it) const {
     if (i == it) return enableAssignment.at(position) == 1;
   return false;
 }
+
+void FlowSheet::disableAssignments() { d_->disableAssignments(); }
+
+void FlowSheet::enableAssignments() { d_->enableAssignments(); }

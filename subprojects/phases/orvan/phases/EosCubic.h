@@ -46,6 +46,9 @@ public:
   void estimate(const Value& P, const Value& T, const Vector& x,
                 Orvan::Utility::PhaseType type) override;
   void precompute(const Value& T, const Vector& x) const override;
+  // ln(phi_i) = -ln Z (+ ln(Pcalc_/P) for a liquid held above P) + helmholtzi(i), with the
+  // terms that every component shares formed once here rather than through helmholtzi.
+  // Uses Pcalc_ of the last calculatePressureEos_.
   void preparefugacity_eos(const Value& P, const Value& T, const Vector& x, const Value& sumx,
                            Orvan::Utility::PhaseType type,
                            std::vector<Value>& lnphi) const override;
@@ -62,7 +65,8 @@ public:
   Value helmholtzT(const Value& sumx, const Value& T, const Value& beta) const override;
   Value helmholtzT2(const Value& sumx, const Value& T, const Value& beta) const override;
 
-  // Mixing rules over the pure parameters of the last precompute.
+  // Mixing rules over the pure parameters of the last precompute. Amixi(x, i) also
+  // writes the two temperature derivatives of that entry.
   Value Amixi(const Vector& x, int i) const;
   const Value& Amixi(int i) const { return amixi_[static_cast<std::size_t>(i)]; }
   const Value& Amix(const Vector& x) const;
@@ -89,6 +93,9 @@ protected:
   // 1 kg/m3: makes the unit exponents of a_i even before the square root.
   Value sqrtUnit_;
   mutable std::vector<Value> sqrtai_;
+  // dsqrtai_/dT and d2sqrtai_/dT2, which the mixing rules are formed from.
+  mutable std::vector<Value> dsqrtai_;
+  mutable std::vector<Value> d2sqrtai_;
   mutable std::vector<Value> daidT_;
   mutable std::vector<Value> d2aidT2_;
   mutable std::vector<Value> amixi_;
@@ -96,18 +103,15 @@ protected:
   mutable std::vector<Value> d2amixidT2_;
   mutable Value lnphiBase_;
   mutable Value f_;
-
-public:
-  // Mixture parameters of the last precompute; read by the models and the tests.
-  mutable Value A_;
-  mutable Value dAdT_;
-  mutable Value d2AdT2_;
-
-protected:
   double OmegaA_;
   double OmegaB_;
 
 public:
+  // Mixture parameters of the last precompute (A_ carries sumx^2, B_ sumx); read by the
+  // models, which form their density from B_.
+  mutable Value A_;
+  mutable Value dAdT_;
+  mutable Value d2AdT2_;
   mutable Value B_;
 };
 

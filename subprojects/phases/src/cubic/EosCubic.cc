@@ -20,16 +20,15 @@ namespace {
 std::size_t componentCount() { return static_cast<std::size_t>(NCOMPONENTS > 0 ? NCOMPONENTS : 0); }
 
 // A pressure, density or fugacity coefficient that is not finite (B_ = 0, v = b) is no
-// result: the solver that tried the point has to reject it.
-void requireFinite(const Value& v, const char* function, const std::string& what) {
-  if (std::isfinite(v.toDouble())) return;
-  throw ErrorRunTime(function, what + " is not finite");
-}
-
-std::string at(const Value& beta, const Value& B) {
+// result: the solver that tried the point has to reject it. The text is formed only then.
+void requireFinite(const Value& v, const char* function, const char* what, const Value& beta,
+                   const Value& B, const std::string& component = "") {
+  if (std::isfinite(v.toDouble())) [[likely]]
+    return;
   std::ostringstream text;
-  text << " at beta = " << beta.toDouble() << " and B = " << B.toDouble() << " m3/kmol";
-  return text.str();
+  text << what << component << " is not finite at beta = " << beta.toDouble()
+       << " and B = " << B.toDouble() << " m3/kmol";
+  throw ErrorRunTime(function, text.str());
 }
 
 }  // namespace
@@ -37,16 +36,18 @@ std::string at(const Value& beta, const Value& B) {
 Interface::Interface(double OmegaA, double OmegaB, double betac)
     : sqrtUnit_(1.0, "kg/m3"),
       sqrtai_(componentCount()),
+      dsqrtai_(componentCount()),
+      d2sqrtai_(componentCount()),
       daidT_(componentCount()),
       d2aidT2_(componentCount()),
       amixi_(componentCount()),
       damixidT_(componentCount()),
       d2amixidT2_(componentCount()),
+      OmegaA_(OmegaA),
+      OmegaB_(OmegaB),
       A_(0.0, "Pa*m6/kmol2"),
       dAdT_(0.0, "Pa*m6/kmol2/K"),
       d2AdT2_(0.0, "Pa*m6/kmol2/K2"),
-      OmegaA_(OmegaA),
-      OmegaB_(OmegaB),
       B_(0.0, "m3/kmol") {
   betac_ = betac;
   betavm_ = 1.2 * betac;
@@ -61,20 +62,41 @@ void Interface::requireComponentCount(const char* function) const {
                        "the component list changed after the equation of state was built");
 }
 
+// The attraction of the mixture in the roots q_k = sqrt(a_k*U) and their temperature
+// derivatives: sum_j x_j*sqrt(a_i*a_j) = q_i*S0/U with S0 = sum_j x_j*q_j, and likewise for
+// the derivatives, so one pass over the components gives every amixi_ entry.
 void Interface::precompute(const Value& T, const Vector& x) const try {
   const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered with T = " << printed(T));
   requireComponentCount(function);
+  const Value& U = sqrtUnit_;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const auto k = static_cast<std::size_t>(i);
     const Value ai = a(i, T, daidT_[k], d2aidT2_[k]);
-    sqrtai_[k] = sqrt(ai * sqrtUnit_);
+    sqrtai_[k] = sqrt(ai * U);
+    // dq/dT = U*a'/(2q), d2q/dT2 = U*a''/(2q) - (dq/dT)^2/q.
+    dsqrtai_[k] = U * daidT_[k] / (2.0 * sqrtai_[k]);
+    d2sqrtai_[k] = U * d2aidT2_[k] / (2.0 * sqrtai_[k]) - dsqrtai_[k] * dsqrtai_[k] / sqrtai_[k];
   }
-  for (int j = 0; j < NCOMPONENTS; ++j) {
-    const auto k = static_cast<std::size_t>(j);
-    amixi_[k] = Amixi(x, j);
-    ORVAN_LOG(4, "sqrtai_[" << j << "] " << printed(sqrtai_[k]) << " amixi_[" << j << "] "
-                            << printed(amixi_[k]));
+  if (NCOMPONENTS > 0) {
+    Value S0 = 0.0 * sqrtai_[0], S1 = 0.0 * dsqrtai_[0], S2 = 0.0 * d2sqrtai_[0];
+    for (int j = 0; j < NCOMPONENTS; ++j) {
+      if (x[j].toDouble() == 0.0) continue;
+      const auto k = static_cast<std::size_t>(j);
+      S0 += x[j] * sqrtai_[k];
+      S1 += x[j] * dsqrtai_[k];
+      S2 += x[j] * d2sqrtai_[k];
+    }
+    for (int j = 0; j < NCOMPONENTS; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      const Value& q = sqrtai_[k];
+      const Value& dq = dsqrtai_[k];
+      amixi_[k] = q * S0 / U;
+      damixidT_[k] = (dq * S0 + q * S1) / U;
+      d2amixidT2_[k] = (d2sqrtai_[k] * S0 + 2.0 * dq * S1 + q * S2) / U;
+      ORVAN_LOG(4, "sqrtai_[" << j << "] " << printed(q) << " amixi_[" << j << "] "
+                              << printed(amixi_[k]));
+    }
   }
   Amix(x);
   Bmix(x);
@@ -83,6 +105,8 @@ void Interface::precompute(const Value& T, const Vector& x) const try {
   throw;
 }
 
+// The same sums for one component and any composition, over the roots of the last
+// precompute.
 Value Interface::Amixi(const Vector& x, int i) const try {
   static Value s0(0.0, "Pa*m6/kmol2");
   static Value s1(0.0, "Pa*m6/kmol2/K");
@@ -91,23 +115,21 @@ Value Interface::Amixi(const Vector& x, int i) const try {
   s1.clear();
   s2.clear();
   const Value& U = sqrtUnit_;
-  const Value& qi = sqrtai_[static_cast<std::size_t>(i)];
-  const Value& a1i = daidT_[static_cast<std::size_t>(i)];
-  const Value& a2i = d2aidT2_[static_cast<std::size_t>(i)];
+  const auto k = static_cast<std::size_t>(i);
+  const Value& qi = sqrtai_[k];
+  const Value& dqi = dsqrtai_[k];
+  const Value& d2qi = d2sqrtai_[k];
   for (int j = 0; j < NCOMPONENTS; ++j) {
     if (x[j].toDouble() == 0.0) continue;
-    const Value& xj = x[j];
-    const Value& qj = sqrtai_[static_cast<std::size_t>(j)];
-    const Value& a1j = daidT_[static_cast<std::size_t>(j)];
-    const Value& a2j = d2aidT2_[static_cast<std::size_t>(j)];
-    s0 += xj * qi * qj / U;
-    s1 += xj * (qi * a1j / (2.0 * qj) + qj * a1i / (2.0 * qi));
-    s2 += xj * (qj * a2i / (2.0 * qi) - U * qj * a1i * a1i / (4.0 * qi * qi * qi) +
-                U * a1i * a1j / (2.0 * qi * qj) + qi * a2j / (2.0 * qj) -
-                U * qi * a1j * a1j / (4.0 * qj * qj * qj));
+    const auto l = static_cast<std::size_t>(j);
+    const Value& qj = sqrtai_[l];
+    const Value& dqj = dsqrtai_[l];
+    s0 += x[j] * qi * qj / U;
+    s1 += x[j] * (qi * dqj + qj * dqi) / U;
+    s2 += x[j] * (qj * d2qi + 2.0 * dqi * dqj + qi * d2sqrtai_[l]) / U;
   }
-  damixidT_[static_cast<std::size_t>(i)] = s1;
-  d2amixidT2_[static_cast<std::size_t>(i)] = s2;
+  damixidT_[k] = s1;
+  d2amixidT2_[k] = s2;
   return s0;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -159,7 +181,7 @@ Value Interface::rho_(const Value& beta, const Value& n) const try {
   Value rho = n * beta / B_;
   ORVAN_LOG(4, "sumx = " << printed(n) << " beta = " << printed(beta) << " B_ = "
                          << printed(B_) << " rho = " << printed(rho));
-  requireFinite(rho, function, "the molar density" + at(beta, B_));
+  requireFinite(rho, function, "the molar density", beta, B_);
   return rho;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -170,7 +192,7 @@ Value Interface::eos(const Value& T, const Value& beta, const Value& n) const {
   ORVAN_LOG(3, "Entered with sumx = " << printed(n) << " beta = " << printed(beta)
                                       << " B_ = " << printed(B_));
   Value P = eos(T, B_ / (beta * n), A_ / (n * n), B_ / n);
-  requireFinite(P, __PRETTY_FUNCTION__, "the pressure" + at(beta, B_));
+  requireFinite(P, __PRETTY_FUNCTION__, "the pressure", beta, B_);
   return P;
 }
 
@@ -234,11 +256,19 @@ void Interface::preparefugacity_eos(const Value& P, const Value& T, const Vector
     lnphiBase_ += log(ratio);
   }
   // Every entry first, then the copy: a failure leaves the caller's vector as it was.
+  // helmholtzi of every component, with the terms they share formed once.
   std::vector<Value> out(componentCount());
+  const Value V = B_ / beta_;
+  f_ = f(V, B_);
+  const Value shared = lnphiBase_ + log(V / (V - B_));
+  const Value common = n / (V - n * B_) + A_ * (f_ + V * fV(V, B_)) / (B_ * T);
+  const Value twoFOverT = 2.0 * f_ / T;
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    out[static_cast<std::size_t>(i)] = lnphiBase_ + helmholtzi(n, T, beta_, i);
-    requireFinite(out[static_cast<std::size_t>(i)], function,
-                  "ln(fugacity coefficient) of " + components[i]->name() + at(beta_, B_));
+    out[static_cast<std::size_t>(i)] =
+        shared + b(i) * common - twoFOverT * amixi_[static_cast<std::size_t>(i)];
+    if (!std::isfinite(out[static_cast<std::size_t>(i)].toDouble()))
+      requireFinite(out[static_cast<std::size_t>(i)], function, "ln(fugacity coefficient) of ",
+                    beta_, B_, components[i]->name());
   }
   for (std::size_t i = 0; i < out.size(); ++i) lnphi[i] = out[i];
 } catch (Error& e) {

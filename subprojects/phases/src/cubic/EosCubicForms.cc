@@ -48,7 +48,8 @@ Value VanDerWaals::eos(const Value& T, const Value& v, const Value& a, const Val
   throw;
 }
 
-Value VanDerWaals::deosdv(const Value& T, const Value& v, const Value& a, const Value& b) const try {
+Value VanDerWaals::deosdv(const Value& T, const Value& v, const Value& a,
+                          const Value& b) const try {
   ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
                                    << printed(b));
   return -R * T / ((v - b) * (v - b)) + 2.0 * a / (v * v * v);
@@ -76,7 +77,8 @@ KwongPengRedlichRobinsonSoave::KwongPengRedlichRobinsonSoave(double OmegaA, doub
 
 KwongPengRedlichRobinsonSoave::~KwongPengRedlichRobinsonSoave() = default;
 
-Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT, Value& d2adT2) const try {
+Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT,
+                                       Value& d2adT2) const try {
   const ComponentGeneric& c = component(i);
   const Value& Tc = c.Tc();
   const Value& Pc = c.Pc();
@@ -87,10 +89,14 @@ Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT, Value
   root = sqrt(T / Tc);
   const Value& mm = slope;
   const Value& s = root;
-  dadT = -(OmegaA_ * mm * Tc * R * R * (1.0 + mm * (1.0 - s))) / (Pc * s);
-  d2adT2 = OmegaA_ * mm * R * R * (1.0 + mm * (1.0 - s)) / (2.0 * Pc * pow(s, 3.0)) +
-           OmegaA_ * mm * mm * Tc * R * R / (2.0 * Pc * T);
-  return (1.0 + mm * (1.0 - s)) * (1.0 + mm * (1.0 - s)) * OmegaA_ * R * R * Tc * Tc / Pc;
+  // With c = Omega_a*R^2*Tc/Pc and g = 1 + m*(1 - s), s = sqrt(T/Tc):
+  // a = c*Tc*g^2, da/dT = -c*m*g/s, d2a/dT2 = c*m*g/(2*Tc*s^3) + c*m^2/(2*T).
+  const Value cc = OmegaA_ * R * R * Tc / Pc;
+  const Value g = 1.0 + mm * (1.0 - s);
+  const Value cmg = cc * mm * g;
+  dadT = -cmg / s;
+  d2adT2 = cmg / (2.0 * Tc * (s * s * s)) + cc * mm * mm / (2.0 * T);
+  return cc * Tc * g * g;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

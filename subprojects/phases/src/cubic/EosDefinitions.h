@@ -21,25 +21,23 @@ template <class E>
 Eos<E>::~Eos() = default;
 
 template <class E>
-void Eos<E>::initializeNonPersistents(const Vector& x, const Value& rho, const Value& Mw) {
+void Eos<E>::initializeNonPersistents(const Vector& x, const Value& rho, const Value& Mw) try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    Ideal::requireComponentCount(function);
-    sumx_ = x.sum();
-    // B_ needs no temperature, so a restored phase starts from its stored density.
-    EosCubic::Interface::Bmix(x);
-    const Value beta = this->B_ * rho / Mw / sumx_;
-    // Outside [1e-6, 0.99], and for a density that gives no number, the plain bound.
-    if (beta.toDouble() > 0.99)
-      this->beta_ = 0.99;
-    else if (!(beta.toDouble() >= 1e-6))
-      this->beta_ = 1e-6;
-    else
-      this->beta_ = beta;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+  Ideal::requireComponentCount(function);
+  sumx_ = x.sum();
+  // B_ needs no temperature, so a restored phase starts from its stored density.
+  EosCubic::Interface::Bmix(x);
+  const Value beta = this->B_ * rho / Mw / sumx_;
+  // Outside [1e-6, 0.99], and for a density that gives no number, the plain bound.
+  if (beta.toDouble() > 0.99)
+    this->beta_ = 0.99;
+  else if (!(beta.toDouble() >= 1e-6))
+    this->beta_ = 1e-6;
+  else
+    this->beta_ = beta;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 template <class E>
@@ -52,33 +50,28 @@ void Eos<E>::prepare(const Value& T, const Vector& x) {
 
 template <class E>
 const Value& Eos<E>::calculate_P_(const Value&, const Value& T, const Vector& x,
-                                  const Value& sumx) const {
+                                  const Value& sumx) const try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    Ideal::requireComponentCount(function);
-    EosInterface::calculatePressureEos_(T, x, sumx, phaseType(), P_);
-    return P_;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+  ORVAN_LOG(3, "Entered");
+  Ideal::requireComponentCount(function);
+  EosInterface::calculatePressureEos_(T, x, sumx, phaseType(), P_);
+  return P_;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 template <class E>
-const Value& Eos<E>::calculate_rho_(const Value& P, const Value& T, const Vector&) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    const Value rho = EosCubic::Interface::rho_(this->beta_, sumx_);
-    ORVAN_LOG(4, "rho = " << printed(rho));
-    EosInterface::calculateResiduals(P, T, sumx_);
-    Ideal::rho_ = rho;
-    return Ideal::rho_;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+const Value& Eos<E>::calculate_rho_(const Value& P, const Value& T, const Vector&) const try {
+  ORVAN_LOG(3, "Entered");
+  const Value rho = EosCubic::Interface::rho_(this->beta_, sumx_);
+  ORVAN_LOG(4, "rho = " << printed(rho));
+  EosInterface::calculateResiduals(P, T, sumx_);
+  Ideal::rho_ = rho;
+  return Ideal::rho_;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 template <class E>

@@ -1,0 +1,228 @@
+#include "membranes/Membrane22.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/units/MultiReactionTransfer.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Log.h"
+
+// The log lines name the derived class's function, not this shared one.
+#define MEMBRANE_LOG(signature, level, expression)                          \
+  do {                                                                      \
+    if (this->logs(level)) {                                                \
+      std::ostringstream membraneLogStream_;                                \
+      membraneLogStream_ << expression;                                     \
+      writeLogLine((signature).c_str(), (level), membraneLogStream_.str()); \
+    }                                                                       \
+  } while (false)
+
+namespace {
+
+std::size_t components() { return static_cast<std::size_t>(NCOMPONENTS > 0 ? NCOMPONENTS : 0); }
+
+std::string full(const Value& v) { return v.value().printFull(); }
+
+}  // namespace
+
+Orvan::Persistency::Defaults Membrane22::withOptions(Orvan::Persistency::Defaults defaults) {
+  // Never replaces what the caller set.
+  defaults("nmultiReactions", 1);
+  defaults("nStreams", 2);
+  defaults("embeddedTypemultiReactions[0]", "MultiReactionTransfer");
+  return defaults;
+}
+
+std::string Membrane22::signature_(const char* prefix, const char* function) const {
+  return std::string(prefix) + name_ + "::" + function;
+}
+
+Membrane22::Membrane22(std::string_view name, Orvan::Persistency::Defaults defaults, uint32_t id,
+                       Persistency* store, Persistent* parent, Persistent* root)
+    : Model(withOptions(defaults), id, store, parent, root),
+      VertexBase(withOptions(defaults), id, store, parent, root),
+      MultiExchanger(withOptions(defaults), id, store, parent, root),
+      deltaPretentate("deltaPretentate", "Retentate compartment pressure drop", 0.0, "Pa", nullptr),
+      deltaPpermeate("deltaPpermeate", "Permeate compartment pressure drop", 0.0, "Pa", nullptr),
+      Tavg("Tavg", "Mol weighted average inlet temperature", 0.0, "K", nullptr),
+      stageCut("stageCut", "Fraction of feed to permeate", 0.1, "", nullptr),
+      delta("delta", "Pressure ratio", 1.0, "", nullptr),
+      N("N", "feeds total mole flow", 0.0, "kmol/s", nullptr),
+      name_(name) {}
+
+// Without the blank a dimensionless value ends with.
+std::string Membrane22::shown(const Value& v) {
+  std::string text = printed(v);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string Membrane22::constructorSignature(std::string_view name) {
+  const std::string n(name);
+  return n + "::" + n +
+         "(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*, Persistent*)";
+}
+
+// The derived constructor appends its signature to an Error passing through.
+void Membrane22::complete_(Quantity* estimate) {
+  const std::string function = constructorSignature(name_);
+  // The retentate and permeate compartments are two couples, the permeation one
+  // transfer: anything less has no place for them.
+  if (nStreams.value < 2)
+    throw ErrorRunTime(function.c_str(), "a two-feed membrane module needs nStreams >= 2, not " +
+                                             std::to_string(nStreams.value));
+  if (nmultiReactions.value < 1 || multiReactions.empty())
+    throw ErrorRunTime(function.c_str(),
+                       "a two-feed membrane module needs nmultiReactions >= 1, not " +
+                           std::to_string(nmultiReactions.value));
+  addComponentVectorVariable(permeance, "permeance", "Permeance for each component",
+                             Value(1.0, "GPU"));
+  if (estimate) addVariable(*estimate);
+  addVariable(stageCut);
+  addVariable(delta);
+  addVariable(N);
+  addVariable(deltaPretentate);
+  addVariable(deltaPpermeate);
+  addVariable(Tavg);
+  addComponentVectorVariable(permeationFactor, "permeationFactor",
+                             "Permeation factor for each component", One);
+  addComponentVectorVariable(lambda, "lambda", "average feed molar fraction", One);
+
+  option = std::string("Ts");
+  U[0] = Value(0.01, "W/(m2*K)");
+  U[1] = Value(0.01, "W/(m2*K)");
+
+  N.setInput();
+  A.setInput();
+  deltaPretentate.setInput();
+  deltaPpermeate.setInput();
+  if (estimate) estimate->setInput();
+  stageCut.setOutput();
+  if (estimate) estimate->setOutput();
+  delta.setOutput();
+  for (std::size_t i = 0; i < components(); ++i) {
+    permeance[i].setInput();
+    permeationFactor[i].setOutput();
+    lambda[i].setOutput();
+  }
+  registerSynonym("retein", "in1");
+  registerSynonym("permin", "in2");
+  registerSynonym("reteout", "out1");
+  registerSynonym("permout", "out2");
+  transfer = my_cast<MultiReactionTransfer*>(multiReactions[0], function.c_str());
+  for (std::size_t i = 0; i < components(); ++i) {
+    transfer->theta[i].unSetInput();
+    transfer->theta[i].setOutput();
+  }
+}
+
+Membrane22::~Membrane22() = default;
+
+void Membrane22::checkInputs_(const std::string&, const Value&) const {}
+
+void Membrane22::pre_calculate() {
+  const std::string function = signature_("void ", "pre_calculate()");
+  try {
+    MEMBRANE_LOG(function, 3, "Entered for " << fullTag());
+    // Everything that can refuse the inputs comes before the first write.
+    Stream* feed = my_cast<Stream*>(isInletConnected(0) ? inlets[0] : nullptr, function.c_str());
+    Stream* sweep = my_cast<Stream*>(isInletConnected(1) ? inlets[1] : nullptr, function.c_str());
+    // The retentate and permeate pressures at the middle of their drops.
+    const Value PP = sweep->P - deltaPpermeate / 2.0;
+    const Value PR = feed->P - deltaPretentate / 2.0;
+    if (!(PP.toDouble() > 0.0))
+      throw ErrorRunTime(function.c_str(), fullTag() + ": the permeate pressure at mid-drop " +
+                                               shown(PP) + " must be positive");
+    const Value ratio = PR / PP;
+    checkInputs_(function, ratio);
+    preWarnings_.clear();
+
+    deltaP[0] = deltaPretentate;
+    deltaP[1] = deltaPpermeate;
+    delta = ratio;
+    const Value& nR = feed->Tphase->totalFlow();
+    const Value& nP = sweep->Tphase->totalFlow();
+    N = nR + nP;
+    const bool flowing = N.toDouble() != 0.0;
+    if (flowing) {
+      Tavg.clear();
+      Tavg += feed->T * nR.toDouble();
+      Tavg += sweep->T * nP.toDouble();
+      Tavg = Tavg / N.toDouble();
+    } else {
+      Tavg = T0;
+      const std::size_t before = warnings.value.size();
+      setWarning("no feed flow: nothing permeates");
+      for (std::size_t k = before; k < warnings.value.size(); ++k)
+        preWarnings_.push_back(warnings.value[k]);
+    }
+
+    for (std::size_t i = 0; i < components(); ++i) {
+      const int c = static_cast<int>(i);
+      Feeds f{nR,
+              nP,
+              feed->Tphase->flow(c),
+              sweep->Tphase->flow(c),
+              feed->Tphase->frac(c),
+              sweep->Tphase->frac(c),
+              Value(Zero),
+              Value(Zero)};
+      if (flowing) {
+        f.phi = permeance[i] * A * PP / N;
+        f.lambda = (f.nRi + f.nPi) / N;
+      }
+      permeationFactor[i] = f.phi;
+      lambda[i] = f.lambda;
+      // A component in neither feed (or a sum that is negative or not a number) moves
+      // nothing either way: the fraction is only a placeholder.
+      if (flowing && (f.nRi + f.nPi).toDouble() > 0.0)
+        transfer->theta[i] = theta_(f);
+      else
+        transfer->theta[i] = Value(0.5);
+      MEMBRANE_LOG(function, 5, "theta[" << i << "] = " << full(transfer->theta[i]));
+      MEMBRANE_LOG(function, 5, "permeationFactor[" << i << "] = " << full(permeationFactor[i]));
+    }
+    MEMBRANE_LOG(function, 4, "Done");
+  } catch (Error& e) {
+    e.append(function.c_str());
+    throw;
+  }
+}
+
+void Membrane22::post_calculate() {
+  const std::string function = signature_("void ", "post_calculate()");
+  try {
+    MEMBRANE_LOG(function, 3, "Entered for " << fullTag());
+    stageCut.clear();
+    for (std::size_t i = 0; i < components(); ++i) stageCut += lambda[i] * transfer->theta[i];
+    MEMBRANE_LOG(function, 4, "Done");
+  } catch (Error& e) {
+    e.append(function.c_str());
+    throw;
+  }
+}
+
+void Membrane22::go(Calculatable::SolutionMode mode, int level) {
+  const std::string function = signature_("virtual void ", "go(Calculatable::SolutionMode, int)");
+  try {
+    MEMBRANE_LOG(function, 3, "Entered for " << fullTag());
+    pre_calculate();
+    MultiExchanger::go(mode, level);
+    // The exchanger starts by clearing the messages; those of pre_calculate stay.
+    for (const std::string& warning : preWarnings_)
+      if (std::find(warnings.value.begin(), warnings.value.end(), warning) == warnings.value.end())
+        setWarning(warning);
+    post_calculate();
+    MEMBRANE_LOG(function, 4, "Done");
+    setCalculated();
+  } catch (Error& e) {
+    e.append(function.c_str());
+    throw;
+  }
+}

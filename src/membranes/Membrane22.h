@@ -1,0 +1,85 @@
+#pragma once
+// A gas-separation membrane module with two feeds and two products, lumped: the retentate
+// feed enters couple 1 ("in1"/"retein" to "out1"/"reteout"), a sweep enters the permeate
+// compartment, couple 2 ("in2"/"permin" to "out2"/"permout"). It is a two-couple
+// MultiExchanger whose one embedded MultiReactionTransfer moves each component from
+// couple 1 to couple 2: before every calculation the module works out, from a permeation
+// law, the share theta[i] of the combined inflow of i that leaves with the permeate, and
+// then lets the exchanger calculate; afterwards "stageCut" = sum lambda_i theta_i, the
+// permeate flow over the total feed flow. The membrane area is the exchanger's "A"; the
+// exchanger holds its solid temperature ("Ts" mode) and exchanges almost no heat
+// (U = 0.01 W/(m2*K) on both couples).
+//
+// The permeation law, the only difference between the kinds, comes from the derived class
+// (Membrane22Rtsc: compositions of the feeds; Membrane22Linear: linear averages of inlet
+// and outlet compositions, closed at the estimate "stageCutEst").
+//
+// Without feed flow the fractions fall back to 0.5 and the factors and lambda are 0, with
+// a warning. Options giving fewer than two couples or no multi-reaction are refused at
+// construction; a non-positive permeate-side pressure is refused before anything changes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvan/persistency/Quantity.h"
+#include "orvan/units/MultiExchanger.h"
+
+class MultiReactionTransfer;
+
+class Membrane22 : public MultiExchanger {
+ public:
+  ~Membrane22() override;
+
+  void go(Calculatable::SolutionMode mode, int level) override;
+  // The transfer fractions, pressure drops, pressure ratio, total feed and mean feed
+  // temperature from the current inputs and the two inlet streams.
+  void pre_calculate();
+  // "stageCut" from lambda and the transfer fractions.
+  void post_calculate();
+
+  std::vector<Quantity> permeance;
+  Quantity deltaPretentate;
+  Quantity deltaPpermeate;
+  Quantity Tavg;
+  Quantity stageCut;
+  Quantity delta;
+  Quantity N;
+  std::vector<Quantity> permeationFactor;
+  std::vector<Quantity> lambda;
+  // The exchanger's first multi-reaction; owned by the exchanger.
+  MultiReactionTransfer* transfer = nullptr;
+
+ protected:
+  // The state of one component at the two inlets, in the law's notation.
+  struct Feeds {
+    Value nR, nP;    // total flows of the retentate feed and the sweep, kmol/s
+    Value nRi, nPi;  // flows of component i
+    Value xRi, xPi;  // mole fractions of component i
+    Value phi;       // permeation factor of i
+    Value lambda;    // (nRi + nPi) / N
+  };
+
+  // name: the derived class's type name, for the call trail and the log lines.
+  Membrane22(std::string_view name, Orvan::Persistency::Defaults defaults, uint32_t id,
+             Persistency* store, Persistent* parent, Persistent* root);
+  // The options with two couples, one multi-reaction and the transfer as its type, each
+  // added only where the caller set nothing.
+  static Orvan::Persistency::Defaults withOptions(Orvan::Persistency::Defaults defaults);
+  // The rest of construction, run by the derived constructor once its own members exist:
+  // registration (estimate, when given, right after "permeance"), the settings on the
+  // exchanger, the flags, the port synonyms and the transfer.
+  void complete_(Quantity* estimate);
+  // Checks of the derived law, with the new pressure ratio, before anything is written.
+  virtual void checkInputs_(const std::string& function, const Value& ratio) const;
+  // theta[i] of a component that the feeds carry (nRi + nPi > 0), with N > 0.
+  virtual Value theta_(const Feeds& feeds) const = 0;
+  std::string signature_(const char* prefix, const char* function) const;
+  static std::string constructorSignature(std::string_view name);
+  // A value with its unit for a message.
+  static std::string shown(const Value& value);
+
+ private:
+  std::vector<std::string> preWarnings_;
+  std::string name_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Two-feed membrane module with the fluxes at the linear averages of the inlet and outlet
+// compositions of each compartment. The outlet compositions depend on the stage cut, taken
+// at the estimate theta = "stageCutEst": with p_i = theta[i] lambda_i the permeate's share
+// of the total feed, y_P,i = p_i/theta and y_R,i = (lambda_i - p_i)/(1 - theta), the balance
+//   p_i = n_P x_P,i / N + phi_i (delta (x_R,i + y_R,i)/2 - (x_P,i + y_P,i)/2)
+// is linear in p_i and solved in closed form:
+//   a = 1 + ((1 - theta)/delta) (2/phi_i + 1/theta),
+//   b = lambda_i + (1 - theta) x_R,i - (1 - theta) x_P,i/delta
+//       + 2 n_P x_P,i (1 - theta)/(N phi_i delta),
+//   theta[i] = b / (lambda_i a).
+// A component without permeance (phi_i = 0) takes the no-flux limit
+// theta[i] = n_P,i/(n_R,i + n_P,i). The estimate is never closed here: a flowsheet adds
+// the equation stageCutEst = stageCut. A non-positive estimate or pressure ratio has no
+// finite fraction and is refused with ErrorRunTime before anything changes.
+#include <string>
+#include <string_view>
+
+#include "membranes/Membrane22.h"
+
+class Membrane22Linear final : public Membrane22 {
+ public:
+  static constexpr std::string_view typeName = "Membrane22Linear";
+  static const std::string type_;
+
+  Membrane22Linear(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                   Persistent* parent, Persistent* root);
+  ~Membrane22Linear() override;
+
+  const std::string& type() const override { return type_; }
+  // The exchanger's residuals, with a log line.
+  int calculateResidualsLocal() override;
+  void setup_of() override;
+
+  Quantity stageCutEst;
+
+ protected:
+  void checkInputs_(const std::string& function, const Value& ratio) const override;
+  Value theta_(const Feeds& feeds) const override;
+};

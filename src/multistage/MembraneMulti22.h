@@ -1,0 +1,81 @@
+#pragma once
+// The frame of the two-feed multi-stage membrane modules: a flowsheet that
+// behaves like one two-feed membrane unit (retentate feed "retein" = "in1",
+// sweep "permin" = "in2", products "reteout" = "out1" and "permout" = "out2")
+// and holds n two-feed stages GM1 ... GMn of one stage model. The retentate
+// runs from GMi to GM(i+1); the permeate side runs the same way (co-current:
+// the sweep enters GM1, the permeate product leaves GMn) or against it
+// (counter-current: the sweep enters GMn, each stage's permeate feeds the stage
+// before it, the permeate product leaves GM1).
+//
+// Before every pass the module hands each stage A/n, deltaPretentate/n,
+// deltaPpermeate/n and every permeance; after a pass "stageCut" is the permeate
+// product's molar flow over that of both feeds. Stages with an estimated stage
+// cut (the linear-average model) start, on the module's first calculation, at 1
+// - 0.5^(1/n) and are closed by one flowsheet equation per stage (stageCutEst
+// := stageCut).
+//
+// Counter-current only: setup tears the inter-stage permeates PERMEATE2 ...
+// PERMEATEn (a second setup tears nothing again), and the first calculation
+// starts every torn copy PERMEATEibis from the sweep (the stream on the
+// module's inlet 2 when one is attached, else the module's own PERMEATESWEEP)
+// with its pressure lowered by (i - 1) deltaPpermeate / n; the sequential
+// solution asks for n + n/2 passes.
+//
+// "stages" is read with the strict bounds 1 and 2147483647 (1 stage is refused,
+// missing or negative gives 10). Without any feed flow stageCut is 0 with a
+// warning.
+#include <cstdint>
+#include <list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvan/flowsheet/FlowSheet.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/Quantity.h"
+
+class MembraneMulti22 : public virtual Model, public FlowSheet {
+ public:
+  enum class Flow { cocurrent, countercurrent };
+
+  ~MembraneMulti22() override;
+
+  // "GM" followed by i, for 1 <= i <= stages.
+  std::string stagename(int i) const;
+
+  void setup() override;
+  void pre(Calculatable::SolutionMode mode, int level) override;
+  void post(Calculatable::SolutionMode mode, int level) override;
+  void makeUserEquations(std::list<Assignment*>::iterator& it) override;
+  int sequential() override;
+
+  Flow flow() const { return flow_; }
+  // The permeate product: PERMEATE1 counter-current, PERMEATEn co-current.
+  std::string permeateProduct() const;
+
+  Quantity A;
+  Quantity deltaPretentate;
+  Quantity deltaPpermeate;
+  std::vector<Quantity> permeance;
+  Quantity stageCut;
+  Integer stages;
+
+ protected:
+  // name: the concrete class's type name, for its log lines and call trails;
+  // stageType: the registered type of its stages; estimates: whether the stages
+  // split at an estimated stage cut that the module closes.
+  MembraneMulti22(std::string_view name, std::string_view stageType, Flow flow, bool estimates,
+                  Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                  Persistent* parent, Persistent* root);
+
+ private:
+  void addStreams_(const Orvan::Persistency::Defaults& defaults);
+  void seedTornCopies_();
+  std::string signature_(const char* prefix, const char* function) const;
+
+  std::string name_;
+  std::string stageType_;
+  Flow flow_;
+  bool estimates_;
+};

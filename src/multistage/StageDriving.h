@@ -1,0 +1,51 @@
+#pragma once
+// What every multi-stage membrane module does to its stages, in one place: the
+// stage variables it drives turn from inputs into outputs, the stage-cut
+// estimates are closed by one flowsheet equation per stage, and the module's
+// overall stage cut is a ratio of molar flows that must not divide by a zero
+// feed.
+#include <functional>
+#include <list>
+#include <string>
+
+#include "orvan/value/Value.h"
+
+class Assignment;
+class FlowSheet;
+class Model;
+class Object;
+class Quantity;
+
+namespace Orvan::Multistage {
+
+// The number of stages of a new module, before anything is built: the option's published
+// bounds allow any int, but the stages, their streams and the permeate mixer's inlets must
+// fit; more than Connectivity::maxPortNumber is refused with ErrorRunTime.
+void checkStages(const char* function, int n);
+
+// The stage type of a new one-feed module: a registered type that is no flowsheet. A stage
+// that is itself a multi-stage module (the presets of MembraneMulti12 included) would get
+// the same option relayed and build its own stages of that type without end.
+void checkStageType(const char* function, const std::string& type);
+
+// A stage variable the module assigns before every pass: no longer an input of
+// the stage (the user sets it on the module), and reported as a result.
+inline void drive(Value& v) {
+  v.unSetInput();
+  v.setOutput();
+}
+
+// Drives the listed quantities of the stage and every element of its
+// "permeance".
+void driveStage(Object& stage, std::initializer_list<const char*> quantities);
+
+// For i = 1 ... n, stagename(i).stageCutEst := stagename(i).stageCut at it,
+// named "Equate calculated stage cut with its estimate for stage " + i.
+void stageCutEquations(FlowSheet& module, std::list<Assignment*>::iterator& it, int n,
+                       const std::function<std::string(int)>& stagename);
+
+// stageCut := product / fed. Without feed flow nothing can permeate: stageCut
+// is 0 and the module records a warning instead of dividing by zero.
+void overallStageCut(Model& module, Quantity& stageCut, const Value& product, const Value& fed);
+
+}  // namespace Orvan::Multistage

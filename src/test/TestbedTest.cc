@@ -1,0 +1,355 @@
+// The membrane testbeds: registration with their presets, the set-up's reference values in
+// SI, the type option and its refusal, the purity test, the stage-cut equation, a
+// calculation of the one-feed testbed and a restore.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "membranes/Membrane12Cstr.h"
+#include "membranes/Membrane12Rtsc.h"
+#include "membranes/Membrane22Linear.h"
+#include "membranes/Membrane22Rtsc.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/utility/Diagnostic.h"
+#include "orvan/utility/Error.h"
+#include "probe/MembraneModules.h"
+#include "startup/Kernel.h"
+#include "testbeds/Test.h"
+#include "testbeds/Test2.h"
+#include "testbeds/TestbedParts.h"
+
+using Orvan::Persistency::Defaults;
+
+namespace {
+
+// The kernel initialised and a private working directory (a calculation writes its
+// schedule's drawings there).
+class Testbed : public testing::Test {
+protected:
+  void SetUp() override {
+    testing::internal::CaptureStdout();
+    initializeKernel();
+    testing::internal::GetCapturedStdout();
+    registerMembraneModules();
+    previous_ = std::filesystem::current_path();
+    char pattern[] = "/tmp/orvan-testbed-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+    uninitializeKernel();
+  }
+
+  template <class T>
+  std::unique_ptr<T> create(const std::string& type, Defaults options = Defaults("TB", "testbed")) {
+    Node* node = NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr);
+    return std::unique_ptr<T>(dynamic_cast<T*>(node));
+  }
+
+  std::filesystem::path previous_;
+  std::filesystem::path dir_;
+};
+
+double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
+
+}  // namespace
+
+TEST_F(Testbed, RegisteredWithTheirPresetsInOrder) {
+  const std::vector<std::string> kernel = {
+      "Test",
+      "Test<Membrane12Rtsc>",
+      "Test<Membrane12Cstr>",
+      "Test<MembraneMulti12<Membrane12Rtsc>>",
+      "Test<MembraneMulti12<Membrane12Cstr>>",
+      "Test2",
+      "Test2<Membrane22Rtsc>",
+      "Test2<Membrane22Linear>",
+      "Test2<MembraneMulti22RtscCoflow>",
+      "Test2<MembraneMulti22RtscCounterflow>",
+      "Test2<MembraneMulti22LinearCoflow>",
+      "Test2<MembraneMulti22LinearCounterflow>"};
+  const auto& types = NodeFactory::types();
+  std::size_t first = 0;
+  while (first < types.size() && types[first].name != "Test") ++first;
+  ASSERT_LE(first + kernel.size(), types.size());
+  for (std::size_t i = 0; i < kernel.size(); ++i) EXPECT_EQ(types[first + i].name, kernel[i]);
+
+  const auto& test = NodeFactory().typeDescriptor("Test");
+  EXPECT_EQ(test.category, "flowsheet");
+  EXPECT_TRUE(test.instantiable);
+  ASSERT_EQ(test.stringOptions.size(), 1u);
+  EXPECT_EQ(test.stringOptions[0].name, "typeT");
+  EXPECT_EQ(test.stringOptions[0].value, "Membrane12Rtsc");
+  EXPECT_EQ(test.stringOptions[0].enumerator, "MembraneType1");
+  EXPECT_EQ(NodeFactory().typeDescriptor("Test2").stringOptions[0].enumerator, "MembraneType2");
+  // A preset fixes the testbed's only option and publishes none.
+  const auto& preset = NodeFactory().typeDescriptor("Test2<Membrane22Rtsc>");
+  EXPECT_TRUE(preset.stringOptions.empty());
+  EXPECT_EQ(preset.category, "flowsheet");
+  EXPECT_EQ(preset.icon, "flowsheet");
+  EXPECT_EQ(preset.description,
+            "Testbed for two-feeds, two-products, RTSC, concentrated parameters membrane model");
+}
+
+// setup's reference situation, read back in SI and in the units it was given in.
+TEST_F(Testbed, SetUpPutsTheReferenceSituationInSi) {
+  auto t = create<::Test>("Test");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->typeT.value, "Membrane12Rtsc");
+  EXPECT_NE(dynamic_cast<Membrane12Rtsc*>(&t->at("GM")), nullptr);
+  const double o2Permeance = t->Q("GM.permeance", 4).toDouble();
+  t->Q("FEED.T").set(250, "K");  // overwritten by setup
+  t->setup();
+  constexpr double gpu = 3.35e-13;  // kmol/(m2 s Pa): 1e-6 cm3(STP)/(cm2 s cmHg)
+  const double permeances[] = {100, 3.3333333333333335, 150, 2};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(rel(t->Q("GM.permeance", i).toDouble("GPU"), permeances[i]), 1e-14);
+    EXPECT_LT(rel(t->Q("GM.permeance", i).toDouble(), permeances[i] * gpu), 1e-2);
+    EXPECT_TRUE(t->Q("GM.permeance", i).input());
+  }
+  EXPECT_EQ(t->Q("GM.permeance", 4).toDouble(), o2Permeance);  // left as the unit has it
+  EXPECT_LT(rel(t->Q("GM.Ppermeate").toDouble(), 1.2e5), 1e-14);
+  EXPECT_LT(rel(t->Q("GM.A").toDouble(), 20), 1e-14);
+  EXPECT_LT(rel(t->Q("GM.deltaPretentate").toDouble(), 0.5e5), 1e-14);
+  EXPECT_LT(rel(t->Q("FEED.P").toDouble(), 6.5e5), 1e-14);
+  EXPECT_EQ(t->Q("FEED.T").toDouble(), 333.15);
+  EXPECT_EQ(t->S("FEED.flowoption"), "Nx");
+  EXPECT_LT(rel(t->Q("FEED:Tphase.ndot").toDouble(), 0.001), 1e-14);
+  const double x[] = {0.34, 0.6, 0.058, 0.001, 0.001};  // CO2, CH4, H2O, N2, O2
+  double sum = 0;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(t->Q("FEED:Tphase.x", i).toDouble(), x[i]) << i;
+    sum += t->Q("FEED:Tphase.x", i).toDouble();
+  }
+  EXPECT_NEAR(sum, 1.0, 1e-15);
+}
+
+TEST_F(Testbed, TheTypeOptionChoosesTheUnitAndRefusesOtherTypes) {
+  auto cstr = create<::Test>("Test", Defaults("TB", "testbed")("typeT", "Membrane12Cstr"));
+  EXPECT_NE(dynamic_cast<Membrane12Cstr*>(&cstr->at("GM")), nullptr);
+  auto preset = create<::Test>("Test<Membrane12Cstr>");
+  EXPECT_EQ(preset->typeT.value, "Membrane12Cstr");
+  auto empty = create<::Test>("Test", Defaults("TB", "testbed")("typeT", ""));
+  EXPECT_EQ(empty->typeT.value, "Membrane12Rtsc");
+
+  // A type that is not a membrane of the testbed's kind is refused before the unit is
+  // built: "Test" inside "Test" would recurse until the stack overflows.
+  struct Row {
+    const char* testbed;
+    const char* typeT;
+  };
+  const Row rows[] = {{"Test", "Test"},           {"Test", "Test<Membrane12Rtsc>"},
+                      {"Test", "Membrane22Rtsc"}, {"Test", "StreamVapor"},
+                      {"Test2", "Test2"},         {"Test2", "Membrane12Rtsc"},
+                      {"Test2", "Mixer"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.testbed) + " " + r.typeT);
+    try {
+      create<Model>(r.testbed, Defaults("TB", "testbed")("typeT", r.typeT));
+      FAIL() << "accepted";
+    } catch (Error& e) {
+      EXPECT_NE(e.message().find(std::string("typeT = \"") + r.typeT + "\" is not a membrane type"),
+                std::string::npos)
+          << e.message();
+      EXPECT_NE(e.message().find("Called from function: " + std::string(r.testbed) + "::" +
+                                 r.testbed),
+                std::string::npos)
+          << e.message();
+    }
+  }
+}
+
+TEST_F(Testbed, PurityOutsideZeroToOneIsRecorded) {
+  auto t = create<::Test>("Test");
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  struct Row {
+    double purity;
+    const char* message;  // null: nothing recorded
+  };
+  const Row rows[] = {{1.0, nullptr},
+                      {1.0 + eps, nullptr},
+                      {1.000001, "purity larger than one for component CH4"},
+                      {-eps, nullptr},
+                      {-1e-10, "negative purity for component CH4"},
+                      {0.5, nullptr}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.purity);
+    t->resetErrors();
+    Orvan::Kernel::testbed::checkPurity(*t, 1, r.purity);
+    if (r.message) {
+      ASSERT_EQ(t->errors.value.size(), 1u);
+      EXPECT_EQ(t->errors.value[0], r.message);
+    } else {
+      EXPECT_TRUE(t->errors.value.empty());
+    }
+  }
+}
+
+// The one-feed testbed solved with both single modules: the stage-cut estimate closed by
+// the one equation the flowsheet adds, recovery the retentate's share of the feed, the
+// purities the retentate's fractions, every component conserved.
+TEST_F(Testbed, OneFeedTestbedCalculates) {
+  for (const char* kind : {"Membrane12Rtsc", "Membrane12Cstr"}) {
+    SCOPED_TRACE(kind);
+    auto t = create<::Test>(std::string("Test<") + kind + ">");
+    t->setup();
+    t->calculate(0);
+    t->reportMessages();
+    EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    ASSERT_EQ(t->assignments().size(), 1u);
+    EXPECT_EQ(t->assignments().front()->tag, "Equate calculated stage cut with its estimate");
+    const double cut = t->Q("GM.stageCut").toDouble();
+    EXPECT_GT(cut, 0.0);
+    EXPECT_LT(cut, 1.0);
+    EXPECT_NEAR(t->Q("GM.stageCutEst").toDouble(), cut, 1e-8);
+    EXPECT_TRUE(t->Q("GM.stageCutEst").output());
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const double feed = t->Q("FEED:Tphase.ndotcomps", i).toDouble();
+      const double retentate = t->Q("RETENTATE:Tphase.ndotcomps", i).toDouble();
+      const double permeate = t->Q("PERMEATE:Tphase.ndotcomps", i).toDouble();
+      EXPECT_NEAR(permeate + retentate, feed, 1e-15);
+      EXPECT_LT(rel(t->recovery[i].toDouble(), retentate / feed), 1e-12);
+      EXPECT_EQ(t->purity[i].toDouble(), t->Q("RETENTATE:Tphase.x", i).toDouble());
+      EXPECT_TRUE(t->recovery[i].output());
+    }
+    // Methane is the slow gas: most of it stays in the retentate, most of the water leaves.
+    EXPECT_GT(t->recovery[1].toDouble(), t->recovery[0].toDouble());
+    EXPECT_GT(t->recovery[0].toDouble(), t->recovery[2].toDouble());
+    EXPECT_GT(t->purity[1].toDouble(), 0.6);
+  }
+}
+
+// A restored testbed gets its children and its type from the store and builds nothing.
+TEST_F(Testbed, RestoredWithoutDefiningAnything) {
+  MemoryPersistency store;
+  auto t = create<::Test>("Test<Membrane12Cstr>");
+  t->setup();
+  const uint32_t id = t->insert(&store);
+  const int before = verbosityGlobal;
+  verbosityGlobal = 10;
+  testing::internal::CaptureStdout();
+  std::unique_ptr<Node> node(
+      NodeFactory().create("Test", Defaults("", ""), id, &store, nullptr, nullptr));
+  const std::string log = testing::internal::GetCapturedStdout();
+  verbosityGlobal = before;
+  auto* restored = dynamic_cast<::Test*>(node.get());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->typeT.value, "Membrane12Cstr");
+  EXPECT_NE(dynamic_cast<Membrane12Cstr*>(&restored->at("GM")), nullptr);
+  for (const char* child : {"FEED", "PERMEATE", "RETENTATE", "source", "sink"})
+    EXPECT_TRUE(restored->existsChild(child)) << child;
+  EXPECT_EQ(restored->Q("FEED.P").toDouble(), t->Q("FEED.P").toDouble());
+  EXPECT_NE(log.find("Test::Test *** Entered"), std::string::npos) << log.substr(0, 2000);
+  EXPECT_EQ(log.find("Define unit operations"), std::string::npos);
+  EXPECT_EQ(log.find("Define stream objects and connect"), std::string::npos);
+}
+
+// The sweep testbed's reference situation: the feed as the one-feed testbed's but at
+// 343.15 K, a sweep of 0.0001 kmol/s of pure CO2 at 1.2 bar and 333.15 K, no permeate
+// pressure input.
+TEST_F(Testbed, SweepTestbedSetUp) {
+  auto t = create<Test2>("Test2");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->typeT.value, "Membrane22Rtsc");
+  EXPECT_NE(dynamic_cast<Membrane22Rtsc*>(&t->at("GM")), nullptr);
+  t->setup();
+  EXPECT_LT(rel(t->Q("GM.permeance", 2).toDouble("GPU"), 150), 1e-14);
+  EXPECT_LT(rel(t->Q("GM.A").toDouble(), 20), 1e-14);
+  EXPECT_LT(rel(t->Q("FEED.P").toDouble(), 6.5e5), 1e-14);
+  EXPECT_EQ(t->Q("FEED.T").toDouble(), 343.15);
+  EXPECT_LT(rel(t->Q("PERMEATESWEEP.P").toDouble(), 1.2e5), 1e-14);
+  EXPECT_EQ(t->Q("PERMEATESWEEP.T").toDouble(), 333.15);
+  EXPECT_LT(rel(t->Q("PERMEATESWEEP:Tphase.ndot").toDouble(), 1e-4), 1e-14);
+  const double sweep[] = {1, 0, 0, 0, 0};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(t->Q("PERMEATESWEEP:Tphase.x", i).toDouble(), sweep[i]) << i;
+    // Completed from the flow and the fractions by the phase's calculation.
+    EXPECT_LT(std::fabs(t->Q("PERMEATESWEEP:Tphase.ndotcomps", i).toDouble() - 1e-4 * sweep[i]),
+              1e-19)
+        << i;
+  }
+  EXPECT_EQ(t->sequential(), 5);
+}
+
+// The sweep testbed solved with both single two-feed modules: recovery counts the sweep's
+// CO2 in its denominator; only the linear-average module gets the stage-cut equation.
+TEST_F(Testbed, SweepTestbedCalculates) {
+  struct Row {
+    const char* preset;
+    std::size_t equations;
+  };
+  for (const Row& r : {Row{"Test2<Membrane22Rtsc>", 0}, Row{"Test2<Membrane22Linear>", 1}}) {
+    SCOPED_TRACE(r.preset);
+    auto t = create<Test2>(r.preset);
+    t->setup();
+    t->calculate(0);
+    t->reportMessages();
+    EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    ASSERT_EQ(t->assignments().size(), r.equations);
+    if (r.equations) {
+      EXPECT_NEAR(t->Q("GM.stageCutEst").toDouble(), t->Q("GM.stageCut").toDouble(), 1e-8);
+    }
+    const double co2In = t->Q("FEED:Tphase.ndotcomps", 0).toDouble() +
+                         t->Q("PERMEATESWEEP:Tphase.ndotcomps", 0).toDouble();
+    EXPECT_LT(rel(co2In, 0.00034 + 0.0001), 1e-12);
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const double in = t->Q("FEED:Tphase.ndotcomps", i).toDouble() +
+                        t->Q("PERMEATESWEEP:Tphase.ndotcomps", i).toDouble();
+      const double retentate = t->Q("RETENTATE:Tphase.ndotcomps", i).toDouble();
+      const double permeate = t->Q("PERMEATE:Tphase.ndotcomps", i).toDouble();
+      EXPECT_NEAR(permeate + retentate, in, 1e-12 * in);
+      EXPECT_LT(rel(t->recovery[i].toDouble(), retentate / in), 1e-12);
+      EXPECT_EQ(t->purity[i].toDouble(), t->Q("RETENTATE:Tphase.x", i).toDouble());
+    }
+    EXPECT_GT(t->recovery[1].toDouble(), t->recovery[0].toDouble());
+  }
+}
+
+// A multi-stage module closes its own stages: the testbed adds no equation, sets the same
+// "GM." inputs on it, and Test2 asks for as many sequential passes as the module does
+// when that is more than 5. Runs once the membrane registry registers the modules.
+TEST_F(Testbed, MultiStageModulesCloseTheirOwnStageCut) {
+  for (const char* preset :
+       {"Test<MembraneMulti12<Membrane12Rtsc>>", "Test2<MembraneMulti22LinearCounterflow>"}) {
+    SCOPED_TRACE(preset);
+    const std::string typeT = std::string(preset).substr(std::string(preset).find('<') + 1);
+    if (!NodeFactory::registered(typeT.substr(0, typeT.size() - 1)))
+      GTEST_SKIP() << "the multi-stage modules are not registered in this build";
+    auto t = create<FlowSheet>(preset);
+    ASSERT_NE(t, nullptr);
+    auto* gm = dynamic_cast<FlowSheet*>(&t->at("GM"));
+    ASSERT_NE(gm, nullptr);
+    t->setup();
+    EXPECT_LT(rel(t->Q("GM.A").toDouble(), 20), 1e-14);
+    if (auto* sweep = dynamic_cast<Test2*>(t.get())) {
+      EXPECT_EQ(sweep->sequential(), std::max(5, gm->sequential()));
+    }
+    t->calculate(0);
+    t->reportMessages();
+    EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    EXPECT_TRUE(t->assignments().empty());
+    const bool twoFeeds = t->existsChild("PERMEATESWEEP");
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      double in = t->Q("FEED:Tphase.ndotcomps", i).toDouble();
+      if (twoFeeds) in += t->Q("PERMEATESWEEP:Tphase.ndotcomps", i).toDouble();
+      const double out = t->Q("RETENTATE:Tphase.ndotcomps", i).toDouble() +
+                         t->Q("PERMEATE:Tphase.ndotcomps", i).toDouble();
+      EXPECT_NEAR(out, in, 1e-9 * in);
+    }
+  }
+}

@@ -1,0 +1,104 @@
+#include "testbeds/Test2.h"
+
+#include <algorithm>
+
+#include "membranes/Membrane22Linear.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/value/Value.h"
+#include "startup/MembraneTypes.h"
+#include "testbeds/TestbedParts.h"
+
+namespace tb = Orvan::Kernel::testbed;
+
+const std::string Test2::type_{Test2::typeName};
+
+Test2::Test2(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+             Persistent* parent, Persistent* root) try
+    : Model(defaults, id, store, parent, root),
+      VertexBase(defaults, id, store, parent, root),
+      FlowSheet(defaults, id, store, parent, root),
+      typeT("typeT", "the type of the multi-stage membrane model", "", nullptr) {
+  ORVAN_LOG(3, "Entered");
+  tb::addVariables(*this, typeT, recovery, purity, defaults, id, store, "Membrane22Rtsc");
+  if (store) return;
+  // Another type (a flowsheet, this one itself) would be built as the unit.
+  Orvan::Kernel::requireMembraneOption(__PRETTY_FUNCTION__, "MembraneType2", "typeT",
+                                       typeT.value);
+  ORVAN_LOG(3, "Define unit operations");
+  addUnit(typeT.value, defaults.relay("GM", "Gas membrane unit"));
+  ORVAN_LOG(3, "Define stream objects and connect");
+  addStream("StreamVapor", defaults.relay("FEED", "Membrane main retentate feed"), "source", "out",
+            "GM", "retein");
+  addStream("StreamVapor", defaults.relay("PERMEATESWEEP", "Membrane permate sweep feed"), "source",
+            "out", "GM", "permin");
+  addStream("StreamVapor", defaults.relay("PERMEATE", "Permeate from membrane"), "GM", "permout",
+            "sink", "in");
+  addStream("StreamVapor", defaults.relay("RETENTATE", "Retentate from membrane"), "GM", "reteout",
+            "sink", "in");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Test2::setup() try {
+  ORVAN_LOG(4, "Calling FlowSheet::setup to initialize any embedded FlowSheet");
+  FlowSheet::setup();
+  ORVAN_LOG(4, "Setting input variables");
+  const double permeances[] = {100, 3.3333333333333335, 150, 2};  // CO2, CH4, H2O, N2
+  for (int i = 0; i < 4; ++i) Q("GM.permeance", i).set(permeances[i], "GPU");
+  Q("GM.A").set(20, "m2");
+  Q("GM.deltaPretentate").set(0.5, "bar");
+  ORVAN_LOG(4, "Setting output variables");
+  tb::setStream(*this, "FEED",
+                {.P = 6.5,
+                 .T = 343.15,
+                 .ndot = 0.001,
+                 .x = {{"CH4", 0.6}, {"CO2", 0.34}, {"H2O", 0.058}, {"N2", 0.001}, {"O2", 0.001}}},
+                __PRETTY_FUNCTION__);
+  // The sweep is pure CO2: the fractions not named stay at the 0 of the cleared composition.
+  tb::setStream(*this, "PERMEATESWEEP",
+                {.P = 1.2, .T = 333.15, .ndot = 0.0001, .x = {{"CH4", 0}, {"CO2", 1}, {"H2O", 0}}},
+                __PRETTY_FUNCTION__);
+  my_cast<Model*>(&at("PERMEATESWEEP:Tphase"), __PRETTY_FUNCTION__)->calculate(0);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Test2::post(Calculatable::SolutionMode, int) try {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const Value fed = Q("FEED:Tphase.ndotcomps", i) + Q("PERMEATESWEEP:Tphase.ndotcomps", i);
+    // A component neither feed carries has nothing to recover.
+    recovery[i] = fed.toDouble() != 0 ? Q("RETENTATE:Tphase.ndotcomps", i) / fed : Value(0.0);
+    purity[i] = Q("RETENTATE:Tphase.x", i);
+    tb::checkPurity(*this, i, purity[i].toDouble());
+  }
+  ORVAN_LOG(4, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Test2::makeUserEquations(std::list<Assignment*>::iterator& it) try {
+  ORVAN_LOG_ADJ(3, -1, " entered for " << tag());
+  // Of the two-feed modules only the linear-average one leaves its estimate open.
+  if (dynamic_cast<Membrane22Linear*>(&at("GM"))) tb::closeStageCut(*this, it);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+int Test2::sequential() try {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  int passes = 5;
+  for (Node& child : children())
+    if (auto* sheet = dynamic_cast<FlowSheet*>(&child)) passes = std::max(passes, sheet->sequential());
+  return passes;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}

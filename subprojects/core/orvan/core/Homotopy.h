@@ -1,0 +1,40 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "orvan/core/HomotopyInput.h"
+#include "orvan/utility/Diagnostic.h"
+
+class Model;
+
+// Moves a model from a solved state to a wanted one in small steps: every controlled
+// variable goes from its start to its end value in points equally spaced points (one
+// point: the start values; none: nothing is calculated), and the model is calculated at
+// each point from the solution of the previous one. Values are assigned in SI, leaving
+// each variable's unit and flags as they are.
+//
+// The study stops at the first point whose calculation records errors and leaves the model
+// on the last point that succeeded (or as it was before the study); it stores nothing and
+// writes no file: the outcome is the model's state (its errors list is empty after full
+// success) and the log. The model is not owned; its saved-value stack holds the last good
+// solution during execute() and is empty afterwards.
+//
+// Failures: execute() without a model is refused ("Model error"). An Error inside a point
+// (a full tag that names no variable, a solver that throws) ends the study with the model
+// back on its last good values and its saved states cleared.
+class Homotopy : public HomotopyInput, public Diagnostic {
+public:
+  explicit Homotopy(HomotopyInput input);
+
+  void setModel(Model* model) { model_ = model; }
+  Model* model() const { return model_; }
+
+  std::ostream& printInputs_(std::ostream& out) const;
+  void execute();
+
+private:
+  void log_(const std::string& message) const;
+
+  Model* model_ = nullptr;
+};

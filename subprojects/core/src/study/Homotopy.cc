@@ -1,0 +1,88 @@
+#include "orvan/core/Homotopy.h"
+
+#include <ostream>
+#include <sstream>
+#include <utility>
+
+#include "orvan/core/Model.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/utility/Timing.h"
+#include "orvan/value/Value.h"
+#include "study/StudyRun.h"
+
+namespace {
+constexpr const char* executeSignature = "void Homotopy::execute()";
+}
+
+Homotopy::Homotopy(HomotopyInput input) : HomotopyInput(std::move(input)) {}
+
+std::ostream& Homotopy::printInputs_(std::ostream& out) const {
+  out << "type = " << type_ << std::endl;
+  out << "id = " << id_ << std::endl;
+  out << "points = " << points_ << std::endl;
+  out << "homotopy variables:" << std::endl;
+  for (std::size_t i = 0; i < controlled_.size(); ++i) {
+    out << i << "-th controlled variable:" << std::endl;
+    controlled_[i].print_(out);
+  }
+  return out;
+}
+
+void Homotopy::log_(const std::string& message) const {
+  if (logs(study::studyLogThreshold)) writeLogLine(executeSignature, 1, message);
+}
+
+void Homotopy::execute() try {
+  log_("Entered");
+  if (model_ == nullptr) throw ErrorRunTime(executeSignature, "Model error");
+  Model& model = *model_;
+
+  // The restore point if the first point fails.
+  model.push();
+  Timing timer;
+  try {
+    for (int p = 0; p < points_; ++p) {
+      // Each point is judged by its own calculation's errors only.
+      model.resetErrors();
+      std::ostringstream text;
+      text << "[";
+      for (const HomotopyVariable& v : controlled_) {
+        Value& q = model.Q(v.fullTag());
+        q.value_rw() = v.value(p, points_);
+        text << v.fullTag() << " = " << q.toDouble() << " ";
+      }
+      text << "]\n";
+      log_("Performing point " + std::to_string(p) + ": " + text.str());
+
+      timer.restart();
+      {
+        study::QuietCalculation quiet;
+        model.calculate(0);
+      }
+      model.reportMessages();
+      const double t = timer.elapsed();
+      std::ostringstream done;
+      done << " point " << p << " in " << t << " s";
+      if (model.errors.value.empty()) {
+        log_("Performed" + done.str());
+        // Exactly this point's solution is the saved state.
+        model.clear();
+        model.push();
+      } else {
+        log_("Failed" + done.str());
+        model.pop();
+        break;
+      }
+    }
+  } catch (...) {
+    model.pop();
+    model.clear();
+    throw;
+  }
+  model.clear();
+  log_("Exit");
+} catch (Error& e) {
+  e.append(executeSignature);
+  throw;
+}

@@ -1,0 +1,226 @@
+#include "orvan/core/Sensitivity.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "orvan/core/Model.h"
+#include "orvan/core/OrderingSpiral.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/utility/Timing.h"
+#include "orvan/value/Value.h"
+#include "study/StudyRun.h"
+
+namespace {
+
+constexpr const char* executeSignature = "void Sensitivity::execute()";
+constexpr const char* constructorSignature =
+    "Sensitivity::Sensitivity(SensitivityInput, const char*)";
+
+// Refused before anything is built: an ordering needs at least one axis of one point.
+const SensitivityInput& definedGrid(const SensitivityInput& input) {
+  bool defined = !input.controlled().empty();
+  for (const ControlledVariable& v : input.controlled()) defined = defined && v.points() > 0;
+  if (!defined) throw ErrorRunTime(constructorSignature, "Sensitivity not defined");
+  return input;
+}
+
+std::unique_ptr<Ordering> makeOrdering(const SensitivityInput& input) {
+  // Controlled variable i is digit k-1-i of a grid id.
+  std::vector<int> radices;
+  for (auto v = input.controlled().rbegin(); v != input.controlled().rend(); ++v)
+    radices.push_back(v->points());
+  if (input.order() == "boustrophedon") return std::make_unique<OrderingReflectedGray>(radices);
+  if (input.order() == "quasi-spiral") {
+    // The middle point: every variable at its number of points divided by two.
+    std::vector<int> middle;
+    for (int m : radices) middle.push_back(m / 2);
+    // The product of the radices is checked by the ordering; the middle point's id is
+    // below it, so it is computed once the grid is known to fit.
+    const OrderingLexicographical grid(radices);
+    return std::make_unique<OrderingSpiral>(radices, grid.fromInternalRepresentation_(middle));
+  }
+  return std::make_unique<OrderingLexicographical>(radices);
+}
+
+}  // namespace
+
+Sensitivity::Sensitivity(SensitivityInput input, const char* outputFile) try
+    : SensitivityInput(std::move(input)),
+      ordering_(makeOrdering(definedGrid(*this))),
+      outputFile_(outputFile ? outputFile : "") {
+  if (outputFile == nullptr) throw ErrorRunTime(constructorSignature, "No results file named");
+} catch (Error& e) {
+  e.append(constructorSignature);
+  throw;
+}
+
+Sensitivity::~Sensitivity() = default;
+
+int Sensitivity::maxRound() const {
+  ORVAN_ASSERT(ordering_ != nullptr);
+  return ordering_->maxRound();
+}
+
+void Sensitivity::log_(const std::string& message) const {
+  if (logs(study::studyLogThreshold)) writeLogLine(executeSignature, 1, message);
+}
+
+Model& Sensitivity::requireModel_(const char* function) const {
+  if (model_ == nullptr) throw ErrorRunTime(function, "Model error");
+  return *model_;
+}
+
+std::string Sensitivity::getUnit_(const MonitoredVariable& variable) const {
+  if (!variable.unit().empty()) return variable.unit();
+  return requireModel_(__PRETTY_FUNCTION__).Q(variable.fullTag()).getUnit();
+}
+
+void Sensitivity::storeResult_(int round, double time) {
+  Model& model = *model_;
+  Result row(round, time, static_cast<int>(model.errors.value.size()),
+             static_cast<int>(model.warnings.value.size()), model.I("NITER"));
+  for (const ControlledVariable& v : controlled_)
+    row.addControlled(model.Q(v.fullTag()).toDouble(getUnit_(v)));
+  for (const MonitoredVariable& v : monitored_)
+    row.addMonitored(model.Q(v.fullTag()).toDouble(getUnit_(v)));
+  results_.push_back(std::move(row));
+}
+
+void Sensitivity::execute() try {
+  log_("Entered");
+  if (!check()) throw ErrorRunTime(executeSignature, "Sensitivity not defined");
+  if (model_ == nullptr) throw ErrorRunTime(executeSignature, "Model error");
+  if (startingRound_ >= maxRound())
+    throw ErrorRunTime(executeSignature, "Starting round outside upper limit");
+  Model& model = *model_;
+
+  // The restore point of a failing first round.
+  model.push();
+  Timing timer;
+  double totalTime = 0;
+  int totalErrors = 0;
+  int totalWarnings = 0;
+  int totalIterations = 0;
+  int rounds = 0;
+  int errorFreeRounds = 0;
+  int errorFreeIterations = 0;
+  bool fileReported = false;
+  try {
+    for (int round = startingRound_; round < maxRound(); ++round) {
+      model.resetErrors();
+      std::ostringstream text;
+      text << "[";
+      for (std::size_t i = 0; i < controlled_.size(); ++i) {
+        const ControlledVariable& v = controlled_[i];
+        const double value = v.value(ordering_->localIdFromRound(round, static_cast<int>(i)));
+        Value& q = model.Q(v.fullTag());
+        q.set(value, getUnit_(v));
+        text << v.fullTag() << " = " << q.toDouble() << " ";
+      }
+      text << "]\n";
+      log_("Performing round " + std::to_string(round) + ": " + text.str());
+
+      timer.restart();
+      {
+        study::QuietCalculation quiet;
+        model.calculate(0);
+      }
+      model.reportMessages();
+      const double time = timer.elapsed();
+      storeResult_(round, time);
+
+      const Result& row = results_.back();
+      const bool errorFree = model.errors.value.empty();
+      totalTime += time;
+      totalErrors += row.errors();
+      totalWarnings += row.warnings();
+      totalIterations += row.iterations();
+      if (errorFree) {
+        errorFreeIterations += row.iterations();
+        ++errorFreeRounds;
+      }
+      ++rounds;
+
+      std::ofstream file(outputFile_, std::ios::out | std::ios::trunc);
+      printXmlResults(file);
+      file.close();
+      if (!file && !fileReported) {
+        std::cerr << "Sensitivity results could not be written to " << outputFile_ << std::endl;
+        fileReported = true;
+      }
+
+      if (errorFree) {
+        // Exactly this round's solution is the saved state.
+        model.clear();
+        model.push();
+      } else {
+        // Back to the last good solution, which stays saved for the next failure, and a
+        // fresh calculation state.
+        model.pop();
+        model.push();
+        model.initializeNonPersistents();
+        model.setPristineRecursive();
+      }
+    }
+  } catch (...) {
+    model.pop();
+    model.clear();
+    throw;
+  }
+  model.clear();
+
+  std::ostringstream s;
+  s << "Total calculation time = " << totalTime << " s";
+  log_(s.str());
+  log_("Total errors = " + std::to_string(totalErrors));
+  log_("Total warnings = " + std::to_string(totalWarnings));
+  log_("Total iterations = " + std::to_string(totalIterations));
+  log_("Total iterations for errorfree rows = " + std::to_string(errorFreeIterations));
+  s.str("");
+  s << "Average iterations for each errorfree row = "
+    << static_cast<double>(errorFreeIterations) / static_cast<double>(errorFreeRounds);
+  log_(s.str());
+  s.str("");
+  s << "Errorfree rows = " << errorFreeRounds << " / " << rounds << " = "
+    << static_cast<double>(errorFreeRounds) * 100 / static_cast<double>(rounds) << " %";
+  log_(s.str());
+  log_("Exit");
+} catch (Error& e) {
+  e.append(executeSignature);
+  throw;
+}
+
+void Sensitivity::writeOutputColums(std::ofstream& f) try {
+  ORVAN_LOG_ADJ(3, 1, "Entered");
+  f << "Round, ";
+  for (const ControlledVariable& v : controlled_)
+    f << v.label() << " (" << v.fullTag() << ") [" << getUnit_(v) << "], ";
+  for (const MonitoredVariable& v : monitored_)
+    f << v.label() << " (" << v.fullTag() << ") [" << getUnit_(v) << "], ";
+  f << "Time [s], " << "Errors, " << "Warning, " << "Flowsheet iterations" << std::endl;
+  ORVAN_LOG_ADJ(3, 1, "Exit");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Sensitivity::writeOutputValues(std::ofstream& f, int round, double time) try {
+  ORVAN_LOG_ADJ(3, 1, "Entered");
+  Model& model = requireModel_(__PRETTY_FUNCTION__);
+  f << round << ", ";
+  for (const ControlledVariable& v : controlled_)
+    f << model.Q(v.fullTag()).toDouble(getUnit_(v)) << ", ";
+  for (const MonitoredVariable& v : monitored_)
+    f << model.Q(v.fullTag()).toDouble(getUnit_(v)) << ", ";
+  f << time << ", " << model.errors.value.size() << ", " << model.warnings.value.size() << ", "
+    << model.I("NITER") << std::endl;
+  ORVAN_LOG_ADJ(3, 1, "Exit");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}

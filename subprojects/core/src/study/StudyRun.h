@@ -1,0 +1,22 @@
+#pragma once
+
+// What the sensitivity study and the homotopy share while a model calculates.
+
+#include "orvan/utility/Diagnostic.h"
+
+namespace study {
+
+// The model's own log lines need two more levels of verbosity during a study: the global
+// verbosity is lowered for the calculation and restored however it ends.
+class QuietCalculation {
+public:
+  QuietCalculation() { verbosityGlobal -= 2; }
+  ~QuietCalculation() { verbosityGlobal += 2; }
+  QuietCalculation(const QuietCalculation&) = delete;
+  QuietCalculation& operator=(const QuietCalculation&) = delete;
+};
+
+// The studies' log lines are written from a verbosity sum of -10 up: practically always.
+constexpr int studyLogThreshold = -10;
+
+}  // namespace study

@@ -1,0 +1,648 @@
+#include <gtest/gtest.h>
+#include <mxml.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvan/utility/testing/ErrorOf.h"
+#include "orvan/core/Homotopy.h"
+#include "orvan/core/Model.h"
+#include "orvan/core/Sensitivity.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/utility/Diagnostic.h"
+#include "orvan/utility/Error.h"
+
+namespace {
+
+// What the study handed to one calculation.
+struct Call {
+  double T;         // K
+  double P;         // Pa
+  double s;         // the warm start: the number of good solutions it descends from
+  int verbosity;    // verbosityGlobal during the calculation
+  bool pristine;    // whether the calculation state was fresh
+  int resultRows;   // rows in the results file when the calculation began, -1 without one
+};
+
+// Reads the results document back with Mini-XML: per row, the round, the errors, the
+// iterations and the controlled and monitored values. Empty without a file.
+struct Row {
+  int round;
+  int errors;
+  int warnings;
+  int iterations;
+  std::vector<double> controlled;
+  std::vector<double> monitored;
+};
+
+std::string childText(mxml_node_t* parent, const char* name) {
+  mxml_node_t* e = mxmlFindElement(parent, parent, name, nullptr, nullptr, MXML_DESCEND_FIRST);
+  if (e == nullptr || mxmlGetFirstChild(e) == nullptr) return "";
+  const char* text = mxmlGetOpaque(e);
+  return text ? text : "";
+}
+
+std::vector<double> values(mxml_node_t* result, const char* list) {
+  std::vector<double> out;
+  mxml_node_t* l = mxmlFindElement(result, result, list, nullptr, nullptr, MXML_DESCEND_FIRST);
+  for (mxml_node_t* v = mxmlFindElement(l, l, "variable", nullptr, nullptr, MXML_DESCEND_FIRST);
+       v != nullptr; v = mxmlFindElement(v, l, "variable", nullptr, nullptr, MXML_NO_DESCEND))
+    out.push_back(std::stod(mxmlGetOpaque(v)));
+  return out;
+}
+
+std::vector<Row> readResults(const std::string& path) {
+  std::vector<Row> rows;
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return rows;
+  mxml_node_t* tree = mxmlLoadFile(nullptr, f, MXML_OPAQUE_CALLBACK);
+  std::fclose(f);
+  EXPECT_NE(tree, nullptr) << path;
+  if (tree == nullptr) return rows;
+  mxml_node_t* results = mxmlFindElement(tree, tree, "results", nullptr, nullptr, MXML_DESCEND);
+  for (mxml_node_t* r =
+           mxmlFindElement(results, results, "result", nullptr, nullptr, MXML_DESCEND_FIRST);
+       r != nullptr; r = mxmlFindElement(r, results, "result", nullptr, nullptr, MXML_NO_DESCEND))
+    rows.push_back({std::stoi(childText(r, "round")), std::stoi(childText(r, "errors")),
+                    std::stoi(childText(r, "warnings")), std::stoi(childText(r, "iterations")),
+                    values(r, "controlled"), values(r, "monitored")});
+  mxmlDelete(tree);
+  return rows;
+}
+
+// A model solved from its previous solution: every good calculation counts one more in s
+// and sets y = 2 P with 3 iterations. The calculations in failing (numbered from 0) record
+// an error and leave garbage behind, as a diverged solver does; the one in throwing
+// throws.
+class StudyModel : public Model {
+public:
+  StudyModel()
+      : Model(Orvan::Persistency::Defaults("M"), 0, nullptr, nullptr, nullptr),
+        T("T", "temperature", 300.0, "K", nullptr),
+        P("P", "pressure", 1e5, "Pa", nullptr),
+        y("y", "result", 0.0, "Pa", nullptr),
+        s("s", "warm start", 0.0, "", nullptr),
+        NITER("NITER", "Number of iterations", -1, nullptr) {
+    typeText_ = "StudyModel";
+    addVariable(T);
+    addVariable(P);
+    addVariable(y);
+    addVariable(s);
+    addVariable(NITER);
+  }
+
+  Orvan::Utility::Category category() const override { return Orvan::Utility::Category::unit; }
+  void setup() override {}
+  void initializeNonPersistents() override { ++initializations; }
+  ObjectiveNleAd* objectiveFunction() override { return nullptr; }
+
+  void calculate(int) override {
+    const int n = static_cast<int>(calls.size());
+    calls.push_back({T.toDouble(), P.toDouble(), s.toDouble(), verbosityGlobal, isPristine(),
+                     results.empty() ? -1 : static_cast<int>(readResults(results).size())});
+    setCalculated();
+    if (throwing.contains(n)) throw ErrorRunTime(__PRETTY_FUNCTION__, "solver exploded");
+    if (failing.contains(n)) {
+      setError("no convergence");
+      setWarning("step too long");
+      s.value_rw() = -999.0;
+      T.value_rw() = -1.0;
+      NITER = 200;
+    } else {
+      s.value_rw() = s.toDouble() + 1;
+      y.value_rw() = 2 * P.toDouble();
+      NITER = 3;
+    }
+  }
+
+  Quantity T;
+  Quantity P;
+  Quantity y;
+  Quantity s;
+  Integer NITER;
+
+  std::vector<Call> calls;
+  std::set<int> failing;
+  std::set<int> throwing;
+  int initializations = 0;
+  std::string results;  // the results file read at each calculation
+};
+
+std::vector<std::string>& tempFiles() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+class RemoveTempFiles : public testing::Environment {
+public:
+  void TearDown() override {
+    for (const std::string& path : tempFiles()) std::remove(path.c_str());
+  }
+};
+testing::Environment* const removeTempFiles =
+    testing::AddGlobalTestEnvironment(new RemoveTempFiles);
+
+// Per process, so that builds testing side by side do not share files; removed at the end.
+std::string tempFile(const std::string& name) {
+  const std::string path =
+      testing::TempDir() + "orvan-study-" + std::to_string(getpid()) + "-" + name;
+  std::remove(path.c_str());
+  tempFiles().push_back(path);
+  return path;
+}
+
+// Whether the model's saved-value stack is empty: pop() then changes nothing.
+bool nothingSaved(StudyModel& m) {
+  const double before = m.s.toDouble();
+  m.s.value_rw() = 12345.0;
+  m.pop();
+  const bool empty = m.s.toDouble() == 12345.0;
+  m.s.value_rw() = before;
+  return empty;
+}
+
+SensitivityInput definition(const std::string& order, int startingRound = 0) {
+  return SensitivityInput("study", "Sensitivity", 1, order, 0.0, startingRound);
+}
+
+// One variable per axis: T from 300 K in steps of 10 K, P from 1 bar in steps of 1 bar.
+SensitivityInput grid(const std::string& order, int tPoints, int pPoints) {
+  SensitivityInput in = definition(order);
+  in.addControlledVariable(ControlledVariable("T", "K", "temperature", 300,
+                                              300 + 10.0 * (tPoints - 1), tPoints));
+  in.addControlledVariable(
+      ControlledVariable("P", "bar", "pressure", 1, 1 + (pPoints - 1), pPoints));
+  in.addMonitoredVariable(MonitoredVariable("y", "bar", "twice P"));
+  return in;
+}
+
+using Indices = std::vector<std::pair<int, int>>;
+
+Indices visited(const StudyModel& m) {
+  Indices out;
+  for (const Call& c : m.calls)
+    out.emplace_back(static_cast<int>(std::lround((c.T - 300) / 10)),
+                     static_cast<int>(std::lround(c.P / 1e5 - 1)));
+  return out;
+}
+
+TEST(Sensitivity, OrdersVisitTheGrid) {
+  struct Case {
+    const char* order;
+    int tPoints, pPoints;
+    Indices first;  // the first visits, as point indices (T, P)
+  };
+  const Case cases[] = {
+      {"boustrophedon", 2, 3, {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}, {1, 0}}},
+      {"", 2, 3, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}},
+      {"Boustrophedon", 2, 3, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}},
+      {"quasi-spiral", 3, 3, {{1, 1}, {0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 1}}},
+      {"quasi-spiral", 4, 3, {{2, 1}}},
+  };
+  testing::internal::CaptureStdout();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.order) + " " + std::to_string(c.tPoints));
+    StudyModel m;
+    Sensitivity study(grid(c.order, c.tPoints, c.pPoints), tempFile("orders.xml").c_str());
+    study.setModel(&m);
+    EXPECT_EQ(study.maxRound(), c.tPoints * c.pPoints);
+    study.execute();
+    const Indices seen = visited(m);
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(c.tPoints * c.pPoints));
+    EXPECT_EQ(Indices(seen.begin(), seen.begin() + static_cast<long>(std::size(c.first))),
+              c.first);
+    EXPECT_EQ(std::set(seen.begin(), seen.end()).size(), seen.size());
+  }
+  testing::internal::GetCapturedStdout();
+}
+
+TEST(Sensitivity, RowsUnitsStatisticsAndTheResultsFile) {
+  StudyModel m;
+  m.results = tempFile("rows.xml");
+  SensitivityInput in = grid("", 2, 3);
+  SensitivityInput fromRound3("study", "Sensitivity", 1, "", 0.0, 3);
+  for (const ControlledVariable& v : in.controlled()) fromRound3.addControlledVariable(v);
+  // An empty unit is the model variable's own (Pa here).
+  fromRound3.addMonitoredVariable(MonitoredVariable("y", "", "twice P, own unit"));
+  fromRound3.addMonitoredVariable(in.monitored()[0]);
+  Sensitivity study(fromRound3, m.results.c_str());
+  study.setModel(&m);
+  EXPECT_EQ(study.model(), &m);
+  const int verbosity = verbosityGlobal;
+  testing::internal::CaptureStdout();
+  study.execute();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(verbosityGlobal, verbosity);
+
+  // Rounds 3, 4 and 5: T at its second point, P at each of its three.
+  ASSERT_EQ(m.calls.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(m.calls[i].T, 310);
+    EXPECT_NEAR(m.calls[i].P, 1e5 * static_cast<double>(i + 1), 1e-6);
+    EXPECT_EQ(m.calls[i].verbosity, verbosity - 2);
+    EXPECT_EQ(m.calls[i].resultRows, static_cast<int>(i));  // rewritten after every round
+  }
+  ASSERT_EQ(study.results().size(), 3u);
+  const Result& last = study.results().back();
+  EXPECT_EQ(last.round(), 5);
+  EXPECT_EQ(last.errors(), 0);
+  EXPECT_EQ(last.iterations(), 3);
+  EXPECT_GE(last.time(), 0.0);
+  ASSERT_EQ(last.controlled().size(), 2u);
+  EXPECT_NEAR(last.controlled()[0], 310, 1e-9);
+  EXPECT_NEAR(last.controlled()[1], 3, 1e-12);  // bar, as defined
+  ASSERT_EQ(last.monitored().size(), 2u);
+  EXPECT_NEAR(last.monitored()[0], 6e5, 1e-6);  // Pa, the model's unit
+  EXPECT_NEAR(last.monitored()[1], 6, 1e-12);   // bar
+
+  const std::vector<Row> file = readResults(m.results);
+  ASSERT_EQ(file.size(), 3u);
+  EXPECT_EQ(file[0].round, 3);
+  EXPECT_EQ(file[2].round, 5);
+  EXPECT_EQ(file[2].iterations, 3);
+  EXPECT_EQ(file[2].controlled, (std::vector<double>{310, 3}));
+  EXPECT_EQ(file[2].monitored, (std::vector<double>{600000, 6}));
+
+  // The model keeps the last round's solution; nothing stays saved.
+  EXPECT_DOUBLE_EQ(m.s.toDouble(), 3);
+  EXPECT_TRUE(m.P.input());
+  EXPECT_TRUE(nothingSaved(m));
+
+  EXPECT_NE(log.find("Sensitivity::execute * Entered\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Sensitivity::execute * Performing round 3: [T = 310 P = 100000 ]\n\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("* Total iterations = 9\n"), std::string::npos);
+  EXPECT_NE(log.find("* Total iterations for errorfree rows = 9\n"), std::string::npos);
+  EXPECT_NE(log.find("* Average iterations for each errorfree row = 3\n"), std::string::npos);
+  EXPECT_NE(log.find("* Errorfree rows = 3 / 3 = 100 %\n"), std::string::npos);
+  EXPECT_NE(log.find("Sensitivity::execute * Exit\n"), std::string::npos);
+}
+
+TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
+  struct Case {
+    const char* what;
+    std::set<int> failing;
+    std::vector<double> starts;  // s when each round began
+    double end;                  // s after the study
+  };
+  const Case cases[] = {
+      {"one failure", {1}, {0, 1, 1, 2, 3}, 4},
+      {"two failures in a row", {1, 2}, {0, 1, 1, 1, 2}, 3},
+      {"the first round fails", {0}, {0, 0, 1, 2, 3}, 4},
+      {"the last round fails", {4}, {0, 1, 2, 3, 4}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StudyModel m;
+    m.failing = c.failing;
+    SensitivityInput in = definition("", 0);
+    in.addControlledVariable(ControlledVariable("T", "K", "temperature", 300, 340, 5));
+    Sensitivity study(in, tempFile("failing.xml").c_str());
+    study.setModel(&m);
+    testing::internal::CaptureStdout();
+    study.execute();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(m.calls.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+      EXPECT_DOUBLE_EQ(m.calls[i].s, c.starts[i]) << "round " << i;
+      // The temperature is set anew, whatever the failure left.
+      EXPECT_DOUBLE_EQ(m.calls[i].T, 300 + 10.0 * static_cast<double>(i));
+      // A fresh calculation state after each failure.
+      EXPECT_EQ(m.calls[i].pristine, i == 0 || c.failing.contains(static_cast<int>(i) - 1));
+      EXPECT_EQ(study.results()[i].errors(), c.failing.contains(static_cast<int>(i)) ? 1 : 0);
+      EXPECT_EQ(study.results()[i].warnings(), c.failing.contains(static_cast<int>(i)) ? 1 : 0);
+    }
+    EXPECT_EQ(m.initializations, static_cast<int>(c.failing.size()));
+    EXPECT_DOUBLE_EQ(m.s.toDouble(), c.end);
+    EXPECT_TRUE(nothingSaved(m));
+    const int good = 5 - static_cast<int>(c.failing.size());
+    std::ostringstream stats;
+    stats << "* Errorfree rows = " << good << " / 5 = " << good * 100.0 / 5 << " %\n";
+    EXPECT_NE(log.find(stats.str()), std::string::npos) << log;
+    EXPECT_NE(log.find("* Total errors = " + std::to_string(c.failing.size()) + "\n"),
+              std::string::npos);
+  }
+}
+
+TEST(Sensitivity, NoErrorFreeRoundAveragesZeroByZero) {
+  StudyModel m;
+  m.failing = {0, 1};
+  SensitivityInput in = definition("");
+  in.addControlledVariable(ControlledVariable("T", "", "", 300, 310, 2));
+  Sensitivity study(in, tempFile("allfail.xml").c_str());
+  study.setModel(&m);
+  testing::internal::CaptureStdout();
+  study.execute();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("* Average iterations for each errorfree row = "), std::string::npos);
+  EXPECT_NE(log.find("nan\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("* Errorfree rows = 0 / 2 = 0 %\n"), std::string::npos);
+  EXPECT_DOUBLE_EQ(m.s.toDouble(), 0);  // back where it started
+}
+
+TEST(Sensitivity, RefusalsChangeNothing) {
+  struct Case {
+    const char* what;
+    SensitivityInput input;
+    bool withModel;
+    const char* message;
+  };
+  SensitivityInput unchecked("study", "", 1, "", 0.0, 0);  // no type
+  unchecked.addControlledVariable(ControlledVariable("T", "K", "", 300, 310, 2));
+  SensitivityInput twoRounds = definition("", 2);
+  twoRounds.addControlledVariable(ControlledVariable("T", "K", "", 300, 310, 2));
+  SensitivityInput fine = definition("", 1);
+  fine.addControlledVariable(ControlledVariable("T", "K", "", 300, 310, 2));
+  const Case cases[] = {
+      {"definition fails check", unchecked, true, "Sensitivity not defined"},
+      {"no model", fine, false, "Model error"},
+      {"starting round past the last", twoRounds, true, "Starting round outside upper limit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StudyModel m;
+    const std::string path = tempFile("refused.xml");
+    Sensitivity study(c.input, path.c_str());
+    if (c.withModel) study.setModel(&m);
+    testing::internal::CaptureStdout();
+    const std::string message = errorOf([&] { study.execute(); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(message, std::string("Error was thrown by function: Sensitivity::execute\n"
+                                   "Generic Run-Time error: ") +
+                           c.message + "\nCalled from function: Sensitivity::execute\n");
+    EXPECT_TRUE(m.calls.empty());
+    EXPECT_TRUE(nothingSaved(m));
+    EXPECT_DOUBLE_EQ(m.T.toDouble(), 300);
+    EXPECT_TRUE(study.results().empty());
+    EXPECT_FALSE(std::ifstream(path).good());
+  }
+}
+
+TEST(Sensitivity, BadGridsAreRefusedByTheConstructor) {
+  struct Case {
+    const char* what;
+    std::vector<int> points;
+    const char* order;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no controlled variable", {}, "", "Sensitivity not defined"},
+      {"a variable of 0 points", {3, 0}, "boustrophedon", "Sensitivity not defined"},
+      {"2^31 points or more", {999, 999, 999, 999}, "", "Grid too large"},
+      {"a spiral of more than a million points", {999, 999, 2}, "quasi-spiral",
+       "Grid too large for the pseudo-spiral"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SensitivityInput in = definition(c.order);
+    for (int n : c.points) in.addControlledVariable(ControlledVariable("T", "K", "", 0, 1, n));
+    const std::string message =
+        errorOf([&] { Sensitivity study(in, tempFile("bad.xml").c_str()); });
+    EXPECT_NE(message.find(std::string("Generic Run-Time error: ") + c.message),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Called from function: Sensitivity::Sensitivity\n"),
+              std::string::npos)
+        << message;
+  }
+  EXPECT_NE(errorOf([] { Sensitivity study(grid("", 2, 2), nullptr); })
+                .find("No results file named"),
+            std::string::npos);
+}
+
+TEST(Sensitivity, AnErrorInARoundEndsTheStudyOnTheLastGoodValues) {
+  struct Case {
+    const char* what;
+    std::function<void(StudyModel&, SensitivityInput&)> setUp;
+    std::size_t rows;   // stored before the error
+    double s;           // the model's warm start afterwards
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the calculation throws",
+       [](StudyModel& m, SensitivityInput&) { m.throwing = {2}; }, 2, 2, "solver exploded"},
+      {"a failure, then the calculation throws",
+       [](StudyModel& m, SensitivityInput&) {
+         m.failing = {1};
+         m.throwing = {2};
+       },
+       2, 1, "solver exploded"},
+      {"a controlled unit of another dimension",
+       [](StudyModel&, SensitivityInput& in) {
+         in.addControlledVariable(ControlledVariable("P", "K", "", 1, 2, 1));
+       },
+       0, 0, "incompatible units"},
+      {"a monitored variable that does not exist",
+       [](StudyModel&, SensitivityInput& in) {
+         in.addMonitoredVariable(MonitoredVariable("nothing", "", ""));
+       },
+       0, 0, "nothing"},  // the round's solution never became the saved one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StudyModel m;
+    SensitivityInput in = definition("");
+    in.addControlledVariable(ControlledVariable("T", "K", "", 300, 340, 5));
+    c.setUp(m, in);
+    const std::string path = tempFile("thrown.xml");
+    Sensitivity study(in, path.c_str());
+    study.setModel(&m);
+    const int verbosity = verbosityGlobal;
+    testing::internal::CaptureStdout();
+    const std::string message = errorOf([&] { study.execute(); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_NE(message.find("Called from function: Sensitivity::execute\n"), std::string::npos);
+    EXPECT_EQ(verbosityGlobal, verbosity);
+    EXPECT_EQ(study.results().size(), c.rows);
+    EXPECT_EQ(readResults(path).size(), c.rows);
+    EXPECT_DOUBLE_EQ(m.s.toDouble(), c.s);
+    EXPECT_TRUE(nothingSaved(m));
+  }
+}
+
+TEST(Sensitivity, AnUnwritableResultsFileIsReportedOnce) {
+  StudyModel m;
+  const std::string path = tempFile("no-such-folder/SensitivityResults.xml");
+  Sensitivity study(grid("", 2, 1), path.c_str());
+  study.setModel(&m);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  study.execute();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(errors, "Sensitivity results could not be written to " + path + "\n");
+  EXPECT_EQ(study.results().size(), 2u);
+}
+
+TEST(Sensitivity, PlainTextTable) {
+  StudyModel m;
+  Sensitivity study(grid("", 2, 2), tempFile("table.xml").c_str());
+  study.setModel(&m);
+  m.P.set(2, "bar");
+  m.calculate(0);
+  const std::string path = tempFile("table.csv");
+  testing::internal::CaptureStdout();
+  {
+    std::ofstream f(path);
+    study.writeOutputColums(f);
+    study.writeOutputValues(f, 7, 0.5);
+  }
+  testing::internal::GetCapturedStdout();
+  std::ifstream f(path);
+  std::stringstream text;
+  text << f.rdbuf();
+  EXPECT_EQ(text.str(),
+            "Round, temperature (T) [K], pressure (P) [bar], twice P (y) [bar], Time [s], "
+            "Errors, Warning, Flowsheet iterations\n"
+            "7, 300, 2, 4, 0.5, 0, 0, 3\n");
+}
+
+TEST(Homotopy, StepsFromStartToEnd) {
+  struct Case {
+    int points;
+    std::vector<double> T;  // at each calculation
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {300}},
+      {5, {300, 310, 320, 330, 340}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.points);
+    StudyModel m;
+    HomotopyInput in("Homotopy", 1, c.points);
+    in.addControlled(HomotopyVariable("T", 300, 340));
+    in.addControlled(HomotopyVariable("s", 0, 1));  // also moved: its own steps
+    Homotopy study(in);
+    EXPECT_EQ(study.points(), c.points);
+    study.setModel(&m);
+    const int verbosity = verbosityGlobal;
+    testing::internal::CaptureStdout();
+    study.execute();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(m.calls.size(), c.T.size());
+    for (std::size_t i = 0; i < c.T.size(); ++i) {
+      EXPECT_DOUBLE_EQ(m.calls[i].T, c.T[i]);
+      const double share = c.points > 1 ? static_cast<double>(i) / (c.points - 1) : 0.0;
+      EXPECT_DOUBLE_EQ(m.calls[i].s, share);  // 0, 0.25, 0.5, 0.75, 1
+      EXPECT_EQ(m.calls[i].verbosity, verbosity - 2);
+    }
+    EXPECT_TRUE(nothingSaved(m));
+    // Assigned in SI, leaving the unit and the input flag alone.
+    EXPECT_EQ(m.T.getUnit(), "K");
+    EXPECT_FALSE(m.T.input());
+    if (c.points == 0) {
+      EXPECT_EQ(log, "Homotopy::execute * Entered\nHomotopy::execute * Exit\n");
+    } else {
+      EXPECT_NE(log.find("Homotopy::execute * Performing point 0: [T = 300 s = 0 ]\n\n"),
+                std::string::npos)
+          << log;
+      EXPECT_NE(log.find("Homotopy::execute * Performed point 0 in "), std::string::npos);
+    }
+  }
+}
+
+TEST(Homotopy, StopsAtTheFirstFailingPoint) {
+  struct Case {
+    const char* what;
+    std::set<int> failing;
+    std::size_t calculated;
+    double T;  // on return
+    double s;
+  };
+  const Case cases[] = {
+      {"the first point fails", {0}, 1, 290, 7},
+      {"point 3 of 5 fails", {3}, 4, 320, 10},
+      {"every point succeeds", {}, 5, 340, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StudyModel m;
+    m.T.value_rw() = 290;
+    m.s.value_rw() = 7;
+    m.failing = c.failing;
+    HomotopyInput in("Homotopy", 1, 5);
+    in.addControlled(HomotopyVariable("T", 300, 340));
+    Homotopy study(in);
+    study.setModel(&m);
+    testing::internal::CaptureStdout();
+    // A message left from before the study does not count against the first point.
+    m.setError("stale");
+    study.execute();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m.calls.size(), c.calculated);
+    EXPECT_DOUBLE_EQ(m.T.toDouble(), c.T);
+    EXPECT_DOUBLE_EQ(m.s.toDouble(), c.s);
+    EXPECT_EQ(m.errors.value.empty(), c.failing.empty());
+    EXPECT_TRUE(nothingSaved(m));
+    if (!c.failing.empty()) {
+      EXPECT_NE(log.find("Failed point " + std::to_string(*c.failing.begin()) + " in "),
+                std::string::npos);
+    }
+  }
+}
+
+TEST(Homotopy, ErrorsEndTheStudyOnTheLastGoodValues) {
+  {
+    StudyModel m;
+    m.throwing = {2};
+    HomotopyInput in("Homotopy", 1, 5);
+    in.addControlled(HomotopyVariable("T", 300, 340));
+    Homotopy study(in);
+    study.setModel(&m);
+    const int verbosity = verbosityGlobal;
+    testing::internal::CaptureStdout();
+    const std::string message = errorOf([&] { study.execute(); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(message.find("solver exploded"), std::string::npos);
+    EXPECT_NE(message.find("Called from function: Homotopy::execute\n"), std::string::npos);
+    EXPECT_EQ(verbosityGlobal, verbosity);
+    EXPECT_DOUBLE_EQ(m.T.toDouble(), 310);
+    EXPECT_DOUBLE_EQ(m.s.toDouble(), 2);
+    EXPECT_TRUE(nothingSaved(m));
+  }
+  {
+    StudyModel m;
+    HomotopyInput in("Homotopy", 1, 2);
+    in.addControlled(HomotopyVariable("T", 350, 360));
+    in.addControlled(HomotopyVariable("nothing", 0, 1));
+    Homotopy study(in);
+    study.setModel(&m);
+    testing::internal::CaptureStdout();
+    EXPECT_NE(errorOf([&] { study.execute(); }).find("nothing"), std::string::npos);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(m.calls.empty());
+    EXPECT_DOUBLE_EQ(m.T.toDouble(), 300);  // the first variable was set, then restored
+    EXPECT_TRUE(nothingSaved(m));
+  }
+  Homotopy alone(HomotopyInput("Homotopy", 1, 2));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(errorOf([&] { alone.execute(); }),
+            "Error was thrown by function: Homotopy::execute\n"
+            "Generic Run-Time error: Model error\n"
+            "Called from function: Homotopy::execute\n");
+  testing::internal::GetCapturedStdout();
+}
+
+TEST(Homotopy, PrintsItsDefinition) {
+  HomotopyInput in("Homotopy", 4, 3);
+  in.addControlled(HomotopyVariable("T", 300, 340));
+  std::ostringstream out;
+  Homotopy(in).printInputs_(out);
+  EXPECT_EQ(out.str(),
+            "type = Homotopy\nid = 4\npoints = 3\nhomotopy variables:\n"
+            "0-th controlled variable:\nfullTag = T\nstart = 300\nend = 340\n");
+}
+
+}  // namespace

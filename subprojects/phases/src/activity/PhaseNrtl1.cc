@@ -1,0 +1,12 @@
+#include "orvan/phases/PhaseGenericDefinitions.h"
+#include "orvan/phases/PhaseNrtl.h"
+
+template <>
+const std::string PhaseGeneric<Phase::Activity::Nrtl1>::type_{
+    PhaseGeneric<Phase::Activity::Nrtl1>::typeName};
+template <>
+const std::string PhaseActivity<Phase::Activity::Nrtl1>::type_{
+    PhaseActivity<Phase::Activity::Nrtl1>::typeName};
+
+template class PhaseGeneric<Phase::Activity::Nrtl1>;
+template class PhaseActivity<Phase::Activity::Nrtl1>;

@@ -135,7 +135,8 @@ struct Hand {
       q[i] = sqrt(c * Tc[i] * (g * g));
       if (temperatureDerivatives) {
         const D a1 = cst(0) - c * m[i] * g / sr;
-        const D a2 = c * m[i] * g / (2.0 * Tc[i] * (sr * sr * sr)) + cst(c * m[i] * m[i]) / (2.0 * T);
+        const D a2 =
+            c * m[i] * g / (2.0 * Tc[i] * (sr * sr * sr)) + cst(c * m[i] * m[i]) / (2.0 * T);
         dq[i] = a1 / (2.0 * q[i]);
         d2q[i] = a2 / (2.0 * q[i]) - dq[i] * dq[i] / q[i];
       }

@@ -36,16 +36,21 @@ result() {
   echo "$code"
 }
 
-if ! "$kernel" types | grep -qF "\"name\":\"$type\""; then
-  echo "run.sh: this build has no \"$type\" yet (the membrane testbeds come with the" >&2
-  echo "membrane modules and the flowsheet solution); the kernel lists these types:" >&2
-  "$kernel" types >&2
-  exit 1
-fi
+# The testbed and the membrane module it is built around, by name.
+types=$("$kernel" types)
+for needed in "$type" Membrane22Rtsc; do
+  if ! grep -qF "\"name\":\"$needed\"" <<<"$types"; then
+    echo "run.sh: this kernel has no type \"$needed\" yet (the membrane types are registered" >&2
+    echo "by the kernel's membrane registry); it lists these types:" >&2
+    echo "$types" >&2
+    exit 1
+  fi
+done
 
-"$kernel" new "$type"
+# A failing run reports through id.txt and its exit status; result() says which failed.
+"$kernel" new "$type" || true
 id=$(result "kernel new")
-"$kernel" calculate "$id"
+"$kernel" calculate "$id" || true
 [ "$(result "kernel calculate")" = "$id" ]
 
 # The recovery and purity vectors of the case's root, one row per component, read with

@@ -1,19 +1,14 @@
 #pragma once
 
-// Whether the membrane registry is part of this build. FactoryTolvek registers the
-// membrane types by name; the start-up unit constructs it in its fixed place, and the
-// kernel publishes its membrane enumerators (whose options are described by those
+// Whether the membrane registry is part of this build (src/CMakeLists.txt defines
+// ORVAN_KERNEL_MEMBRANES when src/FactoryTolvek.h exists; a definition on the command line,
+// unlike a test for the file in the source, also reaches a compiler cache). FactoryTolvek
+// registers the membrane types by name; the start-up unit constructs it in its fixed place,
+// and the kernel publishes its membrane enumerators (whose options are described by those
 // registrations) only when it exists.
 
-#if __has_include("FactoryTolvek.h")
-#define ORVAN_KERNEL_MEMBRANES 1
+#ifdef ORVAN_KERNEL_MEMBRANES
 #include "FactoryTolvek.h"
-#elif __has_include("membranes/FactoryTolvek.h")
-#define ORVAN_KERNEL_MEMBRANES 1
-#include "membranes/FactoryTolvek.h"
-#elif __has_include("multistage/FactoryTolvek.h")
-#define ORVAN_KERNEL_MEMBRANES 1
-#include "multistage/FactoryTolvek.h"
 #endif
 
 namespace Orvan::Kernel {

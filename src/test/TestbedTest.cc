@@ -14,12 +14,14 @@
 
 #include "membranes/Membrane12Cstr.h"
 #include "membranes/Membrane12Rtsc.h"
+#include "membranes/Membrane22Linear.h"
+#include "membranes/Membrane22Rtsc.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
-#include "probe/OneFeedModules.h"
+#include "probe/MembraneModules.h"
 #include "startup/Kernel.h"
 #include "testbeds/Test.h"
 #include "testbeds/Test2.h"
@@ -37,7 +39,7 @@ protected:
     testing::internal::CaptureStdout();
     initializeKernel();
     testing::internal::GetCapturedStdout();
-    registerOneFeedModules();
+    registerMembraneModules();
     previous_ = std::filesystem::current_path();
     char pattern[] = "/tmp/orvan-testbed-XXXXXX";
     dir_ = ::mkdtemp(pattern);
@@ -253,4 +255,101 @@ TEST_F(Testbed, RestoredWithoutDefiningAnything) {
   EXPECT_NE(log.find("Test::Test *** Entered"), std::string::npos) << log.substr(0, 2000);
   EXPECT_EQ(log.find("Define unit operations"), std::string::npos);
   EXPECT_EQ(log.find("Define stream objects and connect"), std::string::npos);
+}
+
+// The sweep testbed's reference situation: the feed as the one-feed testbed's but at
+// 343.15 K, a sweep of 0.0001 kmol/s of pure CO2 at 1.2 bar and 333.15 K, no permeate
+// pressure input.
+TEST_F(Testbed, SweepTestbedSetUp) {
+  auto t = create<Test2>("Test2");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->typeT.value, "Membrane22Rtsc");
+  EXPECT_NE(dynamic_cast<Membrane22Rtsc*>(&t->at("GM")), nullptr);
+  t->setup();
+  EXPECT_LT(rel(t->Q("GM.permeance", 2).toDouble("GPU"), 150), 1e-14);
+  EXPECT_LT(rel(t->Q("GM.A").toDouble(), 20), 1e-14);
+  EXPECT_LT(rel(t->Q("FEED.P").toDouble(), 6.5e5), 1e-14);
+  EXPECT_EQ(t->Q("FEED.T").toDouble(), 343.15);
+  EXPECT_LT(rel(t->Q("PERMEATESWEEP.P").toDouble(), 1.2e5), 1e-14);
+  EXPECT_EQ(t->Q("PERMEATESWEEP.T").toDouble(), 333.15);
+  EXPECT_LT(rel(t->Q("PERMEATESWEEP:Tphase.ndot").toDouble(), 1e-4), 1e-14);
+  const double sweep[] = {1, 0, 0, 0, 0};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(t->Q("PERMEATESWEEP:Tphase.x", i).toDouble(), sweep[i]) << i;
+    // Completed from the flow and the fractions by the phase's calculation.
+    EXPECT_LT(std::fabs(t->Q("PERMEATESWEEP:Tphase.ndotcomps", i).toDouble() - 1e-4 * sweep[i]),
+              1e-19)
+        << i;
+  }
+  EXPECT_EQ(t->sequential(), 5);
+}
+
+// The sweep testbed solved with both single two-feed modules: recovery counts the sweep's
+// CO2 in its denominator; only the linear-average module gets the stage-cut equation.
+TEST_F(Testbed, SweepTestbedCalculates) {
+  struct Row {
+    const char* preset;
+    std::size_t equations;
+  };
+  for (const Row& r : {Row{"Test2<Membrane22Rtsc>", 0}, Row{"Test2<Membrane22Linear>", 1}}) {
+    SCOPED_TRACE(r.preset);
+    auto t = create<Test2>(r.preset);
+    t->setup();
+    t->calculate(0);
+    t->reportMessages();
+    EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    ASSERT_EQ(t->assignments().size(), r.equations);
+    if (r.equations) {
+      EXPECT_NEAR(t->Q("GM.stageCutEst").toDouble(), t->Q("GM.stageCut").toDouble(), 1e-8);
+    }
+    const double co2In = t->Q("FEED:Tphase.ndotcomps", 0).toDouble() +
+                         t->Q("PERMEATESWEEP:Tphase.ndotcomps", 0).toDouble();
+    EXPECT_LT(rel(co2In, 0.00034 + 0.0001), 1e-12);
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const double in = t->Q("FEED:Tphase.ndotcomps", i).toDouble() +
+                        t->Q("PERMEATESWEEP:Tphase.ndotcomps", i).toDouble();
+      const double retentate = t->Q("RETENTATE:Tphase.ndotcomps", i).toDouble();
+      const double permeate = t->Q("PERMEATE:Tphase.ndotcomps", i).toDouble();
+      EXPECT_NEAR(permeate + retentate, in, 1e-12 * in);
+      EXPECT_LT(rel(t->recovery[i].toDouble(), retentate / in), 1e-12);
+      EXPECT_EQ(t->purity[i].toDouble(), t->Q("RETENTATE:Tphase.x", i).toDouble());
+    }
+    EXPECT_GT(t->recovery[1].toDouble(), t->recovery[0].toDouble());
+  }
+}
+
+// A multi-stage module closes its own stages: the testbed adds no equation, sets the same
+// "GM." inputs on it, and Test2 asks for as many sequential passes as the module does
+// when that is more than 5. Runs once the membrane registry registers the modules.
+TEST_F(Testbed, MultiStageModulesCloseTheirOwnStageCut) {
+  for (const char* preset :
+       {"Test<MembraneMulti12<Membrane12Rtsc>>", "Test2<MembraneMulti22LinearCounterflow>"}) {
+    SCOPED_TRACE(preset);
+    const std::string typeT = std::string(preset).substr(std::string(preset).find('<') + 1);
+    if (!NodeFactory::registered(typeT.substr(0, typeT.size() - 1)))
+      GTEST_SKIP() << "the multi-stage modules are not registered in this build";
+    auto t = create<FlowSheet>(preset);
+    ASSERT_NE(t, nullptr);
+    auto* gm = dynamic_cast<FlowSheet*>(&t->at("GM"));
+    ASSERT_NE(gm, nullptr);
+    t->setup();
+    EXPECT_LT(rel(t->Q("GM.A").toDouble(), 20), 1e-14);
+    if (auto* sweep = dynamic_cast<Test2*>(t.get())) {
+      EXPECT_EQ(sweep->sequential(), std::max(5, gm->sequential()));
+    }
+    t->calculate(0);
+    t->reportMessages();
+    EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    EXPECT_TRUE(t->assignments().empty());
+    const bool twoFeeds = t->existsChild("PERMEATESWEEP");
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      double in = t->Q("FEED:Tphase.ndotcomps", i).toDouble();
+      if (twoFeeds) in += t->Q("PERMEATESWEEP:Tphase.ndotcomps", i).toDouble();
+      const double out = t->Q("RETENTATE:Tphase.ndotcomps", i).toDouble() +
+                         t->Q("PERMEATE:Tphase.ndotcomps", i).toDouble();
+      EXPECT_NEAR(out, in, 1e-9 * in);
+    }
+  }
 }

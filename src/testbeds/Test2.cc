@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "membranes/Membrane22Linear.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/utility/Error.h"
@@ -85,7 +86,7 @@ void Test2::post(Calculatable::SolutionMode, int) try {
 void Test2::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   ORVAN_LOG_ADJ(3, -1, " entered for " << tag());
   // Of the two-feed modules only the linear-average one leaves its estimate open.
-  if (at("GM").type() == "Membrane22Linear") tb::closeStageCut(*this, it);
+  if (dynamic_cast<Membrane22Linear*>(&at("GM"))) tb::closeStageCut(*this, it);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

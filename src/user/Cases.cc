@@ -1,5 +1,6 @@
 #include "user/Cases.h"
 
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -141,26 +142,27 @@ Handle duplicate(Handle handle, const std::string& tag, const std::string& descr
 
 int remove(Handle handle) {
   const char* function = __PRETTY_FUNCTION__;
+  // A refusal is the caller's mistake: its message, -92, nothing deleted.
+  auto refuse = [function](const std::string& why) {
+    std::cerr << ErrorRunTime(function, why).message() << '\n';
+    return ERROR_ARGUMENT;
+  };
   try {
     const int id = handle.id();
     if (!handle.isValid())
-      throw ErrorRunTime(function, "the handle of case " + std::to_string(id) + " is not valid");
+      return refuse("the handle of case " + std::to_string(id) + " is not valid");
     PersistencyPostgres store;
     std::string uuid, tag, description, type;
     int parent = -1, root = -1;
     double created = 0, updated = 0;
     store.retrieveObject(id, uuid, tag, description, type, parent, root, created, updated);
     if (root != id)
-      throw ErrorRunTime(function, "object " + std::to_string(id) +
-                                       " is not a case but a part of case " +
-                                       std::to_string(root));
+      return refuse("object " + std::to_string(id) + " is not a case but a part of case " +
+                    std::to_string(root));
     if (uuid != handle.toString())
-      throw ErrorRunTime(function, "case " + std::to_string(id) + " is no longer " +
-                                       handle.toString());
+      return refuse("case " + std::to_string(id) + " is no longer " + handle.toString());
     store.removeObject(id);
     return ERROR_OK;
-  } catch (ErrorRunTime&) {
-    return apiFailure(function, ERROR_ARGUMENT);
   } catch (...) {
     return apiFailure(function, ERROR_SERVER);
   }

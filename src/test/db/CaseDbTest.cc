@@ -313,3 +313,24 @@ TEST_F(CaseDb, SpreadsheetContent) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   std::filesystem::remove_all(directory_);
 }
+
+// At global verbosity -1 the case writes none of its lines, and the check recalculation
+// still runs ten levels louder (9).
+TEST_F(CaseDb, QuietCaseStillChecksLoudly) {
+  Case c{Handle(create(2.0))};
+  c.setTest();
+  c.setCheck();
+  auto* probe = dynamic_cast<ProbeCase*>(c.model());
+  ASSERT_NE(probe, nullptr);
+  const int before = verbosityGlobal;
+  verbosityGlobal = -1;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(c.calculateSync(), 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(verbosityGlobal, -1);
+  verbosityGlobal = before;
+  for (const char* line : {"Computation complete", "Updated results", "Now verifying solution"})
+    EXPECT_EQ(log.find(line), std::string::npos) << line;
+  EXPECT_EQ(log.find(std::string(80, '=')), std::string::npos);
+  EXPECT_EQ(probe->loudestCalculation, 9);
+}

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "KernelDb.h"
 #include "orvan/user/Handle.h"
+#include "orvan/utility/Diagnostic.h"
 #include "user/Case.h"
 #include "user/Cases.h"
 
@@ -221,4 +223,29 @@ TEST_F(CasesDb, PurgeEmptiesEveryTable) {
   EXPECT_EQ(database_.rowsEverywhere(), 0);
   EXPECT_EQ(Orvan::User::purge(), 0);
   testing::internal::GetCapturedStdout();
+}
+
+// The progress lines of a creation by the global verbosity: none at -1, the level-1 lines
+// at 0, the level-2 lines as well from 1 on.
+TEST_F(CasesDb, CreationLinesFollowTheGlobalVerbosity) {
+  const std::vector<std::string> first = {"Creating a new model ", "Instantiate flowsheet",
+                                          "Creation complete", "Saving to persistent storage",
+                                          "Saved to persistent storage"};
+  const std::vector<std::string> second = {"Set user inputs", "Set up inputs and cuts"};
+  const int before = verbosityGlobal;
+  for (int level : {-1, 0, 1}) {
+    SCOPED_TRACE(level);
+    verbosityGlobal = level;
+    int error = 1;
+    testing::internal::CaptureStdout();
+    Orvan::User::createCase("KernelProbeCase", "logged", "", {}, {}, error);
+    const std::string log = testing::internal::GetCapturedStdout();
+    verbosityGlobal = before;
+    EXPECT_EQ(error, 0);
+    for (const std::string& line : first)
+      EXPECT_EQ(log.find(line) != std::string::npos, level >= 0) << line << "\n" << log;
+    for (const std::string& line : second)
+      EXPECT_EQ(log.find(line) != std::string::npos, level >= 1) << line << "\n" << log;
+  }
+  EXPECT_EQ(verbosityGlobal, before);
 }

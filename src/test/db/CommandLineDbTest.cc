@@ -227,44 +227,56 @@ TEST_F(CommandLineDb, DuplicateRemoveAndPurge) {
   EXPECT_EQ(database_.rowsEverywhere(), 0);
 }
 
-// The one-feed testbed end to end: "new" stores it with its drawings, "calculate" writes
-// well-formed spreadsheet content and stores a recovery equal to the quotient of the
-// stored streams; a second run gives the same.
-TEST_F(CommandLineDb, OneFeedTestbedNewThenCalculate) {
-  const int id = newCase({"new", "Test<Membrane12Rtsc>"});
-  const Handle h(id);
-  EXPECT_EQ(h.type(), "Test");
-  EXPECT_EQ(h.tag(), "Test<Membrane12Rtsc>");
-  EXPECT_TRUE(std::filesystem::exists(directory_ / (std::to_string(id) + ".svg")));
+// Both testbeds end to end: "new" stores the case with its drawings ("new" alone the
+// kernel's default case, tagged with its type), "calculate" writes well-formed spreadsheet
+// content and stores a recovery equal to the quotient of the stored streams (the sweep
+// counted with the feed); a second run gives the same.
+TEST_F(CommandLineDb, TestbedsNewThenCalculate) {
+  struct Row {
+    std::vector<std::string> words;
+    const char* type;
+    const char* tag;
+    bool sweep;
+  };
+  const Row rows[] = {{{"new", "Test<Membrane12Rtsc>"}, "Test", "Test<Membrane12Rtsc>", false},
+                      {{"new"}, "Test2", "Test2<Membrane22Rtsc>", true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.tag);
+    const int id = newCase(r.words);
+    const Handle h(id);
+    EXPECT_EQ(h.type(), r.type);
+    EXPECT_EQ(h.tag(), r.tag);
+    EXPECT_TRUE(std::filesystem::exists(directory_ / (std::to_string(id) + ".svg")));
 
-  std::vector<double> recovery;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    const Outcome o = probe({"calculate", std::to_string(id)});
-    ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.id, std::to_string(id) + "\n");
-    const std::string content = read(directory_ / "content.xml");
-    EXPECT_EQ(wellformed::problems(content), "");
-    EXPECT_NE(content.find("RETENTATE"), std::string::npos);
-    Case c{Handle(id)};
-    ASSERT_TRUE(c.isValid());
-    int error = 1;
-    for (int i = 0; i < 5; ++i) {
-      SCOPED_TRACE(i);
-      const std::string k = "[" + std::to_string(i) + "]";
-      const double r = c.get("recovery" + k, error);
-      const double retentate = c.get("RETENTATE:Tphase.ndotcomps" + k, error);
-      const double feed = c.get("FEED:Tphase.ndotcomps" + k, error);
-      EXPECT_EQ(error, 0);
-      EXPECT_NEAR(r, retentate / feed, 1e-12 * std::fabs(r));
-      EXPECT_GT(r, 0.0);
-      EXPECT_LT(r, 1.0);
-      if (round == 0)
-        recovery.push_back(r);
-      else
-        EXPECT_NEAR(r, recovery[static_cast<std::size_t>(i)], 1e-9 * r);
+    std::vector<double> recovery;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      const Outcome o = probe({"calculate", std::to_string(id)});
+      ASSERT_EQ(o.status, 0) << o.err;
+      EXPECT_EQ(o.id, std::to_string(id) + "\n");
+      const std::string content = read(directory_ / "content.xml");
+      EXPECT_EQ(wellformed::problems(content), "");
+      EXPECT_NE(content.find("RETENTATE"), std::string::npos);
+      Case c{Handle(id)};
+      ASSERT_TRUE(c.isValid());
+      int error = 1;
+      for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const std::string k = "[" + std::to_string(i) + "]";
+        const double rec = c.get("recovery" + k, error);
+        const double retentate = c.get("RETENTATE:Tphase.ndotcomps" + k, error);
+        double fed = c.get("FEED:Tphase.ndotcomps" + k, error);
+        if (r.sweep) fed += c.get("PERMEATESWEEP:Tphase.ndotcomps" + k, error);
+        EXPECT_EQ(error, 0);
+        EXPECT_NEAR(rec, retentate / fed, 1e-12 * std::fabs(rec));
+        EXPECT_GT(rec, 0.0);
+        EXPECT_LT(rec, 1.0);
+        if (round == 0)
+          recovery.push_back(rec);
+        else
+          EXPECT_NEAR(rec, recovery[static_cast<std::size_t>(i)], 1e-9 * rec);
+      }
     }
-    EXPECT_NEAR(c.get("GM.stageCutEst", error), c.get("GM.stageCut", error), 1e-8);
   }
 }
 

@@ -1,8 +1,11 @@
 #include "ProbeCase.h"
 
-#include "OneFeedModules.h"
+#include "MembraneModules.h"
+
+#include <algorithm>
 
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/utility/Diagnostic.h"
 #include "orvan/persistency/StringOption.h"
 #include "orvan/utility/ErrorRunTime.h"
 #include "orvan/value/Value.h"
@@ -34,6 +37,7 @@ ProbeCase::ProbeCase(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
 void ProbeCase::setup() { B.set(5.0, "m2"); }
 
 void ProbeCase::calculate(int) {
+  loudestCalculation = std::max(loudestCalculation, static_cast<int>(verbosityGlobal));
   if (A.toDouble() < 0) throw ErrorRunTime(__PRETTY_FUNCTION__, "negative area");
   resetErrors();
   // Dimensionless: the flow in kmol/s over the area in m2.
@@ -43,7 +47,7 @@ void ProbeCase::calculate(int) {
 }
 
 void registerProbeTypes() {
-  registerOneFeedModules();
+  registerMembraneModules();
   using Orvan::Persistency::Defaults;
   using Orvan::Persistency::StringOption;
   if (NodeFactory::registered(std::string(ProbeCase::typeName))) return;

@@ -47,8 +47,10 @@ public:
   Quantity B;
   Quantity ratio;
   int nonPersistentsInitialised = 0;
+  // The largest global verbosity a calculation of this object ran at.
+  int loudestCalculation = -1000;
 };
 
-// Registers the two types and the preset once per process, and the one-feed membrane
+// Registers the two types and the preset once per process, and the single membrane
 // modules while the kernel does not.
 void registerProbeTypes();

@@ -3,12 +3,6 @@
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
-std::string printed(const Value& v) {
-  std::ostringstream os;
-  v.print_(os);
-  return os.str();
-}
-
 std::string fullText(const Value& v) { return v.value().printFull(); }
 
 void requirePositive(double x, const char* signature, const char* condition) {

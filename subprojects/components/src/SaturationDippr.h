@@ -2,7 +2,7 @@
 // The saturation formulas shared by the two DIPPR bundles (dippr, pdippr): the extended
 // Antoine vapour pressure with its Clausius-Clapeyron extensions, and the Clapeyron
 // enthalpy of vaporisation from the bundle's own vapour pressure and densities.
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 class Diagnostic;
 class ParameterAntoine;

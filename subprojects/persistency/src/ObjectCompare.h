@@ -1,5 +1,4 @@
-#ifndef ORVAN_OBJECTCOMPARE_H
-#define ORVAN_OBJECTCOMPARE_H
+#pragma once
 
 #include <map>
 #include <string>
@@ -8,5 +7,3 @@
 // with equal item parts and equal values. Instantiated for the seven variable kinds.
 template <class T>
 bool compare(const std::map<std::string, T*>& a, const std::map<std::string, T*>& b);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_TEST_SAMPLEOBJECT_H
-#define ORVAN_TEST_SAMPLEOBJECT_H
+#pragma once
 
 // An object with one variable of every kind, for the tests of Object.
 
@@ -89,5 +88,3 @@ struct SampleTree {
     b = dynamic_cast<Sample*>(root.addChild("Sample", Orvan::Persistency::Defaults("B")));
   }
 };
-
-#endif

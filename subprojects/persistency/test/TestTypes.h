@@ -1,5 +1,4 @@
-#ifndef ORVAN_TEST_TESTTYPES_H
-#define ORVAN_TEST_TESTTYPES_H
+#pragma once
 
 #include <string>
 
@@ -19,6 +18,3 @@ inline void registerNodeType() {
 inline Node makeRoot(const std::string& tag, const std::string& description = "") {
   return Node(Orvan::Persistency::Defaults(tag, description), 0, nullptr, nullptr, nullptr);
 }
-
-
-#endif

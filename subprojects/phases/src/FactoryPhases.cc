@@ -7,6 +7,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/StringOption.h"
 #include "orvan/phases/PhaseCubic.h"
+#include "orvan/phases/PhaseIapws.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/phases/PhaseNrtl.h"
 #include "orvan/phases/PhaseSimple.h"
@@ -57,6 +58,14 @@ FactoryPhases::FactoryPhases() {
   registerPhaseType<PhaseIdeal>("vapor", "Vapor ideal phase");
   registerPhaseType<PhaseIdeal>("liquid", "Liquid ideal phase");
   registerPhaseType<PhaseIdeal>("solid", "Solid ideal phase");
+  NodeFactory::registerClass<PhaseIapws>(
+      {.description = "phase based on the IAPWS-95 equation of state for pure water",
+       .category = "phase",
+       .stringOptions = typeOption("phaseTypeEnum1")});
+  registerPhaseType<PhaseIapws>("vapor",
+                                "Vapor phase based on the IAPWS-95 equation of state for pure water");
+  registerPhaseType<PhaseIapws>(
+      "liquid", "Liquid phase based on the IAPWS-95 equation of state for pure water");
   NodeFactory::registerClass<PhaseNrtl1>(
       {.description = "Liquid phase based on the Non Random Two Liquids activity coefficient "
                       "model in the original formulation with temperature-independent bij",

@@ -6,7 +6,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/persistency/Node.h"
-#include "PrintedValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/core/Vector.h"
 
 namespace {

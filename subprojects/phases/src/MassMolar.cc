@@ -4,7 +4,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/utility/Log.h"
-#include "PrintedValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/utility/SmartEnumerator.h"
 
 using Orvan::Utility::MassBalanceMode;

@@ -2,7 +2,7 @@
 
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "PrintedValue.h"
+#include "orvan/value/Printed.h"
 
 namespace Phase {
 

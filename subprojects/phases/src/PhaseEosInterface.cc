@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "PrintedValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/core/Vector.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/ErrorRunTime.h"

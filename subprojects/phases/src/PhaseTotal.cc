@@ -5,7 +5,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/persistency/MyCast.h"
-#include "PrintedValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/phases/StreamInterface.h"
 
 const std::string PhaseTotal::type_{PhaseTotal::typeName};
@@ -67,7 +67,7 @@ const Value& PhaseTotal::calculate_rho(const Value& P, const Value& T) const {
 }
 
 const Value& PhaseTotal::calculate_H(const Value&, const Value& T) const {
-  ORVAN_LOG(3, "Entered for " << tag() << " with T = " << Phase::printed(T));
+  ORVAN_LOG(3, "Entered for " << tag() << " with T = " << printed(T));
   const StreamInterface& s = stream(__PRETTY_FUNCTION__);
   H_.clear();
   for (Phase::Mass* phase : s.phases()) {
@@ -77,8 +77,8 @@ const Value& PhaseTotal::calculate_H(const Value&, const Value& T) const {
     const Value& beta = s.phase_fraction(phase);
     if (beta.toDouble() > 0.0) {
       H_ += beta * p->H;
-      ORVAN_LOG(4, name << " fraction = " << Phase::printed(beta)
-                        << " H = " << Phase::printed(p->H));
+      ORVAN_LOG(4, name << " fraction = " << printed(beta)
+                        << " H = " << printed(p->H));
     }
   }
   ORVAN_LOG(4, "H = " << H_.value().printFull());
@@ -110,7 +110,7 @@ const Value& PhaseTotal::calculate_S(const Value&, const Value&) const {
       S_ += beta * p->S;
     }
   }
-  ORVAN_LOG(3, "Done with S_ = " << Phase::printed(S_));
+  ORVAN_LOG(3, "Done with S_ = " << printed(S_));
   return S_;
 }
 

@@ -31,6 +31,7 @@
 #include "orvan/persistency/Defaults.h"
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/PhaseCubic.h"
+#include "orvan/phases/PhaseIapws.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
@@ -194,12 +195,28 @@ protected:
   }
 };
 
+// What a model leaves out of the identities by its construction, with the reason; the
+// defaults hold for every model that does not say otherwise.
+template <class Model>
+struct Limits {
+  static constexpr double cpTolerance = 1e-7;
+  static constexpr bool mixtureFugacities = true;
+};
+// IAPWS-95: cp by forward differences of relative step 1e-6; pure water at the formulation's
+// own reference state, so neither the other components' entries nor the catalogue's ideal
+// gas apply (its water fugacity against its own Gibbs energy is in IapwsTest.cc).
+template <>
+struct Limits<Phase::Iapws> {
+  static constexpr double cpTolerance = 1e-5;
+  static constexpr bool mixtureFugacities = false;
+};
+
 TYPED_TEST_SUITE_P(Consistency);
 
 // The model's own cp against the slope of its enthalpy.
 TYPED_TEST_P(Consistency, HeatCapacityIsTheTemperatureSlopeOfEnthalpy) {
   this->forEachState([](const State&, const Answers& a) {
-    EXPECT_TRUE(near("cp", a.cp.toDouble(), a.h.value().der(dT), 1e-7));
+    EXPECT_TRUE(near("cp", a.cp.toDouble(), a.h.value().der(dT), Limits<TypeParam>::cpTolerance));
   });
 }
 
@@ -232,6 +249,7 @@ TYPED_TEST_P(Consistency, GibbsDuhem) {
 // ln phi_i from the composition slope of G = n g (n = 1 here), and g as the sum of the
 // chemical potentials.
 TYPED_TEST_P(Consistency, FugacityCoefficientsFollowFromTheGibbsEnergy) {
+  if (!Limits<TypeParam>::mixtureFugacities) GTEST_SKIP() << "a pure-fluid model";
   this->forEachState([](const State& s, const Answers& a) {
     const double RT = R.toDouble() * s.T;
     const Value& g = a.g;
@@ -261,6 +279,7 @@ REGISTER_TYPED_TEST_SUITE_P(Consistency, HeatCapacityIsTheTemperatureSlopeOfEnth
 
 // One line per phase model.
 INSTANTIATE_TYPED_TEST_SUITE_P(Ideal, Consistency, Phase::Ideal);
+INSTANTIATE_TYPED_TEST_SUITE_P(Iapws, Consistency, Phase::Iapws);
 INSTANTIATE_TYPED_TEST_SUITE_P(VanDerWaals, Consistency, Phase::Eos<Phase::EosCubic::VanDerWaals>);
 INSTANTIATE_TYPED_TEST_SUITE_P(KwongRedlichSoave, Consistency,
                                Phase::Eos<Phase::EosCubic::KwongRedlichSoave>);

@@ -19,6 +19,7 @@
 #include "orvan/components/purecomps/ethane.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/core/Vector.h"
+#include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/PhaseCubic.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
@@ -167,9 +168,9 @@ TEST_F(CubicModel, PengRobinsonCarbonDioxide) {
   const double Z = cubicref::roots(cubicref::pengRobinson(), A, B).back();
   // Z and phi found once more by bisection of the cubic, apart from this code.
   EXPECT_NEAR(Z, 0.7540546288624592, 1e-12);
+  const double r2 = std::sqrt(2.0);
   const double lnphi = Z - 1 - std::log(Z - B) -
-                       A / (2 * std::sqrt(2.0) * B) *
-                           std::log((Z + (1 + std::sqrt(2.0)) * B) / (Z + (1 - std::sqrt(2.0)) * B));
+                       A / (2 * r2 * B) * std::log((Z + (1 + r2) * B) / (Z + (1 - r2) * B));
   pr.prepare(Value(T, "K"), Vector(x));
   pr.beta_ = Value(B / Z);
   EXPECT_NEAR(pr.calculate_P_(One, Value(T, "K"), Vector(x), One).toDouble(), P, 1e-8 * P);
@@ -363,6 +364,33 @@ TEST_F(CubicModel, IdentitiesThroughTheAutomaticDerivatives) {
       }
       BaseActive::unRollContext();
     }
+  }
+}
+
+// What the streams see of a cubic model: beta_ as the density unknown, bounded by betavm
+// for a vapour and betalm for a liquid, started by estimate, and the residual properties
+// brought up to date after the pressure residual.
+TEST_F(CubicModel, DensityUnknownForTheStreams) {
+  for (auto& m : allForms()) {
+    SCOPED_TRACE(m->name());
+    Phase::DensityUnknown* d = Phase::densityUnknown(m->model());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(&d->unknown(), &m->eos().beta_);
+    const double betac = m->eos().betac(One).toDouble();
+    EXPECT_DOUBLE_EQ(d->upperBound(PhaseType::vapor), 1.2 * betac);
+    EXPECT_EQ(d->lowerBound(PhaseType::vapor), 0.0);
+    EXPECT_DOUBLE_EQ(d->lowerBound(PhaseType::liquid), 0.8 * betac);
+    EXPECT_EQ(d->upperBound(PhaseType::liquid), 1.0);
+    const State& s = states[2];
+    const AtState a = setUp(*m, s, pures());
+    d->estimateUnknown(Value(s.P, "Pa"), Value(s.T, "K"), Vector(a.x), PhaseType::vapor);
+    EXPECT_NEAR(m->eos().beta_.toDouble(), m->eos().B_.toDouble() * s.P / (Rgas * s.T), 1e-15);
+    m->eos().beta_ = Value(a.beta);
+    m->model().prepare(Value(s.T, "K"), Vector(a.x));
+    d->updateAtUnknown(Value(s.P, "Pa"), Value(s.T, "K"), One);
+    const double sr = m->eos().sResidual_.toDouble();
+    m->model().calculate_rho_(Value(s.P, "Pa"), Value(s.T, "K"), Vector(a.x));
+    EXPECT_EQ(m->eos().sResidual_.toDouble(), sr);
   }
 }
 

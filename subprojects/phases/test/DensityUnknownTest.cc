@@ -6,7 +6,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Ideal.h"
-#include "orvan/phases/PhaseIapws.h"
+#include "orvan/phases/IapwsInterface.h"
 #include "ModelFluids.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using Orvan::Utility::PhaseType;
 
 // The ideal model with the IAPWS-95 unknown, as the water model shows it to the streams.
-class WaterLike : public Phase::Ideal, public Phase::Iapws {
+class WaterLike : public Phase::Ideal, public Phase::IapwsInterface {
 public:
   void estimate(const Value&, const Value&, PhaseType type) override {
     delta_ = Value(type == PhaseType::liquid ? 3.0 : 0.01);

@@ -66,7 +66,8 @@ const std::vector<Row> table = {
 const std::vector<std::string> builtNow = {
     "PhaseSimpleTotal",   "PhaseSimple", "PhaseSimple<vapor>", "PhaseSimple<liquid>",
     "PhaseSimple<solid>", "PhaseTotal",  "PhaseIdeal",         "PhaseIdeal<vapor>",
-    "PhaseIdeal<liquid>", "PhaseIdeal<solid>", "PhaseNrtl1", "PhaseNrtl2",
+    "PhaseIdeal<liquid>", "PhaseIdeal<solid>", "PhaseIapws", "PhaseIapws<vapor>",
+    "PhaseIapws<liquid>", "PhaseNrtl1", "PhaseNrtl2",
     "PhaseVanDerWaals", "PhaseVanDerWaals<vapor>", "PhaseVanDerWaals<liquid>",
     "PhasePengRobinson", "PhasePengRobinson<vapor>", "PhasePengRobinson<liquid>",
     "PhaseKwongRedlichSoave", "PhaseKwongRedlichSoave<vapor>", "PhaseKwongRedlichSoave<liquid>"};
@@ -116,6 +117,8 @@ TEST(FactoryPhases, DescriptorsAndIcons) {
             "Total phase model for mass and molar-balance");
   EXPECT_EQ(NodeFactory().typeDescriptor("PhaseSimple<liquid>").description,
             "Simple, mass-balance only, liquid phase");
+  EXPECT_EQ(NodeFactory().typeDescriptor("PhaseIapws<vapor>").description,
+            "Vapor phase based on the IAPWS-95 equation of state for pure water");
 }
 
 TEST(FactoryPhases, FurtherInstancesOnlyCount) {
@@ -132,8 +135,12 @@ TEST(FactoryPhases, FurtherInstancesOnlyCount) {
   EXPECT_TRUE(NodeFactory::registered("PhaseIdeal"));
 }
 
-class Creation : public testmodels::WithFluids {
+// Water named "H2O", which the IAPWS-95 phases require.
+class Creation : public testing::Test {
 protected:
+  orvantesting::ScopedComponents scoped_{new testfluids::ethanol("ethanol"),
+                                         testfluids::water("H2O").release()};
+
   static std::unique_ptr<Node> create(const std::string& name,
                                       Orvan::Persistency::Defaults options =
                                           Orvan::Persistency::Defaults("P", "a phase")) {

@@ -325,6 +325,19 @@ TEST_F(Nrtl, InfiniteDilutionLimits) {
   EXPECT_NEAR(m->gamma(0).val(), 1.0, 1e-15);
 }
 
+// Before its first prepare a model holds one coefficient per component, each 0, and no
+// excess; its matrices are zero.
+TEST_F(Nrtl, NewModelStartsAtZero) {
+  install(3);
+  auto m = liquidModel<Nrtl1>();
+  EXPECT_EQ(m->gammaCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(m->gamma(i).val(), 0.0);
+  EXPECT_EQ(m->HE().toDouble(), 0.0);
+  EXPECT_EQ(m->HE().getUnit(), Value(0.0, "J/kmol").getUnit());
+  EXPECT_EQ(m->SE().getUnit(), Value(0.0, "J/(kmol*K)").getUnit());
+  EXPECT_EQ(m->G(2, 1).val(), 0.0);
+}
+
 // With B = 0 every tau is 0 and G is 1 whatever alpha is: gamma 1, no excess.
 TEST_F(Nrtl, ZeroEnergiesGiveTheIdealSolution) {
   install(3);
@@ -454,6 +467,64 @@ TEST_F(Nrtl, ExcessPropertiesFollowFromGE) {
     EXPECT_NEAR(m->hE().val(), HE / (Rgas * T), 1e-12 * std::fabs(m->hE().val()));
     EXPECT_GT(std::fabs(CpE), 1.0);  // a case with a heat capacity to compare
   }
+}
+
+// The excess part as one Gibbs energy, through the automatic derivatives along T and the
+// molar amounts n_k (x = n/sum n, sum n = 1): ln gamma_i = d(n gE/RT)/dn_i,
+// HE = -R T^2 d(gE/RT)/dT, SE = -d(R T gE/RT)/dT, CpE = dHE/dT, and the model's whole
+// heat capacity the temperature slope of its enthalpy.
+TEST_F(Nrtl, ExcessGibbsEnergyIdentitiesThroughTheAutomaticDerivatives) {
+  install(3);
+  fillNrtl1(0.3, 50, 600);
+  ParametersNrtl1::setA(0, 2, 0.2);
+  ParametersNrtl1::setB(0, 2, -100, 350);
+  ParametersNrtl1::setA(1, 2, 0.47);
+  ParametersNrtl1::setB(1, 2, 250, -60);
+  nrtl2Pair.fill();
+  ParametersNrtl2::setTABCD(0, 2, 0.1, 0.3, 200, -50, 0.05, 0.01, 0, 1e-4);
+  ParametersNrtl2::setTABCD(1, 2, -0.4, 0.2, 300, 120, 0.02, 0, -1e-4, 0);
+  ParametersNrtl2::setAAB(0, 2, 0.25, -0.0005);
+  ParametersNrtl2::setAAB(1, 2, 0.4, 0.0002);
+  std::unique_ptr<Phase::Activity::Nrtl> models[] = {liquidModel<Nrtl1>(), liquidModel<Nrtl2>()};
+  constexpr int dT = 0, dn0 = 1;
+  BaseActive::rollContext(4);
+  for (auto& m : models) {
+    for (const auto& ns : {std::vector<double>{0.2, 0.5, 0.3}, {0.6, 0.1, 0.3}}) {
+      Value T(320.0, "K");
+      const Value P(1e5, "Pa");
+      T.value_rw().setActive(dT);
+      std::vector<Value> n = values(ns);
+      Value total(0.0);
+      for (int k = 0; k < 3; ++k) {
+        n[static_cast<std::size_t>(k)].value_rw().setActive(dn0 + k);
+        total += n[static_cast<std::size_t>(k)];
+      }
+      std::vector<Value> x;
+      for (const Value& nk : n) x.push_back(nk / total);
+      m->prepare(T, Vector(x));
+      const Active& gE = m->gE();
+      const double t = T.toDouble();
+      for (int i = 0; i < 3; ++i) {
+        double mu = gE.val();  // d(n gE)/dn_i at n = 1
+        for (int k = 0; k < 3; ++k)
+          mu += ((k == i ? 1.0 : 0.0) - ns[static_cast<std::size_t>(k)]) * gE.der(dn0 + k);
+        EXPECT_NEAR(std::log(m->gamma(i).val()), mu, 1e-12) << "i = " << i;
+      }
+      const double HE = m->HE().toDouble();
+      EXPECT_NEAR(HE, -Rgas * t * t * gE.der(dT), 1e-10 * std::fabs(HE));
+      EXPECT_NEAR(m->SE().toDouble(), -(Rgas * gE.val() + Rgas * t * gE.der(dT)),
+                  1e-10 * std::fabs(m->SE().toDouble()));
+      EXPECT_NEAR(m->CpE().toDouble(), m->HE().value().der(dT),
+                  1e-9 * std::fabs(m->CpE().toDouble()));
+      const Value H = m->calculate_H_(P, T, Vector(x));
+      const Value Cp = m->calculate_Cp_(P, T, Vector(x));
+      // The ideal liquid routes agree with their slopes to about 1e-8.
+      EXPECT_NEAR(Cp.toDouble(), H.value().der(dT), 1e-7 * Cp.toDouble());
+      T.value_rw().setInactive(dT);
+      for (int k = 0; k < 3; ++k) n[static_cast<std::size_t>(k)].value_rw().setInactive(dn0 + k);
+    }
+  }
+  BaseActive::unRollContext();
 }
 
 // The model's liquid fugacity is ln(K_i gamma_i), the ideal model's ln K_i plus ln gamma_i;

@@ -81,6 +81,11 @@ FactoryStreams::FactoryStreams() {
       "StreamNrtl2Liquid", "PhaseNrtl2",
       "Stream based on the Non Random Two Liquids activity coefficient model with "
       "temperature-dependent bij and alfaij, with one liquid phase");
+  registerPreset<StreamOne>("StreamIapwsVapor", "PhaseIapws<vapor>",
+                            "Stream based on the IAPWS-95 equation of state with one vapor phase");
+  registerPreset<StreamOne>(
+      "StreamIapwsLiquid", "PhaseIapws<liquid>",
+      "Stream based on the IAPWS-95 equation of state with one liquid phase");
   registerStream<StreamOneSolid>(
       "Parameterized stream with a single fluid phase and one solid phase",
       embeddedPhase("type of the embedded fluid phase"));

@@ -9,17 +9,16 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/utility/Log.h"
 #include "orvan/core/NumericFunctions.h"
-#include "PrintValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/core/Scaler.h"
 #include "orvan/core/Vector.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::to_string;
-using streamlog::printed;
 
-// The flash classes write their lines one level later than the other classes.
-#define FLASH_LOG(level, expression) ORVAN_LOG_ADJ(level, -1, expression)
+// The flash classes write their lines one level later than the other classes: ORVAN_LOG_ADJ
+// with the adjustment -1.
 
 Flash::Flash()
     : ObjectiveNleAd("single phase Flash objective function"), sumx_(Zero), solver_(0, *this) {}
@@ -49,7 +48,7 @@ void Flash::setup_(std::vector<Value*> unknowns, std::vector<const double*> lowe
 
 void Flash::setFlash_(const FlashMode& fm, const Value& first, const Value& second, bool strict) try {
   const char* function = __PRETTY_FUNCTION__;
-  FLASH_LOG(3, "Entered with fm = " << to_string(fm) << " " << printed(first) << " "
+  ORVAN_LOG_ADJ(3, -1, "Entered with fm = " << to_string(fm) << " " << printed(first) << " "
                                     << printed(second));
   Value* a = nullptr;
   Value* b = nullptr;
@@ -63,7 +62,7 @@ void Flash::setFlash_(const FlashMode& fm, const Value& first, const Value& seco
       // Refused before anything is stored, so the previous specification still holds.
       if (strict) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
       flashMode_ = fm;
-      FLASH_LOG(4, "Done");
+      ORVAN_LOG_ADJ(4, -1, "Done");
       return;
   }
   // Both set-points are assigned on copies first: a unit mismatch leaves them unchanged.
@@ -74,7 +73,7 @@ void Flash::setFlash_(const FlashMode& fm, const Value& first, const Value& seco
   *a = std::move(newA);
   *b = std::move(newB);
   flashMode_ = fm;
-  FLASH_LOG(4, "Done");
+  ORVAN_LOG_ADJ(4, -1, "Done");
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -82,7 +81,7 @@ void Flash::setFlash_(const FlashMode& fm, const Value& first, const Value& seco
 
 void Flash::estimate(const Value& P, const Value& T) try {
   const char* function = __PRETTY_FUNCTION__;
-  FLASH_LOG(3, "Entered with fm = " << to_string(flashMode_));
+  ORVAN_LOG_ADJ(3, -1, "Entered with fm = " << to_string(flashMode_));
   solver_.iterations_ = 0;
   switch (flashMode_) {
     case FlashMode::PT: P_ = Pset_; T_ = Tset_; break;
@@ -96,24 +95,24 @@ void Flash::estimate(const Value& P, const Value& T) try {
   }
   estimateEos(P, T);
   estimateEquilibrium(P, T);
-  FLASH_LOG(4, "Done");
+  ORVAN_LOG_ADJ(4, -1, "Done");
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
 }
 
 void Flash::estimateEquilibrium(const Value&, const Value&) {
-  FLASH_LOG(3, "Entered with fm = " << to_string(flashMode_));
+  ORVAN_LOG_ADJ(3, -1, "Entered with fm = " << to_string(flashMode_));
 }
 
 void Flash::prepare_Flash_residuals() {}
 
 int Flash::calculateResiduals(std::vector<Value>& residuals, uint32_t offset) try {
-  FLASH_LOG(3, "Entered for " << tagof() << " with FlashMode = " << to_string(flashMode_)
+  ORVAN_LOG_ADJ(3, -1, "Entered for " << tagof() << " with FlashMode = " << to_string(flashMode_)
                               << " and zero_residuals_ = "
                               << (zero_residuals_ ? "true" : "false"));
   prepare_residuals();
-  FLASH_LOG(4, "Pset_ = " << printed(Pset_) << " Hset_ = " << printed(Hset_)
+  ORVAN_LOG_ADJ(4, -1, "Pset_ = " << printed(Pset_) << " Hset_ = " << printed(Hset_)
                           << " Sset_ = " << printed(Sset_) << " Tset_ = " << printed(Tset_));
   int written = 0;
   if (zero_residuals_) {
@@ -124,10 +123,10 @@ int Flash::calculateResiduals(std::vector<Value>& residuals, uint32_t offset) tr
     residuals[offset + 1] = calculateResidualsPressure();
     const int equilibria =
         calculateResidualsEquilibrium(residuals, offset + 2 + static_cast<uint32_t>(eosroots));
-    FLASH_LOG(4, "eosroots = " << eosroots << " equilibria = " << equilibria);
+    ORVAN_LOG_ADJ(4, -1, "eosroots = " << eosroots << " equilibria = " << equilibria);
     written = 2 + eosroots + equilibria;
   }
-  FLASH_LOG(4, "Done for " << tagof());
+  ORVAN_LOG_ADJ(4, -1, "Done for " << tagof());
   return written;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -136,7 +135,7 @@ int Flash::calculateResiduals(std::vector<Value>& residuals, uint32_t offset) tr
 
 Value Flash::calculateResidualsFlashMode() {
   const char* function = __PRETTY_FUNCTION__;
-  FLASH_LOG(3, "Entered with " << to_string(flashMode_));
+  ORVAN_LOG_ADJ(3, -1, "Entered with " << to_string(flashMode_));
   Value y;
   switch (flashMode_) {
     case FlashMode::PT:
@@ -148,9 +147,9 @@ Value Flash::calculateResidualsFlashMode() {
       // An offset keeps the ratio defined when the specified enthalpy is (nearly) zero.
       hOffset_ = Value(fabs(Hset_) < Value(0.1, "J/kmol") ? 1.0 : 0.0, "J/kmol");
       const Value& H = calculateTotalH();
-      FLASH_LOG(4, "H(P_, T_) = " << printed(H));
-      FLASH_LOG(4, "Hset_ = " << printed(Hset_));
-      FLASH_LOG(4, "hOffset_ = " << printed(hOffset_));
+      ORVAN_LOG_ADJ(4, -1, "H(P_, T_) = " << printed(H));
+      ORVAN_LOG_ADJ(4, -1, "Hset_ = " << printed(Hset_));
+      ORVAN_LOG_ADJ(4, -1, "hOffset_ = " << printed(hOffset_));
       y = (hOffset_ + H) / (Hset_ + hOffset_) - 1.0;
       break;
     }
@@ -163,18 +162,18 @@ Value Flash::calculateResidualsFlashMode() {
     default:
       throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
   }
-  FLASH_LOG(4, "y = " << printed(y));
+  ORVAN_LOG_ADJ(4, -1, "y = " << printed(y));
   return y;
 }
 
 Value Flash::calculateResidualsPressure() try {
-  FLASH_LOG(3, "Entered");
+  ORVAN_LOG_ADJ(3, -1, "Entered");
   Value y;
   if (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT)
     y = P_ / P0 - calculateTotalP(rhoset_) / P0;
   else
     y = P_ / P0 - Pset_ / P0;
-  FLASH_LOG(4, "y = " << printed(y));
+  ORVAN_LOG_ADJ(4, -1, "y = " << printed(y));
   return y;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -182,21 +181,21 @@ Value Flash::calculateResidualsPressure() try {
 }
 
 int Flash::solveFlash(bool simultaneous, bool skip) try {
-  FLASH_LOG(3, "Entered with simultaneous = " << (simultaneous ? "true" : "false")
+  ORVAN_LOG_ADJ(3, -1, "Entered with simultaneous = " << (simultaneous ? "true" : "false")
                                               << " and skip = " << (skip ? "true" : "false"));
   zero_residuals_ = skip;
   if (simultaneous) {
-    FLASH_LOG(4, "Done");
+    ORVAN_LOG_ADJ(4, -1, "Done");
     return 0;
   }
-  FLASH_LOG(4, "Flashing");
+  ORVAN_LOG_ADJ(4, -1, "Flashing");
   clipError_.clear();
   init(solver_.x_);
   solver_.setVerbosity(0);
   const int code = solver_.solve();
   clip_();
-  FLASH_LOG(4, "Solved");
-  FLASH_LOG(4, "Done");
+  ORVAN_LOG_ADJ(4, -1, "Solved");
+  ORVAN_LOG_ADJ(4, -1, "Done");
   return code;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -204,7 +203,7 @@ int Flash::solveFlash(bool simultaneous, bool skip) try {
 }
 
 void Flash::clip_() {
-  FLASH_LOG(3, "Entered");
+  ORVAN_LOG_ADJ(3, -1, "Entered");
   std::string replaced;
   if (isNan(P_)) replaced += "pressure";
   if (isNan(T_)) replaced += replaced.empty() ? "temperature" : " and temperature";
@@ -235,13 +234,13 @@ Vector Flash::X(Orvan::Utility::PhaseIndex) const {
 void Flash::calculateInertSolids(const std::vector<Quantity>& totalx,
                                  std::vector<Quantity>& inertx, MutableVector fluidx,
                                  Value& inertfraction, Value& fluidfraction) try {
-  FLASH_LOG(3, "Entered");
+  ORVAN_LOG_ADJ(3, -1, "Entered");
   inertfraction = 0.0;
   fluidfraction = 0.0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     if (totalx[k].toDouble() > 0.0) {
-      FLASH_LOG(4, "totalx[" << i << "] = " << printed(totalx[k]));
+      ORVAN_LOG_ADJ(4, -1, "totalx[" << i << "] = " << printed(totalx[k]));
       if (components[i]->isSolid()) {
         fluidx[i] = 0.0;
         inertx[k] = totalx[k];
@@ -262,8 +261,8 @@ void Flash::calculateInertSolids(const std::vector<Quantity>& totalx,
     if (fluidfraction.toDouble() > 0.0) fluidx[i] = fluidx[i] / fluidfraction;
     if (inertfraction.toDouble() > 0.0) inertx[k] = inertx[k] / inertfraction;
   }
-  FLASH_LOG(4, "inertfraction = " << printed(inertfraction));
-  FLASH_LOG(4, "fluidfraction = " << printed(fluidfraction));
+  ORVAN_LOG_ADJ(4, -1, "inertfraction = " << printed(inertfraction));
+  ORVAN_LOG_ADJ(4, -1, "fluidfraction = " << printed(fluidfraction));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -7,7 +7,7 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"
-#include "PrintValue.h"
+#include "orvan/value/Printed.h"
 
 using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseIndex;
@@ -131,9 +131,9 @@ void StreamBaseSimple::updateFlash() try {
       phase->fraction = One / n;
     else
       phase->fraction = phase->totalFlow() / accumulated;
-    ORVAN_LOG(4, phase->fullTag() << ".fraction = " << streamlog::printed(phase->fraction)
-                                  << " .accumulated = " << streamlog::printed(accumulated)
-                                  << " .totalFlow = " << streamlog::printed(Tphase->totalFlow()));
+    ORVAN_LOG(4, phase->fullTag() << ".fraction = " << printed(phase->fraction)
+                                  << " .accumulated = " << printed(accumulated)
+                                  << " .totalFlow = " << printed(Tphase->totalFlow()));
   }
   Stream::updateFlash();
 } catch (Error& e) {

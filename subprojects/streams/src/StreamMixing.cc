@@ -6,12 +6,11 @@
 #include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/persistency/MyCast.h"
-#include "PrintValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/streams/Stream.h"
 
 using Orvan::Utility::to_string;
-using streamlog::printed;
 
 void Stream::setEquimolar() { Tphase->setEquimolar(flowMode_()); }
 

@@ -6,7 +6,7 @@
 #include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
-#include "PrintValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/streams/Stream.h"
 
@@ -14,7 +14,6 @@ using Orvan::Utility::FlashMode;
 using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::from_string;
 using Orvan::Utility::to_string;
-using streamlog::printed;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/DensityUnknown.h"
-#include "PrintValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/core/Vector.h"
 
@@ -22,7 +22,6 @@ using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::PhaseType;
 using Orvan::Utility::to_string;
-using streamlog::printed;
 
 bool Stream::contributes_(Phase::Mass* phase) const {
   return phase != nullptr && dynamic_cast<Phase::Generic*>(phase) != nullptr &&

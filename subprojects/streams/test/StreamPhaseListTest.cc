@@ -177,7 +177,7 @@ TEST_F(StreamPhaseList, DensityUnknownsOfModelPhases) {
               ->model();
       const Value* expected = nullptr;
       if (auto* eos = dynamic_cast<Phase::EosInterface*>(&model)) expected = &eos->beta_;
-      if (auto* iapws = dynamic_cast<Phase::Iapws*>(&model)) expected = &iapws->delta_;
+      if (auto* iapws = dynamic_cast<Phase::IapwsInterface*>(&model)) expected = &iapws->delta_;
       EXPECT_EQ(s.unknown(i + 2), expected);
       EXPECT_EQ(s.scaler(i + 2).mode(), Orvan::Utility::ScalingMode::rational);
       EXPECT_DOUBLE_EQ(s.scaler(i + 2).xmin(), c.ranges[i].first);

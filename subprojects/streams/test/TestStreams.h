@@ -16,7 +16,7 @@
 #include "orvan/phases/MassMolar.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/phases/PhaseIapws.h"
+#include "orvan/phases/IapwsInterface.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/phases/Total.h"
 #include "orvan/core/Vector.h"
@@ -212,7 +212,7 @@ private:
 };
 
 // P = delta * 1e5 Pa; the start value is 1.5.
-class FakeIapws : public Phase::Ideal, public Phase::Iapws {
+class FakeIapws : public Phase::Ideal, public Phase::IapwsInterface {
 public:
   static constexpr std::string_view phaseTypeName = "PhaseTestIapws";
   const Value& calculate_P_(const Value&, const Value&, const Vector&,

@@ -1,5 +1,9 @@
 #include "orvan/value/Value.h"
 
+#include <sstream>
+
+#include "orvan/value/Printed.h"
+
 #include <ostream>
 
 #include "orvan/utility/Error.h"
@@ -84,3 +88,9 @@ std::ostream& GenericValue<valuetype>::print_(std::ostream& os) const {
 }
 
 template class GenericValue<GenericActive<double>>;
+
+std::string printed(const Value& value) {
+  std::ostringstream os;
+  value.print_(os);
+  return os.str();
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The ten constants of a pure component, in SI on a kmol basis. Shared (virtually) by the
 // component and by every route that reads constants, so all see the same numbers.
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 class ComponentInterface {
 public:

@@ -3,7 +3,7 @@
 // with L = ln x. Heat-capacity polynomial of water and the water-gas-shift constant.
 #include <vector>
 
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 class ParameterVolp {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Liquid heat properties: J/kmol and J/(kmol*K).
 #include "orvan/utility/Diagnostic.h"
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 class RouteHeatLiquid : public virtual Diagnostic {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Solid heat properties: J/kmol and J/(kmol*K).
 #include "orvan/utility/Diagnostic.h"
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 class RouteHeatSolid : public virtual Diagnostic {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Vapour (ideal-gas) heat properties: J/kmol and J/(kmol*K).
 #include "orvan/utility/Diagnostic.h"
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 class RouteHeatVapor : public virtual Diagnostic {
 public:

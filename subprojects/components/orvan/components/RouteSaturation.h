@@ -1,7 +1,7 @@
 #pragma once
 // Vapour pressure and enthalpy of vaporisation of a pure component.
 // A non-null double* receives a plain-number derivative (SI) when the route computes it.
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 class RouteSaturation {
 public:

@@ -6,7 +6,8 @@
 
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Log.h"
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/Printed.h"
+#include "orvan/value/ValueFwd.h"
 
 // Writes "<shortened signature> <level asterisks> <message>" when the object's verbosity
 // plus verbosityGlobal reaches threshold (routes use thresholds above their line levels).
@@ -19,8 +20,6 @@
     }                                                                    \
   } while (false)
 
-// The SI number and unit as Value::print_ writes them.
-std::string printed(const Value& v);
 // The number with all its derivatives.
 std::string fullText(const Value& v);
 

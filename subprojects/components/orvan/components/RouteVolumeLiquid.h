@@ -1,7 +1,7 @@
 #pragma once
 // Liquid molar density.
 #include "orvan/utility/Diagnostic.h"
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 class RouteVolumeLiquid : public virtual Diagnostic {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // Solid molar density.
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 class RouteVolumeSolid {
 public:

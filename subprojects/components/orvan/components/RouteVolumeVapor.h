@@ -1,6 +1,6 @@
 #pragma once
 // Vapour density.
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 class RouteVolumeVapor {
 public:

@@ -1,5 +1,3 @@
 #pragma once
-// Forward declaration of Value for headers that only name it.
-template <class valuetype> class GenericActive;
-template <class valuetype> class GenericValue;
-using Value = GenericValue<GenericActive<double>>;
+// Moved to value as ValueFwd.h; kept for includes not yet changed.
+#include "orvan/value/ValueFwd.h"

@@ -4,11 +4,7 @@
 // and its specific enthalpy. The material stream (a higher module) implements it next to
 // EdgeBase, reading its total phase; the core module cannot see the stream or phase
 // classes, so it asks through this interface.
-template <class valuetype>
-class GenericActive;
-template <class valuetype>
-class GenericValue;
-using Value = GenericValue<GenericActive<double>>;
+#include "orvan/value/ValueFwd.h"
 
 class EdgeMaterial {
 public:

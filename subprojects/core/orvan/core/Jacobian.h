@@ -5,9 +5,7 @@
 #include <utility>
 #include <vector>
 
-template <class valuetype> class GenericActive;
-template <class valuetype> class GenericValue;
-using Value = GenericValue<GenericActive<double>>;
+#include "orvan/value/ValueFwd.h"
 struct cs_di_sparse;
 struct cs_di_symbolic;
 struct cs_di_numeric;

@@ -86,7 +86,7 @@ protected:
   // Refusals shared with Connectivity, which tests them before it changes its lists.
   void requireNotAttached(const char* function, const std::string& edge) const;
   void requirePortFree(const char* function, const std::string& port) const;
-  // A value as Value::print_ writes it, for the log lines of the balances.
+  // printed(const Value&) of the value module, in reach of the vertices' member functions.
   static std::string printed(const Value& value);
 
 private:

@@ -4,12 +4,9 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/core/VertexBase.h"
+#include "orvan/value/Printed.h"
 
-std::string VertexBase::printed(const Value& value) {
-  std::ostringstream out;
-  value.print_(out);
-  return out.str();
-}
+std::string VertexBase::printed(const Value& value) { return ::printed(value); }
 
 // The mass tolerances scale with the flow through the vertex (with 0.1 kg/h added so that
 // a vertex without flow is not judged on rounding); the energy tolerances are absolute.

@@ -5,11 +5,10 @@
 #include "orvan/core/Jacobian.h"
 #include "orvan/utility/Log.h"
 
-#define OBJ_LOG(level, expression) ORVAN_LOG_ADJ(level, -2, expression)
 
 ObjectiveNleAd::ObjectiveNleAd(std::string tag) : ObjectiveNleAuto(std::move(tag))
 {
-    OBJ_LOG(3, "Entered for " << tagof_);
+    ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
 }
 
 ObjectiveNleAd::~ObjectiveNleAd() = default;
@@ -23,7 +22,7 @@ unsigned ObjectiveNleAd::size() const
 
 void ObjectiveNleAd::addUnknown(Value* value, Scaler scaler, const std::string& tag)
 {
-    OBJ_LOG(4, "Setting " << xp_.size() << "-th variable to " << tag << " with scaling "
+    ORVAN_LOG_ADJ(4, -2, "Setting " << xp_.size() << "-th variable to " << tag << " with scaling "
                           << scaler.tostring());
     scaler_.push_back(scaler);
     ObjectiveNleAuto::addUnknown(value, tag);
@@ -37,7 +36,7 @@ void ObjectiveNleAd::changeUnknown(unsigned i, Value* value, Scaler scaler, cons
 
 void ObjectiveNleAd::addObjectiveFunction(ObjectiveNleAd& other)
 {
-    OBJ_LOG(3, "Entered for " << tagof_);
+    ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
     const unsigned n = other.size();
     for (unsigned i = 0; i < n; ++i)
         addUnknown(other.unknown(i), other.scaler_[i], other.tagof() + "/" + other.unknownTag(i));
@@ -45,7 +44,7 @@ void ObjectiveNleAd::addObjectiveFunction(ObjectiveNleAd& other)
 
 void ObjectiveNleAd::scalex(double* x)
 {
-    OBJ_LOG(3, "Entered");
+    ORVAN_LOG_ADJ(3, -2, "Entered");
     const unsigned n = size();
     for (unsigned i = 0; i < n; ++i)
         x[i] = scaler_[i].X(x[i]);
@@ -53,7 +52,7 @@ void ObjectiveNleAd::scalex(double* x)
 
 void ObjectiveNleAd::unscalex(double* X)
 {
-    OBJ_LOG(3, "Entered");
+    ORVAN_LOG_ADJ(3, -2, "Entered");
     const unsigned n = size();
     for (unsigned i = 0; i < n; ++i)
         X[i] = scaler_[i].x(X[i]);
@@ -69,32 +68,32 @@ void ObjectiveNleAd::unscalex(double* X)
 void ObjectiveNleAd::prepare_(double* X, Jacobian* J)
 {
     const unsigned n = size();
-    OBJ_LOG(3, "Entered with size = " << scaler_.size());
+    ORVAN_LOG_ADJ(3, -2, "Entered with size = " << scaler_.size());
     if (J) {
-        OBJ_LOG(4, "Setting " << n << " active variables");
+        ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
         pushContext_();
         for (unsigned i = 0; i < n; ++i) {
             if (logs(4, -2)) {
                 std::string full;
                 if (quantityTag(xp_[i], full))
-                    OBJ_LOG(4, "Activating unknown[" << i << "] " << full);
+                    ORVAN_LOG_ADJ(4, -2, "Activating unknown[" << i << "] " << full);
                 else
-                    OBJ_LOG(4, "Activating unknown[" << i << "]");
+                    ORVAN_LOG_ADJ(4, -2, "Activating unknown[" << i << "]");
             }
             setActive(i);
         }
     }
     for (unsigned i = 0; i < n; ++i) {
         setValue(i, scaler_[i].x(X[i]));
-        OBJ_LOG(4, "scaled " << i << "-th unknown = " << X[i] << " unscaled " << i
+        ORVAN_LOG_ADJ(4, -2, "scaled " << i << "-th unknown = " << X[i] << " unscaled " << i
                              << "-th var = " << xp_[i]->value().printFull());
     }
-    OBJ_LOG(4, "done");
+    ORVAN_LOG_ADJ(4, -2, "done");
 }
 
 void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J)
 {
-    OBJ_LOG(3, "Entered");
+    ORVAN_LOG_ADJ(3, -2, "Entered");
     const unsigned n = size();
     // Chain rule for the scaled unknowns: dF/dX_j = dF/dx_j * dx_j/dX_j.
     std::vector<double> scales(n), sums(n, 0.0);
@@ -118,7 +117,7 @@ void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J)
 
 void ObjectiveNleAd::operator()(double* X, double* y, Jacobian* J)
 {
-    OBJ_LOG(3, "Entered for " << tagof_);
+    ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
     try {
         EvaluationGuard guard(*this);
         prepare_(X, J);

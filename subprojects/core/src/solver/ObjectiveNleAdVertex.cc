@@ -5,7 +5,6 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
-#define OBJ_LOG(level, expression) ORVAN_LOG_ADJ(level, -2, expression)
 
 ObjectiveNleAdVertex::ObjectiveNleAdVertex(std::string tag) : ObjectiveNleAd(std::move(tag)) {}
 
@@ -13,7 +12,7 @@ ObjectiveNleAdVertex::~ObjectiveNleAdVertex() = default;
 
 void ObjectiveNleAdVertex::operator()(double* X, double* y, Jacobian* J)
 {
-    OBJ_LOG(3, "Entered for " << tagof_);
+    ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
     try {
         EvaluationGuard guard(*this);
         prepare_(X, J);
@@ -41,17 +40,17 @@ void ObjectiveNleAdVertex::unscalex(double* X)
 int ObjectiveNleAdVertex::calculateResiduals(std::vector<Value>& target, uint32_t offset)
 {
     const unsigned n = size();
-    OBJ_LOG(3, "Entered for " << tagof_ << " with size = " << n);
+    ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_ << " with size = " << n);
     for (unsigned i = 0; i < n; ++i) {
         if (logs(4, -2)) {
             std::ostringstream own, before;
             residuals[i].print_(own);
             target[offset + i].print_(before);
-            OBJ_LOG(4, "copying the value of " << own.str() << " into " << (offset + i)
+            ORVAN_LOG_ADJ(4, -2, "copying the value of " << own.str() << " into " << (offset + i)
                                                << "-th element = " << before.str());
         }
         target[offset + i] = residuals[i];
     }
-    OBJ_LOG(4, "done for " << tagof_);
+    ORVAN_LOG_ADJ(4, -2, "done for " << tagof_);
     return static_cast<int>(n);
 }

@@ -8,12 +8,12 @@
 #include "orvan/core/Jacobian.h"
 #include "orvan/utility/Log.h"
 
-// Lines of the equation systems are written from verbosity level + 2 on.
-#define OBJ_LOG(level, expression) ORVAN_LOG_ADJ(level, -2, expression)
+// Lines of the equation systems are written from verbosity level + 2 on: ORVAN_LOG_ADJ with
+// the adjustment -2.
 
 ObjectiveNleAuto::ObjectiveNleAuto(std::string tag) : tagof_(std::move(tag))
 {
-    OBJ_LOG(3, "Entered for " << tagof_);
+    ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
 }
 
 ObjectiveNleAuto::~ObjectiveNleAuto() = default;
@@ -50,9 +50,9 @@ bool ObjectiveNleAuto::init(double* x)
     for (unsigned i = 0; i < n; ++i) {
         if (xp_[i]) {
             x[i] = xp_[i]->toDouble();
-            OBJ_LOG(4, "Initting unknown[" << i << "] " << tags_[i] << " = " << x[i]);
+            ORVAN_LOG_ADJ(4, -2, "Initting unknown[" << i << "] " << tags_[i] << " = " << x[i]);
         } else {
-            OBJ_LOG(4, "Impossible to init unknown[" << i << "] " << tags_[i]);
+            ORVAN_LOG_ADJ(4, -2, "Impossible to init unknown[" << i << "] " << tags_[i]);
             missing = true;
         }
     }
@@ -81,7 +81,7 @@ void ObjectiveNleAuto::clearderivatives()
 
 void ObjectiveNleAuto::inactivate()
 {
-    OBJ_LOG(3, "Entered");
+    ORVAN_LOG_ADJ(3, -2, "Entered");
     const unsigned n = size();
     for (unsigned i = 0; i < n; ++i)
         xp_[i]->value_rw().setInactive(static_cast<int>(i));
@@ -89,10 +89,10 @@ void ObjectiveNleAuto::inactivate()
 
 void ObjectiveNleAuto::print() const
 {
-    OBJ_LOG(1, "Listing unknowns");
+    ORVAN_LOG_ADJ(1, -2, "Listing unknowns");
     const unsigned n = size();
     for (unsigned i = 0; i < n; ++i)
-        OBJ_LOG(1, i << " - " << tags_[i] << " = " << xp_[i]->value().printFull());
+        ORVAN_LOG_ADJ(1, -2, i << " - " << tags_[i] << " = " << xp_[i]->value().printFull());
 }
 
 void ObjectiveNleAuto::pushContext_()
@@ -117,7 +117,7 @@ void ObjectiveNleAuto::abandonEvaluation_()
 
 void ObjectiveNleAuto::operator()(double* x, double* y, Jacobian* J)
 {
-    OBJ_LOG(3, "Entered for " << tagof_);
+    ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
     try {
         EvaluationGuard guard(*this);
         prepare_(x, J);
@@ -133,7 +133,7 @@ void ObjectiveNleAuto::scalex(double*) {}
 
 void ObjectiveNleAuto::unscalex(double* x)
 {
-    OBJ_LOG(3, "Entered");
+    ORVAN_LOG_ADJ(3, -2, "Entered");
     EvaluationGuard guard(*this);
     pushContext_();
     copyresults(x);
@@ -146,32 +146,32 @@ void ObjectiveNleAuto::unscalex(double* x)
 void ObjectiveNleAuto::prepare_(double* x, Jacobian* J)
 {
     const unsigned n = size();
-    OBJ_LOG(3, "Entered with size = " << n);
+    ORVAN_LOG_ADJ(3, -2, "Entered with size = " << n);
     if (J) {
-        OBJ_LOG(4, "Setting " << n << " active variables");
+        ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
         pushContext_();
         for (unsigned i = 0; i < n; ++i) {
-            OBJ_LOG(4, "Activating unknown[" << i << "] " << tags_[i]);
+            ORVAN_LOG_ADJ(4, -2, "Activating unknown[" << i << "] " << tags_[i]);
             setActive(i);
         }
     }
     for (unsigned i = 0; i < n; ++i) {
         setValue(i, x[i]);
-        OBJ_LOG(4, "unknown[" << i << "] " << tags_[i] << " = " << xp_[i]->value().printFull());
+        ORVAN_LOG_ADJ(4, -2, "unknown[" << i << "] " << tags_[i] << " = " << xp_[i]->value().printFull());
     }
-    OBJ_LOG(4, "done");
+    ORVAN_LOG_ADJ(4, -2, "done");
 }
 
 void ObjectiveNleAuto::packResults_(double*, double* y, Jacobian* J)
 {
-    OBJ_LOG(3, "Entered");
+    ORVAN_LOG_ADJ(3, -2, "Entered");
     const unsigned n = size();
     std::vector<double> sums(n, 0.0);
     if (!writeResults_(y, J, std::vector<double>(n, 1.0), sums))
         return;
     for (unsigned j = 0; j < n; ++j)
         if (sums[j] == 0.0)
-            OBJ_LOG(1, "Variable " << j << " has no effect on any equation: singularity");
+            ORVAN_LOG_ADJ(1, -2, "Variable " << j << " has no effect on any equation: singularity");
     releaseUnknowns_();
 }
 
@@ -180,7 +180,7 @@ bool ObjectiveNleAuto::writeResults_(double* y, Jacobian* J, const std::vector<d
 {
     const unsigned n = size();
     for (unsigned i = 0; i < n; ++i) {
-        OBJ_LOG(4, "y[" << i << "] = " << residuals[i].value().printFull());
+        ORVAN_LOG_ADJ(4, -2, "y[" << i << "] = " << residuals[i].value().printFull());
         y[i] = residuals[i].toDouble();
     }
     if (!J)
@@ -194,19 +194,19 @@ bool ObjectiveNleAuto::writeResults_(double* y, Jacobian* J, const std::vector<d
 void ObjectiveNleAuto::releaseUnknowns_()
 {
     inactivate();
-    OBJ_LOG(4, "Unsetting " << size() << " active variables");
+    ORVAN_LOG_ADJ(4, -2, "Unsetting " << size() << " active variables");
     popContext_();
 }
 
 int ObjectiveNleAuto::zero_residuals(std::vector<Value>& residuals, uint32_t offset)
 {
-    OBJ_LOG(3, "Entered");
+    ORVAN_LOG_ADJ(3, -2, "Entered");
     const unsigned n = size();
     for (unsigned i = 0; i < n; ++i) {
-        OBJ_LOG(4, "xp_[" << i << "] = " << xp_[i]->value().printFull());
+        ORVAN_LOG_ADJ(4, -2, "xp_[" << i << "] = " << xp_[i]->value().printFull());
         residuals[offset + i] = Zero + xp_[i]->value().adval();
-        OBJ_LOG(4, "y[" << i << "] = " << residuals[offset + i].value().printFull());
+        ORVAN_LOG_ADJ(4, -2, "y[" << i << "] = " << residuals[offset + i].value().printFull());
     }
-    OBJ_LOG(4, "Done");
+    ORVAN_LOG_ADJ(4, -2, "Done");
     return static_cast<int>(n);
 }

@@ -8,8 +8,6 @@
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/core/ObjectiveNleAd.h"
 
-#define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
-#define VERIFY_LOG(level, expression) ORVAN_LOG_ADJ(level, 1, expression)
 
 namespace {
 
@@ -48,9 +46,9 @@ double Automatic::calculateFJ()
 
 void Automatic::verifySolution()
 {
-    VERIFY_LOG(3, "Entered with size = " << n_);
+    ORVAN_LOG_ADJ(3, 1, "Entered with size = " << n_);
     if (auto* ad = dynamic_cast<ObjectiveNleAd*>(&objective_)) {
-        VERIFY_LOG(3, "f.size = " << ad->size());
+        ORVAN_LOG_ADJ(3, 1, "f.size = " << ad->size());
         ad->init(x_);
     }
     objective_.scalex(x_);
@@ -59,20 +57,20 @@ void Automatic::verifySolution()
     int largest = 0;
     double maximum = 0.0;
     for (int i = 0; i < n_; ++i) {
-        VERIFY_LOG(4, "F_[" << i << "] = " << F_[i]);
+        ORVAN_LOG_ADJ(4, 1, "F_[" << i << "] = " << F_[i]);
         if (std::fabs(F_[i]) > maximum) {
             maximum = std::fabs(F_[i]);
             largest = i;
         }
     }
-    VERIFY_LOG(4, largest << "-th residual is max = " << maximum);
+    ORVAN_LOG_ADJ(4, 1, largest << "-th residual is max = " << maximum);
 }
 
 void Automatic::verifyDerivatives()
 {
     const double tolerance = 0.001;   // square root of the relative perturbation
     QuietVerbosity quiet(10);
-    SOLVER_LOG(3, "Entered");
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Entered");
     auto* ofp = dynamic_cast<ObjectiveNleAd*>(&objective_);
     ORVAN_ASSERT(ofp != nullptr);
     const std::size_t n = static_cast<std::size_t>(n_);
@@ -84,9 +82,9 @@ void Automatic::verifyDerivatives()
         if (logs(6, verbosityOffset_ - 2)) {
             std::string full;
             if (ObjectiveNleAuto::quantityTag(ofp->unknown(uk), full))
-                SOLVER_LOG(6, full << " xmin = " << ofp->xmin(uk) << " xmax = " << ofp->xmax(uk));
+                ORVAN_LOG_ADJ(6, verbosityOffset_ - 2, full << " xmin = " << ofp->xmin(uk) << " xmax = " << ofp->xmax(uk));
             else
-                SOLVER_LOG(6, "unknown[" << k << "] xmin = " << ofp->xmin(uk) << " xmax = " << ofp->xmax(uk));
+                ORVAN_LOG_ADJ(6, verbosityOffset_ - 2, "unknown[" << k << "] xmin = " << ofp->xmin(uk) << " xmax = " << ofp->xmax(uk));
         }
         const double x0 = x_[k];
         objective_(x_, base.data(), &jacobian_);
@@ -109,12 +107,12 @@ void Automatic::verifyDerivatives()
             objective_(x_, upper.data(), &jacobian_);
             x_[k] = x0;
         }
-        SOLVER_LOG(4, "perturbing variable " << k << " [" << xlo << ", " << x0 << ", " << xhi << "]");
+        ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "perturbing variable " << k << " [" << xlo << ", " << x0 << ", " << xhi << "]");
         for (int i = 0; i < n_; ++i) {
             const double d = (upper[static_cast<std::size_t>(i)] - lower[static_cast<std::size_t>(i)]) / (xhi - xlo);
             const double a = jacobian_.elem(i, k);
             const bool ok = neareps(a, d, tolerance) || std::fabs(d) + std::fabs(a) < 2.220446049250313e-16;
-            SOLVER_LOG(4, "dF[" << i << "]/dx[" << k << "] = " << d << " error = " << (a - d) << (ok ? "" : " !!"));
+            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "dF[" << i << "]/dx[" << k << "] = " << d << " error = " << (a - d) << (ok ? "" : " !!"));
         }
     }
     objective_.unscalex(x_);

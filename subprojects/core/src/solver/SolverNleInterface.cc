@@ -8,15 +8,15 @@
 #include "orvan/utility/Log.h"
 #include "orvan/core/ObjectiveNleInterface.h"
 
-// A line of level L is written when the verbosity sum reaches L + 2.
-#define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
+// A line of level L is written when the verbosity sum reaches L + 2: ORVAN_LOG_ADJ with the
+// adjustment verbosityOffset_ - 2.
 
 SolverNleInterface::SolverNleInterface(ObjectiveNleInterface& objective) : objective_(objective) {}
 
 SolverNleInterface::~SolverNleInterface()
 {
-    SOLVER_LOG(3, "Entered");
-    SOLVER_LOG(4, "Done");
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Entered");
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Done");
 }
 
 void SolverNleInterface::resize(int n)
@@ -29,7 +29,7 @@ void SolverNleInterface::resize(int n)
         F_ = x_ = nullptr;
     }
     n_ = n;
-    SOLVER_LOG(4, "Set size = " << n);
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Set size = " << n);
     if (n >= 1) {
         fStorage_.assign(static_cast<std::size_t>(n), 0.0);
         xStorage_.assign(static_cast<std::size_t>(n), 0.0);

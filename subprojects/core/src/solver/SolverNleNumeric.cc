@@ -5,9 +5,8 @@
 #include "orvan/utility/Log.h"
 #include "orvan/core/ObjectiveNleInterface.h"
 
-#define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
-// verifySolution writes from the verbosity sum L - 1 on, without the offset.
-#define VERIFY_LOG(level, expression) ORVAN_LOG_ADJ(level, 1, expression)
+// verifySolution writes from the verbosity sum L - 1 on, without the offset: ORVAN_LOG_ADJ
+// with the adjustment 1.
 
 Numeric::Numeric(ObjectiveNleInterface& objective) : SolverNleInterface(objective) {}
 
@@ -18,7 +17,7 @@ void Numeric::resize(int n)
     SolverNleInterface::resize(n);
     if (n_ > 0)
         perturbed_.clear();
-    SOLVER_LOG(4, "Set size = " << n_);
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Set size = " << n_);
     if (n_ >= 1)
         perturbed_.assign(static_cast<std::size_t>(n_), 0.0);
 }
@@ -32,7 +31,7 @@ double Numeric::calculateF()
 
 double Numeric::calculateFJ()
 {
-    SOLVER_LOG(5, "calculating reference base case, n_ = " << n_);
+    ORVAN_LOG_ADJ(5, verbosityOffset_ - 2, "calculating reference base case, n_ = " << n_);
     objective_(x_, F_, nullptr);
     for (int k = 0; k < n_; ++k) {
         const double xk = x_[k];
@@ -41,7 +40,7 @@ double Numeric::calculateFJ()
         // lost in rounding would give 0/0 or a quotient of rounding noise.
         if (std::fabs(x_[k] - xk) < 0.000001 * (std::fabs(xk) + 1.0))
             x_[k] = xk + 0.0001 * (std::fabs(xk) + 1.0);
-        SOLVER_LOG(5, "Perturbing " << k << "-th variable from " << xk << " to " << x_[k]);
+        ORVAN_LOG_ADJ(5, verbosityOffset_ - 2, "Perturbing " << k << "-th variable from " << xk << " to " << x_[k]);
         try {
             objective_(x_, perturbed_.data(), nullptr);
         } catch (...) {
@@ -50,7 +49,7 @@ double Numeric::calculateFJ()
         }
         for (int i = 0; i < n_; ++i) {
             jacobian_.setelem(i, k, (perturbed_[i] - F_[i]) / (x_[k] - xk));
-            SOLVER_LOG(4, "Derivative d y[" << i << "] / d x[" << k << "] = " << jacobian_.elem(i, k));
+            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Derivative d y[" << i << "] / d x[" << k << "] = " << jacobian_.elem(i, k));
         }
         x_[k] = xk;
     }
@@ -60,18 +59,18 @@ double Numeric::calculateFJ()
 
 void Numeric::verifySolution()
 {
-    VERIFY_LOG(3, "Entered");
+    ORVAN_LOG_ADJ(3, 1, "Entered");
     objective_.scalex(x_);
     objective_(x_, F_, nullptr);
     objective_.unscalex(x_);
     int largest = 0;
     double maximum = 0.0;
     for (int i = 0; i < n_; ++i) {
-        VERIFY_LOG(4, "F_[" << i << "] = " << F_[i]);
+        ORVAN_LOG_ADJ(4, 1, "F_[" << i << "] = " << F_[i]);
         if (std::fabs(F_[i]) > maximum) {
             maximum = std::fabs(F_[i]);
             largest = i;
         }
     }
-    VERIFY_LOG(4, largest << "-th residual is max = " << maximum);
+    ORVAN_LOG_ADJ(4, 1, largest << "-th residual is max = " << maximum);
 }

@@ -9,7 +9,6 @@
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/core/ObjectiveNleAd.h"
 
-#define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
 
 SolverNleRecipes::SolverNleRecipes(int n, ObjectiveNleInterface& objective) : SolverNleInterface(objective)
 {
@@ -18,8 +17,8 @@ SolverNleRecipes::SolverNleRecipes(int n, ObjectiveNleInterface& objective) : So
 
 SolverNleRecipes::~SolverNleRecipes()
 {
-    SOLVER_LOG(3, "Entered");
-    SOLVER_LOG(4, "Done");
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Entered");
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Done");
 }
 
 void SolverNleRecipes::resize(int n)
@@ -30,7 +29,7 @@ void SolverNleRecipes::resize(int n)
         xold_.clear();
     }
     SolverNleInterface::resize(n);
-    SOLVER_LOG(4, "Set size = " << n);
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Set size = " << n);
     if (n_ >= 1) {
         const std::size_t s = static_cast<std::size_t>(n_);
         g_.assign(s, 0.0);
@@ -97,7 +96,7 @@ int SolverNleRecipes::finish_(int code)
     try {
         objective_.unscalex(x_);
     } catch (Error& e) {
-        SOLVER_LOG(1, "unscaling after a failed evaluation: " << e.message());
+        ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "unscaling after a failed evaluation: " << e.message());
     }
     return code;
 }
@@ -113,30 +112,30 @@ int SolverNleRecipes::solve()
     } catch (Error& e) {
         // A start point outside a property's domain: a failed solve, not an abort.
         evaluationError_ = e.message();
-        SOLVER_LOG(1, "residuals could not be evaluated at the start: " << e.message());
+        ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "residuals could not be evaluated at the start: " << e.message());
         return finish_(3);
     }
     for (int i = 0; i < n_; ++i)
         if (std::isnan(F_[i]) || std::isinf(F_[i])) {
-            SOLVER_LOG(3, "(test == infinity()) || isnan(test)");
+            ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "(test == infinity()) || isnan(test)");
             return finish_(3);
         }
     double test = 0.0;
     for (int i = 0; i < n_; ++i)
         test = std::max(test, std::fabs(F_[i]));
-    SOLVER_LOG(3, "test = " << test << " TOLF = " << TOLF_ << " 0.01*TOLF = " << 0.01 * TOLF_);
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "test = " << test << " TOLF = " << TOLF_ << " 0.01*TOLF = " << 0.01 * TOLF_);
     if (test < 0.01 * TOLF_) {
-        SOLVER_LOG(3, "test < 0.01*TOLF");
-        SOLVER_LOG(3, "F[0] = " << F_[0]);
-        SOLVER_LOG(3, "newton converged: test < 0.01*TOLF");
+        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "test < 0.01*TOLF");
+        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "F[0] = " << F_[0]);
+        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < 0.01*TOLF");
         return finish_(0);
     }
     double sum = 0.0;
     for (int i = 0; i < n_; ++i)
         sum += x_[i] * x_[i];
     const double stpmax = maximumStepSize_ * std::max(std::sqrt(sum), static_cast<double>(n_));
-    SOLVER_LOG(3, "Newton iterations beginning with stpmax = " << stpmax);
-    SOLVER_LOG(2, "Newton iteration  SSQ  x");
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Newton iterations beginning with stpmax = " << stpmax);
+    ORVAN_LOG_ADJ(2, verbosityOffset_ - 2, "Newton iteration  SSQ  x");
 
     auto* ad = dynamic_cast<ObjectiveNleAd*>(&objective_);
     iterations_ = 0;
@@ -147,7 +146,7 @@ int SolverNleRecipes::solve()
                 fold = calculateFJ();
             } catch (Error& e) {
                 evaluationError_ = e.message();
-                SOLVER_LOG(1, "Jacobian could not be evaluated: " << e.message());
+                ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "Jacobian could not be evaluated: " << e.message());
                 return finish_(3);
             }
             jacobian_.transposeTimes(F_, g_.data());   // gradient of f
@@ -155,7 +154,7 @@ int SolverNleRecipes::solve()
             for (int i = 0; i < n_; ++i)
                 p_[i] = -F_[i];
             int code = jacobian_.backslash(p_.data());
-            SOLVER_LOG(4, "backslash returned check = " << code);
+            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "backslash returned check = " << code);
             objective_.unscalex(x_);
             if (code != 0)
                 return code;
@@ -171,18 +170,18 @@ int SolverNleRecipes::solve()
                         }
                     std::string full;
                     if (ObjectiveNleAuto::quantityTag(ad->unknown(static_cast<unsigned>(largest)), full))
-                        SOLVER_LOG(1, iterations_ << " " << fold << " max residual: " << maximum << " in " << full);
+                        ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, iterations_ << " " << fold << " max residual: " << maximum << " in " << full);
                     else
-                        SOLVER_LOG(1, iterations_ << " " << fold << " max residual: " << maximum);
+                        ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, iterations_ << " " << fold << " max residual: " << maximum);
                 } else {
-                    SOLVER_LOG(1, iterations_ << " " << fold);
+                    ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, iterations_ << " " << fold);
                 }
             }
             double f = fold;
             code = lnsrch_(fold, f, stpmax);
-            SOLVER_LOG(4, "lnsrch_ returned x = " << x_[0] << " check = " << code);
+            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "lnsrch_ returned x = " << x_[0] << " check = " << code);
             if (code == 9)
-                SOLVER_LOG(3, "Unknown direction");
+                ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Unknown direction");
             test = 0.0;
             bool finite = true;
             for (int i = 0; i < n_; ++i) {
@@ -190,10 +189,10 @@ int SolverNleRecipes::solve()
                     test = std::fabs(F_[i]);
                 finite = finite && std::isfinite(F_[i]);
             }
-            SOLVER_LOG(4, "test = " << test << " TOLF = " << TOLF_);
+            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "test = " << test << " TOLF = " << TOLF_);
             // NaN residuals never raise the maximum; they must not pass for convergence.
             if (test < TOLF_ && finite) {
-                SOLVER_LOG(3, "newton converged: test < TOLF");
+                ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < TOLF");
                 return finish_(0);
             }
             if (code != 0) {
@@ -202,21 +201,21 @@ int SolverNleRecipes::solve()
                 for (int k = 0; k < n_; ++k)
                     test = std::max(test, std::fabs(g_[k]) * std::max(std::fabs(x_[k]), 1.0) / den);
                 const int r = test < TOLMIN_ ? -1 : code;
-                SOLVER_LOG(3, "lnsrch step check != 0; test < TOLMIN ? " << r);
+                ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "lnsrch step check != 0; test < TOLMIN ? " << r);
                 return finish_(r);
             }
             test = 0.0;
             for (int k = 0; k < n_; ++k)
                 test = std::max(test, std::fabs(x_[k] - xold_[k]) / std::max(std::fabs(x_[k]), 1.0));
             if (test < TOLX_) {
-                SOLVER_LOG(3, "newton converged: test < TOLX");
+                ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < TOLX");
                 return finish_(0);
             }
             ++iterations_;
             ++newtonApplications_;
         } while (iterations_ < maximumIterations_);
     }
-    SOLVER_LOG(3, "newton reached MAXITS");
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton reached MAXITS");
     return finish_(2);
 }
 
@@ -234,7 +233,7 @@ int SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
     for (int i = 0; i < n_; ++i)
         slope += g_[i] * p_[i];
     if (slope >= 0)
-        SOLVER_LOG(4, "Caution positive or zero slope = " << slope);
+        ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Caution positive or zero slope = " << slope);
     double test = 0.0;
     for (int i = 0; i < n_; ++i)
         test = std::max(test, std::fabs(p_[i]) / std::max(std::fabs(xold_[i]), 1.0));
@@ -248,7 +247,7 @@ int SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
     for (;;) {
         for (int i = 0; i < n_; ++i) {
             x_[i] = xold_[i] + alam * p_[i];
-            SOLVER_LOG(5, "x = " << x_[i] << " xold = " << xold_[i] << " lambda = " << alam << " p = " << p_[i]);
+            ORVAN_LOG_ADJ(5, verbosityOffset_ - 2, "x = " << x_[i] << " xold = " << xold_[i] << " lambda = " << alam << " p = " << p_[i]);
         }
         try {
             f = calculateF();
@@ -257,25 +256,25 @@ int SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
             // rejected trial. Step back towards xold and try again; the
             // step-length limit ends the search if no trial is computable.
             evaluationError_ = e.message();
-            SOLVER_LOG(3, "trial point rejected, residuals could not be evaluated: " << e.message());
+            ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "trial point rejected, residuals could not be evaluated: " << e.message());
             if (alam < alamin) {
                 std::copy(xold_.begin(), xold_.end(), x_);
                 return -5;
             }
             alam *= 0.5;
-            SOLVER_LOG(4, "Lambda = " << alam);
+            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
             continue;
         }
-        SOLVER_LOG(4, "f = " << f << " fold+ALF*alam*slope = " << (fref + ALF_ * alam * slope) << " fold = " << fref
+        ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "f = " << f << " fold+ALF*alam*slope = " << (fref + ALF_ * alam * slope) << " fold = " << fref
                              << " ALF = " << ALF_ << " alam = " << alam << " slope = " << slope);
-        SOLVER_LOG(4, "f = " << f << " fold = " << fref << " fold2 = " << fref);
+        ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "f = " << f << " fold = " << fref << " fold2 = " << fref);
         if (neareps(f, fref, TOLF_)) {
-            SOLVER_LOG(4, "No change, we are on a plateau, trust descent Direction");
+            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "No change, we are on a plateau, trust descent Direction");
             return -4;
         }
         if (alam < alamin) {
-            SOLVER_LOG(4, "Convergence on deltax. For zero finding, the calling program should verify the convergence.");
-            SOLVER_LOG(4, "TOLX = " << TOLX_ << " alamin = " << alamin << " alam = " << alam << " test = " << test);
+            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Convergence on deltax. For zero finding, the calling program should verify the convergence.");
+            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "TOLX = " << TOLX_ << " alamin = " << alamin << " alam = " << alam << " test = " << test);
             std::copy(xold_.begin(), xold_.end(), x_);
             return -5;
         }
@@ -317,7 +316,7 @@ int SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
         f2 = f;
         fref = f;
         alam = std::isnan(tmplam) ? tmplam : std::max(tmplam, 0.1 * alam);   // NaN passes on
-        SOLVER_LOG(4, "Lambda = " << alam);
+        ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
         if (std::isnan(alam))
             return 8;
     }

@@ -2,7 +2,6 @@
 
 #include "orvan/utility/Log.h"
 
-#define SOLVER_LOG(level, expression) ORVAN_LOG_ADJ(level, verbosityOffset_ - 2, expression)
 
 SolverNleRecipesNumeric::SolverNleRecipesNumeric(int n, ObjectiveNleInterface& objective)
     : SolverNleInterface(objective), SolverNleRecipes(n, objective), Numeric(objective)
@@ -12,13 +11,13 @@ SolverNleRecipesNumeric::SolverNleRecipesNumeric(int n, ObjectiveNleInterface& o
 
 SolverNleRecipesNumeric::~SolverNleRecipesNumeric()
 {
-    SOLVER_LOG(3, "Entered");
-    SOLVER_LOG(4, "Done");
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Entered");
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Done");
 }
 
 void SolverNleRecipesNumeric::resize(int n)
 {
-    SOLVER_LOG(4, "Set size = " << n);
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Set size = " << n);
     SolverNleRecipes::resize(n);
     Numeric::resize(n);
 }

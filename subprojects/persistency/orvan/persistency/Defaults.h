@@ -1,5 +1,4 @@
-#ifndef ORVAN_DEFAULTS_H
-#define ORVAN_DEFAULTS_H
+#pragma once
 
 #include <iosfwd>
 #include <map>
@@ -51,5 +50,3 @@ private:
 
 }  // namespace Persistency
 }  // namespace Orvan
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_ICON_H
-#define ORVAN_ICON_H
+#pragma once
 
 #include <string>
 
@@ -18,5 +17,3 @@ private:
   double width_;
   double height_;
 };
-
-#endif

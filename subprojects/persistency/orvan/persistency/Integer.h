@@ -1,5 +1,4 @@
-#ifndef ORVAN_INTEGER_H
-#define ORVAN_INTEGER_H
+#pragma once
 
 #include "orvan/persistency/Type.h"
 
@@ -21,5 +20,3 @@ public:
 
   static const std::string type_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_INTEGEROPTION_H
-#define ORVAN_INTEGEROPTION_H
+#pragma once
 
 #include <string>
 
@@ -25,5 +24,3 @@ struct IntegerOption {
 
 }  // namespace Persistency
 }  // namespace Orvan
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_INTEGERVECTOR_H
-#define ORVAN_INTEGERVECTOR_H
+#pragma once
 
 #include "orvan/persistency/TypeVector.h"
 
@@ -16,5 +15,3 @@ public:
 
   static const std::string type_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_ITEM_H
-#define ORVAN_ITEM_H
+#pragma once
 
 #include <string>
 
@@ -46,5 +45,3 @@ protected:
   std::string description_;
   Persistent* parent_;
 };
-
-#endif

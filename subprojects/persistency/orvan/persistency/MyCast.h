@@ -1,5 +1,4 @@
-#ifndef ORVAN_MYCAST_H
-#define ORVAN_MYCAST_H
+#pragma once
 
 #include <string>
 #include <typeinfo>
@@ -23,5 +22,3 @@ T my_cast_const(const Node* node, const std::string& function) {
   if (result == nullptr) throwBadCast(node, typeid(T).name(), function.c_str());
   return result;
 }
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_NODE_H
-#define ORVAN_NODE_H
+#pragma once
 
 #include <cstdint>
 #include <iosfwd>
@@ -162,5 +161,3 @@ protected:
 };
 
 std::ostream& operator<<(std::ostream& out, const Node& node);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_NODEFACTORY_H
-#define ORVAN_NODEFACTORY_H
+#pragma once
 
 #include <cstdint>
 #include <map>
@@ -152,5 +151,3 @@ public:
 };
 
 static NodeFactoryInitializer nodeFactoryInitializer;
-
-#endif

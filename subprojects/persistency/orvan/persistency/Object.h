@@ -1,5 +1,4 @@
-#ifndef ORVAN_OBJECT_H
-#define ORVAN_OBJECT_H
+#pragma once
 
 #include <cstdint>
 #include <deque>
@@ -10,11 +9,7 @@
 
 #include "orvan/persistency/Node.h"
 
-template <class valuetype>
-class GenericActive;
-template <class valuetype>
-class GenericValue;
-using Value = GenericValue<GenericActive<double>>;
+#include "orvan/value/ValueFwd.h"
 
 class Integer;
 class IntegerVector;
@@ -235,5 +230,3 @@ private:
 
 // True when text is not empty and made only of the characters "0123456789+-".
 bool is_integer(const std::string& text);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_PERSISTENCY_H
-#define ORVAN_PERSISTENCY_H
+#pragma once
 
 // The abstract store behind every saved case. Back ends (PostgreSQL, SQLite, and the
 // in-memory store of the tests) implement the pure virtual operations; the base keeps
@@ -168,5 +167,3 @@ protected:
 
   int transactionDepth_ = 0;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_PERSISTENT_H
-#define ORVAN_PERSISTENT_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -47,5 +46,3 @@ protected:
   double created_at_;
   mutable double updated_at_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_QUANTITY_H
-#define ORVAN_QUANTITY_H
+#pragma once
 
 #include <string>
 
@@ -41,5 +40,3 @@ public:
 
   static const std::string type_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_QUANTITYMATRIX_H
-#define ORVAN_QUANTITYMATRIX_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -46,5 +45,3 @@ private:
   bool input_ = false;
   bool output_ = false;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_QUANTITYOPTION_H
-#define ORVAN_QUANTITYOPTION_H
+#pragma once
 
 #include <string>
 
@@ -24,5 +23,3 @@ struct QuantityOption {
 
 }  // namespace Persistency
 }  // namespace Orvan
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_QUANTITYVECTOR_H
-#define ORVAN_QUANTITYVECTOR_H
+#pragma once
 
 #include <string>
 
@@ -30,5 +29,3 @@ private:
   bool input_ = false;
   bool output_ = false;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_STRING_H
-#define ORVAN_STRING_H
+#pragma once
 
 #include <string>
 
@@ -22,5 +21,3 @@ public:
 
   static const std::string type_;
 };
-
-#endif

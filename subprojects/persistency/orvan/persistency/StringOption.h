@@ -1,5 +1,4 @@
-#ifndef ORVAN_STRINGOPTION_H
-#define ORVAN_STRINGOPTION_H
+#pragma once
 
 #include <string>
 
@@ -24,5 +23,3 @@ struct StringOption {
 
 }  // namespace Persistency
 }  // namespace Orvan
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_STRINGVECTOR_H
-#define ORVAN_STRINGVECTOR_H
+#pragma once
 
 #include <string>
 
@@ -16,5 +15,3 @@ public:
 
   static const std::string type_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_TYPE_H
-#define ORVAN_TYPE_H
+#pragma once
 
 #include <iosfwd>
 #include <string>
@@ -18,5 +17,3 @@ public:
   // Public: the owning object reads and writes it directly.
   T value;
 };
-
-#endif

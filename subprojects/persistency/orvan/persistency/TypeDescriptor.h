@@ -1,5 +1,4 @@
-#ifndef ORVAN_TYPEDESCRIPTOR_H
-#define ORVAN_TYPEDESCRIPTOR_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -39,5 +38,3 @@ struct TypeDescriptor {
 
 }  // namespace Persistency
 }  // namespace Orvan
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef ORVAN_TYPEVECTOR_H
-#define ORVAN_TYPEVECTOR_H
+#pragma once
 
 #include <cstdint>
 #include <ostream>
@@ -70,5 +69,3 @@ protected:
     return static_cast<size_t>(size);
   }
 };
-
-#endif

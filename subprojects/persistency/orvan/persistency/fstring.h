@@ -1,5 +1,4 @@
-#ifndef ORVAN_FSTRING_H
-#define ORVAN_FSTRING_H
+#pragma once
 
 #include <string>
 
@@ -17,5 +16,3 @@ public:
 
   operator const char*() const { return c_str(); }
 };
-
-#endif

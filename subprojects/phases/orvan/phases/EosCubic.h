@@ -46,6 +46,9 @@ public:
   void estimate(const Value& P, const Value& T, const Vector& x,
                 Orvan::Utility::PhaseType type) override;
   void precompute(const Value& T, const Vector& x) const override;
+  // ln(phi_i) = -ln Z (+ ln(Pcalc_/P) for a liquid held above P) + helmholtzi(i), with the
+  // terms that every component shares formed once here rather than through helmholtzi.
+  // Uses Pcalc_ of the last calculatePressureEos_.
   void preparefugacity_eos(const Value& P, const Value& T, const Vector& x, const Value& sumx,
                            Orvan::Utility::PhaseType type,
                            std::vector<Value>& lnphi) const override;
@@ -100,18 +103,15 @@ protected:
   mutable std::vector<Value> d2amixidT2_;
   mutable Value lnphiBase_;
   mutable Value f_;
-
-public:
-  // Mixture parameters of the last precompute; read by the models and the tests.
-  mutable Value A_;
-  mutable Value dAdT_;
-  mutable Value d2AdT2_;
-
-protected:
   double OmegaA_;
   double OmegaB_;
 
 public:
+  // Mixture parameters of the last precompute (A_ carries sumx^2, B_ sumx); read by the
+  // models, which form their density from B_.
+  mutable Value A_;
+  mutable Value dAdT_;
+  mutable Value d2AdT2_;
   mutable Value B_;
 };
 

@@ -9,7 +9,7 @@
 // Results returned by reference live in the model and stay valid until the same operation
 // is called again on the same model; the const operations therefore write mutable caches.
 #include "orvan/utility/Enumerations.h"
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 class Vector;
 

@@ -4,7 +4,7 @@
 // can read their stream; every stream implements it.
 #include <vector>
 
-#include "orvan/components/ValueDecl.h"
+#include "orvan/value/ValueFwd.h"
 
 namespace Phase {
 class Mass;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "PrintedValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/NumericFunctions.h"
@@ -44,11 +44,11 @@ Interface::Interface(double OmegaA, double OmegaB, double betac)
       amixi_(componentCount()),
       damixidT_(componentCount()),
       d2amixidT2_(componentCount()),
+      OmegaA_(OmegaA),
+      OmegaB_(OmegaB),
       A_(0.0, "Pa*m6/kmol2"),
       dAdT_(0.0, "Pa*m6/kmol2/K"),
       d2AdT2_(0.0, "Pa*m6/kmol2/K2"),
-      OmegaA_(OmegaA),
-      OmegaB_(OmegaB),
       B_(0.0, "m3/kmol") {
   betac_ = betac;
   betavm_ = 1.2 * betac;

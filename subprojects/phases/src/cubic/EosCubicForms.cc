@@ -5,7 +5,7 @@
 // factors of Robinson and Peng, GPA report RR-28 (1978).
 #include <cmath>
 
-#include "PrintedValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/phases/EosCubic.h"
@@ -48,7 +48,8 @@ Value VanDerWaals::eos(const Value& T, const Value& v, const Value& a, const Val
   throw;
 }
 
-Value VanDerWaals::deosdv(const Value& T, const Value& v, const Value& a, const Value& b) const try {
+Value VanDerWaals::deosdv(const Value& T, const Value& v, const Value& a,
+                          const Value& b) const try {
   ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
                                    << printed(b));
   return -R * T / ((v - b) * (v - b)) + 2.0 * a / (v * v * v);
@@ -76,7 +77,8 @@ KwongPengRedlichRobinsonSoave::KwongPengRedlichRobinsonSoave(double OmegaA, doub
 
 KwongPengRedlichRobinsonSoave::~KwongPengRedlichRobinsonSoave() = default;
 
-Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT, Value& d2adT2) const try {
+Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT,
+                                       Value& d2adT2) const try {
   const ComponentGeneric& c = component(i);
   const Value& Tc = c.Tc();
   const Value& Pc = c.Pc();

@@ -4,7 +4,7 @@
 //
 // Ideal and the equation of state both know a "rho_" (the density result of the one, the
 // density operation of the other): every use here says which.
-#include "PrintedValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"

@@ -1,5 +1,4 @@
-#ifndef ORVAN_TEST_MEMORYPERSISTENCY_H
-#define ORVAN_TEST_MEMORYPERSISTENCY_H
+#pragma once
 
 // A store held in memory, for tests of the persistent tree and of every layer above it.
 // It keeps the twelve tables as ordered maps, begins a transaction by taking a
@@ -446,5 +445,3 @@ private:
   State state_;
   std::optional<State> snapshot_;
 };
-
-#endif

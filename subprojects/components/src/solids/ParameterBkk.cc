@@ -29,6 +29,38 @@ N inRange(const double* c, int p, const N& T) {
   }
 }
 
+// The quantity with its slope in T: h' = cp, s' = cp/T, g' = -s, and
+// cp' = -2D - 12ET - 36FT^2 + 4G/T^3 + 18H/T^4.
+struct Sloped {
+  double value, slope;
+};
+Sloped inRangeSloped(const double* c, int p, double T) {
+  switch (p) {
+    case ParameterBkk::gibbs:
+      return {inRange(c, p, T), -inRange(c, ParameterBkk::entropy, T)};
+    case ParameterBkk::enthalpy:
+      return {inRange(c, p, T), inRange(c, ParameterBkk::heatCapacity, T)};
+    case ParameterBkk::entropy:
+      return {inRange(c, p, T), inRange(c, ParameterBkk::heatCapacity, T) / T};
+    case ParameterBkk::heatCapacity: {
+      const double D = c[3], E = c[4], F = c[5], G = c[6], H = c[7], iT = 1 / T;
+      return {inRange(c, p, T),
+              -2.0 * D + T * (-12.0 * E - 36.0 * F * T) + iT * iT * iT * (4.0 * G + 18.0 * H * iT)};
+    }
+    default:
+      return {0.0, 0.0};
+  }
+}
+
+// A result of T by the chain rule: its value, and T's derivatives times the slope. One
+// scaling of the derivatives instead of a chain of number operations on each of them.
+Active chained(const Active& T, Sloped q) {
+  Active r = T.adval();
+  r *= q.slope;
+  r += q.value;
+  return r;
+}
+
 }  // namespace
 
 ParameterBkk::ParameterBkk(double xmin, double xmax, double A, double B, double C, double D,
@@ -62,7 +94,7 @@ double ParameterBkk::evaluate(property p, double T) const { return inRange(c_, p
 Active ParameterBkk::calculate_(property p, const Active& x) const {
   ORVAN_ASSERT(x.val() <= xmax_);
   ORVAN_ASSERT(x.val() >= xmin_);
-  return inRange(c_, p, x);
+  return chained(x, inRangeSloped(c_, p, x.val()));
 }
 
 Active ParameterBkk::extrapolatesx_(property p, const Active& x) const {
@@ -77,19 +109,20 @@ Active ParameterBkk::extrapolatedx_(property p, const Active& x) const {
 
 Active ParameterBkk::extrapolate(property p, const Active& T, double x0, int end) const {
   const double cp0 = cp_[end], h0 = h_[end], s0 = s_[end], g0 = g_[end];
+  const double t = T.val();
   // With no heat capacity the logarithmic terms vanish; skipping them keeps a point set
   // (x0 = 0) at 0 instead of 0 * infinity.
+  const double lnRatio = cp0 == 0.0 ? 0.0 : std::log(t / x0);
+  const double s = s0 + lnRatio * cp0;
   switch (p) {
     case heatCapacity:
       return Active(cp0);
     case enthalpy:
-      return (T - x0) * cp0 + h0;
+      return chained(T, {h0 - (x0 - t) * cp0, cp0});
     case entropy:
-      if (cp0 == 0.0) return Active(s0);
-      return log(T / x0) * cp0 + s0;
+      return chained(T, {s, cp0 == 0.0 ? 0.0 : cp0 / t});
     case gibbs:
-      if (cp0 == 0.0) return (T - x0) * (-s0) + g0;
-      return ((T - x0) - T * log(T / x0)) * cp0 - (T - x0) * s0 + g0;
+      return chained(T, {g0 - (t - x0) * s0 + cp0 * ((t - x0) - t * lnRatio), -s});
     default:
       return Active(0.0);
   }

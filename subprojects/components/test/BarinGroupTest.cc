@@ -14,11 +14,16 @@
 #include "orvan/components/ParameterBkk.h"
 #include "orvan/components/RouteHeatLiquidBkk.h"
 #include "orvan/components/RouteHeatSolidBkk.h"
+#include "orvan/components/ComponentBiochem.h"
+#include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
 
 namespace {
+
+// The no-set marker is a compile-time constant, so other static initialisers may use it.
+static_assert(ParameterBkk::Zero.xmin() == 0.0 && ParameterBkk::Zero.xmax() == 0.0);
 
 Value K(double t) { return Value(t, "K"); }
 Value Pa(double p) { return Value(p, "Pa"); }
@@ -320,6 +325,35 @@ TEST(SolidKinds, ComponentBkkTakesItsFormationValuesFromTheSolid) {
   EXPECT_DOUBLE_EQ(melt.cpl(K(500), P0).toDouble(), 4e4);
   EXPECT_DOUBLE_EQ(melt.cps(K(500), P0).toDouble(), cpRef(500));
   EXPECT_NE(melt.hl(K(500), P0).toDouble(), melt.hs(K(500), P0).toDouble());
+}
+
+TEST(SolidKinds, AllThreeKindsJoinTheComponentList) {
+  orvantesting::ScopedComponents list{
+      new ComponentSolid("Si", Value(28.0855, "kg/kmol"), low, ParameterBkk::Zero,
+                         ParameterBkk::Zero, ParameterBkk::Zero, ParameterBkk::Zero,
+                         ParameterBkk::Zero, ParameterBkk::Zero),
+      new ComponentBkk("NaCl", Value(58.44, "kg/kmol"), {high}, {low}),
+      new ComponentBiochem("Protein", Value(18.0153, "kg/kmol"), Value(0.02, "cP"),
+                           Value(100, "cP"), Value(0.026, "W/(m*K)"), Value(0.6, "W/(m*K)"),
+                           Value(0.08, "N/m"), ParameterChoiOkos(2008.2, 1.2089, -0.0013129),
+                           ParameterChoiOkos(1329.9, -0.51814, 0))};
+  ASSERT_EQ(components.size(), 3);
+  for (const char* name : {"Si", "NaCl", "Protein"}) {
+    SCOPED_TRACE(name);
+    const ComponentGeneric& c = *components[std::string(name)];
+    EXPECT_TRUE(c.isSolid());
+    EXPECT_EQ(c.kvli(K(400), P0).toDouble(), 1e-20);
+    EXPECT_TRUE(std::isfinite(std::log(c.kvli(K(400), P0).toDouble())));
+    // gs through the generic face: hs - T ss.
+    const double gs = c.gs(K(400), P0).toDouble();
+    EXPECT_NEAR(gs, c.hs(K(400), P0).toDouble() - 400 * c.ss(K(400), P0).toDouble(),
+                1e-9 * std::fabs(gs) + 1e-6);
+  }
+  EXPECT_EQ(components["NaCl"]->id(), 1);
+  EXPECT_THROW(ComponentSolid("1x", Value(1, "kg/kmol"), low, ParameterBkk::Zero,
+                              ParameterBkk::Zero, ParameterBkk::Zero, ParameterBkk::Zero,
+                              ParameterBkk::Zero, ParameterBkk::Zero),
+               ErrorInvalidCharacter);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ public:
   // The same in-range formulas on a plain number, without checks.
   double evaluate(property p, double T) const;
 
-  double xmin() const { return xmin_; }
-  double xmax() const { return xmax_; }
+  constexpr double xmin() const { return xmin_; }
+  constexpr double xmax() const { return xmax_; }
   // Coefficient i, 0..7 for A..H (asserted).
   double operator[](int i) const;
   double get_a() const { return c_[0]; }

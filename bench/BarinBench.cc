@@ -23,10 +23,9 @@ constexpr double seeds[nd] = {1.0, 0.5, 0.25, 0.125, 0.0625};
 struct Set {
   double lo, hi, c[8];
 };
-const Set sets[3] = {
-    {100, 298.15, {-3.8e8, -5.0e4, -2.0e4, -2.0, 0, 0, 1.0e8, 0}},
-    {298.15, 800, {-4.0e8, -1.0e5, -2.5e4, -4.0, 1.0e-4, 0, 1.0e9, 0}},
-    {800, 1500, {-3.9e8, -2.0e5, -4.0e4, -1.0, 2.0e-5, 1.0e-9, 0, 3.0e10}}};
+const Set sets[3] = {{100, 298.15, {-3.8e8, -5.0e4, -2.0e4, -2.0, 0, 0, 1.0e8, 0}},
+                     {298.15, 800, {-4.0e8, -1.0e5, -2.5e4, -4.0, 1.0e-4, 0, 1.0e9, 0}},
+                     {800, 1500, {-3.9e8, -2.0e5, -4.0e4, -1.0, 2.0e-5, 1.0e-9, 0, 3.0e10}}};
 
 std::vector<double> temperatures() {
   std::vector<double> t;
@@ -51,13 +50,13 @@ struct Q {
 Q inRange(const double* c, double T) {
   const double A = c[0], B = c[1], C = c[2], D = c[3], E = c[4], F = c[5], G = c[6], H = c[7];
   const double L = std::log(T), iT = 1 / T;
-  return {A - C * T - D * T * T - 2 * E * T * T * T - 3 * F * T * T * T * T + 2 * G * iT +
-              3 * H * iT * iT,
-          -B - C * (1 + L) - 2 * D * T - 3 * E * T * T - 4 * F * T * T * T + G * iT * iT +
-              2 * H * iT * iT * iT,
-          -C - 2 * D * T - 6 * E * T * T - 12 * F * T * T * T - 2 * G * iT * iT -
-              6 * H * iT * iT * iT,
-          -2 * D - 12 * E * T - 36 * F * T * T + 4 * G * iT * iT * iT + 18 * H * iT * iT * iT * iT};
+  return {
+      A - C * T - D * T * T - 2 * E * T * T * T - 3 * F * T * T * T * T + 2 * G * iT +
+          3 * H * iT * iT,
+      -B - C * (1 + L) - 2 * D * T - 3 * E * T * T - 4 * F * T * T * T + G * iT * iT +
+          2 * H * iT * iT * iT,
+      -C - 2 * D * T - 6 * E * T * T - 12 * F * T * T * T - 2 * G * iT * iT - 6 * H * iT * iT * iT,
+      -2 * D - 12 * E * T - 36 * F * T * T + 4 * G * iT * iT * iT + 18 * H * iT * iT * iT * iT};
 }
 Q evaluate(double T) {
   auto extrapolate = [&](const Set& s, double x0) {
@@ -125,7 +124,8 @@ void check(const std::vector<Out>& a, const std::vector<Out>& b) {
       bool ok = close(a[i].v[k], b[i].v[k]);
       for (int j = 0; j < nd; ++j) ok = ok && close(a[i].d[k][j], b[i].d[k][j]);
       if (!ok) {
-        std::fprintf(stderr, "BarinBench: library and hand-written differ at point %zu, %d\n", i, k);
+        std::fprintf(stderr, "BarinBench: library and hand-written differ at point %zu, %d\n", i,
+                     k);
         std::abort();
       }
     }

@@ -26,9 +26,9 @@ class ComponentSolid : public ComponentGeneric,
 public:
   // Sets in argument order, each touching the range of those before it; pass
   // ParameterBkk::Zero for the sets not needed (those after the first Zero are ignored).
-  ComponentSolid(std::string name, const Value& MW, const ParameterBkk& p1,
-                 const ParameterBkk& p2, const ParameterBkk& p3, const ParameterBkk& p4,
-                 const ParameterBkk& p5, const ParameterBkk& p6, const ParameterBkk& p7);
+  ComponentSolid(std::string name, const Value& MW, const ParameterBkk& p1, const ParameterBkk& p2,
+                 const ParameterBkk& p3, const ParameterBkk& p4, const ParameterBkk& p5,
+                 const ParameterBkk& p6, const ParameterBkk& p7);
   ~ComponentSolid() override;
 
   // The dimensionless 1e-20 without derivatives: ln kvli must stay finite in flashes.

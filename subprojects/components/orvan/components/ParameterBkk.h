@@ -24,8 +24,8 @@ public:
 
   // The empty set (the value of Zero).
   constexpr ParameterBkk() = default;
-  ParameterBkk(double xmin, double xmax, double A, double B, double C, double D, double E,
-               double F, double G, double H);
+  ParameterBkk(double xmin, double xmax, double A, double B, double C, double D, double E, double F,
+               double G, double H);
 
   // The "no set" marker of the seven-set constructors; constant-initialised, so usable
   // from any static initialiser.

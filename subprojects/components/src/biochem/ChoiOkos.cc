@@ -54,9 +54,9 @@ Value ChoiOkos::ss(const Value& T, const Value&) const try {
   const double k0 = cp_[0], k1 = cp_[1], k2 = cp_[2];
   const double cl = 400 * k0 - 109260 * k1 + 29844369 * k2;
   Value t = T - Value(273.15, "K");
-  Value s = (Value(20 * k1 - 5463 * k2, "J/(kg*K2)") * t + Value(10 * k2, "J/(kg*K3)") * t * t) /
-                20 +
-            Value(cl, "J/(kg*K)") * log(20 * t / Value(1, "K") + 5463) / 400;
+  Value s =
+      (Value(20 * k1 - 5463 * k2, "J/(kg*K2)") * t + Value(10 * k2, "J/(kg*K3)") * t * t) / 20 +
+      Value(cl, "J/(kg*K)") * log(20 * t / Value(1, "K") + 5463) / 400;
   const double sref =
       (d * (20 * k1 - 5463 * k2) + 10 * k2 * d * d) / 20 + cl * std::log(20 * d + 5463) / 400;
   return (s - Value(sref, "J/(kg*K)")) * mw();

@@ -8,10 +8,9 @@ ComponentBiochem::ComponentBiochem(std::string name, const Value& MW, Value muv,
                                    ParameterChoiOkos rho)
     : ComponentGeneric(std::move(name)),
       // The constants of water.
-      ComponentBase(MW, Value(2.2055e7, "Pa"), Value(647.13, "K"),
-                    Value(322.001937520331, "kg/m3"), Zero, Value(0.0188308, "m3/kmol"),
-                    Value(-2.41814e8, "J/kmol"), Value(-2.2859e8, "J/kmol"), Value(0.229),
-                    Value(0.344861)),
+      ComponentBase(MW, Value(2.2055e7, "Pa"), Value(647.13, "K"), Value(322.001937520331, "kg/m3"),
+                    Zero, Value(0.0188308, "m3/kmol"), Value(-2.41814e8, "J/kmol"),
+                    Value(-2.2859e8, "J/kmol"), Value(0.229), Value(0.344861)),
       RouteTransportSimple(std::move(muv), std::move(mul), std::move(kv), std::move(kl),
                            std::move(sigma)),
       ChoiOkos(cp, rho) {

@@ -4,8 +4,6 @@
 
 RouteSaturationDummy::~RouteSaturationDummy() = default;
 
-Value RouteSaturationDummy::psat(const Value&, double*, double*) const {
-  return Value(zero, "Pa");
-}
+Value RouteSaturationDummy::psat(const Value&, double*, double*) const { return Value(zero, "Pa"); }
 
 Value RouteSaturationDummy::dhvl(const Value&, double*) const { return Value(500, "kcal/kmol"); }

@@ -31,8 +31,7 @@ void GroupBkk::push_(const ParameterBkk& p) {
   } else if (p.xmin() == xmax_) {
     xmax_ = p.xmax();
   } else {
-    assertionFailed("Inconsistent Barin parameter group", __FILE__, __LINE__,
-                    __PRETTY_FUNCTION__);
+    assertionFailed("Inconsistent Barin parameter group", __FILE__, __LINE__, __PRETTY_FUNCTION__);
   }
   sets_.push_back(p);
   std::stable_sort(sets_.begin(), sets_.end(), bp_smaller);

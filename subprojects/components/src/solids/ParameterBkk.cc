@@ -24,8 +24,7 @@ N inRange(const double* c, int p, const N& T) {
     case ParameterBkk::heatCapacity:
       return -C + T * (-2.0 * D + T * (-6.0 * E - 12.0 * F * T)) -
              (2.0 * G + 6.0 * H / T) / (T * T);
-    default:
-      return N(0.0);
+    default: return N(0.0);
   }
 }
 
@@ -36,8 +35,7 @@ struct Sloped {
 };
 Sloped inRangeSloped(const double* c, int p, double T) {
   switch (p) {
-    case ParameterBkk::gibbs:
-      return {inRange(c, p, T), -inRange(c, ParameterBkk::entropy, T)};
+    case ParameterBkk::gibbs: return {inRange(c, p, T), -inRange(c, ParameterBkk::entropy, T)};
     case ParameterBkk::enthalpy:
       return {inRange(c, p, T), inRange(c, ParameterBkk::heatCapacity, T)};
     case ParameterBkk::entropy:
@@ -47,8 +45,7 @@ Sloped inRangeSloped(const double* c, int p, double T) {
       return {inRange(c, p, T),
               -2.0 * D + T * (-12.0 * E - 36.0 * F * T) + iT * iT * iT * (4.0 * G + 18.0 * H * iT)};
     }
-    default:
-      return {0.0, 0.0};
+    default: return {0.0, 0.0};
   }
 }
 
@@ -115,16 +112,11 @@ Active ParameterBkk::extrapolate(property p, const Active& T, double x0, int end
   const double lnRatio = cp0 == 0.0 ? 0.0 : std::log(t / x0);
   const double s = s0 + lnRatio * cp0;
   switch (p) {
-    case heatCapacity:
-      return Active(cp0);
-    case enthalpy:
-      return chained(T, {h0 - (x0 - t) * cp0, cp0});
-    case entropy:
-      return chained(T, {s, cp0 == 0.0 ? 0.0 : cp0 / t});
-    case gibbs:
-      return chained(T, {g0 - (t - x0) * s0 + cp0 * ((t - x0) - t * lnRatio), -s});
-    default:
-      return Active(0.0);
+    case heatCapacity: return Active(cp0);
+    case enthalpy: return chained(T, {h0 - (x0 - t) * cp0, cp0});
+    case entropy: return chained(T, {s, cp0 == 0.0 ? 0.0 : cp0 / t});
+    case gibbs: return chained(T, {g0 - (t - x0) * s0 + cp0 * ((t - x0) - t * lnRatio), -s});
+    default: return Active(0.0);
   }
 }
 

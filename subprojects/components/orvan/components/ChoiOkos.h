@@ -26,7 +26,8 @@ class ChoiOkos : public virtual RouteHeatSolid,
                  public virtual RouteVolumeSolid,
                  public virtual RouteVolumeLiquid {
 public:
-  // cp in J/(kg*K), rho in kg/m3. The component calls sethost once it is built.
+  // cp in J/(kg*K), rho in kg/m3. The component calls sethost once it is built (and must
+  // not be copied: the copy would keep the original as its host).
   ChoiOkos(ParameterChoiOkos cp, ParameterChoiOkos rho) : cp_(cp), rho_(rho) {}
   ~ChoiOkos() override;
 

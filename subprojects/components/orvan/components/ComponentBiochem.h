@@ -28,6 +28,10 @@ public:
   ComponentBiochem(std::string name, const Value& MW, Value muv, Value mul, Value kv, Value kl,
                    Value sigma, ParameterChoiOkos cp, ParameterChoiOkos rho);
   ~ComponentBiochem() override;
+  // The Choi-Okos routes hold a pointer to this very object: a copy would read the
+  // original's molar mass, and after its end freed memory.
+  ComponentBiochem(const ComponentBiochem&) = delete;
+  ComponentBiochem& operator=(const ComponentBiochem&) = delete;
 
   // The dimensionless 1e-20 without derivatives (not 0: condensed phases take its log).
   Value kvli(const Value& T, const Value& P) const override;

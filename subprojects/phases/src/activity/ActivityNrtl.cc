@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "PrintedValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"

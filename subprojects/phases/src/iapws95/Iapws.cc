@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "../PrintedValue.h"
+#include "orvan/value/Printed.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/core/Vector.h"

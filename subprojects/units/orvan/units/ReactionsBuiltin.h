@@ -1,18 +1,15 @@
 #pragma once
-// The twenty built-in reactions of fixed chemistry. Each constructor only sets
-// the key component and the molar coefficients (the mass-based ones follow);
-// the calculation is ReactionYield's, and in the eight equilibrium classes the
-// condition is ReactionEquilibrium's. Components are found by their exact names
-// in the global list: "C", "CO", "CO2", "H2", "H2O", "CH4", "C2H6", "C3H8",
-// "CH4O", "C6H6O", "N2", "NH3", "NO2", "O2". The key component is looked up
-// first, then the terms in order; the first missing name is refused with
-// ErrorNoComponent and nothing is built.
+// The twenty built-in reactions of fixed chemistry. Each constructor only sets the key component
+// and the molar coefficients (the mass-based ones follow); the calculation is ReactionYield's, and
+// in the eight equilibrium classes the condition is ReactionEquilibrium's. Components are found by
+// their exact names in the global list: "C", "CO", "CO2", "H2", "H2O", "CH4", "C2H6", "C3H8",
+// "CH4O", "C6H6O", "N2", "NH3", "NO2", "O2". The key component is looked up first, then the terms
+// in order; the first missing name is refused with ErrorNoComponent and nothing is built.
 //
-// A fixed-conversion class that has an equilibrium twin inherits ReactionYield
-// virtually, as ReactionEquilibrium does, so that the twin holds one set of
-// reaction variables shared by both of its bases. The twin keeps its base's
-// chemistry exactly. Restoring from a store builds the chemistry again; the
-// creator then reads the stored values over it.
+// A fixed-conversion class that has an equilibrium twin inherits ReactionYield virtually, as
+// ReactionEquilibrium does, so that the twin holds one set of reaction variables shared by both of
+// its bases. The twin keeps its base's chemistry exactly. Restoring from a store builds the
+// chemistry again; the creator then reads the stored values over it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,13 +43,11 @@ public:
   ~ReactionWaterGasShiftEquilibrium() override;
 
   const std::string& type() const override { return type_; }
-  // K = 10^-q(ln Teq), q a fifth-degree polynomial; Kgibbs := 1. A Teq at or
-  // below 0 K is refused with ErrorRunTime, so a solver rejects that trial
-  // point.
+  // K = 10^-q(ln Teq), q a fifth-degree polynomial; Kgibbs := 1. A Teq at or below 0 K is refused
+  // with ErrorRunTime, so a solver rejects that trial point.
   void calculateKSollwert() override;
 
-  // Only calculateKSollwert writes it; stored and reported with the other
-  // variables.
+  // Only calculateKSollwert writes it; stored and reported with the other variables.
   Quantity Kgibbs;
 };
 

@@ -51,10 +51,9 @@ struct Chemistry {
   std::array<Term, 4> terms;
 };
 
-// Balanced in C, H, N and O as written (the tests check every row). The
-// directions are the stored ones: the water-gas shift consumes CO2 and H2, the
-// ammonia "synthesis" decomposes NH3 at a positive rate, and nitrogen oxidation
-// is written per NO2.
+// Balanced in C, H, N and O as written (the tests check every row). The directions are the stored
+// ones: the water-gas shift consumes CO2 and H2, the ammonia "synthesis" decomposes NH3 at a
+// positive rate, and nitrogen oxidation is written per NO2.
 constexpr Chemistry waterGasShift{"CO2", {{{"CO", 1}, {"H2O", 1}, {"CO2", -1}, {"H2", -1}}}};
 constexpr Chemistry oxidationCO{"CO", {{{"CO", -1}, {"O2", -0.5}, {"CO2", 1}}}};
 constexpr Chemistry waterGasC{"C", {{{"C", -1}, {"H2O", -1}, {"CO", 1}, {"H2", 1}}}};
@@ -68,9 +67,8 @@ constexpr Chemistry oxidationN2{"N2", {{{"N2", -0.5}, {"O2", -1}, {"NO2", 1}}}};
 constexpr Chemistry oxidationNH3{"NH3", {{{"NH3", -1}, {"O2", -0.75}, {"N2", 0.5}, {"H2O", 1.5}}}};
 constexpr Chemistry oxidationPhenol{"C6H6O", {{{"C6H6O", -1}, {"O2", -7}, {"CO2", 6}, {"H2O", 3}}}};
 
-// Key component first, then every term; the first name missing from the list is
-// refused and nothing has been changed by then except the terms before it,
-// which die with the half-built reaction.
+// Key component first, then every term; the first name missing from the list is refused and nothing
+// has been changed by then except the terms before it, which die with the half-built reaction.
 void setChemistry(Reaction& r, const Chemistry& c, const char* constructor) {
   try {
     r.keycomp = components.lookup(std::string(c.key));
@@ -115,8 +113,8 @@ ReactionWaterGasShiftEquilibrium::ReactionWaterGasShiftEquilibrium(Defaults defa
 ReactionWaterGasShiftEquilibrium::~ReactionWaterGasShiftEquilibrium() = default;
 
 void ReactionWaterGasShiftEquilibrium::calculateKSollwert() try {
-  // Value arithmetic throughout, so that K carries the derivatives of Teq into
-  // the host's Newton solution. ParameterVolp refuses a Teq at or below 0 K.
+  // Value arithmetic throughout, so that K carries the derivatives of Teq into the host's Newton
+  // solution. ParameterVolp refuses a Teq at or below 0 K.
   const Value q = waterGasShiftCorrelation().eval(Teq / Value(1.0, "K"));
   K = exp(-std::log(10.0) * q);
   Kgibbs = One;

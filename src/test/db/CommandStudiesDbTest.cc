@@ -201,3 +201,19 @@ TEST_F(CommandStudiesDb, UnreadableDefinitionsRunNothing) {
   EXPECT_EQ(database_.rowsEverywhere(), rows);
   EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
 }
+
+// A study that fails inside its first round (a monitored variable the model lacks): the
+// case's -84, and the results file is not rewritten from the (empty) rows.
+TEST_F(CommandStudiesDb, AFailedSensitivityKeepsTheResultsFile) {
+  const int id = calculatedTestbed();
+  std::string definition = sweepXml;
+  definition.replace(definition.find("PERMEATE:Tphase.ndot"), 20, "PERMEATE:Tphase.none");
+  write("SensitivityInput.xml", definition);
+  write("SensitivityResults.xml", "earlier results\n");
+  const Outcome o = probe({"sensitivity", std::to_string(id)});
+  EXPECT_EQ(o.id, "-84\n");
+  EXPECT_EQ(o.status, 172);
+  EXPECT_NE(o.err.find("sensitivitySync"), std::string::npos) << o.err;
+  EXPECT_EQ(read(results()), "earlier results\n");
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
+}

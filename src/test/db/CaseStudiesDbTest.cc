@@ -152,9 +152,9 @@ TEST_F(CaseStudiesDb, SensitivityRowsAndTheHomotopyEndState) {
   EXPECT_EQ(moved.homotopySync(homotopyTo(30, 3)), 0);
   const std::string homotopyLog = testing::internal::GetCapturedStdout();
   std::size_t at = 0;
-  for (const char* line : {"Entering homotopy mode", "Launch homotopy",
-                           "Updating results to persistent storage",
-                           "Updated results to persistent storage"}) {
+  for (const char* line :
+       {"Entering homotopy mode", "Launch homotopy", "Updating results to persistent storage",
+        "Updated results to persistent storage"}) {
     SCOPED_TRACE(line);
     const std::size_t found = homotopyLog.find(line, at);
     ASSERT_NE(found, std::string::npos);
@@ -229,8 +229,8 @@ TEST_F(CaseStudiesDb, RefusedStudiesChangeNothing) {
   const char* badTexts[] = {
       "not JSON at all",
       "{\"controlled\":",
-      "[1, 2]",                                                         // not an object
-      R"({"type":"S","id":1,"startingRound":0,"controlled":5})",       // not a list
+      "[1, 2]",                                                           // not an object
+      R"({"type":"S","id":1,"startingRound":0,"controlled":5})",          // not a list
       R"({"type":"S","id":1,"points":3,"controlled":[{"variable":7}]})",  // a number as tag
       R"({"type":"S","id":"one"})",
   };

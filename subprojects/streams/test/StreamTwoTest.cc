@@ -13,8 +13,11 @@
 #include "KernelGas.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/butane.h"
+#include "orvan/components/purecomps/ethane.h"
+#include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/propane.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/core/Vector.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/StreamTwo.h"
@@ -363,6 +366,96 @@ TEST_F(PropaneButane, StoreRestoreAndClone) {
     ASSERT_NE(r, nullptr);
     r->initializeNonPersistents();
     EXPECT_NEAR(r->Fraction(r->phases()[0]->phaseIndex(), false).toDouble(), 0.25, 1e-12);
+  }
+}
+
+// The liquid-liquid flash corrects its equilibrium residuals when one liquid cannot exist:
+// with K = (4, 2) and z = (0.5, 0.5), zk = 0.5/4 + 0.5/2 = 0.375 < 1 and kz = 3, so residual
+// i becomes ln K_i + y_i ln 0.375 (both ideal liquids: ln phi1 = ln phi2). The vapour-liquid
+// fugacity flash keeps ln K_i.
+TEST_F(PropaneButane, LiquidLiquidCorrectionForAVanishedLiquid) {
+  FlashLlTx::resetKllEstimates();
+  EXPECT_EQ(FlashLlTx::kllEstimate(1), 1.0);
+  FlashLlTx::setKllEstimate(0, 3.0);
+  FlashLlTx::setKllEstimate(0, 4.0);
+  FlashLlTx::setKllEstimate(1, 2.0);
+  EXPECT_EQ(FlashLlTx::kllEstimate(0), 4.0);
+  const Defaults d = Defaults("S", "s")("embeddedTypePhase[0]", "PhaseIdeal<liquid>")(
+      "embeddedTypePhase[1]", "PhaseIdeal<liquid>");
+  auto ll = create<StreamLlTx>("StreamLlTx", d);
+  setFeed(*ll, P, T, 0.01, z);
+  ll->setFlash(FlashMode::PT);
+  ll->estimate(ll->P, ll->T);
+  FlashLlTx::resetKllEstimates();
+  EXPECT_NEAR(ll->alfamin(), 1.0 / 3.0, 1e-12);
+  EXPECT_NEAR(ll->flashAlfa().toDouble(), 2.0 / 3.0, 1e-12);
+  ll->prepare_residuals();
+  EXPECT_NEAR(ll->zk().toDouble(), 0.375, 1e-12);
+  EXPECT_NEAR(ll->kz().toDouble(), 3.0, 1e-12);
+  std::vector<Value> r(3, Zero);
+  ASSERT_EQ(ll->calculateResidualsEquilibrium(r, 0), 3);
+  const double K[] = {4.0, 2.0};
+  for (std::size_t i = 0; i < 2; ++i)
+    EXPECT_NEAR(r[i + 1].toDouble(), std::log(K[i]) + ll->y()[i].toDouble() * std::log(0.375),
+                1e-12);
+  // Only the vapour-liquid residual's corrections apply to the fugacity flash.
+  auto vltx = create<StreamVlTx>("StreamVlTx", d);
+  setFeed(*vltx, P, T, 0.01, z);
+  vltx->setFlash(FlashMode::PT);
+  vltx->estimate(vltx->P, vltx->T);
+  for (std::size_t i = 0; i < 2; ++i) const_cast<Value&>(vltx->kvalues()[i]) = Value(K[i]);
+  vltx->prepare_residuals();
+  ASSERT_EQ(vltx->calculateResidualsEquilibrium(r, 0), 3);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(r[i + 1].toDouble(), std::log(K[i]), 1e-12);
+  // The Rachford-Rice residual of this vapour-only feed at alfa = 1 is zero.
+  vltx->flashAlfa() = One;
+  vltx->prepare_residuals();
+  vltx->calculateResidualsEquilibrium(r, 0);
+  EXPECT_NEAR(r[0].toDouble(), 0.0, 1e-12);
+}
+
+class MethaneEthane : public testing::Test {
+protected:
+  void SetUp() override {
+    components.clear();
+    components.addcomp(new purecomps::methane("CH4"));
+    components.addcomp(new purecomps::ethane("C2H6"));
+  }
+  void TearDown() override { components.clear(); }
+};
+
+// Peng-Robinson vapour and liquid at 200 K and 10 bar: the solved K-values equalise the
+// phases' fugacities (ln K_i + ln phiV_i - ln phiL_i = 0, recomputed here from the models),
+// the split keeps the balance, methane goes to the vapour, ethane to the liquid.
+TEST_F(MethaneEthane, CubicFlashEqualisesFugacities) {
+  auto s = create<StreamVlTx>("StreamPengRobinsonLiquidVapor");
+  ASSERT_NE(s, nullptr);
+  const std::vector<double> z = {0.3, 0.7};
+  const double P = 1e6, T = 200.0;
+  setFeed(*s, P, T, 0.01, z);
+  s->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+  const double a = s->Vphase->fraction.toDouble();
+  EXPECT_GT(a, 0.01);
+  EXPECT_LT(a, 0.99);
+  std::vector<Value> y, x;
+  for (std::size_t i = 0; i < 2; ++i) {
+    y.push_back(s->VphaseGeneric->x[i]);
+    x.push_back(s->LphaseGeneric->x[i]);
+    EXPECT_NEAR(a * y[i].toDouble() + (1.0 - a) * x[i].toDouble(), z[i], 1e-8);
+  }
+  EXPECT_GT(y[0].toDouble(), x[0].toDouble());
+  const Value Pv(P, "Pa"), Tv(T, "K");
+  auto& vm = s->VphaseGeneric->model();
+  auto& lm = s->LphaseGeneric->model();
+  vm.prepare(Tv, Vector(y));
+  lm.prepare(Tv, Vector(x));
+  vm.preparefugacity(Pv, Tv, Vector(y), y[0] + y[1]);
+  lm.preparefugacity(Pv, Tv, Vector(x), x[0] + x[1]);
+  for (int i = 0; i < 2; ++i) {
+    const double lnK = std::log(y[static_cast<std::size_t>(i)].toDouble() /
+                                x[static_cast<std::size_t>(i)].toDouble());
+    EXPECT_NEAR(lnK + vm.fugacity(i).toDouble() - lm.fugacity(i).toDouble(), 0.0, 1e-6) << i;
   }
 }
 

@@ -297,6 +297,60 @@ TEST_F(PropaneButane, ResidualLayoutOfEachFlashClass) {
   EXPECT_EQ(vltx->solver()->size(), 5);
 }
 
+// Write-back by mode: compositions always; the vapour fraction except where it is the
+// specification (PA, SA); T and P where the mode solves them.
+TEST_F(PropaneButane, WriteBackByMode) {
+  struct Row {
+    FlashMode fm;
+    bool vapourFraction, T, P;
+  };
+  const Row rows[] = {{FlashMode::PT, true, false, false}, {FlashMode::PA, false, true, false},
+                      {FlashMode::PH, true, true, false},  {FlashMode::RH, true, true, true},
+                      {FlashMode::RT, true, false, true},  {FlashMode::PS, true, true, false},
+                      {FlashMode::SA, false, true, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Orvan::Utility::to_string(row.fm));
+    auto s = create<StreamVlT>("StreamIdealLiquidVapor");
+    setFeed(*s, P, T, 0.01, z);
+    s->Vphase->fraction = Value(0.3);
+    total(*s).H = Value(-1e7, "J/kmol");
+    total(*s).S = Value(1e4, "J/(kmol*K)");
+    total(*s).v = Value(2.0, "m3/kmol");
+    s->setFlash(row.fm);
+    s->estimate(s->P, s->T);
+    s->flashAlfa() = Value(0.6);
+    s->prepare_residuals();
+    const_cast<Value&>(s->Temperature()) = Value(310.0, "K");
+    const_cast<Value&>(s->Pressure()) = Value(4e5, "Pa");
+    s->updateFlash();
+    EXPECT_DOUBLE_EQ(s->Vphase->fraction.toDouble(), row.vapourFraction ? 0.6 : 0.3);
+    EXPECT_DOUBLE_EQ(s->Lphase->fraction.toDouble(), 0.4);
+    EXPECT_DOUBLE_EQ(s->T.toDouble(), row.T ? 310.0 : T);
+    EXPECT_DOUBLE_EQ(s->P.toDouble(), row.P ? 4e5 : P);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_DOUBLE_EQ(s->VphaseGeneric->x[i].toDouble(), s->y()[i].toDouble());
+      EXPECT_DOUBLE_EQ(s->LphaseGeneric->x[i].toDouble(), s->x()[i].toDouble());
+    }
+  }
+}
+
+// The ideal flag comes back also when the ideal solve fails.
+TEST_F(PropaneButane, IdealFlagRestoredWhenThePreSolveFails) {
+  const Defaults d = Defaults("S", "s")("embeddedTypePhase[0]", "PhaseIdeal<vapor>")(
+      "embeddedTypePhase[1]", "PhaseIdeal<liquid>");
+  auto s = create<StreamVlTx>("StreamVlTx", d);
+  setFeed(*s, P, T, 0.01, z);
+  s->setFlash(FlashMode::PT);
+  s->estimate(s->P, s->T);
+  // A mode no residual knows: the solve cannot evaluate its first residual.
+  s->setFlash_(static_cast<FlashMode>(99), s->P, s->T, false);
+  try {
+    s->precompute_isIdeal();
+  } catch (Error&) {
+  }
+  EXPECT_FALSE(s->isIdeal());
+}
+
 // The fugacity flash solves the ideal flash once before its own, and only it; the flag
 // it sets for that is cleared again.
 TEST_F(PropaneButane, IdealPreSolveOnlyForTheFugacityFlash) {
@@ -457,6 +511,29 @@ TEST_F(MethaneEthane, CubicFlashEqualisesFugacities) {
                                 x[static_cast<std::size_t>(i)].toDouble());
     EXPECT_NEAR(lnK + vm.fugacity(i).toDouble() - lm.fugacity(i).toDouble(), 0.0, 1e-6) << i;
   }
+  // Restored, it starts from the stored split and its K-values from the phases' fugacities.
+  MemoryPersistency store;
+  const uint32_t id = s->insert(&store);
+  std::unique_ptr<Node> node(
+      NodeFactory().create(s->type(), Defaults(), id, &store, nullptr, nullptr));
+  auto* restored = dynamic_cast<StreamVlTx*>(node.get());
+  ASSERT_NE(restored, nullptr);
+  restored->initializeNonPersistents();
+  EXPECT_NEAR(restored->flashAlfa().toDouble(), a, 1e-12);
+  for (std::size_t i = 0; i < 2; ++i)
+    EXPECT_NEAR(restored->kvalues()[i].toDouble(), y[i].toDouble() / x[i].toDouble(),
+                1e-5 * y[i].toDouble() / x[i].toDouble());
+  restored->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(restored->errors.value.empty()) << restored->errors.value.front();
+  EXPECT_NEAR(restored->Vphase->fraction.toDouble(), a, 1e-7);
+
+  // A new one, never calculated, initialises from its empty phases without failing.
+  auto fresh = create<StreamVlTx>("StreamPengRobinsonLiquidVapor");
+  setFeed(*fresh, P, T, 0.01, z);
+  EXPECT_NO_THROW(fresh->initializeNonPersistents());
+  fresh->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(fresh->errors.value.empty()) << fresh->errors.value.front();
+  EXPECT_NEAR(fresh->Vphase->fraction.toDouble(), a, 1e-7);
 }
 
 class KernelTwoPhase : public teststreams::WithKernelComponents {};

@@ -9,6 +9,7 @@ packages=(
   libboost-dev
   libsuitesparse-dev
   libmxml-dev
+  librsvg2-bin
   postgresql libpq-dev
   libsqlite3-dev
   libjsoncpp-dev pkg-config

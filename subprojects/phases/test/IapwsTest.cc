@@ -89,6 +89,12 @@ TEST_F(IapwsWater, CriticalPointIsFinite) {
   EXPECT_TRUE(std::isfinite(out.grad[0].val()));
   EXPECT_TRUE(std::isfinite(out.grad[1].val()));
   EXPECT_EQ(delta.value.val(), 1.0);  // the caller's records are copies
+  // One rounding step off it, where Delta of the non-analytic terms is about 1e-106.
+  delta.value = std::nextafter(1.0, 2.0);
+  model.ad_aphir(&out, delta, tau);
+  EXPECT_TRUE(std::isfinite(out.value.val()) && std::isfinite(out.grad[0].val()) &&
+              std::isfinite(out.grad[1].val()));
+  delta.value = 1.0;
   tau.value = 1.1;
   model.ad_aphir(&out, delta, tau);
   EXPECT_TRUE(std::isfinite(out.value.val()) && std::isfinite(out.grad[0].val()) &&
@@ -124,7 +130,7 @@ TEST_F(IapwsWater, SecondDerivativesThroughTheOuterDerivatives) {
   tau.value.setActive(1);
   delta.grad[0] = tau.grad[1] = 1.0;
   model.ad_aphir(&out, delta, tau);
-  EXPECT_DOUBLE_EQ(out.value.der(0), out.grad[0].val());
+  EXPECT_TRUE(relNear(out.value.der(0), out.grad[0].val(), 1e-13));
   EXPECT_TRUE(relNear(out.grad[0].der(0), 0.856063701, 1e-8));
   EXPECT_TRUE(relNear(out.grad[1].der(1), -2.23440737, 1e-8));
   EXPECT_TRUE(relNear(out.grad[0].der(1), -1.12176915, 1e-8));

@@ -72,6 +72,28 @@ TEST_F(IapwsStream, PtFlashEndsOnThePublishedDensity) {
   }
 }
 
+// PH: the enthalpy of the PT state 8 K warmer, started from the colder state, is found there.
+TEST_F(IapwsStream, PhFlashFindsTheTemperatureOfTheEnthalpy) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::unique_ptr<StreamOne> reference = create(c.type);
+    setFeed(*reference, c.P, c.T + 8.0, 0.01, {1.0});
+    reference->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(reference->errors.value.empty()) << reference->errors.value.front();
+    const double H = total(*reference).H.toDouble();
+
+    std::unique_ptr<StreamOne> s = create(c.type);
+    setFeed(*s, c.P, c.T, 0.01, {1.0});
+    total(*s).H = Value(H, "J/kmol");
+    s->flashoption = std::string("PH");
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    EXPECT_NEAR(s->T.toDouble(), c.T + 8.0, 1e-4);
+    EXPECT_NEAR(water(*s).delta_.toDouble(), water(*reference).delta_.toDouble(),
+                1e-6 * water(*reference).delta_.toDouble());
+  }
+}
+
 TEST_F(IapwsStream, RestoredStreamCalculatesToTheSameState) {
   std::unique_ptr<StreamOne> s = create("StreamIapwsLiquid");
   setFeed(*s, 99241.8352, 300, 0.01, {1.0});

@@ -16,7 +16,8 @@
 //
 // Files: graph/FlowSheet.cc (construction, set-up, building calls, connections),
 // graph/FlowSheetPrivate.h/.cc (the private part), graph/FlowSheetCuts.cc (torn streams),
-// solve/FlowSheetSolve.cc (solution), solve/FlowSheetChecks.cc (checks and balances).
+// solve/FlowSheetSolve.cc (solution), solve/FlowSheetChecks.cc (checks and balances),
+// draw/FlowSheetSvg.cc (drawing).
 #include <cstdint>
 #include <iosfwd>
 #include <list>
@@ -111,6 +112,12 @@ public:
   // ---- graph ----
   bool isDag() const;
   void printDot(const char* fileName, int offset) const;
+  // The layered drawing, SVG Tiny or SVG 1.1, with raster or vector icons. The flowsheet is
+  // left as it was: a copy of its graph is laid out, in which every torn stream is joined
+  // again and drawn as a returning stream. ErrorRunTime "can not write to <file>" before
+  // anything else when the file cannot be written; a recycle that is not torn leaves the
+  // graph cyclic and the drawing fails with ErrorRunTime.
+  void printSvg(const char* fileName, bool tiny, bool raster, int offset) override;
   std::ostream& printGraph(std::ostream& out) const;
   const TaskGraph& taskGraph() const;
 

@@ -10,7 +10,7 @@
 #include "orvan/core/EdgeBase.h"
 #include "orvan/utility/Error.h"
 
-Layout::Layout(const FlowGraph& flowGraph) {
+Layout::Layout(const FlowGraph& flowGraph, const std::map<std::string, std::string>& sourceTags) {
   // The vertices are owned through raw pointers in the graph: release them if a stream
   // turns out not to be attached.
   try {
@@ -28,7 +28,9 @@ Layout::Layout(const FlowGraph& flowGraph) {
       const auto u = boost::source(*it, flowGraph);
       const auto v = boost::target(*it, flowGraph);
       EdgeData e;
-      e.sourceLocation = flowGraph[u]->locationFromEdge(stream->tag());
+      const auto alias = sourceTags.find(stream->tag());
+      e.sourceLocation =
+          flowGraph[u]->locationFromEdge(alias == sourceTags.end() ? stream->tag() : alias->second);
       e.targetLocation = flowGraph[v]->locationFromEdge(stream->tag());
       e.data.backEdge = false;
       e.data.type = stream->type();
@@ -294,8 +296,4 @@ void Layout::preprocessPortSides() {
     layers_[l] = std::move(order);
     for (std::size_t p = 0; p < layers_[l].size(); ++p) graph_[layers_[l][p]]->position_ = p;
   }
-}
-
-void Layout::calculateEdgeLines() {
-  // The edge lines (columns, bands of the vertical segments, end points) come here.
 }

@@ -24,11 +24,15 @@
 // callers construct, configure, run() and print.
 //
 // Files: draw/LayoutModel.cc (vertex kinds, metrics, settings), draw/Layering.cc (layers and
-// dummies), draw/Placement.cc (vertical placement).
+// dummies), draw/Placement.cc (vertical placement), draw/EdgeLines.cc (columns, bands of the
+// vertical segments, edge lines, the cycle breaker), draw/VisualRepresentation.cc (the
+// drawing model), draw/LayoutSvg.cc (the SVG writers).
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
+#include <iosfwd>
+#include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,8 @@
 
 #include "orvan/core/VertexBase.h"
 #include "orvan/flowsheet/Graph.h"
+
+struct VisualRepresentation;
 
 class Layout {
 public:
@@ -200,9 +206,39 @@ public:
     std::string tag() const override { return "SouthernPortDummy[" + ownerTag_() + "]"; }
   };
 
+  // The graph of the vertical segments of one gap between columns: a vertex per segment
+  // holding its edge, an edge s -> t asking for s left of t, weighted by what that is worth.
+  using BandGraph = boost::adjacency_list<boost::listS, boost::vecS, boost::bidirectionalS, Edge, int>;
+
+  // A greedy ordering of a band graph (after Eades, Lin and Smyth) that reverses the edges
+  // running against the order, leaving the graph acyclic.
+  class CycleBreaker {
+  public:
+    explicit CycleBreaker(BandGraph& graph);
+    void breakCycles();
+    void reinsert(std::size_t u);
+    void update(std::size_t v);
+    const std::vector<int>& order() const { return order_; }
+
+  private:
+
+    BandGraph& graph_;
+    std::list<std::size_t> sources_;
+    std::list<std::size_t> sinks_;
+    std::multimap<int, std::size_t> candidates_;
+    std::vector<std::multimap<int, std::size_t>::iterator> candidateOf_;
+    std::vector<int> order_;
+    std::vector<int> inWeight_;
+    std::vector<int> outWeight_;
+    std::vector<bool> removed_;
+  };
+
   // One vertex per flowsheet vertex (same indexes), one edge per stream; nothing laid out.
   // Every stream must be attached to both of its units (ErrorConnectivity otherwise).
-  explicit Layout(const FlowGraph& flowGraph);
+  // sourceTags names, for a stream, the tag under which its source unit knows it, where
+  // that differs (a recycle joined again for drawing leaves from where its torn copy went).
+  explicit Layout(const FlowGraph& flowGraph,
+                  const std::map<std::string, std::string>& sourceTags = {});
   Layout(const Layout&) = delete;
   Layout& operator=(const Layout&) = delete;
   ~Layout();
@@ -256,8 +292,25 @@ public:
   void assignEdgePositions();
   void preprocessPortSides();
   void brandesKoepf();
-  // The edge lines of the drawing; not drawn yet.
+  // Columns, bands of the vertical segments and the orthogonal line of every edge.
   void calculateEdgeLines();
+
+  // ---- edge lines ----
+  void assignBands();
+  // The bands of one gap, its graph made acyclic; the number of bands.
+  int assignBands(const BandGraph& graph);
+  void makeColumns();
+  const std::vector<std::size_t>& bandCount() const { return bandCount_; }
+  const std::vector<double>& columnX() const { return columnX_; }
+  const std::vector<double>& columnWidth() const { return columnWidth_; }
+
+  // ---- drawing ----
+  // Fills an empty drawing model; png chooses the raster icons.
+  void fillVisualRepresentation(VisualRepresentation& vr, bool png) const;
+  void printSvg(std::ostream& out, bool png) const;
+  void printSvgTiny(std::ostream& out, bool png) const;
+  // The line placing the shared arrow head of the tiny document.
+  std::string arrow(double x, double y, double angle) const;
 
   // ---- vertical placement ----
   void brandesKoepf(VBias v, HBias h);
@@ -288,8 +341,14 @@ private:
   std::size_t above_(std::size_t v) const { return layers_[graph_[v]->layer_][graph_[v]->position_ - 1]; }
   std::size_t below_(std::size_t v) const { return layers_[graph_[v]->layer_][graph_[v]->position_ + 1]; }
 
+  // The width of the gap left of layer i (i = number of layers: right of the last one).
+  double gap_(std::size_t i) const;
+
   LayeredGraph graph_;
   std::vector<std::vector<std::size_t>> layers_;
+  std::vector<std::size_t> bandCount_;
+  std::vector<double> columnX_;
+  std::vector<double> columnWidth_;
 
   int offset_ = 0;
   bool run_ = false;

@@ -2,6 +2,7 @@
 
 #include "SolidKinds.h"
 #include "orvan/value/Value.h"
+
 ComponentSolid::ComponentSolid(std::string name, const Value& MW, const ParameterBkk& p1,
                                const ParameterBkk& p2, const ParameterBkk& p3,
                                const ParameterBkk& p4, const ParameterBkk& p5,

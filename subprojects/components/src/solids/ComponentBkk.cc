@@ -2,6 +2,7 @@
 
 #include "SolidKinds.h"
 #include "orvan/value/Value.h"
+
 ComponentBkk::ComponentBkk(std::string name, const Value& MW, std::vector<ParameterBkk> liquid,
                            std::vector<ParameterBkk> solid)
     : ComponentGeneric(std::move(name)),

@@ -13,6 +13,7 @@
 #include "orvan/phases/PhaseSimple.h"
 #include "orvan/phases/PhaseSimpleTotal.h"
 #include "orvan/phases/PhaseTotal.h"
+#include "orvan/phases/PhaseUnifac.h"
 
 std::int32_t FactoryPhases::count_ = 0;
 
@@ -73,6 +74,9 @@ FactoryPhases::FactoryPhases() {
   NodeFactory::registerClass<PhaseNrtl2>(
       {.description = "Liquid phase based on the Non Random Two Liquids activity coefficient "
                       "model with temperature-dependent bij and alfaij",
+       .category = "phase"});
+  NodeFactory::registerClass<PhaseUnifac>(
+      {.description = "Liquid phase based on the UNIFAC activity coefficient model",
        .category = "phase"});
   NodeFactory::registerClass<PhaseVanDerWaals>(
       {.description = "phase based on the Van der Waals equation of state",

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestComponents.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/components/testing/TestFluids.h"
@@ -488,6 +489,33 @@ TEST_F(Unifac, LiquidFugacityAndProperties) {
             ideal.calculate_S_(P, T, Vector(x)).toDouble());
   EXPECT_EQ(m->calculate_Cp_(P, T, Vector(x)).toDouble(),
             ideal.calculate_Cp_(P, T, Vector(x)).toDouble());
+}
+
+// A component whose vapour pressure is given, and a model whose coefficients are set.
+class GivenPsat : public testphases::MassOnlyComponent {
+public:
+  GivenPsat(std::string name, double psat) : MassOnlyComponent(std::move(name), 18.0), psat_(psat) {}
+  Value psat(const Value&, double*, double*) const override { return Value(psat_, "Pa"); }
+
+private:
+  double psat_;
+};
+class GivenGamma : public Phase::Activity::Unifac {
+public:
+  void set(int i, double g) { setGamma_(i) = g; }
+};
+
+// gamma = (1.5, 1) and K = (0.2, 0.05) give ln 0.3 and ln 0.05.
+TEST_F(Unifac, FugacityOfGivenCoefficients) {
+  orvantesting::ScopedComponents::install({new GivenPsat("a", 2e4), new GivenPsat("b", 5e3)});
+  GivenGamma m;
+  m.setPhaseType(PhaseType::liquid);
+  m.set(0, 1.5);
+  m.set(1, 1.0);
+  const std::vector<Value> x = values({0.5, 0.5});
+  m.preparefugacity(Value(1e5, "Pa"), Value(300.0, "K"), Vector(x), Value(1.0));
+  EXPECT_NEAR(m.fugacity(0).toDouble(), std::log(0.3), 1e-15);
+  EXPECT_NEAR(m.fugacity(1).toDouble(), std::log(0.05), 1e-15);
 }
 
 // Refusals: the model is built whatever the store holds, and refuses only to calculate,

@@ -52,8 +52,8 @@ bool mentions(const std::string& message, const std::string& text) {
 }
 
 const ComponentUnifac ethanolGroups{{{1, 1}, {2, 1}, {14, 1}}};  // CH3, CH2, OH
-const ComponentUnifac waterGroups{{{16, 1}}};                     // H2O
-const ComponentUnifac acetoneGroups{{{1, 1}, {18, 1}}};           // CH3, CH3CO
+const ComponentUnifac waterGroups{{{16, 1}}};                    // H2O
+const ComponentUnifac acetoneGroups{{{1, 1}, {18, 1}}};          // CH3, CH3CO
 
 // Components in the global list and their groups in the store for the test's duration;
 // both are emptied again afterwards.
@@ -115,9 +115,9 @@ TEST_F(Unifac, GroupTablesHoldThePublishedKeys) {
   const struct {
     int k, main;
     double R, Q;
-  } rows[] = {{1, 1, 0.9011, 0.848},  {2, 1, 0.6744, 0.540},  {3, 1, 0.4469, 0.228},
-              {4, 1, 0.2195, 0},      {5, 2, 1.3454, 1.176},  {14, 5, 1.0, 1.2},
-              {15, 6, 1.4311, 1.432}, {16, 7, 0.92, 1.4},     {70, 2, 0.6605, 0.485},
+  } rows[] = {{1, 1, 0.9011, 0.848},    {2, 1, 0.6744, 0.540},    {3, 1, 0.4469, 0.228},
+              {4, 1, 0.2195, 0},        {5, 2, 1.3454, 1.176},    {14, 5, 1.0, 1.2},
+              {15, 6, 1.4311, 1.432},   {16, 7, 0.92, 1.4},       {70, 2, 0.6605, 0.485},
               {109, 51, 1.0567, 0.732}, {118, 55, 2.6869, 2.120}, {178, 84, 2.026, 0.868},
               {179, 85, 5.774, 4.932}};
   for (const auto& row : rows) {
@@ -174,10 +174,10 @@ TEST_F(Unifac, InteractionTableHoldsEveryPairBothWays) {
   const struct {
     int m, n;
     double mn, nm;
-  } rows[] = {{1, 2, 86.02, -35.36},    {1, 3, 61.13, -11.12},   {1, 5, 986.5, 156.4},
-              {1, 7, 1318.0, 300.0},    {5, 7, 353.5, -229.1},   {6, 7, -180.95, 289.6},
-              {3, 7, 903.8, 362.3},     {51, 1, 456.19, 699.13}, {84, 85, 1517.5, -1869.9},
-              {55, 24, 75.04, 585.19},  {85, 5, 122.19, 56.298}, {84, 2, -391.81, -861.46}};
+  } rows[] = {{1, 2, 86.02, -35.36},   {1, 3, 61.13, -11.12},   {1, 5, 986.5, 156.4},
+              {1, 7, 1318.0, 300.0},   {5, 7, 353.5, -229.1},   {6, 7, -180.95, 289.6},
+              {3, 7, 903.8, 362.3},    {51, 1, 456.19, 699.13}, {84, 85, 1517.5, -1869.9},
+              {55, 24, 75.04, 585.19}, {85, 5, 122.19, 56.298}, {84, 2, -391.81, -861.46}};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.m) + ", " + std::to_string(row.n));
     EXPECT_EQ(m.amn().at(row.m).at(row.n), row.mn);
@@ -269,9 +269,9 @@ Parts ethanolWater(double x0, double T) {
   const double Q[groups] = {0.848, 0.540, 1.2, 1.4};
   const int mainOf[groups] = {1, 1, 5, 7};
   auto a = [](int m, int n) {
-    const std::map<std::pair<int, int>, double> table = {
-        {{1, 5}, 986.5}, {{5, 1}, 156.4}, {{1, 7}, 1318.0},
-        {{7, 1}, 300.0}, {{5, 7}, 353.5}, {{7, 5}, -229.1}};
+    const std::map<std::pair<int, int>, double> table = {{{1, 5}, 986.5},  {{5, 1}, 156.4},
+                                                         {{1, 7}, 1318.0}, {{7, 1}, 300.0},
+                                                         {{5, 7}, 353.5},  {{7, 5}, -229.1}};
     const auto it = table.find({m, n});
     return it == table.end() ? 0.0 : it->second;
   };
@@ -494,7 +494,8 @@ TEST_F(Unifac, LiquidFugacityAndProperties) {
 // A component whose vapour pressure is given, and a model whose coefficients are set.
 class GivenPsat : public testphases::MassOnlyComponent {
 public:
-  GivenPsat(std::string name, double psat) : MassOnlyComponent(std::move(name), 18.0), psat_(psat) {}
+  GivenPsat(std::string name, double psat)
+      : MassOnlyComponent(std::move(name), 18.0), psat_(psat) {}
   Value psat(const Value&, double*, double*) const override { return Value(psat_, "Pa"); }
 
 private:

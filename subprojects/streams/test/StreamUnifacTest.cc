@@ -40,7 +40,7 @@ protected:
   }
   static void fill() {
     ParametersUnifac::addComponent(ComponentUnifac{{{1, 1}, {2, 1}, {14, 1}}});  // ethanol
-    ParametersUnifac::addComponent(ComponentUnifac{{{16, 1}}});                 // water
+    ParametersUnifac::addComponent(ComponentUnifac{{{16, 1}}});                  // water
   }
   static std::unique_ptr<StreamOne> create(const std::string& type) {
     std::unique_ptr<Node> node(

@@ -6,7 +6,8 @@
 //   comb: (1 - V_i + ln V_i) - 5 q_i (1 - V_i/F_i + ln(V_i/F_i)),
 //         V_i = r_i/sum_j r_j x_j, F_i = q_i/sum_j q_j x_j (coordination number 10)
 //   res:  sum_k nu_k(i) (ln Gamma_k - ln Gamma_k(i)),
-//         ln Gamma_k = Q_k (1 - ln sum_m Theta_m Psi_mk - sum_m Theta_m Psi_km / sum_n Theta_n Psi_nm)
+//         ln Gamma_k = Q_k (1 - ln S_k - sum_m Theta_m Psi_km / S_m),
+//         S_m = sum_n Theta_n Psi_nm, Theta the group surface fractions,
 //         Psi_kl = exp(-a(main k, main l)/T), 1 on the diagonal and within a main group.
 //
 // Every model carries its own copy of the published group tables (113 subgroups, 54 main

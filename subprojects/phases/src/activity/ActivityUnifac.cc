@@ -135,8 +135,8 @@ void Unifac::requireAnalysis(const char* function) const {
                                          " times");
     }
     if (!(q_[static_cast<std::size_t>(c)] > 0.0))
-      throw ErrorRunTime(function, "UNIFAC component " + std::to_string(c) +
-                                       " has no surface area (q = 0)");
+      throw ErrorRunTime(function,
+                         "UNIFAC component " + std::to_string(c) + " has no surface area (q = 0)");
   }
 }
 
@@ -165,8 +165,9 @@ void Unifac::setTemperature(const Value& T) {
       ORVAN_LOG(5, "  Psi[" << k << "][" << l << "] = " << psi.val());
     }
   }
-  ORVAN_LOG(5, "activity coefficient of subgroup j in a reference solution containing only "
-               "molecules of component i:");
+  ORVAN_LOG(5,
+            "activity coefficient of subgroup j in a reference solution containing only "
+            "molecules of component i:");
   for (int c = 0; c < nc_; ++c) {
     const std::map<int, double>& theta = Theta0_[c];
     std::map<int, Active>& logGAMMAi = logGAMMAi_[static_cast<std::size_t>(c)];

@@ -1,5 +1,5 @@
-#include "orvan/phases/PhaseGenericDefinitions.h"
 #include "orvan/phases/PhaseUnifac.h"
+#include "orvan/phases/PhaseGenericDefinitions.h"
 
 template <>
 const std::string PhaseGeneric<Phase::Activity::Unifac>::type_{

@@ -570,6 +570,59 @@ TEST_F(Unifac, Refusals) {
   }
 }
 
+int occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The constructor's lines at level 5: the five headings always, the analysis of each
+// component; prepare's "Entered" at 3 and "Done" at 4.
+TEST_F(Unifac, LogLines) {
+  const int global = verbosityGlobal;
+  auto built = [&] {
+    verbosityGlobal = 5;
+    testing::internal::CaptureStdout();
+    { const Phase::Activity::Unifac m; }
+    verbosityGlobal = global;
+    return testing::internal::GetCapturedStdout();
+  };
+  const std::string empty = built();
+  const std::string constructor = "Phase::Activity::Unifac::Unifac ***** ";
+  EXPECT_EQ(occurrences(empty, constructor), 5) << empty;
+  for (const char* heading : {"component subgroups:", "subgroups present:",
+                              "normalized component volume and area parameters:",
+                              "subgroup molar fractions for all components:",
+                              "subgroup surface area fractions for all components:"})
+    EXPECT_EQ(occurrences(empty, constructor + heading + "\n"), 1) << heading;
+
+  ParametersUnifac::addComponent(ethanolGroups);
+  const std::string one = built();
+  for (const char* line : {"component[0]: subgroups = {", "14 ", "}", "  14", "  r[0] = 2.5755",
+                           "  q[0] = 2.588", "den1 = 0.862667", "  X0[0][2] = 0.333333"})
+    EXPECT_EQ(occurrences(one, constructor + line + "\n"), 1) << line;
+
+  ParametersUnifac::clearComponents();
+  install(2);
+  auto m = liquidModel();
+  const std::vector<Value> x = values({0.3, 0.7});
+  auto lines = [&](int verbosity) {
+    m->setVerbosity(verbosity - verbosityGlobal);
+    testing::internal::CaptureStdout();
+    // A failure must not leave the capture open, or the run ends without a word.
+    const std::string refused = errorOf([&] { m->prepare(Value(300.0, "K"), Vector(x)); });
+    m->setVerbosity(0);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(refused, "");
+    return text;
+  };
+  const std::string three = lines(3), four = lines(4);
+  EXPECT_EQ(occurrences(three, "Phase::Activity::Unifac::prepare *** Entered\n"), 1) << three;
+  EXPECT_EQ(occurrences(three, "Done"), 0);
+  EXPECT_EQ(occurrences(four, "Phase::Activity::Unifac::prepare **** Done\n"), 1) << four;
+  EXPECT_EQ(occurrences(four, "gamma["), 0);
+}
+
 // ---------------------------------------------------------------- the phase
 
 TEST_F(Unifac, PhaseCreatedByNameIsAnActivityPhase) {

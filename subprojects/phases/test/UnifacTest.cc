@@ -354,6 +354,25 @@ TEST_F(Unifac, EthanolWaterMatchesTheWorkedParts) {
   EXPECT_NEAR(m->Psi().at(16).at(14).val(), std::exp(229.1 / 350), 1e-15);
 }
 
+// Acetone (CH3, CH3CO) in n-pentane (2 CH3, 3 CH2) at 307 K and x_acetone = 0.047, the
+// textbook example of the method: gamma = 4.99 and 1.005. Worked apart at double precision
+// from a(1,9) = 476.4 K, a(9,1) = 26.76 K: ln gamma = 1.6078435043376884 (combinatorial
+// -0.05271726129151934) and 0.0052464246027759875 (-0.00010176941249743273).
+TEST_F(Unifac, AcetonePentaneTextbookExample) {
+  orvantesting::ScopedComponents::install(
+      {new testfluids::ethanol("acetone"), new testfluids::ethanol("n-pentane")});
+  ParametersUnifac::addComponent(acetoneGroups);
+  ParametersUnifac::addComponent(ComponentUnifac{{{1, 2}, {2, 3}}});
+  auto m = liquidModel();
+  m->prepare(Value(307.0, "K"), Vector(values({0.047, 0.953})));
+  EXPECT_NEAR(m->gamma(0).val(), 4.99, 0.005);
+  EXPECT_NEAR(m->gamma(1).val(), 1.005, 0.0005);
+  EXPECT_NEAR(std::log(m->gamma(0).val()), 1.6078435043376884, 1e-13);
+  EXPECT_NEAR(std::log(m->gamma(1).val()), 0.0052464246027759875, 1e-14);
+  EXPECT_NEAR(m->logGammaC()[0].val(), -0.05271726129151934, 1e-14);
+  EXPECT_NEAR(m->logGammaC()[1].val(), -0.00010176941249743273, 1e-15);
+}
+
 // A component alone has gamma 1 to rounding; absent, it has its infinite-dilution value:
 // ln gamma of ethanol in water at 298.15 K is 2.031281046596743 (0.5159070926475775
 // combinatorial, 1.5153739539491653 residual).

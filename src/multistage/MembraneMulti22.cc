@@ -70,7 +70,7 @@ MembraneMulti22::MembraneMulti22(std::string_view name, std::string_view stageTy
       for (int i = 1; i <= stages.value; ++i)
         addUnit(stageType_, defaults.relay(stagename(i), stageDescription));
       MULTI_LOG(function, 3, 0, "Define stream objects and connect");
-      addStreams_(defaults);
+      addStreams_(function, defaults);
     }
     registerSynonym("retein", "in1");
     registerSynonym("permin", "in2");
@@ -84,8 +84,9 @@ MembraneMulti22::MembraneMulti22(std::string_view name, std::string_view stageTy
 
 MembraneMulti22::~MembraneMulti22() = default;
 
-void MembraneMulti22::addStreams_(const Orvan::Persistency::Defaults& defaults) {
-  const std::string function = signature_("", "MembraneMulti22");
+// Its log lines are the constructor's.
+void MembraneMulti22::addStreams_(const std::string& function,
+                                  const Orvan::Persistency::Defaults& defaults) {
   const int n = stages.value;
   auto retentate = [&](int i, const std::string& to, const std::string& port) {
     addStream("StreamVapor", defaults.relay("RETENTATE" + std::to_string(i), retentateDescription),

@@ -70,7 +70,7 @@ class MembraneMulti22 : public virtual Model, public FlowSheet {
                   Persistent* parent, Persistent* root);
 
  private:
-  void addStreams_(const Orvan::Persistency::Defaults& defaults);
+  void addStreams_(const std::string& function, const Orvan::Persistency::Defaults& defaults);
   void seedTornCopies_();
   std::string signature_(const char* prefix, const char* function) const;
 

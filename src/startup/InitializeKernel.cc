@@ -13,7 +13,6 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Option.h"
 #include "startup/Kernel.h"
-#include "startup/KernelParts.h"
 #include "startup/KernelTypes.h"
 #include "startup/MembraneTypes.h"
 
@@ -42,7 +41,6 @@ void fillComponents() {
 
 // Each option is described as its type is registered.
 void publishEnumerators() {
-  if constexpr (!Orvan::Kernel::hasMembraneTypes) return;
   for (const Orvan::Kernel::MembraneEnumerator& row : Orvan::Kernel::membraneEnumerators()) {
     Orvan::Core::Enumerator enumerator{std::string(row.name), std::string(row.description)};
     for (std::string_view option : row.options) {

@@ -21,7 +21,7 @@
 #include "orvan/units/FactoryUnits.h"
 #include "orvan/user/KernelImplementation.h"
 #include "orvan/value/ActiveInitializer.h"
-#include "startup/KernelParts.h"
+#include "FactoryTolvek.h"
 
 #define ORVAN_STARTUP(n) __attribute__((init_priority(1000 + n)))
 
@@ -39,9 +39,7 @@ ORVAN_STARTUP(5) FactoryUnits startupUnits;
 ORVAN_STARTUP(6) FactoryStreams startupStreamTypes;
 ORVAN_STARTUP(7) FactoryPhases startupPhases;
 ORVAN_STARTUP(8) FactoryReactions startupReactions;
-#ifdef ORVAN_KERNEL_MEMBRANES
 ORVAN_STARTUP(9) FactoryTolvek startupMembranes;
-#endif
 
 }  // namespace
 

@@ -75,8 +75,8 @@ TEST(CommandLine, WrongCallsGiveTheUsageText) {
       {"kernel", "enumerators", "more"},
       {"kernel", "purge", "7"},
       {"kernel", "check", "1", "2"},
-      {"kernel", "homotopy", "1"},          // the studies are not part of this kernel yet
-      {"kernel", "sensitivity"},
+      {"kernel", "homotopy", "1", "2"},     // the studies take one id at most
+      {"kernel", "sensitivity", "7x"},
       {"kernel", "txt", "1"},
       {"kernel", "xml", "1", "dir"},
       {"kernel", "new", "a", "b", "c", "d", "e"},
@@ -118,7 +118,9 @@ TEST(CommandLine, AMissingConfigurationFileEndsTheRun) {
                                              {"kernel", "new"},
                                              {"kernel", "remove", "3"},
                                              {"kernel", "duplicate", "3", "copy"},
-                                             {"kernel", "check"}}) {
+                                             {"kernel", "check"},
+                                             {"kernel", "sensitivity", "3"},
+                                             {"kernel", "homotopy"}}) {
     SCOPED_TRACE(call[1]);
     const Outcome r = run(call);
     EXPECT_EQ(r.code, -200);

@@ -13,7 +13,6 @@
 #include "orvan/user/KernelInformation.h"
 #include "orvan/utility/ErrorRunTime.h"
 #include "startup/Kernel.h"
-#include "startup/KernelParts.h"
 #include "startup/MembraneTypes.h"
 
 namespace {
@@ -73,9 +72,7 @@ TEST(KernelStartup, RegistriesFillInTheirFixedOrderOnce) {
   EXPECT_LT(units, streams);
   EXPECT_LT(streams, phases);
   EXPECT_LT(phases, reactions);
-  if (Orvan::Kernel::hasMembraneTypes) {
-    EXPECT_LT(reactions, position(names, "Membrane12Rtsc"));
-  }
+  EXPECT_LT(reactions, position(names, "Membrane12Rtsc"));  // the membrane registry last
   // The kernel's own types come after all of them, once initializeKernel has run.
   if (testbed >= 0) {
     EXPECT_LT(reactions, testbed);
@@ -99,7 +96,7 @@ TEST(KernelStartup, RegistriesFillInTheirFixedOrderOnce) {
   }
   EXPECT_EQ(kernel, 1);
   EXPECT_EQ(library, 1);
-  EXPECT_EQ(Registrar::productList_->size(), Orvan::Kernel::hasMembraneTypes ? 3u : 2u);
+  EXPECT_EQ(Registrar::productList_->size(), 3u);
 }
 
 TEST(KernelStartup, InitialisationFillsComponentsLocaleAndEnumeratorsAndStartsAgain) {
@@ -114,7 +111,7 @@ TEST(KernelStartup, InitialisationFillsComponentsLocaleAndEnumeratorsAndStartsAg
   const std::size_t types = NodeFactory::types().size();
   const std::size_t enumerators = kernelImplementation.enumerators.size();
 
-  if constexpr (Orvan::Kernel::hasMembraneTypes) {
+  {
     ASSERT_EQ(enumerators, 3u);
     const std::vector<std::pair<std::string, std::size_t>> expected = {
         {"MembraneType1", 4}, {"MembraneType2", 6}, {"MembraneTypeCounterFlow", 2}};
@@ -127,8 +124,6 @@ TEST(KernelStartup, InitialisationFillsComponentsLocaleAndEnumeratorsAndStartsAg
     }
     EXPECT_EQ(kernelImplementation.enumerators[0].options_cbegin()->description(),
               "Free flow, concentrated parameters RTSC membrane model");
-  } else {
-    EXPECT_EQ(enumerators, 0u) << "published without the membrane types";
   }
 
   // Initialised: a second call changes nothing and prints no banner.

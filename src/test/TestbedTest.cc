@@ -21,7 +21,6 @@
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
-#include "probe/MembraneModules.h"
 #include "startup/Kernel.h"
 #include "testbeds/Test.h"
 #include "testbeds/Test2.h"
@@ -39,7 +38,6 @@ protected:
     testing::internal::CaptureStdout();
     initializeKernel();
     testing::internal::GetCapturedStdout();
-    registerMembraneModules();
     previous_ = std::filesystem::current_path();
     char pattern[] = "/tmp/orvan-testbed-XXXXXX";
     dir_ = ::mkdtemp(pattern);
@@ -321,14 +319,11 @@ TEST_F(Testbed, SweepTestbedCalculates) {
 
 // A multi-stage module closes its own stages: the testbed adds no equation, sets the same
 // "GM." inputs on it, and Test2 asks for as many sequential passes as the module does
-// when that is more than 5. Runs once the membrane registry registers the modules.
+// when that is more than 5.
 TEST_F(Testbed, MultiStageModulesCloseTheirOwnStageCut) {
   for (const char* preset :
        {"Test<MembraneMulti12<Membrane12Rtsc>>", "Test2<MembraneMulti22LinearCounterflow>"}) {
     SCOPED_TRACE(preset);
-    const std::string typeT = std::string(preset).substr(std::string(preset).find('<') + 1);
-    if (!NodeFactory::registered(typeT.substr(0, typeT.size() - 1)))
-      GTEST_SKIP() << "the multi-stage modules are not registered in this build";
     auto t = create<FlowSheet>(preset);
     ASSERT_NE(t, nullptr);
     auto* gm = dynamic_cast<FlowSheet*>(&t->at("GM"));

@@ -3,9 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "orvan/core/SensitivityResult.h"
 #include "orvan/user/Handle.h"
 
 class Model;
+class SensitivityInput;
+class HomotopyInput;
 
 namespace Orvan::User {
 
@@ -66,6 +69,10 @@ public:
   // There is no asynchronous execution: these start nothing and give ERROR_INVALID.
   int calculate();
   int abort();
+  int sensitivity(const SensitivityInput& input);
+  int sensitivity(const std::string& json);
+  int homotopy(const HomotopyInput& input);
+  int homotopy(const std::string& json);
   // Accepted and neither kept nor called.
   void setCalculateRunningCallBack(CallBack* callBack);
   void setCalculateFinishCallBack(CallBack* callBack);
@@ -80,6 +87,24 @@ public:
   double get(const std::string& path, const std::string& unit, int& error);
   int getInteger(const std::string& path, int& error);
   std::string getString(const std::string& path, int& error);
+
+  // Sets every controlled variable of a homotopy definition (or of its JSON text) to its
+  // end value, in SI, in memory only: nothing is calculated or stored. A definition that
+  // cannot be read, or a variable path that names nothing, gives -84; the variables set
+  // before the failing one keep their end values.
+  int set(const HomotopyInput& input);
+  int set(const std::string& json);
+
+  // The studies, in CaseStudies.cc. A sensitivity study calculates the model at every
+  // point of its grid, rewriting "SensitivityResults.xml" in the working directory after
+  // each round, and returns the rows (none after a failure, with -84 in error); the store
+  // keeps the case as it was. A homotopy moves its variables from start to end values,
+  // calculating at each step, then writes the whole model back. A JSON definition that
+  // does not parse or has another shape gives -84 before anything runs.
+  SensitivityResult sensitivitySync(const SensitivityInput& input, int& error);
+  std::string sensitivitySync(const std::string& json, int& error);
+  int homotopySync(const HomotopyInput& input);
+  int homotopySync(const std::string& json);
 
   // Renames the model or changes its description and updates the store. A null text
   // gives -83; a text the tag or description check refuses, or a failed update, gives

@@ -15,6 +15,7 @@
 #include "startup/Kernel.h"
 #include "user/Case.h"
 #include "user/Cases.h"
+#include "user/CommandStudies.h"
 
 namespace Orvan::User {
 
@@ -45,17 +46,17 @@ const char* const usageLines[] = {
 };
 
 // The commands this kernel runs, by the number of words after the program name, in the
-// order they are tried; a word selects the first command it begins with. The studies
-// ("homotopy", "sensitivity") and the exports "txt" and "xml" are not part of this
-// kernel yet: their words give the usage text.
+// order they are tried; a word selects the first command it begins with. The exports
+// "txt" and "xml" are not part of this kernel yet: their words give the usage text.
 struct Command {
   const char* literal;
   int words;
 };
 constexpr Command commands[] = {
-    {"calculate", 1}, {"check", 1}, {"duplicate", 1}, {"new", 1}, {"purge", 1},
-    {"enumerators", 1}, {"types", 1},
-    {"calculate", 2}, {"check", 2}, {"duplicate", 2}, {"new", 2}, {"remove", 2},
+    {"calculate", 1}, {"check", 1}, {"duplicate", 1}, {"homotopy", 1}, {"new", 1},
+    {"purge", 1}, {"sensitivity", 1}, {"enumerators", 1}, {"types", 1},
+    {"calculate", 2}, {"check", 2}, {"duplicate", 2}, {"homotopy", 2}, {"new", 2},
+    {"remove", 2}, {"sensitivity", 2},
     {"duplicate", 3}, {"new", 3},
     {"duplicate", 4}, {"new", 4},
     {"new", 5},
@@ -172,6 +173,8 @@ int runCommand(int argc, char** argv) {
   }
   if (name == "purge") return purge();
   if (name == "remove") return remove(Handle(id));
+  if (name == "sensitivity") return runSensitivityCommand(id);
+  if (name == "homotopy") return runHomotopyCommand(id);
   return wrong();
 }
 

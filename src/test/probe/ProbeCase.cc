@@ -1,7 +1,5 @@
 #include "ProbeCase.h"
 
-#include "MembraneModules.h"
-
 #include <algorithm>
 
 #include "orvan/persistency/NodeFactory.h"
@@ -47,7 +45,6 @@ void ProbeCase::calculate(int) {
 }
 
 void registerProbeTypes() {
-  registerMembraneModules();
   using Orvan::Persistency::Defaults;
   using Orvan::Persistency::StringOption;
   if (NodeFactory::registered(std::string(ProbeCase::typeName))) return;

@@ -51,6 +51,5 @@ public:
   int loudestCalculation = -1000;
 };
 
-// Registers the two types and the preset once per process, and the single membrane
-// modules while the kernel does not.
+// Registers the two types and the preset once per process.
 void registerProbeTypes();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -189,6 +191,23 @@ TEST(SolverNleRecipes, MessageTexts)
     EXPECT_EQ(s.message(-5), "convergence on deltax; dubious convergence");
     EXPECT_EQ(s.message(-3), "unknown error code -3");
     EXPECT_EQ(s.message(9), "unknown error code 9");
+}
+
+// The names keep the numbers that stored results and callers know.
+TEST(SolverNleRecipes, NamedResultsKeepTheirNumbers)
+{
+    const std::pair<SolverResult, int> table[] = {
+        {SolverResult::converged, 0},       {SolverResult::factorisationFailed, 1},
+        {SolverResult::iterationLimit, 2},  {SolverResult::evaluationFailed, 3},
+        {SolverResult::singularType1, 6},   {SolverResult::singularType2, 7},
+        {SolverResult::nanStep, 8},         {SolverResult::zeroStep, 9},
+        {SolverResult::localMinimum, -1},   {SolverResult::plateau, -4},
+        {SolverResult::stepTooSmall, -5},
+    };
+    for (const auto& [name, number] : table) {
+        EXPECT_EQ(code(name), number);
+        EXPECT_EQ(result(number), name);
+    }
 }
 
 TEST(SolverNleRecipes, TolerancesKeepTheirValueForZero)

@@ -6,7 +6,6 @@
 #include "orvan/value/Printed.h"
 #include "orvan/core/Vector.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 
 using Orvan::Utility::PhaseType;

@@ -8,6 +8,26 @@
 
 class ObjectiveNleInterface;
 
+// The outcomes of a solve, named, with the numbers that files and callers know: 0
+// converged, a negative number a doubtful end (reported as a warning), a positive one a
+// failure (reported as an error). solve() returns the number, result() names one.
+enum class SolverResult : int {
+    converged = 0,
+    factorisationFailed = 1,  // the LU factorisation of the Jacobian failed
+    iterationLimit = 2,
+    evaluationFailed = 3,     // residuals not finite or not computable, or the Jacobian failed
+    singularType1 = 6,
+    singularType2 = 7,
+    nanStep = 8,              // the line search's step length became NaN
+    zeroStep = 9,             // the Newton step is zero
+    localMinimum = -1,        // of f = 0.5 F.F; another initial guess may do
+    plateau = -4,             // f does not change along the step
+    stepTooSmall = -5,        // convergence on delta x only
+};
+
+inline constexpr int code(SolverResult r) { return static_cast<int>(r); }
+inline constexpr SolverResult result(int code) { return static_cast<SolverResult>(code); }
+
 // Base of the nonlinear solvers: the system being solved (not owned), the
 // unknowns x_ and residuals F_, the Jacobian, the limits and work counters.
 // The Newton method and the Jacobian strategy (automatic or finite

@@ -9,11 +9,11 @@
 // backtracking line search on f = 0.5 F.F with a quadratic and then cubic
 // model of f, the step capped at a maximum length.
 //
-// solve() codes: 0 converged; 2 iteration limit; 3 residuals not finite or
-// not computable at the start (or a Jacobian evaluation failed); 1, 6, 7 the
-// factorisation failed; 8 NaN step length; 9 zero step; -1 local minimum of f;
-// -4 plateau; -5 step length below its minimum. Negative codes are doubtful
-// ends, positive ones failures.
+// solve() returns the number of a SolverResult: converged; iterationLimit;
+// evaluationFailed (residuals not finite or not computable at the start, or a
+// Jacobian evaluation failed); factorisationFailed, singularType1, singularType2;
+// nanStep; zeroStep; localMinimum of f; plateau; stepTooSmall. Negative numbers
+// are doubtful ends, positive ones failures.
 class SolverNleRecipes : public virtual SolverNleInterface {
 public:
     SolverNleRecipes(int n, ObjectiveNleInterface& objective);
@@ -25,7 +25,7 @@ public:
     std::string message(int code) override;
     void setTolerances(double alf, double tolx, double tolf, double tolmin) override;
 
-    int lnsrch_(double fold, double& f, double stpmax);
+    SolverResult lnsrch_(double fold, double& f, double stpmax);
 
     double ALF() const { return ALF_; }
     double TOLX() const { return TOLX_; }
@@ -45,6 +45,6 @@ protected:
     std::vector<double> xold_;
 
 private:
-    int finish_(int code);
+    int finish_(SolverResult result);
     std::string evaluationError_;
 };

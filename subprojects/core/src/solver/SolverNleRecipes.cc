@@ -60,24 +60,24 @@ void SolverNleRecipes::setTolerances(double alf, double tolx, double tolf, doubl
 
 std::string SolverNleRecipes::message(int code)
 {
-    switch (code) {
-    case 0:
+    switch (result(code)) {
+    case SolverResult::converged:
         return "converged fine";
-    case 2:
+    case SolverResult::iterationLimit:
         return "exceeded maximum iterations limit";
-    case 3:
+    case SolverResult::evaluationFailed:
         return "error when evaluating the residuals";
-    case 6:
+    case SolverResult::singularType1:
         return "singular matrix, type 1";
-    case 7:
+    case SolverResult::singularType2:
         return "singular matrix, type 2";
-    case 8:
+    case SolverResult::nanStep:
         return "NaN encountered";
-    case -1:
+    case SolverResult::localMinimum:
         return "converged to a local minimum; try a different initial guess";
-    case -4:
+    case SolverResult::plateau:
         return "objective function insensitive (plateau)";
-    case -5:
+    case SolverResult::stepTooSmall:
         return "convergence on deltax; dubious convergence";
     default:
         return "unknown error code " + std::to_string(code);
@@ -87,18 +87,18 @@ std::string SolverNleRecipes::message(int code)
 // Every return of solve goes through here: the model's unknowns end on x_.
 // After a failed evaluation the unscaling may fail the same way (it
 // recomputes the residuals at x_); the code already reports the failure.
-int SolverNleRecipes::finish_(int code)
+int SolverNleRecipes::finish_(SolverResult result)
 {
-    if (code != 3) {
+    if (result != SolverResult::evaluationFailed) {
         objective_.unscalex(x_);
-        return code;
+        return code(result);
     }
     try {
         objective_.unscalex(x_);
     } catch (Error& e) {
         ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "unscaling after a failed evaluation: " << e.message());
     }
-    return code;
+    return code(result);
 }
 
 int SolverNleRecipes::solve()
@@ -113,12 +113,12 @@ int SolverNleRecipes::solve()
         // A start point outside a property's domain: a failed solve, not an abort.
         evaluationError_ = e.message();
         ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "residuals could not be evaluated at the start: " << e.message());
-        return finish_(3);
+        return finish_(SolverResult::evaluationFailed);
     }
     for (int i = 0; i < n_; ++i)
         if (std::isnan(F_[i]) || std::isinf(F_[i])) {
             ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "(test == infinity()) || isnan(test)");
-            return finish_(3);
+            return finish_(SolverResult::evaluationFailed);
         }
     double test = 0.0;
     for (int i = 0; i < n_; ++i)
@@ -128,7 +128,7 @@ int SolverNleRecipes::solve()
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "test < 0.01*TOLF");
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "F[0] = " << F_[0]);
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < 0.01*TOLF");
-        return finish_(0);
+        return finish_(SolverResult::converged);
     }
     double sum = 0.0;
     for (int i = 0; i < n_; ++i)
@@ -147,17 +147,18 @@ int SolverNleRecipes::solve()
             } catch (Error& e) {
                 evaluationError_ = e.message();
                 ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "Jacobian could not be evaluated: " << e.message());
-                return finish_(3);
+                return finish_(SolverResult::evaluationFailed);
             }
             jacobian_.transposeTimes(F_, g_.data());   // gradient of f
             std::copy(x_, x_ + n_, xold_.begin());
             for (int i = 0; i < n_; ++i)
                 p_[i] = -F_[i];
-            int code = jacobian_.backslash(p_.data());
-            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "backslash returned check = " << code);
+            // backslash gives the number of a SolverResult: converged, or a failed factorisation.
+            const int factorised = jacobian_.backslash(p_.data());
+            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "backslash returned check = " << factorised);
             objective_.unscalex(x_);
-            if (code != 0)
-                return code;
+            if (result(factorised) != SolverResult::converged)
+                return factorised;
             objective_.scalex(x_);
             if (logs(1, verbosityOffset_ - 2)) {
                 if (ad) {
@@ -178,9 +179,9 @@ int SolverNleRecipes::solve()
                 }
             }
             double f = fold;
-            code = lnsrch_(fold, f, stpmax);
-            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "lnsrch_ returned x = " << x_[0] << " check = " << code);
-            if (code == 9)
+            const SolverResult searched = lnsrch_(fold, f, stpmax);
+            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "lnsrch_ returned x = " << x_[0] << " check = " << code(searched));
+            if (searched == SolverResult::zeroStep)
                 ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Unknown direction");
             test = 0.0;
             bool finite = true;
@@ -193,15 +194,15 @@ int SolverNleRecipes::solve()
             // NaN residuals never raise the maximum; they must not pass for convergence.
             if (test < TOLF_ && finite) {
                 ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < TOLF");
-                return finish_(0);
+                return finish_(SolverResult::converged);
             }
-            if (code != 0) {
+            if (searched != SolverResult::converged) {
                 const double den = std::isnan(f) ? 0.5 * n_ : std::max(f, 0.5 * n_);
                 test = 0.0;
                 for (int k = 0; k < n_; ++k)
                     test = std::max(test, std::fabs(g_[k]) * std::max(std::fabs(x_[k]), 1.0) / den);
-                const int r = test < TOLMIN_ ? -1 : code;
-                ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "lnsrch step check != 0; test < TOLMIN ? " << r);
+                const SolverResult r = test < TOLMIN_ ? SolverResult::localMinimum : searched;
+                ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "lnsrch step check != 0; test < TOLMIN ? " << code(r));
                 return finish_(r);
             }
             test = 0.0;
@@ -209,17 +210,17 @@ int SolverNleRecipes::solve()
                 test = std::max(test, std::fabs(x_[k] - xold_[k]) / std::max(std::fabs(x_[k]), 1.0));
             if (test < TOLX_) {
                 ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < TOLX");
-                return finish_(0);
+                return finish_(SolverResult::converged);
             }
             ++iterations_;
             ++newtonApplications_;
         } while (iterations_ < maximumIterations_);
     }
     ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton reached MAXITS");
-    return finish_(2);
+    return finish_(SolverResult::iterationLimit);
 }
 
-int SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
+SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
 {
     double fref = fold;
     double sum = 0.0;
@@ -238,7 +239,7 @@ int SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
     for (int i = 0; i < n_; ++i)
         test = std::max(test, std::fabs(p_[i]) / std::max(std::fabs(xold_[i]), 1.0));
     if (test == 0)
-        return 9;
+        return SolverResult::zeroStep;
     const double alamin = TOLX_ / test;
     double alam = 1.0;
     double alam2 = 0.0;
@@ -259,7 +260,7 @@ int SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
             ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "trial point rejected, residuals could not be evaluated: " << e.message());
             if (alam < alamin) {
                 std::copy(xold_.begin(), xold_.end(), x_);
-                return -5;
+                return SolverResult::stepTooSmall;
             }
             alam *= 0.5;
             ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
@@ -270,20 +271,20 @@ int SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
         ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "f = " << f << " fold = " << fref << " fold2 = " << fref);
         if (neareps(f, fref, TOLF_)) {
             ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "No change, we are on a plateau, trust descent Direction");
-            return -4;
+            return SolverResult::plateau;
         }
         if (alam < alamin) {
             ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Convergence on deltax. For zero finding, the calling program should verify the convergence.");
             ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "TOLX = " << TOLX_ << " alamin = " << alamin << " alam = " << alam << " test = " << test);
             std::copy(xold_.begin(), xold_.end(), x_);
-            return -5;
+            return SolverResult::stepTooSmall;
         }
         // The decrease term is clipped at zero, and below fref becomes the f of
         // the last rejected trial: together they can accept a point worse than
         // the start of the search. Kept on purpose: the iteration counts that
         // the models are tuned and tested with depend on this rule.
         if (f <= fref + std::max(0.0, ALF_ * alam * slope))
-            return 0;
+            return SolverResult::converged;
         double tmplam;
         if (!modelled) {
             // Minimum of the quadratic through f(0) = fref, f'(0) = slope and
@@ -318,6 +319,6 @@ int SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
         alam = std::isnan(tmplam) ? tmplam : std::max(tmplam, 0.1 * alam);   // NaN passes on
         ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
         if (std::isnan(alam))
-            return 8;
+            return SolverResult::nanStep;
     }
 }

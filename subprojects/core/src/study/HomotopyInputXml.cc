@@ -4,7 +4,7 @@
 
 #include "orvan/core/HomotopyInput.h"
 #include "orvan/core/XmlElement.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "study/XmlDocument.h"
 
 using study::XmlDocument;

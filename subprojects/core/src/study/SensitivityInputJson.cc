@@ -1,7 +1,7 @@
 #include <string>
 
 #include "orvan/core/SensitivityInput.h"
-#include "orvan/utility/ErrorJson.h"
+#include "orvan/utility/Error.h"
 #include "study/StudyJson.h"
 
 SensitivityInputJson::SensitivityInputJson(const std::string& text) {

@@ -3,7 +3,7 @@
 
 #include "orvan/core/SensitivityInput.h"
 #include "orvan/core/XmlElement.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "study/XmlDocument.h"
 
 using study::XmlDocument;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "orvan/utility/ErrorJson.h"
+#include "orvan/utility/Error.h"
 
 namespace study {
 

@@ -9,7 +9,6 @@
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/core/Vector.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 
 using Orvan::Utility::PhaseType;

@@ -1,9 +1,10 @@
 #pragma once
 // The unit of a number as nine integer exponents over fixed base symbols.
-#include <cassert>
 #include <climits>
 #include <iosfwd>
 #include <string>
+
+#include "orvan/utility/Assert.h"
 
 constexpr int ndimensions = 9;
 
@@ -26,13 +27,13 @@ public:
       : e_{kmol, rad, A, m, cd, kg, K, s, money} {}
 
   T operator[](int i) const {
-    assert(i >= 0);
-    assert(i < ndimensions);
+    ORVAN_ASSERT(i >= 0);
+    ORVAN_ASSERT(i < ndimensions);
     return e_[i];
   }
   T& operator[](int i) {
-    assert(i >= 0);
-    assert(i < ndimensions);
+    ORVAN_ASSERT(i >= 0);
+    ORVAN_ASSERT(i < ndimensions);
     return e_[i];
   }
 

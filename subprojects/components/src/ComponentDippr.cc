@@ -28,24 +28,22 @@ ComponentDippr::ComponentDippr(std::string name, const DipprData& d)
 
 ComponentDippr::~ComponentDippr() = default;
 
-Value ComponentDippr::kvli(const Value& T, const Value& P) const {
-  const char* const signature = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_ROUTE_LOG(*this, signature, 3, 7, "Entered");
-    Value ps;
-    if (gas_) {
-      // Henry pressure: k0 in its stored form (the data bank's number / 100); 18.0153 is the
-      // molar mass of water.
-      ps = Value(1000000, "Pa") /
-           ((henry_[0] * 18.0153) * exp(Value(henry_[1], "K") * (1 / T - 1 / T0)));
-      ORVAN_ROUTE_LOG(*this, signature, 6, 10, "ps Henry = " << printed(ps));
-    } else {
-      ps = psat(T, nullptr, nullptr);
-      ORVAN_ROUTE_LOG(*this, signature, 6, 10, "ps = " << printed(ps));
-    }
-    return ps / P;
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
+Value ComponentDippr::kvli(const Value& T, const Value& P) const try {
+  const char* signature = __PRETTY_FUNCTION__;
+  ORVAN_ROUTE_LOG(*this, signature, 3, 7, "Entered");
+  Value ps;
+  if (gas_) {
+    // Henry pressure: k0 in its stored form (the data bank's number / 100); 18.0153 is the
+    // molar mass of water.
+    ps = Value(1000000, "Pa") /
+         ((henry_[0] * 18.0153) * exp(Value(henry_[1], "K") * (1 / T - 1 / T0)));
+    ORVAN_ROUTE_LOG(*this, signature, 6, 10, "ps Henry = " << printed(ps));
+  } else {
+    ps = psat(T, nullptr, nullptr);
+    ORVAN_ROUTE_LOG(*this, signature, 6, 10, "ps = " << printed(ps));
   }
+  return ps / P;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

@@ -12,13 +12,11 @@ ComponentGeneric::ComponentGeneric(std::string name) : name_(std::move(name)), i
 
 ComponentGeneric::~ComponentGeneric() = default;
 
-Value ComponentGeneric::kvli(const Value& T, const Value& P) const {
-  const char* const signature = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_ROUTE_LOG(*this, signature, 3, 7, "Entered for " << name_);
-    return psat(T, nullptr, nullptr) / P;
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value ComponentGeneric::kvli(const Value& T, const Value& P) const try {
+  const char* signature = __PRETTY_FUNCTION__;
+  ORVAN_ROUTE_LOG(*this, signature, 3, 7, "Entered for " << name_);
+  return psat(T, nullptr, nullptr) / P;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

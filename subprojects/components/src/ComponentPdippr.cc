@@ -47,24 +47,22 @@ ComponentPdippr::ComponentPdippr(std::string name, const Value& mw, const Value&
 
 ComponentPdippr::~ComponentPdippr() = default;
 
-Value ComponentPdippr::kvli(const Value& T, const Value& P) const {
-  const char* const signature = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_ROUTE_LOG(*this, signature, 3, 7, "Entered for " << name());
-    Value ps;
-    if (gas_) {
-      ORVAN_ROUTE_LOG(*this, signature, 4, 8, "Henry; T = " << printed(T));
-      // The numerator is 1e8 Pa here, 100 times that of ComponentDippr, as the data bank
-      // of this kind expects; the two kinds are kept as they are.
-      ps = Value(100000000, "Pa") /
-           ((henry_[0] * 18.0153) * exp(Value(henry_[1], "K") * (1 / T - 1 / T0)));
-    } else {
-      ORVAN_ROUTE_LOG(*this, signature, 4, 8, "Non-Henry; T = " << printed(T));
-      ps = psat(T, nullptr, nullptr);
-    }
-    return ps / P;
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
+Value ComponentPdippr::kvli(const Value& T, const Value& P) const try {
+  const char* signature = __PRETTY_FUNCTION__;
+  ORVAN_ROUTE_LOG(*this, signature, 3, 7, "Entered for " << name());
+  Value ps;
+  if (gas_) {
+    ORVAN_ROUTE_LOG(*this, signature, 4, 8, "Henry; T = " << printed(T));
+    // The numerator is 1e8 Pa here, 100 times that of ComponentDippr, as the data bank
+    // of this kind expects; the two kinds are kept as they are.
+    ps = Value(100000000, "Pa") /
+         ((henry_[0] * 18.0153) * exp(Value(henry_[1], "K") * (1 / T - 1 / T0)));
+  } else {
+    ORVAN_ROUTE_LOG(*this, signature, 4, 8, "Non-Henry; T = " << printed(T));
+    ps = psat(T, nullptr, nullptr);
   }
+  return ps / P;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

@@ -44,37 +44,32 @@ RouteHeatVaporDippr::RouteHeatVaporDippr(ComponentInterface* host, ParameterDipp
 
 RouteHeatVaporDippr::~RouteHeatVaporDippr() = default;
 
-Value RouteHeatVaporDippr::cpv(const Value& T, const Value&) const {
-  const char* const signature = __PRETTY_FUNCTION__;
-  try {
-    (void)(T - Value(0, "K"));  // T must be a temperature
-    const ParameterDippr7& c = cpig_;
-    if (c[1] == 0.0) return Value(c[0], "J/(kmol*K)");
-    Value x = T / Value(1, "K");
-    Value a = (c[2] / x) / sinh(c[2] / x);
-    Value b = (c[4] / x) / cosh(c[4] / x);
-    Value cp = c[0] + c[1] * (a * a) + c[3] * (b * b);
-    return Value(1, "J/(kmol*K)") * cp;
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value RouteHeatVaporDippr::cpv(const Value& T, const Value&) const try {
+  (void)(T - Value(0, "K"));  // T must be a temperature
+  const ParameterDippr7& c = cpig_;
+  if (c[1] == 0.0) return Value(c[0], "J/(kmol*K)");
+  Value x = T / Value(1, "K");
+  Value a = (c[2] / x) / sinh(c[2] / x);
+  Value b = (c[4] / x) / cosh(c[4] / x);
+  Value cp = c[0] + c[1] * (a * a) + c[3] * (b * b);
+  return Value(1, "J/(kmol*K)") * cp;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value RouteHeatVaporDippr::hv(const Value& T, const Value& P) const {
-  const char* const signature = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_ROUTE_LOG(*this, signature, 3, 12, "Entered with T = " << printed(T));
-    (void)(T - Value(0, "K"));
-    (void)(P - Value(0, "Pa"));
-    Value x = T / Value(1, "K");
-    Value d = cpig_[1] == 0.0 ? cpig_[0] * (x - t0) : F(cpig_, x) - F(cpig_, t0);
-    ORVAN_ROUTE_LOG(*this, signature, 4, 13, "Done, hv - dh0 = " << printed(d) << " J/kmol");
-    return Value(1, "J/kmol") * d + host_->dh0();
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value RouteHeatVaporDippr::hv(const Value& T, const Value& P) const try {
+  const char* signature = __PRETTY_FUNCTION__;
+  ORVAN_ROUTE_LOG(*this, signature, 3, 12, "Entered with T = " << printed(T));
+  (void)(T - Value(0, "K"));
+  (void)(P - Value(0, "Pa"));
+  Value x = T / Value(1, "K");
+  Value d = cpig_[1] == 0.0 ? cpig_[0] * (x - t0) : F(cpig_, x) - F(cpig_, t0);
+  ORVAN_ROUTE_LOG(*this, signature, 4, 13, "Done, hv - dh0 = " << printed(d) << " J/kmol");
+  return Value(1, "J/kmol") * d + host_->dh0();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value RouteHeatVaporDippr::sv(const Value& T, const Value& P) const {

@@ -21,27 +21,21 @@ RouteHeatVaporVolp::RouteHeatVaporVolp(ComponentInterface* host, ParameterVolp c
 
 RouteHeatVaporVolp::~RouteHeatVaporVolp() = default;
 
-Value RouteHeatVaporVolp::cpv(const Value& T, const Value&) const {
-  const char* const signature = __PRETTY_FUNCTION__;
-  try {
-    return Value(1000 * cp_.eval(T.toDouble()), "J/(kmol*K)");
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value RouteHeatVaporVolp::cpv(const Value& T, const Value&) const try {
+  return Value(1000 * cp_.eval(T.toDouble()), "J/(kmol*K)");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value RouteHeatVaporVolp::hv(const Value& T, const Value&) const {
-  const char* const signature = __PRETTY_FUNCTION__;
-  try {
-    Value x = T / Value(1, "K");
-    const double H0 = t0 * h_.eval(t0);
-    Value d = x * h_.eval(x) - H0;
-    return Value(1, "J/kmol") * (1000 * d) + host_->dh0();
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value RouteHeatVaporVolp::hv(const Value& T, const Value&) const try {
+  Value x = T / Value(1, "K");
+  const double H0 = t0 * h_.eval(t0);
+  Value d = x * h_.eval(x) - H0;
+  return Value(1, "J/kmol") * (1000 * d) + host_->dh0();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value RouteHeatVaporVolp::sv(const Value& T, const Value& P) const {

@@ -56,44 +56,38 @@ Value RouteTransportDippr::kl(const Value& T) const try {
   throw;
 }
 
-Value RouteTransportDippr::kv(const Value& T, const Value&) const {
-  const char* const signature = __PRETTY_FUNCTION__;
-  try {
-    const double t = kelvin(T);
-    const ParameterDippr7& c = kvdip_;
-    const double tmin = c[5], tmax = c[6];
-    double k;
-    if (tmin > t)
-      k = extrapolateTransportLeft(t, tmin, eq102(c, tmin), eq102slope(c, tmin));
-    else if (t > tmax)
-      k = extrapolateTransportRight(t, tmax, eq102(c, tmax), eq102slope(c, tmax));
-    else
-      k = eq102(c, t);
-    return Value(k, "W/(m*K)");
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
-  }
+Value RouteTransportDippr::kv(const Value& T, const Value&) const try {
+  const double t = kelvin(T);
+  const ParameterDippr7& c = kvdip_;
+  const double tmin = c[5], tmax = c[6];
+  double k;
+  if (tmin > t)
+    k = extrapolateTransportLeft(t, tmin, eq102(c, tmin), eq102slope(c, tmin));
+  else if (t > tmax)
+    k = extrapolateTransportRight(t, tmax, eq102(c, tmax), eq102slope(c, tmax));
+  else
+    k = eq102(c, t);
+  return Value(k, "W/(m*K)");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-Value RouteTransportDippr::muv(const Value& T, const Value&) const {
-  const char* const signature = __PRETTY_FUNCTION__;
-  try {
-    const double t = kelvin(T);
-    const ParameterDippr7& c = muvdip_;
-    const double tmin = c[5], tmax = c[6];
-    double mu;
-    if (tmin > t || t > tmax) {
-      const double tb = tmin > t ? tmin : tmax;
-      mu = eq102(c, tb) * std::exp(eq102logSlope(c, tb) * (1 / t - 1 / tb));
-    } else {
-      mu = eq102(c, t);
-    }
-    return Value(mu, "Pa*s");
-  } catch (Error& e) {
-    e.append(signature);
-    throw;
+Value RouteTransportDippr::muv(const Value& T, const Value&) const try {
+  const double t = kelvin(T);
+  const ParameterDippr7& c = muvdip_;
+  const double tmin = c[5], tmax = c[6];
+  double mu;
+  if (tmin > t || t > tmax) {
+    const double tb = tmin > t ? tmin : tmax;
+    mu = eq102(c, tb) * std::exp(eq102logSlope(c, tb) * (1 / t - 1 / tb));
+  } else {
+    mu = eq102(c, t);
   }
+  return Value(mu, "Pa*s");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 Value RouteTransportDippr::mul(const Value& T) const {

@@ -8,6 +8,7 @@
 #include "orvan/streams/StreamOne.h"
 #include "orvan/streams/StreamOneSolid.h"
 #include "orvan/streams/StreamSimple.h"
+#include "orvan/streams/StreamTwo.h"
 #include "orvan/persistency/StringOption.h"
 
 std::int32_t FactoryStreams::count_ = 0;
@@ -34,6 +35,23 @@ void registerPreset(const std::string& name, const std::string& phase,
                     const std::string& description) {
   NodeFactory::registerPreset<T>(
       name, {.description = description, .fixed = Defaults("", "")("embeddedTypePhase", phase)});
+}
+
+// The two options of the two-fluid classes, with their published defaults.
+std::vector<StringOption> twoPhases(const char* first) {
+  return {StringOption("embeddedTypePhase[0]", "phase type for phase 1", first, "phaseEnum"),
+          StringOption("embeddedTypePhase[1]", "phase type for phase 2", "PhaseIdeal<liquid>",
+                       "phaseEnum")};
+}
+
+// A preset of a two-fluid class: the types of its first and second phase.
+template <class T>
+void registerTwoPreset(const std::string& name, const std::string& first,
+                       const std::string& second, const std::string& description) {
+  NodeFactory::registerPreset<T>(
+      name, {.description = description,
+             .fixed = Defaults("", "")("embeddedTypePhase[0]", first)("embeddedTypePhase[1]",
+                                                                     second)});
 }
 
 }  // namespace
@@ -89,6 +107,58 @@ FactoryStreams::FactoryStreams() {
   registerPreset<StreamOne>(
       "StreamIapwsLiquid", "PhaseIapws<liquid>",
       "Stream based on the IAPWS-95 equation of state with one liquid phase");
+  registerStream<StreamVl>(
+      "Parameterized two-phase stream with kvli independent from temperature and composition",
+      twoPhases("PhaseIdeal<vapor>"));
+  registerStream<StreamVlT>(
+      "Parameterized two-phase stream with kvli dependent from temperature but not from "
+      "composition",
+      twoPhases("PhaseIdeal<vapor>"));
+  registerStream<StreamVlTx>(
+      "Parameterized vapor-liquid stream with with kvli dependent from temperature and "
+      "composition",
+      twoPhases("PhaseIdeal<vapor>"));
+  registerStream<StreamLlTx>(
+      "Parametrized liquid-liquid stream with with kvli dependent from temperature and "
+      "composition",
+      twoPhases("PhaseIdeal<liquid>"));
+  // The tabular classes take their places here.
+  registerTwoPreset<StreamLlTx>(
+      "StreamNrtl1LiquidLiquid", "PhaseNrtl1", "PhaseNrtl1",
+      "Stream based on the Non Random Two Liquids activity coefficient model in the original "
+      "formulation with temperature-independent bij, with two liquids");
+  registerTwoPreset<StreamLlTx>(
+      "StreamNrtl2LiquidLiquid", "PhaseNrtl2", "PhaseNrtl2",
+      "Stream based on the Non Random Two Liquids activity coefficient model in the original "
+      "formulation with temperature-dependent bij and alfaij, with two liquids");
+  registerTwoPreset<StreamVlT>("StreamIdealLiquidVapor", "PhaseIdeal<vapor>", "PhaseIdeal<liquid>",
+                               "Ideal stream with one liquid and one vapor phase");
+  registerTwoPreset<StreamVlTx>(
+      "StreamNrtl1LiquidVapor", "PhaseIdeal<vapor>", "PhaseNrtl1",
+      "Stream based on the Non Random Two Liquids activity coefficient model in the original "
+      "formulation with temperature-independent bij, with one liquid and one vapor phase");
+  registerTwoPreset<StreamVlTx>(
+      "StreamNrtl2LiquidVapor", "PhaseIdeal<vapor>", "PhaseNrtl2",
+      "Stream based on the Non Random Two Liquids activity coefficient model with "
+      "temperature-dependent bij and alfaij, with one liquid and one vapor phase");
+  registerTwoPreset<StreamVlTx>(
+      "StreamUnifacLiquidVapor", "PhaseIdeal<vapor>", "PhaseUnifac",
+      "Stream based on the UNIFAC activity coefficient model, with one liquid and one vapor "
+      "phase");
+  registerTwoPreset<StreamVlTx>(
+      "StreamKwongRedlichSoaveLiquidVapor", "PhaseKwongRedlichSoave<vapor>",
+      "PhaseKwongRedlichSoave<liquid>",
+      "Stream based on the Kwong-Redlich-Soave equation of state with one liquid and one vapor "
+      "phase");
+  registerTwoPreset<StreamVlTx>(
+      "StreamPengRobinsonLiquidVapor", "PhasePengRobinson<vapor>", "PhasePengRobinson<liquid>",
+      "Stream based on the Peng-Robinson equation of state with one liquid and one vapor phase");
+  registerTwoPreset<StreamVlTx>(
+      "StreamPcsaftLiquidVapor", "PhasePcsaft<vapor>", "PhasePcsaft<liquid>",
+      "Stream based on the PC-SAFT equation of state with one liquid and one vapor phase");
+  registerTwoPreset<StreamVlTx>(
+      "StreamGerg2004LiquidVapor", "PhaseGerg2004<vapor>", "PhaseGerg2004<liquid>",
+      "Stream based on the GERG-2004 equation of state with one liquid and one vapor phase");
   registerStream<StreamOneSolid>(
       "Parameterized stream with a single fluid phase and one solid phase",
       embeddedPhase("type of the embedded fluid phase"));

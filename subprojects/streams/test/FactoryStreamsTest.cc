@@ -43,6 +43,20 @@ const std::vector<std::string> registered = {
     "StreamUnifacLiquid",
     "StreamIapwsVapor",
     "StreamIapwsLiquid",
+    "StreamVl",
+    "StreamVlT",
+    "StreamVlTx",
+    "StreamLlTx",
+    "StreamNrtl1LiquidLiquid",
+    "StreamNrtl2LiquidLiquid",
+    "StreamIdealLiquidVapor",
+    "StreamNrtl1LiquidVapor",
+    "StreamNrtl2LiquidVapor",
+    "StreamUnifacLiquidVapor",
+    "StreamKwongRedlichSoaveLiquidVapor",
+    "StreamPengRobinsonLiquidVapor",
+    "StreamPcsaftLiquidVapor",
+    "StreamGerg2004LiquidVapor",
     "StreamOneSolid",
     "StreamIdealSolidVapor",
     "StreamIdealLiquidSolid",
@@ -84,6 +98,18 @@ const Made made[] = {
     {"StreamUnifacLiquid", "StreamOne", "PhaseUnifac"},
     {"StreamIapwsVapor", "StreamOne", "PhaseIapws<vapor>"},
     {"StreamIapwsLiquid", "StreamOne", "PhaseIapws<liquid>"},
+    {"StreamVl", "StreamVl", ""},
+    {"StreamVlT", "StreamVlT", ""},
+    {"StreamVlTx", "StreamVlTx", ""},
+    {"StreamLlTx", "StreamLlTx", ""},
+    {"StreamNrtl1LiquidLiquid", "StreamLlTx", ""},
+    {"StreamNrtl2LiquidLiquid", "StreamLlTx", ""},
+    {"StreamIdealLiquidVapor", "StreamVlT", ""},
+    {"StreamNrtl1LiquidVapor", "StreamVlTx", ""},
+    {"StreamNrtl2LiquidVapor", "StreamVlTx", ""},
+    {"StreamUnifacLiquidVapor", "StreamVlTx", ""},
+    {"StreamKwongRedlichSoaveLiquidVapor", "StreamVlTx", ""},
+    {"StreamPengRobinsonLiquidVapor", "StreamVlTx", ""},
     {"StreamOneSolid", "StreamOneSolid", "PhaseIdeal<vapor>"},
     {"StreamIdealSolidVapor", "StreamOneSolid", "PhaseIdeal<vapor>"},
     {"StreamIdealLiquidSolid", "StreamOneSolid", "PhaseIdeal<liquid>"},
@@ -91,6 +117,10 @@ const Made made[] = {
     {"StreamNrtl1LiquidSolid", "StreamOneSolid", "PhaseNrtl1"},
     {"StreamNrtl2LiquidSolid", "StreamOneSolid", "PhaseNrtl2"},
 };
+
+// Registered presets whose phase models come later: they create once those exist.
+const std::vector<std::string> awaitingModels = {"StreamPcsaftLiquidVapor",
+                                                  "StreamGerg2004LiquidVapor"};
 
 // The options a client fills in from the published description: each published string
 // option at its published default.
@@ -135,6 +165,16 @@ TEST(FactoryStreams, PublishesCategoryIconAndOptions) {
       EXPECT_EQ(o.enumerator, "phaseEnum");
       EXPECT_EQ(o.description, d->name == "StreamOne" ? "type of the embedded phase"
                                                       : "type of the embedded fluid phase");
+    } else if (d->name == "StreamVl" || d->name == "StreamVlT" || d->name == "StreamVlTx" ||
+               d->name == "StreamLlTx") {
+      ASSERT_EQ(d->stringOptions.size(), 2u);
+      EXPECT_EQ(d->stringOptions[0].name, "embeddedTypePhase[0]");
+      EXPECT_EQ(d->stringOptions[0].value,
+                d->name == "StreamLlTx" ? "PhaseIdeal<liquid>" : "PhaseIdeal<vapor>");
+      EXPECT_EQ(d->stringOptions[0].description, "phase type for phase 1");
+      EXPECT_EQ(d->stringOptions[1].name, "embeddedTypePhase[1]");
+      EXPECT_EQ(d->stringOptions[1].value, "PhaseIdeal<liquid>");
+      EXPECT_EQ(d->stringOptions[1].enumerator, "phaseEnum");
     } else {
       EXPECT_TRUE(d->stringOptions.empty());
     }
@@ -174,7 +214,7 @@ class ByName : public teststreams::WithKernelComponents {};
 // Every registered name makes its class's stream; a preset's phase type arrives as the
 // option, and the object reports its class's name.
 TEST_F(ByName, EveryRegisteredNameCreatesItsStream) {
-  ASSERT_EQ(std::size(made), registered.size());
+  ASSERT_EQ(std::size(made) + awaitingModels.size(), registered.size());
   for (const Made& m : made) {
     SCOPED_TRACE(m.name);
     std::unique_ptr<Node> node(

@@ -71,16 +71,13 @@ void Iapws::evaluateAt(const Value& T, const char* function) const {
   evaluate();
 }
 
-void Iapws::initializeNonPersistents(const Vector&, const Value& rho, const Value&) {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    delta_ = rho / rhoc();
-    ORVAN_LOG(4, "Done, delta = " << printed(delta_));
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+void Iapws::initializeNonPersistents(const Vector&, const Value& rho, const Value&) try {
+  ORVAN_LOG(3, "Entered");
+  delta_ = rho / rhoc();
+  ORVAN_LOG(4, "Done, delta = " << printed(delta_));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 // A model without a density yet (new, before its start value) has nothing to evaluate;
@@ -90,19 +87,17 @@ void Iapws::prepare(const Value& T, const Vector&) {
 }
 
 const Value& Iapws::calculate_P_(const Value&, const Value& T, const Vector&,
-                                 const Value&) const {
+                                 const Value&) const try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    evaluateAt(T, function);
-    deltaPhirDelta_ = adDelta_.value * adPhir_.grad[0];
-    P_ = gasConstant() * (1.0 + deltaPhirDelta_) * rhoc() * delta_ * T;
-    ORVAN_LOG(4, "Done, P = " << printed(P_));
-    return P_;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+  ORVAN_LOG(3, "Entered");
+  evaluateAt(T, function);
+  deltaPhirDelta_ = adDelta_.value * adPhir_.grad[0];
+  P_ = gasConstant() * (1.0 + deltaPhirDelta_) * rhoc() * delta_ * T;
+  ORVAN_LOG(4, "Done, P = " << printed(P_));
+  return P_;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 const Value& Iapws::calculate_rho_(const Value&, const Value&, const Vector&) const {
@@ -111,123 +106,109 @@ const Value& Iapws::calculate_rho_(const Value&, const Value&, const Vector&) co
   return rho_;
 }
 
-const Value& Iapws::calculate_S_(const Value&, const Value&, const Vector&) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    const Active& tau = adTau_.value;
-    smol_ = perKmolK(kRwM * (tau * (adPhiig_.grad[1] + adPhir_.grad[1]) - adPhiig_.value -
-                             adPhir_.value));
-    ORVAN_LOG(4, "Done, smol_ = " << smol_.value().printFull());
-    return smol_;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+const Value& Iapws::calculate_S_(const Value&, const Value&, const Vector&) const try {
+  ORVAN_LOG(3, "Entered");
+  const Active& tau = adTau_.value;
+  smol_ = perKmolK(kRwM * (tau * (adPhiig_.grad[1] + adPhir_.grad[1]) - adPhiig_.value -
+                           adPhir_.value));
+  ORVAN_LOG(4, "Done, smol_ = " << smol_.value().printFull());
+  return smol_;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-const Value& Iapws::calculate_H_(const Value&, const Value& T, const Vector&) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    const Active& tau = adTau_.value;
-    umol_ = perKmolK(kRwM * tau * (adPhiig_.grad[1] + adPhir_.grad[1])) * T;
-    hmol_ = umol_ + perKmolK(kRwM * (1.0 + deltaPhirDelta_)) * T;
-    ORVAN_LOG(4, "Done, hmol_ = " << hmol_.value().printFull());
-    return hmol_;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+const Value& Iapws::calculate_H_(const Value&, const Value& T, const Vector&) const try {
+  ORVAN_LOG(3, "Entered");
+  const Active& tau = adTau_.value;
+  umol_ = perKmolK(kRwM * tau * (adPhiig_.grad[1] + adPhir_.grad[1])) * T;
+  hmol_ = umol_ + perKmolK(kRwM * (1.0 + deltaPhirDelta_)) * T;
+  ORVAN_LOG(4, "Done, hmol_ = " << hmol_.value().printFull());
+  return hmol_;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-const Value& Iapws::calculate_Cp_(const Value&, const Value& T, const Vector&) const {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    const double rhoc = data_.rhoc;
-    const Active& t = T.value();
-    const Active delta = adDelta_.value;
-    const Active tau = adTau_.value;
-    // Pressure (Pa) and energy (kJ/kg) at (delta, tau) of the records as they stand.
-    auto pressure = [&](const Active& d, const Active& temperature) {
-      return kRw * (1.0 + d * adPhir_.grad[0]) * rhoc * d * temperature;
-    };
-    auto energy = [&](const Active& ta, const Active& temperature) {
-      return ta * (adPhiig_.grad[1] + adPhir_.grad[1]) * Riapws * temperature;
-    };
-    const Active P0 = pressure(delta, t);
-    const Active u0 = energy(tau, t);
+const Value& Iapws::calculate_Cp_(const Value&, const Value& T, const Vector&) const try {
+  ORVAN_LOG(3, "Entered");
+  const double rhoc = data_.rhoc;
+  const Active& t = T.value();
+  const Active delta = adDelta_.value;
+  const Active tau = adTau_.value;
+  // Pressure (Pa) and energy (kJ/kg) at (delta, tau) of the records as they stand.
+  auto pressure = [&](const Active& d, const Active& temperature) {
+    return kRw * (1.0 + d * adPhir_.grad[0]) * rhoc * d * temperature;
+  };
+  auto energy = [&](const Active& ta, const Active& temperature) {
+    return ta * (adPhiig_.grad[1] + adPhir_.grad[1]) * Riapws * temperature;
+  };
+  const Active P0 = pressure(delta, t);
+  const Active u0 = energy(tau, t);
 
-    const Active t1 = t + kStep * t;
-    adTau_.value = data_.Tc / t1;
-    evaluate();
-    const Active P1 = pressure(delta, t1);
-    const Active u1 = energy(adTau_.value, t1);
-    adTau_.value = tau;
+  const Active t1 = t + kStep * t;
+  adTau_.value = data_.Tc / t1;
+  evaluate();
+  const Active P1 = pressure(delta, t1);
+  const Active u1 = energy(adTau_.value, t1);
+  adTau_.value = tau;
 
-    const Active v = 1.0 / (rhoc * delta);
-    const Active v2 = v + kStep * v;
-    adDelta_.value = (1.0 / v2) / rhoc;
-    evaluate();
-    const Active P2 = pressure(adDelta_.value, t);
-    adDelta_.value = delta;
-    // Back at the base point, so what is asked next reads the state's own records.
-    evaluate();
+  const Active v = 1.0 / (rhoc * delta);
+  const Active v2 = v + kStep * v;
+  adDelta_.value = (1.0 / v2) / rhoc;
+  evaluate();
+  const Active P2 = pressure(adDelta_.value, t);
+  adDelta_.value = delta;
+  // Back at the base point, so what is asked next reads the state's own records.
+  evaluate();
 
-    const Active dPdT = (P1 - P0) / (kStep * t);
-    const Active dPdv = (P2 - P0) / (kStep * v);
-    const Active cv = (u1 - u0) / (kStep * t);
-    cpmol_ = perKmolK(data_.M * (1000.0 * cv - t * dPdT * dPdT / dPdv));
-    ORVAN_LOG(4, "Done, cpmol_ = " << cpmol_.value().printFull());
-    return cpmol_;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+  const Active dPdT = (P1 - P0) / (kStep * t);
+  const Active dPdv = (P2 - P0) / (kStep * v);
+  const Active cv = (u1 - u0) / (kStep * t);
+  cpmol_ = perKmolK(data_.M * (1000.0 * cv - t * dPdT * dPdT / dPdv));
+  ORVAN_LOG(4, "Done, cpmol_ = " << cpmol_.value().printFull());
+  return cpmol_;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void Iapws::preparefugacity(const Value& P, const Value&, const Vector&, const Value&) const {
+void Iapws::preparefugacity(const Value& P, const Value&, const Vector&, const Value&) const try {
   const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered");
-    requireComponentCount(function);
-    const Active Z = 1.0 + deltaPhirDelta_;
-    // ln Z has no number at a non-positive model pressure (inside the two-phase region).
-    if (!(Z.val() > 0)) {
-      std::ostringstream text;
-      text << "IAPWS-95 water has no fugacity at a non-positive compressibility factor: Z = "
-           << Z.val() << " at delta = " << delta_.toDouble();
-      throw ErrorRunTime(function, text.str());
-    }
-    Value L(adPhir_.value + deltaPhirDelta_ - log(Z), dimensionlessUnit);
-    if (phaseType() == Orvan::Utility::PhaseType::liquid) {
-      Value ratio = One;
-      if (P_.toDouble() > P.toDouble()) ratio = Ppositive(P_) / Ppositive(P);
-      ORVAN_LOG(4, "P / Pres = " << printed(P_ / P) << " ratio = " << printed(ratio));
-      L += log(ratio);
-    }
-    for (int i = 0; i < NCOMPONENTS; ++i)
-      fug_[static_cast<std::size_t>(i)] = components.name(i) == "H2O" ? L : Zero;
-  } catch (Error& e) {
-    e.append(function);
-    throw;
+  ORVAN_LOG(3, "Entered");
+  requireComponentCount(function);
+  const Active Z = 1.0 + deltaPhirDelta_;
+  // ln Z has no number at a non-positive model pressure (inside the two-phase region).
+  if (!(Z.val() > 0)) {
+    std::ostringstream text;
+    text << "IAPWS-95 water has no fugacity at a non-positive compressibility factor: Z = "
+         << Z.val() << " at delta = " << delta_.toDouble();
+    throw ErrorRunTime(function, text.str());
   }
+  Value L(adPhir_.value + deltaPhirDelta_ - log(Z), dimensionlessUnit);
+  if (phaseType() == Orvan::Utility::PhaseType::liquid) {
+    Value ratio = One;
+    if (P_.toDouble() > P.toDouble()) ratio = Ppositive(P_) / Ppositive(P);
+    ORVAN_LOG(4, "P / Pres = " << printed(P_ / P) << " ratio = " << printed(ratio));
+    L += log(ratio);
+  }
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    fug_[static_cast<std::size_t>(i)] = components.name(i) == "H2O" ? L : Zero;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void Iapws::estimate(const Value& P, const Value& T, Orvan::Utility::PhaseType type) {
-  const char* function = __PRETTY_FUNCTION__;
-  try {
-    ORVAN_LOG(3, "Entered with T = " << printed(T));
-    if (type == Orvan::Utility::PhaseType::vapor)
-      delta_ = ((P / T) / gasConstant()) / rhoc();
-    else
-      delta_ = saturatedLiquidRho(T.toDouble()) / 322.0;
-    ORVAN_LOG(4, "Done, delta = " << delta_.toDouble());
-  } catch (Error& e) {
-    e.append(function);
-    throw;
-  }
+void Iapws::estimate(const Value& P, const Value& T, Orvan::Utility::PhaseType type) try {
+  ORVAN_LOG(3, "Entered with T = " << printed(T));
+  if (type == Orvan::Utility::PhaseType::vapor)
+    delta_ = ((P / T) / gasConstant()) / rhoc();
+  else
+    delta_ = saturatedLiquidRho(T.toDouble()) / 322.0;
+  ORVAN_LOG(4, "Done, delta = " << delta_.toDouble());
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 double Iapws::saturatedLiquidRho(double T) {

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../../subprojects/core/test/WellFormedXml.h"
+#include "KernelDb.h"
+#include "orvan/core/HomotopyInput.h"
+#include "orvan/core/SensitivityInput.h"
+#include "orvan/core/SensitivityResult.h"
+#include "orvan/user/Handle.h"
+#include "user/Case.h"
+#include "user/Cases.h"
+
+using Orvan::User::Case;
+using Orvan::User::Handle;
+
+namespace {
+
+// The membrane area of the two-feed testbed swept over 10, 20 and 30 m2 (20 m2 is what its
+// set-up stores), recording the permeate flow.
+const std::string areaSweep = R"({"name":"area","type":"Sensitivity","id":1,"order":"",
+  "timeout":0,"startingRound":0,
+  "controlled":[{"variable":"GM.A","label":"area","unit":"m2","start":10,"end":30,"points":3}],
+  "monitored":[{"variable":"PERMEATE:Tphase.ndot","label":"permeate","unit":"kmol/s"}]})";
+
+std::string homotopyTo(double area, int points) {
+  return R"({"type":"Homotopy","id":1,"points":)" + std::to_string(points) +
+         R"(,"controlled":[{"variable":"GM.A","start":20,"end":)" + std::to_string(area) + "}]}";
+}
+
+std::string read(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs in a directory of its own: the sensitivity study writes its results file into the
+// working directory.
+class CaseStudiesDb : public KernelDb {
+protected:
+  void SetUp() override {
+    KernelDb::SetUp();
+    previous_ = std::filesystem::current_path();
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("orvan-kernel-studies-" + std::to_string(getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directories(directory_);
+    std::filesystem::current_path(directory_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(directory_);
+    KernelDb::TearDown();
+  }
+
+  // A stored two-feed testbed, as its set-up leaves it (not calculated).
+  int createTestbed() {
+    int error = 1;
+    testing::internal::CaptureStdout();
+    const Handle h = Orvan::User::createCase("Test2", "study", "", {}, {}, error);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, 0);
+    return h.id();
+  }
+
+  // A stored testbed after one calculation, with its permeate flow at 20 m2.
+  int calculatedTestbed(double& permeate) {
+    const int id = createTestbed();
+    Case c{Handle(id)};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.calculateSync(), 0);
+    testing::internal::GetCapturedStdout();
+    int error = 1;
+    permeate = c.get("PERMEATE:Tphase.ndot", "kmol/s", error);
+    EXPECT_EQ(error, 0);
+    return id;
+  }
+
+  double stored(int id, const std::string& path, const std::string& unit) {
+    Case c{Handle(id)};
+    int error = 1;
+    const double value = c.get(path, unit, error);
+    EXPECT_EQ(error, 0) << path;
+    return value;
+  }
+
+  std::filesystem::path results() const { return directory_ / "SensitivityResults.xml"; }
+
+  std::filesystem::path previous_;
+  std::filesystem::path directory_;
+};
+
+Json::Value parse(const std::string& text) {
+  Json::Value root;
+  std::istringstream in(text);
+  std::string errors;
+  EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, &errors))
+      << errors << text;
+  return root;
+}
+
+}  // namespace
+
+// A sweep from JSON: one row per grid point, the area as asked, the permeate flow growing
+// with the area and, at 20 m2, the flow of a plain calculation; the stored case keeps its
+// state. A homotopy to 30 m2 then stores the state the sweep found at 30 m2.
+TEST_F(CaseStudiesDb, SensitivityRowsAndTheHomotopyEndState) {
+  double permeate20 = 0;
+  const int id = calculatedTestbed(permeate20);
+  ASSERT_GT(permeate20, 0.0);
+
+  Case c{Handle(id)};
+  ASSERT_TRUE(c.isValid());
+  int error = 1;
+  testing::internal::CaptureStdout();
+  const std::string text = c.sensitivitySync(areaSweep, error);
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(error, 0) << text;
+  EXPECT_LT(log.find("Entering sensitivity mode"), log.find("Launch sensitivity"));
+  EXPECT_NE(log.find("Launch sensitivity"), std::string::npos);
+
+  const Json::Value rows = parse(text)["results"]["result"];
+  ASSERT_EQ(rows.size(), 3u) << text;
+  const double areas[] = {10, 20, 30};
+  std::vector<double> permeate;
+  for (Json::ArrayIndex i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i]["errors"].asInt(), 0);
+    EXPECT_NEAR(rows[i]["controlled"]["variable"][0].asDouble(), areas[i], 1e-12 * areas[i]);
+    permeate.push_back(rows[i]["monitored"]["variable"][0].asDouble());
+  }
+  EXPECT_LT(permeate[0], permeate[1]);
+  EXPECT_LT(permeate[1], permeate[2]);
+  EXPECT_NEAR(permeate[1], permeate20, 1e-6 * permeate20);
+  EXPECT_EQ(wellformed::problems(read(results())), "");
+
+  // The store still holds the state before the study.
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
+  EXPECT_NEAR(stored(id, "PERMEATE:Tphase.ndot", "kmol/s"), permeate20, 1e-12 * permeate20);
+
+  Case moved{Handle(id)};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(moved.homotopySync(homotopyTo(30, 3)), 0);
+  const std::string homotopyLog = testing::internal::GetCapturedStdout();
+  std::size_t at = 0;
+  for (const char* line :
+       {"Entering homotopy mode", "Launch homotopy", "Updating results to persistent storage",
+        "Updated results to persistent storage"}) {
+    SCOPED_TRACE(line);
+    const std::size_t found = homotopyLog.find(line, at);
+    ASSERT_NE(found, std::string::npos);
+    at = found;
+  }
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 30.0, 1e-12);
+  EXPECT_NEAR(stored(id, "PERMEATE:Tphase.ndot", "kmol/s"), permeate[2], 1e-6 * permeate[2]);
+}
+
+// The definition form returns the rows themselves; the results file holds exactly those
+// rows, and a second study replaces the first one's file.
+TEST_F(CaseStudiesDb, TwoStudiesInARowLeaveTheSecondsRows) {
+  double permeate20 = 0;
+  const int id = calculatedTestbed(permeate20);
+  Case c{Handle(id)};
+  int error = 1;
+  testing::internal::CaptureStdout();
+  const SensitivityResult first = c.sensitivitySync(SensitivityInputJson(areaSweep), error);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(first.results().size(), 3u);
+
+  std::string two = areaSweep;
+  two.replace(two.find("\"points\":3"), 10, "\"points\":2");
+  error = 1;
+  testing::internal::CaptureStdout();
+  const SensitivityResult second = c.sensitivitySync(SensitivityInputJson(two), error);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(second.results().size(), 2u);
+  EXPECT_NEAR(second.results()[1].controlled()[0], 30.0, 1e-12);
+
+  std::ostringstream expected;
+  second.printXmlResults(expected);
+  EXPECT_EQ(read(results()), expected.str());
+}
+
+// Invalid cases, the asynchronous entries and definitions that cannot be read: a code, the
+// store as it was, no results file and, for bad definitions, the message on standard error.
+TEST_F(CaseStudiesDb, RefusedStudiesChangeNothing) {
+  const std::string empty = SensitivityResult().json();
+  {
+    Case invalid{Handle()};
+    int error = 0;
+    EXPECT_EQ(invalid.sensitivitySync(areaSweep, error), empty);
+    EXPECT_EQ(error, -81);
+    error = 0;
+    EXPECT_TRUE(invalid.sensitivitySync(SensitivityInputJson(areaSweep), error).results().empty());
+    EXPECT_EQ(error, -81);
+    EXPECT_EQ(invalid.homotopySync(homotopyTo(30, 3)), -81);
+    EXPECT_EQ(invalid.homotopySync(HomotopyInputJson(homotopyTo(30, 3))), -81);
+    EXPECT_EQ(invalid.set(homotopyTo(30, 3)), -81);
+    EXPECT_EQ(invalid.set(HomotopyInputJson(homotopyTo(30, 3))), -81);
+  }
+
+  const int id = createTestbed();
+  const int rows = database_.rowsEverywhere();
+  const std::string storedQ = [&] {
+    std::string all;
+    for (const auto& row : database_.query("SELECT * FROM Q ORDER BY 1"))
+      for (const std::string& field : row) all += field + ";";
+    return all;
+  }();
+
+  Case c{Handle(id)};
+  ASSERT_TRUE(c.isValid());
+  EXPECT_EQ(c.sensitivity(SensitivityInputJson(areaSweep)), -81);
+  EXPECT_EQ(c.sensitivity(areaSweep), -81);
+  EXPECT_EQ(c.homotopy(HomotopyInputJson(homotopyTo(30, 3))), -81);
+  EXPECT_EQ(c.homotopy(homotopyTo(30, 3)), -81);
+
+  const char* badTexts[] = {
+      "not JSON at all",
+      "{\"controlled\":",
+      "[1, 2]",                                                           // not an object
+      R"({"type":"S","id":1,"startingRound":0,"controlled":5})",          // not a list
+      R"({"type":"S","id":1,"points":3,"controlled":[{"variable":7}]})",  // a number as tag
+      R"({"type":"S","id":"one"})",
+  };
+  for (const char* text : badTexts) {
+    SCOPED_TRACE(text);
+    int error = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.sensitivitySync(text, error), empty);
+    EXPECT_EQ(error, -84);
+    EXPECT_EQ(c.homotopySync(text), -84);
+    EXPECT_EQ(c.set(text), -84);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Called from function"), std::string::npos) << err;
+  }
+  // A sweep the study refuses before it runs (no starting round: -1 from the definition).
+  {
+    int error = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(c.sensitivitySync(SensitivityInput(), error).results().empty());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, -84);
+  }
+  EXPECT_FALSE(std::filesystem::exists(results()));
+  EXPECT_EQ(database_.rowsEverywhere(), rows);
+  std::string after;
+  for (const auto& row : database_.query("SELECT * FROM Q ORDER BY 1"))
+    for (const std::string& field : row) after += field + ";";
+  EXPECT_EQ(after, storedQ);
+  int error = 1;
+  EXPECT_NEAR(c.get("GM.A", "m2", error), 20.0, 1e-12);
+}
+
+// End values set in memory: stored only by a later calculation. A definition naming a
+// variable the model lacks changes none of the others.
+TEST_F(CaseStudiesDb, EndValuesAreStoredByTheNextCalculation) {
+  const int id = createTestbed();
+  {
+    Case c{Handle(id)};
+    EXPECT_EQ(c.set(homotopyTo(25, 3)), 0);
+    int error = 1;
+    EXPECT_NEAR(c.get("GM.A", "m2", error), 25.0, 1e-12);
+  }
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
+
+  {
+    Case c{Handle(id)};
+    const std::string partly =
+        R"({"type":"H","id":1,"points":2,"controlled":[{"variable":"GM.A","start":20,"end":40},
+           {"variable":"GM.noSuchVariable","start":0,"end":1}]})";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.set(partly), -84);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("noSuchVariable"), std::string::npos);
+    int error = 1;
+    EXPECT_NEAR(c.get("GM.A", "m2", error), 20.0, 1e-12);
+
+    EXPECT_EQ(c.set(HomotopyInputJson(homotopyTo(25, 3))), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.calculateSync(), 0);
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 25.0, 1e-12);
+}

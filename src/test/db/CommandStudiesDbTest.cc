@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../../subprojects/core/test/WellFormedXml.h"
+#include "KernelDb.h"
+#include "orvan/user/Handle.h"
+#include "user/Case.h"
+#include "user/Cases.h"
+
+using Orvan::User::Case;
+using Orvan::User::Handle;
+
+namespace {
+
+const char* const sweepXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sensitivity>
+  <name>area</name>
+  <type>Sensitivity</type>
+  <id>1</id>
+  <order>lexicographical</order>
+  <timeout>0</timeout>
+  <startinground>0</startinground>
+  <controlled>
+    <variable start="10" end="30" points="3" unit="m2" label="area">GM.A</variable>
+  </controlled>
+  <monitored>
+    <variable unit="kmol/s" label="permeate">PERMEATE:Tphase.ndot</variable>
+  </monitored>
+</sensitivity>
+)";
+
+const char* const homotopyXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<homotopy>
+  <type>Homotopy</type>
+  <id>1</id>
+  <points>3</points>
+  <controlled>
+    <variable start="20" end="30">GM.A</variable>
+  </controlled>
+</homotopy>
+)";
+
+struct Outcome {
+  int status;  // the exit status the shell sees
+  std::string err;
+  std::string id;  // the content of "id.txt"
+};
+
+std::string quoted(const std::string& word) {
+  std::string q = "'";
+  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string read(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The study commands of the command line, run as a child process in a directory of their
+// own that holds the definition files.
+class CommandStudiesDb : public KernelDb {
+protected:
+  void SetUp() override {
+    KernelDb::SetUp();
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("orvan-kernel-cli-studies-" + std::to_string(getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(directory_);
+    KernelDb::TearDown();
+  }
+
+  Outcome probe(const std::vector<std::string>& words) {
+    std::string command = "cd " + quoted(directory_.string()) +
+                          " && ORVAN_PROBE_CONFIG=" + quoted(configuration()) + " " +
+                          quoted(KERNEL_PROBE);
+    for (const std::string& w : words) command += " " + quoted(w);
+    command += " > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(directory_ / "err.txt"),
+            read(directory_ / "id.txt")};
+  }
+
+  void write(const char* name, const std::string& text) {
+    std::ofstream(directory_ / name) << text;
+  }
+
+  // A stored two-feed testbed (20 m2 after its set-up), calculated once.
+  int calculatedTestbed() {
+    int error = 1;
+    testing::internal::CaptureStdout();
+    const Handle h = Orvan::User::createCase("Test2", "cli study", "", {}, {}, error);
+    {
+      Case c{h};
+      EXPECT_EQ(c.calculateSync(), 0);
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, 0);
+    return h.id();
+  }
+
+  double stored(int id, const std::string& path, const std::string& unit) {
+    Case c{Handle(id)};
+    int error = 1;
+    const double value = c.get(path, unit, error);
+    EXPECT_EQ(error, 0) << path;
+    return value;
+  }
+
+  std::filesystem::path results() const { return directory_ / "SensitivityResults.xml"; }
+
+  std::filesystem::path directory_;
+};
+
+}  // namespace
+
+TEST_F(CommandStudiesDb, SensitivityWritesTheRowsAndLeavesTheStore) {
+  const int id = calculatedTestbed();
+  const std::string word = std::to_string(id);
+  write("SensitivityInput.xml", sweepXml);
+  const Outcome o = probe({"sensitivity", word});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.id, word + "\n");
+  const std::string text = read(results());
+  EXPECT_EQ(wellformed::problems(text), "");
+  EXPECT_EQ(count(text, "<result>"), 3u) << text;
+  EXPECT_NE(text.find("<variable>30</variable>"), std::string::npos) << text;
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
+
+  // An id that names no case: the invalid case's code, no results file.
+  std::filesystem::remove(results());
+  const Outcome missing = probe({"sensitivity", "999999"});
+  EXPECT_EQ(missing.id, "-81\n");
+  EXPECT_EQ(missing.status, 175);
+  EXPECT_FALSE(std::filesystem::exists(results()));
+}
+
+TEST_F(CommandStudiesDb, HomotopyStoresTheEndValues) {
+  const int id = calculatedTestbed();
+  const double before = stored(id, "PERMEATE:Tphase.ndot", "kmol/s");
+  write("Homotopy.xml", homotopyXml);
+  const Outcome o = probe({"homotopy", std::to_string(id)});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.id, std::to_string(id) + "\n");
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 30.0, 1e-12);
+  EXPECT_GT(stored(id, "PERMEATE:Tphase.ndot", "kmol/s"), before);
+}
+
+// A definition file that is missing or cannot be read: its message, -92, nothing run and
+// nothing written, whichever case the id names.
+TEST_F(CommandStudiesDb, UnreadableDefinitionsRunNothing) {
+  const int id = calculatedTestbed();
+  const int rows = database_.rowsEverywhere();
+  struct Row {
+    const char* command;
+    const char* file;
+    const char* content;  // null: no file
+  };
+  const Row cases[] = {
+      {"sensitivity", "SensitivityInput.xml", nullptr},
+      {"sensitivity", "SensitivityInput.xml", "<?xml version=\"1.0\"?>\n<sensitivity><type>"},
+      {"sensitivity", "SensitivityInput.xml",
+       "<?xml version=\"1.0\"?>\n<sensitivity><type>S</type><id>1</id></sensitivity>\n"},
+      {"homotopy", "Homotopy.xml", nullptr},
+      {"homotopy", "Homotopy.xml", "not xml at all"},
+      {"homotopy", "Homotopy.xml",
+       "<?xml version=\"1.0\"?>\n<homotopy><type>H</type><id>1</id><controlled/></homotopy>\n"},
+  };
+  for (const Row& r : cases) {
+    SCOPED_TRACE(std::string(r.command) + " " + (r.content ? r.content : "(no file)"));
+    std::filesystem::remove(directory_ / r.file);
+    if (r.content) write(r.file, r.content);
+    for (const std::string& word : {std::to_string(id), std::string("999999")}) {
+      const Outcome o = probe({r.command, word});
+      EXPECT_EQ(o.id, "-92\n");
+      EXPECT_EQ(o.status, 164);
+      EXPECT_FALSE(o.err.empty());
+      EXPECT_FALSE(std::filesystem::exists(results()));
+    }
+  }
+  EXPECT_EQ(database_.rowsEverywhere(), rows);
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
+}
+
+// A study that fails inside its first round (a monitored variable the model lacks): the
+// case's -84, and the results file is not rewritten from the (empty) rows.
+TEST_F(CommandStudiesDb, AFailedSensitivityKeepsTheResultsFile) {
+  const int id = calculatedTestbed();
+  std::string definition = sweepXml;
+  definition.replace(definition.find("PERMEATE:Tphase.ndot"), 20, "PERMEATE:Tphase.none");
+  write("SensitivityInput.xml", definition);
+  write("SensitivityResults.xml", "earlier results\n");
+  const Outcome o = probe({"sensitivity", std::to_string(id)});
+  EXPECT_EQ(o.id, "-84\n");
+  EXPECT_EQ(o.status, 172);
+  EXPECT_NE(o.err.find("sensitivitySync"), std::string::npos) << o.err;
+  EXPECT_EQ(read(results()), "earlier results\n");
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
+}

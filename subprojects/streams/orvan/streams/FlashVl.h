@@ -1,0 +1,122 @@
+#pragma once
+// The flash layers of the streams with two fluid phases. FlashVl splits the total
+// composition z into a first phase (y, fraction alfa_, "the vapour") and a second phase
+// (x, "the liquid") over one K-value per component, K_i = y_i / x_i, in Rachford-Rice form;
+// its K-values are constants. The derived layers refill or solve them:
+//   FlashVlT  - K_i = the component's ideal kvli(T, P) at the flash conditions, and the
+//               modes PA and SA that specify the vapour fraction;
+//   FlashVlTx - the K-values are unknowns of the Newton system, fixed by the stream's
+//               phase-equilibrium residuals (non-ideal);
+//   FlashLlTx - liquid-liquid: FlashVlTx in mode PT only, started from a user table.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "orvan/streams/Flash.h"
+
+class FlashVl : public Flash {
+public:
+  FlashVl();
+  ~FlashVl() override;
+
+  // Base unknowns, then "alfa".
+  void setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
+              std::vector<const double*> upper) override;
+  // Fresh K-values at (P, T) first, then the base estimate.
+  void estimate(const Value& P, const Value& T) override;
+  // Refreshes the K-values; constant K-values here.
+  virtual void fillkvl(const Value& P, const Value& T, bool all);
+  void prepare_Flash_residuals() override;
+  const Value& Fraction(Orvan::Utility::PhaseIndex index, bool clipped) const override;
+  Vector X(Orvan::Utility::PhaseIndex index) const override;
+  const Value& Sumx(Orvan::Utility::PhaseIndex index) const override;
+
+  const Value& zk() const { return zk_; }
+  const Value& kz() const { return kz_; }
+  const Value& kvl(int i) const { return kVL_[static_cast<std::size_t>(i)]; }
+  const Value& alfa() const { return alfa_; }
+  double alfamin() const { return alfamin_; }
+  double alfamax() const { return alfamax_; }
+  void setmidalfa();
+  // The window [alfamin, alfamax] of alfa_ where every x_i and y_i stays in [0, 1].
+  void computealfaminmax(const Vector& z);
+  // Into [0, 1], keeping the derivatives.
+  static void hardclipalfa(Value& alfa);
+  void calculateSplit(const Vector& z);
+  // Sum (y_i - x_i) with the corrections of a feed that can only be vapour or only liquid
+  // and a penalty outside the window.
+  Value calculateResidualsRrg();
+
+  // While true the Rachford-Rice residual carries the out-of-window penalty.
+  static bool drive_;
+
+protected:
+  Value zk_;
+  Value kz_;
+  Value den_;
+  double alfamin_ = 0.0;
+  double alfamax_ = 1.0;
+  std::vector<Value> kVL_;
+  Orvan::Utility::PhaseIndex vaporIndex_{};
+  Orvan::Utility::PhaseIndex liquidIndex_{};
+  mutable Value lfraction_;
+  Value sumy_;
+  Value alfa_;
+  Value alfaClipped_;
+  std::vector<Value> x_;
+  std::vector<Value> y_;
+};
+
+// Adds (1 + |residual|) * correction^2; the factor carries no derivatives.
+void costfunction(Value& residual, const Value& correction);
+
+class FlashVlT : public FlashVl {
+public:
+  FlashVlT();
+  ~FlashVlT() override;
+
+  // Ideal K-values for every component when all is set, else for those present in a phase
+  // (1 for the others).
+  void fillkvl(const Value& P, const Value& T, bool all) override;
+  void prepare_Flash_residuals() override;
+  // PA: (pressure, vapour fraction); SA: (molar entropy, vapour fraction); the others as
+  // the base. Units are checked before anything is stored.
+  void setFlash_(const Orvan::Utility::FlashMode& fm, const Value& first, const Value& second,
+                 bool strict) override;
+  Value calculateResidualsFlashMode() override;
+  const Value& alfaset() const { return alfaset_; }
+
+protected:
+  Value alfaset_;
+};
+
+class FlashVlTx : public FlashVlT {
+public:
+  FlashVlTx();
+  ~FlashVlTx() override;
+
+  // Base unknowns, "alfa", then "kVL[<name>]" per component.
+  void setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
+              std::vector<const double*> upper) override;
+  // The K-values are unknowns: nothing to refill.
+  void prepare_Flash_residuals() override;
+};
+
+class FlashLlTx : public FlashVlTx {
+public:
+  FlashLlTx();
+  ~FlashLlTx() override;
+
+  // PT only; any other mode is refused with nothing changed.
+  void setFlash_(const Orvan::Utility::FlashMode& fm, const Value& first, const Value& second,
+                 bool strict) override;
+  // Start values from the table of estimates.
+  void fillkvl(const Value& P, const Value& T, bool all) override;
+
+  static void resetKllEstimates();
+  static void setKllEstimate(int component, double estimate);
+  // 1 where the table holds none.
+  static double kllEstimate(int component);
+  static std::map<int, double> kllEstimates_;
+};

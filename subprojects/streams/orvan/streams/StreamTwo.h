@@ -1,0 +1,124 @@
+#pragma once
+// A stream with two fluid phases in equilibrium: "Vphase" (the vapour, or the first liquid)
+// and "Lphase" (the liquid, or the second liquid), of the model-bearing phase types named
+// by the options "embeddedTypePhase[0]" and "[1]", beside the total phase "Tphase". One
+// object is the stream and its own flash; F is the flash layer that decides how the
+// K-values are found:
+//   StreamTwo<FlashVl>   "StreamVl"   - constant K-values;
+//   StreamTwo<FlashVlT>  "StreamVlT"  - ideal K-values kvli(T, P), modes PA and SA too;
+//   StreamTwo<FlashVlTx> "StreamVlTx" - K-values solved from the phases' fugacities;
+//   StreamTwo<FlashLlTx> "StreamLlTx" - liquid-liquid, mode PT only.
+// The equilibrium residuals: the Rachford-Rice residual of the split and, where the K-values
+// are unknowns, ln K_i + ln phi1_i - ln phi2_i = 0 per component (ln K_i = ln kvli_i when the
+// flash is ideal, K_i = 0 for a solid).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "orvan/persistency/String.h"
+#include "orvan/streams/FlashVl.h"
+#include "orvan/streams/Stream.h"
+
+namespace Phase {
+class Generic;
+class MassMolarProperties;
+}  // namespace Phase
+
+namespace streamtwo {
+template <class F>
+struct Names;
+template <>
+struct Names<FlashVl> {
+  static constexpr std::string_view typeName = "StreamVl";
+};
+template <>
+struct Names<FlashVlT> {
+  static constexpr std::string_view typeName = "StreamVlT";
+};
+template <>
+struct Names<FlashVlTx> {
+  static constexpr std::string_view typeName = "StreamVlTx";
+};
+template <>
+struct Names<FlashLlTx> {
+  static constexpr std::string_view typeName = "StreamLlTx";
+};
+}  // namespace streamtwo
+
+template <class F>
+class StreamTwo : public Stream, public F {
+public:
+  // The K-values are unknowns (and the phases' fugacities fix them) ...
+  static constexpr bool solvesKvalues = std::is_base_of_v<FlashVlTx, F>;
+  // ... and a vanished liquid phase is corrected for.
+  static constexpr bool isLiquidLiquid = std::is_base_of_v<FlashLlTx, F>;
+
+  // A fluid phase type without a thermodynamic model is refused with an Error naming it;
+  // so are two vapours and non-molar phases (Stream::addPhase).
+  StreamTwo(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+            Persistent* parent, Persistent* root);
+  StreamTwo(const std::string& tag, const std::string& description);
+  StreamTwo(uint32_t id, Persistency* store);
+  StreamTwo(const StreamTwo& other);
+  // Copies: the source is left unchanged.
+  StreamTwo(StreamTwo&& other);
+  ~StreamTwo() override;
+
+  Stream& operator=(const Stream& other) override;
+  Stream& operator=(Stream&& other) override;
+  StreamTwo& operator=(const StreamTwo& other);
+  StreamTwo& operator=(StreamTwo&& other);
+  // Detached (id 0, no parent), same options and variable values.
+  std::unique_ptr<Node> clone() const override;
+  Orvan::Utility::MassBalanceMode representation() const override;
+  const std::string& type() const override { return type_; }
+  ObjectiveNleAd* objectiveFunction() override;
+
+  void initializeNonPersistents() override;
+  // For the fugacity-solved vapour-liquid flash only: solves the ideal flash once as the
+  // start of the real one.
+  void precompute_isIdeal() override;
+  // PA and SA take the vapour fraction from Vphase's "fraction"; a mode the flash class
+  // cannot solve is refused before "flashoption" or the flash change.
+  void setFlash(Orvan::Utility::FlashMode fm) override;
+  // Compositions and fractions into the phases, then T and P as the mode fixes them.
+  void updateFlash() override;
+  // Realigns the flash with the phases as they are stored.
+  void estimateFlash() override;
+  void estimateEquilibrium(const Value& P, const Value& T) override;
+  void prepare_residuals() override;
+  int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
+
+  static constexpr std::string_view typeName = streamtwo::Names<F>::typeName;
+  static const std::string type_;
+
+  Phase::MassMolarProperties* TphaseProperties = nullptr;
+  Phase::Generic* VphaseGeneric = nullptr;
+  Phase::Generic* LphaseGeneric = nullptr;
+  std::vector<String> embeddedTypePhase;
+  Phase::Mass* Vphase = nullptr;
+  Phase::Mass* Lphase = nullptr;
+
+  // The flash's own view, for callers and tests.
+  const std::vector<Value>& kvalues() const { return this->kVL_; }
+  const std::vector<Value>& y() const { return this->y_; }
+  const std::vector<Value>& x() const { return this->x_; }
+  Value& flashAlfa() { return this->alfa_; }
+
+private:
+  void initializeNonPersistentsCommon();
+  void estimateKvalues();
+};
+
+using StreamVl = StreamTwo<FlashVl>;
+using StreamVlT = StreamTwo<FlashVlT>;
+using StreamVlTx = StreamTwo<FlashVlTx>;
+using StreamLlTx = StreamTwo<FlashLlTx>;
+
+extern template class StreamTwo<FlashVl>;
+extern template class StreamTwo<FlashVlT>;
+extern template class StreamTwo<FlashVlTx>;
+extern template class StreamTwo<FlashLlTx>;

@@ -1,0 +1,339 @@
+#include "orvan/streams/FlashVl.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/core/Scaler.h"
+#include "orvan/core/Vector.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::PhaseIndex;
+using Orvan::Utility::to_string;
+
+namespace {
+constexpr double epsilon = 2.220446049250313e-16;
+// A window narrower than this is widened by half of it on either side.
+constexpr double minWidth = 2.220446049250313e-12;
+
+// The derivatives of v with a zero value.
+Value derivativePart(const Value& v) { return v - v.toDouble(); }
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+}  // namespace
+
+bool FlashVl::drive_ = true;
+
+FlashVl::FlashVl()
+    : zk_(Zero),
+      kz_(Zero),
+      den_(Zero),
+      kVL_(at(NCOMPONENTS), One),
+      lfraction_(0.5),
+      sumy_(Zero),
+      alfa_(0.5),
+      alfaClipped_(0.5),
+      x_(at(NCOMPONENTS), Zero),
+      y_(at(NCOMPONENTS), Zero) {
+  settagof("FlashVl");
+}
+
+FlashVl::~FlashVl() = default;
+
+void FlashVl::setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
+                     std::vector<const double*> upper) try {
+  const std::size_t n = unknowns.size();
+  Flash::setup_(std::move(unknowns), std::move(lower), std::move(upper));
+  addUnknown(&alfa_, Scaler(Orvan::Utility::ScalingMode::arctangent, 0.0, 1.0, 1.0, 100.0),
+             "alfa");
+  solver()->resize(static_cast<int>(n) + 3);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void FlashVl::estimate(const Value& P, const Value& T) try {
+  ORVAN_LOG_ADJ(3, -1, "Entered");
+  fillkvl(P, T, true);
+  Flash::estimate(P, T);
+  ORVAN_LOG_ADJ(4, -1, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void FlashVl::fillkvl(const Value&, const Value&, bool) {}
+
+void FlashVl::prepare_Flash_residuals() {}
+
+const Value& FlashVl::Fraction(PhaseIndex index, bool clipped) const {
+  const Value& a = clipped ? alfaClipped_ : alfa_;
+  if (index == vaporIndex_) return a;
+  if (index == liquidIndex_) {
+    lfraction_ = One - a;
+    return lfraction_;
+  }
+  return Zero;
+}
+
+Vector FlashVl::X(PhaseIndex index) const { return index == vaporIndex_ ? Vector(y_) : Vector(x_); }
+
+const Value& FlashVl::Sumx(PhaseIndex index) const {
+  if (index == vaporIndex_) return sumy_;
+  if (index == liquidIndex_) return sumx_;
+  return Zero;
+}
+
+void FlashVl::setmidalfa() { alfa_ = Value((alfamin_ + alfamax_) * 0.5); }
+
+void FlashVl::computealfaminmax(const Vector& z) try {
+  ORVAN_LOG_ADJ(3, -1, "Entered");
+  alfamin_ = 0.0;
+  alfamax_ = 1.0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const Value zc = z[i] < One ? z[i] : One;
+    if (!(zc.toDouble() > 0.0)) continue;
+    const Value& K = kVL_[at(i)];
+    const Value d = K - 1.0;
+    if (K.toDouble() < 1.0) {
+      const double candidate = ((zc - 1.0) / d).toDouble();
+      if (candidate < alfamax_) alfamax_ = candidate;
+    } else {
+      const double candidate = ((K * zc - 1.0) / d).toDouble();
+      if (candidate > alfamin_) alfamin_ = candidate;
+    }
+  }
+  if (std::isnan(alfamin_)) alfamin_ = 0.0;
+  if (std::isnan(alfamax_)) alfamax_ = 1.0;
+  if (alfamin_ > alfamax_)
+    ORVAN_LOG_ADJ(4, -1, "inconsistency: alfamin_ = " << alfamin_
+                                  << " should be <= alfamax_ = " << alfamax_);
+  if (alfamax_ > 1.0) alfamax_ = 1.0;
+  if (alfamax_ < 0.0) alfamax_ = 0.0;
+  if (alfamin_ > 1.0) alfamin_ = 1.0;
+  if (alfamin_ < 0.0) alfamin_ = 0.0;
+  if (alfamax_ - alfamin_ < minWidth) {
+    alfamin_ = std::min(alfamin_, alfamax_) - minWidth / 2.0;
+    alfamax_ = std::max(alfamax_, alfamin_) + minWidth / 2.0;
+  }
+  ORVAN_LOG_ADJ(4, -1, "alfamin = " << alfamin_ << " alfamax = " << alfamax_);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void FlashVl::hardclipalfa(Value& alfa) {
+  if (alfa.toDouble() < 0.0)
+    alfa = derivativePart(alfa);
+  else if (alfa.toDouble() > 1.0)
+    alfa = One + derivativePart(alfa);
+}
+
+void FlashVl::calculateSplit(const Vector& z) try {
+  ORVAN_LOG_ADJ(3, -1, "Entered with alfa = " << printed(alfa_));
+  kz_ = Zero;
+  zk_ = Zero;
+  sumx_ = Zero;
+  sumy_ = Zero;
+  computealfaminmax(z);
+  alfaClipped_ = alfa_;
+  hardclipalfa(alfaClipped_);
+  const bool pa = flashMode_ == FlashMode::PA;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const std::size_t k = at(i);
+    const Value& zi = z[i];
+    const Value& K = kVL_[k];
+    if (!(zi.toDouble() > 0.0)) {
+      x_[k] = Zero;
+      y_[k] = Zero;
+      continue;
+    }
+    if (K.toDouble() > 0.0) {
+      // Far from the pole 1/(1 - K) the absolute value keeps x_i positive when alfa_
+      // overshoots its window; near it the plain form keeps the Newton step smooth.
+      if (alfa_.toDouble() > 0.5 || K.toDouble() < 1.0)
+        den_ = fabs(alfa_ * K + (1.0 - alfa_));
+      else
+        den_ = 1.0 + alfa_ * (K - 1.0);
+      x_[k] = zi / den_;
+      y_[k] = K * x_[k];
+      if (!pa) {
+        kz_ += K * zi;
+        zk_ += zi / K;
+      }
+    } else {
+      y_[k] = Zero;
+      x_[k] = zi / ((1.0 - alfa_) + epsilon);
+      if (!pa) {
+        kz_ += K * zi;
+        zk_ += zi / (K + epsilon);
+      }
+    }
+    sumx_ += x_[k];
+    sumy_ += y_[k];
+    ORVAN_LOG_ADJ(4, -1, "z[" << i << "] = " << printed(zi) << " y[" << i << "] = "
+                              << printed(y_[k]) << " x[" << i << "] = " << printed(x_[k]));
+  }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void costfunction(Value& residual, const Value& correction) {
+  residual += (1.0 + std::fabs(residual.toDouble())) * correction * correction;
+}
+
+Value FlashVl::calculateResidualsRrg() {
+  ORVAN_LOG_ADJ(3, -1, "Entered with vapor fraction in the fluid phases = " << printed(alfa_));
+  Value res(Zero);
+  bool flag = false;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const std::size_t k = at(i);
+    if (!(y_[k].toDouble() + x_[k].toDouble() > 0.0)) continue;
+    if (kVL_[k].toDouble() > 0.0) {
+      res += y_[k] - x_[k];
+      if (!flag) flag = std::fabs(kVL_[k].toDouble() - 1.0) > std::sqrt(epsilon);
+    } else {
+      res -= x_[k];
+    }
+  }
+  if (flashMode_ == FlashMode::PA) return res;
+  const double zk = zk_.toDouble();
+  const double kz = kz_.toDouble();
+  if (zk <= 1.0 && kz > 1.0) {
+    ORVAN_LOG_ADJ(4, -1, "subtract correction " << printed(1.0 - zk_) << " since vapor-only");
+    res -= 1.0 - zk_;
+  } else if (zk > 1.0 && kz <= 1.0) {
+    ORVAN_LOG_ADJ(4, -1, "subtract correction " << printed(kz_ - 1.0) << " since liquid-only");
+    res -= kz_ - 1.0;
+  }
+  // With every K-value at 1 the residual would not depend on alfa: keep the Jacobian regular.
+  if (!flag) res += derivativePart(alfa_);
+  if (drive_) {
+    if (alfa_.toDouble() > alfamax_)
+      costfunction(res, -(alfa_ - alfamax_));
+    else if (alfamin_ > alfa_.toDouble())
+      costfunction(res, alfamin_ - alfa_);
+  }
+  ORVAN_LOG_ADJ(4, -1, "res = " << printed(res));
+  return res;
+}
+
+FlashVlT::FlashVlT() : alfaset_(0.5) { settagof("FlashVlT"); }
+
+FlashVlT::~FlashVlT() = default;
+
+void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
+  ORVAN_LOG_ADJ(3, -1, "Entered with P = " << printed(P) << " T = " << printed(T));
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const std::size_t k = at(i);
+    if (all || x_[k].toDouble() > 0.0 || y_[k].toDouble() > 0.0)
+      kVL_[k] = components[i]->kvli(T, P);
+    else
+      kVL_[k] = One;
+  }
+}
+
+void FlashVlT::prepare_Flash_residuals() {
+  ORVAN_LOG_ADJ(3, -1, "Entered");
+  fillkvl(P_, T_, flashMode_ != FlashMode::PT);
+}
+
+void FlashVlT::setFlash_(const FlashMode& fm, const Value& first, const Value& second,
+                         bool strict) try {
+  ORVAN_LOG_ADJ(3, -1, "Entered with fm = " << to_string(fm) << " " << printed(first) << " "
+                                            << printed(second));
+  if (fm == FlashMode::PA || fm == FlashMode::SA) {
+    // Both set-points are converted first: a unit mismatch stores nothing.
+    const Value a = first - Value(0.0, fm == FlashMode::PA ? "Pa" : "J/(kmol*K)");
+    const Value alfa = second - Zero;
+    Flash::setFlash_(fm, first, second, false);
+    (fm == FlashMode::PA ? Pset_ : Sset_) = a;
+    alfaset_ = alfa;
+  } else {
+    Flash::setFlash_(fm, first, second, strict);
+  }
+  ORVAN_LOG_ADJ(4, -1, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+Value FlashVlT::calculateResidualsFlashMode() {
+  if (flashMode_ != FlashMode::PA && flashMode_ != FlashMode::SA)
+    return Flash::calculateResidualsFlashMode();
+  ORVAN_LOG_ADJ(3, -1, "Entered with alfaset = " << printed(alfaset_));
+  Value y = alfaset_ - Fraction(PhaseIndex::vapor, false);
+  ORVAN_LOG_ADJ(4, -1, "y = " << printed(y));
+  return y;
+}
+
+FlashVlTx::FlashVlTx() {
+  setIdeal(false);
+  settagof("FlashVlTx");
+}
+
+FlashVlTx::~FlashVlTx() = default;
+
+void FlashVlTx::setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
+                       std::vector<const double*> upper) try {
+  const std::size_t n = unknowns.size();
+  FlashVl::setup_(std::move(unknowns), std::move(lower), std::move(upper));
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    addUnknown(&kVL_[at(i)], Scaler(Orvan::Utility::ScalingMode::log, 1.0, 100.0, 1.0, 10.0),
+               "kVL[" + components[i]->name() + "]");
+  solver()->resize(static_cast<int>(n) + NCOMPONENTS + 3);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void FlashVlTx::prepare_Flash_residuals() { ORVAN_LOG_ADJ(3, -1, "Entered"); }
+
+std::map<int, double> FlashLlTx::kllEstimates_;
+
+FlashLlTx::FlashLlTx() {
+  setIdeal(false);
+  settagof("FlashLlTx");
+}
+
+FlashLlTx::~FlashLlTx() = default;
+
+void FlashLlTx::setFlash_(const FlashMode& fm, const Value& first, const Value& second,
+                          bool strict) try {
+  ORVAN_LOG_ADJ(3, -1, "Entered with fm = " << to_string(fm) << " " << printed(first) << " "
+                                            << printed(second));
+  if (fm != FlashMode::PT) throw ErrorSmartEnum(__PRETTY_FUNCTION__, "Flash mode", to_string(fm));
+  FlashVlT::setFlash_(fm, first, second, strict);
+  ORVAN_LOG_ADJ(4, -1, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void FlashLlTx::fillkvl(const Value& P, const Value& T, bool all) {
+  ORVAN_LOG_ADJ(3, -1, "Entered with P = " << printed(P) << " T = " << printed(T));
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const std::size_t k = at(i);
+    if (all || x_[k].toDouble() > 0.0 || y_[k].toDouble() > 0.0)
+      kVL_[k] = Value(kllEstimate(i));
+    else
+      kVL_[k] = One;
+  }
+}
+
+void FlashLlTx::resetKllEstimates() { kllEstimates_.clear(); }
+
+void FlashLlTx::setKllEstimate(int component, double estimate) {
+  kllEstimates_[component] = estimate;
+}
+
+double FlashLlTx::kllEstimate(int component) {
+  const auto found = kllEstimates_.find(component);
+  return found == kllEstimates_.end() ? 1.0 : found->second;
+}

@@ -29,6 +29,7 @@ def main() -> None:
               "// vapour-liquid equilibrium parameter table (original UNIFAC, not a modified\n"
               "// variant). Do not edit: change the source tables and run the script again.\n"
               '#include "UnifacTables.h"\n\n'
+              "// clang-format off\n"
               "namespace Phase::Activity::UnifacTables {\n\n")
     out.write(f"const std::array<Subgroup, {len(subgroups)}> subgroups{{{{\n")
     for k, name, main, r, q in subgroups:
@@ -37,7 +38,7 @@ def main() -> None:
     out.write(f"const std::array<Interaction, {len(pairs)}> interactions{{{{\n")
     for m, n, a in pairs:
         out.write(f"    {{{m}, {n}, {float(a)!r}}},\n")
-    out.write("}};\n\n}  // namespace Phase::Activity::UnifacTables\n")
+    out.write("}};\n\n}  // namespace Phase::Activity::UnifacTables\n// clang-format on\n")
 
 
 if __name__ == "__main__":

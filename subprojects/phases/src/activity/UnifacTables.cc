@@ -3,6 +3,7 @@
 // variant). Do not edit: change the source tables and run the script again.
 #include "UnifacTables.h"
 
+// clang-format off
 namespace Phase::Activity::UnifacTables {
 
 const std::array<Subgroup, 113> subgroups{{
@@ -1395,3 +1396,4 @@ const std::array<Interaction, 1270> interactions{{
 }};
 
 }  // namespace Phase::Activity::UnifacTables
+// clang-format on

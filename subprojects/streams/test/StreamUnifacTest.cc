@@ -13,10 +13,13 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/components/testing/TestFluids.h"
+#include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/ActivityParameters.h"
+#include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseUnifac.h"
 #include "orvan/streams/StreamOne.h"
+#include "orvan/streams/StreamTwo.h"
 #include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
@@ -80,6 +83,38 @@ TEST_F(UnifacStream, PtFlashHoldsTheActivityCoefficients) {
               1e-9 * std::fabs(total(*ideal).H.toDouble()));
   EXPECT_NEAR(total(*s).v.toDouble(), total(*ideal).v.toDouble(),
               1e-12 * total(*ideal).v.toDouble());
+}
+
+// Ethanol and water boiling at 1 atm: the modified Raoult law y_i P = x_i gamma_i(x, T)
+// Psat_i(T) holds in the flashed phases, gamma from a model of its own at the liquid's
+// composition.
+TEST_F(UnifacStream, LiquidVapourFlashFollowsTheModifiedRaoultLaw) {
+  fill();
+  std::unique_ptr<Node> node(NodeFactory().create("StreamUnifacLiquidVapor", Defaults("S", "vle"),
+                                                  0, nullptr, nullptr, nullptr));
+  auto* s = dynamic_cast<Stream*>(node.get());
+  ASSERT_NE(s, nullptr);
+  const double Patm = 101325.0, Tb = 358.0;
+  setFeed(*s, Patm, Tb, 0.01, feed);
+  s->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+  auto& v = dynamic_cast<Phase::Generic&>(*s->phases()[0]);
+  auto& l = dynamic_cast<Phase::Generic&>(*s->phases()[1]);
+  EXPECT_EQ(l.type(), "PhaseUnifac");
+  ASSERT_GT(v.fraction.toDouble(), 0.01);
+  ASSERT_GT(l.fraction.toDouble(), 0.01);
+  Phase::Activity::Unifac m;
+  m.setPhaseType(PhaseType::liquid);
+  std::vector<Value> x{l.x[0], l.x[1]};
+  m.prepare(Value(Tb, "K"), Vector(x));
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const double K = components[i]->kvli(Value(Tb, "K"), Value(Patm, "Pa")).toDouble();
+    const double xi = l.x[static_cast<std::size_t>(i)].toDouble();
+    EXPECT_NEAR(v.x[static_cast<std::size_t>(i)].toDouble(), K * m.gamma(i).val() * xi, 1e-7);
+  }
+  // The ethanol in the vapour is well above what Raoult's law alone would give.
+  EXPECT_GT(m.gamma(0).val(), 1.5);
 }
 
 // Created before the store was filled, the stream's model knows no component: filling the

@@ -194,6 +194,19 @@ TEST_F(CaseExportsDb, AnXmlExportIntoAMissingDirectoryNamesTheFirstFile) {
       << err;
   EXPECT_NE(err.find("Called from function: "), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(missing));
+
+  // A table of contents that cannot be written fails the export; the model files stay.
+  fs::create_directory(directory_ / "toc.xml");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(c.exportXml(directory_.string()), -84);
+  const std::string tocErr = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(tocErr.find("can not write to " + (directory_ / "toc.xml").string()),
+            std::string::npos)
+      << tocErr;
+  EXPECT_TRUE(fs::is_directory(directory_ / "toc.xml"));
+  EXPECT_TRUE(fs::exists(directory_ / (std::to_string(id) + ".xml")));
 }
 
 TEST_F(CaseExportsDb, TheTextDumpReplacesTheFileAndNeverFollowsALink) {

@@ -21,6 +21,43 @@
 #include "orvan/components/purecomps/propane.h"
 #include "orvan/components/purecomps/propylene.h"
 #include "orvan/components/purecomps/water.h"
+#include "orvan/components/purecomps/pentane.h"
+#include "orvan/components/purecomps/ipentane.h"
+#include "orvan/components/purecomps/nhexane.h"
+#include "orvan/components/purecomps/hexene.h"
+#include "orvan/components/purecomps/nheptane.h"
+#include "orvan/components/purecomps/noctane.h"
+#include "orvan/components/purecomps/nnonane.h"
+#include "orvan/components/purecomps/ndecane.h"
+#include "orvan/components/purecomps/nhexadecane.h"
+#include "orvan/components/purecomps/eicosane.h"
+#include "orvan/components/purecomps/squalane.h"
+#include "orvan/components/purecomps/heavy.h"
+#include "orvan/components/purecomps/ciclohexane.h"
+#include "orvan/components/purecomps/benzene.h"
+#include "orvan/components/purecomps/naphthalene.h"
+#include "orvan/components/purecomps/oxylene.h"
+#include "orvan/components/purecomps/mxylene.h"
+#include "orvan/components/purecomps/pxylene.h"
+#include "orvan/components/purecomps/Octamethyltrisiloxane.h"
+#include "orvan/components/purecomps/argon.h"
+#include "orvan/components/purecomps/helium.h"
+#include "orvan/components/purecomps/hydrogensulfide.h"
+#include "orvan/components/purecomps/ammonia.h"
+#include "orvan/components/purecomps/ethanol.h"
+#include "orvan/components/purecomps/methanol.h"
+#include "orvan/components/purecomps/BuOH.h"
+#include "orvan/components/purecomps/Ethylhexanol.h"
+#include "orvan/components/purecomps/phenol.h"
+#include "orvan/components/purecomps/EthyleneGlycol.h"
+#include "orvan/components/purecomps/DiethyleneGlycol.h"
+#include "orvan/components/purecomps/TriethyleneGlycol.h"
+#include "orvan/components/purecomps/acetone.h"
+#include "orvan/components/purecomps/etylacetate.h"
+#include "orvan/components/purecomps/MA.h"
+#include "orvan/components/purecomps/aacid.h"
+#include "orvan/components/purecomps/PalmiticAcid.h"
+#include "orvan/components/purecomps/OctylPalmitate.h"
 
 namespace purecompstest {
 
@@ -55,6 +92,34 @@ inline std::vector<Member> allMembers() {
                    plain<ethylene>("ethylene"), plain<propane>("propane"),
                    plain<propylene>("propylene"), plain<butane>("butane"),
                    plain<ibutane>("ibutane"), plain<nbutylene>("nbutylene")})
+    m.push_back(x);
+  for (Member x : {plain<pentane>("pentane"), plain<ipentane>("ipentane"),
+                   plain<nhexane>("nhexane"), plain<hexene>("hexene"),
+                   plain<nheptane>("nheptane"), plain<noctane>("noctane"),
+                   plain<nnonane>("nnonane"), plain<ndecane>("ndecane")})
+    m.push_back(x);
+  for (Member x : {plain<nhexadecane>("nhexadecane"), plain<eicosane>("eicosane"),
+                   plain<squalane>("squalane"), plain<heavy>("heavy"),
+                   plain<ciclohexane>("ciclohexane"), plain<benzene>("benzene"),
+                   plain<naphthalene>("naphthalene")})
+    m.push_back(x);
+  for (Member x : {plain<oxylene>("oxylene"), plain<mxylene>("mxylene"),
+                   plain<pxylene>("pxylene"),
+                   plain<Octamethyltrisiloxane>("Octamethyltrisiloxane")})
+    m.push_back(x);
+  for (Member x : {plain<argon>("argon"), plain<helium>("helium"),
+                   plain<hydrogensulfide>("hydrogensulfide"), plain<ammonia>("ammonia")})
+    m.push_back(x);
+  for (Member x : {plain<ethanol>("ethanol"), plain<methanol>("methanol"),
+                   plain<BuOH>("BuOH"), plain<Ethylhexanol>("Ethylhexanol"),
+                   plain<phenol>("phenol"), plain<EthyleneGlycol>("EthyleneGlycol"),
+                   plain<DiethyleneGlycol>("DiethyleneGlycol"),
+                   plain<TriethyleneGlycol>("TriethyleneGlycol")})
+    m.push_back(x);
+  for (Member x : {plain<acetone>("acetone"), plain<etylacetate>("etylacetate"),
+                   plain<MA>("MA"), plain<aacid>("aacid"),
+                   plain<PalmiticAcid>("PalmiticAcid"),
+                   plain<OctylPalmitate>("OctylPalmitate")})
     m.push_back(x);
   return m;
 }

@@ -28,20 +28,9 @@ HomotopyInputXml::HomotopyInputXml(const std::string& path) {
     throw ErrorRunTime(function, "error opening homotopy");
   }
 
-  const char* text = nullptr;
-  const auto item = [&](const char* field) {
-    if (readElement(homotopy, field, &text) != 0)
-      throw ErrorRunTime(function, "invalid XML input file, could not read " +
-                                       std::string(field) + " field");
-    return text;
-  };
-  const auto integer = [&](const char* field) {
-    int value = 0;
-    if (!study::toInt(item(field), value))
-      throw ErrorRunTime(function, "invalid XML input file, " + std::string(field) +
-                                       " field out of range: " + text);
-    return value;
-  };
+  study::Fields fields(homotopy, function);
+  const auto item = [&](const char* field) { return fields.text(field); };
+  const auto integer = [&](const char* field) { return fields.integer(field); };
   type_ = item("type");
   id_ = integer("id");
   points_ = integer("points");

@@ -28,19 +28,9 @@ SensitivityInputXml::SensitivityInputXml(const std::string& path) {
   const char* text = nullptr;
   name_ = readElement(sensitivity, "name", &text) == 0 ? text : "";
 
-  const auto item = [&](const char* field) {
-    if (readElement(sensitivity, field, &text) != 0)
-      throw ErrorRunTime(function, "invalid XML input file, could not read " +
-                                       std::string(field) + " field");
-    return text;
-  };
-  const auto integer = [&](const char* field) {
-    int value = 0;
-    if (!study::toInt(item(field), value))
-      throw ErrorRunTime(function, "invalid XML input file, " + std::string(field) +
-                                       " field out of range: " + text);
-    return value;
-  };
+  study::Fields fields(sensitivity, function);
+  const auto item = [&](const char* field) { return fields.text(field); };
+  const auto integer = [&](const char* field) { return fields.integer(field); };
   type_ = item("type");
   id_ = integer("id");
   order_ = item("order");

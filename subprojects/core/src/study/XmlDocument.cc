@@ -4,6 +4,10 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <string>
+
+#include "orvan/core/XmlElement.h"
+#include "orvan/utility/Error.h"
 
 namespace study {
 
@@ -54,6 +58,23 @@ bool toInt(const char* text, int& value) {
   if (errno == ERANGE || number < INT_MIN || number > INT_MAX) return false;
   value = static_cast<int>(number);
   return true;
+}
+
+const char* Fields::text(const char* field) {
+  const char* value = nullptr;
+  if (readElement(element_, field, &value) != 0)
+    throw ErrorRunTime(function_,
+                       "invalid XML input file, could not read " + std::string(field) + " field");
+  return value;
+}
+
+int Fields::integer(const char* field) {
+  const char* word = text(field);
+  int value = 0;
+  if (!toInt(word, value))
+    throw ErrorRunTime(function_, "invalid XML input file, " + std::string(field) +
+                                      " field out of range: " + word);
+  return value;
 }
 
 }  // namespace study

@@ -38,6 +38,20 @@ mxml_node_t* nextVariable(mxml_node_t* list, mxml_node_t* previous);
 // (no child, an empty text, or a first child that is not text).
 const char* variableText(mxml_node_t* variable);
 
+// The text fields of one definition element, refused with the messages users see: a
+// missing field, or an integer field that does not fit in 32 bits. function is the
+// reader that names itself in the errors.
+class Fields {
+public:
+  Fields(mxml_node_t* element, const char* function) : element_(element), function_(function) {}
+  const char* text(const char* field);
+  int integer(const char* field);
+
+private:
+  mxml_node_t* element_;
+  const char* function_;
+};
+
 // strtol in base 10 of an element or attribute text; false when the number does not fit
 // in 32 bits.
 bool toInt(const char* text, int& value);

@@ -1,0 +1,14 @@
+#pragma once
+// Diethylene glycol. Its surface-tension exponent is near zero.
+#include <string>
+
+#include "orvan/components/ComponentDippr.h"
+
+namespace purecomps {
+
+class DiethyleneGlycol : public ComponentDippr {
+public:
+  explicit DiethyleneGlycol(std::string name);
+};
+
+}  // namespace purecomps

@@ -1,0 +1,14 @@
+#pragma once
+// Ethylene glycol. Its surface-tension exponent is near zero.
+#include <string>
+
+#include "orvan/components/ComponentDippr.h"
+
+namespace purecomps {
+
+class EthyleneGlycol : public ComponentDippr {
+public:
+  explicit EthyleneGlycol(std::string name);
+};
+
+}  // namespace purecomps

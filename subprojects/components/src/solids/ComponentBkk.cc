@@ -1,10 +1,7 @@
 #include "orvan/components/ComponentBkk.h"
 
+#include "SolidKinds.h"
 #include "orvan/value/Value.h"
-
-namespace solidkinds {
-Value tinyKvli();
-}  // namespace solidkinds
 
 ComponentBkk::ComponentBkk(std::string name, const Value& MW, std::vector<ParameterBkk> liquid,
                            std::vector<ParameterBkk> solid)

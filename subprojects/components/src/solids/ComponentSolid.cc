@@ -1,11 +1,7 @@
 #include "orvan/components/ComponentSolid.h"
 
+#include "SolidKinds.h"
 #include "orvan/value/Value.h"
-
-namespace solidkinds {
-// Small enough to keep a solid out of every vapour, large enough for its logarithm.
-Value tinyKvli() { return Value(1e-20); }
-}  // namespace solidkinds
 
 ComponentSolid::ComponentSolid(std::string name, const Value& MW, const ParameterBkk& p1,
                                const ParameterBkk& p2, const ParameterBkk& p3,

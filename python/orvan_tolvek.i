@@ -1,0 +1,169 @@
+// The Python face of the user API: flat functions, five wrapped classes and the result
+// codes, for Python 3.11. Python programs start the kernel themselves with
+// initializeKernel() and stop it with uninitializeKernel(); importing starts nothing.
+//
+// The declarations below are written out rather than %include-d from the headers so that
+// the module offers exactly these functions, in this order, and nothing the headers add
+// later leaks into Python by accident. Their order is the order of the function table and
+// of the prototypes in the overload messages.
+%module orvan_tolvek
+
+%{
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "orvan/user/CaseDescriptor.h"
+#include "orvan/user/ErrorCode.h"
+#include "orvan/user/Handle.h"
+#include "orvan/user/KernelImplementation.h"
+#include "orvan/user/KernelInformation.h"
+#include "startup/Kernel.h"
+#include "user/Case.h"
+#include "user/Cases.h"
+
+// A null object is refused wherever a function would read through it. Destructors and
+// the casting helpers of intPointer take None on purpose, and a member setter skips the
+// store when its object is None.
+static bool orvan_null_allowed(const char* function, int argument) {
+  const std::size_t length = std::strlen(function);
+  if (std::strncmp(function, "delete_", 7) == 0) return true;
+  if (std::strcmp(function, "intPointer_cast") == 0 ||
+      std::strcmp(function, "intPointer_frompointer") == 0)
+    return true;
+  return argument == 1 && length > 5 && std::strcmp(function + length - 5, "__set") == 0;
+}
+%}
+
+// Nothing a C++ call throws may end the interpreter: it becomes a RuntimeError with the
+// exception's own text.
+%exception {
+  try {
+    $action
+  } catch (const std::exception& e) {
+    SWIG_exception_fail(SWIG_RuntimeError, e.what());
+  } catch (...) {
+    SWIG_exception_fail(SWIG_RuntimeError, "unknown C++ exception");
+  }
+}
+
+%typemap(check, noblock=1) SWIGTYPE * {
+  if (!$1 && !orvan_null_allowed("$symname", $argnum)) {
+    SWIG_exception_fail(SWIG_ValueError,
+                        "invalid null reference in method '$symname', argument $argnum of type '$1_type'");
+  }
+}
+
+%include <std_string.i>
+%include <std_vector.i>
+%include <std_map.i>
+%include <cpointer.i>
+
+%template() std::vector<std::string>;
+%template() std::map<std::string, std::string>;
+%template() std::map<std::string, int>;
+
+%pointer_class(int, intPointer)
+
+namespace Orvan::User {
+
+class Handle {
+public:
+  Handle(std::string uuid);
+  Handle(const Handle& other);
+  Handle();
+  ~Handle();
+  int id() const;
+  std::string toString() const;
+  std::string type() const;
+  std::string tag() const;
+  std::string description() const;
+  double created_at() const;
+  double modified_at() const;
+  bool operator<(const Handle& other) const;
+  bool isValid() const;
+};
+
+}  // namespace Orvan::User
+
+void initializeKernel();
+void uninitializeKernel();
+
+namespace Orvan::User {
+
+const std::string& name();
+const std::string& uuid();
+const std::string& description();
+const std::string& license();
+const std::string& version();
+const std::string& apiVersion(int& error);
+const std::string& defaultType();
+const std::vector<std::string>& supportedLocales(int& error);
+int setLocale(const std::string& locale);
+std::string jsonListTypes(int& error);
+std::string jsonListEnumerators(int& error);
+std::string jsonTypeDescriptor(std::string type, int& error);
+Handle createCase(const std::string& type, const std::string& tag, const std::string& description,
+                  const std::map<std::string, std::string>& stringOptions,
+                  const std::map<std::string, int>& integerOptions, int& error);
+Handle createCase(const std::string& descriptor, int& error);
+Handle createCase(const std::string& type, const std::string& tag, const std::string& description,
+                  const std::string& options, int& error);
+int remove(Handle handle);
+Handle duplicate(Handle handle, const std::string& tag, const std::string& description,
+                 int& error);
+int purge();
+std::string errorMessage(int code);
+void setVerbosityGlobal(int level);
+
+// Known to the binding only as the value type of handleMap.
+class CaseDescriptor;
+
+// The members get a trailing underscore so that their accessors read
+// KernelImplementation_name__get: the plain names would clash with the module functions
+// name(), uuid(), … on a Python class bound to this type.
+%rename(name_) KernelImplementation::name;
+%rename(description_) KernelImplementation::description;
+%rename(license_) KernelImplementation::license;
+%rename(version_) KernelImplementation::version;
+%rename(apiVersion_) KernelImplementation::apiVersion;
+%rename(defaultType_) KernelImplementation::defaultType;
+%rename(uuid_) KernelImplementation::uuid;
+%rename(valid_) KernelImplementation::valid;
+%rename(handleMap_) KernelImplementation::handleMap;
+%rename(supportedLocales_) KernelImplementation::supportedLocales;
+%rename(locale_) KernelImplementation::locale;
+%rename(enumerators_) KernelImplementation::enumerators;
+
+class KernelImplementation {
+public:
+  std::string name;
+  std::string description;
+  std::string license;
+  std::string version;
+  std::string apiVersion;
+  std::string defaultType;
+  std::string uuid;
+  bool valid;
+  std::map<Orvan::User::Handle, Orvan::User::CaseDescriptor> handleMap;
+  std::vector<std::string> supportedLocales;
+  std::string locale;
+  std::vector<Orvan::Core::Enumerator> enumerators;
+  KernelImplementation(std::string name, std::string description, std::string license,
+                       std::string version, std::string defaultType, std::string uuid);
+};
+
+class CallBack {
+public:
+  explicit CallBack(std::string name);
+  virtual ~CallBack();
+  virtual void run(const std::string& message);
+};
+
+}  // namespace Orvan::User
+
+%constant int ERROR_OK = Orvan::User::ERROR_OK;
+%constant int ERROR_COMMUNICATION = Orvan::User::ERROR_COMMUNICATION;
+%constant int ERROR_ARGUMENT = Orvan::User::ERROR_ARGUMENT;
+%constant int ERROR_SERVER = Orvan::User::ERROR_SERVER;

@@ -23,6 +23,61 @@
 #include "user/Case.h"
 #include "user/Cases.h"
 
+// Every library object the module hands out is remembered by its address until a delete
+// function frees it; an argument whose object is gone is refused (ValueError) before
+// anything reads through it, so use after delete and a second delete never reach freed
+// memory. Objects inside another one (a descriptor's containers, the views of an
+// intPointer's cell) are forgotten with their owner.
+#include <set>
+
+static std::set<const void*>& orvan_live() {
+  static std::set<const void*> live;
+  return live;
+}
+
+static void orvan_forget(const void* object, std::size_t size) {
+  auto& live = orvan_live();
+  const char* begin = static_cast<const char*>(object);
+  live.erase(live.lower_bound(begin), live.lower_bound(begin + size));
+}
+
+static int orvan_convert_ptr(PyObject* obj, void** pointer, swig_type_info* type, int flags) {
+  void* found = nullptr;
+  int result = SWIG_Python_ConvertPtrAndOwn(obj, &found, type, flags & ~SWIG_POINTER_DISOWN, 0);
+  if (!SWIG_IsOK(result)) return result;
+  if (found && !orvan_live().count(found)) return SWIG_ValueError;
+  if (flags & SWIG_POINTER_DISOWN)
+    result = SWIG_Python_ConvertPtrAndOwn(obj, &found, type, flags, 0);
+  if (pointer) *pointer = found;
+  return result;
+}
+
+static PyObject* orvan_new_pointer(void* object, swig_type_info* type, int flags) {
+  if (object) orvan_live().insert(object);
+  return SWIG_Python_NewPointerObj(nullptr, object, type, flags);
+}
+
+#undef SWIG_ConvertPtr
+#define SWIG_ConvertPtr(obj, pptr, type, flags) orvan_convert_ptr(obj, pptr, type, flags)
+#undef SWIG_NewPointerObj
+#define SWIG_NewPointerObj(ptr, type, flags) orvan_new_pointer(ptr, type, flags)
+
+// X_swiginit with a non-reference after "this": the runtime's own version dereferences
+// the null result of the failed append.
+static PyObject* orvan_init_shadow_instance(PyObject* args) {
+  PyObject* obj[2];
+  if (!SWIG_Python_UnpackTuple(args, "swiginit", 2, 2, obj)) return nullptr;
+  if (SwigPyObject* self = SWIG_Python_GetSwigThis(obj[0])) {
+    PyObject* appended = SwigPyObject_append(reinterpret_cast<PyObject*>(self), obj[1]);
+    if (!appended) return nullptr;
+    Py_DECREF(appended);
+  } else if (SWIG_Python_SetSwigThis(obj[0], obj[1]) != 0) {
+    return nullptr;
+  }
+  return SWIG_Py_Void();
+}
+#define SWIG_Python_InitShadowInstance orvan_init_shadow_instance
+
 // A null object is refused wherever a function would read through it. Destructors and
 // the casting helpers of intPointer take None on purpose, and a member setter skips the
 // store when its object is None.
@@ -53,6 +108,7 @@ static bool orvan_null_allowed(const char* function, int argument) {
     SWIG_exception_fail(SWIG_ValueError,
                         "invalid null reference in method '$symname', argument $argnum of type '$1_type'");
   }
+  if ($1 && std::strncmp("$symname", "delete_", 7) == 0) orvan_forget($1, sizeof(*$1));
 }
 
 %include <std_string.i>

@@ -312,6 +312,53 @@ class Text(unittest.TestCase):
         m.delete_KernelImplementation(k)
 
 
+class DeadObjects(unittest.TestCase):
+    """Objects freed by a delete function are refused afterwards, never read."""
+
+    def test_use_after_delete_and_double_delete_are_refused(self):
+        h = m.new_Handle()
+        m.delete_Handle(h)
+        for function, args in ((m.Handle_id, (h,)), (m.Handle_isValid, (h,)),
+                               (m.delete_Handle, (h,)), (m.remove, (h,))):
+            with self.subTest(function=function.__name__):
+                with self.assertRaisesRegex(ValueError, f"^in method '{function.__name__}', argument 1"):
+                    function(*args)
+        with self.assertRaisesRegex(TypeError, "^Wrong number or type"):
+            m.new_Handle(h)
+
+    def test_views_and_members_die_with_their_owner(self):
+        p = m.new_intPointer()
+        view = m.intPointer_frompointer(m.intPointer_cast(p))
+        m.delete_intPointer(view)  # frees the one cell
+        for function, args in ((m.intPointer_value, (p,)), (m.intPointer_assign, (p, 1)),
+                               (m.delete_intPointer, (p,))):
+            with self.subTest(function=function.__name__):
+                with self.assertRaises(ValueError):
+                    function(*args)
+
+        k = m.new_KernelImplementation(*"abcdef")
+        k2 = m.new_KernelImplementation(*"abcdef")
+        locales = m.KernelImplementation_supportedLocales__get(k)
+        m.delete_KernelImplementation(k)
+        with self.assertRaises(ValueError):
+            m.KernelImplementation_supportedLocales__set(k2, locales)
+        m.delete_KernelImplementation(k2)
+
+    def test_swiginit_appends_or_refuses(self):
+        class Bound:
+            pass
+        b = Bound()
+        h = m.new_Handle()
+        self.assertIsNone(m.Handle_swiginit(b, h))
+        self.assertEqual(m.Handle_toString(b), "invalid")  # a carrier stands for its handle
+        with self.assertRaises(TypeError) as raised:
+            m.Handle_swiginit(b, 5)
+        self.assertEqual(str(raised.exception), "Attempt to append a non SwigPyObject")
+        with self.assertRaisesRegex(TypeError, "swiginit expected 2 arguments, got 1"):
+            m.Handle_swiginit(b)
+        m.delete_Handle(b)
+
+
 class Ownership(unittest.TestCase):
     def test_leak_notice_and_its_absence_once_bound(self):
         rc, out, _ = run_python(

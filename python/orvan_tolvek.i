@@ -120,6 +120,92 @@ static bool orvan_null_allowed(const char* function, int argument) {
 %template() std::map<std::string, std::string>;
 %template() std::map<std::string, int>;
 
+// The two option maps of createCase: a dict (or a dict subclass) whose items() becomes a
+// list of pairs, str keys, str or int values, None refused. Written here because the
+// library's own conversion follows a dict subclass's failing items() into a crash. A
+// subclass whose items() fails or gives something that is no list of pairs is refused,
+// and its exception dropped, like every other mismatch of the overload test.
+%fragment("orvan_to_map", "header", fragment="SWIG_AsPtr_std_string", fragment="SWIG_AsVal_int") {
+#include <type_traits>
+template <class Value>
+static bool orvan_to_map(PyObject* object, std::map<std::string, Value>* map) {
+  if (!object || !PyDict_Check(object)) return false;
+  PyObject* items = PyObject_CallMethod(object, "items", nullptr);
+  if (!items) {
+    PyErr_Clear();
+    return false;
+  }
+  PyObject* list = PySequence_List(items);
+  Py_DECREF(items);
+  if (!list) {
+    PyErr_Clear();
+    return false;
+  }
+  std::map<std::string, Value> built;
+  bool ok = true;
+  for (Py_ssize_t i = 0; ok && i < PyList_GET_SIZE(list); ++i) {
+    PyObject* item = PyList_GET_ITEM(list, i);
+    if (!PySequence_Check(item) || PySequence_Size(item) != 2) {
+      PyErr_Clear();
+      ok = false;
+      break;
+    }
+    PyObject* key = PySequence_GetItem(item, 0);
+    PyObject* value = PySequence_GetItem(item, 1);
+    std::string* keyText = nullptr;
+    int keyResult = key && key != Py_None ? SWIG_AsPtr_std_string(key, &keyText) : SWIG_TypeError;
+    if (!SWIG_IsOK(keyResult) || !keyText) {
+      ok = false;
+    } else {
+      Value converted{};
+      int valueResult = SWIG_TypeError;
+      if (value && value != Py_None) {
+        if constexpr (std::is_same_v<Value, int>) {
+          valueResult = SWIG_AsVal_int(value, &converted);
+        } else {
+          std::string* valueText = nullptr;
+          valueResult = SWIG_AsPtr_std_string(value, &valueText);
+          if (SWIG_IsOK(valueResult) && valueText) {
+            converted = *valueText;
+            if (SWIG_IsNewObj(valueResult)) delete valueText;
+          } else {
+            valueResult = SWIG_TypeError;
+          }
+        }
+      }
+      if (SWIG_IsOK(valueResult))
+        built.emplace(*keyText, converted);
+      else
+        ok = false;
+    }
+    if (keyText && SWIG_IsNewObj(keyResult)) delete keyText;
+    Py_XDECREF(key);
+    Py_XDECREF(value);
+    PyErr_Clear();
+  }
+  Py_DECREF(list);
+  if (ok && map) *map = std::move(built);
+  return ok;
+}
+}
+
+%typemap(typecheck, precedence=SWIG_TYPECHECK_MAP, noblock=1, fragment="orvan_to_map")
+    const std::map<std::string, std::string>&, const std::map<std::string, int>& {
+  $1 = orvan_to_map(const_cast<PyObject*>($input), static_cast<$*1_ltype*>(nullptr)) ? 1 : 0;
+}
+%typemap(in, noblock=1, fragment="orvan_to_map") const std::map<std::string, std::string>& ($*1_ltype temp),
+                        const std::map<std::string, int>& ($*1_ltype temp) {
+  if ($input == Py_None) {
+    SWIG_exception_fail(SWIG_ValueError,
+                        "invalid null reference in method '$symname', argument $argnum of type '$1_type'");
+  }
+  if (!orvan_to_map($input, &temp)) {
+    SWIG_exception_fail(SWIG_TypeError, "in method '$symname', argument $argnum of type '$1_type'");
+  }
+  $1 = &temp;
+}
+%typemap(freearg) const std::map<std::string, std::string>&, const std::map<std::string, int>& ""
+
 %pointer_class(int, intPointer)
 
 namespace Orvan::User {

@@ -138,6 +138,29 @@ class Surface(unittest.TestCase):
         m.delete_intPointer(p)
         m.delete_KernelImplementation(k)
 
+    def test_option_maps_refused_by_the_overload_test(self):
+        class FailingItems(dict):
+            def items(self):
+                raise KeyError("items")
+
+        class ItemsNoList(dict):
+            def items(self):
+                return 5
+
+        p = cell()
+        refused = [FailingItems(a="x"), ItemsNoList(a="x"), {1: "x"}, {"a": None},
+                   {"a": b"x"}, {"a": 1}, [("a", "b")], None]
+        for options in refused:
+            with self.subTest(options=options):
+                with self.assertRaises(TypeError) as raised:
+                    m.createCase("t", "t", "d", options, {}, p)
+                self.assertEqual(str(raised.exception), CREATE_CASE_OVERLOADS)
+        for integers in ({"a": "x"}, {"a": 2**31}, {"a": 1.5}, {"a": None}, FailingItems(a=1)):
+            with self.subTest(integers=integers):
+                with self.assertRaises(TypeError):
+                    m.createCase("t", "t", "d", {}, integers, p)
+        m.delete_intPointer(p)
+
     def test_none_as_the_object_is_refused_and_deleting_none_is_nothing(self):
         p = cell()
         readers = [(m.intPointer_value, ()), (m.intPointer_assign, (1,)), (m.Handle_id, ()),

@@ -111,6 +111,21 @@ static bool orvan_null_allowed(const char* function, int argument) {
   if ($1 && std::strncmp("$symname", "delete_", 7) == 0) orvan_forget($1, sizeof(*$1));
 }
 
+// A text result becomes str whatever its length, its bytes decoded as UTF-8 with
+// "surrogateescape" so that no byte is lost; the library's version hands texts over 2^31
+// bytes out as a "char *" object that outlives the text it points to. Defined before the
+// library's fragment of the same name, so this one is used.
+%fragment("SWIG_From_std_string", "header") {
+SWIGINTERNINLINE PyObject* SWIG_From_std_string(const std::string& text) {
+  if (text.size() > static_cast<size_t>(PY_SSIZE_T_MAX)) {
+    PyErr_SetString(PyExc_OverflowError, "text too long for a Python str");
+    return nullptr;
+  }
+  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()),
+                              "surrogateescape");
+}
+}
+
 %include <std_string.i>
 %include <std_vector.i>
 %include <std_map.i>

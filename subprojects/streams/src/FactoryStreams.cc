@@ -8,6 +8,7 @@
 #include "orvan/streams/StreamOne.h"
 #include "orvan/streams/StreamOneSolid.h"
 #include "orvan/streams/StreamSimple.h"
+#include "orvan/streams/StreamTabular.h"
 #include "orvan/streams/StreamTwo.h"
 #include "orvan/persistency/StringOption.h"
 
@@ -119,7 +120,9 @@ FactoryStreams::FactoryStreams() {
       "Parametrized liquid-liquid stream with with kvli dependent from temperature and "
       "composition",
       twoPhases("PhaseIdeal<liquid>"));
-  // The tabular classes take their places here.
+  // The tabular classes publish no options: their constructors add their own phase types.
+  registerStream<StreamTabularLiquidLiquid>("aaaaaaaaaaaaaaa");
+  registerStream<StreamTabularLiquidVapor>("aaaaaaaaaaaaaaa");
   registerTwoPreset<StreamLlTx>(
       "StreamNrtl1LiquidLiquid", "PhaseNrtl1", "PhaseNrtl1",
       "Stream based on the Non Random Two Liquids activity coefficient model in the original "

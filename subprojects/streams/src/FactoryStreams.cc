@@ -7,6 +7,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/streams/StreamOne.h"
 #include "orvan/streams/StreamOneSolid.h"
+#include "orvan/streams/StreamIapwsLiquidVapor.h"
 #include "orvan/streams/StreamSimple.h"
 #include "orvan/streams/StreamTabular.h"
 #include "orvan/streams/StreamTwoSolid.h"
@@ -204,6 +205,8 @@ FactoryStreams::FactoryStreams() {
       "StreamNrtl2LiquidSolidVapor", "PhaseIdeal<vapor>", "PhaseNrtl2",
       "Stream based on the Non Random Two Liquids activity coefficient model with "
       "temperature-dependent bij and alfaij, with one liquid, one solid and one vapor phase");
+  registerStream<StreamIapwsLiquidVapor>(
+      "Stream based on the IAPWS-95 equation of state with one liquid and one vapor phase");
 }
 
 FactoryStreams::~FactoryStreams() { --count_; }

@@ -70,6 +70,7 @@ const std::vector<std::string> registered = {
     "StreamKwongRedlichSoaveLiquidSolidVapor",
     "StreamNrtl1LiquidSolidVapor",
     "StreamNrtl2LiquidSolidVapor",
+    "StreamIapwsLiquidVapor",
 };
 
 std::vector<const TypeDescriptor*> streamTypes() {
@@ -129,6 +130,7 @@ const Made made[] = {
     {"StreamKwongRedlichSoaveLiquidSolidVapor", "StreamSolidVlTx", ""},
     {"StreamNrtl1LiquidSolidVapor", "StreamSolidVlTx", ""},
     {"StreamNrtl2LiquidSolidVapor", "StreamSolidVlTx", ""},
+    {"StreamIapwsLiquidVapor", "StreamIapwsLiquidVapor", ""},
 };
 
 // Registered presets whose phase models come later: they create once those exist.

@@ -77,8 +77,10 @@ TEST(CommandLine, WrongCallsGiveTheUsageText) {
       {"kernel", "check", "1", "2"},
       {"kernel", "homotopy", "1", "2"},     // the studies take one id at most
       {"kernel", "sensitivity", "7x"},
-      {"kernel", "txt", "1"},
-      {"kernel", "xml", "1", "dir"},
+      {"kernel", "txt", "1x"},
+      {"kernel", "txt", "1", "a", "b"},    // txt takes an id and one file at most
+      {"kernel", "xml", "1"},              // xml needs its directory
+      {"kernel", "xml", "x", "dir"},
       {"kernel", "new", "a", "b", "c", "d", "e"},
       {"kernel", "calc", "1"},
   };
@@ -120,7 +122,9 @@ TEST(CommandLine, AMissingConfigurationFileEndsTheRun) {
                                              {"kernel", "duplicate", "3", "copy"},
                                              {"kernel", "check"},
                                              {"kernel", "sensitivity", "3"},
-                                             {"kernel", "homotopy"}}) {
+                                             {"kernel", "homotopy"},
+                                             {"kernel", "txt", "3"},
+                                             {"kernel", "xml", "3", "dir"}}) {
     SCOPED_TRACE(call[1]);
     const Outcome r = run(call);
     EXPECT_EQ(r.code, -200);

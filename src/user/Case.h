@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "orvan/core/SensitivityResult.h"
 #include "orvan/user/Handle.h"
@@ -115,6 +116,24 @@ public:
   // The spreadsheet content of the model (one table of every stream of the tree) to the
   // file at path, replaced when it exists; -84 when it cannot be opened.
   int exportOds(const std::string& path) const;
+
+  // The other exports, in CaseExports.cc. Paths are used as given and no directory is
+  // created; a file is written beside its target and renamed over it, so a link found
+  // under the name is replaced, never followed. A target that cannot be created gives -84
+  // silently, a failed write -84 with a message.
+  // One XML file per object of the tree into directory, then its table of contents
+  // "toc.xml" there.
+  int exportXml(const std::string& directory);
+  // The text dump of the whole tree (strings, quantities, integers, every child).
+  int exportTxt(const std::string& path) const;
+  // The JSON dump of the model, the same text check() logs.
+  int exportJson(const std::string& path) const;
+  // One SVG drawing per object into directory; the file names, the model's first. error
+  // 0, -81 (empty list) or -84 (the names written so far).
+  std::vector<std::string> exportSvgs(const std::string& directory, bool tiny, int& error);
+  // The whole tree into the SQLite database file at path, which must exist and hold no
+  // case tables yet; a failed copy leaves no case rows in it.
+  int exportDataBase(const std::string& path) const;
 
   static std::string errorMessage(int code);
 

@@ -15,6 +15,7 @@
 #include "startup/Kernel.h"
 #include "user/Case.h"
 #include "user/Cases.h"
+#include "user/CommandExports.h"
 #include "user/CommandStudies.h"
 
 namespace Orvan::User {
@@ -46,8 +47,7 @@ const char* const usageLines[] = {
 };
 
 // The commands this kernel runs, by the number of words after the program name, in the
-// order they are tried; a word selects the first command it begins with. The exports
-// "txt" and "xml" are not part of this kernel yet: their words give the usage text.
+// order they are tried; a word selects the first command it begins with.
 struct Command {
   const char* literal;
   int words;
@@ -56,8 +56,8 @@ constexpr Command commands[] = {
     {"calculate", 1}, {"check", 1}, {"duplicate", 1}, {"homotopy", 1}, {"new", 1},
     {"purge", 1}, {"sensitivity", 1}, {"enumerators", 1}, {"types", 1},
     {"calculate", 2}, {"check", 2}, {"duplicate", 2}, {"homotopy", 2}, {"new", 2},
-    {"remove", 2}, {"sensitivity", 2},
-    {"duplicate", 3}, {"new", 3},
+    {"remove", 2}, {"sensitivity", 2}, {"txt", 2},
+    {"duplicate", 3}, {"new", 3}, {"txt", 3}, {"xml", 3},
     {"duplicate", 4}, {"new", 4},
     {"new", 5},
 };
@@ -175,6 +175,11 @@ int runCommand(int argc, char** argv) {
   if (name == "remove") return remove(Handle(id));
   if (name == "sensitivity") return runSensitivityCommand(id);
   if (name == "homotopy") return runHomotopyCommand(id);
+  if (name == "txt") {
+    const std::string file = text(3, "");
+    return runTxtCommand(id, argv[2], words == 3 ? &file : nullptr);
+  }
+  if (name == "xml") return runXmlCommand(id, text(3, ""));
   return wrong();
 }
 

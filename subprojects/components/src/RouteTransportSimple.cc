@@ -26,16 +26,20 @@ Value RouteTransportSimple::mul(const Value& T) const {
   return Value(1, "Pa*s") * exp((std::log(m) - 8.528057308545113) + Value(2500, "K") / T);
 }
 
+// From Tc on the reduced temperature is held at 1 (without derivative): the fractional
+// powers of 1 - Tr would be NaN above it, and their slopes are infinite at it.
 Value RouteTransportSimple::kl(const Value& T) const {
   const double tc = Tc().toDouble();
   Value Tr = T / Tc();
-  return klref_ * (3 + 20 * pow(1 - Tr, 0.6666666666666666)) /
-         (3 + 20 * std::pow(1 - 293.15 / tc, 0.6666666666666666));
+  const double reference = 3 + 20 * std::pow(1 - 293.15 / tc, 0.6666666666666666);
+  if (!(Tr.toDouble() < 1.0)) return klref_.inactivated() * (3 / reference);
+  return klref_ * (3 + 20 * pow(1 - Tr, 0.6666666666666666)) / reference;
 }
 
 Value RouteTransportSimple::sigma(const Value& T) const {
   const double tc = Tc().toDouble();
   const double q = std::pow(1 - 293.15 / tc, 1.22);
   Value Tr = T / Tc();
+  if (!(Tr.toDouble() < 1.0)) return sigmaref_.inactivated() * 0.0;
   return (sigmaref_ / q) * pow(1 - Tr, 1.22);
 }

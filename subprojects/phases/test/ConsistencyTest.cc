@@ -29,10 +29,12 @@
 #include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/Defaults.h"
+#include "orvan/phases/ActivityParameters.h"
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/PhaseCubic.h"
 #include "orvan/phases/PhaseIapws.h"
 #include "orvan/phases/PhaseIdeal.h"
+#include "orvan/phases/PhaseUnifac.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
 
@@ -172,9 +174,57 @@ double idealGasGibbs(int i, double T, double P, int n) {
                                        << " (difference " << a - b << ", bound " << bound << ")";
 }
 
+// What a model leaves out of the identities by its construction, with the reason; the
+// defaults hold for every model that does not say otherwise. Store: what the model needs
+// beside the components for the test's duration.
+template <class Model>
+struct Limits {
+  static constexpr double cpTolerance = 1e-7;
+  static constexpr bool mixtureFugacities = true;
+  static constexpr bool gibbsSlopes = true;
+  struct Store {};
+};
+// IAPWS-95: cp by forward differences of relative step 1e-6; pure water at the formulation's
+// own reference state, so neither the other components' entries nor the catalogue's ideal
+// gas apply (its water fugacity against its own Gibbs energy is in IapwsTest.cc).
+template <>
+struct Limits<Phase::Iapws> {
+  static constexpr double cpTolerance = 1e-5;
+  static constexpr bool mixtureFugacities = false;
+  static constexpr bool gibbsSlopes = true;
+  struct Store {};
+};
+// UNIFAC: the ideal liquid with activity coefficients and no excess enthalpy. Its K-values
+// come from vapour pressures and its enthalpy and entropy are the ideal liquid's, which do
+// not derive from one Gibbs energy: the slopes of g and the fugacities against G do not
+// hold, as for the ideal liquid; cp = dh/dT and Gibbs-Duhem do. The dissolved gases (CO2, N2,
+// O2) have gamma 1 by construction: the states hold none of them, which keeps Gibbs-Duhem
+// exact. Their groups are there only to make the store complete.
+template <>
+struct Limits<Phase::Activity::Unifac> {
+  static constexpr double cpTolerance = 1e-7;
+  static constexpr bool mixtureFugacities = false;
+  static constexpr bool gibbsSlopes = false;
+  struct Store {
+    Store() {
+      using Phase::Activity::ComponentUnifac;
+      using Phase::Activity::ParametersUnifac;
+      ParametersUnifac::clearComponents();
+      const ComponentUnifac gas{{{1, 1}}};
+      ParametersUnifac::addComponent(gas);                                // CO2
+      ParametersUnifac::addComponent(ComponentUnifac{{{1, 1}, {2, 1}}});  // CH4 as ethane
+      ParametersUnifac::addComponent(ComponentUnifac{{{16, 1}}});         // H2O
+      ParametersUnifac::addComponent(gas);                                // N2
+      ParametersUnifac::addComponent(gas);                                // O2
+    }
+    ~Store() { Phase::Activity::ParametersUnifac::clearComponents(); }
+  };
+};
+
 template <class Model>
 class Consistency : public testing::Test {
 protected:
+  typename Limits<Model>::Store store_;
   orvantesting::ScopedComponents scoped_{
       new purecomps::CO2("CO2", true), new purecomps::methane("CH4"), new purecomps::water("H2O"),
       new purecomps::N2("N2", true), new purecomps::O2("O2", true)};
@@ -195,22 +245,6 @@ protected:
   }
 };
 
-// What a model leaves out of the identities by its construction, with the reason; the
-// defaults hold for every model that does not say otherwise.
-template <class Model>
-struct Limits {
-  static constexpr double cpTolerance = 1e-7;
-  static constexpr bool mixtureFugacities = true;
-};
-// IAPWS-95: cp by forward differences of relative step 1e-6; pure water at the formulation's
-// own reference state, so neither the other components' entries nor the catalogue's ideal
-// gas apply (its water fugacity against its own Gibbs energy is in IapwsTest.cc).
-template <>
-struct Limits<Phase::Iapws> {
-  static constexpr double cpTolerance = 1e-5;
-  static constexpr bool mixtureFugacities = false;
-};
-
 TYPED_TEST_SUITE_P(Consistency);
 
 // The model's own cp against the slope of its enthalpy.
@@ -222,6 +256,7 @@ TYPED_TEST_P(Consistency, HeatCapacityIsTheTemperatureSlopeOfEnthalpy) {
 
 // g = h - T s: its slopes give the entropy and the molar volume.
 TYPED_TEST_P(Consistency, GibbsEnergySlopesAreEntropyAndVolume) {
+  if (!Limits<TypeParam>::gibbsSlopes) GTEST_SKIP() << "h and s from no one Gibbs energy";
   this->forEachState([](const State&, const Answers& a) {
     const Value& g = a.g;
     EXPECT_TRUE(near("(dg/dT)_P", g.value().der(dT), -a.s.toDouble(), 1e-7,
@@ -285,5 +320,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(KwongRedlichSoave, Consistency,
                                Phase::Eos<Phase::EosCubic::KwongRedlichSoave>);
 INSTANTIATE_TYPED_TEST_SUITE_P(PengRobinson, Consistency,
                                Phase::Eos<Phase::EosCubic::PengRobinson>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Unifac, Consistency, Phase::Activity::Unifac);
 
 }  // namespace

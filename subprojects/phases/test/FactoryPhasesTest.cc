@@ -67,7 +67,7 @@ const std::vector<std::string> builtNow = {
     "PhaseSimpleTotal",   "PhaseSimple", "PhaseSimple<vapor>", "PhaseSimple<liquid>",
     "PhaseSimple<solid>", "PhaseTotal",  "PhaseIdeal",         "PhaseIdeal<vapor>",
     "PhaseIdeal<liquid>", "PhaseIdeal<solid>", "PhaseIapws", "PhaseIapws<vapor>",
-    "PhaseIapws<liquid>", "PhaseNrtl1", "PhaseNrtl2",
+    "PhaseIapws<liquid>", "PhaseNrtl1", "PhaseNrtl2", "PhaseUnifac",
     "PhaseVanDerWaals", "PhaseVanDerWaals<vapor>", "PhaseVanDerWaals<liquid>",
     "PhasePengRobinson", "PhasePengRobinson<vapor>", "PhasePengRobinson<liquid>",
     "PhaseKwongRedlichSoave", "PhaseKwongRedlichSoave<vapor>", "PhaseKwongRedlichSoave<liquid>"};

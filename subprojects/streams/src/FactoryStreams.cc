@@ -102,6 +102,9 @@ FactoryStreams::FactoryStreams() {
       "StreamNrtl2Liquid", "PhaseNrtl2",
       "Stream based on the Non Random Two Liquids activity coefficient model with "
       "temperature-dependent bij and alfaij, with one liquid phase");
+  registerPreset<StreamOne>(
+      "StreamUnifacLiquid", "PhaseUnifac",
+      "Stream based on the UNIFAC activity coefficient model, with one liquid phase");
   registerPreset<StreamOne>("StreamIapwsVapor", "PhaseIapws<vapor>",
                             "Stream based on the IAPWS-95 equation of state with one vapor phase");
   registerPreset<StreamOne>(

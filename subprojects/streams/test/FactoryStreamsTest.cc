@@ -40,6 +40,7 @@ const std::vector<std::string> registered = {
     "StreamPengRobinsonLiquid",
     "StreamNrtl1Liquid",
     "StreamNrtl2Liquid",
+    "StreamUnifacLiquid",
     "StreamIapwsVapor",
     "StreamIapwsLiquid",
     "StreamVl",
@@ -103,6 +104,7 @@ const Made made[] = {
     {"StreamPengRobinsonLiquid", "StreamOne", "PhasePengRobinson<liquid>"},
     {"StreamNrtl1Liquid", "StreamOne", "PhaseNrtl1"},
     {"StreamNrtl2Liquid", "StreamOne", "PhaseNrtl2"},
+    {"StreamUnifacLiquid", "StreamOne", "PhaseUnifac"},
     {"StreamIapwsVapor", "StreamOne", "PhaseIapws<vapor>"},
     {"StreamIapwsLiquid", "StreamOne", "PhaseIapws<liquid>"},
     {"StreamVl", "StreamVl", ""},
@@ -116,6 +118,7 @@ const Made made[] = {
     {"StreamIdealLiquidVapor", "StreamVlT", ""},
     {"StreamNrtl1LiquidVapor", "StreamVlTx", ""},
     {"StreamNrtl2LiquidVapor", "StreamVlTx", ""},
+    {"StreamUnifacLiquidVapor", "StreamVlTx", ""},
     {"StreamKwongRedlichSoaveLiquidVapor", "StreamVlTx", ""},
     {"StreamPengRobinsonLiquidVapor", "StreamVlTx", ""},
     {"StreamOneSolid", "StreamOneSolid", "PhaseIdeal<vapor>"},
@@ -134,8 +137,8 @@ const Made made[] = {
 };
 
 // Registered presets whose phase models come later: they create once those exist.
-const std::vector<std::string> awaitingModels = {
-    "StreamUnifacLiquidVapor", "StreamPcsaftLiquidVapor", "StreamGerg2004LiquidVapor"};
+const std::vector<std::string> awaitingModels = {"StreamPcsaftLiquidVapor",
+                                                  "StreamGerg2004LiquidVapor"};
 
 // The options a client fills in from the published description: each published string
 // option at its published default.

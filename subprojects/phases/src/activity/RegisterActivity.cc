@@ -1,5 +1,6 @@
 #include "RegisterPhases.h"
 #include "orvan/phases/PhaseNrtl.h"
+#include "orvan/phases/PhaseUnifac.h"
 
 // The activity-coefficient phases are liquid only: no phase-type option, no presets.
 void Phase::registry::registerActivity() {
@@ -10,5 +11,8 @@ void Phase::registry::registerActivity() {
   NodeFactory::registerClass<PhaseNrtl2>(
       {.description = "Liquid phase based on the Non Random Two Liquids activity coefficient "
                       "model with temperature-dependent bij and alfaij",
+       .category = "phase"});
+  NodeFactory::registerClass<PhaseUnifac>(
+      {.description = "Liquid phase based on the UNIFAC activity coefficient model",
        .category = "phase"});
 }

@@ -1,0 +1,236 @@
+// The exports of an opened case besides the spreadsheet content: the XML files with their
+// table of contents, the text and JSON dumps, the SVG drawings and the SQLite copy.
+//
+// The paths come from callers (the command line, scripts), so no file is opened by its
+// final name: each export writes into a private directory (mode 0700, made beside the
+// target) and renames the finished files over their targets. A link found under a target
+// name is replaced, never followed, and nobody else can slip a link into the private
+// directory while the report writers open their files by name there.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvan/core/Model.h"
+#include "orvan/core/OrvanVersion.h"
+#include "orvan/persistency/PersistencySqlite.h"
+#include "orvan/user/ApiFailure.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Timing.h"
+#include "user/ApiLog.h"
+#include "user/Case.h"
+#include "user/ExportFile.h"
+
+namespace Orvan::User {
+
+namespace {
+
+// A private directory inside `directory` that the files of one export are written into
+// first; removed with whatever is left in it when the export ends.
+class Staging {
+public:
+  explicit Staging(std::string directory) : directory_(std::move(directory)) {
+    std::string pattern = directory_ + "/.orvan-export-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) != nullptr) path_ = name.data();
+  }
+  ~Staging() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);  // does not follow links
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  bool created() const { return !path_.empty(); }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::string target(const std::string& name) const { return directory_ + "/" + name; }
+
+  // Moves every file written so far over the file of the same name in the directory.
+  // ErrorRunTime "can not write to <target>" for the first one that cannot be moved.
+  void publish(const char* function) const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path_, error))
+      names.push_back(entry.path().filename().string());
+    if (error) throw ErrorRunTime(function, "can not write to " + directory_);
+    for (const std::string& name : names) {
+      // ofstream creates with the usual mode already; the directory's 0700 is what guards.
+      if (std::rename(file(name).c_str(), target(name).c_str()) != 0)
+        throw ErrorRunTime(function, "can not write to " + target(name));
+    }
+  }
+
+  // Best effort, while another failure is already on its way out.
+  void publishQuietly(const char* function) const noexcept {
+    try {
+      publish(function);
+    } catch (...) {
+    }
+  }
+
+private:
+  std::string directory_;
+  std::string path_;
+};
+
+// Splits a file path into the directory it names (or ".") and the file name.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  if (slash == 0) return {"/", path.substr(1)};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+int exportFailure(const char* function) {
+  apiFailure(function, Case::ERROR_SERVER);
+  return Case::ERROR_SERVER;
+}
+
+// The model of a case whose export does not change it.
+const Model* modelOf(const Case& opened) { return const_cast<Case&>(opened).model(); }
+
+}  // namespace
+
+// The frame of the single-file exports: the probe line, then the writer's text into the
+// private directory, checked after closing, and renamed over the target. false when the
+// file cannot be created (nothing written, no message); ErrorRunTime "can not write to
+// <path>" when it cannot be written or moved.
+bool writeSingleFile(const std::string& path, const char* function,
+                     const std::function<void(std::ofstream&)>& writer) {
+  {
+    std::ifstream probe(path);
+    if (probe) ORVAN_API_LOG(1, "The " << path << " file exists and will be overwritten");
+  }
+  const auto [directory, name] = splitPath(path);
+  if (name.empty() || name == "." || name == "..") return false;
+  Staging staging(directory);
+  if (!staging.created()) return false;
+  std::ofstream out(staging.file(name), std::ios::out | std::ios::trunc);
+  if (!out) return false;
+  writer(out);
+  out.close();
+  if (!out) throw ErrorRunTime(function, "can not write to " + path);
+  if (std::rename(staging.file(name).c_str(), path.c_str()) != 0)
+    throw ErrorRunTime(function, "can not write to " + path);
+  return true;
+}
+
+int Case::exportXml(const std::string& directory) {
+  Model* model = this->model();
+  if (!model) return ERROR_INVALID;
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    Timing stopwatch;
+    ORVAN_API_LOG(1, "Recursively dumping as xml");
+    Staging staging(directory);
+    if (!staging.created())
+      throw ErrorRunTime(function, "can not write to " + staging.target(std::to_string(
+                                                             model->id()) + ".xml"));
+    try {
+      model->printXml(staging.path().c_str(), nullptr, nullptr);
+    } catch (...) {
+      staging.publishQuietly(function);  // the files written so far stay
+      throw;
+    }
+    staging.publish(function);
+
+    ORVAN_API_LOG(1, "Dumping toc as xml");
+    const std::string toc = "toc.xml";
+    std::ofstream out(staging.file(toc), std::ios::out | std::ios::trunc);
+    if (!out) throw ErrorRunTime(function, "can not write to " + staging.target(toc));
+    out << "<?xml version='1.0' encoding='UTF-8'?>\n";
+    out << "<?xml-stylesheet type=\"text/xsl\" href=\"flowsheet.xsl\"?>\n";
+    out << "<toc xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+           " xsi:noNamespaceSchemaLocation=\"toc_new.xsd\">\n";
+    model->printXmlToc(out, 2);
+    out << "  <version>" << orvanVersion << "</version>\n";
+    out << "  <timestamp>" << stopwatch.yyyymmddhhmm() << "</timestamp>\n";
+    out << "</toc>\n";
+    out.close();
+    if (!out) throw ErrorRunTime(function, "can not write to " + staging.target(toc));
+    staging.publish(function);
+    ORVAN_API_LOG(4, "Done in " << stopwatch.elapsed() << " s");
+    return ERROR_OK;
+  } catch (...) {
+    return exportFailure(function);
+  }
+}
+
+int Case::exportTxt(const std::string& path) const {
+  const Model* model = modelOf(*this);
+  if (!model) return ERROR_INVALID;
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    const bool written = writeSingleFile(path, function, [&](std::ofstream& out) {
+      model->print(out, true, true, true, true);
+    });
+    return written ? ERROR_OK : ERROR_SERVER;
+  } catch (...) {
+    return exportFailure(function);
+  }
+}
+
+int Case::exportJson(const std::string& path) const {
+  const Model* model = modelOf(*this);
+  if (!model) return ERROR_INVALID;
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    const bool written = writeSingleFile(
+        path, function, [&](std::ofstream& out) { model->printJson(out, 0); });
+    return written ? ERROR_OK : ERROR_SERVER;
+  } catch (...) {
+    return exportFailure(function);
+  }
+}
+
+std::vector<std::string> Case::exportSvgs(const std::string& directory, bool tiny,
+                                          int& error) {
+  std::vector<std::string> files;
+  Model* model = this->model();
+  if (!model) {
+    error = ERROR_INVALID;
+    return files;
+  }
+  const char* function = __PRETTY_FUNCTION__;
+  try {
+    ORVAN_API_LOG(1, "Dumping all objects as SVGs");
+    Staging staging(directory);
+    if (!staging.created())
+      throw ErrorRunTime(function, "can not write to " + staging.target(std::to_string(
+                                                             model->id()) + ".svg"));
+    try {
+      model->printSvgAll(staging.path().c_str(), tiny, false, 0, files);
+    } catch (...) {
+      staging.publishQuietly(function);
+      throw;
+    }
+    staging.publish(function);
+    error = ERROR_OK;
+  } catch (...) {
+    error = exportFailure(function);
+  }
+  return files;
+}
+
+int Case::exportDataBase(const std::string& path) const {
+  const Model* model = modelOf(*this);
+  if (!model) return ERROR_INVALID;
+  try {
+    PersistencySqlite store(path);
+    store.initialize();
+    model->insert(&store);
+    return ERROR_OK;
+  } catch (...) {
+    return exportFailure(__PRETTY_FUNCTION__);
+  }
+}
+
+}  // namespace Orvan::User

@@ -155,6 +155,36 @@ TEST_F(WaterSteam, OutOfRangeVaporFractionIsWrittenClipped) {
   EXPECT_EQ(s->Lphase->fraction.toDouble(), 0.75);
 }
 
+// The stored split comes back; the restored stream calculates to the same state.
+TEST_F(WaterSteam, RestoredStreamKeepsItsSplit) {
+  const double hL = enthalpy("StreamIapwsLiquid", Psat, Tsat);
+  const double hV = enthalpy("StreamIapwsVapor", Psat, Tsat);
+  auto s = ph(Psat, 440.0, hL + 0.5 * (hV - hL));
+  ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+  MemoryPersistency store;
+  const uint32_t id = s->insert(&store);
+  std::unique_ptr<Node> back(
+      NodeFactory().create(s->type(), Defaults(), id, &store, nullptr, nullptr));
+  auto* restored = dynamic_cast<StreamIapwsLiquidVapor*>(back.get());
+  ASSERT_NE(restored, nullptr);
+  restored->initializeNonPersistents();
+  EXPECT_EQ(restored->flashAlfa().toDouble(), s->Vphase->fraction.toDouble());
+  EXPECT_EQ(restored->flashoption.value, "PH");
+  restored->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(restored->errors.value.empty()) << restored->errors.value.front();
+  EXPECT_NEAR(restored->T.toDouble(), Tsat, 5e-3);
+  EXPECT_NEAR(restored->Vphase->fraction.toDouble(), 0.5, 1e-4);
+}
+
+// The IAPWS-95 phases hold water only: without a component "H2O" the stream is refused
+// at construction with an Error, never built to report water for other material.
+TEST(WaterSteamWithoutWater, IsRefusedAtConstruction) {
+  components.clear();
+  components.addcomp(new purecomps::water("water"));
+  EXPECT_THROW(create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor"), Error);
+  components.clear();
+}
+
 class WaterAmongKernelGases : public teststreams::WithKernelComponents {};
 
 // Only "H2O" gets a K-value from the fugacities; every other component has K = 1.

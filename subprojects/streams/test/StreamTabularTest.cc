@@ -151,6 +151,17 @@ TEST_F(TabularStream, BadEntriesAreRefusedWithTheKvaluesUnchanged) {
   EXPECT_DOUBLE_EQ(s->kvalues()[1].toDouble(), 0.0);
 }
 
+// Constant K-values fix no vapour fraction of their own: PA and SA are refused before the
+// stream or its flash change.
+TEST_F(TabularStream, VaporFractionModesAreRefused) {
+  auto s = create<StreamTabularLiquidVapor>("StreamTabularLiquidVapor");
+  setFeed(*s, 1e5, 300.0, 0.01, z);
+  for (FlashMode fm : {FlashMode::PA, FlashMode::SA}) {
+    EXPECT_THROW(s->setFlash(fm), Error);
+    EXPECT_EQ(s->flashoption.value, "PT");
+  }
+}
+
 TEST_F(TabularStream, CloneAndRestoreKeepTheTable) {
   auto s = create<StreamTabularLiquidLiquid>(
       "StreamTabularLiquidLiquid", Defaults("S", "t")("embeddedTypePhase[0]", "PhaseIdeal<vapor>"));

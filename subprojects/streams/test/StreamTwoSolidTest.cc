@@ -236,6 +236,39 @@ TEST_F(TwoSolid, PaKeepsTheUsersVaporFraction) {
   EXPECT_EQ(s->flashoption.value, "PA");
 }
 
+// "flashoption" read for mode 0, written for a given one; a text naming no mode is refused
+// with the stream as it was.
+TEST_F(TwoSolid, FlashOptionAndRefusedModes) {
+  auto s = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");
+  setFeed(*s, P, T, 0.01, z);
+  s->flashoption = std::string("PA");
+  s->setFlash(static_cast<FlashMode>(0));
+  EXPECT_EQ(s->flashoption.value, "PA");
+  EXPECT_EQ(s->flashMode(), FlashMode::PA);
+  s->setFlash(FlashMode::SA);
+  EXPECT_EQ(s->flashoption.value, "SA");
+  s->flashoption = std::string("XY");
+  EXPECT_THROW(s->setFlash(static_cast<FlashMode>(0)), ErrorSmartEnum);
+  EXPECT_EQ(s->flashoption.value, "XY");
+  EXPECT_EQ(s->flashMode(), FlashMode::SA);
+}
+
+// Assignment copies values, never the phases themselves.
+TEST_F(TwoSolid, AssignmentKeepsTheTargetsPhases) {
+  auto a = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");
+  auto b = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor", Defaults("S02", "other"));
+  setFeed(*a, P, T, 0.01, z);
+  a->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(a->errors.value.empty()) << a->errors.value.front();
+  Phase::Mass* sphase = b->Sphase;
+  static_cast<Stream&>(*b) = static_cast<const Stream&>(*a);
+  EXPECT_EQ(b->Sphase, sphase);
+  EXPECT_EQ(b->phases()[2], sphase);
+  EXPECT_EQ(b->Sphase->fraction.toDouble(), a->Sphase->fraction.toDouble());
+  EXPECT_EQ(b->Vphase->fraction.toDouble(), a->Vphase->fraction.toDouble());
+  EXPECT_EQ(b->T.toDouble(), T);
+}
+
 // No fluid at all: the four fractions are 0 and alfa_ stays where it was through a solve.
 TEST_F(TwoSolid, AllSolidStreamKeepsAlfa) {
   auto s = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");

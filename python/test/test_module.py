@@ -339,6 +339,7 @@ class DeadObjects(unittest.TestCase):
     """Objects freed by a delete function are refused afterwards, never read."""
 
     def test_use_after_delete_and_double_delete_are_refused(self):
+        live = m.new_Handle()
         h = m.new_Handle()
         m.delete_Handle(h)
         for function, args in ((m.Handle_id, (h,)), (m.Handle_isValid, (h,)),
@@ -348,6 +349,9 @@ class DeadObjects(unittest.TestCase):
                     function(*args)
         with self.assertRaisesRegex(TypeError, "^Wrong number or type"):
             m.new_Handle(h)
+        self.assertIs(m.Handle___lt__(live, h), NotImplemented)
+        self.assertIs(m.Handle___lt__(h, live), NotImplemented)
+        m.delete_Handle(live)
 
     def test_views_and_members_die_with_their_owner(self):
         p = m.new_intPointer()
@@ -390,13 +394,21 @@ class Ownership(unittest.TestCase):
             "del h\n"
             "class H:\n"
             "    __swig_destroy__ = m.delete_Handle\n"
-            "m.Handle_swigregister(H)\n"
+            "m.Handle_swigregister((H,))\n"
             "h = m.new_Handle()\n"
             "del h\n"
             "print('end')\n")
         self.assertEqual(rc, 0)
         self.assertEqual(out, "swig/python detected a memory leak of type "
                               "'Orvan::User::Handle *', no destructor found.\nend\n")
+
+    def test_swigregister_takes_one_class(self):
+        for register in (m.Handle_swigregister, m.intPointer_swigregister,
+                         m.KernelImplementation_swigregister, m.CallBack_swigregister):
+            with self.subTest(register=register.__name__):
+                with self.assertRaises(TypeError) as raised:
+                    register((object, object))
+                self.assertEqual(str(raised.exception), "swigregister expected 1 arguments, got 2")
 
     def test_own_flag(self):
         p = m.new_intPointer()

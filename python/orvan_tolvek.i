@@ -23,16 +23,34 @@
 #include "user/Case.h"
 #include "user/Cases.h"
 
-// Every library object the module hands out is remembered by its address until a delete
-// function frees it; an argument whose object is gone is refused (ValueError) before
-// anything reads through it, so use after delete and a second delete never reach freed
-// memory. Objects inside another one (a descriptor's containers, the views of an
-// intPointer's cell) are forgotten with their owner.
-#include <set>
+// Every library object the module hands out is remembered until a delete function frees
+// it; an argument whose object is gone is refused (ValueError) before anything reads
+// through it, so use after delete and a second delete never reach freed memory. Objects
+// inside another one (a descriptor's containers, the views of an intPointer's cell) are
+// forgotten with their owner. Each life of an address gets its own serial number and each
+// reference object made here remembers the serial it was made for, so that a reference
+// to a freed object stays refused when a new object later takes the same address.
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
 
-static std::set<const void*>& orvan_live() {
-  static std::set<const void*> live;
+static std::map<const void*, std::uint64_t>& orvan_live() {
+  static std::map<const void*, std::uint64_t> live;
   return live;
+}
+
+// Reference object -> (address, serial) at its making; dropped when it is reclaimed.
+static std::unordered_map<const PyObject*, std::pair<const void*, std::uint64_t>>& orvan_issued() {
+  static std::unordered_map<const PyObject*, std::pair<const void*, std::uint64_t>> issued;
+  return issued;
+}
+
+static destructor orvan_reference_dealloc = nullptr;
+
+static void orvan_dealloc(PyObject* object) {
+  orvan_reference_dealloc(object);
+  orvan_issued().erase(object);  // only the key: nothing is read through it
 }
 
 static void orvan_forget(const void* object, std::size_t size) {
@@ -41,11 +59,28 @@ static void orvan_forget(const void* object, std::size_t size) {
   live.erase(live.lower_bound(begin), live.lower_bound(begin + size));
 }
 
+// Whether the reference object `obj` (or the carrier leading to it) designates the
+// current life of `address`.
+static bool orvan_is_live(PyObject* obj, const void* address) {
+  const auto found = orvan_live().find(address);
+  if (found == orvan_live().end()) return false;
+  bool known = false;
+  for (SwigPyObject* r = SWIG_Python_GetSwigThis(obj); r;
+       r = reinterpret_cast<SwigPyObject*>(r->next)) {
+    if (r->ptr != address) continue;
+    const auto issued = orvan_issued().find(reinterpret_cast<PyObject*>(r));
+    if (issued == orvan_issued().end() || issued->second.first != address) continue;
+    if (issued->second.second == found->second) return true;
+    known = true;
+  }
+  return !known;  // made elsewhere (another module of the registry): the address decides
+}
+
 static int orvan_convert_ptr(PyObject* obj, void** pointer, swig_type_info* type, int flags) {
   void* found = nullptr;
   int result = SWIG_Python_ConvertPtrAndOwn(obj, &found, type, flags & ~SWIG_POINTER_DISOWN, 0);
   if (!SWIG_IsOK(result)) return result;
-  if (found && !orvan_live().count(found)) return SWIG_ValueError;
+  if (found && !orvan_is_live(obj, found)) return SWIG_ValueError;
   if (flags & SWIG_POINTER_DISOWN)
     result = SWIG_Python_ConvertPtrAndOwn(obj, &found, type, flags, 0);
   if (pointer) *pointer = found;
@@ -53,8 +88,16 @@ static int orvan_convert_ptr(PyObject* obj, void** pointer, swig_type_info* type
 }
 
 static PyObject* orvan_new_pointer(void* object, swig_type_info* type, int flags) {
-  if (object) orvan_live().insert(object);
-  return SWIG_Python_NewPointerObj(nullptr, object, type, flags);
+  static std::uint64_t serial = 0;
+  PyObject* made = SWIG_Python_NewPointerObj(nullptr, object, type, flags);
+  if (object && made) {
+    // A new object starts a new life; another view of a live one shares its life.
+    auto [at, added] = orvan_live().emplace(object, serial + 1);
+    if (added) ++serial;
+    if (SwigPyObject* r = SWIG_Python_GetSwigThis(made))
+      orvan_issued()[reinterpret_cast<PyObject*>(r)] = {object, at->second};
+  }
+  return made;
 }
 
 #undef SWIG_ConvertPtr
@@ -125,6 +168,15 @@ SWIGINTERNINLINE PyObject* SWIG_From_std_string(const std::string& text) {
                               "surrogateescape");
 }
 }
+
+%init %{
+  // Reference objects are forgotten when Python reclaims them (see orvan_issued).
+  if (!orvan_reference_dealloc) {
+    PyTypeObject* reference = SwigPyObject_type();
+    orvan_reference_dealloc = reference->tp_dealloc;
+    reference->tp_dealloc = orvan_dealloc;
+  }
+%}
 
 %include <std_string.i>
 %include <std_vector.i>

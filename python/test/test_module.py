@@ -353,6 +353,19 @@ class DeadObjects(unittest.TestCase):
         self.assertIs(m.Handle___lt__(h, live), NotImplemented)
         m.delete_Handle(live)
 
+    def test_a_new_object_at_a_freed_address_is_not_reached_by_old_references(self):
+        old = m.new_Handle(m.new_Handle())
+        m.delete_Handle(old)
+        made = [m.new_Handle() for _ in range(8)]  # the allocator soon hands the address out again
+        for h in made:
+            self.assertEqual(m.Handle_id(h), 0)
+        with self.assertRaises(ValueError):
+            m.Handle_id(old)
+        with self.assertRaises(ValueError):
+            m.delete_Handle(old)
+        for h in made:
+            m.delete_Handle(h)
+
     def test_views_and_members_die_with_their_owner(self):
         p = m.new_intPointer()
         view = m.intPointer_frompointer(m.intPointer_cast(p))

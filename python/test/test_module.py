@@ -314,6 +314,16 @@ class KernelImplementationTest(unittest.TestCase):
         self.assertFalse(own.own())
         self.assertIn("std::vector< std::string,std::allocator< std::string > > *", repr(own))
         m.KernelImplementation_supportedLocales__set(k2, own)
+        map_type = ("std::map< Orvan::User::Handle,Orvan::User::CaseDescriptor,std::less< "
+                    "Orvan::User::Handle >,std::allocator< std::pair< Orvan::User::Handle const,"
+                    "Orvan::User::CaseDescriptor > > > *")
+        self.assertIn(map_type, repr(read["handleMap"](k)))
+        with self.assertRaises(TypeError) as raised:
+            m.KernelImplementation_handleMap__set(k, {})
+        self.assertEqual(str(raised.exception), "in method 'KernelImplementation_handleMap__set', "
+                         f"argument 2 of type '{map_type}'")
+        self.assertIn("std::vector< Orvan::Core::Enumerator,std::allocator< "
+                      "Orvan::Core::Enumerator > > *", repr(read["enumerators"](k)))
         m.KernelImplementation_supportedLocales__set(k, own)
         m.KernelImplementation_handleMap__set(k, read["handleMap"](k2))
         m.KernelImplementation_enumerators__set(k2, read["enumerators"](k))

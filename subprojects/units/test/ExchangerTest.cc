@@ -134,7 +134,7 @@ TEST_F(ExchangerTwo, ConstructionDefaults) {
       {"out2", VertexBase::east}, {"hotin", VertexBase::east}, {"x", VertexBase::east}};
   for (const auto& [port, place] : places) EXPECT_EQ(u->locationFromPort(port), place) << port;
   u->heat_losses = Value(250.0, "W");
-  EXPECT_DOUBLE_EQ(u->energyBalance().toDouble(), -250.0);
+  EXPECT_DOUBLE_EQ(u->energyBalance().toDouble(), 250.0);
 }
 
 TEST_F(ExchangerTwo, EmbeddedReactionsAndTheirSides) {
@@ -212,7 +212,12 @@ TEST_F(ExchangerTwo, HeatLostToTheEnvironment) {
   EXPECT_NEAR(u.dutycold.toDouble(), 0.9 * Q, 1e-9 * Q);
   EXPECT_NEAR(u.heat_losses.toDouble(), 0.1 * Q, 1e-9 * Q);
   EXPECT_NEAR(enthalpyFlow(*co) - enthalpyFlow(*ci), 0.9 * Q, 1e-6 * Q);
-  EXPECT_NEAR(u.energyBalance().toDouble(), -0.1 * Q, 1e-9 * Q);
+  EXPECT_NEAR(u.energyBalance().toDouble(), 0.1 * Q, 1e-9 * Q);
+  // The unit's balance check accepts the loss (about 1.4 kW here, above its 1 kW limit).
+  ASSERT_GT(0.1 * Q, 1000.0);
+  u.checkBalance();
+  EXPECT_FALSE(has(u.errors.value, "energy flow unbalance"));
+  EXPECT_FALSE(has(u.warnings.value, "energy flow unbalance"));
   EXPECT_NEAR(Q, 100.0 * u.MTD.toDouble() * 10.0, 1e-5 * Q);
 }
 

@@ -59,7 +59,8 @@ public:
   const std::string& type() const override { return type_; }
   int calculateResidualsLocal() override;
   void setup_of() override;
-  // The heat lost to the environment, negated.
+  // The heat lost to the environment: the inlet minus outlet enthalpy flow that the balance
+  // check expects.
   Value energyBalance() const override;
   // "in1" north, "out1" south, "in2" west, anything else east (exact texts).
   PortLocation locationFromPort(std::string port) const override;

@@ -136,7 +136,9 @@ Exchanger::~Exchanger() {
 
 void Exchanger::calculate(int level) { go(Calculatable::sequential, level); }
 
-Value Exchanger::energyBalance() const { return -static_cast<const Value&>(heat_losses); }
+// The balance check expects inlet minus outlet enthalpy flow, which for this unit is
+// dutyhot - dutycold: the heat lost, with a positive sign.
+Value Exchanger::energyBalance() const { return heat_losses; }
 
 VertexBase::PortLocation Exchanger::locationFromPort(std::string port) const {
   if (port == "in1") return north;

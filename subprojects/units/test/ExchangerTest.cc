@@ -463,3 +463,57 @@ TEST_F(ExchangerTwo, RestoredCalculatesTheSame) {
   EXPECT_NEAR(co2->T.toDouble(), co->T.toDouble(), 1e-8);
   EXPECT_NEAR(componentFlow(*co2, 4), componentFlow(*co, 4), 1e-12);
 }
+
+TEST_F(ExchangerTwo, FirstSequentialCalculationEstimatesTheEquilibriumRate) {
+  // N2 <-> O2 on the cold side (0.014 kmol/s of N2): a conversion of exactly 0 starts at
+  // 0.01, and the rate from the key's flow times the conversion.
+  Exchanger& u = build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]",
+                                                          "ReactionTestEquilibrium")(
+      "reactionSides[0]", 1));
+  auto& eq = dynamic_cast<testexchangers::EquilibriumReaction&>(*u.reactions[0]);
+  eq.setcoeff("N2", -1.0);
+  eq.setcoeff("O2", components["N2"]->MW().toDouble() / components["O2"]->MW().toDouble());
+  eq.keycomp = 3;
+  eq.z = Value(0.0);
+  u.calculate(2);
+  EXPECT_EQ(u.nCalculations.value, 1);
+  EXPECT_EQ(eq.firstZ, 0.01);
+  EXPECT_NEAR(eq.firstConv, 0.014 * 0.01, 1e-15);
+}
+
+TEST_F(ExchangerTwo, SmallCases) {
+  {
+    SCOPED_TRACE("a reaction whose side is not set acts on the cold outlet");
+    Exchanger& u = build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]",
+                                                            "ReactionYield"));
+    u.reactionSides[0] = -1;
+    auto& r = dynamic_cast<ReactionYield&>(*u.reactions[0]);
+    r.setcoeff("N2", -1.0);
+    r.setcoeff("O2", components["N2"]->MW().toDouble() / components["O2"]->MW().toDouble());
+    r.keycomp = 3;
+    r.z = Value(0.5);
+    u.go(Calculatable::sequential, 0);
+    EXPECT_TRUE(has(u.errors.value, "reactionSide not set"));
+    EXPECT_NEAR(componentFlow(*co, 3), 0.5 * 0.02 * coldGas[3], 1e-15);
+    EXPECT_NEAR(componentFlow(*ho, 3), 0.02 * hotGas[3], 1e-15);
+  }
+  {
+    SCOPED_TRACE("the hot outlet pressure given");
+    Exchanger& u = build();
+    u.hotoption = std::string("P");
+    u.hotP = Value(1.5e5, "Pa");
+    u.go(Calculatable::sequential, 0);
+    ASSERT_TRUE(u.errors.value.empty()) << u.errors.value.front();
+    EXPECT_DOUBLE_EQ(ho->P.toDouble(), 1.5e5);
+    EXPECT_DOUBLE_EQ(u.deltaPhot.toDouble(), 0.5e5);
+    EXPECT_DOUBLE_EQ(co->P.toDouble(), 1e5);
+  }
+  {
+    SCOPED_TRACE("a hot inlet colder than the cold one");
+    Exchanger& u = build(Defaults("X", ""), 300.0, 400.0);
+    EXPECT_NO_THROW(u.go(Calculatable::sequential, 0));
+    EXPECT_TRUE(has(u.warnings.value, "Exchanger: potential hot/cold swap"));
+    EXPECT_TRUE(has(u.warnings.value, "unphysical cold side duty estimate"));
+    EXPECT_TRUE(has(u.warnings.value, "unphysical hot side duty estimate"));
+  }
+}

@@ -417,4 +417,77 @@ TEST_F(ReactiveDrum, WaterGasShiftEquilibriumInTheDrum) {
   const double lhs = (f(0) * f(6)) / (f(5) * f(2));
   EXPECT_NEAR(std::min(lhs, 1.0 / lhs), 0.692736, 1e-4);
   EXPECT_NEAR(f(1), 0.025, 1e-9);  // half the methane burnt
+
+  // Simultaneous mode: the residuals at the solution are zero and "NITER" stays.
+  const int niter = u->NITER.value;
+  u->go(Calculatable::simultaneous, 0);
+  EXPECT_EQ(u->NITER.value, niter);
+  for (unsigned i = 0; i < u->size(); ++i) EXPECT_NEAR(u->residuals[i].toDouble(), 0.0, 1e-6) << i;
+
+  // Nothing flowing in: the equilibrium rate is pinned to zero by its residual.
+  setState(*in, 1e5, 1000.0, 0.0, {0.0, 0.05, 0.4, 0.1, 0.05, 0.4, 0.0});
+  u->reactions_[1]->conv = Value(0.125, "kmol/s");
+  u->go(Calculatable::simultaneous, 0);
+  EXPECT_TRUE(has(u->warnings, "Empty inlet stream"));
+  EXPECT_NEAR(u->residuals[static_cast<std::size_t>(u->streamResidualCount())].toDouble(), 0.125,
+              1e-12);
+}
+
+// A pristine sequential calculation starts an equilibrium rate with a non-zero "z" at
+// -outflow(key) z / coeff(key).
+TEST_F(ReactiveDrum, EstimateFromTheConversion) {
+  auto in = stream("IN");
+  auto out = stream("OUT");
+  // The key component is CO2 (the class's coefficients run CO2 + H2 to CO + H2O).
+  setState(*in, 1e5, 1000.0, 1.0, {0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5});
+  auto u = drum(Defaults("W", "drum")("nReactions", 1)("embeddedTypeReactions[0]",
+                                                        "ReactionWaterGasShiftEquilibrium"));
+  connect(*u, *in, "in1");
+  connect(*u, *out, "out1");
+  u->T = Value(1000.0, "K");
+  u->setup_of();
+  u->pin = *in->Tphase;
+  Reaction& r = *u->reactions_[0];
+  r.z = Value(0.2);
+  u->estimate_();
+  const int k = r.keycomp.value;
+  const double expected = -0.5 * 0.2 / r.coeff[static_cast<std::size_t>(k)].toDouble();
+  EXPECT_NEAR(r.conv.toDouble(), expected, 1e-12);
+}
+
+// About 10000 kg/h of propane whose outlet differs by 1 kg/h: the warning (allowance about
+// 0.2 kg/h), not the error (about 20 kg/h).
+TEST_F(PropaneButaneDrum, SmallImbalanceIsAWarning) {
+  const double M = components[0]->MW().toDouble();
+  setState(*in, 5e5, 300.0, 10000.0 / 3600.0 / M, {1.0, 0.0});
+  d->P = Value(5e5, "Pa");
+  d->T = Value(350.0, "K");
+  d->calculate(0);
+  ASSERT_TRUE(d->errors.value.empty());
+  d->resetErrors();
+  d->pin.mdot = Value(d->pin.mdot.toDouble() + 1.0 / 3600.0, "kg/s");
+  d->computeReactionConversions_();
+  EXPECT_TRUE(has(d->warnings, "unbalanced reactions"));
+  EXPECT_TRUE(d->errors.value.empty());
+  d->pin.mdot = Value(d->pin.mdot.toDouble() + 30.0 / 3600.0, "kg/s");
+  d->computeReactionConversions_();
+  EXPECT_TRUE(has(d->errors, "unbalanced reactions"));
+}
+
+// The first sequential calculation starts the outlet from "T" when it was changed from
+// 298.15 K, else from "Tavg"; later ones do not preset it. setup_of works once.
+TEST_F(PropaneButaneDrum, StartTemperatureAndOneSetUp) {
+  d->option = std::string("PH");
+  d->P = Value(4.5e5, "Pa");
+  d->setup_of();
+  const unsigned unknowns = d->size();
+  d->setup_of();
+  EXPECT_EQ(d->size(), unknowns);
+  d->calculate(0);
+  ASSERT_TRUE(d->errors.value.empty()) << d->errors.value.front();
+  // Adiabatic expansion from 5 to 4.5 bar: the outlet ends below the inlet, near it.
+  EXPECT_LT(out->T.toDouble(), 300.0);
+  EXPECT_GT(out->T.toDouble(), 290.0);
+  EXPECT_NEAR(enthalpyFlow(*out), enthalpyFlow(*in), 1e-7 * std::fabs(enthalpyFlow(*in)));
+  EXPECT_NEAR(d->duty.toDouble(), 0.0, 1e-9);
 }

@@ -67,7 +67,10 @@ void FlashDrum::initializeNonPersistents() {
     myout_->initializeNonPersistents();
     return;
   }
-  setFlash_();
+  // Before the first calculation pin holds no material: an enthalpy or entropy set point
+  // computed from it would overwrite the outlet's own with a meaningless number.
+  const char L = option.value[1];
+  if ((L != 'H' && L != 'S') || pin.mdot.toDouble() > 0.0) setFlash_();
   myout_->initializeNonPersistents();
   ORVAN_LOG(4, "Done");
 }

@@ -70,9 +70,7 @@ std::unique_ptr<FlashDrum> drum(const Defaults& d = Defaults("D", "drum")) {
   return std::unique_ptr<FlashDrum>(dynamic_cast<FlashDrum*>(node.release()));
 }
 
-double entropyFlow(Stream& s) {
-  return total(s).ndot.toDouble() * total(s).S.toDouble();
-}
+double entropyFlow(Stream& s) { return total(s).ndot.toDouble() * total(s).S.toDouble(); }
 
 // Propane and n-butane, ideal vapour and liquid: one feed of 0.01 kmol/s, 50/50, at 5 bar
 // and 300 K, flashed by a drum onto an outlet of the same stream class.
@@ -145,7 +143,8 @@ TEST_F(PropaneButaneDrum, PtFlashMatchesRachfordRice) {
   EXPECT_NEAR(vapourFraction(), a, 1e-7);
   auto& l = *out->findPhase(PhaseIndex::liquid1);
   for (int i = 0; i < 2; ++i) {
-    const double x = z[static_cast<std::size_t>(i)] / (1.0 + a * (K[static_cast<std::size_t>(i)] - 1.0));
+    const double x =
+        z[static_cast<std::size_t>(i)] / (1.0 + a * (K[static_cast<std::size_t>(i)] - 1.0));
     EXPECT_NEAR(l.frac(i).toDouble(), x, 1e-7) << i;
   }
   EXPECT_DOUBLE_EQ(out->P.toDouble(), 4.5e5);
@@ -235,9 +234,9 @@ TEST_F(PropaneButaneDrum, UnknownOptionsChangeNothing) {
     const std::string message = errorOf([&] { d->calculate(0); });
     EXPECT_NE(message, "no error");
     const std::string first = std::string(option).substr(0, 1);
-    EXPECT_NE(message.find(first == "X" || first.empty() ? "pressure option"
-                                                         : "Flash configuration"),
-              std::string::npos)
+    EXPECT_NE(
+        message.find(first == "X" || first.empty() ? "pressure option" : "Flash configuration"),
+        std::string::npos)
         << message;
     EXPECT_DOUBLE_EQ(out->P.toDouble(), 123456.0);
     EXPECT_EQ(d->nCalculations.value, 0);
@@ -346,9 +345,9 @@ TEST_F(ReactiveDrum, ParallelReactionsShareTheLimitingComponent) {
     std::vector<double> x;
     for (double f : feed) x.push_back(f / 11.0);
     setState(*in, 1e5, 1500.0, 11.0, x);
-    auto u = drum(Defaults("R", "drum")("nReactions", 2)(
-        "embeddedTypeReactions[0]", "ReactionOxidationCH4")("embeddedTypeReactions[1]",
-                                                            "ReactionOxidationCH4"));
+    auto u = drum(
+        Defaults("R", "drum")("nReactions", 2)("embeddedTypeReactions[0]", "ReactionOxidationCH4")(
+            "embeddedTypeReactions[1]", "ReactionOxidationCH4"));
     ASSERT_EQ(u->reactions_.size(), 2u);
     connect(*u, *in, "in1");
     connect(*u, *out, "out1");
@@ -376,8 +375,8 @@ TEST_F(ReactiveDrum, ParallelReactionsShareTheLimitingComponent) {
   auto in = stream("IN");
   auto out = stream("OUT");
   setState(*in, 1e5, 1500.0, 1.0, {0.0, 0.1, 0.0, 0.0, 0.9, 0.0, 0.0});
-  auto u = drum(Defaults("R", "drum")("nReactions", 1)("embeddedTypeReactions[0]",
-                                                        "ReactionOxidationCH4"));
+  auto u = drum(
+      Defaults("R", "drum")("nReactions", 1)("embeddedTypeReactions[0]", "ReactionOxidationCH4"));
   connect(*u, *in, "in1");
   connect(*u, *out, "out1");
   u->reactionMode = std::string("Series");
@@ -392,9 +391,9 @@ TEST_F(ReactiveDrum, WaterGasShiftEquilibriumInTheDrum) {
   auto out = stream("OUT");
   // CO 0.4, H2O 0.4, N2 0.1, CH4 0.05, O2 0.05 (kmol/s); the methane burns completely first.
   setState(*in, 1e5, 1000.0, 1.0, {0.0, 0.05, 0.4, 0.1, 0.05, 0.4, 0.0});
-  auto u = drum(Defaults("W", "drum")("nReactions", 2)(
-      "embeddedTypeReactions[0]", "ReactionOxidationCH4")("embeddedTypeReactions[1]",
-                                                          "ReactionWaterGasShiftEquilibrium"));
+  auto u = drum(
+      Defaults("W", "drum")("nReactions", 2)("embeddedTypeReactions[0]", "ReactionOxidationCH4")(
+          "embeddedTypeReactions[1]", "ReactionWaterGasShiftEquilibrium"));
   ASSERT_EQ(u->nreactionEquilibriums.value, 1);
   EXPECT_EQ(u->reactionEquilibria_[0], nullptr);
   ASSERT_NE(u->reactionEquilibria_[1], nullptr);
@@ -441,7 +440,7 @@ TEST_F(ReactiveDrum, EstimateFromTheConversion) {
   // The key component is CO2 (the class's coefficients run CO2 + H2 to CO + H2O).
   setState(*in, 1e5, 1000.0, 1.0, {0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5});
   auto u = drum(Defaults("W", "drum")("nReactions", 1)("embeddedTypeReactions[0]",
-                                                        "ReactionWaterGasShiftEquilibrium"));
+                                                       "ReactionWaterGasShiftEquilibrium"));
   connect(*u, *in, "in1");
   connect(*u, *out, "out1");
   u->T = Value(1000.0, "K");

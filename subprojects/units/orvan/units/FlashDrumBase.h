@@ -93,8 +93,8 @@ protected:
   // Refuses reaction counts that disagree with the reactions held.
   void checkCounts_(const char* function) const;
 
-  Stream* myout_ = nullptr;                                   // not owned
-  Phase::MassMolarProperties* myout_Tphase_MNP = nullptr;     // not owned
+  Stream* myout_ = nullptr;                                // not owned
+  Phase::MassMolarProperties* myout_Tphase_MNP = nullptr;  // not owned
   int streamResidualCount_ = 0;
 
 private:

@@ -15,8 +15,8 @@
 
 using Orvan::Utility::ScalingMode;
 
-FlashDrumBase::FlashDrumBase(Orvan::Persistency::Defaults defaults, uint32_t id,
-                             Persistency* store, Persistent* parent, Persistent* root)
+FlashDrumBase::FlashDrumBase(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                             Persistent* parent, Persistent* root)
     : Model(defaults, id, store, parent, root),
       ObjectiveNleAdVertex("FlashDrumBase"),
       T("T", "Temperature", 298.15, "K", nullptr),
@@ -33,8 +33,7 @@ FlashDrumBase::FlashDrumBase(Orvan::Persistency::Defaults defaults, uint32_t id,
       option("option", "Flash configuration", "PT", nullptr),
       reactionMode("reactionMode", "Reaction processing mode", "series", nullptr),
       nReactions("nReactions", "Number of reactions", 0, nullptr),
-      nreactionEquilibriums("nreactionEquilibriums", "Number of equilibrium reactions", 0,
-                            nullptr),
+      nreactionEquilibriums("nreactionEquilibriums", "Number of equilibrium reactions", 0, nullptr),
       NITER("NITER", "Number of iterations", -1, nullptr),
       // A scratch phase without parent: it is neither a child nor stored.
       pin(defaults.relay("pin", "mixed inlet"), 0, nullptr, nullptr, nullptr),
@@ -51,10 +50,10 @@ FlashDrumBase::FlashDrumBase(Orvan::Persistency::Defaults defaults, uint32_t id,
     }
     // The count sizes a vector before the children are made: a huge stored or given count
     // must be refused before it allocates, not after.
-    nReactions = retrieveInteger(defaults, id, store, "nReactions", -1,
-                                 Connectivity::maxPortNumber + 1, 0);
-    for (Quantity* q : {&T, &P, &deltaP, &alfa, &duty, &deltas, &flowcoefficient, &deltaPMax,
-                        &beta})
+    nReactions =
+        retrieveInteger(defaults, id, store, "nReactions", -1, Connectivity::maxPortNumber + 1, 0);
+    for (Quantity* q :
+         {&T, &P, &deltaP, &alfa, &duty, &deltas, &flowcoefficient, &deltaPMax, &beta})
       addVariable(*q);
     addVariable(option);
     addVariable(reactionMode);
@@ -62,8 +61,8 @@ FlashDrumBase::FlashDrumBase(Orvan::Persistency::Defaults defaults, uint32_t id,
     addVariable(nreactionEquilibriums);
     addVariable(NITER);
     addVectorVariable(embeddedTypeReactions, "embeddedTypeReactions",
-                      "type of the embedded reaction",
-                      static_cast<uint32_t>(nReactions.value), " ");
+                      "type of the embedded reaction", static_cast<uint32_t>(nReactions.value),
+                      " ");
     if (store) readParameters(store);
 
     addSubObjects(-1, defaults, store, nReactions.value, "embeddedTypeReactions", "Reaction",
@@ -78,8 +77,7 @@ FlashDrumBase::FlashDrumBase(Orvan::Persistency::Defaults defaults, uint32_t id,
     solver_.setMaximumStepSize(0.1);
     solver_.setTolerances(1e-8, 1e-10, 1e-11, 0.0);
     solver_.setMaximumIterations(200);
-    for (Quantity* q : {&T, &P, &deltaP, &alfa, &duty, &deltas, &flowcoefficient})
-      q->setOutput();
+    for (Quantity* q : {&T, &P, &deltaP, &alfa, &duty, &deltas, &flowcoefficient}) q->setOutput();
     appendtagof(fullTag());
   } catch (Error& e) {
     e.append(function);
@@ -148,11 +146,10 @@ void FlashDrumBase::checkCounts_(const char* function) const {
     if (eq) ++equilibria;
   if (nReactions.value < 0 || nreactionEquilibriums.value < 0 || nReactions.value != held ||
       nreactionEquilibriums.value != equilibria)
-    throw ErrorRunTime(function, "reaction counts of " + tag() + " (nReactions = " +
-                                     std::to_string(nReactions.value) +
-                                     ", nreactionEquilibriums = " +
-                                     std::to_string(nreactionEquilibriums.value) +
-                                     ") differ from the " + std::to_string(held) +
-                                     " reactions held, " + std::to_string(equilibria) +
-                                     " of them equilibria");
+    throw ErrorRunTime(
+        function, "reaction counts of " + tag() +
+                      " (nReactions = " + std::to_string(nReactions.value) +
+                      ", nreactionEquilibriums = " + std::to_string(nreactionEquilibriums.value) +
+                      ") differ from the " + std::to_string(held) + " reactions held, " +
+                      std::to_string(equilibria) + " of them equilibria");
 }

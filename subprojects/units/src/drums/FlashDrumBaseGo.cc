@@ -131,9 +131,8 @@ void FlashDrumBase::setFlash_() {
       if (L == "H") {
         out.H = (pin.mdot * pin.h - duty) / out.ndot;
         myout_->setFlash(FlashMode::PH);
-        ORVAN_LOG(4, "Calling outlet stream PH Flash with H = " << printed(out.H)
-                                                               << " myout_:Tphase.ndot = "
-                                                               << printed(out.ndot));
+        ORVAN_LOG(4, "Calling outlet stream PH Flash with H = "
+                         << printed(out.H) << " myout_:Tphase.ndot = " << printed(out.ndot));
       } else {
         out.S = (pin.mdot * pin.s - deltas) / out.ndot;
         myout_->setFlash(FlashMode::PS);

@@ -66,16 +66,14 @@ void FlashDrumBase::computeReactionConversions_() {
         const double available = out.flow(c).toDouble();
         const double net = sum.toDouble();
         if (!(net < consumption && available < -net)) continue;
-        setWarning("Conversion too high for component " + components[c]->name() + " in " +
-                   type());
+        setWarning("Conversion too high for component " + components[c]->name() + " in " + type());
         ORVAN_LOG(4, "myout_->Tphase->flow(i) = " << printed(out.flow(c))
                                                   << "deltan[i] = " << printed(deltan[i]));
         for (std::size_t j = 0; j < reactions_.size(); ++j) {
           Reaction& r = *reactions_[j];
           if (!(r.actualRate(c).toDouble() < consumption)) continue;
           const double ratio = -available / net;
-          ORVAN_LOG(4, "reductions[" << j << "] = min(" << reductions[j] << ", " << ratio
-                                     << ")");
+          ORVAN_LOG(4, "reductions[" << j << "] = min(" << reductions[j] << ", " << ratio << ")");
           reductions[j] = std::min(reductions[j], ratio);
           if (components[c]->isSolid()) {
             if (r.coeff[i].toDouble() < 0.0) {

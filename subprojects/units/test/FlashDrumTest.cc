@@ -23,6 +23,7 @@
 #include "orvan/components/purecomps/propane.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/Reaction.h"
@@ -489,4 +490,34 @@ TEST_F(PropaneButaneDrum, StartTemperatureAndOneSetUp) {
   EXPECT_GT(out->T.toDouble(), 290.0);
   EXPECT_NEAR(enthalpyFlow(*out), enthalpyFlow(*in), 1e-7 * std::fabs(enthalpyFlow(*in)));
   EXPECT_NEAR(d->duty.toDouble(), 0.0, 1e-9);
+}
+
+// Stored and restored: the configuration, the reactions in order with their kinds, and
+// the count too large to allocate refused at construction.
+TEST_F(ReactiveDrum, RestoredWithItsReactionsAndConfiguration) {
+  Defaults d("W", "drum");
+  d("nReactions", 2)("embeddedTypeReactions[0]", "ReactionOxidationCH4")(
+      "embeddedTypeReactions[1]", "ReactionWaterGasShiftEquilibrium");
+  auto u = drum(d);
+  u->option = std::string("DH");
+  u->reactionMode = std::string("parallel");
+  u->deltaP = Value(2e4, "Pa");
+  u->reactions_[0]->z = Value(0.25);
+  MemoryPersistency store;
+  const uint32_t id = u->insert(&store);
+  std::unique_ptr<Node> node(
+      NodeFactory().create("FlashDrum", Defaults(), id, &store, nullptr, nullptr));
+  auto* restored = dynamic_cast<FlashDrum*>(node.get());
+  ASSERT_NE(restored, nullptr);
+  ASSERT_EQ(restored->reactions_.size(), 2u);
+  EXPECT_EQ(restored->reactions_[0]->tag(), "reactions[0]");
+  EXPECT_DOUBLE_EQ(restored->reactions_[0]->z.toDouble(), 0.25);
+  EXPECT_EQ(restored->reactionEquilibria_[0], nullptr);
+  EXPECT_NE(restored->reactionEquilibria_[1], nullptr);
+  EXPECT_EQ(restored->nreactionEquilibriums.value, 1);
+  EXPECT_EQ(restored->option.value, "DH");
+  EXPECT_EQ(restored->reactionMode.value, "parallel");
+  EXPECT_DOUBLE_EQ(restored->deltaP.toDouble(), 2e4);
+
+  EXPECT_NE(errorOf([] { drum(Defaults("D", "drum")("nReactions", 2147483646)); }), "no error");
 }

@@ -12,6 +12,7 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
+#include "orvan/units/Exchanger.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/MultiExchanger.h"
@@ -71,7 +72,14 @@ FactoryUnits::FactoryUnits() {
        .icon = "FlashDrum",
        .width = 60,
        .height = 99.985695});
-  // Rows 5 to 11 come here ("Degasser", "Splitter", "FlashSplitter" with its presets first).
+  // Rows 5 to 9 come here ("Degasser", "Splitter", "FlashSplitter" with its presets, "HtuNtu",
+  // "Multiplier").
+  NodeFactory::registerClass<Exchanger>({.description = "Rating heat exchanger",
+                                         .category = "unit",
+                                         .icon = "Exchanger",
+                                         .width = 80,
+                                         .height = 80});
+  // Row 11 comes here.
   NodeFactory::registerClass<MultiExchanger>({.description = "Rating multi-stream heat exchanger",
                                               .category = "unit",
                                               .icon = "Exchanger",

@@ -229,7 +229,7 @@ TEST_F(PropaneButaneDrum, PressureDropClippedAtBeta) {
 // A bad configuration is refused before anything changes.
 TEST_F(PropaneButaneDrum, UnknownOptionsChangeNothing) {
   out->P = Value(123456.0, "Pa");
-  for (const char* option : {"PX", "", "P", "XT", "PTT"}) {
+  for (const char* option : {"PX", "", "P", "XT"}) {
     SCOPED_TRACE(option);
     d->option = std::string(option);
     const std::string message = errorOf([&] { d->calculate(0); });

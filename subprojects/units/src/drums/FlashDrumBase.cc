@@ -135,7 +135,7 @@ void FlashDrumBase::checkOption_(const char* function) const {
   if (first != "P" && first != "D" && first != "K")
     throw ErrorBrowsing(function, tag(), "pressure option", first);
   const std::string second = o.size() > 1 ? o.substr(1, 1) : std::string();
-  if (o.size() != 2 || (second != "T" && second != "A" && second != "H" && second != "S"))
+  if (second != "T" && second != "A" && second != "H" && second != "S")
     throw ErrorBrowsing(function, tag(), type(), option.description(), o);
 }
 

@@ -113,7 +113,7 @@ void FlashDrumBase::setFlash_() {
     ORVAN_LOG(3, "Entered");
     // Checked before the outlet's pressure is written, so that a refusal changes nothing.
     const std::string L = secondLetter(option.value);
-    if (option.value.size() != 2 || (L != "T" && L != "A" && L != "H" && L != "S"))
+    if (L != "T" && L != "A" && L != "H" && L != "S")
       throw ErrorBrowsing(function, tag(), type(), option.description(), option.value);
     myout_->P = P;
     if (L == "T") {

@@ -17,6 +17,7 @@
 #include "orvan/units/Mixer.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
+#include "orvan/units/Pump.h"
 #include "orvan/units/Separator.h"
 
 std::int32_t FactoryUnits::count_ = 0;
@@ -86,6 +87,12 @@ FactoryUnits::FactoryUnits() {
                                               .width = 80,
                                               .height = 80});
   // Rows 13 to 21 come here.
+  // Row "Pump".
+  NodeFactory::registerClass<Pump>({.description = "Pump model for liquid flow",
+                                    .category = "unit",
+                                    .icon = "Pump",
+                                    .width = 80,
+                                    .height = 85});
   // The embedded options show their category's icon ("option") at 100 by 100.
   NodeFactory::registerClass<MultiReaction<2>>(
       {.description = "2-phase reaction", .category = "option"});

@@ -12,6 +12,7 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
+#include "orvan/units/Compressor.h"
 #include "orvan/units/Exchanger.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/Mixer.h"
@@ -81,6 +82,12 @@ FactoryUnits::FactoryUnits() {
                                          .width = 80,
                                          .height = 80});
   // Row 11 comes here.
+  // Row "Compressor".
+  NodeFactory::registerClass<Compressor>({.description = "Isentropic compressor",
+                                          .category = "unit",
+                                          .icon = "Compressor",
+                                          .width = 80,
+                                          .height = 80});
   NodeFactory::registerClass<MultiExchanger>({.description = "Rating multi-stream heat exchanger",
                                               .category = "unit",
                                               .icon = "Exchanger",

@@ -68,7 +68,7 @@ const std::vector<std::string> fullOrder = {
 
 // The rows built so far.
 const std::vector<std::string> builtRows = {"Mixer", "Separator", "Separator<2>", "Separator<3>",
-                                            "FlashDrum", "Pump"};
+                                            "FlashDrum", "Compressor", "Pump"};
 
 std::vector<std::string> registeredUnitNames() {
   std::vector<std::string> names;

@@ -41,9 +41,7 @@ constexpr double tableB[7][3] = {{0.72409469413165, -0.5755498075345, 0.09768831
                                  {206.5513384066188, -161.8264616487648, 93.6267740770146},
                                  {-355.60235612207947, -165.2076934555607, -29.66690558514725}};
 
-constexpr double two = 2.0, three = 3.0, four = 4.0, five = 5.0, six = 6.0, half = 0.5;
-
-Active pw(const Active& a, const double& e) { return pow_dd(&a, &e); }
+constexpr double three = 3.0, half = 0.5;
 
 // A result that is not finite is no result: the solver that tried the point rejects it.
 void requireFinite(const Active& v, const char* function, const char* what, double eta) {
@@ -243,8 +241,9 @@ int EosPcsaft::Qpertpar_() const {
     const Active xm = fractions[i] * segments[i];
     S[0] += xm;
     S[1] += xm * diameters[i];
-    S[2] += xm * pw(diameters[i], two);
-    S[3] += xm * pw(diameters[i], three);
+    const Active d2 = diameters[i] * diameters[i];
+    S[2] += xm * d2;
+    S[3] += xm * (d2 * diameters[i]);
   }
   for (int k = 0; k < 4; ++k) zetaPerRho[k] = (pi / 6.0) * S[k];
   for (int j = 0; j < n; ++j)
@@ -253,27 +252,29 @@ int EosPcsaft::Qpertpar_() const {
   const Active& mbar = S[0];
   const Active f1 = 1.0 - 1.0 / mbar;
   const Active f2 = f1 * (1.0 - 2.0 / mbar);
-  const Active mbar2 = pw(mbar, two), mbar3 = pw(mbar, three);
+  // d a_n/d x_c = m_c (h1 a_1n + h2 a_2n) with h1 = 1/mbar^2, h2 = 3/mbar^2 - 4/mbar^3.
+  const Active h1 = 1.0 / (mbar * mbar);
+  const Active h2 = 3.0 * h1 - 4.0 * h1 / mbar;
   for (int k = 0; k < 7; ++k) {
     coefA[k] = (tableA[k][0] + f1 * tableA[k][1]) + f2 * tableA[k][2];
     coefB[k] = (tableB[k][0] + f1 * tableB[k][1]) + f2 * tableB[k][2];
+    const Active ga = h1 * tableA[k][1] + h2 * tableA[k][2];
+    const Active gb = h1 * tableB[k][1] + h2 * tableB[k][2];
     for (int c = 0; c < n; ++c) {
-      const double m = segments[c];
-      const Active g1 = m / mbar2;
-      const Active g2 = 3.0 * m / mbar2 - 4.0 * m / mbar3;
-      coefADx[c + NC * k] = g1 * tableA[k][1] + g2 * tableA[k][2];
-      coefBDx[c + NC * k] = g1 * tableB[k][1] + g2 * tableB[k][2];
+      coefADx[c + NC * k] = segments[c] * ga;
+      coefBDx[c + NC * k] = segments[c] * gb;
     }
   }
   dispersionSum1 = 0.0;
   dispersionSum2 = 0.0;
+  const Active invT = 1.0 / T;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
-      const Active base = (((fractions[i] * fractions[j]) * segments[i]) * segments[j]) *
-                          pow_dd(&sigmaMix[i + NC * j], &three);
-      const Active eT = epsilonMix[i + NC * j] / T;
+      const Active base = (fractions[i] * fractions[j]) *
+                          (segments[i] * segments[j] * pow_dd(&sigmaMix[i + NC * j], &three));
+      const Active eT = epsilonMix[i + NC * j] * invT;
       dispersionSum1 += base * eT;
-      dispersionSum2 += base * pw(eT, two);
+      dispersionSum2 += base * (eT * eT);
     }
   return 0;
 }
@@ -284,22 +285,30 @@ struct Compressibility {
   Active C1, C2, C3;
 };
 
-Compressibility cTerms(const Active& eta, const Active& mbar) {
+Compressibility cTerms(const Active& eta, const Active& mbar, bool third) {
   const Active q = 1.0 - eta;
   const Active w = q * (2.0 - eta);
-  const Active eta2 = pw(eta, two), eta3 = pw(eta, three), eta4 = pw(eta, four);
+  const Active eta2 = eta * eta, eta3 = eta2 * eta, eta4 = eta2 * eta2;
+  const Active q2 = q * q, q4 = q2 * q2, w2 = w * w;
+  const Active om = 1.0 - mbar;
   Compressibility c;
-  c.C1 = 1.0 / (1.0 + mbar * (8.0 * eta - 2.0 * eta2) / pw(q, four) +
-                (1.0 - mbar) * (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / pw(w, two));
-  c.C2 = -pw(c.C1, two) *
-         (mbar * (-4.0 * eta2 + 20.0 * eta + 8.0) / pw(q, five) +
-          (1.0 - mbar) * (2.0 * eta3 + 12.0 * eta2 - 48.0 * eta + 40.0) / pw(w, three));
-  c.C3 = 2.0 * pw(c.C2, two) / c.C1 -
-         pw(c.C1, two) *
-             (mbar * (-12.0 * eta2 + 72.0 * eta + 60.0) / pw(q, six) +
-              (1.0 - mbar) * (-6.0 * eta4 - 48.0 * eta3 + 288.0 * eta2 - 480.0 * eta + 264.0) /
-                  pw(w, four));
+  c.C1 = 1.0 / (1.0 + mbar * (8.0 * eta - 2.0 * eta2) / q4 +
+                om * (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / w2);
+  const Active C1sq = c.C1 * c.C1;
+  c.C2 = -C1sq * (mbar * (-4.0 * eta2 + 20.0 * eta + 8.0) / (q4 * q) +
+                  om * (2.0 * eta3 + 12.0 * eta2 - 48.0 * eta + 40.0) / (w2 * w));
+  if (third)
+    c.C3 =
+        2.0 * (c.C2 * c.C2) / c.C1 -
+        C1sq * (mbar * (-12.0 * eta2 + 72.0 * eta + 60.0) / (q4 * q2) +
+                om * (-6.0 * eta4 - 48.0 * eta3 + 288.0 * eta2 - 480.0 * eta + 264.0) / (w2 * w2));
   return c;
+}
+
+// eta^n for n = 0..6.
+void powers(const Active& eta, Active* en) {
+  en[0] = 1.0;
+  for (int k = 1; k < 7; ++k) en[k] = en[k - 1] * eta;
 }
 }  // namespace
 
@@ -311,41 +320,42 @@ int EosPcsaft::Qp_eos__() const {
   const Active& z3 = eta;
   const Active q = 1.0 - eta;
   const Active mbar = zetaPerRho[0] / (pi / 6.0);
-  const Active q2 = pw(q, two), q3 = pw(q, three), q4 = pw(q, four), q5 = pw(q, five);
+  const Active q2 = q * q, q3 = q2 * q, q4 = q2 * q2, q5 = q4 * q;
   Active Zch(0.0), Zchd(0.0);
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       const Active& c = diameterRatio[i + NC * j];
       const Active cz = c * z2;
-      contactRdf[i + NC * j] = 1.0 / q + 3.0 * cz / q2 + 2.0 * pw(cz, two) / q3;
+      contactRdf[i + NC * j] = 1.0 / q + 3.0 * cz / q2 + 2.0 * (cz * cz) / q3;
       if (i != j) continue;
       const Active& g = contactRdf[i + NC * j];
       const Active dg =
-          1.0 / q2 + 3.0 * cz * (1.0 + z3) / (z3 * q3) + pw(cz / q2, two) * (4.0 + 2.0 * z3) / z3;
+          1.0 / q2 + 3.0 * cz * (1.0 + z3) / (z3 * q3) + (cz * cz) / q4 * (4.0 + 2.0 * z3) / z3;
       const Active ddg = 2.0 / q3 + 6.0 * cz * (2.0 + z3) / (z3 * q4) +
-                         pw(2.0 * cz / z3, two) * (1.0 + 4.0 * z3 + pw(z3, two)) / q5;
+                         4.0 * (cz * cz) / (z3 * z3) * (1.0 + 4.0 * z3 + z3 * z3) / q5;
       const Active f = fractions[i] * (1.0 - segments[i]);
       const Active r = dg / g;
       Zch += f * eta * r;
-      Zchd += f * (r + eta * ddg / g - eta * pw(r, two));
+      Zchd += f * (r + eta * ddg / g - eta * (r * r));
     }
-  const Active Zhs =
-      mbar * (z3 / q + 3.0 * z1 * z2 / (z0 * q2) + pw(z2, three) * (3.0 - z3) / (z0 * q3));
-  const Active Zhsd = mbar * (1.0 / q2 + 3.0 * z1 * z2 * (1.0 + z3) / (z0 * z3 * q3) +
-                              6.0 * pw(z2, three) / (z0 * z3 * q4));
+  const Active z23 = z2 * z2 * z2;
+  const Active Zhs = mbar * (z3 / q + 3.0 * z1 * z2 / (z0 * q2) + z23 * (3.0 - z3) / (z0 * q3));
+  const Active Zhsd =
+      mbar * (1.0 / q2 + 3.0 * z1 * z2 * (1.0 + z3) / (z0 * z3 * q3) + 6.0 * z23 / (z0 * z3 * q4));
   Active I2(0.0), J1(0.0), J2(0.0), K1(0.0), K2(0.0);
+  Active ep[7];
+  powers(eta, ep);
   for (int k = 0; k < 7; ++k) {
     const double dk = k;
-    const double dkm1 = k - 1;
-    const Active en = pw(eta, dk);
-    const Active enm1 = k == 0 ? Active(0.0) : pw(eta, dkm1);
+    const Active& en = ep[k];
+    const Active enm1 = k == 0 ? Active(0.0) : ep[k - 1];
     I2 += coefB[k] * en;
     J1 += (dk + 1.0) * coefA[k] * en;
     J2 += (dk + 1.0) * coefB[k] * en;
     K1 += (dk + 1.0) * dk * coefA[k] * enm1;
     K2 += (dk + 1.0) * dk * coefB[k] * enm1;
   }
-  const Compressibility c = cTerms(eta, mbar);
+  const Compressibility c = cTerms(eta, mbar, true);
   const Active& D1 = dispersionSum1;
   const Active& D2 = dispersionSum2;
   const Active Zdisp =
@@ -368,20 +378,20 @@ int EosPcsaft::Qf_eos__() const {
   const Active& z3 = eta;
   const Active q = 1.0 - eta;
   const Active mbar = zetaPerRho[0] / (pi / 6.0);
-  const Active z23 = pw(z2, three);
+  const Active z23 = z2 * z2 * z2;
   const Active ahs =
-      (3.0 * z1 * z2 / q + z23 / (z3 * pw(q, two)) + (z23 / pw(z3, two) - z0) * log(q)) / z0;
+      (3.0 * z1 * z2 / q + z23 / (z3 * (q * q)) + (z23 / (z3 * z3) - z0) * log(q)) / z0;
   Active chain(0.0);
   for (int i = 0; i < n; ++i)
     chain += fractions[i] * (1.0 - segments[i]) * log(contactRdf[i + NC * i]);
   Active I1(0.0), I2(0.0);
+  Active ep[7];
+  powers(eta, ep);
   for (int k = 0; k < 7; ++k) {
-    const double dk = k;
-    const Active en = pw(eta, dk);
-    I1 += coefA[k] * en;
-    I2 += coefB[k] * en;
+    I1 += coefA[k] * ep[k];
+    I2 += coefB[k] * ep[k];
   }
-  const Compressibility c = cTerms(eta, mbar);
+  const Compressibility c = cTerms(eta, mbar, false);
   const Active adisp =
       -2.0 * pi * rho * I1 * dispersionSum1 - pi * rho * c.C1 * mbar * I2 * dispersionSum2;
   residualHelmholtz = (mbar * ahs + chain) + adisp;
@@ -397,75 +407,89 @@ int EosPcsaft::Qphieos_() const {
   const Active& z3 = eta;
   const Active q = 1.0 - eta;
   const Active lnq = log(q);
-  const Active q2 = pw(q, two), q3 = pw(q, three), q4 = pw(q, four);
+  const Active q2 = q * q, q3 = q2 * q, q4 = q2 * q2;
   const Active mbar = zetaPerRho[0] / (pi / 6.0);
   const Active Z = (pressureResult * 1e-30) / ((boltzmann * T) * rho);
-  const Active z23 = pw(z2, three);
-  const Active ahs = (3.0 * z1 * z2 / q + z23 / (z3 * q2) + (z23 / pw(z3, two) - z0) * lnq) / z0;
+  const Active z22 = z2 * z2, z23 = z22 * z2, z32 = z3 * z3;
+  const Active ahs = (3.0 * z1 * z2 / q + z23 / (z3 * q2) + (z23 / z32 - z0) * lnq) / z0;
   Active I1(0.0), I2(0.0);
+  Active ep[7];
+  powers(eta, ep);
   for (int k = 0; k < 7; ++k) {
-    const double dk = k;
-    const Active en = pw(eta, dk);
-    I1 += coefA[k] * en;
-    I2 += coefB[k] * en;
+    I1 += coefA[k] * ep[k];
+    I2 += coefB[k] * ep[k];
   }
-  const Compressibility c = cTerms(eta, mbar);
+  const Compressibility c = cTerms(eta, mbar, false);
+  Active dIeta1(0.0), dIeta2(0.0);
+  for (int p = 1; p < 7; ++p) {
+    dIeta1 += (p * coefA[p]) * ep[p - 1];
+    dIeta2 += (p * coefB[p]) * ep[p - 1];
+  }
   const Active w = q * (2.0 - eta);
-  const Active eta2 = pw(eta, two), eta3 = pw(eta, three), eta4 = pw(eta, four);
+  const Active& eta2 = ep[2];
+  const Active& eta3 = ep[3];
+  const Active& eta4 = ep[4];
+  const Active C1sq = c.C1 * c.C1;
+  // The part of dC1/dx_k that does not depend on k, and rho*pi/6.
+  const Active C1kbase = C1sq * ((8.0 * eta - 2.0 * eta2) / q4 -
+                                 (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / (w * w));
+  const Active rp6 = (rho * pi) / 6.0;
+  const Active lnZ = log(Z);
+  const Active pirho = pi * rho;
   const Active& D1 = dispersionSum1;
   const Active& D2 = dispersionSum2;
+  const Active invT = 1.0 / T;
+  // dg_ii,k is linear in zeta_2,k and zeta_3,k:
+  //   dg_ii,k = zeta_3,k (1/q^2 + 6 c z2/q^3 + 6 c^2 z2^2/q^4) + zeta_2,k (3 c/q^2 + 4 c^2 z2/q^3),
+  // so the chain sums over i are formed once for every k.
+  Active chain3(0.0), chain2(0.0);
+  for (int i = 0; i < n; ++i) {
+    const Active& cr = diameterRatio[i + NC * i];
+    const Active crz = cr * z2;
+    const Active wgt = fractions[i] * (1.0 - segments[i]) / contactRdf[i + NC * i];
+    chain3 += wgt * (1.0 / q2 + 6.0 * crz / q3 + 6.0 * (crz * crz) / q4);
+    chain2 += wgt * (3.0 * cr / q2 + 4.0 * cr * crz / q3);
+  }
   Active da[NC];
   for (int k = 0; k < n; ++k) {
     const double mk = segments[k];
     Active zk[4];
-    for (int p = 0; p < 4; ++p) {
-      const double dp = p;
-      zk[p] = ((rho * pi) / 6.0) * mk * pw(diameters[k], dp);
-    }
+    zk[0] = rp6 * mk;
+    zk[1] = zk[0] * diameters[k];
+    zk[2] = zk[1] * diameters[k];
+    zk[3] = zk[2] * diameters[k];
     const Active dahs =
         -(zk[0] / z0) * ahs +
-        (1.0 / z0) *
-            (3.0 * (zk[1] * z2 + z1 * zk[2]) / q + 3.0 * z1 * z2 * zk[3] / q2 +
-             3.0 * pw(z2, two) * zk[2] / (z3 * q2) +
-             z23 * zk[3] * (3.0 * z3 - 1.0) / (pw(z3, two) * q3) +
-             ((3.0 * pw(z2, two) * zk[2] * z3 - 2.0 * z23 * zk[3]) / pw(z3, three) - zk[0]) * lnq +
-             (z0 - z23 / pw(z3, two)) * zk[3] / q);
-    Active dch(0.0);
-    for (int i = 0; i < n; ++i) {
-      const Active& cr = diameterRatio[i + NC * i];
-      const Active dg = zk[3] / q2 + 3.0 * cr * (zk[2] + 2.0 * z2 * zk[3] / q) / q2 +
-                        pw(cr, two) * z2 * (4.0 * zk[2] + 6.0 * z2 * zk[3] / q) / q3;
-      dch += fractions[i] * (1.0 - segments[i]) * (1.0 / contactRdf[i + NC * i]) * dg;
-    }
+        (1.0 / z0) * (3.0 * (zk[1] * z2 + z1 * zk[2]) / q + 3.0 * z1 * z2 * zk[3] / q2 +
+                      3.0 * z22 * zk[2] / (z3 * q2) + z23 * zk[3] * (3.0 * z3 - 1.0) / (z32 * q3) +
+                      ((3.0 * z22 * zk[2] * z3 - 2.0 * z23 * zk[3]) / (z32 * z3) - zk[0]) * lnq +
+                      (z0 - z23 / z32) * zk[3] / q);
+    Active dch = zk[3] * chain3 + zk[2] * chain2;
     dch += (1.0 - mk) * log(contactRdf[k + NC * k]);
     Active dI1(0.0), dI2(0.0);
     for (int p = 0; p < 7; ++p) {
-      const double dp = p, dpm1 = p - 1;
-      const Active en = pw(eta, dp);
-      const Active enm1 = p == 0 ? Active(0.0) : pw(eta, dpm1);
-      dI1 += coefADx[k + NC * p] * en + dp * coefA[p] * enm1 * zk[3];
-      dI2 += coefBDx[k + NC * p] * en + dp * coefB[p] * enm1 * zk[3];
+      dI1 += coefADx[k + NC * p] * ep[p];
+      dI2 += coefBDx[k + NC * p] * ep[p];
     }
+    // The eta-derivative part: sum n a_n eta^(n-1), times zeta_3,k.
+    dI1 += dIeta1 * zk[3];
+    dI2 += dIeta2 * zk[3];
     Active dD1(0.0), dD2(0.0);
     for (int j = 0; j < n; ++j) {
-      const Active base =
-          2.0 * mk * fractions[j] * segments[j] * pow_dd(&sigmaMix[j + NC * k], &three);
-      const Active eT = epsilonMix[j + NC * k] / T;
+      const double s3 = sigmaMix[j + NC * k] * sigmaMix[j + NC * k] * sigmaMix[j + NC * k];
+      const Active base = fractions[j] * (2.0 * mk * segments[j] * s3);
+      const Active eT = epsilonMix[j + NC * k] * invT;
       dD1 += base * eT;
-      dD2 += base * pw(eT, two);
+      dD2 += base * (eT * eT);
     }
-    const Active C1k =
-        c.C2 * zk[3] - pw(c.C1, two) * mk *
-                           ((8.0 * eta - 2.0 * eta2) / q4 -
-                            (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / pw(w, two));
+    const Active C1k = c.C2 * zk[3] - mk * C1kbase;
     const Active dadisp =
-        (-2.0 * pi * rho * (dI1 * D1 + I1 * dD1) - pi * rho * mbar * c.C1 * (dI2 * D2 + I2 * dD2)) -
-        pi * rho * (mk * c.C1 + mbar * C1k) * D2 * I2;
+        (-2.0 * pirho * (dI1 * D1 + I1 * dD1) - pirho * mbar * c.C1 * (dI2 * D2 + I2 * dD2)) -
+        pirho * (mk * c.C1 + mbar * C1k) * D2 * I2;
     da[k] = ((mk * ahs + mbar * dahs) + dch) + dadisp;
   }
   Active S(0.0);
   for (int j = 0; j < n; ++j) S -= fractions[j] * da[j];
-  const Active lnZ = log(Z);
   for (int k = 0; k < n; ++k) {
     const Active mu = ((S + da[k]) + residualHelmholtz) + (Z - 1.0);
     fugacityCoefficients[k] = exp(mu - lnZ);

@@ -49,6 +49,8 @@ const std::vector<std::string> registered = {
     "StreamVlT",
     "StreamVlTx",
     "StreamLlTx",
+    "StreamTabularLiquidLiquid",
+    "StreamTabularLiquidVapor",
     "StreamNrtl1LiquidLiquid",
     "StreamNrtl2LiquidLiquid",
     "StreamIdealLiquidVapor",
@@ -65,6 +67,13 @@ const std::vector<std::string> registered = {
     "StreamKwongRedlichSoaveSolidVapor",
     "StreamNrtl1LiquidSolid",
     "StreamNrtl2LiquidSolid",
+    "StreamSolidVlT",
+    "StreamSolidVlTx",
+    "StreamIdealLiquidSolidVapor",
+    "StreamKwongRedlichSoaveLiquidSolidVapor",
+    "StreamNrtl1LiquidSolidVapor",
+    "StreamNrtl2LiquidSolidVapor",
+    "StreamIapwsLiquidVapor",
 };
 
 std::vector<const TypeDescriptor*> streamTypes() {
@@ -106,6 +115,8 @@ const Made made[] = {
     {"StreamVlT", "StreamVlT", ""},
     {"StreamVlTx", "StreamVlTx", ""},
     {"StreamLlTx", "StreamLlTx", ""},
+    {"StreamTabularLiquidLiquid", "StreamTabularLiquidLiquid", ""},
+    {"StreamTabularLiquidVapor", "StreamTabularLiquidVapor", ""},
     {"StreamNrtl1LiquidLiquid", "StreamLlTx", ""},
     {"StreamNrtl2LiquidLiquid", "StreamLlTx", ""},
     {"StreamIdealLiquidVapor", "StreamVlT", ""},
@@ -121,6 +132,13 @@ const Made made[] = {
     {"StreamKwongRedlichSoaveSolidVapor", "StreamOneSolid", "PhaseKwongRedlichSoave<vapor>"},
     {"StreamNrtl1LiquidSolid", "StreamOneSolid", "PhaseNrtl1"},
     {"StreamNrtl2LiquidSolid", "StreamOneSolid", "PhaseNrtl2"},
+    {"StreamSolidVlT", "StreamSolidVlT", ""},
+    {"StreamSolidVlTx", "StreamSolidVlTx", ""},
+    {"StreamIdealLiquidSolidVapor", "StreamSolidVlT", ""},
+    {"StreamKwongRedlichSoaveLiquidSolidVapor", "StreamSolidVlTx", ""},
+    {"StreamNrtl1LiquidSolidVapor", "StreamSolidVlTx", ""},
+    {"StreamNrtl2LiquidSolidVapor", "StreamSolidVlTx", ""},
+    {"StreamIapwsLiquidVapor", "StreamIapwsLiquidVapor", ""},
 };
 
 // Registered presets whose phase models come later: they create once those exist.
@@ -170,7 +188,8 @@ TEST(FactoryStreams, PublishesCategoryIconAndOptions) {
       EXPECT_EQ(o.description, d->name == "StreamOne" ? "type of the embedded phase"
                                                       : "type of the embedded fluid phase");
     } else if (d->name == "StreamVl" || d->name == "StreamVlT" || d->name == "StreamVlTx" ||
-               d->name == "StreamLlTx") {
+               d->name == "StreamLlTx" || d->name == "StreamSolidVlT" ||
+               d->name == "StreamSolidVlTx") {
       ASSERT_EQ(d->stringOptions.size(), 2u);
       EXPECT_EQ(d->stringOptions[0].name, "embeddedTypePhase[0]");
       EXPECT_EQ(d->stringOptions[0].value,

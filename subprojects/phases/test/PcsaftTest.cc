@@ -19,6 +19,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/phases/EosPcsaft.h"
+#include "orvan/phases/PhaseIdeal.h"
 #include "orvan/phases/PhasePcsaft.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/BaseActive.h"
@@ -438,6 +439,56 @@ TEST_F(Pcsaft, VapourAndLiquidPhasesOfMethaneAndPropaneConverge) {
   }
   // Propane is far more volatile-averse in the liquid than methane.
   EXPECT_LT(lm.fugacity(1).toDouble(), lm.fugacity(0).toDouble());
+}
+
+// The model's own operations: start values, the ideal caloric part, the density of the
+// last pressure evaluation and fugacities that belong to the last state.
+TEST_F(Pcsaft, ModelStartValuesAndIdealCaloricPart) {
+  useComponents(2);
+  PhasePcsaft vapour(Orvan::Persistency::Defaults("V")("typeP", "vapor"), 0, nullptr, nullptr,
+                     nullptr);
+  PhasePcsaft liquid(Orvan::Persistency::Defaults("L")("typeP", "liquid"), 0, nullptr, nullptr,
+                     nullptr);
+  setStore({{methaneP, propaneP}, {0.0, 0.0, 0.0, 0.0}});
+  auto& vm = dynamic_cast<Phase::Pcsaft&>(vapour.model());
+  auto& lm = dynamic_cast<Phase::Pcsaft&>(liquid.model());
+  const std::vector<Value> xs = values({0.7, 0.3});
+  const Vector x(xs);
+  const Value T(250.0, "K"), P(5e5, "Pa");
+  // Before any pressure the derivative is 0 Pa.
+  EXPECT_EQ(vm.deosdbeta(One, One, One).toDouble(), 0.0);
+  // A restored phase starts from the fixed values, whatever its stored density.
+  vm.initializeNonPersistents(x, Value(1.0, "kg/m3"), Value(20.0, "kg/kmol"));
+  lm.initializeNonPersistents(x, Value(1.0, "kg/m3"), Value(20.0, "kg/kmol"));
+  EXPECT_EQ(vm.beta_.toDouble(), 1e-5);
+  EXPECT_EQ(lm.beta_.toDouble(), 0.5);
+  // The vapour's estimate is the packing fraction of P/(RT), whatever type is passed.
+  vm.prepare(T, x);
+  vm.estimate(P, T, x, PhaseType::liquid);
+  const double eta = vm.beta_.toDouble();
+  vm.calculate_P_(One, T, x, One);
+  const double rhoIdeal = 5e5 / (R.toDouble() * 250.0);
+  EXPECT_NEAR(vm.calculate_rho_(P, T, x).toDouble(), rhoIdeal, 1e-12 * rhoIdeal);
+  EXPECT_GT(eta, 0.0);
+  // The density argument of calculate_P_ plays no part.
+  EXPECT_EQ(vm.calculate_P_(Value(3.0, "kmol/m3"), T, x, One).toDouble(),
+            vm.calculate_P_(One, T, x, One).toDouble());
+  // Enthalpy, entropy and cp are the ideal model's, and calculateResiduals changes nothing.
+  PhaseGeneric<Phase::Ideal> ideal(Orvan::Persistency::Defaults("I")("typeP", "vapor"), 0, nullptr,
+                                   nullptr, nullptr);
+  ideal.model().prepare(T, x);
+  vm.calculateResiduals(P, T, One);
+  EXPECT_EQ(vm.calculate_H_(P, T, x).toDouble(), ideal.model().calculate_H_(P, T, x).toDouble());
+  EXPECT_EQ(vm.calculate_S_(P, T, x).toDouble(), ideal.model().calculate_S_(P, T, x).toDouble());
+  EXPECT_EQ(vm.calculate_Cp_(P, T, x).toDouble(), ideal.model().calculate_Cp_(P, T, x).toDouble());
+  // Fugacities belong to the last state: other arguments give the same numbers.
+  vm.preparefugacity(P, T, x, One);
+  const double f0 = vm.fugacity(0).toDouble(), f1 = vm.fugacity(1).toDouble();
+  vm.preparefugacity(Value(1e6, "Pa"), Value(400.0, "K"), x, Value(2.0));
+  EXPECT_EQ(vm.fugacity(0).toDouble(), f0);
+  EXPECT_EQ(vm.fugacity(1).toDouble(), f1);
+  // The cubic slots are not prepared for PC-SAFT.
+  EXPECT_THROW(vm.Tcriticalmechanical(One), ErrorRunTime);
 }
 
 TEST_F(Pcsaft, MoreThanNineComponentsAreRefused) {

@@ -65,9 +65,12 @@ TEST_F(PcsaftStream, PtFlashConvergesOnTheBranchOfItsType) {
     std::vector<double> x;
     double P, T;
   };
-  const Case cases[] = {{"StreamPcsaftVapor", PhaseType::vapor, {0.9, 0.1}, 10e5, 230.0},
-                        {"StreamPcsaftLiquid", PhaseType::liquid, {0.1, 0.9}, 50e5, 230.0},
-                        {"StreamPcsaftLiquid", PhaseType::liquid, {0.1, 0.9}, 10e5, 180.0}};
+  const Case cases[] = {
+      {"StreamPcsaftVapor", PhaseType::vapor, {0.9, 0.1}, 10e5, 230.0},
+      {"StreamPcsaftLiquid", PhaseType::liquid, {0.1, 0.9}, 50e5, 230.0},
+      {"StreamPcsaftLiquid", PhaseType::liquid, {0.1, 0.9}, 10e5, 180.0},
+      // The ideal liquid's density lies between the spinodals here: the start moves up.
+      {"StreamPcsaftLiquid", PhaseType::liquid, {0.1, 0.9}, 10e5, 200.0}};
   std::unique_ptr<StreamOne> first = create(cases[0].type);
   ASSERT_NE(first, nullptr);
   setParameters();

@@ -75,6 +75,16 @@ void Pcsaft::estimate(const Value& P, const Value& T, const Vector& x, PhaseType
   EosPcsaft::precompute(T, x);
   const Value rho = Ideal::calculate_rho_(P, T, x);
   EosPcsaft::setbeta(rho);
+  // The ideal liquid's density can fall where the equation's pressure is negative (between
+  // the spinodals), and there the bounded pressure is flat: the flash would find no slope
+  // towards the liquid root. A liquid starts on the dense branch instead, where the
+  // pressure is positive.
+  if (phaseType() == PhaseType::liquid) {
+    double eta = beta_.toDouble();
+    if (!(eta > 0.0 && eta < 1.0)) eta = 0.5;
+    while (eta < 0.7 && EosPcsaft::pressure(Value(eta)).toDouble() < 1.0) eta += 0.01;
+    if (eta != beta_.toDouble()) beta_ = Value(eta);
+  }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

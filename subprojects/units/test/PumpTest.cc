@@ -104,6 +104,11 @@ TEST_F(PumpWater, PowersOfLiquidWater) {
   EXPECT_NEAR(p->Wm.toDouble(), Wf / 0.9, 1e-6 * Wf);
   EXPECT_NEAR(p->We.toDouble(), Wf / 0.81, 1e-6 * Wf);
   EXPECT_NEAR(p->i.toDouble(), Wf / 0.81 / (std::sqrt(3.0) * 380.0 * 0.9), 1e-6);
+  // The round figures of 1000 kg/m3: 1000, 1111.1 and 1234.6 W, within the 0.5 % by which
+  // the liquid's density differs from it.
+  EXPECT_NEAR(p->Wf.toDouble(), 1000.0, 5.0);
+  EXPECT_NEAR(p->Wm.toDouble(), 1111.1, 5.6);
+  EXPECT_NEAR(p->We.toDouble(), 1234.6, 6.2);
   EXPECT_NEAR(p->cr.toDouble(), 0.6, 1e-12);
   // The energy balance is the drum's duty, not a power of the drive.
   EXPECT_DOUBLE_EQ(p->energyBalance().toDouble(), p->duty.toDouble());

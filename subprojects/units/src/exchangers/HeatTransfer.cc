@@ -114,8 +114,11 @@ void HeatTransfer::go(Calculatable::SolutionMode mode, int level) {
       throw ErrorDynamicCast(function, side.type(), "Many*", side.tag());
     processInlet = my_cast<Stream*>(processVertex->inlets[0], function);
     processOutlet = processUnit->internalStream();
+    // Nothing orders the two units: a stale process side is reported, one never bound to
+    // its outlet has nothing to read.
     if (processOutlet == nullptr)
-      throw ErrorRunTime(function, "process side " + processSide.value + " has no outlet stream");
+      throw ErrorRunTime(function, "process side " + processSide.value +
+                                       " not calculated: no outlet stream bound");
     if (processUnit->isPristine())
       setWarning("process side " + processSide.value + " not calculated");
 

@@ -270,7 +270,7 @@ TEST_F(TwoDrums, Refusals) {
   EXPECT_NEAR(u2->T.toDouble(), T2, 1e-6);
 }
 
-TEST_F(TwoDrums, OwnInletsAndDuty) {
+TEST_F(TwoDrums, OwnInlets) {
   process->calculate(0);
   // Two own inlets: refused naming the unit.
   extra = stream("X");
@@ -278,7 +278,31 @@ TEST_F(TwoDrums, OwnInletsAndDuty) {
   connect(*utility, *extra, "in2");
   const std::string message = errorOf([&] { utility->calculate(0); });
   EXPECT_TRUE(contains(message, "U")) << message;
-  EXPECT_TRUE(contains(message, "inlet")) << message;
+  EXPECT_TRUE(contains(message, "exactly one inlet")) << message;
+}
+
+// Without an inlet the flash-drum step's error stands and nothing more is computed.
+TEST(HeatTransferAlone, NoInletAndNoParent) {
+  testrouting::setKernelComponents();
+  {
+    std::unique_ptr<Node> node(NodeFactory().create(
+        "HeatTransfer", Defaults("U", "utility")("processSide", "P"), 0, nullptr, nullptr,
+        nullptr));
+    HeatTransfer& u = dynamic_cast<HeatTransfer&>(*node);
+    std::unique_ptr<Stream> in = stream("U1"), out = stream("U2");
+    connect(u, *out, "out1");
+    EXPECT_EQ(errorOf([&] { u.calculate(0); }), "no error");
+    EXPECT_TRUE(listed(u.errors, "no inlet connected, nothing to do"));
+    EXPECT_DOUBLE_EQ(u.duty1.toDouble(), 0.0);
+    EXPECT_EQ(u.processUnit, nullptr);
+    // With an inlet but no model above it the process side cannot be found.
+    setState(*in, pressure, T2in, n2);
+    connect(u, *in, "in1");
+    const std::string message = errorOf([&] { u.calculate(0); });
+    EXPECT_TRUE(contains(message, "no parent model")) << message;
+    node.reset();
+  }
+  components.clear();
 }
 
 TEST_F(TwoDrums, ZeroOwnDutyKeepsTheFactor) {

@@ -12,6 +12,7 @@
 
 #include "orvan/core/Model.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/HeatTransfer.h"
 #include "orvan/units/Mixer.h"
@@ -41,16 +42,14 @@ bool listed(const StringVector& list, const std::string& part) {
 class Holder : public Model {
 public:
   Holder() : Model(Defaults("FS", "two drums"), 0, nullptr, nullptr, nullptr) {}
-  Orvan::Utility::Category category() const override {
-    return Orvan::Utility::Category::flowsheet;
-  }
+  Orvan::Utility::Category category() const override { return Orvan::Utility::Category::flowsheet; }
   void calculate(int) override {}
   void setup() override {}
   void initializeNonPersistents() override {}
   ObjectiveNleAd* objectiveFunction() override { return nullptr; }
 };
 
-constexpr double pressure = 1e5;                  // Pa, both sides
+constexpr double pressure = 1e5;            // Pa, both sides
 constexpr double T1in = 300.0, T1 = 330.0;  // K, process side
 constexpr double T2in = 400.0, T2 = 350.0;  // K, utility side
 constexpr double n1 = 0.01, n2 = 0.02;      // kmol/s
@@ -189,7 +188,7 @@ TEST_F(TwoDrums, ApproachTable) {
     double approach1, approach2;
   };
   const Case cases[] = {
-      {"forward", "backward", 70.0, 50.0},  {"backward", "forward", 70.0, 50.0},
+      {"forward", "backward", 70.0, 50.0},   {"backward", "forward", 70.0, 50.0},
       {"backward", "backward", 20.0, 100.0}, {"forward", "forward", 20.0, 100.0},
       {"mixed", "forward", 20.0, 70.0},      {"mixed", "backward", 20.0, 70.0},
       {"forward", "mixed", 20.0, 20.0},      {"backward", "mixed", 20.0, 20.0},
@@ -285,9 +284,9 @@ TEST_F(TwoDrums, OwnInlets) {
 TEST(HeatTransferAlone, NoInletAndNoParent) {
   testrouting::setKernelComponents();
   {
-    std::unique_ptr<Node> node(NodeFactory().create(
-        "HeatTransfer", Defaults("U", "utility")("processSide", "P"), 0, nullptr, nullptr,
-        nullptr));
+    std::unique_ptr<Node> node(NodeFactory().create("HeatTransfer",
+                                                    Defaults("U", "utility")("processSide", "P"), 0,
+                                                    nullptr, nullptr, nullptr));
     HeatTransfer& u = dynamic_cast<HeatTransfer&>(*node);
     std::unique_ptr<Stream> in = stream("U1"), out = stream("U2");
     connect(u, *out, "out1");
@@ -323,6 +322,28 @@ TEST_F(TwoDrums, StaleProcessSideIsReported) {
   process->setup();
   utility->calculate(0);
   EXPECT_TRUE(listed(utility->warnings, "process side P not calculated"));
+}
+
+// Stored and restored: the path, the options and the results come back.
+TEST_F(TwoDrums, StoredAndRestored) {
+  run();
+  utility->flowoption1 = std::string("mixed");
+  utility->MTDoption = std::string("linear");
+  utility->eta = Value(0.9);
+  MemoryPersistency store;
+  const uint32_t id = utility->insert(&store);
+  std::unique_ptr<Node> node(
+      NodeFactory().create("HeatTransfer", Defaults(), id, &store, nullptr, nullptr));
+  auto* restored = dynamic_cast<HeatTransfer*>(node.get());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->processSide.value, "P");
+  EXPECT_EQ(restored->flowoption1.value, "mixed");
+  EXPECT_EQ(restored->flowoption2.value, "backward");
+  EXPECT_EQ(restored->MTDoption.value, "linear");
+  EXPECT_EQ(restored->nRatings.value, 0);
+  EXPECT_DOUBLE_EQ(restored->eta.toDouble(), 0.9);
+  EXPECT_DOUBLE_EQ(restored->MTD.toDouble(), utility->MTD.toDouble());
+  EXPECT_DOUBLE_EQ(restored->duty2.toDouble(), utility->duty2.toDouble());
 }
 
 TEST(HeatTransferConstruction, RatingCountsRefused) {

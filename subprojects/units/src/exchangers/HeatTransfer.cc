@@ -16,8 +16,7 @@ HeatTransfer::HeatTransfer(Orvan::Persistency::Defaults defaults, uint32_t id, P
     : Model(defaults, id, store, parent, root),
       VertexBase(defaults, id, store, parent, root),
       FlashDrum(defaults, id, store, parent, root),
-      eta("eta", "Heat transfer efficiency process duty divided by utility duty", 1.0, "",
-          nullptr),
+      eta("eta", "Heat transfer efficiency process duty divided by utility duty", 1.0, "", nullptr),
       T1("T1", "Temperature of outlet for first side", 298.15, "K", nullptr),
       T2("T2", "Temperature of outlet for second side", 298.15, "K", nullptr),
       duty1("duty1", "First side duty", 0.0, "W", nullptr),
@@ -30,8 +29,8 @@ HeatTransfer::HeatTransfer(Orvan::Persistency::Defaults defaults, uint32_t id, P
               nullptr),
       MTD("MTD", "Mean temperature difference", 0.0, "K", nullptr),
       approach1("approach1",
-                "Temperature approach at exit of first side positive if second side is hotter",
-                0.0, "K", nullptr),
+                "Temperature approach at exit of first side positive if second side is hotter", 0.0,
+                "K", nullptr),
       approach2("approach2",
                 "Temperature approach at the end opposite to approach1 positive if second side "
                 "is hotter",
@@ -95,22 +94,20 @@ void HeatTransfer::go(Calculatable::SolutionMode mode, int level) {
 
     Model* owner = dynamic_cast<Model*>(parent());
     if (owner == nullptr || static_cast<Persistent*>(owner) == static_cast<Persistent*>(this))
-      throw ErrorRunTime(function, "no parent model in which to find the process side " +
-                                       processSide.value);
+      throw ErrorRunTime(function,
+                         "no parent model in which to find the process side " + processSide.value);
     const Object& side = owner->at(processSide.value);
     processUnit = my_cast_const<const FlashDrumBase*>(&side, function);
     utilityUnit = this;
 
     if (nIn.value != 1)
-      throw ErrorConnectivity(function, tag(),
-                              "exactly one inlet needed, " + std::to_string(nIn.value) +
-                                  " connected");
+      throw ErrorConnectivity(
+          function, tag(), "exactly one inlet needed, " + std::to_string(nIn.value) + " connected");
     utilityInlet = my_cast<Stream*>(inlets[0], function);
     utilityOutlet = internalStream();
 
     const Connectivity* processVertex = dynamic_cast<const Connectivity*>(processUnit);
-    if (processVertex == nullptr || processVertex->nIn.value != 1 ||
-        processVertex->inlets.empty())
+    if (processVertex == nullptr || processVertex->nIn.value != 1 || processVertex->inlets.empty())
       throw ErrorDynamicCast(function, side.type(), "Many*", side.tag());
     processInlet = my_cast<Stream*>(processVertex->inlets[0], function);
     processOutlet = processUnit->internalStream();

@@ -15,6 +15,7 @@
 #include "orvan/units/Compressor.h"
 #include "orvan/units/Exchanger.h"
 #include "orvan/units/FlashDrum.h"
+#include "orvan/units/HeatTransfer.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
@@ -93,7 +94,13 @@ FactoryUnits::FactoryUnits() {
                                               .icon = "Exchanger",
                                               .width = 80,
                                               .height = 80});
-  // Rows 13 to 21 come here.
+  // Row 13 "FlashDegasser" with its presets comes here.
+  NodeFactory::registerClass<HeatTransfer>({.description = "Heat transfer unit operation rating",
+                                            .category = "unit",
+                                            .icon = "FlashDrum",
+                                            .width = 60,
+                                            .height = 99.985695});
+  // Rows 15 to 21 come here.
   // Row "Pump".
   NodeFactory::registerClass<Pump>({.description = "Pump model for liquid flow",
                                     .category = "unit",

@@ -17,6 +17,7 @@
 #include "orvan/units/Mixer.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
+#include "orvan/units/Pipe.h"
 #include "orvan/units/Separator.h"
 
 std::int32_t FactoryUnits::count_ = 0;
@@ -85,7 +86,13 @@ FactoryUnits::FactoryUnits() {
                                               .icon = "Exchanger",
                                               .width = 80,
                                               .height = 80});
-  // Rows 13 to 21 come here.
+  // Rows 13 to 18 come here.
+  NodeFactory::registerClass<Pipe>({.description = "Pipe model with liquid flow",
+                                    .category = "unit",
+                                    .icon = "Pipe",
+                                    .width = 99.995331,
+                                    .height = 30.000134});
+  // Rows 20 and 21 come here.
   // The embedded options show their category's icon ("option") at 100 by 100.
   NodeFactory::registerClass<MultiReaction<2>>(
       {.description = "2-phase reaction", .category = "option"});

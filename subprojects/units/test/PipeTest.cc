@@ -440,3 +440,38 @@ TEST(BeggsBrillCorrelation, FrictionExponent) {
   // A holdup clamped to 0 takes the limit S = 0 rather than dividing by it.
   EXPECT_EQ(BeggsBrill::frictionExponent(Value(0.5), Value(0.0)).toDouble(), 0.0);
 }
+
+TEST_F(TwoPhasePipe, DescendingBeggsBrillAndNoFlow) {
+  feed(300.0);
+  p->L = Value(100.0, "m");
+  p->h = Value(-10.0, "m");
+  p->calculate(0);
+  ASSERT_TRUE(p->errors.value.empty());
+  const double lam = lambda(), di = 0.04, At = pi * di * di / 4.0;
+  const double v = in->Q("Tphase.vdot").toDouble() / At;
+  const double qL = lam * in->Q("Tphase.vdot").toDouble();
+  const double rhoL = (in->Q("Tphase.mdot").toDouble() - in->Q("Vphase.mdot").toDouble()) / qL;
+  const double sigma = phase(*in, "Lphase").sigma(in->P, in->T).toDouble();
+  const double NLv = std::pow(std::pow(qL / At, 4) * rhoL / (g * sigma), 0.25);
+  const double Fr = v * v / (g * di);
+  const double theta = -std::atan(0.1);
+  const BeggsBrill::Holdup h = BeggsBrill::holdup(Value(lam), Value(Fr), Value(NLv), Value(theta));
+  const double Ci =
+      std::max(0.0, (1.0 - lam) * std::log(4.7 * std::pow(NLv, 0.1244) /
+                                           (std::pow(lam, 0.3692) * std::pow(Fr, 0.5056))));
+  EXPECT_NEAR(h.Ci.toDouble(), Ci, 1e-12);
+  EXPECT_NEAR(p->hL.toDouble(), h.hL.toDouble(), 1e-12);
+  // The elevation term uses the inlet's mixture density, not the holdup.
+  const double rho = in->Q("Tphase.rho").toDouble();
+  EXPECT_NEAR(p->deltaPgravitational.toDouble(), -g * 10.0 * rho, 1e-9 * g * 10.0 * rho);
+
+  // Without flow the two-phase fractions are not formed: holdup and residence time stay.
+  const double hL = p->hL.toDouble(), tau = p->tau.toDouble();
+  setState(*in, 5e5, 300.0, 0.0, {0.5, 0.5});
+  p->calculate(0);
+  for (Quantity* q : {&p->v, &p->E, &p->Re, &p->f}) EXPECT_EQ(q->toDouble(), 0.0) << q->tag();
+  EXPECT_EQ(p->hL.toDouble(), hL);
+  EXPECT_EQ(p->tau.toDouble(), tau);
+  EXPECT_TRUE(std::isfinite(p->deltaP.toDouble()));
+  EXPECT_EQ(p->deltaPfrictional.toDouble(), 0.0);
+}

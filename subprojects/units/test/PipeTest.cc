@@ -19,6 +19,7 @@
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/TypeDescriptor.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/units/BeggsBrill.h"
 #include "orvan/units/Pipe.h"
@@ -190,6 +191,12 @@ TEST_F(WaterPipe, WarnsOnlyStrictlyAboveOneTenth) {
     p->calculate(0);
     EXPECT_EQ(has(p->warnings, tenthWarning), factor > 1.0);
   }
+  // Also when the engine clips the drop; "deltaP" keeps the computed value.
+  p->vhConcentrated = Value(20.0 * 5e4 / perHead);
+  p->calculate(0);
+  EXPECT_TRUE(has(p->warnings, tenthWarning));
+  EXPECT_GT(p->deltaP.toDouble(), 5e5);
+  EXPECT_NEAR(out->P.toDouble(), 0.1 * 5e5, 1e-6);
 }
 
 TEST_F(WaterPipe, NoFlowLeavesOnlyElevation) {
@@ -474,4 +481,30 @@ TEST_F(TwoPhasePipe, DescendingBeggsBrillAndNoFlow) {
   EXPECT_EQ(p->tau.toDouble(), tau);
   EXPECT_TRUE(std::isfinite(p->deltaP.toDouble()));
   EXPECT_EQ(p->deltaPfrictional.toDouble(), 0.0);
+}
+
+// Stored after a calculation and restored: the geometry, the model name and the configuration
+// the calculation set.
+TEST_F(WaterPipe, RestoredWithItsGeometryAndModel) {
+  p->option = std::string("PT");
+  p->L = Value(250.0, "m");
+  p->h = Value(3.0, "m");
+  p->eps = Value(0.1, "mm");
+  p->vhConcentrated = Value(1.5);
+  p->tpfm = std::string("homogeneous");
+  p->calculate(0);
+  MemoryPersistency store;
+  const uint32_t id = p->insert(&store);
+  std::unique_ptr<Node> node(
+      NodeFactory().create("Pipe", Defaults(), id, &store, nullptr, nullptr));
+  auto* r = dynamic_cast<Pipe*>(node.get());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->option.value, "DH");
+  EXPECT_EQ(r->tpfm.value, "homogeneous");
+  EXPECT_DOUBLE_EQ(r->L.toDouble(), 250.0);
+  EXPECT_DOUBLE_EQ(r->h.toDouble(), 3.0);
+  EXPECT_DOUBLE_EQ(r->eps.toDouble(), 1e-4);
+  EXPECT_DOUBLE_EQ(r->vhConcentrated.toDouble(), 1.5);
+  EXPECT_DOUBLE_EQ(r->deltaP.toDouble(), p->deltaP.toDouble());
+  EXPECT_DOUBLE_EQ(r->theta.toDouble(), p->theta.toDouble());
 }

@@ -14,6 +14,7 @@
 #include "orvan/persistency/IntegerOption.h"
 #include "orvan/units/Exchanger.h"
 #include "orvan/units/FlashDrum.h"
+#include "orvan/units/HeatTransfer.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
@@ -86,7 +87,13 @@ FactoryUnits::FactoryUnits() {
                                               .icon = "Exchanger",
                                               .width = 80,
                                               .height = 80});
-  // Rows 13 to 18 come here.
+  // Row 13 "FlashDegasser" with its presets comes here.
+  NodeFactory::registerClass<HeatTransfer>({.description = "Heat transfer unit operation rating",
+                                            .category = "unit",
+                                            .icon = "FlashDrum",
+                                            .width = 60,
+                                            .height = 99.985695});
+  // Rows 15 to 18 come here.
   NodeFactory::registerClass<Pipe>({.description = "Pipe model with liquid flow",
                                     .category = "unit",
                                     .icon = "Pipe",

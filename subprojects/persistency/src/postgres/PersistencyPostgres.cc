@@ -47,7 +47,13 @@ PersistencyPostgres::Settings PersistencyPostgres::settings() {
   DatabaseHost host;
   DatabasePort port;
   Settings result{{"dbname", "persistency"}, {"user", "orvan"}};
-  if (password.exists()) result.emplace_back("password", password.value());
+  if (password.exists()) {
+    // The connection takes C strings: a zero byte would cut the password short and log in with
+    // another one. The file is named, the password never is.
+    if (password.value().find('\0') != std::string::npos)
+      throw ErrorConfiguration(__PRETTY_FUNCTION__, Key::path());
+    result.emplace_back("password", password.value());
+  }
   if (host.exists()) result.emplace_back("host", trimmedBlanks(host.value()));
   if (port.exists()) result.emplace_back("port", trimmedBlanks(port.value()));
   return result;

@@ -322,3 +322,27 @@ TEST_F(SqliteVariables, AFailedTreeWriteLeavesNoRows) {
 }
 
 }  // namespace
+
+namespace {
+// A unit that the table cannot name is refused before anything is written; a vector resized
+// from empty (no unit to lend) still reads back.
+TEST_F(SqliteVariables, EveryWrittenUnitReadsBack) {
+  {
+    auto t = tree();
+    t->flows.value.clear();
+    t->flows.resize(2);
+    ASSERT_EQ(t->insert(store.get()), 0u);
+    auto restored = restore(0);
+    EXPECT_EQ(restored->flows.size(), 2u);
+  }
+  const int rows = file.rowsEverywhere();
+  auto t = tree();
+  const Value m5 = Value(2.0, "m3") * Value(1.0, "m2");
+  t->flows.value.clear();
+  t->flows.value.push_back(m5);
+  const std::string message = errorOf([&] { t->insert(store.get()); });
+  EXPECT_TRUE(contains(message, "unsupported unit [m^5]")) << message;
+  EXPECT_EQ(file.rowsEverywhere(), rows);
+  EXPECT_EQ(store->transaction_depth(), 0);
+}
+}  // namespace

@@ -159,6 +159,7 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, Integer*>&
 }
 
 void PersistencyPostgres::insert(const std::map<std::string, Quantity*>& variables, int offset) {
+  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->getUnit());
   insertScalars(__PRETTY_FUNCTION__, variables, offset);
 }
 void PersistencyPostgres::read(int nid, std::map<std::string, Quantity*>& variables) {

@@ -263,6 +263,7 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, IntegerVec
 
 void PersistencyPostgres::insert(const std::map<std::string, QuantityVector*>& variables,
                                  int offset) {
+  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->unit());
   insertVector(variables, offset);
 }
 void PersistencyPostgres::read(int nid, std::map<std::string, QuantityVector*>& variables) {
@@ -274,6 +275,7 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, QuantityVe
 
 void PersistencyPostgres::insert(const std::map<std::string, QuantityMatrix*>& variables,
                                  int offset) {
+  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->unit());
   insertVector(variables, offset);
 }
 void PersistencyPostgres::read(int nid, std::map<std::string, QuantityMatrix*>& variables) {

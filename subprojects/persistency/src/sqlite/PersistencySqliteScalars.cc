@@ -226,6 +226,7 @@ void PersistencySqlite::update(int nid, const std::map<std::string, Integer*>& v
 }
 
 void PersistencySqlite::insert(const std::map<std::string, Quantity*>& variables, int offset) {
+  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->getUnit());
   insertScalars(__PRETTY_FUNCTION__, variables, offset);
 }
 void PersistencySqlite::read(int nid, std::map<std::string, Quantity*>& variables) {

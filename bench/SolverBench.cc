@@ -3,9 +3,13 @@
 // with central differences on n interior points: a tridiagonal system whose
 // Jacobian takes the sparse (CXSparse) path from 100 unknowns on. The parts
 // time one Newton iteration's pieces: residuals with derivatives (which fill
-// the Jacobian) and the sparse factorisation and solution.
+// the Jacobian) and the sparse factorisation and solution. `ThomasNewton` is
+// the bound: the same Newton iteration, hand-coded, with the exact tridiagonal
+// Jacobian solved by the Thomas algorithm.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,9 +127,57 @@ void Factorisation(benchmark::State& state)
     }
 }
 
+// The bound: full Newton steps from u = 0 with the exact tridiagonal Jacobian
+// factorised and solved by the Thomas algorithm, stopping on the solver's
+// residual test (max |F| < 1e-5).
+void ThomasNewton(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const double h = 1.0 / static_cast<double>(n + 1);
+    const double invh2 = 1.0 / (h * h);
+    const double k = 10.0;
+    std::vector<double> u(n), f(n), c(n);
+    int steps = 0;
+    for (auto _ : state) {
+        std::fill(u.begin(), u.end(), 0.0);
+        for (int step = 0; step < 50; ++step) {
+            double largest = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                double d = 2.0 * u[i];
+                if (i > 0)
+                    d -= u[i - 1];
+                if (i + 1 < n)
+                    d -= u[i + 1];
+                f[i] = d * invh2 + k * u[i] * u[i] * u[i] - 1.0;
+                largest = std::max(largest, std::fabs(f[i]));
+            }
+            if (largest < 1e-5)
+                break;
+            ++steps;
+            // J du = -f, J = tridiag(-1/h^2, 2/h^2 + 3k u^2, -1/h^2)
+            const double off = -invh2;
+            double b = 2.0 * invh2 + 3.0 * k * u[0] * u[0];
+            c[0] = off / b;
+            f[0] = -f[0] / b;
+            for (std::size_t i = 1; i < n; ++i) {
+                b = 2.0 * invh2 + 3.0 * k * u[i] * u[i] - off * c[i - 1];
+                c[i] = off / b;
+                f[i] = (-f[i] - off * f[i - 1]) / b;
+            }
+            for (std::size_t i = n - 1; i-- > 0;)
+                f[i] -= c[i] * f[i + 1];
+            for (std::size_t i = 0; i < n; ++i)
+                u[i] += f[i];
+        }
+        benchmark::DoNotOptimize(u.data());
+    }
+    state.counters["iterations"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
-BENCHMARK(NewtonSolve)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewtonSolve)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ThomasNewton)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResidualsWithDerivatives)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResidualsOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Factorisation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

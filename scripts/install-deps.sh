@@ -13,6 +13,7 @@ packages=(
   postgresql libpq-dev
   libsqlite3-dev
   libjsoncpp-dev pkg-config
+  swig python3-dev
 )
 
 missing=()

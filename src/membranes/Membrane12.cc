@@ -1,10 +1,7 @@
 #include "membranes/Membrane12.h"
 
-#include <algorithm>
-#include <sstream>
 #include <string>
 
-#include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
@@ -13,44 +10,9 @@
 #include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 
-// The log lines name the derived class's function, not this shared one.
-#define MEMBRANE_LOG(signature, level, expression)                          \
-  do {                                                                      \
-    if (this->logs(level)) {                                                \
-      std::ostringstream membraneLogStream_;                                \
-      membraneLogStream_ << expression;                                     \
-      writeLogLine((signature).c_str(), (level), membraneLogStream_.str()); \
-    }                                                                       \
-  } while (false)
-
-namespace {
-
-std::size_t components() { return static_cast<std::size_t>(NCOMPONENTS > 0 ? NCOMPONENTS : 0); }
-
-std::string full(const Value& v) { return v.value().printFull(); }
-
-}  // namespace
-
 Orvan::Persistency::Defaults Membrane12::withOutlets(Orvan::Persistency::Defaults defaults) {
   defaults("nOutlets", 2);  // never replaces the caller's own value
   return defaults;
-}
-
-// Without the blank a dimensionless value ends with.
-std::string Membrane12::shown(const Value& v) {
-  std::string text = printed(v);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string Membrane12::constructorSignature(std::string_view name) {
-  const std::string n(name);
-  return n + "::" + n +
-         "(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*, Persistent*)";
-}
-
-std::string Membrane12::signature_(const char* prefix, const char* function) const {
-  return std::string(prefix) + name_ + "::" + function;
 }
 
 Membrane12::Membrane12(std::string_view name, Orvan::Persistency::Defaults defaults, uint32_t id,
@@ -58,14 +20,14 @@ Membrane12::Membrane12(std::string_view name, Orvan::Persistency::Defaults defau
     : Model(withOutlets(defaults), id, store, parent, root),
       VertexBase(withOutlets(defaults), id, store, parent, root),
       Separator(withOutlets(defaults), id, store, parent, root),
+      MembraneShared(name),
       Ppermeate("Ppermeate", "Pressure of permeate compartment", 1.0, "bar", nullptr),
       deltaPretentate("deltaPretentate", "Retentate pressure drop", 0.0, "bar", nullptr),
       A("A", "Membrane area", 1.0, "m2", nullptr),
       stageCutEst("stageCutEst", "Estimated stage cut", 0.5, "", nullptr),
       Pretentate("Pretentate", "Pressure of retentate compartment", 5.0, "bar", nullptr),
       stageCut("stageCut", "Fraction of feed to permeate", 0.1, "", nullptr),
-      delta("delta", "Pressure ratio", 1.0, "", nullptr),
-      name_(name) {
+      delta("delta", "Pressure ratio", 1.0, "", nullptr) {
   // The derived constructor appends its signature to an Error passing through.
   const std::string function = constructorSignature(name_);
   MEMBRANE_LOG(function, 3, "Entered");
@@ -199,9 +161,7 @@ void Membrane12::go(Calculatable::SolutionMode mode, int level) {
     // A connection error is recorded on the unit: nothing was calculated.
     if (!setupDone_) return;
     // The Separator starts by clearing the messages; those of pre_calculate stay.
-    for (const std::string& warning : preWarnings_)
-      if (std::find(warnings.value.begin(), warnings.value.end(), warning) == warnings.value.end())
-        setWarning(warning);
+    restoreWarnings_(*this);
     post_calculate();
     MEMBRANE_LOG(function, 4, "Done");
     setCalculated();

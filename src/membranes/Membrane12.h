@@ -21,10 +21,11 @@
 #include <string_view>
 #include <vector>
 
+#include "membranes/MembraneShared.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/units/Separator.h"
 
-class Membrane12 : public Separator {
+class Membrane12 : public Separator, protected MembraneShared {
  public:
   ~Membrane12() override;
 
@@ -58,14 +59,4 @@ class Membrane12 : public Separator {
   // Permeate split fraction of one component from its permeation factor phi > 0, with
   // the pressure ratio "delta" and the estimate "stageCutEst".
   virtual Value permeateSplit_(const Value& phi) const = 0;
-
-  static std::string constructorSignature(std::string_view name);
-  // A value with its unit for a message.
-  static std::string shown(const Value& value);
-
- private:
-  std::string signature_(const char* prefix, const char* function) const;
-  // Warnings of pre_calculate, recorded again after the Separator cleared the messages.
-  std::vector<std::string> preWarnings_;
-  std::string name_;
 };

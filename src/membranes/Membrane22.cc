@@ -1,10 +1,7 @@
 #include "membranes/Membrane22.h"
 
-#include <algorithm>
-#include <sstream>
 #include <string>
 
-#include "orvan/core/ComponentListInterface.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
@@ -12,24 +9,6 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
-
-// The log lines name the derived class's function, not this shared one.
-#define MEMBRANE_LOG(signature, level, expression)                          \
-  do {                                                                      \
-    if (this->logs(level)) {                                                \
-      std::ostringstream membraneLogStream_;                                \
-      membraneLogStream_ << expression;                                     \
-      writeLogLine((signature).c_str(), (level), membraneLogStream_.str()); \
-    }                                                                       \
-  } while (false)
-
-namespace {
-
-std::size_t components() { return static_cast<std::size_t>(NCOMPONENTS > 0 ? NCOMPONENTS : 0); }
-
-std::string full(const Value& v) { return v.value().printFull(); }
-
-}  // namespace
 
 Orvan::Persistency::Defaults Membrane22::withOptions(Orvan::Persistency::Defaults defaults) {
   // Never replaces what the caller set.
@@ -39,35 +18,18 @@ Orvan::Persistency::Defaults Membrane22::withOptions(Orvan::Persistency::Default
   return defaults;
 }
 
-std::string Membrane22::signature_(const char* prefix, const char* function) const {
-  return std::string(prefix) + name_ + "::" + function;
-}
-
 Membrane22::Membrane22(std::string_view name, Orvan::Persistency::Defaults defaults, uint32_t id,
                        Persistency* store, Persistent* parent, Persistent* root)
     : Model(withOptions(defaults), id, store, parent, root),
       VertexBase(withOptions(defaults), id, store, parent, root),
       MultiExchanger(withOptions(defaults), id, store, parent, root),
+      MembraneShared(name),
       deltaPretentate("deltaPretentate", "Retentate compartment pressure drop", 0.0, "Pa", nullptr),
       deltaPpermeate("deltaPpermeate", "Permeate compartment pressure drop", 0.0, "Pa", nullptr),
       Tavg("Tavg", "Mol weighted average inlet temperature", 0.0, "K", nullptr),
       stageCut("stageCut", "Fraction of feed to permeate", 0.1, "", nullptr),
       delta("delta", "Pressure ratio", 1.0, "", nullptr),
-      N("N", "feeds total mole flow", 0.0, "kmol/s", nullptr),
-      name_(name) {}
-
-// Without the blank a dimensionless value ends with.
-std::string Membrane22::shown(const Value& v) {
-  std::string text = printed(v);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string Membrane22::constructorSignature(std::string_view name) {
-  const std::string n(name);
-  return n + "::" + n +
-         "(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*, Persistent*)";
-}
+      N("N", "feeds total mole flow", 0.0, "kmol/s", nullptr) {}
 
 // The derived constructor appends its signature to an Error passing through.
 void Membrane22::complete_(Quantity* estimate) {
@@ -215,9 +177,7 @@ void Membrane22::go(Calculatable::SolutionMode mode, int level) {
     pre_calculate();
     MultiExchanger::go(mode, level);
     // The exchanger starts by clearing the messages; those of pre_calculate stay.
-    for (const std::string& warning : preWarnings_)
-      if (std::find(warnings.value.begin(), warnings.value.end(), warning) == warnings.value.end())
-        setWarning(warning);
+    restoreWarnings_(*this);
     post_calculate();
     MEMBRANE_LOG(function, 4, "Done");
     setCalculated();

@@ -22,12 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include "membranes/MembraneShared.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/units/MultiExchanger.h"
 
 class MultiReactionTransfer;
 
-class Membrane22 : public MultiExchanger {
+class Membrane22 : public MultiExchanger, protected MembraneShared {
  public:
   ~Membrane22() override;
 
@@ -74,12 +75,4 @@ class Membrane22 : public MultiExchanger {
   virtual void checkInputs_(const std::string& function, const Value& ratio) const;
   // theta[i] of a component that the feeds carry (nRi + nPi > 0), with N > 0.
   virtual Value theta_(const Feeds& feeds) const = 0;
-  std::string signature_(const char* prefix, const char* function) const;
-  static std::string constructorSignature(std::string_view name);
-  // A value with its unit for a message.
-  static std::string shown(const Value& value);
-
- private:
-  std::vector<std::string> preWarnings_;
-  std::string name_;
 };

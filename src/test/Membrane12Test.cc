@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MembraneTesting.h"
 #include "membranes/Membrane12Cstr.h"
 #include "membranes/Membrane12Rtsc.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
@@ -16,6 +17,9 @@
 #include "orvan/value/BaseActive.h"
 
 using Orvan::Persistency::Defaults;
+using testmembrane::bar;
+using testmembrane::gpu;
+using testmembrane::near;
 using testrouting::componentFlow;
 using testrouting::connect;
 using testrouting::setState;
@@ -23,13 +27,6 @@ using testrouting::stream;
 using testrouting::total;
 
 namespace {
-
-constexpr double bar = 1e5;
-constexpr double gpu = 3.3464279057284493e-13;  // kmol/(m2 s Pa)
-
-bool near(double actual, double expected, double relative) {
-  return std::fabs(actual - expected) <= relative * std::fabs(expected);
-}
 
 // A module of either kind with its feeds and its two products.
 class Membrane12Calc : public testrouting::WithKernelComponents {
@@ -376,16 +373,7 @@ TEST_F(Membrane12Calc, SplitDerivativesAgainstCentralDifferences) {
       return result;
     };
     const double x = c.input == Input::stageCutEst ? 0.3 : c.input == Input::A ? 50.0 : 1e-3;
-    const double h = 1e-6 * x;
-    const auto at = splitAt(x, true);
-    const auto up = splitAt(x + h, false);
-    const auto down = splitAt(x - h, false);
-    for (std::size_t i = 0; i < 5; ++i) {
-      SCOPED_TRACE(i);
-      const double fd = (up[i].first - down[i].first) / (2 * h);
-      EXPECT_NEAR(at[i].second, fd, 1e-6 * std::fabs(fd) + 1e-12) << at[i].first;
-      EXPECT_NE(fd, 0.0);
-    }
+    testmembrane::expectDerivativesMatchCentralDifferences(splitAt, x);
   }
   BaseActive::unRollContext();
 }

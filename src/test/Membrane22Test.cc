@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "MembraneTesting.h"
 #include "membranes/Membrane22Linear.h"
 #include "membranes/Membrane22Rtsc.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
@@ -17,6 +18,9 @@
 #include "orvan/value/BaseActive.h"
 
 using Orvan::Persistency::Defaults;
+using testmembrane::bar;
+using testmembrane::gpu;
+using testmembrane::near;
 using testrouting::componentFlow;
 using testrouting::connect;
 using testrouting::setState;
@@ -24,13 +28,6 @@ using testrouting::stream;
 using testrouting::total;
 
 namespace {
-
-constexpr double bar = 1e5;
-constexpr double gpu = 3.3464279057284493e-13;  // kmol/(m2 s Pa)
-
-bool near(double actual, double expected, double relative) {
-  return std::fabs(actual - expected) <= relative * std::fabs(expected);
-}
 
 std::unique_ptr<Membrane22> make(const std::string& kind, const Defaults& options) {
   if (kind == "Membrane22Rtsc")
@@ -363,16 +360,7 @@ TEST_F(Membrane22Calc, FractionDerivativesAgainstCentralDifferences) {
       return result;
     };
     const double x = c.estimate ? 0.3 : 20.0;
-    const double h = 1e-6 * x;
-    const auto at = fractionsAt(x, true);
-    const auto up = fractionsAt(x + h, false);
-    const auto down = fractionsAt(x - h, false);
-    for (std::size_t i = 0; i < 5; ++i) {
-      SCOPED_TRACE(i);
-      const double fd = (up[i].first - down[i].first) / (2 * h);
-      EXPECT_NEAR(at[i].second, fd, 1e-6 * std::fabs(fd) + 1e-12) << at[i].first;
-      EXPECT_NE(fd, 0.0);
-    }
+    testmembrane::expectDerivativesMatchCentralDifferences(fractionsAt, x);
   }
   BaseActive::unRollContext();
 }

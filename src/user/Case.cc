@@ -13,6 +13,7 @@
 #include "orvan/value/Value.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "user/ApiLog.h"
+#include "user/ExportFile.h"
 
 namespace Orvan::User {
 
@@ -263,18 +264,14 @@ int Case::setDescription(const char* text) {
 
 int Case::exportOds(const std::string& path) const {
   if (!d_->model) return ERROR_INVALID;
+  const char* function = __PRETTY_FUNCTION__;
   try {
-    {
-      std::ifstream probe(path);
-      if (probe) ORVAN_API_LOG(1, "The " << path << " file exists and will be overwritten");
-    }
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
-    if (!out) return ERROR_SERVER;
-    d_->model->printOds(out);
-    out.close();
-    return ERROR_OK;
+    const Model& model = *d_->model;
+    const bool written =
+        writeSingleFile(path, function, [&](std::ofstream& out) { model.printOds(out); });
+    return written ? ERROR_OK : ERROR_SERVER;
   } catch (...) {
-    return caseFailure(__PRETTY_FUNCTION__);
+    return caseFailure(function);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "orvan/utility/Timing.h"
 #include "user/ApiLog.h"
 #include "user/Case.h"
+#include "user/ExportFile.h"
 
 namespace Orvan::User {
 
@@ -88,6 +89,16 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
   return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+int exportFailure(const char* function) {
+  apiFailure(function, Case::ERROR_SERVER);
+  return Case::ERROR_SERVER;
+}
+
+// The model of a case whose export does not change it.
+const Model* modelOf(const Case& opened) { return const_cast<Case&>(opened).model(); }
+
+}  // namespace
+
 // The frame of the single-file exports: the probe line, then the writer's text into the
 // private directory, checked after closing, and renamed over the target. false when the
 // file cannot be created (nothing written, no message); ErrorRunTime "can not write to
@@ -111,16 +122,6 @@ bool writeSingleFile(const std::string& path, const char* function,
     throw ErrorRunTime(function, "can not write to " + path);
   return true;
 }
-
-int exportFailure(const char* function) {
-  apiFailure(function, Case::ERROR_SERVER);
-  return Case::ERROR_SERVER;
-}
-
-// The model of a case whose export does not change it.
-const Model* modelOf(const Case& opened) { return const_cast<Case&>(opened).model(); }
-
-}  // namespace
 
 int Case::exportXml(const std::string& directory) {
   Model* model = this->model();

@@ -307,6 +307,16 @@ TEST_F(CaseDb, SpreadsheetContent) {
       << log;
   EXPECT_EQ(file(path), text);
 
+  // A link at the target is replaced by the content; the file it pointed to keeps its text.
+  const auto victim = directory_ / "victim";
+  std::ofstream(victim) << "keep me";
+  const auto link = directory_ / "link.xml";
+  std::filesystem::create_symlink(victim, link);
+  EXPECT_EQ(c.exportOds(link.string()), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(file(link), text);
+  EXPECT_EQ(file(victim), "keep me");
+
   // A missing directory: -84 and no message.
   testing::internal::CaptureStderr();
   EXPECT_EQ(c.exportOds((directory_ / "no" / "content.xml").string()), -84);

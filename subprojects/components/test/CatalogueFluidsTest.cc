@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "PurecompsMembers.h"
+#include "orvan/components/ComponentBiochem.h"
+#include "orvan/components/ComponentBkk.h"
 #include "orvan/components/ComponentPdippr.h"
+#include "orvan/components/ComponentSolid.h"
 #include "orvan/components/FormulaParser.h"
 #include "orvan/components/RouteHeatVaporDippr.h"
 #include "orvan/components/RouteVolumeLiquidDippr.h"
@@ -366,9 +369,11 @@ TEST_F(CatalogueFluids, MolarMassesAndCriticalDensities) {
   EXPECT_NE(277.894736842105, 58.08 / 0.209);
 }
 
-// The catalogue so far, in order: water, the six light gases without and with Henry data,
-// the C1-C4 hydrocarbons, then this group; 51 of its classes are of the DIPPR kind and
-// water of the kind with built-in water routes.
+// The whole catalogue, in order: water, the six light gases without and with Henry data,
+// the C1-C4 hydrocarbons, this group, then the non-volatile members: the biochemical
+// pseudo-components, the solids and the solids with a melt range. Of its 86 classes 51 are
+// of the DIPPR kind, water of the kind with built-in water routes, 23 solids, 6 melting
+// solids and 5 biochemical.
 TEST_F(CatalogueFluids, CatalogueOrderAndCount) {
   std::vector<std::string> expected = {"water"};
   for (const char* h : {"", "+henry"})
@@ -378,22 +383,40 @@ TEST_F(CatalogueFluids, CatalogueOrderAndCount) {
                         "ibutane", "nbutylene"})
     expected.push_back(m);
   expected.insert(expected.end(), fluids.begin(), fluids.end());
+  for (const char* m :
+       {"Protein", "Lipid",  "Fiber",   "Carbohydrate", "Ashes",  "CaO2H2", "NaOH",
+        "CaF2",    "CaCl2",  "NaF",     "NaCl",         "Ni",     "NiF2",   "FeF2",
+        "FeCl2",   "carbon", "CaCO3",   "Fe2O3",        "Sn",     "ZnCl2",  "SnO",
+        "SnO2",    "Na2SO4", "ZnHs",    "Na2Hs",        "ZnS",    "ZnSO4",  "ZnSO4H2O",
+        "silicon", "silica", "CaO",     "Fe",           "FeO",    "Fe3O4"})
+    expected.push_back(m);
 
   std::vector<std::string> labels;
-  int dippr = 0, pdippr = 0;
+  int classes = 0, dippr = 0, pdippr = 0, solid = 0, bkk = 0, biochem = 0;
   for (const purecompstest::Member& m : purecompstest::allMembers()) {
     labels.push_back(m.label);
     if (m.label.find('+') != std::string::npos) continue;
+    ++classes;
     auto x = m.make("x");
     if (dynamic_cast<const ComponentPdippr*>(x.get()))
       ++pdippr;
     else if (dynamic_cast<const ComponentDippr*>(x.get()))
       ++dippr;
+    else if (dynamic_cast<const ComponentSolid*>(x.get()))
+      ++solid;
+    else if (dynamic_cast<const ComponentBkk*>(x.get()))
+      ++bkk;
+    else if (dynamic_cast<const ComponentBiochem*>(x.get()))
+      ++biochem;
   }
   EXPECT_EQ(labels, expected);
-  EXPECT_EQ(labels.size(), 58u);
+  EXPECT_EQ(labels.size(), 92u);
+  EXPECT_EQ(classes, 86);
   EXPECT_EQ(dippr, 51);
   EXPECT_EQ(pdippr, 1);
+  EXPECT_EQ(solid, 23);
+  EXPECT_EQ(bkk, 6);
+  EXPECT_EQ(biochem, 5);
 }
 
 }  // namespace

@@ -287,6 +287,8 @@ TEST_F(CatalogueMembers, VaporisationHeatIsContinuousWhereThePressureVanishes) {
   for (const Member& mem : allMembers()) {
     auto c = mem.make("x");
     double lo = 0.01, hi = 200.0;
+    // The non-volatile kinds have no vapour pressure at any temperature: nothing vanishes.
+    if (c->psat(K(1000.0), nullptr, nullptr).toDouble() == 0.0) continue;
     ASSERT_LT(c->psat(K(lo), nullptr, nullptr).toDouble(), 1e-100) << mem.label;
     ASSERT_GT(c->psat(K(hi), nullptr, nullptr).toDouble(), 1e-100) << mem.label;
     for (int i = 0; i < 60; ++i) {

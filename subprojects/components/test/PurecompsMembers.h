@@ -58,6 +58,40 @@
 #include "orvan/components/purecomps/aacid.h"
 #include "orvan/components/purecomps/PalmiticAcid.h"
 #include "orvan/components/purecomps/OctylPalmitate.h"
+#include "orvan/components/purecomps/Protein.h"
+#include "orvan/components/purecomps/Lipid.h"
+#include "orvan/components/purecomps/Fiber.h"
+#include "orvan/components/purecomps/Carbohydrate.h"
+#include "orvan/components/purecomps/Ashes.h"
+#include "orvan/components/purecomps/CaO2H2.h"
+#include "orvan/components/purecomps/NaOH.h"
+#include "orvan/components/purecomps/CaF2.h"
+#include "orvan/components/purecomps/CaCl2.h"
+#include "orvan/components/purecomps/NaF.h"
+#include "orvan/components/purecomps/NaCl.h"
+#include "orvan/components/purecomps/Ni.h"
+#include "orvan/components/purecomps/NiF2.h"
+#include "orvan/components/purecomps/FeF2.h"
+#include "orvan/components/purecomps/FeCl2.h"
+#include "orvan/components/purecomps/carbon.h"
+#include "orvan/components/purecomps/CaCO3.h"
+#include "orvan/components/purecomps/Fe2O3.h"
+#include "orvan/components/purecomps/Sn.h"
+#include "orvan/components/purecomps/ZnCl2.h"
+#include "orvan/components/purecomps/SnO.h"
+#include "orvan/components/purecomps/SnO2.h"
+#include "orvan/components/purecomps/Na2SO4.h"
+#include "orvan/components/purecomps/ZnHs.h"
+#include "orvan/components/purecomps/Na2Hs.h"
+#include "orvan/components/purecomps/ZnS.h"
+#include "orvan/components/purecomps/ZnSO4.h"
+#include "orvan/components/purecomps/ZnSO4H2O.h"
+#include "orvan/components/purecomps/silicon.h"
+#include "orvan/components/purecomps/silica.h"
+#include "orvan/components/purecomps/CaO.h"
+#include "orvan/components/purecomps/Fe.h"
+#include "orvan/components/purecomps/FeO.h"
+#include "orvan/components/purecomps/Fe3O4.h"
 
 namespace purecompstest {
 
@@ -120,6 +154,20 @@ inline std::vector<Member> allMembers() {
                    plain<MA>("MA"), plain<aacid>("aacid"),
                    plain<PalmiticAcid>("PalmiticAcid"),
                    plain<OctylPalmitate>("OctylPalmitate")})
+    m.push_back(x);
+  for (Member x : {plain<Protein>("Protein"), plain<Lipid>("Lipid"), plain<Fiber>("Fiber"),
+                   plain<Carbohydrate>("Carbohydrate"), plain<Ashes>("Ashes")})
+    m.push_back(x);
+  for (Member x : {plain<CaO2H2>("CaO2H2"), plain<NaOH>("NaOH"), plain<CaF2>("CaF2"),
+                   plain<CaCl2>("CaCl2"), plain<NaF>("NaF"), plain<NaCl>("NaCl"), plain<Ni>("Ni"),
+                   plain<NiF2>("NiF2"), plain<FeF2>("FeF2"), plain<FeCl2>("FeCl2"),
+                   plain<carbon>("carbon"), plain<CaCO3>("CaCO3"), plain<Fe2O3>("Fe2O3"),
+                   plain<Sn>("Sn"), plain<ZnCl2>("ZnCl2"), plain<SnO>("SnO"), plain<SnO2>("SnO2"),
+                   plain<Na2SO4>("Na2SO4"), plain<ZnHs>("ZnHs"), plain<Na2Hs>("Na2Hs"),
+                   plain<ZnS>("ZnS"), plain<ZnSO4>("ZnSO4"), plain<ZnSO4H2O>("ZnSO4H2O")})
+    m.push_back(x);
+  for (Member x : {plain<silicon>("silicon"), plain<silica>("silica"), plain<CaO>("CaO"),
+                   plain<Fe>("Fe"), plain<FeO>("FeO"), plain<Fe3O4>("Fe3O4")})
     m.push_back(x);
   return m;
 }

@@ -372,3 +372,54 @@ TEST(Jacobian, SparsePrintFormat)
 }
 
 }  // namespace
+
+// The factorisation keeps the ordering of an unchanged pattern and redoes it
+// when the pattern changes: each solve must be exact for its own matrix.
+TEST(Jacobian, SparseSolvesFollowTheirMatrixWhenThePatternChanges)
+{
+    const int n = 120;
+    Jacobian J;
+    J.resize(n);
+    // A x = b checked by its residual after each backslash.
+    auto check = [&](const std::vector<double>& b, const char* what) {
+        SCOPED_TRACE(what);
+        std::vector<double> x = b;
+        ASSERT_EQ(J.backslash(x.data()), 0);
+        for (int i = 0; i < n; ++i) {
+            double r = -b[static_cast<std::size_t>(i)];
+            for (int k = 0; k < n; ++k)
+                r += J.elem(i, k) * x[static_cast<std::size_t>(k)];
+            EXPECT_NEAR(r, 0.0, 1e-12) << i;
+        }
+    };
+    std::vector<double> b(n);
+    for (int i = 0; i < n; ++i)
+        b[static_cast<std::size_t>(i)] = 1.0 + 0.01 * i;
+    // tridiagonal
+    auto tridiagonal = [&](double d) {
+        J.clear();
+        for (int k = 0; k < n; ++k) {
+            if (k > 0)
+                J.setelem(k - 1, k, -1.0);
+            J.setelem(k, k, d + 0.001 * k);
+            if (k + 1 < n)
+                J.setelem(k + 1, k, -1.0);
+        }
+    };
+    tridiagonal(4.0);
+    check(b, "first tridiagonal");
+    tridiagonal(3.0);   // same pattern, new values
+    check(b, "same pattern");
+    // a new pattern: an arrow matrix whose last row and column are full
+    J.clear();
+    for (int k = 0; k < n; ++k) {
+        J.setelem(k, k, 5.0 + k);
+        if (k + 1 < n) {
+            J.setelem(n - 1, k, 1.0);
+            J.setelem(k, n - 1, 0.5);
+        }
+    }
+    check(b, "arrow");
+    tridiagonal(4.0);   // back to the first pattern
+    check(b, "tridiagonal again");
+}

@@ -11,6 +11,7 @@
 #include "../src/draw/Layout.h"
 #include "../src/draw/VisualRepresentation.h"
 #include "FlowsheetTesting.h"
+#include "LayoutTesting.h"
 #include "orvan/flowsheet/TaskGraph.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/Separator.h"
@@ -20,6 +21,7 @@ using testflowsheet::separator;
 using testflowsheet::stream;
 using testflowsheet::unit;
 using testflowsheet::WithSheet;
+using testflowsheet::Box;
 
 namespace {
 
@@ -42,23 +44,6 @@ std::string rootOf(const std::string& text) {
   mxmlDelete(tree);
   return name;
 }
-
-// A box of a given size for hand-made layered graphs; edges attach at its top corners.
-class Box : public Layout::Vertex {
-public:
-  Box(double width, double height) : width_(width), height_(height) {}
-  double width() const override { return width_; }
-  double height() const override { return height_; }
-  double portCoordinate(VertexBase::PortLocation l) const override {
-    return l == VertexBase::west ? x_ : x_ + width_;
-  }
-  double edgeShift(VertexBase::PortLocation, std::size_t) const override { return 0.0; }
-  std::string tag() const override { return "Box"; }
-
-private:
-  double width_;
-  double height_;
-};
 
 using Point = VisualRepresentation::Point;
 
@@ -92,16 +77,18 @@ class DrawingTest : public WithSheet {
 protected:
   // FEED -> M1 -> MIX -> SEP -> PROD; SEP -> RECY -> M1, torn: RECYbis feeds M1.
   std::unique_ptr<TestSheet> recycle() {
-    auto fs = testflowsheet::newSheet();
-    fs->addUnit("Mixer", unit("M1"));
-    fs->addUnit("Separator", separator("SEP"));
-    fs->addStream("StreamVapor", stream("FEED"), "source", "out", "M1", "in");
-    fs->addStream("StreamVapor", stream("MIX"), "M1", "out", "SEP", "in");
-    fs->addStream("StreamVapor", stream("PROD"), "SEP", "out1", "sink", "in");
-    fs->addStream("StreamVapor", stream("RECY"), "SEP", "out2", "M1", "in");
+    auto fs = testflowsheet::recycle();
     testrouting::setState(dynamic_cast<Stream&>(fs->at("FEED")), 1e5, 298.15, 0.02);
     fs->addCut("RECY");
     return fs;
+  }
+  // The drawing's own graph of a recycle sheet: the cut joined as printSvg joins it.
+  static Graph joined(TestSheet& fs) {
+    Graph graph(fs.taskGraph());
+    graph.removeEdge("RECYbis");
+    graph.removeEdge("RECY");
+    graph.addEdge("M1", "SEP", dynamic_cast<Stream*>(&fs.at("RECY")));
+    return graph;
   }
 };
 
@@ -221,11 +208,7 @@ TEST_F(DrawingTest, StyleHash) {
 
 TEST_F(DrawingTest, RecycleModelHasOneStyleAndIconsOfTheChosenKind) {
   auto fs = recycle();
-  // The drawing's own graph: the cut joined as printSvg joins it.
-  Graph graph(fs->taskGraph());
-  graph.removeEdge("RECYbis");
-  graph.removeEdge("RECY");
-  graph.addEdge("M1", "SEP", dynamic_cast<Stream*>(&fs->at("RECY")));
+  Graph graph = joined(*fs);
   Layout layout(graph.adjacencyList(), {{"RECY", "RECYbis"}});
   ASSERT_TRUE(layout.addBackEdge("RECY"));
   layout.setAverageLayout(false);
@@ -364,10 +347,7 @@ TEST_F(DrawingTest, TextsAndAttributesAreEscaped) {
 
 TEST_F(DrawingTest, DebugModeMarksTheLayers) {
   auto fs = recycle();
-  Graph graph(fs->taskGraph());
-  graph.removeEdge("RECYbis");
-  graph.removeEdge("RECY");
-  graph.addEdge("M1", "SEP", dynamic_cast<Stream*>(&fs->at("RECY")));
+  Graph graph = joined(*fs);
   Layout layout(graph.adjacencyList(), {{"RECY", "RECYbis"}});
   layout.run();
   const std::string tinyPlain = svgOf(layout, true);

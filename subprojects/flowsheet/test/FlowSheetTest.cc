@@ -13,6 +13,7 @@
 #include "orvan/units/Separator.h"
 
 using Orvan::Persistency::Defaults;
+using testflowsheet::recycle;
 using testflowsheet::separator;
 using testflowsheet::stream;
 using testflowsheet::unit;
@@ -22,18 +23,6 @@ namespace {
 
 class FlowSheetTest : public WithSheet {
 protected:
-  // FEED -> M1 -> MIX -> SEP -> PROD, SEP -> RECY -> M1: a recycle through a mixer and a
-  // separator, not yet torn.
-  std::unique_ptr<TestSheet> recycle() {
-    auto fs = testflowsheet::newSheet();
-    fs->addUnit("Mixer", unit("M1"));
-    fs->addUnit("Separator", separator("SEP"));
-    fs->addStream("StreamVapor", stream("FEED"), "source", "out", "M1", "in");
-    fs->addStream("StreamVapor", stream("MIX"), "M1", "out", "SEP", "in");
-    fs->addStream("StreamVapor", stream("PROD"), "SEP", "out1", "sink", "in");
-    fs->addStream("StreamVapor", stream("RECY"), "SEP", "out2", "M1", "in");
-    return fs;
-  }
   static EdgeBase& edge(FlowSheet& fs, const std::string& tag) {
     return dynamic_cast<EdgeBase&>(fs.at(tag));
   }

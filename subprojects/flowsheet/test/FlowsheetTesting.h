@@ -86,6 +86,19 @@ inline Orvan::Persistency::Defaults stream(const std::string& tag, const std::st
   return Orvan::Persistency::Defaults(tag, description.empty() ? tag + " stream" : description);
 }
 
+// FEED -> M1 -> MIX -> SEP -> PROD, SEP -> RECY -> M1: a recycle through a mixer and a
+// separator, not yet torn.
+inline std::unique_ptr<TestSheet> recycle() {
+  auto fs = newSheet();
+  fs->addUnit("Mixer", unit("M1"));
+  fs->addUnit("Separator", separator("SEP"));
+  fs->addStream("StreamVapor", stream("FEED"), "source", "out", "M1", "in");
+  fs->addStream("StreamVapor", stream("MIX"), "M1", "out", "SEP", "in");
+  fs->addStream("StreamVapor", stream("PROD"), "SEP", "out1", "sink", "in");
+  fs->addStream("StreamVapor", stream("RECY"), "SEP", "out2", "M1", "in");
+  return fs;
+}
+
 // Components of the kernel and a private working directory per test.
 class WithSheet : public testing::Test {
 protected:

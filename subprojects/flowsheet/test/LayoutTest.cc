@@ -10,11 +10,13 @@
 
 #include "../src/draw/Layout.h"
 #include "FlowsheetTesting.h"
+#include "LayoutTesting.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/flowsheet/Graph.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/utility/testing/ErrorOf.h"
 
+using testflowsheet::Box;
 using testflowsheet::WithSheet;
 
 namespace {
@@ -37,23 +39,6 @@ public:
       default: return west;
     }
   }
-};
-
-// A box of a given size for hand-made layered graphs; edges attach at its top.
-class Box : public Layout::Vertex {
-public:
-  Box(double width, double height) : width_(width), height_(height) {}
-  double width() const override { return width_; }
-  double height() const override { return height_; }
-  double portCoordinate(VertexBase::PortLocation l) const override {
-    return l == VertexBase::west ? x_ : x_ + width_;
-  }
-  double edgeShift(VertexBase::PortLocation, std::size_t) const override { return 0.0; }
-  std::string tag() const override { return "Box"; }
-
-private:
-  double width_;
-  double height_;
 };
 
 constexpr double tolerance = 1e-9;

@@ -246,6 +246,21 @@ struct Nrtl2Pair {
 };
 const Nrtl2Pair nrtl2Pair{0.3, 0.001, {0.5, -0.2}, {100, 400}, {0.01, -0.02}, {1e-4, -2e-4}};
 
+// Both kinds' parameters of a ternary for the identity checks: the worked binaries with
+// the pairs 0-2 and 1-2 added; c02 is the NRTL-2 TC_02, the one number they differ in.
+void fillTernary(double c02) {
+  fillNrtl1(0.3, 50, 600);
+  ParametersNrtl1::setA(0, 2, 0.2);
+  ParametersNrtl1::setB(0, 2, -100, 350);
+  ParametersNrtl1::setA(1, 2, 0.47);
+  ParametersNrtl1::setB(1, 2, 250, -60);
+  nrtl2Pair.fill();
+  ParametersNrtl2::setTABCD(0, 2, 0.1, 0.3, 200, -50, c02, 0.01, 0, 1e-4);
+  ParametersNrtl2::setTABCD(1, 2, -0.4, 0.2, 300, 120, 0.02, 0, -1e-4, 0);
+  ParametersNrtl2::setAAB(0, 2, 0.25, -0.0005);
+  ParametersNrtl2::setAAB(1, 2, 0.4, 0.0002);
+}
+
 // Worked state: alpha 0.3, B_01 = 50 K, B_10 = 600 K at 350 K and x_0 = 0.3 gives
 // ln gamma = 0.6504359184614086 and 0.19077767565119128 (the closed form, evaluated apart).
 TEST_F(Nrtl, Nrtl1BinaryMatchesTheClosedForm) {
@@ -400,16 +415,7 @@ TEST_F(Nrtl, DissolvedGasHasNoCoefficientButCounts) {
 // sum_i x_i d ln gamma_i / dx_k = 0 for every k, with the fractions as active directions.
 TEST_F(Nrtl, GibbsDuhemThroughTheAutomaticDerivatives) {
   install(3);
-  fillNrtl1(0.3, 50, 600);
-  ParametersNrtl1::setA(0, 2, 0.2);
-  ParametersNrtl1::setB(0, 2, -100, 350);
-  ParametersNrtl1::setA(1, 2, 0.47);
-  ParametersNrtl1::setB(1, 2, 250, -60);
-  nrtl2Pair.fill();
-  ParametersNrtl2::setTABCD(0, 2, 0.1, 0.3, 200, -50, 0.0, 0.01, 0, 1e-4);
-  ParametersNrtl2::setTABCD(1, 2, -0.4, 0.2, 300, 120, 0.02, 0, -1e-4, 0);
-  ParametersNrtl2::setAAB(0, 2, 0.25, -0.0005);
-  ParametersNrtl2::setAAB(1, 2, 0.4, 0.0002);
+  fillTernary(0.0);
   std::unique_ptr<Phase::Activity::Nrtl> models[] = {liquidModel<Nrtl1>(), liquidModel<Nrtl2>()};
   BaseActive::rollContext(3);
   for (auto& m : models) {
@@ -438,16 +444,7 @@ TEST_F(Nrtl, GibbsDuhemThroughTheAutomaticDerivatives) {
 // gE/RT and HE; SE = (HE - GE)/T.
 TEST_F(Nrtl, ExcessPropertiesFollowFromGE) {
   install(3);
-  fillNrtl1(0.3, 50, 600);
-  ParametersNrtl1::setA(0, 2, 0.2);
-  ParametersNrtl1::setB(0, 2, -100, 350);
-  ParametersNrtl1::setA(1, 2, 0.47);
-  ParametersNrtl1::setB(1, 2, 250, -60);
-  nrtl2Pair.fill();
-  ParametersNrtl2::setTABCD(0, 2, 0.1, 0.3, 200, -50, 0.05, 0.01, 0, 1e-4);
-  ParametersNrtl2::setTABCD(1, 2, -0.4, 0.2, 300, 120, 0.02, 0, -1e-4, 0);
-  ParametersNrtl2::setAAB(0, 2, 0.25, -0.0005);
-  ParametersNrtl2::setAAB(1, 2, 0.4, 0.0002);
+  fillTernary(0.05);
   std::unique_ptr<Phase::Activity::Nrtl> models[] = {liquidModel<Nrtl1>(), liquidModel<Nrtl2>()};
   const std::vector<Value> x = values({0.2, 0.5, 0.3});
   const double T = 335.0, h = 1e-3;
@@ -475,16 +472,7 @@ TEST_F(Nrtl, ExcessPropertiesFollowFromGE) {
 // heat capacity the temperature slope of its enthalpy.
 TEST_F(Nrtl, ExcessGibbsEnergyIdentitiesThroughTheAutomaticDerivatives) {
   install(3);
-  fillNrtl1(0.3, 50, 600);
-  ParametersNrtl1::setA(0, 2, 0.2);
-  ParametersNrtl1::setB(0, 2, -100, 350);
-  ParametersNrtl1::setA(1, 2, 0.47);
-  ParametersNrtl1::setB(1, 2, 250, -60);
-  nrtl2Pair.fill();
-  ParametersNrtl2::setTABCD(0, 2, 0.1, 0.3, 200, -50, 0.05, 0.01, 0, 1e-4);
-  ParametersNrtl2::setTABCD(1, 2, -0.4, 0.2, 300, 120, 0.02, 0, -1e-4, 0);
-  ParametersNrtl2::setAAB(0, 2, 0.25, -0.0005);
-  ParametersNrtl2::setAAB(1, 2, 0.4, 0.0002);
+  fillTernary(0.05);
   std::unique_ptr<Phase::Activity::Nrtl> models[] = {liquidModel<Nrtl1>(), liquidModel<Nrtl2>()};
   constexpr int dT = 0, dn0 = 1;
   BaseActive::rollContext(4);

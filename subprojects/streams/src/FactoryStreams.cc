@@ -7,7 +7,10 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/streams/StreamOne.h"
 #include "orvan/streams/StreamOneSolid.h"
+#include "orvan/streams/StreamIapwsLiquidVapor.h"
 #include "orvan/streams/StreamSimple.h"
+#include "orvan/streams/StreamTabular.h"
+#include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/streams/StreamTwo.h"
 #include "orvan/persistency/StringOption.h"
 
@@ -102,6 +105,10 @@ FactoryStreams::FactoryStreams() {
   registerPreset<StreamOne>(
       "StreamUnifacLiquid", "PhaseUnifac",
       "Stream based on the UNIFAC activity coefficient model, with one liquid phase");
+  registerPreset<StreamOne>("StreamPcsaftVapor", "PhasePcsaft<vapor>",
+                            "Stream based on the PC-SAFT equation of state with one vapor phase");
+  registerPreset<StreamOne>("StreamPcsaftLiquid", "PhasePcsaft<liquid>",
+                            "Stream based on the PC-SAFT equation of state with one liquid phase");
   registerPreset<StreamOne>("StreamIapwsVapor", "PhaseIapws<vapor>",
                             "Stream based on the IAPWS-95 equation of state with one vapor phase");
   registerPreset<StreamOne>(
@@ -122,7 +129,9 @@ FactoryStreams::FactoryStreams() {
       "Parametrized liquid-liquid stream with with kvli dependent from temperature and "
       "composition",
       twoPhases("PhaseIdeal<liquid>"));
-  // The tabular classes take their places here.
+  // The tabular classes publish no options: their constructors add their own phase types.
+  registerStream<StreamTabularLiquidLiquid>("aaaaaaaaaaaaaaa");
+  registerStream<StreamTabularLiquidVapor>("aaaaaaaaaaaaaaa");
   registerTwoPreset<StreamLlTx>(
       "StreamNrtl1LiquidLiquid", "PhaseNrtl1", "PhaseNrtl1",
       "Stream based on the Non Random Two Liquids activity coefficient model in the original "
@@ -178,6 +187,33 @@ FactoryStreams::FactoryStreams() {
       "StreamNrtl2LiquidSolid", "PhaseNrtl2",
       "Stream based on the Non Random Two Liquids activity coefficient model with "
       "temperature-dependent bij and alfaij, with one liquid and one solid phase");
+  registerStream<StreamSolidVlT>(
+      "Parameterized three-phase stream with two fluid phases and one solid phase and with kvli "
+      "dependent from temperature but not from composition",
+      twoPhases("PhaseIdeal<vapor>"));
+  registerStream<StreamSolidVlTx>(
+      "Parameterized three-phase stream with two fluid phases and one solid phase and with kvli "
+      "dependent from temperature and from composition",
+      twoPhases("PhaseIdeal<vapor>"));
+  registerTwoPreset<StreamSolidVlT>("StreamIdealLiquidSolidVapor", "PhaseIdeal<vapor>",
+                                    "PhaseIdeal<liquid>",
+                                    "Ideal stream with one liquid, one solid and one vapor phase");
+  registerTwoPreset<StreamSolidVlTx>(
+      "StreamKwongRedlichSoaveLiquidSolidVapor", "PhaseKwongRedlichSoave<vapor>",
+      "PhaseKwongRedlichSoave<liquid>",
+      "Stream based on the Kwong-Redlich-Soave equation of state with one liquid, one solid and "
+      "one vapor phase");
+  registerTwoPreset<StreamSolidVlTx>(
+      "StreamNrtl1LiquidSolidVapor", "PhaseIdeal<vapor>", "PhaseNrtl1",
+      "Stream based on the Non Random Two Liquids activity coefficient model in the original "
+      "formulation with temperature-independent bij, with one liquid, one solid and one vapor "
+      "phase");
+  registerTwoPreset<StreamSolidVlTx>(
+      "StreamNrtl2LiquidSolidVapor", "PhaseIdeal<vapor>", "PhaseNrtl2",
+      "Stream based on the Non Random Two Liquids activity coefficient model with "
+      "temperature-dependent bij and alfaij, with one liquid, one solid and one vapor phase");
+  registerStream<StreamIapwsLiquidVapor>(
+      "Stream based on the IAPWS-95 equation of state with one liquid and one vapor phase");
 }
 
 FactoryStreams::~FactoryStreams() { --count_; }

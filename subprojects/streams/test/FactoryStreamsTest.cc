@@ -41,12 +41,16 @@ const std::vector<std::string> registered = {
     "StreamNrtl1Liquid",
     "StreamNrtl2Liquid",
     "StreamUnifacLiquid",
+    "StreamPcsaftVapor",
+    "StreamPcsaftLiquid",
     "StreamIapwsVapor",
     "StreamIapwsLiquid",
     "StreamVl",
     "StreamVlT",
     "StreamVlTx",
     "StreamLlTx",
+    "StreamTabularLiquidLiquid",
+    "StreamTabularLiquidVapor",
     "StreamNrtl1LiquidLiquid",
     "StreamNrtl2LiquidLiquid",
     "StreamIdealLiquidVapor",
@@ -63,6 +67,13 @@ const std::vector<std::string> registered = {
     "StreamKwongRedlichSoaveSolidVapor",
     "StreamNrtl1LiquidSolid",
     "StreamNrtl2LiquidSolid",
+    "StreamSolidVlT",
+    "StreamSolidVlTx",
+    "StreamIdealLiquidSolidVapor",
+    "StreamKwongRedlichSoaveLiquidSolidVapor",
+    "StreamNrtl1LiquidSolidVapor",
+    "StreamNrtl2LiquidSolidVapor",
+    "StreamIapwsLiquidVapor",
 };
 
 std::vector<const TypeDescriptor*> streamTypes() {
@@ -96,12 +107,16 @@ const Made made[] = {
     {"StreamNrtl1Liquid", "StreamOne", "PhaseNrtl1"},
     {"StreamNrtl2Liquid", "StreamOne", "PhaseNrtl2"},
     {"StreamUnifacLiquid", "StreamOne", "PhaseUnifac"},
+    {"StreamPcsaftVapor", "StreamOne", "PhasePcsaft<vapor>"},
+    {"StreamPcsaftLiquid", "StreamOne", "PhasePcsaft<liquid>"},
     {"StreamIapwsVapor", "StreamOne", "PhaseIapws<vapor>"},
     {"StreamIapwsLiquid", "StreamOne", "PhaseIapws<liquid>"},
     {"StreamVl", "StreamVl", ""},
     {"StreamVlT", "StreamVlT", ""},
     {"StreamVlTx", "StreamVlTx", ""},
     {"StreamLlTx", "StreamLlTx", ""},
+    {"StreamTabularLiquidLiquid", "StreamTabularLiquidLiquid", ""},
+    {"StreamTabularLiquidVapor", "StreamTabularLiquidVapor", ""},
     {"StreamNrtl1LiquidLiquid", "StreamLlTx", ""},
     {"StreamNrtl2LiquidLiquid", "StreamLlTx", ""},
     {"StreamIdealLiquidVapor", "StreamVlT", ""},
@@ -110,17 +125,24 @@ const Made made[] = {
     {"StreamUnifacLiquidVapor", "StreamVlTx", ""},
     {"StreamKwongRedlichSoaveLiquidVapor", "StreamVlTx", ""},
     {"StreamPengRobinsonLiquidVapor", "StreamVlTx", ""},
+    {"StreamPcsaftLiquidVapor", "StreamVlTx", ""},
     {"StreamOneSolid", "StreamOneSolid", "PhaseIdeal<vapor>"},
     {"StreamIdealSolidVapor", "StreamOneSolid", "PhaseIdeal<vapor>"},
     {"StreamIdealLiquidSolid", "StreamOneSolid", "PhaseIdeal<liquid>"},
     {"StreamKwongRedlichSoaveSolidVapor", "StreamOneSolid", "PhaseKwongRedlichSoave<vapor>"},
     {"StreamNrtl1LiquidSolid", "StreamOneSolid", "PhaseNrtl1"},
     {"StreamNrtl2LiquidSolid", "StreamOneSolid", "PhaseNrtl2"},
+    {"StreamSolidVlT", "StreamSolidVlT", ""},
+    {"StreamSolidVlTx", "StreamSolidVlTx", ""},
+    {"StreamIdealLiquidSolidVapor", "StreamSolidVlT", ""},
+    {"StreamKwongRedlichSoaveLiquidSolidVapor", "StreamSolidVlTx", ""},
+    {"StreamNrtl1LiquidSolidVapor", "StreamSolidVlTx", ""},
+    {"StreamNrtl2LiquidSolidVapor", "StreamSolidVlTx", ""},
+    {"StreamIapwsLiquidVapor", "StreamIapwsLiquidVapor", ""},
 };
 
 // Registered presets whose phase models come later: they create once those exist.
-const std::vector<std::string> awaitingModels = {"StreamPcsaftLiquidVapor",
-                                                  "StreamGerg2004LiquidVapor"};
+const std::vector<std::string> awaitingModels = {"StreamGerg2004LiquidVapor"};
 
 // The options a client fills in from the published description: each published string
 // option at its published default.
@@ -166,7 +188,8 @@ TEST(FactoryStreams, PublishesCategoryIconAndOptions) {
       EXPECT_EQ(o.description, d->name == "StreamOne" ? "type of the embedded phase"
                                                       : "type of the embedded fluid phase");
     } else if (d->name == "StreamVl" || d->name == "StreamVlT" || d->name == "StreamVlTx" ||
-               d->name == "StreamLlTx") {
+               d->name == "StreamLlTx" || d->name == "StreamSolidVlT" ||
+               d->name == "StreamSolidVlTx") {
       ASSERT_EQ(d->stringOptions.size(), 2u);
       EXPECT_EQ(d->stringOptions[0].name, "embeddedTypePhase[0]");
       EXPECT_EQ(d->stringOptions[0].value,

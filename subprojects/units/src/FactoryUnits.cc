@@ -12,6 +12,8 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
+#include "orvan/units/Exchanger.h"
+#include "orvan/units/FlashDrum.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
@@ -64,7 +66,20 @@ FactoryUnits::FactoryUnits() {
                             2);
   registerPreset<Separator>("Separator<3>", "Separator with many inlets and 3 outlets", "nOutlets",
                             3);
-  // Rows 4 to 11 come here.
+  NodeFactory::registerClass<FlashDrum>(
+      {.description = "Optionally reactive flash drum with many inlets and one outlet",
+       .category = "unit",
+       .icon = "FlashDrum",
+       .width = 60,
+       .height = 99.985695});
+  // Rows 5 to 9 come here ("Degasser", "Splitter", "FlashSplitter" with its presets, "HtuNtu",
+  // "Multiplier").
+  NodeFactory::registerClass<Exchanger>({.description = "Rating heat exchanger",
+                                         .category = "unit",
+                                         .icon = "Exchanger",
+                                         .width = 80,
+                                         .height = 80});
+  // Row 11 comes here.
   NodeFactory::registerClass<MultiExchanger>({.description = "Rating multi-stream heat exchanger",
                                               .category = "unit",
                                               .icon = "Exchanger",

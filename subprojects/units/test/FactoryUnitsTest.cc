@@ -67,7 +67,8 @@ const std::vector<std::string> fullOrder = {
 };
 
 // The rows built so far.
-const std::vector<std::string> builtRows = {"Mixer", "Separator", "Separator<2>", "Separator<3>"};
+const std::vector<std::string> builtRows = {"Mixer", "Separator", "Separator<2>", "Separator<3>",
+                                            "FlashDrum"};
 
 std::vector<std::string> registeredUnitNames() {
   std::vector<std::string> names;
@@ -116,6 +117,8 @@ TEST(FactoryUnits, PublishesDescriptorsAndIcons) {
        false},
       {"Separator<3>", "Separator with many inlets and 3 outlets", "unit", "Separator", 100, 100,
        false},
+      {"FlashDrum", "Optionally reactive flash drum with many inlets and one outlet", "unit",
+       "FlashDrum", 60, 99.985695, false},
       {"MultiExchanger", "Rating multi-stream heat exchanger", "unit", "Exchanger", 80, 80, false},
       {"MultiReaction<2>", "2-phase reaction", "option", "option", 100, 100, false},
       {"MultiReactionTransfer", "2-phase reaction with phase transfer", "option", "option", 100,

@@ -54,4 +54,33 @@ DipprData dipprData(const DipprTable& t, bool henry) {
                    henrySet(t.henry, henry)};
 }
 
+ParameterBkk bkk(const SetBkk& s) {
+  return ParameterBkk(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9]);
+}
+
+Value molarMass(const SolidTable& t) {
+  return Value(t.formula ? FormulaParser(t.formula).mw() : t.mw, "kg/kmol");
+}
+
+ParameterBkk solidSlot(const SolidTable& t, int i) {
+  for (int k = 0; k <= i; ++k)
+    if (k >= static_cast<int>(t.sets.size()) || t.sets[k][1] == 0.0) return ParameterBkk::Zero;
+  return bkk(t.sets[i]);
+}
+
+std::vector<ParameterBkk> bkkLiquid(const BkkTable& t) { return {bkk(t.liquid)}; }
+
+std::vector<ParameterBkk> bkkSolid(const BkkTable& t) {
+  std::vector<ParameterBkk> v;
+  for (const SetBkk& s : t.solid) {
+    if (s[1] == 0.0) break;
+    v.push_back(bkk(s));
+  }
+  return v;
+}
+
+ParameterChoiOkos choiOkos(const std::array<double, 3>& k) {
+  return ParameterChoiOkos(k[0], k[1], k[2]);
+}
+
 }  // namespace purecomps

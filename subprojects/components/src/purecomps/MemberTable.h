@@ -11,9 +11,13 @@
 // Fields follow the column order of the data bank's tables (MW, Tc, Pc, ...), which is not
 // the order of the kinds' constructors; the builders below do that reordering once.
 #include <array>
+#include <vector>
 
+#include "orvan/components/ComponentBiochem.h"
+#include "orvan/components/ComponentBkk.h"
 #include "orvan/components/ComponentDippr.h"
 #include "orvan/components/ComponentPdippr.h"
+#include "orvan/components/ComponentSolid.h"
 
 namespace purecomps {
 
@@ -79,6 +83,48 @@ ParameterVolp volp(const std::array<double, 6>& a);
 ParameterHenry henrySet(const Henry& h, bool wanted);
 DipprData dipprData(const DipprTable& t, bool henry);
 
+// The non-volatile kinds have no route bases of their own to initialise: their members'
+// initialiser lists are the kind alone, built from one table as below.
+
+using SetBkk = std::array<double, 10>;  // xmin, xmax, A..H of a Barin-type set
+
+// Members of ComponentSolid: up to four sets in ascending order of temperature, each
+// starting at the xmax of the one before. A set left all zero (xmax 0) and every slot after
+// it is passed as ParameterBkk::Zero.
+struct SolidTable {
+  const char* formula;  // the molar mass is the formula parser's; nullptr: the literal mw
+  double mw;            // kg/kmol, used when formula is nullptr
+  std::array<SetBkk, 4> sets;
+};
+
+// Members of ComponentBkk: one liquid set and up to seven solid sets, the solid ones in
+// ascending order of temperature; the first all-zero solid set ends the group.
+struct BkkTable {
+  double mw;  // kg/kmol
+  SetBkk liquid;
+  std::array<SetBkk, 7> solid;
+};
+
+// Members of ComponentBiochem.
+struct BiochemTable {
+  double mw;     // kg/kmol
+  double muv;    // vapour viscosity at 293.15 K, cP
+  double mul;    // liquid viscosity at 293.15 K, cP
+  double kv;     // vapour thermal conductivity at 293.15 K, W/(m*K)
+  double kl;     // liquid thermal conductivity at 293.15 K, W/(m*K)
+  double sigma;  // surface tension at 293.15 K, N/m
+  std::array<double, 3> cp;   // J/(kg*K) over the temperature in degrees Celsius
+  std::array<double, 3> rho;  // kg/m3 over the temperature in degrees Celsius
+};
+
+ParameterBkk bkk(const SetBkk& s);
+Value molarMass(const SolidTable& t);
+// Slot i (0..6) of the solid kind's seven.
+ParameterBkk solidSlot(const SolidTable& t, int i);
+std::vector<ParameterBkk> bkkLiquid(const BkkTable& t);
+std::vector<ParameterBkk> bkkSolid(const BkkTable& t);
+ParameterChoiOkos choiOkos(const std::array<double, 3>& k);
+
 }  // namespace purecomps
 
 // The whole initialiser list of a ComponentDippr member: its two virtual route bases from
@@ -103,3 +149,22 @@ DipprData dipprData(const DipprTable& t, bool henry);
       ::purecomps::dippr7((table).muldip), ::purecomps::dippr7((table).muvdip),     \
       ::purecomps::dippr7((table).sigdip),                                          \
       ::purecomps::henrySet((table).henry, (withHenry)))
+
+// The whole initialiser list of a ComponentSolid member; table must name an object.
+#define ORVAN_PURECOMPS_SOLID(name, table)                                           \
+  ComponentSolid((name), ::purecomps::molarMass(table), ::purecomps::solidSlot((table), 0), \
+                 ::purecomps::solidSlot((table), 1), ::purecomps::solidSlot((table), 2),   \
+                 ::purecomps::solidSlot((table), 3), ::purecomps::solidSlot((table), 4),   \
+                 ::purecomps::solidSlot((table), 5), ::purecomps::solidSlot((table), 6))
+
+// The whole initialiser list of a ComponentBkk member: liquid group first.
+#define ORVAN_PURECOMPS_BKK(name, table)                                             \
+  ComponentBkk((name), Value((table).mw, "kg/kmol"), ::purecomps::bkkLiquid(table),  \
+               ::purecomps::bkkSolid(table))
+
+// The whole initialiser list of a ComponentBiochem member.
+#define ORVAN_PURECOMPS_BIOCHEM(name, table)                                         \
+  ComponentBiochem((name), Value((table).mw, "kg/kmol"), Value((table).muv, "cP"),   \
+                   Value((table).mul, "cP"), Value((table).kv, "W/(m*K)"),           \
+                   Value((table).kl, "W/(m*K)"), Value((table).sigma, "N/m"),        \
+                   ::purecomps::choiOkos((table).cp), ::purecomps::choiOkos((table).rho))

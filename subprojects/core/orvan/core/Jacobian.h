@@ -52,6 +52,9 @@ public:
     // g = J^T * f, the gradient of 0.5*f.f for a Jacobian of f.
     void transposeTimes(const double* f, double* g) const;
 
+    // decompose keeps the symbolic analysis (the fill-reducing ordering) of
+    // the sparse pattern and redoes it only when the pattern has changed;
+    // release frees the numeric factors, resize the analysis as well.
     int decompose();
     int solve(double* b);
     void release();
@@ -74,6 +77,8 @@ private:
     struct WorkDeleter { void operator()(double* w) const; };
 
     bool sparseReady_() const;
+    // The stored pattern is the one symbolic_ was computed for.
+    bool samePattern_() const;
     // Grows the sparse capacity to `wanted` entries (capped at CXSparse's int
     // range); false when not even `needed` entries can be had.
     bool reserve_(std::int64_t needed, std::int64_t wanted);
@@ -86,5 +91,7 @@ private:
     std::vector<int> pivots_;
     std::unique_ptr<double, WorkDeleter> work_;
     std::unique_ptr<cs_di_symbolic, SymbolicDeleter> symbolic_;
+    std::vector<int> analysedP_;   // column starts of the analysed pattern
+    std::vector<int> analysedI_;   // its row indices
     std::unique_ptr<cs_di_numeric, NumericDeleter> numeric_;
 };

@@ -21,6 +21,11 @@ Jacobian::~Jacobian() { resize(0); }
 void Jacobian::resize(unsigned int n)
 {
     release();
+    symbolic_.reset();
+    analysedP_.clear();
+    analysedP_.shrink_to_fit();
+    analysedI_.clear();
+    analysedI_.shrink_to_fit();
     dense_.clear();
     dense_.shrink_to_fit();
     pivots_.clear();
@@ -35,14 +40,12 @@ void Jacobian::resize(unsigned int n)
         if (n_ > static_cast<uint32_t>(INT_MAX - 1))
             return;
         const std::int64_t nn = static_cast<std::int64_t>(n_);
-        const std::int64_t initial = std::min<std::int64_t>(nn * nn / 10, INT_MAX);
+        // Sixteen entries a column (at most a tenth of the full matrix) to
+        // start with: the fill reserves exactly what the pattern needs, so a
+        // large system does not pay for n^2/10 entries it never uses.
+        const std::int64_t initial = std::min<std::int64_t>(std::min(nn * nn / 10, 16 * nn), INT_MAX);
         sparse_.reset(cs_di_spalloc(static_cast<int>(nn), static_cast<int>(nn),
                                     static_cast<int>(initial), 1, 0));
-        // One tenth of the full matrix is far more than a large sparse system
-        // needs; when it cannot be had, start small and let the fill grow it.
-        if (!sparse_)
-            sparse_.reset(cs_di_spalloc(static_cast<int>(nn), static_cast<int>(nn),
-                                        static_cast<int>(std::min<std::int64_t>(initial, 16 * nn)), 1, 0));
     } else {
         dense_.assign(static_cast<std::size_t>(n_) * n_, 0.0);
         pivots_.assign(n_, 0);
@@ -224,9 +227,18 @@ int Jacobian::decompose()
     if (!sparseReady_())
         return 6;
     release();
-    symbolic_.reset(cs_di_sqr(2, sparse_.get(), 0));
-    if (!symbolic_)
-        return 1;
+    // The ordering depends on the pattern alone: a Newton iteration whose
+    // Jacobian has the same nonzeros as the last one reuses it.
+    if (!samePattern_()) {
+        symbolic_.reset(cs_di_sqr(2, sparse_.get(), 0));
+        analysedP_.clear();
+        analysedI_.clear();
+        if (!symbolic_)
+            return 1;
+        const int nz = sparse_->p[n_];
+        analysedP_.assign(sparse_->p, sparse_->p + n_ + 1);
+        analysedI_.assign(sparse_->i, sparse_->i + nz);
+    }
     numeric_.reset(cs_di_lu(sparse_.get(), symbolic_.get(), 0.001));
     work_.reset(static_cast<double*>(cs_di_malloc(static_cast<int>(n_), sizeof(double))));
     if (!numeric_ || !work_)
@@ -253,8 +265,17 @@ int Jacobian::solve(double* b)
 void Jacobian::release()
 {
     work_.reset();
-    symbolic_.reset();
     numeric_.reset();
+}
+
+bool Jacobian::samePattern_() const
+{
+    if (!symbolic_ || analysedP_.size() != static_cast<std::size_t>(n_) + 1)
+        return false;
+    const int nz = sparse_->p[n_];
+    return static_cast<std::size_t>(nz) == analysedI_.size() &&
+           std::equal(analysedP_.begin(), analysedP_.end(), sparse_->p) &&
+           std::equal(analysedI_.begin(), analysedI_.end(), sparse_->i);
 }
 
 int Jacobian::backslash(double* b)

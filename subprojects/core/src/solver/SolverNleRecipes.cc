@@ -156,10 +156,12 @@ int SolverNleRecipes::solve()
             // backslash gives the number of a SolverResult: converged, or a failed factorisation.
             const int factorised = jacobian_.backslash(p_.data());
             ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "backslash returned check = " << factorised);
-            objective_.unscalex(x_);
-            if (result(factorised) != SolverResult::converged)
+            // Only a failed step leaves the solver here and needs the model's
+            // unknowns back; otherwise the line search starts from xold_.
+            if (result(factorised) != SolverResult::converged) {
+                objective_.unscalex(x_);
                 return factorised;
-            objective_.scalex(x_);
+            }
             if (logs(1, verbosityOffset_ - 2)) {
                 if (ad) {
                     int largest = 0;

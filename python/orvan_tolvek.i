@@ -1,0 +1,378 @@
+// The Python face of the user API: flat functions, five wrapped classes and the result
+// codes, for Python 3.11. Python programs start the kernel themselves with
+// initializeKernel() and stop it with uninitializeKernel(); importing starts nothing.
+//
+// The declarations below are written out rather than %include-d from the headers so that
+// the module offers exactly these functions, in this order, and nothing the headers add
+// later leaks into Python by accident. Their order is the order of the function table and
+// of the prototypes in the overload messages.
+%module orvan_tolvek
+
+%{
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "orvan/user/CaseDescriptor.h"
+#include "orvan/user/ErrorCode.h"
+#include "orvan/user/Handle.h"
+#include "orvan/user/KernelImplementation.h"
+#include "orvan/user/KernelInformation.h"
+#include "startup/Kernel.h"
+#include "user/Case.h"
+#include "user/Cases.h"
+
+// Every library object the module hands out is remembered until a delete function frees
+// it; an argument whose object is gone is refused (ValueError) before anything reads
+// through it, so use after delete and a second delete never reach freed memory. Objects
+// inside another one (a descriptor's containers, the views of an intPointer's cell) are
+// forgotten with their owner. Each life of an address gets its own serial number and each
+// reference object made here remembers the serial it was made for, so that a reference
+// to a freed object stays refused when a new object later takes the same address.
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+static std::map<const void*, std::uint64_t>& orvan_live() {
+  static std::map<const void*, std::uint64_t> live;
+  return live;
+}
+
+// Reference object -> (address, serial) at its making; dropped when it is reclaimed.
+static std::unordered_map<const PyObject*, std::pair<const void*, std::uint64_t>>& orvan_issued() {
+  static std::unordered_map<const PyObject*, std::pair<const void*, std::uint64_t>> issued;
+  return issued;
+}
+
+static destructor orvan_reference_dealloc = nullptr;
+
+static void orvan_dealloc(PyObject* object) {
+  orvan_reference_dealloc(object);
+  orvan_issued().erase(object);  // only the key: nothing is read through it
+}
+
+static void orvan_forget(const void* object, std::size_t size) {
+  auto& live = orvan_live();
+  const char* begin = static_cast<const char*>(object);
+  live.erase(live.lower_bound(begin), live.lower_bound(begin + size));
+}
+
+// Whether the reference object `obj` (or the carrier leading to it) designates the
+// current life of `address`.
+static bool orvan_is_live(PyObject* obj, const void* address) {
+  const auto found = orvan_live().find(address);
+  if (found == orvan_live().end()) return false;
+  bool known = false;
+  for (SwigPyObject* r = SWIG_Python_GetSwigThis(obj); r;
+       r = reinterpret_cast<SwigPyObject*>(r->next)) {
+    if (r->ptr != address) continue;
+    const auto issued = orvan_issued().find(reinterpret_cast<PyObject*>(r));
+    if (issued == orvan_issued().end() || issued->second.first != address) continue;
+    if (issued->second.second == found->second) return true;
+    known = true;
+  }
+  return !known;  // made elsewhere (another module of the registry): the address decides
+}
+
+static int orvan_convert_ptr(PyObject* obj, void** pointer, swig_type_info* type, int flags) {
+  void* found = nullptr;
+  int result = SWIG_Python_ConvertPtrAndOwn(obj, &found, type, flags & ~SWIG_POINTER_DISOWN, 0);
+  if (!SWIG_IsOK(result)) return result;
+  if (found && !orvan_is_live(obj, found)) return SWIG_ValueError;
+  if (flags & SWIG_POINTER_DISOWN)
+    result = SWIG_Python_ConvertPtrAndOwn(obj, &found, type, flags, 0);
+  if (pointer) *pointer = found;
+  return result;
+}
+
+static PyObject* orvan_new_pointer(void* object, swig_type_info* type, int flags) {
+  static std::uint64_t serial = 0;
+  PyObject* made = SWIG_Python_NewPointerObj(nullptr, object, type, flags);
+  if (object && made) {
+    // A new object starts a new life; another view of a live one shares its life.
+    auto [at, added] = orvan_live().emplace(object, serial + 1);
+    if (added) ++serial;
+    if (SwigPyObject* r = SWIG_Python_GetSwigThis(made))
+      orvan_issued()[reinterpret_cast<PyObject*>(r)] = {object, at->second};
+  }
+  return made;
+}
+
+#undef SWIG_ConvertPtr
+#define SWIG_ConvertPtr(obj, pptr, type, flags) orvan_convert_ptr(obj, pptr, type, flags)
+#undef SWIG_NewPointerObj
+#define SWIG_NewPointerObj(ptr, type, flags) orvan_new_pointer(ptr, type, flags)
+
+// X_swiginit with a non-reference after "this": the runtime's own version dereferences
+// the null result of the failed append.
+static PyObject* orvan_init_shadow_instance(PyObject* args) {
+  PyObject* obj[2];
+  if (!SWIG_Python_UnpackTuple(args, "swiginit", 2, 2, obj)) return nullptr;
+  if (SwigPyObject* self = SWIG_Python_GetSwigThis(obj[0])) {
+    PyObject* appended = SwigPyObject_append(reinterpret_cast<PyObject*>(self), obj[1]);
+    if (!appended) return nullptr;
+    Py_DECREF(appended);
+  } else if (SWIG_Python_SetSwigThis(obj[0], obj[1]) != 0) {
+    return nullptr;
+  }
+  return SWIG_Py_Void();
+}
+#define SWIG_Python_InitShadowInstance orvan_init_shadow_instance
+
+// A null object is refused wherever a function would read through it. Destructors and
+// the casting helpers of intPointer take None on purpose, and a member setter skips the
+// store when its object is None.
+static bool orvan_null_allowed(const char* function, int argument) {
+  const std::size_t length = std::strlen(function);
+  if (std::strncmp(function, "delete_", 7) == 0) return true;
+  if (std::strcmp(function, "intPointer_cast") == 0 ||
+      std::strcmp(function, "intPointer_frompointer") == 0)
+    return true;
+  return argument == 1 && length > 5 && std::strcmp(function + length - 5, "__set") == 0;
+}
+%}
+
+// Nothing a C++ call throws may end the interpreter: it becomes a RuntimeError with the
+// exception's own text.
+%exception {
+  try {
+    $action
+  } catch (const std::exception& e) {
+    SWIG_exception_fail(SWIG_RuntimeError, e.what());
+  } catch (...) {
+    SWIG_exception_fail(SWIG_RuntimeError, "unknown C++ exception");
+  }
+}
+
+%typemap(check, noblock=1) SWIGTYPE * {
+  if (!$1 && !orvan_null_allowed("$symname", $argnum)) {
+    SWIG_exception_fail(SWIG_ValueError,
+                        "invalid null reference in method '$symname', argument $argnum of type '$1_type'");
+  }
+  if ($1 && std::strncmp("$symname", "delete_", 7) == 0) orvan_forget($1, sizeof(*$1));
+}
+
+// A text result becomes str whatever its length, its bytes decoded as UTF-8 with
+// "surrogateescape" so that no byte is lost; the library's version hands texts over 2^31
+// bytes out as a "char *" object that outlives the text it points to. Defined before the
+// library's fragment of the same name, so this one is used.
+%fragment("SWIG_From_std_string", "header") {
+SWIGINTERNINLINE PyObject* SWIG_From_std_string(const std::string& text) {
+  if (text.size() > static_cast<size_t>(PY_SSIZE_T_MAX)) {
+    PyErr_SetString(PyExc_OverflowError, "text too long for a Python str");
+    return nullptr;
+  }
+  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()),
+                              "surrogateescape");
+}
+}
+
+%init %{
+  // Reference objects are forgotten when Python reclaims them (see orvan_issued).
+  if (!orvan_reference_dealloc) {
+    PyTypeObject* reference = SwigPyObject_type();
+    orvan_reference_dealloc = reference->tp_dealloc;
+    reference->tp_dealloc = orvan_dealloc;
+  }
+%}
+
+%include <std_string.i>
+%include <std_vector.i>
+%include <std_map.i>
+%include <cpointer.i>
+
+%template() std::vector<std::string>;
+%template() std::map<std::string, std::string>;
+%template() std::map<std::string, int>;
+
+// The two option maps of createCase: a dict (or a dict subclass) whose items() becomes a
+// list of pairs, str keys, str or int values, None refused. Written here because the
+// library's own conversion follows a dict subclass's failing items() into a crash. A
+// subclass whose items() fails or gives something that is no list of pairs is refused,
+// and its exception dropped, like every other mismatch of the overload test.
+%fragment("orvan_to_map", "header", fragment="SWIG_AsPtr_std_string", fragment="SWIG_AsVal_int") {
+#include <type_traits>
+template <class Value>
+static bool orvan_to_map(PyObject* object, std::map<std::string, Value>* map) {
+  if (!object || !PyDict_Check(object)) return false;
+  PyObject* items = PyObject_CallMethod(object, "items", nullptr);
+  if (!items) {
+    PyErr_Clear();
+    return false;
+  }
+  PyObject* list = PySequence_List(items);
+  Py_DECREF(items);
+  if (!list) {
+    PyErr_Clear();
+    return false;
+  }
+  std::map<std::string, Value> built;
+  bool ok = true;
+  for (Py_ssize_t i = 0; ok && i < PyList_GET_SIZE(list); ++i) {
+    PyObject* item = PyList_GET_ITEM(list, i);
+    if (!PySequence_Check(item) || PySequence_Size(item) != 2) {
+      PyErr_Clear();
+      ok = false;
+      break;
+    }
+    PyObject* key = PySequence_GetItem(item, 0);
+    PyObject* value = PySequence_GetItem(item, 1);
+    std::string* keyText = nullptr;
+    int keyResult = key && key != Py_None ? SWIG_AsPtr_std_string(key, &keyText) : SWIG_TypeError;
+    if (!SWIG_IsOK(keyResult) || !keyText) {
+      ok = false;
+    } else {
+      Value converted{};
+      int valueResult = SWIG_TypeError;
+      if (value && value != Py_None) {
+        if constexpr (std::is_same_v<Value, int>) {
+          valueResult = SWIG_AsVal_int(value, &converted);
+        } else {
+          std::string* valueText = nullptr;
+          valueResult = SWIG_AsPtr_std_string(value, &valueText);
+          if (SWIG_IsOK(valueResult) && valueText) {
+            converted = *valueText;
+            if (SWIG_IsNewObj(valueResult)) delete valueText;
+          } else {
+            valueResult = SWIG_TypeError;
+          }
+        }
+      }
+      if (SWIG_IsOK(valueResult))
+        built.emplace(*keyText, converted);
+      else
+        ok = false;
+    }
+    if (keyText && SWIG_IsNewObj(keyResult)) delete keyText;
+    Py_XDECREF(key);
+    Py_XDECREF(value);
+    PyErr_Clear();
+  }
+  Py_DECREF(list);
+  if (ok && map) *map = std::move(built);
+  return ok;
+}
+}
+
+%typemap(typecheck, precedence=SWIG_TYPECHECK_MAP, noblock=1, fragment="orvan_to_map")
+    const std::map<std::string, std::string>&, const std::map<std::string, int>& {
+  $1 = orvan_to_map(const_cast<PyObject*>($input), static_cast<$*1_ltype*>(nullptr)) ? 1 : 0;
+}
+%typemap(in, noblock=1, fragment="orvan_to_map") const std::map<std::string, std::string>& ($*1_ltype temp),
+                        const std::map<std::string, int>& ($*1_ltype temp) {
+  if ($input == Py_None) {
+    SWIG_exception_fail(SWIG_ValueError,
+                        "invalid null reference in method '$symname', argument $argnum of type '$1_type'");
+  }
+  if (!orvan_to_map($input, &temp)) {
+    SWIG_exception_fail(SWIG_TypeError, "in method '$symname', argument $argnum of type '$1_type'");
+  }
+  $1 = &temp;
+}
+%typemap(freearg) const std::map<std::string, std::string>&, const std::map<std::string, int>& ""
+
+%pointer_class(int, intPointer)
+
+namespace Orvan::User {
+
+class Handle {
+public:
+  Handle(std::string uuid);
+  Handle(const Handle& other);
+  Handle();
+  ~Handle();
+  int id() const;
+  std::string toString() const;
+  std::string type() const;
+  std::string tag() const;
+  std::string description() const;
+  double created_at() const;
+  double modified_at() const;
+  bool operator<(const Handle& other) const;
+  bool isValid() const;
+};
+
+}  // namespace Orvan::User
+
+void initializeKernel();
+void uninitializeKernel();
+
+namespace Orvan::User {
+
+const std::string& name();
+const std::string& uuid();
+const std::string& description();
+const std::string& license();
+const std::string& version();
+const std::string& apiVersion(int& error);
+const std::string& defaultType();
+const std::vector<std::string>& supportedLocales(int& error);
+int setLocale(const std::string& locale);
+std::string jsonListTypes(int& error);
+std::string jsonListEnumerators(int& error);
+std::string jsonTypeDescriptor(std::string type, int& error);
+Handle createCase(const std::string& type, const std::string& tag, const std::string& description,
+                  const std::map<std::string, std::string>& stringOptions,
+                  const std::map<std::string, int>& integerOptions, int& error);
+Handle createCase(const std::string& descriptor, int& error);
+Handle createCase(const std::string& type, const std::string& tag, const std::string& description,
+                  const std::string& options, int& error);
+int remove(Handle handle);
+Handle duplicate(Handle handle, const std::string& tag, const std::string& description,
+                 int& error);
+int purge();
+std::string errorMessage(int code);
+void setVerbosityGlobal(int level);
+
+// Known to the binding only as the value type of handleMap.
+class CaseDescriptor;
+
+// The members get a trailing underscore so that their accessors read
+// KernelImplementation_name__get: the plain names would clash with the module functions
+// name(), uuid(), … on a Python class bound to this type.
+%rename(name_) KernelImplementation::name;
+%rename(description_) KernelImplementation::description;
+%rename(license_) KernelImplementation::license;
+%rename(version_) KernelImplementation::version;
+%rename(apiVersion_) KernelImplementation::apiVersion;
+%rename(defaultType_) KernelImplementation::defaultType;
+%rename(uuid_) KernelImplementation::uuid;
+%rename(valid_) KernelImplementation::valid;
+%rename(handleMap_) KernelImplementation::handleMap;
+%rename(supportedLocales_) KernelImplementation::supportedLocales;
+%rename(locale_) KernelImplementation::locale;
+%rename(enumerators_) KernelImplementation::enumerators;
+
+class KernelImplementation {
+public:
+  std::string name;
+  std::string description;
+  std::string license;
+  std::string version;
+  std::string apiVersion;
+  std::string defaultType;
+  std::string uuid;
+  bool valid;
+  std::map<Orvan::User::Handle, Orvan::User::CaseDescriptor> handleMap;
+  std::vector<std::string> supportedLocales;
+  std::string locale;
+  std::vector<Orvan::Core::Enumerator> enumerators;
+  KernelImplementation(std::string name, std::string description, std::string license,
+                       std::string version, std::string defaultType, std::string uuid);
+};
+
+class CallBack {
+public:
+  explicit CallBack(std::string name);
+  virtual ~CallBack();
+  virtual void run(const std::string& message);
+};
+
+}  // namespace Orvan::User
+
+%constant int ERROR_OK = Orvan::User::ERROR_OK;
+%constant int ERROR_COMMUNICATION = Orvan::User::ERROR_COMMUNICATION;
+%constant int ERROR_ARGUMENT = Orvan::User::ERROR_ARGUMENT;
+%constant int ERROR_SERVER = Orvan::User::ERROR_SERVER;

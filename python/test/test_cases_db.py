@@ -1,0 +1,114 @@
+"""Stored cases created, read, duplicated, removed and purged through the module, in a
+private copy of the case database's tables."""
+import os
+import subprocess
+import tempfile
+import unittest
+
+import _orvan_tolvek as m
+from support import captured_stdout, cell
+
+TYPE = "Test2<Membrane22Rtsc>"
+schema = None
+
+
+def setUpModule():
+    global schema, workdir, previous_dir
+    # The helper keeps the private tables while its input stays open.
+    schema = subprocess.Popen([os.environ["ORVAN_DB_SCHEMA_PROGRAM"]], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, text=True)
+    name = schema.stdout.readline().strip()
+    if not name:
+        schema.wait()
+        raise RuntimeError("no private schema for the test")
+    os.environ["PGOPTIONS"] = "-c search_path=" + name
+    # createCase with an options text draws into the working directory.
+    previous_dir = os.getcwd()
+    workdir = tempfile.TemporaryDirectory()
+    os.chdir(workdir.name)
+    with captured_stdout([]):
+        m.initializeKernel()
+
+
+def tearDownModule():
+    m.uninitializeKernel()
+    os.chdir(previous_dir)
+    workdir.cleanup()
+    schema.stdin.close()
+    schema.wait(timeout=60)
+
+
+def fields(h):
+    return (m.Handle_id(h), m.Handle_toString(h), m.Handle_type(h), m.Handle_tag(h),
+            m.Handle_description(h), m.Handle_created_at(h), m.Handle_modified_at(h))
+
+
+class Cases(unittest.TestCase):
+    def setUp(self):
+        self.code = cell(7)
+
+    def tearDown(self):
+        m.delete_intPointer(self.code)
+
+    def check_created(self, h, tag, description):
+        self.assertEqual(m.intPointer_value(self.code), m.ERROR_OK)
+        self.assertTrue(m.Handle_isValid(h))
+        self.assertTrue(h.own())
+        self.assertGreaterEqual(m.Handle_id(h), 0)
+        # The row keeps the flowsheet's stored type, the test bed without its membrane.
+        self.assertTrue(TYPE.startswith(m.Handle_type(h)) and m.Handle_type(h))
+        self.assertEqual((m.Handle_tag(h), m.Handle_description(h)), (tag, description))
+        # The stored row reads back the same through a handle made from the uuid.
+        read = m.new_Handle(m.Handle_toString(h))
+        self.assertEqual(fields(read)[:5], fields(h)[:5])
+        self.assertGreater(m.Handle_created_at(read), 0.0)
+        m.delete_Handle(read)
+
+    def test_the_three_forms_duplicate_remove_and_purge(self):
+        descriptor = '{"type":"%s","tag":"a","description":"from json"}' % TYPE
+        a = m.createCase(descriptor, self.code)
+        self.check_created(a, "a", "from json")
+
+        b = m.createCase(TYPE, "b", "from dicts", {}, {}, self.code)
+        self.check_created(b, "b", "from dicts")
+
+        c = m.createCase(TYPE, "c", "from text", '{"tag":"c2"}', self.code)
+        self.check_created(c, "c2", "from text")
+        self.assertTrue(any(name.endswith(".svg") for name in os.listdir(".")))
+
+        copy = m.duplicate(a, "copy", "of a", self.code)
+        self.check_created(copy, "copy", "of a")
+        self.assertNotEqual(m.Handle_id(copy), m.Handle_id(a))
+        self.assertEqual(m.Handle_tag(a), "a")  # the caller's handle is not changed
+
+        self.assertEqual(m.remove(copy), m.ERROR_OK)
+        gone = m.new_Handle(m.Handle_toString(copy))
+        self.assertFalse(m.Handle_isValid(gone))
+
+        self.assertEqual(m.purge(), m.ERROR_OK)
+        gone_too = m.new_Handle(m.Handle_toString(a))
+        self.assertFalse(m.Handle_isValid(gone_too))
+        for h in (a, b, c, copy, gone, gone_too):
+            m.delete_Handle(h)
+
+    def test_failures_come_back_as_codes(self):
+        bad = m.createCase("{not json", self.code)
+        self.assertEqual(m.intPointer_value(self.code), m.ERROR_ARGUMENT)
+        self.assertFalse(m.Handle_isValid(bad))
+
+        unknown = m.createCase("NoSuchType", "t", "d", {}, {}, self.code)
+        self.assertEqual(m.intPointer_value(self.code), m.ERROR_SERVER)
+        self.assertEqual((m.Handle_id(unknown), m.Handle_isValid(unknown)), (-1, False))
+
+        invalid = m.new_Handle()
+        copy = m.duplicate(invalid, "t", "d", self.code)
+        self.assertEqual(m.intPointer_value(self.code), m.ERROR_SERVER)
+        self.assertEqual((m.Handle_id(copy), m.Handle_isValid(copy)), (-1, False))
+
+        self.assertEqual(m.remove(invalid), m.ERROR_ARGUMENT)
+        for h in (bad, unknown, invalid, copy):
+            m.delete_Handle(h)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,49 @@
+#pragma once
+// What the one-feed (Membrane12) and two-feed (Membrane22) module families share apart
+// from their base unit: call trails and log lines that name the derived class rather
+// than the shared one, the message form of a value, and the warnings of pre_calculate
+// kept across the base calculation, which starts by clearing the messages.
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/value/Value.h"
+
+class Model;
+
+// The log lines name the derived class's function, not this shared one.
+#define MEMBRANE_LOG(signature, level, expression)                          \
+  do {                                                                      \
+    if (this->logs(level)) {                                                \
+      std::ostringstream membraneLogStream_;                                \
+      membraneLogStream_ << expression;                                     \
+      writeLogLine((signature).c_str(), (level), membraneLogStream_.str()); \
+    }                                                                       \
+  } while (false)
+
+class MembraneShared {
+ protected:
+  // name: the derived class's type name.
+  explicit MembraneShared(std::string_view name) : name_(name) {}
+
+  static std::string constructorSignature(std::string_view name);
+  // A value with its unit for a message.
+  static std::string shown(const Value& value);
+  // A value with all its digits for a log line.
+  static std::string full(const Value& value) { return value.value().printFull(); }
+  static std::size_t components() {
+    return static_cast<std::size_t>(NCOMPONENTS > 0 ? NCOMPONENTS : 0);
+  }
+
+  // prefix + the derived class's name + "::" + function.
+  std::string signature_(const char* prefix, const char* function) const;
+  // Sets again on unit each warning of pre_calculate that it no longer holds.
+  void restoreWarnings_(Model& unit) const;
+
+  // Warnings of pre_calculate, recorded again after the base calculation.
+  std::vector<std::string> preWarnings_;
+  const std::string name_;
+};

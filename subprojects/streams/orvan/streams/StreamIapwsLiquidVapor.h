@@ -1,0 +1,59 @@
+#pragma once
+// Water and steam in equilibrium over IAPWS-95: "Vphase" of type "PhaseIapws<vapor>" and
+// "Lphase" of type "PhaseIapws<liquid>" beside "Tphase". The flash is the temperature-
+// dependent vapour-liquid flash with its modes PA and SA; the density of each phase is an
+// unknown of it. Only the component named exactly "H2O" has a K-value of its own,
+// exp(ln phiL - ln phiV) from the two phases' fugacities at every residual evaluation;
+// every other component has K = 1 and is found in both phases as in the total.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvan/streams/FlashVl.h"
+#include "orvan/streams/Stream.h"
+
+namespace Phase {
+class Generic;
+class MassMolarProperties;
+}  // namespace Phase
+
+class StreamIapwsLiquidVapor : public Stream, public FlashVlT {
+public:
+  StreamIapwsLiquidVapor(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                         Persistent* parent, Persistent* root);
+  StreamIapwsLiquidVapor(const StreamIapwsLiquidVapor& other);
+  // Copies: the source is left unchanged.
+  StreamIapwsLiquidVapor(StreamIapwsLiquidVapor&& other);
+  ~StreamIapwsLiquidVapor() override;
+
+  Stream& operator=(const Stream& other) override;
+  Stream& operator=(Stream&& other) override;
+  StreamIapwsLiquidVapor& operator=(const StreamIapwsLiquidVapor& other);
+  StreamIapwsLiquidVapor& operator=(StreamIapwsLiquidVapor&& other);
+  std::unique_ptr<Node> clone() const override;
+  Orvan::Utility::MassBalanceMode representation() const override;
+  const std::string& type() const override { return type_; }
+  ObjectiveNleAd* objectiveFunction() override;
+
+  void initializeNonPersistents() override;
+  // PA and SA take the vapour fraction from Vphase's "fraction"; an unknown mode is
+  // refused before anything changes.
+  void setFlash(Orvan::Utility::FlashMode fm) override;
+  // A vapour fraction outside [0, 1] is written clipped, a NaN one as 1.
+  void updateFlash() override;
+  void estimateFlash() override;
+  void estimateEquilibrium(const Value& P, const Value& T) override;
+  int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
+
+  static constexpr std::string_view typeName = "StreamIapwsLiquidVapor";
+  static const std::string type_;
+
+  Phase::MassMolarProperties* TphaseProperties = nullptr;
+  Phase::Generic* Vphase = nullptr;
+  Phase::Generic* Lphase = nullptr;
+
+  const std::vector<Value>& kvalues() const { return kVL_; }
+  Value& flashAlfa() { return alfa_; }
+};

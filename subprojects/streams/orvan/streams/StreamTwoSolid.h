@@ -1,0 +1,110 @@
+#pragma once
+// A stream with two fluid phases in equilibrium beside an inert ideal solid phase:
+// "Tphase", "Vphase" and "Lphase" (types from "embeddedTypePhase[0]" and "[1]") and
+// "Sphase" ("PhaseIdeal<solid>"). Every solid component goes whole to "Sphase"; only the
+// fluid rest is split by the flash F, so the flash's alfa_ is the vapour fraction of the
+// fluid while the fractions reported and written back are fractions of the whole stream:
+//   vapour = alfa_ fluid, liquid = (1 - alfa_) fluid, solid = 1 - fluid.
+//   StreamTwoSolid<FlashVlT>  "StreamSolidVlT"  - ideal K-values kvli(T, P);
+//   StreamTwoSolid<FlashVlTx> "StreamSolidVlTx" - K-values solved from the fugacities.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "orvan/persistency/String.h"
+#include "orvan/streams/FlashVl.h"
+#include "orvan/streams/Stream.h"
+
+namespace Phase {
+class Generic;
+class MassMolarProperties;
+}  // namespace Phase
+
+namespace streamtwosolid {
+template <class F>
+struct Names;
+template <>
+struct Names<FlashVlT> {
+  static constexpr std::string_view typeName = "StreamSolidVlT";
+};
+template <>
+struct Names<FlashVlTx> {
+  static constexpr std::string_view typeName = "StreamSolidVlTx";
+};
+}  // namespace streamtwosolid
+
+template <class F>
+class StreamTwoSolid : public Stream, public F {
+public:
+  static constexpr bool solvesKvalues = std::is_base_of_v<FlashVlTx, F>;
+
+  // Fluid phase types without a thermodynamic model are refused with an Error naming them.
+  StreamTwoSolid(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                 Persistent* parent, Persistent* root);
+  StreamTwoSolid(const std::string& tag, const std::string& description);
+  StreamTwoSolid(uint32_t id, Persistency* store);
+  StreamTwoSolid(const StreamTwoSolid& other);
+  // Copies: the source is left unchanged.
+  StreamTwoSolid(StreamTwoSolid&& other);
+  ~StreamTwoSolid() override;
+
+  Stream& operator=(const Stream& other) override;
+  Stream& operator=(Stream&& other) override;
+  StreamTwoSolid& operator=(const StreamTwoSolid& other);
+  StreamTwoSolid& operator=(StreamTwoSolid&& other);
+  std::unique_ptr<Node> clone() const override;
+  Orvan::Utility::MassBalanceMode representation() const override;
+  const std::string& type() const override { return type_; }
+  ObjectiveNleAd* objectiveFunction() override;
+
+  // Fractions of the whole stream; Zero for a phase the stream does not have.
+  const Value& Fraction(Orvan::Utility::PhaseIndex index, bool clipped) const override;
+  // ErrorBrowsing for a phase the stream does not have.
+  Vector X(Orvan::Utility::PhaseIndex index) const override;
+
+  void initializeNonPersistents() override;
+  void precompute_isIdeal() override;
+  // PA and SA take the vapour fraction (of the whole stream) from Vphase's "fraction"; an
+  // unknown mode is refused before anything changes.
+  void setFlash(Orvan::Utility::FlashMode fm) override;
+  void updateFlash() override;
+  void estimateFlash() override;
+  void estimateEquilibrium(const Value& P, const Value& T) override;
+  void prepare_residuals() override;
+  int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
+
+  static constexpr std::string_view typeName = streamtwosolid::Names<F>::typeName;
+  static const std::string type_;
+
+  Value fluidFraction_;
+  Value vaporFraction_;
+  Value vaporFractionClipped_;
+  Value liquidFraction_;
+  Value liquidFractionClipped_;
+  std::vector<Value> xFluid_;
+  Phase::MassMolarProperties* TphaseProperties = nullptr;
+  Phase::Generic* VphaseGeneric = nullptr;
+  Phase::Generic* LphaseGeneric = nullptr;
+  Phase::Generic* SphaseGeneric = nullptr;
+  std::vector<String> embeddedTypePhase;
+  Phase::Mass* Vphase = nullptr;
+  Phase::Mass* Lphase = nullptr;
+  Phase::Mass* Sphase = nullptr;
+
+  const std::vector<Value>& kvalues() const { return this->kVL_; }
+  Value& flashAlfa() { return this->alfa_; }
+
+private:
+  void initializeNonPersistentsCommon();
+  // alfa_ from the stored phase fractions.
+  void alfaFromPhases();
+};
+
+using StreamSolidVlT = StreamTwoSolid<FlashVlT>;
+using StreamSolidVlTx = StreamTwoSolid<FlashVlTx>;
+
+extern template class StreamTwoSolid<FlashVlT>;
+extern template class StreamTwoSolid<FlashVlTx>;

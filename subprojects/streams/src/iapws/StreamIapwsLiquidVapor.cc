@@ -1,0 +1,235 @@
+#include "orvan/streams/StreamIapwsLiquidVapor.h"
+
+#include <cmath>
+#include <string>
+
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/core/NumericFunctions.h"
+#include "orvan/core/Vector.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/Total.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/utility/SmartEnumerator.h"
+#include "orvan/value/Printed.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::MassBalanceMode;
+using Orvan::Utility::from_string;
+using Orvan::Utility::to_string;
+
+namespace {
+
+std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+
+bool isFlashMode(FlashMode fm) {
+  const auto i = static_cast<std::int32_t>(fm);
+  return i >= static_cast<std::int32_t>(FlashMode::PT) &&
+         i <= static_cast<std::int32_t>(FlashMode::SA);
+}
+
+}  // namespace
+
+const std::string StreamIapwsLiquidVapor::type_{StreamIapwsLiquidVapor::typeName};
+
+StreamIapwsLiquidVapor::StreamIapwsLiquidVapor(Orvan::Persistency::Defaults defaults,
+                                               uint32_t id, Persistency* store,
+                                               Persistent* parent, Persistent* root)
+    : Model(defaults, id, store, parent, root),
+      Stream(defaults, id, store, parent, root),
+      FlashVlT() {
+  const char* function =
+      "StreamIapwsLiquidVapor::StreamIapwsLiquidVapor(Orvan::Persistency::Defaults, uint32_t, "
+      "Persistency*, Persistent*, Persistent*)";
+  ORVAN_LOG(3, "Entered with " << id);
+  if (store != nullptr) readParameters(store);
+  phases_.resize(2);
+  Tphase = addPhase("PhaseTotal", "Tphase", "Total phase", 4294967295u, store);
+  my_cast<Phase::Total*>(Tphase, function)->setStream(this);
+  Vphase = my_cast<Phase::Generic*>(addPhase("PhaseIapws<vapor>", "Vphase", "Vapor phase", 0, store),
+                                    function);
+  Lphase = my_cast<Phase::Generic*>(
+      addPhase("PhaseIapws<liquid>", "Lphase", "Liquid phase", 1, store), function);
+  TphaseProperties = my_cast<Phase::MassMolarProperties*>(Tphase, function);
+  vaporIndex_ = Vphase->phaseIndex();
+  liquidIndex_ = Lphase->phaseIndex();
+  postconstruct_(static_cast<int>(id));
+  appendtagof("StreamIapwsLiquidVapor:" + fullTag());
+  ORVAN_LOG(4, "Finished");
+}
+
+StreamIapwsLiquidVapor::StreamIapwsLiquidVapor(const StreamIapwsLiquidVapor& other)
+    : StreamIapwsLiquidVapor(other.defaults(), 0, nullptr, nullptr, nullptr) {
+  Object::operator=(other);
+  addVariables();
+}
+
+StreamIapwsLiquidVapor::StreamIapwsLiquidVapor(StreamIapwsLiquidVapor&& other)
+    : StreamIapwsLiquidVapor(static_cast<const StreamIapwsLiquidVapor&>(other)) {}
+
+StreamIapwsLiquidVapor::~StreamIapwsLiquidVapor() {
+  ORVAN_LOG(3, "Entered with " << id());
+  ORVAN_LOG(4, "Done");
+}
+
+Stream& StreamIapwsLiquidVapor::operator=(const Stream& other) {
+  Object::operator=(other);
+  return *this;
+}
+
+Stream& StreamIapwsLiquidVapor::operator=(Stream&& other) {
+  Object::operator=(other);
+  return *this;
+}
+
+StreamIapwsLiquidVapor& StreamIapwsLiquidVapor::operator=(const StreamIapwsLiquidVapor& other) {
+  Object::operator=(other);
+  return *this;
+}
+
+StreamIapwsLiquidVapor& StreamIapwsLiquidVapor::operator=(StreamIapwsLiquidVapor&& other) {
+  Object::operator=(other);
+  return *this;
+}
+
+std::unique_ptr<Node> StreamIapwsLiquidVapor::clone() const {
+  auto copy = std::make_unique<StreamIapwsLiquidVapor>(defaults(), 0, nullptr, nullptr, nullptr);
+  copy->Object::operator=(*this);
+  copy->addVariables();
+  return copy;
+}
+
+MassBalanceMode StreamIapwsLiquidVapor::representation() const { return MassBalanceMode::Nx; }
+
+ObjectiveNleAd* StreamIapwsLiquidVapor::objectiveFunction() { return static_cast<FlashVlT*>(this); }
+
+void StreamIapwsLiquidVapor::initializeNonPersistents() {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  Stream::initializeNonPersistents();
+  alfa_ = Vphase->fraction;
+  lfraction_ = One - alfa_;
+  ORVAN_LOG(4, "Done");
+}
+
+void StreamIapwsLiquidVapor::setFlash(FlashMode fm) try {
+  const char* function = __PRETTY_FUNCTION__;
+  if (static_cast<std::int32_t>(fm) == 0) {
+    fm = from_string<FlashMode>(flashoption.value);
+    if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
+  }
+  ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " P = " << printed(P)
+                                    << " T = " << printed(T)
+                                    << " H = " << printed(TphaseProperties->H)
+                                    << " S = " << printed(TphaseProperties->S)
+                                    << " rho = " << printed(TphaseProperties->rho));
+  if (fm == FlashMode::PA) {
+    setFlash_(fm, P, Vphase->fraction, false);
+    flashoption = to_string(fm);
+  } else if (fm == FlashMode::SA) {
+    setFlash_(fm, TphaseProperties->S, Vphase->fraction, false);
+    flashoption = to_string(fm);
+  } else {
+    Stream::setFlash(fm);
+  }
+  ORVAN_LOG(4, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void StreamIapwsLiquidVapor::estimateEquilibrium(const Value& P, const Value& T) try {
+  (void)P;
+  (void)T;
+  const FlashMode fm = flashMode_;
+  ORVAN_LOG(3, "Entered with fm = " << to_string(fm));
+  if (fm == FlashMode::PA || fm == FlashMode::SA)
+    alfa_ = Vphase->fraction;
+  else
+    setmidalfa();
+  calculateSplit(Vector(TphaseProperties->x));
+  ORVAN_LOG(4, "Done estimating alfa = " << printed(alfa_));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& residuals,
+                                                          uint32_t offset) try {
+  ORVAN_LOG(3, "Entered");
+  const Value& Pf = Pressure();
+  const Value& Tf = Temperature();
+  Vphase->model().preparefugacity(Pf, Tf, X(vaporIndex_), Sumx(vaporIndex_));
+  Lphase->model().preparefugacity(Pf, Tf, X(liquidIndex_), Sumx(liquidIndex_));
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    Value& K = kVL_[idx(i)];
+    // The comparison is exact: the phases know water only under this name.
+    if (components[i]->name() == "H2O")
+      K = exp(Lphase->fugacity(i) - Vphase->fugacity(i));
+    else
+      K = One;
+    ORVAN_LOG(4, "kVL[" << i << "] = " << printed(K));
+  }
+  calculateSplit(Vector(TphaseProperties->x));
+  // For pure water the window of alfa where every x_i and y_i stays in [0, 1] is a single
+  // point (0 or 1) whenever K differs from 1, so the window's penalty would push a
+  // two-phase state away from K = 1, where it belongs; the split is settled here without it.
+  struct NoPenalty {
+    bool saved = FlashVl::drive_;
+    NoPenalty() { FlashVl::drive_ = false; }
+    ~NoPenalty() { FlashVl::drive_ = saved; }
+  } noPenalty;
+  residuals[offset] = calculateResidualsRrg();
+  return 1;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void StreamIapwsLiquidVapor::updateFlash() try {
+  const char* function = __PRETTY_FUNCTION__;
+  const FlashMode fm = flashMode_;
+  ORVAN_LOG(3, "Entered for " << fullTag() << " with flashMode = " << to_string(fm));
+  ORVAN_LOG(4, "Vphase->fraction = " << printed(Vphase->fraction) << " Lphase->fraction = "
+                                     << printed(Lphase->fraction)
+                                     << " alfa_ = " << printed(alfa_));
+  // Refused before anything is written.
+  if (!isFlashMode(fm)) throw ErrorSmartEnum(function, tag() + ": Flash mode", to_string(fm));
+  for (std::size_t i = 0; i < y_.size() && i < Vphase->x.size(); ++i) Vphase->x[i] = y_[i];
+  for (std::size_t i = 0; i < x_.size() && i < Lphase->x.size(); ++i) Lphase->x[i] = x_[i];
+  if (fm != FlashMode::PA && fm != FlashMode::SA) {
+    Value a = alfa_;
+    clipup(a, Zero, One);
+    Vphase->fraction = a;
+  }
+  Lphase->fraction = One - Vphase->fraction;
+  Stream::updateFlash();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void StreamIapwsLiquidVapor::estimateFlash() try {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  for (std::size_t i = 0; i < y_.size() && i < Vphase->x.size(); ++i) y_[i] = Vphase->x[i];
+  for (std::size_t i = 0; i < x_.size() && i < Lphase->x.size(); ++i) x_[i] = Lphase->x[i];
+  sumx_ = Zero;
+  sumy_ = Zero;
+  for (const Value& v : x_) sumx_ += v;
+  for (const Value& v : y_) sumy_ += v;
+  Vphase->model().prepare(Temperature(), Vector(y_));
+  Lphase->model().prepare(Temperature(), Vector(x_));
+  ORVAN_LOG(4, "Estimating as a non-ideal FlashVlTx");
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    kVL_[idx(i)] = components[i]->isSolid()
+                       ? One
+                       : exp(Lphase->fugacity(i) - Vphase->fugacity(i));
+  ORVAN_LOG(4, "Setting alfa_ = " << printed(Vphase->fraction));
+  alfa_ = Vphase->fraction;
+  Stream::updateFlash();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}

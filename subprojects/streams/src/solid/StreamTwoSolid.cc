@@ -1,0 +1,435 @@
+#include "orvan/streams/StreamTwoSolid.h"
+
+#include <cmath>
+#include <string>
+
+#include "../RequireModel.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/core/Vector.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/Total.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/utility/SmartEnumerator.h"
+#include "orvan/value/Printed.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::MassBalanceMode;
+using Orvan::Utility::PhaseIndex;
+using Orvan::Utility::from_string;
+using Orvan::Utility::to_string;
+
+namespace {
+
+// The K-value estimate of a solid: it never reaches the fluid phases anyway.
+constexpr double solidKvalue = 1e-100;
+
+std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+
+bool isFlashMode(FlashMode fm) {
+  const auto i = static_cast<std::int32_t>(fm);
+  return i >= static_cast<std::int32_t>(FlashMode::PT) &&
+         i <= static_cast<std::int32_t>(FlashMode::SA);
+}
+
+// The derivatives of v with a zero value.
+Value derivativePart(const Value& v) { return v - v.toDouble(); }
+
+}  // namespace
+
+template <class F>
+const std::string StreamTwoSolid<F>::type_{StreamTwoSolid<F>::typeName};
+
+template <class F>
+StreamTwoSolid<F>::StreamTwoSolid(Orvan::Persistency::Defaults defaults, uint32_t id,
+                                  Persistency* store, Persistent* parent, Persistent* root)
+    : Model(defaults, id, store, parent, root),
+      Stream(defaults, id, store, parent, root),
+      F(),
+      fluidFraction_(Zero),
+      vaporFraction_(Zero),
+      vaporFractionClipped_(Zero),
+      liquidFraction_(Zero),
+      liquidFractionClipped_(Zero),
+      xFluid_(idx(NCOMPONENTS)) {
+  const char* function =
+      "StreamTwoSolid<F>::StreamTwoSolid(Orvan::Persistency::Defaults, uint32_t, Persistency*, "
+      "Persistent*, Persistent*)";
+  ORVAN_LOG(3, "Entered with " << id);
+  addVectorVariable(embeddedTypePhase, "embeddedTypePhase", "type of the embedded phase", 2, " ");
+  embeddedTypePhase[0] = retrieveString(defaults, id, store, "embeddedTypePhase[0]", " ");
+  embeddedTypePhase[1] = retrieveString(defaults, id, store, "embeddedTypePhase[1]", " ");
+  if (store != nullptr) readParameters(store);
+  phases_.resize(3);
+  Tphase = addPhase("PhaseTotal", "Tphase", "Total phase", 4294967295u, store);
+  my_cast<Phase::Total*>(Tphase, function)->setStream(this);
+  const std::string first = embeddedTypePhase[0].value;
+  const std::string second = embeddedTypePhase[1].value;
+  Vphase = addPhase(first, "Vphase", "Vapor phase", 0, store);
+  Lphase = addPhase(second, "Lphase", "Liquid phase", 1, store);
+  Sphase = addPhase("PhaseIdeal<solid>", "Sphase", "Solid phase", 2, store);
+  TphaseProperties = dynamic_cast<Phase::MassMolarProperties*>(Tphase);
+  // Every residual evaluation prepares the three phases' models: a type without one is
+  // refused here rather than failing later on a missing model.
+  VphaseGeneric = requireModel(Vphase, first, function);
+  LphaseGeneric = requireModel(Lphase, second, function);
+  SphaseGeneric = requireModel(Sphase, "PhaseIdeal<solid>", function);
+  if (TphaseProperties == nullptr)
+    throw ErrorRunTime(function, "the total phase carries no molar composition");
+  this->vaporIndex_ = Vphase->phaseIndex();
+  this->liquidIndex_ = Lphase->phaseIndex();
+  postconstruct_(static_cast<int>(id));
+  this->appendtagof("StreamTwoSolid[Liquid:" + second + ", Vapor:" + first + "]:" + fullTag());
+  ORVAN_LOG(4, "Finished");
+}
+
+template <class F>
+StreamTwoSolid<F>::StreamTwoSolid(const std::string& tag, const std::string& description)
+    : StreamTwoSolid(Orvan::Persistency::Defaults(tag, description), 0, nullptr, nullptr,
+                     nullptr) {}
+
+template <class F>
+StreamTwoSolid<F>::StreamTwoSolid(uint32_t id, Persistency* store)
+    : StreamTwoSolid(Orvan::Persistency::Defaults("", ""), id, store, nullptr, nullptr) {}
+
+template <class F>
+StreamTwoSolid<F>::StreamTwoSolid(const StreamTwoSolid& other)
+    : StreamTwoSolid(other.defaults(), 0, nullptr, nullptr, nullptr) {
+  Object::operator=(other);
+  addVariables();
+}
+
+template <class F>
+StreamTwoSolid<F>::StreamTwoSolid(StreamTwoSolid&& other)
+    : StreamTwoSolid(static_cast<const StreamTwoSolid&>(other)) {}
+
+template <class F>
+StreamTwoSolid<F>::~StreamTwoSolid() {
+  ORVAN_LOG(3, "Entered with " << id());
+  ORVAN_LOG(4, "Done");
+}
+
+template <class F>
+Stream& StreamTwoSolid<F>::operator=(const Stream& other) {
+  Object::operator=(other);
+  return *this;
+}
+
+template <class F>
+Stream& StreamTwoSolid<F>::operator=(Stream&& other) {
+  Object::operator=(other);
+  return *this;
+}
+
+template <class F>
+StreamTwoSolid<F>& StreamTwoSolid<F>::operator=(const StreamTwoSolid& other) {
+  Object::operator=(other);
+  return *this;
+}
+
+template <class F>
+StreamTwoSolid<F>& StreamTwoSolid<F>::operator=(StreamTwoSolid&& other) {
+  Object::operator=(other);
+  return *this;
+}
+
+template <class F>
+std::unique_ptr<Node> StreamTwoSolid<F>::clone() const {
+  auto copy = std::make_unique<StreamTwoSolid>(defaults(), 0, nullptr, nullptr, nullptr);
+  copy->Object::operator=(*this);
+  copy->addVariables();
+  return copy;
+}
+
+template <class F>
+MassBalanceMode StreamTwoSolid<F>::representation() const {
+  return MassBalanceMode::Nx;
+}
+
+template <class F>
+ObjectiveNleAd* StreamTwoSolid<F>::objectiveFunction() {
+  return static_cast<F*>(this);
+}
+
+template <class F>
+const Value& StreamTwoSolid<F>::Fraction(PhaseIndex index, bool clipped) const {
+  ORVAN_LOG(3, "Entered");
+  if (index == this->vaporIndex_) return clipped ? vaporFractionClipped_ : vaporFraction_;
+  if (index == this->liquidIndex_) return clipped ? liquidFractionClipped_ : liquidFraction_;
+  if (index == PhaseIndex::solid1) return Sphase->fraction;
+  return Zero;
+}
+
+template <class F>
+Vector StreamTwoSolid<F>::X(PhaseIndex index) const {
+  ORVAN_LOG(3, "Entered");
+  if (index == this->vaporIndex_) return Vector(this->y_);
+  if (index == this->liquidIndex_) return Vector(this->x_);
+  if (index == Sphase->phaseIndex()) return Vector(SphaseGeneric->x);
+  throw ErrorBrowsing(__PRETTY_FUNCTION__, tag(), type(), "PhaseIndex", to_string(index));
+}
+
+template <class F>
+void StreamTwoSolid<F>::alfaFromPhases() {
+  const Value& fV = Vphase->fraction;
+  const Value& fL = Lphase->fraction;
+  const Value fluid = fV + fL;
+  // A stream all solid, or one whose stored fluid fractions are both 0, has no split to
+  // take: the middle avoids 0/0.
+  if (Sphase->fraction.toDouble() < 1.0 && fluid.toDouble() != 0.0)
+    this->alfa_ = fV / fluid;
+  else
+    this->alfa_ = Value(0.5);
+}
+
+template <class F>
+void StreamTwoSolid<F>::initializeNonPersistentsCommon() {
+  ORVAN_LOG(3, "Entered");
+  Stream::initializeNonPersistents();
+  alfaFromPhases();
+  this->lfraction_ = One - this->alfa_;
+  fluidFraction_ = One - Sphase->fraction;
+  vaporFraction_ = this->alfa_ * fluidFraction_;
+  vaporFractionClipped_ = vaporFraction_;
+  liquidFraction_ = (One - this->alfa_) * fluidFraction_;
+  liquidFractionClipped_ = liquidFraction_;
+  ORVAN_LOG(4, "Done");
+}
+
+template <class F>
+void StreamTwoSolid<F>::initializeNonPersistents() {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  if constexpr (solvesKvalues) {
+    VphaseGeneric->model().prepare(this->T_, Vector(VphaseGeneric->x));
+    LphaseGeneric->model().prepare(this->T_, Vector(LphaseGeneric->x));
+    initializeNonPersistentsCommon();
+    ORVAN_LOG(4, "Initializing KVLs");
+    estimateFlash();
+  } else {
+    initializeNonPersistentsCommon();
+  }
+  ORVAN_LOG(4, "Done");
+}
+
+template <class F>
+void StreamTwoSolid<F>::precompute_isIdeal() {
+  ORVAN_LOG(3, "Entered");
+  if (!this->isIdeal()) {
+    this->setIdeal(true);
+    // The flag goes back whatever the ideal solve does.
+    try {
+      const bool skip = std::fabs(Tphase->totalFlow().toDouble()) <= minFlow_;
+      this->solveFlash(false, skip);
+    } catch (...) {
+      this->setIdeal(false);
+      throw;
+    }
+    this->setIdeal(false);
+  }
+  ORVAN_LOG(4, "Done");
+}
+
+template <class F>
+void StreamTwoSolid<F>::setFlash(FlashMode fm) try {
+  const char* function = __PRETTY_FUNCTION__;
+  if (static_cast<std::int32_t>(fm) == 0) {
+    fm = from_string<FlashMode>(flashoption.value);
+    if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
+  }
+  ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " P = " << printed(P)
+                                    << " T = " << printed(T)
+                                    << " H = " << printed(TphaseProperties->H)
+                                    << " S = " << printed(TphaseProperties->S)
+                                    << " rho = " << printed(TphaseProperties->rho));
+  if (fm == FlashMode::PA) {
+    this->setFlash_(fm, P, Vphase->fraction, false);
+    flashoption = to_string(fm);
+  } else if (fm == FlashMode::SA) {
+    this->setFlash_(fm, TphaseProperties->S, Vphase->fraction, false);
+    flashoption = to_string(fm);
+  } else {
+    Stream::setFlash(fm);
+  }
+  ORVAN_LOG(4, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+void StreamTwoSolid<F>::updateFlash() try {
+  const char* function = __PRETTY_FUNCTION__;
+  const FlashMode fm = this->flashMode_;
+  ORVAN_LOG(3, "Entered for " << fullTag() << " with flashMode = " << to_string(fm));
+  if (!isFlashMode(fm)) throw ErrorSmartEnum(function, tag() + ": Flash mode", to_string(fm));
+  for (std::size_t i = 0; i < this->y_.size() && i < VphaseGeneric->x.size(); ++i)
+    VphaseGeneric->x[i] = this->y_[i];
+  for (std::size_t i = 0; i < this->x_.size() && i < LphaseGeneric->x.size(); ++i)
+    LphaseGeneric->x[i] = this->x_[i];
+  // In PA and SA the vapour fraction is the specification and stays.
+  if (fm != FlashMode::PA && fm != FlashMode::SA)
+    Vphase->fraction = Fraction(this->vaporIndex_, true);
+  Lphase->fraction = Fraction(this->liquidIndex_, true);
+  Stream::updateFlash();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+void StreamTwoSolid<F>::estimateFlash() try {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  for (std::size_t i = 0; i < this->y_.size() && i < VphaseGeneric->x.size(); ++i)
+    this->y_[i] = VphaseGeneric->x[i];
+  for (std::size_t i = 0; i < this->x_.size() && i < LphaseGeneric->x.size(); ++i)
+    this->x_[i] = LphaseGeneric->x[i];
+  this->sumx_ = Zero;
+  this->sumy_ = Zero;
+  for (const Value& v : this->x_) this->sumx_ += v;
+  for (const Value& v : this->y_) this->sumy_ += v;
+  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
+  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
+  bool fugacities = false;
+  if constexpr (solvesKvalues) {
+    fugacities = !this->isIdeal();
+    ORVAN_LOG(4, (fugacities ? "Estimating as a non-ideal FlashVlTx"
+                             : "Estimating as an ideal FlashVlTx"));
+    if (fugacities) {
+      VphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->vaporIndex_),
+                                             this->Sumx(this->vaporIndex_));
+      LphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->liquidIndex_),
+                                             this->Sumx(this->liquidIndex_));
+    }
+  } else {
+    ORVAN_LOG(4, "Estimating as a FlashVlT");
+  }
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    Value& K = this->kVL_[idx(i)];
+    if (components[i]->isSolid())
+      K = Value(solidKvalue);
+    else if (fugacities)
+      K = exp(LphaseGeneric->model().fugacity(i) - VphaseGeneric->model().fugacity(i));
+    else
+      K = components[i]->kvli(this->T_, this->P_);
+  }
+  ORVAN_LOG(4, "Setting alfa_");
+  vaporFraction_ = Vphase->fraction;
+  vaporFractionClipped_ = Vphase->fraction;
+  liquidFraction_ = Lphase->fraction;
+  liquidFractionClipped_ = Lphase->fraction;
+  if (Vphase->fraction.toDouble() == 0.0)
+    this->alfa_ = Zero;
+  else
+    alfaFromPhases();
+  Stream::updateFlash();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+void StreamTwoSolid<F>::estimateEquilibrium(const Value& P, const Value& T) try {
+  const FlashMode fm = this->flashMode_;
+  ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " Vphase->fraction = "
+                                    << printed(Vphase->fraction) << " Lphase->fraction = "
+                                    << printed(Lphase->fraction) << " Sphase->fraction = "
+                                    << printed(Sphase->fraction));
+  if (fm == FlashMode::PA || fm == FlashMode::SA) {
+    if (Vphase->fraction.toDouble() == 0.0)
+      this->alfa_ = Zero;
+    else
+      alfaFromPhases();
+  } else {
+    this->FlashVlT::fillkvl(P, T, true);
+    this->computealfaminmax(Vector(TphaseProperties->x));
+    this->setmidalfa();
+  }
+  this->calculateInertSolids(TphaseProperties->x, SphaseGeneric->x, MutableVector(xFluid_),
+                             Sphase->fraction, fluidFraction_);
+  this->calculateSplit(Vector(xFluid_));
+  ORVAN_LOG(4, "Done estimating alfa = " << printed(this->alfa_));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+void StreamTwoSolid<F>::prepare_residuals() try {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  this->prepare_Flash_residuals();
+  this->calculateInertSolids(TphaseProperties->x, SphaseGeneric->x, MutableVector(xFluid_),
+                             Sphase->fraction, fluidFraction_);
+  ORVAN_LOG(4, "fluidFraction_ = " << printed(fluidFraction_)
+                                   << " Solid fraction = " << printed(Sphase->fraction));
+  this->lfraction_ = One - this->alfa_;
+  vaporFraction_ = this->alfa_ * fluidFraction_;
+  vaporFractionClipped_ = this->alfaClipped_ * fluidFraction_;
+  liquidFraction_ = (One - this->alfa_) * fluidFraction_;
+  liquidFractionClipped_ = (One - this->alfaClipped_) * fluidFraction_;
+  this->calculateSplit(Vector(xFluid_));
+  this->sumx_ = Zero;
+  this->sumy_ = Zero;
+  for (const Value& v : this->x_) this->sumx_ += v;
+  for (const Value& v : this->y_) this->sumy_ += v;
+  ORVAN_LOG(4, "Now prepare residuals for phase " << Vphase->fullTag());
+  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
+  ORVAN_LOG(4, "Now prepare residuals for phase " << Lphase->fullTag());
+  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
+  ORVAN_LOG(4, "Now prepare residuals for phase " << Sphase->fullTag());
+  SphaseGeneric->model().prepare(this->T_, Vector(SphaseGeneric->x));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
+                                                     uint32_t offset) try {
+  ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
+  // Without fluid the split is free: a met equation whose Jacobian row keeps alfa_ put.
+  if (fluidFraction_.toDouble() > 0.0)
+    residuals[offset] = this->calculateResidualsRrg();
+  else
+    residuals[offset] = Zero + derivativePart(this->alfa_);
+  if constexpr (!solvesKvalues) {
+    return 1;
+  } else {
+    const Value& P = this->P_;
+    const Value& T = this->T_;
+    VphaseGeneric->model().preparefugacity(P, T, this->X(this->vaporIndex_),
+                                           this->Sumx(this->vaporIndex_));
+    LphaseGeneric->model().preparefugacity(P, T, this->X(this->liquidIndex_),
+                                           this->Sumx(this->liquidIndex_));
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      const Value& K = this->kVL_[idx(i)];
+      Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];
+      if (components[i]->isSolid()) {
+        ORVAN_LOG(4, "kvl_solid(" << i << ") = " << printed(K));
+        r = K;
+      } else if (this->isIdeal()) {
+        const Value kvli = components[i]->kvli(T, P);
+        ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
+        ORVAN_LOG(4, "kvl ideal (" << i << ") = " << printed(kvli));
+        r = log(K) - log(kvli);
+      } else {
+        const Value& lnphiV = VphaseGeneric->model().fugacity(i);
+        const Value& lnphiL = LphaseGeneric->model().fugacity(i);
+        ORVAN_LOG(4, "log(kvl(" << i << ")) = " << printed(log(K)));
+        ORVAN_LOG(4, "log(phiv) = " << printed(lnphiV));
+        ORVAN_LOG(4, "log(phil) = " << printed(lnphiL));
+        r = (log(K) + lnphiV) - lnphiL;
+        ORVAN_LOG(4, "numerator = " << printed(r));
+      }
+    }
+    return NCOMPONENTS + 1;
+  }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template class StreamTwoSolid<FlashVlT>;
+template class StreamTwoSolid<FlashVlTx>;

@@ -1,0 +1,318 @@
+// Streams of two fluids beside an inert solid: the phases of the presets, the fractions of
+// the whole stream built from stored phase fractions, the solid passing whole into
+// "Sphase" while propane and n-butane flash by Raoult's law (checked against Rachford-Rice
+// on the fluid part, worked out here), PA with the user's vapour fraction kept, an
+// all-solid stream, and store, restore and clone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../persistency/test/MemoryPersistency.h"
+#include "KernelGas.h"
+#include "TestComponents.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/butane.h"
+#include "orvan/components/purecomps/propane.h"
+#include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/core/Vector.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/Total.h"
+#include "orvan/streams/StreamTwoSolid.h"
+#include "orvan/utility/Error.h"
+
+using Orvan::Persistency::Defaults;
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::PhaseIndex;
+using Orvan::Utility::PhaseType;
+using teststreams::setFeed;
+
+namespace {
+
+template <class S>
+std::unique_ptr<S> create(const std::string& type, Defaults d = Defaults("S01", "solid")) {
+  std::unique_ptr<Node> node(NodeFactory().create(type, d, 0, nullptr, nullptr, nullptr));
+  auto* stream = dynamic_cast<S*>(node.get());
+  if (stream == nullptr) return nullptr;
+  node.release();
+  return std::unique_ptr<S>(stream);
+}
+
+double rachfordRice(const std::vector<double>& z, const std::vector<double>& K) {
+  auto f = [&](double a) {
+    double s = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
+    return s;
+  };
+  double lo = 0.0, hi = 1.0;
+  for (int n = 0; n < 200; ++n) {
+    const double mid = 0.5 * (lo + hi);
+    (f(mid) > 0.0 ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+std::vector<double> idealK(double P, double T) {
+  std::vector<double> K;
+  for (int i = 0; i < 2; ++i)
+    K.push_back(components[i]->kvli(Value(T, "K"), Value(P, "Pa")).toDouble());
+  return K;
+}
+
+const Defaults idealPhases = Defaults("S", "s")("embeddedTypePhase[0]", "PhaseIdeal<vapor>")(
+    "embeddedTypePhase[1]", "PhaseIdeal<liquid>");
+
+class TwoSolid : public testing::Test {
+protected:
+  void SetUp() override {
+    orvantesting::ScopedComponents::install(
+        {new purecomps::propane("C3H8"), new purecomps::butane("C4H10"),
+         new teststreams::SimpleComponent({"sand", 60.08, 50000.0, 0.0, true})});
+  }
+  orvantesting::ScopedComponents scoped_;
+
+  // A quarter of the stream is sand; the fluid is half propane, half n-butane.
+  const std::vector<double> z = {0.375, 0.375, 0.25};
+  static constexpr double T = 300.0;
+  static constexpr double P = 5e5;
+};
+
+TEST_F(TwoSolid, PresetBuildsFourPhases) {
+  auto s = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->type(), "StreamSolidVlT");
+  EXPECT_EQ(s->Tphase->tag(), "Tphase");
+  EXPECT_NE(dynamic_cast<Phase::Total*>(s->Tphase), nullptr);
+  const std::vector<std::pair<std::string, PhaseType>> children = {
+      {"Vphase", PhaseType::vapor}, {"Lphase", PhaseType::liquid}, {"Sphase", PhaseType::solid}};
+  ASSERT_EQ(s->phases().size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(s->phases()[k]->tag(), children[k].first);
+    EXPECT_EQ(s->phases()[k]->phaseType(), children[k].second);
+    EXPECT_NE(dynamic_cast<Phase::Generic*>(s->phases()[k]), nullptr);
+  }
+  EXPECT_EQ(s->Vphase->phaseIndex(), PhaseIndex::vapor);
+  EXPECT_EQ(s->Lphase->phaseIndex(), PhaseIndex::liquid1);
+  EXPECT_EQ(s->Sphase->phaseIndex(), PhaseIndex::solid1);
+  EXPECT_EQ(s->embeddedTypePhase[0].value, "PhaseIdeal<vapor>");
+  EXPECT_EQ(s->embeddedTypePhase[1].value, "PhaseIdeal<liquid>");
+  const std::string path =
+      "/StreamTwoSolid[Liquid:PhaseIdeal<liquid>, Vapor:PhaseIdeal<vapor>]:" + s->fullTag();
+  const std::string& tag = s->tagof();
+  ASSERT_GE(tag.size(), path.size());
+  EXPECT_EQ(tag.substr(tag.size() - path.size()), path);
+  EXPECT_EQ(s->objectiveFunction(),
+            static_cast<ObjectiveNleAd*>(static_cast<FlashVlT*>(s.get())));
+
+  auto tx = create<StreamSolidVlTx>("StreamSolidVlTx", idealPhases);
+  ASSERT_NE(tx, nullptr);
+  EXPECT_EQ(tx->type(), "StreamSolidVlTx");
+  // By its own name the class gets no phase types; a type without a model is refused.
+  EXPECT_THROW(create<StreamSolidVlT>("StreamSolidVlT"), Error);
+  EXPECT_THROW(create<StreamSolidVlT>("StreamSolidVlT", Defaults("S", "s")(
+                                                            "embeddedTypePhase[0]", "PhaseTotal")(
+                                                            "embeddedTypePhase[1]",
+                                                            "PhaseIdeal<liquid>")),
+               Error);
+}
+
+// Stored fractions (vapour, liquid, solid) give alfa_ of the fluid and fractions of the
+// whole stream; no fluid fraction stored at all gives the middle, not 0/0.
+TEST_F(TwoSolid, FractionsFromTheStoredPhases) {
+  struct Case {
+    double v, l, s;
+    double alfa, fluid;
+  };
+  const Case cases[] = {{0.2, 0.3, 0.5, 0.4, 0.5}, {0.0, 0.0, 0.5, 0.5, 0.5},
+                        {0.0, 0.0, 1.0, 0.5, 0.0}, {0.0, 0.6, 0.4, 0.0, 0.6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v + 10 * c.l + 100 * c.s);
+    auto s = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");
+    setFeed(*s, P, T, 0.01, z);
+    s->Vphase->fraction = Value(c.v);
+    s->Lphase->fraction = Value(c.l);
+    s->Sphase->fraction = Value(c.s);
+    s->initializeNonPersistents();
+    EXPECT_NEAR(s->flashAlfa().toDouble(), c.alfa, 1e-15);
+    EXPECT_NEAR(s->fluidFraction_.toDouble(), c.fluid, 1e-15);
+    EXPECT_NEAR(s->Fraction(PhaseIndex::vapor, false).toDouble(), c.alfa * c.fluid, 1e-15);
+    EXPECT_NEAR(s->Fraction(PhaseIndex::liquid1, true).toDouble(), (1 - c.alfa) * c.fluid, 1e-15);
+    EXPECT_EQ(s->Fraction(PhaseIndex::solid1, false).toDouble(), c.s);
+    EXPECT_EQ(s->Fraction(PhaseIndex::solid1, true).toDouble(), c.s);
+  }
+  auto s = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");
+  EXPECT_EQ(&s->Fraction(PhaseIndex::liquid2, false), &Zero);
+  EXPECT_EQ(&s->Fraction(PhaseIndex::solid2, true), &Zero);
+  EXPECT_THROW(s->X(PhaseIndex::liquid2), ErrorBrowsing);
+  EXPECT_THROW(s->X(PhaseIndex::solid2), ErrorBrowsing);
+  EXPECT_NO_THROW(s->X(PhaseIndex::solid1));
+}
+
+// The sand goes whole to "Sphase" (0.25); the fluid (propane and n-butane 0.5 each) splits
+// by Raoult's law: vapour alfa 0.75, liquid (1 - alfa) 0.75 of the stream.
+TEST_F(TwoSolid, SolidPassesWholeWhileTheFluidFlashes) {
+  const std::vector<double> K = idealK(P, T);
+  const std::vector<double> zf = {0.5, 0.5};
+  const double alfa = rachfordRice(zf, K);
+  ASSERT_GT(alfa, 0.05);
+  ASSERT_LT(alfa, 0.95);
+  for (const char* type : {"StreamIdealLiquidSolidVapor", "StreamSolidVlTx"}) {
+    SCOPED_TRACE(type);
+    auto s = create<Stream>(type, idealPhases);
+    ASSERT_NE(s, nullptr);
+    setFeed(*s, P, T, 0.01, z);
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    auto& v = dynamic_cast<Phase::Generic&>(*s->phases()[0]);
+    auto& l = dynamic_cast<Phase::Generic&>(*s->phases()[1]);
+    auto& sol = dynamic_cast<Phase::Generic&>(*s->phases()[2]);
+    EXPECT_NEAR(sol.fraction.toDouble(), 0.25, 1e-12);
+    EXPECT_NEAR(sol.x[0].toDouble(), 0.0, 1e-15);
+    EXPECT_NEAR(sol.x[2].toDouble(), 1.0, 1e-12);
+    EXPECT_NEAR(v.fraction.toDouble(), 0.75 * alfa, 1e-7);
+    EXPECT_NEAR(l.fraction.toDouble(), 0.75 * (1.0 - alfa), 1e-7);
+    EXPECT_NEAR(v.x[2].toDouble(), 0.0, 1e-15);
+    EXPECT_NEAR(l.x[2].toDouble(), 0.0, 1e-15);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const double x = zf[i] / (1.0 + alfa * (K[i] - 1.0));
+      EXPECT_NEAR(l.x[i].toDouble(), x, 1e-7);
+      EXPECT_NEAR(v.x[i].toDouble(), K[i] * x, 1e-7);
+    }
+    EXPECT_DOUBLE_EQ(s->T.toDouble(), T);
+  }
+}
+
+// Right after prepare_residuals the vapour and liquid fractions add up to the fluid, for any
+// alfa_; the sand's 0.25 gives the fluid composition scaled by 1/0.75.
+TEST_F(TwoSolid, ResidualsKeepTheFluidBalance) {
+  auto s = create<StreamSolidVlTx>("StreamSolidVlTx", idealPhases);
+  setFeed(*s, P, T, 0.01, z);
+  s->setFlash(FlashMode::PT);
+  s->estimate(s->P, s->T);
+  for (double a : {-0.3, 0.4, 1.7}) {
+    SCOPED_TRACE(a);
+    s->flashAlfa() = Value(a);
+    s->prepare_residuals();
+    EXPECT_NEAR(s->fluidFraction_.toDouble(), 0.75, 1e-15);
+    EXPECT_NEAR(s->Sphase->fraction.toDouble(), 0.25, 1e-15);
+    EXPECT_NEAR(s->xFluid_[0].toDouble(), 0.375 / 0.75, 1e-15);
+    EXPECT_EQ(s->xFluid_[2].toDouble(), 0.0);
+    EXPECT_NEAR((s->vaporFraction_ + s->liquidFraction_).toDouble(), 0.75, 1e-15);
+    EXPECT_NEAR((s->vaporFractionClipped_ + s->liquidFractionClipped_).toDouble(), 0.75, 1e-15);
+  }
+  std::vector<Value> r(4, Value(99.0));
+  const_cast<std::vector<Value>&>(s->kvalues())[2] = Value(0.125);
+  EXPECT_EQ(s->calculateResidualsEquilibrium(r, 0), 4);
+  // The solid's residual is its K-value, driving it to 0.
+  EXPECT_DOUBLE_EQ(r[3].toDouble(), 0.125);
+  auto t = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");
+  setFeed(*t, P, T, 0.01, z);
+  t->setFlash(FlashMode::PT);
+  t->estimate(t->P, t->T);
+  t->prepare_residuals();
+  r.assign(4, Value(99.0));
+  EXPECT_EQ(t->calculateResidualsEquilibrium(r, 1), 1);
+  EXPECT_DOUBLE_EQ(r[0].toDouble(), 99.0);
+  EXPECT_DOUBLE_EQ(r[2].toDouble(), 99.0);
+}
+
+// PA: the user's vapour fraction 0.3 of the whole stream is kept, the temperature found
+// makes 0.3 / 0.75 = 0.4 the Rachford-Rice root of the fluid.
+TEST_F(TwoSolid, PaKeepsTheUsersVaporFraction) {
+  auto s = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");
+  setFeed(*s, P, T, 0.01, z);
+  s->Vphase->fraction = Value(0.3);
+  s->flashoption = std::string("PA");
+  s->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+  EXPECT_EQ(s->Vphase->fraction.toDouble(), 0.3);
+  EXPECT_NEAR(s->Lphase->fraction.toDouble(), 0.45, 1e-7);
+  EXPECT_NEAR(s->Sphase->fraction.toDouble(), 0.25, 1e-9);
+  EXPECT_NEAR(rachfordRice({0.5, 0.5}, idealK(P, s->T.toDouble())), 0.4, 1e-6);
+  EXPECT_EQ(s->flashoption.value, "PA");
+}
+
+// "flashoption" read for mode 0, written for a given one; a text naming no mode is refused
+// with the stream as it was.
+TEST_F(TwoSolid, FlashOptionAndRefusedModes) {
+  auto s = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");
+  setFeed(*s, P, T, 0.01, z);
+  s->flashoption = std::string("PA");
+  s->setFlash(static_cast<FlashMode>(0));
+  EXPECT_EQ(s->flashoption.value, "PA");
+  EXPECT_EQ(s->flashMode(), FlashMode::PA);
+  s->setFlash(FlashMode::SA);
+  EXPECT_EQ(s->flashoption.value, "SA");
+  s->flashoption = std::string("XY");
+  EXPECT_THROW(s->setFlash(static_cast<FlashMode>(0)), ErrorSmartEnum);
+  EXPECT_EQ(s->flashoption.value, "XY");
+  EXPECT_EQ(s->flashMode(), FlashMode::SA);
+}
+
+// Assignment copies values, never the phases themselves.
+TEST_F(TwoSolid, AssignmentKeepsTheTargetsPhases) {
+  auto a = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");
+  auto b = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor", Defaults("S02", "other"));
+  setFeed(*a, P, T, 0.01, z);
+  a->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(a->errors.value.empty()) << a->errors.value.front();
+  Phase::Mass* sphase = b->Sphase;
+  static_cast<Stream&>(*b) = static_cast<const Stream&>(*a);
+  EXPECT_EQ(b->Sphase, sphase);
+  EXPECT_EQ(b->phases()[2], sphase);
+  EXPECT_EQ(b->Sphase->fraction.toDouble(), a->Sphase->fraction.toDouble());
+  EXPECT_EQ(b->Vphase->fraction.toDouble(), a->Vphase->fraction.toDouble());
+  EXPECT_EQ(b->T.toDouble(), T);
+}
+
+// No fluid at all: the four fractions are 0 and alfa_ stays where it was through a solve.
+TEST_F(TwoSolid, AllSolidStreamKeepsAlfa) {
+  auto s = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");
+  setFeed(*s, P, T, 0.01, {0.0, 0.0, 1.0});
+  s->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+  s->flashAlfa() = Value(0.7);
+  s->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+  EXPECT_NEAR(s->flashAlfa().toDouble(), 0.7, 1e-12);
+  EXPECT_EQ(s->Sphase->fraction.toDouble(), 1.0);
+  EXPECT_EQ(s->fluidFraction_.toDouble(), 0.0);
+  EXPECT_EQ(s->Vphase->fraction.toDouble(), 0.0);
+  EXPECT_EQ(s->Lphase->fraction.toDouble(), 0.0);
+}
+
+TEST_F(TwoSolid, RestoreAndClone) {
+  auto s = create<StreamSolidVlTx>("StreamSolidVlTx", idealPhases);
+  setFeed(*s, P, T, 0.01, z);
+  s->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+  const double a = s->flashAlfa().toDouble();
+  MemoryPersistency store;
+  const uint32_t id = s->insert(&store);
+  std::unique_ptr<Node> back(
+      NodeFactory().create(s->type(), Defaults(), id, &store, nullptr, nullptr));
+  auto* restored = dynamic_cast<StreamSolidVlTx*>(back.get());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->Sphase->phaseType(), PhaseType::solid);
+  restored->initializeNonPersistents();
+  EXPECT_NEAR(restored->flashAlfa().toDouble(), a, 1e-9);
+  EXPECT_NEAR(restored->fluidFraction_.toDouble(), 0.75, 1e-12);
+  EXPECT_EQ(restored->kvalues()[2].toDouble(), 1e-100);
+  restored->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(restored->errors.value.empty()) << restored->errors.value.front();
+  EXPECT_NEAR(restored->Vphase->fraction.toDouble(), 0.75 * a, 1e-7);
+
+  std::unique_ptr<Node> node = s->clone();
+  auto* copy = dynamic_cast<StreamSolidVlTx*>(node.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->id(), 0u);
+  EXPECT_NE(copy->Sphase, s->Sphase);
+  EXPECT_EQ(copy->Sphase->fraction.toDouble(), s->Sphase->fraction.toDouble());
+  EXPECT_EQ(copy->embeddedTypePhase[1].value, "PhaseIdeal<liquid>");
+}
+
+}  // namespace

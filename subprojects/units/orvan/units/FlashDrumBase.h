@@ -1,0 +1,102 @@
+#pragma once
+// The engine of every flash-type unit: one mixed feed "pin" is brought to a specified outlet
+// state on the stream myout_ by a pressure change, optional embedded reactions and a flash
+// under the two-letter configuration "option" (first letter: "P" outlet pressure, "D"
+// pressure drop, "K" flow coefficient; second: "T" temperature, "A" vapour fraction, "H"
+// duty, "S" entropy power). Not a unit by itself: a deriving unit binds myout_ and
+// myout_Tphase_MNP, mixes its inlets into myout_'s total phase, copies that into pin, sets
+// "deltaPMax" to the inlet pressure and calls go.
+//
+// The engine is its own equation system: the unknowns of myout_'s flash, then one "conv"
+// per equilibrium reaction (tagged "reaction[i].conv"), with the flash residuals followed by
+// one equilibrium residual each. In the modes automatic and sequential go solves them with
+// the engine's own Newton solver; in simultaneous and one-pass it only evaluates them.
+//
+// Refusals happen before anything changes: an "option" whose first letter is not P, D or K
+// (ErrorBrowsing naming "pressure option") or whose second is not T, A, H or S (ErrorBrowsing
+// naming "Flash configuration"), and reaction counts that are negative or do not match the
+// reactions held (ErrorRunTime), for example after a count was written by variable access.
+//
+// Files: drums/FlashDrumBase.cc holds construction, set-up and the equation layout;
+// drums/FlashDrumBaseGo.cc the calculation; drums/FlashDrumBaseReactions.cc the reactions.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orvan/core/Model.h"
+#include "orvan/core/ObjectiveNleAdVertex.h"
+#include "orvan/core/SolverNleRecipesAutomatic.h"
+#include "orvan/core/VertexBase.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/String.h"
+#include "orvan/phases/PhaseTotal.h"
+
+class Reaction;
+class ReactionEquilibrium;
+class Stream;
+class SolverNleInterface;
+namespace Phase {
+class MassMolarProperties;
+}
+
+class FlashDrumBase : public virtual Model, public ObjectiveNleAdVertex {
+public:
+  FlashDrumBase(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                Persistent* parent, Persistent* root);
+  ~FlashDrumBase() override;
+
+  ObjectiveNleAd* objectiveFunction() override { return this; }
+  // Binds every embedded reaction to myout_'s total phase; myout_ must be bound.
+  void setup() override;
+  void setup_of() override;
+  int calculateResidualsLocal() override;
+
+  // One calculation on the mixed inlet pin; the level is not read.
+  void go(Calculatable::SolutionMode mode, int level);
+  Stream* internalStream() const { return myout_; }
+  SolverNleInterface* solver();
+  int streamResidualCount() const { return streamResidualCount_; }
+
+  void setFlash_();
+  void computeReactionConversions_();
+  void computeReactionEquilibria_();
+  void estimate_();
+
+  Quantity T;
+  Quantity P;
+  Quantity duty;
+  Quantity alfa;
+  Quantity deltas;
+  Quantity deltaP;
+  Quantity flowcoefficient;
+  Quantity deltaPMax;
+  Quantity beta;
+  String option;
+  String reactionMode;
+  Integer nReactions;
+  Integer nreactionEquilibriums;
+  Integer NITER;
+  std::vector<String> embeddedTypeReactions;
+
+  // Children of the unit node, owned by it; element i of reactionEquilibria_ is reaction i
+  // as an equilibrium reaction, or null.
+  std::vector<Reaction*> reactions_;
+  std::vector<ReactionEquilibrium*> reactionEquilibria_;
+
+  // The mixed inlet; not a child and never stored.
+  PhaseTotal pin;
+
+protected:
+  // Refuses a configuration the calculation cannot take, before anything changes.
+  void checkOption_(const char* function) const;
+  // Refuses reaction counts that disagree with the reactions held.
+  void checkCounts_(const char* function) const;
+
+  Stream* myout_ = nullptr;                                // not owned
+  Phase::MassMolarProperties* myout_Tphase_MNP = nullptr;  // not owned
+  int streamResidualCount_ = 0;
+
+private:
+  SolverNleRecipesAutomatic solver_;
+};

@@ -1,0 +1,183 @@
+// FlashDrumBase: the calculation (go, the flash specification, the residuals).
+#include <cmath>
+#include <string>
+
+#include "../reactions/ReactionLog.h"
+#include "orvan/core/NumericFunctions.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/units/FlashDrumBase.h"
+#include "orvan/units/Reaction.h"
+#include "orvan/units/ReactionEquilibrium.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::PhaseIndex;
+using reactionlog::printed;
+
+namespace {
+
+constexpr double fractionTolerance = 2.220446049250313e-08;
+constexpr double mismatch = 1000.0;  // W for the duty, W/K for the entropy power
+
+std::string secondLetter(const std::string& option) {
+  return option.size() > 1 ? option.substr(1, 1) : std::string();
+}
+
+}  // namespace
+
+void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
+  const char* function = "void FlashDrumBase::go(Calculatable::SolutionMode, int)";
+  try {
+    ORVAN_LOG(3, "Entered for " << fullTag() << " with option = " << option.value << ", "
+                                << nReactions.value << " reactions and myout_: "
+                                << (myout_ ? myout_->tag() : std::string("(none)")));
+    // Both refusals come before anything is reset or written.
+    checkOption_(function);
+    checkCounts_(function);
+    resetErrors();
+    setup_of();
+    pressureDrop(this, option.value.substr(0, 1), deltaP, deltaPMax, beta, deltaPMax, P,
+                 flowcoefficient, pin.vdot, function);
+    setFlash_();
+    if (nreactionEquilibriums.value == 0) computeReactionConversions_();
+    if (mode == Calculatable::sequential && isPristine()) estimate_();
+    if (mode == Calculatable::simultaneous || mode == Calculatable::onePass) {
+      if (residuals.size() < size()) residuals.resize(size());
+      calculateResidualsLocal();
+    } else {
+      init(solver_.x_);
+      const int code = solver_.solve();
+      if (code < 0) setWarning(solver_.message(code));
+      if (code > 0) setError(solver_.message(code));
+      if (solver_.nonConverged()) setError("Flash convergence failure in FlashDrumBase::go;");
+      NITER = solver_.iterations_;
+    }
+    ORVAN_LOG(4, "Calculating myout_ of type " << myout_->type());
+    myout_->calculateX(myout_->representation());
+
+    ORVAN_LOG(4, "Calculating duty and deltas if required and set local canonical state");
+    const std::string L = secondLetter(option.value);
+    if (L != "A") {
+      Phase::Mass* vapour = myout_->findPhase(PhaseIndex::vapor);
+      alfa = vapour ? Value(vapour->fraction) : Value(0.0);
+    }
+    if (L != "T") T = myout_->T;
+    if (myout_Tphase_MNP == nullptr) {
+      if (L != "H") duty.clear();
+      if (L != "S") deltas.clear();
+    } else {
+      const Phase::MassMolarProperties& out = *myout_Tphase_MNP;
+      const Value Hd = pin.mdot * pin.h - out.mdot * out.h;
+      const Value Sd = pin.mdot * pin.s - out.mdot * out.s;
+      if (L != "H")
+        duty = Hd;
+      else if (std::fabs(duty.toDouble() - Hd.toDouble()) > mismatch)
+        setWarning("Dubious duty convergence");
+      if (L != "S") {
+        ORVAN_LOG(4, "pin.mdot = " << printed(pin.mdot) << " pin.s = " << printed(pin.s)
+                                   << " myout_->Tphase->mdot = " << printed(out.mdot)
+                                   << " myout_Tphase_MNP->s = " << printed(out.s)
+                                   << " myout_Tphase_MNP->h = " << printed(out.h)
+                                   << " myout_Tphase_MNP->H = " << printed(out.H));
+        deltas = Sd;
+      } else if (std::fabs(deltas.toDouble() - Sd.toDouble()) > mismatch) {
+        setWarning("Dubious deltas convergence");
+      }
+    }
+    if (myout_->nphases() >= 2) {
+      const double a = alfa.toDouble();
+      if (a < -fractionTolerance) {
+        ORVAN_LOG_ADJ(0, 9, "phase fraction = " << printed(alfa));
+        setError("negative phase fraction in FlashDrumBase::go");
+      } else if (a > 1.0 + fractionTolerance) {
+        ORVAN_LOG_ADJ(0, 9, "phase fraction = " << printed(alfa));
+        ORVAN_LOG_ADJ(0, 9, "phase fraction - 1 = " << a - 1.0);
+        setError("phase fraction larger than one in FlashDrumBase::go");
+      }
+    }
+    setCalculated();
+    (void)level;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void FlashDrumBase::setFlash_() {
+  const char* function = "void FlashDrumBase::setFlash_()";
+  try {
+    ORVAN_LOG(3, "Entered");
+    // Checked before the outlet's pressure is written, so that a refusal changes nothing.
+    const std::string L = secondLetter(option.value);
+    if (L != "T" && L != "A" && L != "H" && L != "S")
+      throw ErrorBrowsing(function, tag(), type(), option.description(), option.value);
+    myout_->P = P;
+    if (L == "T") {
+      myout_->T = T;
+      myout_->setFlash(FlashMode::PT);
+    } else if (L == "A") {
+      myout_->Q("Vphase.fraction") = alfa;
+      myout_->setFlash(FlashMode::PA);
+    } else {
+      if (myout_Tphase_MNP == nullptr)
+        throw ErrorRunTime(function, "the total phase of " + myout_->fullTag() +
+                                         " has no properties for an " + option.value +
+                                         " specification");
+      Phase::MassMolarProperties& out = *myout_Tphase_MNP;
+      if (L == "H") {
+        out.H = (pin.mdot * pin.h - duty) / out.ndot;
+        myout_->setFlash(FlashMode::PH);
+        ORVAN_LOG(4, "Calling outlet stream PH Flash with H = "
+                         << printed(out.H) << " myout_:Tphase.ndot = " << printed(out.ndot));
+      } else {
+        out.S = (pin.mdot * pin.s - deltas) / out.ndot;
+        myout_->setFlash(FlashMode::PS);
+        ORVAN_LOG(4, "Calling outlet stream PS Flash with S = " << printed(out.S));
+      }
+    }
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+int FlashDrumBase::calculateResidualsLocal() {
+  const char* function = "virtual int FlashDrumBase::calculateResidualsLocal()";
+  try {
+    ORVAN_LOG(3, "Entered with " << id());
+    checkOption_(function);
+    if (nreactionEquilibriums.value > 0) computeReactionConversions_();
+    const std::string L = secondLetter(option.value);
+    if ((L == "H" || L == "S") && myout_Tphase_MNP != nullptr) {
+      Phase::MassMolarProperties& out = *myout_Tphase_MNP;
+      if (L == "H") {
+        out.H = (pin.mdot * pin.h - duty) / out.ndot;
+        myout_->setFlash(FlashMode::PH);
+        ORVAN_LOG(4, "Calling outlet stream PH Flash with H = "
+                         << printed(out.H) << " myout_->Tphase->ndot = " << printed(out.ndot));
+        ORVAN_LOG(4, "pin.mdot x pin.h = " << printed(pin.mdot * pin.h)
+                                           << " myout_->Tphase->mdot = " << printed(out.mdot));
+      } else {
+        out.S = (pin.mdot * pin.s - deltas) / out.ndot;
+        myout_->setFlash(FlashMode::PS);
+        ORVAN_LOG(4, "Calling outlet stream PS Flash with S = " << printed(out.S));
+      }
+    }
+    if (residuals.size() < size()) residuals.resize(size());
+    myout_->objectiveFunction()->calculateResiduals(residuals, 0);
+    int k = streamResidualCount_;
+    if (nreactionEquilibriums.value > 0) {
+      computeReactionEquilibria_();
+      for (ReactionEquilibrium* eq : reactionEquilibria_)
+        if (eq) eq->calculateResidual(residuals[static_cast<std::size_t>(k++)]);
+    }
+    return k;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}

@@ -1,0 +1,440 @@
+// Exchanger: the calculation (go, the equation system, the approaches, the reaction steps).
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "../reactions/ReactionLog.h"
+#include "orvan/core/NumericFunctions.h"
+#include "orvan/core/SolverNleInterface.h"
+#include "orvan/core/Vector.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/units/Exchanger.h"
+#include "orvan/units/Reaction.h"
+#include "orvan/units/ReactionEquilibrium.h"
+#include "orvan/units/ReactionYield.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/ErrorBrowsing.h"
+#include "orvan/utility/ErrorConnectivity.h"
+#include "orvan/utility/Log.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::MassBalanceMode;
+using Orvan::Utility::ScalingMode;
+using reactionlog::printed;
+
+namespace {
+
+const char* const goFunction = "virtual void Exchanger::go(Calculatable::SolutionMode, int)";
+
+// Writes a residual whatever unit the position held before (m2 in mode "UA", K otherwise).
+void put(std::vector<Value>& residuals, std::size_t k, const Value& value) {
+  residuals[k].forceUnit(value.unit());
+  residuals[k] = value;
+}
+
+}  // namespace
+
+void Exchanger::bindStreams_(const char* function) {
+  static const char* const inNames[] = {"in1", "in2"};
+  static const char* const outNames[] = {"out1", "out2"};
+  for (int i = 0; i < 2; ++i) {
+    if (inlets.size() <= static_cast<std::size_t>(i) || inlets[i] == nullptr)
+      throw ErrorConnectivity(function, tag(),
+                              std::string("port ") + inNames[i] + " of " + fullTag() +
+                                  " is not connected (check failed: inlets_.size() == 2)");
+    if (outlets.size() <= static_cast<std::size_t>(i) || outlets[i] == nullptr)
+      throw ErrorConnectivity(function, tag(),
+                              std::string("port ") + outNames[i] + " of " + fullTag() +
+                                  " is not connected (check failed: outlets_.size() == 2)");
+  }
+  inletStreams.assign(2, nullptr);
+  outletStreams.assign(2, nullptr);
+  for (std::size_t i = 0; i < 2; ++i) {
+    inletStreams[i] = my_cast<Stream*>(inlets[i], goFunction);
+    outletStreams[i] = my_cast<Stream*>(outlets[i], goFunction);
+  }
+  hoti_ = inletStreams[0];
+  coldi_ = inletStreams[1];
+  hoto_ = outletStreams[0];
+  coldo_ = outletStreams[1];
+  coldiP_ = my_cast<Phase::MassMolarProperties*>(coldi_->Tphase, goFunction);
+  hotiP_ = my_cast<Phase::MassMolarProperties*>(hoti_->Tphase, goFunction);
+  coldoP_ = my_cast<Phase::MassMolarProperties*>(coldo_->Tphase, goFunction);
+  hotoP_ = my_cast<Phase::MassMolarProperties*>(hoto_->Tphase, goFunction);
+}
+
+int Exchanger::emptySide_() const {
+  if (hotiP_->ndot.toDouble() == 0.0) return 0;
+  if (coldiP_->ndot.toDouble() == 0.0) return 1;
+  return -1;
+}
+
+void Exchanger::go(Calculatable::SolutionMode mode, int level) {
+  (void)level;
+  try {
+    resetErrors();
+    ORVAN_LOG(3, "Entered for " << fullTag());
+    if (nreactionEquilibriums.value < 0 || nReactions.value < 0)
+      throw ErrorConnectivity(goFunction, tag(), "check failed: nReactions.value() >= 0");
+    // Refused before any stream changes.
+    bindStreams_(goFunction);
+    Stream* hotIn = inletStreams[0];
+    Stream* coldIn = inletStreams[1];
+    Stream* hotOut = outletStreams[0];
+    Stream* coldOut = outletStreams[1];
+    for (std::size_t i = 0; i < reactions.size(); ++i) {
+      const int side = reactionSides[i].value;
+      if (side == -1) setError("reactionSide not set");
+      reactions[i]->setout(side == 0 ? hotOut->Tphase : coldOut->Tphase);
+    }
+    ORVAN_LOG(4, "Now copying streams");
+    *hotOut->Tphase = *hotIn->Tphase;
+    *coldOut->Tphase = *coldIn->Tphase;
+    ORVAN_LOG(4, "Finished copying streams");
+    if (hotIn->T.toDouble() == coldIn->T.toDouble()) {
+      setWarning("Exchanger: hot cold isothermal, bypassing block");
+      setCalculated();
+      return;
+    }
+    // Nothing flows on one side: no duty can be exchanged, and the enthalpy balance would
+    // divide by a zero flow.
+    if (const int empty = emptySide_(); empty >= 0) {
+      setWarning(std::string("Exchanger: no flow on the ") + (empty == 0 ? "hot" : "cold") +
+                 " side, bypassing block");
+      setCalculated();
+      return;
+    }
+    if (hotIn->T < coldIn->T) setWarning("Exchanger: potential hot/cold swap");
+
+    const Value Thi = hoti_->T;
+    const Value Tci = coldi_->T;
+    if (isPristine()) {
+      setup();
+      equilibrium_ = nreactionEquilibriums.value > 0;
+      if (mode == Calculatable::sequential && isPristine() && nReactions.value > 0)
+        for (std::size_t i = 0; i < reactions.size(); ++i) {
+          ReactionEquilibrium* eq = equilibria[i];
+          if (eq == nullptr) continue;
+          Reaction& r = *reactions[i];
+          const int k = r.keycomp.value;
+          if (r.z.toDouble() == 0.0) r.z = Value(0.01);
+          // A key that does not react gives no estimate; the rate keeps its value.
+          if (k >= 0 && static_cast<std::size_t>(k) < r.coeff.size() &&
+              r.coeff[static_cast<std::size_t>(k)].toDouble() != 0.0)
+            r.conv = -r.outflow(k) * r.z / r.coeff[static_cast<std::size_t>(k)];
+          ORVAN_LOG(4, "reactions[i]->z = " << printed(r.z)
+                                           << " reactions[i]->conv = " << printed(r.conv));
+          const int side = reactionSides[i].value;
+          if (side == -1) setError("reactionSides not set");
+          Stream* o = side == 0 ? hoto_ : coldo_;
+          eq->Tact = o->T;
+          eq->P = o->P;
+        }
+    } else {
+      if (coldApproachNegative_) {
+        ORVAN_LOG(4, "Resetting cold side outlet T");
+        coldo_->T = coldi_->T;
+      }
+      if (hotApproachNegative_) {
+        ORVAN_LOG(4, "Resetting hot side outlet T");
+        hoto_->T = hoti_->T;
+      }
+    }
+    if (!equilibrium_) computeReactionConversions_();
+
+    deltaPhotMax = hoti_->P;
+    deltaPcoldMax = coldi_->P;
+    pressureDrop(this, coldoption.value, deltaPcold, deltaPcoldMax, beta, coldi_->P, coldP,
+                 coldflowcoefficient, coldiP_->vdot, goFunction);
+    pressureDrop(this, hotoption.value, deltaPhot, deltaPhotMax, beta, hoti_->P, hotP,
+                 hotflowcoefficient, hotiP_->vdot, goFunction);
+    ORVAN_LOG(4, "Initial condition U = " << printed(U) << " coldi->T = " << printed(coldi_->T)
+                                          << " coldo->T = " << printed(coldo_->T)
+                                          << " coldT = " << printed(coldT)
+                                          << " hoti->T = " << printed(hoti_->T)
+                                          << " hoto->T = " << printed(hoto_->T)
+                                          << " hotT = " << printed(hotT));
+
+    if (mode == Calculatable::automatic || mode == Calculatable::sequential) {
+      coldhfluxin = coldiP_->mdot * coldiP_->h;
+      coldo_->P = coldP;
+      coldo_->T = Thi;
+      coldo_->setFlash(FlashMode::PT);
+      coldo_->calculate(0);
+      const Value maxdutycold = coldoP_->mdot * coldoP_->h - coldhfluxin;
+      ORVAN_LOG(4, "maxdutycold = " << printed(maxdutycold) << " at P = " << printed(coldP));
+      if (maxdutycold.toDouble() < 0.0) setWarning("unphysical cold side duty estimate");
+
+      hothfluxin = hotiP_->mdot * hotiP_->h;
+      hoto_->P = hotP;
+      hoto_->T = Tci;
+      hoto_->setFlash(FlashMode::PT);
+      hoto_->calculate(0);
+      const Value maxdutyhot = hothfluxin - hotoP_->mdot * hotoP_->h;
+      ORVAN_LOG(4, "maxdutyhot = " << printed(maxdutyhot) << " at P = " << printed(hotP));
+      if (maxdutyhot.toDouble() < 0.0) setWarning("unphysical hot side duty estimate");
+      maxduty = maxdutycold > maxdutyhot ? maxdutyhot : maxdutycold;
+      ORVAN_LOG(4, "maxduty = " << printed(maxduty));
+
+      const bool pristine = isPristine();
+      const Value hotBlend = (Value(9.0) * Thi + Tci) / Value(10.0);
+      const Value coldBlend = (Value(9.0) * Tci + Thi) / Value(10.0);
+      auto outside = [&](const Value& T) { return T > Thi || T < Tci; };
+      auto start = [&](const Value& previous, const Value& blend) {
+        return pristine || outside(previous) ? blend : previous;
+      };
+      const Value tenth(0.1, "K");
+      if (option.value == "UA") {
+        hoto_->T = start(hotT, hotBlend);
+        coldo_->T = start(coldT, coldBlend);
+      } else if (option.value == "Thot") {
+        if (hotT < Tci + tenth) {
+          setError(
+              "Specified hot side outlet temperature is lower than minimum allowable "
+              "temperature to avoid temperature crossing; hot side temperature will be set to "
+              "the minimum allowable value");
+          hotT = Tci + tenth;
+        }
+        hoto_->T = hotT;
+        coldo_->T = start(Value(coldo_->T), coldBlend);
+      } else if (option.value == "Tcold") {
+        if (coldT > Thi - tenth) {
+          setError(
+              "Specified cold side outlet temperature is higher than maximum allowable "
+              "temperature to avoid temperature crossing; cold side temperature will be set to "
+              "the maximum allowable value");
+          coldT = Thi - tenth;
+        }
+        hoto_->T = start(Value(hoto_->T), hotBlend);
+        coldo_->T = coldT;
+      } else {
+        throw ErrorBrowsing(goFunction, tag(), option.description(), option.value);
+      }
+
+      dutyhot = Value(0.9) * maxduty;
+      hoto_->P = hotP;
+      coldo_->P = coldP;
+      hoto_->setFlash(FlashMode::PT);
+      coldo_->setFlash(FlashMode::PT);
+      hoto_->estimate(hotP, hoto_->T);
+      coldo_->estimate(coldP, coldo_->T);
+      setup_of();
+      // A scaler over an empty range would divide by zero.
+      const double top = std::max(maxduty.toDouble(), 1.0);
+      scaler(0).setup(ScalingMode::linear, 0.0, top, 1.0, 10.0);
+      coldo_->P = coldP;
+      hoto_->P = hotP;
+
+      solver_.resize(static_cast<int>(size()));
+      init(solver_.x_);
+      solver_.setVerbosity(0);
+      const int code = solver_.solve();
+      if (code < 0) setWarning(solver_.message(code));
+      if (code > 0) setError(solver_.message(code));
+      if (solver_.nonConverged()) setError("MTD convergence failure;");
+      NITER_Exchanger = solver_.iterations_;
+    } else {
+      setup_of();
+      if (residuals.size() < size()) residuals.resize(size());
+      calculateResidualsLocal();
+    }
+
+    hoto_->calculateX(MassBalanceMode::N);
+    coldo_->calculateX(MassBalanceMode::N);
+    ORVAN_LOG(4, "Condition after convergence hoti = " << printed(hoti_->T) << " hoto = "
+                                                       << printed(hoto_->T) << " coldi = "
+                                                       << printed(coldi_->T) << " coldo = "
+                                                       << printed(coldo_->T));
+    calculateApproaches(true, coldo_->Temperature(), hoto_->Temperature());
+    ORVAN_LOG(4, "duty = " << printed(dutyhot));
+    dutycold = dutyhot * eta;
+    if (option.value != "UA") A = dutyhot / (U * Ft * MTD);
+    if (option.value != "Tcold") coldT = coldo_->T;
+    if (option.value != "Thot") hotT = hoto_->T;
+    ORVAN_LOG(4, "coldT = " << printed(coldT) << " hotT = " << printed(hotT));
+    deltaTcold = coldo_->T - coldi_->T;
+    deltaThot = hoto_->T - hoti_->T;
+    heat_losses = dutyhot - dutycold;
+    ORVAN_LOG(4, "Final condition hoto = " << printed(hoto_->T)
+                                           << " coldo = " << printed(coldo_->T));
+    setCalculated();
+  } catch (Error& e) {
+    e.append(goFunction);
+    throw;
+  }
+}
+
+void Exchanger::setup_of() {
+  const char* function = "virtual void Exchanger::setup_of()";
+  try {
+    if (setupDone_) return;
+    bindStreams_(function);
+    addUnknown(&dutyhot,
+               Scaler(ScalingMode::linear, 0.0, std::max(maxduty.toDouble(), 1.0), 1.0, 10.0),
+               "dutyhot");
+    ORVAN_LOG(4, "pointer and Scaler for duty are set");
+    addObjectiveFunction(*hoto_->objectiveFunction());
+    addObjectiveFunction(*coldo_->objectiveFunction());
+    ORVAN_LOG(4, "pointers and scalers are set");
+    if (nreactionEquilibriums.value > 0)
+      for (std::size_t i = 0; i < equilibria.size(); ++i) {
+        ReactionEquilibrium* eq = equilibria[i];
+        if (eq == nullptr) continue;
+        eq->option = std::string("conv");
+        eq->suppressBoundWarning = true;
+        addUnknown(&eq->conv, Scaler(ScalingMode::noscaling, -1.0, 1.0, 1.0, 10.0),
+                   "reaction[" + std::to_string(i) + "].conv");
+        ORVAN_LOG(4, "Reaction " << i << " is set");
+      }
+    setupDone_ = true;
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+int Exchanger::calculateResidualsLocal() {
+  const char* function = "virtual int Exchanger::calculateResidualsLocal()";
+  try {
+    ORVAN_LOG(3, "Entered for " << fullTag());
+    if (hoto_ == nullptr) bindStreams_(function);
+    if (equilibrium_) computeReactionConversions_();
+    hothfluxin = hotiP_->mdot * hotiP_->h;
+    coldhfluxin = coldiP_->mdot * coldiP_->h;
+    const int empty = emptySide_();
+    // Without flow on a side no duty passes; the outlets keep their inlets' enthalpy.
+    auto molar = [&](Phase::MassMolarProperties& in, Phase::MassMolarProperties& out,
+                     const Value& flux) { return empty >= 0 ? Value(in.H) : flux / out.ndot; };
+    const Value Hhot = molar(*hotiP_, *hotoP_, hothfluxin - dutyhot);
+    ORVAN_LOG(4, "H = " << printed(Hhot) << " dutyhot = " << printed(dutyhot));
+    hoto_->P = hotP;
+    hotoP_->H = Hhot;
+    hoto_->setFlash(FlashMode::PH);
+    ObjectiveNleAd* hotSystem = hoto_->objectiveFunction();
+    hotSystem->calculateResiduals(residuals, 1);
+    const std::size_t sh = hotSystem->size();
+    dutycold = dutyhot * eta;
+    const Value Hcold = molar(*coldiP_, *coldoP_, coldhfluxin + dutycold);
+    ORVAN_LOG(4, "H = " << printed(Hcold) << " dutycold = " << printed(dutycold));
+    coldo_->P = coldP;
+    coldoP_->H = Hcold;
+    coldo_->setFlash(FlashMode::PH);
+    ObjectiveNleAd* coldSystem = coldo_->objectiveFunction();
+    coldSystem->calculateResiduals(residuals, static_cast<uint32_t>(1 + sh));
+    const std::size_t sc = coldSystem->size();
+    calculateApproaches(false, coldo_->Temperature(), hoto_->Temperature());
+    ORVAN_LOG(4, "deltaTcoldApproach = " << printed(deltaTcoldApproach)
+                                         << " deltaThotApproach = " << printed(deltaThotApproach));
+    calculateAverage(MTDoption.value, deltaTcoldApproach, deltaThotApproach, MTD);
+    ORVAN_LOG(4, "dutyhot = " << printed(dutyhot) << " MTD = " << printed(MTD));
+    if (empty >= 0)
+      put(residuals, 0, dutyhot / Value(1.0, "W"));
+    else if (option.value == "Thot")
+      put(residuals, 0, hotT - hoto_->Temperature());
+    else if (option.value == "Tcold")
+      put(residuals, 0, coldT - coldo_->Temperature());
+    else
+      put(residuals, 0, dutyhot / (U * Ft * MTD) - A);
+    ORVAN_LOG(4, "y[0]= " << printed(residuals[0]));
+    std::size_t k = 1 + sh + sc;
+    if (nreactionEquilibriums.value > 0) {
+      computeReactionEquilibria_();
+      for (ReactionEquilibrium* eq : equilibria)
+        if (eq) eq->calculateResidual(residuals[k++]);
+    }
+    return static_cast<int>(k);
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void Exchanger::calculateApproaches(bool report, const Value& Tco, const Value& Tho) {
+  const std::string& h = hotflowoption.value;
+  const std::string& c = coldflowoption.value;
+  const Value& Thi = hoti_->T;
+  const Value& Tci = coldi_->T;
+  auto along = [](const std::string& s) { return s == "backward" || s == "forward"; };
+  if (along(h) && along(c)) {
+    if (h != c) {
+      deltaTcoldApproach = Thi - Tco;
+      deltaThotApproach = Tho - Tci;
+    } else {
+      deltaTcoldApproach = Tho - Tco;
+      deltaThotApproach = Thi - Tci;
+    }
+  } else if (along(h) && c == "mixed") {
+    deltaTcoldApproach = Tho - Tco;
+    deltaThotApproach = Thi - Tco;
+  } else if (h == "mixed" && along(c)) {
+    deltaTcoldApproach = Tho - Tco;
+    deltaThotApproach = Tho - Tci;
+  } else if (h == "mixed" && c == "mixed") {
+    deltaTcoldApproach = Tho - Tco;
+    deltaThotApproach = deltaTcoldApproach;
+  } else {
+    throw ErrorBrowsing("void Exchanger::calculateApproaches(bool, const Value&, const Value&)",
+                        tag(), hotflowoption.description(), hotflowoption.value);
+  }
+  if (!report) return;
+  coldApproachNegative_ = deltaTcoldApproach.toDouble() <= 0.0;
+  if (coldApproachNegative_) {
+    setWarning("negative deltaTcoldApproach");
+    deltaTcoldApproach = Value(std::fabs(deltaTcoldApproach.toDouble()), "K");
+  }
+  hotApproachNegative_ = deltaThotApproach.toDouble() <= 0.0;
+  if (hotApproachNegative_) {
+    setWarning("negative deltaThotApproach");
+    deltaThotApproach = Value(std::fabs(deltaThotApproach.toDouble()), "K");
+  }
+}
+
+void Exchanger::computeReactionConversions_() {
+  const char* function = "void Exchanger::computeReactionConversions_()";
+  try {
+    *hoto_->Tphase = *hoti_->Tphase;
+    *coldo_->Tphase = *coldi_->Tphase;
+    for (std::size_t i = 0; i < reactions.size(); ++i) {
+      ORVAN_LOG(4, "Now computing Reaction " << i);
+      reactions[i]->calculate(0);
+    }
+    hoto_->Tphase->calculateX(MassBalanceMode::N);
+    coldo_->Tphase->calculateX(MassBalanceMode::N);
+    auto check = [this](const Phase::MassMolarProperties& in,
+                        const Phase::MassMolarProperties& out, const char* message) {
+      const double a = in.mdot.toDouble();
+      const double b = out.mdot.toDouble();
+      const double d = std::fabs(a - b);
+      const double s = std::fabs(a + b) + 0.1 / 3600.0;
+      if (d > s / 1000.0)
+        setError(message);
+      else if (d > s / 100000.0)
+        setWarning(message);
+    };
+    check(*hotiP_, *hotoP_, "unbalanced reactions, side 1");
+    check(*coldiP_, *coldoP_, "unbalanced reactions, side 2");
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void Exchanger::computeReactionEquilibria_() {
+  const char* function = "void Exchanger::computeReactionEquilibria_()";
+  try {
+    for (std::size_t i = 0; i < equilibria.size(); ++i) {
+      ReactionEquilibrium* eq = equilibria[i];
+      if (eq == nullptr) continue;
+      Stream* o = reactionSides[i].value == 0 ? hoto_ : coldo_;
+      eq->Tact = o->Temperature();
+      eq->P = o->Pressure();
+      eq->calculateEquilibrium(o->X(Orvan::Utility::PhaseIndex::vapor));
+    }
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}

@@ -12,11 +12,14 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
+#include "orvan/units/Divider.h"
 #include "orvan/units/Exchanger.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/Mixer.h"
+#include "orvan/units/Multiplier.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
+#include "orvan/units/Selector.h"
 #include "orvan/units/Separator.h"
 
 std::int32_t FactoryUnits::count_ = 0;
@@ -48,7 +51,11 @@ void registerPreset(const std::string& name, const std::string& description,
 //   rows 22 and 23, last: "MultiReaction<2>", "MultiReactionTransfer".
 FactoryUnits::FactoryUnits() {
   if (count_++ != 0) return;
-  // Row 1 "Divider" comes here.
+  NodeFactory::registerClass<Divider>({.description = "Multi-stream divider",
+                                       .category = "unit",
+                                       .icon = "Divider",
+                                       .width = 73,
+                                       .height = 83.46875});
   // Units and embedded options alike are never instantiable and have no quantity options.
   NodeFactory::registerClass<Mixer>({.description = "Multi-stream mixer",
                                      .category = "unit",
@@ -74,6 +81,11 @@ FactoryUnits::FactoryUnits() {
        .height = 99.985695});
   // Rows 5 to 9 come here ("Degasser", "Splitter", "FlashSplitter" with its presets, "HtuNtu",
   // "Multiplier").
+  NodeFactory::registerClass<Multiplier>({.description = "Stream multiplier",
+                                          .category = "unit",
+                                          .icon = "Multiplier",
+                                          .width = 73,
+                                          .height = 83.46875});
   NodeFactory::registerClass<Exchanger>({.description = "Rating heat exchanger",
                                          .category = "unit",
                                          .icon = "Exchanger",
@@ -86,6 +98,11 @@ FactoryUnits::FactoryUnits() {
                                               .width = 80,
                                               .height = 80});
   // Rows 13 to 21 come here.
+  NodeFactory::registerClass<Selector>({.description = "Stream selector",
+                                        .category = "unit",
+                                        .icon = "Selector",
+                                        .width = 73,
+                                        .height = 83.46875});
   // The embedded options show their category's icon ("option") at 100 by 100.
   NodeFactory::registerClass<MultiReaction<2>>(
       {.description = "2-phase reaction", .category = "option"});

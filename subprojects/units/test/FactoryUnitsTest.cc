@@ -69,6 +69,8 @@ const std::vector<std::string> fullOrder = {
 // The rows built so far.
 const std::vector<std::string> builtRows = {"Mixer", "Separator", "Separator<2>", "Separator<3>",
                                             "FlashDrum"};
+// Rows of the routing units.
+const std::vector<std::string> routingRows = {"Divider", "Multiplier", "Selector"};
 
 std::vector<std::string> registeredUnitNames() {
   std::vector<std::string> names;
@@ -82,6 +84,8 @@ std::vector<std::string> registeredUnitNames() {
 
 TEST(FactoryUnits, RegistersInTheTablesOrder) {
   const std::vector<std::string> names = registeredUnitNames();
+  for (const std::string& name : routingRows)
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   for (const std::string& name : builtRows)
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   // The registered ones keep the table's relative order.
@@ -110,7 +114,10 @@ TEST(FactoryUnits, PublishesDescriptorsAndIcons) {
     bool nOutlets;  // publishes the integer option "nOutlets"
   };
   const Row rows[] = {
+      {"Divider", "Multi-stream divider", "unit", "Divider", 73, 83.46875, false},
       {"Mixer", "Multi-stream mixer", "unit", "Mixer", 73, 83.4375, false},
+      {"Multiplier", "Stream multiplier", "unit", "Multiplier", 73, 83.46875, false},
+      {"Selector", "Stream selector", "unit", "Selector", 73, 83.46875, false},
       {"Separator", "Parameterized separator with many inlets and X outlets", "unit", "Separator",
        60, 99.985695, true},
       {"Separator<2>", "Separator with many inlets and 2 outlets", "unit", "Separator", 100, 100,

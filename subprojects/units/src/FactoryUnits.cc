@@ -12,6 +12,7 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
+#include "orvan/units/Degasser.h"
 #include "orvan/units/Divider.h"
 #include "orvan/units/Exchanger.h"
 #include "orvan/units/FlashDrum.h"
@@ -20,6 +21,7 @@
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/Selector.h"
+#include "orvan/units/Splitter.h"
 #include "orvan/units/Separator.h"
 
 std::int32_t FactoryUnits::count_ = 0;
@@ -79,6 +81,18 @@ FactoryUnits::FactoryUnits() {
        .icon = "FlashDrum",
        .width = 60,
        .height = 99.985695});
+  NodeFactory::registerClass<Degasser>(
+      {.description = "Degasser with one vapor phase outlet and a fluid / condensate / solid "
+                      "phase outlet",
+       .category = "unit",
+       .icon = "FlashDrum",
+       .width = 60,
+       .height = 99.985695});
+  NodeFactory::registerClass<Splitter>({.description = "Stream phase separator",
+                                        .category = "unit",
+                                        .icon = "Divider",
+                                        .width = 73,
+                                        .height = 83.46875});
   // Rows 5 to 9 come here ("Degasser", "Splitter", "FlashSplitter" with its presets, "HtuNtu",
   // "Multiplier").
   NodeFactory::registerClass<Multiplier>({.description = "Stream multiplier",

@@ -70,7 +70,8 @@ const std::vector<std::string> fullOrder = {
 const std::vector<std::string> builtRows = {"Mixer", "Separator", "Separator<2>", "Separator<3>",
                                             "FlashDrum"};
 // Rows of the routing units.
-const std::vector<std::string> routingRows = {"Divider", "Multiplier", "Selector"};
+const std::vector<std::string> routingRows = {"Divider", "Degasser", "Splitter", "Multiplier",
+                                              "Selector"};
 
 std::vector<std::string> registeredUnitNames() {
   std::vector<std::string> names;
@@ -116,6 +117,10 @@ TEST(FactoryUnits, PublishesDescriptorsAndIcons) {
   const Row rows[] = {
       {"Divider", "Multi-stream divider", "unit", "Divider", 73, 83.46875, false},
       {"Mixer", "Multi-stream mixer", "unit", "Mixer", 73, 83.4375, false},
+      {"Degasser",
+       "Degasser with one vapor phase outlet and a fluid / condensate / solid phase outlet",
+       "unit", "FlashDrum", 60, 99.985695, false},
+      {"Splitter", "Stream phase separator", "unit", "Divider", 73, 83.46875, false},
       {"Multiplier", "Stream multiplier", "unit", "Multiplier", 73, 83.46875, false},
       {"Selector", "Stream selector", "unit", "Selector", 73, 83.46875, false},
       {"Separator", "Parameterized separator with many inlets and X outlets", "unit", "Separator",

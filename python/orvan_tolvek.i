@@ -124,9 +124,18 @@ static PyObject* orvan_init_shadow_instance(PyObject* args) {
 // A null object is refused wherever a function would read through it. Destructors and
 // the casting helpers of intPointer take None on purpose, and a member setter skips the
 // store when its object is None.
+// A case operation that starts nothing (and the callback setters, which keep nothing)
+// answers a null case without reading it; see the actions given for them below.
 static bool orvan_null_allowed(const char* function, int argument) {
   const std::size_t length = std::strlen(function);
   if (std::strncmp(function, "delete_", 7) == 0) return true;
+  static const char* const caseWithoutRecord[] = {
+      "Case_abort", "Case_calculate", "Case_homotopy", "Case_sensitivity",
+      "Case_setCalculateRunningCallBack", "Case_setCalculateFinishCallBack",
+      "Case_setIntermediateSensitivityResultsCallBack", "Case_setSensitivityFinishCallBack",
+      "Case_setHomotopyRunningCallBack", "Case_setHomotopyFinishCallBack"};
+  for (const char* name : caseWithoutRecord)
+    if (std::strcmp(function, name) == 0) return argument <= 2;
   if (std::strcmp(function, "intPointer_cast") == 0 ||
       std::strcmp(function, "intPointer_frompointer") == 0)
     return true;
@@ -376,3 +385,87 @@ public:
 %constant int ERROR_COMMUNICATION = Orvan::User::ERROR_COMMUNICATION;
 %constant int ERROR_ARGUMENT = Orvan::User::ERROR_ARGUMENT;
 %constant int ERROR_SERVER = Orvan::User::ERROR_SERVER;
+
+// Declared for the overload sets of the studies only: Python reaches the studies through
+// their JSON texts, and nothing here makes or reads these objects.
+class HomotopyInput;
+class SensitivityInput;
+class SensitivityResult;
+
+// A null case reaches the operations that start nothing and the callback setters; they
+// answer as for any case without reading through it.
+%feature("action") Orvan::User::Case::abort
+  "result = arg1 ? (int)arg1->abort() : Orvan::User::Case::ERROR_INVALID;";
+%feature("action") Orvan::User::Case::calculate
+  "result = arg1 ? (int)arg1->calculate() : Orvan::User::Case::ERROR_INVALID;";
+%feature("action") Orvan::User::Case::homotopy
+  "result = arg1 ? (int)arg1->homotopy(*arg2) : Orvan::User::Case::ERROR_INVALID;";
+%feature("action") Orvan::User::Case::sensitivity
+  "result = arg1 ? (int)arg1->sensitivity(*arg2) : Orvan::User::Case::ERROR_INVALID;";
+%feature("action") Orvan::User::Case::setCalculateRunningCallBack
+  "if (arg1) arg1->setCalculateRunningCallBack(arg2);";
+%feature("action") Orvan::User::Case::setCalculateFinishCallBack
+  "if (arg1) arg1->setCalculateFinishCallBack(arg2);";
+%feature("action") Orvan::User::Case::setIntermediateSensitivityResultsCallBack
+  "if (arg1) arg1->setIntermediateSensitivityResultsCallBack(arg2);";
+%feature("action") Orvan::User::Case::setSensitivityFinishCallBack
+  "if (arg1) arg1->setSensitivityFinishCallBack(arg2);";
+%feature("action") Orvan::User::Case::setHomotopyRunningCallBack
+  "if (arg1) arg1->setHomotopyRunningCallBack(arg2);";
+%feature("action") Orvan::User::Case::setHomotopyFinishCallBack
+  "if (arg1) arg1->setHomotopyFinishCallBack(arg2);";
+
+// A null tag or description goes through to the case, which refuses it with its own code.
+%typemap(check) const char* tag, const char* description ""
+
+namespace Orvan::User {
+
+class Case {
+public:
+  Case(const Handle& handle);
+  ~Case();
+  int setTag(const char* tag);
+  int setDescription(const char* description);
+  int abort();
+  int calculate();
+  int calculateSync();
+  int check();
+  int sensitivity(const SensitivityInput& input);
+  int sensitivity(const std::string& json);
+  SensitivityResult sensitivitySync(const SensitivityInput& input, int& error);
+  std::string sensitivitySync(const std::string& json, int& error);
+  int homotopy(const HomotopyInput& input);
+  int homotopy(const std::string& json);
+  int homotopySync(const HomotopyInput& input);
+  int homotopySync(const std::string& json);
+  double get(const std::string& path, int& error);
+  double get(const std::string& path, const std::string& unit, int& error);
+  int getInteger(const std::string& path, int& error);
+  std::string getString(const std::string& path, int& error);
+  void setCalculateRunningCallBack(CallBack* callBack);
+  void setCalculateFinishCallBack(CallBack* callBack);
+  void setIntermediateSensitivityResultsCallBack(CallBack* callBack);
+  void setSensitivityFinishCallBack(CallBack* callBack);
+  void setHomotopyRunningCallBack(CallBack* callBack);
+  void setHomotopyFinishCallBack(CallBack* callBack);
+  int exportDataBase(const std::string& path) const;
+  int exportTxt(const std::string& path) const;
+  int exportJson(const std::string& path) const;
+  int exportOds(const std::string& path) const;
+  int set(const HomotopyInput& input);
+  int set(const std::string& json);
+  std::vector<std::string> exportSvgs(const std::string& directory, bool tiny, int& error);
+  int exportXml(const std::string& directory);
+  int setTest();
+  int setCheck();
+  bool isValid() const;
+  static std::string errorMessage(int code);
+};
+
+}  // namespace Orvan::User
+
+%constant int Case_ERROR_OK = Orvan::User::Case::ERROR_OK;
+%constant int Case_ERROR_INVALID = Orvan::User::Case::ERROR_INVALID;
+%constant int Case_ERROR_COMMUNICATION = Orvan::User::Case::ERROR_COMMUNICATION;
+%constant int Case_ERROR_ARGUMENT = Orvan::User::Case::ERROR_ARGUMENT;
+%constant int Case_ERROR_SERVER = Orvan::User::Case::ERROR_SERVER;

@@ -31,8 +31,18 @@ KERNEL_IMPLEMENTATION = [f"KernelImplementation_{member}__{op}"
     "KernelImplementation_swigregister", "KernelImplementation_swiginit"]
 CALLBACK = ["new_CallBack", "delete_CallBack", "CallBack_run", "CallBack_swigregister",
             "CallBack_swiginit"]
+CASE = ["new_Case", "delete_Case"] + ["Case_" + name for name in (
+    "setTag", "setDescription", "abort", "calculate", "calculateSync", "check", "sensitivity",
+    "sensitivitySync", "homotopy", "homotopySync", "get", "getInteger", "getString",
+    "setCalculateRunningCallBack", "setCalculateFinishCallBack",
+    "setIntermediateSensitivityResultsCallBack", "setSensitivityFinishCallBack",
+    "setHomotopyRunningCallBack", "setHomotopyFinishCallBack", "exportDataBase", "exportTxt",
+    "exportJson", "exportOds", "set", "exportSvgs", "exportXml", "setTest", "setCheck",
+    "isValid", "errorMessage", "swigregister", "swiginit")]
 CONSTANTS = [("ERROR_OK", 0), ("ERROR_COMMUNICATION", -91), ("ERROR_ARGUMENT", -92),
-             ("ERROR_SERVER", -93)]
+             ("ERROR_SERVER", -93), ("Case_ERROR_OK", 0), ("Case_ERROR_INVALID", -81),
+             ("Case_ERROR_COMMUNICATION", -82), ("Case_ERROR_ARGUMENT", -83),
+             ("Case_ERROR_SERVER", -84)]
 
 CREATE_CASE_OVERLOADS = (
     "Wrong number or type of arguments for overloaded function 'createCase'.\n"
@@ -65,7 +75,8 @@ class Surface(unittest.TestCase):
     def test_functions_then_constants_in_table_order(self):
         names = [k for k in vars(m) if not k.startswith("__")]
         functions = (ITERATOR + INT_POINTER + HANDLE + FUNCTIONS + KERNEL_IMPLEMENTATION
-                     + CALLBACK)
+                     + CALLBACK + CASE)
+        self.assertEqual(len(functions), 126)
         self.assertEqual(names, functions + [name for name, _ in CONSTANTS])
         for name, value in CONSTANTS:
             self.assertEqual(getattr(m, name), value)
@@ -407,6 +418,151 @@ class DeadObjects(unittest.TestCase):
         with self.assertRaisesRegex(TypeError, "swiginit expected 2 arguments, got 1"):
             m.Handle_swiginit(b)
         m.delete_Handle(b)
+
+
+GET_OVERLOADS = (
+    "Wrong number or type of arguments for overloaded function 'Case_get'.\n"
+    "  Possible C/C++ prototypes are:\n"
+    "    Orvan::User::Case::get(std::string const &,int &)\n"
+    "    Orvan::User::Case::get(std::string const &,std::string const &,int &)\n")
+SET_OVERLOADS = (
+    "Wrong number or type of arguments for overloaded function 'Case_set'.\n"
+    "  Possible C/C++ prototypes are:\n"
+    "    Orvan::User::Case::set(HomotopyInput const &)\n"
+    "    Orvan::User::Case::set(std::string const &)\n")
+EMPTY_RESULTS = json.loads('{"results": {"result": []}}')
+
+
+class InvalidCase(unittest.TestCase):
+    """A case opened from a handle without a uuid: every member answers, none raises."""
+
+    def setUp(self):
+        self.handle = m.new_Handle()
+        with captured_stdout([]):
+            self.case = m.new_Case(self.handle)
+        self.code = cell(7)
+
+    def tearDown(self):
+        m.delete_Case(self.case)
+        m.delete_Handle(self.handle)
+        m.delete_intPointer(self.code)
+
+    def code_after(self, result, expected_result, expected_code):
+        self.assertEqual(result, expected_result)
+        self.assertEqual(m.intPointer_value(self.code), expected_code)
+        m.intPointer_assign(self.code, 7)
+
+    def test_answers_of_an_invalid_case(self):
+        c, p = self.case, self.code
+        self.assertTrue(self.case.own())
+        self.assertIs(m.Case_isValid(c), False)
+        codes = [
+            (m.Case_calculateSync, (c,), -81), (m.Case_check, (c,), -81),
+            (m.Case_setTag, (c, "t"), -81), (m.Case_setDescription, (c, "d"), -81),
+            (m.Case_set, (c, "{}"), -81), (m.Case_homotopySync, (c, "{}"), -81),
+            (m.Case_exportTxt, (c, "x.txt"), -81), (m.Case_exportOds, (c, "x.ods"), -81),
+            (m.Case_exportJson, (c, "x.json"), -81), (m.Case_exportXml, (c, "."), -81),
+            (m.Case_exportDataBase, (c, "x.db"), -81),
+            (m.Case_calculate, (c,), -81), (m.Case_abort, (c,), -81),
+            (m.Case_homotopy, (c, "{}"), -81), (m.Case_sensitivity, (c, "{}"), -81),
+            (m.Case_setTest, (c,), 0), (m.Case_setCheck, (c,), 0),
+        ]
+        for function, arguments, expected in codes:
+            with self.subTest(function.__name__):
+                self.assertEqual(function(*arguments), expected)
+        self.code_after(m.Case_get(c, "recovery[0]", p), 0.0, -81)
+        self.code_after(m.Case_get(c, "x", "m2", p), 0.0, -81)
+        self.code_after(m.Case_getInteger(c, "x", p), 0, -81)
+        self.code_after(m.Case_getString(c, "x", p), "", -81)
+        self.code_after(m.Case_exportSvgs(c, ".", False, p), (), -81)
+        results = m.Case_sensitivitySync(c, "{}", p)
+        self.code_after(json.loads(results), EMPTY_RESULTS, -81)
+        callback = m.new_CallBack("cb")
+        for name in ("CalculateRunning", "CalculateFinish", "IntermediateSensitivityResults",
+                     "SensitivityFinish", "HomotopyRunning", "HomotopyFinish"):
+            setter = getattr(m, "Case_set%sCallBack" % name)
+            self.assertIsNone(setter(c, callback))
+            self.assertIsNone(setter(c, None))
+            self.assertIsNone(setter(None, callback))
+        with captured_stdout([]):
+            m.delete_CallBack(callback)
+
+    def test_a_null_case(self):
+        # Operations that start nothing answer without the case; the others refuse it.
+        for function in (m.Case_calculate, m.Case_abort):
+            self.assertEqual(function(None), m.Case_ERROR_INVALID)
+        for function in (m.Case_homotopy, m.Case_sensitivity):
+            self.assertEqual(function(None, "{}"), m.Case_ERROR_INVALID)
+        for function, arguments, kind in [
+                (m.Case_calculateSync, (None,), "Orvan::User::Case *"),
+                (m.Case_isValid, (None,), "Orvan::User::Case const *"),
+                (m.Case_exportTxt, (None, "x"), "Orvan::User::Case const *"),
+                (m.Case_getInteger, (None, "x", self.code), "Orvan::User::Case *")]:
+            with self.assertRaises(ValueError) as raised:
+                function(*arguments)
+            self.assertEqual(str(raised.exception), "invalid null reference in method '%s', "
+                             "argument 1 of type '%s'" % (function.__name__, kind))
+        self.assertIsNone(m.delete_Case(None))
+
+    def test_argument_errors(self):
+        c, p = self.case, self.code
+        cases = [
+            (m.new_Case, (None,), ValueError, "invalid null reference in method 'new_Case', "
+             "argument 1 of type 'Orvan::User::Handle const &'"),
+            (m.new_Case, (p,), TypeError,
+             "in method 'new_Case', argument 1 of type 'Orvan::User::Handle const &'"),
+            (m.Case_set, (c, None), ValueError, "invalid null reference in method 'Case_set', "
+             "argument 2 of type 'std::string const &'"),
+            (m.Case_set, (c, 5), TypeError, SET_OVERLOADS),
+            (m.Case_set, (c, "{}", 1), TypeError, "Case_set expected at most 2 arguments, got 3"
+             "\nAdditional information:\n" + SET_OVERLOADS),
+            (m.Case_get, (c, "a", "b", p, p), TypeError, "Case_get expected at most 4 arguments, "
+             "got 5\nAdditional information:\n" + GET_OVERLOADS),
+            (m.Case_get, (c, "a"), TypeError, GET_OVERLOADS),
+            (m.Case_get, (c, "a", None), TypeError, GET_OVERLOADS),
+            (m.Case_get, (c, None, p), ValueError, "invalid null reference in method 'Case_get', "
+             "argument 2 of type 'std::string const &'"),
+            (m.Case_getInteger, (c, "a", None), ValueError, "invalid null reference in method "
+             "'Case_getInteger', argument 3 of type 'int &'"),
+            (m.Case_getString, (c, "a", None), ValueError, "invalid null reference in method "
+             "'Case_getString', argument 3 of type 'int &'"),
+            (m.Case_getString, (c, "a"), TypeError, "Case_getString expected 3 arguments, got 2"),
+            (m.Case_exportSvgs, (c, ".", 1, p), TypeError,
+             "in method 'Case_exportSvgs', argument 3 of type 'bool'"),
+            (m.Case_exportSvgs, (c, ".", False, None), ValueError, "invalid null reference in "
+             "method 'Case_exportSvgs', argument 4 of type 'int &'"),
+            (m.Case_exportTxt, (c, None), ValueError, "invalid null reference in method "
+             "'Case_exportTxt', argument 2 of type 'std::string const &'"),
+            (m.Case_setCalculateFinishCallBack, (c, p), TypeError, "in method "
+             "'Case_setCalculateFinishCallBack', argument 2 of type 'Orvan::User::CallBack *'"),
+            (m.Case_errorMessage, (2 ** 31,), OverflowError,
+             "in method 'Case_errorMessage', argument 1 of type 'int'"),
+            (m.Case_calculateSync, (p,), TypeError,
+             "in method 'Case_calculateSync', argument 1 of type 'Orvan::User::Case *'"),
+        ]
+        for function, arguments, kind, text in cases:
+            with self.subTest(function.__name__, arguments=arguments):
+                with self.assertRaises(kind) as raised:
+                    function(*arguments)
+                self.assertIs(type(raised.exception), kind)
+                self.assertEqual(str(raised.exception), text)
+
+    def test_error_messages(self):
+        texts = {0: "success", -81: "case object is not in a valid state",
+                 -82: "communication problem", -83: "supplied argument is not valid",
+                 -84: "server-side error while performing the operation", -85: "unknown error",
+                 -91: "unknown error", 2 ** 31 - 1: "unknown error"}
+        for code, text in texts.items():
+            self.assertEqual(m.Case_errorMessage(code), text)
+
+    def test_use_after_delete_is_refused(self):
+        case = m.new_Case(self.handle)
+        m.delete_Case(case)
+        for function, arguments in [(m.Case_isValid, (case,)), (m.Case_calculateSync, (case,)),
+                                    (m.Case_calculate, (case,)), (m.delete_Case, (case,))]:
+            with self.subTest(function.__name__):
+                with self.assertRaises(ValueError):
+                    function(*arguments)
 
 
 class Ownership(unittest.TestCase):

@@ -107,7 +107,9 @@ bool writeSingleFile(const std::string& path, const char* function,
                      const std::function<void(std::ofstream&)>& writer) {
   {
     std::ifstream probe(path);
-    if (probe) ORVAN_API_LOG(1, "The " << path << " file exists and will be overwritten");
+    // Logged under the exporting function's name, not this helper's.
+    if (probe && verbosityGlobal + 1 >= 1)
+      writeLogLine(function, 1, "The " + path + " file exists and will be overwritten");
   }
   const auto [directory, name] = splitPath(path);
   if (name.empty() || name == "." || name == "..") return false;

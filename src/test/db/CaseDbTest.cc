@@ -305,6 +305,7 @@ TEST_F(CaseDb, SpreadsheetContent) {
   EXPECT_NE(log.find("The " + path.string() + " file exists and will be overwritten"),
             std::string::npos)
       << log;
+  EXPECT_NE(log.find("Case::exportOds"), std::string::npos) << log;  // names the export
   EXPECT_EQ(file(path), text);
 
   // A link at the target is replaced by the content; the file it pointed to keeps its text.

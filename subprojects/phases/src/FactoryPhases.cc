@@ -37,6 +37,7 @@ FactoryPhases::FactoryPhases() {
   // PC-SAFT and GERG-2004 come between these, each from its folder; UNIFAC ends the
   // activity folder's list.
   Phase::registry::registerActivity();
+  Phase::registry::registerPcsaft();
   Phase::registry::registerCubic();
 }
 

@@ -34,6 +34,7 @@
 #include "orvan/phases/PhaseCubic.h"
 #include "orvan/phases/PhaseIapws.h"
 #include "orvan/phases/PhaseIdeal.h"
+#include "orvan/phases/PhasePcsaft.h"
 #include "orvan/phases/PhaseUnifac.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
@@ -221,6 +222,31 @@ struct Limits<Phase::Activity::Unifac> {
   };
 };
 
+// PC-SAFT: pressure, density and fugacities from the equation of state, enthalpy and
+// entropy the ideal gas's with no residual part, so h and s derive from no one Gibbs
+// energy with the fugacities; cp = dh/dT and Gibbs-Duhem do hold. The store holds
+// published non-associating parameters (water's only as a test fluid).
+template <>
+struct Limits<Phase::Pcsaft> {
+  static constexpr double cpTolerance = 1e-7;
+  static constexpr bool mixtureFugacities = false;
+  static constexpr bool gibbsSlopes = false;
+  struct Store {
+    Store() {
+      using Phase::PcsaftParameters;
+      PcsaftParameters::resize(5);
+      PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);  // CO2
+      PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);     // CH4
+      PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);  // H2O
+      PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);   // N2
+      PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);  // O2
+      PcsaftParameters::setkij(0, 1, 0.05);
+      PcsaftParameters::setkij(1, 0, 0.05);
+    }
+    ~Store() { Phase::PcsaftParameters::resize(0); }
+  };
+};
+
 template <class Model>
 class Consistency : public testing::Test {
 protected:
@@ -321,5 +347,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(KwongRedlichSoave, Consistency,
 INSTANTIATE_TYPED_TEST_SUITE_P(PengRobinson, Consistency,
                                Phase::Eos<Phase::EosCubic::PengRobinson>);
 INSTANTIATE_TYPED_TEST_SUITE_P(Unifac, Consistency, Phase::Activity::Unifac);
+INSTANTIATE_TYPED_TEST_SUITE_P(Pcsaft, Consistency, Phase::Pcsaft);
 
 }  // namespace

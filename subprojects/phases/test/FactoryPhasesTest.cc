@@ -68,6 +68,7 @@ const std::vector<std::string> builtNow = {
     "PhaseSimple<solid>", "PhaseTotal",  "PhaseIdeal",         "PhaseIdeal<vapor>",
     "PhaseIdeal<liquid>", "PhaseIdeal<solid>", "PhaseIapws", "PhaseIapws<vapor>",
     "PhaseIapws<liquid>", "PhaseNrtl1", "PhaseNrtl2", "PhaseUnifac",
+    "PhasePcsaft", "PhasePcsaft<vapor>", "PhasePcsaft<liquid>",
     "PhaseVanDerWaals", "PhaseVanDerWaals<vapor>", "PhaseVanDerWaals<liquid>",
     "PhasePengRobinson", "PhasePengRobinson<vapor>", "PhasePengRobinson<liquid>",
     "PhaseKwongRedlichSoave", "PhaseKwongRedlichSoave<vapor>", "PhaseKwongRedlichSoave<liquid>"};

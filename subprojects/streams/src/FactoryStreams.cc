@@ -105,6 +105,10 @@ FactoryStreams::FactoryStreams() {
   registerPreset<StreamOne>(
       "StreamUnifacLiquid", "PhaseUnifac",
       "Stream based on the UNIFAC activity coefficient model, with one liquid phase");
+  registerPreset<StreamOne>("StreamPcsaftVapor", "PhasePcsaft<vapor>",
+                            "Stream based on the PC-SAFT equation of state with one vapor phase");
+  registerPreset<StreamOne>("StreamPcsaftLiquid", "PhasePcsaft<liquid>",
+                            "Stream based on the PC-SAFT equation of state with one liquid phase");
   registerPreset<StreamOne>("StreamIapwsVapor", "PhaseIapws<vapor>",
                             "Stream based on the IAPWS-95 equation of state with one vapor phase");
   registerPreset<StreamOne>(

@@ -41,6 +41,8 @@ const std::vector<std::string> registered = {
     "StreamNrtl1Liquid",
     "StreamNrtl2Liquid",
     "StreamUnifacLiquid",
+    "StreamPcsaftVapor",
+    "StreamPcsaftLiquid",
     "StreamIapwsVapor",
     "StreamIapwsLiquid",
     "StreamVl",
@@ -105,6 +107,8 @@ const Made made[] = {
     {"StreamNrtl1Liquid", "StreamOne", "PhaseNrtl1"},
     {"StreamNrtl2Liquid", "StreamOne", "PhaseNrtl2"},
     {"StreamUnifacLiquid", "StreamOne", "PhaseUnifac"},
+    {"StreamPcsaftVapor", "StreamOne", "PhasePcsaft<vapor>"},
+    {"StreamPcsaftLiquid", "StreamOne", "PhasePcsaft<liquid>"},
     {"StreamIapwsVapor", "StreamOne", "PhaseIapws<vapor>"},
     {"StreamIapwsLiquid", "StreamOne", "PhaseIapws<liquid>"},
     {"StreamVl", "StreamVl", ""},
@@ -121,6 +125,7 @@ const Made made[] = {
     {"StreamUnifacLiquidVapor", "StreamVlTx", ""},
     {"StreamKwongRedlichSoaveLiquidVapor", "StreamVlTx", ""},
     {"StreamPengRobinsonLiquidVapor", "StreamVlTx", ""},
+    {"StreamPcsaftLiquidVapor", "StreamVlTx", ""},
     {"StreamOneSolid", "StreamOneSolid", "PhaseIdeal<vapor>"},
     {"StreamIdealSolidVapor", "StreamOneSolid", "PhaseIdeal<vapor>"},
     {"StreamIdealLiquidSolid", "StreamOneSolid", "PhaseIdeal<liquid>"},
@@ -137,8 +142,7 @@ const Made made[] = {
 };
 
 // Registered presets whose phase models come later: they create once those exist.
-const std::vector<std::string> awaitingModels = {"StreamPcsaftLiquidVapor",
-                                                  "StreamGerg2004LiquidVapor"};
+const std::vector<std::string> awaitingModels = {"StreamGerg2004LiquidVapor"};
 
 // The options a client fills in from the published description: each published string
 // option at its published default.

@@ -18,6 +18,7 @@
 #include "orvan/units/Exchanger.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/FlashSplitter.h"
+#include "orvan/units/HeatTransfer.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/Multiplier.h"
 #include "orvan/units/MultiExchanger.h"
@@ -121,8 +122,7 @@ FactoryUnits::FactoryUnits() {
       "StreamIdealLiquidSolidVapor",
       "Optionally reactive ideal flash drum with many inlets and 3 outlets, one liquid, one solid "
       "and one vapor");
-  // Rows 5 to 9 come here ("Degasser", "Splitter", "FlashSplitter" with its presets, "HtuNtu",
-  // "Multiplier").
+  // Row 8 "HtuNtu" comes here.
   NodeFactory::registerClass<Multiplier>({.description = "Stream multiplier",
                                           .category = "unit",
                                           .icon = "Multiplier",
@@ -139,7 +139,6 @@ FactoryUnits::FactoryUnits() {
                                               .icon = "Exchanger",
                                               .width = 80,
                                               .height = 80});
-  // Rows 13 to 21 come here.
   {
     // Without the option the type is " ", which names no stream: the presets are the way.
     const std::string vl =
@@ -185,6 +184,12 @@ FactoryUnits::FactoryUnits() {
         "Optionally reactive flash drum based on the Kwong-Redlich-Soave equation of state, with "
         "many inlets and 2 outlets, one vapor and one liquid");
   }
+  NodeFactory::registerClass<HeatTransfer>({.description = "Heat transfer unit operation rating",
+                                            .category = "unit",
+                                            .icon = "FlashDrum",
+                                            .width = 60,
+                                            .height = 99.985695});
+  // Rows 15 to 20 come here (the rating options, "Pipe", "Pump").
   NodeFactory::registerClass<Selector>({.description = "Stream selector",
                                         .category = "unit",
                                         .icon = "Selector",

@@ -1,0 +1,236 @@
+"""A stored case opened, calculated, read, exported and studied through the module, in a
+private copy of the case database's tables."""
+import json
+import os
+import sqlite3
+import subprocess
+import tempfile
+import unittest
+
+import _orvan_tolvek as m
+from support import captured_stdout, cell
+
+TYPE = "Test2<Membrane22Rtsc>"
+
+# The membrane area swept over 10, 20 and 30 m2 (the stored case has 20), the permeate
+# flow recorded.
+AREA_SWEEP = json.dumps({
+    "name": "area", "type": "Sensitivity", "id": 1, "order": "", "timeout": 0,
+    "startingRound": 0,
+    "controlled": [{"variable": "GM.A", "label": "area", "unit": "m2", "start": 10, "end": 30,
+                    "points": 3}],
+    "monitored": [{"variable": "PERMEATE:Tphase.ndot", "label": "permeate",
+                   "unit": "kmol/s"}]})
+
+
+def setUpModule():
+    global schema, workdir, previous_dir
+    # The helper keeps the private tables while its input stays open.
+    schema = subprocess.Popen([os.environ["ORVAN_DB_SCHEMA_PROGRAM"]], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, text=True)
+    name = schema.stdout.readline().strip()
+    if not name:
+        schema.wait()
+        raise RuntimeError("no private schema for the test")
+    os.environ["PGOPTIONS"] = "-c search_path=" + name
+    # createCase and the sensitivity study write into the working directory.
+    previous_dir = os.getcwd()
+    workdir = tempfile.TemporaryDirectory()
+    os.chdir(workdir.name)
+    with captured_stdout([]):
+        m.initializeKernel()
+
+
+def tearDownModule():
+    m.uninitializeKernel()
+    os.chdir(previous_dir)
+    workdir.cleanup()
+    schema.stdin.close()
+    schema.wait(timeout=60)
+
+
+class StoredCase(unittest.TestCase):
+    """One calculated case of the two-feed membrane test bed, shared by the tests."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.code = cell(7)
+        with captured_stdout([]):
+            cls.handle = m.createCase(TYPE, "py", "from Python", {}, {}, cls.code)
+            assert m.intPointer_value(cls.code) == m.ERROR_OK
+            cls.case = m.new_Case(cls.handle)
+            cls.calculated = m.Case_calculateSync(cls.case)
+
+    @classmethod
+    def tearDownClass(cls):
+        m.delete_Case(cls.case)
+        m.delete_Handle(cls.handle)
+        m.delete_intPointer(cls.code)
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        m.intPointer_assign(self.code, 7)
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def value(self, function, *arguments):
+        """The result of a reading function and the code it left in the cell."""
+        m.intPointer_assign(self.code, 7)
+        result = function(self.case, *(arguments + (self.code,)))
+        return result, m.intPointer_value(self.code)
+
+    def path(self, name):
+        return os.path.join(self.directory.name, name)
+
+    def test_calculated_and_read(self):
+        self.assertEqual(self.calculated, m.Case_ERROR_OK)
+        self.assertIs(m.Case_isValid(self.case), True)
+        self.assertTrue(self.case.own())
+        flows = {}
+        for stream in ("FEED", "PERMEATESWEEP", "RETENTATE"):
+            flows[stream], code = self.value(m.Case_get, stream + ":Tphase.ndotcomps[0]")
+            self.assertEqual(code, 0)
+        # The first component, CO2, as set up: 0.34 of the feed's 0.001 kmol/s and all of
+        # the sweep's 0.0001 kmol/s.
+        self.assertAlmostEqual(flows["FEED"], 0.34 * 0.001, delta=1e-15)
+        self.assertAlmostEqual(flows["PERMEATESWEEP"], 0.0001, delta=1e-15)
+        recovery, code = self.value(m.Case_get, "recovery[0]")
+        self.assertEqual(code, 0)
+        self.assertAlmostEqual(
+            recovery, flows["RETENTATE"] / (flows["FEED"] + flows["PERMEATESWEEP"]), delta=1e-12)
+        self.assertTrue(0.0 < recovery < 1.0)
+
+        self.assertEqual(self.value(m.Case_get, "GM.A", "m2"), (20.0, 0))
+        self.assertEqual(self.value(m.Case_get, "GM.A", "kg"), (0.0, -84))
+        self.assertEqual(self.value(m.Case_get, "no.such.thing"), (0.0, -84))
+        self.assertEqual(self.value(m.Case_getString, "typeT"), ("Membrane22Rtsc", 0))
+        self.assertEqual(self.value(m.Case_getString, "GM.A"), ("", -84))
+        calculations, code = self.value(m.Case_getInteger, "GM.nCalculations")
+        self.assertEqual(code, 0)
+        self.assertGreater(calculations, 0)
+        self.assertEqual(self.value(m.Case_getInteger, "typeT"), (0, -84))
+
+    def test_exports(self):
+        # Exactly the path given, an existing file overwritten.
+        txt = self.path("dump")
+        with open(txt, "w") as f:
+            f.write("old")
+        with captured_stdout([]):
+            self.assertEqual(m.Case_exportTxt(self.case, txt), 0)
+        self.assertEqual(os.listdir(self.directory.name), ["dump"])
+        with open(txt) as f:
+            self.assertIn("recovery", f.read())
+
+        ods = self.path("sheet.ods")
+        self.assertEqual(m.Case_exportOds(self.case, ods), 0)
+        self.assertGreater(os.path.getsize(ods), 0)
+        self.assertEqual(m.Case_exportOds(self.case, self.path("no/such/dir/x.ods")), -84)
+        with captured_stdout([]):
+            self.assertEqual(m.Case_exportJson(self.case, self.path("case.json")), 0)
+        with open(self.path("case.json")) as f:
+            json.load(f)
+
+        xml = self.path("xml")
+        os.mkdir(xml)
+        with captured_stdout([]):
+            self.assertEqual(m.Case_exportXml(self.case, xml), 0)
+        self.assertIn("toc.xml", os.listdir(xml))
+
+        svgs = self.path("svgs")
+        os.mkdir(svgs)
+        with captured_stdout([]):
+            names, code = self.value(m.Case_exportSvgs, svgs, False)
+        self.assertEqual(code, 0)
+        self.assertIsInstance(names, tuple)
+        self.assertEqual(names[0], "0.svg")  # the model's own drawing first
+        self.assertEqual(sorted(names), sorted(os.listdir(svgs)))
+        self.assertTrue(all(name.endswith(".svg") for name in names))
+
+    def test_export_to_a_database_file(self):
+        database = self.path("case.db")
+        self.assertEqual(m.Case_exportDataBase(self.case, database), -84)  # no file
+        self.assertFalse(os.path.exists(database))
+        open(database, "w").close()
+        self.assertEqual(m.Case_exportDataBase(self.case, database), 0)
+        with sqlite3.connect(database) as db:
+            tables = db.execute("select count(*) from sqlite_master where type = 'table'")
+            self.assertGreater(tables.fetchone()[0], 0)
+        self.assertEqual(m.Case_exportDataBase(self.case, database), -84)  # tables there
+
+    def test_sensitivity_from_json(self):
+        with captured_stdout([]):
+            text, code = self.value(m.Case_sensitivitySync, AREA_SWEEP)
+        self.assertEqual(code, 0)
+        rows = json.loads(text)["results"]["result"]
+        self.assertEqual([row["controlled"]["variable"] for row in rows], [[10], [20], [30]])
+        permeate = [row["monitored"]["variable"][0] for row in rows]
+        self.assertTrue(permeate[0] < permeate[1] < permeate[2])  # more area, more permeate
+        self.assertTrue(os.path.exists("SensitivityResults.xml"))
+        # The store keeps the case as it was; the model in memory has the last point's area.
+        self.assertEqual(self.value(m.Case_get, "GM.A", "m2"), (30.0, 0))
+        with captured_stdout([]):
+            stored = m.new_Case(self.handle)
+        m.intPointer_assign(self.code, 7)
+        self.assertEqual(m.Case_get(stored, "GM.A", "m2", self.code), 20.0)
+        self.assertEqual(m.intPointer_value(self.code), 0)
+        m.delete_Case(stored)
+        self.assertEqual(m.Case_set(self.case, '{"controlled":[{"variable":"GM.A","end":20}]}'), 0)
+
+        for wrong in ("not json", "[1, 2]", '"text"'):
+            with self.subTest(wrong):
+                text, code = self.value(m.Case_sensitivitySync, wrong)
+                self.assertEqual(code, -84)
+                self.assertEqual(json.loads(text), {"results": {"result": []}})
+
+    def test_set_and_studies_that_start_nothing(self):
+        self.assertEqual(m.Case_calculate(self.case), -81)
+        self.assertEqual(m.Case_abort(self.case), -81)
+        self.assertEqual(m.Case_sensitivity(self.case, AREA_SWEEP), -81)
+        self.assertEqual(m.Case_homotopy(self.case, "{}"), -81)
+        # A definition of another shape is refused with a code, nothing changed.
+        for wrong in ("[1]", '"x"', '{"controlled":[{"variable":"GM.A","end":"x"}]}'):
+            with self.subTest(wrong):
+                self.assertEqual(m.Case_set(self.case, wrong), -84)
+                self.assertEqual(m.Case_homotopySync(self.case, wrong), -84)
+        self.assertEqual(self.value(m.Case_get, "GM.A", "m2"), (20.0, 0))
+        moved = '{"controlled":[{"variable":"GM.A","end":25}]}'
+        self.assertEqual(m.Case_set(self.case, moved), 0)
+        self.assertEqual(self.value(m.Case_get, "GM.A", "m2"), (25.0, 0))
+        self.assertEqual(m.Case_set(self.case, '{"controlled":[{"variable":"GM.A","end":20}]}'), 0)
+
+    def test_tag_and_description(self):
+        self.assertEqual(m.Case_setTag(self.case, "a\0b"), 0)
+        stored = m.new_Handle(m.Handle_toString(self.handle))
+        self.assertEqual(m.Handle_tag(stored), "a")
+        # A null text is the case's own refusal, and changes nothing.
+        self.assertEqual(m.Case_setTag(self.case, None), m.Case_ERROR_ARGUMENT)
+        self.assertEqual(m.Case_setDescription(self.case, None), m.Case_ERROR_ARGUMENT)
+        self.assertEqual(m.Case_setDescription(self.case, "described"), 0)
+        again = m.new_Handle(m.Handle_toString(self.handle))
+        self.assertEqual((m.Handle_tag(again), m.Handle_description(again)), ("a", "described"))
+        for h in (stored, again):
+            m.delete_Handle(h)
+
+
+class Lifetime(unittest.TestCase):
+    def test_a_case_of_a_removed_handle_and_use_after_delete(self):
+        code = cell(7)
+        with captured_stdout([]):
+            handle = m.createCase(TYPE, "gone", "removed", {}, {}, code)
+        self.assertEqual(m.remove(handle), m.ERROR_OK)
+        with captured_stdout([]):
+            case = m.new_Case(handle)
+        self.assertIs(m.Case_isValid(case), False)
+        self.assertEqual(m.Case_calculateSync(case), -81)
+        m.delete_Case(case)
+        with self.assertRaises(ValueError):
+            m.Case_calculateSync(case)
+        with self.assertRaises(ValueError):
+            m.delete_Case(case)
+        m.delete_Handle(handle)
+        m.delete_intPointer(code)
+
+
+if __name__ == "__main__":
+    unittest.main()

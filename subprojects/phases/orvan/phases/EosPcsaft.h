@@ -1,0 +1,110 @@
+#pragma once
+// The PC-SAFT equation of state (hard-sphere, hard-chain and dispersion terms; no
+// association) for up to PcsaftParameters::NC components. Its reduced density beta_ is the
+// packing fraction eta. A state is built in three steps, each using what the earlier ones
+// left in the working storage:
+//   precompute(T, x)      the parameters at T and x (diameters, pair tables, zeta'_n, the
+//                         dispersion coefficients a_n, b_n and their x-derivatives, D1, D2);
+//   pressure(eta)         contact values, pressure and dP/deta (the pressure bounded
+//                         below by Ppositive);
+//   preparefugacity_eos   the residual Helmholtz energy and the fugacity coefficients.
+// Everything that depends on T, x or eta is an automatic-derivative number, so the results
+// carry their derivatives into the flash. The composition is used as given (not
+// normalised). Units: Angstrom, K, molecules per cubic Angstrom inside; Pa and kmol/m3
+// outside.
+//
+// The operations of the interface that nothing prepares for this model (deosdV, deosdT,
+// Tcriticalmechanical, the Helmholtz operations) raise an Error.
+#include <vector>
+
+#include "orvan/phases/PcsaftParameters.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/value/GenericActive.h"
+#include "orvan/value/Value.h"
+
+namespace Phase {
+
+// base^exponent for plain numbers, and the active power for an active base.
+double pow_dd(const double* base, const double* exponent);
+GenericActive<double> pow_dd(const GenericActive<double>* base, const double* exponent);
+
+class EosPcsaft : public PcsaftParameters, public virtual EosInterface {
+public:
+  using Active = GenericActive<double>;
+
+  EosPcsaft();
+  ~EosPcsaft() override;
+
+  // eta_c of each component's segment number, mixed linearly with the composition of the
+  // last precompute and divided by sumx.
+  const Value& betac(const Value& sumx) const override;
+  // beta_ = 1e-5 for a vapour, 0.5 for a liquid or solid.
+  void estimate(const Value& P, const Value& T, const Vector& x,
+                Orvan::Utility::PhaseType type) override;
+  // Refused (ErrorRunTime) when the store's count is not the component count or a
+  // component has m <= 0, sigma <= 0 or epsilon/k < 0 (unset parameters included).
+  void precompute(const Value& T, const Vector& x) const override;
+  // The molar density (kmol/m3) of the packing fraction beta at the last precompute.
+  Value rho_(const Value& beta, const Value& sumx) const override;
+  Value eos(const Value& T, const Value& beta, const Value& sumx) const override;
+  // dP/deta of the last pressure.
+  Value deosdbeta(const Value& T, const Value& beta, const Value& sumx) const override;
+  Value deosdV(const Value& T, const Value& beta, const Value& sumx) const override;
+  Value deosdT(const Value& T, const Value& beta, const Value& sumx) const override;
+  Value Tcriticalmechanical(const Value& sumx) const override;
+  // ln phi of every component at the state of the last precompute and pressure; the
+  // arguments other than lnphi are not read.
+  void preparefugacity_eos(const Value& P, const Value& T, const Vector& x, const Value& sumx,
+                           Orvan::Utility::PhaseType type,
+                           std::vector<Value>& lnphi) const override;
+  Value helmholtz(const Value& sumx, const Value& T, const Value& beta) const override;
+  Value helmholtzi(const Value& sumx, const Value& T, const Value& beta, int i) const override;
+  Value helmholtzT(const Value& sumx, const Value& T, const Value& beta) const override;
+  Value helmholtzT2(const Value& sumx, const Value& T, const Value& beta) const override;
+
+  // The pressure (Pa) at the packing fraction eta, which must lie in (0, 1).
+  Value pressure(const Value& eta) const;
+  // The molar density (kmol/m3) of the last pressure's packing fraction.
+  Value density() const;
+  // beta_ from a molar density (kmol/m3) at the composition of the last precompute.
+  void setbeta(const Value& rho);
+  // precompute(T, x), then the pressure at beta_ into P. No mechanical-critical handling.
+  void calculatePressureEos_(const Value& T, const Vector& x, const Value& sumx,
+                             Orvan::Utility::PhaseType type, Value& P) const;
+
+  // The critical packing fraction of a pure component with segment number m.
+  static double etaCritical(double m);
+
+  // Working storage (tables sized for NC; pairs at i + NC*j, coefficients at k + NC*n).
+  mutable double segments[NC] = {};
+  mutable double epsilonMix[NC * NC] = {};
+  mutable double sigmaMix[NC * NC] = {};
+  mutable Active temperature;
+  mutable Active fractions[NC];
+  mutable Active packing;
+  mutable Active coefADx[7 * NC];
+  mutable Active coefBDx[7 * NC];
+  mutable Active dispersionSum1;
+  mutable Active dispersionSum2;
+  mutable Active coefA[7];
+  mutable Active coefB[7];
+  mutable Active zetaPerRho[4];
+  mutable Active diameterRatio[NC * NC];
+  mutable Active diameters[NC];
+  const double pi = 3.14159265359;
+  const double avogadro = 6.022045e23;
+  const double boltzmann = 8.31441 / 6.022045e23;
+  mutable Active pressureResult;
+  mutable Active pressureDerivative;
+  mutable Active contactRdf[NC * NC];
+  mutable Active fugacityCoefficients[NC];
+  mutable Active residualHelmholtz;
+
+  // The equations; each works on the members above.
+  int Qpertpar_() const;
+  int Qp_eos__() const;
+  int Qf_eos__() const;
+  int Qphieos_() const;
+};
+
+}  // namespace Phase

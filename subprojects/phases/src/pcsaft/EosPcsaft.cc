@@ -1,0 +1,500 @@
+#include "orvan/phases/EosPcsaft.h"
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "orvan/components/ListComponents.h"
+#include "orvan/core/NumericFunctions.h"
+#include "orvan/core/Vector.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
+
+using Orvan::Utility::PhaseType;
+
+namespace Phase {
+
+double pow_dd(const double* base, const double* exponent) { return std::pow(*base, *exponent); }
+
+GenericActive<double> pow_dd(const GenericActive<double>* base, const double* exponent) {
+  return pow(*base, *exponent);
+}
+
+namespace {
+
+using Active = GenericActive<double>;
+
+// The universal constants of the dispersion term, n = 0..6, columns 0, 1, 2.
+constexpr double tableA[7][3] = {{0.91056314451539, -0.3084016918272, -0.09061483509767},
+                                 {0.63612814494991, 0.18605311591713, 0.4527842806392},
+                                 {2.68613478913903, -2.50300472586548, 0.59627007280101},
+                                 {-26.5473624914884, 21.4197936296668, -1.72418291311787},
+                                 {97.7592087835073, -65.2558853303492, -4.13021125311661},
+                                 {-159.5915408656, 83.3186804808856, 13.7766318697211},
+                                 {91.2977740839123, -33.7469229297323, -8.67284703679646}};
+constexpr double tableB[7][3] = {{0.72409469413165, -0.5755498075345, 0.09768831158356},
+                                 {2.2382791860938, 0.69950955214436, -0.255757498161},
+                                 {-4.0025849484634195, 3.8925673389530697, -9.155856152973211},
+                                 {-21.00357681484648, -17.21547164777212, 20.64207597439724},
+                                 {26.8556413626615, 192.6722644652495, -38.80443005206285},
+                                 {206.5513384066188, -161.8264616487648, 93.6267740770146},
+                                 {-355.60235612207947, -165.2076934555607, -29.66690558514725}};
+
+constexpr double three = 3.0, half = 0.5;
+
+// A result that is not finite is no result: the solver that tried the point rejects it.
+void requireFinite(const Active& v, const char* function, const char* what, double eta) {
+  if (std::isfinite(v.val())) [[likely]]
+    return;
+  std::ostringstream text;
+  text << what << " is not finite at packing fraction " << eta;
+  throw ErrorRunTime(function, text.str());
+}
+
+}  // namespace
+
+EosPcsaft::EosPcsaft() {
+  temperature = 0.0;
+  packing = 0.0;
+  dispersionSum1 = 0.0;
+  dispersionSum2 = 0.0;
+  pressureResult = 0.0;
+  pressureDerivative = 0.0;
+  residualHelmholtz = 0.0;
+}
+
+EosPcsaft::~EosPcsaft() = default;
+
+double EosPcsaft::etaCritical(double m) {
+  return std::pow(10.0, -0.240371 * std::log10(m) - 0.705191) -
+         0.08333636 * std::pow(0.5119087, m) - 0.0123;
+}
+
+const Value& EosPcsaft::betac(const Value& sumx) const {
+  ORVAN_LOG(3, "Entered");
+  betac_ = Zero;
+  for (int i = 0; i < ncomp; ++i) {
+    const double etac = etaCritical(segments[i]);
+    betac_ += Value(fractions[i], dimensionlessUnit) * etac;
+    std::cout << "betac[" << i << "] = " << etac << '\n';
+  }
+  betac_ /= sumx;
+  ORVAN_LOG(3, "betac = " << printed(betac_));
+  return betac_;
+}
+
+void EosPcsaft::estimate(const Value&, const Value&, const Vector&, PhaseType type) try {
+  ORVAN_LOG(3, "Entered");
+  beta_ = type == PhaseType::vapor ? Value(1e-5) : Value(0.5);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void EosPcsaft::precompute(const Value& T, const Vector& x) const try {
+  const char* function = __PRETTY_FUNCTION__;
+  ORVAN_LOG(3, "Entered with T = " << printed(T) << " ncomp = " << ncomp);
+  if (ncomp != NCOMPONENTS)
+    throw ErrorRunTime(function, "the PC-SAFT parameter store does not hold " +
+                                     std::to_string(NCOMPONENTS) + " components");
+  for (int i = 0; i < ncomp; ++i) {
+    // NaN fails every comparison, so unset parameters are refused as well.
+    if (!(parame[i] > 0.0) || !(parame[i + NC] > 0.0) || !(parame[i + 2 * NC] >= 0.0)) {
+      std::ostringstream text;
+      text << "component " << i << " has no valid PC-SAFT parameters (m = " << parame[i]
+           << ", sigma = " << parame[i + NC] << ", epsilon/k = " << parame[i + 2 * NC] << ")";
+      throw ErrorRunTime(function, text.str());
+    }
+  }
+  temperature = T.value();
+  for (int i = 0; i < ncomp; ++i) {
+    fractions[i] = x[i].value();
+    ORVAN_LOG(4, "x[" << i << "] = " << fractions[i].val());
+  }
+  Qpertpar_();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+Value EosPcsaft::rho_(const Value& beta, const Value&) const {
+  return Value(beta.value() / zetaPerRho[3] / 1e-30 / avogadro / 1000.0, "kmol/m3");
+}
+
+Value EosPcsaft::eos(const Value&, const Value& beta, const Value&) const { return pressure(beta); }
+
+Value EosPcsaft::deosdbeta(const Value&, const Value&, const Value&) const {
+  return Value(pressureDerivative, "Pa");
+}
+
+namespace {
+[[noreturn]] void notPrepared(const char* function) {
+  throw ErrorRunTime(function, "not available for the PC-SAFT equation of state");
+}
+}  // namespace
+
+Value EosPcsaft::deosdV(const Value&, const Value&, const Value&) const {
+  notPrepared(__PRETTY_FUNCTION__);
+}
+Value EosPcsaft::deosdT(const Value&, const Value&, const Value&) const {
+  notPrepared(__PRETTY_FUNCTION__);
+}
+Value EosPcsaft::Tcriticalmechanical(const Value&) const { notPrepared(__PRETTY_FUNCTION__); }
+Value EosPcsaft::helmholtz(const Value&, const Value&, const Value&) const {
+  notPrepared(__PRETTY_FUNCTION__);
+}
+Value EosPcsaft::helmholtzi(const Value&, const Value&, const Value&, int) const {
+  notPrepared(__PRETTY_FUNCTION__);
+}
+Value EosPcsaft::helmholtzT(const Value&, const Value&, const Value&) const {
+  notPrepared(__PRETTY_FUNCTION__);
+}
+Value EosPcsaft::helmholtzT2(const Value&, const Value&, const Value&) const {
+  notPrepared(__PRETTY_FUNCTION__);
+}
+
+void EosPcsaft::preparefugacity_eos(const Value&, const Value&, const Vector&, const Value&,
+                                    PhaseType, std::vector<Value>& lnphi) const try {
+  const char* function = __PRETTY_FUNCTION__;
+  ORVAN_LOG(3, "Entered");
+  if (NCOMPONENTS != ncomp || lnphi.size() < static_cast<std::size_t>(ncomp))
+    throw ErrorRunTime(function, "the component list changed after the PC-SAFT phase was built");
+  Qf_eos__();
+  Qphieos_();
+  for (int i = 0; i < ncomp; ++i) {
+    Active l = log(fugacityCoefficients[i]);
+    requireFinite(l, function, "ln(fugacity coefficient)", packing.val());
+    lnphi[static_cast<std::size_t>(i)] = Value(std::move(l), dimensionlessUnit);
+  }
+  ORVAN_LOG(4, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+Value EosPcsaft::pressure(const Value& eta) const try {
+  const char* function = __PRETTY_FUNCTION__;
+  ORVAN_LOG(3, "Entered with dens = " << printed(eta));
+  // Outside (0, 1) the hard-sphere terms have no meaning (and divide by 0 at the ends).
+  if (!(eta.toDouble() > 0.0 && eta.toDouble() < 1.0)) {
+    std::ostringstream text;
+    text << "packing fraction " << eta.toDouble() << " outside (0, 1)";
+    throw ErrorRunTime(function, text.str());
+  }
+  packing = eta.value();
+  Qp_eos__();
+  requireFinite(pressureResult, function, "pressure", packing.val());
+  requireFinite(pressureDerivative, function, "pressure derivative", packing.val());
+  pressureResult = Ppositive(pressureResult);
+  return Value(pressureResult, "Pa");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+Value EosPcsaft::density() const {
+  Value rho(packing / zetaPerRho[3] / 1e-30 / avogadro / 1000.0, "kmol/m3");
+  requireFinite(rho.value(), __PRETTY_FUNCTION__, "density", packing.val());
+  return rho;
+}
+
+void EosPcsaft::setbeta(const Value& rho) try {
+  ORVAN_LOG(3, "Entered with density = " << printed(rho));
+  const Active factor = ((zetaPerRho[3] * 1e-30) * avogadro) * 1000.0;
+  beta_ = Value(rho.value() * factor, dimensionlessUnit);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void EosPcsaft::calculatePressureEos_(const Value& T, const Vector& x, const Value&, PhaseType,
+                                      Value& P) const try {
+  ORVAN_LOG(3, "Entered with beta_ = " << printed(beta_));
+  precompute(T, x);
+  P = pressure(beta_);
+  ORVAN_LOG(4, "P = " << printed(P));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+int EosPcsaft::Qpertpar_() const {
+  const int n = ncomp;
+  const Active& T = temperature;
+  for (int i = 0; i < n; ++i) {
+    const double mi = parame[i], si = parame[i + NC], ei = parame[i + 2 * NC];
+    segments[i] = mi;
+    Active u = Active(ei * -3.0);
+    u = u / T;
+    const Active e = exp(u);
+    diameters[i] = si * (1.0 - 0.12 * e);
+  }
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const double ee = parame[i + 2 * NC] * parame[j + 2 * NC];
+      sigmaMix[i + NC * j] = (parame[i + NC] + parame[j + NC]) * 0.5;
+      epsilonMix[i + NC * j] = pow_dd(&ee, &half) * (1.0 - kij[i + NC * j]);
+    }
+  Active S[4] = {Active(0.0), Active(0.0), Active(0.0), Active(0.0)};
+  for (int i = 0; i < n; ++i) {
+    const Active xm = fractions[i] * segments[i];
+    S[0] += xm;
+    S[1] += xm * diameters[i];
+    const Active d2 = diameters[i] * diameters[i];
+    S[2] += xm * d2;
+    S[3] += xm * (d2 * diameters[i]);
+  }
+  for (int k = 0; k < 4; ++k) zetaPerRho[k] = (pi / 6.0) * S[k];
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      diameterRatio[i + NC * j] = diameters[i] * diameters[j] / (diameters[i] + diameters[j]);
+  const Active& mbar = S[0];
+  const Active f1 = 1.0 - 1.0 / mbar;
+  const Active f2 = f1 * (1.0 - 2.0 / mbar);
+  // d a_n/d x_c = m_c (h1 a_1n + h2 a_2n) with h1 = 1/mbar^2, h2 = 3/mbar^2 - 4/mbar^3.
+  const Active h1 = 1.0 / (mbar * mbar);
+  const Active h2 = 3.0 * h1 - 4.0 * h1 / mbar;
+  for (int k = 0; k < 7; ++k) {
+    coefA[k] = (tableA[k][0] + f1 * tableA[k][1]) + f2 * tableA[k][2];
+    coefB[k] = (tableB[k][0] + f1 * tableB[k][1]) + f2 * tableB[k][2];
+    const Active ga = h1 * tableA[k][1] + h2 * tableA[k][2];
+    const Active gb = h1 * tableB[k][1] + h2 * tableB[k][2];
+    for (int c = 0; c < n; ++c) {
+      coefADx[c + NC * k] = segments[c] * ga;
+      coefBDx[c + NC * k] = segments[c] * gb;
+    }
+  }
+  dispersionSum1 = 0.0;
+  dispersionSum2 = 0.0;
+  const Active invT = 1.0 / T;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const Active base = (fractions[i] * fractions[j]) *
+                          (segments[i] * segments[j] * pow_dd(&sigmaMix[i + NC * j], &three));
+      const Active eT = epsilonMix[i + NC * j] * invT;
+      dispersionSum1 += base * eT;
+      dispersionSum2 += base * (eT * eT);
+    }
+  return 0;
+}
+
+namespace {
+// The series and C1, C2, C3 of the dispersion term at eta for mbar.
+struct Compressibility {
+  Active C1, C2, C3;
+};
+
+Compressibility cTerms(const Active& eta, const Active& mbar, bool third) {
+  const Active q = 1.0 - eta;
+  const Active w = q * (2.0 - eta);
+  const Active eta2 = eta * eta, eta3 = eta2 * eta, eta4 = eta2 * eta2;
+  const Active q2 = q * q, q4 = q2 * q2, w2 = w * w;
+  const Active om = 1.0 - mbar;
+  Compressibility c;
+  c.C1 = 1.0 / (1.0 + mbar * (8.0 * eta - 2.0 * eta2) / q4 +
+                om * (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / w2);
+  const Active C1sq = c.C1 * c.C1;
+  c.C2 = -C1sq * (mbar * (-4.0 * eta2 + 20.0 * eta + 8.0) / (q4 * q) +
+                  om * (2.0 * eta3 + 12.0 * eta2 - 48.0 * eta + 40.0) / (w2 * w));
+  if (third)
+    c.C3 =
+        2.0 * (c.C2 * c.C2) / c.C1 -
+        C1sq * (mbar * (-12.0 * eta2 + 72.0 * eta + 60.0) / (q4 * q2) +
+                om * (-6.0 * eta4 - 48.0 * eta3 + 288.0 * eta2 - 480.0 * eta + 264.0) / (w2 * w2));
+  return c;
+}
+
+// eta^n for n = 0..6.
+void powers(const Active& eta, Active* en) {
+  en[0] = 1.0;
+  for (int k = 1; k < 7; ++k) en[k] = en[k - 1] * eta;
+}
+}  // namespace
+
+int EosPcsaft::Qp_eos__() const {
+  const int n = ncomp;
+  const Active& eta = packing;
+  const Active rho = eta / zetaPerRho[3];
+  const Active z0 = zetaPerRho[0] * rho, z1 = zetaPerRho[1] * rho, z2 = zetaPerRho[2] * rho;
+  const Active& z3 = eta;
+  const Active q = 1.0 - eta;
+  const Active mbar = zetaPerRho[0] / (pi / 6.0);
+  const Active q2 = q * q, q3 = q2 * q, q4 = q2 * q2, q5 = q4 * q;
+  Active Zch(0.0), Zchd(0.0);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const Active& c = diameterRatio[i + NC * j];
+      const Active cz = c * z2;
+      contactRdf[i + NC * j] = 1.0 / q + 3.0 * cz / q2 + 2.0 * (cz * cz) / q3;
+      if (i != j) continue;
+      const Active& g = contactRdf[i + NC * j];
+      const Active dg =
+          1.0 / q2 + 3.0 * cz * (1.0 + z3) / (z3 * q3) + (cz * cz) / q4 * (4.0 + 2.0 * z3) / z3;
+      const Active ddg = 2.0 / q3 + 6.0 * cz * (2.0 + z3) / (z3 * q4) +
+                         4.0 * (cz * cz) / (z3 * z3) * (1.0 + 4.0 * z3 + z3 * z3) / q5;
+      const Active f = fractions[i] * (1.0 - segments[i]);
+      const Active r = dg / g;
+      Zch += f * eta * r;
+      Zchd += f * (r + eta * ddg / g - eta * (r * r));
+    }
+  const Active z23 = z2 * z2 * z2;
+  const Active Zhs = mbar * (z3 / q + 3.0 * z1 * z2 / (z0 * q2) + z23 * (3.0 - z3) / (z0 * q3));
+  const Active Zhsd =
+      mbar * (1.0 / q2 + 3.0 * z1 * z2 * (1.0 + z3) / (z0 * z3 * q3) + 6.0 * z23 / (z0 * z3 * q4));
+  Active I2(0.0), J1(0.0), J2(0.0), K1(0.0), K2(0.0);
+  Active ep[7];
+  powers(eta, ep);
+  for (int k = 0; k < 7; ++k) {
+    const double dk = k;
+    const Active& en = ep[k];
+    const Active enm1 = k == 0 ? Active(0.0) : ep[k - 1];
+    I2 += coefB[k] * en;
+    J1 += (dk + 1.0) * coefA[k] * en;
+    J2 += (dk + 1.0) * coefB[k] * en;
+    K1 += (dk + 1.0) * dk * coefA[k] * enm1;
+    K2 += (dk + 1.0) * dk * coefB[k] * enm1;
+  }
+  const Compressibility c = cTerms(eta, mbar, true);
+  const Active& D1 = dispersionSum1;
+  const Active& D2 = dispersionSum2;
+  const Active Zdisp =
+      -2.0 * pi * rho * J1 * D1 - pi * rho * mbar * (c.C1 * J2 + c.C2 * eta * I2) * D2;
+  const Active Zdispd = Zdisp / eta - 2.0 * pi * rho * K1 * D1 -
+                        pi * rho * mbar * (c.C1 * K2 + 2.0 * c.C2 * J2 + c.C3 * eta * I2) * D2;
+  const Active Z = ((1.0 + Zhs) + Zch) + Zdisp;
+  const Active Zd = (Zhsd + Zchd) + Zdispd;
+  const Active kT = boltzmann * temperature;
+  pressureResult = (Z * rho) * kT / 1e-30;
+  pressureDerivative = (rho * Zd + Z * rho / eta) * kT / 1e-30;
+  return 0;
+}
+
+int EosPcsaft::Qf_eos__() const {
+  const int n = ncomp;
+  const Active& eta = packing;
+  const Active rho = eta / zetaPerRho[3];
+  const Active z0 = zetaPerRho[0] * rho, z1 = zetaPerRho[1] * rho, z2 = zetaPerRho[2] * rho;
+  const Active& z3 = eta;
+  const Active q = 1.0 - eta;
+  const Active mbar = zetaPerRho[0] / (pi / 6.0);
+  const Active z23 = z2 * z2 * z2;
+  const Active ahs =
+      (3.0 * z1 * z2 / q + z23 / (z3 * (q * q)) + (z23 / (z3 * z3) - z0) * log(q)) / z0;
+  Active chain(0.0);
+  for (int i = 0; i < n; ++i)
+    chain += fractions[i] * (1.0 - segments[i]) * log(contactRdf[i + NC * i]);
+  Active I1(0.0), I2(0.0);
+  Active ep[7];
+  powers(eta, ep);
+  for (int k = 0; k < 7; ++k) {
+    I1 += coefA[k] * ep[k];
+    I2 += coefB[k] * ep[k];
+  }
+  const Compressibility c = cTerms(eta, mbar, false);
+  const Active adisp =
+      -2.0 * pi * rho * I1 * dispersionSum1 - pi * rho * c.C1 * mbar * I2 * dispersionSum2;
+  residualHelmholtz = (mbar * ahs + chain) + adisp;
+  return 0;
+}
+
+int EosPcsaft::Qphieos_() const {
+  const int n = ncomp;
+  const Active& eta = packing;
+  const Active& T = temperature;
+  const Active rho = eta / zetaPerRho[3];
+  const Active z0 = zetaPerRho[0] * rho, z1 = zetaPerRho[1] * rho, z2 = zetaPerRho[2] * rho;
+  const Active& z3 = eta;
+  const Active q = 1.0 - eta;
+  const Active lnq = log(q);
+  const Active q2 = q * q, q3 = q2 * q, q4 = q2 * q2;
+  const Active mbar = zetaPerRho[0] / (pi / 6.0);
+  const Active Z = (pressureResult * 1e-30) / ((boltzmann * T) * rho);
+  const Active z22 = z2 * z2, z23 = z22 * z2, z32 = z3 * z3;
+  const Active ahs = (3.0 * z1 * z2 / q + z23 / (z3 * q2) + (z23 / z32 - z0) * lnq) / z0;
+  Active I1(0.0), I2(0.0);
+  Active ep[7];
+  powers(eta, ep);
+  for (int k = 0; k < 7; ++k) {
+    I1 += coefA[k] * ep[k];
+    I2 += coefB[k] * ep[k];
+  }
+  const Compressibility c = cTerms(eta, mbar, false);
+  Active dIeta1(0.0), dIeta2(0.0);
+  for (int p = 1; p < 7; ++p) {
+    dIeta1 += (p * coefA[p]) * ep[p - 1];
+    dIeta2 += (p * coefB[p]) * ep[p - 1];
+  }
+  const Active w = q * (2.0 - eta);
+  const Active& eta2 = ep[2];
+  const Active& eta3 = ep[3];
+  const Active& eta4 = ep[4];
+  const Active C1sq = c.C1 * c.C1;
+  // The part of dC1/dx_k that does not depend on k, and rho*pi/6.
+  const Active C1kbase = C1sq * ((8.0 * eta - 2.0 * eta2) / q4 -
+                                 (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / (w * w));
+  const Active rp6 = (rho * pi) / 6.0;
+  const Active lnZ = log(Z);
+  const Active pirho = pi * rho;
+  const Active& D1 = dispersionSum1;
+  const Active& D2 = dispersionSum2;
+  const Active invT = 1.0 / T;
+  // dg_ii,k is linear in zeta_2,k and zeta_3,k:
+  //   dg_ii,k = zeta_3,k (1/q^2 + 6 c z2/q^3 + 6 c^2 z2^2/q^4) + zeta_2,k (3 c/q^2 + 4 c^2 z2/q^3),
+  // so the chain sums over i are formed once for every k.
+  Active chain3(0.0), chain2(0.0);
+  for (int i = 0; i < n; ++i) {
+    const Active& cr = diameterRatio[i + NC * i];
+    const Active crz = cr * z2;
+    const Active wgt = fractions[i] * (1.0 - segments[i]) / contactRdf[i + NC * i];
+    chain3 += wgt * (1.0 / q2 + 6.0 * crz / q3 + 6.0 * (crz * crz) / q4);
+    chain2 += wgt * (3.0 * cr / q2 + 4.0 * cr * crz / q3);
+  }
+  Active da[NC];
+  for (int k = 0; k < n; ++k) {
+    const double mk = segments[k];
+    Active zk[4];
+    zk[0] = rp6 * mk;
+    zk[1] = zk[0] * diameters[k];
+    zk[2] = zk[1] * diameters[k];
+    zk[3] = zk[2] * diameters[k];
+    const Active dahs =
+        -(zk[0] / z0) * ahs +
+        (1.0 / z0) * (3.0 * (zk[1] * z2 + z1 * zk[2]) / q + 3.0 * z1 * z2 * zk[3] / q2 +
+                      3.0 * z22 * zk[2] / (z3 * q2) + z23 * zk[3] * (3.0 * z3 - 1.0) / (z32 * q3) +
+                      ((3.0 * z22 * zk[2] * z3 - 2.0 * z23 * zk[3]) / (z32 * z3) - zk[0]) * lnq +
+                      (z0 - z23 / z32) * zk[3] / q);
+    Active dch = zk[3] * chain3 + zk[2] * chain2;
+    dch += (1.0 - mk) * log(contactRdf[k + NC * k]);
+    Active dI1(0.0), dI2(0.0);
+    for (int p = 0; p < 7; ++p) {
+      dI1 += coefADx[k + NC * p] * ep[p];
+      dI2 += coefBDx[k + NC * p] * ep[p];
+    }
+    // The eta-derivative part: sum n a_n eta^(n-1), times zeta_3,k.
+    dI1 += dIeta1 * zk[3];
+    dI2 += dIeta2 * zk[3];
+    Active dD1(0.0), dD2(0.0);
+    for (int j = 0; j < n; ++j) {
+      const double s3 = sigmaMix[j + NC * k] * sigmaMix[j + NC * k] * sigmaMix[j + NC * k];
+      const Active base = fractions[j] * (2.0 * mk * segments[j] * s3);
+      const Active eT = epsilonMix[j + NC * k] * invT;
+      dD1 += base * eT;
+      dD2 += base * (eT * eT);
+    }
+    const Active C1k = c.C2 * zk[3] - mk * C1kbase;
+    const Active dadisp =
+        (-2.0 * pirho * (dI1 * D1 + I1 * dD1) - pirho * mbar * c.C1 * (dI2 * D2 + I2 * dD2)) -
+        pirho * (mk * c.C1 + mbar * C1k) * D2 * I2;
+    da[k] = ((mk * ahs + mbar * dahs) + dch) + dadisp;
+  }
+  Active S(0.0);
+  for (int j = 0; j < n; ++j) S -= fractions[j] * da[j];
+  for (int k = 0; k < n; ++k) {
+    const Active mu = ((S + da[k]) + residualHelmholtz) + (Z - 1.0);
+    fugacityCoefficients[k] = exp(mu - lnZ);
+  }
+  return 0;
+}
+
+}  // namespace Phase

@@ -3,6 +3,7 @@
 // worked by hand from the ideal K values (see PhaseRoutingTest).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,4 +185,23 @@ TEST_F(FlashRouting, SplitterSendsEachPhaseOut) {
   w.calculate(0);
   EXPECT_NE(w.errors.value.front().find("cannot take phase vapor"), std::string::npos);
   EXPECT_EQ(w.nCalculations.value, 0);
+}
+
+// Without flow in the simultaneous mode the engine does not run, but the unit still writes
+// the internal stream's residuals, finite, at the start of its vector.
+TEST_F(FlashRouting, DegasserWithoutFlowStillWritesItsResiduals) {
+  auto d = create<FlashDegasser>("FlashDegasser<StreamIdealLiquidVapor>");
+  configure(*d);
+  auto v = stream("V", "StreamVapor");
+  auto c = stream("C", "StreamLiquid");
+  connect(*d, *in, "in1");
+  connect(*d, *v, "out1");
+  connect(*d, *c, "out2");
+  setState(*in, 6e5, 330.0, 0.0, {0.5, 0.5});
+  d->go(Calculatable::simultaneous, 0);
+  EXPECT_EQ(d->warnings.value.back(), "Empty inlet stream, bypassing block");
+  ASSERT_GE(d->residuals.size(), static_cast<std::size_t>(d->streamResidualCount()));
+  ASSERT_GT(d->streamResidualCount(), 0);
+  for (int i = 0; i < d->streamResidualCount(); ++i)
+    EXPECT_TRUE(std::isfinite(d->residuals[static_cast<std::size_t>(i)].toDouble())) << i;
 }

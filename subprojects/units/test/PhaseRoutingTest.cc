@@ -273,3 +273,25 @@ TEST_F(PhaseRouting, DegasserRefusals) {
   connect(unit, *v, "out1");
   EXPECT_THROW(unit.go(Calculatable::sequential, 0), Error);
 }
+
+// The condensate's fractions are the inlet's renormalised to the vapour-free rest: 0.75 of
+// the inlet in liquid with 0.25 vapour gives 0.75 / 0.75 = 1; all vapour gives 0, no 0/0.
+TEST_F(PhaseRouting, DegasserRenormalisesTheCondensateFractions) {
+  struct Case {
+    double vapour, liquid, condensate;
+  };
+  for (const Case& k : {Case{0.25, 0.75, 1.0}, Case{1.0, 0.0, 0.0}}) {
+    SCOPED_TRACE(k.vapour);
+    Degasser unit(Defaults("DEG", ""), 0, nullptr, nullptr, nullptr);
+    auto v = stream("V", "StreamVapor");
+    auto c = stream("C", "StreamLiquid");
+    connect(unit, *in, "in1");
+    connect(unit, *v, "out1");
+    connect(unit, *c, "out2");
+    vapourOf(*in)->fraction = Value(k.vapour);
+    liquidOf(*in)->fraction = Value(k.liquid);
+    unit.go(Calculatable::sequential, 0);
+    EXPECT_EQ(vapourOf(*v)->fraction.toDouble(), 1.0);
+    EXPECT_NEAR(liquidOf(*c)->fraction.toDouble(), k.condensate, 1e-15);
+  }
+}

@@ -13,6 +13,7 @@
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
 #include "orvan/persistency/StringOption.h"
+#include "orvan/units/Compressor.h"
 #include "orvan/units/Degasser.h"
 #include "orvan/units/Divider.h"
 #include "orvan/units/Exchanger.h"
@@ -23,9 +24,11 @@
 #include "orvan/units/Multiplier.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
+#include "orvan/units/Pipe.h"
+#include "orvan/units/Pump.h"
 #include "orvan/units/Selector.h"
-#include "orvan/units/Splitter.h"
 #include "orvan/units/Separator.h"
+#include "orvan/units/Splitter.h"
 
 std::int32_t FactoryUnits::count_ = 0;
 
@@ -133,7 +136,11 @@ FactoryUnits::FactoryUnits() {
                                          .icon = "Exchanger",
                                          .width = 80,
                                          .height = 80});
-  // Row 11 comes here.
+  NodeFactory::registerClass<Compressor>({.description = "Isentropic compressor",
+                                          .category = "unit",
+                                          .icon = "Compressor",
+                                          .width = 80,
+                                          .height = 80});
   NodeFactory::registerClass<MultiExchanger>({.description = "Rating multi-stream heat exchanger",
                                               .category = "unit",
                                               .icon = "Exchanger",
@@ -189,7 +196,17 @@ FactoryUnits::FactoryUnits() {
                                             .icon = "FlashDrum",
                                             .width = 60,
                                             .height = 99.985695});
-  // Rows 15 to 20 come here (the rating options, "Pipe", "Pump").
+  // Rows 15 to 18 come here.
+  NodeFactory::registerClass<Pipe>({.description = "Pipe model with liquid flow",
+                                    .category = "unit",
+                                    .icon = "Pipe",
+                                    .width = 99.995331,
+                                    .height = 30.000134});
+  NodeFactory::registerClass<Pump>({.description = "Pump model for liquid flow",
+                                    .category = "unit",
+                                    .icon = "Pump",
+                                    .width = 80,
+                                    .height = 85});
   NodeFactory::registerClass<Selector>({.description = "Stream selector",
                                         .category = "unit",
                                         .icon = "Selector",

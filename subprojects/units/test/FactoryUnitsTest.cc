@@ -68,11 +68,18 @@ const std::vector<std::string> fullOrder = {
 
 // The rows built so far.
 const std::vector<std::string> builtRows = {"Mixer", "Separator", "Separator<2>", "Separator<3>",
-                                            "FlashDrum"};
+                                            "FlashDrum", "Exchanger", "Compressor", "MultiExchanger",
+                                            "HeatTransfer", "Pipe", "Pump"};
 // Rows of the routing units.
-const std::vector<std::string> routingRows = {
-    "Divider",    "Degasser",      "Splitter", "FlashSplitter", "FlashSplitter<StreamIdealLiquidSolid>",
-    "Multiplier", "FlashDegasser", "Selector", "FlashDegasser<StreamIdealLiquidVapor>"};
+const std::vector<std::string> routingRows = {"Divider",
+                                              "Degasser",
+                                              "Splitter",
+                                              "FlashSplitter",
+                                              "FlashSplitter<StreamIdealLiquidSolid>",
+                                              "Multiplier",
+                                              "FlashDegasser",
+                                              "FlashDegasser<StreamIdealLiquidVapor>",
+                                              "Selector"};
 
 std::vector<std::string> registeredUnitNames() {
   std::vector<std::string> names;

@@ -95,10 +95,8 @@ endfunction()
 function(orvan_test_executable exe sources lib labels extra)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE -Wall -Wextra)
-  # Every test sees its own folder. The utility tests' folder only serves the forwarding
-  # header ErrorOf.h for includes not yet changed to "orvan/utility/testing/ErrorOf.h".
-  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test ${CMAKE_CURRENT_SOURCE_DIR}/src
-    ${PROJECT_SOURCE_DIR}/subprojects/utility/test)
+  # Every test sees its own folder and its module's private headers.
+  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/test ${CMAKE_CURRENT_SOURCE_DIR}/src)
   # Our static libraries go whole-archive like the module itself, and before it: a library
   # over the module (a part, a testing target) then brings the module only once.
   set(libs "")

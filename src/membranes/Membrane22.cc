@@ -7,7 +7,6 @@
 #include "orvan/streams/Stream.h"
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 
 Orvan::Persistency::Defaults Membrane22::withOptions(Orvan::Persistency::Defaults defaults) {

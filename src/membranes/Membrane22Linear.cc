@@ -3,7 +3,6 @@
 #include <string>
 
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 
 const std::string Membrane22Linear::type_{Membrane22Linear::typeName};

@@ -5,7 +5,7 @@
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 namespace Orvan::Multistage {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 namespace Orvan::Kernel {
 

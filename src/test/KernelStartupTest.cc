@@ -11,7 +11,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/user/KernelImplementation.h"
 #include "orvan/user/KernelInformation.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "startup/Kernel.h"
 #include "startup/MembraneTypes.h"
 

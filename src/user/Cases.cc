@@ -12,9 +12,7 @@
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/CaseDescriptor.h"
 #include "orvan/user/ErrorCode.h"
-#include "orvan/utility/ErrorJson.h"
-#include "orvan/utility/ErrorObjectFactory.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 #include "user/ApiLog.h"
 

@@ -5,7 +5,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/persistency/StringOption.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 ProbePart::ProbePart(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,

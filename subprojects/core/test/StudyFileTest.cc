@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/core/HomotopyInput.h"
 #include "orvan/core/SensitivityInput.h"
 #include "orvan/core/XmlElement.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../../units/test/RoutingTestStreams.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"

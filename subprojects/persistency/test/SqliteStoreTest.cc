@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "SqliteFile.h"
 #include "db/TestObject.h"
 #include "orvan/persistency/PersistencySqlite.h"

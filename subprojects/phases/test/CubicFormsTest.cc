@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CubicReference.h"
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/ethane.h"

@@ -13,7 +13,7 @@
 
 #include "CubicReference.h"
 #include "CubicSolve.h"
-#include "ErrorOf.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/ethane.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../persistency/test/MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "../../phases/test/CubicReference.h"
 #include "KernelGas.h"
 #include "orvan/components/ListComponents.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../persistency/test/MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "KernelGas.h"
 #include "TestComponents.h"
 #include "TwoFluidTesting.h"

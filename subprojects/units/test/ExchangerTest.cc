@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ExchangerTestTypes.h"
-#include "RoutingTestStreams.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/persistency/NodeFactory.h"

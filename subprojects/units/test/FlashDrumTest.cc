@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "RoutingTestStreams.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO.h"
 #include "orvan/components/purecomps/CO2.h"

@@ -12,7 +12,7 @@
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/utility/testing/ErrorOf.h"
 #include "ExchangerTestTypes.h"
-#include "RoutingTestStreams.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/persistency/NodeFactory.h"

@@ -9,7 +9,7 @@
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/utility/testing/ErrorOf.h"
 #include "ExchangerTestTypes.h"
-#include "RoutingTestStreams.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"

@@ -10,7 +10,7 @@
 
 #include "orvan/utility/testing/ErrorOf.h"
 #include "ReactionTestPhases.h"
-#include "RoutingTestStreams.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/units/MultiReactionElectrochemical.h"

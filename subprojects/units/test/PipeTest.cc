@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "RoutingTestStreams.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/butane.h"
 #include "orvan/components/purecomps/methane.h"

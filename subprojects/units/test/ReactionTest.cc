@@ -11,7 +11,7 @@
 
 #include "orvan/utility/testing/ErrorOf.h"
 #include "ReactionTestPhases.h"
-#include "RoutingTestStreams.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../persistency/test/MemoryPersistency.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/core/Scaler.h"
 #include "orvan/streams/StreamOne.h"
 #include "orvan/units/Separator.h"

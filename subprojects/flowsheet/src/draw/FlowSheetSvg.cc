@@ -12,7 +12,7 @@
 #include "graph/ReplaceFile.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/streams/Stream.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
 namespace {

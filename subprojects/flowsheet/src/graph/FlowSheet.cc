@@ -8,8 +8,7 @@
 #include "orvan/core/EdgeBase.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/utility/Assert.h"
-#include "orvan/utility/ErrorConnectivity.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
 FlowSheet::FlowSheet(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,

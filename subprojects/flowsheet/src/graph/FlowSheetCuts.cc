@@ -4,7 +4,7 @@
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/streams/Stream.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
 namespace {

@@ -4,8 +4,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Assert.h"
-#include "orvan/utility/ErrorConnectivity.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
 FlowSheet::Private::Private(FlowSheet* q)

@@ -6,8 +6,7 @@
 
 #include "orvan/core/EdgeBase.h"
 #include "orvan/core/VertexBase.h"
-#include "orvan/utility/ErrorBrowsing.h"
-#include "orvan/utility/ErrorConnectivity.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
 namespace {

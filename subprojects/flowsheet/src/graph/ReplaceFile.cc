@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 
 void replaceFile(const char* function, const std::string& fileName,
                  const std::function<void(std::ostream&)>& write) {

@@ -9,7 +9,7 @@
 #include "orvan/core/Task.h"
 #include "orvan/core/VertexBase.h"
 #include "orvan/persistency/MyCast.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/utility/Timing.h"
 

@@ -3,8 +3,7 @@
 #include "orvan/core/EdgeBase.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/MyCast.h"
-#include "orvan/utility/ErrorConnectivity.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
 const std::string Terminator::type_{Terminator::typeName};

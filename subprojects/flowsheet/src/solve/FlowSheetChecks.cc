@@ -7,7 +7,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
-#include "orvan/utility/ErrorConnectivity.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
 namespace {

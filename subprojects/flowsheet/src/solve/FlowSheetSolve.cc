@@ -10,8 +10,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
-#include "orvan/utility/ErrorRunTime.h"
-#include "orvan/utility/ErrorSmartEnum.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/BaseActive.h"
 

@@ -14,7 +14,6 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/Node.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 
 namespace {

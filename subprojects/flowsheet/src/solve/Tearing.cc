@@ -12,7 +12,7 @@
 #include "orvan/core/EdgeBase.h"
 #include "orvan/core/VertexBase.h"
 #include "orvan/flowsheet/TaskGraph.h"
-#include "orvan/utility/ErrorRunTime.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
 namespace {

@@ -20,9 +20,6 @@
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorBrowsing.h"
-#include "orvan/utility/ErrorConnectivity.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 
 using Orvan::Utility::FlashMode;

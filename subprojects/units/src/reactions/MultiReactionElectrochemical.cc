@@ -9,8 +9,6 @@
 #include "orvan/core/Vector.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorBrowsing.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 
 using reactionlog::printed;

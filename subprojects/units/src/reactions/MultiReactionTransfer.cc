@@ -8,7 +8,6 @@
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 
 using reactionlog::printed;

@@ -4,7 +4,6 @@
 
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 #include "orvan/streams/Stream.h"
 

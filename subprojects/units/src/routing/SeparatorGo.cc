@@ -10,7 +10,6 @@
 #include "orvan/units/Separator.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/ErrorRunTime.h"
 #include "orvan/utility/Log.h"
 #include "RoutingLog.h"
 

@@ -1,7 +1,0 @@
-#pragma once
-// Moved to value as printed(const Value&) in Printed.h; kept for sources not yet changed.
-#include "orvan/value/Printed.h"
-
-namespace Phase {
-using ::printed;
-}  // namespace Phase

@@ -52,6 +52,9 @@ public:
   static bool drive_;
 
 protected:
+  // ErrorRunTime when the component list outgrew the vectors sized at construction.
+  void checkSizes_(const char* function) const;
+
   Value zk_;
   Value kz_;
   Value den_;

@@ -27,6 +27,16 @@ Value derivativePart(const Value& v) { return v - v.toDouble(); }
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
+// The vectors are sized for the component list of the construction; a list grown since
+// would be written past their end.
+void FlashVl::checkSizes_(const char* function) const {
+  const std::size_t n = at(NCOMPONENTS);
+  if (kVL_.size() < n || x_.size() < n || y_.size() < n)
+    throw ErrorRunTime(function, "the component list grew to " + std::to_string(NCOMPONENTS) +
+                                     " since this flash was built for " +
+                                     std::to_string(kVL_.size()) + " components");
+}
+
 bool FlashVl::drive_ = true;
 
 FlashVl::FlashVl()
@@ -93,6 +103,7 @@ void FlashVl::setmidalfa() { alfa_ = Value((alfamin_ + alfamax_) * 0.5); }
 
 void FlashVl::computealfaminmax(const Vector& z) try {
   ORVAN_LOG_ADJ(3, -1, "Entered");
+  checkSizes_(__PRETTY_FUNCTION__);
   alfamin_ = 0.0;
   alfamax_ = 1.0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -136,6 +147,7 @@ void FlashVl::hardclipalfa(Value& alfa) {
 
 void FlashVl::calculateSplit(const Vector& z) try {
   ORVAN_LOG_ADJ(3, -1, "Entered with alfa = " << printed(alfa_));
+  checkSizes_(__PRETTY_FUNCTION__);
   kz_ = Zero;
   zk_ = Zero;
   sumx_ = Zero;
@@ -190,6 +202,7 @@ void costfunction(Value& residual, const Value& correction) {
 
 Value FlashVl::calculateResidualsRrg() {
   ORVAN_LOG_ADJ(3, -1, "Entered with vapor fraction in the fluid phases = " << printed(alfa_));
+  checkSizes_(__PRETTY_FUNCTION__);
   Value res(Zero);
   bool flag = false;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -230,6 +243,7 @@ FlashVlT::~FlashVlT() = default;
 
 void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
   ORVAN_LOG_ADJ(3, -1, "Entered with P = " << printed(P) << " T = " << printed(T));
+  checkSizes_(__PRETTY_FUNCTION__);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
     if (all || x_[k].toDouble() > 0.0 || y_[k].toDouble() > 0.0)
@@ -283,6 +297,7 @@ FlashVlTx::~FlashVlTx() = default;
 void FlashVlTx::setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
                        std::vector<const double*> upper) try {
   const std::size_t n = unknowns.size();
+  checkSizes_(__PRETTY_FUNCTION__);
   FlashVl::setup_(std::move(unknowns), std::move(lower), std::move(upper));
   for (int i = 0; i < NCOMPONENTS; ++i)
     addUnknown(&kVL_[at(i)], Scaler(Orvan::Utility::ScalingMode::log, 1.0, 100.0, 1.0, 10.0),
@@ -318,6 +333,7 @@ void FlashLlTx::setFlash_(const FlashMode& fm, const Value& first, const Value& 
 
 void FlashLlTx::fillkvl(const Value& P, const Value& T, bool all) {
   ORVAN_LOG_ADJ(3, -1, "Entered with P = " << printed(P) << " T = " << printed(T));
+  checkSizes_(__PRETTY_FUNCTION__);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
     if (all || x_[k].toDouble() > 0.0 || y_[k].toDouble() > 0.0)

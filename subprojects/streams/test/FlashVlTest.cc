@@ -32,8 +32,8 @@ public:
   explicit VlFixture(std::vector<double> z, int extra = 0)
       : extras(static_cast<std::size_t>(extra), Value(0.5)) {
     for (double zi : z) feed.push_back(Value(zi));
-    this->vaporIndex_ = PhaseIndex::vapor;
-    this->liquidIndex_ = PhaseIndex::liquid1;
+    this->vphaseIndex_ = PhaseIndex::vapor;
+    this->lphaseIndex_ = PhaseIndex::liquid1;
     std::vector<Value*> unknowns;
     std::vector<const double*> lower, upper;
     for (Value& v : extras) {
@@ -224,6 +224,9 @@ TEST_F(TwoComponents, PenaltyTable) {
     Value s(-0.5);
     costfunction(s, Value(0.2));
     EXPECT_NEAR(s.toDouble(), -0.5 + 1.5 * 0.04, 1e-15);  // never subtracts
+    double d = -2.0;
+    costfunction(d, -0.5);
+    EXPECT_DOUBLE_EQ(d, -2.0 + 3.0 * 0.25);
   }
   // All K 1 makes the split residual r = 0 with window [0, 1]: alfa 1.2 adds (1 + 0) 0.04,
   // alfa -0.3 adds 0.09; with drive_ off nothing is added.
@@ -249,13 +252,13 @@ TEST_F(TwoComponents, ClipAndFractionTable) {
   struct Case {
     double in, out;
   } cases[] = {{-0.3, 0.0}, {1.7, 1.0}, {0.4, 0.4}};
+  Vl f({0.5, 0.5});
   for (const Case& c : cases) {
     Value a = OneDirection::seeded(c.in);
-    FlashVl::hardclipalfa(a);
+    f.hardclipalfa(a);
     EXPECT_DOUBLE_EQ(a.toDouble(), c.out);
     EXPECT_DOUBLE_EQ(der(a), 1.0);
   }
-  Vl f({0.5, 0.5});
   f.alfaRef() = Value(1.3);
   f.split();
   struct Fr {
@@ -302,7 +305,9 @@ TEST_F(TwoComponents, VlTModesAndRefill) {
     Value first, second;
   } refused[] = {{FlashMode::PA, Value(300.0, "K"), Value(0.3)},
                  {FlashMode::PA, Value(2e5, "Pa"), Value(0.3, "K")},
-                 {FlashMode::SA, Value(2e5, "Pa"), Value(0.3)}};
+                 {FlashMode::SA, Value(2e5, "Pa"), Value(0.3)},
+                 // None of the seven modes, strict.
+                 {static_cast<FlashMode>(9), Value(2e5, "Pa"), Value(0.3)}};
   for (const Refused& c : refused) {
     VlT f({0.5, 0.5});
     f.setFlash_(FlashMode::PT, Value(5e5, "Pa"), Value(300.0, "K"), true);

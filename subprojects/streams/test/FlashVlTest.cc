@@ -280,6 +280,19 @@ TEST_F(TwoComponents, ClipAndFractionTable) {
   EXPECT_DOUBLE_EQ(f.alfa().toDouble(), 0.4);
 }
 
+// A total composition that is not dimensionless leaves the window with its trail.
+TEST_F(TwoComponents, WindowOfDimensionedFeedIsRefused) {
+  Vl f({0.5, 0.5});
+  f.feed.clear();
+  for (int i = 0; i < 2; ++i) f.feed.emplace_back(0.5, "K");
+  try {
+    f.computealfaminmax(Vector(f.feed));
+    ADD_FAILURE() << "accepted";
+  } catch (const Error& e) {
+    EXPECT_NE(e.message().find("FlashVl::computealfaminmax"), std::string::npos);
+  }
+}
+
 // A component list grown after construction is refused, not written past the vectors.
 TEST_F(TwoComponents, GrownComponentListIsRefused) {
   VlT f({0.5, 0.5, 0.0});
@@ -299,6 +312,13 @@ TEST_F(TwoComponents, VlTModesAndRefill) {
     EXPECT_DOUBLE_EQ(f.alfaset().toDouble(), 0.3);
     f.alfaRef() = Value(0.45);
     EXPECT_NEAR(f.calculateResidualsFlashMode().toDouble(), 0.3 - 0.45, 1e-15);
+  }
+  {
+    VlT f({0.5, 0.5});
+    f.setFlash_(FlashMode::SA, Value(-40000.0, "J/(kmol*K)"), Value(0.7), true);
+    EXPECT_EQ(f.flashMode(), FlashMode::SA);
+    EXPECT_DOUBLE_EQ(f.Sset().toDouble(), -40000.0);
+    EXPECT_DOUBLE_EQ(f.alfaset().toDouble(), 0.7);
   }
   struct Refused {
     FlashMode mode;

@@ -105,8 +105,18 @@ Value clapeyronDhvl(const char* signature, const Diagnostic& bundle, const Route
   Value vv = One / vapour.rhov(T, ps, &dRhovdT, &dRhovdP);
   Value vl = One / liquid.rhol(T, ps, &dRhol);
   ORVAN_ROUTE_LOG(bundle, signature, 4, 13, "vv = " << printed(vv) << " vl = " << printed(vl));
-  // Temperature derivative of the vapour density along the saturation line.
+  // Temperature derivatives of both densities along the saturation line. The liquid route
+  // gives only its derivative at constant pressure; a compressible liquid (water) also moves
+  // with psat, so its pressure slope is taken by a central difference, exact for a density
+  // that does not depend on pressure.
   const double dRhov = dRhovdP * d1 + dRhovdT;
+  if (first) {
+    const Value h = ps * 1e-3;
+    const double dRholdP =
+        ((liquid.rhol(T, ps + h, nullptr) - liquid.rhol(T, ps - h, nullptr)) / (h * 2.0))
+            .toDouble();
+    dRhol += dRholdP * d1;
+  }
   ORVAN_ROUTE_LOG(bundle, signature, 4, 13,
                   "dRhovdT = " << dRhovdT << " dRhovdP = " << dRhovdP << " dRhol = " << dRhol
                                << " dRhov = " << dRhov);

@@ -51,8 +51,13 @@ Value dippr::hl(const Value& T, const Value&) const try {
   throw;
 }
 
-Value dippr::sl(const Value& T, const Value& P) const try {
-  return sv(T, P) - dhvl(T, nullptr) / T;
+Value dippr::sl(const Value& T, const Value&) const try {
+  // The saturated liquid is the reference, as for hl: its entropy is the vapour's at psat(T)
+  // less dhvl/T, whatever the system pressure (the vapour's -R ln P is no liquid's). A psat
+  // that underflows is held at the smallest normal number so the entropy stays finite.
+  Value ps = psat(T, nullptr, nullptr);
+  if (ps < Value(2.2250738585072014e-308, "Pa")) ps = Value(2.2250738585072014e-308, "Pa");
+  return sv(T, ps) - dhvl(T, nullptr) / T;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -182,9 +182,10 @@ TEST_F(Derivatives, OutParametersOfEveryRoute) {
       {"dhvl ethanol", dhvl(e), 300, 0, false},
       {"dhvl ethanol below Tmin", dhvl(e), 130, 0, false},
       {"dhvl ethanol near Tmax", dhvl(e), 500, 0, false},
-      // The slope formula of dhvl takes the liquid density's temperature derivative only;
-      // the water density also moves with the saturation pressure, worth some 1e-5.
-      {"dhvl water", dhvl(w), 400, 0, false, 5e-5},
+      // The water density also moves with the saturation pressure, worth some 1e-5 at
+      // 400 K and 1e-4 at 450 K when left out.
+      {"dhvl water", dhvl(w), 400, 0, false},
+      {"dhvl water, hot", dhvl(w), 450, 0, false},
       {"rhol DIPPR 105", rhol(e), 300, 1e5, false},
       {"rhol water, liquid", rhol(waterDensity), 298.15, 101325, false},
       {"rhol water, hot", rhol(waterDensity), 500, 3e6, false},

@@ -89,14 +89,16 @@ TEST(SaturationTest, LiquidHeatsFollowFromVapourHeatsAndVaporisation) {
   for (double t : {250.0, 351.44, 450.0}) {
     SCOPED_TRACE(t);
     const Value T = K(t);
-    // hl does not depend on P; sl moves with P exactly as sv does.
+    // Neither hl nor sl depends on P: both are the saturated liquid's, the vapour's at
+    // psat(T) less the heat of vaporisation (the gas's -R ln P is no liquid's).
     EXPECT_EQ(e.hl(T, Pa(1e5)).toDouble(), e.hl(T, Pa(5e6)).toDouble());
     const Value ps = e.psat(T, nullptr, nullptr);
     EXPECT_NEAR(e.hl(T, P0).toDouble(),
                 (e.hv(T, ps) - e.dhvl(T, nullptr)).toDouble(), 1e-6);
-    const double dsl = e.sl(T, Pa(1e5)).toDouble() - e.sl(T, Pa(4e5)).toDouble();
-    const double dsv = e.sv(T, Pa(1e5)).toDouble() - e.sv(T, Pa(4e5)).toDouble();
-    EXPECT_NEAR(dsl, dsv, 1e-9);
+    EXPECT_EQ(e.sl(T, Pa(1e5)).toDouble(), e.sl(T, Pa(4e5)).toDouble());
+    const double sat = (e.sv(T, ps) - e.dhvl(T, nullptr) / T).toDouble();
+    EXPECT_NEAR(e.sl(T, Pa(3e6)).toDouble(), sat, 1e-9 * std::fabs(sat) + 1e-9);
+    EXPECT_NEAR(e.sl(T, ps).toDouble(), sat, 1e-9 * std::fabs(sat) + 1e-9);
     double d = 0;
     e.dhvl(T, &d);
     EXPECT_NEAR(e.cpl(T, Pa(3e6)).toDouble(), e.cpv(T, P0).toDouble() - d, 1e-9);

@@ -299,6 +299,24 @@ TEST(SolverNleRecipes, TrialOutsideTheDomainIsARejectedStep)
     EXPECT_NEAR(sys.points[3][0], 3 - 0.5 * 3 * std::log(3.0), 1e-12);
 }
 
+TEST(SolverNleRecipes, ARefusedTrialIsNotTestedForConvergence)
+{
+    // A Newton step far below TOLX relative to x: the search refuses its trial, which solves
+    // the system exactly, and returns x to the start, whose residual is far above TOLF.
+    const double root = 1e8, start = root + std::ldexp(1.0, -20), k = 1e6;
+    PlainSystem sys(1,
+                    [&](const double* x, double* y) { y[0] = k * (x[0] - root); },
+                    [&](const double*, Jacobian& J) { J.setelem(0, 0, k); });
+    SolverNleRecipesAutomatic s(1, sys);
+    s.x_[0] = start;
+    const int code = s.solve();
+    EXPECT_EQ(code, -5);
+    EXPECT_TRUE(s.nonConverged());
+    EXPECT_EQ(sys.last.at(0), start);
+    // The model was last evaluated at the point returned.
+    EXPECT_EQ(sys.points.back().at(0), start);
+}
+
 TEST(SolverNleRecipes, StartOutsideTheDomainIsAFailedSolve)
 {
     PlainSystem sys = logSystem();

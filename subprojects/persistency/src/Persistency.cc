@@ -6,6 +6,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/String.h"
+#include "orvan/value/UnitEngine.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ const std::string& checkedTable(const std::string& table, const char* function) 
 }
 
 }  // namespace
+
+void Persistency::requireStorableUnit(const std::string& unit) {
+  UnitArray exponents(unsetUnitExponent);
+  unitEngine.toSI(0.0, unit, exponents);  // throws ErrorUnit "unsupported unit [...]"
+}
 
 const std::vector<std::string>& Persistency::tables() {
   static const std::vector<std::string> names{"I", "IVV", "IV", "Q",  "QMV", "QM",

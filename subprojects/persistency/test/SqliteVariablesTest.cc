@@ -48,12 +48,13 @@ protected:
     r->limit.value = INT_MIN;
     r->name.value = "it's \"quoted\"; DROP TABLE N; --";
     r->stages.value = {INT_MIN, 0, INT_MAX};
-    r->labels.value = {"", "ünïcode", "last"};
+    r->labels.value = {"", "ünïcode", " last  "};
     r->pressure = Value(1048999.9999999998, "Pa");
     r->temperature = Value(0.1 + 0.2, "K");
     r->flows.value = {Value(1048999.9999999998, "kmol/h"), Value(0.1 + 0.2, "kmol/h"),
                       Value(nan, "kmol/h"), Value(largest, "kmol/h"), Value(-inf, "kmol/h")};
     r->flows.setInput();
+    r->table.setOutput();
     // The matrix | 0 1 | over | 2 3 |, held by columns.
     r->table(0, 0) = Value(0.0, "K");
     r->table(0, 1) = Value(1.0, "K");
@@ -91,6 +92,10 @@ protected:
       EXPECT_EQ(r->input(), w->input());
       EXPECT_EQ(r->output(), w->output());
     }
+    EXPECT_EQ(read.flows.input(), written.flows.input());
+    EXPECT_EQ(read.flows.output(), written.flows.output());
+    EXPECT_EQ(read.table.input(), written.table.input());
+    EXPECT_EQ(read.table.output(), written.table.output());
     for (auto [w, r] : {std::pair<const TypeVector<Value>*, const TypeVector<Value>*>{
                             &written.flows, &read.flows},
                         {&written.table, &read.table}}) {
@@ -160,9 +165,10 @@ TEST_F(SqliteVariables, ReadResizesToTheStoredCount) {
       EXPECT_EQ(stages.value, original->stages.value);
       EXPECT_EQ(labels.value, original->labels.value);
       expectSameNumber(flows.value[1].toDouble(), original->flows.value[1].toDouble());
-      // Elements read are inputs; the vector's own flags stay as they were.
+      // Elements read are inputs; the vector's own flags come back as written.
       EXPECT_TRUE(flows.value[1].input());
-      EXPECT_FALSE(flows.input());
+      EXPECT_TRUE(flows.input());
+      EXPECT_FALSE(flows.output());
     }
   }
   // A vector without elements in memory takes the unit stored with its header.
@@ -281,7 +287,7 @@ TEST_F(SqliteVariables, RowsThatCannotBeReadFailTheRead) {
   StringVector labels("labels", "", 0, "", nullptr);
   std::map<std::string, StringVector*> labelMap{{"labels", &labels}};
   store->read(0, labelMap);
-  EXPECT_EQ(labels.value, (std::vector<std::string>{"", "ünïcode", "last"}));
+  EXPECT_EQ(labels.value, (std::vector<std::string>{"", "ünïcode", " last  "}));
 
   // A unit of another dimension: the quantity's own Error, the quantity unchanged.
   file.exec("update Q set UNIT = 'm' where TAG = 'pressure' and NID = 0");
@@ -315,4 +321,28 @@ TEST_F(SqliteVariables, AFailedTreeWriteLeavesNoRows) {
   EXPECT_EQ(file.value("select VALUE from I where NID = 0 and TAG = 'count'"), "42");
 }
 
+}  // namespace
+
+namespace {
+// A unit that the table cannot name is refused before anything is written; a vector resized
+// from empty (no unit to lend) still reads back.
+TEST_F(SqliteVariables, EveryWrittenUnitReadsBack) {
+  {
+    auto t = tree();
+    t->flows.value.clear();
+    t->flows.resize(2);
+    ASSERT_EQ(t->insert(store.get()), 0u);
+    auto restored = restore(0);
+    EXPECT_EQ(restored->flows.size(), 2u);
+  }
+  const int rows = file.rowsEverywhere();
+  auto t = tree();
+  const Value m5 = Value(2.0, "m3") * Value(1.0, "m2");
+  t->flows.value.clear();
+  t->flows.value.push_back(m5);
+  const std::string message = errorOf([&] { t->insert(store.get()); });
+  EXPECT_TRUE(contains(message, "unsupported unit [m^5]")) << message;
+  EXPECT_EQ(file.rowsEverywhere(), rows);
+  EXPECT_EQ(store->transaction_depth(), 0);
+}
 }  // namespace

@@ -5,6 +5,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"
+#include "orvan/phases/MassMolar.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/value/Printed.h"
 #include "orvan/core/SolverNleInterface.h"
@@ -16,6 +17,28 @@ using Orvan::Utility::from_string;
 using Orvan::Utility::to_string;
 
 namespace {
+
+// What no calculated state can hold, named for the stream's error: a temperature or pressure
+// that is not a finite number or lies below its lowest admitted value, a flow or a fraction
+// that is not finite or is negative (the flows of a stream flashed as zero flow may carry a
+// rounding sign). Empty when every number is sound.
+std::string badNumber(const Value& T, const Value& P, const Phase::Mass& total, bool zeroFlow) {
+  const auto unsound = [](const Value& v, bool anySign = false) {
+    const double d = v.toDouble();
+    return !std::isfinite(d) || (d < 0.0 && !anySign);
+  };
+  if (!std::isfinite(T.toDouble()) || T.toDouble() < Tmin.toDouble()) return "temperature";
+  if (!std::isfinite(P.toDouble()) || P.toDouble() < Pmin.toDouble()) return "pressure";
+  if (unsound(total.mdot, zeroFlow)) return "mass flow";
+  for (const Quantity& w : total.w)
+    if (unsound(w)) return "mass fraction";
+  if (const auto* molar = dynamic_cast<const Phase::MassMolar*>(&total)) {
+    if (unsound(molar->ndot, zeroFlow)) return "molar flow";
+    for (const Quantity& x : molar->x)
+      if (unsound(x)) return "molar fraction";
+  }
+  return {};
+}
 
 bool isFlashMode(FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
@@ -70,6 +93,10 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
   }
   if (solver()->nonConverged()) {
     setError("Flash convergence failure in stream::calculate;");
+    failed = true;
+  }
+  if (const std::string bad = badNumber(T, P, *Tphase, std::fabs(flow) <= minFlow_); !bad.empty()) {
+    setError("flash " + bad + " not a valid number");
     failed = true;
   }
   if (!failed) setCalculated();

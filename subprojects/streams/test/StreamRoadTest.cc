@@ -253,3 +253,37 @@ TEST_F(StreamRoad, CalculateIsASequentialPass) {
   s.calculate(0);
   EXPECT_EQ(s.nCalculations.value, 2);
 }
+
+// Bad numbers given to a PT flash: recorded as an error, and the stream does not count as
+// calculated; nothing of it is taken for a result.
+TEST_F(StreamRoad, BadNumbersAreErrorsNotResults) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double P, T, ndot, x0;
+    const char* error;
+  } cases[] = {
+      {"NaN flow", Pfeed, Tfeed, nan, 0.34, "flow"},
+      {"infinite flow", Pfeed, Tfeed, inf, 0.34, "flow"},
+      {"negative flow", Pfeed, Tfeed, -0.001, 0.34, "flow"},
+      {"NaN fraction", Pfeed, Tfeed, 0.001, nan, "not a valid number"},
+      {"negative fraction", Pfeed, Tfeed, 0.001, -1.0, "fraction"},
+      {"temperature below the lowest", Pfeed, 1e-300, 0.001, 0.34, "temperature"},
+      {"pressure below the lowest", 5e-324, Tfeed, 0.001, 0.34, "pressure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OnePhaseStream s("S", "PhaseIdeal<vapor>");
+    setFeed(s, c.P, c.T, c.ndot);
+    total(s).x[0] = Value(c.x0);
+    try {
+      s.go(Calculatable::sequential, 0);
+    } catch (const Error&) {
+      continue;  // refused outright is sound as well
+    }
+    ASSERT_FALSE(s.errors.value.empty());
+    EXPECT_NE(s.errors.value.back().find(c.error), std::string::npos) << s.errors.value.back();
+    EXPECT_TRUE(s.isPristine());
+  }
+}

@@ -12,12 +12,15 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
+#include "orvan/units/Compressor.h"
 #include "orvan/units/Exchanger.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/HeatTransfer.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
+#include "orvan/units/Pipe.h"
+#include "orvan/units/Pump.h"
 #include "orvan/units/Separator.h"
 
 std::int32_t FactoryUnits::count_ = 0;
@@ -80,7 +83,11 @@ FactoryUnits::FactoryUnits() {
                                          .icon = "Exchanger",
                                          .width = 80,
                                          .height = 80});
-  // Row 11 comes here.
+  NodeFactory::registerClass<Compressor>({.description = "Isentropic compressor",
+                                          .category = "unit",
+                                          .icon = "Compressor",
+                                          .width = 80,
+                                          .height = 80});
   NodeFactory::registerClass<MultiExchanger>({.description = "Rating multi-stream heat exchanger",
                                               .category = "unit",
                                               .icon = "Exchanger",
@@ -92,7 +99,18 @@ FactoryUnits::FactoryUnits() {
                                             .icon = "FlashDrum",
                                             .width = 60,
                                             .height = 99.985695});
-  // Rows 15 to 21 come here.
+  // Rows 15 to 18 come here.
+  NodeFactory::registerClass<Pipe>({.description = "Pipe model with liquid flow",
+                                    .category = "unit",
+                                    .icon = "Pipe",
+                                    .width = 99.995331,
+                                    .height = 30.000134});
+  NodeFactory::registerClass<Pump>({.description = "Pump model for liquid flow",
+                                    .category = "unit",
+                                    .icon = "Pump",
+                                    .width = 80,
+                                    .height = 85});
+  // Row 21 "Selector" comes here.
   // The embedded options show their category's icon ("option") at 100 by 100.
   NodeFactory::registerClass<MultiReaction<2>>(
       {.description = "2-phase reaction", .category = "option"});

@@ -68,7 +68,8 @@ const std::vector<std::string> fullOrder = {
 
 // The rows built so far.
 const std::vector<std::string> builtRows = {"Mixer", "Separator", "Separator<2>", "Separator<3>",
-                                            "FlashDrum"};
+                                            "FlashDrum", "Exchanger", "Compressor", "MultiExchanger",
+                                            "HeatTransfer", "Pipe", "Pump"};
 
 std::vector<std::string> registeredUnitNames() {
   std::vector<std::string> names;

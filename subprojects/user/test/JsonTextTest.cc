@@ -80,3 +80,17 @@ TEST(JsonNumber, ShortestTextThatReadsBackExactly) {
     EXPECT_EQ(std::strtod(jsonNumber(v).c_str(), nullptr), v) << jsonNumber(v);
   }
 }
+
+TEST(JsonNumber, NegativeZeroKeepsItsSign) {
+  const std::string text = jsonNumber(-0.0);
+  EXPECT_EQ(std::strtod(text.c_str(), nullptr), 0.0);
+  EXPECT_TRUE(std::signbit(std::strtod(text.c_str(), nullptr))) << text;
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value value;
+  std::string errors;
+  const std::string array = "[" + text + "]";
+  ASSERT_TRUE(reader->parse(array.data(), array.data() + array.size(), &value, &errors)) << errors;
+  EXPECT_TRUE(std::signbit(value[0].asDouble())) << text;
+  EXPECT_EQ(jsonNumber(0.0), "0");
+}

@@ -33,7 +33,8 @@ const std::pair<double, double>& Dimension::findUnit(std::string unit) const {
 
 double Dimension::toSI(double x, std::string unit) const {
   const auto& [offset, factor] = findUnit(unit);
-  return x * factor + offset;
+  // Adding a zero offset would turn -0 into +0.
+  return offset == 0.0 ? x * factor : x * factor + offset;
 }
 
 double Dimension::fromSI(double x, std::string unit) const {

@@ -2,6 +2,12 @@
 
 #include <ostream>
 
+#include "orvan/utility/Error.h"
+
+void unitExponentOverflow(const char* function) {
+  throw ErrorUnit(function, "unit exponent out of range", std::string());
+}
+
 template <class T>
 constinit std::string UnitArrayGen<T>::buffer_;
 

@@ -73,6 +73,28 @@ TEST(UnitEngine, WorkedConversions) {
   EXPECT_NEAR(unitEngine.fromSI(298.15, degC), 25, 1e-12);
 }
 
+// The pound is exactly 0.45359237 kg and the water-column and kgf units use standard gravity
+// 9.80665 m/s2; every unit built on the pound inherits its exactness.
+TEST(UnitEngine, ExactPoundAndStandardGravity) {
+  const double lb = 0.45359237, btu = 1055.05585262, ft = 0.3048, g = 9.80665;
+  const struct { const char* unit; double si; } cases[] = {
+      {"lb", lb},
+      {"lbmol/h", lb / 3600},
+      {"lb/h", lb / 3600},
+      {"lb/ft3", lb / (ft * ft * ft)},
+      {"lbmol/ft3", lb / (ft * ft * ft)},
+      {"BTU/lb", btu / lb},
+      {"BTU/lbmol", btu / lb},
+      {"BTU/lb/\xc2\xb0""F", btu / lb * 1.8},
+      {"mmH2O", g},
+      {"kg/cm2", g * 1e4},
+  };
+  for (const auto& c : cases) {
+    UnitArray e(unsetUnitExponent);
+    EXPECT_NEAR(unitEngine.toSI(1, c.unit, e), c.si, 1e-15 * c.si) << c.unit;
+  }
+}
+
 TEST(UnitEngine, InvalidUnitText) {
   UnitArray e(0);
   EXPECT_EQ(unitEngine.toSI(4.5, "[invalid unit]", e), 4.5);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "orvan/utility/Error.h"
 #include "ScopedContext.h"
@@ -107,6 +108,31 @@ TEST(Value, ConvertsUnitTextsBothWays) {
   EXPECT_NEAR(Value(2, "bar").toDouble("barg"), 0.98675, 1e-12);
   EXPECT_NEAR(Value(1, "mol/s").toDouble("kmol/h"), 3.6, 1e-12);
   EXPECT_NEAR(Value(1, "atm").toDouble("bar"), 1.01325, 1e-12);
+}
+
+TEST(Value, NegativeZeroKeepsItsSign) {
+  for (const char* unit : {"", "bar", "kmol/h", "m^2", "lb"}) {
+    const Value v(-0.0, unit);
+    EXPECT_EQ(v.toDouble(), 0.0) << unit;
+    EXPECT_TRUE(std::signbit(v.toDouble())) << unit;
+    EXPECT_TRUE(std::signbit(v.toDouble(unit))) << unit;
+  }
+  EXPECT_FALSE(std::signbit(Value(0.0, "bar").toDouble()));
+}
+
+// Squaring a unit 31 times overflows an int exponent: the product is refused, not wrapped.
+TEST(Value, ExponentOverflowIsRefused) {
+  std::vector<Value> powers{Value(1, "m")};
+  try {
+    while (powers.size() < 40) powers.push_back(powers.back() * powers.back());
+    FAIL() << "no error after 40 squarings";
+  } catch (const ErrorUnit&) {
+  }
+  ASSERT_EQ(powers.size(), 31u);
+  const Value& v = powers.back();
+  EXPECT_EQ(v.unit()[3], 1 << 30);
+  EXPECT_THROW((void)(Value(1, "m") / v / v / v), ErrorUnit);
+  EXPECT_THROW((void)(v * v), ErrorUnit);
 }
 
 TEST(Value, OneUnitOfAText) {

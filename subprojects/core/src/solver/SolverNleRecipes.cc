@@ -185,6 +185,16 @@ int SolverNleRecipes::solve()
             ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "lnsrch_ returned x = " << x_[0] << " check = " << code(searched));
             if (searched == SolverResult::zeroStep)
                 ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Unknown direction");
+            if (searched == SolverResult::stepTooSmall) {
+                // The search put x back at its start, but F_ (and the model) still hold the
+                // refused trial: the convergence test and the caller need the returned point.
+                try {
+                    f = calculateF();
+                } catch (Error& e) {
+                    evaluationError_ = e.message();
+                    return finish_(SolverResult::evaluationFailed);
+                }
+            }
             test = 0.0;
             bool finite = true;
             for (int i = 0; i < n_; ++i) {

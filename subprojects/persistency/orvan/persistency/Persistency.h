@@ -83,6 +83,11 @@ public:
   virtual int check_lock(int id, std::string& user) = 0;
   virtual int release_lock(int id, std::string& user) = 0;
 
+  // Units are stored as their text and read back through the unit table: a back end calls
+  // this on every quantity unit before it writes anything, so that a unit the table cannot
+  // name (a product such as m^5) is refused with ErrorUnit instead of stored unreadable.
+  static void requireStorableUnit(const std::string& unit);
+
   // ---- variables: insert (NID = parent's id - offset, in tag order), read (set the
   // registered variables that node nid has rows for; vectors are resized to the stored
   // count first), update (stored values become the in-memory ones) --------------

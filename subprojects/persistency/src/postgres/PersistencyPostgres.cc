@@ -47,7 +47,13 @@ PersistencyPostgres::Settings PersistencyPostgres::settings() {
   DatabaseHost host;
   DatabasePort port;
   Settings result{{"dbname", "persistency"}, {"user", "orvan"}};
-  if (password.exists()) result.emplace_back("password", password.value());
+  if (password.exists()) {
+    // The connection takes C strings: a zero byte would cut the password short and log in with
+    // another one. The file is named, the password never is.
+    if (password.value().find('\0') != std::string::npos)
+      throw ErrorConfiguration(__PRETTY_FUNCTION__, Key::path());
+    result.emplace_back("password", password.value());
+  }
   if (host.exists()) result.emplace_back("host", trimmedBlanks(host.value()));
   if (port.exists()) result.emplace_back("port", trimmedBlanks(port.value()));
   return result;
@@ -301,7 +307,7 @@ void PersistencyPostgres::retrieveObject(int id, std::string& uuid, std::string&
   lock();
   const std::string idText = std::to_string(id);
   Result result = run(__PRETTY_FUNCTION__,
-                      "SELECT TRIM(UUID), TRIM(TAG), TRIM(DESCRIPTION), TRIM(TYPE), PARENT, ROOT, "
+                      "SELECT TRIM(UUID), TAG, DESCRIPTION, TYPE, PARENT, ROOT, "
                       "extract(epoch from CREATED_AT), extract(epoch from UPDATED_AT) "
                       "FROM N WHERE ID=$1",
                       {idText.c_str()}, true);
@@ -317,7 +323,7 @@ void PersistencyPostgres::retrieveObject(const std::string& uuid, int& id, std::
                                          double& updated) {
   lock();
   Result result = run(__PRETTY_FUNCTION__,
-                      "SELECT ID, TRIM(TAG), TRIM(DESCRIPTION), TRIM(TYPE), PARENT, ROOT, "
+                      "SELECT ID, TAG, DESCRIPTION, TYPE, PARENT, ROOT, "
                       "extract(epoch from CREATED_AT), extract(epoch from UPDATED_AT) "
                       "FROM N WHERE UUID=$1",
                       {uuid.c_str()}, true);
@@ -331,7 +337,7 @@ void PersistencyPostgres::retrieveChildren(int id, Children& children) {
   lock();
   const std::string idText = std::to_string(id);
   Result result = run(__PRETTY_FUNCTION__,
-                      "SELECT ID, TRIM(TYPE) FROM N WHERE PARENT=$1 ORDER BY ID",
+                      "SELECT ID, TYPE FROM N WHERE PARENT=$1 ORDER BY ID",
                       {idText.c_str()}, true);
   unlock();
   for (int row = 0; row < result.rows(); ++row) {

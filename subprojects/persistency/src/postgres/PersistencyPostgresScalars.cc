@@ -23,7 +23,7 @@ template <>
 struct Scalar<Integer> {
   static constexpr const char* insert =
       "INSERT INTO I(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
-  static constexpr const char* read = "SELECT TRIM(TAG),VALUE FROM I WHERE NID=$1";
+  static constexpr const char* read = "SELECT TAG,VALUE FROM I WHERE NID=$1";
   static constexpr const char* update = "UPDATE I SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
   // The columns after NID, TAG and DESCRIPTION.
   static void columns(const Integer& variable, std::vector<std::string>& texts) {
@@ -40,7 +40,7 @@ template <>
 struct Scalar<String> {
   static constexpr const char* insert =
       "INSERT INTO S(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
-  static constexpr const char* read = "SELECT TRIM(TAG),TRIM(VALUE) FROM S WHERE NID=$1";
+  static constexpr const char* read = "SELECT TAG,VALUE FROM S WHERE NID=$1";
   static constexpr const char* update = "UPDATE S SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
   static void columns(const String& variable, std::vector<std::string>& texts) {
     texts.push_back(variable.value);
@@ -57,7 +57,7 @@ struct Scalar<Quantity> {
   static constexpr const char* insert =
       "INSERT INTO Q(NID,TAG,DESCRIPTION,VALUE,UNIT,INPUT,OUTPUT) VALUES($1,$2,$3,$4,$5,$6,$7)";
   static constexpr const char* read =
-      "SELECT TRIM(TAG),VALUE,TRIM(UNIT),INPUT,OUTPUT FROM Q WHERE NID=$1";
+      "SELECT TAG,VALUE,TRIM(UNIT),INPUT,OUTPUT FROM Q WHERE NID=$1";
   static constexpr const char* update = "UPDATE Q SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
   static void columns(const Quantity& variable, std::vector<std::string>& texts) {
     texts.push_back(numberText(variable.toDouble()));
@@ -159,6 +159,7 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, Integer*>&
 }
 
 void PersistencyPostgres::insert(const std::map<std::string, Quantity*>& variables, int offset) {
+  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->getUnit());
   insertScalars(__PRETTY_FUNCTION__, variables, offset);
 }
 void PersistencyPostgres::read(int nid, std::map<std::string, Quantity*>& variables) {

@@ -24,7 +24,7 @@ namespace {
 struct Statements {
   const char* insertHeader;  // returns the header's ID
   const char* insertValue;   // header ID, element
-  const char* readValues;    // header ID, tag, element (NULL row for an empty vector)[, unit]
+  const char* readValues;    // header ID, tag, element (NULL row for an empty vector)[, unit, in, out]
   const char* headers;       // header ID, tag
   const char* valueIds;      // header ID, value row ID, locked for the update
   const char* updateValue;   // element, value row ID
@@ -36,10 +36,10 @@ struct Statements {
     "INSERT INTO " HEADER "(NID,TAG,DESCRIPTION" HEADER_COLUMNS ") VALUES($1,$2,$3" HEADER_VALUES \
     ") RETURNING ID",                                                                          \
         "INSERT INTO " HEADER "V (" LINK ",VALUE) VALUES($1,$2)",                              \
-        "SELECT h.ID, TRIM(h.TAG), v.VALUE" READ_UNIT " FROM " HEADER " h LEFT JOIN " HEADER      \
+        "SELECT h.ID, h.TAG, v.VALUE" READ_UNIT " FROM " HEADER " h LEFT JOIN " HEADER      \
         "V v ON v." LINK                                                                       \
         " = h.ID WHERE h.NID=$1 ORDER BY h.ID, v.ID",                                          \
-        "SELECT ID, TRIM(TAG) FROM " HEADER " WHERE NID=$1 ORDER BY ID",                      \
+        "SELECT ID, TAG FROM " HEADER " WHERE NID=$1 ORDER BY ID",                            \
         "SELECT v." LINK ", v.ID FROM " HEADER "V v JOIN " HEADER " h ON v." LINK              \
         " = h.ID WHERE h.NID=$1 ORDER BY v." LINK ", v.ID FOR UPDATE OF v",                    \
         "UPDATE " HEADER "V SET VALUE=$1 WHERE ID=$2",                                         \
@@ -78,9 +78,7 @@ struct Kind<StringVector> {
   static void prepare(const StringVector&) {}
   static void set(StringVector& variable, size_t i, const PersistencyPostgres::Result& result,
                   int row, int column) {
-    std::string text = result.text(row, column);
-    trim(text);
-    variable.value[i] = std::move(text);
+    variable.value[i] = result.text(row, column);
   }
 };
 
@@ -105,7 +103,8 @@ template <>
 struct Kind<QuantityVector> : QuantityKind<QuantityVector> {
   static const Statements& sql() {
     static const Statements statements =
-        ORVAN_VECTOR_STATEMENTS("QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT)");
+        ORVAN_VECTOR_STATEMENTS("QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6",
+                                ", TRIM(h.UNIT), h.INPUT, h.OUTPUT");
     return statements;
   }
 };
@@ -114,7 +113,8 @@ template <>
 struct Kind<QuantityMatrix> : QuantityKind<QuantityMatrix> {
   static const Statements& sql() {
     static const Statements statements =
-        ORVAN_VECTOR_STATEMENTS("QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT)");
+        ORVAN_VECTOR_STATEMENTS("QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6",
+                                ", TRIM(h.UNIT), h.INPUT, h.OUTPUT");
     return statements;
   }
 };
@@ -132,6 +132,9 @@ void setElements(V& variable, const PersistencyPostgres::Result& result, int fir
     if (variable.size() != count) variable.resize(count);
     for (size_t i = 0; i < count; ++i)
       Kind<V>::set(variable, i, result, first + static_cast<int>(i), 2, unit);
+    // The flags of the whole variable, as for a scalar quantity: a stored false clears none.
+    if (result.text(first, 4)[0] == 't') variable.setInput();
+    if (result.text(first, 5)[0] == 't') variable.setOutput();
   } else {
     if (variable.size() != count) variable.resize(count);
     for (size_t i = 0; i < count; ++i)
@@ -260,6 +263,7 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, IntegerVec
 
 void PersistencyPostgres::insert(const std::map<std::string, QuantityVector*>& variables,
                                  int offset) {
+  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->unit());
   insertVector(variables, offset);
 }
 void PersistencyPostgres::read(int nid, std::map<std::string, QuantityVector*>& variables) {
@@ -271,6 +275,7 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, QuantityVe
 
 void PersistencyPostgres::insert(const std::map<std::string, QuantityMatrix*>& variables,
                                  int offset) {
+  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->unit());
   insertVector(variables, offset);
 }
 void PersistencyPostgres::read(int nid, std::map<std::string, QuantityMatrix*>& variables) {

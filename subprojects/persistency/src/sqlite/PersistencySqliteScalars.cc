@@ -25,7 +25,7 @@ using Statement = PersistencySqlite::Statement;
 // written at every verbosity that is not turned right down.
 #define ORVAN_LOG_SKIPPING(tag) ORVAN_LOG_IF(verbosityGlobal >= -10, 0, "skipping " << (tag))
 
-// One row of I: trimmed TAG, VALUE. An integer NULL or one out of range stops the read.
+// One row of I: TAG, VALUE. An integer NULL or one out of range stops the read.
 static int ReadICallback(std::map<std::string, Integer*>& variables, const Statement& row) {
   if (row.columns() != 2) return -1;
   if (row.null(0)) return -2;
@@ -43,7 +43,7 @@ static int ReadICallback(std::map<std::string, Integer*>& variables, const State
   return 0;
 }
 
-// One row of S: trimmed TAG, VALUE; a NULL value is the empty text.
+// One row of S: TAG, VALUE; a NULL value is the empty text.
 static int ReadSCallback(std::map<std::string, String*>& variables, const Statement& row) {
   if (row.columns() != 2) return -1;
   if (row.null(0)) return -2;
@@ -58,7 +58,7 @@ static int ReadSCallback(std::map<std::string, String*>& variables, const Statem
   return 0;
 }
 
-// One row of Q: trimmed TAG, VALUE, trimmed UNIT, INPUT, OUTPUT. A NULL value is the NaN
+// One row of Q: TAG, VALUE, trimmed UNIT, INPUT, OUTPUT. A NULL value is the NaN
 // that SQLite stored as NULL. A stored 0 never clears a flag. The Value is built before
 // the quantity changes, so a unit of another dimension fails with the quantity as it was.
 static int ReadQCallback(std::map<std::string, Quantity*>& variables, const Statement& row) {
@@ -105,7 +105,7 @@ struct Scalar<Integer> {
   static constexpr const char* table = "I";
   static constexpr const char* insert =
       "INSERT INTO I(NID, TAG, DESCRIPTION, VALUE) values(?, ?, ?, ?)";
-  static constexpr const char* read = "select trim(TAG), VALUE from I where NID = ?";
+  static constexpr const char* read = "select TAG, VALUE from I where NID = ?";
   // The columns after NID, TAG and DESCRIPTION.
   static void bindColumns(Statement& statement, const Integer& variable) {
     statement.bind(4, variable.value, "VALUE", table);
@@ -121,7 +121,7 @@ struct Scalar<String> {
   static constexpr const char* table = "S";
   static constexpr const char* insert =
       "INSERT INTO S(NID, TAG, DESCRIPTION, VALUE) values(?, ?, ?, ?)";
-  static constexpr const char* read = "select trim(TAG), VALUE from S where NID = ?";
+  static constexpr const char* read = "select TAG, VALUE from S where NID = ?";
   static void bindColumns(Statement& statement, const String& variable) {
     statement.bind(4, variable.value, "VALUE", table);
   }
@@ -138,7 +138,7 @@ struct Scalar<Quantity> {
       "INSERT INTO Q(NID, TAG, DESCRIPTION, VALUE, UNIT, INPUT, OUTPUT) "
       "values(?, ?, ?, ?, ?, ?, ?)";
   static constexpr const char* read =
-      "select trim(TAG), VALUE, TRIM(UNIT), INPUT, OUTPUT from Q where NID = ?";
+      "select TAG, VALUE, TRIM(UNIT), INPUT, OUTPUT from Q where NID = ?";
   // The insert clamps the infinities and the tiniest numbers (bound); NaN stays NaN.
   static void bindColumns(Statement& statement, const Quantity& variable) {
     double value = variable.toDouble();
@@ -226,6 +226,7 @@ void PersistencySqlite::update(int nid, const std::map<std::string, Integer*>& v
 }
 
 void PersistencySqlite::insert(const std::map<std::string, Quantity*>& variables, int offset) {
+  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->getUnit());
   insertScalars(__PRETTY_FUNCTION__, variables, offset);
 }
 void PersistencySqlite::read(int nid, std::map<std::string, Quantity*>& variables) {

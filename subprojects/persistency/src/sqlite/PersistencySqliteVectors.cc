@@ -27,7 +27,9 @@ namespace {
 // What the header query of a read gives for one stored variable.
 struct Header {
   int id = 0;
-  std::string unit;  // quantity kinds only
+  std::string unit;  // quantity kinds only, with the flags
+  bool input = false;
+  bool output = false;
 };
 
 // The tables and columns of one kind; the names in the statements come from here only.
@@ -112,15 +114,20 @@ struct Kind<QuantityMatrix> : QuantityKind<QuantityMatrix> {
   static inline const Tables tables{"QM", "QMV", "MID"};
 };
 
-// Header rows of a read: trimmed TAG, ID and, for quantities, the trimmed UNIT. A later
-// row with the same tag replaces an earlier one.
+// Header rows of a read: TAG, ID and, for quantities, the trimmed UNIT, INPUT and OUTPUT. A
+// later row with the same tag replaces an earlier one.
 template <class V>
 int readVectorIdsCallback(std::map<std::string, Header>& headers, const Statement& row) {
-  if (row.columns() != (Kind<V>::quantities ? 3 : 2)) return -1;
+  if (row.columns() != (Kind<V>::quantities ? 5 : 2)) return -1;
   if (row.null(0)) return -2;
   Header header;
   if (row.null(1) || !row.integer(1, header.id)) return -3;
-  if (Kind<V>::quantities) header.unit = row.text(2);
+  if (Kind<V>::quantities) {
+    header.unit = row.text(2);
+    int flag = 0;
+    header.input = !row.null(3) && row.integer(3, flag) && flag == 1;
+    header.output = !row.null(4) && row.integer(4, flag) && flag == 1;
+  }
   headers[row.text(0)] = std::move(header);
   return 0;
 }
@@ -203,8 +210,9 @@ void PersistencySqlite::readVector(int nid, std::map<std::string, V*>& variables
   lock();
   std::map<std::string, Header> headers;
   {
-    const std::string sql = "select trim(TAG), ID" +
-                            std::string(Kind<V>::quantities ? ", trim(UNIT)" : "") + " from " +
+    const std::string sql = "select TAG, ID" +
+                            std::string(Kind<V>::quantities ? ", trim(UNIT), INPUT, OUTPUT" : "") +
+                            " from " +
                             tables.header + " where NID = ?";
     ORVAN_LOG(3, "query = " << sql << " with NID = " << nid);
     Statement statement(db_, sql, function, "select statement table " + tables.header);
@@ -236,6 +244,11 @@ void PersistencySqlite::readVector(int nid, std::map<std::string, V*>& variables
     if (filled.size() != elements.size()) filled.resize(elements.size());
     for (size_t i = 0; i < elements.size(); ++i) Kind<V>::set(filled, i, elements[i], unit);
     variable->value = std::move(filled.value);
+    // As for a scalar quantity, a stored 0 never clears a flag.
+    if constexpr (Kind<V>::quantities) {
+      if (found->second.input) variable->setInput();
+      if (found->second.output) variable->setOutput();
+    }
   }
   unlock();
 }
@@ -249,7 +262,7 @@ void PersistencySqlite::updateVector(int nid, const std::map<std::string, V*>& v
   lock();
   std::vector<std::pair<int, std::string>> headers;
   {
-    const std::string sql = "SELECT ID, trim(TAG) FROM " + tables.header + " WHERE NID=?";
+    const std::string sql = "SELECT ID, TAG FROM " + tables.header + " WHERE NID=?";
     ORVAN_LOG(3, "query = " << sql << " with NID = " << nid);
     Statement statement(db_, sql, function, "select statement table " + tables.header);
     statement.bind(1, nid, "NID", tables.header);
@@ -324,6 +337,7 @@ void PersistencySqlite::update(int nid, const std::map<std::string, IntegerVecto
 
 void PersistencySqlite::insert(const std::map<std::string, QuantityVector*>& variables,
                                int offset) {
+  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->unit());
   insertVector(variables, offset);
 }
 void PersistencySqlite::read(int nid, std::map<std::string, QuantityVector*>& variables) {
@@ -335,6 +349,7 @@ void PersistencySqlite::update(int nid, const std::map<std::string, QuantityVect
 
 void PersistencySqlite::insert(const std::map<std::string, QuantityMatrix*>& variables,
                                int offset) {
+  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->unit());
   insertVector(variables, offset);
 }
 void PersistencySqlite::read(int nid, std::map<std::string, QuantityMatrix*>& variables) {

@@ -173,6 +173,16 @@ TEST_F(ConfigurationFile, ConnectionSettingsComeFromTheKeysPresent) {
   }
 }
 
+TEST_F(ConfigurationFile, APasswordWithAZeroByteIsRefused) {
+  write(std::string("[1.1]\nDatabasePassword=pw") + '\0' + "rest\n");
+  try {
+    (void)PersistencyPostgres::settings();
+    FAIL() << "a password with a zero byte was accepted";
+  } catch (const ErrorConfiguration& e) {
+    EXPECT_EQ(e.message().find("rest"), std::string::npos) << e.message();
+  }
+}
+
 // Against the server of scripts/postgres.sh.
 TEST(ConfigurationConnection, APasswordHoldingSettingsChangesNoOtherSetting) {
   TestDatabase database;  // points the keys at the test configuration

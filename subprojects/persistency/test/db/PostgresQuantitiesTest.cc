@@ -145,6 +145,46 @@ TEST_F(PostgresQuantities, AMatrixIsStoredColumnByColumn) {
             "0,2,1,3,0,0");
 }
 
+TEST_F(PostgresQuantities, VectorAndMatrixFlagsComeBack) {
+  QuantityVector in("in", "", 2, Value(1.0, "K"), &root), out("out", "", 0, Value(1.0, "K"), &root);
+  in.setInput();
+  out.setOutput();
+  QuantityMatrix m("m", "", {1, 2}, Value(1.0, "K"), &root);
+  m.setInput();
+  m.setOutput();
+  store->insert(std::map<std::string, QuantityVector*>{{"in", &in}, {"out", &out}}, 0);
+  store->insert(std::map<std::string, QuantityMatrix*>{{"m", &m}}, 0);
+
+  QuantityVector readIn("in", "", 2, Value(0.0, "K"), nullptr);
+  QuantityVector readOut("out", "", 0, Value(0.0, "K"), nullptr);
+  QuantityMatrix readM("m", "", {1, 2}, Value(0.0, "K"), nullptr);
+  std::map<std::string, QuantityVector*> vectors{{"in", &readIn}, {"out", &readOut}};
+  std::map<std::string, QuantityMatrix*> matrices{{"m", &readM}};
+  store->read(0, vectors);
+  store->read(0, matrices);
+  EXPECT_TRUE(readIn.input());
+  EXPECT_FALSE(readIn.output());
+  EXPECT_FALSE(readOut.input());
+  EXPECT_TRUE(readOut.output());
+  EXPECT_TRUE(readM.input());
+  EXPECT_TRUE(readM.output());
+}
+
+// Stored as text, a unit the table cannot name would make the case unreadable: refused.
+TEST_F(PostgresQuantities, AUnitWithoutANameIsRefusedBeforeWriting) {
+  const Value m5 = Value(1.0, "m3") * Value(1.0, "m2");
+  QuantityVector v("v5", "", 1, m5, &root);
+  QuantityMatrix m("m5", "", {1, 1}, m5, &root);
+  Quantity q("q5", "", 1.0, "m", &root);
+  EXPECT_THROW(store->insert(std::map<std::string, QuantityVector*>{{"v5", &v}}, 0), ErrorUnit);
+  EXPECT_THROW(store->insert(std::map<std::string, QuantityMatrix*>{{"m5", &m}}, 0), ErrorUnit);
+  EXPECT_EQ(database.value("SELECT count(*) FROM QV WHERE TAG = 'v5'"), "0");
+  EXPECT_EQ(database.value("SELECT count(*) FROM QM WHERE TAG = 'm5'"), "0");
+  EXPECT_EQ(store->transaction_depth(), 0);
+  store->insert(std::map<std::string, Quantity*>{{"q5", &q}}, 0);
+  EXPECT_EQ(database.value("SELECT count(*) FROM Q WHERE TAG = 'q5'"), "1");
+}
+
 TEST_F(PostgresQuantities, VectorsResizeOnReadInTheUnitOfTheirFirstElement) {
   QuantityVector four("v", "", 4, Value(0.0, "kmol/h"), &root);
   for (size_t i = 0; i < 4; ++i) four.value[i] = Value(static_cast<double>(i + 1), "kmol/h");

@@ -63,12 +63,30 @@ TEST_F(PostgresVariables, StoredTextsAndNullsReadBackAsSpecified) {
   String padded("padded", "", "", nullptr), none("none", "", "was set", nullptr);
   std::map<std::string, String*> texts{{"padded", &padded}, {"none", &none}};
   store->read(0, texts);
-  EXPECT_EQ(padded.value, "two blanks each side");
+  EXPECT_EQ(padded.value, "  two blanks each side  ");
   EXPECT_EQ(none.value, "");
   Integer empty("empty", "", 5, nullptr);
   std::map<std::string, Integer*> integers{{"empty", &empty}};
   store->read(0, integers);
   EXPECT_EQ(empty.value, 0);
+}
+
+TEST_F(PostgresVariables, TextsAndTagsComeBackExactly) {
+  String s("tail ", "described", " a ", &root);
+  StringVector v("list ", "", 2, "", &root);
+  v.value = {"  x", "y  "};
+  store->insert(std::map<std::string, String*>{{"tail ", &s}}, 0);
+  store->insert(std::map<std::string, StringVector*>{{"list ", &v}}, 0);
+
+  String exact("tail ", "", "", nullptr), trimmed("tail", "", "unchanged", nullptr);
+  std::map<std::string, String*> texts{{"tail ", &exact}, {"tail", &trimmed}};
+  store->read(0, texts);
+  EXPECT_EQ(exact.value, " a ");
+  EXPECT_EQ(trimmed.value, "unchanged");
+  StringVector list("list ", "", 0, "", nullptr);
+  std::map<std::string, StringVector*> lists{{"list ", &list}};
+  store->read(0, lists);
+  EXPECT_EQ(list.value, (std::vector<std::string>{"  x", "y  "}));
 }
 
 TEST_F(PostgresVariables, UpdatingAMissingRecordFailsAndUndoesTheCall) {

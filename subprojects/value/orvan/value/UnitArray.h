@@ -11,6 +11,9 @@ constexpr int ndimensions = 9;
 // Marker held in every exponent of a unit that has not been set yet.
 constexpr int unsetUnitExponent = INT_MAX;
 
+// Throws ErrorUnit: an exponent of a product or quotient does not fit the exponent type.
+[[noreturn]] void unitExponentOverflow(const char* function);
+
 template <class T>
 class UnitArrayGen {
 public:
@@ -37,12 +40,24 @@ public:
     return e_[i];
   }
 
+  // An exponent that leaves the range of T is refused with ErrorUnit and leaves the unit as it
+  // was: a wrapped exponent would be a different, wrong unit.
   UnitArrayGen& operator+=(const UnitArrayGen& o) {
-    for (int i = 0; i < ndimensions; ++i) e_[i] += o.e_[i];
+    T r[ndimensions];
+    bool overflow = false;
+    for (int i = 0; i < ndimensions; ++i) overflow |= __builtin_add_overflow(e_[i], o.e_[i], &r[i]);
+    if (overflow) [[unlikely]]
+      unitExponentOverflow(__PRETTY_FUNCTION__);
+    __builtin_memcpy(e_, r, sizeof e_);
     return *this;
   }
   UnitArrayGen& operator-=(const UnitArrayGen& o) {
-    for (int i = 0; i < ndimensions; ++i) e_[i] -= o.e_[i];
+    T r[ndimensions];
+    bool overflow = false;
+    for (int i = 0; i < ndimensions; ++i) overflow |= __builtin_sub_overflow(e_[i], o.e_[i], &r[i]);
+    if (overflow) [[unlikely]]
+      unitExponentOverflow(__PRETTY_FUNCTION__);
+    __builtin_memcpy(e_, r, sizeof e_);
     return *this;
   }
   // Truncates toward zero; roots check exactness before they divide.

@@ -194,7 +194,9 @@ TEST_F(TwoComponents, SplitAndResidualTable) {
     EXPECT_NEAR(f.kz().toDouble(), c.kz, 1e-15);
     const Value r = f.calculateResidualsRrg();
     EXPECT_NEAR(r.toDouble(), c.res, 1e-15);
-    if (!std::isnan(c.dres)) EXPECT_NEAR(der(r), c.dres, 1e-12);
+    if (!std::isnan(c.dres)) {
+      EXPECT_NEAR(der(r), c.dres, 1e-12);
+    }
   }
   // K <= 0: y = 0, x = z / ((1 - alfa) + eps), counted as -x.
   Vl f({0.5, 0.5});
@@ -426,7 +428,7 @@ TEST_F(TwoComponents, PtFlashConvergesToRachfordRice) {
   struct Case {
     double T, P;
     double expected;  // negative: worked out by bisection
-  } cases[] = {{300.0, 5e5, -1.0}, {300.0, 2e6, 0.0}, {300.0, 1e5, 1.0}, {330.0, 1.2e6, -1.0}};
+  } cases[] = {{300.0, 5e5, -1.0}, {300.0, 2e6, 0.0}, {300.0, 1e5, 1.0}, {310.0, 7e5, -1.0}, {320.0, 9e5, -1.0}};
   const std::vector<double> z = {0.5, 0.5};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.P);

@@ -38,3 +38,31 @@ def cell(value=0):
     p = m.new_intPointer()
     m.intPointer_assign(p, value)
     return p
+
+
+class PrivateCaseDatabase:
+    """A private copy of the case database's tables and a scratch working directory (cases
+    and studies write files there) around an initialized kernel: open() in setUpModule,
+    close() in tearDownModule."""
+
+    def open(self):
+        # The helper keeps the private tables while its input stays open.
+        self.schema = subprocess.Popen([os.environ["ORVAN_DB_SCHEMA_PROGRAM"]],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        name = self.schema.stdout.readline().strip()
+        if not name:
+            self.schema.wait()
+            raise RuntimeError("no private schema for the test")
+        os.environ["PGOPTIONS"] = "-c search_path=" + name
+        self.previous_dir = os.getcwd()
+        self.workdir = tempfile.TemporaryDirectory()
+        os.chdir(self.workdir.name)
+        with captured_stdout([]):
+            m.initializeKernel()
+
+    def close(self):
+        m.uninitializeKernel()
+        os.chdir(self.previous_dir)
+        self.workdir.cleanup()
+        self.schema.stdin.close()
+        self.schema.wait(timeout=60)

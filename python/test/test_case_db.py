@@ -3,12 +3,11 @@ private copy of the case database's tables."""
 import json
 import os
 import sqlite3
-import subprocess
 import tempfile
 import unittest
 
 import _orvan_tolvek as m
-from support import captured_stdout, cell
+from support import PrivateCaseDatabase, captured_stdout, cell
 
 TYPE = "Test2<Membrane22Rtsc>"
 
@@ -22,31 +21,16 @@ AREA_SWEEP = json.dumps({
     "monitored": [{"variable": "PERMEATE:Tphase.ndot", "label": "permeate",
                    "unit": "kmol/s"}]})
 
+DATABASE = PrivateCaseDatabase()
+
 
 def setUpModule():
-    global schema, workdir, previous_dir
-    # The helper keeps the private tables while its input stays open.
-    schema = subprocess.Popen([os.environ["ORVAN_DB_SCHEMA_PROGRAM"]], stdin=subprocess.PIPE,
-                              stdout=subprocess.PIPE, text=True)
-    name = schema.stdout.readline().strip()
-    if not name:
-        schema.wait()
-        raise RuntimeError("no private schema for the test")
-    os.environ["PGOPTIONS"] = "-c search_path=" + name
     # createCase and the sensitivity study write into the working directory.
-    previous_dir = os.getcwd()
-    workdir = tempfile.TemporaryDirectory()
-    os.chdir(workdir.name)
-    with captured_stdout([]):
-        m.initializeKernel()
+    DATABASE.open()
 
 
 def tearDownModule():
-    m.uninitializeKernel()
-    os.chdir(previous_dir)
-    workdir.cleanup()
-    schema.stdin.close()
-    schema.wait(timeout=60)
+    DATABASE.close()
 
 
 class StoredCase(unittest.TestCase):

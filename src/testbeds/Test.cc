@@ -41,17 +41,14 @@ void Test::setup() try {
   ORVAN_LOG(4, "Calling FlowSheet::setup to initialize any embedded FlowSheet");
   FlowSheet::setup();
   ORVAN_LOG(4, "Setting input variables");
-  const double permeances[] = {100, 3.3333333333333335, 150, 2};  // CO2, CH4, H2O, N2
-  for (int i = 0; i < 4; ++i) Q("GM.permeance", i).set(permeances[i], "GPU");
+  tb::setModule(*this);
   Q("GM.Ppermeate").set(1.2, "bar");
-  Q("GM.A").set(20, "m2");
-  Q("GM.deltaPretentate").set(0.5, "bar");
   ORVAN_LOG(4, "Setting output variables");
   tb::setStream(*this, "FEED",
                 {.P = 6.5,
                  .T = 333.15,
                  .ndot = 0.001,
-                 .x = {{"CH4", 0.6}, {"CO2", 0.34}, {"H2O", 0.058}, {"N2", 0.001}, {"O2", 0.001}}},
+                 .x = tb::feedGas},
                 __PRETTY_FUNCTION__);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -47,16 +47,13 @@ void Test2::setup() try {
   ORVAN_LOG(4, "Calling FlowSheet::setup to initialize any embedded FlowSheet");
   FlowSheet::setup();
   ORVAN_LOG(4, "Setting input variables");
-  const double permeances[] = {100, 3.3333333333333335, 150, 2};  // CO2, CH4, H2O, N2
-  for (int i = 0; i < 4; ++i) Q("GM.permeance", i).set(permeances[i], "GPU");
-  Q("GM.A").set(20, "m2");
-  Q("GM.deltaPretentate").set(0.5, "bar");
+  tb::setModule(*this);
   ORVAN_LOG(4, "Setting output variables");
   tb::setStream(*this, "FEED",
                 {.P = 6.5,
                  .T = 343.15,
                  .ndot = 0.001,
-                 .x = {{"CH4", 0.6}, {"CO2", 0.34}, {"H2O", 0.058}, {"N2", 0.001}, {"O2", 0.001}}},
+                 .x = tb::feedGas},
                 __PRETTY_FUNCTION__);
   // The sweep is pure CO2: the fractions not named stay at the 0 of the cleared composition.
   tb::setStream(*this, "PERMEATESWEEP",

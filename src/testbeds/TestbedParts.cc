@@ -34,6 +34,13 @@ void setStream(FlowSheet& sheet, const std::string& tag, const StreamState& stat
     sheet.Q(tag + ":Tphase.x", component).set(fraction, "");
 }
 
+void setModule(FlowSheet& sheet) {
+  const double permeances[] = {100, 3.3333333333333335, 150, 2};  // CO2, CH4, H2O, N2
+  for (int i = 0; i < 4; ++i) sheet.Q("GM.permeance", i).set(permeances[i], "GPU");
+  sheet.Q("GM.A").set(20, "m2");
+  sheet.Q("GM.deltaPretentate").set(0.5, "bar");
+}
+
 void checkPurity(Model& sheet, int i, double purity) {
   constexpr double eps = std::numeric_limits<double>::epsilon();
   const std::string& name = components[i]->name();

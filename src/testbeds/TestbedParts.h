@@ -3,6 +3,7 @@
 // retentate's purity test and the equation that closes a module's stage-cut estimate.
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orvan/persistency/Defaults.h"
@@ -30,8 +31,16 @@ struct StreamState {
   double ndot;  // kmol/s
   std::vector<std::pair<const char*, double>> x;
 };
+// The kernel's feed gas by mole: CH4 0.6, CO2 0.34, H2O 0.058, N2 0.001, O2 0.001.
+inline const std::vector<std::pair<const char*, double>> feedGas = {
+    {"CH4", 0.6}, {"CO2", 0.34}, {"H2O", 0.058}, {"N2", 0.001}, {"O2", 0.001}};
+
 void setStream(FlowSheet& sheet, const std::string& tag, const StreamState& state,
                const char* function);
+
+// The module "GM" both testbeds size alike: permeances (GPU) of CO2 100, CH4 10/3, H2O 150
+// and N2 2, an area of 20 m2 and a retentate pressure drop of 0.5 bar.
+void setModule(FlowSheet& sheet);
 
 // The purity of component i, checked: below -eps or above 1 + eps is an error of the sheet.
 void checkPurity(Model& sheet, int i, double purity);

@@ -9,89 +9,32 @@
 #include <vector>
 
 #include "../../../subprojects/core/test/WellFormedXml.h"
-#include "KernelDb.h"
+#include "../CommandLineUsage.h"
+#include "CommandLineFixture.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/user/Handle.h"
 #include "user/Case.h"
 
 using Orvan::User::Case;
 using Orvan::User::Handle;
+using kerneltesting::CommandLineFixture;
+using kerneltesting::Outcome;
+using kerneltesting::read;
+using kerneltesting::usageTail;
 
 namespace {
 
-struct Outcome {
-  int status;  // the exit status the shell sees
-  std::string out;
-  std::string err;
-  std::string id;  // the content of "id.txt"
-};
-
-std::string quoted(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs a program of the command line as a child process in its own working directory,
-// with the environment of the test (PGOPTIONS reaches the private tables).
-class CommandLineDb : public KernelDb {
+// Runs a program of the command line as a child process in its own working directory.
+class CommandLineDb : public CommandLineFixture {
 protected:
-  void SetUp() override {
-    KernelDb::SetUp();
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("orvan-kernel-cli-" + std::to_string(getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(directory_);
-    KernelDb::TearDown();
-  }
-
-  Outcome run(const std::string& program, const std::vector<std::string>& words,
-              const std::string& config = configuration()) {
-    std::string command = "cd " + quoted(directory_.string()) +
-                          " && ORVAN_PROBE_CONFIG=" + quoted(config) + " " + quoted(program);
-    for (const std::string& w : words) command += " " + quoted(w);
-    command += " > out.txt 2> err.txt";
-    const int raw = std::system(command.c_str());
-    Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(directory_ / "out.txt"),
-              read(directory_ / "err.txt"), read(directory_ / "id.txt")};
-    return o;
-  }
-  Outcome probe(const std::vector<std::string>& words) { return run(KERNEL_PROBE, words); }
+  CommandLineDb() : CommandLineFixture("orvan-kernel-cli-") {}
 
   int newCase(const std::vector<std::string>& words) {
     const Outcome o = probe(words);
     EXPECT_EQ(o.status, 0) << o.err;
     return std::stoi(o.id);
   }
-
-  std::filesystem::path directory_;
 };
-
-const std::string usageTail =
-    "Correct synthax command line parameters are:\n"
-    "  calculate id       : retrieve, calculate and update the object at id\n"
-    "  duplicate id ta de : retrieve the object at id and save it with tag ta and and description de\n"
-    "  enumerators        : list supported enumerators\n"
-    "  homotopy id        : perform homotopy run of case id\n"
-    "  new ty ta de '{\"stringOptions\":{\"a\":\"b\",\"c\":\"d\",\"e\":\"f\"},\"integerOptions\":{\"g\":1,\"h\":2}}'\n"
-    "                     : create a new object of type ty with tag ta and description de and the supplied options\n"
-    "  purge              : clean up completely the persistent storage database\n"
-    "  remove id          : retrieve and remove the object at id\n"
-    "  sensitivity id     : perform sensitivity run of case id\n"
-    "  txt id             : retrieve the object at id and recursively print all Q, S and I to id.txt file\n"
-    "  types              : list supported types\n"
-    "  xml id dir         : retrieve the object at id and recursively print all Q, S and I to xml files in the directory dir\n";
 
 }  // namespace
 

@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "../../../subprojects/core/test/WellFormedXml.h"
-#include "KernelDb.h"
+#include "CommandLineFixture.h"
 #include "orvan/user/Handle.h"
 #include "user/Case.h"
 #include "user/Cases.h"
 
 using Orvan::User::Case;
 using Orvan::User::Handle;
+using kerneltesting::CommandLineFixture;
+using kerneltesting::Outcome;
+using kerneltesting::read;
 
 namespace {
 
@@ -47,25 +50,6 @@ const char* const homotopyXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 </homotopy>
 )";
 
-struct Outcome {
-  int status;  // the exit status the shell sees
-  std::string err;
-  std::string id;  // the content of "id.txt"
-};
-
-std::string quoted(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string read(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -74,31 +58,9 @@ std::size_t count(const std::string& text, const std::string& part) {
 
 // The study commands of the command line, run as a child process in a directory of their
 // own that holds the definition files.
-class CommandStudiesDb : public KernelDb {
+class CommandStudiesDb : public CommandLineFixture {
 protected:
-  void SetUp() override {
-    KernelDb::SetUp();
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("orvan-kernel-cli-studies-" + std::to_string(getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(directory_);
-    KernelDb::TearDown();
-  }
-
-  Outcome probe(const std::vector<std::string>& words) {
-    std::string command = "cd " + quoted(directory_.string()) +
-                          " && ORVAN_PROBE_CONFIG=" + quoted(configuration()) + " " +
-                          quoted(KERNEL_PROBE);
-    for (const std::string& w : words) command += " " + quoted(w);
-    command += " > out.txt 2> err.txt";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(directory_ / "err.txt"),
-            read(directory_ / "id.txt")};
-  }
+  CommandStudiesDb() : CommandLineFixture("orvan-kernel-cli-studies-") {}
 
   void write(const char* name, const std::string& text) {
     std::ofstream(directory_ / name) << text;
@@ -127,8 +89,6 @@ protected:
   }
 
   std::filesystem::path results() const { return directory_ / "SensitivityResults.xml"; }
-
-  std::filesystem::path directory_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "../../persistency/test/MemoryPersistency.h"
 #include "KernelGas.h"
 #include "TestComponents.h"
+#include "TwoFluidTesting.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/butane.h"
 #include "orvan/components/purecomps/propane.h"
@@ -29,38 +30,15 @@ using Orvan::Persistency::Defaults;
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::PhaseType;
+using teststreams::idealK;
+using teststreams::rachfordRice;
 using teststreams::setFeed;
 
 namespace {
 
 template <class S>
 std::unique_ptr<S> create(const std::string& type, Defaults d = Defaults("S01", "solid")) {
-  std::unique_ptr<Node> node(NodeFactory().create(type, d, 0, nullptr, nullptr, nullptr));
-  auto* stream = dynamic_cast<S*>(node.get());
-  if (stream == nullptr) return nullptr;
-  node.release();
-  return std::unique_ptr<S>(stream);
-}
-
-double rachfordRice(const std::vector<double>& z, const std::vector<double>& K) {
-  auto f = [&](double a) {
-    double s = 0.0;
-    for (std::size_t i = 0; i < z.size(); ++i) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
-    return s;
-  };
-  double lo = 0.0, hi = 1.0;
-  for (int n = 0; n < 200; ++n) {
-    const double mid = 0.5 * (lo + hi);
-    (f(mid) > 0.0 ? lo : hi) = mid;
-  }
-  return 0.5 * (lo + hi);
-}
-
-std::vector<double> idealK(double P, double T) {
-  std::vector<double> K;
-  for (int i = 0; i < 2; ++i)
-    K.push_back(components[i]->kvli(Value(T, "K"), Value(P, "Pa")).toDouble());
-  return K;
+  return teststreams::createStream<S>(type, d);
 }
 
 const Defaults idealPhases = Defaults("S", "s")("embeddedTypePhase[0]", "PhaseIdeal<vapor>")(
@@ -155,7 +133,7 @@ TEST_F(TwoSolid, FractionsFromTheStoredPhases) {
 // The sand goes whole to "Sphase" (0.25); the fluid (propane and n-butane 0.5 each) splits
 // by Raoult's law: vapour alfa 0.75, liquid (1 - alfa) 0.75 of the stream.
 TEST_F(TwoSolid, SolidPassesWholeWhileTheFluidFlashes) {
-  const std::vector<double> K = idealK(P, T);
+  const std::vector<double> K = idealK(P, T, 2);
   const std::vector<double> zf = {0.5, 0.5};
   const double alfa = rachfordRice(zf, K);
   ASSERT_GT(alfa, 0.05);
@@ -232,7 +210,7 @@ TEST_F(TwoSolid, PaKeepsTheUsersVaporFraction) {
   EXPECT_EQ(s->Vphase->fraction.toDouble(), 0.3);
   EXPECT_NEAR(s->Lphase->fraction.toDouble(), 0.45, 1e-7);
   EXPECT_NEAR(s->Sphase->fraction.toDouble(), 0.25, 1e-9);
-  EXPECT_NEAR(rachfordRice({0.5, 0.5}, idealK(P, s->T.toDouble())), 0.4, 1e-6);
+  EXPECT_NEAR(rachfordRice({0.5, 0.5}, idealK(P, s->T.toDouble(), 2)), 0.4, 1e-6);
   EXPECT_EQ(s->flashoption.value, "PA");
 }
 

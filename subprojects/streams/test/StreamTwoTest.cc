@@ -11,6 +11,7 @@
 
 #include "../../persistency/test/MemoryPersistency.h"
 #include "KernelGas.h"
+#include "TwoFluidTesting.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/butane.h"
 #include "orvan/components/purecomps/ethane.h"
@@ -26,6 +27,8 @@
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::PhaseIndex;
+using teststreams::idealK;
+using teststreams::rachfordRice;
 using teststreams::setFeed;
 using teststreams::total;
 
@@ -33,34 +36,7 @@ namespace {
 
 template <class S>
 std::unique_ptr<S> create(const std::string& type, Defaults d = Defaults("S01", "two")) {
-  std::unique_ptr<Node> node(NodeFactory().create(type, d, 0, nullptr, nullptr, nullptr));
-  auto* stream = dynamic_cast<S*>(node.get());
-  if (stream == nullptr) return nullptr;
-  node.release();
-  return std::unique_ptr<S>(stream);
-}
-
-// The vapour fraction of the Rachford-Rice equation sum z_i (K_i - 1) / (1 + a (K_i - 1)) = 0,
-// by bisection on (0, 1).
-double rachfordRice(const std::vector<double>& z, const std::vector<double>& K) {
-  auto f = [&](double a) {
-    double s = 0.0;
-    for (std::size_t i = 0; i < z.size(); ++i) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
-    return s;
-  };
-  double lo = 0.0, hi = 1.0;
-  for (int n = 0; n < 200; ++n) {
-    const double mid = 0.5 * (lo + hi);
-    (f(mid) > 0.0 ? lo : hi) = mid;
-  }
-  return 0.5 * (lo + hi);
-}
-
-std::vector<double> idealK(double P, double T) {
-  std::vector<double> K;
-  for (int i = 0; i < NCOMPONENTS; ++i)
-    K.push_back(components[i]->kvli(Value(T, "K"), Value(P, "Pa")).toDouble());
-  return K;
+  return teststreams::createStream<S>(type, d);
 }
 
 double psat(int i, double T) { return idealK(1.0, T)[static_cast<std::size_t>(i)]; }

@@ -12,16 +12,23 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/IntegerOption.h"
+#include "orvan/persistency/StringOption.h"
 #include "orvan/units/Compressor.h"
+#include "orvan/units/Degasser.h"
+#include "orvan/units/Divider.h"
 #include "orvan/units/Exchanger.h"
 #include "orvan/units/FlashDrum.h"
+#include "orvan/units/FlashSplitter.h"
 #include "orvan/units/HeatTransfer.h"
 #include "orvan/units/Mixer.h"
+#include "orvan/units/Multiplier.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/Pipe.h"
 #include "orvan/units/Pump.h"
+#include "orvan/units/Selector.h"
 #include "orvan/units/Separator.h"
+#include "orvan/units/Splitter.h"
 
 std::int32_t FactoryUnits::count_ = 0;
 
@@ -29,6 +36,7 @@ namespace {
 
 using Orvan::Persistency::Defaults;
 using Orvan::Persistency::IntegerOption;
+using Orvan::Persistency::StringOption;
 
 // A preset fixing one integer option; it shows its base type's icon at 100 by 100.
 template <class T>
@@ -36,6 +44,14 @@ void registerPreset(const std::string& name, const std::string& description,
                     const std::string& option, int value) {
   NodeFactory::registerPreset<T>(
       name, {.description = description, .fixed = Defaults("", "")(option, value)});
+}
+
+// A preset fixing the internal stream type of a flash splitter or degasser.
+template <class T>
+void registerStreamPreset(const std::string& stream, const std::string& description) {
+  NodeFactory::registerPreset<T>(
+      std::string(T::typeName) + "<" + stream + ">",
+      {.description = description, .fixed = Defaults("", "")("embeddedTypeStream", stream)});
 }
 
 }  // namespace
@@ -52,7 +68,11 @@ void registerPreset(const std::string& name, const std::string& description,
 //   rows 22 and 23, last: "MultiReaction<2>", "MultiReactionTransfer".
 FactoryUnits::FactoryUnits() {
   if (count_++ != 0) return;
-  // Row 1 "Divider" comes here.
+  NodeFactory::registerClass<Divider>({.description = "Multi-stream divider",
+                                       .category = "unit",
+                                       .icon = "Divider",
+                                       .width = 73,
+                                       .height = 83.46875});
   // Units and embedded options alike are never instantiable and have no quantity options.
   NodeFactory::registerClass<Mixer>({.description = "Multi-stream mixer",
                                      .category = "unit",
@@ -76,8 +96,41 @@ FactoryUnits::FactoryUnits() {
        .icon = "FlashDrum",
        .width = 60,
        .height = 99.985695});
-  // Rows 5 to 9 come here ("Degasser", "Splitter", "FlashSplitter" with its presets, "HtuNtu",
-  // "Multiplier").
+  NodeFactory::registerClass<Degasser>(
+      {.description = "Degasser with one vapor phase outlet and a fluid / condensate / solid "
+                      "phase outlet",
+       .category = "unit",
+       .icon = "FlashDrum",
+       .width = 60,
+       .height = 99.985695});
+  NodeFactory::registerClass<Splitter>({.description = "Stream phase separator",
+                                        .category = "unit",
+                                        .icon = "Divider",
+                                        .width = 73,
+                                        .height = 83.46875});
+  NodeFactory::registerClass<FlashSplitter>(
+      {.description = "Parameterized vertex model to represent an (optionally) reactive Flash "
+                      "drum with many inlets and X outlets",
+       .category = "unit",
+       .stringOptions = {StringOption("embeddedTypeStream", "internal flash type",
+                                      "StreamIdealLiquidSolid", "streamEnum")},
+       .icon = "FlashDrum",
+       .width = 60,
+       .height = 99.985695});
+  registerStreamPreset<FlashSplitter>(
+      "StreamIdealLiquidSolid",
+      "Optionally reactive ideal flash drum with many inlets and 2 outlets, one liquid and one "
+      "solid");
+  registerStreamPreset<FlashSplitter>(
+      "StreamIdealLiquidSolidVapor",
+      "Optionally reactive ideal flash drum with many inlets and 3 outlets, one liquid, one solid "
+      "and one vapor");
+  // Row 8 "HtuNtu" comes here.
+  NodeFactory::registerClass<Multiplier>({.description = "Stream multiplier",
+                                          .category = "unit",
+                                          .icon = "Multiplier",
+                                          .width = 73,
+                                          .height = 83.46875});
   NodeFactory::registerClass<Exchanger>({.description = "Rating heat exchanger",
                                          .category = "unit",
                                          .icon = "Exchanger",
@@ -93,7 +146,51 @@ FactoryUnits::FactoryUnits() {
                                               .icon = "Exchanger",
                                               .width = 80,
                                               .height = 80});
-  // Row 13 "FlashDegasser" with its presets comes here.
+  {
+    // Without the option the type is " ", which names no stream: the presets are the way.
+    const std::string vl =
+        "Optionally reactive ideal flash drum with many inlets and 2 outlets, one vapor and one "
+        "liquid";
+    const std::string nrtl1 =
+        "Optionally reactive flash drum based on the Non Random Two Liquids activity coefficient "
+        "model in the original formulation with temperature-independent bij, with many inlets "
+        "and 2 outlets, one vapor and one liquid";
+    const std::string nrtl2 =
+        "Optionally reactive flash drum based on the Non Random Two Liquids activity coefficient "
+        "model with temperature-dependent bij and alfaij, with many inlets and 2 outlets, one "
+        "vapor and one liquid";
+    NodeFactory::registerClass<FlashDegasser>(
+        {.description = "Optionally reactive flash drum with many inlets and 2 outlets, one vapor "
+                        "and one liquid",
+         .category = "unit",
+         .stringOptions = {StringOption("embeddedTypeStream", "internal flash type",
+                                        "StreamIdealLiquidVapor", "streamEnum")},
+         .icon = "FlashDrum",
+         .width = 60,
+         .height = 99.985695});
+    registerStreamPreset<FlashDegasser>("StreamIdealLiquidVapor", vl);
+    registerStreamPreset<FlashDegasser>(
+        "StreamIdealSolidVapor",
+        "Optionally reactive ideal flash drum with many inlets and 2 outlets, one vapor and one "
+        "solid");
+    registerStreamPreset<FlashDegasser>("StreamNrtl1LiquidVapor", nrtl1);
+    registerStreamPreset<FlashDegasser>("StreamNrtl2LiquidVapor", nrtl2);
+    registerStreamPreset<FlashDegasser>(
+        "StreamUnifacLiquidVapor",
+        "Optionally reactive flash drum based on the UNIFAC activity coefficient model, with many "
+        "inlets and 2 outlets, one vapor and one liquid");
+    registerStreamPreset<FlashDegasser>("StreamIdealLiquidSolidVapor", vl);
+    registerStreamPreset<FlashDegasser>("StreamNrtl1LiquidSolidVapor", nrtl1);
+    registerStreamPreset<FlashDegasser>("StreamNrtl2LiquidSolidVapor", nrtl2);
+    registerStreamPreset<FlashDegasser>(
+        "StreamKwongRedlichSoaveLiquidSolidVapor",
+        "Optionally reactive flash drum based on the Kwong-Redlich-Soave equation of state, with "
+        "many inlets and 3 outlets, one vapor, one liquid and one solid");
+    registerStreamPreset<FlashDegasser>(
+        "StreamKwongRedlichSoaveLiquidVapor",
+        "Optionally reactive flash drum based on the Kwong-Redlich-Soave equation of state, with "
+        "many inlets and 2 outlets, one vapor and one liquid");
+  }
   NodeFactory::registerClass<HeatTransfer>({.description = "Heat transfer unit operation rating",
                                             .category = "unit",
                                             .icon = "FlashDrum",
@@ -110,7 +207,11 @@ FactoryUnits::FactoryUnits() {
                                     .icon = "Pump",
                                     .width = 80,
                                     .height = 85});
-  // Row 21 "Selector" comes here.
+  NodeFactory::registerClass<Selector>({.description = "Stream selector",
+                                        .category = "unit",
+                                        .icon = "Selector",
+                                        .width = 73,
+                                        .height = 83.46875});
   // The embedded options show their category's icon ("option") at 100 by 100.
   NodeFactory::registerClass<MultiReaction<2>>(
       {.description = "2-phase reaction", .category = "option"});

@@ -70,6 +70,16 @@ const std::vector<std::string> fullOrder = {
 const std::vector<std::string> builtRows = {"Mixer", "Separator", "Separator<2>", "Separator<3>",
                                             "FlashDrum", "Exchanger", "Compressor", "MultiExchanger",
                                             "HeatTransfer", "Pipe", "Pump"};
+// Rows of the routing units.
+const std::vector<std::string> routingRows = {"Divider",
+                                              "Degasser",
+                                              "Splitter",
+                                              "FlashSplitter",
+                                              "FlashSplitter<StreamIdealLiquidSolid>",
+                                              "Multiplier",
+                                              "FlashDegasser",
+                                              "FlashDegasser<StreamIdealLiquidVapor>",
+                                              "Selector"};
 
 std::vector<std::string> registeredUnitNames() {
   std::vector<std::string> names;
@@ -83,6 +93,8 @@ std::vector<std::string> registeredUnitNames() {
 
 TEST(FactoryUnits, RegistersInTheTablesOrder) {
   const std::vector<std::string> names = registeredUnitNames();
+  for (const std::string& name : routingRows)
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   for (const std::string& name : builtRows)
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   // The registered ones keep the table's relative order.
@@ -111,7 +123,14 @@ TEST(FactoryUnits, PublishesDescriptorsAndIcons) {
     bool nOutlets;  // publishes the integer option "nOutlets"
   };
   const Row rows[] = {
+      {"Divider", "Multi-stream divider", "unit", "Divider", 73, 83.46875, false},
       {"Mixer", "Multi-stream mixer", "unit", "Mixer", 73, 83.4375, false},
+      {"Degasser",
+       "Degasser with one vapor phase outlet and a fluid / condensate / solid phase outlet",
+       "unit", "FlashDrum", 60, 99.985695, false},
+      {"Splitter", "Stream phase separator", "unit", "Divider", 73, 83.46875, false},
+      {"Multiplier", "Stream multiplier", "unit", "Multiplier", 73, 83.46875, false},
+      {"Selector", "Stream selector", "unit", "Selector", 73, 83.46875, false},
       {"Separator", "Parameterized separator with many inlets and X outlets", "unit", "Separator",
        60, 99.985695, true},
       {"Separator<2>", "Separator with many inlets and 2 outlets", "unit", "Separator", 100, 100,
@@ -223,4 +242,46 @@ TEST_F(UnitsByName, SeparatorByItsOwnNameNeedsItsOutletCount) {
   });
   EXPECT_NE(message.find("nOutlets = -1 must be stricly greater than 1"), std::string::npos)
       << message;
+}
+
+// The flash splitter and degasser publish their internal stream type with its default; their
+// presets fix it, with the descriptions of the published table.
+TEST(FactoryUnits, FlashRoutingRowsAndPresets) {
+  struct Row {
+    const char* name;
+    const char* defaultStream;  // of the published option; null for a preset
+    const char* description;
+  };
+  const Row rows[] = {
+      {"FlashSplitter", "StreamIdealLiquidSolid",
+       "Parameterized vertex model to represent an (optionally) reactive Flash drum with many "
+       "inlets and X outlets"},
+      {"FlashSplitter<StreamIdealLiquidSolidVapor>", nullptr,
+       "Optionally reactive ideal flash drum with many inlets and 3 outlets, one liquid, one "
+       "solid and one vapor"},
+      {"FlashDegasser", "StreamIdealLiquidVapor",
+       "Optionally reactive flash drum with many inlets and 2 outlets, one vapor and one liquid"},
+      {"FlashDegasser<StreamIdealLiquidSolidVapor>", nullptr,
+       "Optionally reactive ideal flash drum with many inlets and 2 outlets, one vapor and one "
+       "liquid"},
+      {"FlashDegasser<StreamKwongRedlichSoaveLiquidVapor>", nullptr,
+       "Optionally reactive flash drum based on the Kwong-Redlich-Soave equation of state, with "
+       "many inlets and 2 outlets, one vapor and one liquid"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const TypeDescriptor& d = NodeFactory().typeDescriptor(r.name);
+    EXPECT_EQ(d.description, r.description);
+    EXPECT_EQ(d.category, "unit");
+    EXPECT_EQ(NodeFactory().icon(r.name).name(), "FlashDrum");
+    if (r.defaultStream != nullptr) {
+      ASSERT_EQ(d.stringOptions.size(), 1u);
+      EXPECT_EQ(d.stringOptions.front().name, "embeddedTypeStream");
+      EXPECT_EQ(d.stringOptions.front().value, r.defaultStream);
+    }
+  }
+  std::size_t presets = 0;
+  for (const TypeDescriptor& d : NodeFactory::types())
+    if (d.name.rfind("FlashDegasser<", 0) == 0) ++presets;
+  EXPECT_EQ(presets, 10u);
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Error.h"
 
@@ -21,6 +23,11 @@ Interface::Interface()
       sE_(0.0) {}
 
 Interface::~Interface() = default;
+
+Value Interface::lnKgamma(int i, const Value& T, const Value& P) const {
+  return log(components[i]->kvli(T, P) *
+             Value(gamma_[static_cast<std::size_t>(i)], dimensionlessUnit));
+}
 
 void Interface::setTemp_(const Value& T) {
   T_ = T.value();

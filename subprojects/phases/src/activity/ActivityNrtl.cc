@@ -203,10 +203,7 @@ void Nrtl::preparefugacity(const Value& P, const Value& T, const Vector&, const 
     throw ErrorRunTime(function, "phaseType() == Orvan::Utility::PhaseType::liquid");
   requireComponentCount(function);
   requireSizes(function);
-  for (int i = 0; i < n_; ++i)
-    fug_[static_cast<std::size_t>(i)] =
-        log(components[i]->kvli(T, P) *
-            Value(gamma_[static_cast<std::size_t>(i)], dimensionlessUnit));
+  for (int i = 0; i < n_; ++i) fug_[static_cast<std::size_t>(i)] = lnKgamma(i, T, P);
   ORVAN_LOG(4, "Done");
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -308,10 +308,7 @@ void Unifac::preparefugacity(const Value& P, const Value& T, const Vector&, cons
     requireComponentCount(function);
     if (gamma_.size() != fug_.size())
       throw ErrorRunTime(function, "the component list changed after the model was built");
-    for (int c = 0; c < NCOMPONENTS; ++c)
-      fug_[static_cast<std::size_t>(c)] =
-          log(components[c]->kvli(T, P) *
-              Value(gamma_[static_cast<std::size_t>(c)], dimensionlessUnit));
+    for (int c = 0; c < NCOMPONENTS; ++c) fug_[static_cast<std::size_t>(c)] = lnKgamma(c, T, P);
     ORVAN_LOG(4, "Done");
   } catch (Error& e) {
     e.append(function);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../RequireModel.h"
+#include "../twophase/TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"
@@ -22,18 +23,11 @@ using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::from_string;
 using Orvan::Utility::to_string;
 
+using twofluid::idx;
+using twofluid::isFlashMode;
+using twofluid::solidKvalue;
+
 namespace {
-
-// The K-value estimate of a solid: it never reaches the fluid phases anyway.
-constexpr double solidKvalue = 1e-100;
-
-std::size_t idx(int i) { return static_cast<std::size_t>(i); }
-
-bool isFlashMode(FlashMode fm) {
-  const auto i = static_cast<std::int32_t>(fm);
-  return i >= static_cast<std::int32_t>(FlashMode::PT) &&
-         i <= static_cast<std::int32_t>(FlashMode::SA);
-}
 
 // The derivatives of v with a zero value.
 Value derivativePart(const Value& v) { return v - v.toDouble(); }
@@ -217,18 +211,8 @@ void StreamTwoSolid<F>::initializeNonPersistents() {
 template <class F>
 void StreamTwoSolid<F>::precompute_isIdeal() {
   ORVAN_LOG(3, "Entered");
-  if (!this->isIdeal()) {
-    this->setIdeal(true);
-    // The flag goes back whatever the ideal solve does.
-    try {
-      const bool skip = std::fabs(Tphase->totalFlow().toDouble()) <= minFlow_;
-      this->solveFlash(false, skip);
-    } catch (...) {
-      this->setIdeal(false);
-      throw;
-    }
-    this->setIdeal(false);
-  }
+  if (!this->isIdeal())
+    twofluid::solveIdealOnce(*this, std::fabs(Tphase->totalFlow().toDouble()) <= minFlow_);
   ORVAN_LOG(4, "Done");
 }
 
@@ -265,10 +249,7 @@ void StreamTwoSolid<F>::updateFlash() try {
   const FlashMode fm = this->flashMode_;
   ORVAN_LOG(3, "Entered for " << fullTag() << " with flashMode = " << to_string(fm));
   if (!isFlashMode(fm)) throw ErrorSmartEnum(function, tag() + ": Flash mode", to_string(fm));
-  for (std::size_t i = 0; i < this->y_.size() && i < VphaseGeneric->x.size(); ++i)
-    VphaseGeneric->x[i] = this->y_[i];
-  for (std::size_t i = 0; i < this->x_.size() && i < LphaseGeneric->x.size(); ++i)
-    LphaseGeneric->x[i] = this->x_[i];
+  twofluid::compositionsToPhases(this->y_, this->x_, *VphaseGeneric, *LphaseGeneric);
   // In PA and SA the vapour fraction is the specification and stays.
   if (fm != FlashMode::PA && fm != FlashMode::SA)
     Vphase->fraction = Fraction(this->vphaseIndex_, true);
@@ -282,14 +263,8 @@ void StreamTwoSolid<F>::updateFlash() try {
 template <class F>
 void StreamTwoSolid<F>::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
-  for (std::size_t i = 0; i < this->y_.size() && i < VphaseGeneric->x.size(); ++i)
-    this->y_[i] = VphaseGeneric->x[i];
-  for (std::size_t i = 0; i < this->x_.size() && i < LphaseGeneric->x.size(); ++i)
-    this->x_[i] = LphaseGeneric->x[i];
-  this->sumx_ = Zero;
-  this->sumy_ = Zero;
-  for (const Value& v : this->x_) this->sumx_ += v;
-  for (const Value& v : this->y_) this->sumy_ += v;
+  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_,
+                                   this->sumy_, this->sumx_);
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
   bool fugacities = false;

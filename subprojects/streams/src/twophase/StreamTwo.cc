@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../RequireModel.h"
+#include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"
@@ -24,19 +25,13 @@ using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::from_string;
 using Orvan::Utility::to_string;
 
+using twofluid::idx;
+using twofluid::isFlashMode;
+using twofluid::solidKvalue;
+
 namespace {
 
 constexpr double epsilon = 2.220446049250313e-16;
-// The K-value estimate of a solid: it stays in the liquid.
-constexpr double solidKvalue = 1e-100;
-
-std::size_t idx(int i) { return static_cast<std::size_t>(i); }
-
-bool isFlashMode(FlashMode fm) {
-  const auto i = static_cast<std::int32_t>(fm);
-  return i >= static_cast<std::int32_t>(FlashMode::PT) &&
-         i <= static_cast<std::int32_t>(FlashMode::SA);
-}
 
 }  // namespace
 
@@ -172,18 +167,8 @@ template <class F>
 void StreamTwo<F>::precompute_isIdeal() {
   ORVAN_LOG(3, "Entered");
   if constexpr (!isLiquidLiquid) {
-    if (!this->isIdeal()) {
-      this->setIdeal(true);
-      // The flag goes back whatever the ideal solve does.
-      try {
-        const bool skip = std::fabs(Tphase->totalFlow().toDouble()) <= minFlow_;
-        this->solveFlash(false, skip);
-      } catch (...) {
-        this->setIdeal(false);
-        throw;
-      }
-      this->setIdeal(false);
-    }
+    if (!this->isIdeal())
+      twofluid::solveIdealOnce(*this, std::fabs(Tphase->totalFlow().toDouble()) <= minFlow_);
   }
   ORVAN_LOG(4, "Done");
 }
@@ -229,10 +214,7 @@ void StreamTwo<F>::updateFlash() try {
                                      << printed(Lphase->fraction)
                                      << " alfa_ = " << printed(this->alfa_));
   if (!isFlashMode(fm)) throw ErrorSmartEnum(function, tag() + ": Flash mode", to_string(fm));
-  for (std::size_t i = 0; i < this->y_.size(); ++i) {
-    VphaseGeneric->x[i] = this->y_[i];
-    LphaseGeneric->x[i] = this->x_[i];
-  }
+  twofluid::compositionsToPhases(this->y_, this->x_, *VphaseGeneric, *LphaseGeneric);
   // In PA and SA the vapour fraction is the specification and stays.
   if (fm != FlashMode::PA && fm != FlashMode::SA)
     Vphase->fraction = this->Fraction(this->vphaseIndex_, true);
@@ -280,14 +262,8 @@ template <class F>
 void StreamTwo<F>::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag() << " with P = " << printed(this->P_)
                               << ", T = " << printed(this->T_));
-  for (std::size_t i = 0; i < this->y_.size() && i < VphaseGeneric->x.size(); ++i) {
-    this->y_[i] = VphaseGeneric->x[i];
-    this->x_[i] = LphaseGeneric->x[i];
-  }
-  this->sumx_ = Zero;
-  this->sumy_ = Zero;
-  for (const Value& v : this->x_) this->sumx_ += v;
-  for (const Value& v : this->y_) this->sumy_ += v;
+  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_,
+                                   this->sumy_, this->sumx_);
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
   estimateKvalues();

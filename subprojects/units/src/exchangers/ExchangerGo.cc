@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../reactions/ReactionLog.h"
+#include "ExchangerSteps.h"
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/core/Vector.h"
@@ -29,11 +30,8 @@ namespace {
 
 const char* const goFunction = "virtual void Exchanger::go(Calculatable::SolutionMode, int)";
 
-// Writes a residual whatever unit the position held before (m2 in mode "UA", K otherwise).
-void put(std::vector<Value>& residuals, std::size_t k, const Value& value) {
-  residuals[k].forceUnit(value.unit());
-  residuals[k] = value;
-}
+// A residual's unit is m2 in mode "UA", K otherwise.
+using exchangersteps::put;
 
 }  // namespace
 
@@ -229,13 +227,7 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
       hoto_->P = hotP;
 
       solver_.resize(static_cast<int>(size()));
-      init(solver_.x_);
-      solver_.setVerbosity(0);
-      const int code = solver_.solve();
-      if (code < 0) setWarning(solver_.message(code));
-      if (code > 0) setError(solver_.message(code));
-      if (solver_.nonConverged()) setError("MTD convergence failure;");
-      NITER_Exchanger = solver_.iterations_;
+      NITER_Exchanger = exchangersteps::solveFromEstimate(*this, solver_);
     } else {
       setup_of();
       if (residuals.size() < size()) residuals.resize(size());
@@ -405,14 +397,8 @@ void Exchanger::computeReactionConversions_() {
     coldo_->Tphase->calculateX(MassBalanceMode::N);
     auto check = [this](const Phase::MassMolarProperties& in,
                         const Phase::MassMolarProperties& out, const char* message) {
-      const double a = in.mdot.toDouble();
-      const double b = out.mdot.toDouble();
-      const double d = std::fabs(a - b);
-      const double s = std::fabs(a + b) + 0.1 / 3600.0;
-      if (d > s / 1000.0)
-        setError(message);
-      else if (d > s / 100000.0)
-        setWarning(message);
+      exchangersteps::checkReactionBalance(*this, in.mdot.toDouble(), out.mdot.toDouble(),
+                                           message);
     };
     check(*hotiP_, *hotoP_, "unbalanced reactions, side 1");
     check(*coldiP_, *coldoP_, "unbalanced reactions, side 2");
@@ -429,9 +415,7 @@ void Exchanger::computeReactionEquilibria_() {
       ReactionEquilibrium* eq = equilibria[i];
       if (eq == nullptr) continue;
       Stream* o = reactionSides[i].value == 0 ? hoto_ : coldo_;
-      eq->Tact = o->Temperature();
-      eq->P = o->Pressure();
-      eq->calculateEquilibrium(o->X(Orvan::Utility::PhaseIndex::vapor));
+      exchangersteps::equilibrateAt(*eq, *o);
     }
   } catch (Error& e) {
     e.append(function);

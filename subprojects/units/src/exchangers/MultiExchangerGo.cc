@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../reactions/ReactionLog.h"
+#include "ExchangerSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/ComponentListInterface.h"
@@ -31,12 +32,8 @@ using reactionlog::printed;
 
 namespace {
 
-// Writes a residual whatever unit the position held before (the solid balance is in W in
-// mode "UA" and in K in mode "Ts").
-void put(std::vector<Value>& residuals, std::size_t k, const Value& value) {
-  residuals[k].forceUnit(value.unit());
-  residuals[k] = value;
-}
+// The solid balance's residual is in W in mode "UA" and in K in mode "Ts".
+using exchangersteps::put;
 
 Phase::MassMolarProperties& totalOf(Stream* s, const char* function) {
   return *my_cast<Phase::MassMolarProperties*>(s->Tphase, function);
@@ -137,13 +134,7 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
         po->estimate(P[i], pi->T);
         if (option.value == "Ts") outletApproach[i] = po->T - Ts;
       }
-      init(solver_.x_);
-      solver_.setVerbosity(0);
-      const int code = solver_.solve();
-      if (code < 0) setWarning(solver_.message(code));
-      if (code > 0) setError(solver_.message(code));
-      if (solver_.nonConverged()) setError("MTD convergence failure;");
-      NITER_Exchanger = solver_.iterations_;
+      NITER_Exchanger = exchangersteps::solveFromEstimate(*this, solver_);
     } else {
       if (residuals.size() < size()) residuals.resize(size());
       calculateResidualsLocal();
@@ -369,12 +360,8 @@ void MultiExchanger::computeReactionConversions_() {
       mIn += inletStreams_[i]->Tphase->mdot;
       mOut += outletStreams_[i]->Tphase->mdot;
     }
-    const double difference = std::fabs(mIn.toDouble() - mOut.toDouble());
-    const double scale = std::fabs(mIn.toDouble() + mOut.toDouble()) + 0.1 / 3600.0;
-    if (difference > scale / 1000.0)
-      setError("unbalanced reactions");
-    else if (difference > scale / 100000.0)
-      setWarning("unbalanced reactions");
+    exchangersteps::checkReactionBalance(*this, mIn.toDouble(), mOut.toDouble(),
+                                         "unbalanced reactions");
   } catch (Error& e) {
     e.append(function);
     throw;
@@ -390,9 +377,7 @@ void MultiExchanger::computeReactionEquilibria_() {
       const int side = reactionSides[r].value;
       if (eq == nullptr || side < 0) continue;
       Stream* o = outletStreams_[static_cast<std::size_t>(side)];
-      eq->Tact = o->Temperature();
-      eq->P = o->Pressure();
-      eq->calculateEquilibrium(o->X(Orvan::Utility::PhaseIndex::vapor));
+      exchangersteps::equilibrateAt(*eq, *o);
     }
     const Value bar(100000.0, "Pa");
     for (std::size_t j = 0; j < multiReactions.size(); ++j) {

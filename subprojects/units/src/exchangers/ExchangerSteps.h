@@ -1,0 +1,55 @@
+#pragma once
+// The steps the two-stream and the multi-stream exchanger take alike. None of them appends
+// to an error: the calling member does, in its own class's name.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "orvan/core/Model.h"
+#include "orvan/core/Vector.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/units/ReactionEquilibrium.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/value/Value.h"
+
+namespace exchangersteps {
+
+// Writes a residual whatever unit the position held before.
+inline void put(std::vector<Value>& residuals, std::size_t k, const Value& value) {
+  residuals[k].forceUnit(value.unit());
+  residuals[k] = value;
+}
+
+// Solves the unit's system from the unknowns as they stand: a negative code is a warning of
+// the unit, a positive one or a solve left unconverged an error. Returns the iterations.
+template <class Unit, class Solver>
+int solveFromEstimate(Unit& unit, Solver& solver) {
+  unit.init(solver.x_);
+  solver.setVerbosity(0);
+  const int code = solver.solve();
+  if (code < 0) unit.setWarning(solver.message(code));
+  if (code > 0) unit.setError(solver.message(code));
+  if (solver.nonConverged()) unit.setError("MTD convergence failure;");
+  return solver.iterations_;
+}
+
+// The equilibrium at the temperature, pressure and vapour composition of the outlet it
+// sits on.
+inline void equilibrateAt(ReactionEquilibrium& eq, Stream& outlet) {
+  eq.Tact = outlet.Temperature();
+  eq.P = outlet.Pressure();
+  eq.calculateEquilibrium(outlet.X(Orvan::Utility::PhaseIndex::vapor));
+}
+
+// Reactions must keep the mass flow (kg/s) that enters them: a gap beyond 1e-3 of the
+// total flow (plus 0.1 kg/h) is an error of the unit, one beyond 1e-5 a warning.
+inline void checkReactionBalance(Model& unit, double in, double out, const std::string& message) {
+  const double difference = std::fabs(in - out);
+  const double scale = std::fabs(in + out) + 0.1 / 3600.0;
+  if (difference > scale / 1000.0)
+    unit.setError(message);
+  else if (difference > scale / 100000.0)
+    unit.setWarning(message);
+}
+
+}  // namespace exchangersteps

@@ -8,6 +8,7 @@
 //   FlashVlTx - the K-values are unknowns of the Newton system, fixed by the stream's
 //               phase-equilibrium residuals (non-ideal);
 //   FlashLlTx - liquid-liquid: FlashVlTx in mode PT only, started from a user table.
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -42,7 +43,7 @@ public:
   // The window [alfamin, alfamax] of alfa_ where every x_i and y_i stays in [0, 1].
   void computealfaminmax(const Vector& z);
   // Into [0, 1], keeping the derivatives.
-  static void hardclipalfa(Value& alfa);
+  void hardclipalfa(Value& alfa);
   void calculateSplit(const Vector& z);
   // Sum (y_i - x_i) with the corrections of a feed that can only be vapour or only liquid
   // and a penalty outside the window.
@@ -52,14 +53,17 @@ public:
   static bool drive_;
 
 protected:
+  // ErrorRunTime when the component list outgrew the vectors sized at construction.
+  void checkSizes_(const char* function) const;
+
   Value zk_;
   Value kz_;
   Value den_;
   double alfamin_ = 0.0;
   double alfamax_ = 1.0;
   std::vector<Value> kVL_;
-  Orvan::Utility::PhaseIndex vaporIndex_{};
-  Orvan::Utility::PhaseIndex liquidIndex_{};
+  Orvan::Utility::PhaseIndex vphaseIndex_{};
+  Orvan::Utility::PhaseIndex lphaseIndex_{};
   mutable Value lfraction_;
   Value sumy_;
   Value alfa_;
@@ -68,8 +72,14 @@ protected:
   std::vector<Value> y_;
 };
 
-// Adds (1 + |residual|) * correction^2; the factor carries no derivatives.
-void costfunction(Value& residual, const Value& correction);
+// Adds (1 + |residual|) * correction^2, never a negative amount; the factor is built from
+// the residual's plain number and carries no derivatives. For Values and plain doubles.
+inline double plainNumber(double v) { return v; }
+inline double plainNumber(const Value& v) { return v.toDouble(); }
+template <class T>
+void costfunction(T& residual, T correction) {
+  residual += (1.0 + std::fabs(plainNumber(residual))) * correction * correction;
+}
 
 class FlashVlT : public FlashVl {
 public:

@@ -54,8 +54,8 @@ StreamIapwsLiquidVapor::StreamIapwsLiquidVapor(Orvan::Persistency::Defaults defa
   Lphase = my_cast<Phase::Generic*>(
       addPhase("PhaseIapws<liquid>", "Lphase", "Liquid phase", 1, store), function);
   TphaseProperties = my_cast<Phase::MassMolarProperties*>(Tphase, function);
-  vaporIndex_ = Vphase->phaseIndex();
-  liquidIndex_ = Lphase->phaseIndex();
+  vphaseIndex_ = Vphase->phaseIndex();
+  lphaseIndex_ = Lphase->phaseIndex();
   postconstruct_(static_cast<int>(id));
   appendtagof("StreamIapwsLiquidVapor:" + fullTag());
   ORVAN_LOG(4, "Finished");
@@ -161,8 +161,8 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
   ORVAN_LOG(3, "Entered");
   const Value& Pf = Pressure();
   const Value& Tf = Temperature();
-  Vphase->model().preparefugacity(Pf, Tf, X(vaporIndex_), Sumx(vaporIndex_));
-  Lphase->model().preparefugacity(Pf, Tf, X(liquidIndex_), Sumx(liquidIndex_));
+  Vphase->model().preparefugacity(Pf, Tf, X(vphaseIndex_), Sumx(vphaseIndex_));
+  Lphase->model().preparefugacity(Pf, Tf, X(lphaseIndex_), Sumx(lphaseIndex_));
   for (int i = 0; i < NCOMPONENTS; ++i) {
     Value& K = kVL_[idx(i)];
     // The comparison is exact: the phases know water only under this name.

@@ -73,8 +73,8 @@ StreamTwoSolid<F>::StreamTwoSolid(Orvan::Persistency::Defaults defaults, uint32_
   SphaseGeneric = requireModel(Sphase, "PhaseIdeal<solid>", function);
   if (TphaseProperties == nullptr)
     throw ErrorRunTime(function, "the total phase carries no molar composition");
-  this->vaporIndex_ = Vphase->phaseIndex();
-  this->liquidIndex_ = Lphase->phaseIndex();
+  this->vphaseIndex_ = Vphase->phaseIndex();
+  this->lphaseIndex_ = Lphase->phaseIndex();
   postconstruct_(static_cast<int>(id));
   this->appendtagof("StreamTwoSolid[Liquid:" + second + ", Vapor:" + first + "]:" + fullTag());
   ORVAN_LOG(4, "Finished");
@@ -151,8 +151,8 @@ ObjectiveNleAd* StreamTwoSolid<F>::objectiveFunction() {
 template <class F>
 const Value& StreamTwoSolid<F>::Fraction(PhaseIndex index, bool clipped) const {
   ORVAN_LOG(3, "Entered");
-  if (index == this->vaporIndex_) return clipped ? vaporFractionClipped_ : vaporFraction_;
-  if (index == this->liquidIndex_) return clipped ? liquidFractionClipped_ : liquidFraction_;
+  if (index == this->vphaseIndex_) return clipped ? vaporFractionClipped_ : vaporFraction_;
+  if (index == this->lphaseIndex_) return clipped ? liquidFractionClipped_ : liquidFraction_;
   if (index == PhaseIndex::solid1) return Sphase->fraction;
   return Zero;
 }
@@ -160,8 +160,8 @@ const Value& StreamTwoSolid<F>::Fraction(PhaseIndex index, bool clipped) const {
 template <class F>
 Vector StreamTwoSolid<F>::X(PhaseIndex index) const {
   ORVAN_LOG(3, "Entered");
-  if (index == this->vaporIndex_) return Vector(this->y_);
-  if (index == this->liquidIndex_) return Vector(this->x_);
+  if (index == this->vphaseIndex_) return Vector(this->y_);
+  if (index == this->lphaseIndex_) return Vector(this->x_);
   if (index == Sphase->phaseIndex()) return Vector(SphaseGeneric->x);
   throw ErrorBrowsing(__PRETTY_FUNCTION__, tag(), type(), "PhaseIndex", to_string(index));
 }
@@ -252,8 +252,8 @@ void StreamTwoSolid<F>::updateFlash() try {
   twofluid::compositionsToPhases(this->y_, this->x_, *VphaseGeneric, *LphaseGeneric);
   // In PA and SA the vapour fraction is the specification and stays.
   if (fm != FlashMode::PA && fm != FlashMode::SA)
-    Vphase->fraction = Fraction(this->vaporIndex_, true);
-  Lphase->fraction = Fraction(this->liquidIndex_, true);
+    Vphase->fraction = Fraction(this->vphaseIndex_, true);
+  Lphase->fraction = Fraction(this->lphaseIndex_, true);
   Stream::updateFlash();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -273,10 +273,10 @@ void StreamTwoSolid<F>::estimateFlash() try {
     ORVAN_LOG(4, (fugacities ? "Estimating as a non-ideal FlashVlTx"
                              : "Estimating as an ideal FlashVlTx"));
     if (fugacities) {
-      VphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->vaporIndex_),
-                                             this->Sumx(this->vaporIndex_));
-      LphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->liquidIndex_),
-                                             this->Sumx(this->liquidIndex_));
+      VphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->vphaseIndex_),
+                                             this->Sumx(this->vphaseIndex_));
+      LphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->lphaseIndex_),
+                                             this->Sumx(this->lphaseIndex_));
     }
   } else {
     ORVAN_LOG(4, "Estimating as a FlashVlT");
@@ -374,10 +374,10 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
   } else {
     const Value& P = this->P_;
     const Value& T = this->T_;
-    VphaseGeneric->model().preparefugacity(P, T, this->X(this->vaporIndex_),
-                                           this->Sumx(this->vaporIndex_));
-    LphaseGeneric->model().preparefugacity(P, T, this->X(this->liquidIndex_),
-                                           this->Sumx(this->liquidIndex_));
+    VphaseGeneric->model().preparefugacity(P, T, this->X(this->vphaseIndex_),
+                                           this->Sumx(this->vphaseIndex_));
+    LphaseGeneric->model().preparefugacity(P, T, this->X(this->lphaseIndex_),
+                                           this->Sumx(this->lphaseIndex_));
     for (int i = 0; i < NCOMPONENTS; ++i) {
       const Value& K = this->kVL_[idx(i)];
       Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];

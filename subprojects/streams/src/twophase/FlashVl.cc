@@ -27,6 +27,16 @@ Value derivativePart(const Value& v) { return v - v.toDouble(); }
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
+// The vectors are sized for the component list of the construction; a list grown since
+// would be written past their end.
+void FlashVl::checkSizes_(const char* function) const {
+  const std::size_t n = at(NCOMPONENTS);
+  if (kVL_.size() < n || x_.size() < n || y_.size() < n)
+    throw ErrorRunTime(function, "the component list grew to " + std::to_string(NCOMPONENTS) +
+                                     " since this flash was built for " +
+                                     std::to_string(kVL_.size()) + " components");
+}
+
 bool FlashVl::drive_ = true;
 
 FlashVl::FlashVl()
@@ -46,15 +56,12 @@ FlashVl::FlashVl()
 FlashVl::~FlashVl() = default;
 
 void FlashVl::setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
-                     std::vector<const double*> upper) try {
+                     std::vector<const double*> upper) {
   const std::size_t n = unknowns.size();
   Flash::setup_(std::move(unknowns), std::move(lower), std::move(upper));
   addUnknown(&alfa_, Scaler(Orvan::Utility::ScalingMode::arctangent, 0.0, 1.0, 1.0, 100.0),
              "alfa");
   solver()->resize(static_cast<int>(n) + 3);
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 void FlashVl::estimate(const Value& P, const Value& T) try {
@@ -72,20 +79,25 @@ void FlashVl::fillkvl(const Value&, const Value&, bool) {}
 void FlashVl::prepare_Flash_residuals() {}
 
 const Value& FlashVl::Fraction(PhaseIndex index, bool clipped) const {
+  ORVAN_LOG_ADJ(3, -1, "Entered");
   const Value& a = clipped ? alfaClipped_ : alfa_;
-  if (index == vaporIndex_) return a;
-  if (index == liquidIndex_) {
+  if (index == vphaseIndex_) {
+    ORVAN_LOG_ADJ(4, -1, "Fraction = " << printed(alfa_));
+    return a;
+  }
+  if (index == lphaseIndex_) {
     lfraction_ = One - a;
+    ORVAN_LOG_ADJ(4, -1, "Fraction = " << printed(lfraction_));
     return lfraction_;
   }
   return Zero;
 }
 
-Vector FlashVl::X(PhaseIndex index) const { return index == vaporIndex_ ? Vector(y_) : Vector(x_); }
+Vector FlashVl::X(PhaseIndex index) const { return index == vphaseIndex_ ? Vector(y_) : Vector(x_); }
 
 const Value& FlashVl::Sumx(PhaseIndex index) const {
-  if (index == vaporIndex_) return sumy_;
-  if (index == liquidIndex_) return sumx_;
+  if (index == vphaseIndex_) return sumy_;
+  if (index == lphaseIndex_) return sumx_;
   return Zero;
 }
 
@@ -93,6 +105,7 @@ void FlashVl::setmidalfa() { alfa_ = Value((alfamin_ + alfamax_) * 0.5); }
 
 void FlashVl::computealfaminmax(const Vector& z) try {
   ORVAN_LOG_ADJ(3, -1, "Entered");
+  checkSizes_(__PRETTY_FUNCTION__);
   alfamin_ = 0.0;
   alfamax_ = 1.0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -100,6 +113,10 @@ void FlashVl::computealfaminmax(const Vector& z) try {
     if (!(zc.toDouble() > 0.0)) continue;
     const Value& K = kVL_[at(i)];
     const Value d = K - 1.0;
+    ORVAN_LOG_ADJ(4, -1, "Tphase->x[" << i << "] = " << printed(zc) << " kVL_[" << i << "] = "
+                                      << printed(K) << " alfamax &> "
+                                      << printed((zc - 1.0) / d) << " alfamin &< "
+                                      << printed((K * zc - 1.0) / d));
     if (K.toDouble() < 1.0) {
       const double candidate = ((zc - 1.0) / d).toDouble();
       if (candidate < alfamax_) alfamax_ = candidate;
@@ -127,15 +144,21 @@ void FlashVl::computealfaminmax(const Vector& z) try {
   throw;
 }
 
-void FlashVl::hardclipalfa(Value& alfa) {
+void FlashVl::hardclipalfa(Value& alfa) try {
+  ORVAN_LOG_ADJ(3, -1, "Entered with alfa = " << printed(alfa));
   if (alfa.toDouble() < 0.0)
     alfa = derivativePart(alfa);
   else if (alfa.toDouble() > 1.0)
     alfa = One + derivativePart(alfa);
+  ORVAN_LOG_ADJ(4, -1, "alfa = " << printed(alfa) << " in [0, 1]");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
-void FlashVl::calculateSplit(const Vector& z) try {
+void FlashVl::calculateSplit(const Vector& z) {
   ORVAN_LOG_ADJ(3, -1, "Entered with alfa = " << printed(alfa_));
+  checkSizes_(__PRETTY_FUNCTION__);
   kz_ = Zero;
   zk_ = Zero;
   sumx_ = Zero;
@@ -143,6 +166,7 @@ void FlashVl::calculateSplit(const Vector& z) try {
   computealfaminmax(z);
   alfaClipped_ = alfa_;
   hardclipalfa(alfaClipped_);
+  ORVAN_LOG_ADJ(4, -1, "alfaClipped_ = " << printed(alfaClipped_));
   const bool pa = flashMode_ == FlashMode::PA;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
@@ -160,6 +184,7 @@ void FlashVl::calculateSplit(const Vector& z) try {
         den_ = fabs(alfa_ * K + (1.0 - alfa_));
       else
         den_ = 1.0 + alfa_ * (K - 1.0);
+      ORVAN_LOG_ADJ(4, -1, "den_ = " << printed(den_));
       x_[k] = zi / den_;
       y_[k] = K * x_[k];
       if (!pa) {
@@ -179,23 +204,19 @@ void FlashVl::calculateSplit(const Vector& z) try {
     ORVAN_LOG_ADJ(4, -1, "z[" << i << "] = " << printed(zi) << " y[" << i << "] = "
                               << printed(y_[k]) << " x[" << i << "] = " << printed(x_[k]));
   }
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-void costfunction(Value& residual, const Value& correction) {
-  residual += (1.0 + std::fabs(residual.toDouble())) * correction * correction;
 }
 
 Value FlashVl::calculateResidualsRrg() {
   ORVAN_LOG_ADJ(3, -1, "Entered with vapor fraction in the fluid phases = " << printed(alfa_));
+  checkSizes_(__PRETTY_FUNCTION__);
   Value res(Zero);
   bool flag = false;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
     if (!(y_[k].toDouble() + x_[k].toDouble() > 0.0)) continue;
     if (kVL_[k].toDouble() > 0.0) {
+      ORVAN_LOG_ADJ(4, -1, "y[" << i << "] " << printed(y_[k]) << " x[" << i << "] = "
+                                << printed(x_[k]));
       res += y_[k] - x_[k];
       if (!flag) flag = std::fabs(kVL_[k].toDouble() - 1.0) > std::sqrt(epsilon);
     } else {
@@ -203,6 +224,9 @@ Value FlashVl::calculateResidualsRrg() {
     }
   }
   if (flashMode_ == FlashMode::PA) return res;
+  ORVAN_LOG_ADJ(4, -1, "zk_ " << printed(zk_) << " kz_ = " << printed(kz_));
+  ORVAN_LOG_ADJ(4, -1, "1-zk_ " << printed(1.0 - zk_) << " kz_-1 = " << printed(kz_ - 1.0));
+  ORVAN_LOG_ADJ(4, -1, "res = " << printed(res));
   const double zk = zk_.toDouble();
   const double kz = kz_.toDouble();
   if (zk <= 1.0 && kz > 1.0) {
@@ -215,10 +239,15 @@ Value FlashVl::calculateResidualsRrg() {
   // With every K-value at 1 the residual would not depend on alfa: keep the Jacobian regular.
   if (!flag) res += derivativePart(alfa_);
   if (drive_) {
-    if (alfa_.toDouble() > alfamax_)
-      costfunction(res, -(alfa_ - alfamax_));
-    else if (alfamin_ > alfa_.toDouble())
-      costfunction(res, alfamin_ - alfa_);
+    if (alfa_.toDouble() > alfamax_) {
+      costfunction(res, Value(-(alfa_ - alfamax_)));
+      ORVAN_LOG_ADJ(4, -1, "alfa = " << printed(alfa_) << " > alfamax = " << alfamax_
+                                     << ", negative correction set residual to " << printed(res));
+    } else if (alfamin_ > alfa_.toDouble()) {
+      costfunction(res, Value(alfamin_ - alfa_));
+      ORVAN_LOG_ADJ(4, -1, "alfa = " << printed(alfa_) << " < alfamin = " << alfamin_
+                                     << ", positive correction set residual to " << printed(res));
+    }
   }
   ORVAN_LOG_ADJ(4, -1, "res = " << printed(res));
   return res;
@@ -230,12 +259,15 @@ FlashVlT::~FlashVlT() = default;
 
 void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
   ORVAN_LOG_ADJ(3, -1, "Entered with P = " << printed(P) << " T = " << printed(T));
+  checkSizes_(__PRETTY_FUNCTION__);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
     if (all || x_[k].toDouble() > 0.0 || y_[k].toDouble() > 0.0)
       kVL_[k] = components[i]->kvli(T, P);
     else
       kVL_[k] = One;
+    ORVAN_LOG_ADJ(4, -1, "x[" << i << "] = " << printed(x_[k]) << " y[" << i << "] = "
+                              << printed(y_[k]) << " kVL[" << i << "] = " << printed(kVL_[k]));
   }
 }
 
@@ -256,6 +288,8 @@ void FlashVlT::setFlash_(const FlashMode& fm, const Value& first, const Value& s
     (fm == FlashMode::PA ? Pset_ : Sset_) = a;
     alfaset_ = alfa;
   } else {
+    // Strict: a value that is none of the modes is refused by the base before anything
+    // is stored; not strict, it is stored and refused by the next estimate.
     Flash::setFlash_(fm, first, second, strict);
   }
   ORVAN_LOG_ADJ(4, -1, "Done");
@@ -281,16 +315,14 @@ FlashVlTx::FlashVlTx() {
 FlashVlTx::~FlashVlTx() = default;
 
 void FlashVlTx::setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
-                       std::vector<const double*> upper) try {
+                       std::vector<const double*> upper) {
   const std::size_t n = unknowns.size();
+  checkSizes_(__PRETTY_FUNCTION__);
   FlashVl::setup_(std::move(unknowns), std::move(lower), std::move(upper));
   for (int i = 0; i < NCOMPONENTS; ++i)
     addUnknown(&kVL_[at(i)], Scaler(Orvan::Utility::ScalingMode::log, 1.0, 100.0, 1.0, 10.0),
                "kVL[" + components[i]->name() + "]");
   solver()->resize(static_cast<int>(n) + NCOMPONENTS + 3);
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 void FlashVlTx::prepare_Flash_residuals() { ORVAN_LOG_ADJ(3, -1, "Entered"); }
@@ -318,12 +350,17 @@ void FlashLlTx::setFlash_(const FlashMode& fm, const Value& first, const Value& 
 
 void FlashLlTx::fillkvl(const Value& P, const Value& T, bool all) {
   ORVAN_LOG_ADJ(3, -1, "Entered with P = " << printed(P) << " T = " << printed(T));
+  checkSizes_(__PRETTY_FUNCTION__);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
-    if (all || x_[k].toDouble() > 0.0 || y_[k].toDouble() > 0.0)
+    if (all || x_[k].toDouble() > 0.0 || y_[k].toDouble() > 0.0) {
+      ORVAN_LOG_ADJ(4, -1, "Now estimating KLLs");
       kVL_[k] = Value(kllEstimate(i));
-    else
+    } else {
       kVL_[k] = One;
+    }
+    ORVAN_LOG_ADJ(4, -1, "x[" << i << "] = " << printed(x_[k]) << " y[" << i << "] = "
+                              << printed(y_[k]) << " kVL[" << i << "] = " << printed(kVL_[k]));
   }
 }
 

@@ -64,8 +64,8 @@ StreamTwo<F>::StreamTwo(Orvan::Persistency::Defaults defaults, uint32_t id, Pers
   LphaseGeneric = requireModel(Lphase, second, function);
   if (TphaseProperties == nullptr)
     throw ErrorRunTime(function, "the total phase carries no molar composition");
-  this->vaporIndex_ = Vphase->phaseIndex();
-  this->liquidIndex_ = Lphase->phaseIndex();
+  this->vphaseIndex_ = Vphase->phaseIndex();
+  this->lphaseIndex_ = Lphase->phaseIndex();
   postconstruct_(static_cast<int>(id));
   this->appendtagof("StreamTwo[Liquid:" + second + ", Vapor:" + first + "]:" + fullTag());
   ORVAN_LOG(4, "Finished");
@@ -217,8 +217,8 @@ void StreamTwo<F>::updateFlash() try {
   twofluid::compositionsToPhases(this->y_, this->x_, *VphaseGeneric, *LphaseGeneric);
   // In PA and SA the vapour fraction is the specification and stays.
   if (fm != FlashMode::PA && fm != FlashMode::SA)
-    Vphase->fraction = this->Fraction(this->vaporIndex_, true);
-  Lphase->fraction = this->Fraction(this->liquidIndex_, true);
+    Vphase->fraction = this->Fraction(this->vphaseIndex_, true);
+  Lphase->fraction = this->Fraction(this->lphaseIndex_, true);
   Stream::updateFlash();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -240,10 +240,10 @@ void StreamTwo<F>::estimateKvalues() {
       ideal();
     } else {
       ORVAN_LOG(4, "Estimating as a non-ideal FlashVlTx");
-      VphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->vaporIndex_),
-                                             this->Sumx(this->vaporIndex_));
-      LphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->liquidIndex_),
-                                             this->Sumx(this->liquidIndex_));
+      VphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->vphaseIndex_),
+                                             this->Sumx(this->vphaseIndex_));
+      LphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->lphaseIndex_),
+                                             this->Sumx(this->lphaseIndex_));
       for (int i = 0; i < NCOMPONENTS; ++i) {
         this->kVL_[idx(i)] =
             components[i]->isSolid()
@@ -318,10 +318,10 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
   } else {
     const Value& P = this->P_;
     const Value& T = this->T_;
-    VphaseGeneric->model().preparefugacity(P, T, this->X(this->vaporIndex_),
-                                           this->Sumx(this->vaporIndex_));
-    LphaseGeneric->model().preparefugacity(P, T, this->X(this->liquidIndex_),
-                                           this->Sumx(this->liquidIndex_));
+    VphaseGeneric->model().preparefugacity(P, T, this->X(this->vphaseIndex_),
+                                           this->Sumx(this->vphaseIndex_));
+    LphaseGeneric->model().preparefugacity(P, T, this->X(this->lphaseIndex_),
+                                           this->Sumx(this->lphaseIndex_));
     for (int i = 0; i < NCOMPONENTS; ++i) {
       const Value& K = this->kVL_[idx(i)];
       Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];

@@ -1,0 +1,453 @@
+// The two-fluid flash layers on their own: the split, its window and the Rachford-Rice
+// residual worked by hand, the vapour-fraction modes, the K-value unknowns and the
+// liquid-liquid table, then a PT flash of propane and n-butane whose stream side is only the
+// Rachford-Rice residual, solved against a bisection over the same ideal K-values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/butane.h"
+#include "orvan/components/purecomps/ethane.h"
+#include "orvan/components/purecomps/methane.h"
+#include "orvan/components/purecomps/propane.h"
+#include "orvan/core/Vector.h"
+#include "orvan/streams/FlashVl.h"
+#include "orvan/utility/Error.h"
+#include "orvan/value/BaseActive.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::PhaseIndex;
+
+namespace {
+
+// A flash layer F with a stream side that holds a total composition and answers the
+// equilibrium residual by the split and the Rachford-Rice residual; T and P are the only
+// other unknowns, with the closed-form ideal gas of the flash fixture for the totals.
+template <class F>
+class VlFixture : public F {
+public:
+  explicit VlFixture(std::vector<double> z, int extra = 0)
+      : extras(static_cast<std::size_t>(extra), Value(0.5)) {
+    for (double zi : z) feed.push_back(Value(zi));
+    this->vphaseIndex_ = PhaseIndex::vapor;
+    this->lphaseIndex_ = PhaseIndex::liquid1;
+    std::vector<Value*> unknowns;
+    std::vector<const double*> lower, upper;
+    for (Value& v : extras) {
+      unknowns.push_back(&v);
+      lower.push_back(&lo);
+      upper.push_back(&hi);
+    }
+    this->setup_(unknowns, lower, upper);
+  }
+
+  const Value& calculateTotalP(const Value& rho) const override {
+    tmp_ = rho * R * this->T_;
+    return tmp_;
+  }
+  const Value& calculateTotalRho() const override {
+    tmp_ = this->P_ / (R * this->T_);
+    return tmp_;
+  }
+  const Value& calculateTotalH() const override {
+    tmp_ = Value(30000.0, "J/(kmol*K)") * (this->T_ - T0);
+    return tmp_;
+  }
+  const Value& calculateTotalS() const override {
+    tmp_ = Value(0.0, "J/(kmol*K)");
+    return tmp_;
+  }
+  void prepare_residuals() override { this->prepare_Flash_residuals(); }
+  int calculateResidualsEos(std::vector<Value>&, uint32_t) override { return 0; }
+  void estimateEos(const Value&, const Value&) override {
+    this->computealfaminmax(Vector(feed));
+    this->setmidalfa();
+    this->calculateSplit(Vector(feed));
+  }
+  int calculateResidualsEquilibrium(std::vector<Value>& y, uint32_t offset) override {
+    this->calculateSplit(Vector(feed));
+    y[offset] = this->calculateResidualsRrg();
+    return 1;
+  }
+
+  void split() { this->calculateSplit(Vector(feed)); }
+  void setK(std::vector<double> K) {
+    for (std::size_t i = 0; i < K.size(); ++i) this->kVL_[i] = Value(K[i]);
+  }
+  Value& alfaRef() { return this->alfa_; }
+  double xi(int i) const { return this->x_[static_cast<std::size_t>(i)].toDouble(); }
+  double yi(int i) const { return this->y_[static_cast<std::size_t>(i)].toDouble(); }
+  void setWindow(double lo_, double hi_) {
+    this->alfamin_ = lo_;
+    this->alfamax_ = hi_;
+  }
+  Value& Tref() { return this->T_; }
+  Value& Pref() { return this->P_; }
+  const Value& Pset() const { return this->Pset_; }
+  FlashMode& mode() { return this->flashMode_; }
+
+  std::vector<Value> feed;
+  std::vector<Value> extras;
+  double lo = 0.0, hi = 1.0;
+
+private:
+  mutable Value tmp_;
+};
+
+using Vl = VlFixture<FlashVl>;
+using VlT = VlFixture<FlashVlT>;
+using VlTx = VlFixture<FlashVlTx>;
+using LlTx = VlFixture<FlashLlTx>;
+
+// alfa_ with a derivative of 1 along the single direction of a pushed context.
+class OneDirection {
+public:
+  OneDirection() { BaseActive::rollContext(1); }
+  ~OneDirection() { BaseActive::unRollContext(); }
+  static Value seeded(double v) {
+    Active a(v);
+    a.setDer(0, 1.0);
+    return Value(a, dimensionlessUnit);
+  }
+};
+
+double der(const Value& v) { return v.value().der(0); }
+
+class TwoComponents : public testing::Test {
+protected:
+  void SetUp() override {
+    components.clear();
+    components.addcomp(new purecomps::propane("C3H8"));
+    components.addcomp(new purecomps::butane("C4H10"));
+  }
+  void TearDown() override { components.clear(); }
+};
+
+class ThreeComponents : public TwoComponents {
+protected:
+  void SetUp() override {
+    components.clear();
+    components.addcomp(new purecomps::methane("CH4"));
+    components.addcomp(new purecomps::ethane("C2H6"));
+    components.addcomp(new purecomps::propane("C3H8"));
+  }
+};
+
+}  // namespace
+
+// The window of alfa from K and z.
+TEST_F(TwoComponents, WindowTable) {
+  const double w = 1.1102230246251565e-12;
+  struct Case {
+    std::vector<double> K, z;
+    double amin, amax;
+  } cases[] = {
+      {{4.0, 2.0}, {0.5, 0.5}, 1.0 / 3.0, 1.0},
+      {{2.0, 0.5}, {0.5, 0.5}, 0.0, 1.0},
+      // Both K below 1: only the upper end moves, to min((z - 1)/(K - 1)).
+      {{0.5, 0.25}, {0.5, 0.5}, 0.0, 2.0 / 3.0},
+      // K exactly 1 moves no bound; z above 1 enters as 1 (a one-component vapour).
+      {{1.0, 3.0}, {0.5, 0.5}, 0.25, 1.0},
+      {{3.0, 0.5}, {1.5, 0.0}, 1.0 - w, 1.0 + w},
+  };
+  for (const Case& c : cases) {
+    Vl f(c.z);
+    f.setK(c.K);
+    f.computealfaminmax(Vector(f.feed));
+    EXPECT_NEAR(f.alfamin(), c.amin, 1e-15);
+    EXPECT_NEAR(f.alfamax(), c.amax, 1e-15);
+  }
+}
+
+// The split and the residual: worked numbers of a vapour-only feed, the all-K-1 case with
+// its derivative term, a component with K <= 0, and the PA mode.
+TEST_F(TwoComponents, SplitAndResidualTable) {
+  OneDirection dir;
+  const double eps = 2.220446049250313e-16;
+  struct Case {
+    const char* name;
+    std::vector<double> K;
+    double alfa;
+    FlashMode mode;
+    double zk, kz, res, dres;
+  } cases[] = {
+      // Vapour only: corrected by -(1 - 0.375); at alfa 1 the residual is 0, its slope
+      // sum -z (K - 1)^2 / K^2.
+      {"K (4, 2) at 1", {4.0, 2.0}, 1.0, FlashMode::PT, 0.375, 3.0, 0.0,
+       -0.5 * 9.0 / 16.0 - 0.5 / 4.0},
+      // Every K at 1: residual 0, derivative 1 along alfa.
+      {"all K 1", {1.0, 1.0}, 0.5, FlashMode::PT, 1.0, 1.0, 0.0, 1.0},
+      // PA: no sums, no correction: y - x at alfa 1 is 1 - 0.375.
+      {"PA", {4.0, 2.0}, 1.0, FlashMode::PA, 0.0, 0.0, 1.0 - 0.375, std::nan("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vl f({0.5, 0.5});
+    f.mode() = c.mode;
+    f.setK(c.K);
+    f.alfaRef() = OneDirection::seeded(c.alfa);
+    f.split();
+    EXPECT_NEAR(f.zk().toDouble(), c.zk, 1e-15);
+    EXPECT_NEAR(f.kz().toDouble(), c.kz, 1e-15);
+    const Value r = f.calculateResidualsRrg();
+    EXPECT_NEAR(r.toDouble(), c.res, 1e-15);
+    if (!std::isnan(c.dres)) {
+      EXPECT_NEAR(der(r), c.dres, 1e-12);
+    }
+  }
+  // K <= 0: y = 0, x = z / ((1 - alfa) + eps), counted as -x.
+  Vl f({0.5, 0.5});
+  f.setK({0.0, 2.0});
+  f.alfaRef() = Value(0.25);
+  f.split();
+  EXPECT_EQ(f.yi(0), 0.0);
+  EXPECT_DOUBLE_EQ(f.xi(0), 0.5 / (0.75 + eps));
+  EXPECT_DOUBLE_EQ(f.xi(1), 0.5 / 1.25);
+  EXPECT_DOUBLE_EQ(f.yi(1), 1.0 / 1.25);
+  EXPECT_DOUBLE_EQ(f.Sumx(PhaseIndex::liquid1).toDouble(), 0.5 / (0.75 + eps) + 0.4);
+  EXPECT_DOUBLE_EQ(f.Sumx(PhaseIndex::vapor).toDouble(), 0.8);
+  // Window [0, 0.5] from the K = 0 component (zc - 1)/(K - 1) = 0.5, kz 1 <= 1, zk > 1:
+  // liquid-only correction -(kz - 1) = 0.
+  EXPECT_NEAR(f.alfamax(), 0.5, 1e-15);
+  EXPECT_NEAR(f.calculateResidualsRrg().toDouble(), 0.8 - 0.4 - 0.5 / (0.75 + eps), 1e-12);
+}
+
+// The penalty outside the window, and costfunction itself.
+TEST_F(TwoComponents, PenaltyTable) {
+  OneDirection dir;
+  {
+    Value r(0.5);
+    costfunction(r, OneDirection::seeded(-0.2) * 1.0);
+    EXPECT_NEAR(r.toDouble(), 0.5 + 1.5 * 0.04, 1e-15);
+    EXPECT_NEAR(der(r), 1.5 * 2.0 * -0.2, 1e-15);  // the factor carries no derivative
+    Value s(-0.5);
+    costfunction(s, Value(0.2));
+    EXPECT_NEAR(s.toDouble(), -0.5 + 1.5 * 0.04, 1e-15);  // never subtracts
+    double d = -2.0;
+    costfunction(d, -0.5);
+    EXPECT_DOUBLE_EQ(d, -2.0 + 3.0 * 0.25);
+  }
+  // All K 1 makes the split residual r = 0 with window [0, 1]: alfa 1.2 adds (1 + 0) 0.04,
+  // alfa -0.3 adds 0.09; with drive_ off nothing is added.
+  struct Case {
+    double alfa;
+    bool drive;
+    double res;
+  } cases[] = {{1.2, true, 0.04}, {-0.3, true, 0.09}, {1.2, false, 0.0}, {0.4, true, 0.0}};
+  for (const Case& c : cases) {
+    Vl f({0.5, 0.5});
+    f.alfaRef() = Value(c.alfa);
+    f.split();
+    FlashVl::drive_ = c.drive;
+    const double r = f.calculateResidualsRrg().toDouble();
+    FlashVl::drive_ = true;
+    EXPECT_NEAR(r, c.res, 1e-15) << c.alfa;
+  }
+}
+
+// Clipping and the phase fractions.
+TEST_F(TwoComponents, ClipAndFractionTable) {
+  OneDirection dir;
+  struct Case {
+    double in, out;
+  } cases[] = {{-0.3, 0.0}, {1.7, 1.0}, {0.4, 0.4}};
+  Vl f({0.5, 0.5});
+  for (const Case& c : cases) {
+    Value a = OneDirection::seeded(c.in);
+    f.hardclipalfa(a);
+    EXPECT_DOUBLE_EQ(a.toDouble(), c.out);
+    EXPECT_DOUBLE_EQ(der(a), 1.0);
+  }
+  f.alfaRef() = Value(1.3);
+  f.split();
+  struct Fr {
+    PhaseIndex phase;
+    bool clipped;
+    double expected;
+  } fr[] = {{PhaseIndex::vapor, true, 1.0},
+            {PhaseIndex::liquid1, true, 0.0},
+            {PhaseIndex::vapor, false, 1.3},
+            {PhaseIndex::liquid1, false, -0.3},
+            {PhaseIndex::liquid2, false, 0.0}};
+  for (const Fr& c : fr)
+    EXPECT_NEAR(f.Fraction(c.phase, c.clipped).toDouble(), c.expected, 1e-15);
+  // X views y for the vapour and x otherwise.
+  EXPECT_DOUBLE_EQ(f.X(PhaseIndex::vapor)[0].toDouble(), f.yi(0));
+  EXPECT_DOUBLE_EQ(f.X(PhaseIndex::liquid1)[0].toDouble(), f.xi(0));
+  f.setWindow(0.2, 0.6);
+  f.setmidalfa();
+  EXPECT_DOUBLE_EQ(f.alfa().toDouble(), 0.4);
+}
+
+// A total composition that is not dimensionless leaves the window with its trail.
+TEST_F(TwoComponents, WindowOfDimensionedFeedIsRefused) {
+  Vl f({0.5, 0.5});
+  f.feed.clear();
+  for (int i = 0; i < 2; ++i) f.feed.emplace_back(0.5, "K");
+  try {
+    f.computealfaminmax(Vector(f.feed));
+    ADD_FAILURE() << "accepted";
+  } catch (const Error& e) {
+    EXPECT_NE(e.message().find("FlashVl::computealfaminmax"), std::string::npos);
+  }
+}
+
+// A component list grown after construction is refused, not written past the vectors.
+TEST_F(TwoComponents, GrownComponentListIsRefused) {
+  VlT f({0.5, 0.5, 0.0});
+  components.addcomp(new purecomps::methane("CH4"));
+  EXPECT_THROW(f.split(), Error);
+  EXPECT_THROW(f.fillkvl(Value(1e5, "Pa"), Value(300.0, "K"), true), Error);
+  EXPECT_THROW(f.calculateResidualsRrg(), Error);
+}
+
+// The vapour-fraction modes and the PT refill.
+TEST_F(TwoComponents, VlTModesAndRefill) {
+  {
+    VlT f({0.5, 0.5});
+    f.setFlash_(FlashMode::PA, Value(200000.0, "Pa"), Value(0.3), true);
+    EXPECT_EQ(f.flashMode(), FlashMode::PA);
+    EXPECT_DOUBLE_EQ(f.Pset().toDouble(), 200000.0);
+    EXPECT_DOUBLE_EQ(f.alfaset().toDouble(), 0.3);
+    f.alfaRef() = Value(0.45);
+    EXPECT_NEAR(f.calculateResidualsFlashMode().toDouble(), 0.3 - 0.45, 1e-15);
+  }
+  {
+    VlT f({0.5, 0.5});
+    f.setFlash_(FlashMode::SA, Value(-40000.0, "J/(kmol*K)"), Value(0.7), true);
+    EXPECT_EQ(f.flashMode(), FlashMode::SA);
+    EXPECT_DOUBLE_EQ(f.Sset().toDouble(), -40000.0);
+    EXPECT_DOUBLE_EQ(f.alfaset().toDouble(), 0.7);
+  }
+  struct Refused {
+    FlashMode mode;
+    Value first, second;
+  } refused[] = {{FlashMode::PA, Value(300.0, "K"), Value(0.3)},
+                 {FlashMode::PA, Value(2e5, "Pa"), Value(0.3, "K")},
+                 {FlashMode::SA, Value(2e5, "Pa"), Value(0.3)},
+                 // None of the seven modes, strict.
+                 {static_cast<FlashMode>(9), Value(2e5, "Pa"), Value(0.3)}};
+  for (const Refused& c : refused) {
+    VlT f({0.5, 0.5});
+    f.setFlash_(FlashMode::PT, Value(5e5, "Pa"), Value(300.0, "K"), true);
+    try {
+      f.setFlash_(c.mode, c.first, c.second, true);
+      ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+      EXPECT_NE(e.message().find("FlashVlT::setFlash_"), std::string::npos);
+    }
+    EXPECT_EQ(f.flashMode(), FlashMode::PT);
+    EXPECT_DOUBLE_EQ(f.alfaset().toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(f.Pset().toDouble(), 5e5);
+  }
+  // PT refills the components present in a phase only; the other modes refill all.
+  VlT f({0.5, 0.0});
+  f.setFlash_(FlashMode::PT, Value(5e5, "Pa"), Value(300.0, "K"), true);
+  f.setK({0.7, 0.7});
+  f.split();
+  f.Tref() = Value(300.0, "K");
+  f.Pref() = Value(5e5, "Pa");
+  f.prepare_Flash_residuals();
+  const double k0 = components[0]->kvli(Value(300.0, "K"), Value(5e5, "Pa")).toDouble();
+  const double k1 = components[1]->kvli(Value(300.0, "K"), Value(5e5, "Pa")).toDouble();
+  EXPECT_DOUBLE_EQ(f.kvl(0).toDouble(), k0);
+  EXPECT_DOUBLE_EQ(f.kvl(1).toDouble(), 1.0);
+  f.mode() = FlashMode::PH;
+  f.prepare_Flash_residuals();
+  EXPECT_DOUBLE_EQ(f.kvl(1).toDouble(), k1);
+}
+
+TEST_F(ThreeComponents, KValueUnknownsAndSolverSize) {
+  VlTx f({0.2, 0.3, 0.5}, 2);
+  const char* tags[] = {"alfa", "kVL[CH4]", "kVL[C2H6]", "kVL[C3H8]"};
+  ASSERT_EQ(f.size(), 2u + 2u + 4u);
+  for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(f.unknownTag(4 + i), tags[i]);
+  EXPECT_EQ(f.solver()->size(), 2 + 6);
+  EXPECT_FALSE(f.isIdeal());
+  // The K-values are unknowns: the residual hook leaves them as they are.
+  f.setK({3.0, 2.0, 0.5});
+  f.prepare_Flash_residuals();
+  EXPECT_DOUBLE_EQ(f.kvl(0).toDouble(), 3.0);
+  VlT t({0.2, 0.3, 0.5});
+  EXPECT_EQ(t.solver()->size(), 3);
+  EXPECT_TRUE(t.isIdeal());
+}
+
+TEST_F(ThreeComponents, LiquidLiquidTableAndModes) {
+  FlashLlTx::resetKllEstimates();
+  EXPECT_DOUBLE_EQ(FlashLlTx::kllEstimate(5), 1.0);
+  EXPECT_TRUE(FlashLlTx::kllEstimates_.empty());
+  FlashLlTx::setKllEstimate(1, 0.5);
+  FlashLlTx::setKllEstimate(1, 0.02);
+  EXPECT_DOUBLE_EQ(FlashLlTx::kllEstimate(1), 0.02);
+  {
+    LlTx f({0.2, 0.3, 0.5});
+    f.estimate(Value(1e5, "Pa"), Value(300.0, "K"));
+    EXPECT_DOUBLE_EQ(f.kvl(0).toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(f.kvl(1).toDouble(), 0.02);
+  }
+  FlashLlTx::resetKllEstimates();
+  EXPECT_DOUBLE_EQ(FlashLlTx::kllEstimate(1), 1.0);
+  LlTx f({0.2, 0.3, 0.5});
+  f.setFlash_(FlashMode::PT, Value(5e5, "Pa"), Value(300.0, "K"), true);
+  for (FlashMode m : {FlashMode::PA, FlashMode::SA, FlashMode::PH}) {
+    try {
+      f.setFlash_(m, Value(2e5, "Pa"), Value(0.3), true);
+      ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+      EXPECT_NE(e.message().find("Flash mode"), std::string::npos);
+      EXPECT_NE(e.message().find(Orvan::Utility::to_string(m)), std::string::npos);
+    }
+    EXPECT_EQ(f.flashMode(), FlashMode::PT);
+    EXPECT_DOUBLE_EQ(f.Pset().toDouble(), 5e5);
+  }
+}
+
+namespace {
+// The vapour fraction solving sum z_i (K_i - 1) / (1 + a (K_i - 1)) = 0, by bisection.
+double rachfordRice(const std::vector<double>& z, const std::vector<double>& K) {
+  auto g = [&](double a) {
+    double s = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
+    return s;
+  };
+  double lo = 0.0, hi = 1.0;
+  for (int n = 0; n < 200; ++n) {
+    const double mid = 0.5 * (lo + hi);
+    (g(mid) > 0.0 ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+}  // namespace
+
+// PT flashes: inside the window to the bisection's vapour fraction, outside it to 1 or 0.
+TEST_F(TwoComponents, PtFlashConvergesToRachfordRice) {
+  struct Case {
+    double T, P;
+    double expected;  // negative: worked out by bisection
+  } cases[] = {{300.0, 5e5, -1.0}, {300.0, 2e6, 0.0}, {300.0, 1e5, 1.0}, {310.0, 7e5, -1.0}, {320.0, 9e5, -1.0}};
+  const std::vector<double> z = {0.5, 0.5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.P);
+    std::vector<double> K;
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      K.push_back(components[i]->kvli(Value(c.T, "K"), Value(c.P, "Pa")).toDouble());
+    const double expected = c.expected < 0.0 ? rachfordRice(z, K) : c.expected;
+    if (c.expected < 0.0) {
+      ASSERT_GT(expected, 0.01);
+      ASSERT_LT(expected, 0.99);
+    }
+    VlT f(z);
+    f.setFlash_(FlashMode::PT, Value(c.P, "Pa"), Value(c.T, "K"), true);
+    f.estimate(Value(c.P, "Pa"), Value(c.T, "K"));
+    const int code = f.solveFlash(false, false);
+    EXPECT_EQ(code, 0) << f.message(code);
+    EXPECT_TRUE(f.converged());
+    EXPECT_GT(f.niter(), 0);
+    EXPECT_NEAR(f.Temperature().toDouble(), c.T, 1e-6);
+    EXPECT_NEAR(f.alfa().toDouble(), expected, 1e-6);
+  }
+}

@@ -206,8 +206,10 @@ TEST_F(SqliteStore, TheFirstTreeStartsAtZeroTheNextAfterIt) {
   EXPECT_EQ(root, 0);
   EXPECT_EQ(created, updated);
   EXPECT_EQ(created, std::floor(created));
+  // std::time may read a coarse clock a few milliseconds behind the one SQLite reads, so
+  // the stored second may be the next one.
   EXPECT_GE(created, static_cast<double>(before));
-  EXPECT_LE(created, static_cast<double>(after));
+  EXPECT_LE(created, static_cast<double>(after) + 1);
   EXPECT_EQ(first->updated_at(), updated);
 
   int id = -1;

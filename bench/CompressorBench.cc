@@ -40,9 +40,9 @@ void kernelComponents() {
 
 template <class T>
 std::unique_ptr<T> make(const std::string& type, const std::string& tag) {
-  std::unique_ptr<Node> node(NodeFactory().create(
-      type, Orvan::Persistency::Defaults(tag, "bench"), tag == "K" ? 0 : 0xffffffffu, nullptr,
-      nullptr, nullptr));
+  std::unique_ptr<Node> node(NodeFactory().create(type, Orvan::Persistency::Defaults(tag, "bench"),
+                                                  tag == "K" ? 0 : 0xffffffffu, nullptr, nullptr,
+                                                  nullptr));
   return std::unique_ptr<T>(dynamic_cast<T*>(node.release()));
 }
 

@@ -185,8 +185,7 @@ struct Hand {
     const D fV = cst(-1.0) / (R * (v + cst(d1 * B)) * (v + cst(d2 * B)));
     const D lnVVB = log(v / (v - cst(B)));
     const D common = cst(1.0) / (v - cst(B)) + A * (f + v * fV) / (B * T);
-    for (int i = 0; i < nc; ++i)
-      lnphi[i] = base + lnVVB + b[i] * common - 2.0 * f * amix[i] / T;
+    for (int i = 0; i < nc; ++i) lnphi[i] = base + lnVVB + b[i] * common - 2.0 * f * amix[i] / T;
   }
 };
 
@@ -225,8 +224,7 @@ double difference(const State& s, const Hand& hand) {
                    h.d[2]);
     worst = std::max(worst, std::fabs(lib.toDouble() - h.v) / (scale + std::fabs(h.v)));
     for (int k = 0; k < nd; ++k)
-      worst = std::max(worst,
-                       std::fabs(lib.value().der(k) - h.d[k]) / (scale + std::fabs(h.d[k])));
+      worst = std::max(worst, std::fabs(lib.value().der(k) - h.d[k]) / (scale + std::fabs(h.d[k])));
   };
   BaseActive::rollContext(nd);
   {
@@ -256,8 +254,9 @@ void HandWritten(benchmark::State& st) {
   s.beta = rootOf(s, hand);
   const double worst = difference(s, hand);
   if (worst > 1e-9) {
-    st.SkipWithError(("the hand-written formulas do not give the library's numbers: " +
-                      std::to_string(worst)).c_str());
+    st.SkipWithError(
+        ("the hand-written formulas do not give the library's numbers: " + std::to_string(worst))
+            .c_str());
     return;
   }
   st.counters["difference"] = worst;

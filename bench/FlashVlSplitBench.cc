@@ -26,7 +26,8 @@ constexpr int directions = 3;  // T, P, alfa
 void fillComponents(int n) {
   if (NCOMPONENTS == n && components[0]->name() == "bench0") return;
   components.clear();
-  for (int i = 0; i < n; ++i) components.addcomp(new purecomps::methane("bench" + std::to_string(i)));
+  for (int i = 0; i < n; ++i)
+    components.addcomp(new purecomps::methane("bench" + std::to_string(i)));
 }
 
 // K from 3.2 down to 0.3, z falling gently; both phases present at alfa 0.45.
@@ -138,8 +139,7 @@ Dual SplitSetup::hand() {
     }
     Dual den;
     den.v = alfa.v * K.v + 1.0 - alfa.v;
-    for (int j = 0; j < directions; ++j)
-      den.d[j] = alfa.d[j] * (K.v - 1.0) + alfa.v * K.d[j];
+    for (int j = 0; j < directions; ++j) den.d[j] = alfa.d[j] * (K.v - 1.0) + alfa.v * K.d[j];
     if ((alfa.v > 0.5 || K.v < 1.0) && den.v < 0.0) {
       den.v = -den.v;
       for (double& dj : den.d) dj = -dj;

@@ -33,8 +33,8 @@ public:
   static constexpr std::string_view typeName = "BenchRecycle";
   static const std::string type_;
 
-  Recycle(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
-          Persistent* root)
+  Recycle(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+          Persistent* parent, Persistent* root)
       : Model(defaults, id, store, parent, root),
         VertexBase(defaults, id, store, parent, root),
         FlowSheet(defaults, id, store, parent, root) {
@@ -79,15 +79,17 @@ void prepare() {
   components.addcomp(new purecomps::water("H2O"));
   components.addcomp(new purecomps::N2("N2", true));
   components.addcomp(new purecomps::O2("O2", true));
-  NodeFactory::registerClass<Recycle>({.description = "benchmark recycle", .category = "flowsheet"});
+  NodeFactory::registerClass<Recycle>(
+      {.description = "benchmark recycle", .category = "flowsheet"});
   verbosityGlobal = 0;
   char pattern[] = "/tmp/orvan-bench-XXXXXX";
   if (const char* dir = ::mkdtemp(pattern)) std::filesystem::current_path(dir);
 }
 
 std::unique_ptr<Recycle> recycle() {
-  return std::unique_ptr<Recycle>(dynamic_cast<Recycle*>(NodeFactory().create(
-      "BenchRecycle", Orvan::Persistency::Defaults("FS", "recycle"), 0, nullptr, nullptr, nullptr)));
+  return std::unique_ptr<Recycle>(dynamic_cast<Recycle*>(
+      NodeFactory().create("BenchRecycle", Orvan::Persistency::Defaults("FS", "recycle"), 0,
+                           nullptr, nullptr, nullptr)));
 }
 
 void RecycleSequential(benchmark::State& state) {

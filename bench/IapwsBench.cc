@@ -9,11 +9,11 @@
 // 358 kg/m3, and steam at 900 K and 0.241 kg/m3.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
-#include <algorithm>
 
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/water.h"
@@ -35,7 +35,8 @@ struct H {
 };
 inline H cst(double v) { return {v, {0, 0}, {0, 0, 0}}; }
 inline H operator+(const H& a, const H& b) {
-  return {a.v + b.v, {a.d[0] + b.d[0], a.d[1] + b.d[1]},
+  return {a.v + b.v,
+          {a.d[0] + b.d[0], a.d[1] + b.d[1]},
           {a.h[0] + b.h[0], a.h[1] + b.h[1], a.h[2] + b.h[2]}};
 }
 inline H operator*(double c, const H& a) {
@@ -87,9 +88,9 @@ H hand(const H& delta, const H& tau, H& ideal) {
     sum = sum + c.n[i] * (pow(delta, c.d[i]) * pow(tau, c.t[i]) * exp(-1.0 * pow(delta, c.c[i])));
   for (int j = 1; j <= 3; ++j) {
     const H de = delta + (-double(c.epsilonGauss)), tg = tau + (-c.gammaGauss[j]);
-    sum = sum + c.nGauss[j] * (pow(delta, c.dGauss) * pow(tau, c.tGauss[j]) *
-                               exp(-double(c.alphaGauss) * (de * de) -
-                                   double(c.betaGauss[j]) * (tg * tg)));
+    sum = sum + c.nGauss[j] *
+                    (pow(delta, c.dGauss) * pow(tau, c.tGauss[j]) *
+                     exp(-double(c.alphaGauss) * (de * de) - double(c.betaGauss[j]) * (tg * tg)));
   }
   const H d1 = delta + (-1.0), t1 = tau + (-1.0);
   const H hh = d1 * d1;
@@ -132,8 +133,8 @@ void check(const Phase::Iapws& model, const State& s) {
   model.ad_aphiig(&r.phi0, r.delta, r.tau);
   model.ad_aphir(&r.phir, r.delta, r.tau);
   H ideal;
-  const H residual = hand({s.rho / 322, {1, 0}, {0, 0, 0}}, {647.096 / s.T, {0, 1}, {0, 0, 0}},
-                          ideal);
+  const H residual =
+      hand({s.rho / 322, {1, 0}, {0, 0, 0}}, {647.096 / s.T, {0, 1}, {0, 0, 0}}, ideal);
   auto same = [&](const char* what, double library, double byHand) {
     if (std::fabs(library - byHand) > 1e-9 * std::max(1.0, std::fabs(byHand))) {
       std::fprintf(stderr, "IapwsBench: %s differs at %g K: %.15g against %.15g\n", what, s.T,

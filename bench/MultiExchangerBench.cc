@@ -26,8 +26,8 @@ namespace {
 using Orvan::Persistency::Defaults;
 
 std::unique_ptr<Stream> vapour(const std::string& tag) {
-  return std::unique_ptr<Stream>(dynamic_cast<Stream*>(
-      NodeFactory().create("StreamVapor", Defaults(tag, ""), 0xffffffffu, nullptr, nullptr, nullptr)));
+  return std::unique_ptr<Stream>(dynamic_cast<Stream*>(NodeFactory().create(
+      "StreamVapor", Defaults(tag, ""), 0xffffffffu, nullptr, nullptr, nullptr)));
 }
 
 void feed(Stream& s, double P, double T, const std::vector<double>& x) {
@@ -49,11 +49,11 @@ struct Module {
     components.addcomp(new purecomps::water("H2O"));
     components.addcomp(new purecomps::N2("N2", true));
     components.addcomp(new purecomps::O2("O2", true));
-    unit.reset(dynamic_cast<MultiExchanger*>(NodeFactory().create(
-        "MultiExchanger",
-        Defaults("X", "")("nmultiReactions", 1)("embeddedTypemultiReactions[0]",
-                                                 "MultiReactionTransfer"),
-        0, nullptr, nullptr, nullptr)));
+    unit.reset(dynamic_cast<MultiExchanger*>(
+        NodeFactory().create("MultiExchanger",
+                             Defaults("X", "")("nmultiReactions", 1)(
+                                 "embeddedTypemultiReactions[0]", "MultiReactionTransfer"),
+                             0, nullptr, nullptr, nullptr)));
     for (int i = 0; i < 2; ++i) {
       ins.push_back(vapour("IN" + std::to_string(i + 1)));
       outs.push_back(vapour("OUT" + std::to_string(i + 1)));

@@ -12,11 +12,11 @@
 
 #include "CaseTree.h"
 #include "orvan/persistency/ConfigurationKey.h"
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Object.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 using Orvan::Persistency::Defaults;

@@ -22,156 +22,137 @@ namespace {
 
 class ReactionDiffusion : public ObjectiveNleAd {
 public:
-    explicit ReactionDiffusion(std::size_t n) : ObjectiveNleAd("reaction-diffusion"), u_(n, Value(0.0))
-    {
-        const double h = 1.0 / static_cast<double>(n + 1);
-        invh2_ = 1.0 / (h * h);
-        for (std::size_t i = 0; i < n; ++i)
-            addUnknown(&u_[i], Scaler(), "u" + std::to_string(i));
-    }
+  explicit ReactionDiffusion(std::size_t n)
+      : ObjectiveNleAd("reaction-diffusion"), u_(n, Value(0.0)) {
+    const double h = 1.0 / static_cast<double>(n + 1);
+    invh2_ = 1.0 / (h * h);
+    for (std::size_t i = 0; i < n; ++i) addUnknown(&u_[i], Scaler(), "u" + std::to_string(i));
+  }
 
-    int calculateResiduals(std::vector<Value>& r, uint32_t offset) override
-    {
-        const std::size_t n = u_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Value d = 2.0 * u_[i];
-            if (i > 0)
-                d -= u_[i - 1];
-            if (i + 1 < n)
-                d -= u_[i + 1];
-            r[offset + i] = d * invh2_ + k_ * u_[i] * u_[i] * u_[i] - 1.0;
-        }
-        return static_cast<int>(n);
+  int calculateResiduals(std::vector<Value>& r, uint32_t offset) override {
+    const std::size_t n = u_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Value d = 2.0 * u_[i];
+      if (i > 0) d -= u_[i - 1];
+      if (i + 1 < n) d -= u_[i + 1];
+      r[offset + i] = d * invh2_ + k_ * u_[i] * u_[i] * u_[i] - 1.0;
     }
+    return static_cast<int>(n);
+  }
 
-    void reset()
-    {
-        for (auto& v : u_)
-            v = 0.0;
-    }
+  void reset() {
+    for (auto& v : u_) v = 0.0;
+  }
 
 private:
-    std::vector<Value> u_;
-    double invh2_ = 1.0;
-    double k_ = 10.0;
+  std::vector<Value> u_;
+  double invh2_ = 1.0;
+  double k_ = 10.0;
 };
 
-void NewtonSolve(benchmark::State& state)
-{
-    const auto n = static_cast<std::size_t>(state.range(0));
-    ReactionDiffusion f(n);
-    SolverNleRecipesAutomatic s(static_cast<int>(n), f);
-    int iterations = 0;
-    int jacobians = 0;
-    for (auto _ : state) {
-        f.reset();
-        f.init(s.x_);
-        const int code = s.solve();
-        if (code != 0)
-            state.SkipWithError(s.message(code).c_str());
-        iterations += s.iterations_ + 1;   // the converging iteration is not counted by the solver
-        jacobians += s.analyticalJacobianEvaluations();
-    }
-    state.counters["iterations"] = benchmark::Counter(iterations, benchmark::Counter::kAvgIterations);
-    state.counters["per_iteration"] =
-        benchmark::Counter(static_cast<double>(jacobians), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+void NewtonSolve(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  ReactionDiffusion f(n);
+  SolverNleRecipesAutomatic s(static_cast<int>(n), f);
+  int iterations = 0;
+  int jacobians = 0;
+  for (auto _ : state) {
+    f.reset();
+    f.init(s.x_);
+    const int code = s.solve();
+    if (code != 0) state.SkipWithError(s.message(code).c_str());
+    iterations += s.iterations_ + 1;  // the converging iteration is not counted by the solver
+    jacobians += s.analyticalJacobianEvaluations();
+  }
+  state.counters["iterations"] = benchmark::Counter(iterations, benchmark::Counter::kAvgIterations);
+  state.counters["per_iteration"] = benchmark::Counter(
+      static_cast<double>(jacobians), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // One evaluation of the residuals with the Jacobian, at the converged point.
-void ResidualsWithDerivatives(benchmark::State& state)
-{
-    const auto n = static_cast<std::size_t>(state.range(0));
-    ReactionDiffusion f(n);
-    SolverNleRecipesAutomatic s(static_cast<int>(n), f);
-    f.init(s.x_);
-    s.solve();
-    f.init(s.x_);
-    std::vector<double> y(n);
-    Jacobian J;
-    J.resize(static_cast<unsigned>(n));
-    for (auto _ : state) {
-        f(s.x_, y.data(), &J);
-        benchmark::DoNotOptimize(y.data());
-    }
+void ResidualsWithDerivatives(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  ReactionDiffusion f(n);
+  SolverNleRecipesAutomatic s(static_cast<int>(n), f);
+  f.init(s.x_);
+  s.solve();
+  f.init(s.x_);
+  std::vector<double> y(n);
+  Jacobian J;
+  J.resize(static_cast<unsigned>(n));
+  for (auto _ : state) {
+    f(s.x_, y.data(), &J);
+    benchmark::DoNotOptimize(y.data());
+  }
 }
 
 // One evaluation of the residuals alone, as the line search makes them.
-void ResidualsOnly(benchmark::State& state)
-{
-    const auto n = static_cast<std::size_t>(state.range(0));
-    ReactionDiffusion f(n);
-    std::vector<double> x(n, 0.1), y(n);
-    for (auto _ : state) {
-        f(x.data(), y.data(), nullptr);
-        benchmark::DoNotOptimize(y.data());
-    }
+void ResidualsOnly(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  ReactionDiffusion f(n);
+  std::vector<double> x(n, 0.1), y(n);
+  for (auto _ : state) {
+    f(x.data(), y.data(), nullptr);
+    benchmark::DoNotOptimize(y.data());
+  }
 }
 
 // Factorisation and solution of the Newton step (the matrix is not changed by
 // the sparse factorisation, so it is filled once).
-void Factorisation(benchmark::State& state)
-{
-    const auto n = static_cast<std::size_t>(state.range(0));
-    ReactionDiffusion f(n);
-    std::vector<double> x(n, 0.1), y(n), p(n);
-    Jacobian J;
-    J.resize(static_cast<unsigned>(n));
-    f(x.data(), y.data(), &J);
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < n; ++i)
-            p[i] = -y[i];
-        const int code = J.backslash(p.data());
-        if (code != 0)
-            state.SkipWithError("factorisation failed");
-        benchmark::DoNotOptimize(p.data());
-    }
+void Factorisation(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  ReactionDiffusion f(n);
+  std::vector<double> x(n, 0.1), y(n), p(n);
+  Jacobian J;
+  J.resize(static_cast<unsigned>(n));
+  f(x.data(), y.data(), &J);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = -y[i];
+    const int code = J.backslash(p.data());
+    if (code != 0) state.SkipWithError("factorisation failed");
+    benchmark::DoNotOptimize(p.data());
+  }
 }
 
 // The bound: full Newton steps from u = 0 with the exact tridiagonal Jacobian
 // factorised and solved by the Thomas algorithm, stopping on the solver's
 // residual test (max |F| < 1e-5).
-void ThomasNewton(benchmark::State& state)
-{
-    const auto n = static_cast<std::size_t>(state.range(0));
-    const double h = 1.0 / static_cast<double>(n + 1);
-    const double invh2 = 1.0 / (h * h);
-    const double k = 10.0;
-    std::vector<double> u(n), f(n), c(n);
-    int steps = 0;
-    for (auto _ : state) {
-        std::fill(u.begin(), u.end(), 0.0);
-        for (int step = 0; step < 50; ++step) {
-            double largest = 0.0;
-            for (std::size_t i = 0; i < n; ++i) {
-                double d = 2.0 * u[i];
-                if (i > 0)
-                    d -= u[i - 1];
-                if (i + 1 < n)
-                    d -= u[i + 1];
-                f[i] = d * invh2 + k * u[i] * u[i] * u[i] - 1.0;
-                largest = std::max(largest, std::fabs(f[i]));
-            }
-            if (largest < 1e-5)
-                break;
-            ++steps;
-            // J du = -f, J = tridiag(-1/h^2, 2/h^2 + 3k u^2, -1/h^2)
-            const double off = -invh2;
-            double b = 2.0 * invh2 + 3.0 * k * u[0] * u[0];
-            c[0] = off / b;
-            f[0] = -f[0] / b;
-            for (std::size_t i = 1; i < n; ++i) {
-                b = 2.0 * invh2 + 3.0 * k * u[i] * u[i] - off * c[i - 1];
-                c[i] = off / b;
-                f[i] = (-f[i] - off * f[i - 1]) / b;
-            }
-            for (std::size_t i = n - 1; i-- > 0;)
-                f[i] -= c[i] * f[i + 1];
-            for (std::size_t i = 0; i < n; ++i)
-                u[i] += f[i];
-        }
-        benchmark::DoNotOptimize(u.data());
+void ThomasNewton(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const double h = 1.0 / static_cast<double>(n + 1);
+  const double invh2 = 1.0 / (h * h);
+  const double k = 10.0;
+  std::vector<double> u(n), f(n), c(n);
+  int steps = 0;
+  for (auto _ : state) {
+    std::fill(u.begin(), u.end(), 0.0);
+    for (int step = 0; step < 50; ++step) {
+      double largest = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        double d = 2.0 * u[i];
+        if (i > 0) d -= u[i - 1];
+        if (i + 1 < n) d -= u[i + 1];
+        f[i] = d * invh2 + k * u[i] * u[i] * u[i] - 1.0;
+        largest = std::max(largest, std::fabs(f[i]));
+      }
+      if (largest < 1e-5) break;
+      ++steps;
+      // J du = -f, J = tridiag(-1/h^2, 2/h^2 + 3k u^2, -1/h^2)
+      const double off = -invh2;
+      double b = 2.0 * invh2 + 3.0 * k * u[0] * u[0];
+      c[0] = off / b;
+      f[0] = -f[0] / b;
+      for (std::size_t i = 1; i < n; ++i) {
+        b = 2.0 * invh2 + 3.0 * k * u[i] * u[i] - off * c[i - 1];
+        c[i] = off / b;
+        f[i] = (-f[i] - off * f[i - 1]) / b;
+      }
+      for (std::size_t i = n - 1; i-- > 0;) f[i] -= c[i] * f[i + 1];
+      for (std::size_t i = 0; i < n; ++i) u[i] += f[i];
     }
-    state.counters["iterations"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+    benchmark::DoNotOptimize(u.data());
+  }
+  state.counters["iterations"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

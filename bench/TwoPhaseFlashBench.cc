@@ -78,9 +78,9 @@ double rachfordRiceNewton(const std::vector<double>& z, const std::vector<double
 }
 
 std::unique_ptr<StreamVlT> makeStream() {
-  std::unique_ptr<Node> node(NodeFactory().create(
-      "StreamIdealLiquidVapor", Orvan::Persistency::Defaults("S", "bench"), 0, nullptr, nullptr,
-      nullptr));
+  std::unique_ptr<Node> node(NodeFactory().create("StreamIdealLiquidVapor",
+                                                  Orvan::Persistency::Defaults("S", "bench"), 0,
+                                                  nullptr, nullptr, nullptr));
   auto* s = dynamic_cast<StreamVlT*>(node.release());
   s->P = Value(P, "Pa");
   s->T = Value(T, "K");

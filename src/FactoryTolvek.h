@@ -12,7 +12,7 @@
 #include <cstdint>
 
 class FactoryTolvek {
- public:
+public:
   FactoryTolvek();
   // Removes nothing: the registrations belong to NodeFactory.
   ~FactoryTolvek();
@@ -21,7 +21,7 @@ class FactoryTolvek {
 
   static std::int32_t instances() { return count_; }
 
- private:
+private:
   static std::int32_t count_;
 };
 

@@ -26,7 +26,7 @@
 #include "orvan/units/Separator.h"
 
 class Membrane12 : public Separator, protected MembraneShared {
- public:
+public:
   ~Membrane12() override;
 
   void go(Calculatable::SolutionMode mode, int level) override;
@@ -49,7 +49,7 @@ class Membrane12 : public Separator, protected MembraneShared {
   Quantity delta;
   std::vector<Quantity> permeationFactor;
 
- protected:
+protected:
   // name: the derived class's type name, for the call trail and the log lines.
   Membrane12(std::string_view name, Orvan::Persistency::Defaults defaults, uint32_t id,
              Persistency* store, Persistent* parent, Persistent* root);

@@ -11,7 +11,7 @@
 #include "membranes/Membrane12.h"
 
 class Membrane12Cstr final : public Membrane12 {
- public:
+public:
   static constexpr std::string_view typeName = "Membrane12Cstr";
   static const std::string type_;
 
@@ -21,6 +21,6 @@ class Membrane12Cstr final : public Membrane12 {
 
   const std::string& type() const override { return type_; }
 
- protected:
+protected:
   Value permeateSplit_(const Value& phi) const override;
 };

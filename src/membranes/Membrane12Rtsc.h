@@ -10,7 +10,7 @@
 #include "membranes/Membrane12.h"
 
 class Membrane12Rtsc final : public Membrane12 {
- public:
+public:
   static constexpr std::string_view typeName = "Membrane12Rtsc";
   static const std::string type_;
 
@@ -20,6 +20,6 @@ class Membrane12Rtsc final : public Membrane12 {
 
   const std::string& type() const override { return type_; }
 
- protected:
+protected:
   Value permeateSplit_(const Value& phi) const override;
 };

@@ -29,7 +29,7 @@
 class MultiReactionTransfer;
 
 class Membrane22 : public MultiExchanger, protected MembraneShared {
- public:
+public:
   ~Membrane22() override;
 
   void go(Calculatable::SolutionMode mode, int level) override;
@@ -51,7 +51,7 @@ class Membrane22 : public MultiExchanger, protected MembraneShared {
   // The exchanger's first multi-reaction; owned by the exchanger.
   MultiReactionTransfer* transfer = nullptr;
 
- protected:
+protected:
   // The state of one component at the two inlets, in the law's notation.
   struct Feeds {
     Value nR, nP;    // total flows of the retentate feed and the sweep, kmol/s

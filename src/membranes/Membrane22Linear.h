@@ -19,7 +19,7 @@
 #include "membranes/Membrane22.h"
 
 class Membrane22Linear final : public Membrane22 {
- public:
+public:
   static constexpr std::string_view typeName = "Membrane22Linear";
   static const std::string type_;
 
@@ -34,7 +34,7 @@ class Membrane22Linear final : public Membrane22 {
 
   Quantity stageCutEst;
 
- protected:
+protected:
   void checkInputs_(const std::string& function, const Value& ratio) const override;
   Value theta_(const Feeds& feeds) const override;
 };

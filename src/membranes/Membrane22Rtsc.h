@@ -10,7 +10,7 @@
 #include "membranes/Membrane22.h"
 
 class Membrane22Rtsc final : public Membrane22 {
- public:
+public:
   static constexpr std::string_view typeName = "Membrane22Rtsc";
   static const std::string type_;
 
@@ -20,6 +20,6 @@ class Membrane22Rtsc final : public Membrane22 {
 
   const std::string& type() const override { return type_; }
 
- protected:
+protected:
   Value theta_(const Feeds& feeds) const override;
 };

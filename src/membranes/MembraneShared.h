@@ -25,7 +25,7 @@ class Model;
   } while (false)
 
 class MembraneShared {
- protected:
+protected:
   // name: the derived class's type name.
   explicit MembraneShared(std::string_view name) : name_(name) {}
 

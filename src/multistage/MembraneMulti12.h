@@ -31,7 +31,7 @@
 #include "orvan/persistency/String.h"
 
 class MembraneMulti12 : public virtual Model, public FlowSheet {
- public:
+public:
   static constexpr std::string_view typeName = "MembraneMulti12";
   static const std::string type_;
 

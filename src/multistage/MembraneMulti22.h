@@ -36,7 +36,7 @@
 #include "orvan/persistency/Quantity.h"
 
 class MembraneMulti22 : public virtual Model, public FlowSheet {
- public:
+public:
   enum class Flow { cocurrent, countercurrent };
 
   ~MembraneMulti22() override;
@@ -61,7 +61,7 @@ class MembraneMulti22 : public virtual Model, public FlowSheet {
   Quantity stageCut;
   Integer stages;
 
- protected:
+protected:
   // name: the concrete class's type name, for its log lines and call trails;
   // stageType: the registered type of its stages; estimates: whether the stages
   // split at an estimated stage cut that the module closes.
@@ -69,7 +69,7 @@ class MembraneMulti22 : public virtual Model, public FlowSheet {
                   Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                   Persistent* parent, Persistent* root);
 
- private:
+private:
   void addStreams_(const std::string& function, const Orvan::Persistency::Defaults& defaults);
   void seedTornCopies_();
   std::string signature_(const char* prefix, const char* function) const;

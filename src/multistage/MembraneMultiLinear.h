@@ -9,7 +9,7 @@
 #include "multistage/MembraneMulti22.h"
 
 class MembraneMulti22LinearCoflow final : public MembraneMulti22 {
- public:
+public:
   static constexpr std::string_view typeName = "MembraneMulti22LinearCoflow";
   static const std::string type_;
 
@@ -20,7 +20,7 @@ class MembraneMulti22LinearCoflow final : public MembraneMulti22 {
 };
 
 class MembraneMulti22LinearCounterflow final : public MembraneMulti22 {
- public:
+public:
   static constexpr std::string_view typeName = "MembraneMulti22LinearCounterflow";
   static const std::string type_;
 

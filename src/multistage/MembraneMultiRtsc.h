@@ -8,7 +8,7 @@
 #include "multistage/MembraneMulti22.h"
 
 class MembraneMulti22RtscCoflow final : public MembraneMulti22 {
- public:
+public:
   static constexpr std::string_view typeName = "MembraneMulti22RtscCoflow";
   static const std::string type_;
 
@@ -19,7 +19,7 @@ class MembraneMulti22RtscCoflow final : public MembraneMulti22 {
 };
 
 class MembraneMulti22RtscCounterflow final : public MembraneMulti22 {
- public:
+public:
   static constexpr std::string_view typeName = "MembraneMulti22RtscCounterflow";
   static const std::string type_;
 

@@ -12,6 +12,7 @@
 
 #include <iostream>
 
+#include "FactoryTolvek.h"
 #include "orvan/core/OrvanInitializer.h"
 #include "orvan/flowsheet/FactoryFlowsheets.h"
 #include "orvan/persistency/NodeFactory.h"
@@ -21,7 +22,6 @@
 #include "orvan/units/FactoryUnits.h"
 #include "orvan/user/KernelImplementation.h"
 #include "orvan/value/ActiveInitializer.h"
-#include "FactoryTolvek.h"
 
 #define ORVAN_STARTUP(n) __attribute__((init_priority(1000 + n)))
 
@@ -43,8 +43,9 @@ ORVAN_STARTUP(9) FactoryTolvek startupMembranes;
 
 }  // namespace
 
-ORVAN_STARTUP(10) Orvan::User::KernelImplementation kernelImplementation(
-    "Tolvek", "Process modeling demo for Gas Membrane separation",
-    "Copyright (C) the Tolvek and ORVAN authors; all rights reserved",
-    "00.01.00 [2015/04/10 16:00:00]", "Test2<Membrane22Rtsc>",
-    "7f4c2a19-5e03-4d6b-8a27-c1f09b5e3d48");
+ORVAN_STARTUP(10)
+Orvan::User::KernelImplementation
+    kernelImplementation("Tolvek", "Process modeling demo for Gas Membrane separation",
+                         "Copyright (C) the Tolvek and ORVAN authors; all rights reserved",
+                         "00.01.00 [2015/04/10 16:00:00]", "Test2<Membrane22Rtsc>",
+                         "7f4c2a19-5e03-4d6b-8a27-c1f09b5e3d48");

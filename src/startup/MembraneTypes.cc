@@ -13,19 +13,24 @@ using namespace std::string_view_literals;
 constexpr std::array oneFeed = {"Membrane12Rtsc"sv, "Membrane12Cstr"sv,
                                 "MembraneMulti12<Membrane12Rtsc>"sv,
                                 "MembraneMulti12<Membrane12Cstr>"sv};
-constexpr std::array twoFeeds = {
-    "Membrane22Rtsc"sv,           "Membrane22Linear"sv,
-    "MembraneMulti22RtscCoflow"sv, "MembraneMulti22RtscCounterflow"sv,
-    "MembraneMulti22LinearCoflow"sv, "MembraneMulti22LinearCounterflow"sv};
+constexpr std::array twoFeeds = {"Membrane22Rtsc"sv,
+                                 "Membrane22Linear"sv,
+                                 "MembraneMulti22RtscCoflow"sv,
+                                 "MembraneMulti22RtscCounterflow"sv,
+                                 "MembraneMulti22LinearCoflow"sv,
+                                 "MembraneMulti22LinearCounterflow"sv};
 constexpr std::array counterFlow = {"MembraneMulti22RtscCounterflow"sv,
                                     "MembraneMulti22LinearCounterflow"sv};
 
 constexpr std::array<MembraneEnumerator, 3> enumerators = {{
-    {.name = "MembraneType1", .description = "One-inlet, two-outlets membrane module",
+    {.name = "MembraneType1",
+     .description = "One-inlet, two-outlets membrane module",
      .options = oneFeed},
-    {.name = "MembraneType2", .description = "Two-inlets, two-outlets membrane module",
+    {.name = "MembraneType2",
+     .description = "Two-inlets, two-outlets membrane module",
      .options = twoFeeds},
-    {.name = "MembraneTypeCounterFlow", .description = "Counter-flow membrane module",
+    {.name = "MembraneTypeCounterFlow",
+     .description = "Counter-flow membrane module",
      .options = counterFlow},
 }};
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "CommandLineUsage.h"
 #include "orvan/persistency/ConfigurationKey.h"
 #include "orvan/user/KernelInformation.h"
-#include "CommandLineUsage.h"
 #include "user/CommandLine.h"
 
 using kerneltesting::usageTail;
@@ -39,11 +39,21 @@ TEST(CommandLine, IdWordsAreWholeNumbers) {
     std::optional<int> id;
   };
   const Row rows[] = {
-      {"7", 7},          {"0", 0},         {"-3", -3},          {"+12", 12},
-      {"2147483647", 2147483647},          {"2147483648", std::nullopt},
-      {"abc", std::nullopt},               {"7x", std::nullopt}, {"", std::nullopt},
-      {" 7", std::nullopt},                {"7 ", std::nullopt}, {"+", std::nullopt},
-      {"-", std::nullopt},                 {"+-1", std::nullopt}, {"1.5", std::nullopt},
+      {"7", 7},
+      {"0", 0},
+      {"-3", -3},
+      {"+12", 12},
+      {"2147483647", 2147483647},
+      {"2147483648", std::nullopt},
+      {"abc", std::nullopt},
+      {"7x", std::nullopt},
+      {"", std::nullopt},
+      {" 7", std::nullopt},
+      {"7 ", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"+-1", std::nullopt},
+      {"1.5", std::nullopt},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string("word \"") + r.word + "\"");
@@ -56,18 +66,18 @@ TEST(CommandLine, WrongCallsGiveTheUsageText) {
   const std::vector<std::vector<std::string>> calls = {
       {"kernel"},
       {"kernel", "frobnicate"},
-      {"kernel", "remove"},                // remove needs its id
-      {"kernel", "remove", "abc"},         // not an id: never case 0
+      {"kernel", "remove"},         // remove needs its id
+      {"kernel", "remove", "abc"},  // not an id: never case 0
       {"kernel", "calculate", "7x"},
       {"kernel", "types", "more"},
       {"kernel", "enumerators", "more"},
       {"kernel", "purge", "7"},
       {"kernel", "check", "1", "2"},
-      {"kernel", "homotopy", "1", "2"},     // the studies take one id at most
+      {"kernel", "homotopy", "1", "2"},  // the studies take one id at most
       {"kernel", "sensitivity", "7x"},
       {"kernel", "txt", "1x"},
-      {"kernel", "txt", "1", "a", "b"},    // txt takes an id and one file at most
-      {"kernel", "xml", "1"},              // xml needs its directory
+      {"kernel", "txt", "1", "a", "b"},  // txt takes an id and one file at most
+      {"kernel", "xml", "1"},            // xml needs its directory
       {"kernel", "xml", "x", "dir"},
       {"kernel", "new", "a", "b", "c", "d", "e"},
       {"kernel", "calc", "1"},

@@ -8,16 +8,22 @@ namespace kerneltesting {
 inline const std::string usageTail =
     "Correct synthax command line parameters are:\n"
     "  calculate id       : retrieve, calculate and update the object at id\n"
-    "  duplicate id ta de : retrieve the object at id and save it with tag ta and and description de\n"
+    "  duplicate id ta de : retrieve the object at id and save it with tag ta and and description "
+    "de\n"
     "  enumerators        : list supported enumerators\n"
     "  homotopy id        : perform homotopy run of case id\n"
-    "  new ty ta de '{\"stringOptions\":{\"a\":\"b\",\"c\":\"d\",\"e\":\"f\"},\"integerOptions\":{\"g\":1,\"h\":2}}'\n"
-    "                     : create a new object of type ty with tag ta and description de and the supplied options\n"
+    "  new ty ta de "
+    "'{\"stringOptions\":{\"a\":\"b\",\"c\":\"d\",\"e\":\"f\"},\"integerOptions\":{\"g\":1,\"h\":2}"
+    "}'\n"
+    "                     : create a new object of type ty with tag ta and description de and the "
+    "supplied options\n"
     "  purge              : clean up completely the persistent storage database\n"
     "  remove id          : retrieve and remove the object at id\n"
     "  sensitivity id     : perform sensitivity run of case id\n"
-    "  txt id             : retrieve the object at id and recursively print all Q, S and I to id.txt file\n"
+    "  txt id             : retrieve the object at id and recursively print all Q, S and I to "
+    "id.txt file\n"
     "  types              : list supported types\n"
-    "  xml id dir         : retrieve the object at id and recursively print all Q, S and I to xml files in the directory dir\n";
+    "  xml id dir         : retrieve the object at id and recursively print all Q, S and I to xml "
+    "files in the directory dir\n";
 
 }  // namespace kerneltesting

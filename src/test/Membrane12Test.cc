@@ -30,7 +30,7 @@ namespace {
 
 // A module of either kind with its feeds and its two products.
 class Membrane12Calc : public testrouting::WithKernelComponents {
- protected:
+protected:
   template <class M>
   M& build(int nFeeds = 1) {
     auto unit = std::make_unique<M>(Defaults("GM", "membrane"), 0, nullptr, nullptr, nullptr);

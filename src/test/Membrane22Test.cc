@@ -37,7 +37,7 @@ std::unique_ptr<Membrane22> make(const std::string& kind, const Defaults& option
 
 // A module of either kind with its two feeds and two products.
 class Membrane22Calc : public testrouting::WithKernelComponents {
- protected:
+protected:
   Membrane22& build(const std::string& kind) {
     unit = make(kind, Defaults("GM", "membrane"));
     feed = stream("FEED");

@@ -22,7 +22,7 @@ using testmultistage::WithHost;
 namespace {
 
 class Multi12 : public WithHost {
- protected:
+protected:
   std::unique_ptr<MembraneMulti12> module(Defaults options) {
     return create<MembraneMulti12>("MembraneMulti12", std::move(options));
   }

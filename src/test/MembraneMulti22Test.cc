@@ -31,7 +31,7 @@ bool isLinear(const std::string& kind) { return kind.find("Linear") != std::stri
 bool isCounter(const std::string& kind) { return kind.find("Counterflow") != std::string::npos; }
 
 class Multi22 : public WithHost {
- protected:
+protected:
   std::unique_ptr<MembraneMulti22> module(const std::string& kind, int stages) {
     return create<MembraneMulti22>(kind, Defaults("GM", "module")("stages", stages));
   }

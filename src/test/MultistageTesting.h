@@ -27,7 +27,7 @@
 #include "orvan/units/testing/RoutingStreams.h"
 
 class MultistageHost : public FlowSheet {
- public:
+public:
   static constexpr std::string_view typeName = "MultistageHost";
   static const std::string type_;
 
@@ -106,7 +106,7 @@ inline void setTestbedMembrane(Object& host, bool oneFeed) {
 }
 
 class WithHost : public testing::Test {
- protected:
+protected:
   void SetUp() override {
     testrouting::setKernelComponents();
     registerTypes();

@@ -64,19 +64,18 @@ double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b)
 }  // namespace
 
 TEST_F(Testbed, RegisteredWithTheirPresetsInOrder) {
-  const std::vector<std::string> kernel = {
-      "Test",
-      "Test<Membrane12Rtsc>",
-      "Test<Membrane12Cstr>",
-      "Test<MembraneMulti12<Membrane12Rtsc>>",
-      "Test<MembraneMulti12<Membrane12Cstr>>",
-      "Test2",
-      "Test2<Membrane22Rtsc>",
-      "Test2<Membrane22Linear>",
-      "Test2<MembraneMulti22RtscCoflow>",
-      "Test2<MembraneMulti22RtscCounterflow>",
-      "Test2<MembraneMulti22LinearCoflow>",
-      "Test2<MembraneMulti22LinearCounterflow>"};
+  const std::vector<std::string> kernel = {"Test",
+                                           "Test<Membrane12Rtsc>",
+                                           "Test<Membrane12Cstr>",
+                                           "Test<MembraneMulti12<Membrane12Rtsc>>",
+                                           "Test<MembraneMulti12<Membrane12Cstr>>",
+                                           "Test2",
+                                           "Test2<Membrane22Rtsc>",
+                                           "Test2<Membrane22Linear>",
+                                           "Test2<MembraneMulti22RtscCoflow>",
+                                           "Test2<MembraneMulti22RtscCounterflow>",
+                                           "Test2<MembraneMulti22LinearCoflow>",
+                                           "Test2<MembraneMulti22LinearCounterflow>"};
   const auto& types = NodeFactory::types();
   std::size_t first = 0;
   while (first < types.size() && types[first].name != "Test") ++first;
@@ -161,9 +160,9 @@ TEST_F(Testbed, TheTypeOptionChoosesTheUnitAndRefusesOtherTypes) {
       EXPECT_NE(e.message().find(std::string("typeT = \"") + r.typeT + "\" is not a membrane type"),
                 std::string::npos)
           << e.message();
-      EXPECT_NE(e.message().find("Called from function: " + std::string(r.testbed) + "::" +
-                                 r.testbed),
-                std::string::npos)
+      EXPECT_NE(
+          e.message().find("Called from function: " + std::string(r.testbed) + "::" + r.testbed),
+          std::string::npos)
           << e.message();
     }
   }

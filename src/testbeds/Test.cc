@@ -22,8 +22,7 @@ Test::Test(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* stor
   tb::addVariables(*this, typeT, recovery, purity, defaults, id, store, "Membrane12Rtsc");
   if (store) return;
   // Another type (a flowsheet, this one itself) would be built as the unit.
-  Orvan::Kernel::requireMembraneOption(__PRETTY_FUNCTION__, "MembraneType1", "typeT",
-                                       typeT.value);
+  Orvan::Kernel::requireMembraneOption(__PRETTY_FUNCTION__, "MembraneType1", "typeT", typeT.value);
   ORVAN_LOG(3, "Define unit operations");
   addUnit(typeT.value, defaults.relay("GM", "Gas membrane unit"));
   ORVAN_LOG(3, "Define stream objects and connect");
@@ -44,11 +43,7 @@ void Test::setup() try {
   tb::setModule(*this);
   Q("GM.Ppermeate").set(1.2, "bar");
   ORVAN_LOG(4, "Setting output variables");
-  tb::setStream(*this, "FEED",
-                {.P = 6.5,
-                 .T = 333.15,
-                 .ndot = 0.001,
-                 .x = tb::feedGas},
+  tb::setStream(*this, "FEED", {.P = 6.5, .T = 333.15, .ndot = 0.001, .x = tb::feedGas},
                 __PRETTY_FUNCTION__);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -25,8 +25,7 @@ Test2::Test2(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* st
   tb::addVariables(*this, typeT, recovery, purity, defaults, id, store, "Membrane22Rtsc");
   if (store) return;
   // Another type (a flowsheet, this one itself) would be built as the unit.
-  Orvan::Kernel::requireMembraneOption(__PRETTY_FUNCTION__, "MembraneType2", "typeT",
-                                       typeT.value);
+  Orvan::Kernel::requireMembraneOption(__PRETTY_FUNCTION__, "MembraneType2", "typeT", typeT.value);
   ORVAN_LOG(3, "Define unit operations");
   addUnit(typeT.value, defaults.relay("GM", "Gas membrane unit"));
   ORVAN_LOG(3, "Define stream objects and connect");
@@ -49,11 +48,7 @@ void Test2::setup() try {
   ORVAN_LOG(4, "Setting input variables");
   tb::setModule(*this);
   ORVAN_LOG(4, "Setting output variables");
-  tb::setStream(*this, "FEED",
-                {.P = 6.5,
-                 .T = 343.15,
-                 .ndot = 0.001,
-                 .x = tb::feedGas},
+  tb::setStream(*this, "FEED", {.P = 6.5, .T = 343.15, .ndot = 0.001, .x = tb::feedGas},
                 __PRETTY_FUNCTION__);
   // The sweep is pure CO2: the fractions not named stay at the 0 of the cleared composition.
   tb::setStream(*this, "PERMEATESWEEP",
@@ -93,7 +88,8 @@ int Test2::sequential() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   int passes = 5;
   for (Node& child : children())
-    if (auto* sheet = dynamic_cast<FlowSheet*>(&child)) passes = std::max(passes, sheet->sequential());
+    if (auto* sheet = dynamic_cast<FlowSheet*>(&child))
+      passes = std::max(passes, sheet->sequential());
   return passes;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -23,8 +23,8 @@ public:
   static constexpr std::string_view typeName = "Test2";
   static const std::string type_;
 
-  Test2(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
-        Persistent* parent, Persistent* root);
+  Test2(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
+        Persistent* root);
 
   void pre(Calculatable::SolutionMode, int) override {}
   void post(Calculatable::SolutionMode mode, int level) override;

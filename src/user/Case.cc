@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "orvan/core/Model.h"
+#include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/ErrorCode.h"
 #include "orvan/value/Value.h"
-#include "orvan/flowsheet/FlowSheet.h"
 #include "user/ApiLog.h"
 #include "user/ExportFile.h"
 
@@ -29,7 +29,7 @@ namespace {
 // what the user API reports as a bad argument (bad JSON) -83, anything else -84.
 int caseFailure(const char* function) {
   return apiFailure(function, Case::ERROR_SERVER) == ERROR_ARGUMENT ? Case::ERROR_ARGUMENT
-                                                                     : Case::ERROR_SERVER;
+                                                                    : Case::ERROR_SERVER;
 }
 
 const std::string equalsRuler(80, '=');
@@ -69,10 +69,9 @@ Case::Case(const Handle& handle) : d_(std::make_unique<CaseImplementation>()) {
     ORVAN_API_LOG(3, "Retrieving " << uuid << " of type " << handle.type()
                                    << " from persistent storage database");
     // Owned from the moment it exists, so a failure later in the restore frees it.
-    std::unique_ptr<Node> node(NodeFactory().create(handle.type(),
-                                                    Orvan::Persistency::Defaults("", ""),
-                                                    static_cast<uint32_t>(handle.id()), &store,
-                                                    nullptr, nullptr));
+    std::unique_ptr<Node> node(
+        NodeFactory().create(handle.type(), Orvan::Persistency::Defaults("", ""),
+                             static_cast<uint32_t>(handle.id()), &store, nullptr, nullptr));
     std::unique_ptr<Model> model(my_cast<Model*>(node.get(), function));
     node.release();
     if (auto* flowsheet = dynamic_cast<FlowSheet*>(model.get())) {

@@ -134,8 +134,8 @@ int Case::exportXml(const std::string& directory) {
     ORVAN_API_LOG(1, "Recursively dumping as xml");
     Staging staging(directory);
     if (!staging.created())
-      throw ErrorRunTime(function, "can not write to " + staging.target(std::to_string(
-                                                             model->id()) + ".xml"));
+      throw ErrorRunTime(
+          function, "can not write to " + staging.target(std::to_string(model->id()) + ".xml"));
     try {
       model->printXml(staging.path().c_str(), nullptr, nullptr);
     } catch (...) {
@@ -171,9 +171,8 @@ int Case::exportTxt(const std::string& path) const {
   if (!model) return ERROR_INVALID;
   const char* function = __PRETTY_FUNCTION__;
   try {
-    const bool written = writeSingleFile(path, function, [&](std::ofstream& out) {
-      model->print(out, true, true, true, true);
-    });
+    const bool written = writeSingleFile(
+        path, function, [&](std::ofstream& out) { model->print(out, true, true, true, true); });
     return written ? ERROR_OK : ERROR_SERVER;
   } catch (...) {
     return exportFailure(function);
@@ -185,16 +184,15 @@ int Case::exportJson(const std::string& path) const {
   if (!model) return ERROR_INVALID;
   const char* function = __PRETTY_FUNCTION__;
   try {
-    const bool written = writeSingleFile(
-        path, function, [&](std::ofstream& out) { model->printJson(out, 0); });
+    const bool written =
+        writeSingleFile(path, function, [&](std::ofstream& out) { model->printJson(out, 0); });
     return written ? ERROR_OK : ERROR_SERVER;
   } catch (...) {
     return exportFailure(function);
   }
 }
 
-std::vector<std::string> Case::exportSvgs(const std::string& directory, bool tiny,
-                                          int& error) {
+std::vector<std::string> Case::exportSvgs(const std::string& directory, bool tiny, int& error) {
   std::vector<std::string> files;
   Model* model = this->model();
   if (!model) {
@@ -206,8 +204,8 @@ std::vector<std::string> Case::exportSvgs(const std::string& directory, bool tin
     ORVAN_API_LOG(1, "Dumping all objects as SVGs");
     Staging staging(directory);
     if (!staging.created())
-      throw ErrorRunTime(function, "can not write to " + staging.target(std::to_string(
-                                                             model->id()) + ".svg"));
+      throw ErrorRunTime(
+          function, "can not write to " + staging.target(std::to_string(model->id()) + ".svg"));
     try {
       model->printSvgAll(staging.path().c_str(), tiny, false, 0, files);
     } catch (...) {

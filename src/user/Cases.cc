@@ -120,9 +120,8 @@ Handle duplicate(Handle handle, const std::string& tag, const std::string& descr
       throw ErrorRunTime(function, "the handle of case " + std::to_string(id) + " is not valid");
     ORVAN_API_LOG(1, "Retrieving " << id << " from persistent storage database");
     PersistencyPostgres store;
-    std::unique_ptr<Node> node(
-        NodeFactory().create(handle.type(), Defaults("", ""), static_cast<uint32_t>(id), &store,
-                             nullptr, nullptr));
+    std::unique_ptr<Node> node(NodeFactory().create(
+        handle.type(), Defaults("", ""), static_cast<uint32_t>(id), &store, nullptr, nullptr));
     Model* model = my_cast<Model*>(node.get(), function);
     model->setTag(tag);
     model->setDescription(description);

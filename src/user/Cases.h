@@ -31,8 +31,7 @@ Handle createCase(const std::string& type, const std::string& tag, const std::st
 
 // A copy of a stored case under a new tag and description; the copy gets a new id and
 // uuid, the source stays as it is. -93 for an invalid handle or any failure.
-Handle duplicate(Handle handle, const std::string& tag, const std::string& description,
-                 int& error);
+Handle duplicate(Handle handle, const std::string& tag, const std::string& description, int& error);
 
 // Removes a stored case with everything below it: 0, -92 when the handle is invalid or
 // does not name a case's root (an id inside a case would cut that case apart) or the

@@ -53,13 +53,11 @@ struct Command {
   int words;
 };
 constexpr Command commands[] = {
-    {"calculate", 1}, {"check", 1}, {"duplicate", 1}, {"homotopy", 1}, {"new", 1},
-    {"purge", 1}, {"sensitivity", 1}, {"enumerators", 1}, {"types", 1},
-    {"calculate", 2}, {"check", 2}, {"duplicate", 2}, {"homotopy", 2}, {"new", 2},
-    {"remove", 2}, {"sensitivity", 2}, {"txt", 2},
-    {"duplicate", 3}, {"new", 3}, {"txt", 3}, {"xml", 3},
-    {"duplicate", 4}, {"new", 4},
-    {"new", 5},
+    {"calculate", 1},   {"check", 1},       {"duplicate", 1},   {"homotopy", 1}, {"new", 1},
+    {"purge", 1},       {"sensitivity", 1}, {"enumerators", 1}, {"types", 1},    {"calculate", 2},
+    {"check", 2},       {"duplicate", 2},   {"homotopy", 2},    {"new", 2},      {"remove", 2},
+    {"sensitivity", 2}, {"txt", 2},         {"duplicate", 3},   {"new", 3},      {"txt", 3},
+    {"xml", 3},         {"duplicate", 4},   {"new", 4},         {"new", 5},
 };
 
 const char* select(const std::string& word, int words) {
@@ -144,8 +142,7 @@ int runCommand(int argc, char** argv) {
 
   int error = ERROR_OK;
   if (name == "types" || name == "enumerators") {
-    const std::string listing =
-        name == "types" ? jsonListTypes(error) : jsonListEnumerators(error);
+    const std::string listing = name == "types" ? jsonListTypes(error) : jsonListEnumerators(error);
     ORVAN_ASSERT(error == ERROR_OK);
     std::cout << listing << '\n';
     return ERROR_OK;

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "KernelDb.h"
 #include "../../../subprojects/core/test/WellFormedXml.h"
+#include "KernelDb.h"
 #include "orvan/core/Model.h"
 #include "orvan/user/Handle.h"
 #include "orvan/utility/Diagnostic.h"
@@ -24,10 +24,10 @@ protected:
   int create(double area) {
     int error = 1;
     testing::internal::CaptureStdout();
-    const Handle h = Orvan::User::createCase(
-        R"({"type":"KernelProbeCase","tag":"probe","quantities":{"A":)" + std::to_string(area) +
-            "}}",
-        error);
+    const Handle h =
+        Orvan::User::createCase(R"({"type":"KernelProbeCase","tag":"probe","quantities":{"A":)" +
+                                    std::to_string(area) + "}}",
+                                error);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(error, 0);
     return h.id();
@@ -48,8 +48,8 @@ protected:
     return text.str();
   }
 
-  std::filesystem::path directory_ = std::filesystem::temp_directory_path() /
-                                     ("orvan-kernel-case-" + std::to_string(getpid()));
+  std::filesystem::path directory_ =
+      std::filesystem::temp_directory_path() / ("orvan-kernel-case-" + std::to_string(getpid()));
 };
 
 }  // namespace
@@ -99,9 +99,7 @@ TEST_F(CaseDb, ResultCodesAndTheAsynchronousEntries) {
   c.setHomotopyRunningCallBack(nullptr);
   testing::internal::CaptureStdout();
   callBack.run("done");
-  {
-    Orvan::User::CallBack other("other");
-  }
+  { Orvan::User::CallBack other("other"); }
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "CallBack::run() finish: done\nCallBack::~CallBack()\n");
 }
@@ -149,8 +147,8 @@ TEST_F(CaseDb, VariablesByPathAndUnit) {
     const char* path;
     const char* unit;  // null: SI
   };
-  const Row failing[] = {{"nosuch", nullptr}, {"PART.nosuch", nullptr}, {"A", "K"},
-                         {"A", "nounit"}};
+  const Row failing[] = {
+      {"nosuch", nullptr}, {"PART.nosuch", nullptr}, {"A", "K"}, {"A", "nounit"}};
   for (const Row& r : failing) {
     SCOPED_TRACE(r.path);
     testing::internal::CaptureStderr();
@@ -251,11 +249,10 @@ TEST_F(CaseDb, TestAndCheckModesOfTheCalculation) {
   EXPECT_EQ(c.calculateSync(), 0);
   const std::string log = testing::internal::GetCapturedStdout();
   verbosityGlobal = before;
-  const std::string rulers[] = {"Computation complete", "Updating results",
-                                "Updated results",      std::string(80, '='),
-                                std::string(80, '='),   std::string(80, '='),
-                                std::string(80, '-'),   std::string(80, '='),
-                                "Now verifying solution"};
+  const std::string rulers[] = {
+      "Computation complete", "Updating results",   "Updated results",
+      std::string(80, '='),   std::string(80, '='), std::string(80, '='),
+      std::string(80, '-'),   std::string(80, '='), "Now verifying solution"};
   std::size_t at = 0;
   for (const std::string& r : rulers) {
     const std::size_t found = log.find(r, at);
@@ -288,7 +285,7 @@ TEST_F(CaseDb, SpreadsheetContent) {
   std::filesystem::create_directories(directory_);
   const auto path = directory_ / "content.xml";
   Case c{Handle(create(2.0))};
-  ASSERT_EQ(c.calculateSync() , 0);
+  ASSERT_EQ(c.calculateSync(), 0);
   EXPECT_EQ(c.exportOds(path.string()), 0);
   const std::string text = file(path);
   EXPECT_EQ(wellformed::problems(text), "");

@@ -69,9 +69,9 @@ class CaseExportsDb : public KernelDb {
 protected:
   void SetUp() override {
     KernelDb::SetUp();
-    directory_ = fs::temp_directory_path() /
-                 ("orvan-kernel-exports-" + std::to_string(getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory_ =
+        fs::temp_directory_path() / ("orvan-kernel-exports-" + std::to_string(getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(directory_);
     fs::create_directories(directory_);
   }
@@ -156,8 +156,8 @@ TEST_F(CaseExportsDb, TheXmlExportWritesOneFilePerObjectAndTheTableOfContents) {
             "<toc xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
             "xsi:noNamespaceSchemaLocation=\"toc_new.xsd\">");
   EXPECT_EQ(l[l.size() - 3], "  <version>" + std::string(orvanVersion) + "</version>");
-  EXPECT_TRUE(std::regex_match(l[l.size() - 2],
-                               std::regex("  <timestamp>[0-9]{8}-[0-9]{4}</timestamp>")))
+  EXPECT_TRUE(
+      std::regex_match(l[l.size() - 2], std::regex("  <timestamp>[0-9]{8}-[0-9]{4}</timestamp>")))
       << l[l.size() - 2];
   EXPECT_EQ(l.back(), "</toc>");
   EXPECT_EQ(toc.back(), '\n');
@@ -202,8 +202,7 @@ TEST_F(CaseExportsDb, AnXmlExportIntoAMissingDirectoryNamesTheFirstFile) {
   EXPECT_EQ(c.exportXml(directory_.string()), -84);
   const std::string tocErr = testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();
-  EXPECT_NE(tocErr.find("can not write to " + (directory_ / "toc.xml").string()),
-            std::string::npos)
+  EXPECT_NE(tocErr.find("can not write to " + (directory_ / "toc.xml").string()), std::string::npos)
       << tocErr;
   EXPECT_TRUE(fs::is_directory(directory_ / "toc.xml"));
   EXPECT_TRUE(fs::exists(directory_ / (std::to_string(id) + ".xml")));
@@ -355,17 +354,16 @@ TEST_F(CaseExportsDb, TheDataBaseCopyReadsBackAsTheStoredCase) {
   {
     PersistencySqlite store(file.string());
     testing::internal::CaptureStdout();  // the store's "skipping" lines
-    std::unique_ptr<Node> copy(NodeFactory().create(
-        c.model()->type(), Orvan::Persistency::Defaults("", ""), static_cast<uint32_t>(root),
-        &store, nullptr, nullptr));
+    std::unique_ptr<Node> copy(
+        NodeFactory().create(c.model()->type(), Orvan::Persistency::Defaults("", ""),
+                             static_cast<uint32_t>(root), &store, nullptr, nullptr));
     testing::internal::GetCapturedStdout();
     auto* model = dynamic_cast<Model*>(copy.get());
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->tag(), "exports");
     EXPECT_TRUE(*model == *c.model());  // every variable of the tree
     int error = 1;
-    EXPECT_EQ(model->Q("PERMEATE:Tphase.ndot").toDouble(),
-              c.get("PERMEATE:Tphase.ndot", error));
+    EXPECT_EQ(model->Q("PERMEATE:Tphase.ndot").toDouble(), c.get("PERMEATE:Tphase.ndot", error));
     EXPECT_EQ(error, 0);
   }
 

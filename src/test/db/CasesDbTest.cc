@@ -108,8 +108,7 @@ TEST_F(CasesDb, RefusedCreationsStoreNothing) {
       {"an array section", "KernelProbeCase", "{\"quantities\":[1]}", -92, "array"},
       {"a text for an integer", "KernelProbeCase", "{\"integerOptions\":{\"n\":\"x\"}}", -92,
        "Invalid Case descriptor"},
-      {"an unknown quantity", "KernelProbeCase", "{\"quantities\":{\"GM.A\":2}}", -93,
-       "GM"},
+      {"an unknown quantity", "KernelProbeCase", "{\"quantities\":{\"GM.A\":2}}", -93, "GM"},
       {"a bad tag", "KernelProbeCase", "{\"tag\":\"1/x\"}", -93, "tag"},
   };
   for (const Row& r : rows) {
@@ -129,8 +128,8 @@ TEST_F(CasesDb, RefusedCreationsStoreNothing) {
 
 TEST_F(CasesDb, TheOptionsVariantDrawsTheNewCase) {
   const auto here = std::filesystem::current_path();
-  const auto directory = std::filesystem::temp_directory_path() /
-                         ("orvan-kernel-svg-" + std::to_string(getpid()));
+  const auto directory =
+      std::filesystem::temp_directory_path() / ("orvan-kernel-svg-" + std::to_string(getpid()));
   std::filesystem::create_directories(directory);
   std::filesystem::current_path(directory);
   int error = 1;

@@ -15,12 +15,12 @@
 #include "orvan/user/Handle.h"
 #include "user/Case.h"
 
-using Orvan::User::Case;
-using Orvan::User::Handle;
 using kerneltesting::CommandLineFixture;
 using kerneltesting::Outcome;
 using kerneltesting::read;
 using kerneltesting::usageTail;
+using Orvan::User::Case;
+using Orvan::User::Handle;
 
 namespace {
 
@@ -40,8 +40,8 @@ protected:
 
 TEST_F(CommandLineDb, TheUsageTextByteForByte) {
   const Outcome o = run(KERNEL_PROGRAM, {});
-  EXPECT_EQ(o.err, std::string("Incorrect command line parameters: ") + KERNEL_PROGRAM + "\n" +
-                       usageTail);
+  EXPECT_EQ(o.err,
+            std::string("Incorrect command line parameters: ") + KERNEL_PROGRAM + "\n" + usageTail);
   EXPECT_EQ(o.id, "-1\n");
   EXPECT_EQ(o.status, 255);
 
@@ -121,11 +121,11 @@ TEST_F(CommandLineDb, FailuresAndTheirCodes) {
     int code;
   };
   const Row rows_[] = {
-      {{"calculate", "999999"}, -81},                           // names no case
-      {{"remove", std::to_string(id + 1)}, -92},                // a part of a case
-      {{"remove", "-5"}, -92},                                  // no such case
+      {{"calculate", "999999"}, -81},             // names no case
+      {{"remove", std::to_string(id + 1)}, -92},  // a part of a case
+      {{"remove", "-5"}, -92},                    // no such case
       {{"new", "NoSuchType"}, -93},
-      {{"new", "KernelProbePart"}, -93},                        // not instantiable
+      {{"new", "KernelProbePart"}, -93},  // not instantiable
       {{"new", "KernelProbeCase", "t", "d", "{\"quantities\":"}, -92},
       {{"duplicate", std::to_string(id), "1/bad"}, -93},
       {{"duplicate", "999999"}, -93},
@@ -225,8 +225,7 @@ TEST_F(CommandLineDb, TestbedsNewThenCalculate) {
 
 // A type option that names no membrane of the testbed's kind is refused: nothing stored.
 TEST_F(CommandLineDb, ATestbedInsideATestbedIsRefused) {
-  const Outcome o =
-      probe({"new", "Test", "nested", "", R"({"stringOptions":{"typeT":"Test"}})"});
+  const Outcome o = probe({"new", "Test", "nested", "", R"({"stringOptions":{"typeT":"Test"}})"});
   EXPECT_EQ(o.id, "-93\n");
   EXPECT_NE(o.err.find("is not a membrane type of MembraneType1"), std::string::npos) << o.err;
   EXPECT_EQ(database_.rowsEverywhere(), 0);

@@ -14,11 +14,11 @@
 #include "user/Case.h"
 #include "user/Cases.h"
 
-using Orvan::User::Case;
-using Orvan::User::Handle;
 using kerneltesting::CommandLineFixture;
 using kerneltesting::Outcome;
 using kerneltesting::read;
+using Orvan::User::Case;
+using Orvan::User::Handle;
 
 namespace {
 

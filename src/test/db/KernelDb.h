@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "orvan/persistency/testing/TestDatabase.h"
 #include "ProbeCase.h"
 #include "orvan/persistency/ConfigurationKey.h"
+#include "orvan/persistency/testing/TestDatabase.h"
 #include "startup/Kernel.h"
 
 class KernelDb : public testing::Test {

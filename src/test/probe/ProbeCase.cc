@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "orvan/persistency/NodeFactory.h"
-#include "orvan/utility/Diagnostic.h"
 #include "orvan/persistency/StringOption.h"
+#include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 

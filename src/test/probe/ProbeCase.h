@@ -4,8 +4,9 @@
 // flowsheet-category model "KernelProbeCase" with one child part, a string option "mode"
 // and a preset "KernelProbeCase<loud>" fixing it; "KernelProbePart" is not instantiable.
 //
-// calculate: ratio = PART.flow / A (kmol/s over m2, as a plain number); an area above 100 m2 is recorded as an error on the
-// model (the calculation goes on), a negative area throws. setup sets B to 5 m2.
+// calculate: ratio = PART.flow / A (kmol/s over m2, as a plain number); an area above 100 m2 is
+// recorded as an error on the model (the calculation goes on), a negative area throws. setup sets B
+// to 5 m2.
 
 #include <cstdint>
 #include <string>
@@ -34,9 +35,7 @@ public:
   static constexpr std::string_view typeName = "KernelProbeCase";
   ProbeCase(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
             Persistent* parent, Persistent* root);
-  Orvan::Utility::Category category() const override {
-    return Orvan::Utility::Category::flowsheet;
-  }
+  Orvan::Utility::Category category() const override { return Orvan::Utility::Category::flowsheet; }
   void calculate(int level) override;
   void setup() override;
   void initializeNonPersistents() override { ++nonPersistentsInitialised; }

@@ -1,15 +1,15 @@
 #include "orvan/components/ComponentDippr.h"
 
-#include "orvan/utility/Error.h"
 #include "orvan/components/RouteSupport.h"
+#include "orvan/utility/Error.h"
 
-ComponentDippr::ComponentDippr(std::string name, const Value& mw, const Value& Pc,
-                               const Value& Tc, const Value& rhoc, const Value& diffvol,
-                               const Value& vb, const Value& dh0, const Value& dg0,
-                               const Value& dhvl0, const Value& zc, const Value& omega,
-                               ParameterAntoine antoine, ParameterDippr7 p1, ParameterDippr7 p2,
-                               ParameterDippr7 p3, ParameterDippr7 p4, ParameterDippr7 p5,
-                               ParameterDippr7 p6, ParameterDippr7 p7, ParameterHenry henry)
+ComponentDippr::ComponentDippr(std::string name, const Value& mw, const Value& Pc, const Value& Tc,
+                               const Value& rhoc, const Value& diffvol, const Value& vb,
+                               const Value& dh0, const Value& dg0, const Value& dhvl0,
+                               const Value& zc, const Value& omega, ParameterAntoine antoine,
+                               ParameterDippr7 p1, ParameterDippr7 p2, ParameterDippr7 p3,
+                               ParameterDippr7 p4, ParameterDippr7 p5, ParameterDippr7 p6,
+                               ParameterDippr7 p7, ParameterHenry henry)
     : ORVAN_DIPPR_ROUTE_BASES(p1, p2),
       ComponentGeneric(std::move(name)),
       ComponentBase(mw, Pc, Tc, rhoc, diffvol, vb, dh0, dg0, zc, omega),

@@ -1,13 +1,12 @@
 #include "orvan/components/ComponentGeneric.h"
 
-#include "orvan/utility/Error.h"
 #include "orvan/components/RouteSupport.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/TextUtilities.h"
 #include "orvan/value/Value.h"
 
 ComponentGeneric::ComponentGeneric(std::string name) : name_(std::move(name)), id_(-1) {
-  if (!valid_tag(name_))
-    throw ErrorInvalidCharacter(__PRETTY_FUNCTION__, "NAME", name_);
+  if (!valid_tag(name_)) throw ErrorInvalidCharacter(__PRETTY_FUNCTION__, "NAME", name_);
 }
 
 ComponentGeneric::~ComponentGeneric() = default;

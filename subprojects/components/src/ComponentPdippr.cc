@@ -1,7 +1,7 @@
 #include "orvan/components/ComponentPdippr.h"
 
-#include "orvan/utility/Error.h"
 #include "orvan/components/RouteSupport.h"
+#include "orvan/utility/Error.h"
 
 ComponentPdippr::ComponentPdippr(std::string name, const Value& mw, const Value& Pc,
                                  const Value& Tc, const Value& rhoc, const Value& diffvol,

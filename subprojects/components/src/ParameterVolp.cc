@@ -22,8 +22,7 @@ double ParameterVolp::eval(double x) const {
 }
 
 Value ParameterVolp::eval(const Value& x) const {
-  requirePositive(x.toDouble(), __PRETTY_FUNCTION__,
-                  "x.toDouble() > 0.0");
+  requirePositive(x.toDouble(), __PRETTY_FUNCTION__, "x.toDouble() > 0.0");
   const int n = size();
   Value L = log(x);  // ErrorUnit unless x is dimensionless
   if (n == 0) return Value(0.0);

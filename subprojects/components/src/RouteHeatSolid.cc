@@ -1,7 +1,7 @@
 #include "orvan/components/RouteHeatSolid.h"
 
-#include "orvan/utility/Error.h"
 #include "orvan/components/RouteSupport.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 RouteHeatSolid::~RouteHeatSolid() = default;

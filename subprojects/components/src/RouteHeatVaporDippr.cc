@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "orvan/utility/Assert.h"
 #include "orvan/components/ComponentInterface.h"
-#include "orvan/utility/Error.h"
 #include "orvan/components/RouteSupport.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -25,11 +25,11 @@ template <class Number>
 Number G(const ParameterDippr7& c, const Number& y) {
   using std::exp;
   using std::log;
-  Number g = c[0] * log(y) +
-             4 * c[1] * c[2] * c[2] *
-                 (-log(exp(c[2] / y) + 1) / c[2] / c[2] / 4 -
-                  log(exp(c[2] / y) - 1) / c[2] / c[2] / 4 +
-                  exp(2 * c[2] / y) / (2 * c[2] * y * exp(2 * c[2] / y) - 2 * c[2] * y));
+  Number g =
+      c[0] * log(y) +
+      4 * c[1] * c[2] * c[2] *
+          (-log(exp(c[2] / y) + 1) / c[2] / c[2] / 4 - log(exp(c[2] / y) - 1) / c[2] / c[2] / 4 +
+           exp(2 * c[2] / y) / (2 * c[2] * y * exp(2 * c[2] / y) - 2 * c[2] * y));
   if (c[3] != 0.0 && c[4] != 0.0)
     g += 4 * c[3] * c[4] * c[4] *
          (log(exp(2 * c[4] / y) + 1) / c[4] / c[4] / 4 -

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "orvan/utility/Assert.h"
 #include "orvan/components/ComponentInterface.h"
-#include "orvan/utility/Error.h"
 #include "orvan/components/RouteSupport.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 RouteHeatVaporVolp::RouteHeatVaporVolp(ComponentInterface* host, ParameterVolp cp)

@@ -17,8 +17,7 @@ Value RouteTransport::DL(const Value& T) const {
   return Value(dl, "m2/s");
 }
 
-Value RouteTransport::DG(const Value& T, const Value& P, const Value& MWb,
-                         const Value& vB) const {
+Value RouteTransport::DG(const Value& T, const Value& P, const Value& MWb, const Value& vB) const {
   const double t = T.toDouble();
   const double p = P.toDouble();
   const double cB = std::pow(vB.toDouble(), 0.3333333333333333);

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "orvan/utility/Assert.h"
-#include "orvan/utility/Error.h"
 #include "orvan/components/RouteSupport.h"
 #include "orvan/components/TransportExtrapolation.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -133,9 +133,9 @@ Value RouteTransportDippr::sigma(const Value& T) const try {
     s = y(tmax);  // held above the range
   } else if (tmin > t) {
     const double xl = tmin / tc;
-    const double slope = y(tmin) * ((c[2] + 2 * c[3] * xl + 3 * c[4] * xl * xl) / tc *
-                                        std::log(1 - xl) -
-                                    n(xl) / (tc * (1 - xl)));
+    const double slope =
+        y(tmin) * ((c[2] + 2 * c[3] * xl + 3 * c[4] * xl * xl) / tc * std::log(1 - xl) -
+                   n(xl) / (tc * (1 - xl)));
     s = extrapolateTransportLeft(t, tmin, y(tmin), slope);
   } else {
     s = y(t);

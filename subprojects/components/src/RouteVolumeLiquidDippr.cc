@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "orvan/utility/Assert.h"
 #include "orvan/components/RouteSupport.h"
+#include "orvan/utility/Assert.h"
 #include "orvan/value/Value.h"
 
 RouteVolumeLiquidDippr::RouteVolumeLiquidDippr(ComponentInterface* host, ParameterDippr7 dnldip)

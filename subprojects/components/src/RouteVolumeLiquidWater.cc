@@ -23,9 +23,9 @@ Value RouteVolumeLiquidWater::rhol(const Value& T, const Value& P, double* first
     theta = Value(273.16);
   double thetad = theta.toDouble();
 
-  Value rho0 = 44.144886689283 +
-               theta * (0.112866296384922 +
-                        theta * (-0.000264728179188708 + theta * 1.22687357845896e-7));
+  Value rho0 =
+      44.144886689283 +
+      theta * (0.112866296384922 + theta * (-0.000264728179188708 + theta * 1.22687357845896e-7));
   const double d = inRange ? 0.112866296384922 +
                                  thetad * (3 * 1.22687357845896e-7 * thetad - 0.000529456358377416)
                            : 0.0;

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "orvan/utility/Assert.h"
 #include "orvan/components/ParameterAntoine.h"
 #include "orvan/components/RouteSaturation.h"
 #include "orvan/components/RouteSupport.h"
 #include "orvan/components/RouteVolumeLiquid.h"
 #include "orvan/components/RouteVolumeVapor.h"
+#include "orvan/utility/Assert.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -17,8 +17,7 @@ double lnP(const ParameterAntoine& c, double x) {
   return c[0] + c[1] / (x + c[2]) + c[3] * x + c[4] * std::log(x) + c[5] * std::pow(x, c[6]);
 }
 double g(const ParameterAntoine& c, double x) {
-  return -c[1] / ((x + c[2]) * (x + c[2])) + c[3] + c[4] / x +
-         c[5] * c[6] * std::pow(x, c[6] - 1);
+  return -c[1] / ((x + c[2]) * (x + c[2])) + c[3] + c[4] / x + c[5] * c[6] * std::pow(x, c[6] - 1);
 }
 
 // Built once: the constants of the comparisons and results.
@@ -60,8 +59,7 @@ Value antoinePsat(const ParameterAntoine& antoine_, double dhvl0, const Value& T
     const double pmin = std::exp(lnP(c, tmin));
     const double dHmin = r * tmin * tmin * g(c, tmin);
     const double a = (dHmin - dhvl0) / tmin;
-    Value psat =
-        pascal1() * (pmin * exp((dhvl0 / tmin - dhvl0 / x + a * log(x / tmin)) / r));
+    Value psat = pascal1() * (pmin * exp((dhvl0 / tmin - dhvl0 / x + a * log(x / tmin)) / r));
     const double p = psat.toDouble();
     const double h = (a / t + dhvl0 / (t * t)) / r;
     if (first) *first = p * h;

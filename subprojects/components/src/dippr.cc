@@ -1,8 +1,8 @@
 #include "orvan/components/dippr.h"
 
-#include "orvan/utility/Error.h"
-#include "orvan/components/RouteSupport.h"
 #include "SaturationDippr.h"
+#include "orvan/components/RouteSupport.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 dippr::dippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig,

@@ -1,12 +1,12 @@
 #include "orvan/components/pdippr.h"
 
-#include "orvan/utility/Error.h"
+#include "SaturationDippr.h"
 #include "orvan/components/RouteHeatVaporDippr.h"
 #include "orvan/components/RouteHeatVaporVolp.h"
 #include "orvan/components/RouteSupport.h"
 #include "orvan/components/RouteVolumeLiquidDippr.h"
 #include "orvan/components/RouteVolumeLiquidWater.h"
-#include "SaturationDippr.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 pdippr::pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig,
@@ -17,8 +17,7 @@ pdippr::pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpi
   routeVolumeLiquid_ = std::make_unique<RouteVolumeLiquidDippr>(this, rhol);
 }
 
-pdippr::pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterVolp cp,
-               ParameterDippr7 rhol)
+pdippr::pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterVolp cp, ParameterDippr7 rhol)
     : antoine_(antoine), dhvl0(dhvl0.toDouble()) {
   dhvl0.checkuom("J/kg");
   routeHeatVapor_ = std::make_unique<RouteHeatVaporVolp>(this, cp);

@@ -8,13 +8,13 @@
 #include <sstream>
 #include <vector>
 
+#include "orvan/components/ComponentBiochem.h"
 #include "orvan/components/ComponentBkk.h"
 #include "orvan/components/ComponentSolid.h"
 #include "orvan/components/GroupBkk.h"
 #include "orvan/components/ParameterBkk.h"
 #include "orvan/components/RouteHeatLiquidBkk.h"
 #include "orvan/components/RouteHeatSolidBkk.h"
-#include "orvan/components/ComponentBiochem.h"
 #include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/BaseActive.h"
@@ -36,9 +36,13 @@ const ParameterBkk high(800, 1500, -3.9e8, -2.0e5, -4.0e4, 0, 0, 0, 0, 0);
 const ParameterBkk cold(100, 298.15, -3.8e8, -5.0e4, -2.0e4, 0, 0, 0, 0, 0);
 
 // The in-range formulas written out term by term (no nesting) as the reference.
-double gRef(double T) { return A + B * T + C * T * std::log(T) + D * T * T + E * T * T * T + G / T; }
+double gRef(double T) {
+  return A + B * T + C * T * std::log(T) + D * T * T + E * T * T * T + G / T;
+}
 double hRef(double T) { return A - C * T - D * T * T - 2 * E * T * T * T + 2 * G / T; }
-double sRef(double T) { return -B - C * (1 + std::log(T)) - 2 * D * T - 3 * E * T * T + G / (T * T); }
+double sRef(double T) {
+  return -B - C * (1 + std::log(T)) - 2 * D * T - 3 * E * T * T + G / (T * T);
+}
 double cpRef(double T) { return -C - 2 * D * T - 6 * E * T * T - 2 * G / (T * T); }
 
 // Value and derivative in T of f at t (one direction).
@@ -70,10 +74,14 @@ TEST(BarinSet, WorkedNumbersAt500K) {
     EXPECT_NEAR(low.calculate_(c.p, T).val(), c.expected, 1e-12 * std::fabs(c.expected));
   }
   for (double t : {298.15, 450.0, 800.0}) {
-    EXPECT_NEAR(low.calculate_(ParameterBkk::gibbs, Active(t)).val(), gRef(t), 1e-12 * std::fabs(gRef(t)));
-    EXPECT_NEAR(low.calculate_(ParameterBkk::enthalpy, Active(t)).val(), hRef(t), 1e-12 * std::fabs(hRef(t)));
-    EXPECT_NEAR(low.calculate_(ParameterBkk::entropy, Active(t)).val(), sRef(t), 1e-12 * std::fabs(sRef(t)));
-    EXPECT_NEAR(low.calculate_(ParameterBkk::heatCapacity, Active(t)).val(), cpRef(t), 1e-11 * std::fabs(cpRef(t)));
+    EXPECT_NEAR(low.calculate_(ParameterBkk::gibbs, Active(t)).val(), gRef(t),
+                1e-12 * std::fabs(gRef(t)));
+    EXPECT_NEAR(low.calculate_(ParameterBkk::enthalpy, Active(t)).val(), hRef(t),
+                1e-12 * std::fabs(hRef(t)));
+    EXPECT_NEAR(low.calculate_(ParameterBkk::entropy, Active(t)).val(), sRef(t),
+                1e-12 * std::fabs(sRef(t)));
+    EXPECT_NEAR(low.calculate_(ParameterBkk::heatCapacity, Active(t)).val(), cpRef(t),
+                1e-11 * std::fabs(cpRef(t)));
   }
   // An unknown selector evaluates to 0.
   EXPECT_EQ(low.calculate_(static_cast<ParameterBkk::property>(7), T).val(), 0.0);
@@ -145,8 +153,9 @@ TEST(BarinSet, ComparisonAccessorsAndPrintedForm) {
 
   std::ostringstream group;
   group << GroupBkk({low, high});
-  EXPECT_EQ(group.str(), "[ [298.15, 800] [ -4e+08, -100000, -25000, -4, 0.0001, 0, 1e+09, 0]\n"
-                         "[ [800, 1500] [ -3.9e+08, -200000, -40000, 0, 0, 0, 0, 0]\n");
+  EXPECT_EQ(group.str(),
+            "[ [298.15, 800] [ -4e+08, -100000, -25000, -4, 0.0001, 0, 1e+09, 0]\n"
+            "[ [800, 1500] [ -3.9e+08, -200000, -40000, 0, 0, 0, 0, 0]\n");
 }
 
 TEST(BarinSetDeathTest, RangesAndIndicesAreProgrammingErrors) {
@@ -183,8 +192,8 @@ TEST(BarinGroup, SevenSetFormStopsAtTheFirstZero) {
                        ParameterBkk::Zero, ParameterBkk::Zero);
   EXPECT_EQ(group.sets().size(), 1u);
   EXPECT_EQ(group.xmax(), 800.0);
-  const GroupBkk two(low, high, ParameterBkk::Zero, cold, ParameterBkk::Zero,
-                     ParameterBkk::Zero, ParameterBkk::Zero);
+  const GroupBkk two(low, high, ParameterBkk::Zero, cold, ParameterBkk::Zero, ParameterBkk::Zero,
+                     ParameterBkk::Zero);
   EXPECT_EQ(two.sets().size(), 2u);
   EXPECT_EQ(two.xmin(), 298.15);
 }
@@ -267,7 +276,8 @@ TEST(BarinRoutes, UnitsDerivativesAndTheErrorTrail) {
       T.value_rw().setInactive(0);
       BaseActive::unRollContext();
       const double step = 1e-4 * t;
-      const double fd = (c.f(solid, K(t + step)).toDouble() - c.f(solid, K(t - step)).toDouble()) / (2 * step);
+      const double fd =
+          (c.f(solid, K(t + step)).toDouble() - c.f(solid, K(t - step)).toDouble()) / (2 * step);
       EXPECT_NEAR(ad, fd, 1e-6 * std::fabs(fd) + 1e-6);
     }
   }

@@ -57,10 +57,9 @@ TEST_F(CatalogueExamples, Table) {
       {"water cpv 298.15 K", [&] { return w.cpv(K(298.15), P0).toDouble(); }, 33365.7, 5e-6},
       {"water cpv 373.15 K", [&] { return w.cpv(K(373.15), P0).toDouble(); }, 33677.3, 5e-6},
       {"water cpv 1000 K", [&] { return w.cpv(K(1000), P0).toDouble(); }, 41534.5, 5e-6},
-      {"water hv - dh0 298.15 K", [&] { return w.hv(K(298.15), P0).toDouble() - dh0w; }, 0.0,
-       1e-6},
-      {"water hv - dh0 373.15 K", [&] { return w.hv(K(373.15), P0).toDouble() - dh0w; },
-       2.5114e6, 5e-5},
+      {"water hv - dh0 298.15 K", [&] { return w.hv(K(298.15), P0).toDouble() - dh0w; }, 0.0, 1e-6},
+      {"water hv - dh0 373.15 K", [&] { return w.hv(K(373.15), P0).toDouble() - dh0w; }, 2.5114e6,
+       5e-5},
       {"water hv - dh0 1000 K", [&] { return w.hv(K(1000), P0).toDouble() - dh0w; }, 2.59643e7,
        5e-6},
       {"water psat 273.16 K", [&] { return psat(w, 273.16); }, 610.563, 5e-6},
@@ -78,8 +77,7 @@ TEST_F(CatalogueExamples, Table) {
       {"O2 kvli 298.15 K", [&] { return o2.kvli(K(298.15), Pa(1e5)).toDouble(); }, 42698.7, 5e-6},
       {"N2 kvli 298.15 K", [&] { return n2.kvli(K(298.15), Pa(1e5)).toDouble(); }, 88108.5, 5e-6},
       {"CO kvli 298.15 K", [&] { return co.kvli(K(298.15), Pa(1e5)).toDouble(); }, 56069.1, 5e-6},
-      {"CO2 kvli 298.15 K", [&] { return co2.kvli(K(298.15), Pa(1e5)).toDouble(); }, 1541.90,
-       5e-6},
+      {"CO2 kvli 298.15 K", [&] { return co2.kvli(K(298.15), Pa(1e5)).toDouble(); }, 1541.90, 5e-6},
       {"H2 kvli 298.15 K", [&] { return h2.kvli(K(298.15), Pa(1e5)).toDouble(); }, 71164.6, 5e-6},
       {"CO2 kvli 350 K", [&] { return co2.kvli(K(350), Pa(1e5)).toDouble(); }, 4600.37, 5e-6},
       // elements: zero formation enthalpy, so zero ideal-gas enthalpy at 298.15 K
@@ -99,8 +97,8 @@ TEST_F(CatalogueExamples, Table) {
       {"methane psat 298.15 K (above Tmax)", [&] { return psat(ch4, 298.15); }, 3.677e7, 5e-4},
       {"methane rhol 298.15 K (held at c1/c2)",
        [&] { return ch4.rhol(K(298.15), P0, nullptr).toDouble(); }, 10.08, 5e-4},
-      {"methane sigma 298.15 K (held at 190.56 K)",
-       [&] { return ch4.sigma(K(298.15)).toDouble(); }, 1.582e-7, 5e-4},
+      {"methane sigma 298.15 K (held at 190.56 K)", [&] { return ch4.sigma(K(298.15)).toDouble(); },
+       1.582e-7, 5e-4},
       {"ethane sigma 400 K (its set ends at Tc)", [&] { return c2h6.sigma(K(400)).toDouble(); },
        0.0, 1e-15},
   };
@@ -115,8 +113,8 @@ TEST_F(CatalogueExamples, Table) {
 
 // Each light hydrocarbon's vapour pressure at the end of its set lies within 1 % below Pc.
 TEST_F(CatalogueExamples, HydrocarbonVapourPressureEndsJustBelowPc) {
-  for (const ComponentGeneric* c : std::vector<const ComponentGeneric*>{
-           &ch4, &c2h6, &c2h4, &c3h8, &c3h6, &nc4, &ic4, &c4h8}) {
+  for (const ComponentGeneric* c :
+       std::vector<const ComponentGeneric*>{&ch4, &c2h6, &c2h4, &c3h8, &c3h6, &nc4, &ic4, &c4h8}) {
     const double tmax = dynamic_cast<const ComponentDippr&>(*c).antoine()[8];
     const double p = psat(*c, tmax), pc = c->Pc().toDouble();
     EXPECT_LT(p, pc) << c->name();

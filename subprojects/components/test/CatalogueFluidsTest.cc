@@ -30,17 +30,43 @@ Value K(double t) { return Value(t, "K"); }
 Value Pa(double p) { return Value(p, "Pa"); }
 
 // The thirty-seven members of this group, in the catalogue's order.
-const std::vector<std::string> fluids = {
-    "pentane",     "ipentane",     "nhexane",          "hexene",
-    "nheptane",    "noctane",      "nnonane",          "ndecane",
-    "nhexadecane", "eicosane",     "squalane",         "heavy",
-    "ciclohexane", "benzene",      "naphthalene",      "oxylene",
-    "mxylene",     "pxylene",      "Octamethyltrisiloxane", "argon",
-    "helium",      "hydrogensulfide", "ammonia",       "ethanol",
-    "methanol",    "BuOH",         "Ethylhexanol",     "phenol",
-    "EthyleneGlycol", "DiethyleneGlycol", "TriethyleneGlycol", "acetone",
-    "etylacetate", "MA",           "aacid",            "PalmiticAcid",
-    "OctylPalmitate"};
+const std::vector<std::string> fluids = {"pentane",
+                                         "ipentane",
+                                         "nhexane",
+                                         "hexene",
+                                         "nheptane",
+                                         "noctane",
+                                         "nnonane",
+                                         "ndecane",
+                                         "nhexadecane",
+                                         "eicosane",
+                                         "squalane",
+                                         "heavy",
+                                         "ciclohexane",
+                                         "benzene",
+                                         "naphthalene",
+                                         "oxylene",
+                                         "mxylene",
+                                         "pxylene",
+                                         "Octamethyltrisiloxane",
+                                         "argon",
+                                         "helium",
+                                         "hydrogensulfide",
+                                         "ammonia",
+                                         "ethanol",
+                                         "methanol",
+                                         "BuOH",
+                                         "Ethylhexanol",
+                                         "phenol",
+                                         "EthyleneGlycol",
+                                         "DiethyleneGlycol",
+                                         "TriethyleneGlycol",
+                                         "acetone",
+                                         "etylacetate",
+                                         "MA",
+                                         "aacid",
+                                         "PalmiticAcid",
+                                         "OctylPalmitate"};
 
 class CatalogueFluids : public testing::Test {
 protected:
@@ -60,9 +86,7 @@ protected:
   double psat(const std::string& label, double t) const {
     return c(label).psat(K(t), nullptr, nullptr).toDouble();
   }
-  double sigma(const std::string& label, double t) const {
-    return c(label).sigma(K(t)).toDouble();
-  }
+  double sigma(const std::string& label, double t) const { return c(label).sigma(K(t)).toDouble(); }
   double rhol(const std::string& label, double t) const {
     return c(label).rhol(K(t), P0, nullptr).toDouble();
   }
@@ -97,15 +121,14 @@ TEST_F(CatalogueFluids, VapourPressureAtTheEndOfItsSet) {
     const char* member;
     double tmax, psat;
   };
-  const std::vector<Row> rows = {
-      {"pentane", 469.7, 3364230},     {"ipentane", 460.4, 3365560},
-      {"nhexane", 507.6, 3044870},     {"hexene", 504, 3211290},
-      {"nheptane", 540.2, 2719190},    {"noctane", 568.7, 2467270},
-      {"nnonane", 594.6, 2305430},     {"ndecane", 617.7, 2090800},
-      {"nhexadecane", 723, 1410650},   {"eicosane", 768, 1174610},
-      {"squalane", 863, 867309},       {"heavy", 665.05, 1063100},
-      {"ciclohexane", 553.8, 4093460}, {"benzene", 562.05, 4875100},
-      {"naphthalene", 748.4, 4069350}};
+  const std::vector<Row> rows = {{"pentane", 469.7, 3364230},     {"ipentane", 460.4, 3365560},
+                                 {"nhexane", 507.6, 3044870},     {"hexene", 504, 3211290},
+                                 {"nheptane", 540.2, 2719190},    {"noctane", 568.7, 2467270},
+                                 {"nnonane", 594.6, 2305430},     {"ndecane", 617.7, 2090800},
+                                 {"nhexadecane", 723, 1410650},   {"eicosane", 768, 1174610},
+                                 {"squalane", 863, 867309},       {"heavy", 665.05, 1063100},
+                                 {"ciclohexane", 553.8, 4093460}, {"benzene", 562.05, 4875100},
+                                 {"naphthalene", 748.4, 4069350}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.member);
     const auto& d = dynamic_cast<const ComponentDippr&>(c(r.member));
@@ -127,17 +150,28 @@ TEST_F(CatalogueFluids, VapourPressureInsideItsSet) {
     double t, psat;
   };
   const std::vector<Row> rows = {
-      {"oxylene", 417.58, 1.017e5},       {"mxylene", 413.1, 1.037e5},
-      {"pxylene", 413.1, 1.057e5},        {"Octamethyltrisiloxane", 425.7, 1.017e5},
-      {"argon", 90, 1.339e5},             {"helium", 4.8, 1.68e5},
-      {"hydrogensulfide", 212.8, 1.007e5}, {"ammonia", 239.72, 1.012e5},
-      {"ethanol", 440, 1.471e6},          {"methanol", 337.85, 1.020e5},
-      {"BuOH", 390.81, 1.012e5},          {"Ethylhexanol", 457.75, 1.013e5},
-      {"phenol", 454.99, 1.011e5},        {"EthyleneGlycol", 470.45, 1.020e5},
-      {"DiethyleneGlycol", 517.95, 1.010e5}, {"TriethyleneGlycol", 666.48, 7.108e5},
-      {"acetone", 329.44, 1.019e5},       {"etylacetate", 350.21, 1.008e5},
-      {"MA", 475.15, 1.012e5},            {"aacid", 414.15, 1.007e5},
-      {"PalmiticAcid", 624.15, 1.018e5},  {"OctylPalmitate", 700, 1.799e5},
+      {"oxylene", 417.58, 1.017e5},
+      {"mxylene", 413.1, 1.037e5},
+      {"pxylene", 413.1, 1.057e5},
+      {"Octamethyltrisiloxane", 425.7, 1.017e5},
+      {"argon", 90, 1.339e5},
+      {"helium", 4.8, 1.68e5},
+      {"hydrogensulfide", 212.8, 1.007e5},
+      {"ammonia", 239.72, 1.012e5},
+      {"ethanol", 440, 1.471e6},
+      {"methanol", 337.85, 1.020e5},
+      {"BuOH", 390.81, 1.012e5},
+      {"Ethylhexanol", 457.75, 1.013e5},
+      {"phenol", 454.99, 1.011e5},
+      {"EthyleneGlycol", 470.45, 1.020e5},
+      {"DiethyleneGlycol", 517.95, 1.010e5},
+      {"TriethyleneGlycol", 666.48, 7.108e5},
+      {"acetone", 329.44, 1.019e5},
+      {"etylacetate", 350.21, 1.008e5},
+      {"MA", 475.15, 1.012e5},
+      {"aacid", 414.15, 1.007e5},
+      {"PalmiticAcid", 624.15, 1.018e5},
+      {"OctylPalmitate", 700, 1.799e5},
       // OctylPalmitate's set starts at 669.5999999999999 K (396.45 + 273.15).
       {"OctylPalmitate", 396.45 + 273.15, 1.013e5}};
   for (const Row& r : rows)
@@ -165,24 +199,20 @@ TEST_F(CatalogueFluids, HeldSetsConstantsAndSurfaceTensions) {
     return dynamic_cast<const ComponentBase&>(c(m));
   };
   std::vector<Example> examples = {
-      {"pentane Vc = zc R Tc / Pc", [&] { return c("pentane").Vc().toDouble(); }, 0.312885,
-       5e-6},
-      {"ndecane Vc = zc R Tc / Pc", [&] { return c("ndecane").Vc().toDouble(); }, 0.601206,
-       5e-6},
+      {"pentane Vc = zc R Tc / Pc", [&] { return c("pentane").Vc().toDouble(); }, 0.312885, 5e-6},
+      {"ndecane Vc = zc R Tc / Pc", [&] { return c("ndecane").Vc().toDouble(); }, 0.601206, 5e-6},
       // heavy's liquid-density set ends at 500 K, its surface-tension set at 651.749 K
       {"heavy sigma 651.749 K", [&] { return sigma("heavy", 651.749); }, 0.000649208, 5e-6},
       {"heavy sigma 660 K (held)", [&] { return sigma("heavy", 660); }, 0.000649208, 5e-6},
       {"heavy sigma 700 K (held)", [&] { return sigma("heavy", 700); }, 0.000649208, 5e-6},
-      {"heavy kv 309.58 K", [&] { return c("heavy").kv(K(309.58), P0).toDouble(); }, 0.2175,
-       5e-4},
-      {"heavy kv 616.93 K", [&] { return c("heavy").kv(K(616.93), P0).toDouble(); }, 0.2175,
-       5e-4},
+      {"heavy kv 309.58 K", [&] { return c("heavy").kv(K(309.58), P0).toDouble(); }, 0.2175, 5e-4},
+      {"heavy kv 616.93 K", [&] { return c("heavy").kv(K(616.93), P0).toDouble(); }, 0.2175, 5e-4},
       // 6.109's surface tensions, nearly constant where the exponent is near zero
       {"ethanol sigma 298.15 K", [&] { return sigma("ethanol", 298.15); }, 0.0376407, 5e-6},
       {"methanol sigma 298.15 K", [&] { return sigma("methanol", 298.15); }, 0.0351302, 5e-6},
       {"BuOH sigma 298.15 K", [&] { return sigma("BuOH", 298.15); }, 0.0498332, 5e-6},
-      {"EthyleneGlycol sigma 298.15 K", [&] { return sigma("EthyleneGlycol", 298.15); },
-       0.0745195, 5e-6},
+      {"EthyleneGlycol sigma 298.15 K", [&] { return sigma("EthyleneGlycol", 298.15); }, 0.0745195,
+       5e-6},
       {"DiethyleneGlycol sigma 298.15 K", [&] { return sigma("DiethyleneGlycol", 298.15); },
        0.0676116, 5e-6},
       {"TriethyleneGlycol sigma 298.15 K", [&] { return sigma("TriethyleneGlycol", 298.15); },
@@ -195,8 +225,7 @@ TEST_F(CatalogueFluids, HeldSetsConstantsAndSurfaceTensions) {
       {"BuOH sigma 450 K (held)", [&] { return sigma("BuOH", 450); }, 0.0498356, 5e-6},
       // diffusion volumes: three members give one, every other reads 0
       {"ethanol diffvol", [&] { return c("ethanol").diffvol().toDouble(); }, 50.361, 1e-15},
-      {"etylacetate diffvol", [&] { return c("etylacetate").diffvol().toDouble(); }, 92.802,
-       1e-15},
+      {"etylacetate diffvol", [&] { return c("etylacetate").diffvol().toDouble(); }, 92.802, 1e-15},
       {"heavy diffvol", [&] { return c("heavy").diffvol().toDouble(); }, 261.963, 1e-15},
       {"OctylPalmitate dhvl0 below 1e-100 Pa",
        [&] { return c("OctylPalmitate").dhvl(K(1), nullptr).toDouble(); }, 1.2968e8, 1e-15},
@@ -204,21 +233,16 @@ TEST_F(CatalogueFluids, HeldSetsConstantsAndSurfaceTensions) {
   };
   // heavy's liquid density held at its 500 K and 230 K values
   for (double t : {500.0, 550.0, 665.05, 800.0})
-    examples.push_back({"heavy rhol " + std::to_string(t) + " K", [this, t] {
-                          return rhol("heavy", t);
-                        },
-                        3.07288, 5e-6});
+    examples.push_back({"heavy rhol " + std::to_string(t) + " K",
+                        [this, t] { return rhol("heavy", t); }, 3.07288, 5e-6});
   for (double t : {230.0, 200.0, 100.0})
-    examples.push_back({"heavy rhol " + std::to_string(t) + " K", [this, t] {
-                          return rhol("heavy", t);
-                        },
-                        5.01758, 5e-6});
+    examples.push_back({"heavy rhol " + std::to_string(t) + " K",
+                        [this, t] { return rhol("heavy", t); }, 5.01758, 5e-6});
   // the noble gases: a constant ideal-gas heat capacity, elements with no formation heats
   for (const char* m : {"argon", "helium"}) {
     for (double t : {300.0, 1000.0})
       examples.push_back({std::string(m) + " cpv " + std::to_string(t) + " K",
-                          [this, m, t] { return c(m).cpv(K(t), P0).toDouble(); }, 20786,
-                          1e-12});
+                          [this, m, t] { return c(m).cpv(K(t), P0).toDouble(); }, 20786, 1e-12});
   }
   check(examples);
   for (const char* m : {"argon", "helium"}) {
@@ -281,8 +305,8 @@ TEST_F(CatalogueFluids, DipprFormsWorkedByHand) {
     const double dlnps = -B / (t * t) + E / t + F * G * std::pow(t, G - 1);
     const double rho = r.dn[0] / std::pow(r.dn[1], 1 + std::pow(1 - t / r.dn[2], r.dn[3]));
     const double x = r.cp[2] / t, y = r.cp[4] / t;
-    const double cp = r.cp[0] + r.cp[1] * std::pow(x / std::sinh(x), 2) +
-                      r.cp[3] * std::pow(y / std::cosh(y), 2);
+    const double cp =
+        r.cp[0] + r.cp[1] * std::pow(x / std::sinh(x), 2) + r.cp[3] * std::pow(y / std::cosh(y), 2);
     const double dhvl = t * ps * dlnps * (R * t / ps - 1 / rho);
 
     double d1 = 0, d2 = 0;
@@ -310,13 +334,13 @@ TEST_F(CatalogueFluids, MolarMassesAndCriticalDensities) {
     int nC, nH, nN, nO;
   };
   const std::vector<Formula> formulas = {
-      {"pentane", "C5H12", 5, 12, 0, 0},       {"ipentane", "C5H12", 5, 12, 0, 0},
-      {"nhexane", "C6H14", 6, 14, 0, 0},       {"nheptane", "C7H16", 7, 16, 0, 0},
-      {"noctane", "C8H18", 8, 18, 0, 0},       {"nnonane", "C9H20", 9, 20, 0, 0},
-      {"ndecane", "C10H22", 10, 22, 0, 0},     {"nhexadecane", "C16H34", 16, 34, 0, 0},
-      {"squalane", "C30H62", 30, 62, 0, 0},    {"ciclohexane", "C6H12", 6, 12, 0, 0},
-      {"benzene", "C6H6", 6, 6, 0, 0},         {"naphthalene", "C10H8", 10, 8, 0, 0},
-      {"ammonia", "NH3", 0, 3, 1, 0},          {"methanol", "CH3OH", 1, 4, 0, 1},
+      {"pentane", "C5H12", 5, 12, 0, 0},    {"ipentane", "C5H12", 5, 12, 0, 0},
+      {"nhexane", "C6H14", 6, 14, 0, 0},    {"nheptane", "C7H16", 7, 16, 0, 0},
+      {"noctane", "C8H18", 8, 18, 0, 0},    {"nnonane", "C9H20", 9, 20, 0, 0},
+      {"ndecane", "C10H22", 10, 22, 0, 0},  {"nhexadecane", "C16H34", 16, 34, 0, 0},
+      {"squalane", "C30H62", 30, 62, 0, 0}, {"ciclohexane", "C6H12", 6, 12, 0, 0},
+      {"benzene", "C6H6", 6, 6, 0, 0},      {"naphthalene", "C10H8", 10, 8, 0, 0},
+      {"ammonia", "NH3", 0, 3, 1, 0},       {"methanol", "CH3OH", 1, 4, 0, 1},
       {"phenol", "C6H5OH", 6, 6, 0, 1}};
   for (const Formula& f : formulas) {
     SCOPED_TRACE(f.member);
@@ -327,37 +351,68 @@ TEST_F(CatalogueFluids, MolarMassesAndCriticalDensities) {
   }
   EXPECT_EQ(c("pentane").MW().toDouble(), c("ipentane").MW().toDouble());
 
-  const std::vector<std::pair<const char*, double>> literals = {
-      {"hexene", 84.1613},     {"eicosane", 282.553},  {"heavy", 216.32076},
-      {"oxylene", 106.167},    {"mxylene", 106.167},   {"pxylene", 106.167},
-      {"Octamethyltrisiloxane", 236.534}, {"argon", 39.948}, {"helium", 4.0026},
-      {"hydrogensulfide", 34.0819}, {"ethanol", 46.069}, {"BuOH", 74.1228},
-      {"Ethylhexanol", 130.23}, {"EthyleneGlycol", 62.0684}, {"DiethyleneGlycol", 106.122},
-      {"TriethyleneGlycol", 150.175}, {"acetone", 58.08}, {"etylacetate", 88.1063},
-      {"MA", 98.0581},         {"aacid", 72.0636},     {"PalmiticAcid", 256.429},
-      {"OctylPalmitate", 368.6437}};
+  const std::vector<std::pair<const char*, double>> literals = {{"hexene", 84.1613},
+                                                                {"eicosane", 282.553},
+                                                                {"heavy", 216.32076},
+                                                                {"oxylene", 106.167},
+                                                                {"mxylene", 106.167},
+                                                                {"pxylene", 106.167},
+                                                                {"Octamethyltrisiloxane", 236.534},
+                                                                {"argon", 39.948},
+                                                                {"helium", 4.0026},
+                                                                {"hydrogensulfide", 34.0819},
+                                                                {"ethanol", 46.069},
+                                                                {"BuOH", 74.1228},
+                                                                {"Ethylhexanol", 130.23},
+                                                                {"EthyleneGlycol", 62.0684},
+                                                                {"DiethyleneGlycol", 106.122},
+                                                                {"TriethyleneGlycol", 150.175},
+                                                                {"acetone", 58.08},
+                                                                {"etylacetate", 88.1063},
+                                                                {"MA", 98.0581},
+                                                                {"aacid", 72.0636},
+                                                                {"PalmiticAcid", 256.429},
+                                                                {"OctylPalmitate", 368.6437}};
   for (const auto& [m, mw] : literals) EXPECT_EQ(c(m).MW().toDouble(), mw) << m;
   EXPECT_EQ(formulas.size() + literals.size(), fluids.size());
 
   const std::vector<std::pair<const char*, double>> rhoc = {
-      {"pentane", 230.51214057508},      {"ipentane", 235.785294117647},
-      {"nhexane", 232.283557951482},     {"hexene", 237.074084507042},
-      {"nheptane", 234.121495327103},    {"noctane", 235.043209876543},
-      {"nnonane", 235.768382352941},     {"ndecane", 237.141666666667},
-      {"nhexadecane", 239.879237288136}, {"eicosane", 241.498290598291},
-      {"squalane", 257.818292682927},    {"heavy", 301.03083774005},
-      {"ciclohexane", 273.250974025974}, {"benzene", 305.13125},
-      {"naphthalene", 314.923832923833}, {"oxylene", 286.937837837838},
-      {"mxylene", 283.112},              {"pxylene", 280.865079365079},
-      {"Octamethyltrisiloxane", 272.504608294931}, {"argon", 535.567770478616},
-      {"helium", 69.8534031413613},      {"hydrogensulfide", 346.009137055838},
-      {"ammonia", 235.002069821995},     {"ethanol", 274.220238095238},
-      {"methanol", 273.864957264957},    {"BuOH", 270.521167883212},
-      {"Ethylhexanol", 268.515463917526}, {"phenol", 410.973799126638},
-      {"EthyleneGlycol", 324.965445026178}, {"DiethyleneGlycol", 340.134615384615},
-      {"TriethyleneGlycol", 338.995485327314}, {"acetone", 277.894736842105},
-      {"etylacetate", 308.063986013986}, {"MA", 447.753881278539},
-      {"aacid", 346.459615384615},       {"PalmiticAcid", 279.639040348964},
+      {"pentane", 230.51214057508},
+      {"ipentane", 235.785294117647},
+      {"nhexane", 232.283557951482},
+      {"hexene", 237.074084507042},
+      {"nheptane", 234.121495327103},
+      {"noctane", 235.043209876543},
+      {"nnonane", 235.768382352941},
+      {"ndecane", 237.141666666667},
+      {"nhexadecane", 239.879237288136},
+      {"eicosane", 241.498290598291},
+      {"squalane", 257.818292682927},
+      {"heavy", 301.03083774005},
+      {"ciclohexane", 273.250974025974},
+      {"benzene", 305.13125},
+      {"naphthalene", 314.923832923833},
+      {"oxylene", 286.937837837838},
+      {"mxylene", 283.112},
+      {"pxylene", 280.865079365079},
+      {"Octamethyltrisiloxane", 272.504608294931},
+      {"argon", 535.567770478616},
+      {"helium", 69.8534031413613},
+      {"hydrogensulfide", 346.009137055838},
+      {"ammonia", 235.002069821995},
+      {"ethanol", 274.220238095238},
+      {"methanol", 273.864957264957},
+      {"BuOH", 270.521167883212},
+      {"Ethylhexanol", 268.515463917526},
+      {"phenol", 410.973799126638},
+      {"EthyleneGlycol", 324.965445026178},
+      {"DiethyleneGlycol", 340.134615384615},
+      {"TriethyleneGlycol", 338.995485327314},
+      {"acetone", 277.894736842105},
+      {"etylacetate", 308.063986013986},
+      {"MA", 447.753881278539},
+      {"aacid", 346.459615384615},
+      {"PalmiticAcid", 279.639040348964},
       {"OctylPalmitate", 267.9096656976745}};
   ASSERT_EQ(rhoc.size(), fluids.size());
   for (const auto& [m, r] : rhoc)
@@ -379,16 +434,15 @@ TEST_F(CatalogueFluids, CatalogueOrderAndCount) {
   for (const char* h : {"", "+henry"})
     for (const char* g : {"O2", "N2", "NO2", "CO", "CO2", "H2"})
       expected.push_back(std::string(g) + h);
-  for (const char* m : {"methane", "ethane", "ethylene", "propane", "propylene", "butane",
-                        "ibutane", "nbutylene"})
+  for (const char* m :
+       {"methane", "ethane", "ethylene", "propane", "propylene", "butane", "ibutane", "nbutylene"})
     expected.push_back(m);
   expected.insert(expected.end(), fluids.begin(), fluids.end());
-  for (const char* m :
-       {"Protein", "Lipid",  "Fiber",   "Carbohydrate", "Ashes",  "CaO2H2", "NaOH",
-        "CaF2",    "CaCl2",  "NaF",     "NaCl",         "Ni",     "NiF2",   "FeF2",
-        "FeCl2",   "carbon", "CaCO3",   "Fe2O3",        "Sn",     "ZnCl2",  "SnO",
-        "SnO2",    "Na2SO4", "ZnHs",    "Na2Hs",        "ZnS",    "ZnSO4",  "ZnSO4H2O",
-        "silicon", "silica", "CaO",     "Fe",           "FeO",    "Fe3O4"})
+  for (const char* m : {"Protein", "Lipid",  "Fiber", "Carbohydrate", "Ashes", "CaO2H2", "NaOH",
+                        "CaF2",    "CaCl2",  "NaF",   "NaCl",         "Ni",    "NiF2",   "FeF2",
+                        "FeCl2",   "carbon", "CaCO3", "Fe2O3",        "Sn",    "ZnCl2",  "SnO",
+                        "SnO2",    "Na2SO4", "ZnHs",  "Na2Hs",        "ZnS",   "ZnSO4",  "ZnSO4H2O",
+                        "silicon", "silica", "CaO",   "Fe",           "FeO",   "Fe3O4"})
     expected.push_back(m);
 
   std::vector<std::string> labels;

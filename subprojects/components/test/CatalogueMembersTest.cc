@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Error.h"
+#include "PurecompsMembers.h"
 #include "orvan/components/FormulaParser.h"
 #include "orvan/components/ListComponents.h"
-#include "PurecompsMembers.h"
 #include "orvan/components/RouteHeatVaporDippr.h"
 #include "orvan/components/RouteVolumeLiquidDippr.h"
-#include "orvan/value/Value.h"
 #include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/utility/Error.h"
+#include "orvan/value/Value.h"
 
 namespace {
 

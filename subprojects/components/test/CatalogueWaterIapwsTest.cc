@@ -10,17 +10,17 @@
 // steam has a compressibility factor of 0.87, it lies 16 % high.
 #include <gtest/gtest.h>
 
-#include "orvan/value/Value.h"
 #include "orvan/components/purecomps/water.h"
+#include "orvan/value/Value.h"
 
 namespace {
 
 struct Saturation {
-  double T;       // K
-  double p;       // Pa
-  double rhoL;    // kg/m3, saturated liquid
-  double rhoV;    // kg/m3, saturated vapour
-  double dhv;     // J/kg
+  double T;     // K
+  double p;     // Pa
+  double rhoL;  // kg/m3, saturated liquid
+  double rhoV;  // kg/m3, saturated vapour
+  double dhv;   // J/kg
 };
 
 // IAPWS-95 saturation values computed from the formulation's coefficients.
@@ -40,7 +40,7 @@ TEST(CatalogueWaterIapws, SaturationStates) {
     const Value ps = w.psat(T, nullptr, nullptr);
     const double p = ps.toDouble();
     const double rhoL = w.rhol(T, ps, nullptr).toDouble() * mw;  // kg/m3
-    const double dhv = w.dhvl(T, nullptr).toDouble() / mw;         // J/kg
+    const double dhv = w.dhvl(T, nullptr).toDouble() / mw;       // J/kg
     EXPECT_NEAR(p, s.p, 0.002 * s.p);
     EXPECT_NEAR(rhoL, s.rhoL, 0.003 * s.rhoL);
 

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "orvan/components/ComponentBase.h"
-#include "orvan/utility/Error.h"
 #include "orvan/components/FormulaParser.h"
 #include "orvan/components/testing/TestFluids.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -87,8 +87,8 @@ TEST(ComponentGenericTest, NameIsCheckedBeforeTheConstantsAndTheseBeforeDhvl0) {
   const DipprData d = testfluids::ethanolData(ParameterHenry(0), Value(1, "J/kmol"));
   EXPECT_THROW(ComponentDippr("1x", d), ErrorInvalidCharacter);
   EXPECT_THROW(ComponentDippr("x", Value(1, "kg"), d.Pc, d.Tc, d.rhoc, d.diffvol, d.vb, d.dh0,
-                              d.dg0, d.dhvl0, d.zc, d.omega, d.antoine, d.cpig, d.dnldip,
-                              d.kldip, d.kvdip, d.muldip, d.muvdip, d.sigdip, d.henry),
+                              d.dg0, d.dhvl0, d.zc, d.omega, d.antoine, d.cpig, d.dnldip, d.kldip,
+                              d.kvdip, d.muldip, d.muvdip, d.sigdip, d.henry),
                ErrorUnit);
 }
 
@@ -131,8 +131,10 @@ TEST(ComponentGenericTest, KvliLogLines) {
       {&e, 7, {"ComponentDippr::kvli *** Entered"}},
       {w.get(), 4, {}},
       {w.get(), 5, {"ComponentPdippr::kvli *** Entered for H2O"}},
-      {w.get(), 7, {"ComponentPdippr::kvli *** Entered for H2O",
-                    "ComponentPdippr::kvli **** Non-Henry; T = 330 K"}},
+      {w.get(),
+       7,
+       {"ComponentPdippr::kvli *** Entered for H2O",
+        "ComponentPdippr::kvli **** Non-Henry; T = 330 K"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.verbosity);

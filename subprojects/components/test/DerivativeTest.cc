@@ -6,12 +6,12 @@
 #include <functional>
 #include <vector>
 
-#include "orvan/value/BaseActive.h"
 #include "orvan/components/ComponentBase.h"
 #include "orvan/components/RouteHeatSolidDummy.h"
 #include "orvan/components/RouteTransportSimple.h"
 #include "orvan/components/RouteVolumeLiquidWater.h"
 #include "orvan/components/testing/TestFluids.h"
+#include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -58,9 +58,12 @@ TEST_F(Derivatives, AutomaticDerivativesOfEveryRoute) {
   // derivative of their own by design (the slope of dhvl enters as a plain number), and
   // the DIPPR transport routes and the diffusivities none at all; they are not listed.
   const std::vector<AdCase> cases = {
-      {"ethanol psat below Tmin", [&](auto& T, auto&) { return e.psat(T, nullptr, nullptr); }, 120, 1e5},
-      {"ethanol psat in range", [&](auto& T, auto&) { return e.psat(T, nullptr, nullptr); }, 300, 1e5},
-      {"ethanol psat above Tmax", [&](auto& T, auto&) { return e.psat(T, nullptr, nullptr); }, 600, 1e5},
+      {"ethanol psat below Tmin", [&](auto& T, auto&) { return e.psat(T, nullptr, nullptr); }, 120,
+       1e5},
+      {"ethanol psat in range", [&](auto& T, auto&) { return e.psat(T, nullptr, nullptr); }, 300,
+       1e5},
+      {"ethanol psat above Tmax", [&](auto& T, auto&) { return e.psat(T, nullptr, nullptr); }, 600,
+       1e5},
       {"ethanol dhvl", [&](auto& T, auto&) { return e.dhvl(T, nullptr); }, 300, 1e5},
       {"ethanol dhvl below Tmin", [&](auto& T, auto&) { return e.dhvl(T, nullptr); }, 120, 1e5},
       {"ethanol hv", [&](auto& T, auto& P) { return e.hv(T, P); }, 400, 2e5},
@@ -81,13 +84,20 @@ TEST_F(Derivatives, AutomaticDerivativesOfEveryRoute) {
       {"water hl", [&](auto& T, auto& P) { return w.hl(T, P); }, 350, 2e5},
       {"water sl", [&](auto& T, auto& P) { return w.sl(T, P); }, 350, 2e5},
       {"water kvli", [&](auto& T, auto& P) { return w.kvli(T, P); }, 350, 2e5},
-      {"water density, liquid", [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); }, 298.15, 101325},
-      {"water density, cold", [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); }, 320, 3e7},
-      {"water density, hot", [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); }, 500, 3e6},
-      {"water density, vapour side", [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); }, 700, 1e6},
-      {"water density, supercritical", [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); }, 700, 3e7},
-      {"water density, compressed", [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); }, 298.15, 2e8},
-      {"water density, subcooled", [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); }, 250, 101325},
+      {"water density, liquid", [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); },
+       298.15, 101325},
+      {"water density, cold", [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); },
+       320, 3e7},
+      {"water density, hot", [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); },
+       500, 3e6},
+      {"water density, vapour side",
+       [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); }, 700, 1e6},
+      {"water density, supercritical",
+       [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); }, 700, 3e7},
+      {"water density, compressed",
+       [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); }, 298.15, 2e8},
+      {"water density, subcooled",
+       [&](auto& T, auto& P) { return waterDensity.rhol(T, P, nullptr); }, 250, 101325},
       {"solid placeholder hs", [&](auto& T, auto& P) { return solid.hs(T, P); }, 300, 1e5},
       {"solid placeholder ss", [&](auto& T, auto& P) { return solid.ss(T, P); }, 300, 1e5},
       {"solid placeholder gs", [&](auto& T, auto& P) { return solid.gs(T, P); }, 300, 1e5},
@@ -193,19 +203,23 @@ TEST_F(Derivatives, OutParametersOfEveryRoute) {
       {"rhol water, supercritical", rhol(waterDensity), 700, 3e7, false},
       {"rhol water, compressed", rhol(waterDensity), 298.15, 2e8, false},
       {"rhol water, compressed and hot", rhol(waterDensity), 600, 3e8, false},
-      {"rhov in T", [&](double t, double p, double* d) { return e.rhov(K(t), Pa(p), d, nullptr).toDouble(); }, 350, 2e5, false},
-      {"rhov in P", [&](double t, double p, double* d) { return e.rhov(K(t), Pa(p), nullptr, d).toDouble(); }, 350, 2e5, true},
+      {"rhov in T",
+       [&](double t, double p, double* d) { return e.rhov(K(t), Pa(p), d, nullptr).toDouble(); },
+       350, 2e5, false},
+      {"rhov in P",
+       [&](double t, double p, double* d) { return e.rhov(K(t), Pa(p), nullptr, d).toDouble(); },
+       350, 2e5, true},
       // p(rho, T): the second out-parameter is dP/dT at constant density.
-      {"p in T", [&](double t, double p, double* d) { return e.p(p, t, nullptr, d); }, 350, 0.05, false},
+      {"p in T", [&](double t, double p, double* d) { return e.p(p, t, nullptr, d); }, 350, 0.05,
+       false},
   };
   for (const OutCase& c : cases) {
     SCOPED_TRACE(c.what);
     double claimed = 0;
     c.f(c.t, c.p, &claimed);
     const double fd =
-        c.wrtPressure
-            ? central([&](double p) { return c.f(c.t, p, nullptr); }, c.p, 1e-5 * c.p)
-            : central([&](double t) { return c.f(t, c.p, nullptr); }, c.t, 1e-5 * c.t);
+        c.wrtPressure ? central([&](double p) { return c.f(c.t, p, nullptr); }, c.p, 1e-5 * c.p)
+                      : central([&](double t) { return c.f(t, c.p, nullptr); }, c.t, 1e-5 * c.t);
     EXPECT_NEAR(claimed, fd, c.relTol * std::fabs(fd) + 1e-14);
   }
 }

@@ -1,11 +1,11 @@
 // The global component list.
 #include <gtest/gtest.h>
 
+#include "orvan/components/ListComponents.h"
+#include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/components/testing/TestFluids.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Error.h"
-#include "orvan/components/ListComponents.h"
-#include "orvan/components/testing/TestFluids.h"
-#include "orvan/components/testing/ScopedComponents.h"
 
 namespace {
 

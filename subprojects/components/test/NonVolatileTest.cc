@@ -37,9 +37,9 @@ struct Antoine : RouteSaturationCmu {
 };
 
 ComponentBiochem protein() {
-  return ComponentBiochem("Protein", Value(18.0153, "kg/kmol"), Value(0.02, "cP"),
-                          Value(100, "cP"), Value(0.026, "W/(m*K)"), Value(0.6, "W/(m*K)"),
-                          Value(0.08, "N/m"), ParameterChoiOkos(2008.2, 1.2089, -0.0013129),
+  return ComponentBiochem("Protein", Value(18.0153, "kg/kmol"), Value(0.02, "cP"), Value(100, "cP"),
+                          Value(0.026, "W/(m*K)"), Value(0.6, "W/(m*K)"), Value(0.08, "N/m"),
+                          ParameterChoiOkos(2008.2, 1.2089, -0.0013129),
                           ParameterChoiOkos(1329.9, -0.51814, 0));
 }
 
@@ -115,8 +115,8 @@ TEST(PlaceholderSaturation, AntoineIsContinuedLinearly) {
     const double tiny = end == 250.0 ? -1e-6 : 1e-6;
     EXPECT_NEAR(a.psat(K(end + tiny), nullptr, nullptr).toDouble(), atEnd + tiny * s1,
                 1e-10 * atEnd);
-    EXPECT_NEAR(slope([&](const Value& T) { return a.psat(T, nullptr, nullptr); }, end + step),
-                s1, 1e-9 * s1);
+    EXPECT_NEAR(slope([&](const Value& T) { return a.psat(T, nullptr, nullptr); }, end + step), s1,
+                1e-9 * s1);
   }
   EXPECT_NEAR(slope([&](const Value& T) { return a.psat(T, nullptr, nullptr); }, 350),
               3800 * P(350) / (310.0 * 310.0), 1e-9 * P(350));
@@ -143,9 +143,10 @@ TEST(ChoiOkosProtein, WorkedNumbers) {
   // Integrals of the quadratic from 25 degrees Celsius; ss by quadrature.
   const struct {
     double t, cps, hs, ss, rhos;
-  } cases[] = {{250.0, 35661.47285068645, -1742735.3629371747, -6372.332178629162, 74.48640549976965},
-               {298.15, 36708.010184643754, 0.0, 0.0, 73.10155812004241},
-               {373.15, 38119.672203300004, 2807701.141003594, 8394.107909500812, 70.94447497404984}};
+  } cases[] = {
+      {250.0, 35661.47285068645, -1742735.3629371747, -6372.332178629162, 74.48640549976965},
+      {298.15, 36708.010184643754, 0.0, 0.0, 73.10155812004241},
+      {373.15, 38119.672203300004, 2807701.141003594, 8394.107909500812, 70.94447497404984}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.t);
     const Value T = K(k.t);

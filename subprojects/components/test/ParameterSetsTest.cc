@@ -46,9 +46,12 @@ TEST(ParameterSetsTest, HenryConstructorsAndComparison) {
     int n;
     bool unequal;
   } cases[] = {
-      {ParameterHenry(0), 0, false},      {ParameterHenry(7), 0, false},
-      {ParameterHenry(0), 1, true},       {ParameterHenry(0.0, 0.0), 0, false},
-      {ParameterHenry(0.0, 1.0), 0, true}, {ParameterHenry(0.13, 0.0), 0, true},
+      {ParameterHenry(0), 0, false},
+      {ParameterHenry(7), 0, false},
+      {ParameterHenry(0), 1, true},
+      {ParameterHenry(0.0, 0.0), 0, false},
+      {ParameterHenry(0.0, 1.0), 0, true},
+      {ParameterHenry(0.13, 0.0), 0, true},
       {ParameterHenry(std::make_pair(std::nan(""), 0.0)), 0, true},
   };
   for (const auto& c : cases) EXPECT_EQ(c.set != c.n, c.unequal);

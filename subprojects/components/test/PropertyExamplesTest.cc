@@ -11,8 +11,8 @@
 #include "orvan/components/RouteTransportDippr.h"
 #include "orvan/components/RouteVolumeLiquidDippr.h"
 #include "orvan/components/RouteVolumeLiquidWater.h"
-#include "orvan/components/testing/TestFluids.h"
 #include "orvan/components/TransportExtrapolation.h"
+#include "orvan/components/testing/TestFluids.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -75,18 +75,16 @@ TEST_F(PropertyExamples, IdealGasHeats) {
       {"water cpv 298.15 K", [&] { return w.cpv(K(298.15), P0).toDouble(); }, 33365.7, 5e-6},
       {"water cpv 373.15 K", [&] { return w.cpv(K(373.15), P0).toDouble(); }, 33677.3, 5e-6},
       {"water cpv 1000 K", [&] { return w.cpv(K(1000), P0).toDouble(); }, 41534.5, 5e-6},
-      {"water hv-dh0 298.15 K", [&] { return w.hv(K(298.15), P0).toDouble() - dh0w; }, 0.0,
-       1e-6},
+      {"water hv-dh0 298.15 K", [&] { return w.hv(K(298.15), P0).toDouble() - dh0w; }, 0.0, 1e-6},
       {"water hv-dh0 373.15 K", [&] { return w.hv(K(373.15), P0).toDouble() - dh0w; }, 2.5114e6,
        5e-5},
-      {"water hv-dh0 1000 K", [&] { return w.hv(K(1000), P0).toDouble() - dh0w; }, 2.59643e7,
-       5e-6},
+      {"water hv-dh0 1000 K", [&] { return w.hv(K(1000), P0).toDouble() - dh0w; }, 2.59643e7, 5e-6},
       {"ethanol cpv 298.15 K", [&] { return e.cpv(K(298.15), P0).toDouble(); }, 6.51e4, 5e-3},
       {"ethanol hv-dh0 400 K", [&] { return e.hv(K(400), P0).toDouble() - dh0e; }, 7.48e6, 5e-3},
       {"ethanol hv 298.15 K is dh0", [&] { return e.hv(K(298.15), Pa(3e5)).toDouble(); }, dh0e,
        1e-12},
-      {"ethanol sv at the reference state",
-       [&] { return e.sv(K(298.15), P0).toDouble(); }, s0e, 1e-9},
+      {"ethanol sv at the reference state", [&] { return e.sv(K(298.15), P0).toDouble(); }, s0e,
+       1e-9},
       {"ethanol sv: doubling P lowers it by R ln 2",
        [&] { return e.sv(K(350), Pa(101325)).toDouble() - e.sv(K(350), Pa(202650)).toDouble(); },
        8314.4 * std::log(2.0), 1e-9},
@@ -99,10 +97,8 @@ TEST_F(PropertyExamples, MonatomicHeatCapacityIsConstant) {
   RouteHeatVaporDippr argon(&host, ParameterDippr7(20786, 0, 123, 456, 789, 100, 1500));
   check({
       {"cpv 700 K", [&] { return argon.cpv(K(700), P0).toDouble(); }, 20786, 1e-14},
-      {"hv 400 K", [&] { return argon.hv(K(400), P0).toDouble(); }, 20786 * (400 - 298.15),
-       1e-12},
-      {"sv 400 K, 2 bar",
-       [&] { return argon.sv(K(400), Pa(2e5)).toDouble(); },
+      {"hv 400 K", [&] { return argon.hv(K(400), P0).toDouble(); }, 20786 * (400 - 298.15), 1e-12},
+      {"sv 400 K, 2 bar", [&] { return argon.sv(K(400), Pa(2e5)).toDouble(); },
        20786 * std::log(400 / 298.15) - 8314.4 * std::log(2e5 / 101325), 1e-12},
   });
 }
@@ -164,10 +160,14 @@ TEST(VolumeExamples, WaterDensityAndItsDerivative) {
     double T, P, rho, drho;
     bool hasDerivative;
   } points[] = {
-      {298.15, 101325, 55.36805, -0.0152881, true}, {373.15, 101325, 53.17628, -0.0399626, true},
-      {500, 3e6, 46.27939, 0, false},                {600, 2e7, 36.87443, 0, false},
-      {700, 3e7, 20.19789, 0, false},                {700, 1e6, 22.91668, -0.0774027, true},
-      {298.15, 2e8, 60.74113, -0.00279249, true},    {250, 101325, 55.71572, -0.00651152, true},
+      {298.15, 101325, 55.36805, -0.0152881, true},
+      {373.15, 101325, 53.17628, -0.0399626, true},
+      {500, 3e6, 46.27939, 0, false},
+      {600, 2e7, 36.87443, 0, false},
+      {700, 3e7, 20.19789, 0, false},
+      {700, 1e6, 22.91668, -0.0774027, true},
+      {298.15, 2e8, 60.74113, -0.00279249, true},
+      {250, 101325, 55.71572, -0.00651152, true},
       {1100, 101325, 1.55216, 0, true},
   };
   for (const Point& p : points) {
@@ -185,8 +185,11 @@ TEST(VolumeExamples, DipprLiquidDensityHeldOutsideItsRange) {
   RouteVolumeLiquidDippr route(nullptr, testfluids::ethanolDensity());
   struct Point {
     double T, rho, drho;
-  } points[] = {{298.15, 17.05909, -0.0193572}, {159.05, 19.41040, 0}, {100, 19.41040, 0},
-                {514, 5.92959, 0},              {600, 5.92959, 0}};
+  } points[] = {{298.15, 17.05909, -0.0193572},
+                {159.05, 19.41040, 0},
+                {100, 19.41040, 0},
+                {514, 5.92959, 0},
+                {600, 5.92959, 0}};
   for (const Point& p : points) {
     SCOPED_TRACE(p.T);
     double d = 123.0;
@@ -223,10 +226,10 @@ TEST(HenryExamples, DistributionRatioOfDissolvedGases) {
   check({
       {"Dippr K 298.15 K", [&] { return gas.kvli(K(298.15), Pa(101325)).toDouble(); },
        ps298 / 101325, 1e-12},
-      {"Dippr K 298.15 K, about 421.4",
-       [&] { return gas.kvli(K(298.15), Pa(101325)).toDouble(); }, 421.4, 5e-4},
-      {"Dippr ps 323.15 K, about 6.55e7",
-       [&] { return gas.kvli(K(323.15), Pa(1)).toDouble(); }, 6.55e7, 5e-3},
+      {"Dippr K 298.15 K, about 421.4", [&] { return gas.kvli(K(298.15), Pa(101325)).toDouble(); },
+       421.4, 5e-4},
+      {"Dippr ps 323.15 K, about 6.55e7", [&] { return gas.kvli(K(323.15), Pa(1)).toDouble(); },
+       6.55e7, 5e-3},
       {"Dippr K 323.15 K", [&] { return gas.kvli(K(323.15), Pa(101325)).toDouble(); },
        ps323 / 101325, 1e-12},
       {"Pdippr K 298.15 K: 100 times", [&] { return pgas->kvli(K(298.15), Pa(101325)).toDouble(); },

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "orvan/components/ComponentBase.h"
-#include "orvan/utility/Error.h"
 #include "orvan/components/ParameterVolp.h"
 #include "orvan/components/RouteHeatSolidDummy.h"
 #include "orvan/components/RouteHeatVaporVolp.h"
@@ -14,6 +13,7 @@
 #include "orvan/components/RouteVolumeSolidDummy.h"
 #include "orvan/components/RouteVolumeVaporDummy.h"
 #include "orvan/components/testing/TestFluids.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -29,7 +29,8 @@ struct WithConstants : ComponentBase, Route {
 };
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST(PlaceholderRoutes, FixedValues) {
@@ -158,7 +159,8 @@ TEST(RouteErrors, WrongUnitsCarryTheCallTrail) {
       ADD_FAILURE() << "accepted";
     } catch (ErrorUnit& err) {
       EXPECT_NE(err.message().find("incompatible units"), std::string::npos);
-      EXPECT_TRUE(endsWith(err.message(), std::string("Called from function: ") + c.lastLine + "\n"))
+      EXPECT_TRUE(
+          endsWith(err.message(), std::string("Called from function: ") + c.lastLine + "\n"))
           << err.message();
     }
   }

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "orvan/utility/Error.h"
 #include "orvan/components/RouteHeatVaporVolp.h"
 #include "orvan/components/RouteVolumeLiquidWater.h"
 #include "orvan/components/testing/TestFluids.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -93,8 +93,7 @@ TEST(SaturationTest, LiquidHeatsFollowFromVapourHeatsAndVaporisation) {
     // psat(T) less the heat of vaporisation (the gas's -R ln P is no liquid's).
     EXPECT_EQ(e.hl(T, Pa(1e5)).toDouble(), e.hl(T, Pa(5e6)).toDouble());
     const Value ps = e.psat(T, nullptr, nullptr);
-    EXPECT_NEAR(e.hl(T, P0).toDouble(),
-                (e.hv(T, ps) - e.dhvl(T, nullptr)).toDouble(), 1e-6);
+    EXPECT_NEAR(e.hl(T, P0).toDouble(), (e.hv(T, ps) - e.dhvl(T, nullptr)).toDouble(), 1e-6);
     EXPECT_EQ(e.sl(T, Pa(1e5)).toDouble(), e.sl(T, Pa(4e5)).toDouble());
     const double sat = (e.sv(T, ps) - e.dhvl(T, nullptr) / T).toDouble();
     EXPECT_NEAR(e.sl(T, Pa(3e6)).toDouble(), sat, 1e-9 * std::fabs(sat) + 1e-9);
@@ -160,11 +159,11 @@ TEST(SaturationTest, EnthalpyOfVaporisationMustBeGivenPerMass) {
   const DipprData d = testfluids::ethanolData(ParameterHenry(0), Value(5.5789e7, "J/kmol"));
   EXPECT_THROW(ComponentDippr("ethanol", d), ErrorUnit);
   const Value perMole(5.2053e7, "J/kmol");
-  EXPECT_THROW(ComponentPdippr("H2O", d.mw, d.Pc, d.Tc, d.rhoc, d.diffvol, d.vb, d.dh0, d.dg0,
-                               perMole, d.zc, d.omega, testfluids::waterAntoine(),
-                               testfluids::waterCp(), d.kldip, d.kvdip, d.muldip, d.muvdip,
-                               d.sigdip, ParameterHenry(0)),
-               ErrorUnit);
+  EXPECT_THROW(
+      ComponentPdippr("H2O", d.mw, d.Pc, d.Tc, d.rhoc, d.diffvol, d.vb, d.dh0, d.dg0, perMole, d.zc,
+                      d.omega, testfluids::waterAntoine(), testfluids::waterCp(), d.kldip, d.kvdip,
+                      d.muldip, d.muvdip, d.sigdip, ParameterHenry(0)),
+      ErrorUnit);
 }
 
 }  // namespace

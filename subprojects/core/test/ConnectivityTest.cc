@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "GraphTestTypes.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/core/testing/FakeComponentList.h"
-#include "GraphTestTypes.h"
 
 namespace {
 
@@ -40,10 +40,10 @@ struct AttachCase {
   const char* name;
   int maxNIn;
   int maxNOut;
-  std::vector<Step> steps;   // all but the last must succeed
-  const char* result;        // the last step: the port handed back, or the error's reason
-  const char* thrower;       // the error's first line names it; "" when the step succeeds
-  int nIn;                   // counts and list sizes after the last step
+  std::vector<Step> steps;  // all but the last must succeed
+  const char* result;       // the last step: the port handed back, or the error's reason
+  const char* thrower;      // the error's first line names it; "" when the step succeeds
+  int nIn;                  // counts and list sizes after the last step
   int nOut;
   std::size_t inletsSize;
   std::size_t outletsSize;
@@ -55,50 +55,188 @@ const char* const detach = "Connectivity::detach";
 
 const AttachCase attachCases[] = {
     {"next inlets are numbered by count", 2, -1, {{1, "in"}, {2, "in"}}, "in2", "", 2, 0, 2, 0},
-    {"third next inlet beyond the limit", 2, -1, {{1, "in"}, {2, "in"}, {3, "in"}},
+    {"third next inlet beyond the limit",
+     2,
+     -1,
+     {{1, "in"}, {2, "in"}, {3, "in"}},
      "Flowsheet connectivity error: Impossible to attach port in to Vertex U1 of type UnitTest",
-     attach, 2, 0, 2, 0},
+     attach,
+     2,
+     0,
+     2,
+     0},
     {"numbered inlet leaves a gap", -1, -1, {{1, "in2"}}, "in2", "", 1, 0, 2, 0},
-    {"numbered inlet beyond the limit", 2, -1, {{1, "in3"}},
-     "Flowsheet connectivity error: U1 Invalid port [2]", attach, 0, 0, 0, 0},
-    {"inlet number zero", -1, -1, {{1, "in0"}},
-     "Flowsheet connectivity error: U1 Invalid port [-1]", parse, 0, 0, 0, 0},
-    {"unparseable inlet number", -1, -1, {{1, "inlet"}},
-     "Flowsheet connectivity error: U1 Unparseable port [let]", parse, 0, 0, 0, 0},
-    {"huge inlet number is refused before any allocation", -1, -1, {{1, "in2000000000"}},
-     "Flowsheet connectivity error: U1 Port number [2000000000] out of range", parse, 0, 0, 0, 0},
-    {"inlet number beyond long", -1, -1, {{1, "in99999999999999999999"}},
-     "Flowsheet connectivity error: U1 Port number [99999999999999999999] out of range", parse,
-     0, 0, 0, 0},
-    {"inlet number that wraps to a small one", -1, -1, {{1, "in4294967297"}},
-     "Flowsheet connectivity error: U1 Port number [4294967297] out of range", parse, 0, 0, 0, 0},
-    {"port neither in nor out", -1, -1, {{1, "feed"}},
+    {"numbered inlet beyond the limit",
+     2,
+     -1,
+     {{1, "in3"}},
+     "Flowsheet connectivity error: U1 Invalid port [2]",
+     attach,
+     0,
+     0,
+     0,
+     0},
+    {"inlet number zero",
+     -1,
+     -1,
+     {{1, "in0"}},
+     "Flowsheet connectivity error: U1 Invalid port [-1]",
+     parse,
+     0,
+     0,
+     0,
+     0},
+    {"unparseable inlet number",
+     -1,
+     -1,
+     {{1, "inlet"}},
+     "Flowsheet connectivity error: U1 Unparseable port [let]",
+     parse,
+     0,
+     0,
+     0,
+     0},
+    {"huge inlet number is refused before any allocation",
+     -1,
+     -1,
+     {{1, "in2000000000"}},
+     "Flowsheet connectivity error: U1 Port number [2000000000] out of range",
+     parse,
+     0,
+     0,
+     0,
+     0},
+    {"inlet number beyond long",
+     -1,
+     -1,
+     {{1, "in99999999999999999999"}},
+     "Flowsheet connectivity error: U1 Port number [99999999999999999999] out of range",
+     parse,
+     0,
+     0,
+     0,
+     0},
+    {"inlet number that wraps to a small one",
+     -1,
+     -1,
+     {{1, "in4294967297"}},
+     "Flowsheet connectivity error: U1 Port number [4294967297] out of range",
+     parse,
+     0,
+     0,
+     0,
+     0},
+    {"port neither in nor out",
+     -1,
+     -1,
+     {{1, "feed"}},
      "Flowsheet connectivity error: Impossible to attach port feed to Vertex U1 of type UnitTest",
-     attach, 0, 0, 0, 0},
-    {"second edge on an outlet", -1, -1, {{1, "out1"}, {2, "out1"}},
-     "Flowsheet connectivity error: U1 Port [0]  already in use", attach, 0, 1, 0, 1},
-    {"same edge twice is refused before anything changes", -1, -1, {{1, "in1"}, {1, "in2"}},
-     "Flowsheet connectivity error: U1 Duplicate connected edge", attach, 1, 0, 1, 0},
-    {"same edge as inlet and outlet", -1, -1, {{1, "in"}, {1, "out"}},
-     "Flowsheet connectivity error: U1 Duplicate connected edge", attach, 1, 0, 1, 0},
-    {"next inlet by count is occupied after a gap", -1, -1, {{1, "in2"}, {2, "in"}},
-     "Flowsheet connectivity error: U1 Port [1]  already in use", attach, 1, 0, 2, 0},
-    {"next outlets after numbered ones", -1, -1, {{1, "out1"}, {2, "out"}}, "out2", "", 0, 2, 0,
+     attach,
+     0,
+     0,
+     0,
+     0},
+    {"second edge on an outlet",
+     -1,
+     -1,
+     {{1, "out1"}, {2, "out1"}},
+     "Flowsheet connectivity error: U1 Port [0]  already in use",
+     attach,
+     0,
+     1,
+     0,
+     1},
+    {"same edge twice is refused before anything changes",
+     -1,
+     -1,
+     {{1, "in1"}, {1, "in2"}},
+     "Flowsheet connectivity error: U1 Duplicate connected edge",
+     attach,
+     1,
+     0,
+     1,
+     0},
+    {"same edge as inlet and outlet",
+     -1,
+     -1,
+     {{1, "in"}, {1, "out"}},
+     "Flowsheet connectivity error: U1 Duplicate connected edge",
+     attach,
+     1,
+     0,
+     1,
+     0},
+    {"next inlet by count is occupied after a gap",
+     -1,
+     -1,
+     {{1, "in2"}, {2, "in"}},
+     "Flowsheet connectivity error: U1 Port [1]  already in use",
+     attach,
+     1,
+     0,
+     2,
+     0},
+    {"next outlets after numbered ones", -1, -1, {{1, "out1"}, {2, "out"}}, "out2", "", 0, 2, 0, 2},
+    {"next inlet reuses a detached last position",
+     -1,
+     -1,
+     {{1, "in"}, {0, "in1"}, {2, "in"}},
+     "in1",
+     "",
+     1,
+     0,
+     1,
+     0},
+    {"detach from a vertex without inlets",
+     -1,
+     -1,
+     {{0, "in1"}},
+     "Flowsheet connectivity error: Impossible to attach port in1 to Vertex U1 of type UnitTest",
+     detach,
+     0,
+     0,
+     0,
+     0},
+    {"detach an empty position",
+     -1,
+     -1,
+     {{1, "in2"}, {0, "in1"}},
+     "Flowsheet connectivity error: Impossible to attach port in1 to Vertex U1 of type UnitTest",
+     detach,
+     1,
+     0,
+     2,
+     0},
+    {"detach a port of no form",
+     -1,
+     -1,
+     {{1, "in"}, {0, "xyz"}},
+     "Flowsheet connectivity error: U1 Impossible to detach from port",
+     detach,
+     1,
+     0,
+     1,
+     0},
+    {"detach next-free text",
+     -1,
+     -1,
+     {{1, "in"}, {0, "in"}},
+     "Flowsheet connectivity error: U1 Invalid port [-1]",
+     parse,
+     1,
+     0,
+     1,
+     0},
+    {"detach keeps the list length",
+     -1,
+     -1,
+     {{1, "out"}, {2, "out"}, {0, "out2"}},
+     "",
+     "",
+     0,
+     1,
+     0,
      2},
-    {"next inlet reuses a detached last position", -1, -1, {{1, "in"}, {0, "in1"}, {2, "in"}},
-     "in1", "", 1, 0, 1, 0},
-    {"detach from a vertex without inlets", -1, -1, {{0, "in1"}},
-     "Flowsheet connectivity error: Impossible to attach port in1 to Vertex U1 of type UnitTest",
-     detach, 0, 0, 0, 0},
-    {"detach an empty position", -1, -1, {{1, "in2"}, {0, "in1"}},
-     "Flowsheet connectivity error: Impossible to attach port in1 to Vertex U1 of type UnitTest",
-     detach, 1, 0, 2, 0},
-    {"detach a port of no form", -1, -1, {{1, "in"}, {0, "xyz"}},
-     "Flowsheet connectivity error: U1 Impossible to detach from port", detach, 1, 0, 1, 0},
-    {"detach next-free text", -1, -1, {{1, "in"}, {0, "in"}},
-     "Flowsheet connectivity error: U1 Invalid port [-1]", parse, 1, 0, 1, 0},
-    {"detach keeps the list length", -1, -1, {{1, "out"}, {2, "out"}, {0, "out2"}}, "", "", 0, 1,
-     0, 2},
 };
 
 class AttachTable : public ConnectivityTest, public testing::WithParamInterface<AttachCase> {};
@@ -131,8 +269,7 @@ TEST_P(AttachTable, LastStep) {
       EXPECT_EQ(message.rfind(std::string("Error was thrown by function: ") + c.thrower, 0), 0u)
           << message;
       if (step.stream != 0) {  // attach names itself as the first caller as well
-        EXPECT_NE(message.find("Called from function: Connectivity::attach\n"),
-                  std::string::npos)
+        EXPECT_NE(message.find("Called from function: Connectivity::attach\n"), std::string::npos)
             << message;
       }
     }
@@ -204,8 +341,7 @@ TEST_F(ConnectivityTest, PositionsAndPortNames) {
       {[&] { unit->edgeFromPort(std::string("in")); }, "U1 Invalid port [-1]"},
   };
   for (const auto& f : failures)
-    EXPECT_EQ(reasonOf(errorOf(f.call)),
-              std::string("Flowsheet connectivity error: ") + f.reason);
+    EXPECT_EQ(reasonOf(errorOf(f.call)), std::string("Flowsheet connectivity error: ") + f.reason);
 
   std::string c = "in3";
   unit->maxNIn = -1;
@@ -272,8 +408,7 @@ class CheckTest : public testing::Test {
 protected:
   CheckTest() {
     registerGraphTestTypes();
-    fs = std::make_unique<FlowsheetTest>(Defaults("FS", "flowsheet"), 0, nullptr, nullptr,
-                                         nullptr);
+    fs = std::make_unique<FlowsheetTest>(Defaults("FS", "flowsheet"), 0, nullptr, nullptr, nullptr);
     unit = my_cast<UnitTest*>(fs->addChild("UnitTest", Defaults("U1", "unit")), "test");
     for (int k = 1; k <= 3; ++k)
       streams.push_back(my_cast<StreamTest*>(
@@ -306,7 +441,7 @@ TEST_F(CheckTest, GapsAreReportedForEverySide) {
   unit->check();
   // Unlimited ports: no fewer-than-available warning.
   EXPECT_EQ(warnings(*unit), (std::vector<std::string>{"connected inlets are not sequential",
-                                                        "connected outlets are not sequential"}));
+                                                       "connected outlets are not sequential"}));
 }
 
 TEST_F(CheckTest, UnconnectedUnlimitedPortsInsideAFlowsheet) {
@@ -330,8 +465,7 @@ TEST_F(CheckTest, StreamOutsideTheTree) {
   connect(*unit, *streams[0], "in");
   connect(*unit, *streams[1], "out");
   unit->check();
-  EXPECT_EQ(errors(*unit),
-            (std::vector<std::string>{"inlet U1 connected to nonexistent stream"}));
+  EXPECT_EQ(errors(*unit), (std::vector<std::string>{"inlet U1 connected to nonexistent stream"}));
 }
 
 TEST_F(CheckTest, StreamOutsideTheTreeOnAPortAboveTheCount) {

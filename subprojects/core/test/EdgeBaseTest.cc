@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "orvan/core/testing/FakeComponentList.h"
 #include "GraphTestTypes.h"
 #include "orvan/core/LockTable.h"
+#include "orvan/core/testing/FakeComponentList.h"
 #include "orvan/persistency/String.h"
 
 namespace {

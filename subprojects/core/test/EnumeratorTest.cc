@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "orvan/utility/Enumerations.h"
 #include "orvan/core/Enumerator.h"
+#include "orvan/utility/Enumerations.h"
 
 using Orvan::Core::Enumerator;
 using Orvan::Utility::Option;

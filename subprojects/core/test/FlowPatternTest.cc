@@ -100,19 +100,19 @@ TEST(FlowPattern, SpiralNineBySix) {
 
 TEST(FlowPattern, RegistryHoldsTheThirtyEightPatterns) {
   const std::vector<std::string> expected = {
-      "FlowPatternUp<2,1>",   "FlowPatternRight<2,1>",   "FlowPatternUp<2,2>",
-      "FlowPatternRight<2,2>", "FlowPatternUp<3,2>",     "FlowPatternRight<3,2>",
-      "FlowPatternUp<4,2>",   "FlowPatternRight<4,2>",   "FlowPatternUp<4,3>",
-      "FlowPatternRight<4,3>", "FlowPatternUp<8,3>",     "FlowPatternRight<8,3>",
-      "FlowPatternUp<8,4>",   "FlowPatternRight<8,4>",   "FlowPatternUp<10,5>",
-      "FlowPatternRight<10,5>", "FlowPatternUp<12,8>",   "FlowPatternRight<12,8>",
-      "FlowPatternUp<16,12>", "FlowPatternRight<16,12>", "FlowPatternUp<4,4>",
-      "FlowPatternDown<4,4>", "FlowPatternLeft<4,4>",    "FlowPatternRight<4,4>",
-      "FlowPatternUp<6,6>",   "FlowPatternDown<6,6>",    "FlowPatternLeft<6,6>",
-      "FlowPatternRight<6,6>", "FlowPatternUp<6,4>",     "FlowPatternDown<6,4>",
-      "FlowPatternLeft<6,4>", "FlowPatternRight<6,4>",   "FlowPatternSpiralRight66",
-      "FlowPatternSpiralRight96", "FlowPatternUp<9,6>",  "FlowPatternRight<9,6>",
-      "FlowPatternUp<12,6>",  "FlowPatternRight<12,6>"};
+      "FlowPatternUp<2,1>",       "FlowPatternRight<2,1>",   "FlowPatternUp<2,2>",
+      "FlowPatternRight<2,2>",    "FlowPatternUp<3,2>",      "FlowPatternRight<3,2>",
+      "FlowPatternUp<4,2>",       "FlowPatternRight<4,2>",   "FlowPatternUp<4,3>",
+      "FlowPatternRight<4,3>",    "FlowPatternUp<8,3>",      "FlowPatternRight<8,3>",
+      "FlowPatternUp<8,4>",       "FlowPatternRight<8,4>",   "FlowPatternUp<10,5>",
+      "FlowPatternRight<10,5>",   "FlowPatternUp<12,8>",     "FlowPatternRight<12,8>",
+      "FlowPatternUp<16,12>",     "FlowPatternRight<16,12>", "FlowPatternUp<4,4>",
+      "FlowPatternDown<4,4>",     "FlowPatternLeft<4,4>",    "FlowPatternRight<4,4>",
+      "FlowPatternUp<6,6>",       "FlowPatternDown<6,6>",    "FlowPatternLeft<6,6>",
+      "FlowPatternRight<6,6>",    "FlowPatternUp<6,4>",      "FlowPatternDown<6,4>",
+      "FlowPatternLeft<6,4>",     "FlowPatternRight<6,4>",   "FlowPatternSpiralRight66",
+      "FlowPatternSpiralRight96", "FlowPatternUp<9,6>",      "FlowPatternRight<9,6>",
+      "FlowPatternUp<12,6>",      "FlowPatternRight<12,6>"};
   ASSERT_NE(flowPatternFactory, nullptr);
   EXPECT_EQ(flowPatternFactory->size(), 38u);
   for (const std::string& name : expected) {

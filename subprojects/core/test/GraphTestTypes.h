@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/core/EdgeMaterial.h"
-#include "orvan/utility/Error.h"
 #include "orvan/core/Model.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/value/Value.h"
 
 using Orvan::Persistency::Defaults;
@@ -80,8 +80,7 @@ public:
     Tphase->mdot = Value(kgPerSecond, "kg/s");
     Tphase->h = Value(jPerKg, "J/kg");
     for (std::size_t j = 0; j < Tphase->mdotcomps.size(); ++j)
-      Tphase->mdotcomps[j] =
-          Value(j < fractions.size() ? fractions[j] * kgPerSecond : 0.0, "kg/s");
+      Tphase->mdotcomps[j] = Value(j < fractions.size() ? fractions[j] * kgPerSecond : 0.0, "kg/s");
   }
 
   Quantity P;
@@ -93,8 +92,7 @@ public:
 // An edge that carries no material.
 class EdgeTest : public EdgeBase {
 public:
-  EdgeTest(Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
-           Persistent* root)
+  EdgeTest(Defaults defaults, uint32_t id, Persistency* store, Persistent* parent, Persistent* root)
       : Model(defaults, id, store, parent, root), EdgeBase(defaults, id, store, parent, root) {
     typeText_ = "EdgeTest";
   }
@@ -107,8 +105,7 @@ public:
 
 class UnitTest : public Connectivity {
 public:
-  UnitTest(Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
-           Persistent* root)
+  UnitTest(Defaults defaults, uint32_t id, Persistency* store, Persistent* parent, Persistent* root)
       : Model(defaults, id, store, parent, root),
         VertexBase(defaults, id, store, parent, root),
         Connectivity(defaults, id, store, parent, root) {
@@ -135,9 +132,7 @@ public:
         UnitTest(defaults, id, store, parent, root) {
     typeText_ = "FlowsheetTest";
   }
-  Orvan::Utility::Category category() const override {
-    return Orvan::Utility::Category::flowsheet;
-  }
+  Orvan::Utility::Category category() const override { return Orvan::Utility::Category::flowsheet; }
 };
 
 inline void registerGraphTestTypes() {
@@ -145,20 +140,19 @@ inline void registerGraphTestTypes() {
   NodeFactory::registerType<PhaseTest>("PhaseTest", "phase for tests", "phase", true, {}, {}, {});
   NodeFactory::registerType<StreamTest>("StreamTest", "stream for tests", "stream", true, {}, {},
                                         {});
-  NodeFactory::registerType<EdgeTest>("EdgeTest", "edge without material", "stream", true, {},
-                                      {}, {});
+  NodeFactory::registerType<EdgeTest>("EdgeTest", "edge without material", "stream", true, {}, {},
+                                      {});
   NodeFactory::registerType<UnitTest>("UnitTest", "unit for tests", "unit", true, {}, {}, {},
                                       "mixer", 60, 40);
   NodeFactory::registerType<FlowsheetTest>("FlowsheetTest", "flowsheet for tests", "flowsheet",
                                            true, {}, {}, {}, "flowsheet", 200, 100);
 }
 
-
 // The second line of an error message, the one that says what went wrong.
 inline std::string reasonOf(const std::string& message) {
   const auto first = message.find('\n');
   if (first == std::string::npos) return message;
   const auto second = message.find('\n', first + 1);
-  return message.substr(first + 1, second == std::string::npos ? std::string::npos
-                                                               : second - first - 1);
+  return message.substr(first + 1,
+                        second == std::string::npos ? std::string::npos : second - first - 1);
 }

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "orvan/value/BaseActive.h"
-#include "orvan/utility/Diagnostic.h"
-#include "orvan/core/testing/FakeComponentList.h"
-#include "orvan/persistency/NodeFactory.h"
 #include "orvan/core/OrvanInitializer.h"
 #include "orvan/core/OrvanVersion.h"
+#include "orvan/core/testing/FakeComponentList.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/utility/Diagnostic.h"
+#include "orvan/value/BaseActive.h"
 
 TEST(InitializeOrvan, OnceOnlyUntilUninitialized) {
   const bool strict = strict_ro;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "orvan/core/ModelReportText.h"
-#include "orvan/core/OrvanVersion.h"
 #include "ReportModel.h"
 #include "WellFormedXml.h"
+#include "orvan/core/ModelReportText.h"
+#include "orvan/core/OrvanVersion.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +73,9 @@ TEST(WellFormedXml, CatchesTheFaultsTheReportsMustAvoid) {
 TEST(ModelReportText, EscapesEveryMarkupCharacter) {
   EXPECT_EQ(xmlEscape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&apos;f");
   EXPECT_EQ(xmlEscapeTag("U<1> & \"x\""), "U(1) &amp; &quot;x&quot;");
-  EXPECT_EQ(xmlEscape(std::string("a\x01" "b\tc")), "a b\tc");
+  EXPECT_EQ(xmlEscape(std::string("a\x01"
+                                  "b\tc")),
+            "a b\tc");
 }
 
 TEST(ModelPrint, AllSectionsOff) {
@@ -97,14 +99,24 @@ TEST(ModelPrint, SectionsOfOneModel) {
             "errors = [a, b, ] Errors from the last computation\n"
             "warnings = [] Warnings from the last computation\n"
             "*** Begin Quantity attributes\n"
-            "h = 2e-07 " + enthalpy + " specific enthalpy\n"
-            "mdot = 1.5 " + flow + " mass flow\n"
-            "mdotcomps[0] = 0 " + flow + " mass flow of CO2\n"
-            "mdotcomps[1] = 0 " + flow + " mass flow of CH4\n"
-            "ndot = 0 " + unitText("kmol/s") + " molar flow\n"
-            "*** Begin Integer  attributes\n"
-            "nCalculations = 0 Number of times the model has been calculated\n"
-            "\n");
+            "h = 2e-07 " +
+                enthalpy +
+                " specific enthalpy\n"
+                "mdot = 1.5 " +
+                flow +
+                " mass flow\n"
+                "mdotcomps[0] = 0 " +
+                flow +
+                " mass flow of CO2\n"
+                "mdotcomps[1] = 0 " +
+                flow +
+                " mass flow of CH4\n"
+                "ndot = 0 " +
+                unitText("kmol/s") +
+                " molar flow\n"
+                "*** Begin Integer  attributes\n"
+                "nCalculations = 0 Number of times the model has been calculated\n"
+                "\n");
 }
 
 TEST(ModelPrint, StringsAndChildrenNest) {
@@ -112,7 +124,8 @@ TEST(ModelPrint, StringsAndChildrenNest) {
   std::ostringstream out;
   m.fs->print(out, true, false, false, true);
   const std::string text = out.str();
-  EXPECT_EQ(text.rfind("****** type = FlowsheetTest TAG = FS << DESCRIPTION plant <main>\n", 0), 0u);
+  EXPECT_EQ(text.rfind("****** type = FlowsheetTest TAG = FS << DESCRIPTION plant <main>\n", 0),
+            0u);
   EXPECT_NE(text.find("toPort = in1 & \"main\" <'a'> Tag of port description for destination\n"),
             std::string::npos);
   // Children in tag order, each between its Begin and End lines, the whole subtree.
@@ -142,7 +155,8 @@ TEST(ModelPrint, FullWithDerivatives) {
   m.vapour->printFull(out);
   EXPECT_EQ(out.str().rfind("****** type = PhaseTest TAG = V << DESCRIPTION vapour\n"
                             "*** Begin Quantity attributes\n"
-                            "h = " + m.vapour->h.value().printFull() + " specific enthalpy\n",
+                            "h = " +
+                                m.vapour->h.value().printFull() + " specific enthalpy\n",
                             0),
             0u)
       << out.str();
@@ -217,8 +231,9 @@ TEST(ModelXml, TableOfContents) {
   std::ofstream out(file);
   m.vapour->printXmlToc(out, -3);
   out.close();
-  EXPECT_EQ(readFile(file), "<phase tag=\"V\" description=\"vapour\" type =\"PhaseTest\" id =\"3\""
-                            " fullpath =\"FS:S1:V\"/>\n");
+  EXPECT_EQ(readFile(file),
+            "<phase tag=\"V\" description=\"vapour\" type =\"PhaseTest\" id =\"3\""
+            " fullpath =\"FS:S1:V\"/>\n");
 }
 
 TEST(ModelHtml, GoldenPagesOfTheTree) {
@@ -300,18 +315,18 @@ TEST(ModelSvg, FilesAreNamedByIdPlusOffsetInPreOrder) {
   const fs::path dir = freshDirectory("svg");
   std::vector<std::string> files;
   m.fs->printSvgAll(dir.c_str(), false, true, 100, files);
-  EXPECT_EQ(files, (std::vector<std::string>{"100.svg", "101.svg", "102.svg", "103.svg",
-                                             "104.svg"}));
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"100.svg", "101.svg", "102.svg", "103.svg", "104.svg"}));
   for (const std::string& name : files) {
     ASSERT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_EQ(wellformed::problems(readFile(dir / name)), "") << name;
   }
   // A phase refers to the fixed phase icon; the unit draws its own.
-  EXPECT_NE(readFile(dir / "103.svg").find("<image xlink:href=\"/static/phase.png\" width=\"100\""
-                                           " height=\"100\"/>"),
+  EXPECT_NE(readFile(dir / "103.svg")
+                .find("<image xlink:href=\"/static/phase.png\" width=\"100\""
+                      " height=\"100\"/>"),
             std::string::npos);
-  EXPECT_NE(readFile(dir / "101.svg").find("xlink:href=\"/static/stream.png\""),
-            std::string::npos);
+  EXPECT_NE(readFile(dir / "101.svg").find("xlink:href=\"/static/stream.png\""), std::string::npos);
   EXPECT_NE(readFile(dir / "104.svg").find("xlink:href=\"mixer.png\" width=\"60\" height=\"40\""),
             std::string::npos);
 }
@@ -319,10 +334,12 @@ TEST(ModelSvg, FilesAreNamedByIdPlusOffsetInPreOrder) {
 TEST(ModelSvg, UnwritableFileIsAnError) {
   ReportModel m;
   std::vector<std::string> files;
-  EXPECT_EQ(reasonOf(errorOf([&] { m.vapour->printSvg("/nonexistent/dir/3.svg", false, false, 0); })),
-            "Generic Run-Time error: can not write to /nonexistent/dir/3.svg");
-  EXPECT_EQ(reasonOf(errorOf([&] { m.fs->printSvgAll("/nonexistent/dir", false, false, 0, files); })),
-            "Generic Run-Time error: can not write to /nonexistent/dir/0.svg");
+  EXPECT_EQ(
+      reasonOf(errorOf([&] { m.vapour->printSvg("/nonexistent/dir/3.svg", false, false, 0); })),
+      "Generic Run-Time error: can not write to /nonexistent/dir/3.svg");
+  EXPECT_EQ(
+      reasonOf(errorOf([&] { m.fs->printSvgAll("/nonexistent/dir", false, false, 0, files); })),
+      "Generic Run-Time error: can not write to /nonexistent/dir/0.svg");
   EXPECT_TRUE(files.empty());
 }
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
-#include "orvan/core/testing/FakeComponentList.h"
 #include "TestModel.h"
+#include "orvan/core/testing/FakeComponentList.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -122,8 +122,8 @@ TEST(Model, ReportedErrorsAreLoggedWhateverTheVerbosity) {
 
 TEST(Model, WalksStopAtAChildThatIsNotAModel) {
   Plant p;
-  Object* plain = dynamic_cast<Object*>(p.u1->addChild(
-      std::make_unique<Object>(Defaults("Z"), 0, nullptr, nullptr, nullptr)));
+  Object* plain = dynamic_cast<Object*>(
+      p.u1->addChild(std::make_unique<Object>(Defaults("Z"), 0, nullptr, nullptr, nullptr)));
   ASSERT_NE(plain, nullptr);
   const std::string message = errorOf([&] { p.fs.reportMessages(); });
   EXPECT_NE(message.find("to type: P5Model"), std::string::npos) << message;
@@ -159,15 +159,15 @@ TEST(Model, ComponentVectorsAreNamedAfterTheComponents) {
   // Written through a component name on a model: the real element changes.
   m.Q("x[CO2]") = Value(0.75);
   EXPECT_DOUBLE_EQ(m.x[0].toDouble(), 0.75);
-  EXPECT_NE(errorOf([&] { c.Q("x[argon]"); }).find("Component argon not found"),
-            std::string::npos);
+  EXPECT_NE(errorOf([&] { c.Q("x[argon]"); }).find("Component argon not found"), std::string::npos);
   // The vector already holds one element per component: registered again, unchanged.
   m.addComponentVectorVariable(m.x, "x", "molar fraction", Value(1.0));
   EXPECT_DOUBLE_EQ(m.x[0].toDouble(), 0.75);
   std::vector<Quantity> odd;
   odd.emplace_back("o[0]", "one", Value(0.0), nullptr);
-  EXPECT_NE(errorOf([&] { m.addComponentVectorVariable(odd, "o", "odd", Value(0.0)); })
-                .find("already holds 1 elements"),
+  EXPECT_NE(errorOf([&] {
+              m.addComponentVectorVariable(odd, "o", "odd", Value(0.0));
+            }).find("already holds 1 elements"),
             std::string::npos);
 }
 

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "orvan/value/BaseActive.h"
-#include "orvan/core/NumericFunctions.h"
 #include "TestModel.h"
+#include "orvan/core/NumericFunctions.h"
+#include "orvan/value/BaseActive.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(NumericFunctions, Flatten) {
   };
   const double e = std::exp(-0.03125);
   const Case cases[] = {
-      {1.5, e, -0.3125 * e}, {0.5, 1.0, 0.0}, {0.0, 1.0, 0.0},
+      {1.5, e, -0.3125 * e}, {0.5, 1.0, 0.0},       {0.0, 1.0, 0.0},
       {1.0, 1.0, 0.0},       {-0.5, e, 0.3125 * e}, {nan, 1.0, 0.0},
   };
   for (const Case& c : cases) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/core/Ordering.h"
 #include "orvan/core/OrderingSpiral.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 namespace {
 
@@ -40,19 +40,35 @@ TEST(Ordering, KnownOrders) {
     int pastTheEnd;  // the meaningless id of the extra nextId()
   };
   const Case cases[] = {
-      {"Gray (3, 2)", [] { return std::make_unique<OrderingReflectedGray>(Ids{3, 2}); },
-       {0, 1, 2, 5, 4, 3}, 3},
-      {"Gray (4, 2)", [] { return std::make_unique<OrderingReflectedGray>(Ids{4, 2}); },
-       {0, 1, 2, 3, 7, 6, 5, 4}, 4},
+      {"Gray (3, 2)",
+       [] {
+         return std::make_unique<OrderingReflectedGray>(Ids{3, 2});
+       },
+       {0, 1, 2, 5, 4, 3},
+       3},
+      {"Gray (4, 2)",
+       [] {
+         return std::make_unique<OrderingReflectedGray>(Ids{4, 2});
+       },
+       {0, 1, 2, 3, 7, 6, 5, 4},
+       4},
       {"lexicographical (3, 2)",
-       [] { return std::make_unique<OrderingLexicographical>(Ids{3, 2}); },
-       {0, 1, 2, 3, 4, 5}, 6},
+       [] {
+         return std::make_unique<OrderingLexicographical>(Ids{3, 2});
+       },
+       {0, 1, 2, 3, 4, 5},
+       6},
       {"spiral (3, 3) from the centre",
-       [] { return std::make_unique<OrderingSpiral>(Ids{3, 3}, 4); },
-       {4, 0, 1, 2, 5, 7, 3, 6, 8}, 0},
+       [] {
+         return std::make_unique<OrderingSpiral>(Ids{3, 3}, 4);
+       },
+       {4, 0, 1, 2, 5, 7, 3, 6, 8},
+       0},
       {"Gray, radix 1", [] { return std::make_unique<OrderingReflectedGray>(Ids{1}); }, {0}, 0},
       {"lexicographical, radix 1",
-       [] { return std::make_unique<OrderingLexicographical>(Ids{1}); }, {0}, 1},
+       [] { return std::make_unique<OrderingLexicographical>(Ids{1}); },
+       {0},
+       1},
       {"spiral, radix 1", [] { return std::make_unique<OrderingSpiral>(Ids{1}, 0); }, {0}, 0},
   };
   for (const Case& c : cases) {
@@ -132,8 +148,10 @@ Ids spiralByFullBoxes(const Ids& m, int initial) {
           candidates.emplace_back(id, grid.distance(initial, id));
         more = false;
         for (std::size_t i = 0; i < k && !more; ++i) {
-          if (++cursor[i] < upper[i]) more = true;
-          else cursor[i] = lower[i];
+          if (++cursor[i] < upper[i])
+            more = true;
+          else
+            cursor[i] = lower[i];
         }
       }
     }
@@ -200,26 +218,46 @@ TEST(Ordering, BadGridsAreRefused) {
       {"no axis", [] { OrderingLexicographical o(Ids{}); }, "Grid not defined: no axis"},
       {"no axis, Gray", [] { OrderingReflectedGray o(Ids{}); }, "Grid not defined: no axis"},
       {"no axis, spiral", [] { OrderingSpiral o(Ids{}, 0); }, "Grid not defined: no axis"},
-      {"0 points", [] { OrderingReflectedGray o(Ids{3, 0}); },
+      {"0 points",
+       [] {
+         OrderingReflectedGray o(Ids{3, 0});
+       },
        "Grid not defined: axis 1 has 0 points"},
-      {"negative points", [] { OrderingSpiral o(Ids{-2, 3}, 0); },
+      {"negative points",
+       [] {
+         OrderingSpiral o(Ids{-2, 3}, 0);
+       },
        "Grid not defined: axis 0 has -2 points"},
-      {"2^31 points", [] { OrderingLexicographical o(Ids{2, 1 << 30}); },
+      {"2^31 points",
+       [] {
+         OrderingLexicographical o(Ids{2, 1 << 30});
+       },
        "Grid too large: 2147483648 points or more"},
-      {"a product that wraps in 32 bits", [] { OrderingLexicographical o(Ids{65536, 65536}); },
+      {"a product that wraps in 32 bits",
+       [] {
+         OrderingLexicographical o(Ids{65536, 65536});
+       },
        "Grid too large: 2147483648 points or more"},
-      {"spiral above its cap", [] { OrderingSpiral o(Ids{1000, 1001}, 0); },
+      {"spiral above its cap",
+       [] {
+         OrderingSpiral o(Ids{1000, 1001}, 0);
+       },
        "Grid too large for the pseudo-spiral: more than 1000000 points"},
-      {"spiral start outside", [] { OrderingSpiral o(Ids{3, 3}, 9); },
+      {"spiral start outside",
+       [] {
+         OrderingSpiral o(Ids{3, 3}, 9);
+       },
        "Initial point 9 outside the grid of 9 points"},
-      {"spiral start negative", [] { OrderingSpiral o(Ids{3, 3}, -1); },
+      {"spiral start negative",
+       [] {
+         OrderingSpiral o(Ids{3, 3}, -1);
+       },
        "Initial point -1 outside the grid of 9 points"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string message = errorOf(c.make);
-    EXPECT_NE(message.find(std::string("Generic Run-Time error: ") + c.message),
-              std::string::npos)
+    EXPECT_NE(message.find(std::string("Generic Run-Time error: ") + c.message), std::string::npos)
         << message;
   }
   // The largest grid below the limit is accepted and computes nothing up front.

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <string>
 
-#include "orvan/core/testing/FakeComponentList.h"
-#include "orvan/core/Recorder.h"
 #include "TestModel.h"
+#include "orvan/core/Recorder.h"
+#include "orvan/core/testing/FakeComponentList.h"
 
 using Orvan::Persistency::Defaults;
 

@@ -81,8 +81,8 @@ TEST_F(RegistrarTest, NameLineCentresTheName) {
     std::size_t before, after;
   };
   // before = floor((72 - n) / 2) + 1, after = ceil((72 - n) / 2) + 1, none when negative.
-  const Case cases[] = {{0, 37, 37},  {3, 35, 36}, {4, 35, 35}, {71, 1, 2},
-                        {72, 1, 1},   {73, 0, 1},  {74, 0, 0},  {75, 0, 0}, {100, 0, 0}};
+  const Case cases[] = {{0, 37, 37}, {3, 35, 36}, {4, 35, 35}, {71, 1, 2}, {72, 1, 1},
+                        {73, 0, 1},  {74, 0, 0},  {75, 0, 0},  {100, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     Registrar::productList_->clear();
@@ -90,8 +90,8 @@ TEST_F(RegistrarTest, NameLineCentresTheName) {
     Registrar::addProduct(name.c_str(), "t", 0);
     const std::vector<std::string> l = lines(bannerOf());
     ASSERT_EQ(l.size(), 6u);
-    EXPECT_EQ(l[0], " * " + std::string(c.before, '*') + " " + name + " " +
-                        std::string(c.after, '*'));
+    EXPECT_EQ(l[0],
+              " * " + std::string(c.before, '*') + " " + name + " " + std::string(c.after, '*'));
     if (c.length <= 72) {
       EXPECT_EQ(l[0].size(), 79u);
     }

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "orvan/core/testing/FakeComponentList.h"
 #include "GraphTestTypes.h"
+#include "orvan/core/testing/FakeComponentList.h"
 
 struct ReportModel {
   ReportModel() {

@@ -95,8 +95,8 @@ TEST(SensitivityResult, JsonParsesAlsoWithNonFiniteValues) {
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors))
-      << text << "\n" << errors;
+  ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << text << "\n"
+                                                                                     << errors;
   const Json::Value& rows = root["results"]["result"];
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["iterations"].asInt(), 12);

@@ -1,8 +1,8 @@
-#include "orvan/utility/Error.h"
 #include "orvan/core/Jacobian.h"
 #include "orvan/core/ObjectiveNleInterface.h"
 #include "orvan/core/SolverNleRecipesAutomatic.h"
 #include "orvan/core/SolverNleRecipesNumeric.h"
+#include "orvan/utility/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -21,438 +21,437 @@ const double nan_ = std::numeric_limits<double>::quiet_NaN();
 // point at which its residuals were asked for.
 class PlainSystem : public ObjectiveNleInterface {
 public:
-    using Residuals = std::function<void(const double* x, double* y)>;
-    using Derivatives = std::function<void(const double* x, Jacobian& J)>;
+  using Residuals = std::function<void(const double* x, double* y)>;
+  using Derivatives = std::function<void(const double* x, Jacobian& J)>;
 
-    PlainSystem(int n, Residuals f, Derivatives d) : n_(n), f_(std::move(f)), d_(std::move(d)) {}
+  PlainSystem(int n, Residuals f, Derivatives d) : n_(n), f_(std::move(f)), d_(std::move(d)) {}
 
-    void operator()(double* x, double* y, Jacobian* J) override
-    {
-        points.emplace_back(x, x + n_);
-        f_(x, y);
-        if (J) {
-            J->clear();
-            d_(x, *J);
-        }
+  void operator()(double* x, double* y, Jacobian* J) override {
+    points.emplace_back(x, x + n_);
+    f_(x, y);
+    if (J) {
+      J->clear();
+      d_(x, *J);
     }
-    void scalex(double*) override { ++scalings; }
-    void unscalex(double* x) override
-    {
-        ++unscalings;
-        last.assign(x, x + n_);
-    }
+  }
+  void scalex(double*) override { ++scalings; }
+  void unscalex(double* x) override {
+    ++unscalings;
+    last.assign(x, x + n_);
+  }
 
-    std::vector<std::vector<double>> points;
-    std::vector<double> last;
-    int scalings = 0;
-    int unscalings = 0;
+  std::vector<std::vector<double>> points;
+  std::vector<double> last;
+  int scalings = 0;
+  int unscalings = 0;
 
 private:
-    int n_;
-    Residuals f_;
-    Derivatives d_;
+  int n_;
+  Residuals f_;
+  Derivatives d_;
 };
 
 // y = A x - b for a 2 x 2 system with the solution (0.3, 0.4).
-PlainSystem linearSystem()
-{
-    return PlainSystem(
-        2,
-        [](const double* x, double* y) {
-            y[0] = 2 * x[0] + x[1] - 1.0;
-            y[1] = x[0] - 3 * x[1] + 0.9;
-        },
-        [](const double*, Jacobian& J) {
-            J.setelem(0, 0, 2);
-            J.setelem(0, 1, 1);
-            J.setelem(1, 0, 1);
-            J.setelem(1, 1, -3);
-        });
+PlainSystem linearSystem() {
+  return PlainSystem(
+      2,
+      [](const double* x, double* y) {
+        y[0] = 2 * x[0] + x[1] - 1.0;
+        y[1] = x[0] - 3 * x[1] + 0.9;
+      },
+      [](const double*, Jacobian& J) {
+        J.setelem(0, 0, 2);
+        J.setelem(0, 1, 1);
+        J.setelem(1, 0, 1);
+        J.setelem(1, 1, -3);
+      });
 }
 
-TEST(SolverNleRecipes, AlreadySolvedTakesNoIteration)
-{
-    PlainSystem sys = linearSystem();
-    SolverNleRecipesAutomatic s(2, sys);
-    s.x_[0] = 0.3;
-    s.x_[1] = 0.4;
-    EXPECT_EQ(s.solve(), 0);
-    EXPECT_EQ(s.iterations_, 0);
-    EXPECT_EQ(s.systemEvaluations(), 1);
-    EXPECT_EQ(s.analyticalJacobianEvaluations(), 0);
-    EXPECT_EQ(sys.points.size(), 1u);
-    EXPECT_EQ(sys.scalings, 1);
-    EXPECT_EQ(sys.unscalings, 1);
-    EXPECT_FALSE(s.nonConverged());
+TEST(SolverNleRecipes, AlreadySolvedTakesNoIteration) {
+  PlainSystem sys = linearSystem();
+  SolverNleRecipesAutomatic s(2, sys);
+  s.x_[0] = 0.3;
+  s.x_[1] = 0.4;
+  EXPECT_EQ(s.solve(), 0);
+  EXPECT_EQ(s.iterations_, 0);
+  EXPECT_EQ(s.systemEvaluations(), 1);
+  EXPECT_EQ(s.analyticalJacobianEvaluations(), 0);
+  EXPECT_EQ(sys.points.size(), 1u);
+  EXPECT_EQ(sys.scalings, 1);
+  EXPECT_EQ(sys.unscalings, 1);
+  EXPECT_FALSE(s.nonConverged());
 }
 
-TEST(SolverNleRecipes, LinearSystemConvergesWithOneNewtonStep)
-{
-    PlainSystem sys = linearSystem();
-    SolverNleRecipesAutomatic s(2, sys);
-    s.x_[0] = 0;
-    s.x_[1] = 0;
-    EXPECT_EQ(s.solve(), 0);
-    EXPECT_EQ(s.iterations_, 0);   // converged inside the first iteration
-    EXPECT_EQ(s.analyticalJacobianEvaluations(), 1);
-    EXPECT_EQ(s.systemEvaluations(), 2);   // start and the full step
-    EXPECT_NEAR(s.x_[0], 0.3, 1e-14);
-    EXPECT_NEAR(s.x_[1], 0.4, 1e-14);
-    ASSERT_EQ(sys.last.size(), 2u);   // the objective saw the final x
-    EXPECT_NEAR(sys.last[1], 0.4, 1e-14);
+TEST(SolverNleRecipes, LinearSystemConvergesWithOneNewtonStep) {
+  PlainSystem sys = linearSystem();
+  SolverNleRecipesAutomatic s(2, sys);
+  s.x_[0] = 0;
+  s.x_[1] = 0;
+  EXPECT_EQ(s.solve(), 0);
+  EXPECT_EQ(s.iterations_, 0);  // converged inside the first iteration
+  EXPECT_EQ(s.analyticalJacobianEvaluations(), 1);
+  EXPECT_EQ(s.systemEvaluations(), 2);  // start and the full step
+  EXPECT_NEAR(s.x_[0], 0.3, 1e-14);
+  EXPECT_NEAR(s.x_[1], 0.4, 1e-14);
+  ASSERT_EQ(sys.last.size(), 2u);  // the objective saw the final x
+  EXPECT_NEAR(sys.last[1], 0.4, 1e-14);
 }
 
-TEST(SolverNleRecipes, ReturnCodesAndMessages)
-{
-    struct Case {
-        const char* name;
-        std::function<int()> run;
-        int code;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"singular dense Jacobian",
-         [] {
-             PlainSystem sys(2, [](const double* x, double* y) { y[0] = x[0] + x[1] - 1; y[1] = 2 * (x[0] + x[1]); },
-                             [](const double*, Jacobian& J) {
-                                 J.setelem(0, 0, 1); J.setelem(0, 1, 1); J.setelem(1, 0, 2); J.setelem(1, 1, 2);
-                             });
-             SolverNleRecipesAutomatic s(2, sys);
-             s.x_[0] = s.x_[1] = 0;
-             return s.solve();
-         },
-         6, "singular matrix, type 1"},
-        {"NaN residual at the start",
-         [] {
-             PlainSystem sys(1, [](const double*, double* y) { y[0] = nan_; }, [](const double*, Jacobian&) {});
-             SolverNleRecipesAutomatic s(1, sys);
-             s.x_[0] = 1;
-             return s.solve();
-         },
-         3, "error when evaluating the residuals"},
-        {"infinite residual at the start",
-         [] {
-             PlainSystem sys(1, [](const double*, double* y) { y[0] = -INFINITY; }, [](const double*, Jacobian&) {});
-             SolverNleRecipesAutomatic s(1, sys);
-             s.x_[0] = 1;
-             return s.solve();
-         },
-         3, "error when evaluating the residuals"},
-        {"no iteration allowed",
-         [] {
-             PlainSystem sys = linearSystem();
-             SolverNleRecipesAutomatic s(2, sys);
-             s.setMaximumIterations(0);
-             s.x_[0] = s.x_[1] = 0;
-             const int code = s.solve();
-             return sys.points.size() == 1 ? code : -100;
-         },
-         2, "exceeded maximum iterations limit"},
-        {"iteration limit on a nonlinear system",
-         [] {
-             PlainSystem sys(1, [](const double* x, double* y) { y[0] = std::atan(x[0]) - 1; },
-                             [](const double* x, Jacobian& J) { J.setelem(0, 0, 1 / (1 + x[0] * x[0])); });
-             SolverNleRecipesAutomatic s(1, sys);
-             s.setMaximumIterations(1);
-             s.x_[0] = 0;
-             return s.solve();
-         },
-         2, "exceeded maximum iterations limit"},
-        {"sparse singular Jacobian",
-         [] {
-             const int n = 120;
-             PlainSystem sys(n, [](const double* x, double* y) { for (int i = 0; i < n; ++i) y[i] = x[i] - 1; },
-                             [](const double*, Jacobian& J) { for (int i = 1; i < n; ++i) J.setelem(i, i, 1); });
-             SolverNleRecipesAutomatic s(n, sys);
-             for (int i = 0; i < n; ++i)
-                 s.x_[i] = 0;
-             return s.solve();
-         },
-         1, "unknown error code 1"},
-    };
-    for (const auto& c : cases) {
-        const int code = c.run();
-        EXPECT_EQ(code, c.code) << c.name;
-        PlainSystem dummy = linearSystem();
-        SolverNleRecipesAutomatic s(2, dummy);
-        EXPECT_EQ(s.message(code), c.text) << c.name;
-    }
+TEST(SolverNleRecipes, ReturnCodesAndMessages) {
+  struct Case {
+    const char* name;
+    std::function<int()> run;
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"singular dense Jacobian",
+       [] {
+         PlainSystem sys(
+             2,
+             [](const double* x, double* y) {
+               y[0] = x[0] + x[1] - 1;
+               y[1] = 2 * (x[0] + x[1]);
+             },
+             [](const double*, Jacobian& J) {
+               J.setelem(0, 0, 1);
+               J.setelem(0, 1, 1);
+               J.setelem(1, 0, 2);
+               J.setelem(1, 1, 2);
+             });
+         SolverNleRecipesAutomatic s(2, sys);
+         s.x_[0] = s.x_[1] = 0;
+         return s.solve();
+       },
+       6, "singular matrix, type 1"},
+      {"NaN residual at the start",
+       [] {
+         PlainSystem sys(
+             1, [](const double*, double* y) { y[0] = nan_; }, [](const double*, Jacobian&) {});
+         SolverNleRecipesAutomatic s(1, sys);
+         s.x_[0] = 1;
+         return s.solve();
+       },
+       3, "error when evaluating the residuals"},
+      {"infinite residual at the start",
+       [] {
+         PlainSystem sys(
+             1, [](const double*, double* y) { y[0] = -INFINITY; },
+             [](const double*, Jacobian&) {});
+         SolverNleRecipesAutomatic s(1, sys);
+         s.x_[0] = 1;
+         return s.solve();
+       },
+       3, "error when evaluating the residuals"},
+      {"no iteration allowed",
+       [] {
+         PlainSystem sys = linearSystem();
+         SolverNleRecipesAutomatic s(2, sys);
+         s.setMaximumIterations(0);
+         s.x_[0] = s.x_[1] = 0;
+         const int code = s.solve();
+         return sys.points.size() == 1 ? code : -100;
+       },
+       2, "exceeded maximum iterations limit"},
+      {"iteration limit on a nonlinear system",
+       [] {
+         PlainSystem sys(
+             1, [](const double* x, double* y) { y[0] = std::atan(x[0]) - 1; },
+             [](const double* x, Jacobian& J) { J.setelem(0, 0, 1 / (1 + x[0] * x[0])); });
+         SolverNleRecipesAutomatic s(1, sys);
+         s.setMaximumIterations(1);
+         s.x_[0] = 0;
+         return s.solve();
+       },
+       2, "exceeded maximum iterations limit"},
+      {"sparse singular Jacobian",
+       [] {
+         const int n = 120;
+         PlainSystem sys(
+             n,
+             [](const double* x, double* y) {
+               for (int i = 0; i < n; ++i) y[i] = x[i] - 1;
+             },
+             [](const double*, Jacobian& J) {
+               for (int i = 1; i < n; ++i) J.setelem(i, i, 1);
+             });
+         SolverNleRecipesAutomatic s(n, sys);
+         for (int i = 0; i < n; ++i) s.x_[i] = 0;
+         return s.solve();
+       },
+       1, "unknown error code 1"},
+  };
+  for (const auto& c : cases) {
+    const int code = c.run();
+    EXPECT_EQ(code, c.code) << c.name;
+    PlainSystem dummy = linearSystem();
+    SolverNleRecipesAutomatic s(2, dummy);
+    EXPECT_EQ(s.message(code), c.text) << c.name;
+  }
 }
 
-TEST(SolverNleRecipes, MessageTexts)
-{
-    PlainSystem sys = linearSystem();
-    SolverNleRecipesAutomatic s(2, sys);
-    EXPECT_EQ(s.message(0), "converged fine");
-    EXPECT_EQ(s.message(7), "singular matrix, type 2");
-    EXPECT_EQ(s.message(8), "NaN encountered");
-    EXPECT_EQ(s.message(-1), "converged to a local minimum; try a different initial guess");
-    EXPECT_EQ(s.message(-4), "objective function insensitive (plateau)");
-    EXPECT_EQ(s.message(-5), "convergence on deltax; dubious convergence");
-    EXPECT_EQ(s.message(-3), "unknown error code -3");
-    EXPECT_EQ(s.message(9), "unknown error code 9");
+TEST(SolverNleRecipes, MessageTexts) {
+  PlainSystem sys = linearSystem();
+  SolverNleRecipesAutomatic s(2, sys);
+  EXPECT_EQ(s.message(0), "converged fine");
+  EXPECT_EQ(s.message(7), "singular matrix, type 2");
+  EXPECT_EQ(s.message(8), "NaN encountered");
+  EXPECT_EQ(s.message(-1), "converged to a local minimum; try a different initial guess");
+  EXPECT_EQ(s.message(-4), "objective function insensitive (plateau)");
+  EXPECT_EQ(s.message(-5), "convergence on deltax; dubious convergence");
+  EXPECT_EQ(s.message(-3), "unknown error code -3");
+  EXPECT_EQ(s.message(9), "unknown error code 9");
 }
 
 // The names keep the numbers that stored results and callers know.
-TEST(SolverNleRecipes, NamedResultsKeepTheirNumbers)
-{
-    const std::pair<SolverResult, int> table[] = {
-        {SolverResult::converged, 0},       {SolverResult::factorisationFailed, 1},
-        {SolverResult::iterationLimit, 2},  {SolverResult::evaluationFailed, 3},
-        {SolverResult::singularType1, 6},   {SolverResult::singularType2, 7},
-        {SolverResult::nanStep, 8},         {SolverResult::zeroStep, 9},
-        {SolverResult::localMinimum, -1},   {SolverResult::plateau, -4},
-        {SolverResult::stepTooSmall, -5},
-    };
-    for (const auto& [name, number] : table) {
-        EXPECT_EQ(code(name), number);
-        EXPECT_EQ(result(number), name);
-    }
+TEST(SolverNleRecipes, NamedResultsKeepTheirNumbers) {
+  const std::pair<SolverResult, int> table[] = {
+      {SolverResult::converged, 0},      {SolverResult::factorisationFailed, 1},
+      {SolverResult::iterationLimit, 2}, {SolverResult::evaluationFailed, 3},
+      {SolverResult::singularType1, 6},  {SolverResult::singularType2, 7},
+      {SolverResult::nanStep, 8},        {SolverResult::zeroStep, 9},
+      {SolverResult::localMinimum, -1},  {SolverResult::plateau, -4},
+      {SolverResult::stepTooSmall, -5},
+  };
+  for (const auto& [name, number] : table) {
+    EXPECT_EQ(code(name), number);
+    EXPECT_EQ(result(number), name);
+  }
 }
 
-TEST(SolverNleRecipes, TolerancesKeepTheirValueForZero)
-{
-    PlainSystem sys = linearSystem();
-    SolverNleRecipesAutomatic s(2, sys);
-    s.setTolerances(0, 0, 1e-11, 0);
-    EXPECT_EQ(s.ALF(), 0.0001);
-    EXPECT_EQ(s.TOLX(), 1e-8);
-    EXPECT_EQ(s.TOLF(), 1e-11);
-    EXPECT_EQ(s.TOLMIN(), 1e-6);
-    s.setTolerances(nan_, 0, 0, 0);
-    EXPECT_TRUE(std::isnan(s.ALF()));
+TEST(SolverNleRecipes, TolerancesKeepTheirValueForZero) {
+  PlainSystem sys = linearSystem();
+  SolverNleRecipesAutomatic s(2, sys);
+  s.setTolerances(0, 0, 1e-11, 0);
+  EXPECT_EQ(s.ALF(), 0.0001);
+  EXPECT_EQ(s.TOLX(), 1e-8);
+  EXPECT_EQ(s.TOLF(), 1e-11);
+  EXPECT_EQ(s.TOLMIN(), 1e-6);
+  s.setTolerances(nan_, 0, 0, 0);
+  EXPECT_TRUE(std::isnan(s.ALF()));
 }
 
-TEST(SolverNleRecipes, DefaultsAfterConstruction)
-{
-    PlainSystem sys = linearSystem();
-    SolverNleRecipesAutomatic s(2, sys);
-    EXPECT_EQ(s.size(), 2);
-    EXPECT_EQ(s.maximumIterations(), 200);
-    EXPECT_EQ(s.maximumStepSize(), 0.5);
-    EXPECT_EQ(s.jacobian().size(), 2u);
-    s.resize(2);   // same size: nothing changes
-    EXPECT_EQ(s.jacobian().size(), 2u);
-    s.resize(120);
-    EXPECT_TRUE(s.jacobian().isSparse());
+TEST(SolverNleRecipes, DefaultsAfterConstruction) {
+  PlainSystem sys = linearSystem();
+  SolverNleRecipesAutomatic s(2, sys);
+  EXPECT_EQ(s.size(), 2);
+  EXPECT_EQ(s.maximumIterations(), 200);
+  EXPECT_EQ(s.maximumStepSize(), 0.5);
+  EXPECT_EQ(s.jacobian().size(), 2u);
+  s.resize(2);  // same size: nothing changes
+  EXPECT_EQ(s.jacobian().size(), 2u);
+  s.resize(120);
+  EXPECT_TRUE(s.jacobian().isSparse());
 }
 
-TEST(SolverNleRecipes, NonConvergedThreshold)
-{
-    PlainSystem sys(1, [](const double*, double* y) { y[0] = 0; }, [](const double*, Jacobian&) {});
-    SolverNleRecipesAutomatic s(1, sys);
-    // the largest residual whose half square is still at most 0.001
-    double f = std::sqrt(0.002);
-    while (0.5 * f * f > 0.001)
-        f = std::nextafter(f, 0.0);
-    while (0.5 * std::nextafter(f, 1.0) * std::nextafter(f, 1.0) <= 0.001)
-        f = std::nextafter(f, 1.0);
-    s.F_[0] = f;
-    EXPECT_FALSE(s.nonConverged());
-    s.F_[0] = std::nextafter(f, 1.0);
-    EXPECT_TRUE(s.nonConverged());
-    s.F_[0] = nan_;
-    EXPECT_TRUE(s.nonConverged());
-    s.F_[0] = INFINITY;
-    EXPECT_TRUE(s.nonConverged());
+TEST(SolverNleRecipes, NonConvergedThreshold) {
+  PlainSystem sys(
+      1, [](const double*, double* y) { y[0] = 0; }, [](const double*, Jacobian&) {});
+  SolverNleRecipesAutomatic s(1, sys);
+  // the largest residual whose half square is still at most 0.001
+  double f = std::sqrt(0.002);
+  while (0.5 * f * f > 0.001) f = std::nextafter(f, 0.0);
+  while (0.5 * std::nextafter(f, 1.0) * std::nextafter(f, 1.0) <= 0.001) f = std::nextafter(f, 1.0);
+  s.F_[0] = f;
+  EXPECT_FALSE(s.nonConverged());
+  s.F_[0] = std::nextafter(f, 1.0);
+  EXPECT_TRUE(s.nonConverged());
+  s.F_[0] = nan_;
+  EXPECT_TRUE(s.nonConverged());
+  s.F_[0] = INFINITY;
+  EXPECT_TRUE(s.nonConverged());
 }
 
-TEST(SolverNleRecipes, FirstTrialIsCappedAtTheMaximumStep)
-{
-    // The Newton step from 0 towards 100 is far longer than stpmax = 0.5 * max(|x|, n) = 0.5.
-    PlainSystem sys(1, [](const double* x, double* y) { y[0] = x[0] - 100; },
-                    [](const double*, Jacobian& J) { J.setelem(0, 0, 1); });
-    SolverNleRecipesAutomatic s(1, sys);
-    s.setMaximumIterations(1);
-    s.x_[0] = 0;
-    s.solve();
-    ASSERT_GE(sys.points.size(), 3u);   // start, Jacobian, first trial
-    EXPECT_NEAR(sys.points[2][0], 0.5, 1e-15);
+TEST(SolverNleRecipes, FirstTrialIsCappedAtTheMaximumStep) {
+  // The Newton step from 0 towards 100 is far longer than stpmax = 0.5 * max(|x|, n) = 0.5.
+  PlainSystem sys(
+      1, [](const double* x, double* y) { y[0] = x[0] - 100; },
+      [](const double*, Jacobian& J) { J.setelem(0, 0, 1); });
+  SolverNleRecipesAutomatic s(1, sys);
+  s.setMaximumIterations(1);
+  s.x_[0] = 0;
+  s.solve();
+  ASSERT_GE(sys.points.size(), 3u);  // start, Jacobian, first trial
+  EXPECT_NEAR(sys.points[2][0], 0.5, 1e-15);
 }
 
 // Residuals only defined for x > 0, like a temperature: an evaluation
 // outside raises an Error, as the property models do.
-PlainSystem logSystem()
-{
-    return PlainSystem(
-        1,
-        [](const double* x, double* y) {
-            if (x[0] <= 0)
-                throw ErrorRunTime(__PRETTY_FUNCTION__, "temperature must be positive");
-            y[0] = std::log(x[0]);
-        },
-        [](const double* x, Jacobian& J) { J.setelem(0, 0, 1 / x[0]); });
+PlainSystem logSystem() {
+  return PlainSystem(
+      1,
+      [](const double* x, double* y) {
+        if (x[0] <= 0) throw ErrorRunTime(__PRETTY_FUNCTION__, "temperature must be positive");
+        y[0] = std::log(x[0]);
+      },
+      [](const double* x, Jacobian& J) { J.setelem(0, 0, 1 / x[0]); });
 }
 
-TEST(SolverNleRecipes, TrialOutsideTheDomainIsARejectedStep)
-{
-    PlainSystem sys = logSystem();
-    SolverNleRecipesAutomatic s(1, sys);
-    s.setMaximumStepSize(10);   // the full Newton step from 3 lands at -0.296
-    s.x_[0] = 3;
-    EXPECT_EQ(s.solve(), 0);
-    EXPECT_NEAR(s.x_[0], 1.0, 1e-5);   // |ln x| below TOLF
-    EXPECT_NE(s.evaluationError().find("temperature must be positive"), std::string::npos);
-    // the rejected trial was followed by the half step
-    ASSERT_GE(sys.points.size(), 4u);
-    EXPECT_LT(sys.points[2][0], 0.0);
-    EXPECT_NEAR(sys.points[3][0], 3 - 0.5 * 3 * std::log(3.0), 1e-12);
+TEST(SolverNleRecipes, TrialOutsideTheDomainIsARejectedStep) {
+  PlainSystem sys = logSystem();
+  SolverNleRecipesAutomatic s(1, sys);
+  s.setMaximumStepSize(10);  // the full Newton step from 3 lands at -0.296
+  s.x_[0] = 3;
+  EXPECT_EQ(s.solve(), 0);
+  EXPECT_NEAR(s.x_[0], 1.0, 1e-5);  // |ln x| below TOLF
+  EXPECT_NE(s.evaluationError().find("temperature must be positive"), std::string::npos);
+  // the rejected trial was followed by the half step
+  ASSERT_GE(sys.points.size(), 4u);
+  EXPECT_LT(sys.points[2][0], 0.0);
+  EXPECT_NEAR(sys.points[3][0], 3 - 0.5 * 3 * std::log(3.0), 1e-12);
 }
 
-TEST(SolverNleRecipes, ARefusedTrialIsNotTestedForConvergence)
-{
-    // A Newton step far below TOLX relative to x: the search refuses its trial, which solves
-    // the system exactly, and returns x to the start, whose residual is far above TOLF.
-    const double root = 1e8, start = root + std::ldexp(1.0, -20), k = 1e6;
-    PlainSystem sys(1,
-                    [&](const double* x, double* y) { y[0] = k * (x[0] - root); },
-                    [&](const double*, Jacobian& J) { J.setelem(0, 0, k); });
-    SolverNleRecipesAutomatic s(1, sys);
-    s.x_[0] = start;
-    const int code = s.solve();
-    EXPECT_EQ(code, -5);
-    EXPECT_TRUE(s.nonConverged());
-    EXPECT_EQ(sys.last.at(0), start);
-    // The model was last evaluated at the point returned.
-    EXPECT_EQ(sys.points.back().at(0), start);
+TEST(SolverNleRecipes, ARefusedTrialIsNotTestedForConvergence) {
+  // A Newton step far below TOLX relative to x: the search refuses its trial, which solves
+  // the system exactly, and returns x to the start, whose residual is far above TOLF.
+  const double root = 1e8, start = root + std::ldexp(1.0, -20), k = 1e6;
+  PlainSystem sys(
+      1, [&](const double* x, double* y) { y[0] = k * (x[0] - root); },
+      [&](const double*, Jacobian& J) { J.setelem(0, 0, k); });
+  SolverNleRecipesAutomatic s(1, sys);
+  s.x_[0] = start;
+  const int code = s.solve();
+  EXPECT_EQ(code, -5);
+  EXPECT_TRUE(s.nonConverged());
+  EXPECT_EQ(sys.last.at(0), start);
+  // The model was last evaluated at the point returned.
+  EXPECT_EQ(sys.points.back().at(0), start);
 }
 
-TEST(SolverNleRecipes, StartOutsideTheDomainIsAFailedSolve)
-{
-    PlainSystem sys = logSystem();
-    SolverNleRecipesAutomatic s(1, sys);
-    s.x_[0] = -1;
-    EXPECT_EQ(s.solve(), 3);
-    EXPECT_NE(s.evaluationError().find("temperature must be positive"), std::string::npos);
-    EXPECT_EQ(sys.unscalings, 1);
+TEST(SolverNleRecipes, StartOutsideTheDomainIsAFailedSolve) {
+  PlainSystem sys = logSystem();
+  SolverNleRecipesAutomatic s(1, sys);
+  s.x_[0] = -1;
+  EXPECT_EQ(s.solve(), 3);
+  EXPECT_NE(s.evaluationError().find("temperature must be positive"), std::string::npos);
+  EXPECT_EQ(sys.unscalings, 1);
 }
 
-TEST(SolverNleRecipes, NanTrialGivesNanCodeNotSuccess)
-{
-    // residual NaN beyond the domain instead of an error: the NaN step length
-    // ends the search, and a NaN residual is never taken as converged
-    PlainSystem sys(1,
-                    [](const double* x, double* y) { y[0] = x[0] > 0 ? std::log(x[0]) : nan_; },
-                    [](const double* x, Jacobian& J) { J.setelem(0, 0, 1 / x[0]); });
-    SolverNleRecipesAutomatic s(1, sys);
-    s.setMaximumStepSize(10);
-    s.x_[0] = 3;
-    const int code = s.solve();
-    EXPECT_EQ(code, 8);
-    EXPECT_EQ(s.message(code), "NaN encountered");
-    EXPECT_TRUE(s.nonConverged());
+TEST(SolverNleRecipes, NanTrialGivesNanCodeNotSuccess) {
+  // residual NaN beyond the domain instead of an error: the NaN step length
+  // ends the search, and a NaN residual is never taken as converged
+  PlainSystem sys(
+      1, [](const double* x, double* y) { y[0] = x[0] > 0 ? std::log(x[0]) : nan_; },
+      [](const double* x, Jacobian& J) { J.setelem(0, 0, 1 / x[0]); });
+  SolverNleRecipesAutomatic s(1, sys);
+  s.setMaximumStepSize(10);
+  s.x_[0] = 3;
+  const int code = s.solve();
+  EXPECT_EQ(code, 8);
+  EXPECT_EQ(s.message(code), "NaN encountered");
+  EXPECT_TRUE(s.nonConverged());
 }
 
 // Rosenbrock's function as a system: F1 = 10 (x2 - x1^2), F2 = 1 - x1.
-PlainSystem rosenbrock()
-{
-    return PlainSystem(
-        2,
-        [](const double* x, double* y) {
-            y[0] = 10 * (x[1] - x[0] * x[0]);
-            y[1] = 1 - x[0];
-        },
-        [](const double* x, Jacobian& J) {
-            J.setelem(0, 0, -20 * x[0]);
-            J.setelem(0, 1, 10);
-            J.setelem(1, 0, -1);
-            J.setelem(1, 1, 0);
-        });
+PlainSystem rosenbrock() {
+  return PlainSystem(
+      2,
+      [](const double* x, double* y) {
+        y[0] = 10 * (x[1] - x[0] * x[0]);
+        y[1] = 1 - x[0];
+      },
+      [](const double* x, Jacobian& J) {
+        J.setelem(0, 0, -20 * x[0]);
+        J.setelem(0, 1, 10);
+        J.setelem(1, 0, -1);
+        J.setelem(1, 1, 0);
+      });
 }
 
-TEST(SolverNleRecipes, RosenbrockWithHandAndFiniteDifferenceJacobians)
-{
-    PlainSystem a = rosenbrock();
-    SolverNleRecipesAutomatic sa(2, a);
-    sa.x_[0] = -1.2;
-    sa.x_[1] = 1;
-    EXPECT_EQ(sa.solve(), 0);
-    EXPECT_NEAR(sa.x_[0], 1, 1e-8);
-    EXPECT_NEAR(sa.x_[1], 1, 1e-8);
+TEST(SolverNleRecipes, RosenbrockWithHandAndFiniteDifferenceJacobians) {
+  PlainSystem a = rosenbrock();
+  SolverNleRecipesAutomatic sa(2, a);
+  sa.x_[0] = -1.2;
+  sa.x_[1] = 1;
+  EXPECT_EQ(sa.solve(), 0);
+  EXPECT_NEAR(sa.x_[0], 1, 1e-8);
+  EXPECT_NEAR(sa.x_[1], 1, 1e-8);
 
-    PlainSystem n = rosenbrock();
-    SolverNleRecipesNumeric sn(2, n);
-    sn.x_[0] = -1.2;
-    sn.x_[1] = 1;
-    EXPECT_EQ(sn.solve(), 0);
-    EXPECT_NEAR(sn.x_[0], 1, 1e-6);
-    EXPECT_NEAR(sn.x_[1], 1, 1e-6);
-    EXPECT_GT(sn.numericalJacobianEvaluations(), 0);
-    EXPECT_EQ(sn.analyticalJacobianEvaluations(), 0);
+  PlainSystem n = rosenbrock();
+  SolverNleRecipesNumeric sn(2, n);
+  sn.x_[0] = -1.2;
+  sn.x_[1] = 1;
+  EXPECT_EQ(sn.solve(), 0);
+  EXPECT_NEAR(sn.x_[0], 1, 1e-6);
+  EXPECT_NEAR(sn.x_[1], 1, 1e-6);
+  EXPECT_GT(sn.numericalJacobianEvaluations(), 0);
+  EXPECT_EQ(sn.analyticalJacobianEvaluations(), 0);
 }
 
-TEST(SolverNleNumeric, ForwardDifferenceStepAndCounters)
-{
-    // y = x^2 componentwise: the forward difference at x is 2x + h with
-    // h = 0.0001 x + 0.00010001.
-    PlainSystem sys(2, [](const double* x, double* y) { y[0] = x[0] * x[0]; y[1] = x[1] * x[1] + x[0]; },
-                    [](const double*, Jacobian&) {});
-    SolverNleRecipesNumeric s(2, sys);
-    s.x_[0] = 0;
-    s.x_[1] = 1000;
-    s.clearCounters();
-    s.calculateFJ();
-    EXPECT_EQ(sys.points.size(), 3u);   // reference and one per unknown
-    EXPECT_EQ(s.systemEvaluations(), 0);
-    EXPECT_EQ(s.numericalJacobianEvaluations(), 1);
-    EXPECT_NEAR(s.jacobian().elem(0, 0), 0.00010001, 1e-15);
-    EXPECT_NEAR(s.jacobian().elem(1, 1), 2000 + 0.10010001, 1e-7);
-    EXPECT_NEAR(s.jacobian().elem(1, 0), 1, 1e-5);   // rounding of 1e6 + 1e-4
-    EXPECT_EQ(s.jacobian().elem(0, 1), 0);
-    EXPECT_EQ(s.x_[0], 0);      // restored
-    EXPECT_EQ(s.x_[1], 1000);
+TEST(SolverNleNumeric, ForwardDifferenceStepAndCounters) {
+  // y = x^2 componentwise: the forward difference at x is 2x + h with
+  // h = 0.0001 x + 0.00010001.
+  PlainSystem sys(
+      2,
+      [](const double* x, double* y) {
+        y[0] = x[0] * x[0];
+        y[1] = x[1] * x[1] + x[0];
+      },
+      [](const double*, Jacobian&) {});
+  SolverNleRecipesNumeric s(2, sys);
+  s.x_[0] = 0;
+  s.x_[1] = 1000;
+  s.clearCounters();
+  s.calculateFJ();
+  EXPECT_EQ(sys.points.size(), 3u);  // reference and one per unknown
+  EXPECT_EQ(s.systemEvaluations(), 0);
+  EXPECT_EQ(s.numericalJacobianEvaluations(), 1);
+  EXPECT_NEAR(s.jacobian().elem(0, 0), 0.00010001, 1e-15);
+  EXPECT_NEAR(s.jacobian().elem(1, 1), 2000 + 0.10010001, 1e-7);
+  EXPECT_NEAR(s.jacobian().elem(1, 0), 1, 1e-5);  // rounding of 1e6 + 1e-4
+  EXPECT_EQ(s.jacobian().elem(0, 1), 0);
+  EXPECT_EQ(s.x_[0], 0);  // restored
+  EXPECT_EQ(s.x_[1], 1000);
 }
 
-TEST(SolverNleNumeric, UnknownWhereTheRelativeStepVanishes)
-{
-    // At x = -1.0001 the step 0.0001 x + 0.00010001 is 0: the difference
-    // quotient would be 0/0. y = 3x - 1 has slope 3 everywhere.
-    PlainSystem sys(1, [](const double* x, double* y) { y[0] = 3 * x[0] - 1; },
-                    [](const double*, Jacobian&) {});
-    SolverNleRecipesNumeric s(1, sys);
-    s.x_[0] = -1.0001;
-    s.calculateFJ();
-    EXPECT_NEAR(s.jacobian().elem(0, 0), 3, 1e-8);
-    EXPECT_EQ(s.x_[0], -1.0001);   // restored
-    s.x_[0] = -1.0001;
-    EXPECT_EQ(s.solve(), 0);
-    EXPECT_NEAR(s.x_[0], 1.0 / 3.0, 1e-8);
+TEST(SolverNleNumeric, UnknownWhereTheRelativeStepVanishes) {
+  // At x = -1.0001 the step 0.0001 x + 0.00010001 is 0: the difference
+  // quotient would be 0/0. y = 3x - 1 has slope 3 everywhere.
+  PlainSystem sys(
+      1, [](const double* x, double* y) { y[0] = 3 * x[0] - 1; }, [](const double*, Jacobian&) {});
+  SolverNleRecipesNumeric s(1, sys);
+  s.x_[0] = -1.0001;
+  s.calculateFJ();
+  EXPECT_NEAR(s.jacobian().elem(0, 0), 3, 1e-8);
+  EXPECT_EQ(s.x_[0], -1.0001);  // restored
+  s.x_[0] = -1.0001;
+  EXPECT_EQ(s.solve(), 0);
+  EXPECT_NEAR(s.x_[0], 1.0 / 3.0, 1e-8);
 }
 
-TEST(SolverNleInterface, PrintTableSweepsEachUnknown)
-{
-    PlainSystem sys = linearSystem();
-    SolverNleRecipesAutomatic s(2, sys);
-    s.x_[0] = 0;
-    s.x_[1] = 0;
-    double lo[2] = {0, 1}, hi[2] = {1, 1};
-    testing::internal::CaptureStdout();
-    s.print_table(lo, hi, 2);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Plotting dependence on 0-th unknown\nF(... x[0] ... )\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("F[0]@ 0 = -1\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("F[0]@ 0.5 = 0\n"), std::string::npos) << out;
-    EXPECT_EQ(sys.points.size(), 2u);   // x[0] at 0 and 0.5; no sweep of x[1] (lo = hi)
-    EXPECT_EQ(s.x_[0], 1.0);            // the first value not below hi
-    EXPECT_EQ(s.x_[1], 0.0);
-    EXPECT_EQ(s.systemEvaluations(), 2);
-    testing::internal::CaptureStdout();
-    s.print_table(lo, hi, 0);   // no step: nothing, rather than a sweep that never ends
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+TEST(SolverNleInterface, PrintTableSweepsEachUnknown) {
+  PlainSystem sys = linearSystem();
+  SolverNleRecipesAutomatic s(2, sys);
+  s.x_[0] = 0;
+  s.x_[1] = 0;
+  double lo[2] = {0, 1}, hi[2] = {1, 1};
+  testing::internal::CaptureStdout();
+  s.print_table(lo, hi, 2);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Plotting dependence on 0-th unknown\nF(... x[0] ... )\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("F[0]@ 0 = -1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("F[0]@ 0.5 = 0\n"), std::string::npos) << out;
+  EXPECT_EQ(sys.points.size(), 2u);  // x[0] at 0 and 0.5; no sweep of x[1] (lo = hi)
+  EXPECT_EQ(s.x_[0], 1.0);           // the first value not below hi
+  EXPECT_EQ(s.x_[1], 0.0);
+  EXPECT_EQ(s.systemEvaluations(), 2);
+  testing::internal::CaptureStdout();
+  s.print_table(lo, hi, 0);  // no step: nothing, rather than a sweep that never ends
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST(SolverNleInterface, MetricsShowNoQuasiNewtonWork)
-{
-    PlainSystem sys = rosenbrock();
-    SolverNleRecipesAutomatic s(2, sys);
-    s.x_[0] = -1.2;
-    s.x_[1] = 1;
-    s.solve();
-    testing::internal::CaptureStdout();
-    s.printMetrics();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Number of Quasi Newton method applications = 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Number of numerical Jacobian evaluations   = 0\n"), std::string::npos) << out;
+TEST(SolverNleInterface, MetricsShowNoQuasiNewtonWork) {
+  PlainSystem sys = rosenbrock();
+  SolverNleRecipesAutomatic s(2, sys);
+  s.x_[0] = -1.2;
+  s.x_[1] = 1;
+  s.solve();
+  testing::internal::CaptureStdout();
+  s.printMetrics();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Number of Quasi Newton method applications = 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Number of numerical Jacobian evaluations   = 0\n"), std::string::npos) << out;
 }
 
 }  // namespace

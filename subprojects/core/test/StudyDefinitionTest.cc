@@ -18,7 +18,8 @@ Json::Value parsed(const std::string& text) {
   Json::Value value;
   std::string errors;
   EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors))
-      << text << "\n" << errors;
+      << text << "\n"
+      << errors;
   return value;
 }
 
@@ -174,8 +175,9 @@ TEST(HomotopyInput, DefaultsComparisonAndJson) {
   c.addControlled(HomotopyVariable("P", 1, 100));
   EXPECT_TRUE(a == b);
   EXPECT_FALSE(a == c);  // unlike the sensitivity definition, the id counts
-  EXPECT_EQ(a.json(), "{ \"type\": \"H\", \"id\": 2, \"points\": 5, \"controlled\": ["
-                      "{ \"variable\": \"P\", \"start\": 1, \"end\": 100 } ] }");
+  EXPECT_EQ(a.json(),
+            "{ \"type\": \"H\", \"id\": 2, \"points\": 5, \"controlled\": ["
+            "{ \"variable\": \"P\", \"start\": 1, \"end\": 100 } ] }");
 }
 
 TEST(HomotopyInput, JsonReadsBackEqual) {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/core/HomotopyInput.h"
 #include "orvan/core/SensitivityInput.h"
 #include "orvan/core/XmlElement.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ TEST(SensitivityInputXml, LenientConversionsAndMissingName) {
   const SensitivityInputXml input(fixture("edge-cases.xml"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "error retrieving name\n");
   EXPECT_EQ(input.name(), "");
-  EXPECT_EQ(input.id(), 12);           // "12abc"
-  EXPECT_EQ(input.timeout(), 0);       // "soon"
+  EXPECT_EQ(input.id(), 12);      // "12abc"
+  EXPECT_EQ(input.timeout(), 0);  // "soon"
   EXPECT_EQ(input.startingRound(), 2);
   ASSERT_EQ(input.controlled().size(), 1u);
   EXPECT_TRUE(input.controlled()[0] == ControlledVariable("GM.A", "", "", -150, 0.25, 0));
@@ -64,7 +64,8 @@ TEST(SensitivityInputXml, RefusesWhatItCannotRead) {
       {"missing.xml", "Generic Run-Time error: error opening file\n", nullptr},
       {"not-xml.xml", "Generic Run-Time error: error opening tree\n", nullptr},
       {"no-declaration.xml",
-       "Generic Run-Time error: invalid XML input file, could not opening sensitivity tree\n", nullptr},
+       "Generic Run-Time error: invalid XML input file, could not opening sensitivity tree\n",
+       nullptr},
       {"no-type.xml", "invalid XML input file, could not read type field\n",
        "error retrieving type\n"},
       {"comment-first.xml", "invalid XML input file, could not read id field\n",
@@ -81,7 +82,10 @@ TEST(SensitivityInputXml, RefusesWhatItCannotRead) {
     const std::string message = errorOf([&] { SensitivityInputXml input(fixture(c.file)); });
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(message.rfind("Error was thrown by function: SensitivityInputXml::"
-                            "SensitivityInputXml\n", 0), 0u) << message;
+                            "SensitivityInputXml\n",
+                            0),
+              0u)
+        << message;
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
     if (c.stderrLine != nullptr) {
       EXPECT_NE(errors.find(c.stderrLine), std::string::npos) << errors;
@@ -150,7 +154,10 @@ TEST(SensitivityInputJson, OnlyErrorJsonLeavesIt) {
     SCOPED_TRACE(c.text);
     const std::string message = errorOf([&] { SensitivityInputJson input(c.text); });
     EXPECT_EQ(message.rfind("Error was thrown by function: SensitivityInputJson::"
-                            "SensitivityInputJson\nJSON parsing error: ", 0), 0u) << message;
+                            "SensitivityInputJson\nJSON parsing error: ",
+                            0),
+              0u)
+        << message;
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
 }
@@ -187,15 +194,17 @@ TEST(HomotopyInputXml, RefusesWhatItCannotRead) {
     const std::string message = errorOf([&] { HomotopyInputXml input(fixture(c.file)); });
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrLine);
     EXPECT_EQ(message.rfind("Error was thrown by function: HomotopyInputXml::HomotopyInputXml\n"
-                            "Generic Run-Time error: ", 0), 0u) << message;
+                            "Generic Run-Time error: ",
+                            0),
+              0u)
+        << message;
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
   testing::internal::CaptureStderr();
-  EXPECT_NE(errorOf([] { HomotopyInputXml input(fixture("not-xml.xml")); })
-                .find("error opening tree\n"),
-            std::string::npos);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("error opening tree\n"),
-            std::string::npos);
+  EXPECT_NE(
+      errorOf([] { HomotopyInputXml input(fixture("not-xml.xml")); }).find("error opening tree\n"),
+      std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("error opening tree\n"), std::string::npos);
 }
 
 TEST(HomotopyInputJson, ReadsMembersAndRefusesWrongShapes) {
@@ -214,7 +223,8 @@ TEST(HomotopyInputJson, ReadsMembersAndRefusesWrongShapes) {
     SCOPED_TRACE(text);
     EXPECT_EQ(errorOf([&] { HomotopyInputJson h(text); })
                   .rfind("Error was thrown by function: HomotopyInputJson::HomotopyInputJson\n"
-                         "JSON parsing error: ", 0),
+                         "JSON parsing error: ",
+                         0),
               0u);
   }
 }

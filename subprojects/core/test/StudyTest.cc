@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/core/Homotopy.h"
 #include "orvan/core/Model.h"
 #include "orvan/core/Sensitivity.h"
@@ -19,17 +18,18 @@
 #include "orvan/persistency/Quantity.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 namespace {
 
 // What the study handed to one calculation.
 struct Call {
-  double T;         // K
-  double P;         // Pa
-  double s;         // the warm start: the number of good solutions it descends from
-  int verbosity;    // verbosityGlobal during the calculation
-  bool pristine;    // whether the calculation state was fresh
-  int resultRows;   // rows in the results file when the calculation began, -1 without one
+  double T;        // K
+  double P;        // Pa
+  double s;        // the warm start: the number of good solutions it descends from
+  int verbosity;   // verbosityGlobal during the calculation
+  bool pristine;   // whether the calculation state was fresh
+  int resultRows;  // rows in the results file when the calculation began, -1 without one
 };
 
 // Reads the results document back with Mini-XML: per row, the round, the errors, the
@@ -176,8 +176,8 @@ SensitivityInput definition(const std::string& order, int startingRound = 0) {
 // One variable per axis: T from 300 K in steps of 10 K, P from 1 bar in steps of 1 bar.
 SensitivityInput grid(const std::string& order, int tPoints, int pPoints) {
   SensitivityInput in = definition(order);
-  in.addControlledVariable(ControlledVariable("T", "K", "temperature", 300,
-                                              300 + 10.0 * (tPoints - 1), tPoints));
+  in.addControlledVariable(
+      ControlledVariable("T", "K", "temperature", 300, 300 + 10.0 * (tPoints - 1), tPoints));
   in.addControlledVariable(
       ControlledVariable("P", "bar", "pressure", 1, 1 + (pPoints - 1), pPoints));
   in.addMonitoredVariable(MonitoredVariable("y", "bar", "twice P"));
@@ -217,8 +217,7 @@ TEST(Sensitivity, OrdersVisitTheGrid) {
     study.execute();
     const Indices seen = visited(m);
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(c.tPoints * c.pPoints));
-    EXPECT_EQ(Indices(seen.begin(), seen.begin() + static_cast<long>(std::size(c.first))),
-              c.first);
+    EXPECT_EQ(Indices(seen.begin(), seen.begin() + static_cast<long>(std::size(c.first))), c.first);
     EXPECT_EQ(std::set(seen.begin(), seen.end()).size(), seen.size());
   }
   testing::internal::GetCapturedStdout();
@@ -399,7 +398,9 @@ TEST(Sensitivity, BadGridsAreRefusedByTheConstructor) {
       {"no controlled variable", {}, "", "Sensitivity not defined"},
       {"a variable of 0 points", {3, 0}, "boustrophedon", "Sensitivity not defined"},
       {"2^31 points or more", {999, 999, 999, 999}, "", "Grid too large"},
-      {"a spiral of more than a million points", {999, 999, 2}, "quasi-spiral",
+      {"a spiral of more than a million points",
+       {999, 999, 2},
+       "quasi-spiral",
        "Grid too large for the pseudo-spiral"},
   };
   for (const Case& c : cases) {
@@ -408,29 +409,27 @@ TEST(Sensitivity, BadGridsAreRefusedByTheConstructor) {
     for (int n : c.points) in.addControlledVariable(ControlledVariable("T", "K", "", 0, 1, n));
     const std::string message =
         errorOf([&] { Sensitivity study(in, tempFile("bad.xml").c_str()); });
-    EXPECT_NE(message.find(std::string("Generic Run-Time error: ") + c.message),
-              std::string::npos)
+    EXPECT_NE(message.find(std::string("Generic Run-Time error: ") + c.message), std::string::npos)
         << message;
-    EXPECT_NE(message.find("Called from function: Sensitivity::Sensitivity\n"),
-              std::string::npos)
+    EXPECT_NE(message.find("Called from function: Sensitivity::Sensitivity\n"), std::string::npos)
         << message;
   }
-  EXPECT_NE(errorOf([] { Sensitivity study(grid("", 2, 2), nullptr); })
-                .find("No results file named"),
-            std::string::npos);
+  EXPECT_NE(
+      errorOf([] { Sensitivity study(grid("", 2, 2), nullptr); }).find("No results file named"),
+      std::string::npos);
 }
 
 TEST(Sensitivity, AnErrorInARoundEndsTheStudyOnTheLastGoodValues) {
   struct Case {
     const char* what;
     std::function<void(StudyModel&, SensitivityInput&)> setUp;
-    std::size_t rows;   // stored before the error
-    double s;           // the model's warm start afterwards
+    std::size_t rows;  // stored before the error
+    double s;          // the model's warm start afterwards
     const char* message;
   };
   const Case cases[] = {
-      {"the calculation throws",
-       [](StudyModel& m, SensitivityInput&) { m.throwing = {2}; }, 2, 2, "solver exploded"},
+      {"the calculation throws", [](StudyModel& m, SensitivityInput&) { m.throwing = {2}; }, 2, 2,
+       "solver exploded"},
       {"a failure, then the calculation throws",
        [](StudyModel& m, SensitivityInput&) {
          m.failing = {1};

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "orvan/utility/testing/ErrorOf.h"
-#include "orvan/utility/Error.h"
 #include "orvan/core/Model.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/value/Value.h"
 
 class TestModel : public Model {
@@ -50,14 +50,12 @@ public:
 
 inline void registerTestModel() {
   if (!NodeFactory::registered("TestModel"))
-    NodeFactory::registerType<TestModel>("TestModel", "model for tests", "unit", true, {}, {},
-                                         {});
+    NodeFactory::registerType<TestModel>("TestModel", "model for tests", "unit", true, {}, {}, {});
   if (!NodeFactory::registered("TestModelOther"))
     NodeFactory::registerType<TestModelOther>("TestModelOther", "another model type", "unit", true,
-                                         {}, {}, {});
+                                              {}, {}, {});
 }
 
 inline TestModel makeModel(const std::string& tag) {
   return TestModel(Orvan::Persistency::Defaults(tag), 0, nullptr, nullptr, nullptr);
 }
-

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include "orvan/core/testing/FakeComponentList.h"
 #include "GraphTestTypes.h"
 #include "orvan/core/VertexBase.h"
+#include "orvan/core/testing/FakeComponentList.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ TEST_F(VertexBaseTest, NewVertexBalanceVariables) {
 TEST(VertexBase, NoComponentsNoVertex) {
   registerGraphTestTypes();
   FakeComponentList none{std::vector<std::string>{}};
-  EXPECT_EQ(reasonOf(errorOf([] {
-              UnitTest u(Defaults("U"), 0, nullptr, nullptr, nullptr);
-            })),
+  EXPECT_EQ(reasonOf(errorOf([] { UnitTest u(Defaults("U"), 0, nullptr, nullptr, nullptr); })),
             "Generic Run-Time error: no components defined");
 }
 
@@ -98,9 +96,9 @@ TEST_F(VertexBaseTest, LocationsOfPorts) {
   const struct {
     const char* port;
     VertexBase::PortLocation location;
-  } cases[] = {{"out", VertexBase::east},   {"out1", VertexBase::east},
+  } cases[] = {{"out", VertexBase::east},     {"out1", VertexBase::east},
                {"outside", VertexBase::east}, {"in1", VertexBase::west},
-               {"ou", VertexBase::west},    {"", VertexBase::west},
+               {"ou", VertexBase::west},      {"", VertexBase::west},
                {"vapor", VertexBase::west}};
   for (const auto& c : cases) EXPECT_EQ(unit->locationFromPort(c.port), c.location) << c.port;
 
@@ -141,8 +139,7 @@ TEST_F(VertexBaseTest, PortMapByName) {
   };
   for (const auto& f : failures)
     EXPECT_EQ(reasonOf(errorOf(f.call)), std::string("Flowsheet connectivity error: ") + f.reason);
-  EXPECT_EQ(unit->portEntries(),
-            (std::vector<std::pair<std::string, std::string>>{{"S1", "in1"}}));
+  EXPECT_EQ(unit->portEntries(), (std::vector<std::pair<std::string, std::string>>{{"S1", "in1"}}));
 
   unit->VertexBase::detach("in1");
   EXPECT_TRUE(unit->portEntries().empty());
@@ -161,12 +158,13 @@ TEST_F(VertexBaseTest, IconDrawing) {
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-            "width=\"60\" height=\"40\" version=\"1.1\">\n"
-            "  <image xlink:href=\"mixer.png\" width=\"60\" height=\"40\"/>\n"
-            "</svg>\n");
+  EXPECT_EQ(
+      text.str(),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+      "width=\"60\" height=\"40\" version=\"1.1\">\n"
+      "  <image xlink:href=\"mixer.png\" width=\"60\" height=\"40\"/>\n"
+      "</svg>\n");
   EXPECT_EQ(reasonOf(errorOf([&] { unit->printSvg("/nonexistent/dir/x.svg", false, false, 0); })),
             "Generic Run-Time error: can not write to /nonexistent/dir/x.svg");
 }
@@ -203,11 +201,11 @@ TEST_F(BalanceTest, SumsTheAttachedStreams) {
 TEST_F(BalanceTest, StreamsAtACutAreBypassed) {
   s1->setFlow(2.0, 1000.0, {1.0});
   s2->setFlow(3.0, 900.0, {1.0});
-  s1->cutdest = "S1b";     // the inlet is a cut stream
-  s2->cutsource = "S2a";   // the outlet continues one
+  s1->cutdest = "S1b";    // the inlet is a cut stream
+  s2->cutsource = "S2a";  // the outlet continues one
   unit->calculateBalance();
-  for (const Quantity* q : {&unit->mdotin, &unit->mdotout, &unit->cmdot, &unit->cduty,
-                            &unit->mdotcomps[0]})
+  for (const Quantity* q :
+       {&unit->mdotin, &unit->mdotout, &unit->cmdot, &unit->cduty, &unit->mdotcomps[0]})
     EXPECT_EQ(q->toDouble(), 0.0) << q->tag();
 }
 

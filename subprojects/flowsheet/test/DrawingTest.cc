@@ -17,11 +17,11 @@
 #include "orvan/units/Separator.h"
 #include "orvan/utility/testing/ErrorOf.h"
 
+using testflowsheet::Box;
 using testflowsheet::separator;
 using testflowsheet::stream;
 using testflowsheet::unit;
 using testflowsheet::WithSheet;
-using testflowsheet::Box;
 
 namespace {
 
@@ -71,7 +71,9 @@ std::string svgOf(const Layout& layout, bool tiny, bool png = false) {
   return out.str();
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 class DrawingTest : public WithSheet {
 protected:
@@ -163,7 +165,8 @@ TEST_F(DrawingTest, ManyBandsWidenTheGap) {
   EXPECT_NEAR(layout.columnX()[1], 40 + 102, tolerance);
   // The longest segment nearest its column, so that the others do not cross it.
   std::vector<std::size_t> bands;
-  for (auto [it, end] = boost::edges(layout.graph()); it != end; ++it) bands.push_back(layout.graph()[*it].band);
+  for (auto [it, end] = boost::edges(layout.graph()); it != end; ++it)
+    bands.push_back(layout.graph()[*it].band);
   EXPECT_EQ(bands, (std::vector<std::size_t>{2, 1, 0}));
   // Few bands: the minimum spacing.
   FlowGraph none2;
@@ -187,7 +190,8 @@ TEST_F(DrawingTest, CycleBreakerOnATriangle) {
   std::vector<std::tuple<std::size_t, std::size_t, int>> edges;
   for (auto [it, end] = boost::edges(g); it != end; ++it)
     edges.emplace_back(boost::source(*it, g), boost::target(*it, g), g[*it]);
-  EXPECT_EQ(edges, (std::vector<std::tuple<std::size_t, std::size_t, int>>{{0, 1, 10}, {2, 0, 10}, {2, 1, 0}}));
+  EXPECT_EQ(edges, (std::vector<std::tuple<std::size_t, std::size_t, int>>{
+                       {0, 1, 10}, {2, 0, 10}, {2, 1, 0}}));
 }
 
 // ---- the drawing model ----
@@ -195,7 +199,8 @@ TEST_F(DrawingTest, CycleBreakerOnATriangle) {
 TEST_F(DrawingTest, PolylinesAreStraightened) {
   std::vector<Point> points{{0, 0}, {10, 0}, {10, 0}, {10, 5}, {10, 9}, {20, 9}};
   straighten(points);
-  EXPECT_EQ(xy(points), (std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {10, 9}, {20, 9}}));
+  EXPECT_EQ(xy(points),
+            (std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {10, 9}, {20, 9}}));
   std::vector<Point> diagonal{{0, 0}, {10, 10}, {20, 10}};
   EXPECT_DEATH(straighten(diagonal), "non-orthogonal segment !");
 }
@@ -229,7 +234,8 @@ TEST_F(DrawingTest, RecycleModelHasOneStyleAndIconsOfTheChosenKind) {
       EXPECT_EQ(e.backEdge, e.tag == "RECY");
       // Orthogonal, straightened lines.
       for (std::size_t i = 1; i < e.points.size(); ++i)
-        EXPECT_TRUE(e.points[i].x == e.points[i - 1].x || e.points[i].y == e.points[i - 1].y) << e.tag;
+        EXPECT_TRUE(e.points[i].x == e.points[i - 1].x || e.points[i].y == e.points[i - 1].y)
+            << e.tag;
     }
     ASSERT_EQ(vr.icons.size(), 2u);
     EXPECT_EQ(vr.icons[0].name, png ? "Mixer.png" : "Mixer.svg");
@@ -244,7 +250,8 @@ TEST_F(DrawingTest, RecycleModelHasOneStyleAndIconsOfTheChosenKind) {
   // mixer's left, where its arrow points in.
   VisualRepresentation vr;
   layout.fillVisualRepresentation(vr, false);
-  const auto& recy = *std::find_if(vr.edges.begin(), vr.edges.end(), [](const auto& e) { return e.tag == "RECY"; });
+  const auto& recy = *std::find_if(vr.edges.begin(), vr.edges.end(),
+                                   [](const auto& e) { return e.tag == "RECY"; });
   const auto& m1 = vr.icons[0];
   const auto& sep = vr.icons[1];
   EXPECT_NEAR(recy.points.front().x, m1.x, tolerance);
@@ -270,7 +277,9 @@ TEST_F(DrawingTest, SizeViewBoxAndNumbers) {
   layout.setPadding(20);
   const std::string padded = svgOf(layout, false);
   EXPECT_TRUE(contains(padded, " width=\"340\" height=\"240\" viewBox=\"-20 -20 340 240\" >"));
-  EXPECT_TRUE(contains(padded, "<rect fill=\"transparent\" stroke=\"none\" x=\"-20\" y=\"-20\" width=\"340\" height=\"240\" />"));
+  EXPECT_TRUE(contains(padded,
+                       "<rect fill=\"transparent\" stroke=\"none\" x=\"-20\" y=\"-20\" "
+                       "width=\"340\" height=\"240\" />"));
   EXPECT_EQ(rootOf(padded), "svg");
   EXPECT_EQ(rootOf(svgOf(layout, true)), "svg");
   // The same layout written twice gives the same text.
@@ -304,9 +313,17 @@ TEST_F(DrawingTest, ArrowEnds) {
       {"back leaving downwards", {{200, 80}, {200, 140}}, true, {200, 96}, {194, 96, 270}},
       {"back leaving to the left", {{200, 80}, {150, 80}}, true, {184, 80}, {184, 74, 0}},
       // Rounding left by the placement is no change of height.
-      {"forward, heights equal but for rounding", {{80, 50.0000001}, {100, 50}}, false, {84, 50}, {84, 44, 0}},
+      {"forward, heights equal but for rounding",
+       {{80, 50.0000001}, {100, 50}},
+       false,
+       {84, 50},
+       {84, 44, 0}},
       // A last segment shorter than the arrow keeps its direction.
-      {"forward, short last segment", {{0, 26}, {100, 26}, {100, 36}}, false, {100, 27}, {106, 20, 90}},
+      {"forward, short last segment",
+       {{0, 26}, {100, 26}, {100, 36}},
+       false,
+       {100, 27},
+       {106, 20, 90}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,9 +339,11 @@ TEST_F(DrawingTest, ArrowEnds) {
   }
   FlowGraph none;
   Layout layout(none);
-  EXPECT_EQ(layout.arrow(84, 44, 0), "    <use xlink:href=\"#arrow\" transform=\"translate(84 44)\" />\n");
-  EXPECT_EQ(layout.arrow(106, 34, 90),
-            "    <use xlink:href=\"#arrow\" transform=\"translate(106 34) rotate(90 0.0 0.0)\" />\n");
+  EXPECT_EQ(layout.arrow(84, 44, 0),
+            "    <use xlink:href=\"#arrow\" transform=\"translate(84 44)\" />\n");
+  EXPECT_EQ(
+      layout.arrow(106, 34, 90),
+      "    <use xlink:href=\"#arrow\" transform=\"translate(106 34) rotate(90 0.0 0.0)\" />\n");
 }
 
 TEST_F(DrawingTest, TextsAndAttributesAreEscaped) {
@@ -387,8 +406,9 @@ TEST_F(DrawingTest, RecycleIsDrawnAndRendered) {
 
   fs->printSvg("recycle-tiny.svg", true, false, 0);
   const std::string tinyPng = (previous_ / "flowsheet-recycle-tiny.png").string();
-  EXPECT_EQ(std::system(("rsvg-convert -o '" + tinyPng + "' '" + (dir_ / "recycle-tiny.svg").string() +
-                         "' 2>/dev/null").c_str()),
+  EXPECT_EQ(std::system(("rsvg-convert -o '" + tinyPng + "' '" +
+                         (dir_ / "recycle-tiny.svg").string() + "' 2>/dev/null")
+                            .c_str()),
             0);
 }
 
@@ -440,7 +460,8 @@ TEST_F(DrawingTest, TwoTornRecyclesAreDrawnWithoutChangingTheFlowsheet) {
   const std::string svg = slurp((dir_ / "two.svg").string());
   EXPECT_EQ(rootOf(svg), "svg");
   std::size_t backward = 0;
-  for (std::size_t at = svg.find("class=\"backward "); at != std::string::npos; at = svg.find("class=\"backward ", at + 1))
+  for (std::size_t at = svg.find("class=\"backward "); at != std::string::npos;
+       at = svg.find("class=\"backward ", at + 1))
     ++backward;
   EXPECT_EQ(backward, 2u);
   EXPECT_FALSE(contains(svg, "R1bis"));
@@ -462,7 +483,10 @@ TEST_F(DrawingTest, TwoTornRecyclesAreDrawnWithoutChangingTheFlowsheet) {
   std::filesystem::copy_file(dir_ / "two.svg", previous_ / "flowsheet-two-recycles.svg",
                              std::filesystem::copy_options::overwrite_existing);
   const std::string png = (previous_ / "flowsheet-two-recycles.png").string();
-  EXPECT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + (dir_ / "two.svg").string() + "' 2>/dev/null").c_str()), 0);
+  EXPECT_EQ(std::system(
+                ("rsvg-convert -o '" + png + "' '" + (dir_ / "two.svg").string() + "' 2>/dev/null")
+                    .c_str()),
+            0);
 }
 
 TEST_F(DrawingTest, RefusalsLeaveNoFile) {

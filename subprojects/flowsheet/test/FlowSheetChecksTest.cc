@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using testflowsheet::stream;
 using testflowsheet::unit;
@@ -16,14 +16,18 @@ namespace {
 
 class ChecksTest : public WithSheet {
 protected:
-  static Stream& s(FlowSheet& fs, const std::string& tag) { return dynamic_cast<Stream&>(fs.at(tag)); }
+  static Stream& s(FlowSheet& fs, const std::string& tag) {
+    return dynamic_cast<Stream&>(fs.at(tag));
+  }
   // F -> M1 -> P inside the given flowsheet.
   static void mixerLine(FlowSheet& fs) {
     fs.addUnit("Mixer", unit("M1"));
     fs.addStream("StreamVapor", stream("F"), "source", "out", "M1", "in");
     fs.addStream("StreamVapor", stream("P"), "M1", "out", "sink", "in");
   }
-  static double mdot(FlowSheet& fs, const std::string& tag) { return s(fs, tag).Tphase->mdot.toDouble(); }
+  static double mdot(FlowSheet& fs, const std::string& tag) {
+    return s(fs, tag).Tphase->mdot.toDouble();
+  }
 };
 
 }  // namespace
@@ -34,12 +38,15 @@ TEST_F(ChecksTest, AStreamAtAnotherPortIsAConnectivityMismatch) {
   EXPECT_FALSE(fs->check());
   dynamic_cast<EdgeBase&>(fs->at("F")).toPort = std::string("in2");
   const std::string message = errorOf([&] { fs->check(); });
-  EXPECT_NE(message.find("Flowsheet connectivity error: F connectivity mismatch"), std::string::npos) << message;
+  EXPECT_NE(message.find("Flowsheet connectivity error: F connectivity mismatch"),
+            std::string::npos)
+      << message;
 }
 
 TEST_F(ChecksTest, FeedsAndProductsAreRequired) {
   auto fs = testflowsheet::newSheet();
-  EXPECT_NE(errorOf([&] { fs->check_inout(); }).find("there is no in-flow to the flowsheet"), std::string::npos);
+  EXPECT_NE(errorOf([&] { fs->check_inout(); }).find("there is no in-flow to the flowsheet"),
+            std::string::npos);
   fs->addUnit("Mixer", unit("M1"));
   fs->addStream("StreamVapor", stream("F"), "source", "out", "M1", "in");
   EXPECT_NE(errorOf([&] { fs->check_inout(); }).find("there is no out-flow from the flowsheet"),
@@ -77,13 +84,16 @@ TEST_F(ChecksTest, PluggableListing) {
   fs->printPluggable();
   const std::string empty = testing::internal::GetCapturedStdout();
   const std::string rule(100, '=');
-  EXPECT_EQ(empty, rule + "\nFS [test flowsheet]\nINPUT CONNECTIONS\nOUTPUT CONNECTIONS\n" + rule + "\n");
+  EXPECT_EQ(empty,
+            rule + "\nFS [test flowsheet]\nINPUT CONNECTIONS\nOUTPUT CONNECTIONS\n" + rule + "\n");
   mixerLine(*fs);
   testing::internal::CaptureStdout();
   fs->printPluggable();
   const std::string listed = testing::internal::GetCapturedStdout();
-  EXPECT_NE(listed.find("internal stream [F] connected to external inlet port in1\n"), std::string::npos);
-  EXPECT_NE(listed.find("internal stream [P] connected to external outlet port out1\n"), std::string::npos);
+  EXPECT_NE(listed.find("internal stream [F] connected to external inlet port in1\n"),
+            std::string::npos);
+  EXPECT_NE(listed.find("internal stream [P] connected to external outlet port out1\n"),
+            std::string::npos);
 }
 
 // EXT -> INNER (F -> M1 -> P) -> PROD: the nested flowsheet takes its feed from the enclosing

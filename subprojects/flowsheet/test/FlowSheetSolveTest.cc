@@ -6,14 +6,14 @@
 #include <cmath>
 #include <limits>
 
-#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/core/Recorder.h"
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/flowsheet/TaskGraph.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/units/Separator.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testflowsheet::separator;
@@ -39,11 +39,14 @@ protected:
     fs->addStream("StreamVapor", stream("RECY"), "SEP", "out2", "M1", "in");
     testrouting::setState(s(*fs, "FEED"), p0, 298.15, feedFlow);
     auto& sep = dynamic_cast<Separator&>(fs->at("SEP"));
-    for (int i = 0; i < NCOMPONENTS; ++i) sep.outSplit[0][static_cast<std::size_t>(i)] = Value(split);
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      sep.outSplit[0][static_cast<std::size_t>(i)] = Value(split);
     if (tear) fs->addCut("RECY");
     return fs;
   }
-  static Stream& s(FlowSheet& fs, const std::string& tag) { return dynamic_cast<Stream&>(fs.at(tag)); }
+  static Stream& s(FlowSheet& fs, const std::string& tag) {
+    return dynamic_cast<Stream&>(fs.at(tag));
+  }
   static double ndot(FlowSheet& fs, const std::string& tag) {
     return s(fs, tag).Tphase->totalFlow().toDouble();
   }
@@ -99,7 +102,8 @@ TEST_F(SolveTest, DefaultLimitEndsWithMaximumIterationsReached) {
   auto fs = recycle();
   fs->go(Calculatable::sequential, 0);
   EXPECT_EQ(fs->NITER.value, 5);
-  EXPECT_TRUE(has(fs->errors, "flowsheet sequential convergence failure: maximum iterations reached;"));
+  EXPECT_TRUE(
+      has(fs->errors, "flowsheet sequential convergence failure: maximum iterations reached;"));
 }
 
 TEST_F(SolveTest, SequentialVerdicts) {
@@ -113,9 +117,10 @@ TEST_F(SolveTest, SequentialVerdicts) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
       // Errors 0.67, 5e-4, 5e-7: converged at the third iteration.
-      {"converges at the third iteration", [](double x) { return 1 + (x - 1) * 1e-3; }, 5, 2, nullptr},
-      {"oscillation ends after eleven non-decreasing errors", [](double x) { return 2 - x; }, 20, 10,
-       "flowsheet sequential convergence failure: non decreasing residues;"},
+      {"converges at the third iteration", [](double x) { return 1 + (x - 1) * 1e-3; }, 5, 2,
+       nullptr},
+      {"oscillation ends after eleven non-decreasing errors", [](double x) { return 2 - x; }, 20,
+       10, "flowsheet sequential convergence failure: non decreasing residues;"},
       {"a NaN ends the loop at once", [nan](double) { return nan; }, 5, 0,
        "flowsheet sequential convergence failure: NaN residue;"},
   };
@@ -195,7 +200,8 @@ TEST_F(SolveTest, AnUntornRecycleIsRefusedNamingTheFlowsheet) {
   testing::internal::CaptureStdout();
   const std::string message = errorOf([&] { fs->go(Calculatable::sequential, 0); });
   testing::internal::GetCapturedStdout();
-  EXPECT_NE(message.find("the graph of flowsheet FS has an untorn recycle"), std::string::npos) << message;
+  EXPECT_NE(message.find("the graph of flowsheet FS has an untorn recycle"), std::string::npos)
+      << message;
   EXPECT_FALSE(fs->taskGraph().scheduled());
 }
 
@@ -213,10 +219,13 @@ TEST_F(SolveTest, AutomaticModeWithoutSimultaneousSupportRunsSequentially) {
   fs->go(Calculatable::automatic, 0);
   EXPECT_EQ(fs->NITER.value, 1);
   EXPECT_DOUBLE_EQ(fs->x.toDouble(), 1.0);
-  EXPECT_NE(errorOf([&] { fs->go(Calculatable::simultaneous, 0); }).find("Simultaneous mode not supported"),
+  EXPECT_NE(errorOf([&] {
+              fs->go(Calculatable::simultaneous, 0);
+            }).find("Simultaneous mode not supported"),
             std::string::npos);
-  EXPECT_NE(errorOf([&] { fs->go(static_cast<Calculatable::SolutionMode>(7), 0); }).find("Solution mode"),
-            std::string::npos);
+  EXPECT_NE(
+      errorOf([&] { fs->go(static_cast<Calculatable::SolutionMode>(7), 0); }).find("Solution mode"),
+      std::string::npos);
 }
 
 TEST_F(SolveTest, AnOverriddenSequentialRaisesTheLimit) {
@@ -247,7 +256,8 @@ TEST_F(SolveTest, ARestoredRecycleCalculatesFromItsStoredState) {
   fs->enableAssignment.value.back() = 0;  // a switch the case keeps
   MemoryPersistency store;
   const uint32_t id = fs->insert(&store);
-  std::unique_ptr<Node> node(NodeFactory().create("TestSheet", Defaults(), id, &store, nullptr, nullptr));
+  std::unique_ptr<Node> node(
+      NodeFactory().create("TestSheet", Defaults(), id, &store, nullptr, nullptr));
   auto& back = dynamic_cast<TestSheet&>(*node);
   back.restoreCuts();
   back.initializeNonPersistents();

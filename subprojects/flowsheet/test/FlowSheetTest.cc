@@ -5,12 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
-#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/flowsheet/TaskGraph.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/units/Separator.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testflowsheet::recycle;
@@ -85,11 +85,13 @@ TEST_F(FlowSheetTest, FeedsBecomeNumberedInletsAndProductsOutlets) {
   EXPECT_EQ(fs->maxNIn.value, 3);
   EXPECT_EQ(fs->maxNOut.value, 2);
   EXPECT_NE(errorOf([&] { fs->inletTag(3); }).find("index is out of range"), std::string::npos);
-  EXPECT_NE(errorOf([&] { fs->inletConnection("P"); })
-                .find("the supplied tag does not correspond to an inlet stream"),
+  EXPECT_NE(errorOf([&] {
+              fs->inletConnection("P");
+            }).find("the supplied tag does not correspond to an inlet stream"),
             std::string::npos);
-  EXPECT_NE(errorOf([&] { fs->outletConnection("F1"); })
-                .find("the supplied tag does not correspond to an outlet stream"),
+  EXPECT_NE(errorOf([&] {
+              fs->outletConnection("F1");
+            }).find("the supplied tag does not correspond to an outlet stream"),
             std::string::npos);
 }
 
@@ -108,9 +110,8 @@ TEST_F(FlowSheetTest, PortNamesToIndexes) {
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.port);
-    const std::string message = errorOf([&] {
-      r.inlet ? fs->inletIdFromPort(r.port) : fs->outletIdFromPort(r.port);
-    });
+    const std::string message =
+        errorOf([&] { r.inlet ? fs->inletIdFromPort(r.port) : fs->outletIdFromPort(r.port); });
     EXPECT_NE(message.find(r.message), std::string::npos) << message;
   }
 }
@@ -127,14 +128,19 @@ TEST_F(FlowSheetTest, ConnectionChecksChangeNothing) {
     const char* message;
   } cases[] = {
       {"port taken", [&] { fs->setInputConnection("in1", "F2"); }, "port in1 already connected"},
-      {"stream connected", [&] { fs->setInputConnection("in7", "F1"); }, "stream F1 already connected"},
-      {"not from source", [&] { fs->setInputConnection("in7", "P"); }, "stream P is not coming from source"},
-      {"not to sink", [&] { fs->setOutputConnection("out7", "F1"); }, "stream F1 is not going to sink"},
+      {"stream connected", [&] { fs->setInputConnection("in7", "F1"); },
+       "stream F1 already connected"},
+      {"not from source", [&] { fs->setInputConnection("in7", "P"); },
+       "stream P is not coming from source"},
+      {"not to sink", [&] { fs->setOutputConnection("out7", "F1"); },
+       "stream F1 is not going to sink"},
       {"self", [&] { fs->addStream("StreamVapor", stream("X"), "M1", "out", "M1", "in"); },
        "can not attach to self"},
-      {"unknown vertex", [&] { fs->addStream("StreamVapor", stream("X"), "M1", "out", "NONE", "in"); },
+      {"unknown vertex",
+       [&] { fs->addStream("StreamVapor", stream("X"), "M1", "out", "NONE", "in"); },
        "NONE unknown vertex tag"},
-      {"port taken at the unit", [&] { fs->addStream("StreamVapor", stream("X"), "source", "out", "M1", "in1"); },
+      {"port taken at the unit",
+       [&] { fs->addStream("StreamVapor", stream("X"), "source", "out", "M1", "in1"); },
        "already in use"},
   };
   const std::string before = dump(*fs);
@@ -156,17 +162,23 @@ TEST_F(FlowSheetTest, GraphDumpAndDotOfTheFlowsheet) {
   fs->addStream("StreamVapor", stream("S1"), "source", "out", "M1", "in");
   fs->addStream("StreamVapor", stream("S2"), "source", "out", "M1", "in");
   const std::string text = dump(*fs);
-  EXPECT_EQ(text.rfind("Vertex list:\n0 FS:source<Terminator>\n  in: \n  out: FS:S1(-> FS:M1) FS:S2(-> FS:M1) \n", 0), 0u)
+  EXPECT_EQ(text.rfind("Vertex list:\n0 FS:source<Terminator>\n  in: \n  out: FS:S1(-> FS:M1) "
+                       "FS:S2(-> FS:M1) \n",
+                       0),
+            0u)
       << text;
-  EXPECT_NE(text.find("  in: FS:S1(FS:source -> ) FS:S2(FS:source -> ) \n"), std::string::npos) << text;
-  EXPECT_NE(text.find("Edge list:\n  FS:S1(FS:source,FS:M1)\n  FS:S2(FS:source,FS:M1)\n\n"), std::string::npos);
+  EXPECT_NE(text.find("  in: FS:S1(FS:source -> ) FS:S2(FS:source -> ) \n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Edge list:\n  FS:S1(FS:source,FS:M1)\n  FS:S2(FS:source,FS:M1)\n\n"),
+            std::string::npos);
   // Offset two above a stream's id: the 32-bit difference.
   const uint32_t id = edge(*fs, "S1").id();
   fs->printDot("fs.dot", static_cast<int>(id + 2));
   std::ifstream in("fs.dot");
   std::stringstream dot;
   dot << in.rdbuf();
-  EXPECT_NE(dot.str().find("  \"source\" -> \"M1\"[label=\"S1\", URL=\"4294967294\"];\n"), std::string::npos)
+  EXPECT_NE(dot.str().find("  \"source\" -> \"M1\"[label=\"S1\", URL=\"4294967294\"];\n"),
+            std::string::npos)
       << dot.str();
   EXPECT_NE(dot.str().find("[label=\"S2\""), std::string::npos);
   EXPECT_TRUE(fs->isDag());
@@ -199,9 +211,12 @@ TEST_F(FlowSheetTest, TearRefusalsChangeNothing) {
     const char* tag;
     const char* message;
   } cases[] = {
-      {"NONE", "stream NONE is not a child"}, {"SEP", "SEP is not a stream"},
-      {"FEED", "comes from source"},          {"PROD", "goes to sink"},
-      {"RECY", "goes to sink"},               {"RECYbis", "comes from source"},
+      {"NONE", "stream NONE is not a child"},
+      {"SEP", "SEP is not a stream"},
+      {"FEED", "comes from source"},
+      {"PROD", "goes to sink"},
+      {"RECY", "goes to sink"},
+      {"RECYbis", "comes from source"},
   };
   const std::string before = dump(*fs);
   const auto children = childTags(*fs);
@@ -212,7 +227,8 @@ TEST_F(FlowSheetTest, TearRefusalsChangeNothing) {
     EXPECT_EQ(dump(*fs), before);
     EXPECT_EQ(childTags(*fs), children);
   }
-  EXPECT_NE(errorOf([&] { fs->removeCut("MIX"); }).find("stream MIX is not torn"), std::string::npos);
+  EXPECT_NE(errorOf([&] { fs->removeCut("MIX"); }).find("stream MIX is not torn"),
+            std::string::npos);
   EXPECT_EQ(dump(*fs), before);
 }
 
@@ -237,7 +253,8 @@ TEST_F(FlowSheetTest, RemovingACutUndoesIt) {
   EXPECT_TRUE(fs->cuts().empty());
   EXPECT_FALSE(fs->isDag());
   EXPECT_FALSE(fs->check());
-  EXPECT_NE(errorOf([&] { fs->removeCut("RECY"); }).find("stream RECY is not torn"), std::string::npos);
+  EXPECT_NE(errorOf([&] { fs->removeCut("RECY"); }).find("stream RECY is not torn"),
+            std::string::npos);
 }
 
 TEST_F(FlowSheetTest, TearingOneOfTwoParallelStreamsKeepsTheOther) {
@@ -269,7 +286,8 @@ TEST_F(FlowSheetTest, StoredAndRestoredWithItsCutsEqualsTheOriginal) {
   fs->addCut("RECY");
   MemoryPersistency store;
   const uint32_t id = fs->insert(&store);
-  std::unique_ptr<Node> node(NodeFactory().create("TestSheet", Defaults(), id, &store, nullptr, nullptr));
+  std::unique_ptr<Node> node(
+      NodeFactory().create("TestSheet", Defaults(), id, &store, nullptr, nullptr));
   auto* back = dynamic_cast<TestSheet*>(node.get());
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->cuts().empty());
@@ -281,7 +299,8 @@ TEST_F(FlowSheetTest, StoredAndRestoredWithItsCutsEqualsTheOriginal) {
   // The graph is rebuilt in the order of the children's tags, with the same connections.
   EXPECT_EQ(back->taskGraph().nodes(), fs->taskGraph().nodes());
   EXPECT_EQ(back->taskGraph().arcs(), fs->taskGraph().arcs());
-  for (const char* s : {"FEED", "MIX", "PROD", "RECY", "RECYbis", "SIDE"}) EXPECT_EQ(ends(*back, s), ends(*fs, s));
+  for (const char* s : {"FEED", "MIX", "PROD", "RECY", "RECYbis", "SIDE"})
+    EXPECT_EQ(ends(*back, s), ends(*fs, s));
   EXPECT_EQ(back->maxNIn.value, fs->maxNIn.value);
   EXPECT_EQ(back->maxNOut.value, fs->maxNOut.value);
   // The second feed left the source at "out2": it is inlet "in2" again.
@@ -302,7 +321,9 @@ TEST_F(FlowSheetTest, RestoreRefusesAStoredPortTheSourceCannotHold) {
   for (auto& [key, row] : store.state().tables["S"])
     if (row.tag == "fromPort" && row.text == "out1") row.text = "x1";
   const std::string message = errorOf([&] {
-    std::unique_ptr<Node> node(NodeFactory().create("TestSheet", Defaults(), id, &store, nullptr, nullptr));
+    std::unique_ptr<Node> node(
+        NodeFactory().create("TestSheet", Defaults(), id, &store, nullptr, nullptr));
   });
-  EXPECT_NE(message.find("Impossible to attach port x1 to Vertex source"), std::string::npos) << message;
+  EXPECT_NE(message.find("Impossible to attach port x1 to Vertex source"), std::string::npos)
+      << message;
 }

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/units/testing/RoutingStreams.h"
 
 class TestSheet : public FlowSheet {
 public:
@@ -46,7 +46,9 @@ public:
       makeAssignment(it, x, y, "x", "x[i] + y[i]", 3, Orvan::Utility::ScalingMode::noscaling, 0.0,
                      10.0, One);
   }
-  int sequential() override { return sequentialOverride > 0 ? sequentialOverride : FlowSheet::sequential(); }
+  int sequential() override {
+    return sequentialOverride > 0 ? sequentialOverride : FlowSheet::sequential();
+  }
   bool supportsSimultaneous() override { return simultaneous; }
   const std::string& type() const override { return type_; }
 
@@ -64,13 +66,15 @@ namespace testflowsheet {
 
 inline void registerTestSheet() {
   if (!NodeFactory::registered("TestSheet"))
-    NodeFactory::registerClass<TestSheet>({.description = "Flowsheet of the tests", .category = "flowsheet"});
+    NodeFactory::registerClass<TestSheet>(
+        {.description = "Flowsheet of the tests", .category = "flowsheet"});
 }
 
 inline std::unique_ptr<TestSheet> newSheet(const std::string& tag = "FS") {
   registerTestSheet();
-  Node* node = NodeFactory().create("TestSheet", Orvan::Persistency::Defaults(tag, "test flowsheet"),
-                                    0, nullptr, nullptr, nullptr);
+  Node* node =
+      NodeFactory().create("TestSheet", Orvan::Persistency::Defaults(tag, "test flowsheet"), 0,
+                           nullptr, nullptr, nullptr);
   return std::unique_ptr<TestSheet>(dynamic_cast<TestSheet*>(node));
 }
 
@@ -82,7 +86,8 @@ inline Orvan::Persistency::Defaults separator(const std::string& tag, int outlet
   return Orvan::Persistency::Defaults(tag, tag + " unit")("nOutlets", outlets);
 }
 
-inline Orvan::Persistency::Defaults stream(const std::string& tag, const std::string& description = "") {
+inline Orvan::Persistency::Defaults stream(const std::string& tag,
+                                           const std::string& description = "") {
   return Orvan::Persistency::Defaults(tag, description.empty() ? tag + " stream" : description);
 }
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/flowsheet/Graph.h"
 #include "orvan/units/Mixer.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using testflowsheet::WithSheet;
 
@@ -223,5 +223,6 @@ TEST_F(GraphTest, VertexBannerHasSlashesAroundTheTag) {
   build(1);
   const std::string out = captured([&] { g.printAllVertexes(); });
   // Tag "U0" (2 characters): 23 slashes on each side.
-  EXPECT_NE(out.find(std::string(23, '/') + "  U0 " + std::string(23, '/') + "\n"), std::string::npos);
+  EXPECT_NE(out.find(std::string(23, '/') + "  U0 " + std::string(23, '/') + "\n"),
+            std::string::npos);
 }

@@ -80,7 +80,9 @@ protected:
       if (layout.vertex(v).tag() == tag) out.push_back(v);
     return out;
   }
-  static std::size_t count(const Layout& layout, const std::string& tag) { return all(layout, tag).size(); }
+  static std::size_t count(const Layout& layout, const std::string& tag) {
+    return all(layout, tag).size();
+  }
   // Every edge between the two vertices.
   static std::vector<Layout::EdgeData> between(const Layout& layout, std::size_t u, std::size_t v) {
     std::vector<Layout::EdgeData> out;
@@ -168,7 +170,8 @@ TEST_F(LayoutTest, DummyAndTerminalBoxes) {
   EXPECT_NEAR(longEdge.edgeShift(VertexBase::west, 0), 0, tolerance);
   EXPECT_NEAR(sink.width() + sink.height(), 0, tolerance);
 
-  EXPECT_DEATH(source.edgeShift(VertexBase::east, 0), "edgeShift shouldn't be called on a TerminalVertex");
+  EXPECT_DEATH(source.edgeShift(VertexBase::east, 0),
+               "edgeShift shouldn't be called on a TerminalVertex");
   EXPECT_DEATH(longEdge.edgeShift(VertexBase::east, 1), "pos == 0");
   EXPECT_DEATH(label.portCoordinate(VertexBase::north),
                "location == VertexBase::east \\|\\| location == VertexBase::west");
@@ -263,8 +266,11 @@ TEST_F(LayoutTest, OneUnitGetsFiveLayers) {
   layout.setAverageLayout(false);
   layout.run();
   EXPECT_TRUE(layout.hasRun());
-  const std::vector<std::vector<std::string>> expected{
-      {"SourceVertex"}, {"EdgeLabelDummy[S1]"}, {"NormalVertex[U]"}, {"EdgeLabelDummy[S2]"}, {"SinkVertex"}};
+  const std::vector<std::vector<std::string>> expected{{"SourceVertex"},
+                                                       {"EdgeLabelDummy[S1]"},
+                                                       {"NormalVertex[U]"},
+                                                       {"EdgeLabelDummy[S2]"},
+                                                       {"SinkVertex"}};
   ASSERT_EQ(layout.layers().size(), expected.size());
   for (std::size_t l = 0; l < expected.size(); ++l) {
     ASSERT_EQ(layout.layers()[l].size(), 1u) << l;
@@ -276,7 +282,8 @@ TEST_F(LayoutTest, OneUnitGetsFiveLayers) {
   // The labels and U form one block whose edges are horizontal at U's ends (15 down its
   // 30-high icon); the terminals, never aligned, stay at the top.
   const std::vector<double> y{0, 15, 0, 15, 0};
-  for (std::size_t l = 0; l < 5; ++l) EXPECT_NEAR(layout.vertex(layout.layers()[l][0]).y_, y[l], tolerance) << l;
+  for (std::size_t l = 0; l < 5; ++l)
+    EXPECT_NEAR(layout.vertex(layout.layers()[l][0]).y_, y[l], tolerance) << l;
 }
 
 TEST_F(LayoutTest, LongEdgesGetDummiesAndOutgoingLabelsStandNextToTheSink) {
@@ -290,12 +297,14 @@ TEST_F(LayoutTest, LongEdgesGetDummiesAndOutgoingLabelsStandNextToTheSink) {
   stream("X1", "X", "out1", "Y", "in1");
   stream("Y1", "Y", "out1", "Z", "in1");
   stream("Z1", "Z", "out1", "sink", "in1");
-  stream("AZ", "A", "out1", "Z", "in2");    // layer 2 to layer 5
+  stream("AZ", "A", "out1", "Z", "in2");      // layer 2 to layer 5
   stream("OUT", "A", "out2", "sink", "in2");  // layer 2 to the sink in layer 7
   Layout layout(g.adjacencyList());
   layout.run();
   ASSERT_EQ(layout.layers().size(), 8u);
-  auto layerOf = [&](const std::string& tag, std::size_t skip = 0) { return layout.vertex(find(layout, tag, skip)).layer_; };
+  auto layerOf = [&](const std::string& tag, std::size_t skip = 0) {
+    return layout.vertex(find(layout, tag, skip)).layer_;
+  };
   EXPECT_EQ(layerOf("NormalVertex[A]"), 2u);
   EXPECT_EQ(layerOf("NormalVertex[X]"), 1u);
   EXPECT_EQ(layerOf("NormalVertex[Z]"), 5u);
@@ -308,7 +317,8 @@ TEST_F(LayoutTest, LongEdgesGetDummiesAndOutgoingLabelsStandNextToTheSink) {
   // OUT: three dummies in front of its label, which stands next to the sink.
   ASSERT_EQ(count(layout, "LongEdgeDummy[OUT]"), 3u);
   std::vector<std::size_t> dummyLayers;
-  for (std::size_t d : all(layout, "LongEdgeDummy[OUT]")) dummyLayers.push_back(layout.vertex(d).layer_);
+  for (std::size_t d : all(layout, "LongEdgeDummy[OUT]"))
+    dummyLayers.push_back(layout.vertex(d).layer_);
   std::sort(dummyLayers.begin(), dummyLayers.end());
   EXPECT_EQ(dummyLayers, (std::vector<std::size_t>{3, 4, 5}));
   EXPECT_EQ(layerOf("EdgeLabelDummy[OUT]"), 6u);
@@ -373,13 +383,15 @@ TEST_F(LayoutTest, TopAndBottomEndsGetPortDummies) {
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     // North dummies 0, 1, 2 from the top: dummy 2 directly above the unit.
-    const auto* n = dynamic_cast<const Layout::NorthernPortDummy*>(&layout.vertex(layer[pc - 3 + i]));
+    const auto* n =
+        dynamic_cast<const Layout::NorthernPortDummy*>(&layout.vertex(layer[pc - 3 + i]));
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->index(), i);
     EXPECT_EQ(n->owner(), &layout.vertex(c));
     EXPECT_EQ(n->edgeCount_, (std::array<std::size_t, 4>{0, 0, 0, 1}));
     // South dummies 0, 1, 2 from the unit down.
-    const auto* s = dynamic_cast<const Layout::SouthernPortDummy*>(&layout.vertex(layer[pc + 1 + i]));
+    const auto* s =
+        dynamic_cast<const Layout::SouthernPortDummy*>(&layout.vertex(layer[pc + 1 + i]));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->index(), i);
     EXPECT_EQ(s->edgeCount_, (std::array<std::size_t, 4>{0, 0, 1, 0}));
@@ -391,7 +403,8 @@ TEST_F(LayoutTest, TopAndBottomEndsGetPortDummies) {
   ASSERT_EQ(count(layout, "NorthernPortDummy[D]"), 1u);
   const std::size_t dn = find(layout, "NorthernPortDummy[D]");
   EXPECT_EQ(layout.vertex(dn).edgeCount_, (std::array<std::size_t, 4>{0, 0, 1, 1}));
-  EXPECT_EQ(layout.vertex(dn).position_ + 1, layout.vertex(find(layout, "NormalVertex[D]")).position_);
+  EXPECT_EQ(layout.vertex(dn).position_ + 1,
+            layout.vertex(find(layout, "NormalVertex[D]")).position_);
   // It carries ED in (from the last dummy of ED's chain) and DN out.
   const auto& lg = layout.graph();
   ASSERT_EQ(boost::in_degree(dn, lg), 1u);
@@ -450,7 +463,8 @@ TEST_F(LayoutTest, ReturningStreamLeavesBelowItsSourceAndEntersAboveItsTarget) {
   EXPECT_EQ(between(layout, entry, sep)[0].targetLocation, VertexBase::east);
   EXPECT_EQ(layout.vertex(entry).edgeCount_, (std::array<std::size_t, 4>{0, 0, 1, 1}));
   // In between, the label of the stream, a layer to the right of M.
-  EXPECT_EQ(layout.vertex(find(layout, "EdgeLabelDummy[RECY]")).layer_, layout.vertex(m).layer_ + 1);
+  EXPECT_EQ(layout.vertex(find(layout, "EdgeLabelDummy[RECY]")).layer_,
+            layout.vertex(m).layer_ + 1);
   // Every piece of the stream is drawn as returning.
   for (auto [it, end] = boost::edges(layout.graph()); it != end; ++it)
     EXPECT_EQ(layout.graph()[*it].data.backEdge, layout.graph()[*it].data.tag == "RECY");
@@ -465,7 +479,8 @@ TEST_F(LayoutTest, CyclicGraphIsAnError) {
   stream("PROD", "SEP", "out1", "sink", "in1");
   stream("RECY", "SEP", "out2", "M", "in2");
   Layout layout(g.adjacencyList());
-  EXPECT_NE(errorOf([&] { layout.run(); }).find("the flowsheet graph is cyclic"), std::string::npos);
+  EXPECT_NE(errorOf([&] { layout.run(); }).find("the flowsheet graph is cyclic"),
+            std::string::npos);
   EXPECT_TRUE(layout.hasRun());
 }
 

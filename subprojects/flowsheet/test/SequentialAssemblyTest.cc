@@ -5,8 +5,8 @@
 #include <cmath>
 #include <set>
 
-#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/flowsheet/SequentialAssembly.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ Assignment& add(Assembly& a, Value& lhs, double rhs, const std::string& tag = "x
 void refresh(Assembly& a, std::vector<Value*> lhs, std::vector<double> rhs) {
   auto it = a.refreshFrom();
   for (std::size_t k = 0; k < lhs.size(); ++k)
-    a.makeAssignment(it, *lhs[k], Value(rhs[k]), "other", "", 0,
-                     Orvan::Utility::ScalingMode::log, 5.0, 6.0, Value(2.0));
+    a.makeAssignment(it, *lhs[k], Value(rhs[k]), "other", "", 0, Orvan::Utility::ScalingMode::log,
+                     5.0, 6.0, Value(2.0));
 }
 
 }  // namespace
@@ -90,8 +90,8 @@ TEST(SequentialAssembly, CreationStoresDescriptionAndScalerAndMarksTheLeftHandSi
   ASSERT_EQ(a.scalers().size(), 1u);
   Value y(1.0);
   auto end = a.createAt();
-  a.makeAssignment(end, y, Value(0.0), "y", "x[i] + y[i]", -2, Orvan::Utility::ScalingMode::noscaling,
-                   0.0, 1.0, One);
+  a.makeAssignment(end, y, Value(0.0), "y", "x[i] + y[i]", -2,
+                   Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, One);
   EXPECT_EQ(a.assignments().back()->description, "x[-2] + y[-2]");
   Value z(1.0);
   end = a.createAt();

@@ -29,14 +29,15 @@ protected:
   // Vertices U0 .. U(n-1) and edges named E<k> in the order given.
   void build(int n, const std::vector<std::pair<int, int>>& edges) {
     for (int i = 0; i < n; ++i) {
-      units.push_back(std::unique_ptr<Mixer>(dynamic_cast<Mixer*>(NodeFactory().create(
-          "Mixer", unit("U" + std::to_string(i)), static_cast<uint32_t>(i), nullptr, nullptr, nullptr))));
+      units.push_back(std::unique_ptr<Mixer>(dynamic_cast<Mixer*>(
+          NodeFactory().create("Mixer", unit("U" + std::to_string(i)), static_cast<uint32_t>(i),
+                               nullptr, nullptr, nullptr))));
       g->addVertex(units.back().get());
     }
     for (std::size_t k = 0; k < edges.size(); ++k) {
       streams.push_back(testrouting::stream("E" + std::to_string(k)));
       g->addEdge("U" + std::to_string(edges[k].first), "U" + std::to_string(edges[k].second),
-                streams.back().get());
+                 streams.back().get());
     }
   }
   int weight(int k) const { return streams[static_cast<std::size_t>(k)]->weight; }
@@ -142,7 +143,9 @@ protected:
     fs->addStream("StreamVapor", stream("S3"), "B", "out", "sink", "in");
     return fs;
   }
-  static VertexBase& v(FlowSheet& fs, const std::string& tag) { return dynamic_cast<VertexBase&>(fs.at(tag)); }
+  static VertexBase& v(FlowSheet& fs, const std::string& tag) {
+    return dynamic_cast<VertexBase&>(fs.at(tag));
+  }
   static std::string slurp(const std::string& file) {
     std::ifstream in(file);
     std::stringstream s;
@@ -152,7 +155,8 @@ protected:
   static std::vector<std::string> order(const TaskGraph& g, std::size_t p) {
     std::vector<std::string> tags;
     const TaskList& list = g.processorTasks()[p];
-    for (auto it = list.constbegin(); it != list.constend(); ++it) tags.push_back(g.adjacencyList()[*it]->tag());
+    for (auto it = list.constbegin(); it != list.constend(); ++it)
+      tags.push_back(g.adjacencyList()[*it]->tag());
     return tags;
   }
 };
@@ -178,7 +182,8 @@ TEST_F(ScheduleTest, ChainOnOneProcessor) {
   EXPECT_FALSE(exists("start5.dot"));
   EXPECT_FALSE(exists("tasks5.svg"));
   const std::string colours = slurp("start4.dot");
-  EXPECT_NE(colours.find("  \"A\" [style=filled,color=lightgray];\n"), std::string::npos) << colours;
+  EXPECT_NE(colours.find("  \"A\" [style=filled,color=lightgray];\n"), std::string::npos)
+      << colours;
   EXPECT_NE(colours.find("  \"A\" -> \"B\";\n"), std::string::npos);
   // One column 20 wide; A starts at 1: its box spans y 25 to 40, its label sits at 37.
   const std::string chart = slurp("tasks4.svg");

@@ -2,12 +2,12 @@
 // balances they report, their registration, and the source calculating its outlets.
 #include <gtest/gtest.h>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
-#include "orvan/utility/testing/ErrorOf.h"
 #include "FlowsheetTesting.h"
 #include "orvan/flowsheet/FactoryFlowsheets.h"
 #include "orvan/flowsheet/Terminator.h"
 #include "orvan/persistency/TypeDescriptor.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testflowsheet::WithSheet;
@@ -43,7 +43,8 @@ TEST_F(TerminatorTest, LimitsFollowTheTagAfterARestore) {
   source->maxNOut = 3;
   MemoryPersistency store;
   const uint32_t id = source->insert(&store);
-  std::unique_ptr<Node> back(NodeFactory().create("Terminator", Defaults(), id, &store, nullptr, nullptr));
+  std::unique_ptr<Node> back(
+      NodeFactory().create("Terminator", Defaults(), id, &store, nullptr, nullptr));
   auto* restored = dynamic_cast<Terminator*>(back.get());
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->tag(), "source");
@@ -60,7 +61,10 @@ TEST_F(TerminatorTest, RegisteredFirstAmongTheFlowsheetTypes) {
   EXPECT_EQ(d.icon, "unit");
   EXPECT_TRUE(d.integerOptions.empty());
   EXPECT_TRUE(d.stringOptions.empty());
-  { FactoryFlowsheets second; EXPECT_EQ(FactoryFlowsheets::instances(), 2); }
+  {
+    FactoryFlowsheets second;
+    EXPECT_EQ(FactoryFlowsheets::instances(), 2);
+  }
   EXPECT_EQ(FactoryFlowsheets::instances(), 1);
 }
 

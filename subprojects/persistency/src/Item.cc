@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/Persistent.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/TextUtilities.h"
 #include "orvan/utility/UtfConverter.h"
 
@@ -22,7 +22,8 @@ bool whole(const std::string& text) { return text.find('\0') == std::string::npo
 Item::Item(const std::string& tag, const std::string& description, Persistent* parent)
     : parent_(parent) {
   const char* const function = __PRETTY_FUNCTION__;
-  if (!whole(tag) || !valid_tag_strict(tag)) throw ErrorInvalidCharacter(function, "tag", tag.c_str());
+  if (!whole(tag) || !valid_tag_strict(tag))
+    throw ErrorInvalidCharacter(function, "tag", tag.c_str());
   if (!whole(description) || !valid_description(description))
     throw ErrorInvalidCharacter(function, "description", description.c_str());
   tag_ = tag;
@@ -69,8 +70,7 @@ void Item::setTag(const std::string& tag) {
 
 void Item::setDescription(const std::string& description) {
   if (!whole(description) || !valid_description(description))
-    throw ErrorInvalidCharacter(__PRETTY_FUNCTION__, "description",
-                                description.c_str());
+    throw ErrorInvalidCharacter(__PRETTY_FUNCTION__, "description", description.c_str());
   description_ = description;
 }
 

@@ -3,9 +3,9 @@
 #include <ostream>
 #include <utility>
 
+#include "orvan/persistency/NodeFactory.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
-#include "orvan/persistency/NodeFactory.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -13,8 +13,7 @@ namespace {
 const uint32_t noId = 4294967295u;  // provisional id of a node being restored
 }
 
-Node::Node(Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
-           Persistent* root)
+Node::Node(Defaults defaults, uint32_t id, Persistency* store, Persistent* parent, Persistent* root)
     : Persistent(store ? std::string() : defaults.tag(),
                  store ? std::string() : defaults.description(), parent, store ? noId : id),
       maxId_(store ? noId : id),
@@ -96,7 +95,8 @@ Node* Node::addChild(std::string type, Defaults defaults) {
   const std::string tag = defaults.tag();
   if (existsChild(tag)) throw ErrorRunTime(function, "duplicate tag: " + tag);
   const uint32_t id = getId();
-  std::unique_ptr<Node> node(NodeFactory().create(type, std::move(defaults), id, nullptr, this, root_));
+  std::unique_ptr<Node> node(
+      NodeFactory().create(type, std::move(defaults), id, nullptr, this, root_));
   if (existsChild(node->tag())) throw ErrorRunTime(function, "duplicate tag: " + node->tag());
   Node* result = node.get();
   children_.emplace(result->tag(), std::move(node));
@@ -104,7 +104,8 @@ Node* Node::addChild(std::string type, Defaults defaults) {
 }
 
 Node* Node::addChild(const Node& node) {
-  if (existsChild(node.tag())) throw ErrorRunTime("Node::addChild copy", "duplicate tag: " + node.tag());
+  if (existsChild(node.tag()))
+    throw ErrorRunTime("Node::addChild copy", "duplicate tag: " + node.tag());
   std::unique_ptr<Node> copy = node.clone();
   copy->parent_ = this;
   copy->setRoot(root_);
@@ -258,7 +259,9 @@ const Icon* Node::icon() const {
   return &NodeFactory().icon(type());
 }
 
-std::string Node::iconName(bool raster) const { return icon()->name() + (raster ? ".png" : ".svg"); }
+std::string Node::iconName(bool raster) const {
+  return icon()->name() + (raster ? ".png" : ".svg");
+}
 
 double Node::iconWidth() const { return icon()->width(); }
 

@@ -65,8 +65,8 @@ void NodeFactory::registerCreator(Creator creator, const std::string& type,
   if (creators_->count(type)) throw ErrorObjectFactory(function, type.c_str());
   if (!knownCategory(category)) throw ErrorObjectFactory(function, category.c_str());
   const std::string iconName = icon.empty() ? category : icon;
-  types_->emplace_back(type, description, category, instantiable, integerOptions,
-                       stringOptions, quantities, iconName);
+  types_->emplace_back(type, description, category, instantiable, integerOptions, stringOptions,
+                       quantities, iconName);
   (*creators_)[type] = creator;
   (*defaults_)[type] = Defaults();
   icons_->emplace(type, Icon(iconName, width, height));

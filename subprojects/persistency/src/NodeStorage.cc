@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "orvan/utility/Error.h"
-#include "orvan/utility/Log.h"
 #include "orvan/persistency/Node.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Persistency.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 #include "orvan/utility/TextUtilities.h"
 
 using Orvan::Persistency::Defaults;

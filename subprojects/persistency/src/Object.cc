@@ -1,6 +1,5 @@
 #include "orvan/persistency/Object.h"
 
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/IntegerVector.h"
 #include "orvan/persistency/Quantity.h"
@@ -8,6 +7,7 @@
 #include "orvan/persistency/QuantityVector.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
+#include "orvan/utility/Error.h"
 
 Object::Object(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                Persistent* parent, Persistent* root)
@@ -77,19 +77,33 @@ Object::~Object() {
 // ---- registration ------------------------------------------------------------
 
 template <>
-Object::Map<Integer>& Object::map_<Integer>() { return integers_; }
+Object::Map<Integer>& Object::map_<Integer>() {
+  return integers_;
+}
 template <>
-Object::Map<IntegerVector>& Object::map_<IntegerVector>() { return integerVectors_; }
+Object::Map<IntegerVector>& Object::map_<IntegerVector>() {
+  return integerVectors_;
+}
 template <>
-Object::Map<Quantity>& Object::map_<Quantity>() { return quantities_; }
+Object::Map<Quantity>& Object::map_<Quantity>() {
+  return quantities_;
+}
 template <>
-Object::Map<QuantityVector>& Object::map_<QuantityVector>() { return quantityVectors_; }
+Object::Map<QuantityVector>& Object::map_<QuantityVector>() {
+  return quantityVectors_;
+}
 template <>
-Object::Map<QuantityMatrix>& Object::map_<QuantityMatrix>() { return quantityMatrices_; }
+Object::Map<QuantityMatrix>& Object::map_<QuantityMatrix>() {
+  return quantityMatrices_;
+}
 template <>
-Object::Map<String>& Object::map_<String>() { return strings_; }
+Object::Map<String>& Object::map_<String>() {
+  return strings_;
+}
 template <>
-Object::Map<StringVector>& Object::map_<StringVector>() { return stringVectors_; }
+Object::Map<StringVector>& Object::map_<StringVector>() {
+  return stringVectors_;
+}
 
 template <class T>
 const Object::Map<T>& Object::elements() const {
@@ -124,14 +138,13 @@ void Object::addVector_(std::vector<T>& vector, const std::string& tag,
   if (vector.size() != n) {
     // Appending to a registered vector would move its elements under the maps' feet.
     if (!vector.empty())
-      throw ErrorRunTime(__PRETTY_FUNCTION__,
-                         "vector " + tag + " already holds " + std::to_string(vector.size()) +
-                             " elements instead of 0 or " + std::to_string(n));
+      throw ErrorRunTime(__PRETTY_FUNCTION__, "vector " + tag + " already holds " +
+                                                  std::to_string(vector.size()) +
+                                                  " elements instead of 0 or " + std::to_string(n));
     vector.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
       const std::string index = std::to_string(i);
-      vector.emplace_back(tag + "[" + index + "]", description + " of item " + index, value,
-                          this);
+      vector.emplace_back(tag + "[" + index + "]", description + " of item " + index, value, this);
     }
   }
   // Copies of a registered vector arrive without parent: adopt them too.

@@ -1,15 +1,15 @@
 #include <ostream>
 
-#include "orvan/utility/Assert.h"
+#include "ObjectCompare.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/IntegerVector.h"
 #include "orvan/persistency/Object.h"
-#include "ObjectCompare.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/QuantityMatrix.h"
 #include "orvan/persistency/QuantityVector.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
+#include "orvan/utility/Assert.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ std::ostream& Object::printJson(std::ostream& out, int level) const {
     out << '"';
   });
   block(out, ind, "QV", quantityVectors_, [&](const QuantityVector& v) { v.print(out); });
-  block(out, ind, "QM", quantityMatrices_, [&](const QuantityMatrix& v) { v.print(out); }, true);
+  block(
+      out, ind, "QM", quantityMatrices_, [&](const QuantityMatrix& v) { v.print(out); }, true);
   block(out, ind, "S", strings_, [&](const String& v) { out << quoted(v.value); });
   block(out, ind, "SV", stringVectors_, [&](const StringVector& v) { v.print(out); });
 
@@ -119,8 +120,7 @@ template bool compare(const std::map<std::string, QuantityVector*>&,
                       const std::map<std::string, QuantityVector*>&);
 template bool compare(const std::map<std::string, QuantityMatrix*>&,
                       const std::map<std::string, QuantityMatrix*>&);
-template bool compare(const std::map<std::string, String*>&,
-                      const std::map<std::string, String*>&);
+template bool compare(const std::map<std::string, String*>&, const std::map<std::string, String*>&);
 template bool compare(const std::map<std::string, StringVector*>&,
                       const std::map<std::string, StringVector*>&);
 
@@ -156,21 +156,18 @@ bool sameTrees(const Object& a, const Object& b, Maps maps, Same same) {
 
 bool Object::operator==(const Object& other) const {
   auto maps = [&] {
-    return compare(integers_, other.integers_) &&
-           compare(integerVectors_, other.integerVectors_) &&
+    return compare(integers_, other.integers_) && compare(integerVectors_, other.integerVectors_) &&
            compare(quantities_, other.quantities_) &&
            compare(quantityVectors_, other.quantityVectors_) &&
            compare(quantityMatrices_, other.quantityMatrices_) &&
            compare(strings_, other.strings_) && compare(stringVectors_, other.stringVectors_);
   };
-  return sameTrees(*this, other, maps,
-                   [](const Object& x, const Object& y) { return x == y; });
+  return sameTrees(*this, other, maps, [](const Object& x, const Object& y) { return x == y; });
 }
 
 bool Object::compareParameters(const Object& other) const {
   auto maps = [&] {
-    return compare(integers_, other.integers_) &&
-           compare(integerVectors_, other.integerVectors_) &&
+    return compare(integers_, other.integers_) && compare(integerVectors_, other.integerVectors_) &&
            compare(strings_, other.strings_) && compare(stringVectors_, other.stringVectors_);
   };
   return sameTrees(*this, other, maps,

@@ -1,6 +1,5 @@
 #include <charconv>
 
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/IntegerVector.h"
 #include "orvan/persistency/Object.h"
@@ -9,6 +8,7 @@
 #include "orvan/persistency/QuantityVector.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/TextUtilities.h"
 
 namespace {
@@ -53,8 +53,9 @@ const Value& placeholder(int which) {
 
 Value& writable(const Value& value, const char* function) {
   if (&value == &placeholder(0) || &value == &placeholder(1))
-    throw ErrorRunTime(function, "component elements of an object without components cannot "
-                                 "be written");
+    throw ErrorRunTime(function,
+                       "component elements of an object without components cannot "
+                       "be written");
   return const_cast<Value&>(value);
 }
 

@@ -1,7 +1,7 @@
-#include "orvan/utility/Log.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/Object.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/utility/Log.h"
 
 void Object::push() const {
   ORVAN_LOG(3, "Entered for " << tag() << " with id " << id());

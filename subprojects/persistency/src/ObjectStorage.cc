@@ -1,10 +1,10 @@
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
-#include "orvan/utility/Log.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Object.h"
 #include "orvan/persistency/Persistency.h"
 #include "orvan/persistency/String.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 
 int Object::retrieveInteger(const Orvan::Persistency::Defaults& defaults, uint32_t id,
                             Persistency* store, std::string name, int min, int max,
@@ -21,22 +21,19 @@ int Object::retrieveInteger(const Orvan::Persistency::Defaults& defaults, uint32
   }
   if (v < 0) v = defaultValue;
   if (v <= min)
-    throw ErrorRunTime(__PRETTY_FUNCTION__, "Integer parameter " + name + " = " +
-                                                std::to_string(v) +
-                                                " must be stricly greater than " +
-                                                std::to_string(min));
+    throw ErrorRunTime(__PRETTY_FUNCTION__,
+                       "Integer parameter " + name + " = " + std::to_string(v) +
+                           " must be stricly greater than " + std::to_string(min));
   if (v >= max)
-    throw ErrorRunTime(__PRETTY_FUNCTION__, "Integer parameter " + name + " = " +
-                                                std::to_string(v) +
-                                                " must be stricly smaller than " +
-                                                std::to_string(max));
+    throw ErrorRunTime(__PRETTY_FUNCTION__,
+                       "Integer parameter " + name + " = " + std::to_string(v) +
+                           " must be stricly smaller than " + std::to_string(max));
   ORVAN_LOG(4, "Done, value = " << v);
   return v;
 }
 
 std::string Object::retrieveString(const Orvan::Persistency::Defaults& defaults, uint32_t id,
-                                   Persistency* store, std::string name,
-                                   std::string defaultValue) {
+                                   Persistency* store, std::string name, std::string defaultValue) {
   ORVAN_LOG(3, "Parsing string " << name << " with id " << id << " default = " << defaultValue);
   std::string t;
   if (store) {
@@ -80,8 +77,7 @@ void Object::readVariables(Persistency* store) {
 }
 
 void Object::insertStuff(Persistency* store, int offset) const try {
-  ORVAN_LOG(4, "Inserting persistent variables for " << fullTag() << " with offset = "
-                                                       << offset);
+  ORVAN_LOG(4, "Inserting persistent variables for " << fullTag() << " with offset = " << offset);
   store->insert(integers_, offset);
   store->insert(integerVectors_, offset);
   store->insert(quantities_, offset);
@@ -96,8 +92,7 @@ void Object::insertStuff(Persistency* store, int offset) const try {
 }
 
 void Object::updateStuff(Persistency* store, int offset) const try {
-  ORVAN_LOG(4, "Updating persistent variables for " << fullTag() << " with offset = "
-                                                      << offset);
+  ORVAN_LOG(4, "Updating persistent variables for " << fullTag() << " with offset = " << offset);
   const int s = static_cast<int>(id_) - offset;
   store->update(s);
   store->update(s, integers_);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/String.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/UnitEngine.h"
 
 namespace {
@@ -26,8 +26,8 @@ void Persistency::requireStorableUnit(const std::string& unit) {
 }
 
 const std::vector<std::string>& Persistency::tables() {
-  static const std::vector<std::string> names{"I", "IVV", "IV", "Q",  "QMV", "QM",
-                                              "QVV", "QV", "S", "SVV", "SV",  "N"};
+  static const std::vector<std::string> names{"I",   "IVV", "IV", "Q",   "QMV", "QM",
+                                              "QVV", "QV",  "S",  "SVV", "SV",  "N"};
   return names;
 }
 

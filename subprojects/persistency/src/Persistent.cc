@@ -17,8 +17,8 @@ std::string Persistent::newUuid() {
   return boost::uuids::to_string(generator());
 }
 
-Persistent::Persistent(const std::string& tag, const std::string& description,
-                       Persistent* parent, uint32_t id)
+Persistent::Persistent(const std::string& tag, const std::string& description, Persistent* parent,
+                       uint32_t id)
     : Item(tag, description, parent),
       id_(id),
       uuid_(newUuid()),

@@ -2,7 +2,9 @@
 
 const std::string QuantityVector::type_ = "QuantityVector";
 
-std::string QuantityVector::unit() const { return value.empty() ? std::string() : value.front().getUnit(); }
+std::string QuantityVector::unit() const {
+  return value.empty() ? std::string() : value.front().getUnit();
+}
 
 // Zeros in the unit of the first element. Without elements the zeros get no unit at
 // all, so that the values read into an empty variable bring their own.

@@ -4,8 +4,8 @@ namespace Orvan {
 namespace Persistency {
 
 std::string StringOption::json() const {
-  return "{\"name\":\"" + name + "\",\"description\":\"" + description + "\",\"value\":\"" +
-         value + "\",\"enumerator\":\"" + enumerator + "\"}";
+  return "{\"name\":\"" + name + "\",\"description\":\"" + description + "\",\"value\":\"" + value +
+         "\",\"enumerator\":\"" + enumerator + "\"}";
 }
 
 }  // namespace Persistency

@@ -9,8 +9,7 @@ namespace Orvan {
 namespace Persistency {
 
 TypeDescriptor::TypeDescriptor(std::string name, std::string description, std::string category,
-                               bool instantiable,
-                               const std::vector<IntegerOption>& integerOptions,
+                               bool instantiable, const std::vector<IntegerOption>& integerOptions,
                                const std::vector<StringOption>& stringOptions,
                                const std::vector<QuantityOption>& quantities,
                                const std::string& icon)
@@ -45,12 +44,12 @@ const Option* find(const std::vector<Option>& options, const std::string& name) 
 }  // namespace
 
 std::string TypeDescriptor::json() const {
-  return "{\"name\":\"" + name + "\", \"description\":\"" + description +
-         "\", \"category\":\"" + category + "\", \"icon\":\"" +
-         (icon.empty() ? category : icon) + ".svg\", \"instantiable\":" +
-         (instantiable ? "true" : "false") + ", \"integerOptions\":" + array(integerOptions) +
-         ", \"stringOptions\":" + array(stringOptions) + ", \"quantities\":" +
-         array(quantities) + " }";
+  return "{\"name\":\"" + name + "\", \"description\":\"" + description + "\", \"category\":\"" +
+         category + "\", \"icon\":\"" + (icon.empty() ? category : icon) +
+         ".svg\", \"instantiable\":" + (instantiable ? "true" : "false") +
+         ", \"integerOptions\":" + array(integerOptions) +
+         ", \"stringOptions\":" + array(stringOptions) + ", \"quantities\":" + array(quantities) +
+         " }";
 }
 
 bool TypeDescriptor::hasIntegerOption(const std::string& name) const {

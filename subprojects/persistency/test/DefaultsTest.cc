@@ -84,8 +84,12 @@ TEST(Defaults, ParseArgvReadsIntegersLikeStrtol) {
   struct Case {
     const char* argument;
     int value;
-  } cases[] = {{"n=-2", -2}, {"n=3abc", 3}, {"n=+7", 7}, {"n=-x", 0},
-               {"n=99999999999", 2147483647}, {"n=-99999999999", -2147483647 - 1}};
+  } cases[] = {{"n=-2", -2},
+               {"n=3abc", 3},
+               {"n=+7", 7},
+               {"n=-x", 0},
+               {"n=99999999999", 2147483647},
+               {"n=-99999999999", -2147483647 - 1}};
   for (const auto& c : cases) {
     Defaults d;
     EXPECT_EQ(d.parseArgv(1, &c.argument), 1);

@@ -3,11 +3,11 @@
 #include <sstream>
 #include <string>
 
+#include "TestTypes.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/IntegerVector.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
-#include "TestTypes.h"
 
 namespace {
 
@@ -27,14 +27,14 @@ TEST(Item, FullTags) {
 }
 
 TEST(Item, TagRules) {
-  EXPECT_NE(errorOf([] { Integer("a:b", "", 0, nullptr); }),
-            "no error");
+  EXPECT_NE(errorOf([] { Integer("a:b", "", 0, nullptr); }), "no error");
   EXPECT_EQ(errorOf([] { Integer("a.b", "", 0, nullptr); }),
             "Error was thrown by function: Item::Item\n"
             "Invalid characters error: Field tag contains invalid characters or does not begin "
             "with an alphabetic element: \"a.b\"\n");
-  EXPECT_NE(errorOf([] { Integer("ok", "Heat duty (kW)", 0, nullptr); })
-                .find("Field description contains invalid characters"),
+  EXPECT_NE(errorOf([] {
+              Integer("ok", "Heat duty (kW)", 0, nullptr);
+            }).find("Field description contains invalid characters"),
             std::string::npos);
   Integer i("a", "Heat duty, kW", 0, nullptr);
   i.setTag("a:b");  // the lenient rule
@@ -44,7 +44,8 @@ TEST(Item, TagRules) {
             "Invalid characters error: Field tag contains invalid characters or does not begin "
             "with an alphabetic element: \"1x\"\n");
   EXPECT_EQ(i.tag(), "a:b");
-  EXPECT_NE(errorOf([&] { i.setDescription("50%"); }).find("Item::setDescription"), std::string::npos);
+  EXPECT_NE(errorOf([&] { i.setDescription("50%"); }).find("Item::setDescription"),
+            std::string::npos);
   EXPECT_EQ(i.description(), "Heat duty, kW");
   i.setWideTag(L"\u00c4pfel");
   EXPECT_EQ(i.tag(), "\xc3\x84pfel");

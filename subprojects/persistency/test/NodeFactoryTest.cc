@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "TestTypes.h"
 #include "orvan/persistency/Node.h"
 #include "orvan/persistency/NodeFactory.h"
-#include "TestTypes.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 
 using namespace Orvan::Persistency;
 
@@ -59,7 +59,8 @@ protected:
 TEST_F(Registry, RegisteringANameTwiceFailsAndKeepsOneDescriptor) {
   NodeFactory::registerType<Node>("StreamSimpleLiquid", "liquid", "stream", true, {}, {}, {});
   EXPECT_EQ(errorOf([] {
-              NodeFactory::registerType<Node>("StreamSimpleLiquid", "again", "stream", true, {}, {}, {});
+              NodeFactory::registerType<Node>("StreamSimpleLiquid", "again", "stream", true, {}, {},
+                                              {});
             }),
             "Error was thrown by function: NodeFactory::registerType\n"
             "Object factory error: Unsupported type: StreamSimpleLiquid\n");
@@ -67,8 +68,9 @@ TEST_F(Registry, RegisteringANameTwiceFailsAndKeepsOneDescriptor) {
   EXPECT_EQ(NodeFactory().typeDescriptor("StreamSimpleLiquid").description, "liquid");
   // Without an icon name the category names the icon.
   EXPECT_EQ(NodeFactory().icon("StreamSimpleLiquid").name(), "stream");
-  EXPECT_NE(NodeFactory().typeDescriptor("StreamSimpleLiquid").json().find("\"icon\":\"stream.svg\""),
-            std::string::npos);
+  EXPECT_NE(
+      NodeFactory().typeDescriptor("StreamSimpleLiquid").json().find("\"icon\":\"stream.svg\""),
+      std::string::npos);
 }
 
 // A class registered by its compile-time name, with the descriptor written field by field.
@@ -120,9 +122,10 @@ TEST_F(Registry, RegisterClassTakesTheNameFromTheClassAndPublishesTheSameDescrip
 }
 
 TEST_F(Registry, CategoriesAreCheckedExactly) {
-  EXPECT_EQ(errorOf([] { NodeFactory::registerType<Node>("CapitalUnit", "", "Unit", true, {}, {}, {}); }),
-            "Error was thrown by function: NodeFactory::registerType\n"
-            "Object factory error: Unsupported type: Unit\n");
+  EXPECT_EQ(
+      errorOf([] { NodeFactory::registerType<Node>("CapitalUnit", "", "Unit", true, {}, {}, {}); }),
+      "Error was thrown by function: NodeFactory::registerType\n"
+      "Object factory error: Unsupported type: Unit\n");
   EXPECT_FALSE(NodeFactory::registered("CapitalUnit"));
   EXPECT_EQ(descriptors("CapitalUnit"), 0u);
   for (const char* category : {"phase", "stream", "unit", "flowsheet", "option"}) {
@@ -183,9 +186,10 @@ TEST_F(Registry, CreateWithAStoreReadsVariablesThenParameters) {
 }
 
 TEST_F(Registry, CreatingAnUnknownTypeFails) {
-  EXPECT_EQ(errorOf([] { NodeFactory().create("Nothing", Defaults(), 0, nullptr, nullptr, nullptr); }),
-            "Error was thrown by function: NodeFactory::create\n"
-            "Object factory error: Unsupported type: type Nothing not found\n");
+  EXPECT_EQ(
+      errorOf([] { NodeFactory().create("Nothing", Defaults(), 0, nullptr, nullptr, nullptr); }),
+      "Error was thrown by function: NodeFactory::create\n"
+      "Object factory error: Unsupported type: type Nothing not found\n");
   EXPECT_EQ(errorOf([] { NodeFactory().typeDescriptor("Nothing"); }),
             "Error was thrown by function: NodeFactory::typeDescriptor\n"
             "Object factory error: Unsupported type: type Nothing not found\n");
@@ -241,7 +245,8 @@ TEST_F(Registry, DumpWritesDescriptorsInRegistrationOrder) {
   ASSERT_NE(base, std::string::npos);
   ASSERT_NE(preset, std::string::npos);
   EXPECT_LT(base, preset);
-  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), static_cast<long>(NodeFactory::types().size()));
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'),
+            static_cast<long>(NodeFactory::types().size()));
 }
 
 // Clearing changes process-wide tables: run it in a child process.
@@ -253,8 +258,9 @@ TEST_F(Registry, ClearForgetsAddedTypesAndAllIcons) {
         NodeFactory::registerType<Probe>("KernelType", "", "flowsheet", true, {}, {}, {});
         NodeFactory().registerAlias("Probe", "KernelPreset", "", Defaults()("nIn", 3));
         NodeFactory().clear();
-        bool ok = !NodeFactory::registered("KernelType") && !NodeFactory::registered("KernelPreset") &&
-                  NodeFactory::registered("Probe") && NodeFactory::registered("Node") &&
+        bool ok = !NodeFactory::registered("KernelType") &&
+                  !NodeFactory::registered("KernelPreset") && NodeFactory::registered("Probe") &&
+                  NodeFactory::registered("Node") &&
                   NodeFactory::types().size() == descriptors + 2 &&
                   errorOf([] { NodeFactory().icon("Probe"); }) != "no error";
         // Registered again after clearing, a type is found and removed again by the next clear.

@@ -3,10 +3,10 @@
 #include <set>
 #include <string>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "TestTypes.h"
 #include "orvan/persistency/Node.h"
 #include "orvan/persistency/NodeFactory.h"
-#include "TestTypes.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -156,7 +156,8 @@ TEST_F(NodeStorage, AFailingInsertLeavesNothingBehind) {
 
 TEST_F(NodeStorage, RestoringAMissingRowFails) {
   const std::string message = errorOf([&] { restore(store, 3); });
-  EXPECT_NE(message.find("Generic Run-Time error: node 3 not found in the store\n"), std::string::npos)
+  EXPECT_NE(message.find("Generic Run-Time error: node 3 not found in the store\n"),
+            std::string::npos)
       << message;
 }
 
@@ -171,7 +172,8 @@ TEST_F(NodeStorage, RestoringValidatesTheStoredTexts) {
     const char* expected;
   } cases[] = {
       {"tag", 1, &MemoryPersistency::NodeRow::tag, "1A",
-       "Field tag contains invalid characters or does not begin with an alphabetic element: \"1A\""},
+       "Field tag contains invalid characters or does not begin with an alphabetic element: "
+       "\"1A\""},
       {"description", 1, &MemoryPersistency::NodeRow::description, "(x)",
        "Field description contains invalid characters"},
       // A child's type is checked by the registry; the row of the root itself here.
@@ -193,8 +195,9 @@ TEST_F(NodeStorage, AnUnregisteredStoredTypeFails) {
   Node r = tree("T");
   r.insert(&store);
   store.state().nodes.at(3).type = "Unknown";
-  EXPECT_NE(errorOf([&] { restore(store, 0); })
-                .find("Object factory error: Unsupported type: type Unknown not found\n"),
+  EXPECT_NE(errorOf([&] {
+              restore(store, 0);
+            }).find("Object factory error: Unsupported type: type Unknown not found\n"),
             std::string::npos);
 }
 
@@ -213,7 +216,8 @@ TEST_F(NodeStorage, ACorruptTreeDoesNotMakeRestorationRecurse) {
   s.insert(&other);
   other.state().nodes.at(0).parent = 3;  // root listed as a child of B
   message = errorOf([&] { restore(other, 3); });
-  EXPECT_NE(message.find("child 0 of node 3 lies outside the node's stored block"), std::string::npos)
+  EXPECT_NE(message.find("child 0 of node 3 lies outside the node's stored block"),
+            std::string::npos)
       << message;
 
   // A child whose range reaches past its parent's block.

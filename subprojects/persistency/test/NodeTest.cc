@@ -3,10 +3,10 @@
 #include <sstream>
 #include <string>
 
-#include "orvan/utility/Error.h"
+#include "TestTypes.h"
 #include "orvan/persistency/Node.h"
 #include "orvan/persistency/NodeFactory.h"
-#include "TestTypes.h"
+#include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -113,8 +113,9 @@ TEST_F(NodeTree, DuplicateTagsAreRefusedByEveryFormOfAdding) {
 
 TEST_F(NodeTree, AddingAnUnregisteredTypeLeavesAGapOnly) {
   Example t;
-  EXPECT_NE(errorOf([&] { t.root.addChild("NoSuchType", Defaults("C")); })
-                .find("Object factory error: Unsupported type: type NoSuchType not found\n"),
+  EXPECT_NE(errorOf([&] {
+              t.root.addChild("NoSuchType", Defaults("C"));
+            }).find("Object factory error: Unsupported type: type NoSuchType not found\n"),
             std::string::npos);
   EXPECT_FALSE(t.root.existsChild("C"));
   EXPECT_EQ(t.root.maxId(), 4u);  // id 4 stays allocated

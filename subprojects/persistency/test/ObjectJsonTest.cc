@@ -61,7 +61,8 @@ TEST(ObjectJson, MatrixBlockClosesOnTheEntryLineAndChildrenNest) {
   std::ostringstream value;
   m.print(value);
   const std::string text = json(o, 0);
-  EXPECT_NE(text.find("  \"QM\": {\n    \"m\": " + value.str() + "},\n  \"S\": {\n    \"s\": "
+  EXPECT_NE(text.find("  \"QM\": {\n    \"m\": " + value.str() +
+                      "},\n  \"S\": {\n    \"s\": "
                       "\"hi\"\n  }\n}"),
             std::string::npos)
       << text;

@@ -3,9 +3,9 @@
 #include <climits>
 #include <string>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "SampleObject.h"
 #include "TestTypes.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 
 using Orvan::Persistency::Defaults;
 

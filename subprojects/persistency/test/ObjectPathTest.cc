@@ -32,12 +32,11 @@ TEST_F(ObjectPaths, QuantityPathTable) {
     double si;
   };
   const Case cases[] = {
-      {"T", 300.0},          {"A.T", 310.0},        {"A:A1.T", 320.0},
-      {"col[1].T", 330.0},   {"x[0]", 0.1},         {"x[1]", 0.2},
-      {"A.x[2]", 0.7},       {"y[2]", 0.5},         {"m[1][2]", 15.0},
-      {"m[1,2]", 15.0},      {"m[1][2][3]", 15.0},  {"m[0][1]", 12.0},
-      {"x[CO2]", 0.0},       {"x[1,CO2]", 0.0},     {"x[]", 0.0},
-      {"x[+1]", 0.2},        {"m[1][-0]", 11.0},
+      {"T", 300.0},       {"A.T", 310.0},    {"A:A1.T", 320.0},    {"col[1].T", 330.0},
+      {"x[0]", 0.1},      {"x[1]", 0.2},     {"A.x[2]", 0.7},      {"y[2]", 0.5},
+      {"m[1][2]", 15.0},  {"m[1,2]", 15.0},  {"m[1][2][3]", 15.0}, {"m[0][1]", 12.0},
+      {"x[CO2]", 0.0},    {"x[1,CO2]", 0.0}, {"x[]", 0.0},         {"x[+1]", 0.2},
+      {"m[1][-0]", 11.0},
   };
   const Object& root = t.root;
   for (const Case& c : cases) {
@@ -113,8 +112,7 @@ TEST_F(ObjectPaths, ComponentElementsOfAPlainObjectCannotBeWritten) {
   // The shared zero answers reads; a write would change it for every later reader.
   EXPECT_NE(errorOf([&] { t.root.Q("x[CO2]") = Value(1.0); }).find("cannot be written"),
             std::string::npos);
-  EXPECT_NE(errorOf([&] { t.root.Q("x", 1, "CO2"); }).find("cannot be written"),
-            std::string::npos);
+  EXPECT_NE(errorOf([&] { t.root.Q("x", 1, "CO2"); }).find("cannot be written"), std::string::npos);
   const Object& root = t.root;
   EXPECT_EQ(root.Q("x[CO2]").toDouble(), 0.0);
   EXPECT_EQ(&root.Q("x[CO2]"), &root.Q("z", "N2"));
@@ -162,8 +160,9 @@ TEST(Object, AddVectorVariableRefusesToGrowARegisteredVector) {
   EXPECT_EQ(&s.y[0], first);
   EXPECT_DOUBLE_EQ(s.y[0].toDouble(), 0.5);
   // Any other size would reallocate the registered elements.
-  EXPECT_NE(errorOf([&] { s.addVectorVariable(s.y, "y", "fraction", 5, Value(0.0)); })
-                .find("already holds 3 elements"),
+  EXPECT_NE(errorOf([&] {
+              s.addVectorVariable(s.y, "y", "fraction", 5, Value(0.0));
+            }).find("already holds 3 elements"),
             std::string::npos);
   EXPECT_EQ(&s.y[0], first);
   EXPECT_EQ(&static_cast<const Object&>(s).Q("y[0]"), first);

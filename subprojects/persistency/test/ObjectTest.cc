@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "orvan/persistency/MyCast.h"
 #include "SampleObject.h"
 #include "TestTypes.h"
+#include "orvan/persistency/MyCast.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -58,8 +58,8 @@ TEST(Object, AssignmentCopiesQuantityValuesByTagOnly) {
   EXPECT_DOUBLE_EQ(a.T.toDouble(), 400.0);
   EXPECT_DOUBLE_EQ(a.x.value[0].toDouble(), 0.25);
   EXPECT_DOUBLE_EQ(a.m.value[5].toDouble(), -3.0);
-  EXPECT_EQ(a.n.value, 3);       // integers are not copied
-  EXPECT_EQ(a.s.value, "abc");   // nor texts
+  EXPECT_EQ(a.n.value, 3);      // integers are not copied
+  EXPECT_EQ(a.s.value, "abc");  // nor texts
   EXPECT_EQ(a.T.parent(), &a);
   EXPECT_EQ(a.x.parent(), &a);
   EXPECT_EQ(&a.element<Quantity>("T"), &a.T);

@@ -3,12 +3,12 @@
 #include <map>
 #include <string>
 
+#include "TestTypes.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/IntegerVector.h"
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
-#include "TestTypes.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 
 namespace {
 
@@ -110,8 +110,9 @@ TEST(Persistency, ReadIntegerAndReadString) {
 TEST(Persistency, AVariableWithoutParentHasNoNode) {
   MemoryPersistency store;
   Integer orphan("n", "", 1, nullptr);
-  EXPECT_NE(errorOf([&] { store.insert(std::map<std::string, Integer*>{{"n", &orphan}}, 0); })
-                .find("element has no parent"),
+  EXPECT_NE(errorOf([&] {
+              store.insert(std::map<std::string, Integer*>{{"n", &orphan}}, 0);
+            }).find("element has no parent"),
             std::string::npos);
 }
 

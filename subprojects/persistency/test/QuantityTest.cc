@@ -6,12 +6,12 @@
 #include <sstream>
 #include <string>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "TestTypes.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/QuantityMatrix.h"
 #include "orvan/persistency/QuantityOption.h"
 #include "orvan/persistency/QuantityVector.h"
-#include "TestTypes.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 
 using Orvan::Persistency::QuantityOption;
 
@@ -103,11 +103,11 @@ TEST(QuantityMatrix, TwoByThreeIndexingAndPrint) {
   EXPECT_EQ(m.rows(), 2u);
   EXPECT_EQ(m.size(), 6u);
   EXPECT_EQ(&m(1, 2), &m.value[5]);
-  EXPECT_EQ(printed(m),
-            "[[\"1 K\", \"1 K\", \"1 K\"], [\"1 K\", \"1 K\", \"1 K\"]]");
-  EXPECT_EQ(errorOf([&] { m(2, 0); }),
-            "Error was thrown by function: QuantityMatrix::operator()\n"
-            "Generic Run-Time error: row index is outside range: index larger than number of rows\n");
+  EXPECT_EQ(printed(m), "[[\"1 K\", \"1 K\", \"1 K\"], [\"1 K\", \"1 K\", \"1 K\"]]");
+  EXPECT_EQ(
+      errorOf([&] { m(2, 0); }),
+      "Error was thrown by function: QuantityMatrix::operator()\n"
+      "Generic Run-Time error: row index is outside range: index larger than number of rows\n");
   EXPECT_EQ(errorOf([&] { m(0, 3); }),
             "Error was thrown by function: TypeVector::at\n"
             "Generic Run-Time error: index is outside range: index larger than vector size\n");
@@ -130,8 +130,9 @@ TEST(QuantityMatrix, NegativeSizesRaiseAnError) {
     int rows, columns;
   } cases[] = {{-1, 3}, {3, -1}, {-2, -3}};
   for (const auto& c : cases)
-    EXPECT_NE(errorOf([&] { QuantityMatrix("m", "", {c.rows, c.columns}, Value(0.0), nullptr); })
-                  .find("Generic Run-Time error: cannot create a matrix of negative size"),
+    EXPECT_NE(errorOf([&] {
+                QuantityMatrix("m", "", {c.rows, c.columns}, Value(0.0), nullptr);
+              }).find("Generic Run-Time error: cannot create a matrix of negative size"),
               std::string::npos)
         << c.rows << " x " << c.columns;
   EXPECT_NE(errorOf([] { QuantityVector("v", "", -1, Value(0.0), nullptr); }), "no error");

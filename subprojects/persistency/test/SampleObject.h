@@ -17,8 +17,8 @@
 
 class Sample : public Object {
 public:
-  Sample(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
-         Persistent* parent, Persistent* root)
+  Sample(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
+         Persistent* root)
       : Object(std::move(defaults), id, store, parent, root),
         n("n", "count", 3, nullptr),
         v("v", "integers", 2, 7, nullptr),
@@ -34,8 +34,16 @@ public:
     registerAll();
   }
   Sample(const Sample& other)
-      : Object(other), n(other.n), v(other.v), T(other.T), P(other.P), x(other.x),
-        m(other.m), s(other.s), sv(other.sv), y(other.y) {
+      : Object(other),
+        n(other.n),
+        v(other.v),
+        T(other.T),
+        P(other.P),
+        x(other.x),
+        m(other.m),
+        s(other.s),
+        sv(other.sv),
+        y(other.y) {
     registerAll();
   }
   // Only the quantity values travel, as for every object.
@@ -71,8 +79,7 @@ private:
 inline void registerSampleType() {
   if (!NodeFactory::registered("Sample"))
     NodeFactory::registerType<Sample>("Sample", "object with every kind of variable", "option",
-                                      true, {{"n", "count", 3, 0, 10}}, {{"s", "text", "abc"}},
-                                      {});
+                                      true, {{"n", "count", 3, 0, 10}}, {{"s", "text", "abc"}}, {});
 }
 
 // A root Sample tagged R with the children A (holding A1) and B, all Samples.

@@ -64,9 +64,7 @@ public:
       rows.emplace_back();
       for (int c = 0; c < sqlite3_column_count(statement); ++c) {
         switch (sqlite3_column_type(statement, c)) {
-          case SQLITE_NULL:
-            rows.back().push_back("NULL");
-            break;
+          case SQLITE_NULL: rows.back().push_back("NULL"); break;
           case SQLITE_FLOAT: {
             char text[32];
             std::snprintf(text, sizeof text, "%.17g", sqlite3_column_double(statement, c));

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "orvan/utility/testing/ErrorOf.h"
 #include "SqliteFile.h"
 #include "db/TestObject.h"
 #include "orvan/persistency/PersistencySqlite.h"
 #include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 

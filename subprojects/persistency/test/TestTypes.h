@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "orvan/utility/testing/ErrorOf.h"
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/Node.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 // Registers the plain Node under the type name "Node", so trees of plain nodes can be
 // created by type and restored from a store.

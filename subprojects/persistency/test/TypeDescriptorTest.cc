@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/TypeDescriptor.h"
+#include "orvan/utility/Error.h"
 
 using namespace Orvan::Persistency;
 
@@ -31,7 +31,8 @@ TEST(OptionJson, QuantityOptionNumbersInDefaultStreamFormat) {
   struct Case {
     double value;
     const char* text;
-  } cases[] = {{101325, "101325"}, {298.15, "298.15"}, {0.00001, "1e-05"}, {1234567, "1.23457e+06"}};
+  } cases[] = {
+      {101325, "101325"}, {298.15, "298.15"}, {0.00001, "1e-05"}, {1234567, "1.23457e+06"}};
   for (const auto& c : cases) {
     QuantityOption o;
     o.fulltag = "FEED.T";

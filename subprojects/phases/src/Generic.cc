@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/Vector.h"
+#include "orvan/persistency/Node.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/persistency/Node.h"
 #include "orvan/value/Printed.h"
-#include "orvan/core/Vector.h"
 
 namespace {
 // The phase's own model, or an Error when there is none to own.

@@ -1,11 +1,11 @@
 #include "orvan/phases/Ideal.h"
 
 #include "orvan/components/ComponentGeneric.h"
-#include "orvan/utility/Error.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/utility/Log.h"
 #include "orvan/components/RouteSupport.h"
 #include "orvan/core/Vector.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 
 using Orvan::Utility::PhaseType;
 using Orvan::Utility::to_string;
@@ -64,7 +64,8 @@ const Value& Phase::Ideal::calculate_P_(const Value& rho, const Value& T, const 
   throw;
 }
 
-const Value& Phase::Ideal::calculate_rho_(const Value& P, const Value& T, const Vector& x) const try {
+const Value& Phase::Ideal::calculate_rho_(const Value& P, const Value& T, const Vector& x) const
+    try {
   ORVAN_LOG(3, "Entered");
   v_ = zeroMolarVolume();
   const PhaseType type = phaseType();
@@ -88,7 +89,8 @@ const Value& Phase::Ideal::calculate_rho_(const Value& P, const Value& T, const 
   if (!(v_ > zeroMolarVolume()))
     throw ErrorRunTime(__PRETTY_FUNCTION__,
                        "no component with a positive fraction and a positive density in phase "
-                       "type " + to_string(type));
+                       "type " +
+                           to_string(type));
   rho_ = One / v_;
   return rho_;
 } catch (Error& e) {
@@ -152,7 +154,8 @@ const Value& Phase::Ideal::calculate_S_(const Value& P, const Value& T, const Ve
   throw;
 }
 
-const Value& Phase::Ideal::calculate_Cp_(const Value& P, const Value& T, const Vector& x) const try {
+const Value& Phase::Ideal::calculate_Cp_(const Value& P, const Value& T, const Vector& x) const
+    try {
   ORVAN_LOG(3, "Entered");
   const PhaseType type = phaseType();
   cpmol_ = zeroEntropy();

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "orvan/components/ComponentGeneric.h"
-#include "orvan/utility/Error.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/utility/Log.h"
 #include "orvan/components/RouteSupport.h"
 #include "orvan/core/Vector.h"
+#include "orvan/phases/Ideal.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 
 using Orvan::Utility::PhaseType;
 using Orvan::Utility::to_string;
@@ -17,12 +17,9 @@ using Orvan::Utility::to_string;
 Value Phase::Ideal::mu_(const Value& T, const Value& P, const Vector& x) const try {
   ORVAN_LOG(3, "Entered");
   switch (phaseType()) {
-    case PhaseType::vapor:
-      return vaporViscosity(T, P, x);
-    case PhaseType::liquid:
-      return liquidViscosity(T, x);
-    default:
-      return Value(1e10, "Pa*s");
+    case PhaseType::vapor: return vaporViscosity(T, P, x);
+    case PhaseType::liquid: return liquidViscosity(T, x);
+    default: return Value(1e10, "Pa*s");
   }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -50,7 +47,8 @@ Value Phase::Ideal::vaporViscosity(const Value& T, const Value& P, const Vector&
       const double xk = x[k].toDouble();
       if (k == j || !(xk > 0.0)) continue;
       const std::size_t uk = static_cast<std::size_t>(k);
-      const double root = 1.0 + std::sqrt(muvi_[uj] / muvi_[uk]) * std::pow(mwi_[uk] / mwi_[uj], 0.25);
+      const double root =
+          1.0 + std::sqrt(muvi_[uj] / muvi_[uk]) * std::pow(mwi_[uk] / mwi_[uj], 0.25);
       const double phi = root * root / (2.8284271247461903 * std::sqrt(1.0 + mwi_[uj] / mwi_[uk]));
       denominator += xk / xj * phi;
     }
@@ -75,12 +73,9 @@ Value Phase::Ideal::liquidViscosity(const Value& T, const Vector& x) const {
 Value Phase::Ideal::kappa_(const Value& T, const Value& P, const Vector& x) const try {
   ORVAN_LOG(3, "Entered");
   switch (phaseType()) {
-    case PhaseType::vapor:
-      return vaporConductivity(T, P, x);
-    case PhaseType::liquid:
-      return liquidConductivity(T, x);
-    default:
-      return Value(1e10, "W/(m*K)");
+    case PhaseType::vapor: return vaporConductivity(T, P, x);
+    case PhaseType::liquid: return liquidConductivity(T, x);
+    default: return Value(1e10, "W/(m*K)");
   }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -1,13 +1,13 @@
 #include "orvan/phases/Mass.h"
 
-#include "orvan/utility/Assert.h"
 #include "orvan/core/ComponentListInterface.h"
+#include "orvan/persistency/StringVector.h"
 #include "orvan/phases/Composition.h"
+#include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/persistency/StringVector.h"
-#include "orvan/value/Printed.h"
 #include "orvan/utility/SmartEnumerator.h"
+#include "orvan/value/Printed.h"
 
 using Orvan::Utility::MassBalanceMode;
 
@@ -17,12 +17,10 @@ MassBalanceMode flowonly(const MassBalanceMode& mode) {
   switch (mode) {
     case MassBalanceMode::Nx:
     case MassBalanceMode::Nw:
-    case MassBalanceMode::N:
-      return MassBalanceMode::N;
+    case MassBalanceMode::N: return MassBalanceMode::N;
     case MassBalanceMode::Mx:
     case MassBalanceMode::Mw:
-    case MassBalanceMode::M:
-      return MassBalanceMode::M;
+    case MassBalanceMode::M: return MassBalanceMode::M;
   }
   throw ErrorSmartEnum(__PRETTY_FUNCTION__, "massbalance", Orvan::Utility::to_string(mode));
 }
@@ -135,14 +133,9 @@ void Mass::calculateX(const MassBalanceMode& mode) {
   try {
     ORVAN_LOG(3, "Entered with " << Orvan::Utility::to_string(mode));
     switch (mode) {
-      case MassBalanceMode::Mw:
-        calculateMw_();
-        break;
-      case MassBalanceMode::M:
-        calculateM_();
-        break;
-      default:
-        unsupportedMode(__PRETTY_FUNCTION__, mode);
+      case MassBalanceMode::Mw: calculateMw_(); break;
+      case MassBalanceMode::M: calculateM_(); break;
+      default: unsupportedMode(__PRETTY_FUNCTION__, mode);
     }
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);

@@ -2,9 +2,9 @@
 // for M. None runs a balance.
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/phases/Composition.h"
+#include "orvan/phases/Mass.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/phases/Mass.h"
 
 using Orvan::Utility::MassBalanceMode;
 using namespace Phase::composition;
@@ -14,14 +14,9 @@ namespace Phase {
 void Mass::writeMassSetUp(const char* function, const MassBalanceMode& mode,
                           const std::vector<Value>& fractions, const std::vector<Value>& flows) {
   switch (mode) {
-    case MassBalanceMode::Mw:
-      writeComposition(function, w, "w", fractions);
-      break;
-    case MassBalanceMode::M:
-      writeComposition(function, mdotcomps, "mdotcomps", flows);
-      break;
-    default:
-      unsupportedMode(function, mode);
+    case MassBalanceMode::Mw: writeComposition(function, w, "w", fractions); break;
+    case MassBalanceMode::M: writeComposition(function, mdotcomps, "mdotcomps", flows); break;
+    default: unsupportedMode(function, mode);
   }
 }
 
@@ -42,8 +37,7 @@ void Mass::setEquimass(const MassBalanceMode& mode) {
   try {
     ORVAN_LOG(3, "Entered");
     const int n = NCOMPONENTS;
-    writeMassSetUp(__PRETTY_FUNCTION__, mode, uniform(n, One / n),
-                   uniform(n, Value(1.0, "kg/s")));
+    writeMassSetUp(__PRETTY_FUNCTION__, mode, uniform(n, One / n), uniform(n, Value(1.0, "kg/s")));
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -112,8 +106,7 @@ void Mass::clearComposition(const MassBalanceMode& mode) {
   try {
     ORVAN_LOG(3, "Entered");
     const int n = NCOMPONENTS;
-    writeMassSetUp(__PRETTY_FUNCTION__, mode, uniform(n, Zero),
-                   uniform(n, Value(0.0, "kg/s")));
+    writeMassSetUp(__PRETTY_FUNCTION__, mode, uniform(n, Zero), uniform(n, Value(0.0, "kg/s")));
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -125,8 +118,7 @@ void Mass::setSymmetrical(const MassBalanceMode& mode, double blend) {
   try {
     ORVAN_LOG(3, "Entered");
     if (mode != MassBalanceMode::Mw) unsupportedMode(__PRETTY_FUNCTION__, mode);
-    writeComposition(__PRETTY_FUNCTION__, w, "w",
-                     blended(symmetricalProfile(NCOMPONENTS), blend));
+    writeComposition(__PRETTY_FUNCTION__, w, "w", blended(symmetricalProfile(NCOMPONENTS), blend));
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;

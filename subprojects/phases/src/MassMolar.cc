@@ -1,11 +1,11 @@
 #include "orvan/phases/MassMolar.h"
 
 #include "orvan/components/ComponentGeneric.h"
-#include "orvan/utility/Error.h"
 #include "orvan/components/ListComponents.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/value/Printed.h"
 #include "orvan/utility/SmartEnumerator.h"
+#include "orvan/value/Printed.h"
 
 using Orvan::Utility::MassBalanceMode;
 
@@ -85,26 +85,13 @@ void MassMolar::calculateX(const MassBalanceMode& mode) {
   try {
     ORVAN_LOG(3, "Entered with " << Orvan::Utility::to_string(mode));
     switch (mode) {
-      case MassBalanceMode::Nx:
-        calculateNx_();
-        break;
-      case MassBalanceMode::Mx:
-        calculateMx_();
-        break;
-      case MassBalanceMode::Nw:
-        calculateNw_();
-        break;
-      case MassBalanceMode::Mw:
-        calculateMw_();
-        break;
-      case MassBalanceMode::N:
-        calculateN_();
-        break;
-      case MassBalanceMode::M:
-        calculateM_();
-        break;
-      default:
-        unsupportedMode(__PRETTY_FUNCTION__, mode);
+      case MassBalanceMode::Nx: calculateNx_(); break;
+      case MassBalanceMode::Mx: calculateMx_(); break;
+      case MassBalanceMode::Nw: calculateNw_(); break;
+      case MassBalanceMode::Mw: calculateMw_(); break;
+      case MassBalanceMode::N: calculateN_(); break;
+      case MassBalanceMode::M: calculateM_(); break;
+      default: unsupportedMode(__PRETTY_FUNCTION__, mode);
     }
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
@@ -291,21 +278,12 @@ void MassMolar::clearComposition(const MassBalanceMode& mode) {
     for (int i = 0; i < NCOMPONENTS; ++i) {
       switch (mode) {
         case MassBalanceMode::Nx:
-        case MassBalanceMode::Mx:
-          x[i] = Zero;
-          break;
+        case MassBalanceMode::Mx: x[i] = Zero; break;
         case MassBalanceMode::Nw:
-        case MassBalanceMode::Mw:
-          w[i] = Zero;
-          break;
-        case MassBalanceMode::N:
-          ndotcomps[i].clear();
-          break;
-        case MassBalanceMode::M:
-          mdotcomps[i].clear();
-          break;
-        default:
-          unsupportedMode(__PRETTY_FUNCTION__, mode);
+        case MassBalanceMode::Mw: w[i] = Zero; break;
+        case MassBalanceMode::N: ndotcomps[i].clear(); break;
+        case MassBalanceMode::M: mdotcomps[i].clear(); break;
+        default: unsupportedMode(__PRETTY_FUNCTION__, mode);
       }
     }
   } catch (Error& e) {

@@ -5,9 +5,9 @@
 
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/phases/Composition.h"
+#include "orvan/phases/MassMolar.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/phases/MassMolar.h"
 
 using Orvan::Utility::MassBalanceMode;
 using namespace Phase::composition;
@@ -21,15 +21,11 @@ enum class Column { x, w, N, M };
 Column column(const MassBalanceMode& mode) {
   switch (mode) {
     case MassBalanceMode::Nx:
-    case MassBalanceMode::Mx:
-      return Column::x;
+    case MassBalanceMode::Mx: return Column::x;
     case MassBalanceMode::Nw:
-    case MassBalanceMode::Mw:
-      return Column::w;
-    case MassBalanceMode::N:
-      return Column::N;
-    default:
-      return Column::M;
+    case MassBalanceMode::Mw: return Column::w;
+    case MassBalanceMode::N: return Column::N;
+    default: return Column::M;
   }
 }
 
@@ -53,17 +49,10 @@ std::vector<Quantity>& MassMolar::target(const char* function, const MassBalance
                                          const char*& variable) {
   if (!known(mode)) unsupportedMode(function, mode);
   switch (column(mode)) {
-    case Column::x:
-      variable = "x";
-      return x;
-    case Column::w:
-      variable = "w";
-      return w;
-    case Column::N:
-      variable = "ndotcomps";
-      return ndotcomps;
-    case Column::M:
-      break;
+    case Column::x: variable = "x"; return x;
+    case Column::w: variable = "w"; return w;
+    case Column::N: variable = "ndotcomps"; return ndotcomps;
+    case Column::M: break;
   }
   variable = "mdotcomps";
   return mdotcomps;
@@ -78,18 +67,10 @@ void MassMolar::setEquimolar(const MassBalanceMode& mode) {
     const int n = NCOMPONENTS;
     std::vector<Value> values;
     switch (column(mode)) {
-      case Column::x:
-        values = uniform(n, One / n);
-        break;
-      case Column::w:
-        values = proportional(molarMasses());
-        break;
-      case Column::N:
-        values = uniform(n, Value(1.0, "kmol/s"));
-        break;
-      case Column::M:
-        values = inUnit(molarMasses(), "kg/s");
-        break;
+      case Column::x: values = uniform(n, One / n); break;
+      case Column::w: values = proportional(molarMasses()); break;
+      case Column::N: values = uniform(n, Value(1.0, "kmol/s")); break;
+      case Column::M: values = inUnit(molarMasses(), "kg/s"); break;
     }
     writeComposition(__PRETTY_FUNCTION__, t, variable, values);
   } catch (Error& e) {
@@ -107,19 +88,13 @@ void MassMolar::setEquimass(const MassBalanceMode& mode) {
     const int n = NCOMPONENTS;
     std::vector<Value> values;
     switch (column(mode)) {
-      case Column::x:
-        values = proportional(inverseMolarMasses());
-        break;
-      case Column::w:
-        values = uniform(n, One / n);
-        break;
+      case Column::x: values = proportional(inverseMolarMasses()); break;
+      case Column::w: values = uniform(n, One / n); break;
       case Column::N:
         // 1 kg/s of each component, as a molar flow.
         values = inUnit(inverseMolarMasses(), "kmol/s");
         break;
-      case Column::M:
-        values = uniform(n, Value(1.0, "kg/s"));
-        break;
+      case Column::M: values = uniform(n, Value(1.0, "kg/s")); break;
     }
     writeComposition(__PRETTY_FUNCTION__, t, variable, values);
   } catch (Error& e) {
@@ -141,15 +116,9 @@ void MassMolar::setPure(const MassBalanceMode& mode, int k) {
     std::vector<Value> values;
     switch (column(mode)) {
       case Column::x:
-      case Column::w:
-        values = keyed(n, Zero, k, One);
-        break;
-      case Column::N:
-        values = keyed(n, Value(0.0, "kmol/s"), k, Value(1.0, "kmol/s"));
-        break;
-      case Column::M:
-        values = keyed(n, Value(0.0, "kg/s"), k, Value(1.0, "kg/s"));
-        break;
+      case Column::w: values = keyed(n, Zero, k, One); break;
+      case Column::N: values = keyed(n, Value(0.0, "kmol/s"), k, Value(1.0, "kmol/s")); break;
+      case Column::M: values = keyed(n, Value(0.0, "kg/s"), k, Value(1.0, "kg/s")); break;
     }
     writeComposition(__PRETTY_FUNCTION__, t, variable, values);
   } catch (Error& e) {
@@ -170,15 +139,9 @@ void MassMolar::setImpure(const MassBalanceMode& mode, int k, double impurity) {
     std::vector<Value> values;
     switch (column(mode)) {
       case Column::x:
-      case Column::w:
-        values = keyed(n, Value(impurity), k, Value(main));
-        break;
-      case Column::N:
-        values = keyed(n, Value(impurity, "kmol/s"), k, Value(main, "kmol/s"));
-        break;
-      case Column::M:
-        values = keyed(n, Value(impurity, "kg/s"), k, Value(main, "kg/s"));
-        break;
+      case Column::w: values = keyed(n, Value(impurity), k, Value(main)); break;
+      case Column::N: values = keyed(n, Value(impurity, "kmol/s"), k, Value(main, "kmol/s")); break;
+      case Column::M: values = keyed(n, Value(impurity, "kg/s"), k, Value(main, "kg/s")); break;
     }
     writeComposition(__PRETTY_FUNCTION__, t, variable, values);
   } catch (Error& e) {
@@ -197,18 +160,12 @@ void MassMolar::setEquimolarNoKey(const MassBalanceMode& mode, int k) {
     const int n = NCOMPONENTS;
     std::vector<Value> values;
     switch (column(mode)) {
-      case Column::x:
-        values = keyed(n, shareWithoutOne(n), k, Zero);
-        break;
-      case Column::w:
-        values = proportional(without(molarMasses(), k));
-        break;
+      case Column::x: values = keyed(n, shareWithoutOne(n), k, Zero); break;
+      case Column::w: values = proportional(without(molarMasses(), k)); break;
       case Column::N:
         values = withCleared(uniform(n, Value(1.0, "kmol/s")), k, ndotcomps[k]);
         break;
-      case Column::M:
-        values = inUnit(without(molarMasses(), k), "kg/s");
-        break;
+      case Column::M: values = inUnit(without(molarMasses(), k), "kg/s"); break;
     }
     writeComposition(__PRETTY_FUNCTION__, t, variable, values);
   } catch (Error& e) {
@@ -227,18 +184,12 @@ void MassMolar::setEquimassNoKey(const MassBalanceMode& mode, int k) {
     const int n = NCOMPONENTS;
     std::vector<Value> values;
     switch (column(mode)) {
-      case Column::x:
-        values = proportional(without(inverseMolarMasses(), k));
-        break;
-      case Column::w:
-        values = keyed(n, shareWithoutOne(n), k, Zero);
-        break;
+      case Column::x: values = proportional(without(inverseMolarMasses(), k)); break;
+      case Column::w: values = keyed(n, shareWithoutOne(n), k, Zero); break;
       case Column::N:
         values = withCleared(inUnit(inverseMolarMasses(), "kmol/s"), k, ndotcomps[k]);
         break;
-      case Column::M:
-        values = withCleared(uniform(n, Value(1.0, "kg/s")), k, mdotcomps[k]);
-        break;
+      case Column::M: values = withCleared(uniform(n, Value(1.0, "kg/s")), k, mdotcomps[k]); break;
     }
     writeComposition(__PRETTY_FUNCTION__, t, variable, values);
   } catch (Error& e) {

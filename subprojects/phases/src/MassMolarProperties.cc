@@ -12,8 +12,7 @@ bool positive(const Value& v) { return v.toDouble() > 0.0; }
 }  // namespace
 
 MassMolarProperties::MassMolarProperties(Orvan::Persistency::Defaults defaults, uint32_t id,
-                                         Persistency* store, Persistent* parent,
-                                         Persistent* root)
+                                         Persistency* store, Persistent* parent, Persistent* root)
     : MassMolar(std::move(defaults), id, store, parent, root),
       vdot("vdot", "Volume flow", 10.0, "m3/h", nullptr),
       v("v", "Molar volume", 0.018, "m3/kmol", nullptr),

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "orvan/value/Printed.h"
 #include "orvan/core/Vector.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
 
 using Orvan::Utility::PhaseType;
 
@@ -125,8 +125,8 @@ void EosInterface::calculateResiduals(const Value& P, const Value& T, const Valu
   const Value rho = rho_(beta, n);
   const Value Z = P / (rho * R * T);
   const Value s = n * R * log(Z) - R * F - R * T * FT;
-  ORVAN_LOG(4, "beta = " << printed(beta) << " Z = " << printed(Z)
-                         << " sResidual_ = " << printed(s));
+  ORVAN_LOG(4,
+            "beta = " << printed(beta) << " Z = " << printed(Z) << " sResidual_ = " << printed(s));
   const Value h = P / rho_(beta, One) - R * T * T * FT - n * R * T;
   const Value cp = -R * T * (T * FTT + 2.0 * FT) - T * PT * PT / PV - n * R;
   // All three or none: the caloric operations add them together.

@@ -2,15 +2,14 @@
 
 #include <utility>
 
-#include "orvan/utility/Log.h"
 #include "orvan/phases/PhaseTypeOption.h"
+#include "orvan/utility/Log.h"
 
 const std::string PhaseSimple::type_{PhaseSimple::typeName};
 
 PhaseSimple::PhaseSimple(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                          Persistent* parent, Persistent* root)
-    : Mass(defaults, id, store, parent, root),
-      typeP("typeP", "the phase type", "vapor", nullptr) {
+    : Mass(defaults, id, store, parent, root), typeP("typeP", "the phase type", "vapor", nullptr) {
   ORVAN_LOG(3, "Entered for " << id);
   typeP = retrieveString(defaults, id, store, "typeP", "vapor");
   addVariable(typeP);

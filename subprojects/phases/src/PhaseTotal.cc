@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/StreamInterface.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/persistency/MyCast.h"
 #include "orvan/value/Printed.h"
-#include "orvan/phases/StreamInterface.h"
 
 const std::string PhaseTotal::type_{PhaseTotal::typeName};
 
@@ -77,8 +77,7 @@ const Value& PhaseTotal::calculate_H(const Value&, const Value& T) const {
     const Value& beta = s.phase_fraction(phase);
     if (beta.toDouble() > 0.0) {
       H_ += beta * p->H;
-      ORVAN_LOG(4, name << " fraction = " << printed(beta)
-                        << " H = " << printed(p->H));
+      ORVAN_LOG(4, name << " fraction = " << printed(beta) << " H = " << printed(p->H));
     }
   }
   ORVAN_LOG(4, "H = " << H_.value().printFull());

@@ -28,9 +28,9 @@ void registerPhaseType(const std::string& phaseType, const std::string& descript
       {.description = description, .fixed = Orvan::Persistency::Defaults()("typeP", phaseType)});
 }
 
-void registerIapws95();  // iapws95/RegisterIapws95.cc
+void registerIapws95();   // iapws95/RegisterIapws95.cc
 void registerActivity();  // activity/RegisterActivity.cc
-void registerPcsaft();  // pcsaft/RegisterPcsaft.cc
-void registerCubic();  // cubic/RegisterCubic.cc
+void registerPcsaft();    // pcsaft/RegisterPcsaft.cc
+void registerCubic();     // cubic/RegisterCubic.cc
 
 }  // namespace Phase::registry

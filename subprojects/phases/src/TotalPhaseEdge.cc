@@ -1,8 +1,8 @@
 #include "orvan/phases/TotalPhaseEdge.h"
 
-#include "orvan/utility/Error.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
+#include "orvan/utility/Error.h"
 
 TotalPhaseEdge::~TotalPhaseEdge() = default;
 

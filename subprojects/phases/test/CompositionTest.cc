@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "TestComponents.h"
+#include "orvan/persistency/Quantity.h"
 #include "orvan/phases/Composition.h"
 #include "orvan/utility/Error.h"
-#include "orvan/persistency/Quantity.h"
-#include "TestComponents.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -30,10 +30,8 @@ TEST(CompositionProfiles, BlendedProfilesOfTheWorkedExamples) {
     std::vector<double> fractions;
   };
   const Case cases[] = {
-      {"symmetrical, 5, no blend", symmetricalProfile(5), 0.0,
-       {0.0, 0.2929, 0.4142, 0.2929, 0.0}},
-      {"symmetrical, 5, blend 0.1", symmetricalProfile(5), 0.1,
-       {0.1, 0.2464, 0.3071, 0.2464, 0.1}},
+      {"symmetrical, 5, no blend", symmetricalProfile(5), 0.0, {0.0, 0.2929, 0.4142, 0.2929, 0.0}},
+      {"symmetrical, 5, blend 0.1", symmetricalProfile(5), 0.1, {0.1, 0.2464, 0.3071, 0.2464, 0.1}},
       {"rising, 3", asymmetricalProfile(3, true), 0.0, {0.0, 0.2265, 0.7735}},
       {"falling, 3", asymmetricalProfile(3, false), 0.0, {0.5858, 0.4142, 0.0}},
   };

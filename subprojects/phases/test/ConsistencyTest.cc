@@ -78,8 +78,8 @@ constexpr int dT = 0, dP = 1, dn0 = 2;
 // Newton on plain numbers from the model's start value, the step kept inside the bounds,
 // then one step taken with the derivatives of P(u; T, n) and of the given P: the unknown u
 // gets du = -(dP(u) - dP)/(dP/du), the slopes of the root.
-void solveDensityUnknown(Phase::GenericInterface& model, Phase::DensityUnknown& d,
-                         const Value& P, const Value& T, const Vector& x, const Value& sumx) {
+void solveDensityUnknown(Phase::GenericInterface& model, Phase::DensityUnknown& d, const Value& P,
+                         const Value& T, const Vector& x, const Value& sumx) {
   const Orvan::Utility::PhaseType type = model.phaseType();
   d.estimateUnknown(P, T, x, type);
   Value& u = d.unknown();
@@ -116,8 +116,8 @@ void solveDensityUnknown(Phase::GenericInterface& model, Phase::DensityUnknown& 
 template <class Model>
 Answers evaluate(const State& state) {
   const int n = static_cast<int>(state.x.size());
-  PhaseGeneric<Model> phase(Orvan::Persistency::Defaults("X")("typeP", state.phaseType), 0,
-                            nullptr, nullptr, nullptr);
+  PhaseGeneric<Model> phase(Orvan::Persistency::Defaults("X")("typeP", state.phaseType), 0, nullptr,
+                            nullptr, nullptr);
   Phase::GenericInterface& model = phase.model();
   Value T(state.T, "K"), P(state.P, "Pa");
   std::vector<Value> amounts(static_cast<std::size_t>(n));
@@ -155,8 +155,8 @@ Answers evaluate(const State& state) {
 double idealGasGibbs(int i, double T, double P, int n) {
   std::vector<double> pure(static_cast<std::size_t>(n), 0.0);
   pure[static_cast<std::size_t>(i)] = 1.0;
-  PhaseGeneric<Phase::Ideal> phase(Orvan::Persistency::Defaults("X")("typeP", "vapor"), 0,
-                                   nullptr, nullptr, nullptr);
+  PhaseGeneric<Phase::Ideal> phase(Orvan::Persistency::Defaults("X")("typeP", "vapor"), 0, nullptr,
+                                   nullptr, nullptr);
   std::vector<Value> x;
   for (double xi : pure) x.emplace_back(xi);
   const Value t(T, "K"), p(P, "Pa");
@@ -171,8 +171,8 @@ double idealGasGibbs(int i, double T, double P, int n) {
                                 double scale = 0) {
   const double bound = rel * std::max({std::fabs(a), std::fabs(b), scale});
   if (std::fabs(a - b) <= bound) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << what << ": " << a << " against " << b
-                                       << " (difference " << a - b << ", bound " << bound << ")";
+  return ::testing::AssertionFailure() << what << ": " << a << " against " << b << " (difference "
+                                       << a - b << ", bound " << bound << ")";
 }
 
 // What a model leaves out of the identities by its construction, with the reason; the
@@ -285,8 +285,7 @@ TYPED_TEST_P(Consistency, GibbsEnergySlopesAreEntropyAndVolume) {
   if (!Limits<TypeParam>::gibbsSlopes) GTEST_SKIP() << "h and s from no one Gibbs energy";
   this->forEachState([](const State&, const Answers& a) {
     const Value& g = a.g;
-    EXPECT_TRUE(near("(dg/dT)_P", g.value().der(dT), -a.s.toDouble(), 1e-7,
-                     a.cp.toDouble()));
+    EXPECT_TRUE(near("(dg/dT)_P", g.value().der(dT), -a.s.toDouble(), 1e-7, a.cp.toDouble()));
     EXPECT_TRUE(near("(dg/dP)_T", g.value().der(dP), a.v.toDouble(), 1e-7));
   });
 }

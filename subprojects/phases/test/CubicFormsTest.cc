@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "CubicReference.h"
-#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/ethane.h"
@@ -17,6 +16,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/phases/EosCubic.h"
 #include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
 
@@ -58,8 +58,7 @@ TEST_F(CubicForms, ConstantsAndBounds) {
   const Row rows[] = {
       {&vdw, 0.421875, 0.125, 1.0 / 3.0, 0.4, 0.26666666666666666},
       {&srk, 0.42747, 0.08664, 0.25992, 0.311904, 0.207936},
-      {&pr, 0.4572355289, 0.0777960739, 0.25321709393744, 0.30386051272492803,
-       0.20257367514995203},
+      {&pr, 0.4572355289, 0.0777960739, 0.25321709393744, 0.30386051272492803, 0.20257367514995203},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.OmegaA);
@@ -159,8 +158,7 @@ TEST_F(CubicForms, MixingRules) {
   pr.precompute(T, Vector(fractions({0, 1.2, 0.8})));
   EXPECT_NEAR(pr.A_.toDouble(), 4 * A, 1e-12 * A);
   EXPECT_NEAR(pr.B_.toDouble(), 2 * B, 1e-15);
-  EXPECT_NEAR(pr.eos(T, Value(0.05), Value(2.0)).toDouble(), P1.toDouble(),
-              1e-9 * P1.toDouble());
+  EXPECT_NEAR(pr.eos(T, Value(0.05), Value(2.0)).toDouble(), P1.toDouble(), 1e-9 * P1.toDouble());
 
   // The temperature derivatives of the mixture against differences.
   const std::vector<Value> x = fractions({0.2, 0.5, 0.3});
@@ -183,8 +181,8 @@ TEST_F(CubicForms, PressureDerivatives) {
   srk.precompute(T, Vector(x));
   const double beta = 0.12, h = 1e-7;
   const double dPdbeta = srk.deosdbeta(T, Value(beta), One).toDouble();
-  const double fd = (srk.eos(T, Value(beta + h), One) - srk.eos(T, Value(beta - h), One))
-                        .toDouble() / (2 * h);
+  const double fd =
+      (srk.eos(T, Value(beta + h), One) - srk.eos(T, Value(beta - h), One)).toDouble() / (2 * h);
   EXPECT_NEAR(dPdbeta, fd, 1e-6 * std::fabs(fd));
   // V = B_/beta: dV/dbeta = -B_/beta^2.
   const double dVdbeta = -srk.B_.toDouble() / (beta * beta);
@@ -216,8 +214,9 @@ TEST_F(CubicForms, StartValues) {
   EXPECT_NEAR(pr.beta_.toDouble(), 2.0 / (2.0 + 300.0 / Tm), 1e-15);
   // Nothing to estimate from: refused, beta_ kept.
   const std::vector<Value> none = fractions({0, 0, 0});
-  EXPECT_NE(errorOf([&] { pr.estimate(P, T, Vector(none), PhaseType::liquid); })
-                .find("no start value of beta"),
+  EXPECT_NE(errorOf([&] {
+              pr.estimate(P, T, Vector(none), PhaseType::liquid);
+            }).find("no start value of beta"),
             std::string::npos);
   EXPECT_NEAR(pr.beta_.toDouble(), 2.0 / (2.0 + 300.0 / Tm), 1e-15);
 }
@@ -227,9 +226,9 @@ TEST_F(CubicForms, RefusesAComponentListThatHasGrown) {
   PengRobinson pr;
   components.addcomp(new purecomps::CO2("CO2 again", false));
   const std::vector<Value> x = fractions({1, 0, 0, 0});
-  EXPECT_NE(errorOf([&] { pr.precompute(Value(300.0, "K"), Vector(x)); })
-                .find("component list changed"),
-            std::string::npos);
+  EXPECT_NE(
+      errorOf([&] { pr.precompute(Value(300.0, "K"), Vector(x)); }).find("component list changed"),
+      std::string::npos);
 }
 
 // ---- the pressure with the mechanical-critical handling ---------------------------------
@@ -335,8 +334,8 @@ TEST_F(CubicPressure, UnstableSlopes) {
     PhaseType type;
     double beta, betaBound;
   };
-  const Case cases[] = {{PhaseType::liquid, 0.27, 0.2}, {PhaseType::vapor, 0.22, 0.3},
-                        {PhaseType::solid, 0.22, 0.3}};
+  const Case cases[] = {
+      {PhaseType::liquid, 0.27, 0.2}, {PhaseType::vapor, 0.22, 0.3}, {PhaseType::solid, 0.22, 0.3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
     StandIn s(0.25, 0.3, 0.2);

@@ -13,7 +13,6 @@
 
 #include "CubicReference.h"
 #include "CubicSolve.h"
-#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/ethane.h"
@@ -23,6 +22,7 @@
 #include "orvan/phases/PhaseCubic.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
 
@@ -82,8 +82,7 @@ struct ModelOf : Model {
 std::vector<std::unique_ptr<Model>> allForms() {
   std::vector<std::unique_ptr<Model>> v;
   v.push_back(std::make_unique<ModelOf<PengRobinson>>(cubicref::pengRobinson(), "PR"));
-  v.push_back(
-      std::make_unique<ModelOf<KwongRedlichSoave>>(cubicref::soaveRedlichKwong(), "SRK"));
+  v.push_back(std::make_unique<ModelOf<KwongRedlichSoave>>(cubicref::soaveRedlichKwong(), "SRK"));
   v.push_back(std::make_unique<ModelOf<VanDerWaals>>(cubicref::vanDerWaals(), "VdW"));
   return v;
 }
@@ -418,7 +417,7 @@ TEST_F(CubicModel, StartFromTheStoredDensity) {
   const std::vector<Value> x = values({0, 0.6, 0.4});
   const Value Mw(0.6 * 16.043 + 0.4 * 30.07, "kg/kmol");
   struct Case {
-    double rho;  // kg/m3
+    double rho;       // kg/m3
     double expected;  // negative: B*rho/Mw
   };
   const Case cases[] = {{50.0, -1}, {1e6, 0.99}, {1e-9, 1e-6}, {0.0, 1e-6}, {NAN, 1e-6}};
@@ -507,8 +506,8 @@ TEST_F(CubicModel, LogLines) {
     return n;
   };
   const std::string three = lines(3);
-  for (const char* op : {"prepare", "calculate_P_", "calculate_rho_", "calculate_S_",
-                         "preparefugacity"})
+  for (const char* op :
+       {"prepare", "calculate_P_", "calculate_rho_", "calculate_S_", "preparefugacity"})
     EXPECT_EQ(count(three, std::string("Phase::Eos<E>::") + op + " *** Entered\n"), 1) << op;
   EXPECT_EQ(count(three, "Phase::Eos<E>::calculate_H_"), 0);
   EXPECT_EQ(count(three, "Phase::Eos<E>::calculate_Cp_"), 0);
@@ -573,8 +572,8 @@ TEST_F(CubicModel, DerivativesAgreeWithDifferences) {
       const std::vector<double> fu = evaluate(up, nullptr), fd = evaluate(down, nullptr);
       for (std::size_t r = 0; r < fu.size(); ++r) {
         const double fdiff = (fu[r] - fd[r]) / (2 * steps[k]);
-        EXPECT_NEAR(ad[r][k], fdiff, 1e-6 * (std::fabs(fdiff) + 1.0)) << "result " << r
-                                                                      << " direction " << k;
+        EXPECT_NEAR(ad[r][k], fdiff, 1e-6 * (std::fabs(fdiff) + 1.0))
+            << "result " << r << " direction " << k;
       }
     }
   }

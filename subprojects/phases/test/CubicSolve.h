@@ -21,8 +21,8 @@ inline void solveBeta(Phase::GenericInterface& model, Phase::EosCubic::Interface
     const double p = model.calculate_P_(One, T, x, sumx).toDouble();
     const double slope = eos.deosdbeta(T, eos.beta_, sumx).toDouble();
     const double beta = eos.beta_.toDouble() - (p - target) / slope;
-    eos.beta_ = Value(std::fmin(std::fmax(beta, 0.5 * eos.beta_.toDouble()),
-                                0.5 * (eos.beta_.toDouble() + 1.0)));
+    eos.beta_ = Value(
+        std::fmin(std::fmax(beta, 0.5 * eos.beta_.toDouble()), 0.5 * (eos.beta_.toDouble() + 1.0)));
     if (std::fabs(p - target) < 1e-12 * target) break;
   }
   const Value p = model.calculate_P_(One, T, x, sumx);

@@ -3,11 +3,11 @@
 
 #include <vector>
 
+#include "ModelFluids.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/DensityUnknown.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/phases/IapwsInterface.h"
-#include "ModelFluids.h"
+#include "orvan/phases/Ideal.h"
 
 namespace {
 

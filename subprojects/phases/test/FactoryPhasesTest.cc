@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Error.h"
-#include "orvan/phases/FactoryPhases.h"
 #include "ModelFluids.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/phases/FactoryPhases.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/phases/PhaseSimple.h"
 #include "orvan/phases/PhaseSimpleTotal.h"
 #include "orvan/phases/PhaseTotal.h"
+#include "orvan/utility/Error.h"
 
 namespace {
 
@@ -63,15 +63,34 @@ const std::vector<Row> table = {
 };
 
 // The names built so far; each must be registered.
-const std::vector<std::string> builtNow = {
-    "PhaseSimpleTotal",   "PhaseSimple", "PhaseSimple<vapor>", "PhaseSimple<liquid>",
-    "PhaseSimple<solid>", "PhaseTotal",  "PhaseIdeal",         "PhaseIdeal<vapor>",
-    "PhaseIdeal<liquid>", "PhaseIdeal<solid>", "PhaseIapws", "PhaseIapws<vapor>",
-    "PhaseIapws<liquid>", "PhaseNrtl1", "PhaseNrtl2", "PhaseUnifac",
-    "PhasePcsaft", "PhasePcsaft<vapor>", "PhasePcsaft<liquid>",
-    "PhaseVanDerWaals", "PhaseVanDerWaals<vapor>", "PhaseVanDerWaals<liquid>",
-    "PhasePengRobinson", "PhasePengRobinson<vapor>", "PhasePengRobinson<liquid>",
-    "PhaseKwongRedlichSoave", "PhaseKwongRedlichSoave<vapor>", "PhaseKwongRedlichSoave<liquid>"};
+const std::vector<std::string> builtNow = {"PhaseSimpleTotal",
+                                           "PhaseSimple",
+                                           "PhaseSimple<vapor>",
+                                           "PhaseSimple<liquid>",
+                                           "PhaseSimple<solid>",
+                                           "PhaseTotal",
+                                           "PhaseIdeal",
+                                           "PhaseIdeal<vapor>",
+                                           "PhaseIdeal<liquid>",
+                                           "PhaseIdeal<solid>",
+                                           "PhaseIapws",
+                                           "PhaseIapws<vapor>",
+                                           "PhaseIapws<liquid>",
+                                           "PhaseNrtl1",
+                                           "PhaseNrtl2",
+                                           "PhaseUnifac",
+                                           "PhasePcsaft",
+                                           "PhasePcsaft<vapor>",
+                                           "PhasePcsaft<liquid>",
+                                           "PhaseVanDerWaals",
+                                           "PhaseVanDerWaals<vapor>",
+                                           "PhaseVanDerWaals<liquid>",
+                                           "PhasePengRobinson",
+                                           "PhasePengRobinson<vapor>",
+                                           "PhasePengRobinson<liquid>",
+                                           "PhaseKwongRedlichSoave",
+                                           "PhaseKwongRedlichSoave<vapor>",
+                                           "PhaseKwongRedlichSoave<liquid>"};
 
 std::vector<std::string> registeredPhaseNames() {
   std::vector<std::string> names;
@@ -142,9 +161,9 @@ protected:
   orvantesting::ScopedComponents scoped_{new testfluids::ethanol("ethanol"),
                                          testfluids::water("H2O").release()};
 
-  static std::unique_ptr<Node> create(const std::string& name,
-                                      Orvan::Persistency::Defaults options =
-                                          Orvan::Persistency::Defaults("P", "a phase")) {
+  static std::unique_ptr<Node> create(
+      const std::string& name,
+      Orvan::Persistency::Defaults options = Orvan::Persistency::Defaults("P", "a phase")) {
     return std::unique_ptr<Node>(
         NodeFactory().create(name, std::move(options), 0, nullptr, nullptr, nullptr));
   }

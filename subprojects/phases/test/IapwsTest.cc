@@ -26,8 +26,8 @@ constexpr double Tc = 647.096, rhoc = 322, M = 18.015268;
 
 ::testing::AssertionResult relNear(double a, double b, double rel) {
   if (std::fabs(a - b) <= rel * std::fabs(b)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << a << " against " << b << " (relative "
-                                       << (a - b) / b << ", bound " << rel << ")";
+  return ::testing::AssertionFailure()
+         << a << " against " << b << " (relative " << (a - b) / b << ", bound " << rel << ")";
 }
 
 class IapwsWater : public testing::Test {
@@ -206,9 +206,9 @@ TEST_F(IapwsWater, SaturationStateGivesEqualFugacities) {
 // ln(P_model/P); one at or below it adds nothing.
 TEST_F(IapwsWater, FugacityFollowsFromTheGibbsEnergy) {
   const double RwM = 461.51805 * M;
-  for (auto [T, rho, type] : {std::tuple{500.0, 838.025, PhaseType::liquid},
-                              std::tuple{900.0, 0.241, PhaseType::vapor},
-                              std::tuple{647.0, 358.0, PhaseType::vapor}}) {
+  for (auto [T, rho, type] :
+       {std::tuple{500.0, 838.025, PhaseType::liquid}, std::tuple{900.0, 0.241, PhaseType::vapor},
+        std::tuple{647.0, 358.0, PhaseType::vapor}}) {
     SCOPED_TRACE(std::to_string(T));
     auto model = at(T, rho, type);
     const Value t(T, "K");

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "orvan/components/testing/TestFluids.h"
-#include "orvan/utility/Error.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/value/Value.h"
-#include "orvan/core/Vector.h"
 #include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/components/testing/TestFluids.h"
+#include "orvan/core/Vector.h"
+#include "orvan/phases/Ideal.h"
+#include "orvan/utility/Error.h"
+#include "orvan/value/Value.h"
 
 namespace {
 
@@ -164,8 +164,8 @@ TEST_F(IdealModel, BinaryVapourTransport) {
     const double n = 1 + std::sqrt(mu[a] / mu[b]) * std::pow(mw[b] / mw[a], 0.25);
     return n * n / std::sqrt(8 * (1 + mw[a] / mw[b]));
   };
-  const double wilke = x[0] * mu[0] / (x[0] + x[1] * phi(0, 1)) +
-                       x[1] * mu[1] / (x[1] + x[0] * phi(1, 0));
+  const double wilke =
+      x[0] * mu[0] / (x[0] + x[1] * phi(0, 1)) + x[1] * mu[1] / (x[1] + x[0] * phi(1, 0));
   EXPECT_NEAR(m.mu_(t, P, Vector(xv)).toDouble(), wilke, 1e-12 * wilke);
   auto a = [&](int i, int j) {
     const double n = 1 + std::sqrt(mu[i] / mu[j]) * std::pow(mw[j] / mw[i], 0.25);
@@ -193,7 +193,8 @@ TEST_F(IdealModel, BinaryLiquidTransport) {
   const double k = std::pow(x[0] / std::pow(kl[0], 3.4) + x[1] / std::pow(kl[1], 3.4), -1 / 3.4);
   EXPECT_NEAR(m.kappa_(t, P, Vector(xv)).toDouble(), k, 1e-12 * k);
   const double e0 = x[0] / rho[0], e1 = x[1] / rho[1];
-  const double s = std::pow((e0 * std::pow(sig[0], 0.25) + e1 * std::pow(sig[1], 0.25)) / (e0 + e1), 4);
+  const double s =
+      std::pow((e0 * std::pow(sig[0], 0.25) + e1 * std::pow(sig[1], 0.25)) / (e0 + e1), 4);
   EXPECT_NEAR(m.sigma_(t, P, Vector(xv)).toDouble(), s, 1e-12 * s);
 }
 

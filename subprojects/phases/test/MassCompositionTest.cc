@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "orvan/utility/Enumerations.h"
-#include "orvan/components/ListComponents.h"
 #include "TestComponents.h"
 #include "TestPhases.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace {
 
@@ -30,36 +30,68 @@ TEST_F(MassSetups, WhatEachWrites) {
     std::vector<double> expected;  // "w" for Mw, "mdotcomps" in kg/s for M
   };
   const Case cases[] = {
-      {"equimolar Mw", {2, 4, 10}, Mw, [](Phase::Mass& p) { p.setEquimolar(Mw); },
+      {"equimolar Mw",
+       {2, 4, 10},
+       Mw,
+       [](Phase::Mass& p) { p.setEquimolar(Mw); },
        {0.125, 0.25, 0.625}},
       {"equimolar M", {2, 4, 10}, M, [](Phase::Mass& p) { p.setEquimolar(M); }, {2, 4, 10}},
-      {"equimass Mw", {2, 4, 10, 20}, Mw, [](Phase::Mass& p) { p.setEquimass(Mw); },
+      {"equimass Mw",
+       {2, 4, 10, 20},
+       Mw,
+       [](Phase::Mass& p) { p.setEquimass(Mw); },
        {0.25, 0.25, 0.25, 0.25}},
       {"equimass M", {2, 4, 10, 20}, M, [](Phase::Mass& p) { p.setEquimass(M); }, {1, 1, 1, 1}},
       {"pure Mw", {2, 4, 10}, Mw, [](Phase::Mass& p) { p.setPure(Mw, 1); }, {0, 1, 0}},
       {"pure M", {2, 4, 10}, M, [](Phase::Mass& p) { p.setPure(M, 2); }, {0, 0, 1}},
-      {"impure Mw", {2, 4, 10}, Mw, [](Phase::Mass& p) { p.setImpure(Mw, 0, 0.01); },
+      {"impure Mw",
+       {2, 4, 10},
+       Mw,
+       [](Phase::Mass& p) { p.setImpure(Mw, 0, 0.01); },
        {0.98, 0.01, 0.01}},
-      {"impure M", {2, 4, 10}, M, [](Phase::Mass& p) { p.setImpure(M, 1, 0.1); },
-       {0.1, 0.8, 0.1}},
-      {"equimass no key Mw", {2, 4, 10}, Mw, [](Phase::Mass& p) { p.setEquimassNoKey(Mw, 0); },
+      {"impure M", {2, 4, 10}, M, [](Phase::Mass& p) { p.setImpure(M, 1, 0.1); }, {0.1, 0.8, 0.1}},
+      {"equimass no key Mw",
+       {2, 4, 10},
+       Mw,
+       [](Phase::Mass& p) { p.setEquimassNoKey(Mw, 0); },
        {0, 0.5, 0.5}},
-      {"equimass no key M", {2, 4, 10}, M, [](Phase::Mass& p) { p.setEquimassNoKey(M, 0); },
+      {"equimass no key M",
+       {2, 4, 10},
+       M,
+       [](Phase::Mass& p) { p.setEquimassNoKey(M, 0); },
        {0, 1, 1}},
-      {"equimolar no key Mw", {2, 4, 10}, Mw,
-       [](Phase::Mass& p) { p.setEquimolarNoKey(Mw, 2); }, {1.0 / 3, 2.0 / 3, 0}},
-      {"equimolar no key M", {2, 4, 10}, M, [](Phase::Mass& p) { p.setEquimolarNoKey(M, 1); },
+      {"equimolar no key Mw",
+       {2, 4, 10},
+       Mw,
+       [](Phase::Mass& p) { p.setEquimolarNoKey(Mw, 2); },
+       {1.0 / 3, 2.0 / 3, 0}},
+      {"equimolar no key M",
+       {2, 4, 10},
+       M,
+       [](Phase::Mass& p) { p.setEquimolarNoKey(M, 1); },
        {2, 0, 10}},
       {"clear Mw", {2, 4, 10}, Mw, [](Phase::Mass& p) { p.clearComposition(Mw); }, {0, 0, 0}},
       {"clear M", {2, 4, 10}, M, [](Phase::Mass& p) { p.clearComposition(M); }, {0, 0, 0}},
-      {"symmetrical", {1, 1, 1, 1, 1}, Mw, [](Phase::Mass& p) { p.setSymmetrical(Mw, 0); },
+      {"symmetrical",
+       {1, 1, 1, 1, 1},
+       Mw,
+       [](Phase::Mass& p) { p.setSymmetrical(Mw, 0); },
        {0, 0.2929, 0.4142, 0.2929, 0}},
-      {"symmetrical blended", {1, 1, 1, 1, 1}, Mw,
-       [](Phase::Mass& p) { p.setSymmetrical(Mw, 0.1); }, {0.1, 0.2464, 0.3071, 0.2464, 0.1}},
-      {"asymmetrical rising", {1, 1, 1}, Mw,
-       [](Phase::Mass& p) { p.setAsymmetrical(Mw, true, 0); }, {0, 0.2265, 0.7735}},
-      {"asymmetrical falling", {1, 1, 1}, Mw,
-       [](Phase::Mass& p) { p.setAsymmetrical(Mw, false, 0); }, {0.5858, 0.4142, 0}},
+      {"symmetrical blended",
+       {1, 1, 1, 1, 1},
+       Mw,
+       [](Phase::Mass& p) { p.setSymmetrical(Mw, 0.1); },
+       {0.1, 0.2464, 0.3071, 0.2464, 0.1}},
+      {"asymmetrical rising",
+       {1, 1, 1},
+       Mw,
+       [](Phase::Mass& p) { p.setAsymmetrical(Mw, true, 0); },
+       {0, 0.2265, 0.7735}},
+      {"asymmetrical falling",
+       {1, 1, 1},
+       Mw,
+       [](Phase::Mass& p) { p.setAsymmetrical(Mw, false, 0); },
+       {0.5858, 0.4142, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,13 +168,17 @@ TEST_F(MassSetups, CompositionsThatCannotBeFormedLeaveTheFractions) {
     std::function<void(Phase::Mass&)> setup;
   };
   const Case cases[] = {
-      {"equimolar without the only component", {7},
+      {"equimolar without the only component",
+       {7},
        [](Phase::Mass& p) { p.setEquimolarNoKey(Mw, 0); }},
       {"symmetrical over one component", {7}, [](Phase::Mass& p) { p.setSymmetrical(Mw, 0); }},
-      {"asymmetrical over one component", {7},
+      {"asymmetrical over one component",
+       {7},
        [](Phase::Mass& p) { p.setAsymmetrical(Mw, true, 0.5); }},
       {"blend of 1/n", {2, 4, 10, 20}, [](Phase::Mass& p) { p.setSymmetrical(Mw, 0.25); }},
-      {"asymmetrical blend of 1/n", {2, 4}, [](Phase::Mass& p) { p.setAsymmetrical(Mw, false, 0.5); }},
+      {"asymmetrical blend of 1/n",
+       {2, 4},
+       [](Phase::Mass& p) { p.setAsymmetrical(Mw, false, 0.5); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,8 +192,7 @@ TEST_F(MassSetups, CompositionsThatCannotBeFormedLeaveTheFractions) {
     c.setup(p);
     EXPECT_EQ(testphases::numbers(p.w), before);
     ASSERT_EQ(p.warnings.value.size(), 1u);  // once, however often it happens
-    EXPECT_NE(p.warnings.value[0].find("would not be finite, w left as it was"),
-              std::string::npos)
+    EXPECT_NE(p.warnings.value[0].find("would not be finite, w left as it was"), std::string::npos)
         << p.warnings.value[0];
   }
 }

@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "orvan/utility/Enumerations.h"
-#include "orvan/components/ListComponents.h"
 #include "TestComponents.h"
 #include "TestPhases.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace {
 
@@ -15,9 +15,8 @@ using testphases::errorOf;
 using testphases::expectNumbers;
 using testphases::TestMolar;
 
-const MassBalanceMode allModes[] = {MassBalanceMode::Nx, MassBalanceMode::Mx,
-                                    MassBalanceMode::Nw, MassBalanceMode::Mw,
-                                    MassBalanceMode::N,  MassBalanceMode::M};
+const MassBalanceMode allModes[] = {MassBalanceMode::Nx, MassBalanceMode::Mx, MassBalanceMode::Nw,
+                                    MassBalanceMode::Mw, MassBalanceMode::N,  MassBalanceMode::M};
 
 class MolarSetups : public testphases::WithComponents {
 protected:
@@ -28,15 +27,11 @@ protected:
 const std::vector<Quantity>& written(const TestMolar& p, MassBalanceMode mode) {
   switch (mode) {
     case MassBalanceMode::Nx:
-    case MassBalanceMode::Mx:
-      return p.x;
+    case MassBalanceMode::Mx: return p.x;
     case MassBalanceMode::Nw:
-    case MassBalanceMode::Mw:
-      return p.w;
-    case MassBalanceMode::N:
-      return p.ndotcomps;
-    default:
-      return p.mdotcomps;
+    case MassBalanceMode::Mw: return p.w;
+    case MassBalanceMode::N: return p.ndotcomps;
+    default: return p.mdotcomps;
   }
 }
 const char* unitOf(MassBalanceMode mode) {
@@ -52,20 +47,48 @@ TEST_F(MolarSetups, WhatEachWritesInEveryMode) {
   };
   const double third = 1.0 / 3;
   const Case cases[] = {
-      {"equimolar", [](Phase::Mass& p, MassBalanceMode m) { p.setEquimolar(m); },
-       {third, third, third}, {0.125, 0.25, 0.625}, {1, 1, 1}, {2, 4, 10}},
-      {"equimass", [](Phase::Mass& p, MassBalanceMode m) { p.setEquimass(m); },
-       {10.0 / 17, 5.0 / 17, 2.0 / 17}, {third, third, third}, {0.5, 0.25, 0.1}, {1, 1, 1}},
-      {"pure", [](Phase::Mass& p, MassBalanceMode m) { p.setPure(m, 1); }, {0, 1, 0},
-       {0, 1, 0}, {0, 1, 0}, {0, 1, 0}},
-      {"impure", [](Phase::Mass& p, MassBalanceMode m) { p.setImpure(m, 0, 0.01); },
-       {0.98, 0.01, 0.01}, {0.98, 0.01, 0.01}, {0.98, 0.01, 0.01}, {0.98, 0.01, 0.01}},
-      {"equimolar no key", [](Phase::Mass& p, MassBalanceMode m) { p.setEquimolarNoKey(m, 2); },
-       {0.5, 0.5, 0}, {third, 2 * third, 0}, {1, 1, 0}, {2, 4, 0}},
-      {"equimass no key", [](Phase::Mass& p, MassBalanceMode m) { p.setEquimassNoKey(m, 0); },
-       {0, 5.0 / 7, 2.0 / 7}, {0, 0.5, 0.5}, {0, 0.25, 0.1}, {0, 1, 1}},
-      {"clear", [](Phase::Mass& p, MassBalanceMode m) { p.clearComposition(m); }, {0, 0, 0},
-       {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+      {"equimolar",
+       [](Phase::Mass& p, MassBalanceMode m) { p.setEquimolar(m); },
+       {third, third, third},
+       {0.125, 0.25, 0.625},
+       {1, 1, 1},
+       {2, 4, 10}},
+      {"equimass",
+       [](Phase::Mass& p, MassBalanceMode m) { p.setEquimass(m); },
+       {10.0 / 17, 5.0 / 17, 2.0 / 17},
+       {third, third, third},
+       {0.5, 0.25, 0.1},
+       {1, 1, 1}},
+      {"pure",
+       [](Phase::Mass& p, MassBalanceMode m) { p.setPure(m, 1); },
+       {0, 1, 0},
+       {0, 1, 0},
+       {0, 1, 0},
+       {0, 1, 0}},
+      {"impure",
+       [](Phase::Mass& p, MassBalanceMode m) { p.setImpure(m, 0, 0.01); },
+       {0.98, 0.01, 0.01},
+       {0.98, 0.01, 0.01},
+       {0.98, 0.01, 0.01},
+       {0.98, 0.01, 0.01}},
+      {"equimolar no key",
+       [](Phase::Mass& p, MassBalanceMode m) { p.setEquimolarNoKey(m, 2); },
+       {0.5, 0.5, 0},
+       {third, 2 * third, 0},
+       {1, 1, 0},
+       {2, 4, 0}},
+      {"equimass no key",
+       [](Phase::Mass& p, MassBalanceMode m) { p.setEquimassNoKey(m, 0); },
+       {0, 5.0 / 7, 2.0 / 7},
+       {0, 0.5, 0.5},
+       {0, 0.25, 0.1},
+       {0, 1, 1}},
+      {"clear",
+       [](Phase::Mass& p, MassBalanceMode m) { p.clearComposition(m); },
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0}},
   };
   for (const Case& c : cases) {
     for (MassBalanceMode mode : allModes) {
@@ -73,17 +96,16 @@ TEST_F(MolarSetups, WhatEachWritesInEveryMode) {
       TestMolar p;
       TestMolar before;
       c.setup(p, mode);
-      const std::vector<double>& expected = mode == MassBalanceMode::N   ? c.N
-                                            : mode == MassBalanceMode::M ? c.M
-                                            : (mode == MassBalanceMode::Nx ||
-                                               mode == MassBalanceMode::Mx)
-                                                ? c.x
-                                                : c.w;
+      const std::vector<double>& expected =
+          mode == MassBalanceMode::N                                     ? c.N
+          : mode == MassBalanceMode::M                                   ? c.M
+          : (mode == MassBalanceMode::Nx || mode == MassBalanceMode::Mx) ? c.x
+                                                                         : c.w;
       expectNumbers(written(p, mode), expected, 1e-15, "written");
       EXPECT_TRUE(testphases::allIn(written(p, mode), unitOf(mode)));
       // Nothing else changes: no conversion runs.
-      for (MassBalanceMode other : {MassBalanceMode::Nx, MassBalanceMode::Nw,
-                                    MassBalanceMode::N, MassBalanceMode::M}) {
+      for (MassBalanceMode other :
+           {MassBalanceMode::Nx, MassBalanceMode::Nw, MassBalanceMode::N, MassBalanceMode::M}) {
         if (&written(p, other) != &written(p, mode)) {
           EXPECT_EQ(testphases::numbers(written(p, other)),
                     testphases::numbers(written(before, other)));
@@ -127,8 +149,9 @@ TEST_F(MolarSetups, Profiles) {
   EXPECT_NEAR(sum, 1.0, 1e-15);
   // Through a reference to the mass phase, the mass phase's profile runs: Mw only.
   Phase::Mass& base = p;
-  EXPECT_NE(errorOf([&] { base.setSymmetrical(MassBalanceMode::Nx, 0); })
-                .find("Phase::Mass::setSymmetrical"),
+  EXPECT_NE(errorOf([&] {
+              base.setSymmetrical(MassBalanceMode::Nx, 0);
+            }).find("Phase::Mass::setSymmetrical"),
             std::string::npos);
   base.setSymmetrical(MassBalanceMode::Mw, 0);
   expectNumbers(p.w, {0, 0.2929, 0.4142, 0.2929, 0}, 5e-5, "w");
@@ -181,13 +204,11 @@ TEST_F(MolarSetups, CompositionsThatCannotBeFormedLeaveTheFractions) {
     const char* variable;
   };
   const Case cases[] = {
-      {"equimass no key, x", [](TestMolar& p) { p.setEquimassNoKey(MassBalanceMode::Nx, 0); },
-       "x"},
+      {"equimass no key, x", [](TestMolar& p) { p.setEquimassNoKey(MassBalanceMode::Nx, 0); }, "x"},
       {"equimolar no key, w", [](TestMolar& p) { p.setEquimolarNoKey(MassBalanceMode::Mw, 0); },
        "w"},
       {"symmetrical", [](TestMolar& p) { p.setSymmetrical(MassBalanceMode::Nx, 0); }, "x"},
-      {"asymmetrical", [](TestMolar& p) { p.setAsymmetrical(MassBalanceMode::Nw, true, 0); },
-       "w"},
+      {"asymmetrical", [](TestMolar& p) { p.setAsymmetrical(MassBalanceMode::Nw, true, 0); }, "w"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <functional>
 
-#include "orvan/utility/Enumerations.h"
-#include "orvan/components/ListComponents.h"
 #include "TestComponents.h"
 #include "TestPhases.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace {
 
@@ -42,11 +42,15 @@ TEST_F(PropertiesPhase, NewPhase) {
     const char* unit;
   };
   const Case cases[] = {
-      {p.vdot, "vdot", 10, "m3/h"},      {p.v, "v", 0.018, "m3/kmol"},
-      {p.rho, "rho", 1000, "kg/m3"},     {p.h, "h", 18, "J/kg"},
-      {p.H, "H", 1, "J/kmol"},           {p.cp, "cp", 4186.8, "J/kg/K"},
+      {p.vdot, "vdot", 10, "m3/h"},
+      {p.v, "v", 0.018, "m3/kmol"},
+      {p.rho, "rho", 1000, "kg/m3"},
+      {p.h, "h", 18, "J/kg"},
+      {p.H, "H", 1, "J/kmol"},
+      {p.cp, "cp", 4186.8, "J/kg/K"},
       {p.Cp, "Cp", 232.60000000000002, "J/kmol/K"},
-      {p.s, "s", 0, "J/kg/K"},           {p.S, "S", 0, "J/kmol/K"},
+      {p.s, "s", 0, "J/kg/K"},
+      {p.S, "S", 0, "J/kmol/K"},
       {p.g, "g", 0, "J/kg"},
   };
   for (const Case& c : cases) {
@@ -70,13 +74,49 @@ TEST_F(PropertiesPhase, CalculateProperties) {
   };
   const double amw = 16.0 / 3;
   const Case cases[] = {
-      {"writeH", true, 0, 2 * amw, 0.5, 0.5, 1000, 187.5, 10, 1.875, 187.5 - 300 * 1.875, 30,
-       30 / amw, {"rho", "H", "S", "Cp"}},
+      {"writeH",
+       true,
+       0,
+       2 * amw,
+       0.5,
+       0.5,
+       1000,
+       187.5,
+       10,
+       1.875,
+       187.5 - 300 * 1.875,
+       30,
+       30 / amw,
+       {"rho", "H", "S", "Cp"}},
       // The stored enthalpy (1 J/kmol of a new phase) stays and "h" follows it.
-      {"enthalpy held", false, 0, 2 * amw, 0.5, 0.5, 1, 1 / amw, 10, 1.875,
-       1 / amw - 300 * 1.875, 30, 30 / amw, {"rho", "S", "Cp"}},
+      {"enthalpy held",
+       false,
+       0,
+       2 * amw,
+       0.5,
+       0.5,
+       1,
+       1 / amw,
+       10,
+       1.875,
+       1 / amw - 300 * 1.875,
+       30,
+       30 / amw,
+       {"rho", "S", "Cp"}},
       // A negative molecular weight: "h" and "s" are cleared; "cp" is computed regardless.
-      {"AMW not positive", true, -2, -4, 0.5, 16.0 / 3 / -4, 1000, 0, 10, 0, 0, 30, -15,
+      {"AMW not positive",
+       true,
+       -2,
+       -4,
+       0.5,
+       16.0 / 3 / -4,
+       1000,
+       0,
+       10,
+       0,
+       0,
+       30,
+       -15,
        {"rho", "H", "S", "Cp"}},
   };
   for (const Case& c : cases) {
@@ -107,8 +147,8 @@ TEST_F(PropertiesPhase, ZeroDivisorsLeaveNothingNonFinite) {
   // molecular weight clears "h" and "s" and leaves "cp"; a warning tells of the density.
   struct Case {
     const char* name;
-    double rhoMolar;  // kmol/m3
-    double amw;       // kg/kmol
+    double rhoMolar;     // kmol/m3
+    double amw;          // kg/kmol
     double v, vdot, cp;  // expected; NaN: as before
   };
   const double before = NAN;
@@ -162,9 +202,16 @@ TEST_F(PropertiesPhase, EveryConversionRefreshesTheVolumeFlow) {
       {MassBalanceMode::Mx, [](TestProperties& p) { p.mdot = Value(8, "kg/s"); }, 8},
       {MassBalanceMode::Nw, [](TestProperties& p) { p.ndot = Value(1, "kmol/s"); }, 16.0 / 3},
       {MassBalanceMode::Mw, [](TestProperties& p) { p.mdot = Value(4, "kg/s"); }, 4},
-      {MassBalanceMode::N, [](TestProperties& p) { setAll(p.ndotcomps, {1, 1, 1}, "kmol/s"); },
+      {MassBalanceMode::N,
+       [](TestProperties& p) {
+         setAll(p.ndotcomps, {1, 1, 1}, "kmol/s");
+       },
        16},
-      {MassBalanceMode::M, [](TestProperties& p) { setAll(p.mdotcomps, {1, 2, 5}, "kg/s"); }, 8},
+      {MassBalanceMode::M,
+       [](TestProperties& p) {
+         setAll(p.mdotcomps, {1, 2, 5}, "kg/s");
+       },
+       8},
   };
   for (const Case& c : cases) {
     for (double rho : {800.0, 0.0}) {
@@ -289,8 +336,7 @@ TEST_F(PropertiesPhase, LogLines) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Phase::MassMolar::calculateX *** Entered with Nx\n"), std::string::npos)
       << out;
-  EXPECT_NE(out.find("Phase::MassMolarProperties::calculateNx_ **** vdot = "),
-            std::string::npos);
+  EXPECT_NE(out.find("Phase::MassMolarProperties::calculateNx_ **** vdot = "), std::string::npos);
   EXPECT_NE(out.find("Phase::MassMolarProperties::calculateProperties *** Entered with writeH = "
                      "false\n"),
             std::string::npos);

@@ -6,10 +6,10 @@
 #include <functional>
 #include <stdexcept>
 
-#include "orvan/utility/Enumerations.h"
-#include "orvan/components/ListComponents.h"
 #include "TestComponents.h"
 #include "TestPhases.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace {
 
@@ -87,8 +87,14 @@ TEST_F(MolarPhase, EveryModeReachesTheSameState) {
          p.mdot = Value(13, "kg/s");
          setAll(p.w, {1.0 / 13, 2.0 / 13, 10.0 / 13});
        }},
-      {MassBalanceMode::N, [](TestMolar& p) { setAll(p.ndotcomps, {0.5, 0.5, 1}, "kmol/s"); }},
-      {MassBalanceMode::M, [](TestMolar& p) { setAll(p.mdotcomps, {1, 2, 10}, "kg/s"); }},
+      {MassBalanceMode::N,
+       [](TestMolar& p) {
+         setAll(p.ndotcomps, {0.5, 0.5, 1}, "kmol/s");
+       }},
+      {MassBalanceMode::M,
+       [](TestMolar& p) {
+         setAll(p.mdotcomps, {1, 2, 10}, "kg/s");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Orvan::Utility::to_string(c.mode));
@@ -122,32 +128,83 @@ TEST_F(MolarPhase, ZeroTotals) {
   const std::vector<double> zeros{0, 0, 0};
   const Case cases[] = {
       {"Nx, molar fractions sum to zero", MassBalanceMode::Nx,
-       [](TestMolar& p) { setAll(p.x, {0, 0, 0}); }, 0, kept, kept, zeros, zeros, zeros, zeros},
-      {"Nx, no molar flow", MassBalanceMode::Nx,
-       [](TestMolar& p) { p.ndot = Value(0, "kmol/s"); }, 0, 0, 6.5, {0.25, 0.25, 0.5}, zeros,
-       zeros, zeros},
+       [](TestMolar& p) {
+         setAll(p.x, {0, 0, 0});
+       },
+       0, kept, kept, zeros, zeros, zeros, zeros},
+      {"Nx, no molar flow",
+       MassBalanceMode::Nx,
+       [](TestMolar& p) { p.ndot = Value(0, "kmol/s"); },
+       0,
+       0,
+       6.5,
+       {0.25, 0.25, 0.5},
+       zeros,
+       zeros,
+       zeros},
       {"Mx, molar fractions sum to zero", MassBalanceMode::Mx,
-       [](TestMolar& p) { setAll(p.x, {0, 0, 0}); }, kept, 0, kept, zeros, zeros, zeros, zeros},
-      {"Mx, no mass flow", MassBalanceMode::Mx,
-       [](TestMolar& p) { p.mdot = Value(0, "kg/s"); }, 0, 0, 6.5, {0.25, 0.25, 0.5}, zeros,
-       zeros, zeros},
+       [](TestMolar& p) {
+         setAll(p.x, {0, 0, 0});
+       },
+       kept, 0, kept, zeros, zeros, zeros, zeros},
+      {"Mx, no mass flow",
+       MassBalanceMode::Mx,
+       [](TestMolar& p) { p.mdot = Value(0, "kg/s"); },
+       0,
+       0,
+       6.5,
+       {0.25, 0.25, 0.5},
+       zeros,
+       zeros,
+       zeros},
       {"Nw, mass fractions sum to zero", MassBalanceMode::Nw,
-       [](TestMolar& p) { setAll(p.w, {0, 0, 0}); }, 0, kept, kept, zeros, zeros, zeros, zeros},
-      {"Nw, no molar flow", MassBalanceMode::Nw,
-       [](TestMolar& p) { p.ndot = Value(0, "kmol/s"); }, 0, 0, 6.5, zeros,
-       {1.0 / 13, 2.0 / 13, 10.0 / 13}, zeros, zeros},
+       [](TestMolar& p) {
+         setAll(p.w, {0, 0, 0});
+       },
+       0, kept, kept, zeros, zeros, zeros, zeros},
+      {"Nw, no molar flow",
+       MassBalanceMode::Nw,
+       [](TestMolar& p) { p.ndot = Value(0, "kmol/s"); },
+       0,
+       0,
+       6.5,
+       zeros,
+       {1.0 / 13, 2.0 / 13, 10.0 / 13},
+       zeros,
+       zeros},
       {"Mw, mass fractions sum to zero", MassBalanceMode::Mw,
-       [](TestMolar& p) { setAll(p.w, {0, 0, 0}); }, kept, 0, kept, zeros, zeros, zeros, zeros},
-      {"Mw, no mass flow", MassBalanceMode::Mw,
-       [](TestMolar& p) { p.mdot = Value(0, "kg/s"); }, 0, 0, 6.5, zeros,
-       {1.0 / 13, 2.0 / 13, 10.0 / 13}, zeros, zeros},
+       [](TestMolar& p) {
+         setAll(p.w, {0, 0, 0});
+       },
+       kept, 0, kept, zeros, zeros, zeros, zeros},
+      {"Mw, no mass flow",
+       MassBalanceMode::Mw,
+       [](TestMolar& p) { p.mdot = Value(0, "kg/s"); },
+       0,
+       0,
+       6.5,
+       zeros,
+       {1.0 / 13, 2.0 / 13, 10.0 / 13},
+       zeros,
+       zeros},
       // No material: equal fractions when the molar flows were given, none for mass flows.
-      {"N, no component flows", MassBalanceMode::N,
-       [](TestMolar& p) { setAll(p.ndotcomps, {0, 0, 0}, "kmol/s"); }, 0, 0, kept,
-       {1.0 / 3, 1.0 / 3, 1.0 / 3}, {1.0 / 3, 1.0 / 3, 1.0 / 3}, zeros, zeros},
+      {"N, no component flows",
+       MassBalanceMode::N,
+       [](TestMolar& p) {
+         setAll(p.ndotcomps, {0, 0, 0}, "kmol/s");
+       },
+       0,
+       0,
+       kept,
+       {1.0 / 3, 1.0 / 3, 1.0 / 3},
+       {1.0 / 3, 1.0 / 3, 1.0 / 3},
+       zeros,
+       zeros},
       {"M, no component flows", MassBalanceMode::M,
-       [](TestMolar& p) { setAll(p.mdotcomps, {0, 0, 0}, "kg/s"); }, 0, 0, kept, zeros, zeros,
-       zeros, zeros},
+       [](TestMolar& p) {
+         setAll(p.mdotcomps, {0, 0, 0}, "kg/s");
+       },
+       0, 0, kept, zeros, zeros, zeros, zeros},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,8 +216,7 @@ TEST_F(MolarPhase, ZeroTotals) {
     before.Object::operator=(p);
     p.calculateX(c.mode);
     auto check = [](const Value& actual, double expected, const Value& old, const char* what) {
-      EXPECT_DOUBLE_EQ(actual.toDouble(), std::isnan(expected) ? old.toDouble() : expected)
-          << what;
+      EXPECT_DOUBLE_EQ(actual.toDouble(), std::isnan(expected) ? old.toDouble() : expected) << what;
     };
     auto checkAll = [&](const std::vector<Quantity>& actual, const std::vector<double>& expected,
                         const std::vector<Quantity>& old, const char* what) {
@@ -260,12 +316,8 @@ TEST_F(MolarPhase, PurityWithinTenEpsilons) {
     std::vector<double> x;
     bool pure;
   };
-  const Case cases[] = {{{1, 0}, true},
-                        {{0, 1}, true},
-                        {{1 - 1e-15, 1e-15}, true},
-                        {{0.999, 0.001}, false},
-                        {{1, 1}, false},
-                        {{0, 0}, false}};
+  const Case cases[] = {{{1, 0}, true},          {{0, 1}, true},  {{1 - 1e-15, 1e-15}, true},
+                        {{0.999, 0.001}, false}, {{1, 1}, false}, {{0, 0}, false}};
   for (const Case& c : cases) {
     setAll(p.x, c.x);
     EXPECT_EQ(p.isPure(), c.pure) << c.x[0] << " " << c.x[1];

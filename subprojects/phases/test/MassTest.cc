@@ -5,12 +5,12 @@
 #include <functional>
 #include <stdexcept>
 
-#include "orvan/value/BaseActive.h"
-#include "orvan/utility/Enumerations.h"
-#include "orvan/utility/Error.h"
-#include "orvan/components/ListComponents.h"
 #include "TestComponents.h"
 #include "TestPhases.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
+#include "orvan/value/BaseActive.h"
 
 namespace {
 
@@ -78,12 +78,30 @@ TEST_F(MassPhase, Balances) {
     std::vector<double> mdotcompsAfter;
   };
   const Case cases[] = {
-      {"Mw normalises", MassBalanceMode::Mw, 4, {2, 1, 1}, {9, 9, 9}, 4, {0.5, 0.25, 0.25},
+      {"Mw normalises",
+       MassBalanceMode::Mw,
+       4,
+       {2, 1, 1},
+       {9, 9, 9},
+       4,
+       {0.5, 0.25, 0.25},
        {2, 1, 1}},
-      {"Mw with no fractions", MassBalanceMode::Mw, 4, {0, 0, 0}, {9, 9, 9}, 4, {0, 0, 0},
+      {"Mw with no fractions",
+       MassBalanceMode::Mw,
+       4,
+       {0, 0, 0},
+       {9, 9, 9},
+       4,
+       {0, 0, 0},
        {0, 0, 0}},
       {"M", MassBalanceMode::M, 9, {7, 7, 7}, {1, 2, 5}, 8, {0.125, 0.25, 0.625}, {1, 2, 5}},
-      {"M with no flows", MassBalanceMode::M, 9, {0.2, 0.3, 0.5}, {0, 0, 0}, 0, {0, 0, 0},
+      {"M with no flows",
+       MassBalanceMode::M,
+       9,
+       {0.2, 0.3, 0.5},
+       {0, 0, 0},
+       0,
+       {0, 0, 0},
        {0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -136,8 +154,9 @@ TEST_F(MassPhase, UnsupportedModesNameTheBalanceTwice) {
             "Error was thrown by function: Phase::Mass::calculateX\n"
             "Smart enumerator error: Unrecognized massbalance: Nx\n"
             "Called from function: Phase::Mass::calculateX\n");
-  EXPECT_NE(errorOf([&] { p.calculateX(static_cast<MassBalanceMode>(0)); })
-                .find("Unrecognized massbalance: Null"),
+  EXPECT_NE(errorOf([&] {
+              p.calculateX(static_cast<MassBalanceMode>(0));
+            }).find("Unrecognized massbalance: Null"),
             std::string::npos);
 }
 

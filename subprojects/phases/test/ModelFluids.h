@@ -3,9 +3,9 @@
 // for the duration of a test: enough for phases whose properties come from the models.
 #include <gtest/gtest.h>
 
-#include "orvan/components/testing/TestFluids.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/components/testing/TestFluids.h"
 
 namespace testmodels {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Error.h"
 #include "ModelFluids.h"
+#include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/PhaseGenericDefinitions.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/phases/PhaseSimple.h"
 #include "orvan/phases/PhaseTotal.h"
-#include "orvan/core/Vector.h"
+#include "orvan/utility/Error.h"
 
 namespace phasetest {
 
@@ -142,8 +142,7 @@ TEST_F(ModelBoundPhase, PressureAndFugacityGetTheSumOfTheFractions) {
   phase.preparefugacity(P, T);
   EXPECT_DOUBLE_EQ(spyOf(phase).lastSum, 0.75);
   // Liquid: ln(psat/P) per component, read through the phase.
-  EXPECT_NEAR(phase.fugacity(1).toDouble(),
-              std::log(components[1]->kvli(T, P).toDouble()), 1e-12);
+  EXPECT_NEAR(phase.fugacity(1).toDouble(), std::log(components[1]->kvli(T, P).toDouble()), 1e-12);
 }
 
 TEST_F(ModelBoundPhase, SuccessiveResultsShareTheKeptValue) {
@@ -164,11 +163,11 @@ TEST_F(ModelBoundPhase, NoComponentsNoModelCall) {
   components.clear();
   const Value rho(1, "kmol/m3");
   std::vector<std::function<void()>> calls = {
-      [&] { phase.calculate_P(rho, T); },  [&] { phase.calculate_rho(P, T); },
-      [&] { phase.calculate_H(P, T); },    [&] { phase.calculate_Cp(P, T); },
-      [&] { phase.calculate_S(P, T); },    [&] { phase.mu(P, T); },
-      [&] { phase.kappa(P, T); },          [&] { phase.sigma(P, T); },
-      [&] { phase.fugacity(0); },          [&] { phase.prepare(T); },
+      [&] { phase.calculate_P(rho, T); },   [&] { phase.calculate_rho(P, T); },
+      [&] { phase.calculate_H(P, T); },     [&] { phase.calculate_Cp(P, T); },
+      [&] { phase.calculate_S(P, T); },     [&] { phase.mu(P, T); },
+      [&] { phase.kappa(P, T); },           [&] { phase.sigma(P, T); },
+      [&] { phase.fugacity(0); },           [&] { phase.prepare(T); },
       [&] { phase.preparefugacity(P, T); }, [&] { phase.initializeNonPersistents(); }};
   for (std::size_t k = 0; k < calls.size(); ++k) {
     SCOPED_TRACE(k);
@@ -239,8 +238,8 @@ TEST_F(ModelBoundPhase, PhasesWithoutAModelAreRefused) {
     Node* phase;
     const char* type;
   };
-  for (const Case& c : {Case{&total, "PhaseTotal"}, Case{&simple, "PhaseSimple"},
-                        Case{nullptr, "null"}}) {
+  for (const Case& c :
+       {Case{&total, "PhaseTotal"}, Case{&simple, "PhaseSimple"}, Case{nullptr, "null"}}) {
     SCOPED_TRACE(c.type);
     try {
       Phase::Generic::require(c.phase, "void Stream::test()");
@@ -256,8 +255,7 @@ TEST_F(ModelBoundPhase, PhasesWithoutAModelAreRefused) {
 // A phase without a model cannot be built.
 class Modelless : public Phase::Generic {
 public:
-  Modelless()
-      : Generic(Orvan::Persistency::Defaults("M"), 0, nullptr, nullptr, nullptr, nullptr) {}
+  Modelless() : Generic(Orvan::Persistency::Defaults("M"), 0, nullptr, nullptr, nullptr, nullptr) {}
   std::unique_ptr<Node> clone() const override { return nullptr; }
   void initializeNonPersistents() override {}
   Phase::Mass& operator=(const Phase::Mass&) override { return *this; }

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "orvan/value/BaseActive.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/phases/PhaseIdeal.h"
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/N2.h"
 #include "orvan/components/purecomps/O2.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/phases/PhaseIdeal.h"
+#include "orvan/value/BaseActive.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ using IdealPhase = PhaseGeneric<Phase::Ideal>;
 class Mixture : public testing::Test {
 protected:
   orvantesting::ScopedComponents scoped_{
-      new purecomps::CO2("CO2", false), new purecomps::methane("CH4"),
-      new purecomps::water("H2O"), new purecomps::N2("N2", false), new purecomps::O2("O2", false)};
+      new purecomps::CO2("CO2", false), new purecomps::methane("CH4"), new purecomps::water("H2O"),
+      new purecomps::N2("N2", false), new purecomps::O2("O2", false)};
 };
 
 struct State {
@@ -59,18 +59,26 @@ double central(const std::function<double(double)>& f, double x, double h) {
 
 TEST_F(Mixture, DerivativesAgreeWithFiniteDifferences) {
   const std::vector<Named> properties = {
-      {"rho", [](const IdealPhase& p, const Value& P, const Value& T) -> const Value& {
+      {"rho",
+       [](const IdealPhase& p, const Value& P, const Value& T) -> const Value& {
          return p.calculate_rho(P, T);
-       }, true},
-      {"H", [](const IdealPhase& p, const Value& P, const Value& T) -> const Value& {
+       },
+       true},
+      {"H",
+       [](const IdealPhase& p, const Value& P, const Value& T) -> const Value& {
          return p.calculate_H(P, T);
-       }, true},
-      {"S", [](const IdealPhase& p, const Value& P, const Value& T) -> const Value& {
+       },
+       true},
+      {"S",
+       [](const IdealPhase& p, const Value& P, const Value& T) -> const Value& {
          return p.calculate_S(P, T);
-       }, true},
-      {"Cp", [](const IdealPhase& p, const Value& P, const Value& T) -> const Value& {
+       },
+       true},
+      {"Cp",
+       [](const IdealPhase& p, const Value& P, const Value& T) -> const Value& {
          return p.calculate_Cp(P, T);
-       }, false},
+       },
+       false},
   };
   const int n = NCOMPONENTS;
   for (const State& s : states) {
@@ -93,7 +101,8 @@ TEST_F(Mixture, DerivativesAgreeWithFiniteDifferences) {
         const Value& y = property.f(phase, P, T);
         value = y.toDouble();
         for (int k = 0; k < n + 2; ++k) ad[static_cast<std::size_t>(k)] = y.value().der(k);
-        for (int i = 0; i < n; ++i) phase.x[static_cast<std::size_t>(i)].value_rw().setInactive(2 + i);
+        for (int i = 0; i < n; ++i)
+          phase.x[static_cast<std::size_t>(i)].value_rw().setInactive(2 + i);
         T.value_rw().setInactive(0);
         P.value_rw().setInactive(1);
         BaseActive::unRollContext();

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "orvan/utility/Error.h"
 #include "ModelFluids.h"
 #include "orvan/phases/PhaseSimple.h"
 #include "orvan/phases/PhaseSimpleTotal.h"
 #include "orvan/phases/StreamInterface.h"
+#include "orvan/utility/Error.h"
 
 namespace {
 
@@ -23,8 +23,9 @@ TEST_F(SimplePhase, PhaseTypeFromTypeP) {
     PhaseType expected;
     const char* stored;
   };
-  for (const Case& c : {Case{"", PhaseType::vapor, "vapor"}, Case{"solid", PhaseType::solid, "solid"},
-                        Case{"liquid", PhaseType::liquid, "liquid"}}) {
+  for (const Case& c :
+       {Case{"", PhaseType::vapor, "vapor"}, Case{"solid", PhaseType::solid, "solid"},
+        Case{"liquid", PhaseType::liquid, "liquid"}}) {
     SCOPED_TRACE(c.typeP);
     Orvan::Persistency::Defaults options("V");
     if (*c.typeP) options("typeP", c.typeP);
@@ -34,9 +35,9 @@ TEST_F(SimplePhase, PhaseTypeFromTypeP) {
     EXPECT_EQ(phase.representation(), MassBalanceMode::Mw);
     EXPECT_EQ(phase.type(), "PhaseSimple");
   }
-  EXPECT_THROW(PhaseSimple(Orvan::Persistency::Defaults("V")("typeP", "gas"), 0, nullptr, nullptr,
-                           nullptr),
-               Error);
+  EXPECT_THROW(
+      PhaseSimple(Orvan::Persistency::Defaults("V")("typeP", "gas"), 0, nullptr, nullptr, nullptr),
+      Error);
 }
 
 TEST_F(SimplePhase, CloneKeepsOptionsAndValues) {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "ModelFluids.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/phases/PhaseSimple.h"
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "orvan/utility/Error.h"
 #include "ModelFluids.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/phases/PhaseSimple.h"
 #include "orvan/phases/PhaseTotal.h"
 #include "orvan/phases/StreamInterface.h"
+#include "orvan/utility/Error.h"
 
 namespace {
 
@@ -63,8 +63,7 @@ TEST_F(TotalPhase, SinglePhaseStreamTakesThePhasesValues) {
   stream.add(vapour.get(), 1.0);
   total->setStream(&stream);
   EXPECT_EQ(total->my_stream(), &stream);
-  EXPECT_NEAR(total->calculate_rho(P, T).toDouble(), vapour->calculate_rho(P, T).toDouble(),
-              1e-15);
+  EXPECT_NEAR(total->calculate_rho(P, T).toDouble(), vapour->calculate_rho(P, T).toDouble(), 1e-15);
   EXPECT_DOUBLE_EQ(total->calculate_H(P, T).toDouble(), 1000);
   EXPECT_DOUBLE_EQ(total->calculate_S(P, T).toDouble(), 10);
   EXPECT_DOUBLE_EQ(total->calculate_Cp(P, T).toDouble(), 100);
@@ -97,7 +96,8 @@ TEST_F(TotalPhase, FixedAnswers) {
   EXPECT_DOUBLE_EQ(total->kappa(P, T).toDouble(), 1e10);
   EXPECT_DOUBLE_EQ(total->sigma(P, T).toDouble(), 0);
   EXPECT_DOUBLE_EQ(total->calculate_P(Value(1, "kmol/m3"), T).toDouble(), 1e10);
-  EXPECT_EQ(&total->calculate_P(Value(1, "kmol/m3"), T), &total->calculate_P(Value(2, "kmol/m3"), P));
+  EXPECT_EQ(&total->calculate_P(Value(1, "kmol/m3"), T),
+            &total->calculate_P(Value(2, "kmol/m3"), P));
   for (int i = 0; i < 2; ++i) EXPECT_EQ(&total->fugacity(i), &One);
   EXPECT_EQ(total->type(), "PhaseTotal");
 }

@@ -14,8 +14,8 @@
 #include "orvan/components/RouteTransportDummy.h"
 #include "orvan/components/RouteVolumeSolidDummy.h"
 #include "orvan/components/RouteVolumeVaporDummy.h"
-#include "orvan/value/Value.h"
 #include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/value/Value.h"
 
 namespace testphases {
 
@@ -38,9 +38,7 @@ public:
   Value hl(const Value&, const Value&) const override { return Value(0, "J/kmol"); }
   Value sl(const Value&, const Value&) const override { return Value(0, "J/kmol/K"); }
   Value cpl(const Value&, const Value&) const override { return Value(0, "J/kmol/K"); }
-  Value rhol(const Value&, const Value&, double*) const override {
-    return Value(1, "kmol/m3");
-  }
+  Value rhol(const Value&, const Value&, double*) const override { return Value(1, "kmol/m3"); }
 };
 
 // Fills the global component list with one component per molar mass (kg/kmol), named
@@ -48,7 +46,8 @@ public:
 inline void setComponents(std::initializer_list<double> molarMasses) {
   std::vector<ComponentGeneric*> list;
   int i = 0;
-  for (double mw : molarMasses) list.push_back(new MassOnlyComponent("C" + std::to_string(i++), mw));
+  for (double mw : molarMasses)
+    list.push_back(new MassOnlyComponent("C" + std::to_string(i++), mw));
   orvantesting::ScopedComponents::install(list);
 }
 

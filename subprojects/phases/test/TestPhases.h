@@ -9,12 +9,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "orvan/utility/testing/ErrorOf.h"
-#include "orvan/utility/Error.h"
+#include "orvan/persistency/Quantity.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolar.h"
 #include "orvan/phases/MassMolarProperties.h"
-#include "orvan/persistency/Quantity.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 #include "orvan/value/Value.h"
 
 namespace testphases {
@@ -127,6 +127,5 @@ inline bool allIn(const std::vector<Quantity>& v, const std::string& unit) {
 inline bool in(const Value& v, const std::string& unit) {
   return v.unit() == Value(1.0, unit).unit();
 }
-
 
 }  // namespace testphases

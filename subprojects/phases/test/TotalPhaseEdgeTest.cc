@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
-#include "orvan/components/ListComponents.h"
 #include "TestComponents.h"
 #include "TestPhases.h"
+#include "orvan/components/ListComponents.h"
 #include "orvan/phases/TotalPhaseEdge.h"
 
 namespace {

@@ -5,14 +5,14 @@
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/StringOption.h"
+#include "orvan/streams/StreamIapwsLiquidVapor.h"
 #include "orvan/streams/StreamOne.h"
 #include "orvan/streams/StreamOneSolid.h"
-#include "orvan/streams/StreamIapwsLiquidVapor.h"
 #include "orvan/streams/StreamSimple.h"
 #include "orvan/streams/StreamTabular.h"
-#include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/streams/StreamTwo.h"
-#include "orvan/persistency/StringOption.h"
+#include "orvan/streams/StreamTwoSolid.h"
 
 std::int32_t FactoryStreams::count_ = 0;
 
@@ -49,12 +49,11 @@ std::vector<StringOption> twoPhases(const char* first) {
 
 // A preset of a two-fluid class: the types of its first and second phase.
 template <class T>
-void registerTwoPreset(const std::string& name, const std::string& first,
-                       const std::string& second, const std::string& description) {
-  NodeFactory::registerPreset<T>(
-      name, {.description = description,
-             .fixed = Defaults("", "")("embeddedTypePhase[0]", first)("embeddedTypePhase[1]",
-                                                                     second)});
+void registerTwoPreset(const std::string& name, const std::string& first, const std::string& second,
+                       const std::string& description) {
+  NodeFactory::registerPreset<T>(name, {.description = description,
+                                        .fixed = Defaults("", "")("embeddedTypePhase[0]", first)(
+                                            "embeddedTypePhase[1]", second)});
 }
 
 }  // namespace
@@ -78,10 +77,12 @@ FactoryStreams::FactoryStreams() {
       "Simple, mass-balance only stream with one liquid, one solid and one vapor phase");
   registerStream<StreamOne>("Parameterized single-phase stream",
                             embeddedPhase("type of the embedded phase"));
-  registerPreset<StreamOne>("StreamVapor", "PhaseIdeal<vapor>", "Ideal stream with one vapor phase");
+  registerPreset<StreamOne>("StreamVapor", "PhaseIdeal<vapor>",
+                            "Ideal stream with one vapor phase");
   registerPreset<StreamOne>("StreamLiquid", "PhaseIdeal<liquid>",
                             "Ideal stream with one liquid phase");
-  registerPreset<StreamOne>("StreamSolid", "PhaseIdeal<solid>", "Ideal stream with one solid phase");
+  registerPreset<StreamOne>("StreamSolid", "PhaseIdeal<solid>",
+                            "Ideal stream with one solid phase");
   registerPreset<StreamOne>(
       "StreamKwongRedlichSoaveVapor", "PhaseKwongRedlichSoave<vapor>",
       "Stream based on the Kwong-Redlich-Soave equation of state with one vapor phase");
@@ -111,9 +112,8 @@ FactoryStreams::FactoryStreams() {
                             "Stream based on the PC-SAFT equation of state with one liquid phase");
   registerPreset<StreamOne>("StreamIapwsVapor", "PhaseIapws<vapor>",
                             "Stream based on the IAPWS-95 equation of state with one vapor phase");
-  registerPreset<StreamOne>(
-      "StreamIapwsLiquid", "PhaseIapws<liquid>",
-      "Stream based on the IAPWS-95 equation of state with one liquid phase");
+  registerPreset<StreamOne>("StreamIapwsLiquid", "PhaseIapws<liquid>",
+                            "Stream based on the IAPWS-95 equation of state with one liquid phase");
   registerStream<StreamVl>(
       "Parameterized two-phase stream with kvli independent from temperature and composition",
       twoPhases("PhaseIdeal<vapor>"));

@@ -26,6 +26,7 @@ Orvan::Core::Enumerator FactoryStreams::phaseEnumerator() {
       {"PhaseIapws<liquid>", "Liquid Iapws-equation phase"},
   };
   Orvan::Core::Enumerator enumerator("phaseEnum", "Phase type enumerator");
-  for (const auto& option : options) enumerator.addOption(Orvan::Utility::Option(option[0], option[1]));
+  for (const auto& option : options)
+    enumerator.addOption(Orvan::Utility::Option(option[0], option[1]));
   return enumerator;
 }

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "orvan/components/ComponentGeneric.h"
-#include "orvan/core/ComponentListInterface.h"
-#include "orvan/utility/Error.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/utility/Log.h"
+#include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/NumericFunctions.h"
-#include "orvan/value/Printed.h"
-#include "orvan/persistency/Quantity.h"
 #include "orvan/core/Scaler.h"
 #include "orvan/core/Vector.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::to_string;
@@ -46,18 +46,35 @@ void Flash::setup_(std::vector<Value*> unknowns, std::vector<const double*> lowe
   throw;
 }
 
-void Flash::setFlash_(const FlashMode& fm, const Value& first, const Value& second, bool strict) try {
+void Flash::setFlash_(const FlashMode& fm, const Value& first, const Value& second,
+                      bool strict) try {
   const char* function = __PRETTY_FUNCTION__;
-  ORVAN_LOG_ADJ(3, -1, "Entered with fm = " << to_string(fm) << " " << printed(first) << " "
-                                    << printed(second));
+  ORVAN_LOG_ADJ(
+      3, -1,
+      "Entered with fm = " << to_string(fm) << " " << printed(first) << " " << printed(second));
   Value* a = nullptr;
   Value* b = nullptr;
   switch (fm) {
-    case FlashMode::PT: a = &Pset_; b = &Tset_; break;
-    case FlashMode::PH: a = &Pset_; b = &Hset_; break;
-    case FlashMode::RH: a = &rhoset_; b = &Hset_; break;
-    case FlashMode::RT: a = &rhoset_; b = &Tset_; break;
-    case FlashMode::PS: a = &Pset_; b = &Sset_; break;
+    case FlashMode::PT:
+      a = &Pset_;
+      b = &Tset_;
+      break;
+    case FlashMode::PH:
+      a = &Pset_;
+      b = &Hset_;
+      break;
+    case FlashMode::RH:
+      a = &rhoset_;
+      b = &Hset_;
+      break;
+    case FlashMode::RT:
+      a = &rhoset_;
+      b = &Tset_;
+      break;
+    case FlashMode::PS:
+      a = &Pset_;
+      b = &Sset_;
+      break;
     default:
       // Refused before anything is stored, so the previous specification still holds.
       if (strict) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
@@ -84,13 +101,25 @@ void Flash::estimate(const Value& P, const Value& T) try {
   ORVAN_LOG_ADJ(3, -1, "Entered with fm = " << to_string(flashMode_));
   solver_.iterations_ = 0;
   switch (flashMode_) {
-    case FlashMode::PT: P_ = Pset_; T_ = Tset_; break;
+    case FlashMode::PT:
+      P_ = Pset_;
+      T_ = Tset_;
+      break;
     case FlashMode::PA:
     case FlashMode::PH:
-    case FlashMode::PS: P_ = Pset_; T_ = T; break;
+    case FlashMode::PS:
+      P_ = Pset_;
+      T_ = T;
+      break;
     case FlashMode::RH:
-    case FlashMode::SA: P_ = P; T_ = T; break;
-    case FlashMode::RT: P_ = P; T_ = Tset_; break;
+    case FlashMode::SA:
+      P_ = P;
+      T_ = T;
+      break;
+    case FlashMode::RT:
+      P_ = P;
+      T_ = Tset_;
+      break;
     default: throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
   }
   estimateEos(P, T);
@@ -108,12 +137,14 @@ void Flash::estimateEquilibrium(const Value&, const Value&) {
 void Flash::prepare_Flash_residuals() {}
 
 int Flash::calculateResiduals(std::vector<Value>& residuals, uint32_t offset) try {
-  ORVAN_LOG_ADJ(3, -1, "Entered for " << tagof() << " with FlashMode = " << to_string(flashMode_)
-                              << " and zero_residuals_ = "
-                              << (zero_residuals_ ? "true" : "false"));
+  ORVAN_LOG_ADJ(
+      3, -1,
+      "Entered for " << tagof() << " with FlashMode = " << to_string(flashMode_)
+                     << " and zero_residuals_ = " << (zero_residuals_ ? "true" : "false"));
   prepare_residuals();
-  ORVAN_LOG_ADJ(4, -1, "Pset_ = " << printed(Pset_) << " Hset_ = " << printed(Hset_)
-                          << " Sset_ = " << printed(Sset_) << " Tset_ = " << printed(Tset_));
+  ORVAN_LOG_ADJ(4, -1,
+                "Pset_ = " << printed(Pset_) << " Hset_ = " << printed(Hset_)
+                           << " Sset_ = " << printed(Sset_) << " Tset_ = " << printed(Tset_));
   int written = 0;
   if (zero_residuals_) {
     written = zero_residuals(residuals, offset);
@@ -139,9 +170,7 @@ Value Flash::calculateResidualsFlashMode() {
   Value y;
   switch (flashMode_) {
     case FlashMode::PT:
-    case FlashMode::RT:
-      y = 1000.0 * (Tset_ - T_) / T0;
-      break;
+    case FlashMode::RT: y = 1000.0 * (Tset_ - T_) / T0; break;
     case FlashMode::PH:
     case FlashMode::RH: {
       // An offset keeps the ratio defined when the specified enthalpy is (nearly) zero.
@@ -159,8 +188,7 @@ Value Flash::calculateResidualsFlashMode() {
       y = (sOffset_ + S) / (Sset_ + sOffset_) - 1.0;
       break;
     }
-    default:
-      throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
+    default: throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
   }
   ORVAN_LOG_ADJ(4, -1, "y = " << printed(y));
   return y;
@@ -181,8 +209,9 @@ Value Flash::calculateResidualsPressure() try {
 }
 
 int Flash::solveFlash(bool simultaneous, bool skip) try {
-  ORVAN_LOG_ADJ(3, -1, "Entered with simultaneous = " << (simultaneous ? "true" : "false")
-                                              << " and skip = " << (skip ? "true" : "false"));
+  ORVAN_LOG_ADJ(3, -1,
+                "Entered with simultaneous = " << (simultaneous ? "true" : "false")
+                                               << " and skip = " << (skip ? "true" : "false"));
   zero_residuals_ = skip;
   if (simultaneous) {
     ORVAN_LOG_ADJ(4, -1, "Done");
@@ -231,9 +260,9 @@ Vector Flash::X(Orvan::Utility::PhaseIndex) const {
   return Vector(*phaseX_);
 }
 
-void Flash::calculateInertSolids(const std::vector<Quantity>& totalx,
-                                 std::vector<Quantity>& inertx, MutableVector fluidx,
-                                 Value& inertfraction, Value& fluidfraction) try {
+void Flash::calculateInertSolids(const std::vector<Quantity>& totalx, std::vector<Quantity>& inertx,
+                                 MutableVector fluidx, Value& inertfraction,
+                                 Value& fluidfraction) try {
   ORVAN_LOG_ADJ(3, -1, "Entered");
   inertfraction = 0.0;
   fluidfraction = 0.0;

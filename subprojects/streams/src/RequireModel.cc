@@ -1,7 +1,7 @@
 #include "RequireModel.h"
 
-#include "orvan/utility/Error.h"
 #include "orvan/phases/Generic.h"
+#include "orvan/utility/Error.h"
 
 Phase::Generic* requireModel(Phase::Mass* phase, const std::string& typeName,
                              const char* function) {

@@ -9,5 +9,4 @@ class Generic;
 class Mass;
 }  // namespace Phase
 
-Phase::Generic* requireModel(Phase::Mass* phase, const std::string& typeName,
-                             const char* function);
+Phase::Generic* requireModel(Phase::Mass* phase, const std::string& typeName, const char* function);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "orvan/utility/Error.h"
-#include "orvan/phases/Generic.h"
-#include "orvan/utility/Log.h"
-#include "orvan/phases/Mass.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/DensityUnknown.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::PhaseType;
@@ -109,9 +109,7 @@ Phase::Mass* Stream::addPhase(std::string type, std::string tag, std::string des
       ++sphases_;
       break;
     }
-    default:
-      ORVAN_LOG(4, "Unrecognized phase");
-      break;
+    default: ORVAN_LOG(4, "Unrecognized phase"); break;
   }
   return phase;
 }
@@ -151,8 +149,8 @@ const Value& Stream::phase_fraction(Phase::Mass* phase) const {
 }
 
 Phase::Mass* Stream::findPhase(const PhaseIndex& index) {
-  ORVAN_LOG(3, "Entered for " << fullTag() << " of type " << type() << " with "
-                              << phases().size() << " phases, looking for " << to_string(index));
+  ORVAN_LOG(3, "Entered for " << fullTag() << " of type " << type() << " with " << phases().size()
+                              << " phases, looking for " << to_string(index));
   ORVAN_LOG(5, "Print out phasesmap");
   for (const auto& [key, position] : phasesmap)
     ORVAN_LOG(5, "phasesmap[" << to_string(key) << "] = " << position);
@@ -169,8 +167,8 @@ Phase::Mass* Stream::findPhase(const PhaseIndex& index) {
 }
 
 int Stream::findPhaseIndex(const PhaseIndex& index) const {
-  ORVAN_LOG(3, "Entered for " << fullTag() << " of type " << type() << " with "
-                              << phases().size() << " phases, looking for " << to_string(index));
+  ORVAN_LOG(3, "Entered for " << fullTag() << " of type " << type() << " with " << phases().size()
+                              << " phases, looking for " << to_string(index));
   for (const auto& [key, position] : phasesmap)
     ORVAN_LOG(5, "phasesmap[" << to_string(key) << "] = " << position);
   const auto found = phasesmap.find(index);
@@ -223,8 +221,7 @@ int Stream::numberOfPhases(PhaseType type) const {
     case PhaseType::liquid: return lphases_;
     case PhaseType::solid: return sphases_;
   }
-  throw ErrorBrowsing(__PRETTY_FUNCTION__, tag(),
-                      this->type(), "PhaseType", to_string(type));
+  throw ErrorBrowsing(__PRETTY_FUNCTION__, tag(), this->type(), "PhaseType", to_string(type));
 }
 
 void Stream::recordError_(const std::string& message) const {

@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Error.h"
-#include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 
 using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::to_string;

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "orvan/components/ComponentGeneric.h"
-#include "orvan/utility/Error.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/utility/Log.h"
 #include "orvan/phases/Mass.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::MassBalanceMode;
@@ -18,12 +18,10 @@ std::vector<PhaseIndex> StreamBaseSimple::destination_;
 
 PhaseType phaseType(PhaseIndex index) {
   switch (index) {
-    case PhaseIndex::vapor:
-      return PhaseType::vapor;
+    case PhaseIndex::vapor: return PhaseType::vapor;
     case PhaseIndex::liquid1:
     case PhaseIndex::liquid2:
-    case PhaseIndex::liquid3:
-      return PhaseType::liquid;
+    case PhaseIndex::liquid3: return PhaseType::liquid;
     case PhaseIndex::solid1:
     case PhaseIndex::solid2:
     case PhaseIndex::solid3:
@@ -32,8 +30,7 @@ PhaseType phaseType(PhaseIndex index) {
     case PhaseIndex::solid6:
     case PhaseIndex::solid7:
     case PhaseIndex::solid8:
-    case PhaseIndex::solid9:
-      return PhaseType::solid;
+    case PhaseIndex::solid9: return PhaseType::solid;
   }
   return PhaseType{};
 }
@@ -85,8 +82,8 @@ void StreamBaseSimple::updateFlash() try {
   accumulated.clear();
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const PhaseIndex d = destination_[static_cast<std::size_t>(i)];
-    ORVAN_LOG(4, "Component[" << i << "] = " << components[i]->name()
-                              << " is headed for phase " << to_string(d));
+    ORVAN_LOG(4, "Component[" << i << "] = " << components[i]->name() << " is headed for phase "
+                              << to_string(d));
     const Value& flow = Tphase->flow(i);
     bool sent = false;
     for (Phase::Mass* phase : list) {

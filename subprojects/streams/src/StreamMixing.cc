@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "orvan/core/SolverNleInterface.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/phases/Mass.h"
-#include "orvan/persistency/MyCast.h"
 #include "orvan/value/Printed.h"
-#include "orvan/core/SolverNleInterface.h"
-#include "orvan/streams/Stream.h"
 
 using Orvan::Utility::to_string;
 

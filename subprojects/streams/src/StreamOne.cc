@@ -1,9 +1,9 @@
 #include "orvan/streams/StreamOne.h"
 
-#include "orvan/utility/Error.h"
-#include "orvan/phases/Generic.h"
-#include "orvan/utility/Log.h"
 #include "RequireModel.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 
 using Orvan::Utility::MassBalanceMode;
 

@@ -1,13 +1,13 @@
 #include "orvan/streams/StreamOneSolid.h"
 
-#include "orvan/utility/Error.h"
-#include "orvan/phases/Generic.h"
-#include "orvan/utility/Log.h"
-#include "orvan/phases/MassMolarProperties.h"
-#include "orvan/persistency/MyCast.h"
 #include "RequireModel.h"
-#include "orvan/phases/Total.h"
 #include "orvan/core/Vector.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/Total.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 
 using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseIndex;
@@ -91,6 +91,6 @@ Vector StreamOneSolid::X(PhaseIndex index) const {
   ORVAN_LOG(3, "Entered");
   if (index == Xphase_->phaseIndex()) return Vector(Xgeneric_->x);
   if (index == Sphase_->phaseIndex()) return Vector(Sgeneric_->x);
-  throw ErrorBrowsing(__PRETTY_FUNCTION__,
-                      tag(), type(), "PhaseIndex", Orvan::Utility::to_string(index));
+  throw ErrorBrowsing(__PRETTY_FUNCTION__, tag(), type(), "PhaseIndex",
+                      Orvan::Utility::to_string(index));
 }

@@ -2,18 +2,18 @@
 #include <sstream>
 #include <string>
 
-#include "orvan/utility/Error.h"
-#include "orvan/utility/Log.h"
+#include "orvan/core/SolverNleInterface.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolar.h"
 #include "orvan/phases/MassMolarProperties.h"
-#include "orvan/value/Printed.h"
-#include "orvan/core/SolverNleInterface.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
-using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::from_string;
+using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::to_string;
 
 namespace {
@@ -113,8 +113,7 @@ void Stream::setFlash(FlashMode fm) try {
   auto* properties = dynamic_cast<Phase::MassMolarProperties*>(Tphase);
   if (logs(3)) {
     std::ostringstream line;
-    line << "Entered with fm = " << to_string(fm) << " P = " << printed(P)
-         << " T = " << printed(T);
+    line << "Entered with fm = " << to_string(fm) << " P = " << printed(P) << " T = " << printed(T);
     if (properties)
       line << " H = " << printed(properties->H) << " S = " << printed(properties->S)
            << " rho = " << printed(properties->rho);
@@ -124,22 +123,14 @@ void Stream::setFlash(FlashMode fm) try {
   const Value noS(0.0, "J/(kmol*K)");
   const Value noRho(0.0, "kmol/m3");
   switch (fm) {
-    case FlashMode::PT:
-      setFlash_(fm, P, T, true);
-      break;
-    case FlashMode::PH:
-      setFlash_(fm, P, properties ? properties->H : noH, true);
-      break;
+    case FlashMode::PT: setFlash_(fm, P, T, true); break;
+    case FlashMode::PH: setFlash_(fm, P, properties ? properties->H : noH, true); break;
     case FlashMode::RH:
       setFlash_(fm, properties ? One / properties->v : noRho, properties ? properties->H : noH,
                 true);
       break;
-    case FlashMode::RT:
-      setFlash_(fm, properties ? One / properties->v : noRho, T, true);
-      break;
-    case FlashMode::PS:
-      setFlash_(fm, P, properties ? properties->S : noS, true);
-      break;
+    case FlashMode::RT: setFlash_(fm, properties ? One / properties->v : noRho, T, true); break;
+    case FlashMode::PS: setFlash_(fm, P, properties ? properties->S : noS, true); break;
     default:
       // PA, SA and the values outside the options: the stream and its flash stay as
       // they were.
@@ -156,23 +147,17 @@ void Stream::updateFlash() try {
   const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered for " << fullTag());
   switch (flashMode_) {
-    case FlashMode::PT:
-      break;
+    case FlashMode::PT: break;
     case FlashMode::PA:
     case FlashMode::PH:
-    case FlashMode::PS:
-      T = T_;
-      break;
+    case FlashMode::PS: T = T_; break;
     case FlashMode::RH:
     case FlashMode::SA:
       P = P_;
       T = T_;
       break;
-    case FlashMode::RT:
-      P = P_;
-      break;
-    default:
-      throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
+    case FlashMode::RT: P = P_; break;
+    default: throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
   }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

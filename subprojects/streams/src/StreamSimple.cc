@@ -1,10 +1,10 @@
 #include "orvan/streams/StreamSimple.h"
 
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/phases/Mass.h"
-#include "orvan/persistency/MyCast.h"
-#include "orvan/phases/Total.h"
 
 template <>
 const std::string StreamSimple<0, 1, 0>::type_{StreamSimple<0, 1, 0>::typeName};

@@ -1,21 +1,21 @@
 #include <cmath>
 #include <string>
 
-#include "orvan/utility/Assert.h"
 #include "orvan/components/ComponentGeneric.h"
-#include "orvan/core/ComponentListInterface.h"
-#include "orvan/utility/Error.h"
-#include "orvan/phases/Generic.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/utility/Log.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/Vector.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/DensityUnknown.h"
+#include "orvan/phases/Generic.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolar.h"
 #include "orvan/phases/MassMolarProperties.h"
-#include "orvan/persistency/MyCast.h"
-#include "orvan/phases/DensityUnknown.h"
-#include "orvan/value/Printed.h"
 #include "orvan/streams/Stream.h"
-#include "orvan/core/Vector.h"
+#include "orvan/utility/Assert.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::MassBalanceMode;
@@ -49,8 +49,7 @@ const Value& Stream::calculateTotalP(const Value& rho) const try {
   if (vapor != nullptr) {
     if (auto* generic = dynamic_cast<Phase::Generic*>(vapor)) {
       const Value rhoV = Fraction(PhaseIndex::vapor, false) / v;
-      return generic->model().calculate_P_(rhoV, T_, X(PhaseIndex::vapor),
-                                           Sumx(PhaseIndex::vapor));
+      return generic->model().calculate_P_(rhoV, T_, X(PhaseIndex::vapor), Sumx(PhaseIndex::vapor));
     }
     return Ptot_;
   }
@@ -88,10 +87,10 @@ const Value& Stream::calculateTotalH() const {
   for (Phase::Mass* phase : phases()) {
     if (!contributes_(phase)) continue;
     const Value& fraction = phase_fraction(phase);
-    const Value& H = dynamic_cast<Phase::Generic*>(phase)->model().calculate_H_(
-        P_, T_, X(phase->phaseIndex()));
-    ORVAN_LOG(4, to_string(phase->phaseType()) << " fraction = " << printed(fraction)
-                                               << " H = " << printed(H));
+    const Value& H =
+        dynamic_cast<Phase::Generic*>(phase)->model().calculate_H_(P_, T_, X(phase->phaseIndex()));
+    ORVAN_LOG(4, to_string(phase->phaseType())
+                     << " fraction = " << printed(fraction) << " H = " << printed(H));
     H_ += fraction * H;
   }
   ORVAN_LOG(4, "H_ = " << H_.value().printFull());

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
-#include "orvan/core/Enumerator.h"
-#include "orvan/utility/Error.h"
-#include "orvan/streams/FactoryStreams.h"
 #include "KernelGas.h"
+#include "orvan/core/Enumerator.h"
 #include "orvan/persistency/NodeFactory.h"
-#include "orvan/streams/Stream.h"
 #include "orvan/persistency/TypeDescriptor.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/streams/FactoryStreams.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Persistency::TypeDescriptor;

@@ -4,14 +4,14 @@
 #include <limits>
 #include <string>
 
-#include "orvan/utility/Enumerations.h"
-#include "orvan/utility/Error.h"
 #include "FlashFixture.h"
-#include "orvan/persistency/Quantity.h"
 #include "TestComponents.h"
 #include "orvan/core/Scaler.h"
 #include "orvan/core/SolverNleRecipes.h"
 #include "orvan/core/Vector.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::ScalingMode;
@@ -151,12 +151,9 @@ TEST(FlashSetFlash, SetPointsPerMode) {
   } cases[] = {
       {FlashMode::PT, Pa(2e5), K(310.0), &FlashBase::Pset, &FlashBase::Tset},
       {FlashMode::PH, Pa(3e5), Jkmol(-5e4), &FlashBase::Pset, &FlashBase::Hset},
-      {FlashMode::RH, Value(2.0, "kmol/m3"), Jkmol(7.0), &FlashBase::rhoset,
-       &FlashBase::Hset},
-      {FlashMode::RT, Value(3.0, "kmol/m3"), K(250.0), &FlashBase::rhoset,
-       &FlashBase::Tset},
-      {FlashMode::PS, Pa(4e5), Value(11.0, "J/(kmol*K)"), &FlashBase::Pset,
-       &FlashBase::Sset},
+      {FlashMode::RH, Value(2.0, "kmol/m3"), Jkmol(7.0), &FlashBase::rhoset, &FlashBase::Hset},
+      {FlashMode::RT, Value(3.0, "kmol/m3"), K(250.0), &FlashBase::rhoset, &FlashBase::Tset},
+      {FlashMode::PS, Pa(4e5), Value(11.0, "J/(kmol*K)"), &FlashBase::Pset, &FlashBase::Sset},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Orvan::Utility::to_string(c.mode));

@@ -176,7 +176,13 @@ TEST_F(TwoComponents, SplitAndResidualTable) {
   } cases[] = {
       // Vapour only: corrected by -(1 - 0.375); at alfa 1 the residual is 0, its slope
       // sum -z (K - 1)^2 / K^2.
-      {"K (4, 2) at 1", {4.0, 2.0}, 1.0, FlashMode::PT, 0.375, 3.0, 0.0,
+      {"K (4, 2) at 1",
+       {4.0, 2.0},
+       1.0,
+       FlashMode::PT,
+       0.375,
+       3.0,
+       0.0,
        -0.5 * 9.0 / 16.0 - 0.5 / 4.0},
       // Every K at 1: residual 0, derivative 1 along alfa.
       {"all K 1", {1.0, 1.0}, 0.5, FlashMode::PT, 1.0, 1.0, 0.0, 1.0},
@@ -272,8 +278,7 @@ TEST_F(TwoComponents, ClipAndFractionTable) {
             {PhaseIndex::vapor, false, 1.3},
             {PhaseIndex::liquid1, false, -0.3},
             {PhaseIndex::liquid2, false, 0.0}};
-  for (const Fr& c : fr)
-    EXPECT_NEAR(f.Fraction(c.phase, c.clipped).toDouble(), c.expected, 1e-15);
+  for (const Fr& c : fr) EXPECT_NEAR(f.Fraction(c.phase, c.clipped).toDouble(), c.expected, 1e-15);
   // X views y for the vapour and x otherwise.
   EXPECT_DOUBLE_EQ(f.X(PhaseIndex::vapor)[0].toDouble(), f.yi(0));
   EXPECT_DOUBLE_EQ(f.X(PhaseIndex::liquid1)[0].toDouble(), f.xi(0));
@@ -428,7 +433,11 @@ TEST_F(TwoComponents, PtFlashConvergesToRachfordRice) {
   struct Case {
     double T, P;
     double expected;  // negative: worked out by bisection
-  } cases[] = {{300.0, 5e5, -1.0}, {300.0, 2e6, 0.0}, {300.0, 1e5, 1.0}, {310.0, 7e5, -1.0}, {320.0, 9e5, -1.0}};
+  } cases[] = {{300.0, 5e5, -1.0},
+               {300.0, 2e6, 0.0},
+               {300.0, 1e5, 1.0},
+               {310.0, 7e5, -1.0},
+               {320.0, 9e5, -1.0}};
   const std::vector<double> z = {0.5, 0.5};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.P);

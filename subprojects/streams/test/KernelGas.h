@@ -6,16 +6,16 @@
 
 #include <vector>
 
+#include "TestStreams.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/phases/MassMolarProperties.h"
-#include "TestStreams.h"
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/N2.h"
 #include "orvan/components/purecomps/O2.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/phases/MassMolarProperties.h"
 
 namespace teststreams {
 

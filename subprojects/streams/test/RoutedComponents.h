@@ -16,8 +16,8 @@
 #include "orvan/components/RouteTransportDummy.h"
 #include "orvan/components/RouteVolumeSolidDummy.h"
 #include "orvan/components/RouteVolumeVaporDummy.h"
-#include "orvan/value/Value.h"
 #include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/value/Value.h"
 
 namespace routedstreams {
 
@@ -52,7 +52,9 @@ public:
     return Value(std::log((T / T0).toDouble()) * cpGas, "J/(kmol*K)");
   }
   Value cpv(const Value&, const Value&) const override { return Value(cpGas, "J/(kmol*K)"); }
-  Value hl(const Value& T, const Value& P) const override { return hv(T, P) - Value(4e7, "J/kmol"); }
+  Value hl(const Value& T, const Value& P) const override {
+    return hv(T, P) - Value(4e7, "J/kmol");
+  }
   Value sl(const Value& T, const Value& P) const override { return sv(T, P); }
   Value cpl(const Value&, const Value&) const override { return Value(cpGas, "J/(kmol*K)"); }
   Value rhol(const Value&, const Value&, double*) const override { return Value(50, "kmol/m3"); }

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Enumerations.h"
-#include "orvan/phases/MassMolarProperties.h"
 #include "TestComponents.h"
 #include "TestStreams.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/utility/Enumerations.h"
 
 using Orvan::Utility::MassBalanceMode;
 using teststreams::ListStream;

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "../../phases/test/CubicReference.h"
 #include "KernelGas.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/ethane.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/StreamOne.h"
@@ -47,8 +47,7 @@ protected:
     return std::unique_ptr<StreamOne>(stream);
   }
   static Phase::EosInterface& eos(StreamOne& s) {
-    return dynamic_cast<Phase::EosInterface&>(
-        dynamic_cast<Phase::Generic&>(*s.Tphase).model());
+    return dynamic_cast<Phase::EosInterface&>(dynamic_cast<Phase::Generic&>(*s.Tphase).model());
   }
   static std::vector<cubicref::Pure> pures() {
     std::vector<cubicref::Pure> p;
@@ -69,12 +68,19 @@ struct Case {
 
 const Case cases[] = {
     {"StreamPengRobinsonVapor", cubicref::pengRobinson, PhaseType::vapor, {0.6, 0.4}, 2e6, 250.0},
-    {"StreamPengRobinsonLiquid", cubicref::pengRobinson, PhaseType::liquid, {0.3, 0.7}, 2e6,
+    {"StreamPengRobinsonLiquid", cubicref::pengRobinson, PhaseType::liquid, {0.3, 0.7}, 2e6, 170.0},
+    {"StreamKwongRedlichSoaveVapor",
+     cubicref::soaveRedlichKwong,
+     PhaseType::vapor,
+     {0.6, 0.4},
+     2e6,
+     250.0},
+    {"StreamKwongRedlichSoaveLiquid",
+     cubicref::soaveRedlichKwong,
+     PhaseType::liquid,
+     {0.3, 0.7},
+     2e6,
      170.0},
-    {"StreamKwongRedlichSoaveVapor", cubicref::soaveRedlichKwong, PhaseType::vapor, {0.6, 0.4},
-     2e6, 250.0},
-    {"StreamKwongRedlichSoaveLiquid", cubicref::soaveRedlichKwong, PhaseType::liquid, {0.3, 0.7},
-     2e6, 170.0},
 };
 
 // The molar volume of the case's root of the cubic at (P, T).
@@ -162,8 +168,7 @@ TEST_F(CubicStream, RestoredLiquidCalculatesToTheSameState) {
   EXPECT_NEAR(eos(*restored).beta_.toDouble(), beta, 1e-10);
   EXPECT_NEAR(total(*restored).H.toDouble(), total(*s).H.toDouble(),
               1e-9 * std::fabs(total(*s).H.toDouble()));
-  EXPECT_NEAR(total(*restored).v.toDouble(), total(*s).v.toDouble(),
-              1e-9 * total(*s).v.toDouble());
+  EXPECT_NEAR(total(*restored).v.toDouble(), total(*s).v.toDouble(), 1e-9 * total(*s).v.toDouble());
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "KernelGas.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/streams/StreamIapwsLiquidVapor.h"
 #include "orvan/utility/Error.h"
@@ -40,8 +40,8 @@ std::unique_ptr<S> create(const std::string& type) {
   return std::unique_ptr<S>(stream);
 }
 
-constexpr double Tsat = 450.0;          // K
-constexpr double Psat = 932203.564;     // Pa
+constexpr double Tsat = 450.0;       // K
+constexpr double Psat = 932203.564;  // Pa
 
 class WaterSteam : public testing::Test {
 protected:
@@ -138,7 +138,8 @@ TEST_F(WaterSteam, OutOfRangeVaporFractionIsWrittenClipped) {
   auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
   setFeed(*s, Psat, Tsat, 0.01, {1.0});
   s->setFlash(FlashMode::PT);
-  const double cases[][2] = {{-0.2, 0.0}, {1.3, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0}};
+  const double cases[][2] = {
+      {-0.2, 0.0}, {1.3, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);
     s->flashAlfa() = Value(c[0]);

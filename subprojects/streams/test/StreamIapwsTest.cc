@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "KernelGas.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Iapws.h"
 #include "orvan/streams/StreamOne.h"

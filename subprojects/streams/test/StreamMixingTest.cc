@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/testing/ErrorOf.h"
+#include "KernelGas.h"
 #include "orvan/core/EdgeMaterial.h"
+#include "orvan/core/SolverNleInterface.h"
+#include "orvan/persistency/MyCast.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
-#include "KernelGas.h"
-#include "orvan/persistency/MyCast.h"
-#include "orvan/core/SolverNleInterface.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Utility::FlashMode;
 using teststreams::ListStream;
@@ -51,8 +51,7 @@ TEST_F(StreamMixing, GatherConservesMassAndEnthalpy) {
   auto& to = total(out);
   EXPECT_DOUBLE_EQ(P.toDouble(), 4e5);  // the lowest pressure
   const double mass = ta.mdot.toDouble() + tb.mdot.toDouble();
-  EXPECT_NEAR(T.toDouble(), (300.0 * ta.mdot.toDouble() + 420.0 * tb.mdot.toDouble()) / mass,
-              1e-9);
+  EXPECT_NEAR(T.toDouble(), (300.0 * ta.mdot.toDouble() + 420.0 * tb.mdot.toDouble()) / mass, 1e-9);
   EXPECT_NEAR(to.mdot.toDouble(), mass, 1e-15);
   EXPECT_NEAR(to.ndot.toDouble(), 0.003, 1e-15);
   for (std::size_t i = 0; i < 5; ++i)
@@ -104,7 +103,8 @@ TEST_F(StreamMixing, GatherWithoutFlowGivesTheReferenceState) {
   auto a = inlet("A", 2e5, 310.0, 0.0);
   OnePhaseStream out("OUT", "PhaseIdeal<vapor>");
   total(out).ndot = Value(5.0, "kmol/s");
-  for (std::vector<EdgeBase*> inlets : {std::vector<EdgeBase*>{}, std::vector<EdgeBase*>{a.get()}}) {
+  for (std::vector<EdgeBase*> inlets :
+       {std::vector<EdgeBase*>{}, std::vector<EdgeBase*>{a.get()}}) {
     Value P(7.0, "Pa"), T(7.0, "K");
     gather(0, &out, inlets, P, T);
     EXPECT_DOUBLE_EQ(T.toDouble(), 298.15);

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Error.h"
+#include "RoutedComponents.h"
+#include "orvan/core/Vector.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
-#include "orvan/persistency/NodeFactory.h"
-#include "RoutedComponents.h"
 #include "orvan/streams/StreamOneSolid.h"
-#include "orvan/core/Vector.h"
+#include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::FlashMode;
@@ -177,9 +177,10 @@ TEST_F(OneSolid, EmptyPhaseLeavesTheOtherPhaseAlone) {
     std::vector<double> x;
     double H, v;
   } cases[] = {
-      {"StreamIdealSolidVapor", {0.5, 0.5, 0.0}, routedstreams::cpGas * (T - 298.15),
-       Rgas * T / P},
-      {"StreamIdealLiquidSolid", {0.5, 0.5, 0.0}, routedstreams::cpGas * (T - 298.15) - 4e7,
+      {"StreamIdealSolidVapor", {0.5, 0.5, 0.0}, routedstreams::cpGas * (T - 298.15), Rgas * T / P},
+      {"StreamIdealLiquidSolid",
+       {0.5, 0.5, 0.0},
+       routedstreams::cpGas * (T - 298.15) - 4e7,
        1.0 / 50.0},
       {"StreamIdealSolidVapor", {0.0, 0.0, 1.0}, cpSolid * T, 1.0 / rhoSolid},
       {"StreamIdealLiquidSolid", {0.0, 0.0, 1.0}, cpSolid * T, 1.0 / rhoSolid},

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/testing/ErrorOf.h"
-#include "orvan/persistency/testing/MemoryPersistency.h"
-#include "orvan/components/ComponentGeneric.h"
-#include "orvan/utility/Error.h"
-#include "orvan/phases/Generic.h"
 #include "KernelGas.h"
+#include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/phases/MassMolarProperties.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/StreamOne.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::PhaseIndex;
@@ -62,7 +62,6 @@ std::unique_ptr<StreamOne> create(const std::string& type, const Defaults& optio
   node.release();
   return std::unique_ptr<StreamOne>(stream);
 }
-
 
 // Every quantity, scalar and vector element, by tag.
 void expectSameQuantities(const Object& a, const Object& b) {
@@ -119,8 +118,7 @@ TEST_P(StreamOneKernel, PtFlashGivesTheIdealMixture) {
     const double x = kernelFeed[static_cast<std::size_t>(i)];
     const double mw = components[i]->MW().toDouble();
     EXPECT_NEAR(t.w[static_cast<std::size_t>(i)].toDouble(), x * mw / M, 1e-12) << i;
-    EXPECT_NEAR(t.mdotcomps[static_cast<std::size_t>(i)].toDouble(), ndotFeed * x * mw,
-                1e-15) << i;
+    EXPECT_NEAR(t.mdotcomps[static_cast<std::size_t>(i)].toDouble(), ndotFeed * x * mw, 1e-15) << i;
   }
   const Ideal ideal = idealMixture(p.type == PhaseType::vapor, Pfeed, Tfeed);
   EXPECT_NEAR(t.v.toDouble(), ideal.v, 1e-9 * ideal.v);
@@ -165,8 +163,8 @@ TEST_P(StreamOneKernel, FlashSystemOfOneIdealPhase) {
   EXPECT_EQ(s->objectiveFunction(), static_cast<ObjectiveNleAd*>(s.get()));
   EXPECT_EQ(s->size(), 2u);
   EXPECT_EQ(s->tagof(), std::string("single phase Flash objective function/StreamOne[") +
-                            (p.type == PhaseType::vapor ? "vapor" : "liquid") + ":" +
-                            p.phaseType + "]:F");
+                            (p.type == PhaseType::vapor ? "vapor" : "liquid") + ":" + p.phaseType +
+                            "]:F");
   setFeed(*s, Pfeed, Tfeed, ndotFeed, {0.3, 0.3, 0.2, 0.1, 0.05});
   s->setFlash(Orvan::Utility::FlashMode::PT);
   std::vector<Value> residuals(2);
@@ -198,8 +196,7 @@ TEST_F(StreamOneRules, RefusesPhaseTypesWithoutModel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.embedded);
     const std::string message = errorOf([&] {
-      StreamOne s(Defaults("S", "")("embeddedTypePhase", c.embedded), 0, nullptr, nullptr,
-                  nullptr);
+      StreamOne s(Defaults("S", "")("embeddedTypePhase", c.embedded), 0, nullptr, nullptr, nullptr);
     });
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
   }
@@ -214,8 +211,8 @@ TEST_F(StreamOneRules, CallersPhaseTypeBeatsThePreset) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->embeddedTypePhase.value, "PhaseIdeal<liquid>");
   EXPECT_EQ(s->Tphase->phaseType(), PhaseType::liquid);
-  std::unique_ptr<StreamOne> direct = create("StreamOne", Defaults("D", "")("embeddedTypePhase",
-                                                                             "PhaseIdeal<solid>"));
+  std::unique_ptr<StreamOne> direct =
+      create("StreamOne", Defaults("D", "")("embeddedTypePhase", "PhaseIdeal<solid>"));
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(direct->Tphase->phaseType(), PhaseType::solid);
 }

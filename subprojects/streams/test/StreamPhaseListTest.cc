@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/testing/ErrorOf.h"
-#include "orvan/utility/Enumerations.h"
-#include "orvan/utility/Error.h"
+#include "TestComponents.h"
+#include "TestStreams.h"
+#include "orvan/core/ObjectiveNleAd.h"
+#include "orvan/core/Scaler.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolar.h"
-#include "orvan/core/ObjectiveNleAd.h"
-#include "orvan/core/Scaler.h"
-#include "TestComponents.h"
-#include "TestStreams.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::PhaseType;
@@ -103,11 +103,12 @@ TEST_F(StreamPhaseList, RefusedPhasesLeaveTheStreamAsItWas) {
     std::string condition;
   } cases[] = {
       {{"PhaseIdeal<vapor>"}, "PhaseIdeal<vapor>", 1, "vphases_ < 1"},
-      {std::vector<std::string>(3, "PhaseIdeal<liquid>"), "PhaseIdeal<liquid>", 3,
-       "lphases_ < 3"},
+      {std::vector<std::string>(3, "PhaseIdeal<liquid>"), "PhaseIdeal<liquid>", 3, "lphases_ < 3"},
       {std::vector<std::string>(9, "PhaseIdeal<solid>"), "PhaseIdeal<solid>", 9, "sphases_ < 9"},
       {{"PhaseIdeal<vapor>"}, "PhaseIdeal<liquid>", 7, "index < phases().size()"},
-      {{"PhaseIdeal<vapor>"}, "PhaseSimple<liquid>", 1,
+      {{"PhaseIdeal<vapor>"},
+       "PhaseSimple<liquid>",
+       1,
        "representation() == Xphase->representation()"},
   };
   for (const Case& c : cases) {

@@ -5,11 +5,11 @@
 #include <limits>
 #include <string>
 
-#include "orvan/utility/testing/ErrorOf.h"
-#include "orvan/utility/Enumerations.h"
-#include "orvan/utility/Error.h"
 #include "KernelGas.h"
 #include "orvan/core/SolverNleInterface.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::MassBalanceMode;
@@ -119,8 +119,7 @@ TEST_F(StreamRoad, SetFlashRefusesModesOfOtherStreamClasses) {
     if (mode == 0) s.flashoption = std::string("SA");
     const std::string message = errorOf([&] { s.setFlash(static_cast<FlashMode>(mode)); });
     EXPECT_NE(message.find("Unrecognized Flash mode: "), std::string::npos);
-    EXPECT_NE(message.find("Called from function: Stream::setFlash"), std::string::npos)
-        << message;
+    EXPECT_NE(message.find("Called from function: Stream::setFlash"), std::string::npos) << message;
     EXPECT_EQ(s.flashoption.value, mode == 0 ? "SA" : "PT");
     EXPECT_EQ(s.flashMode(), FlashMode::PT);
   }

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "RoutedComponents.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/streams/StreamSimple.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
-#include "orvan/phases/Mass.h"
-#include "orvan/persistency/NodeFactory.h"
-#include "RoutedComponents.h"
-#include "orvan/streams/StreamSimple.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::MassBalanceMode;
@@ -121,8 +121,8 @@ TEST_F(SimpleStreams, TheFiveInstances) {
     ASSERT_NE(flash, nullptr);
     EXPECT_EQ(s->objectiveFunction(), static_cast<ObjectiveNleAd*>(flash));
     EXPECT_EQ(flash->size(), 2u);
-    EXPECT_EQ(flash->tagof(), std::string("single phase Flash objective function/") +
-                                  in.objective + ":F");
+    EXPECT_EQ(flash->tagof(),
+              std::string("single phase Flash objective function/") + in.objective + ":F");
     std::vector<Value> residuals(3, Value(5.0));
     EXPECT_EQ(flash->calculateResidualsEquilibrium(residuals, 0), 0);
     EXPECT_EQ(residuals[0].toDouble(), 5.0);

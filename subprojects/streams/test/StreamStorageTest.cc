@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
-#include "orvan/utility/Enumerations.h"
-#include "orvan/phases/MassMolar.h"
 #include "TestComponents.h"
 #include "TestStreams.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/phases/MassMolar.h"
+#include "orvan/utility/Enumerations.h"
 
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::PhaseType;
@@ -19,7 +19,9 @@ namespace {
 
 class StreamStorage : public teststreams::WithComponents {
 protected:
-  void SetUp() override { teststreams::setComponents({{"A", 10, 30000, 2e7}, {"B", 20, 40000, 3e7}}); }
+  void SetUp() override {
+    teststreams::setComponents({{"A", 10, 30000, 2e7}, {"B", 20, 40000, 3e7}});
+  }
   MemoryPersistency store;
 };
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "KernelGas.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/butane.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/propane.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/streams/StreamTabular.h"
 #include "orvan/utility/Error.h"
@@ -117,7 +117,8 @@ TEST_F(TabularStream, KvaluesStayFixedBetweenEstimates) {
   s->fillkvl(Value(1e5, "Pa"), Value(300.0, "K"), true);
   const std::vector<Value> first = s->kvalues();
   s->fillkvl(Value(3e6, "Pa"), Value(500.0, "K"), false);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(s->kvalues()[i].toDouble(), first[i].toDouble());
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_DOUBLE_EQ(s->kvalues()[i].toDouble(), first[i].toDouble());
   setFeed(*s, 1e5, 300.0, 0.01, z);
   s->setFlash(FlashMode::PT);
   s->estimate(s->P, s->T);

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Enumerations.h"
-#include "orvan/phases/Generic.h"
-#include "orvan/phases/MassMolarProperties.h"
 #include "TestComponents.h"
 #include "TestStreams.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/utility/Enumerations.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::MassBalanceMode;
@@ -86,8 +86,7 @@ TEST_F(StreamTotals, PressureWithoutVapourModel) {
   s.phases()[0]->fraction = Value(0.5);
   s.flashT() = Value(300.0, "K");
   const double v = 1.0 / 0.01 - 0.5 / 50.0;
-  EXPECT_NEAR(s.calculateTotalP(Value(0.01, "kmol/m3")).toDouble(), 0.01 * Rgas * 300.0 / v,
-              1e-9);
+  EXPECT_NEAR(s.calculateTotalP(Value(0.01, "kmol/m3")).toDouble(), 0.01 * Rgas * 300.0 / v, 1e-9);
 }
 
 // With a vapour: its model at the density that fills the volume the others leave.
@@ -98,8 +97,7 @@ TEST_F(StreamTotals, PressureFromTheVapourModel) {
   s.phases()[1]->fraction = Value(0.6);
   s.flashT() = Value(300.0, "K");
   const double v = 1.0 / 0.02 - 0.6 / 50.0;
-  EXPECT_NEAR(s.calculateTotalP(Value(0.02, "kmol/m3")).toDouble(), 0.4 / v * Rgas * 300.0,
-              1e-9);
+  EXPECT_NEAR(s.calculateTotalP(Value(0.02, "kmol/m3")).toDouble(), 0.4 / v * Rgas * 300.0, 1e-9);
 }
 
 TEST_F(StreamTotals, EquationOfStateResiduals) {

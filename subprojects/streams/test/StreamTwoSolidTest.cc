@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "KernelGas.h"
 #include "TestComponents.h"
 #include "TwoFluidTesting.h"
@@ -20,6 +19,7 @@
 #include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/Total.h"
@@ -83,18 +83,16 @@ TEST_F(TwoSolid, PresetBuildsFourPhases) {
   const std::string& tag = s->tagof();
   ASSERT_GE(tag.size(), path.size());
   EXPECT_EQ(tag.substr(tag.size() - path.size()), path);
-  EXPECT_EQ(s->objectiveFunction(),
-            static_cast<ObjectiveNleAd*>(static_cast<FlashVlT*>(s.get())));
+  EXPECT_EQ(s->objectiveFunction(), static_cast<ObjectiveNleAd*>(static_cast<FlashVlT*>(s.get())));
 
   auto tx = create<StreamSolidVlTx>("StreamSolidVlTx", idealPhases);
   ASSERT_NE(tx, nullptr);
   EXPECT_EQ(tx->type(), "StreamSolidVlTx");
   // By its own name the class gets no phase types; a type without a model is refused.
   EXPECT_THROW(create<StreamSolidVlT>("StreamSolidVlT"), Error);
-  EXPECT_THROW(create<StreamSolidVlT>("StreamSolidVlT", Defaults("S", "s")(
-                                                            "embeddedTypePhase[0]", "PhaseTotal")(
-                                                            "embeddedTypePhase[1]",
-                                                            "PhaseIdeal<liquid>")),
+  EXPECT_THROW(create<StreamSolidVlT>("StreamSolidVlT",
+                                      Defaults("S", "s")("embeddedTypePhase[0]", "PhaseTotal")(
+                                          "embeddedTypePhase[1]", "PhaseIdeal<liquid>")),
                Error);
 }
 
@@ -105,8 +103,10 @@ TEST_F(TwoSolid, FractionsFromTheStoredPhases) {
     double v, l, s;
     double alfa, fluid;
   };
-  const Case cases[] = {{0.2, 0.3, 0.5, 0.4, 0.5}, {0.0, 0.0, 0.5, 0.5, 0.5},
-                        {0.0, 0.0, 1.0, 0.5, 0.0}, {0.0, 0.6, 0.4, 0.0, 0.6}};
+  const Case cases[] = {{0.2, 0.3, 0.5, 0.4, 0.5},
+                        {0.0, 0.0, 0.5, 0.5, 0.5},
+                        {0.0, 0.0, 1.0, 0.5, 0.0},
+                        {0.0, 0.6, 0.4, 0.0, 0.6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v + 10 * c.l + 100 * c.s);
     auto s = create<StreamSolidVlT>("StreamIdealLiquidSolidVapor");

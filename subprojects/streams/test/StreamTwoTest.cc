@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "orvan/components/ListComponents.h"
@@ -17,8 +16,9 @@
 #include "orvan/components/purecomps/ethane.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/propane.h"
-#include "orvan/persistency/NodeFactory.h"
 #include "orvan/core/Vector.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/StreamTwo.h"
@@ -68,16 +68,16 @@ TEST_F(PropaneButane, PresetsBuildThePhasesInTheirOrder) {
   EXPECT_EQ(s->Lphase->tag(), "Lphase");
   EXPECT_EQ(s->Tphase->tag(), "Tphase");
   EXPECT_EQ(s->objectiveFunction(), static_cast<ObjectiveNleAd*>(static_cast<FlashVlT*>(s.get())));
-  const std::string path = "/StreamTwo[Liquid:PhaseIdeal<liquid>, Vapor:PhaseIdeal<vapor>]:" +
-                           s->fullTag();
+  const std::string path =
+      "/StreamTwo[Liquid:PhaseIdeal<liquid>, Vapor:PhaseIdeal<vapor>]:" + s->fullTag();
   const std::string& tag = s->tagof();
   ASSERT_GE(tag.size(), path.size());
   EXPECT_EQ(tag.substr(tag.size() - path.size()), path);
 
   // The liquid-liquid class names its first liquid "Vphase" all the same.
-  auto ll = create<StreamLlTx>("StreamLlTx", Defaults("L", "ll")("embeddedTypePhase[0]",
-                                                                "PhaseIdeal<liquid>")(
-                                                    "embeddedTypePhase[1]", "PhaseIdeal<liquid>"));
+  auto ll = create<StreamLlTx>("StreamLlTx",
+                               Defaults("L", "ll")("embeddedTypePhase[0]", "PhaseIdeal<liquid>")(
+                                   "embeddedTypePhase[1]", "PhaseIdeal<liquid>"));
   ASSERT_NE(ll, nullptr);
   EXPECT_EQ(ll->Vphase->phaseIndex(), PhaseIndex::liquid1);
   EXPECT_EQ(ll->Lphase->phaseIndex(), PhaseIndex::liquid2);
@@ -203,19 +203,21 @@ TEST_F(PropaneButane, PaFlashFindsTheTemperatureOfTheVapourFraction) {
 
 // A mode the flash class cannot solve is refused before anything is written.
 TEST_F(PropaneButane, RefusedModesChangeNothing) {
-  auto vl = create<StreamVl>("StreamVl", Defaults("S", "s")("embeddedTypePhase[0]",
-                                                           "PhaseIdeal<vapor>")(
-                                             "embeddedTypePhase[1]", "PhaseIdeal<liquid>"));
-  auto ll = create<StreamLlTx>("StreamLlTx", Defaults("L", "s")("embeddedTypePhase[0]",
-                                                               "PhaseIdeal<liquid>")(
-                                                 "embeddedTypePhase[1]", "PhaseIdeal<liquid>"));
+  auto vl =
+      create<StreamVl>("StreamVl", Defaults("S", "s")("embeddedTypePhase[0]", "PhaseIdeal<vapor>")(
+                                       "embeddedTypePhase[1]", "PhaseIdeal<liquid>"));
+  auto ll = create<StreamLlTx>("StreamLlTx",
+                               Defaults("L", "s")("embeddedTypePhase[0]", "PhaseIdeal<liquid>")(
+                                   "embeddedTypePhase[1]", "PhaseIdeal<liquid>"));
   auto vlt = create<StreamVlT>("StreamIdealLiquidVapor");
   struct Refusal {
     Stream* s;
     FlashMode fm;
   };
-  const Refusal refusals[] = {{vl.get(), FlashMode::PA}, {vl.get(), FlashMode::SA},
-                              {ll.get(), FlashMode::PH}, {ll.get(), FlashMode::PA},
+  const Refusal refusals[] = {{vl.get(), FlashMode::PA},
+                              {vl.get(), FlashMode::SA},
+                              {ll.get(), FlashMode::PH},
+                              {ll.get(), FlashMode::PA},
                               {ll.get(), FlashMode::RT}};
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(Orvan::Utility::to_string(r.fm));

@@ -15,16 +15,16 @@
 #include "orvan/components/RouteTransportDummy.h"
 #include "orvan/components/RouteVolumeSolidDummy.h"
 #include "orvan/components/RouteVolumeVaporDummy.h"
-#include "orvan/value/Value.h"
 #include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/value/Value.h"
 
 namespace teststreams {
 
 struct ComponentData {
   std::string name;
-  double mw;     // kg/kmol
-  double cp;     // J/(kmol K)
-  double dhvl;   // J/kmol
+  double mw;    // kg/kmol
+  double cp;    // J/(kmol K)
+  double dhvl;  // J/kmol
   bool solid = false;
 };
 

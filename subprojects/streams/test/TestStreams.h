@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "orvan/streams/Flash.h"
+#include "orvan/core/Vector.h"
+#include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
+#include "orvan/phases/IapwsInterface.h"
 #include "orvan/phases/Ideal.h"
 #include "orvan/phases/MassMolar.h"
-#include "orvan/persistency/MyCast.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/phases/IapwsInterface.h"
-#include "orvan/streams/Stream.h"
 #include "orvan/phases/Total.h"
-#include "orvan/core/Vector.h"
+#include "orvan/streams/Flash.h"
+#include "orvan/streams/Stream.h"
 
 namespace teststreams {
 
@@ -35,8 +35,8 @@ public:
     postconstruct_(static_cast<int>(id));
   }
   OnePhaseStream(const std::string& tag, const std::string& phaseType, int id = -1)
-      : OnePhaseStream(Orvan::Persistency::Defaults(tag, "test stream"),
-                       static_cast<uint32_t>(id), nullptr, nullptr, nullptr, phaseType) {}
+      : OnePhaseStream(Orvan::Persistency::Defaults(tag, "test stream"), static_cast<uint32_t>(id),
+                       nullptr, nullptr, nullptr, phaseType) {}
 
   const std::string& type() const override { return type_; }
   std::unique_ptr<Node> clone() const override { return nullptr; }
@@ -182,8 +182,7 @@ public:
     return pressure_;
   }
   const Value& betac(const Value&) const override { return betac_; }
-  void estimate(const Value& P, const Value&, const Vector&,
-                Orvan::Utility::PhaseType) override {
+  void estimate(const Value& P, const Value&, const Vector&, Orvan::Utility::PhaseType) override {
     beta_ = 0.9 * P / Value(1e6, "Pa");
     ++estimates;
   }

@@ -25,9 +25,8 @@ using testrouting::total;
 namespace {
 
 std::unique_ptr<Compressor> compressor() {
-  std::unique_ptr<Node> node(
-      NodeFactory().create("Compressor", Defaults("K1", "compressor"), 0, nullptr, nullptr,
-                           nullptr));
+  std::unique_ptr<Node> node(NodeFactory().create("Compressor", Defaults("K1", "compressor"), 0,
+                                                  nullptr, nullptr, nullptr));
   return std::unique_ptr<Compressor>(dynamic_cast<Compressor*>(node.release()));
 }
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "ExchangerTestTypes.h"
-#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/units/Exchanger.h"
 #include "orvan/units/ReactionYield.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
@@ -53,8 +53,8 @@ public:
 void registerStoredEquilibrium() {
   if (!NodeFactory::registered(std::string(StoredEquilibrium::typeName)))
     NodeFactory::registerType<StoredEquilibrium>(std::string(StoredEquilibrium::typeName),
-                                                 "stored test equilibrium", "option", false, {},
-                                                 {}, {}, "", 100, 100);
+                                                 "stored test equilibrium", "option", false, {}, {},
+                                                 {}, "", 100, 100);
 }
 
 std::unique_ptr<Exchanger> make(const Defaults& d) {
@@ -122,9 +122,9 @@ TEST_F(ExchangerTwo, ConstructionDefaults) {
                             &u->deltaPhotMax, &u->beta, &u->maxduty})
     EXPECT_FALSE(q->output()) << q->tag();
   for (auto [synonym, port] : {std::pair<std::string, std::string>{"hotin", "in1"},
-                                {"hotout", "out1"},
-                                {"coldin", "in2"},
-                                {"coldout", "out2"}}) {
+                               {"hotout", "out1"},
+                               {"coldin", "in2"},
+                               {"coldout", "out2"}}) {
     u->translate(synonym);
     EXPECT_EQ(synonym, port);
   }
@@ -138,9 +138,9 @@ TEST_F(ExchangerTwo, ConstructionDefaults) {
 }
 
 TEST_F(ExchangerTwo, EmbeddedReactionsAndTheirSides) {
-  auto u = make(Defaults("X", "")("nReactions", 2)("embeddedTypeReactions[0]",
-                                                   "ReactionTestEquilibrium")(
-      "embeddedTypeReactions[1]", "ReactionYield")("reactionSides[1]", -5));
+  auto u = make(
+      Defaults("X", "")("nReactions", 2)("embeddedTypeReactions[0]", "ReactionTestEquilibrium")(
+          "embeddedTypeReactions[1]", "ReactionYield")("reactionSides[1]", -5));
   ASSERT_EQ(u->reactions.size(), 2u);
   EXPECT_EQ(u->reactions[0]->tag(), "reactions[0]");
   EXPECT_EQ(u->reactions[1]->tag(), "reactions[1]");
@@ -150,11 +150,10 @@ TEST_F(ExchangerTwo, EmbeddedReactionsAndTheirSides) {
   EXPECT_TRUE(u->equilibriumReactions());
   EXPECT_EQ(u->reactionSides[0].value, 0);
   EXPECT_EQ(u->reactionSides[1].value, 0);
-  auto cold = make(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]",
-                                                      "ReactionYield")("reactionSides[0]", 1));
+  auto cold = make(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]", "ReactionYield")(
+      "reactionSides[0]", 1));
   EXPECT_EQ(cold->reactionSides[0].value, 1);
-  const std::string message =
-      errorOf([] { make(Defaults("X", "")("nReactions", 1)); });
+  const std::string message = errorOf([] { make(Defaults("X", "")("nReactions", 1)); });
   EXPECT_NE(message.find("type unspecified for reactions[0]"), std::string::npos) << message;
 }
 
@@ -359,8 +358,8 @@ TEST_F(ExchangerTwo, UnconnectedOutletIsRefusedBeforeAnyChange) {
 TEST_F(ExchangerTwo, SideMassCheckOfTheReactions) {
   // CH4 -> CO2 on the hot side with a product mass 5e-4 short of the feed's: 1 kg/s in,
   // 0.9995 kg/s out is a warning, not an error.
-  Exchanger& u = build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]",
-                                                          "ReactionYield"));
+  Exchanger& u =
+      build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]", "ReactionYield"));
   auto& r = dynamic_cast<ReactionYield&>(*u.reactions[0]);
   const double mwCH4 = components["CH4"]->MW().toDouble();
   const double mwCO2 = components["CO2"]->MW().toDouble();
@@ -381,9 +380,8 @@ TEST_F(ExchangerTwo, SideMassCheckOfTheReactions) {
 }
 
 TEST_F(ExchangerTwo, EquilibriumReactionJoinsTheEquations) {
-  Exchanger& u = build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]",
-                                                          "ReactionTestEquilibrium")(
-      "reactionSides[0]", 1));
+  Exchanger& u = build(Defaults("X", "")("nReactions", 1)(
+      "embeddedTypeReactions[0]", "ReactionTestEquilibrium")("reactionSides[0]", 1));
   auto& eq = dynamic_cast<ReactionEquilibrium&>(*u.reactions[0]);
   auto mw = [](const char* name) { return components[name]->MW().toDouble(); };
   eq.setcoeff("N2", -1.0);
@@ -408,11 +406,10 @@ TEST_F(ExchangerTwo, EquilibriumReactionJoinsTheEquations) {
 }
 
 TEST_F(ExchangerTwo, YieldReactionAddsNoEquation) {
-  Exchanger& u = build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]",
-                                                          "ReactionYield"));
+  Exchanger& u =
+      build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]", "ReactionYield"));
   u.setup_of();
-  EXPECT_EQ(u.size(),
-            1u + ho->objectiveFunction()->size() + co->objectiveFunction()->size());
+  EXPECT_EQ(u.size(), 1u + ho->objectiveFunction()->size() + co->objectiveFunction()->size());
 }
 
 TEST_F(ExchangerTwo, SimultaneousModeEvaluatesAtTheSolution) {
@@ -429,9 +426,8 @@ TEST_F(ExchangerTwo, SimultaneousModeEvaluatesAtTheSolution) {
 }
 
 TEST_F(ExchangerTwo, RestoredCalculatesTheSame) {
-  Exchanger& u = build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]",
-                                                          "ReactionTestStoredEquilibrium")(
-      "reactionSides[0]", 1));
+  Exchanger& u = build(Defaults("X", "")("nReactions", 1)(
+      "embeddedTypeReactions[0]", "ReactionTestStoredEquilibrium")("reactionSides[0]", 1));
   auto& eq = dynamic_cast<ReactionEquilibrium&>(*u.reactions[0]);
   eq.setcoeff("N2", -1.0);
   eq.setcoeff("O2", components["N2"]->MW().toDouble() / components["O2"]->MW().toDouble());
@@ -467,9 +463,8 @@ TEST_F(ExchangerTwo, RestoredCalculatesTheSame) {
 TEST_F(ExchangerTwo, FirstSequentialCalculationEstimatesTheEquilibriumRate) {
   // N2 <-> O2 on the cold side (0.014 kmol/s of N2): a conversion of exactly 0 starts at
   // 0.01, and the rate from the key's flow times the conversion.
-  Exchanger& u = build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]",
-                                                          "ReactionTestEquilibrium")(
-      "reactionSides[0]", 1));
+  Exchanger& u = build(Defaults("X", "")("nReactions", 1)(
+      "embeddedTypeReactions[0]", "ReactionTestEquilibrium")("reactionSides[0]", 1));
   auto& eq = dynamic_cast<testexchangers::EquilibriumReaction&>(*u.reactions[0]);
   eq.setcoeff("N2", -1.0);
   eq.setcoeff("O2", components["N2"]->MW().toDouble() / components["O2"]->MW().toDouble());
@@ -484,8 +479,8 @@ TEST_F(ExchangerTwo, FirstSequentialCalculationEstimatesTheEquilibriumRate) {
 TEST_F(ExchangerTwo, SmallCases) {
   {
     SCOPED_TRACE("a reaction whose side is not set acts on the cold outlet");
-    Exchanger& u = build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]",
-                                                            "ReactionYield"));
+    Exchanger& u =
+        build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]", "ReactionYield"));
     u.reactionSides[0] = -1;
     auto& r = dynamic_cast<ReactionYield&>(*u.reactions[0]);
     r.setcoeff("N2", -1.0);

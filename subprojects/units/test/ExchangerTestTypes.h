@@ -45,11 +45,11 @@ public:
 inline void registerTestTypes() {
   if (!NodeFactory::registered(std::string(EquilibriumReaction::typeName)))
     NodeFactory::registerType<EquilibriumReaction>(std::string(EquilibriumReaction::typeName),
-                                                   "test equilibrium reaction", "option", false,
-                                                   {}, {}, {}, "", 100, 100);
+                                                   "test equilibrium reaction", "option", false, {},
+                                                   {}, {}, "", 100, 100);
   if (!NodeFactory::registered(std::string(Cell::typeName)))
-    NodeFactory::registerType<Cell>(std::string(Cell::typeName), "test cell", "option", false,
-                                    {}, {}, {}, "", 100, 100);
+    NodeFactory::registerType<Cell>(std::string(Cell::typeName), "test cell", "option", false, {},
+                                    {}, {}, "", 100, 100);
 }
 
 }  // namespace testexchangers

@@ -67,9 +67,9 @@ const std::vector<std::string> fullOrder = {
 };
 
 // The rows built so far.
-const std::vector<std::string> builtRows = {"Mixer", "Separator", "Separator<2>", "Separator<3>",
-                                            "FlashDrum", "Exchanger", "Compressor", "MultiExchanger",
-                                            "HeatTransfer", "Pipe", "Pump"};
+const std::vector<std::string> builtRows = {
+    "Mixer",      "Separator",      "Separator<2>", "Separator<3>", "FlashDrum", "Exchanger",
+    "Compressor", "MultiExchanger", "HeatTransfer", "Pipe",         "Pump"};
 // Rows of the routing units.
 const std::vector<std::string> routingRows = {"Divider",
                                               "Degasser",
@@ -126,8 +126,8 @@ TEST(FactoryUnits, PublishesDescriptorsAndIcons) {
       {"Divider", "Multi-stream divider", "unit", "Divider", 73, 83.46875, false},
       {"Mixer", "Multi-stream mixer", "unit", "Mixer", 73, 83.4375, false},
       {"Degasser",
-       "Degasser with one vapor phase outlet and a fluid / condensate / solid phase outlet",
-       "unit", "FlashDrum", 60, 99.985695, false},
+       "Degasser with one vapor phase outlet and a fluid / condensate / solid phase outlet", "unit",
+       "FlashDrum", 60, 99.985695, false},
       {"Splitter", "Stream phase separator", "unit", "Divider", 73, 83.46875, false},
       {"Multiplier", "Stream multiplier", "unit", "Multiplier", 73, 83.46875, false},
       {"Selector", "Stream selector", "unit", "Selector", 73, 83.46875, false},

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO.h"
 #include "orvan/components/purecomps/CO2.h"
@@ -28,6 +27,7 @@
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/Reaction.h"
 #include "orvan/units/ReactionEquilibrium.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;

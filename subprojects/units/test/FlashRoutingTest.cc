@@ -82,8 +82,8 @@ TEST_F(FlashRouting, DegasserBuiltByPresetOnly) {
   EXPECT_NE(message.find("type   not found"), std::string::npos) << message;
   // An internal stream without a vapour phase cannot be degassed.
   const std::string noVapour = errorOf([] {
-    FlashDegasser u(Defaults("FD", "")("embeddedTypeStream", "StreamIdealLiquidSolid"), 0,
-                    nullptr, nullptr, nullptr);
+    FlashDegasser u(Defaults("FD", "")("embeddedTypeStream", "StreamIdealLiquidSolid"), 0, nullptr,
+                    nullptr, nullptr);
   });
   EXPECT_NE(noVapour.find("has no vapor phase"), std::string::npos) << noVapour;
 }

@@ -32,7 +32,7 @@ struct Feed {
 };
 
 class MixerCalc : public testrouting::WithKernelComponents {
- protected:
+protected:
   // A mixer with one inlet per feed, in port order, and a vapour outlet.
   Mixer& build(const std::vector<Feed>& feeds) {
     mixer = std::make_unique<Mixer>(Defaults("MIX", "mixer"), 0, nullptr, nullptr, nullptr);

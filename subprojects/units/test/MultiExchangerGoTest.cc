@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
-#include "orvan/utility/testing/ErrorOf.h"
 #include "ExchangerTestTypes.h"
-#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/ReactionYield.h"
+#include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testrouting::componentFlow;
@@ -42,8 +42,8 @@ protected:
   // Two couples: hot feed 400 K at 2 bar, cold feed 300 K at 1 bar, 1 kmol/s each.
   MultiExchanger& build(Defaults d = Defaults("X", "exchanger"), double Thot = 400.0,
                         double Tcold = 300.0) {
-    std::unique_ptr<Node> node(NodeFactory().create("MultiExchanger", d, 0, nullptr, nullptr,
-                                                    nullptr));
+    std::unique_ptr<Node> node(
+        NodeFactory().create("MultiExchanger", d, 0, nullptr, nullptr, nullptr));
     x.reset(dynamic_cast<MultiExchanger*>(node.release()));
     for (int i = 1; i <= x->nStreams.value; ++i) {
       ins.push_back(stream("IN" + std::to_string(i)));
@@ -94,8 +94,8 @@ TEST_F(ExchangerCalc, TwoCouplesRatedByUA) {
   ASSERT_TRUE(u.errors.value.empty()) << u.errors.value.front();
   EXPECT_EQ(u.nCalculations.value, 1);
   EXPECT_GE(u.NITER_Exchanger.value, 1);
-  EXPECT_EQ(u.size(), 1u + outs[0]->objectiveFunction()->size() +
-                          outs[1]->objectiveFunction()->size());
+  EXPECT_EQ(u.size(),
+            1u + outs[0]->objectiveFunction()->size() + outs[1]->objectiveFunction()->size());
   // The solid loses nothing: the duties cancel, and the hot side gives what the cold takes.
   EXPECT_NEAR(u.duty[0].toDouble() + u.duty[1].toDouble(), u.netDuty.toDouble(),
               1e-6 * std::fabs(u.duty[0].toDouble()));
@@ -156,8 +156,8 @@ TEST_F(ExchangerCalc, UnknownCalculationModeIsRefused) {
 }
 
 TEST_F(ExchangerCalc, TransferConservesComponentsAndEnergy) {
-  MultiExchanger& u = build(Defaults("X", "")("nmultiReactions", 1)(
-      "embeddedTypemultiReactions[0]", "MultiReactionTransfer"));
+  MultiExchanger& u = build(Defaults("X", "")("nmultiReactions", 1)("embeddedTypemultiReactions[0]",
+                                                                    "MultiReactionTransfer"));
   auto& transfer = dynamic_cast<MultiReactionTransfer&>(*u.multiReactions[0]);
   // CO2 goes mostly to side 1, N2 mostly to side 0.
   transfer.theta[0] = Value(0.8);
@@ -195,8 +195,8 @@ TEST_F(ExchangerCalc, MassCheckOfTheReactions) {
     SCOPED_TRACE(c.name);
     ins.clear();
     outs.clear();
-    MultiExchanger& u = build(Defaults("X", "")("nReactions", 1)(
-        "embeddedTypeReactions[0]", "ReactionYield"));
+    MultiExchanger& u =
+        build(Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]", "ReactionYield"));
     u.reactionSides[0] = 0;
     auto& r = dynamic_cast<ReactionYield&>(*u.reactions[0]);
     const double ratio = components["CH4"]->MW().toDouble() / components["CO2"]->MW().toDouble();
@@ -217,9 +217,9 @@ TEST_F(ExchangerCalc, MassCheckOfTheReactions) {
 }
 
 TEST_F(ExchangerCalc, EquilibriumAndStackJoinTheEquations) {
-  MultiExchanger& u = build(Defaults("X", "")("nReactions", 1)(
-      "embeddedTypeReactions[0]", "ReactionTestEquilibrium")("nmultiReactions", 1)(
-      "embeddedTypemultiReactions[0]", "MultiReactionTestCell"));
+  MultiExchanger& u = build(
+      Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]", "ReactionTestEquilibrium")(
+          "nmultiReactions", 1)("embeddedTypemultiReactions[0]", "MultiReactionTestCell"));
   u.reactionSides[0] = 1;
   auto& eq = dynamic_cast<ReactionEquilibrium&>(*u.reactions[0]);
   // N2 <-> O2 reaches equilibrium on couple 2 (a toy reaction, mass kept, whose constant
@@ -257,8 +257,8 @@ TEST_F(ExchangerCalc, EquilibriumAndStackJoinTheEquations) {
 }
 
 TEST_F(ExchangerCalc, StackWithoutSetValueAddsNoEquation) {
-  MultiExchanger& u = build(Defaults("X", "")("nmultiReactions", 1)(
-      "embeddedTypemultiReactions[0]", "MultiReactionTestCell"));
+  MultiExchanger& u = build(Defaults("X", "")("nmultiReactions", 1)("embeddedTypemultiReactions[0]",
+                                                                    "MultiReactionTestCell"));
   EXPECT_FALSE(u.simultaneousReactions());
   auto& cell = dynamic_cast<MultiReactionElectrochemical&>(*u.multiReactions[0]);
   cell.keyphase = 0;
@@ -269,8 +269,8 @@ TEST_F(ExchangerCalc, StackWithoutSetValueAddsNoEquation) {
   cell.averageOption = std::string("linear");
   u.go(Calculatable::sequential, 0);
   ASSERT_TRUE(u.errors.value.empty()) << u.errors.value.front();
-  EXPECT_EQ(u.size(), 1u + outs[0]->objectiveFunction()->size() +
-                          outs[1]->objectiveFunction()->size());
+  EXPECT_EQ(u.size(),
+            1u + outs[0]->objectiveFunction()->size() + outs[1]->objectiveFunction()->size());
   EXPECT_GT(cell.Power.toDouble(), -1e300);
   EXPECT_DOUBLE_EQ(u.energyBalance().toDouble(), u.netDuty.toDouble() + cell.Power.toDouble());
   // Its conversion was applied: half of side 0's O2 left, as N2 on side 1.
@@ -302,8 +302,8 @@ TEST_F(ExchangerCalc, EmptyCoupleKeepsItsInletEnthalpy) {
 }
 
 TEST_F(ExchangerCalc, RestoredCalculatesTheSame) {
-  MultiExchanger& u = build(Defaults("X", "")("nmultiReactions", 1)(
-      "embeddedTypemultiReactions[0]", "MultiReactionTransfer"));
+  MultiExchanger& u = build(Defaults("X", "")("nmultiReactions", 1)("embeddedTypemultiReactions[0]",
+                                                                    "MultiReactionTransfer"));
   auto& transfer = dynamic_cast<MultiReactionTransfer&>(*u.multiReactions[0]);
   transfer.theta[0] = Value(0.7);
   u.A = Value(30.0, "m2");
@@ -343,8 +343,8 @@ TEST_F(ExchangerCalc, FirstSequentialCalculationEstimatesTheEquilibriumRate) {
     SCOPED_TRACE(z);
     ins.clear();
     outs.clear();
-    MultiExchanger& u = build(Defaults("X", "")("nReactions", 1)(
-        "embeddedTypeReactions[0]", "ReactionTestEquilibrium"));
+    MultiExchanger& u = build(
+        Defaults("X", "")("nReactions", 1)("embeddedTypeReactions[0]", "ReactionTestEquilibrium"));
     u.reactionSides[0] = 1;
     auto& eq = dynamic_cast<testexchangers::EquilibriumReaction&>(*u.reactions[0]);
     eq.setcoeff("N2", -1.0);

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
-#include "orvan/utility/testing/ErrorOf.h"
 #include "ExchangerTestTypes.h"
-#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/ReactionYield.h"
+#include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testrouting::connect;
@@ -28,8 +28,8 @@ protected:
     testexchangers::registerTestTypes();
   }
   std::unique_ptr<MultiExchanger> make(const Defaults& d) {
-    std::unique_ptr<Node> node(NodeFactory().create("MultiExchanger", d, 0, nullptr,
-                                                    nullptr, nullptr));
+    std::unique_ptr<Node> node(
+        NodeFactory().create("MultiExchanger", d, 0, nullptr, nullptr, nullptr));
     return std::unique_ptr<MultiExchanger>(dynamic_cast<MultiExchanger*>(node.release()));
   }
   // Streams on every port of n couples.
@@ -158,8 +158,8 @@ TEST_F(ExchangerModel, TwoPhaseReactionTakesTheFirstTwoCouples) {
 TEST_F(ExchangerModel, PortLocations) {
   auto x = make(Defaults("X", ""));
   const std::pair<const char*, VertexBase::PortLocation> cases[] = {
-      {"in1", VertexBase::north},  {"in2", VertexBase::west},   {"in3", VertexBase::north},
-      {"in10", VertexBase::west},  {"in", VertexBase::west},    {"out1", VertexBase::south},
+      {"in1", VertexBase::north},  {"in2", VertexBase::west},    {"in3", VertexBase::north},
+      {"in10", VertexBase::west},  {"in", VertexBase::west},     {"out1", VertexBase::south},
       {"out2", VertexBase::east},  {"out11", VertexBase::south}, {"out", VertexBase::east},
       {"hotin", VertexBase::east},
   };
@@ -190,7 +190,8 @@ TEST_F(ExchangerModel, CalculationNeedsTwoConnectedCouples) {
 TEST_F(ExchangerModel, RestoredWithItsReactionsInOrder) {
   Defaults d("X", "exchanger");
   d("nReactions", 12);
-  for (int i = 0; i < 12; ++i) d("embeddedTypeReactions[" + std::to_string(i) + "]", "ReactionYield");
+  for (int i = 0; i < 12; ++i)
+    d("embeddedTypeReactions[" + std::to_string(i) + "]", "ReactionYield");
   d("nmultiReactions", 1)("embeddedTypemultiReactions[0]", "MultiReactionTransfer");
   auto x = make(d);
   for (int i = 0; i < 12; ++i) {

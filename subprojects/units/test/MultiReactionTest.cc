@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/testing/ErrorOf.h"
 #include "ReactionTestPhases.h"
-#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/units/MultiReactionElectrochemical.h"
 #include "orvan/units/MultiReactionTransfer.h"
+#include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testreactions::flow;
@@ -26,9 +26,8 @@ class TwoPhase : public testrouting::WithKernelComponents {
 protected:
   template <class T>
   std::unique_ptr<T> make() {
-    std::unique_ptr<Node> node(
-        NodeFactory().create(std::string(T::typeName), Defaults("MR", "two-phase"), 0, nullptr,
-                             nullptr, nullptr));
+    std::unique_ptr<Node> node(NodeFactory().create(
+        std::string(T::typeName), Defaults("MR", "two-phase"), 0, nullptr, nullptr, nullptr));
     return std::unique_ptr<T>(dynamic_cast<T*>(node.release()));
   }
   void bind(MultiReaction<2>& r, const std::vector<double>& side0,
@@ -45,8 +44,7 @@ protected:
 class TestCell : public MultiReactionElectrochemical {
 public:
   TestCell()
-      : MultiReactionElectrochemical(Defaults("CELL", "test cell"), 0, nullptr, nullptr,
-                                     nullptr) {}
+      : MultiReactionElectrochemical(Defaults("CELL", "test cell"), 0, nullptr, nullptr, nullptr) {}
   void calculateCellParameters(const Value&, const Value&, const Vector&, const Vector&) override {
     ++calls;
   }
@@ -117,7 +115,11 @@ TEST_F(TwoPhase, ChecksEndTheCalculationAndEmptyTheScratchPhases) {
       {"both sides empty", 0, 0, -1.0, {}, "Zero inlet streams, bypassing block"},
       {"key phase beyond the two", 2, 0, -1.0, {1.0}, "keyphase 2 out of range, bypassing block"},
       {"key component beyond the list", 0, 5, -1.0, {1.0}, "incorrect keycomp 5, bypassing block"},
-      {"key that does not react", 0, 0, 0.0, {1.0},
+      {"key that does not react",
+       0,
+       0,
+       0.0,
+       {1.0},
        "zero stoichiometric coefficient of key component CO2, bypassing block"},
   };
   for (const Case& c : cases) {
@@ -173,8 +175,7 @@ TEST_F(TwoPhase, TransferSplitsEachComponent) {
   EXPECT_NEAR(r->factor.toDouble(), 2.0 / 3.0, 1e-15);
   EXPECT_NEAR(4.0 + flow(r->phases[0], 0), 0.0, 1e-14);
   EXPECT_NEAR(flow(r->phases[1], 1), -4.0, 1e-14);
-  for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(flow(r->phases[0], i), -flow(r->phases[1], i));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(flow(r->phases[0], i), -flow(r->phases[1], i));
   EXPECT_EQ(r->theta[0].toDouble(), 1.5);  // never changed by the calculation
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/butane.h"
 #include "orvan/components/purecomps/methane.h"
@@ -23,6 +22,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/units/BeggsBrill.h"
 #include "orvan/units/Pipe.h"
+#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;

@@ -9,9 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "orvan/utility/testing/ErrorOf.h"
 #include "ReactionTestPhases.h"
-#include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"
@@ -19,6 +17,8 @@
 #include "orvan/units/FactoryReactions.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/units/ReactionYield.h"
+#include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 using testreactions::flow;
@@ -28,8 +28,8 @@ namespace {
 
 // CO2 -> CH4, key CO2 (component 0), as the tests of the bounding need it.
 std::unique_ptr<ReactionYield> yield() {
-  auto r = std::make_unique<ReactionYield>(Defaults("R", "test reaction"), 0, nullptr, nullptr,
-                                           nullptr);
+  auto r =
+      std::make_unique<ReactionYield>(Defaults("R", "test reaction"), 0, nullptr, nullptr, nullptr);
   r->setcoeff("CO2", -1.0);
   r->setcoeff("CH4", 1.0);
   r->keycomp = 0;
@@ -67,7 +67,8 @@ TEST_F(Reactions, SetcoeffKeepsMolarAndMassCoefficients) {
 
 TEST_F(Reactions, NoComponentsNoReaction) {
   components.clear();
-  const std::string message = errorOf([] { ReactionYield r(Defaults("R", ""), 0, nullptr, nullptr, nullptr); });
+  const std::string message =
+      errorOf([] { ReactionYield r(Defaults("R", ""), 0, nullptr, nullptr, nullptr); });
   EXPECT_NE(message.find("no components defined"), std::string::npos) << message;
 }
 
@@ -121,8 +122,9 @@ TEST_F(Reactions, FixedConversionOptionZ) {
     EXPECT_NEAR(p->x[1].toDouble(), c.ch4Out / 11.0, 1e-12);
     EXPECT_EQ(r->warnings.value.size(), c.warned ? 1u : 0u);
     if (c.warned) {
-      EXPECT_EQ(r->warnings.value[0], "Conversion too high for component CO2 in Reaction type "
-                                      "ReactionYield");
+      EXPECT_EQ(r->warnings.value[0],
+                "Conversion too high for component CO2 in Reaction type "
+                "ReactionYield");
     }
     EXPECT_EQ(r->z.toDouble(), c.z);
     EXPECT_EQ(r->nCalculations.value, 1);
@@ -169,7 +171,11 @@ TEST_F(Reactions, FixedConversionChecksZeroBothRates) {
       {"no flow", true, {}, 0, false, "Zero inlet streams, bypassing block"},
       {"no key", true, {1.0}, -1, false, "keycomp uninitialized, bypassing block"},
       {"key beyond the list", true, {1.0}, 5, false, "incorrect keycomp, bypassing block"},
-      {"key that does not react", true, {1.0}, 2, true,
+      {"key that does not react",
+       true,
+       {1.0},
+       2,
+       true,
        "zero stoichiometric coefficient of key component H2O, bypassing block"},
   };
   for (const Case& c : cases) {
@@ -330,8 +336,8 @@ TEST_F(Reactions, RegistryPublishesTheFixedConversionReactionOnly) {
   EXPECT_EQ(NodeFactory().icon("ReactionYield").name(), "option");
   for (const char* name : {"Reaction", "ReactionEquilibrium", "MultiReactionElectrochemical"})
     EXPECT_FALSE(NodeFactory::registered(name)) << name;
-  std::unique_ptr<Node> node(NodeFactory().create("ReactionYield", Defaults("R", ""), 0, nullptr,
-                                                  nullptr, nullptr));
+  std::unique_ptr<Node> node(
+      NodeFactory().create("ReactionYield", Defaults("R", ""), 0, nullptr, nullptr, nullptr));
   EXPECT_EQ(node->type(), "ReactionYield");
   {
     const int before = FactoryReactions::instances();

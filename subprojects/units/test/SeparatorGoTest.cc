@@ -28,7 +28,7 @@ constexpr double bar = 1e5;
 
 // A separator with its feed streams and outlet streams, all vapour unless told otherwise.
 class SeparatorCalc : public testrouting::WithKernelComponents {
- protected:
+protected:
   Separator& build(int nOutlets, int nFeeds = 1) {
     sep = std::make_unique<Separator>(Defaults("SEP", "separator")("nOutlets", nOutlets), 0,
                                       nullptr, nullptr, nullptr);
@@ -327,7 +327,7 @@ namespace {
 
 // A stream without composition, as a flowsheet might wrongly connect.
 class CompositionlessStream : public StreamOne {
- public:
+public:
   explicit CompositionlessStream(const std::string& tag)
       : Model(options(tag), 0xffffffffu, nullptr, nullptr, nullptr),
         StreamOne(options(tag), 0xffffffffu, nullptr, nullptr, nullptr) {}
@@ -335,7 +335,7 @@ class CompositionlessStream : public StreamOne {
     return Orvan::Utility::MassBalanceMode::N;
   }
 
- private:
+private:
   static Defaults options(const std::string& tag) {
     return Defaults(tag, "")("embeddedTypePhase", "PhaseIdeal<vapor>");
   }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/core/Scaler.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/streams/StreamOne.h"
 #include "orvan/units/Separator.h"
 #include "orvan/units/testing/RoutingStreams.h"
@@ -29,7 +29,7 @@ std::unique_ptr<Separator> separator(int nOutlets, const std::string& tag = "SEP
 // A stream whose equation system is a stand-in with n unknowns; its residual k is
 // first + k, so that the unit's residual vector shows where each block went.
 class SizedSystem : public ObjectiveNleAd {
- public:
+public:
   SizedSystem(const std::string& tag, int n, double first) : ObjectiveNleAd(tag), first_(first) {
     values_.resize(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
@@ -42,20 +42,20 @@ class SizedSystem : public ObjectiveNleAd {
     return static_cast<int>(size());
   }
 
- private:
+private:
   std::vector<Value> values_;
   double first_;
 };
 
 class SizedStream : public StreamOne {
- public:
+public:
   SizedStream(const std::string& tag, int n, double first)
       : Model(options(tag), 0xffffffffu, nullptr, nullptr, nullptr),
         StreamOne(options(tag), 0xffffffffu, nullptr, nullptr, nullptr),
         system_(tag, n, first) {}
   ObjectiveNleAd* objectiveFunction() override { return &system_; }
 
- private:
+private:
   static Defaults options(const std::string& tag) {
     return Defaults(tag, "sized stream")("embeddedTypePhase", "PhaseIdeal<vapor>");
   }
@@ -182,7 +182,7 @@ TEST_F(SeparatorModel, SetupWaitsForTheConnections) {
 namespace {
 // A derived unit, to see that calculate dispatches to its go in sequential mode.
 class DerivedSeparator : public Separator {
- public:
+public:
   DerivedSeparator()
       : Model(Defaults("D", "")("nOutlets", 2), 0, nullptr, nullptr, nullptr),
         VertexBase(Defaults("D", "")("nOutlets", 2), 0, nullptr, nullptr, nullptr),

@@ -5,8 +5,8 @@
 #include <exception>
 #include <iostream>
 
-#include "orvan/utility/Error.h"
 #include "orvan/user/ErrorCode.h"
+#include "orvan/utility/Error.h"
 
 namespace Orvan::User {
 

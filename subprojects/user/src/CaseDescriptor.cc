@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "orvan/utility/Error.h"
 #include "orvan/user/JsonText.h"
+#include "orvan/utility/Error.h"
 
 namespace Orvan::User {
 

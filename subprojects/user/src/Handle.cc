@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/ErrorCode.h"
-#include "orvan/persistency/PersistencyPostgres.h"
 
 namespace Orvan::User {
 
@@ -73,8 +73,8 @@ Handle::Handle(std::string uuid) : d_(std::make_unique<Private>()) {
   }
 }
 
-Handle::Handle(int id, std::string uuid, std::string type, std::string tag,
-               std::string description, double created_at, double modified_at)
+Handle::Handle(int id, std::string uuid, std::string type, std::string tag, std::string description,
+               double created_at, double modified_at)
     : d_(std::make_unique<Private>(Private{id, std::move(uuid), std::move(type), std::move(tag),
                                            std::move(description), created_at, modified_at})) {}
 

@@ -1,11 +1,11 @@
 #include "orvan/user/KernelInformation.h"
 
+#include "orvan/persistency/NodeFactory.h"
 #include "orvan/user/ApiFailure.h"
-#include "orvan/utility/Diagnostic.h"
 #include "orvan/user/ErrorCode.h"
 #include "orvan/user/KernelImplementation.h"
 #include "orvan/user/ListingJson.h"
-#include "orvan/persistency/NodeFactory.h"
+#include "orvan/utility/Diagnostic.h"
 
 namespace Orvan::User {
 

@@ -1,8 +1,8 @@
 #include "orvan/user/ListingJson.h"
 
-#include "orvan/utility/EnumeratorInterface.h"
-#include "orvan/user/JsonText.h"
 #include "orvan/persistency/TypeDescriptor.h"
+#include "orvan/user/JsonText.h"
+#include "orvan/utility/EnumeratorInterface.h"
 
 namespace Orvan::User {
 

@@ -30,8 +30,8 @@ TEST(ApiFailure, EveryKindOfExceptionBecomesACodeAndAMessage) {
   struct Case {
     const char* what;
     std::function<void()> thrower;
-    int errorCode;   // given for the Error family
-    int code;        // returned
+    int errorCode;     // given for the Error family
+    int code;          // returned
     const char* line;  // in the message
   };
   const Case cases[] = {

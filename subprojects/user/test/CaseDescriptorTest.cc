@@ -17,8 +17,8 @@ Json::Value parse(const std::string& text) {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors))
-      << text << "\n" << errors;
+  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << text << "\n"
+                                                                                     << errors;
   return root;
 }
 
@@ -93,9 +93,8 @@ TEST(CaseDescriptorSet, EmptyTextChangesNothingAndSaysNothing) {
 }
 
 TEST(CaseDescriptorSet, ReadsEveryPart) {
-  CaseDescriptor d(
-      R"({"type":"T","tag":"x","description":"y","stringOptions":{"s":"v"},)"
-      R"("integerOptions":{"n":4},"quantities":{"A.B":2.5},"other":[1,2]})");
+  CaseDescriptor d(R"({"type":"T","tag":"x","description":"y","stringOptions":{"s":"v"},)"
+                   R"("integerOptions":{"n":4},"quantities":{"A.B":2.5},"other":[1,2]})");
   EXPECT_EQ(d.type(), "T");
   EXPECT_EQ(d.tag(), "x");
   EXPECT_EQ(d.description(), "y");
@@ -107,7 +106,8 @@ TEST(CaseDescriptorSet, ReadsEveryPart) {
 TEST(CaseDescriptorSet, TextsReplaceOptionsAndQuantitiesKeepTheFirstValue) {
   CaseDescriptor d("T", "t", "d");
   d.set(R"({"tag":"A","integerOptions":{"n":1},"stringOptions":{"s":"one"},"quantities":{"q":1}})");
-  d.set(R"({"tag":"B","integerOptions":{"n":2,"m":5},"stringOptions":{"s":"two"},"quantities":{"q":2}})");
+  d.set(
+      R"({"tag":"B","integerOptions":{"n":2,"m":5},"stringOptions":{"s":"two"},"quantities":{"q":2}})");
   EXPECT_EQ(d.tag(), "B");
   EXPECT_EQ(d.type(), "T");         // absent: kept
   EXPECT_EQ(d.description(), "d");  // absent: kept

@@ -48,15 +48,15 @@ TEST(Handle, UuidValidity) {
   };
   const Case cases[] = {
       {lower, true},
-      {upper, false},                                  // upper-case hexadecimal
+      {upper, false},                                   // upper-case hexadecimal
       {"7f4c2a19-5e03-4d6b-8A27-c1f09b5e3d48", false},  // one upper-case letter
-      {"00000000-0000-0000-0000-000000000000", true},  // version digits not inspected
+      {"00000000-0000-0000-0000-000000000000", true},   // version digits not inspected
       {"abcdefab-cdef-abcd-efab-cdefabcdefab", true},
-      {"7f4c2a195e034d6b8a27c1f09b5e3d48abcd", false},  // 36 characters, no dashes
-      {"7f4c2a19-5e03-4d6b-8a27-c1f09b5e3d4", false},   // 35
-      {"7f4c2a19-5e03-4d6b-8a27-c1f09b5e3d481", false}, // 37
-      {"7f4c2a19-5e03-4d6b-8a27c-1f09b5e3d48", false},  // dash moved
-      {"7f4c2a19-5e03-4d6b-8a27-c1f09b5e3d4g", false},  // g is no digit
+      {"7f4c2a195e034d6b8a27c1f09b5e3d48abcd", false},   // 36 characters, no dashes
+      {"7f4c2a19-5e03-4d6b-8a27-c1f09b5e3d4", false},    // 35
+      {"7f4c2a19-5e03-4d6b-8a27-c1f09b5e3d481", false},  // 37
+      {"7f4c2a19-5e03-4d6b-8a27c-1f09b5e3d48", false},   // dash moved
+      {"7f4c2a19-5e03-4d6b-8a27-c1f09b5e3d4g", false},   // g is no digit
       {"7f4c2a19 5e03-4d6b-8a27-c1f09b5e3d48", false},
       {"7f4c2a19-5e03-4d6b-8a27-c1f09b5e3d-8", false},  // dash in a digit place
       {"invalid", false},

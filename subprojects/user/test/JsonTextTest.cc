@@ -67,10 +67,10 @@ TEST(JsonNumber, ShortestTextThatReadsBackExactly) {
   };
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {20, "20"},           {333.15, "333.15"},         {1234567, "1234567"},
-      {1e-07, "1e-07"},     {-2.5, "-2.5"},             {0.1, "0.1"},
-      {0, "0"},             {1e300, "1e+300"},          {inf, "null"},
-      {-inf, "null"},       {std::nan(""), "null"},
+      {20, "20"},       {333.15, "333.15"},     {1234567, "1234567"},
+      {1e-07, "1e-07"}, {-2.5, "-2.5"},         {0.1, "0.1"},
+      {0, "0"},         {1e300, "1e+300"},      {inf, "null"},
+      {-inf, "null"},   {std::nan(""), "null"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

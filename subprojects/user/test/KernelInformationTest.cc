@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Diagnostic.h"
 #include "orvan/core/Enumerator.h"
+#include "orvan/core/Registrar.h"
+#include "orvan/persistency/Node.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "orvan/user/ErrorCode.h"
 #include "orvan/user/KernelImplementation.h"
 #include "orvan/user/KernelInformation.h"
 #include "orvan/user/ListingJson.h"
-#include "orvan/persistency/Node.h"
-#include "orvan/persistency/NodeFactory.h"
+#include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Option.h"
-#include "orvan/core/Registrar.h"
 
 namespace User = Orvan::User;
 using Orvan::Core::Enumerator;
@@ -31,8 +31,8 @@ Json::Value parse(const std::string& text) {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors))
-      << text << "\n" << errors;
+  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << text << "\n"
+                                                                                     << errors;
   return root;
 }
 
@@ -184,7 +184,8 @@ TEST_F(KernelInformation, EnumeratorListAndLookup) {
   const Enumerator b = enumeratorOf("Empty", "", {});
   User::addEnumerator(a);
   User::addEnumerator(b);
-  EXPECT_EQ(User::jsonListEnumerators(error), "{\"enumerators\":[" + a.json() + "," + b.json() + "]}");
+  EXPECT_EQ(User::jsonListEnumerators(error),
+            "{\"enumerators\":[" + a.json() + "," + b.json() + "]}");
   EXPECT_EQ(error, 0);
   EXPECT_EQ(User::listEnumerators(error).size(), 2u);
 
@@ -215,8 +216,7 @@ TEST_F(KernelInformation, EnumeratorListAndLookup) {
 
 TEST_F(KernelInformation, EnumeratorListIsEscaped) {
   kernelImplementation.enumerators.clear();
-  User::addEnumerator(
-      enumeratorOf("Quote\"d", "back\\slash", {Option("a\"b", "line\nfeed")}));
+  User::addEnumerator(enumeratorOf("Quote\"d", "back\\slash", {Option("a\"b", "line\nfeed")}));
   int error = 5;
   const Json::Value root = parse(User::jsonListEnumerators(error));
   ASSERT_EQ(root["enumerators"].size(), 1u);
@@ -244,8 +244,8 @@ TEST_F(KernelInformation, TypeListFollowsTheRegistry) {
         {IntegerOption("stages", "number of stages", 2, 1, 10)},
         {StringOption("model", "flow model", "counter", "FlowModel")},
         {quantityOption("M.T", "temperature", 298.15, "K")}, "", 100, 80);
-    NodeFactory::registerType<ListedNode>("ListedB", "second listed type", "option", false, {},
-                                          {}, {}, "listed-icon");
+    NodeFactory::registerType<ListedNode>("ListedB", "second listed type", "option", false, {}, {},
+                                          {}, "listed-icon");
   }
   const std::string after = User::jsonListTypes(error);
   EXPECT_EQ(error, 0);
@@ -266,10 +266,10 @@ TEST_F(KernelInformation, TypeListFollowsTheRegistry) {
 
 TEST_F(KernelInformation, TypeListIsEscaped) {
   if (!NodeFactory::registered("Quoted\"Type"))
-    NodeFactory::registerType<ListedNode>(
-        "Quoted\"Type", "says \"hi\"\n", "unit", true, {IntegerOption("n\"", "d\\", 1, 0, 2)},
-        {StringOption("s", "d", "v\",\"x\":\"y", "E")},
-        {quantityOption("Q\"", "q", 1.0, "")}, "icon\"");
+    NodeFactory::registerType<ListedNode>("Quoted\"Type", "says \"hi\"\n", "unit", true,
+                                          {IntegerOption("n\"", "d\\", 1, 0, 2)},
+                                          {StringOption("s", "d", "v\",\"x\":\"y", "E")},
+                                          {quantityOption("Q\"", "q", 1.0, "")}, "icon\"");
   int error = 5;
   const Json::Value types = parse(User::jsonListTypes(error))["types"];
   const Json::Value* quoted = nullptr;
@@ -306,8 +306,7 @@ TEST_F(KernelInformation, OneTypeDescriptor) {
   EXPECT_EQ(error, -92);
   std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find("type Unregistered not found"), std::string::npos) << message;
-  EXPECT_NE(message.find("Called from function: Orvan::User::typeDescriptor\n"),
-            std::string::npos)
+  EXPECT_NE(message.find("Called from function: Orvan::User::typeDescriptor\n"), std::string::npos)
       << message;
 
   testing::internal::CaptureStderr();

@@ -1,4 +1,5 @@
-// Model categories answered by graph classes and published in type listings (texts kept as published).
+// Model categories answered by graph classes and published in type listings (texts kept as
+// published).
 #include "orvan/utility/Enumerations.h"
 
 namespace Orvan::Utility {

@@ -4,9 +4,7 @@ Error::Error(const char* function) {
   addLine({"Error was thrown by function: ", shorten(function)});
 }
 
-void Error::append(const char* function) {
-  addLine({"Called from function: ", shorten(function)});
-}
+void Error::append(const char* function) { addLine({"Called from function: ", shorten(function)}); }
 
 void Error::addLine(std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces) message_.append(piece);
@@ -48,8 +46,8 @@ ErrorConnectivity::ErrorConnectivity(const char* function, Text vertex, Text typ
 
 ErrorDynamicCast::ErrorDynamicCast(const char* function, Text type, Text required, Text model)
     : Error(function) {
-  addLine({"Dynamic cast error: ", "Unsupported conversion of model ", model.view(), " of type: ",
-           type.view(), " to type: ", required.view()});
+  addLine({"Dynamic cast error: ", "Unsupported conversion of model ", model.view(),
+           " of type: ", type.view(), " to type: ", required.view()});
 }
 
 ErrorInvalidCharacter::ErrorInvalidCharacter(const char* function, Text field, Text text)

@@ -9,12 +9,9 @@ template <>
 const std::string SmartEnumerator<FlashMode>::description_ = "stream flash specification mode";
 template <>
 const std::vector<Option> SmartEnumerator<FlashMode>::options_ = {
-    {"PT", "Pressure-Temperature computation"},
-    {"PA", "Pressure-phase fraction computation"},
-    {"PH", "Pressure-Enthalpy computation"},
-    {"RH", "Density-enthalpy computation"},
-    {"RT", "Density-temperature computation"},
-    {"PS", "Pressure-Entropy computation"},
+    {"PT", "Pressure-Temperature computation"},    {"PA", "Pressure-phase fraction computation"},
+    {"PH", "Pressure-Enthalpy computation"},       {"RH", "Density-enthalpy computation"},
+    {"RT", "Density-temperature computation"},     {"PS", "Pressure-Entropy computation"},
     {"SA", "Pressure-phase fraction computation"},
 };
 

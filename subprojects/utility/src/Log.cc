@@ -6,6 +6,6 @@
 #include "orvan/utility/Shorten.h"
 
 void writeLogLine(const char* function, int level, std::string_view message) {
-  std::cout << shorten(function) << ' ' << std::string(level > 0 ? level : 0, '*') << ' '
-            << message << std::endl;
+  std::cout << shorten(function) << ' ' << std::string(level > 0 ? level : 0, '*') << ' ' << message
+            << std::endl;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 namespace {
-constexpr double criticalPressure = 2.2055e7;  // Pa
+constexpr double criticalPressure = 2.2055e7;    // Pa
 constexpr double criticalTemperature = 647.096;  // K
 }  // namespace
 
@@ -16,6 +16,6 @@ double steamSaturatedLiquidTemperature(double P) {
 double steamSaturatedLiquidPressure(double T) {
   if (T > criticalTemperature) return criticalPressure;
   const double u = 1.0 / T;
-  return std::exp(26.409203164 + u * (-8879.031673 + u * (2764968.075 +
-                                                           u * (-755490707.78 + u * 69774923723.0))));
+  return std::exp(26.409203164 +
+                  u * (-8879.031673 + u * (2764968.075 + u * (-755490707.78 + u * 69774923723.0))));
 }

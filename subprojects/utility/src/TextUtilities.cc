@@ -10,8 +10,10 @@
 std::string escapeXml(const std::string& text) {
   std::string out(text);
   for (char& c : out) {
-    if (c == '<') c = '(';
-    else if (c == '>') c = ')';
+    if (c == '<')
+      c = '(';
+    else if (c == '>')
+      c = ')';
   }
   return out;
 }

@@ -72,7 +72,7 @@ std::string Timing::hhmmss() {
 std::string Timing::yyyymmddhhmm() {
   const std::tm& t = implementation_->readLocal();
   char text[64];
-  std::snprintf(text, sizeof text, "%d%02d%02d-%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min);
+  std::snprintf(text, sizeof text, "%d%02d%02d-%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                t.tm_hour, t.tm_min);
   return text;
 }

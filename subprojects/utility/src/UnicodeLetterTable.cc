@@ -41,4 +41,5 @@ const UnicodeRange unicodeLetterRanges[] = {
     {0xFFDA, 0xFFDC},
 };
 
-const std::size_t unicodeLetterRangeCount = sizeof(unicodeLetterRanges) / sizeof(unicodeLetterRanges[0]);
+const std::size_t unicodeLetterRangeCount =
+    sizeof(unicodeLetterRanges) / sizeof(unicodeLetterRanges[0]);

@@ -76,9 +76,9 @@ std::string toUtf8(const wchar_t* text, std::size_t length, const char* function
 bool UtfConverter::unicode_isalpha(std::uint32_t codePoint) {
   const UnicodeRange* end = unicodeLetterRanges + unicodeLetterRangeCount;
   // first range whose last code point is not below the one asked for
-  const UnicodeRange* range = std::lower_bound(
-      unicodeLetterRanges, end, codePoint,
-      [](const UnicodeRange& r, std::uint32_t c) { return r.last < c; });
+  const UnicodeRange* range =
+      std::lower_bound(unicodeLetterRanges, end, codePoint,
+                       [](const UnicodeRange& r, std::uint32_t c) { return r.last < c; });
   return range != end && range->first <= codePoint;
 }
 
@@ -125,8 +125,8 @@ std::wstring UtfConverter::FromUtf8(const std::string& text) {
   const UTF8* source = reinterpret_cast<const UTF8*>(text.data());
   UTF32* start = reinterpret_cast<UTF32*>(out.data());
   UTF32* target = start;
-  const int result = ConvertUTF8toUTF32(&source, source + text.size(), &target,
-                                        start + out.size(), strictConversion);
+  const int result = ConvertUTF8toUTF32(&source, source + text.size(), &target, start + out.size(),
+                                        strictConversion);
   if (result != conversionOK)
     throw ErrorInvalidCharacter(__PRETTY_FUNCTION__,
                                 "UTF-8 text (" + ConversionResult_tostring(result) + ")",

@@ -16,7 +16,7 @@ struct Utf8Case {
   const char* text;
   ConversionFlags flags;
   ConversionResult result;
-  std::size_t consumed;         // bytes the source pointer advanced
+  std::size_t consumed;  // bytes the source pointer advanced
   std::vector<UTF32> decoded;
 };
 
@@ -26,11 +26,11 @@ TEST(ConvertUTF, Utf8ToUtf32) {
       {"\xF4\x8F\xBF\xBF", strictConversion, conversionOK, 4, {0x10FFFF}},
       {"a\xE2\x82", strictConversion, sourceExhausted, 1, {0x61}},
       {"a\xE2\x41", strictConversion, sourceIllegal, 1, {0x61}},
-      {"\xC1\xBF", strictConversion, sourceIllegal, 0, {}},           // overlong
-      {"\xE0\x9F\xBF", strictConversion, sourceIllegal, 0, {}},       // overlong
-      {"\xED\xA0\x80", strictConversion, sourceIllegal, 0, {}},       // surrogate
-      {"\xED\xA0\x80", lenientConversion, sourceIllegal, 0, {}},      // ill-formed UTF-8 either way
-      {"\xF4\x90\x80\x80", strictConversion, sourceIllegal, 0, {}},   // above U+10FFFF
+      {"\xC1\xBF", strictConversion, sourceIllegal, 0, {}},          // overlong
+      {"\xE0\x9F\xBF", strictConversion, sourceIllegal, 0, {}},      // overlong
+      {"\xED\xA0\x80", strictConversion, sourceIllegal, 0, {}},      // surrogate
+      {"\xED\xA0\x80", lenientConversion, sourceIllegal, 0, {}},     // ill-formed UTF-8 either way
+      {"\xF4\x90\x80\x80", strictConversion, sourceIllegal, 0, {}},  // above U+10FFFF
       {"\xF8\x88\x80\x80\x80", strictConversion, sourceIllegal, 0, {}},
       {"b\x80", strictConversion, sourceIllegal, 1, {0x62}},
   };
@@ -76,7 +76,9 @@ struct Utf32Case {
 
 TEST(ConvertUTF, Utf32ToUtf8) {
   const Utf32Case cases[] = {
-      {{0x24, 0xA2, 0x20AC, 0x10348}, strictConversion, conversionOK,
+      {{0x24, 0xA2, 0x20AC, 0x10348},
+       strictConversion,
+       conversionOK,
        {0x24, 0xC2, 0xA2, 0xE2, 0x82, 0xAC, 0xF0, 0x90, 0x8D, 0x88}},
       {{0x61, 0xD800}, strictConversion, sourceIllegal, {0x61}},
       {{0x61, 0x110000}, strictConversion, sourceIllegal, {0x61}},
@@ -156,9 +158,17 @@ struct LegalCase {
 
 TEST(ConvertUTF, IsLegalUTF8Sequence) {
   const LegalCase cases[] = {
-      {"a", true},           {"\xC3\xA9", true},    {"\xC3", false},       {"\xC3\x41", false},
-      {"\xE0\xA0\x80", true}, {"\xE0\x80\x80", false}, {"\xEF\xBF\xBD", true}, {"\x80", false},
-      {"\xF0\x90\x80\x80", true}, {"\xF5\x80\x80\x80", false}, {"\xFE", false},
+      {"a", true},
+      {"\xC3\xA9", true},
+      {"\xC3", false},
+      {"\xC3\x41", false},
+      {"\xE0\xA0\x80", true},
+      {"\xE0\x80\x80", false},
+      {"\xEF\xBF\xBD", true},
+      {"\x80", false},
+      {"\xF0\x90\x80\x80", true},
+      {"\xF5\x80\x80\x80", false},
+      {"\xFE", false},
   };
   for (const LegalCase& c : cases) {
     const std::vector<UTF8> in = bytes(c.text);

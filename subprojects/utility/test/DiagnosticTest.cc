@@ -18,7 +18,10 @@ private:
 };
 
 struct Unit : virtual Diagnostic {
-  void enter() const { ORVAN_LOG(3, "Entered for " << "FS:M1"); }
+  void enter() const {
+    ORVAN_LOG(3, "Entered for "
+                     << "FS:M1");
+  }
   void done() const { ORVAN_LOG(4, "Done"); }
   void report() const { ORVAN_LOG_ADJ(4, 9, "===== Logging error " << 42); }
 };

@@ -16,14 +16,18 @@ struct EnumerationCase {
   std::size_t size;
   std::string first, last;
   const EnumeratorInterface* enumerator;
-  std::function<std::string(int)> toString;   // to_string of a raw value
+  std::function<std::string(int)> toString;  // to_string of a raw value
   std::function<int(const std::string&)> fromString;
 };
 
 template <typename E>
 EnumerationCase makeCase(std::string name, std::size_t size, std::string first, std::string last) {
   static const SmartEnumerator<E> enumerator;
-  return {std::move(name), size, std::move(first), std::move(last), &enumerator,
+  return {std::move(name),
+          size,
+          std::move(first),
+          std::move(last),
+          &enumerator,
           [](int v) { return to_string(static_cast<E>(v)); },
           [](const std::string& t) { return static_cast<int>(from_string<E>(t)); }};
 }
@@ -46,8 +50,9 @@ TEST(Enumerations, SizesAndEnds) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.enumerator->name(), c.name);
     ASSERT_EQ(c.enumerator->options_size(), c.size);
-    ASSERT_EQ(static_cast<std::size_t>(c.enumerator->options_cend() - c.enumerator->options_cbegin()),
-              c.size);
+    ASSERT_EQ(
+        static_cast<std::size_t>(c.enumerator->options_cend() - c.enumerator->options_cbegin()),
+        c.size);
     EXPECT_EQ(c.toString(1), c.first);
     EXPECT_EQ(c.toString(static_cast<int>(c.size)), c.last);
   }

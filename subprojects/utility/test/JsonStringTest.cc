@@ -17,7 +17,10 @@ TEST(JsonString, QuotesAndEscapesOnlyWhatJsonForbids) {
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
       {"a\\b", "\"a\\\\b\""},
       {"\n\t\x1f", "\"\\n\\t\\u001f\""},
-      {"\xc2\xb0" "C/s", "\"\xc2\xb0" "C/s\""},
+      {"\xc2\xb0"
+       "C/s",
+       "\"\xc2\xb0"
+       "C/s\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);

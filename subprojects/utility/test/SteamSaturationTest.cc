@@ -10,9 +10,9 @@ struct SteamCase {
 
 TEST(SteamSaturation, Temperature) {
   const SteamCase cases[] = {
-      {101325.0, 373.29, 0.01},   // normal boiling point of the fit
-      {2.2055e7, 648.68, 0.01},   // the formula still applies at the critical pressure
-      {3e7, 647.096, 0.0},        // above it: the critical temperature exactly
+      {101325.0, 373.29, 0.01},  // normal boiling point of the fit
+      {2.2055e7, 648.68, 0.01},  // the formula still applies at the critical pressure
+      {3e7, 647.096, 0.0},       // above it: the critical temperature exactly
   };
   for (const SteamCase& c : cases)
     EXPECT_NEAR(steamSaturatedLiquidTemperature(c.argument), c.expected, c.tolerance) << c.argument;

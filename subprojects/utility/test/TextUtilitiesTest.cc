@@ -18,8 +18,10 @@ const ValidityCase validityCases[] = {
     {"GM", true, true, true},
     {"R-101", true, true, true},
     {"Flash[2]", true, true, true},
-    {"\xC3\x96" "2", true, true, true},             // Ö2
-    {"\xC3\x84pfel 2", true, true, true},           // Äpfel 2
+    {"\xC3\x96"
+     "2",
+     true, true, true},                    // Ö2
+    {"\xC3\x84pfel 2", true, true, true},  // Äpfel 2
     {"x{a_b}<c>, d", true, true, true},
     {"1A", false, false, false},
     {"_x", false, false, false},
@@ -35,12 +37,16 @@ const ValidityCase validityCases[] = {
     {"a\"b", false, false, false},
     {"5%", false, false, false},
     {"a&b", false, false, false},
-    {"\xE2\x82\xAC" "uro", false, false, false},    // €uro: U+20AC is no letter
-    {"a\xE2\x82\xAC", false, false, false},         // a€: a non-letter of three bytes
-    {"\xCE\xB1\xCE\xB2", true, true, true},         // αβ
-    {"\xE4\xB8\xAD" "1", true, true, true},         // 中1
-    {"\xF0\x9F\x98\x80", false, false, false},      // above U+FFFF: not in the table
-    {std::string("ab\0+", 4), true, true, true},    // nothing after the first zero is read
+    {"\xE2\x82\xAC"
+     "uro",
+     false, false, false},                   // €uro: U+20AC is no letter
+    {"a\xE2\x82\xAC", false, false, false},  // a€: a non-letter of three bytes
+    {"\xCE\xB1\xCE\xB2", true, true, true},  // αβ
+    {"\xE4\xB8\xAD"
+     "1",
+     true, true, true},                           // 中1
+    {"\xF0\x9F\x98\x80", false, false, false},    // above U+FFFF: not in the table
+    {std::string("ab\0+", 4), true, true, true},  // nothing after the first zero is read
 };
 
 TEST(TextUtilities, ValidityRules) {
@@ -58,9 +64,9 @@ struct MalformedCase {
 // Cut or ill-formed sequences make a text invalid and are reported on standard error.
 TEST(TextUtilities, MalformedUtf8IsInvalidAndReported) {
   const MalformedCase cases[] = {
-      {"\xC3"},              // cut by the end of the text
+      {"\xC3"},  // cut by the end of the text
       {"a\xC3"},
-      {"\xE2\x82"},          // cut after two of three bytes
+      {"\xE2\x82"},  // cut after two of three bytes
       {"\xF0\x9F\x98"},
       {"a\x80"},             // a continuation byte alone
       {"\xC0\xAF"},          // overlong

@@ -59,8 +59,10 @@ TEST(Timing, TextsAreLocalTime) {
   setenv("TZ", "XYZ-2", 1);  // two hours east of UTC
   tzset();
   EXPECT_EQ(timing.yyyymmddhhmmss(), "20261216-010509");
-  if (saved) setenv("TZ", previous.c_str(), 1);
-  else unsetenv("TZ");
+  if (saved)
+    setenv("TZ", previous.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 

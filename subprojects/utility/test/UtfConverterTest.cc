@@ -29,10 +29,10 @@ struct LetterCase {
 
 TEST(UtfConverter, UnicodeIsAlpha) {
   const LetterCase cases[] = {
-      {'A', true},     {'Z', true},     {'a', true},     {'z', true},     {'@', false},
-      {'[', false},    {'0', false},    {0x00C0, true},  {0x00D7, false}, {0x00D8, true},
-      {0x0384, true},  {0x0385, false}, {0x064B, true},  {0x0E50, true},  {0x0E87, true},
-      {0x0E88, true},  {0x0E89, false}, {0x20AC, false}, {0x4E2D, true},  {0x9FA5, true},
+      {'A', true},     {'Z', true},     {'a', true},     {'z', true},      {'@', false},
+      {'[', false},    {'0', false},    {0x00C0, true},  {0x00D7, false},  {0x00D8, true},
+      {0x0384, true},  {0x0385, false}, {0x064B, true},  {0x0E50, true},   {0x0E87, true},
+      {0x0E88, true},  {0x0E89, false}, {0x20AC, false}, {0x4E2D, true},   {0x9FA5, true},
       {0x9FA6, false}, {0xFFDC, true},  {0xFFDD, false}, {0x1F600, false}, {0, false},
   };
   for (const LetterCase& c : cases)
@@ -42,7 +42,8 @@ TEST(UtfConverter, UnicodeIsAlpha) {
 TEST(UtfConverter, ResultTexts) {
   EXPECT_EQ(UtfConverter::ConversionResult_tostring(0), "conversion successful");
   EXPECT_EQ(UtfConverter::ConversionResult_tostring(1), "partial character in source, but hit end");
-  EXPECT_EQ(UtfConverter::ConversionResult_tostring(2), "insufficient room in target for conversion");
+  EXPECT_EQ(UtfConverter::ConversionResult_tostring(2),
+            "insufficient room in target for conversion");
   EXPECT_EQ(UtfConverter::ConversionResult_tostring(3), "source sequence is illegal or malformed");
   EXPECT_EQ(UtfConverter::ConversionResult_tostring(4), "unknown error");
   EXPECT_EQ(UtfConverter::ConversionResult_tostring(-1), "unknown error");
@@ -56,11 +57,11 @@ struct RoundTripCase {
 TEST(UtfConverter, WholeTextRoundTrips) {
   const RoundTripCase cases[] = {
       {"", L""},
-      {"a\xC3\xA9", L"a\u00E9"},                              // aé: 3 bytes, 2 characters
+      {"a\xC3\xA9", L"a\u00E9"},  // aé: 3 bytes, 2 characters
       {"\xE2\x82\xAC", L"\u20AC"},
       {"\xF0\x9F\x98\x80x", L"\U0001F600x"},
       {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF", L"\uFFFF\U0010FFFF"},  // the ends of the planes
-      {std::string("a\0b", 3), std::wstring(L"a\0b", 3)},      // zeros are characters too
+      {std::string("a\0b", 3), std::wstring(L"a\0b", 3)},     // zeros are characters too
   };
   for (const RoundTripCase& c : cases) {
     EXPECT_EQ(UtfConverter::FromUtf8(c.utf8), c.wide);
@@ -95,8 +96,7 @@ TEST(UtfConverter, WholeTextFromUtf8Failures) {
       UtfConverter::FromUtf8(c.text);
       ADD_FAILURE() << "nothing thrown for " << c.text;
     } catch (Error& e) {
-      EXPECT_EQ(e.message(),
-                "Error was thrown by function: UtfConverter::FromUtf8\n" + c.message);
+      EXPECT_EQ(e.message(), "Error was thrown by function: UtfConverter::FromUtf8\n" + c.message);
     }
   }
 }

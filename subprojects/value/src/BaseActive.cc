@@ -47,9 +47,7 @@ void BaseActive::setNumDir(int n) {
   refresh();
 }
 
-int BaseActive::stackSize() {
-  return contextStack ? static_cast<int>(contextStack->size()) : 0;
-}
+int BaseActive::stackSize() { return contextStack ? static_cast<int>(contextStack->size()) : 0; }
 
 void BaseActive::createStack() {
   contextStack = new std::vector<std::unique_ptr<Context>>;

@@ -23,5 +23,6 @@ GenericActive<double>* Context::direction(int i) const {
 void Context::print() const {
   for (std::size_t i = 0; i < Directions_.size(); ++i)
     std::cout << "Directions_[" << i << "] = "
-              << (Directions_[i] ? Directions_[i]->printFull() : std::string("(unregistered)")) << '\n';
+              << (Directions_[i] ? Directions_[i]->printFull() : std::string("(unregistered)"))
+              << '\n';
 }

@@ -56,8 +56,7 @@ void Dimension::printUnits() const {
   std::string exponentText;
   exponents_.tostring(exponentText);
   std::cout << "{ ";
-  if (units_.find(exponentText) == units_.end())
-    std::cout << '"' << exponentText << "\": [0, 1],";
+  if (units_.find(exponentText) == units_.end()) std::cout << '"' << exponentText << "\": [0, 1],";
   bool first = true;
   for (const auto& [unit, conversion] : units_) {
     if (!first) std::cout << ',';

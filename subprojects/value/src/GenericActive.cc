@@ -33,7 +33,10 @@ void mergePairs(std::vector<Pair>& a, const std::vector<Pair>& b, double fa, Add
       if (a[i].first < b[j].first) {
         ++i;
       } else {
-        if (a[i].first > b[j].first) ++extra; else ++i;
+        if (a[i].first > b[j].first)
+          ++extra;
+        else
+          ++i;
         ++j;
       }
     }
@@ -149,7 +152,8 @@ void GenericActive<valuetype>::setInactive(int i) {
 template <class valuetype>
 void GenericActive<valuetype>::failAssignment() const {
   std::cout << "severe error: incorrect derivative calculation" << std::endl;
-  assertionFailed("(numdir == 0) || !strict_ro || !active_", __FILE__, __LINE__, __PRETTY_FUNCTION__);
+  assertionFailed("(numdir == 0) || !strict_ro || !active_", __FILE__, __LINE__,
+                  __PRETTY_FUNCTION__);
 }
 
 template <class valuetype>
@@ -274,7 +278,8 @@ GenericActive<valuetype>& GenericActive<valuetype>::sqrt_() {
     // At 0 the slope is infinite: +inf for a rising argument, NaN where the
     // argument does not move or falls; below 0 everything is NaN.
     const bool atZero = (s == 0);
-    forEachDer([atZero, nan = nanDerivative()](double d) { return (atZero && d >= 0) ? d / 0.0 : nan; });
+    forEachDer(
+        [atZero, nan = nanDerivative()](double d) { return (atZero && d >= 0) ? d / 0.0 : nan; });
   }
   val_ = s;
   return *this;
@@ -287,7 +292,8 @@ GenericActive<valuetype>& GenericActive<valuetype>::curt_() {
     scale(1.0 / (3 * std::pow(x, 2.0 / 3.0)));
   } else {
     const bool atZero = (x == 0);
-    forEachDer([atZero, nan = nanDerivative()](double d) { return (atZero && d >= 0) ? d / 0.0 : nan; });
+    forEachDer(
+        [atZero, nan = nanDerivative()](double d) { return (atZero && d >= 0) ? d / 0.0 : nan; });
   }
   val_ = std::pow(x, 1.0 / 3.0);
   return *this;

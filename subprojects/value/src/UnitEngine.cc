@@ -26,8 +26,8 @@ UnitEngine::UnitEngine(int) : cursor_(byDescription_.end()) {
   }
 }
 
-void UnitEngine::addDimension(std::string description, std::string SIunit, int kmol, int rad,
-                              int A, int m, int cd, int kg, int K, int s, int money) {
+void UnitEngine::addDimension(std::string description, std::string SIunit, int kmol, int rad, int A,
+                              int m, int cd, int kg, int K, int s, int money) {
   trim(description);
   if (byDescription_.count(description))
     throw ErrorUnit(__PRETTY_FUNCTION__, "duplicate dimension", description);
@@ -51,8 +51,7 @@ void UnitEngine::addDimension(std::string description, std::string SIunit, int k
   }
 }
 
-void UnitEngine::addUnit(std::string description, std::string unit, double factor,
-                         double offset) {
+void UnitEngine::addUnit(std::string description, std::string unit, double factor, double offset) {
   trim(description);
   const auto it = byDescription_.find(description);
   if (it == byDescription_.end()) throw ErrorUnit(__PRETTY_FUNCTION__, description);

@@ -1,5 +1,6 @@
 // Named units and their factors and offsets to SI, from the legal definitions of each unit
-// (international pound 0.45359237 kg, standard gravity 9.80665 m/s2 for the water column and kgf units).
+// (international pound 0.45359237 kg, standard gravity 9.80665 m/s2 for the water column and kgf
+// units).
 #include "orvan/value/UnitTables.h"
 
 constexpr UnitRow unitTable[] = {

@@ -47,7 +47,8 @@ GenericValue<valuetype>::GenericValue(valuetype a, std::string unit)
 template <class valuetype>
 double GenericValue<valuetype>::toDouble(std::string unit) const try {
   const GenericValue one(unit);
-  if (!(one.unit_ == unit_)) throw ErrorUnit(__PRETTY_FUNCTION__, "incompatible units", unit_, one.unit_);
+  if (!(one.unit_ == unit_))
+    throw ErrorUnit(__PRETTY_FUNCTION__, "incompatible units", unit_, one.unit_);
   return unitEngine.fromSI(value_.val(), unit);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -18,12 +18,12 @@ union Storage {
 };
 
 constinit Storage<UnitEngine> engineStorage;
-constinit Storage<Value> T0Storage, P0Storage, TminStorage, TmaxStorage, PminStorage,
-    PmaxStorage, RStorage, ZeroStorage, OneStorage;
+constinit Storage<Value> T0Storage, P0Storage, TminStorage, TmaxStorage, PminStorage, PmaxStorage,
+    RStorage, ZeroStorage, OneStorage;
 constinit int initializers = 0;
 
 // In order of construction; destroyed in reverse.
-Storage<Value>* const constants[] = {&T0Storage,   &P0Storage, &TminStorage,
+Storage<Value>* const constants[] = {&T0Storage,   &P0Storage,   &TminStorage,
                                      &TmaxStorage, &PminStorage, &PmaxStorage,
                                      &RStorage,    &ZeroStorage, &OneStorage};
 

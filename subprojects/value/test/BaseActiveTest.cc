@@ -1,8 +1,8 @@
 // The derivative-context stack and the registration of independent variables.
+#include "ScopedContext.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Context.h"
 #include "orvan/value/GenericActive.h"
-#include "ScopedContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Dense derivative arithmetic, temporaries of binary operators included,
 // must not touch the heap: it runs inside every model evaluation.
-#include "orvan/value/GenericActive.h"
 #include "ScopedContext.h"
+#include "orvan/value/GenericActive.h"
 
 #include <gtest/gtest.h>
 

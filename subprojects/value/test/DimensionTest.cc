@@ -17,10 +17,21 @@ TEST(Dimension, HoldsItsSiUnit) {
 
 TEST(Dimension, ConvertsWithFactorAndOffset) {
   Dimension d("temperature", "K", 0, 0, 0, 0, 0, 0, 1, 0, 0);
-  d.addUnit("\xc2\xb0""C", 1.0, 273.15);
-  EXPECT_DOUBLE_EQ(d.toSI(25, "\xc2\xb0""C"), 298.15);
-  EXPECT_NEAR(d.fromSI(298.15, "\xc2\xb0""C"), 25, 1e-12);
-  const auto& [offset, factor] = d.findUnit("\xc2\xb0""C");
+  d.addUnit(
+      "\xc2\xb0"
+      "C",
+      1.0, 273.15);
+  EXPECT_DOUBLE_EQ(d.toSI(25,
+                          "\xc2\xb0"
+                          "C"),
+                   298.15);
+  EXPECT_NEAR(d.fromSI(298.15,
+                       "\xc2\xb0"
+                       "C"),
+              25, 1e-12);
+  const auto& [offset, factor] = d.findUnit(
+      "\xc2\xb0"
+      "C");
   EXPECT_EQ(offset, 273.15);
   EXPECT_EQ(factor, 1.0);
 

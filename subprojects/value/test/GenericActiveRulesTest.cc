@@ -1,15 +1,15 @@
 // Derivative rules of the arithmetic operators and elementary functions,
 // checked with hand-computed numbers in the dense (5 directions) and the
 // sparse (6 directions) form.
-#include "orvan/value/GenericActive.h"
 #include "ScopedContext.h"
+#include "orvan/value/GenericActive.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <ostream>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -24,7 +24,9 @@ struct Form {
   int second;
 };
 
-void PrintTo(const Form& f, std::ostream* os) { *os << f.name << " (" << f.directions << " directions)"; }
+void PrintTo(const Form& f, std::ostream* os) {
+  *os << f.name << " (" << f.directions << " directions)";
+}
 
 const Form forms[] = {
     {"dense", 5, 0, 4},
@@ -83,7 +85,8 @@ const BinaryCase binaryCases[] = {
     {"a/=x", [](Active a, const Active&) { return a /= 4.0; }, 0.75, 0.25, 0.125},
     {"-a", [](const Active& a, const Active&) { return -a; }, -3, -1, -0.5},
     // a' b a^(b-1) + b' ln(a) a^b
-    {"pow(a,b)", [](const Active& a, const Active& b) { return pow(a, b); }, 9, 6 - 18 * ln3, 3 + 27 * ln3},
+    {"pow(a,b)", [](const Active& a, const Active& b) { return pow(a, b); }, 9, 6 - 18 * ln3,
+     3 + 27 * ln3},
     {"pow(a,2.5)", [](const Active& a, const Active&) { return pow(a, 2.5); }, 15.588457268119896,
      12.99038105676658, 6.49519052838329},
     // Temporaries as operands and arguments.
@@ -96,8 +99,8 @@ const BinaryCase binaryCases[] = {
     {"exp(a*b)", [](const Active& a, const Active& b) { return exp(a * b); }, 403.4287934927351,
      -4 * 403.4287934927351, 10 * 403.4287934927351},
     {"pow(a*b,2)", [](const Active& a, const Active& b) { return pow(a * b, 2.0); }, 36, -48, 120},
-    {"pow(a+b,b)", [](const Active& a, const Active& b) { return pow(a + b, b); }, 25, -90.47189562170502,
-     155.70784343255753},
+    {"pow(a+b,b)", [](const Active& a, const Active& b) { return pow(a + b, b); }, 25,
+     -90.47189562170502, 155.70784343255753},
 };
 
 TEST_P(Rules, ArithmeticOperators) {
@@ -171,7 +174,8 @@ const FunctionCase functionCases[] = {
     {"log10 of -1", [](const Active& a) { return log10(a); }, -1, 1, nan_, nan_},
     {"sin", [](const Active& a) { return sin(a); }, 0.5, 2, std::sin(0.5), 2 * std::cos(0.5)},
     {"cos", [](const Active& a) { return cos(a); }, 0.5, 2, std::cos(0.5), -2 * std::sin(0.5)},
-    {"tan", [](const Active& a) { return tan(a); }, 0.5, 1, std::tan(0.5), 1 / (std::cos(0.5) * std::cos(0.5))},
+    {"tan", [](const Active& a) { return tan(a); }, 0.5, 1, std::tan(0.5),
+     1 / (std::cos(0.5) * std::cos(0.5))},
     {"asin", [](const Active& a) { return asin(a); }, 0.5, 1, pi / 6, 1.1547005383792517},
     {"asin at 1", [](const Active& a) { return asin(a); }, 1, 1, pi / 2, inf_},
     {"asin at -1 falling", [](const Active& a) { return asin(a); }, -1, -1, -pi / 2, -inf_},
@@ -238,7 +242,9 @@ TEST_P(Rules, PowerWithConstantNumberExponent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Rules, ::testing::ValuesIn(forms),
-                         [](const ::testing::TestParamInfo<Form>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<Form>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // Comparisons look at values only.
 TEST(GenericActiveComparison, IgnoresDerivatives) {
@@ -251,13 +257,13 @@ TEST(GenericActiveComparison, IgnoresDerivatives) {
     const char* name;
     bool result, expected;
   } cases[] = {
-      {"a==b", a == b, true},   {"a!=b", a != b, false},  {"a<b", a < b, false},
-      {"a<=b", a <= b, true},   {"a>b", a > b, false},    {"a>=b", a >= b, true},
-      {"a<3", a < three, true}, {"3>a", three > a, true}, {"a==2.0", a == 2.0, true},
-      {"a!=2.0", a != 2.0, false}, {"a<2.5", a < 2.5, true}, {"a<=2.0", a <= 2.0, true},
-      {"a>1.0", a > 1.0, true}, {"a>=3.0", a >= 3.0, false}, {"2.0==a", 2.0 == a, true},
-      {"2.0!=a", 2.0 != a, false}, {"1.0<a", 1.0 < a, true}, {"2.0<=a", 2.0 <= a, true},
-      {"3.0>a", 3.0 > a, true}, {"1.0>=a", 1.0 >= a, false},
+      {"a==b", a == b, true},      {"a!=b", a != b, false},     {"a<b", a < b, false},
+      {"a<=b", a <= b, true},      {"a>b", a > b, false},       {"a>=b", a >= b, true},
+      {"a<3", a < three, true},    {"3>a", three > a, true},    {"a==2.0", a == 2.0, true},
+      {"a!=2.0", a != 2.0, false}, {"a<2.5", a < 2.5, true},    {"a<=2.0", a <= 2.0, true},
+      {"a>1.0", a > 1.0, true},    {"a>=3.0", a >= 3.0, false}, {"2.0==a", 2.0 == a, true},
+      {"2.0!=a", 2.0 != a, false}, {"1.0<a", 1.0 < a, true},    {"2.0<=a", 2.0 <= a, true},
+      {"3.0>a", 3.0 > a, true},    {"1.0>=a", 1.0 >= a, false},
   };
   for (const auto& k : cases) EXPECT_EQ(k.result, k.expected) << k.name;
 }
@@ -268,8 +274,8 @@ TEST(GenericActiveClassification, NanAndInfinity) {
     double x;
     bool nan, infinite;
   } cases[] = {
-      {nan_, true, true}, {inf_, false, true}, {-inf_, false, true}, {big, false, false},
-      {-big, false, false}, {0, false, false}, {1.5, false, false},
+      {nan_, true, true},   {inf_, false, true}, {-inf_, false, true}, {big, false, false},
+      {-big, false, false}, {0, false, false},   {1.5, false, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.x);

@@ -1,7 +1,7 @@
 // Storage forms, copies, assignment, text and norm of derivative numbers.
+#include "ScopedContext.h"
 #include "orvan/value/Context.h"
 #include "orvan/value/GenericActive.h"
-#include "ScopedContext.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +53,11 @@ TEST(GenericActiveForm, DenseSlotsBeyondTheDirectionsAreKept) {
     ScopedContext c5(5);
     for (int i = 0; i < 5; ++i) a.setDer(i, i + 1);
   }
-  a *= 10.0;          // slots 0 and 1 only
-  Active copy(a);     // all five slots
+  a *= 10.0;       // slots 0 and 1 only
+  Active copy(a);  // all five slots
   Active assigned(7);
-  assigned = a;       // slots 0 and 1 only
-  a = 3.0;            // clears slots 0 and 1 only
+  assigned = a;  // slots 0 and 1 only
+  a = 3.0;       // clears slots 0 and 1 only
   ScopedContext c5(5);
   const double expectA[] = {0, 0, 3, 4, 5};
   const double expectCopy[] = {10, 20, 3, 4, 5};

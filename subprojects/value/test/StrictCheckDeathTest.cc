@@ -1,7 +1,7 @@
 // The consistency checks of derivative numbers stop the process in every
 // build type once strict_ro is on.
-#include "orvan/value/GenericActive.h"
 #include "ScopedContext.h"
+#include "orvan/value/GenericActive.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ TEST_F(StrictCheckDeathTest, AssignmentToActiveNumberWithDirections) {
         strict_ro = true;
         a = b;
       },
-      "severe error: incorrect derivative calculation\n.*Assertion `\\(numdir == 0\\) \\|\\| !strict_ro \\|\\| !active_' failed");
+      "severe error: incorrect derivative calculation\n.*Assertion `\\(numdir == 0\\) \\|\\| "
+      "!strict_ro \\|\\| !active_' failed");
   a.setInactive(0);
 }
 

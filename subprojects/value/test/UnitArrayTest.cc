@@ -16,8 +16,8 @@ TEST(UnitArray, TextForm) {
       {UnitArray(0), ""},
       {UnitArray(unsetUnitExponent), "[invalid unit]"},
       {UnitArray(unsetUnitExponent, 0, 0, 0, 0, 0, 0, 0, 0), "[invalid unit]"},
-      {UnitArray(0, 0, 0, -3, 0, 1, 0, 0, 0), "m^-3 kg"},                      // kg/m3
-      {UnitArray(-1, 0, 0, 2, 0, 1, -1, -2, 0), "kmol^-1 m^2 kg K^-1 s^-2"},   // J/(kmol*K)
+      {UnitArray(0, 0, 0, -3, 0, 1, 0, 0, 0), "m^-3 kg"},                       // kg/m3
+      {UnitArray(-1, 0, 0, 2, 0, 1, -1, -2, 0), "kmol^-1 m^2 kg K^-1 s^-2"},    // J/(kmol*K)
       {UnitArray(0, 0, 0, -2, 0, -1, 0, 2, 1), "m^-2 kg^-1 s^2 \xe2\x82\xac"},  // euro per J
       {UnitArray(1, 0, 0, 0, 0, 0, 0, 0, 0), "kmol"},
       {UnitArray(-1, 0, 0, 0, 0, 0, 0, 0, 0), "kmol^-1"},
@@ -83,8 +83,18 @@ TEST(UnitArray, Symbols) {
 
 TEST(UnitArrayDeathTest, IndexOutOfRange) {
   UnitArray a(0);
-  EXPECT_DEATH({ int x = a[9]; (void)x; }, "i < ndimensions");
-  EXPECT_DEATH({ int x = a[-1]; (void)x; }, "i >= 0");
+  EXPECT_DEATH(
+      {
+        int x = a[9];
+        (void)x;
+      },
+      "i < ndimensions");
+  EXPECT_DEATH(
+      {
+        int x = a[-1];
+        (void)x;
+      },
+      "i >= 0");
 }
 
 }  // namespace

@@ -13,10 +13,11 @@
 
 namespace {
 
-const std::string degC = "\xc2\xb0""C";
+const std::string degC =
+    "\xc2\xb0"
+    "C";
 const UnitArray temperature(0, 0, 0, 0, 0, 0, 1, 0, 0);
 const UnitArray pressure(0, 0, 0, -1, 0, 1, 0, -2, 0);
-
 
 TEST(UnitEngine, TableSize) {
   EXPECT_EQ(unitEngine.size(), 76u);
@@ -50,7 +51,9 @@ TEST(UnitEngine, WorkedConversions) {
   const UnitArray amount(1, 0, 0, 0, 0, 0, 0, 0, 0);
   const UnitArray permeance(1, 0, 0, -1, 0, -1, 0, 1, 0);
   const Conversion cases[] = {
-      {"\xc2\xb0""C", 25, 298.15, temperature},
+      {"\xc2\xb0"
+       "C",
+       25, 298.15, temperature},
       {"bar", 1, 100000, pressure},
       {"barg", 0, 101325, pressure},
       {"barg", 1, 201325, pressure},
@@ -62,7 +65,9 @@ TEST(UnitEngine, WorkedConversions) {
       {"GPU", 1, 3.3464279057284493e-13, permeance},
       {"kcal/kmol", 1, 4186.8, UnitArray(-1, 0, 0, 2, 0, 1, 0, -2, 0)},
       {"kg/h", 10000, 2.7777777777777777, UnitArray(0, 0, 0, 0, 0, 1, 0, -1, 0)},
-      {"\xc2\xb0""F", 32, 273.15, temperature},
+      {"\xc2\xb0"
+       "F",
+       32, 273.15, temperature},
   };
   for (const auto& c : cases) {
     UnitArray e(unsetUnitExponent);
@@ -77,7 +82,10 @@ TEST(UnitEngine, WorkedConversions) {
 // 9.80665 m/s2; every unit built on the pound inherits its exactness.
 TEST(UnitEngine, ExactPoundAndStandardGravity) {
   const double lb = 0.45359237, btu = 1055.05585262, ft = 0.3048, g = 9.80665;
-  const struct { const char* unit; double si; } cases[] = {
+  const struct {
+    const char* unit;
+    double si;
+  } cases[] = {
       {"lb", lb},
       {"lbmol/h", lb / 3600},
       {"lb/h", lb / 3600},
@@ -85,7 +93,9 @@ TEST(UnitEngine, ExactPoundAndStandardGravity) {
       {"lbmol/ft3", lb / (ft * ft * ft)},
       {"BTU/lb", btu / lb},
       {"BTU/lbmol", btu / lb},
-      {"BTU/lb/\xc2\xb0""F", btu / lb * 1.8},
+      {"BTU/lb/\xc2\xb0"
+       "F",
+       btu / lb * 1.8},
       {"mmH2O", g},
       {"kg/cm2", g * 1e4},
   };
@@ -252,8 +262,12 @@ TEST(UnitEngine, UnitTextsUsedByModelsResolve) {
     const char* unit;
     double factor;
   };
-  const Factor factors[] = {{"kcal/kmol", 4186.8}, {"cP", 0.001},      {"hPa", 100},
-                            {"atm", 101325},       {"bar", 100000},    {"mm", 0.001},
+  const Factor factors[] = {{"kcal/kmol", 4186.8},
+                            {"cP", 0.001},
+                            {"hPa", 100},
+                            {"atm", 101325},
+                            {"bar", 100000},
+                            {"mm", 0.001},
                             {"psi", 6894.757293174671},
                             {"GPU", 3.3464279057284493e-13}};
   for (const auto& f : factors) EXPECT_EQ(unitEngine.factor(f.unit), f.factor) << f.unit;
@@ -286,7 +300,11 @@ TEST(UnitEngine, PrintUnitsListsEveryDimension) {
   testing::internal::CaptureStdout();
   unitEngine.printUnits();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out.rfind("{ \"\": { \"\": [0, 1]}\n, \n\"kmol\": { \"kmol\": [0, 1],\"mol\": [0, 0.001]}\n, \n", 0), 0u);
+  EXPECT_EQ(
+      out.rfind(
+          "{ \"\": { \"\": [0, 1]}\n, \n\"kmol\": { \"kmol\": [0, 1],\"mol\": [0, 0.001]}\n, \n",
+          0),
+      0u);
   EXPECT_EQ(out.substr(out.size() - 2), "}\n");
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 * 76 + 1);
 }

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "orvan/utility/Error.h"
 #include "ScopedContext.h"
+#include "orvan/utility/Error.h"
 
 namespace {
 
@@ -17,12 +17,13 @@ namespace {
 // objects: the unit engine must already be there.
 const Value builtAtLoad(2, "bar");
 
-const std::string degC = "\xc2\xb0""C";
+const std::string degC =
+    "\xc2\xb0"
+    "C";
 const UnitArray kelvin(0, 0, 0, 0, 0, 0, 1, 0, 0);
 const UnitArray pascal(0, 0, 0, -1, 0, 1, 0, -2, 0);
 const UnitArray metre(0, 0, 0, 1, 0, 0, 0, 0, 0);
 const UnitArray second(0, 0, 0, 0, 0, 0, 0, 1, 0);
-
 
 std::string printed(const Value& v) {
   std::ostringstream os;
@@ -47,9 +48,14 @@ TEST(Value, ReferenceValues) {
     UnitArray unit;
   };
   const Case cases[] = {
-      {T0, 298.15, kelvin},       {P0, 101325, pascal},     {Tmin, 50, kelvin},
-      {Tmax, 1500, kelvin},       {Pmin, 1e-5, pascal},     {Pmax, 1e10, pascal},
-      {R, 8314.4, UnitArray(-1, 0, 0, 2, 0, 1, -1, -2, 0)}, {Zero, 0, dimensionlessUnit},
+      {T0, 298.15, kelvin},
+      {P0, 101325, pascal},
+      {Tmin, 50, kelvin},
+      {Tmax, 1500, kelvin},
+      {Pmin, 1e-5, pascal},
+      {Pmax, 1e10, pascal},
+      {R, 8314.4, UnitArray(-1, 0, 0, 2, 0, 1, -1, -2, 0)},
+      {Zero, 0, dimensionlessUnit},
       {One, 1, dimensionlessUnit},
   };
   for (const auto& c : cases) {
@@ -87,7 +93,10 @@ struct Conversion {
 
 TEST(Value, ConvertsUnitTextsBothWays) {
   const Conversion cases[] = {
-      {20, "\xc2\xb0""C", 293.15, kelvin},
+      {20,
+       "\xc2\xb0"
+       "C",
+       293.15, kelvin},
       {1, "bar", 100000, pascal},
       {0, "barg", 101325, pascal},
       {1, "barg", 201325, pascal},
@@ -194,7 +203,8 @@ TEST(Value, UnitFailureMessages) {
          a = 2.0;
        },
        thrownBy("GenericValue<valuetype>::operator=", "destination already has units <K>")},
-      {[&] { (void)Value(1, "furlong"); }, thrownBy("UnitEngine::toSI", "unsupported unit [furlong]")},
+      {[&] { (void)Value(1, "furlong"); },
+       thrownBy("UnitEngine::toSI", "unsupported unit [furlong]")},
       {[&] { (void)t.checkuom("bar"); },
        thrownBy("GenericValue<valuetype>::checkuom", "incompatible units <K> <m^-1 kg s^-2>")},
       {[&] { (void)t.toDouble("bar"); },
@@ -407,7 +417,8 @@ TEST(Value, RootExponentRules) {
   EXPECT_TRUE(std::isnan(curt(Value(-8, "m3")).toDouble()));
   EXPECT_THROW(curt(Value(8, "m2")), ErrorUnit);
   EXPECT_THROW(curt(Value()), ErrorUnit);
-  const Value vdw = curt(Value(27, "kmol^-2 m^5 kg s^-2") * Value(1, UnitArray(-1, 0, 0, -2, 0, 2, 0, -4, 0)));
+  const Value vdw =
+      curt(Value(27, "kmol^-2 m^5 kg s^-2") * Value(1, UnitArray(-1, 0, 0, -2, 0, 2, 0, -4, 0)));
   EXPECT_DOUBLE_EQ(vdw.toDouble(), 3);
   EXPECT_EQ(vdw.unit(), UnitArray(-1, 0, 0, 1, 0, 1, 0, -2, 0));
 

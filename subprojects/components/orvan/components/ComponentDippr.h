@@ -28,8 +28,8 @@
 #include "orvan/components/RouteHeatSolidDummy.h"
 #include "orvan/components/RouteTransportDippr.h"
 #include "orvan/components/RouteVolumeSolidDummy.h"
-#include "orvan/value/Value.h"
 #include "orvan/components/dippr.h"
+#include "orvan/value/Value.h"
 
 // Initialisers of the two virtual route bases, for the initialiser list of every class
 // derived from ComponentDippr (and of ComponentDippr itself).

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "orvan/components/ComponentInterface.h"
-#include "orvan/utility/Diagnostic.h"
 #include "orvan/components/RouteHeatLiquid.h"
 #include "orvan/components/RouteHeatSolid.h"
 #include "orvan/components/RouteHeatVapor.h"
@@ -18,6 +17,7 @@
 #include "orvan/components/RouteVolumeLiquid.h"
 #include "orvan/components/RouteVolumeSolid.h"
 #include "orvan/components/RouteVolumeVapor.h"
+#include "orvan/utility/Diagnostic.h"
 
 class ComponentGeneric : public virtual Diagnostic,
                          public virtual ComponentInterface,

@@ -14,8 +14,8 @@
 #include "orvan/components/RouteHeatSolidDummy.h"
 #include "orvan/components/RouteTransportDippr.h"
 #include "orvan/components/RouteVolumeSolidDummy.h"
-#include "orvan/value/Value.h"
 #include "orvan/components/pdippr.h"
+#include "orvan/value/Value.h"
 
 class ComponentPdippr : public ComponentGeneric,
                         public ComponentBase,
@@ -29,22 +29,22 @@ public:
                   const Value& rhoc, const Value& diffvol, const Value& vb, const Value& dh0,
                   const Value& dg0, const Value& dhvl0, const Value& zc, const Value& omega,
                   ParameterAntoine antoine, ParameterDippr7 p1, ParameterDippr7 p2,
-                  ParameterDippr7 p3, ParameterDippr7 p4, ParameterDippr7 p5,
-                  ParameterDippr7 p6, ParameterDippr7 p7, ParameterHenry henry);
+                  ParameterDippr7 p3, ParameterDippr7 p4, ParameterDippr7 p5, ParameterDippr7 p6,
+                  ParameterDippr7 p7, ParameterHenry henry);
   // Polynomial heat route from volp, DIPPR 105 liquid density from p1, transport p2..p6.
   ComponentPdippr(std::string name, const Value& mw, const Value& Pc, const Value& Tc,
                   const Value& rhoc, const Value& diffvol, const Value& vb, const Value& dh0,
                   const Value& dg0, const Value& dhvl0, const Value& zc, const Value& omega,
                   ParameterAntoine antoine, ParameterVolp volp, ParameterDippr7 p1,
-                  ParameterDippr7 p2, ParameterDippr7 p3, ParameterDippr7 p4,
-                  ParameterDippr7 p5, ParameterDippr7 p6, ParameterHenry henry);
+                  ParameterDippr7 p2, ParameterDippr7 p3, ParameterDippr7 p4, ParameterDippr7 p5,
+                  ParameterDippr7 p6, ParameterHenry henry);
   // Polynomial heat route from volp, the water liquid density, transport p1..p5.
   ComponentPdippr(std::string name, const Value& mw, const Value& Pc, const Value& Tc,
                   const Value& rhoc, const Value& diffvol, const Value& vb, const Value& dh0,
                   const Value& dg0, const Value& dhvl0, const Value& zc, const Value& omega,
                   ParameterAntoine antoine, ParameterVolp volp, ParameterDippr7 p1,
-                  ParameterDippr7 p2, ParameterDippr7 p3, ParameterDippr7 p4,
-                  ParameterDippr7 p5, ParameterHenry henry);
+                  ParameterDippr7 p2, ParameterDippr7 p3, ParameterDippr7 p4, ParameterDippr7 p5,
+                  ParameterHenry henry);
   ~ComponentPdippr() override;
 
   // psat/P, or with a Henry set 1e8 Pa/(k0*18.0153*exp(B*(1/T - 1/298.15 K)))/P.

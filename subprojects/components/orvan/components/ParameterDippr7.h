@@ -8,8 +8,7 @@ class ParameterDippr7 {
 public:
   // Catalogue data: every number below 1e34 and both range ends non-zero, else the
   // process stops (a data error, not an input error).
-  ParameterDippr7(double c1, double c2, double c3, double c4, double c5, double tmin,
-                  double tmax);
+  ParameterDippr7(double c1, double c2, double c3, double c4, double c5, double tmin, double tmax);
 
   double operator[](int i) const { return v_[i]; }
 

@@ -24,8 +24,7 @@ public:
   // dhvl0 must carry "J/kg" (ErrorUnit otherwise); its number is used as the enthalpy of
   // vaporisation at 0 K in J/kmol. cpig and rhol serve only when dippr is itself the
   // most-derived class.
-  dippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig,
-        ParameterDippr7 rhol);
+  dippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig, ParameterDippr7 rhol);
   ~dippr() override;
 
   Value psat(const Value& T, double* first, double* second) const override;

@@ -24,8 +24,7 @@ public:
   // dhvl0 must carry "J/kg" (ErrorUnit before anything is created). The held routes get
   // this component as host.
   // DIPPR 107 heat capacity and DIPPR 105 liquid density:
-  pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig,
-         ParameterDippr7 rhol);
+  pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig, ParameterDippr7 rhol);
   // Polynomial heat capacity and DIPPR 105 liquid density:
   pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterVolp cp, ParameterDippr7 rhol);
   // Polynomial heat capacity and the liquid density of water:

@@ -107,12 +107,12 @@ struct BkkTable {
 
 // Members of ComponentBiochem.
 struct BiochemTable {
-  double mw;     // kg/kmol
-  double muv;    // vapour viscosity at 293.15 K, cP
-  double mul;    // liquid viscosity at 293.15 K, cP
-  double kv;     // vapour thermal conductivity at 293.15 K, W/(m*K)
-  double kl;     // liquid thermal conductivity at 293.15 K, W/(m*K)
-  double sigma;  // surface tension at 293.15 K, N/m
+  double mw;                  // kg/kmol
+  double muv;                 // vapour viscosity at 293.15 K, cP
+  double mul;                 // liquid viscosity at 293.15 K, cP
+  double kv;                  // vapour thermal conductivity at 293.15 K, W/(m*K)
+  double kl;                  // liquid thermal conductivity at 293.15 K, W/(m*K)
+  double sigma;               // surface tension at 293.15 K, N/m
   std::array<double, 3> cp;   // J/(kg*K) over the temperature in degrees Celsius
   std::array<double, 3> rho;  // kg/m3 over the temperature in degrees Celsius
 };
@@ -129,42 +129,39 @@ ParameterChoiOkos choiOkos(const std::array<double, 3>& k);
 
 // The whole initialiser list of a ComponentDippr member: its two virtual route bases from
 // the table's own sets, then the kind. table must name an object.
-#define ORVAN_PURECOMPS_DIPPR(name, table, withHenry)                                 \
-  ORVAN_DIPPR_ROUTE_BASES(::purecomps::dippr7((table).cpig),                        \
-                          ::purecomps::dippr7((table).dnldip)),                     \
+#define ORVAN_PURECOMPS_DIPPR(name, table, withHenry)                                              \
+  ORVAN_DIPPR_ROUTE_BASES(::purecomps::dippr7((table).cpig), ::purecomps::dippr7((table).dnldip)), \
       ComponentDippr((name), ::purecomps::dipprData((table), (withHenry)))
 
 // The whole initialiser list of a ComponentPdippr member; table must name an object.
-#define ORVAN_PURECOMPS_PDIPPR(name, table, withHenry)                                \
-  ComponentPdippr(                                                                  \
-      (name), ::purecomps::molarMass((table).constants),                            \
-      Value((table).constants.Pc, "Pa"), Value((table).constants.Tc, "K"),          \
-      Value((table).constants.rhoc, "kg/m3"),                                       \
-      ::purecomps::diffusionVolume((table).constants),                              \
-      Value((table).constants.vb, "m3/kmol"), Value((table).constants.dh0, "J/kmol"), \
-      Value((table).constants.dg0, "J/kmol"), Value((table).constants.dhvl0, "J/kg"), \
-      Value((table).constants.zc, ""), Value((table).constants.omega, ""),          \
-      ::purecomps::antoine((table).antoine), ::purecomps::volp((table).volp),       \
-      ::purecomps::dippr7((table).kldip), ::purecomps::dippr7((table).kvdip),       \
-      ::purecomps::dippr7((table).muldip), ::purecomps::dippr7((table).muvdip),     \
-      ::purecomps::dippr7((table).sigdip),                                          \
+#define ORVAN_PURECOMPS_PDIPPR(name, table, withHenry)                                         \
+  ComponentPdippr(                                                                             \
+      (name), ::purecomps::molarMass((table).constants), Value((table).constants.Pc, "Pa"),    \
+      Value((table).constants.Tc, "K"), Value((table).constants.rhoc, "kg/m3"),                \
+      ::purecomps::diffusionVolume((table).constants), Value((table).constants.vb, "m3/kmol"), \
+      Value((table).constants.dh0, "J/kmol"), Value((table).constants.dg0, "J/kmol"),          \
+      Value((table).constants.dhvl0, "J/kg"), Value((table).constants.zc, ""),                 \
+      Value((table).constants.omega, ""), ::purecomps::antoine((table).antoine),               \
+      ::purecomps::volp((table).volp), ::purecomps::dippr7((table).kldip),                     \
+      ::purecomps::dippr7((table).kvdip), ::purecomps::dippr7((table).muldip),                 \
+      ::purecomps::dippr7((table).muvdip), ::purecomps::dippr7((table).sigdip),                \
       ::purecomps::henrySet((table).henry, (withHenry)))
 
 // The whole initialiser list of a ComponentSolid member; table must name an object.
-#define ORVAN_PURECOMPS_SOLID(name, table)                                           \
+#define ORVAN_PURECOMPS_SOLID(name, table)                                                  \
   ComponentSolid((name), ::purecomps::molarMass(table), ::purecomps::solidSlot((table), 0), \
-                 ::purecomps::solidSlot((table), 1), ::purecomps::solidSlot((table), 2),   \
-                 ::purecomps::solidSlot((table), 3), ::purecomps::solidSlot((table), 4),   \
+                 ::purecomps::solidSlot((table), 1), ::purecomps::solidSlot((table), 2),    \
+                 ::purecomps::solidSlot((table), 3), ::purecomps::solidSlot((table), 4),    \
                  ::purecomps::solidSlot((table), 5), ::purecomps::solidSlot((table), 6))
 
 // The whole initialiser list of a ComponentBkk member: liquid group first.
-#define ORVAN_PURECOMPS_BKK(name, table)                                             \
-  ComponentBkk((name), Value((table).mw, "kg/kmol"), ::purecomps::bkkLiquid(table),  \
+#define ORVAN_PURECOMPS_BKK(name, table)                                            \
+  ComponentBkk((name), Value((table).mw, "kg/kmol"), ::purecomps::bkkLiquid(table), \
                ::purecomps::bkkSolid(table))
 
 // The whole initialiser list of a ComponentBiochem member.
-#define ORVAN_PURECOMPS_BIOCHEM(name, table)                                         \
-  ComponentBiochem((name), Value((table).mw, "kg/kmol"), Value((table).muv, "cP"),   \
-                   Value((table).mul, "cP"), Value((table).kv, "W/(m*K)"),           \
-                   Value((table).kl, "W/(m*K)"), Value((table).sigma, "N/m"),        \
+#define ORVAN_PURECOMPS_BIOCHEM(name, table)                                       \
+  ComponentBiochem((name), Value((table).mw, "kg/kmol"), Value((table).muv, "cP"), \
+                   Value((table).mul, "cP"), Value((table).kv, "W/(m*K)"),         \
+                   Value((table).kl, "W/(m*K)"), Value((table).sigma, "N/m"),      \
                    ::purecomps::choiOkos((table).cp), ::purecomps::choiOkos((table).rho))

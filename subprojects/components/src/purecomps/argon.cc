@@ -30,5 +30,4 @@ constexpr purecomps::DipprTable data{
 
 }  // namespace
 
-purecomps::argon::argon(std::string name)
-    : ORVAN_PURECOMPS_DIPPR(std::move(name), data, false) {}
+purecomps::argon::argon(std::string name) : ORVAN_PURECOMPS_DIPPR(std::move(name), data, false) {}

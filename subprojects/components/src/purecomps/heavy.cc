@@ -31,5 +31,4 @@ constexpr purecomps::DipprTable data{
 
 }  // namespace
 
-purecomps::heavy::heavy(std::string name)
-    : ORVAN_PURECOMPS_DIPPR(std::move(name), data, false) {}
+purecomps::heavy::heavy(std::string name) : ORVAN_PURECOMPS_DIPPR(std::move(name), data, false) {}

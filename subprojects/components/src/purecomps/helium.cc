@@ -30,5 +30,4 @@ constexpr purecomps::DipprTable data{
 
 }  // namespace
 
-purecomps::helium::helium(std::string name)
-    : ORVAN_PURECOMPS_DIPPR(std::move(name), data, false) {}
+purecomps::helium::helium(std::string name) : ORVAN_PURECOMPS_DIPPR(std::move(name), data, false) {}

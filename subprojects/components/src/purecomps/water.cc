@@ -29,5 +29,4 @@ constexpr purecomps::PdipprTable data{
 
 }  // namespace
 
-purecomps::water::water(std::string name)
-    : ORVAN_PURECOMPS_PDIPPR(std::move(name), data, false) {}
+purecomps::water::water(std::string name) : ORVAN_PURECOMPS_PDIPPR(std::move(name), data, false) {}

@@ -16,12 +16,13 @@ bool bmp_24_write(char const* path, unsigned long width, long height, unsigned c
                   unsigned char* garray, unsigned char* barray);
 
 void bmp_header1_write(std::ofstream& out, unsigned short filetype, unsigned long filesize,
-                       unsigned short reserved1, unsigned short reserved2, unsigned long bitmapoffset);
+                       unsigned short reserved1, unsigned short reserved2,
+                       unsigned long bitmapoffset);
 void bmp_header2_write(std::ofstream& out, unsigned long size, unsigned long width, long height,
-                       unsigned short planes, unsigned short bitsperpixel, unsigned long compression,
-                       unsigned long sizeofbitmap, unsigned long horzresolution,
-                       unsigned long vertresolution, unsigned long colorsused,
-                       unsigned long colorsimportant);
+                       unsigned short planes, unsigned short bitsperpixel,
+                       unsigned long compression, unsigned long sizeofbitmap,
+                       unsigned long horzresolution, unsigned long vertresolution,
+                       unsigned long colorsused, unsigned long colorsimportant);
 void bmp_palette_write(std::ofstream& out, unsigned long colorsused, unsigned char* rarray,
                        unsigned char* garray, unsigned char* barray, unsigned char* aarray);
 void bmp_24_data_write(std::ofstream& out, unsigned long width, long height, unsigned char* rarray,

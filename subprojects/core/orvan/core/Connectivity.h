@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "orvan/core/VertexBase.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/String.h"
-#include "orvan/core/VertexBase.h"
 
 class EdgeBase;
 
@@ -66,8 +66,7 @@ private:
   struct Side;
   Side side_(bool isInlet);
   void attachNext_(const char* function, EdgeBase& edge, std::string& port, bool isInlet);
-  void attachNumbered_(const char* function, EdgeBase& edge, const std::string& port,
-                       bool isInlet);
+  void attachNumbered_(const char* function, EdgeBase& edge, const std::string& port, bool isInlet);
 };
 
 // The 0-based position of a port number text ("1" gives 0). Refuses trailing characters,

@@ -3,8 +3,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "orvan/utility/Enumerations.h"
 #include "orvan/core/ObjectFactory0.h"
+#include "orvan/utility/Enumerations.h"
 
 // How material moves through a rectangular grid of cells: each cell passes its flow to
 // the neighbour in its direction, or out of the grid. Column i runs from 0 (left) to

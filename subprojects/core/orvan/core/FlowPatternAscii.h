@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "orvan/utility/Assert.h"
 #include "orvan/core/FlowPattern.h"
+#include "orvan/utility/Assert.h"
 
 // A pattern drawn as NY rows of NX arrows ("^", "v", ">", "<"), top row first. A cell is
 // an inlet when no cell flows into it and an outlet when its flow leaves the grid.

@@ -34,9 +34,7 @@ public:
   }
 
 private:
-  int count_() const {
-    return (d_ == Direction::up || d_ == Direction::down) ? Nx_ : Ny_;
-  }
+  int count_() const { return (d_ == Direction::up || d_ == Direction::down) ? Nx_ : Ny_; }
 
   Direction d_;
 };

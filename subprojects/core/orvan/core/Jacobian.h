@@ -16,82 +16,91 @@ struct cs_di_numeric;
 // CXSparse compressed-column matrix factorised by CXSparse.
 class Jacobian {
 public:
-    Jacobian();
-    ~Jacobian();
-    Jacobian(const Jacobian&) = delete;
-    Jacobian& operator=(const Jacobian&) = delete;
+  Jacobian();
+  ~Jacobian();
+  Jacobian(const Jacobian&) = delete;
+  Jacobian& operator=(const Jacobian&) = delete;
 
-    // Always reallocates (contents are lost), also for an unchanged size.
-    void resize(unsigned int n);
-    void clear();
-    unsigned size() const { return n_; }
-    bool isSparse() const { return n_ >= sparseThreshold_; }
+  // Always reallocates (contents are lost), also for an unchanged size.
+  void resize(unsigned int n);
+  void clear();
+  unsigned size() const { return n_; }
+  bool isSparse() const { return n_ >= sparseThreshold_; }
 
-    const double& elem(int i, int k) const;
-    void setelem(int i, int k, double v);
-    void scaleelem(int i, int k, double s);
-    bool nonzero(int i, int k) const;
-    unsigned nonzerocount() const;
+  const double& elem(int i, int k) const;
+  void setelem(int i, int k, double v);
+  void scaleelem(int i, int k, double s);
+  bool nonzero(int i, int k) const;
+  unsigned nonzerocount() const;
 
-    // Column k from the derivatives in direction k of the residuals, times s.
-    // Sparse columns are filled in increasing order after clear().
-    double setcolumn(const std::vector<Value>& residuals, int k, double s);
-    // All columns at once from the residuals' derivatives; column k is scaled
-    // by s[k]. Same matrix as setcolumn for k = 0..n-1, and sums[k] receives
-    // the sum setcolumn would return, but costs one pass over the stored
-    // derivatives instead of n passes over every residual.
-    void setcolumns(const std::vector<Value>& residuals, const double* s, double* sums);
+  // Column k from the derivatives in direction k of the residuals, times s.
+  // Sparse columns are filled in increasing order after clear().
+  double setcolumn(const std::vector<Value>& residuals, int k, double s);
+  // All columns at once from the residuals' derivatives; column k is scaled
+  // by s[k]. Same matrix as setcolumn for k = 0..n-1, and sums[k] receives
+  // the sum setcolumn would return, but costs one pass over the stored
+  // derivatives instead of n passes over every residual.
+  void setcolumns(const std::vector<Value>& residuals, const double* s, double* sums);
 
-    // The sparse fill of setcolumns from each residual's stored derivative
-    // pairs (direction, derivative), sorted by direction: one pass over the
-    // pairs, column k scaled by s[k]; pairs outside 0..n-1 and zero
-    // derivatives are not stored. Does nothing in dense mode.
-    using DerivativePairs = std::vector<std::pair<int, double>>;
-    void setFromRowDerivatives(const std::vector<const DerivativePairs*>& rows, const double* s, double* sums);
+  // The sparse fill of setcolumns from each residual's stored derivative
+  // pairs (direction, derivative), sorted by direction: one pass over the
+  // pairs, column k scaled by s[k]; pairs outside 0..n-1 and zero
+  // derivatives are not stored. Does nothing in dense mode.
+  using DerivativePairs = std::vector<std::pair<int, double>>;
+  void setFromRowDerivatives(const std::vector<const DerivativePairs*>& rows, const double* s,
+                             double* sums);
 
-    // g = J^T * f, the gradient of 0.5*f.f for a Jacobian of f.
-    void transposeTimes(const double* f, double* g) const;
+  // g = J^T * f, the gradient of 0.5*f.f for a Jacobian of f.
+  void transposeTimes(const double* f, double* g) const;
 
-    // decompose keeps the symbolic analysis (the fill-reducing ordering) of
-    // the sparse pattern and redoes it only when the pattern has changed;
-    // release frees the numeric factors, resize the analysis as well.
-    int decompose();
-    int solve(double* b);
-    void release();
-    int backslash(double* b);
+  // decompose keeps the symbolic analysis (the fill-reducing ordering) of
+  // the sparse pattern and redoes it only when the pattern has changed;
+  // release frees the numeric factors, resize the analysis as well.
+  int decompose();
+  int solve(double* b);
+  void release();
+  int backslash(double* b);
 
-    int dense_decomp_(double* a, unsigned long n);
-    int dense_solve_(double* a, unsigned long n, double* b);
+  int dense_decomp_(double* a, unsigned long n);
+  int dense_solve_(double* a, unsigned long n, double* b);
 
-    void print() const;
-    void printtripletmatrix(const char* path) const;
-    void bmpout(const char* path) const;
+  void print() const;
+  void printtripletmatrix(const char* path) const;
+  void bmpout(const char* path) const;
 
-    // Capacity of the sparse structure (0 in dense mode); for tests and tuning.
-    std::int64_t capacity() const;
+  // Capacity of the sparse structure (0 in dense mode); for tests and tuning.
+  std::int64_t capacity() const;
 
 private:
-    struct SparseDeleter { void operator()(cs_di_sparse* a) const; };
-    struct SymbolicDeleter { void operator()(cs_di_symbolic* s) const; };
-    struct NumericDeleter { void operator()(cs_di_numeric* f) const; };
-    struct WorkDeleter { void operator()(double* w) const; };
+  struct SparseDeleter {
+    void operator()(cs_di_sparse* a) const;
+  };
+  struct SymbolicDeleter {
+    void operator()(cs_di_symbolic* s) const;
+  };
+  struct NumericDeleter {
+    void operator()(cs_di_numeric* f) const;
+  };
+  struct WorkDeleter {
+    void operator()(double* w) const;
+  };
 
-    bool sparseReady_() const;
-    // The stored pattern is the one symbolic_ was computed for.
-    bool samePattern_() const;
-    // Grows the sparse capacity to `wanted` entries (capped at CXSparse's int
-    // range); false when not even `needed` entries can be had.
-    bool reserve_(std::int64_t needed, std::int64_t wanted);
+  bool sparseReady_() const;
+  // The stored pattern is the one symbolic_ was computed for.
+  bool samePattern_() const;
+  // Grows the sparse capacity to `wanted` entries (capped at CXSparse's int
+  // range); false when not even `needed` entries can be had.
+  bool reserve_(std::int64_t needed, std::int64_t wanted);
 
-    const uint32_t sparseThreshold_ = 100;
-    uint32_t n_ = 0;
-    std::vector<double> dense_;
-    std::unique_ptr<cs_di_sparse, SparseDeleter> sparse_;
-    double zero_ = 0.0;
-    std::vector<int> pivots_;
-    std::unique_ptr<double, WorkDeleter> work_;
-    std::unique_ptr<cs_di_symbolic, SymbolicDeleter> symbolic_;
-    std::vector<int> analysedP_;   // column starts of the analysed pattern
-    std::vector<int> analysedI_;   // its row indices
-    std::unique_ptr<cs_di_numeric, NumericDeleter> numeric_;
+  const uint32_t sparseThreshold_ = 100;
+  uint32_t n_ = 0;
+  std::vector<double> dense_;
+  std::unique_ptr<cs_di_sparse, SparseDeleter> sparse_;
+  double zero_ = 0.0;
+  std::vector<int> pivots_;
+  std::unique_ptr<double, WorkDeleter> work_;
+  std::unique_ptr<cs_di_symbolic, SymbolicDeleter> symbolic_;
+  std::vector<int> analysedP_;  // column starts of the analysed pattern
+  std::vector<int> analysedI_;  // its row indices
+  std::unique_ptr<cs_di_numeric, NumericDeleter> numeric_;
 };

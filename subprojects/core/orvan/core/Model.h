@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Enumerations.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/Object.h"
 #include "orvan/persistency/StringVector.h"
+#include "orvan/utility/Enumerations.h"
 
 class ObjectiveNleAd;
 
@@ -19,8 +19,8 @@ class ObjectiveNleAd;
 // subtree, per-component vector variables, and the calculation interface.
 class Model : public Object {
 public:
-  Model(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
-        Persistent* parent, Persistent* root);
+  Model(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
+        Persistent* root);
   // Copies register their own counter and lists.
   Model(const Model& other);
   // Member by member; every variable keeps its parent.

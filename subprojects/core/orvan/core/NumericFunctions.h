@@ -33,8 +33,7 @@ Value frictionFactor(const Value& Re, Value e);
 
 // Mean of two end temperature differences by the named method: "linear",
 // "linearClipped", "LMTD", "LmtdClipped" or "CSTR".
-void calculateAverage(const std::string& option, const Value& dT1, const Value& dT2,
-                      Value& result);
+void calculateAverage(const std::string& option, const Value& dT1, const Value& dT2, Value& result);
 
 // Pressure drop of a unit by the pressure option "D" (drop given), "P" (outlet pressure
 // given) or "K" (flow coefficient given); a drop beyond beta * deltaPMax is clipped with the

@@ -9,28 +9,28 @@
 // unknowns of another (a unit those of its streams, a flowsheet its units').
 class ObjectiveNleAd : public ObjectiveNleAuto {
 public:
-    explicit ObjectiveNleAd(std::string tag);
-    ~ObjectiveNleAd() override;
+  explicit ObjectiveNleAd(std::string tag);
+  ~ObjectiveNleAd() override;
 
-    void operator()(double* X, double* y, Jacobian* J) override;
-    void scalex(double* x) override;
-    void unscalex(double* X) override;
-    void prepare_(double* X, Jacobian* J) override;
-    unsigned size() const override;
+  void operator()(double* X, double* y, Jacobian* J) override;
+  void scalex(double* x) override;
+  void unscalex(double* X) override;
+  void prepare_(double* X, Jacobian* J) override;
+  unsigned size() const override;
 
-    void addUnknown(Value* value, Scaler scaler, const std::string& tag);
-    void changeUnknown(unsigned i, Value* value, Scaler scaler, const std::string& tag);
-    // Appends every unknown of other (a different system), tagged with other's tag path.
-    void addObjectiveFunction(ObjectiveNleAd& other);
+  void addUnknown(Value* value, Scaler scaler, const std::string& tag);
+  void changeUnknown(unsigned i, Value* value, Scaler scaler, const std::string& tag);
+  // Appends every unknown of other (a different system), tagged with other's tag path.
+  void addObjectiveFunction(ObjectiveNleAd& other);
 
-    double xmin(unsigned i) const { return scaler_[i].xmin(); }
-    double xmax(unsigned i) const { return scaler_[i].xmax(); }
-    const Scaler& scaler(unsigned i) const { return scaler_[i]; }
-    // Re-ranging before a solution (heat exchangers do so) goes through here.
-    Scaler& scaler(unsigned i) { return scaler_[i]; }
+  double xmin(unsigned i) const { return scaler_[i].xmin(); }
+  double xmax(unsigned i) const { return scaler_[i].xmax(); }
+  const Scaler& scaler(unsigned i) const { return scaler_[i]; }
+  // Re-ranging before a solution (heat exchangers do so) goes through here.
+  Scaler& scaler(unsigned i) { return scaler_[i]; }
 
-    void packResults_(double* X, double* y, Jacobian* J);
+  void packResults_(double* X, double* y, Jacobian* J);
 
 protected:
-    std::vector<Scaler> scaler_;
+  std::vector<Scaler> scaler_;
 };

@@ -6,6 +6,6 @@
 // absorbed in setup_of, solved together.
 class ObjectiveNleAdFlowsheet : public ObjectiveNleAdVertex {
 public:
-    explicit ObjectiveNleAdFlowsheet(std::string tag);
-    ~ObjectiveNleAdFlowsheet() override;
+  explicit ObjectiveNleAdFlowsheet(std::string tag);
+  ~ObjectiveNleAdFlowsheet() override;
 };

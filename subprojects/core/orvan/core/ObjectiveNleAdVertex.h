@@ -8,16 +8,16 @@
 // residual vector of an enclosing system.
 class ObjectiveNleAdVertex : public ObjectiveNleAd {
 public:
-    explicit ObjectiveNleAdVertex(std::string tag);
-    ~ObjectiveNleAdVertex() override;
+  explicit ObjectiveNleAdVertex(std::string tag);
+  ~ObjectiveNleAdVertex() override;
 
-    void operator()(double* X, double* y, Jacobian* J) override;
-    void unscalex(double* X) override;
-    int calculateResiduals(std::vector<Value>& residuals, uint32_t offset) override;
-    virtual int calculateResidualsLocal() = 0;
-    // Adds the unknowns; returns at once when setupDone_ is set, sets it when done.
-    virtual void setup_of() = 0;
+  void operator()(double* X, double* y, Jacobian* J) override;
+  void unscalex(double* X) override;
+  int calculateResiduals(std::vector<Value>& residuals, uint32_t offset) override;
+  virtual int calculateResidualsLocal() = 0;
+  // Adds the unknowns; returns at once when setupDone_ is set, sets it when done.
+  virtual void setup_of() = 0;
 
 protected:
-    bool setupDone_ = false;
+  bool setupDone_ = false;
 };

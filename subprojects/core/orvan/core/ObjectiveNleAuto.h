@@ -15,75 +15,75 @@
 // column j of the Jacobian from direction j and pops the context again.
 class ObjectiveNleAuto : public ObjectiveNleInterface {
 public:
-    explicit ObjectiveNleAuto(std::string tag);
-    ~ObjectiveNleAuto() override;
+  explicit ObjectiveNleAuto(std::string tag);
+  ~ObjectiveNleAuto() override;
 
-    void operator()(double* x, double* y, Jacobian* J) override;
-    void scalex(double* x) override;
-    void unscalex(double* x) override;
-    virtual void prepare_(double* x, Jacobian* J);
-    virtual unsigned size() const;
-    // Writes the n residuals at offset .. offset + n - 1 and returns n.
-    virtual int calculateResiduals(std::vector<Value>& residuals, uint32_t offset) = 0;
+  void operator()(double* x, double* y, Jacobian* J) override;
+  void scalex(double* x) override;
+  void unscalex(double* x) override;
+  virtual void prepare_(double* x, Jacobian* J);
+  virtual unsigned size() const;
+  // Writes the n residuals at offset .. offset + n - 1 and returns n.
+  virtual int calculateResiduals(std::vector<Value>& residuals, uint32_t offset) = 0;
 
-    void addUnknown(Value* value, const std::string& tag);
-    void changeUnknown(unsigned i, Value* value, const std::string& tag);
-    Value* unknown(unsigned i) const { return xp_[i]; }
-    const std::string& unknownTag(unsigned i) const { return tags_[i]; }
+  void addUnknown(Value* value, const std::string& tag);
+  void changeUnknown(unsigned i, Value* value, const std::string& tag);
+  Value* unknown(unsigned i) const { return xp_[i]; }
+  const std::string& unknownTag(unsigned i) const { return tags_[i]; }
 
-    const std::string& tagof() const { return tagof_; }
-    void settagof(std::string tag) { tagof_ = std::move(tag); }
-    void appendtagof(const std::string& s);
+  const std::string& tagof() const { return tagof_; }
+  void settagof(std::string tag) { tagof_ = std::move(tag); }
+  void appendtagof(const std::string& s);
 
-    // x[i] = unknown i in SI; true when at least one unknown is missing.
-    bool init(double* x);
-    void setx(unsigned i, Value& v);
-    void setValue(unsigned i, double v);
-    void setActive(unsigned i);
-    void copyresults(double* x);
-    void clearderivatives();
-    void inactivate();
-    void print() const;
+  // x[i] = unknown i in SI; true when at least one unknown is missing.
+  bool init(double* x);
+  void setx(unsigned i, Value& v);
+  void setValue(unsigned i, double v);
+  void setActive(unsigned i);
+  void copyresults(double* x);
+  void clearderivatives();
+  void inactivate();
+  void print() const;
 
-    void packResults_(double* x, double* y, Jacobian* J);
-    // Equations that keep every unknown where it is: value 0, derivatives of the unknown.
-    int zero_residuals(std::vector<Value>& residuals, uint32_t offset);
+  void packResults_(double* x, double* y, Jacobian* J);
+  // Equations that keep every unknown where it is: value 0, derivatives of the unknown.
+  int zero_residuals(std::vector<Value>& residuals, uint32_t offset);
 
-    std::vector<Value> residuals;
+  std::vector<Value> residuals;
 
-    // The full tag of an unknown that is a stored Quantity, or false.
-    static bool quantityTag(const Value* v, std::string& tag);
+  // The full tag of an unknown that is a stored Quantity, or false.
+  static bool quantityTag(const Value* v, std::string& tag);
 
 protected:
-    // The derivative context of one evaluation. Pushed by prepare_ (or
-    // unscalex) and popped on the normal path by packResults_; the guard in
-    // operator() pops it, with the unknowns released, when an error leaves
-    // the evaluation half-way, so no unknown stays active and the context
-    // stack stays balanced.
-    void pushContext_();
-    void popContext_();
-    void abandonEvaluation_();
-    // The residuals into y and, with a Jacobian, its columns times the scales dx/dX (sums
-    // receives each column's sum); false when there is no Jacobian to fill.
-    bool writeResults_(double* y, Jacobian* J, const std::vector<double>& scales,
-                       std::vector<double>& sums);
-    // The end of an evaluation with a Jacobian: unknowns inactive, context popped.
-    void releaseUnknowns_();
-    class EvaluationGuard {
-    public:
-        explicit EvaluationGuard(ObjectiveNleAuto& f) : f_(f) {}
-        ~EvaluationGuard() { f_.abandonEvaluation_(); }
-        EvaluationGuard(const EvaluationGuard&) = delete;
-        EvaluationGuard& operator=(const EvaluationGuard&) = delete;
+  // The derivative context of one evaluation. Pushed by prepare_ (or
+  // unscalex) and popped on the normal path by packResults_; the guard in
+  // operator() pops it, with the unknowns released, when an error leaves
+  // the evaluation half-way, so no unknown stays active and the context
+  // stack stays balanced.
+  void pushContext_();
+  void popContext_();
+  void abandonEvaluation_();
+  // The residuals into y and, with a Jacobian, its columns times the scales dx/dX (sums
+  // receives each column's sum); false when there is no Jacobian to fill.
+  bool writeResults_(double* y, Jacobian* J, const std::vector<double>& scales,
+                     std::vector<double>& sums);
+  // The end of an evaluation with a Jacobian: unknowns inactive, context popped.
+  void releaseUnknowns_();
+  class EvaluationGuard {
+  public:
+    explicit EvaluationGuard(ObjectiveNleAuto& f) : f_(f) {}
+    ~EvaluationGuard() { f_.abandonEvaluation_(); }
+    EvaluationGuard(const EvaluationGuard&) = delete;
+    EvaluationGuard& operator=(const EvaluationGuard&) = delete;
 
-    private:
-        ObjectiveNleAuto& f_;
-    };
+  private:
+    ObjectiveNleAuto& f_;
+  };
 
-    std::string tagof_;
-    std::vector<Value*> xp_;
-    std::vector<std::string> tags_;
+  std::string tagof_;
+  std::vector<Value*> xp_;
+  std::vector<std::string> tags_;
 
 private:
-    bool contextPushed_ = false;
+  bool contextPushed_ = false;
 };

@@ -10,11 +10,11 @@ class Jacobian;
 // verbosity with its equation system.
 class ObjectiveNleInterface : public virtual Diagnostic {
 public:
-    ~ObjectiveNleInterface() override;
-    // y receives the n residuals at x; J, when not null, the Jacobian dF/dx.
-    virtual void operator()(double* x, double* y, Jacobian* J) = 0;
-    // Converts x in place from the unknowns' values to the solver's variables.
-    virtual void scalex(double* x) = 0;
-    // Converts back and leaves the model's unknowns at the solution.
-    virtual void unscalex(double* x) = 0;
+  ~ObjectiveNleInterface() override;
+  // y receives the n residuals at x; J, when not null, the Jacobian dF/dx.
+  virtual void operator()(double* x, double* y, Jacobian* J) = 0;
+  // Converts x in place from the unknowns' values to the solver's variables.
+  virtual void scalex(double* x) = 0;
+  // Converts back and leaves the model's unknowns at the solution.
+  virtual void unscalex(double* x) = 0;
 };

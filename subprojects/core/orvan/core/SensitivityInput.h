@@ -42,8 +42,8 @@ public:
 
   // 0 <= points <= maximumPoints is the caller's duty; the readers refuse other counts
   // before they get here.
-  ControlledVariable(const std::string& fullTag, const std::string& unit,
-                     const std::string& label, double start, double end, int points);
+  ControlledVariable(const std::string& fullTag, const std::string& unit, const std::string& label,
+                     double start, double end, int points);
 
   double start() const { return start_; }
   double end() const { return end_; }
@@ -69,8 +69,8 @@ class SensitivityInput {
 public:
   // Empty texts, id -1, starting round -1, timeout 0, no variables.
   SensitivityInput();
-  SensitivityInput(std::string name, std::string type, int id, std::string order,
-                   double timeout, int startingRound);
+  SensitivityInput(std::string name, std::string type, int id, std::string order, double timeout,
+                   int startingRound);
 
   const std::string& name() const { return name_; }
   const std::string& type() const { return type_; }

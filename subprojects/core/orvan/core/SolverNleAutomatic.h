@@ -6,13 +6,13 @@
 // automatic derivatives of its residuals.
 class Automatic : public virtual SolverNleInterface {
 public:
-    explicit Automatic(ObjectiveNleInterface& objective);
-    ~Automatic() override;
+  explicit Automatic(ObjectiveNleInterface& objective);
+  ~Automatic() override;
 
-    double calculateF() override;
-    double calculateFJ() override;
-    void verifySolution() override;
-    // Compares the Jacobian with finite differences, one unknown at a time,
-    // and reports the elements that disagree.
-    void verifyDerivatives();
+  double calculateF() override;
+  double calculateFJ() override;
+  void verifySolution() override;
+  // Compares the Jacobian with finite differences, one unknown at a time,
+  // and reports the elements that disagree.
+  void verifyDerivatives();
 };

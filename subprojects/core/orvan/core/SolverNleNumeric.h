@@ -7,14 +7,14 @@
 // Jacobian strategy: forward finite differences of the residuals.
 class Numeric : public virtual SolverNleInterface {
 public:
-    explicit Numeric(ObjectiveNleInterface& objective);
-    ~Numeric() override;
+  explicit Numeric(ObjectiveNleInterface& objective);
+  ~Numeric() override;
 
-    void resize(int n) override;
-    double calculateF() override;
-    double calculateFJ() override;
-    void verifySolution() override;
+  void resize(int n) override;
+  double calculateF() override;
+  double calculateFJ() override;
+  void verifySolution() override;
 
 protected:
-    std::vector<double> perturbed_;
+  std::vector<double> perturbed_;
 };

@@ -16,35 +16,35 @@
 // are doubtful ends, positive ones failures.
 class SolverNleRecipes : public virtual SolverNleInterface {
 public:
-    SolverNleRecipes(int n, ObjectiveNleInterface& objective);
-    ~SolverNleRecipes() override;
+  SolverNleRecipes(int n, ObjectiveNleInterface& objective);
+  ~SolverNleRecipes() override;
 
-    void resize(int n) override;
-    double norm(double const* y) override;
-    int solve() override;
-    std::string message(int code) override;
-    void setTolerances(double alf, double tolx, double tolf, double tolmin) override;
+  void resize(int n) override;
+  double norm(double const* y) override;
+  int solve() override;
+  std::string message(int code) override;
+  void setTolerances(double alf, double tolx, double tolf, double tolmin) override;
 
-    SolverResult lnsrch_(double fold, double& f, double stpmax);
+  SolverResult lnsrch_(double fold, double& f, double stpmax);
 
-    double ALF() const { return ALF_; }
-    double TOLX() const { return TOLX_; }
-    double TOLF() const { return TOLF_; }
-    double TOLMIN() const { return TOLMIN_; }
-    // The text of the last Error that an evaluation raised inside solve
-    // (empty when none): such an evaluation fails the step or the solve.
-    const std::string& evaluationError() const { return evaluationError_; }
+  double ALF() const { return ALF_; }
+  double TOLX() const { return TOLX_; }
+  double TOLF() const { return TOLF_; }
+  double TOLMIN() const { return TOLMIN_; }
+  // The text of the last Error that an evaluation raised inside solve
+  // (empty when none): such an evaluation fails the step or the solve.
+  const std::string& evaluationError() const { return evaluationError_; }
 
 protected:
-    double ALF_ = 0.0001;
-    double TOLX_ = 1e-8;
-    double TOLF_ = 1e-5;
-    double TOLMIN_ = 1e-6;
-    std::vector<double> g_;
-    std::vector<double> p_;
-    std::vector<double> xold_;
+  double ALF_ = 0.0001;
+  double TOLX_ = 1e-8;
+  double TOLF_ = 1e-5;
+  double TOLMIN_ = 1e-6;
+  std::vector<double> g_;
+  std::vector<double> p_;
+  std::vector<double> xold_;
 
 private:
-    int finish_(SolverResult result);
-    std::string evaluationError_;
+  int finish_(SolverResult result);
+  std::string evaluationError_;
 };

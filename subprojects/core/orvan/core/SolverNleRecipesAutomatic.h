@@ -7,6 +7,6 @@
 // solver of every stream, flash, unit, reaction and flowsheet.
 class SolverNleRecipesAutomatic : public virtual SolverNleRecipes, public virtual Automatic {
 public:
-    SolverNleRecipesAutomatic(int n, ObjectiveNleInterface& objective);
-    ~SolverNleRecipesAutomatic() override;
+  SolverNleRecipesAutomatic(int n, ObjectiveNleInterface& objective);
+  ~SolverNleRecipesAutomatic() override;
 };

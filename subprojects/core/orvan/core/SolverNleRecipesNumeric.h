@@ -6,8 +6,8 @@
 // Newton with line search on a finite-difference Jacobian.
 class SolverNleRecipesNumeric : public virtual SolverNleRecipes, public virtual Numeric {
 public:
-    SolverNleRecipesNumeric(int n, ObjectiveNleInterface& objective);
-    ~SolverNleRecipesNumeric() override;
+  SolverNleRecipesNumeric(int n, ObjectiveNleInterface& objective);
+  ~SolverNleRecipesNumeric() override;
 
-    void resize(int n) override;
+  void resize(int n) override;
 };

@@ -9,8 +9,8 @@
 
 #include "orvan/core/Calculatable.h"
 #include "orvan/core/Model.h"
-#include "orvan/persistency/Quantity.h"
 #include "orvan/core/Task.h"
+#include "orvan/persistency/Quantity.h"
 
 class EdgeBase;
 class VertexPorts;

@@ -9,9 +9,9 @@
 #include "orvan/utility/Log.h"
 
 struct Connectivity::Side {
-  const char* name;  // "in" or "out"
-  const char* count; // "nIn" or "nOut"
-  const char* limit; // "maxNIn" or "maxNOut"
+  const char* name;   // "in" or "out"
+  const char* count;  // "nIn" or "nOut"
+  const char* limit;  // "maxNIn" or "maxNOut"
   std::vector<EdgeBase*>& edges;
   Integer& n;
   Integer& max;
@@ -39,8 +39,8 @@ uint32_t parse_int(const std::string& text, const std::string& tag) {
   return static_cast<uint32_t>(value - 1);
 }
 
-Connectivity::Connectivity(Orvan::Persistency::Defaults defaults, uint32_t id,
-                           Persistency* store, Persistent* parent, Persistent* root)
+Connectivity::Connectivity(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                           Persistent* parent, Persistent* root)
     : Model(defaults, id, store, parent, root),
       VertexBase(defaults, id, store, parent, root),
       nIn("nIn", "Number of connected inlet EdgeBases", 0, nullptr),
@@ -76,8 +76,8 @@ Connectivity::~Connectivity() { ORVAN_LOG(3, "Entered in " << id()); }
 
 void Connectivity::attach(EdgeBase& edge, std::string& port) try {
   const char* function = __PRETTY_FUNCTION__;
-  ORVAN_LOG(3, "Entered to connect [" << edge.tag() << "] to port [" << port << "] of ["
-                                      << tag() << "]");
+  ORVAN_LOG(
+      3, "Entered to connect [" << edge.tag() << "] to port [" << port << "] of [" << tag() << "]");
   ORVAN_LOG(4, "nIn = " << nIn.value << " maxNIn = " << maxNIn.value);
   // Duplicates first, so that a refused edge leaves the lists and counts as they were.
   requireNotAttached(function, edge.tag());
@@ -125,8 +125,8 @@ void Connectivity::attachNext_(const char* function, EdgeBase& edge, std::string
   ORVAN_LOG(4, s.limit << " = " << s.max.value << " " << s.count << " = " << s.n.value);
 }
 
-void Connectivity::attachNumbered_(const char* function, EdgeBase& edge,
-                                   const std::string& port, bool isInlet) {
+void Connectivity::attachNumbered_(const char* function, EdgeBase& edge, const std::string& port,
+                                   bool isInlet) {
   Side s = side_(isInlet);
   ORVAN_LOG(4, s.count << " = " << s.n.value << " " << s.limit << " = " << s.max.value);
   const uint32_t i = parse_int(port.substr(isInlet ? 2 : 3), tag());

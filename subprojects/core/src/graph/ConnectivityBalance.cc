@@ -2,9 +2,9 @@
 #include "orvan/core/Connectivity.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/core/EdgeMaterial.h"
+#include "orvan/persistency/MyCast.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/persistency/MyCast.h"
 
 // Inlets minus outlets. A stream that continues a cut stream (on an outlet) or a cut
 // stream (on an inlet) is the same material counted once on the other side of the cut,

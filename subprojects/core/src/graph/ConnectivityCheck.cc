@@ -31,9 +31,11 @@ bool Connectivity::check() {
   if (!isRoot) {
     // Every position: numbered ports can put an edge beyond the count.
     for (const EdgeBase* e : inlets)
-      if (e && !insideTree(*e, *top)) setError("inlet " + tag() + " connected to nonexistent stream");
+      if (e && !insideTree(*e, *top))
+        setError("inlet " + tag() + " connected to nonexistent stream");
     for (const EdgeBase* e : outlets)
-      if (e && !insideTree(*e, *top)) setError("outlet " + tag() + " connected to nonexistent stream");
+      if (e && !insideTree(*e, *top))
+        setError("outlet " + tag() + " connected to nonexistent stream");
     if (maxNIn.value != -1 && nIn.value < maxNIn.value)
       setWarning("only " + std::to_string(nIn.value) + " inlets connected, " +
                  std::to_string(maxNIn.value) + " available");

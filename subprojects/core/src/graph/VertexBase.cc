@@ -2,11 +2,11 @@
 
 #include <fstream>
 
+#include "graph/VertexPorts.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "graph/VertexPorts.h"
 
 VertexBase::VertexBase(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                        Persistent* parent, Persistent* root)
@@ -85,7 +85,8 @@ void VertexBase::attach(EdgeBase& edge, std::string& port) {
 void VertexBase::logPorts_(const char* heading) const {
   if (!logs(4)) return;
   ORVAN_LOG(4, heading);
-  for (const auto& entry : ports_->left) ORVAN_LOG(4, "[" << entry.first << ", " << entry.second << "]");
+  for (const auto& entry : ports_->left)
+    ORVAN_LOG(4, "[" << entry.first << ", " << entry.second << "]");
 }
 
 void VertexBase::detach(std::string port) {
@@ -169,7 +170,6 @@ Orvan::Utility::Category VertexBase::category() const { return Orvan::Utility::C
 
 void VertexBase::printSvg(const char* fileName, bool, bool raster, int) {
   std::ofstream file(fileName);
-  if (!file)
-    throw ErrorRunTime(__PRETTY_FUNCTION__, std::string("can not write to ") + fileName);
+  if (!file) throw ErrorRunTime(__PRETTY_FUNCTION__, std::string("can not write to ") + fileName);
   printSvgXlink(file, iconName(raster), iconWidth(), iconHeight());
 }

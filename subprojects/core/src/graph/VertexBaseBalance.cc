@@ -1,9 +1,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "orvan/core/VertexBase.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/core/VertexBase.h"
 #include "orvan/value/Printed.h"
 
 std::string VertexBase::printed(const Value& value) { return ::printed(value); }

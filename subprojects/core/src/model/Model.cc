@@ -7,9 +7,9 @@
 
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
+#include "orvan/persistency/Quantity.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/persistency/Quantity.h"
 
 namespace {
 // Model's own lines are one level quieter than the usual ones; recorded errors and
@@ -102,8 +102,9 @@ void Model::setPristine() {
 }
 
 void Model::setPristineRecursive() {
-  ORVAN_LOG_ADJ(3, quieter,
-                "Now setting pristine for block " << fullTag() << " and for all its contained objects");
+  ORVAN_LOG_ADJ(
+      3, quieter,
+      "Now setting pristine for block " << fullTag() << " and for all its contained objects");
   setPristine();
   for (Node& child : children())
     my_cast<Model*>(&child, __PRETTY_FUNCTION__)->setPristineRecursive();
@@ -135,24 +136,24 @@ void Model::reportMessages() {
     for (const std::string& m : child->errors.value) reportError(relayed(m, child->tag()));
     for (const std::string& m : child->warnings.value) reportWarning(relayed(m, child->tag()));
   }
-  ORVAN_LOG_ADJ(4, quieter, "errors = " << errors.size() << " warnings = " << warnings.size()
-                                        << " for " << fullTag());
+  ORVAN_LOG_ADJ(
+      4, quieter,
+      "errors = " << errors.size() << " warnings = " << warnings.size() << " for " << fullTag());
 }
 
 void Model::resetErrors() {
   ORVAN_LOG_ADJ(3, quieter, "Now resetting errors for block " << fullTag());
   errors.value.clear();
   warnings.value.clear();
-  for (Node& child : children())
-    my_cast<Model*>(&child, __PRETTY_FUNCTION__)->resetErrors();
-  ORVAN_LOG_ADJ(4, quieter, "errors = " << errors.size() << " warnings = " << warnings.size()
-                                        << " for " << fullTag());
+  for (Node& child : children()) my_cast<Model*>(&child, __PRETTY_FUNCTION__)->resetErrors();
+  ORVAN_LOG_ADJ(
+      4, quieter,
+      "errors = " << errors.size() << " warnings = " << warnings.size() << " for " << fullTag());
 }
 
 void Model::unSetInput() {
   for (Quantity& q : quantities()) q.unSetInput();
-  for (Node& child : children())
-    my_cast<Model*>(&child, __PRETTY_FUNCTION__)->unSetInput();
+  for (Node& child : children()) my_cast<Model*>(&child, __PRETTY_FUNCTION__)->unSetInput();
 }
 
 void Model::addComponentVectorVariable(std::vector<Quantity>& vector, const std::string& tag,
@@ -160,9 +161,9 @@ void Model::addComponentVectorVariable(std::vector<Quantity>& vector, const std:
   const auto n = static_cast<std::size_t>(NCOMPONENTS > 0 ? NCOMPONENTS : 0);
   if (vector.size() != n) {
     if (!vector.empty())
-      throw ErrorRunTime(__PRETTY_FUNCTION__,
-                         "vector " + tag + " already holds " + std::to_string(vector.size()) +
-                             " elements instead of 0 or " + std::to_string(n));
+      throw ErrorRunTime(__PRETTY_FUNCTION__, "vector " + tag + " already holds " +
+                                                  std::to_string(vector.size()) +
+                                                  " elements instead of 0 or " + std::to_string(n));
     ComponentListInterface& list = componentList(__PRETTY_FUNCTION__);
     vector.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -197,8 +198,8 @@ std::vector<Node*> Model::subObjectsStored_(const std::string& typeKey) {
 
 void Model::subObjectsInconsistent_(const char* function, const std::string& typeKey,
                                     std::size_t matched, int count) {
-  std::cout << "inconsistency while adding sub-Objects of type " << typeKey
-            << ", i = " << matched << " count = " << count << std::endl;
+  std::cout << "inconsistency while adding sub-Objects of type " << typeKey << ", i = " << matched
+            << " count = " << count << std::endl;
   throw ErrorRunTime(function, "inconsistency while adding sub-Objects of type " + typeKey +
                                    ": found " + std::to_string(matched) + " for count " +
                                    std::to_string(count));

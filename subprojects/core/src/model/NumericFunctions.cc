@@ -3,9 +3,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "orvan/core/Model.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/core/Model.h"
 
 void clipup(Value& x, const Value& lo, const Value& hi) {
   if (x > hi) x = hi;
@@ -152,9 +152,10 @@ void calculateAverage(const std::string& option, const Value& a, const Value& b,
   } else if (option == "CSTR") {
     result = b;
   } else {
-    throw ErrorBrowsing("void calculateAverage(const std::string&, const Value&, const Value&, "
-                        "Value&)",
-                        "", "", "MTD option", option);
+    throw ErrorBrowsing(
+        "void calculateAverage(const std::string&, const Value&, const Value&, "
+        "Value&)",
+        "", "", "MTD option", option);
   }
 }
 
@@ -179,16 +180,16 @@ void pressureDrop(Model* model, std::string option, Value& deltaP, const Value& 
   } else if (option == "K") {
     deltaP = K * flow * flow;
     if (deltaP > limit) {
-      P = inP - deltaPMax * flow /
-                    (flow + ((1.0 - beta) / beta) * sqrt(beta * deltaPMax / K));
+      P = inP - deltaPMax * flow / (flow + ((1.0 - beta) / beta) * sqrt(beta * deltaPMax / K));
       model->setWarning("DeltaP clipped");
     } else {
       P = inP - deltaP;
     }
   } else {
-    throw ErrorBrowsing("void pressureDrop(Model*, std::string, Value&, const Value&, const "
-                        "Value&, const Value&, Value&, Value&, const Value&, std::string)",
-                        caller, "pressure option", option);
+    throw ErrorBrowsing(
+        "void pressureDrop(Model*, std::string, Value&, const Value&, const "
+        "Value&, const Value&, Value&, Value&, const Value&, std::string)",
+        caller, "pressure option", option);
   }
   if (model->logs(4, -1)) {
     std::ostringstream line;

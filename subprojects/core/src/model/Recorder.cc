@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "orvan/core/ComponentListInterface.h"
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/utility/Error.h"
 
 namespace {
 // The object that holds the variable at path: a variable path is a node path, ".", and

@@ -2,17 +2,17 @@
 #include <sstream>
 #include <string>
 
-#include "orvan/utility/Error.h"
-#include "orvan/persistency/Integer.h"
-#include "orvan/utility/Log.h"
 #include "orvan/core/Model.h"
 #include "orvan/core/ModelReportText.h"
-#include "report/ModelReportWalk.h"
 #include "orvan/core/OrvanVersion.h"
+#include "orvan/persistency/Integer.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 #include "orvan/utility/Timing.h"
+#include "report/ModelReportWalk.h"
 
 extern const char* const modelHtmlScript;
 
@@ -57,8 +57,8 @@ void Model::printHtml(const char* directory) const {
   out << "</style>\n";
   out << "<div style=\"margin:2px;font-size:20px;font-family:arial;font-weight:bold;"
          "color:#BF2636\">"
-      << xmlEscape(fullTag()) << " [" << xmlEscapeTag(type()) << "] "
-      << xmlEscape(description()) << "</div>\n";
+      << xmlEscape(fullTag()) << " [" << xmlEscapeTag(type()) << "] " << xmlEscape(description())
+      << "</div>\n";
   out << "<div class=\"tab-container\" id=\"container1\">\n";
   out << "  <ul class=\"tabs\">\n";
   for (int k = 0; k < 5; ++k)
@@ -70,8 +70,7 @@ void Model::printHtml(const char* directory) const {
   out << "    <div id=\"pane1\">\n";
   out << tableStart << "<tr> <td><b>TYPE</b></td> <td><b>MESSAGE</b></td> </tr>\n";
   for (std::size_t i = 0; i < errors.value.size(); ++i)
-    out << "<tr> <td>Error[" << i << "]</td><td>" << xmlEscape(errors.value[i])
-        << "</td> </tr>\n";
+    out << "<tr> <td>Error[" << i << "]</td><td>" << xmlEscape(errors.value[i]) << "</td> </tr>\n";
   for (std::size_t j = 0; j < warnings.value.size(); ++j)
     out << "<tr> <td>Warning[" << j << "]</td><td>" << xmlEscape(warnings.value[j])
         << "</td> </tr>\n";
@@ -101,8 +100,7 @@ void Model::printHtml(const char* directory) const {
     out << "<tr> <td>" << xmlEscape(key) << "</td><td>";
     std::ostringstream value;
     q->print_(value);
-    out << xmlEscape(value.str()) << "</td><td>" << xmlEscape(q->description())
-        << "</td></tr>\n";
+    out << xmlEscape(value.str()) << "</td><td>" << xmlEscape(q->description()) << "</td></tr>\n";
   }
   out << "</table>\n";
   out << "    </div>    \n";

@@ -1,12 +1,12 @@
 #include <fstream>
 #include <string>
 
-#include "orvan/utility/Log.h"
 #include "orvan/core/Model.h"
 #include "orvan/core/ModelReportText.h"
-#include "report/ModelReportWalk.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/utility/Log.h"
+#include "report/ModelReportWalk.h"
 
 namespace {
 constexpr int quieter = -1;
@@ -61,8 +61,8 @@ void Model::printStreamToOds_(std::ofstream& out, const Model* s, int& counter) 
   const Model* total = my_cast_const<const Model*>(&s->at("Tphase"), __PRETTY_FUNCTION__);
   if (counter == 1) {
     rowStart(out);
-    for (const char* heading : {"Id", "Row", "Complete tag", "Description", "Type",
-                                "Pressure [Pa]", "Temperature [K]", "Phase tag"})
+    for (const char* heading : {"Id", "Row", "Complete tag", "Description", "Type", "Pressure [Pa]",
+                                "Temperature [K]", "Phase tag"})
       textCell(out, heading);
     for (const auto& [key, q] : total->elements<Quantity>())
       textCell(out, xmlEscape(key + " [" + q->getUnit() + "]"));
@@ -89,8 +89,7 @@ void Model::printStreamToOds_(std::ofstream& out, const Model* s, int& counter) 
     textCell(out, xmlEscapeTag(phase->fullTag()));
     for (int k = 0; k < 4; ++k) emptyCell(out);
     textCell(out, xmlEscape(phase->tag()));
-    for (const auto& entry : phase->elements<Quantity>())
-      numberCell(out, entry.second->toDouble());
+    for (const auto& entry : phase->elements<Quantity>()) numberCell(out, entry.second->toDouble());
   }
   rowEnd(out);
   ++counter;

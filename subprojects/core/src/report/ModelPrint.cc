@@ -1,18 +1,18 @@
 #include <ostream>
 
-#include "orvan/utility/Error.h"
-#include "orvan/persistency/Integer.h"
 #include "orvan/core/Model.h"
-#include "report/ModelReportWalk.h"
+#include "orvan/persistency/Integer.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
+#include "orvan/utility/Error.h"
+#include "report/ModelReportWalk.h"
 
 std::ostream& Model::print(std::ostream& out, bool strings, bool quantities, bool integers,
                            bool children) const try {
   const char* function = __PRETTY_FUNCTION__;
-  out << "****** type = " << type() << " TAG = " << tag() << " << DESCRIPTION "
-      << description() << "\n";
+  out << "****** type = " << type() << " TAG = " << tag() << " << DESCRIPTION " << description()
+      << "\n";
   if (strings) {
     out << "*** Begin String attributes\n";
     for (const auto& [key, s] : elements<String>()) {
@@ -55,8 +55,8 @@ std::ostream& Model::print(std::ostream& out, bool strings, bool quantities, boo
 
 std::ostream& Model::printFull(std::ostream& out) const try {
   const char* function = __PRETTY_FUNCTION__;
-  out << "****** type = " << type() << " TAG = " << tag() << " << DESCRIPTION "
-      << description() << "\n";
+  out << "****** type = " << type() << " TAG = " << tag() << " << DESCRIPTION " << description()
+      << "\n";
   out << "*** Begin Quantity attributes\n";
   for (const auto& [key, q] : elements<Quantity>())
     out << key << " = " << q->value().printFull() << " " << q->description() << "\n";

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Error.h"
-#include "orvan/utility/Log.h"
 #include "orvan/core/Model.h"
 #include "orvan/core/ModelReportText.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 
 namespace {
 constexpr int quieter = -1;
@@ -15,8 +15,8 @@ const char* boolText(bool b) { return b ? "true" : "false"; }
 
 void Model::printSvgAll(const char* directory, bool tiny, bool raster, int offset,
                         std::vector<std::string>& files) {
-  ORVAN_LOG_ADJ(3, quieter, "Entered with tiny = " << boolText(tiny)
-                                                   << " raster = " << boolText(raster));
+  ORVAN_LOG_ADJ(3, quieter,
+                "Entered with tiny = " << boolText(tiny) << " raster = " << boolText(raster));
   ORVAN_LOG_ADJ(4, quieter, "Print current model");
   const std::string name =
       std::to_string(static_cast<uint32_t>(id() + static_cast<uint32_t>(offset))) + ".svg";

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Enumerations.h"
-#include "orvan/utility/Error.h"
-#include "orvan/persistency/Integer.h"
-#include "orvan/utility/Log.h"
 #include "orvan/core/Model.h"
 #include "orvan/core/ModelReportText.h"
-#include "report/ModelReportWalk.h"
 #include "orvan/core/OrvanVersion.h"
+#include "orvan/persistency/Integer.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 #include "orvan/utility/Timing.h"
+#include "report/ModelReportWalk.h"
 
 namespace {
 constexpr int quieter = -1;  // the reports log one level quieter, like Model itself
@@ -56,8 +56,7 @@ void Model::printXml(const char* directory, Model* preceding, Model* following) 
   out << "  <strings>\n";
   for (const auto& [key, s] : elements<String>())
     out << "    <string tag=\"" << xmlEscapeTag(key) << "\" description=\""
-        << xmlEscapeTag(s->description()) << "\" value=\"" << xmlEscapeTag(s->value)
-        << "\"/>\n";
+        << xmlEscapeTag(s->description()) << "\" value=\"" << xmlEscapeTag(s->value) << "\"/>\n";
   out << "  </strings>\n";
   out << "  <integers>\n";
   for (const auto& [key, i] : elements<Integer>()) {

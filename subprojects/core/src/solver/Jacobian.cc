@@ -18,274 +18,227 @@ Jacobian::Jacobian() = default;
 
 Jacobian::~Jacobian() { resize(0); }
 
-void Jacobian::resize(unsigned int n)
-{
-    release();
-    symbolic_.reset();
-    analysedP_.clear();
-    analysedP_.shrink_to_fit();
-    analysedI_.clear();
-    analysedI_.shrink_to_fit();
-    dense_.clear();
-    dense_.shrink_to_fit();
-    pivots_.clear();
-    pivots_.shrink_to_fit();
-    sparse_.reset();
-    n_ = n;
-    if (n_ == 0)
-        return;
-    if (isSparse()) {
-        // CXSparse counts in int: a size beyond its range leaves the matrix
-        // missing, which every operation treats as "nothing stored".
-        if (n_ > static_cast<uint32_t>(INT_MAX - 1))
-            return;
-        const std::int64_t nn = static_cast<std::int64_t>(n_);
-        // Sixteen entries a column (at most a tenth of the full matrix) to
-        // start with: the fill reserves exactly what the pattern needs, so a
-        // large system does not pay for n^2/10 entries it never uses.
-        const std::int64_t initial = std::min<std::int64_t>(std::min(nn * nn / 10, 16 * nn), INT_MAX);
-        sparse_.reset(cs_di_spalloc(static_cast<int>(nn), static_cast<int>(nn),
-                                    static_cast<int>(initial), 1, 0));
-    } else {
-        dense_.assign(static_cast<std::size_t>(n_) * n_, 0.0);
-        pivots_.assign(n_, 0);
+void Jacobian::resize(unsigned int n) {
+  release();
+  symbolic_.reset();
+  analysedP_.clear();
+  analysedP_.shrink_to_fit();
+  analysedI_.clear();
+  analysedI_.shrink_to_fit();
+  dense_.clear();
+  dense_.shrink_to_fit();
+  pivots_.clear();
+  pivots_.shrink_to_fit();
+  sparse_.reset();
+  n_ = n;
+  if (n_ == 0) return;
+  if (isSparse()) {
+    // CXSparse counts in int: a size beyond its range leaves the matrix
+    // missing, which every operation treats as "nothing stored".
+    if (n_ > static_cast<uint32_t>(INT_MAX - 1)) return;
+    const std::int64_t nn = static_cast<std::int64_t>(n_);
+    // Sixteen entries a column (at most a tenth of the full matrix) to
+    // start with: the fill reserves exactly what the pattern needs, so a
+    // large system does not pay for n^2/10 entries it never uses.
+    const std::int64_t initial = std::min<std::int64_t>(std::min(nn * nn / 10, 16 * nn), INT_MAX);
+    sparse_.reset(
+        cs_di_spalloc(static_cast<int>(nn), static_cast<int>(nn), static_cast<int>(initial), 1, 0));
+  } else {
+    dense_.assign(static_cast<std::size_t>(n_) * n_, 0.0);
+    pivots_.assign(n_, 0);
+  }
+  clear();
+}
+
+bool Jacobian::sparseReady_() const { return sparse_ && sparse_->nz == -1; }
+
+std::int64_t Jacobian::capacity() const { return sparse_ ? sparse_->nzmax : 0; }
+
+bool Jacobian::reserve_(std::int64_t needed, std::int64_t wanted) {
+  if (needed <= sparse_->nzmax && wanted <= sparse_->nzmax) return true;
+  const std::int64_t target = std::min<std::int64_t>(std::max(needed, wanted), INT_MAX);
+  if (target < needed) return false;  // beyond what CXSparse can index
+  return cs_di_sprealloc(sparse_.get(), static_cast<int>(target)) != 0;
+}
+
+void Jacobian::clear() {
+  if (n_ == 0) return;
+  if (isSparse()) {
+    if (sparseReady_()) std::fill(sparse_->p, sparse_->p + n_ + 1, 0);
+  } else {
+    std::fill(dense_.begin(), dense_.end(), 0.0);
+  }
+}
+
+const double& Jacobian::elem(int i, int k) const {
+  if (!isSparse()) return dense_[static_cast<std::size_t>(i) * n_ + static_cast<std::size_t>(k)];
+  if (!sparseReady_() || i < 0 || k < 0 || i >= sparse_->m || k >= sparse_->n) return zero_;
+  const int* p = sparse_->p;
+  for (int q = p[k]; q < p[k + 1]; ++q)
+    if (sparse_->i[q] == i) return sparse_->x[q];
+  return zero_;
+}
+
+void Jacobian::setelem(int i, int k, double v) {
+  if (!isSparse()) {
+    dense_[static_cast<std::size_t>(i) * n_ + static_cast<std::size_t>(k)] = v;
+    return;
+  }
+  if (!sparseReady_() || i < 0 || k < 0 || i >= sparse_->m || k >= sparse_->n) return;
+  int* p = sparse_->p;
+  for (int q = p[k]; q < p[k + 1]; ++q)
+    if (sparse_->i[q] == i) {
+      sparse_->x[q] = v;
+      return;
     }
-    clear();
+  // Insert at the end of column k's segment; later columns move up by one.
+  const int n = sparse_->n;
+  const std::int64_t count = static_cast<std::int64_t>(p[n]) + 1;
+  if (count >= sparse_->nzmax && !reserve_(count, 2 * count))
+    return;  // no room can be made: the element stays absent
+  const int pos = p[k + 1];
+  const int end = p[n];
+  std::memmove(sparse_->i + pos + 1, sparse_->i + pos,
+               sizeof(int) * static_cast<std::size_t>(end - pos));
+  std::memmove(sparse_->x + pos + 1, sparse_->x + pos,
+               sizeof(double) * static_cast<std::size_t>(end - pos));
+  for (int c = k + 1; c <= n; ++c) ++p[c];
+  sparse_->i[pos] = i;
+  sparse_->x[pos] = v;
 }
 
-bool Jacobian::sparseReady_() const
-{
-    return sparse_ && sparse_->nz == -1;
+void Jacobian::scaleelem(int i, int k, double s) {
+  if (!isSparse()) {
+    dense_[static_cast<std::size_t>(i) * n_ + static_cast<std::size_t>(k)] *= s;
+    return;
+  }
+  if (!sparseReady_() || i < 0 || k < 0 || i >= sparse_->m || k >= sparse_->n) return;
+  const int* p = sparse_->p;
+  for (int q = p[k]; q < p[k + 1]; ++q)
+    if (sparse_->i[q] == i) sparse_->x[q] *= s;
 }
 
-std::int64_t Jacobian::capacity() const
-{
-    return sparse_ ? sparse_->nzmax : 0;
+bool Jacobian::nonzero(int i, int k) const {
+  if (!isSparse())
+    return dense_[static_cast<std::size_t>(i) * n_ + static_cast<std::size_t>(k)] !=
+           0.0;  // NaN counts
+  if (!sparseReady_() || i < 0 || k < 0 || i >= sparse_->m || k >= sparse_->n) return false;
+  const int* p = sparse_->p;
+  for (int q = p[k]; q < p[k + 1]; ++q)
+    if (sparse_->i[q] == i) return true;
+  return false;
 }
 
-bool Jacobian::reserve_(std::int64_t needed, std::int64_t wanted)
-{
-    if (needed <= sparse_->nzmax && wanted <= sparse_->nzmax)
-        return true;
-    const std::int64_t target = std::min<std::int64_t>(std::max(needed, wanted), INT_MAX);
-    if (target < needed)
-        return false;   // beyond what CXSparse can index
-    return cs_di_sprealloc(sparse_.get(), static_cast<int>(target)) != 0;
+unsigned Jacobian::nonzerocount() const {
+  if (n_ == 0) return 0;
+  if (isSparse()) return sparseReady_() ? static_cast<unsigned>(sparse_->p[sparse_->n]) : 0u;
+  return static_cast<unsigned>(
+      std::count_if(dense_.begin(), dense_.end(), [](double v) { return v != 0.0; }));
 }
 
-void Jacobian::clear()
-{
-    if (n_ == 0)
-        return;
-    if (isSparse()) {
-        if (sparseReady_())
-            std::fill(sparse_->p, sparse_->p + n_ + 1, 0);
-    } else {
-        std::fill(dense_.begin(), dense_.end(), 0.0);
-    }
-}
-
-const double& Jacobian::elem(int i, int k) const
-{
-    if (!isSparse())
-        return dense_[static_cast<std::size_t>(i) * n_ + static_cast<std::size_t>(k)];
-    if (!sparseReady_() || i < 0 || k < 0 || i >= sparse_->m || k >= sparse_->n)
-        return zero_;
-    const int* p = sparse_->p;
-    for (int q = p[k]; q < p[k + 1]; ++q)
-        if (sparse_->i[q] == i)
-            return sparse_->x[q];
-    return zero_;
-}
-
-void Jacobian::setelem(int i, int k, double v)
-{
-    if (!isSparse()) {
-        dense_[static_cast<std::size_t>(i) * n_ + static_cast<std::size_t>(k)] = v;
-        return;
-    }
-    if (!sparseReady_() || i < 0 || k < 0 || i >= sparse_->m || k >= sparse_->n)
-        return;
-    int* p = sparse_->p;
-    for (int q = p[k]; q < p[k + 1]; ++q)
-        if (sparse_->i[q] == i) {
-            sparse_->x[q] = v;
-            return;
-        }
-    // Insert at the end of column k's segment; later columns move up by one.
-    const int n = sparse_->n;
-    const std::int64_t count = static_cast<std::int64_t>(p[n]) + 1;
-    if (count >= sparse_->nzmax && !reserve_(count, 2 * count))
-        return;   // no room can be made: the element stays absent
-    const int pos = p[k + 1];
-    const int end = p[n];
-    std::memmove(sparse_->i + pos + 1, sparse_->i + pos, sizeof(int) * static_cast<std::size_t>(end - pos));
-    std::memmove(sparse_->x + pos + 1, sparse_->x + pos, sizeof(double) * static_cast<std::size_t>(end - pos));
-    for (int c = k + 1; c <= n; ++c)
-        ++p[c];
-    sparse_->i[pos] = i;
-    sparse_->x[pos] = v;
-}
-
-void Jacobian::scaleelem(int i, int k, double s)
-{
-    if (!isSparse()) {
-        dense_[static_cast<std::size_t>(i) * n_ + static_cast<std::size_t>(k)] *= s;
-        return;
-    }
-    if (!sparseReady_() || i < 0 || k < 0 || i >= sparse_->m || k >= sparse_->n)
-        return;
-    const int* p = sparse_->p;
-    for (int q = p[k]; q < p[k + 1]; ++q)
-        if (sparse_->i[q] == i)
-            sparse_->x[q] *= s;
-}
-
-bool Jacobian::nonzero(int i, int k) const
-{
-    if (!isSparse())
-        return dense_[static_cast<std::size_t>(i) * n_ + static_cast<std::size_t>(k)] != 0.0;   // NaN counts
-    if (!sparseReady_() || i < 0 || k < 0 || i >= sparse_->m || k >= sparse_->n)
-        return false;
-    const int* p = sparse_->p;
-    for (int q = p[k]; q < p[k + 1]; ++q)
-        if (sparse_->i[q] == i)
-            return true;
-    return false;
-}
-
-unsigned Jacobian::nonzerocount() const
-{
-    if (n_ == 0)
-        return 0;
-    if (isSparse())
-        return sparseReady_() ? static_cast<unsigned>(sparse_->p[sparse_->n]) : 0u;
-    return static_cast<unsigned>(std::count_if(dense_.begin(), dense_.end(),
-                                               [](double v) { return v != 0.0; }));
-}
-
-void Jacobian::transposeTimes(const double* f, double* g) const
-{
-    const std::size_t n = n_;
-    if (!isSparse()) {
-        for (std::size_t k = 0; k < n; ++k) {
-            double sum = 0.0;
-            for (std::size_t i = 0; i < n; ++i)
-                sum += dense_[i * n + k] * f[i];
-            g[k] = sum;
-        }
-        return;
-    }
-    // A non-finite residual turns even the absent elements' products into NaN:
-    // take the element-by-element route so the result is the same as dense.
-    const bool finite = std::all_of(f, f + n, [](double v) { return std::isfinite(v); });
-    if (!finite || !sparseReady_()) {
-        for (std::size_t k = 0; k < n; ++k) {
-            double sum = 0.0;
-            for (std::size_t i = 0; i < n; ++i)
-                sum += elem(static_cast<int>(i), static_cast<int>(k)) * f[i];
-            g[k] = sum;
-        }
-        return;
-    }
-    const int* p = sparse_->p;
+void Jacobian::transposeTimes(const double* f, double* g) const {
+  const std::size_t n = n_;
+  if (!isSparse()) {
     for (std::size_t k = 0; k < n; ++k) {
-        double sum = 0.0;
-        for (int q = p[k]; q < p[k + 1]; ++q)
-            sum += sparse_->x[q] * f[sparse_->i[q]];
-        g[k] = sum;
+      double sum = 0.0;
+      for (std::size_t i = 0; i < n; ++i) sum += dense_[i * n + k] * f[i];
+      g[k] = sum;
     }
+    return;
+  }
+  // A non-finite residual turns even the absent elements' products into NaN:
+  // take the element-by-element route so the result is the same as dense.
+  const bool finite = std::all_of(f, f + n, [](double v) { return std::isfinite(v); });
+  if (!finite || !sparseReady_()) {
+    for (std::size_t k = 0; k < n; ++k) {
+      double sum = 0.0;
+      for (std::size_t i = 0; i < n; ++i)
+        sum += elem(static_cast<int>(i), static_cast<int>(k)) * f[i];
+      g[k] = sum;
+    }
+    return;
+  }
+  const int* p = sparse_->p;
+  for (std::size_t k = 0; k < n; ++k) {
+    double sum = 0.0;
+    for (int q = p[k]; q < p[k + 1]; ++q) sum += sparse_->x[q] * f[sparse_->i[q]];
+    g[k] = sum;
+  }
 }
 
-int Jacobian::dense_decomp_(double* a, unsigned long n)
-{
-    if (n == 0)
-        return 0;
-    if (n == 1) {
-        a[0] = 1.0 / a[0];
-        return 0;
-    }
-    std::fill(pivots_.begin(), pivots_.begin() + static_cast<std::ptrdiff_t>(n), 0);
-    return lu_decomp(a, pivots_.data(), static_cast<int>(n)) == -1 ? 6 : 0;
-}
-
-int Jacobian::dense_solve_(double* a, unsigned long n, double* b)
-{
-    if (n == 0)
-        return 0;
-    if (n == 1) {
-        b[0] = b[0] * a[0];
-        return 0;
-    }
-    return lu_solve(a, b, pivots_.data(), static_cast<int>(n)) == -1 ? 7 : 0;
-}
-
-int Jacobian::decompose()
-{
-    if (!isSparse())
-        return dense_decomp_(dense_.data(), n_);
-    if (!sparseReady_())
-        return 6;
-    release();
-    // The ordering depends on the pattern alone: a Newton iteration whose
-    // Jacobian has the same nonzeros as the last one reuses it.
-    if (!samePattern_()) {
-        symbolic_.reset(cs_di_sqr(2, sparse_.get(), 0));
-        analysedP_.clear();
-        analysedI_.clear();
-        if (!symbolic_)
-            return 1;
-        const int nz = sparse_->p[n_];
-        analysedP_.assign(sparse_->p, sparse_->p + n_ + 1);
-        analysedI_.assign(sparse_->i, sparse_->i + nz);
-    }
-    numeric_.reset(cs_di_lu(sparse_.get(), symbolic_.get(), 0.001));
-    work_.reset(static_cast<double*>(cs_di_malloc(static_cast<int>(n_), sizeof(double))));
-    if (!numeric_ || !work_)
-        return 1;
+int Jacobian::dense_decomp_(double* a, unsigned long n) {
+  if (n == 0) return 0;
+  if (n == 1) {
+    a[0] = 1.0 / a[0];
     return 0;
+  }
+  std::fill(pivots_.begin(), pivots_.begin() + static_cast<std::ptrdiff_t>(n), 0);
+  return lu_decomp(a, pivots_.data(), static_cast<int>(n)) == -1 ? 6 : 0;
 }
 
-int Jacobian::solve(double* b)
-{
-    if (!isSparse())
-        return dense_solve_(dense_.data(), n_, b);
-    // Solving without factors would dereference nothing: report the failed factorisation.
-    if (!symbolic_ || !numeric_ || !work_)
-        return 1;
-    const int n = static_cast<int>(n_);
-    double* w = work_.get();
-    cs_di_ipvec(numeric_->pinv, b, w, n);
-    cs_di_lsolve(numeric_->L, w);
-    cs_di_usolve(numeric_->U, w);
-    cs_di_ipvec(symbolic_->q, w, b, n);
+int Jacobian::dense_solve_(double* a, unsigned long n, double* b) {
+  if (n == 0) return 0;
+  if (n == 1) {
+    b[0] = b[0] * a[0];
     return 0;
+  }
+  return lu_solve(a, b, pivots_.data(), static_cast<int>(n)) == -1 ? 7 : 0;
 }
 
-void Jacobian::release()
-{
-    work_.reset();
-    numeric_.reset();
-}
-
-bool Jacobian::samePattern_() const
-{
-    if (!symbolic_ || analysedP_.size() != static_cast<std::size_t>(n_) + 1)
-        return false;
+int Jacobian::decompose() {
+  if (!isSparse()) return dense_decomp_(dense_.data(), n_);
+  if (!sparseReady_()) return 6;
+  release();
+  // The ordering depends on the pattern alone: a Newton iteration whose
+  // Jacobian has the same nonzeros as the last one reuses it.
+  if (!samePattern_()) {
+    symbolic_.reset(cs_di_sqr(2, sparse_.get(), 0));
+    analysedP_.clear();
+    analysedI_.clear();
+    if (!symbolic_) return 1;
     const int nz = sparse_->p[n_];
-    return static_cast<std::size_t>(nz) == analysedI_.size() &&
-           std::equal(analysedP_.begin(), analysedP_.end(), sparse_->p) &&
-           std::equal(analysedI_.begin(), analysedI_.end(), sparse_->i);
+    analysedP_.assign(sparse_->p, sparse_->p + n_ + 1);
+    analysedI_.assign(sparse_->i, sparse_->i + nz);
+  }
+  numeric_.reset(cs_di_lu(sparse_.get(), symbolic_.get(), 0.001));
+  work_.reset(static_cast<double*>(cs_di_malloc(static_cast<int>(n_), sizeof(double))));
+  if (!numeric_ || !work_) return 1;
+  return 0;
 }
 
-int Jacobian::backslash(double* b)
-{
-    const int code = decompose();
-    if (code != 0) {
-        release();
-        return code;
-    }
-    const int solved = solve(b);
+int Jacobian::solve(double* b) {
+  if (!isSparse()) return dense_solve_(dense_.data(), n_, b);
+  // Solving without factors would dereference nothing: report the failed factorisation.
+  if (!symbolic_ || !numeric_ || !work_) return 1;
+  const int n = static_cast<int>(n_);
+  double* w = work_.get();
+  cs_di_ipvec(numeric_->pinv, b, w, n);
+  cs_di_lsolve(numeric_->L, w);
+  cs_di_usolve(numeric_->U, w);
+  cs_di_ipvec(symbolic_->q, w, b, n);
+  return 0;
+}
+
+void Jacobian::release() {
+  work_.reset();
+  numeric_.reset();
+}
+
+bool Jacobian::samePattern_() const {
+  if (!symbolic_ || analysedP_.size() != static_cast<std::size_t>(n_) + 1) return false;
+  const int nz = sparse_->p[n_];
+  return static_cast<std::size_t>(nz) == analysedI_.size() &&
+         std::equal(analysedP_.begin(), analysedP_.end(), sparse_->p) &&
+         std::equal(analysedI_.begin(), analysedI_.end(), sparse_->i);
+}
+
+int Jacobian::backslash(double* b) {
+  const int code = decompose();
+  if (code != 0) {
     release();
-    return solved;
+    return code;
+  }
+  const int solved = solve(b);
+  release();
+  return solved;
 }

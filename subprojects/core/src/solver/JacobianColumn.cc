@@ -7,91 +7,81 @@
 
 #include "orvan/value/Value.h"
 
-double Jacobian::setcolumn(const std::vector<Value>& residuals, int k, double s)
-{
-    double sum = 0.0;
-    if (n_ == 0)
-        return sum;
-    if (!isSparse()) {
-        const std::size_t n = n_;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double v = s * residuals[i].value().der(k);
-            dense_[i * n + static_cast<std::size_t>(k)] = v;
-            sum += std::fabs(v);
-        }
-        return sum;
+double Jacobian::setcolumn(const std::vector<Value>& residuals, int k, double s) {
+  double sum = 0.0;
+  if (n_ == 0) return sum;
+  if (!isSparse()) {
+    const std::size_t n = n_;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double v = s * residuals[i].value().der(k);
+      dense_[i * n + static_cast<std::size_t>(k)] = v;
+      sum += std::fabs(v);
     }
-    if (!sparseReady_())
-        return 0.0;
-    // Column k starts where column k - 1 ended: columns are filled in order after clear().
-    int* p = sparse_->p;
-    int pos = p[k];
-    for (uint32_t i = 0; i < n_; ++i) {
-        const double d = residuals[i].value().der(k);
-        if (d == 0.0)
-            continue;   // NaN is stored
-        if (pos >= sparse_->nzmax &&
-            !reserve_(static_cast<std::int64_t>(pos) + 1, 2 * static_cast<std::int64_t>(pos)))
-            break;      // no room can be made: the rest of the column stays absent
-        const double v = s * d;
-        sparse_->i[pos] = static_cast<int>(i);
-        sparse_->x[pos] = v;
-        ++pos;
-        sum += std::fabs(v);
-    }
-    p[k + 1] = pos;
     return sum;
+  }
+  if (!sparseReady_()) return 0.0;
+  // Column k starts where column k - 1 ended: columns are filled in order after clear().
+  int* p = sparse_->p;
+  int pos = p[k];
+  for (uint32_t i = 0; i < n_; ++i) {
+    const double d = residuals[i].value().der(k);
+    if (d == 0.0) continue;  // NaN is stored
+    if (pos >= sparse_->nzmax &&
+        !reserve_(static_cast<std::int64_t>(pos) + 1, 2 * static_cast<std::int64_t>(pos)))
+      break;  // no room can be made: the rest of the column stays absent
+    const double v = s * d;
+    sparse_->i[pos] = static_cast<int>(i);
+    sparse_->x[pos] = v;
+    ++pos;
+    sum += std::fabs(v);
+  }
+  p[k + 1] = pos;
+  return sum;
 }
 
-void Jacobian::setFromRowDerivatives(const std::vector<const DerivativePairs*>& rows, const double* s,
-                                     double* sums)
-{
-    if (!isSparse() || !sparseReady_())
-        return;
-    const int n = static_cast<int>(n_);
-    for (int k = 0; k < n; ++k)
-        sums[k] = 0.0;
-    // counting pass: entries per column
-    std::vector<std::int64_t> count(static_cast<std::size_t>(n) + 1, 0);
-    for (const DerivativePairs* row : rows)
-        for (const auto& [k, d] : *row)
-            if (k >= 0 && k < n && d != 0.0)   // NaN is stored
-                ++count[static_cast<std::size_t>(k) + 1];
-    for (int k = 0; k < n; ++k)
-        count[static_cast<std::size_t>(k) + 1] += count[static_cast<std::size_t>(k)];
-    const std::int64_t total = count[static_cast<std::size_t>(n)];
-    if (total > sparse_->nzmax && !reserve_(total, std::max<std::int64_t>(total, 2 * static_cast<std::int64_t>(sparse_->nzmax))))
-        return;   // no room can be made: the matrix stays empty and the factorisation fails
-    int* p = sparse_->p;
-    for (int k = 0; k <= n; ++k)
-        p[k] = static_cast<int>(count[static_cast<std::size_t>(k)]);
-    // Rows in increasing order, so each column's rows come out sorted, as the
-    // column-by-column fill leaves them.
-    std::vector<int> next(p, p + n);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        for (const auto& [k, d] : *rows[i])
-            if (k >= 0 && k < n && d != 0.0) {
-                const double v = s[k] * d;
-                const int at = next[static_cast<std::size_t>(k)]++;
-                sparse_->i[at] = static_cast<int>(i);
-                sparse_->x[at] = v;
-                sums[k] += std::fabs(v);
-            }
+void Jacobian::setFromRowDerivatives(const std::vector<const DerivativePairs*>& rows,
+                                     const double* s, double* sums) {
+  if (!isSparse() || !sparseReady_()) return;
+  const int n = static_cast<int>(n_);
+  for (int k = 0; k < n; ++k) sums[k] = 0.0;
+  // counting pass: entries per column
+  std::vector<std::int64_t> count(static_cast<std::size_t>(n) + 1, 0);
+  for (const DerivativePairs* row : rows)
+    for (const auto& [k, d] : *row)
+      if (k >= 0 && k < n && d != 0.0)  // NaN is stored
+        ++count[static_cast<std::size_t>(k) + 1];
+  for (int k = 0; k < n; ++k)
+    count[static_cast<std::size_t>(k) + 1] += count[static_cast<std::size_t>(k)];
+  const std::int64_t total = count[static_cast<std::size_t>(n)];
+  if (total > sparse_->nzmax &&
+      !reserve_(total,
+                std::max<std::int64_t>(total, 2 * static_cast<std::int64_t>(sparse_->nzmax))))
+    return;  // no room can be made: the matrix stays empty and the factorisation fails
+  int* p = sparse_->p;
+  for (int k = 0; k <= n; ++k) p[k] = static_cast<int>(count[static_cast<std::size_t>(k)]);
+  // Rows in increasing order, so each column's rows come out sorted, as the
+  // column-by-column fill leaves them.
+  std::vector<int> next(p, p + n);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (const auto& [k, d] : *rows[i])
+      if (k >= 0 && k < n && d != 0.0) {
+        const double v = s[k] * d;
+        const int at = next[static_cast<std::size_t>(k)]++;
+        sparse_->i[at] = static_cast<int>(i);
+        sparse_->x[at] = v;
+        sums[k] += std::fabs(v);
+      }
 }
 
-
-void Jacobian::setcolumns(const std::vector<Value>& residuals, const double* s, double* sums)
-{
-    // Sparse: one pass over each residual's stored (direction, derivative)
-    // pairs instead of one lookup per element.
-    if (isSparse() && BaseActive::sparse()) {
-        std::vector<const DerivativePairs*> rows;
-        rows.reserve(n_);
-        for (uint32_t i = 0; i < n_; ++i)
-            rows.push_back(&residuals[i].value().sparseDerivatives());
-        setFromRowDerivatives(rows, s, sums);
-        return;
-    }
-    for (uint32_t k = 0; k < n_; ++k)
-        sums[k] = setcolumn(residuals, static_cast<int>(k), s[k]);
+void Jacobian::setcolumns(const std::vector<Value>& residuals, const double* s, double* sums) {
+  // Sparse: one pass over each residual's stored (direction, derivative)
+  // pairs instead of one lookup per element.
+  if (isSparse() && BaseActive::sparse()) {
+    std::vector<const DerivativePairs*> rows;
+    rows.reserve(n_);
+    for (uint32_t i = 0; i < n_; ++i) rows.push_back(&residuals[i].value().sparseDerivatives());
+    setFromRowDerivatives(rows, s, sums);
+    return;
+  }
+  for (uint32_t k = 0; k < n_; ++k) sums[k] = setcolumn(residuals, static_cast<int>(k), s[k]);
 }

@@ -1,130 +1,119 @@
 #include "orvan/core/ObjectiveNleAd.h"
 
+#include "orvan/core/Jacobian.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
-#include "orvan/core/Jacobian.h"
 #include "orvan/utility/Log.h"
 
-
-ObjectiveNleAd::ObjectiveNleAd(std::string tag) : ObjectiveNleAuto(std::move(tag))
-{
-    ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
+ObjectiveNleAd::ObjectiveNleAd(std::string tag) : ObjectiveNleAuto(std::move(tag)) {
+  ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
 }
 
 ObjectiveNleAd::~ObjectiveNleAd() = default;
 
-unsigned ObjectiveNleAd::size() const
-{
-    const unsigned s = ObjectiveNleAuto::size();
-    ORVAN_ASSERT(s == scaler_.size());
-    return s;
+unsigned ObjectiveNleAd::size() const {
+  const unsigned s = ObjectiveNleAuto::size();
+  ORVAN_ASSERT(s == scaler_.size());
+  return s;
 }
 
-void ObjectiveNleAd::addUnknown(Value* value, Scaler scaler, const std::string& tag)
-{
-    ORVAN_LOG_ADJ(4, -2, "Setting " << xp_.size() << "-th variable to " << tag << " with scaling "
-                          << scaler.tostring());
-    scaler_.push_back(scaler);
-    ObjectiveNleAuto::addUnknown(value, tag);
+void ObjectiveNleAd::addUnknown(Value* value, Scaler scaler, const std::string& tag) {
+  ORVAN_LOG_ADJ(4, -2,
+                "Setting " << xp_.size() << "-th variable to " << tag << " with scaling "
+                           << scaler.tostring());
+  scaler_.push_back(scaler);
+  ObjectiveNleAuto::addUnknown(value, tag);
 }
 
-void ObjectiveNleAd::changeUnknown(unsigned i, Value* value, Scaler scaler, const std::string& tag)
-{
-    ObjectiveNleAuto::changeUnknown(i, value, tag);
-    scaler_[i] = scaler;
+void ObjectiveNleAd::changeUnknown(unsigned i, Value* value, Scaler scaler,
+                                   const std::string& tag) {
+  ObjectiveNleAuto::changeUnknown(i, value, tag);
+  scaler_[i] = scaler;
 }
 
-void ObjectiveNleAd::addObjectiveFunction(ObjectiveNleAd& other)
-{
-    ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
-    const unsigned n = other.size();
-    for (unsigned i = 0; i < n; ++i)
-        addUnknown(other.unknown(i), other.scaler_[i], other.tagof() + "/" + other.unknownTag(i));
+void ObjectiveNleAd::addObjectiveFunction(ObjectiveNleAd& other) {
+  ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
+  const unsigned n = other.size();
+  for (unsigned i = 0; i < n; ++i)
+    addUnknown(other.unknown(i), other.scaler_[i], other.tagof() + "/" + other.unknownTag(i));
 }
 
-void ObjectiveNleAd::scalex(double* x)
-{
-    ORVAN_LOG_ADJ(3, -2, "Entered");
-    const unsigned n = size();
-    for (unsigned i = 0; i < n; ++i)
-        x[i] = scaler_[i].X(x[i]);
+void ObjectiveNleAd::scalex(double* x) {
+  ORVAN_LOG_ADJ(3, -2, "Entered");
+  const unsigned n = size();
+  for (unsigned i = 0; i < n; ++i) x[i] = scaler_[i].X(x[i]);
 }
 
-void ObjectiveNleAd::unscalex(double* X)
-{
-    ORVAN_LOG_ADJ(3, -2, "Entered");
-    const unsigned n = size();
-    for (unsigned i = 0; i < n; ++i)
-        X[i] = scaler_[i].x(X[i]);
-    EvaluationGuard guard(*this);
+void ObjectiveNleAd::unscalex(double* X) {
+  ORVAN_LOG_ADJ(3, -2, "Entered");
+  const unsigned n = size();
+  for (unsigned i = 0; i < n; ++i) X[i] = scaler_[i].x(X[i]);
+  EvaluationGuard guard(*this);
+  pushContext_();
+  copyresults(X);
+  clearderivatives();
+  calculateResiduals(residuals, 0);
+  inactivate();
+  popContext_();
+}
+
+void ObjectiveNleAd::prepare_(double* X, Jacobian* J) {
+  const unsigned n = size();
+  ORVAN_LOG_ADJ(3, -2, "Entered with size = " << scaler_.size());
+  if (J) {
+    ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
     pushContext_();
-    copyresults(X);
-    clearderivatives();
-    calculateResiduals(residuals, 0);
-    inactivate();
-    popContext_();
-}
-
-void ObjectiveNleAd::prepare_(double* X, Jacobian* J)
-{
-    const unsigned n = size();
-    ORVAN_LOG_ADJ(3, -2, "Entered with size = " << scaler_.size());
-    if (J) {
-        ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
-        pushContext_();
-        for (unsigned i = 0; i < n; ++i) {
-            if (logs(4, -2)) {
-                std::string full;
-                if (quantityTag(xp_[i], full))
-                    ORVAN_LOG_ADJ(4, -2, "Activating unknown[" << i << "] " << full);
-                else
-                    ORVAN_LOG_ADJ(4, -2, "Activating unknown[" << i << "]");
-            }
-            setActive(i);
-        }
-    }
     for (unsigned i = 0; i < n; ++i) {
-        setValue(i, scaler_[i].x(X[i]));
-        ORVAN_LOG_ADJ(4, -2, "scaled " << i << "-th unknown = " << X[i] << " unscaled " << i
-                             << "-th var = " << xp_[i]->value().printFull());
-    }
-    ORVAN_LOG_ADJ(4, -2, "done");
-}
-
-void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J)
-{
-    ORVAN_LOG_ADJ(3, -2, "Entered");
-    const unsigned n = size();
-    // Chain rule for the scaled unknowns: dF/dX_j = dF/dx_j * dx_j/dX_j.
-    std::vector<double> scales(n), sums(n, 0.0);
-    for (unsigned j = 0; j < n; ++j)
-        scales[j] = scaler_[j].dx(X[j]);
-    if (!writeResults_(y, J, scales, sums))
-        return;
-    for (unsigned j = 0; j < n; ++j) {
-        if (sums[j] != 0.0 || !logs(0))
-            continue;   // a NaN sum is not an empty column
+      if (logs(4, -2)) {
         std::string full;
-        if (quantityTag(xp_[j], full))
-            ORVAN_LOG_ADJ(0, 0, "In the Jacobian of " << tagof_ << ", unknown " << j << " [" << full
-                                                      << "] has no effect on any equation: singularity");
+        if (quantityTag(xp_[i], full))
+          ORVAN_LOG_ADJ(4, -2, "Activating unknown[" << i << "] " << full);
         else
-            ORVAN_LOG_ADJ(0, 0, "In the Jacobian of " << tagof_ << ", unknown " << j
-                                                      << " has no effect on any equation: singularity");
+          ORVAN_LOG_ADJ(4, -2, "Activating unknown[" << i << "]");
+      }
+      setActive(i);
     }
-    releaseUnknowns_();
+  }
+  for (unsigned i = 0; i < n; ++i) {
+    setValue(i, scaler_[i].x(X[i]));
+    ORVAN_LOG_ADJ(4, -2,
+                  "scaled " << i << "-th unknown = " << X[i] << " unscaled " << i
+                            << "-th var = " << xp_[i]->value().printFull());
+  }
+  ORVAN_LOG_ADJ(4, -2, "done");
 }
 
-void ObjectiveNleAd::operator()(double* X, double* y, Jacobian* J)
-{
-    ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
-    try {
-        EvaluationGuard guard(*this);
-        prepare_(X, J);
-        calculateResiduals(residuals, 0);
-        ObjectiveNleAd::packResults_(X, y, J);
-    } catch (Error& e) {
-        e.append(__PRETTY_FUNCTION__);
-        throw;
-    }
+void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J) {
+  ORVAN_LOG_ADJ(3, -2, "Entered");
+  const unsigned n = size();
+  // Chain rule for the scaled unknowns: dF/dX_j = dF/dx_j * dx_j/dX_j.
+  std::vector<double> scales(n), sums(n, 0.0);
+  for (unsigned j = 0; j < n; ++j) scales[j] = scaler_[j].dx(X[j]);
+  if (!writeResults_(y, J, scales, sums)) return;
+  for (unsigned j = 0; j < n; ++j) {
+    if (sums[j] != 0.0 || !logs(0)) continue;  // a NaN sum is not an empty column
+    std::string full;
+    if (quantityTag(xp_[j], full))
+      ORVAN_LOG_ADJ(0, 0,
+                    "In the Jacobian of " << tagof_ << ", unknown " << j << " [" << full
+                                          << "] has no effect on any equation: singularity");
+    else
+      ORVAN_LOG_ADJ(0, 0,
+                    "In the Jacobian of " << tagof_ << ", unknown " << j
+                                          << " has no effect on any equation: singularity");
+  }
+  releaseUnknowns_();
+}
+
+void ObjectiveNleAd::operator()(double* X, double* y, Jacobian* J) {
+  ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
+  try {
+    EvaluationGuard guard(*this);
+    prepare_(X, J);
+    calculateResiduals(residuals, 0);
+    ObjectiveNleAd::packResults_(X, y, J);
+  } catch (Error& e) {
+    e.append(__PRETTY_FUNCTION__);
+    throw;
+  }
 }

@@ -4,333 +4,318 @@
 #include <cmath>
 #include <limits>
 
-#include "orvan/utility/Error.h"
-#include "orvan/utility/Log.h"
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/core/ObjectiveNleAd.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 
-
-SolverNleRecipes::SolverNleRecipes(int n, ObjectiveNleInterface& objective) : SolverNleInterface(objective)
-{
-    resize(n);
+SolverNleRecipes::SolverNleRecipes(int n, ObjectiveNleInterface& objective)
+    : SolverNleInterface(objective) {
+  resize(n);
 }
 
-SolverNleRecipes::~SolverNleRecipes()
-{
-    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Entered");
-    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Done");
+SolverNleRecipes::~SolverNleRecipes() {
+  ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Entered");
+  ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Done");
 }
 
-void SolverNleRecipes::resize(int n)
-{
-    if (n_ > 0) {
-        g_.clear();
-        p_.clear();
-        xold_.clear();
-    }
-    SolverNleInterface::resize(n);
-    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Set size = " << n);
-    if (n_ >= 1) {
-        const std::size_t s = static_cast<std::size_t>(n_);
-        g_.assign(s, 0.0);
-        p_.assign(s, 0.0);
-        xold_.assign(s, 0.0);
-    }
+void SolverNleRecipes::resize(int n) {
+  if (n_ > 0) {
+    g_.clear();
+    p_.clear();
+    xold_.clear();
+  }
+  SolverNleInterface::resize(n);
+  ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Set size = " << n);
+  if (n_ >= 1) {
+    const std::size_t s = static_cast<std::size_t>(n_);
+    g_.assign(s, 0.0);
+    p_.assign(s, 0.0);
+    xold_.assign(s, 0.0);
+  }
 }
 
-double SolverNleRecipes::norm(double const* y)
-{
-    double sum = 0.0;
-    for (int i = 0; i < n_; ++i)
-        sum += y[i] * y[i];
-    return 0.5 * sum;
+double SolverNleRecipes::norm(double const* y) {
+  double sum = 0.0;
+  for (int i = 0; i < n_; ++i) sum += y[i] * y[i];
+  return 0.5 * sum;
 }
 
-void SolverNleRecipes::setTolerances(double alf, double tolx, double tolf, double tolmin)
-{
-    if (alf != 0)
-        ALF_ = alf;
-    if (tolx != 0)
-        TOLX_ = tolx;
-    if (tolf != 0)
-        TOLF_ = tolf;
-    if (tolmin != 0)
-        TOLMIN_ = tolmin;
+void SolverNleRecipes::setTolerances(double alf, double tolx, double tolf, double tolmin) {
+  if (alf != 0) ALF_ = alf;
+  if (tolx != 0) TOLX_ = tolx;
+  if (tolf != 0) TOLF_ = tolf;
+  if (tolmin != 0) TOLMIN_ = tolmin;
 }
 
-std::string SolverNleRecipes::message(int code)
-{
-    switch (result(code)) {
-    case SolverResult::converged:
-        return "converged fine";
-    case SolverResult::iterationLimit:
-        return "exceeded maximum iterations limit";
-    case SolverResult::evaluationFailed:
-        return "error when evaluating the residuals";
-    case SolverResult::singularType1:
-        return "singular matrix, type 1";
-    case SolverResult::singularType2:
-        return "singular matrix, type 2";
-    case SolverResult::nanStep:
-        return "NaN encountered";
+std::string SolverNleRecipes::message(int code) {
+  switch (result(code)) {
+    case SolverResult::converged: return "converged fine";
+    case SolverResult::iterationLimit: return "exceeded maximum iterations limit";
+    case SolverResult::evaluationFailed: return "error when evaluating the residuals";
+    case SolverResult::singularType1: return "singular matrix, type 1";
+    case SolverResult::singularType2: return "singular matrix, type 2";
+    case SolverResult::nanStep: return "NaN encountered";
     case SolverResult::localMinimum:
-        return "converged to a local minimum; try a different initial guess";
-    case SolverResult::plateau:
-        return "objective function insensitive (plateau)";
-    case SolverResult::stepTooSmall:
-        return "convergence on deltax; dubious convergence";
-    default:
-        return "unknown error code " + std::to_string(code);
-    }
+      return "converged to a local minimum; try a different initial guess";
+    case SolverResult::plateau: return "objective function insensitive (plateau)";
+    case SolverResult::stepTooSmall: return "convergence on deltax; dubious convergence";
+    default: return "unknown error code " + std::to_string(code);
+  }
 }
 
 // Every return of solve goes through here: the model's unknowns end on x_.
 // After a failed evaluation the unscaling may fail the same way (it
 // recomputes the residuals at x_); the code already reports the failure.
-int SolverNleRecipes::finish_(SolverResult result)
-{
-    if (result != SolverResult::evaluationFailed) {
-        objective_.unscalex(x_);
-        return code(result);
-    }
-    try {
-        objective_.unscalex(x_);
-    } catch (Error& e) {
-        ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "unscaling after a failed evaluation: " << e.message());
-    }
+int SolverNleRecipes::finish_(SolverResult result) {
+  if (result != SolverResult::evaluationFailed) {
+    objective_.unscalex(x_);
     return code(result);
+  }
+  try {
+    objective_.unscalex(x_);
+  } catch (Error& e) {
+    ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "unscaling after a failed evaluation: " << e.message());
+  }
+  return code(result);
 }
 
-int SolverNleRecipes::solve()
-{
-    iterations_ = 0;
-    clearCounters();
-    evaluationError_.clear();
-    objective_.scalex(x_);
-    try {
-        calculateF();
-    } catch (Error& e) {
-        // A start point outside a property's domain: a failed solve, not an abort.
+int SolverNleRecipes::solve() {
+  iterations_ = 0;
+  clearCounters();
+  evaluationError_.clear();
+  objective_.scalex(x_);
+  try {
+    calculateF();
+  } catch (Error& e) {
+    // A start point outside a property's domain: a failed solve, not an abort.
+    evaluationError_ = e.message();
+    ORVAN_LOG_ADJ(1, verbosityOffset_ - 2,
+                  "residuals could not be evaluated at the start: " << e.message());
+    return finish_(SolverResult::evaluationFailed);
+  }
+  for (int i = 0; i < n_; ++i)
+    if (std::isnan(F_[i]) || std::isinf(F_[i])) {
+      ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "(test == infinity()) || isnan(test)");
+      return finish_(SolverResult::evaluationFailed);
+    }
+  double test = 0.0;
+  for (int i = 0; i < n_; ++i) test = std::max(test, std::fabs(F_[i]));
+  ORVAN_LOG_ADJ(3, verbosityOffset_ - 2,
+                "test = " << test << " TOLF = " << TOLF_ << " 0.01*TOLF = " << 0.01 * TOLF_);
+  if (test < 0.01 * TOLF_) {
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "test < 0.01*TOLF");
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "F[0] = " << F_[0]);
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < 0.01*TOLF");
+    return finish_(SolverResult::converged);
+  }
+  double sum = 0.0;
+  for (int i = 0; i < n_; ++i) sum += x_[i] * x_[i];
+  const double stpmax = maximumStepSize_ * std::max(std::sqrt(sum), static_cast<double>(n_));
+  ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Newton iterations beginning with stpmax = " << stpmax);
+  ORVAN_LOG_ADJ(2, verbosityOffset_ - 2, "Newton iteration  SSQ  x");
+
+  auto* ad = dynamic_cast<ObjectiveNleAd*>(&objective_);
+  iterations_ = 0;
+  if (maximumIterations_ >= 1) {
+    do {
+      double fold;
+      try {
+        fold = calculateFJ();
+      } catch (Error& e) {
         evaluationError_ = e.message();
-        ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "residuals could not be evaluated at the start: " << e.message());
+        ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "Jacobian could not be evaluated: " << e.message());
         return finish_(SolverResult::evaluationFailed);
-    }
-    for (int i = 0; i < n_; ++i)
-        if (std::isnan(F_[i]) || std::isinf(F_[i])) {
-            ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "(test == infinity()) || isnan(test)");
-            return finish_(SolverResult::evaluationFailed);
+      }
+      jacobian_.transposeTimes(F_, g_.data());  // gradient of f
+      std::copy(x_, x_ + n_, xold_.begin());
+      for (int i = 0; i < n_; ++i) p_[i] = -F_[i];
+      // backslash gives the number of a SolverResult: converged, or a failed factorisation.
+      const int factorised = jacobian_.backslash(p_.data());
+      ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "backslash returned check = " << factorised);
+      // Only a failed step leaves the solver here and needs the model's
+      // unknowns back; otherwise the line search starts from xold_.
+      if (result(factorised) != SolverResult::converged) {
+        objective_.unscalex(x_);
+        return factorised;
+      }
+      if (logs(1, verbosityOffset_ - 2)) {
+        if (ad) {
+          int largest = 0;
+          double maximum = 0.0;
+          for (int i = 0; i < n_; ++i)
+            if (std::fabs(F_[i]) > maximum) {
+              maximum = std::fabs(F_[i]);
+              largest = i;
+            }
+          std::string full;
+          if (ObjectiveNleAuto::quantityTag(ad->unknown(static_cast<unsigned>(largest)), full))
+            ORVAN_LOG_ADJ(
+                1, verbosityOffset_ - 2,
+                iterations_ << " " << fold << " max residual: " << maximum << " in " << full);
+          else
+            ORVAN_LOG_ADJ(1, verbosityOffset_ - 2,
+                          iterations_ << " " << fold << " max residual: " << maximum);
+        } else {
+          ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, iterations_ << " " << fold);
         }
-    double test = 0.0;
-    for (int i = 0; i < n_; ++i)
-        test = std::max(test, std::fabs(F_[i]));
-    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "test = " << test << " TOLF = " << TOLF_ << " 0.01*TOLF = " << 0.01 * TOLF_);
-    if (test < 0.01 * TOLF_) {
-        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "test < 0.01*TOLF");
-        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "F[0] = " << F_[0]);
-        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < 0.01*TOLF");
+      }
+      double f = fold;
+      const SolverResult searched = lnsrch_(fold, f, stpmax);
+      ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
+                    "lnsrch_ returned x = " << x_[0] << " check = " << code(searched));
+      if (searched == SolverResult::zeroStep)
+        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Unknown direction");
+      if (searched == SolverResult::stepTooSmall) {
+        // The search put x back at its start, but F_ (and the model) still hold the
+        // refused trial: the convergence test and the caller need the returned point.
+        try {
+          f = calculateF();
+        } catch (Error& e) {
+          evaluationError_ = e.message();
+          return finish_(SolverResult::evaluationFailed);
+        }
+      }
+      test = 0.0;
+      bool finite = true;
+      for (int i = 0; i < n_; ++i) {
+        if (std::fabs(F_[i]) > test) test = std::fabs(F_[i]);
+        finite = finite && std::isfinite(F_[i]);
+      }
+      ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "test = " << test << " TOLF = " << TOLF_);
+      // NaN residuals never raise the maximum; they must not pass for convergence.
+      if (test < TOLF_ && finite) {
+        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < TOLF");
         return finish_(SolverResult::converged);
-    }
-    double sum = 0.0;
-    for (int i = 0; i < n_; ++i)
-        sum += x_[i] * x_[i];
-    const double stpmax = maximumStepSize_ * std::max(std::sqrt(sum), static_cast<double>(n_));
-    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Newton iterations beginning with stpmax = " << stpmax);
-    ORVAN_LOG_ADJ(2, verbosityOffset_ - 2, "Newton iteration  SSQ  x");
-
-    auto* ad = dynamic_cast<ObjectiveNleAd*>(&objective_);
-    iterations_ = 0;
-    if (maximumIterations_ >= 1) {
-        do {
-            double fold;
-            try {
-                fold = calculateFJ();
-            } catch (Error& e) {
-                evaluationError_ = e.message();
-                ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "Jacobian could not be evaluated: " << e.message());
-                return finish_(SolverResult::evaluationFailed);
-            }
-            jacobian_.transposeTimes(F_, g_.data());   // gradient of f
-            std::copy(x_, x_ + n_, xold_.begin());
-            for (int i = 0; i < n_; ++i)
-                p_[i] = -F_[i];
-            // backslash gives the number of a SolverResult: converged, or a failed factorisation.
-            const int factorised = jacobian_.backslash(p_.data());
-            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "backslash returned check = " << factorised);
-            // Only a failed step leaves the solver here and needs the model's
-            // unknowns back; otherwise the line search starts from xold_.
-            if (result(factorised) != SolverResult::converged) {
-                objective_.unscalex(x_);
-                return factorised;
-            }
-            if (logs(1, verbosityOffset_ - 2)) {
-                if (ad) {
-                    int largest = 0;
-                    double maximum = 0.0;
-                    for (int i = 0; i < n_; ++i)
-                        if (std::fabs(F_[i]) > maximum) {
-                            maximum = std::fabs(F_[i]);
-                            largest = i;
-                        }
-                    std::string full;
-                    if (ObjectiveNleAuto::quantityTag(ad->unknown(static_cast<unsigned>(largest)), full))
-                        ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, iterations_ << " " << fold << " max residual: " << maximum << " in " << full);
-                    else
-                        ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, iterations_ << " " << fold << " max residual: " << maximum);
-                } else {
-                    ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, iterations_ << " " << fold);
-                }
-            }
-            double f = fold;
-            const SolverResult searched = lnsrch_(fold, f, stpmax);
-            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "lnsrch_ returned x = " << x_[0] << " check = " << code(searched));
-            if (searched == SolverResult::zeroStep)
-                ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Unknown direction");
-            if (searched == SolverResult::stepTooSmall) {
-                // The search put x back at its start, but F_ (and the model) still hold the
-                // refused trial: the convergence test and the caller need the returned point.
-                try {
-                    f = calculateF();
-                } catch (Error& e) {
-                    evaluationError_ = e.message();
-                    return finish_(SolverResult::evaluationFailed);
-                }
-            }
-            test = 0.0;
-            bool finite = true;
-            for (int i = 0; i < n_; ++i) {
-                if (std::fabs(F_[i]) > test)
-                    test = std::fabs(F_[i]);
-                finite = finite && std::isfinite(F_[i]);
-            }
-            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "test = " << test << " TOLF = " << TOLF_);
-            // NaN residuals never raise the maximum; they must not pass for convergence.
-            if (test < TOLF_ && finite) {
-                ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < TOLF");
-                return finish_(SolverResult::converged);
-            }
-            if (searched != SolverResult::converged) {
-                const double den = std::isnan(f) ? 0.5 * n_ : std::max(f, 0.5 * n_);
-                test = 0.0;
-                for (int k = 0; k < n_; ++k)
-                    test = std::max(test, std::fabs(g_[k]) * std::max(std::fabs(x_[k]), 1.0) / den);
-                const SolverResult r = test < TOLMIN_ ? SolverResult::localMinimum : searched;
-                ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "lnsrch step check != 0; test < TOLMIN ? " << code(r));
-                return finish_(r);
-            }
-            test = 0.0;
-            for (int k = 0; k < n_; ++k)
-                test = std::max(test, std::fabs(x_[k] - xold_[k]) / std::max(std::fabs(x_[k]), 1.0));
-            if (test < TOLX_) {
-                ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < TOLX");
-                return finish_(SolverResult::converged);
-            }
-            ++iterations_;
-            ++newtonApplications_;
-        } while (iterations_ < maximumIterations_);
-    }
-    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton reached MAXITS");
-    return finish_(SolverResult::iterationLimit);
+      }
+      if (searched != SolverResult::converged) {
+        const double den = std::isnan(f) ? 0.5 * n_ : std::max(f, 0.5 * n_);
+        test = 0.0;
+        for (int k = 0; k < n_; ++k)
+          test = std::max(test, std::fabs(g_[k]) * std::max(std::fabs(x_[k]), 1.0) / den);
+        const SolverResult r = test < TOLMIN_ ? SolverResult::localMinimum : searched;
+        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2,
+                      "lnsrch step check != 0; test < TOLMIN ? " << code(r));
+        return finish_(r);
+      }
+      test = 0.0;
+      for (int k = 0; k < n_; ++k)
+        test = std::max(test, std::fabs(x_[k] - xold_[k]) / std::max(std::fabs(x_[k]), 1.0));
+      if (test < TOLX_) {
+        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < TOLX");
+        return finish_(SolverResult::converged);
+      }
+      ++iterations_;
+      ++newtonApplications_;
+    } while (iterations_ < maximumIterations_);
+  }
+  ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton reached MAXITS");
+  return finish_(SolverResult::iterationLimit);
 }
 
-SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax)
-{
-    double fref = fold;
-    double sum = 0.0;
-    for (int i = 0; i < n_; ++i)
-        sum += p_[i] * p_[i];
-    sum = std::sqrt(sum);
-    if (sum > stpmax)
-        for (int i = 0; i < n_; ++i)
-            p_[i] *= stpmax / sum;
-    double slope = 0.0;
-    for (int i = 0; i < n_; ++i)
-        slope += g_[i] * p_[i];
-    if (slope >= 0)
-        ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Caution positive or zero slope = " << slope);
-    double test = 0.0;
-    for (int i = 0; i < n_; ++i)
-        test = std::max(test, std::fabs(p_[i]) / std::max(std::fabs(xold_[i]), 1.0));
-    if (test == 0)
-        return SolverResult::zeroStep;
-    const double alamin = TOLX_ / test;
-    double alam = 1.0;
-    double alam2 = 0.0;
-    double f2 = 0.0;
-    bool modelled = false;   // a trial with a computable f exists
-    for (;;) {
-        for (int i = 0; i < n_; ++i) {
-            x_[i] = xold_[i] + alam * p_[i];
-            ORVAN_LOG_ADJ(5, verbosityOffset_ - 2, "x = " << x_[i] << " xold = " << xold_[i] << " lambda = " << alam << " p = " << p_[i]);
-        }
-        try {
-            f = calculateF();
-        } catch (Error& e) {
-            // The trial left a property's domain (for instance T <= 0): a
-            // rejected trial. Step back towards xold and try again; the
-            // step-length limit ends the search if no trial is computable.
-            evaluationError_ = e.message();
-            ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "trial point rejected, residuals could not be evaluated: " << e.message());
-            if (alam < alamin) {
-                std::copy(xold_.begin(), xold_.end(), x_);
-                return SolverResult::stepTooSmall;
-            }
-            alam *= 0.5;
-            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
-            continue;
-        }
-        ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "f = " << f << " fold+ALF*alam*slope = " << (fref + ALF_ * alam * slope) << " fold = " << fref
-                             << " ALF = " << ALF_ << " alam = " << alam << " slope = " << slope);
-        ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "f = " << f << " fold = " << fref << " fold2 = " << fref);
-        if (neareps(f, fref, TOLF_)) {
-            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "No change, we are on a plateau, trust descent Direction");
-            return SolverResult::plateau;
-        }
-        if (alam < alamin) {
-            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Convergence on deltax. For zero finding, the calling program should verify the convergence.");
-            ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "TOLX = " << TOLX_ << " alamin = " << alamin << " alam = " << alam << " test = " << test);
-            std::copy(xold_.begin(), xold_.end(), x_);
-            return SolverResult::stepTooSmall;
-        }
-        // The decrease term is clipped at zero, and below fref becomes the f of
-        // the last rejected trial: together they can accept a point worse than
-        // the start of the search. Kept on purpose: the iteration counts that
-        // the models are tuned and tested with depend on this rule.
-        if (f <= fref + std::max(0.0, ALF_ * alam * slope))
-            return SolverResult::converged;
-        double tmplam;
-        if (!modelled) {
-            // Minimum of the quadratic through f(0) = fref, f'(0) = slope and
-            // f(alam); with alam = 1 (always so unless trials failed) it is
-            // -slope / (2 (f - fref - slope)).
-            tmplam = -slope * alam * alam / (2.0 * (f - fref - slope * alam));
-        } else {
-            const double rhs1 = f - fref - alam * slope;
-            const double rhs2 = f2 - fref - alam2 * slope;
-            const double a = (rhs1 / (alam * alam) - rhs2 / (alam2 * alam2)) / (alam - alam2);
-            const double b = (-alam2 * rhs1 / (alam * alam) + alam * rhs2 / (alam2 * alam2)) / (alam - alam2);
-            bool discNegative = false;
-            if (a == 0.0) {
-                tmplam = -slope / (2.0 * b);
-            } else {
-                const double disc = b * b - 3.0 * a * slope;
-                discNegative = disc < 0.0;
-                if (discNegative)
-                    tmplam = 0.5 * alam;
-                else if (b <= 0.0)
-                    tmplam = (-b + std::sqrt(disc)) / (3.0 * a);
-                else
-                    tmplam = -slope / (b + std::sqrt(disc));
-            }
-            if (!discNegative)
-                tmplam = std::min(tmplam, 0.5 * alam);   // a NaN tmplam stays NaN
-        }
-        modelled = true;
-        alam2 = alam;
-        f2 = f;
-        fref = f;
-        alam = std::isnan(tmplam) ? tmplam : std::max(tmplam, 0.1 * alam);   // NaN passes on
-        ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
-        if (std::isnan(alam))
-            return SolverResult::nanStep;
+SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
+  double fref = fold;
+  double sum = 0.0;
+  for (int i = 0; i < n_; ++i) sum += p_[i] * p_[i];
+  sum = std::sqrt(sum);
+  if (sum > stpmax)
+    for (int i = 0; i < n_; ++i) p_[i] *= stpmax / sum;
+  double slope = 0.0;
+  for (int i = 0; i < n_; ++i) slope += g_[i] * p_[i];
+  if (slope >= 0)
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Caution positive or zero slope = " << slope);
+  double test = 0.0;
+  for (int i = 0; i < n_; ++i)
+    test = std::max(test, std::fabs(p_[i]) / std::max(std::fabs(xold_[i]), 1.0));
+  if (test == 0) return SolverResult::zeroStep;
+  const double alamin = TOLX_ / test;
+  double alam = 1.0;
+  double alam2 = 0.0;
+  double f2 = 0.0;
+  bool modelled = false;  // a trial with a computable f exists
+  for (;;) {
+    for (int i = 0; i < n_; ++i) {
+      x_[i] = xold_[i] + alam * p_[i];
+      ORVAN_LOG_ADJ(
+          5, verbosityOffset_ - 2,
+          "x = " << x_[i] << " xold = " << xold_[i] << " lambda = " << alam << " p = " << p_[i]);
     }
+    try {
+      f = calculateF();
+    } catch (Error& e) {
+      // The trial left a property's domain (for instance T <= 0): a
+      // rejected trial. Step back towards xold and try again; the
+      // step-length limit ends the search if no trial is computable.
+      evaluationError_ = e.message();
+      ORVAN_LOG_ADJ(3, verbosityOffset_ - 2,
+                    "trial point rejected, residuals could not be evaluated: " << e.message());
+      if (alam < alamin) {
+        std::copy(xold_.begin(), xold_.end(), x_);
+        return SolverResult::stepTooSmall;
+      }
+      alam *= 0.5;
+      ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
+      continue;
+    }
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
+                  "f = " << f << " fold+ALF*alam*slope = " << (fref + ALF_ * alam * slope)
+                         << " fold = " << fref << " ALF = " << ALF_ << " alam = " << alam
+                         << " slope = " << slope);
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
+                  "f = " << f << " fold = " << fref << " fold2 = " << fref);
+    if (neareps(f, fref, TOLF_)) {
+      ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
+                    "No change, we are on a plateau, trust descent Direction");
+      return SolverResult::plateau;
+    }
+    if (alam < alamin) {
+      ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
+                    "Convergence on deltax. For zero finding, the calling program should verify "
+                    "the convergence.");
+      ORVAN_LOG_ADJ(
+          4, verbosityOffset_ - 2,
+          "TOLX = " << TOLX_ << " alamin = " << alamin << " alam = " << alam << " test = " << test);
+      std::copy(xold_.begin(), xold_.end(), x_);
+      return SolverResult::stepTooSmall;
+    }
+    // The decrease term is clipped at zero, and below fref becomes the f of
+    // the last rejected trial: together they can accept a point worse than
+    // the start of the search. Kept on purpose: the iteration counts that
+    // the models are tuned and tested with depend on this rule.
+    if (f <= fref + std::max(0.0, ALF_ * alam * slope)) return SolverResult::converged;
+    double tmplam;
+    if (!modelled) {
+      // Minimum of the quadratic through f(0) = fref, f'(0) = slope and
+      // f(alam); with alam = 1 (always so unless trials failed) it is
+      // -slope / (2 (f - fref - slope)).
+      tmplam = -slope * alam * alam / (2.0 * (f - fref - slope * alam));
+    } else {
+      const double rhs1 = f - fref - alam * slope;
+      const double rhs2 = f2 - fref - alam2 * slope;
+      const double a = (rhs1 / (alam * alam) - rhs2 / (alam2 * alam2)) / (alam - alam2);
+      const double b =
+          (-alam2 * rhs1 / (alam * alam) + alam * rhs2 / (alam2 * alam2)) / (alam - alam2);
+      bool discNegative = false;
+      if (a == 0.0) {
+        tmplam = -slope / (2.0 * b);
+      } else {
+        const double disc = b * b - 3.0 * a * slope;
+        discNegative = disc < 0.0;
+        if (discNegative)
+          tmplam = 0.5 * alam;
+        else if (b <= 0.0)
+          tmplam = (-b + std::sqrt(disc)) / (3.0 * a);
+        else
+          tmplam = -slope / (b + std::sqrt(disc));
+      }
+      if (!discNegative) tmplam = std::min(tmplam, 0.5 * alam);  // a NaN tmplam stays NaN
+    }
+    modelled = true;
+    alam2 = alam;
+    f2 = f;
+    fref = f;
+    alam = std::isnan(tmplam) ? tmplam : std::max(tmplam, 0.1 * alam);  // NaN passes on
+    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
+    if (std::isnan(alam)) return SolverResult::nanStep;
+  }
 }

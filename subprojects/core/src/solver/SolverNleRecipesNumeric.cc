@@ -2,22 +2,18 @@
 
 #include "orvan/utility/Log.h"
 
-
 SolverNleRecipesNumeric::SolverNleRecipesNumeric(int n, ObjectiveNleInterface& objective)
-    : SolverNleInterface(objective), SolverNleRecipes(n, objective), Numeric(objective)
-{
-    SolverNleRecipesNumeric::resize(n);
+    : SolverNleInterface(objective), SolverNleRecipes(n, objective), Numeric(objective) {
+  SolverNleRecipesNumeric::resize(n);
 }
 
-SolverNleRecipesNumeric::~SolverNleRecipesNumeric()
-{
-    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Entered");
-    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Done");
+SolverNleRecipesNumeric::~SolverNleRecipesNumeric() {
+  ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Entered");
+  ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Done");
 }
 
-void SolverNleRecipesNumeric::resize(int n)
-{
-    ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Set size = " << n);
-    SolverNleRecipes::resize(n);
-    Numeric::resize(n);
+void SolverNleRecipesNumeric::resize(int n) {
+  ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Set size = " << n);
+  SolverNleRecipes::resize(n);
+  Numeric::resize(n);
 }

@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-
-bool close(double a, double b, double tolerance)
-{
-    if (std::fabs(a) < tolerance && std::fabs(b) < tolerance)
-        return true;
-    return (std::fabs(a) + std::fabs(b)) * tolerance > std::fabs(a - b);
+bool close(double a, double b, double tolerance) {
+  if (std::fabs(a) < tolerance && std::fabs(b) < tolerance) return true;
+  return (std::fabs(a) + std::fabs(b)) * tolerance > std::fabs(a - b);
 }

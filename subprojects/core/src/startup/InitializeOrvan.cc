@@ -1,9 +1,9 @@
-#include "orvan/value/BaseActive.h"
 #include "orvan/core/ComponentListInterface.h"
-#include "orvan/utility/Diagnostic.h"
-#include "orvan/persistency/NodeFactory.h"
 #include "orvan/core/OrvanInitializer.h"
 #include "orvan/core/Registrar.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/utility/Diagnostic.h"
+#include "orvan/value/BaseActive.h"
 
 int initializationCounter = 0;
 

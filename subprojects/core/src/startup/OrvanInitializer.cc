@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "orvan/utility/Diagnostic.h"
 #include "orvan/core/FlowPattern.h"
 #include "orvan/core/OrvanVersion.h"
 #include "orvan/core/Registrar.h"
+#include "orvan/utility/Diagnostic.h"
 
 namespace {
 // Zero-initialised before any dynamic initialisation, whichever unit runs first.

@@ -202,7 +202,10 @@ void Sensitivity::writeOutputColums(std::ofstream& f) try {
     f << v.label() << " (" << v.fullTag() << ") [" << getUnit_(v) << "], ";
   for (const MonitoredVariable& v : monitored_)
     f << v.label() << " (" << v.fullTag() << ") [" << getUnit_(v) << "], ";
-  f << "Time [s], " << "Errors, " << "Warning, " << "Flowsheet iterations" << std::endl;
+  f << "Time [s], "
+    << "Errors, "
+    << "Warning, "
+    << "Flowsheet iterations" << std::endl;
   ORVAN_LOG_ADJ(3, 1, "Exit");
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -73,8 +73,8 @@ std::ostream& ControlledVariable::print_(std::ostream& out) const {
 }
 
 std::string ControlledVariable::json() const {
-  return variableJson(*this) + ", \"start\": " + jsonReal(start_) + ", \"end\": " +
-         jsonReal(end_) + ", \"points\": " + std::to_string(points_) + " }";
+  return variableJson(*this) + ", \"start\": " + jsonReal(start_) + ", \"end\": " + jsonReal(end_) +
+         ", \"points\": " + std::to_string(points_) + " }";
 }
 
 bool ControlledVariable::operator==(const ControlledVariable& other) const {
@@ -84,8 +84,8 @@ bool ControlledVariable::operator==(const ControlledVariable& other) const {
 
 SensitivityInput::SensitivityInput() : id_(-1), timeout_(0), startingRound_(-1) {}
 
-SensitivityInput::SensitivityInput(std::string name, std::string type, int id,
-                                   std::string order, double timeout, int startingRound)
+SensitivityInput::SensitivityInput(std::string name, std::string type, int id, std::string order,
+                                   double timeout, int startingRound)
     : name_(std::move(name)),
       type_(std::move(type)),
       id_(id),

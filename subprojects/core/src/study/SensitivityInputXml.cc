@@ -47,8 +47,8 @@ SensitivityInputXml::SensitivityInputXml(const std::string& path) {
        v = study::nextVariable(controlled, v), ++index) {
     const char* fullTag = study::variableText(v);
     if (fullTag == nullptr)
-      throw ErrorRunTime(function, "invalid XML input file, " +
-                                       variableName("controlled", index) + " has no full tag");
+      throw ErrorRunTime(function, "invalid XML input file, " + variableName("controlled", index) +
+                                       " has no full tag");
     const char *start, *end, *points, *unit, *label;
     readAttribute(v, "start", &start);
     readAttribute(v, "end", &end);
@@ -68,15 +68,14 @@ SensitivityInputXml::SensitivityInputXml(const std::string& path) {
   mxml_node_t* monitored =
       mxmlFindElement(sensitivity, sensitivity, "monitored", nullptr, nullptr, MXML_DESCEND_FIRST);
   if (monitored == nullptr)
-    throw ErrorRunTime(function,
-                       "invalid XML input file, could not open monitored variables tree");
+    throw ErrorRunTime(function, "invalid XML input file, could not open monitored variables tree");
   index = 0;
   for (mxml_node_t* v = study::nextVariable(monitored, nullptr); v != nullptr;
        v = study::nextVariable(monitored, v), ++index) {
     const char* fullTag = study::variableText(v);
     if (fullTag == nullptr)
-      throw ErrorRunTime(function, "invalid XML input file, " +
-                                       variableName("monitored", index) + " has no full tag");
+      throw ErrorRunTime(function, "invalid XML input file, " + variableName("monitored", index) +
+                                       " has no full tag");
     const char *unit, *label;
     readAttribute(v, "unit", &unit);
     readAttribute(v, "label", &label);

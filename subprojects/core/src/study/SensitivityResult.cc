@@ -55,8 +55,9 @@ std::ostream& Result::printXmlResult_(std::ostream& out) const {
 
 std::string Result::json() const {
   return "{ \"round\": " + std::to_string(round_) + ", \"time\": " + jsonReal(time_) +
-         ", \"errors\": " + std::to_string(errors_) + ", \"warnings\": " +
-         std::to_string(warnings_) + ", \"iterations\": " + std::to_string(iterations_) +
+         ", \"errors\": " + std::to_string(errors_) +
+         ", \"warnings\": " + std::to_string(warnings_) +
+         ", \"iterations\": " + std::to_string(iterations_) +
          ", \"controlled\": { \"variable\": [ " + joinedReals(controlled_) +
          " ] }, \"monitored\": { \"variable\": [ " + joinedReals(monitored_) + " ] } }";
 }

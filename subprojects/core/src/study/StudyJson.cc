@@ -32,8 +32,7 @@ Json::Value parseObject(const std::string& text, const char* signature) {
   return root;
 }
 
-const Json::Value& arrayMember(const Json::Value& object, const char* key,
-                               const char* signature) {
+const Json::Value& arrayMember(const Json::Value& object, const char* key, const char* signature) {
   static const Json::Value null;
   if (object.isNull()) return null;
   const Json::Value& member = object[key];
@@ -63,14 +62,12 @@ auto convert(const Json::Value& object, const char* key, const std::string& wher
 
 std::string textMember(const Json::Value& object, const char* key, const std::string& where,
                        const char* signature) {
-  return convert(object, key, where, signature,
-                 [](const Json::Value& v) { return v.asString(); });
+  return convert(object, key, where, signature, [](const Json::Value& v) { return v.asString(); });
 }
 
 double realMember(const Json::Value& object, const char* key, const std::string& where,
                   const char* signature) {
-  return convert(object, key, where, signature,
-                 [](const Json::Value& v) { return v.asDouble(); });
+  return convert(object, key, where, signature, [](const Json::Value& v) { return v.asDouble(); });
 }
 
 int integerMember(const Json::Value& object, const char* key, const std::string& where,

@@ -19,8 +19,7 @@ Json::Value parseObject(const std::string& text, const char* signature);
 
 // A list member: an array, or null/missing (an empty list); anything else gives
 // ErrorJson.
-const Json::Value& arrayMember(const Json::Value& object, const char* key,
-                               const char* signature);
+const Json::Value& arrayMember(const Json::Value& object, const char* key, const char* signature);
 
 // An element of a list: an object or null; anything else gives ErrorJson naming where.
 const Json::Value& objectElement(const Json::Value& element, const std::string& where,

@@ -15,9 +15,8 @@ int readElement(mxml_node_t* node, const char* name, const char** text) {
   // A nested element, a comment or a CDATA section first is no readable content; the
   // file is refused like an empty element instead of stopping the process.
   mxml_node_t* child = mxmlGetFirstChild(element);
-  const char* content = child != nullptr && mxmlGetType(child) == MXML_TEXT
-                            ? mxmlGetText(child, nullptr)
-                            : nullptr;
+  const char* content =
+      child != nullptr && mxmlGetType(child) == MXML_TEXT ? mxmlGetText(child, nullptr) : nullptr;
   if (content == nullptr) {
     std::fprintf(stderr, "error retrieving %s content\n", name);
     return -1;

@@ -26,8 +26,9 @@
 class VertexBase;
 class EdgeBase;
 
-using AdjacencyList = boost::adjacency_list<boost::multisetS, boost::vecS, boost::bidirectionalS,
-                                            VertexBase*, EdgeBase*, boost::no_property, boost::listS>;
+using AdjacencyList =
+    boost::adjacency_list<boost::multisetS, boost::vecS, boost::bidirectionalS, VertexBase*,
+                          EdgeBase*, boost::no_property, boost::listS>;
 // The same multigraph under the name the drawing uses.
 using FlowGraph = AdjacencyList;
 using GraphVertex = boost::graph_traits<AdjacencyList>::vertex_descriptor;

@@ -88,9 +88,9 @@ public:
   void purgeAss();
   // Refreshes the assignment at it (and advances it) or, at the end of the list, creates a
   // new one with its scaler; see the class comment.
-  void makeAssignment(std::list<Assignment*>::iterator& it, Value& lhs, Value rhs,
-                      std::string tag, std::string description, int index,
-                      Orvan::Utility::ScalingMode mode, double xmin, double xmax, Value scale);
+  void makeAssignment(std::list<Assignment*>::iterator& it, Value& lhs, Value rhs, std::string tag,
+                      std::string description, int index, Orvan::Utility::ScalingMode mode,
+                      double xmin, double xmax, Value scale);
   // Registers (tag, in, out); a cut already under tag is replaced.
   void addCut(std::string tag, Stream* in, Stream* out);
   void removeCut(std::string tag);

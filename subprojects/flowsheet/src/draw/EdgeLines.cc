@@ -80,8 +80,9 @@ void Layout::calculateEdgeLines() {
 }
 
 double Layout::gap_(std::size_t i) const {
-  return std::max(minimumColumnSpacing_, static_cast<double>(bandCount_[i]) * spacingVerticalSegments_ +
-                                             2.0 * (arrowHeadLength_ + arrowHeadMargin_));
+  return std::max(minimumColumnSpacing_,
+                  static_cast<double>(bandCount_[i]) * spacingVerticalSegments_ +
+                      2.0 * (arrowHeadLength_ + arrowHeadMargin_));
 }
 
 void Layout::makeColumns() {
@@ -89,10 +90,12 @@ void Layout::makeColumns() {
   columnWidth_.assign(n, 0.0);
   columnX_.assign(n, 0.0);
   for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t v : layers_[i]) columnWidth_[i] = std::max(columnWidth_[i], graph_[v]->width());
+    for (std::size_t v : layers_[i])
+      columnWidth_[i] = std::max(columnWidth_[i], graph_[v]->width());
   for (std::size_t i = 1; i < n; ++i) columnX_[i] = columnX_[i - 1] + columnWidth_[i - 1] + gap_(i);
   for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t v : layers_[i]) graph_[v]->x_ = columnX_[i] + (columnWidth_[i] - graph_[v]->width()) / 2.0;
+    for (std::size_t v : layers_[i])
+      graph_[v]->x_ = columnX_[i] + (columnWidth_[i] - graph_[v]->width()) / 2.0;
 }
 
 void Layout::assignBands() {
@@ -131,8 +134,10 @@ void Layout::assignBands() {
 
         // Ends close to each other: the one arriving from the left (p's end east, q's west)
         // keeps its segment left, or the two would run into each other.
-        const std::pair<const End*, const End*> pairs[] = {
-            {&sp.top, &sq.top}, {&sp.bottom, &sq.bottom}, {&sp.top, &sq.bottom}, {&sp.bottom, &sq.top}};
+        const std::pair<const End*, const End*> pairs[] = {{&sp.top, &sq.top},
+                                                           {&sp.bottom, &sq.bottom},
+                                                           {&sp.top, &sq.bottom},
+                                                           {&sp.bottom, &sq.top}};
         int close = 0, agree = 0;
         for (const auto& [a, b] : pairs)
           if (std::fabs(a->y - b->y) < PROXIMITY_TOLERANCE) {
@@ -194,7 +199,8 @@ Layout::CycleBreaker::CycleBreaker(BandGraph& graph)
       outWeight_(boost::num_vertices(graph), 0),
       removed_(boost::num_vertices(graph), false) {
   for (std::size_t v = 0; v < boost::num_vertices(graph_); ++v) {
-    for (auto [it, end] = boost::out_edges(v, graph_); it != end; ++it) outWeight_[v] += graph_[*it];
+    for (auto [it, end] = boost::out_edges(v, graph_); it != end; ++it)
+      outWeight_[v] += graph_[*it];
     for (auto [it, end] = boost::in_edges(v, graph_); it != end; ++it) inWeight_[v] += graph_[*it];
     if (boost::in_degree(v, graph_) == 0) {
       (outWeight_[v] != 0 ? sources_ : sinks_).push_back(v);
@@ -241,7 +247,8 @@ void Layout::CycleBreaker::breakCycles() {
   }
   std::vector<BandGraph::edge_descriptor> against;
   for (auto [it, end] = boost::edges(graph_); it != end; ++it)
-    if (order_[boost::target(*it, graph_)] < order_[boost::source(*it, graph_)]) against.push_back(*it);
+    if (order_[boost::target(*it, graph_)] < order_[boost::source(*it, graph_)])
+      against.push_back(*it);
   for (const auto& e : against) {
     const std::size_t u = boost::source(e, graph_);
     const std::size_t v = boost::target(e, graph_);

@@ -29,7 +29,8 @@ bool writable(const std::string& fileName) {
 }  // namespace
 
 void FlowSheet::printSvg(const char* fileName, bool tiny, bool raster, int offset) try {
-  static const char* const function = "virtual void FlowSheet::printSvg(const char*, bool, bool, int)";
+  static const char* const function =
+      "virtual void FlowSheet::printSvg(const char*, bool, bool, int)";
   ORVAN_LOG(3, "Entered");
   const std::string file = fileName ? fileName : "";
   if (!writable(file)) throw ErrorRunTime(function, "can not write to " + file);
@@ -45,8 +46,12 @@ void FlowSheet::printSvg(const char* fileName, bool tiny, bool raster, int offse
     ORVAN_LOG(4, "Looking at: " << node.tag() << " type = " << node.type());
     auto* copy = dynamic_cast<Stream*>(&node);
     if (!copy || copy->cutsource.value.empty()) continue;
-    auto* torn = existsChild(copy->cutsource.value) ? dynamic_cast<Stream*>(child(copy->cutsource.value)) : nullptr;
-    if (!torn) throw ErrorRunTime(function, "torn copy " + copy->tag() + " without its stream " + copy->cutsource.value);
+    auto* torn = existsChild(copy->cutsource.value)
+                     ? dynamic_cast<Stream*>(child(copy->cutsource.value))
+                     : nullptr;
+    if (!torn)
+      throw ErrorRunTime(
+          function, "torn copy " + copy->tag() + " without its stream " + copy->cutsource.value);
     cuts.push_back({torn, copy});
   }
 

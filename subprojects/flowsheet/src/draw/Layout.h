@@ -62,8 +62,8 @@ public:
       double svgWidth = 0.0;
       std::uint32_t id = 0;  // persistent id of the stream
     };
-    bool marked = false;               // conflict mark of the placement, later band marks
-    std::size_t sourcePosition = 0;    // number of the end among the ends on its side
+    bool marked = false;             // conflict mark of the placement, later band marks
+    std::size_t sourcePosition = 0;  // number of the end among the ends on its side
     std::size_t targetPosition = 0;
     std::size_t band = 0;
     VertexBase::PortLocation sourceLocation = VertexBase::east;
@@ -115,7 +115,8 @@ public:
 
   class NormalVertex : public Vertex {
   public:
-    NormalVertex(VertexBase const* vertex, Layout const* layout) : vertex_(vertex), layout_(layout) {}
+    NormalVertex(VertexBase const* vertex, Layout const* layout)
+        : vertex_(vertex), layout_(layout) {}
     VertexBase const* originalVertex() const { return vertex_; }
     double width() const override;
     double height() const override;
@@ -208,7 +209,8 @@ public:
 
   // The graph of the vertical segments of one gap between columns: a vertex per segment
   // holding its edge, an edge s -> t asking for s left of t, weighted by what that is worth.
-  using BandGraph = boost::adjacency_list<boost::listS, boost::vecS, boost::bidirectionalS, Edge, int>;
+  using BandGraph =
+      boost::adjacency_list<boost::listS, boost::vecS, boost::bidirectionalS, Edge, int>;
 
   // A greedy ordering of a band graph (after Eades, Lin and Smyth) that reverses the edges
   // running against the order, leaving the graph acyclic.
@@ -221,7 +223,6 @@ public:
     const std::vector<int>& order() const { return order_; }
 
   private:
-
     BandGraph& graph_;
     std::list<std::size_t> sources_;
     std::list<std::size_t> sinks_;
@@ -338,8 +339,12 @@ private:
   bool hasBelow_(std::size_t v) const {
     return graph_[v]->position_ + 1 < layers_[graph_[v]->layer_].size();
   }
-  std::size_t above_(std::size_t v) const { return layers_[graph_[v]->layer_][graph_[v]->position_ - 1]; }
-  std::size_t below_(std::size_t v) const { return layers_[graph_[v]->layer_][graph_[v]->position_ + 1]; }
+  std::size_t above_(std::size_t v) const {
+    return layers_[graph_[v]->layer_][graph_[v]->position_ - 1];
+  }
+  std::size_t below_(std::size_t v) const {
+    return layers_[graph_[v]->layer_][graph_[v]->position_ + 1];
+  }
 
   // The width of the gap left of layer i (i = number of layers: right of the last one).
   double gap_(std::size_t i) const;

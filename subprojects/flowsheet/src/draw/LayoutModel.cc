@@ -14,7 +14,8 @@ double Layout::NormalVertex::width() const {
 double Layout::NormalVertex::height() const {
   // Room below the icon for the arrow heads of the edges that enter from below.
   double h = vertex_->iconHeight() + layout_->textHeight();
-  if (edgeCount_[VertexBase::south] != 0) h += layout_->arrowHeadLength() + layout_->arrowHeadMargin();
+  if (edgeCount_[VertexBase::south] != 0)
+    h += layout_->arrowHeadLength() + layout_->arrowHeadMargin();
   return h;
 }
 
@@ -22,14 +23,10 @@ double Layout::NormalVertex::portCoordinate(VertexBase::PortLocation location) c
   // The icon is centred in a box that may be wider for the tag.
   const double margin = (width() - vertex_->iconWidth()) / 2.0;
   switch (location) {
-    case VertexBase::north:
-      return y_;
-    case VertexBase::south:
-      return y_ + vertex_->iconHeight();
-    case VertexBase::west:
-      return x_ + margin;
-    default:
-      return x_ + width() - margin;
+    case VertexBase::north: return y_;
+    case VertexBase::south: return y_ + vertex_->iconHeight();
+    case VertexBase::west: return x_ + margin;
+    default: return x_ + width() - margin;
   }
 }
 

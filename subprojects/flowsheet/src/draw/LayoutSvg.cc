@@ -62,18 +62,19 @@ const VisualRepresentation::Style& styleOf(const VisualRepresentation& vr, int n
 }
 
 void sizeAndViewBox(std::ostream& out, const VisualRepresentation& vr, double p) {
-  out << " width=\"" << 2 * p + vr.width << "\" height=\"" << 2 * p + vr.height << "\" viewBox=\"" << -p
-      << " " << -p << " " << 2 * p + vr.width << " " << 2 * p + vr.height << "\" >\n";
+  out << " width=\"" << 2 * p + vr.width << "\" height=\"" << 2 * p + vr.height << "\" viewBox=\""
+      << -p << " " << -p << " " << 2 * p + vr.width << " " << 2 * p + vr.height << "\" >\n";
 }
 
 void background(std::ostream& out, const VisualRepresentation& vr, double p, const char* fill) {
-  out << "  <rect fill=\"" << fill << "\" stroke=\"none\" x=\"" << -p << "\" y=\"" << -p << "\" width=\""
-      << 2 * p + vr.width << "\" height=\"" << 2 * p + vr.height << "\" />\n";
+  out << "  <rect fill=\"" << fill << "\" stroke=\"none\" x=\"" << -p << "\" y=\"" << -p
+      << "\" width=\"" << 2 * p + vr.width << "\" height=\"" << 2 * p + vr.height << "\" />\n";
 }
 
 void image(std::ostream& out, const VisualRepresentation::Icon& icon) {
-  out << "    <image x=\"" << icon.x << "\" y=\"" << icon.y << "\" width=\"" << icon.width << "\" height=\""
-      << icon.height << "\" xlink:href=\"/static/" << Attr{icon.name} << "\" />\n";
+  out << "    <image x=\"" << icon.x << "\" y=\"" << icon.y << "\" width=\"" << icon.width
+      << "\" height=\"" << icon.height << "\" xlink:href=\"/static/" << Attr{icon.name}
+      << "\" />\n";
 }
 
 void groupStart(std::ostream& out, int id, const std::string& type) {
@@ -136,12 +137,13 @@ void Layout::printSvg(std::ostream& out, bool png) const {
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out << "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
          "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
-  out << "<svg version=\"1.1\" xmlns=\"" << svgNamespace << "\" xmlns:xlink=\"" << xlinkNamespace << "\"";
+  out << "<svg version=\"1.1\" xmlns=\"" << svgNamespace << "\" xmlns:xlink=\"" << xlinkNamespace
+      << "\"";
   sizeAndViewBox(out, vr, p);
 
   out << "  <style type=\"text/css\">\n";
-  out << "  .edge-pad {\n    fill: none;\n    stroke-width: 4;\n    stroke: " << (debugMode_ ? "gray" : "white")
-      << ";\n  }\n";
+  out << "  .edge-pad {\n    fill: none;\n    stroke-width: 4;\n    stroke: "
+      << (debugMode_ ? "gray" : "white") << ";\n  }\n";
   out << "  .edge {\n    fill: none;\n  }\n";
   out << "  .backward {\n    marker-start: url(#arrowhead-backward);\n  }\n";
   out << "  .forward {\n    marker-end: url(#arrowhead-forward);\n  }\n";
@@ -150,20 +152,21 @@ void Layout::printSvg(std::ostream& out, bool png) const {
   out << "  .label-pad {\n    filter: url(#dilate);\n    text-anchor: middle;\n    fill: "
       << (debugMode_ ? "gray" : "white") << ";\n    font-size: 15;\n  }\n";
   for (const auto& [number, style] : vr.styles.left)
-    out << "  .style" << number << " {\n    stroke: " << Attr{style.color} << ";\n    stroke-width: " << style.width
-        << ";\n  }\n";
+    out << "  .style" << number << " {\n    stroke: " << Attr{style.color}
+        << ";\n    stroke-width: " << style.width << ";\n  }\n";
   out << "  </style>\n";
 
   out << "  <defs>\n";
   out << "    <marker id=\"arrowhead-forward\" markerUnits=\"userSpaceOnUse\" refY=\"" << A / 2
-      << "\" refX=\"0\" markerWidth=\"" << F << "\" markerHeight=\"" << A << "\" orient=\"auto\">\n";
-  out << "      <path stroke-width=\"0\" fill=\"black\" d=\"M 0 0 L 0 " << A << " L " << F << " " << A / 2
-      << " Z\" />\n";
+      << "\" refX=\"0\" markerWidth=\"" << F << "\" markerHeight=\"" << A
+      << "\" orient=\"auto\">\n";
+  out << "      <path stroke-width=\"0\" fill=\"black\" d=\"M 0 0 L 0 " << A << " L " << F << " "
+      << A / 2 << " Z\" />\n";
   out << "    </marker>\n";
   out << "    <marker id=\"arrowhead-backward\" markerUnits=\"userSpaceOnUse\" refY=\"" << A / 2
       << "\" refX=\"16\" markerWidth=\"16\" markerHeight=\"12\" orient=\"auto\">\n";
-  out << "      <path stroke-width=\"0\" fill=\"black\" d=\"M " << F << " 0 " << F << " " << A << " 0 " << A / 2
-      << " Z\" />\n";
+  out << "      <path stroke-width=\"0\" fill=\"black\" d=\"M " << F << " 0 " << F << " " << A
+      << " 0 " << A / 2 << " Z\" />\n";
   out << "    </marker>\n";
   out << "    <filter id=\"dilate\">\n";
   out << "      <feMorphology operator=\"dilate\" in=\"SourceGraphic\" radius=\"2\" />\n";
@@ -180,8 +183,8 @@ void Layout::printSvg(std::ostream& out, bool png) const {
 
   if (debugMode_) {
     background(out, vr, p, "#e1ffff");
-    out << "  <rect fill=\"#b2ffff\" stroke=\"none\" x=\"0\" y=\"0\" width=\"" << vr.width << "\" height=\""
-        << vr.height << "\" />\n";
+    out << "  <rect fill=\"#b2ffff\" stroke=\"none\" x=\"0\" y=\"0\" width=\"" << vr.width
+        << "\" height=\"" << vr.height << "\" />\n";
     out << "  <path stroke=\"black\" d=\"M " << p / 2 << " 0 L " << -p / 2 << " 0\"/>\n";
     out << "  <path stroke=\"black\" d=\"M 0 " << p / 2 << " L 0 " << -p / 2 << "\"/>\n";
   } else {
@@ -189,8 +192,10 @@ void Layout::printSvg(std::ostream& out, bool png) const {
   }
 
   auto texts = [&out](const VisualRepresentation::Label& L) {
-    out << "    <text class=\"label-pad\" x=\"" << L.x << "\" y=\"" << L.y << "\">" << Text{L.text} << "</text>\n";
-    out << "    <text class=\"label\" x=\"" << L.x << "\" y=\"" << L.y << "\">" << Text{L.text} << "</text>\n";
+    out << "    <text class=\"label-pad\" x=\"" << L.x << "\" y=\"" << L.y << "\">" << Text{L.text}
+        << "</text>\n";
+    out << "    <text class=\"label\" x=\"" << L.x << "\" y=\"" << L.y << "\">" << Text{L.text}
+        << "</text>\n";
   };
   for (std::size_t k = 0; k < vr.edges.size(); ++k) {
     const auto& e = vr.edges[k];
@@ -204,16 +209,16 @@ void Layout::printSvg(std::ostream& out, bool png) const {
   }
   for (const auto& icon : vr.icons) {
     groupStart(out, icon.id, icon.type);
-    out << "    <rect class=\"icon-border\" x=\"" << icon.x << "\" y=\"" << icon.y << "\" width=\"" << icon.width
-        << "\" height=\"" << icon.height << "\" />\n";
+    out << "    <rect class=\"icon-border\" x=\"" << icon.x << "\" y=\"" << icon.y << "\" width=\""
+        << icon.width << "\" height=\"" << icon.height << "\" />\n";
     image(out, icon);
     texts(labelOf(vr, icon.tag));
     out << "  </g>\n";
   }
   if (debugMode_)
     for (std::size_t i = 0; i < layers_.size(); ++i)
-      out << "  <rect fill=\"none\" stroke=\"red\" x=\"" << columnX_[i] << "\" y=\"0\" width=\"" << columnWidth_[i]
-          << "\" height=\"" << vr.height << "\" />\n";
+      out << "  <rect fill=\"none\" stroke=\"red\" x=\"" << columnX_[i] << "\" y=\"0\" width=\""
+          << columnWidth_[i] << "\" height=\"" << vr.height << "\" />\n";
   out << "</svg>" << std::endl;
 }
 
@@ -245,15 +250,15 @@ void Layout::printSvgTiny(std::ostream& out, bool png) const {
   background(out, vr, p, "transparent");
 
   auto text = [&out](const VisualRepresentation::Label& L) {
-    out << "    <text text-anchor=\"middle\" fill=\"black\" font-size=\"15\" x=\"" << L.x << "\" y=\"" << L.y
-        << "\">" << Text{L.text} << "</text>\n";
+    out << "    <text text-anchor=\"middle\" fill=\"black\" font-size=\"15\" x=\"" << L.x
+        << "\" y=\"" << L.y << "\">" << Text{L.text} << "</text>\n";
   };
   for (std::size_t k = 0; k < vr.edges.size(); ++k) {
     const auto& e = vr.edges[k];
     const auto& style = styleOf(vr, e.style);
     groupStart(out, e.id, e.type);
-    out << "    <path id=\"a" << k << "\" fill=\"none\" stroke=\"" << Attr{style.color} << "\" stroke-width=\""
-        << style.width << "\" d=\"M ";
+    out << "    <path id=\"a" << k << "\" fill=\"none\" stroke=\"" << Attr{style.color}
+        << "\" stroke-width=\"" << style.width << "\" d=\"M ";
     for (std::size_t i = 0; i < e.points.size(); ++i)
       out << (i == 0 ? "" : "L ") << e.points[i].x << " " << e.points[i].y << " ";
     out << "\" />\n";
@@ -267,9 +272,9 @@ void Layout::printSvgTiny(std::ostream& out, bool png) const {
   for (std::size_t j = 0; j < vr.icons.size(); ++j) {
     const auto& icon = vr.icons[j];
     groupStart(out, icon.id, icon.type);
-    out << "    <rect id=\"a" << vr.edges.size() + j << "\" stroke=\"black\" stroke-width=\"0.5\" fill=\"none\" x=\""
-        << icon.x << "\" y=\"" << icon.y << "\" width=\"" << icon.width << "\" height=\"" << icon.height
-        << "\" />\n";
+    out << "    <rect id=\"a" << vr.edges.size() + j
+        << "\" stroke=\"black\" stroke-width=\"0.5\" fill=\"none\" x=\"" << icon.x << "\" y=\""
+        << icon.y << "\" width=\"" << icon.width << "\" height=\"" << icon.height << "\" />\n";
     image(out, icon);
     text(labelOf(vr, icon.tag));
     out << "  </g>\n";

@@ -85,7 +85,8 @@ void Layout::brandesKoepf(VBias b, HBias h) {
 
 bool Layout::incidentToInnerSegment(std::size_t v) const {
   auto isInner = [this](std::size_t w) {
-    return dynamic_cast<const LongEdgeDummy*>(graph_[w]) || dynamic_cast<const EdgeLabelDummy*>(graph_[w]);
+    return dynamic_cast<const LongEdgeDummy*>(graph_[w]) ||
+           dynamic_cast<const EdgeLabelDummy*>(graph_[w]);
   };
   if (!isInner(v)) return false;
   for (auto [it, end] = boost::in_edges(v, graph_); it != end; ++it)
@@ -141,7 +142,8 @@ void Layout::alignment(VBias b, HBias h) {
       const std::size_t v = b == up ? layer[step] : layer[layer.size() - 1 - step];
       std::vector<Edge> neighbours;
       auto consider = [&](const Edge& e) {
-        if (graph_[e].sourceLocation == VertexBase::east && graph_[e].targetLocation == VertexBase::west)
+        if (graph_[e].sourceLocation == VertexBase::east &&
+            graph_[e].targetLocation == VertexBase::west)
           neighbours.push_back(e);
       };
       if (h == left)
@@ -212,7 +214,8 @@ void Layout::placeBlock(std::size_t v, VBias b) {
         const Vertex& p = *graph_[above_(w)];
         const std::size_t u = p.root_;
         placeBlock(u, up);
-        y = std::max(y, graph_[u]->y_ + p.shiftRelativeToRoot_ + p.height() - W.shiftRelativeToRoot_ + delta);
+        y = std::max(y, graph_[u]->y_ + p.shiftRelativeToRoot_ + p.height() -
+                            W.shiftRelativeToRoot_ + delta);
       }
     } else {
       if (!hasBelow_(w)) {
@@ -221,7 +224,8 @@ void Layout::placeBlock(std::size_t v, VBias b) {
         const Vertex& s = *graph_[below_(w)];
         const std::size_t u = s.root_;
         placeBlock(u, down);
-        y = std::min(y, graph_[u]->y_ + s.shiftRelativeToRoot_ - W.height() - W.shiftRelativeToRoot_ - delta);
+        y = std::min(y, graph_[u]->y_ + s.shiftRelativeToRoot_ - W.height() -
+                            W.shiftRelativeToRoot_ - delta);
       }
     }
     w = W.align_;

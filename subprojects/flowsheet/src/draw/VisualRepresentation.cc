@@ -11,7 +11,8 @@ std::uint64_t VisualRepresentation::Style::hash() const {
   constexpr std::uint64_t m = 0xc6a4a7935bd1e995ULL;
   std::uint64_t h = 0;
   for (const char c : color) {
-    std::uint64_t k = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(c)));
+    std::uint64_t k =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(c)));
     k *= m;
     k ^= k >> 47;
     k *= m;
@@ -65,13 +66,16 @@ void Layout::fillVisualRepresentation(VisualRepresentation& vr, bool png) const 
     if (const auto* unit = dynamic_cast<const NormalVertex*>(vertex)) {
       starts.push_back(v);
       const VertexBase& o = *unit->originalVertex();
-      vr.icons.push_back({unit->portCoordinate(VertexBase::west), unit->y_, o.iconWidth(), o.iconHeight(),
-                          o.iconName(png), o.tag(), static_cast<int>(o.id()), o.type()});
-      vr.labels[o.tag()] = {unit->x_ + unit->width() / 2.0, unit->y_ + unit->height(), textHeight(), o.tag()};
+      vr.icons.push_back({unit->portCoordinate(VertexBase::west), unit->y_, o.iconWidth(),
+                          o.iconHeight(), o.iconName(png), o.tag(), static_cast<int>(o.id()),
+                          o.type()});
+      vr.labels[o.tag()] = {unit->x_ + unit->width() / 2.0, unit->y_ + unit->height(), textHeight(),
+                            o.tag()};
     } else if (const auto* label = dynamic_cast<const EdgeLabelDummy*>(vertex)) {
-      vr.labels[label->label()] = {label->x_ + label->width() / 2.0, label->y_ + textHeight(), textHeight(),
-                                   label->label()};
-    } else if (dynamic_cast<const SourceVertex*>(vertex) || dynamic_cast<const PortDummy*>(vertex)) {
+      vr.labels[label->label()] = {label->x_ + label->width() / 2.0, label->y_ + textHeight(),
+                                   textHeight(), label->label()};
+    } else if (dynamic_cast<const SourceVertex*>(vertex) ||
+               dynamic_cast<const PortDummy*>(vertex)) {
       starts.push_back(v);
     }
   }
@@ -88,8 +92,8 @@ void Layout::fillVisualRepresentation(VisualRepresentation& vr, bool png) const 
   for (const std::size_t s : starts) {
     for (auto [it, end] = boost::out_edges(s, graph_); it != end; ++it) {
       const EdgeData* e = &graph_[*it];
-      VisualRepresentation::Edge edge{{}, e->data.backEdge, 0, e->data.tag, static_cast<int>(e->data.id),
-                                      e->data.type};
+      VisualRepresentation::Edge edge{
+          {}, e->data.backEdge, 0, e->data.tag, static_cast<int>(e->data.id), e->data.type};
       const VisualRepresentation::Style style(e->data.svgColor, static_cast<int>(e->data.svgWidth));
       const auto found = vr.styles.right.find(style);
       if (found != vr.styles.right.end()) {
@@ -116,7 +120,8 @@ void Layout::fillVisualRepresentation(VisualRepresentation& vr, bool png) const 
       std::size_t t = boost::target(*it, graph_);
       while (graph_[t]) {
         const Vertex& target = *graph_[t];
-        if (dynamic_cast<const LongEdgeDummy*>(&target) || dynamic_cast<const EdgeLabelDummy*>(&target)) {
+        if (dynamic_cast<const LongEdgeDummy*>(&target) ||
+            dynamic_cast<const EdgeLabelDummy*>(&target)) {
           const auto [next, nextEnd] = boost::out_edges(t, graph_);
           if (next == nextEnd) break;
           edge.points.emplace_back(target.x_ + target.width(), target.y_);

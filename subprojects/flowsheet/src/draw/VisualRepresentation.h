@@ -50,7 +50,7 @@ struct VisualRepresentation {
     std::string text;
   };
 
-  double width = 0.0;   // padding not included
+  double width = 0.0;  // padding not included
   double height = 0.0;
   std::vector<Edge> edges;
   boost::bimap<int, Style> styles;

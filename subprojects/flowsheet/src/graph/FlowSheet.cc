@@ -40,7 +40,8 @@ FlowSheet::FlowSheet(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
     maxNOut = 0;
     d_->build();
   } else {
-    ORVAN_LOG(3, "Define dummy unit operations to get inlet and outlet streams to and from flowsheet");
+    ORVAN_LOG(3,
+              "Define dummy unit operations to get inlet and outlet streams to and from flowsheet");
     addUnit("Terminator", defaults.relay("source", "Source of all feed streams to the graph"));
     addUnit("Terminator", defaults.relay("sink", "Destination for all streams exiting the graph"));
   }
@@ -189,7 +190,8 @@ const std::string& FlowSheet::inletTag(unsigned i) const {
   auto connection = d_->inputconnections_.find(portInlet(static_cast<int>(i) + 1));
   // External inlets numbered with a gap: say which port is missing instead of aborting.
   if (connection == d_->inputconnections_.end())
-    throw ErrorConnectivity(function, tag(), "no inlet connected at " + portInlet(static_cast<int>(i) + 1));
+    throw ErrorConnectivity(function, tag(),
+                            "no inlet connected at " + portInlet(static_cast<int>(i) + 1));
   return connection->second;
 }
 
@@ -199,7 +201,8 @@ const std::string& FlowSheet::outletTag(unsigned i) const {
     throw ErrorConnectivity(function, tag(), "index is out of range");
   auto connection = d_->outputconnections_.find(portOutlet(static_cast<int>(i) + 1));
   if (connection == d_->outputconnections_.end())
-    throw ErrorConnectivity(function, tag(), "no outlet connected at " + portOutlet(static_cast<int>(i) + 1));
+    throw ErrorConnectivity(function, tag(),
+                            "no outlet connected at " + portOutlet(static_cast<int>(i) + 1));
   return connection->second;
 }
 
@@ -235,7 +238,8 @@ int portId(const char* function, const std::string& vertex, const std::string& p
   if (port.compare(0, prefix.size(), prefix) != 0 || port == prefix)
     throw ErrorConnectivity(function, vertex, "port name is invalid");
   const long n = std::strtol(port.c_str() + prefix.size(), nullptr, 10);
-  if (n - 1 < 0 || n - 1 > 2147483647L) throw ErrorConnectivity(function, vertex, "port id is invalid");
+  if (n - 1 < 0 || n - 1 > 2147483647L)
+    throw ErrorConnectivity(function, vertex, "port id is invalid");
   return static_cast<int>(n - 1);
 }
 }  // namespace

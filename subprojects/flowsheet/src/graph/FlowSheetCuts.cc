@@ -9,7 +9,8 @@
 
 namespace {
 Stream* childStream(FlowSheet& f, const std::string& tag, const char* function) {
-  if (!f.existsChild(tag)) throw ErrorRunTime(function, "stream " + tag + " is not a child of " + f.tag());
+  if (!f.existsChild(tag))
+    throw ErrorRunTime(function, "stream " + tag + " is not a child of " + f.tag());
   Stream* s = dynamic_cast<Stream*>(f.child(tag));
   if (s == nullptr) throw ErrorRunTime(function, tag + " is not a stream");
   return s;
@@ -22,11 +23,13 @@ void FlowSheet::addCut(std::string s) {
   // Everything is checked before anything changes.
   Stream* S = childStream(*this, s, function);
   const std::string copyTag = s + "bis";
-  if (S->fromTAG.value == "source") throw ErrorRunTime(function, "stream " + s + " comes from source");
+  if (S->fromTAG.value == "source")
+    throw ErrorRunTime(function, "stream " + s + " comes from source");
   if (S->toTAG.value == "sink") throw ErrorRunTime(function, "stream " + s + " goes to sink");
   if (!S->cutdest.value.empty()) throw ErrorRunTime(function, "stream " + s + " is torn already");
   if (!S->cutsource.value.empty()) throw ErrorRunTime(function, "stream " + s + " is a torn copy");
-  if (existsChild(copyTag)) throw ErrorRunTime(function, "stream " + s + ": tag " + copyTag + " is taken");
+  if (existsChild(copyTag))
+    throw ErrorRunTime(function, "stream " + s + ": tag " + copyTag + " is taken");
   const std::string U1 = S->fromTAG.value;
   const std::string U2 = S->toTAG.value;
   VertexBase* u2 = my_cast<VertexBase*>(&at(U2), function);
@@ -40,7 +43,8 @@ void FlowSheet::addCut(std::string s) {
   ORVAN_LOG(4, "stream->fromTAG = " << U1);
   ORVAN_LOG(4, "stream->toTAG = " << U2);
   const std::string description = S->description().empty() ? "cut" : S->description() + " cut";
-  Stream* T = my_cast<Stream*>(addChild(S->type(), S->defaults().relay(copyTag, description)), function);
+  Stream* T =
+      my_cast<Stream*>(addChild(S->type(), S->defaults().relay(copyTag, description)), function);
   *T = *S;
   S->cutdest = copyTag;
 
@@ -111,7 +115,8 @@ void FlowSheet::restoreCuts() {
       ORVAN_LOG(4, "Restoring cut(" << child.tag() << ", " << stream->cutsource.value << ")");
       d_->addCut_(child.tag(), stream->cutsource.value);
       ORVAN_LOG(4, "Estimating cut");
-      stream->setFlash(Orvan::Utility::from_string<Orvan::Utility::FlashMode>(stream->flashoption.value));
+      stream->setFlash(
+          Orvan::Utility::from_string<Orvan::Utility::FlashMode>(stream->flashoption.value));
       stream->estimate(stream->P, stream->T);
     } else if (auto* nested = dynamic_cast<FlowSheet*>(&child)) {
       nested->restoreCuts();

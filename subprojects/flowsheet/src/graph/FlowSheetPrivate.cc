@@ -65,16 +65,18 @@ void FlowSheet::Private::build() {
 void FlowSheet::Private::checkConnection_(std::map<std::string, std::string>& connections,
                                           std::string port) {
   if (connections.count(port))
-    throw ErrorRunTime("void FlowSheet::Private::checkConnection_(std::map<std::string, "
-                       "std::string>&, std::string)",
-                       "port " + port + " already connected");
+    throw ErrorRunTime(
+        "void FlowSheet::Private::checkConnection_(std::map<std::string, "
+        "std::string>&, std::string)",
+        "port " + port + " already connected");
 }
 
 void FlowSheet::Private::checkInputConnection_(std::string port, std::string tag) {
   static const char* const function =
       "void FlowSheet::Private::checkInputConnection_(std::string, std::string)";
   checkConnection_(inputconnections_, port);
-  if (inputstreams_.count(tag)) throw ErrorRunTime(function, "stream " + tag + " already connected");
+  if (inputstreams_.count(tag))
+    throw ErrorRunTime(function, "stream " + tag + " already connected");
   auto* edge = dynamic_cast<EdgeBase*>(&q_->at(tag));
   if (edge == nullptr || edge->fromTAG.value != "source")
     throw ErrorRunTime(function, "stream " + tag + " is not coming from source");
@@ -84,7 +86,8 @@ void FlowSheet::Private::checkOutputConnection_(std::string port, std::string ta
   static const char* const function =
       "void FlowSheet::Private::checkOutputConnection_(std::string, std::string)";
   checkConnection_(outputconnections_, port);
-  if (outputstreams_.count(tag)) throw ErrorRunTime(function, "stream " + tag + " already connected");
+  if (outputstreams_.count(tag))
+    throw ErrorRunTime(function, "stream " + tag + " already connected");
   auto* edge = dynamic_cast<EdgeBase*>(&q_->at(tag));
   if (edge == nullptr || edge->toTAG.value != "sink")
     throw ErrorRunTime(function, "stream " + tag + " is not going to sink");

@@ -29,8 +29,9 @@ Graph::Graph(const Graph& other) : Diagnostic() {
   for (GraphVertex v = 0; v < boost::num_vertices(other.adjacencyList_); ++v)
     boost::add_vertex(other.adjacencyList_[v], adjacencyList_);
   for (auto [it, end] = boost::edges(other.adjacencyList_); it != end; ++it)
-    boost::add_edge(boost::source(*it, other.adjacencyList_), boost::target(*it, other.adjacencyList_),
-                    other.adjacencyList_[*it], adjacencyList_);
+    boost::add_edge(boost::source(*it, other.adjacencyList_),
+                    boost::target(*it, other.adjacencyList_), other.adjacencyList_[*it],
+                    adjacencyList_);
   for (GraphVertex v = 0; v < boost::num_vertices(adjacencyList_); ++v)
     vertexMap_[adjacencyList_[v]->tag()] = v;
   for (auto [it, end] = boost::edges(adjacencyList_); it != end; ++it)
@@ -45,7 +46,9 @@ GraphVertex Graph::lookup_(const char* function, const std::string& tag) const {
   return it->second;
 }
 
-GraphVertex Graph::vertex(const std::string& tag) const { return lookup_(__PRETTY_FUNCTION__, tag); }
+GraphVertex Graph::vertex(const std::string& tag) const {
+  return lookup_(__PRETTY_FUNCTION__, tag);
+}
 
 void Graph::addVertex(VertexBase* vertex) {
   static const char* const function = "void Graph::addVertex(VertexBase*)";

@@ -20,30 +20,52 @@ const std::string& etag(GraphEdge e, const AdjacencyList& g) { return g[e]->tag(
 
 class print_visitor : public boost::default_dfs_visitor {
 public:
-  void initialize_vertex(GraphVertex v, const AdjacencyList& g) const { line("  initializing " + vtag(v, g)); }
-  void start_vertex(GraphVertex v, const AdjacencyList& g) const { line("  starting " + vtag(v, g)); }
-  void discover_vertex(GraphVertex v, const AdjacencyList& g) const { line("  discovering " + vtag(v, g)); }
-  void examine_edge(GraphEdge e, const AdjacencyList& g) const { line("    examining " + etag(e, g)); }
+  void initialize_vertex(GraphVertex v, const AdjacencyList& g) const {
+    line("  initializing " + vtag(v, g));
+  }
+  void start_vertex(GraphVertex v, const AdjacencyList& g) const {
+    line("  starting " + vtag(v, g));
+  }
+  void discover_vertex(GraphVertex v, const AdjacencyList& g) const {
+    line("  discovering " + vtag(v, g));
+  }
+  void examine_edge(GraphEdge e, const AdjacencyList& g) const {
+    line("    examining " + etag(e, g));
+  }
   void tree_edge(GraphEdge e, const AdjacencyList& g) const { line("    treeing " + etag(e, g)); }
-  void back_edge(GraphEdge e, const AdjacencyList& g) const { line("    backedging " + etag(e, g)); }
+  void back_edge(GraphEdge e, const AdjacencyList& g) const {
+    line("    backedging " + etag(e, g));
+  }
   void forward_or_cross_edge(GraphEdge e, const AdjacencyList& g) const {
     line("    forwardedging " + etag(e, g));
   }
-  void finish_vertex(GraphVertex v, const AdjacencyList& g) const { line("  finishing " + vtag(v, g)); }
+  void finish_vertex(GraphVertex v, const AdjacencyList& g) const {
+    line("  finishing " + vtag(v, g));
+  }
 };
 
 class bfs_print_visitor : public boost::default_bfs_visitor {
 public:
-  void initialize_vertex(GraphVertex v, const AdjacencyList& g) const { line("  initializing " + vtag(v, g)); }
-  void discover_vertex(GraphVertex v, const AdjacencyList& g) const { line("  discovering " + vtag(v, g)); }
+  void initialize_vertex(GraphVertex v, const AdjacencyList& g) const {
+    line("  initializing " + vtag(v, g));
+  }
+  void discover_vertex(GraphVertex v, const AdjacencyList& g) const {
+    line("  discovering " + vtag(v, g));
+  }
   void examine_vertex(GraphVertex v, const AdjacencyList& g) const {
     line("  EXAMINING AND EXECUTING " + vtag(v, g));
   }
-  void examine_edge(GraphEdge e, const AdjacencyList& g) const { line("    examining " + etag(e, g)); }
+  void examine_edge(GraphEdge e, const AdjacencyList& g) const {
+    line("    examining " + etag(e, g));
+  }
   void tree_edge(GraphEdge e, const AdjacencyList& g) const { line("    treeing " + etag(e, g)); }
-  void non_tree_edge(GraphEdge e, const AdjacencyList& g) const { line("    non treeing " + etag(e, g)); }
+  void non_tree_edge(GraphEdge e, const AdjacencyList& g) const {
+    line("    non treeing " + etag(e, g));
+  }
   void gray_edge(GraphEdge e, const AdjacencyList& g) const { line("    graying " + etag(e, g)); }
-  void finish_vertex(GraphVertex v, const AdjacencyList& g) const { line("  finishing " + vtag(v, g)); }
+  void finish_vertex(GraphVertex v, const AdjacencyList& g) const {
+    line("  finishing " + vtag(v, g));
+  }
 };
 
 // The banner above an object's dump; a tag of 48 characters or more gets no slashes beside it.
@@ -79,11 +101,13 @@ std::ostream& Graph::printGraph(std::ostream& out) const {
     out << v << " " << g[v]->fullTag() << "<" << g[v]->type() << ">" << std::endl;
     out << "  in: ";
     for (auto [it, end] = boost::in_edges(v, g); it != end; ++it)
-      out << g[*it]->fullTag() << "(" << g[boost::source(*it, g)]->fullTag() << " -> " << ") ";
+      out << g[*it]->fullTag() << "(" << g[boost::source(*it, g)]->fullTag() << " -> "
+          << ") ";
     out << std::endl;
     out << "  out: ";
     for (auto [it, end] = boost::out_edges(v, g); it != end; ++it)
-      out << g[*it]->fullTag() << "(" << "-> " << g[boost::target(*it, g)]->fullTag() << ") ";
+      out << g[*it]->fullTag() << "("
+          << "-> " << g[boost::target(*it, g)]->fullTag() << ") ";
     out << std::endl;
   }
   out << std::endl;

@@ -88,7 +88,8 @@ int TaskGraph::free_() const {
 int TaskGraph::busy_() const { return static_cast<int>(running_.size()) - free_(); }
 
 bool TaskGraph::depends_(int vertex) const {
-  for (auto [it, end] = boost::in_edges(static_cast<GraphVertex>(vertex), adjacencyList_); it != end; ++it) {
+  for (auto [it, end] = boost::in_edges(static_cast<GraphVertex>(vertex), adjacencyList_);
+       it != end; ++it) {
     const auto s = static_cast<int>(boost::source(*it, adjacencyList_));
     for (int r : running_)
       if (r >= 0 && r == s) return true;

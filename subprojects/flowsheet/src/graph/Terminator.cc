@@ -40,7 +40,8 @@ Terminator::~Terminator() = default;
 void Terminator::calculate(int level) { go(Calculatable::sequential, level); }
 
 void Terminator::go(Calculatable::SolutionMode mode, int level) {
-  static const char* const function = "virtual void Terminator::go(Calculatable::SolutionMode, int)";
+  static const char* const function =
+      "virtual void Terminator::go(Calculatable::SolutionMode, int)";
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
     // A terminator with the wrong kind of stream, or outside a flowsheet, can be made

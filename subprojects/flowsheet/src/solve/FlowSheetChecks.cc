@@ -139,9 +139,11 @@ void FlowSheet::printPluggable() const {
   std::cout << fullTag() << " [" << description() << "]" << std::endl;
   std::cout << "INPUT CONNECTIONS" << std::endl;
   for (const auto& [port, tag] : d_->inputconnections_)
-    std::cout << "internal stream [" << tag << "] connected to external inlet port " << port << std::endl;
+    std::cout << "internal stream [" << tag << "] connected to external inlet port " << port
+              << std::endl;
   std::cout << "OUTPUT CONNECTIONS" << std::endl;
   for (const auto& [port, tag] : d_->outputconnections_)
-    std::cout << "internal stream [" << tag << "] connected to external outlet port " << port << std::endl;
+    std::cout << "internal stream [" << tag << "] connected to external outlet port " << port
+              << std::endl;
   std::cout << rule << std::endl;
 }

@@ -18,13 +18,13 @@
 namespace {
 const char* const goSignature = "virtual void FlowSheet::go(Calculatable::SolutionMode, int)";
 }  // namespace
-#define GO_LOG(level, expression)                   \
-  do {                                              \
-    if (this->logs(level)) {                        \
-      std::ostringstream goLogStream_;              \
-      goLogStream_ << expression;                   \
+#define GO_LOG(level, expression)                             \
+  do {                                                        \
+    if (this->logs(level)) {                                  \
+      std::ostringstream goLogStream_;                        \
+      goLogStream_ << expression;                             \
       writeLogLine(goSignature, (level), goLogStream_.str()); \
-    }                                               \
+    }                                                         \
   } while (false)
 
 void FlowSheet::calculate(int level) {
@@ -58,18 +58,14 @@ void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
     const bool nested = root() != static_cast<Persistent*>(static_cast<Node*>(this));
     if (nested) d_->copyInlets();
     switch (mode) {
-      case Calculatable::simultaneous:
-        simultaneous_(level);
-        break;
+      case Calculatable::simultaneous: simultaneous_(level); break;
       case Calculatable::onePass:
         ORVAN_LOG(4, "Calculating one pass with level = " << level);
         pre(Calculatable::onePass, level);
         d_->taskGraph_->singlePass(Calculatable::onePass, level);
         post(Calculatable::onePass, level);
         break;
-      case Calculatable::sequential:
-        sequentialLoop_(limit, level);
-        break;
+      case Calculatable::sequential: sequentialLoop_(limit, level); break;
       default:
         throw ErrorSmartEnum(function, "Solution mode", std::to_string(static_cast<int>(mode)));
     }
@@ -99,8 +95,8 @@ void FlowSheet::simultaneous_(int level) {
 }
 
 void FlowSheet::sequentialLoop_(int limit, int level) {
-  GO_LOG(4, "Calculating sequentially flowsheet with maximum iterations = " << limit
-                                                                              << " level = " << level);
+  GO_LOG(4, "Calculating sequentially flowsheet with maximum iterations = " << limit << " level = "
+                                                                            << level);
   int iter = 0;
   int c = 0;
   while (iter < limit) {
@@ -117,7 +113,7 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
     const double previous = seqErr.toDouble();
     seqErr = Value(deltaseq());
     GO_LOG(1, std::string(level + 1 > 0 ? static_cast<std::size_t>(level + 1) : 0, '=')
-                     << " Iter = " << iter << " Error = " << seqErr.toDouble());
+                  << " Iter = " << iter << " Error = " << seqErr.toDouble());
     if (seqErr.toDouble() < seqTol.toDouble()) break;
     if (std::fabs(seqErr.toDouble() / previous) > 0.99) {
       if (++c == 11) break;
@@ -128,9 +124,11 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
     ++iter;
   }
   NITER = iter;
-  if (NITER.value >= limit) setError("flowsheet sequential convergence failure: maximum iterations reached;");
+  if (NITER.value >= limit)
+    setError("flowsheet sequential convergence failure: maximum iterations reached;");
   if (c == 11) setError("flowsheet sequential convergence failure: non decreasing residues;");
-  if (std::isnan(seqErr.toDouble())) setError("flowsheet sequential convergence failure: NaN residue;");
+  if (std::isnan(seqErr.toDouble()))
+    setError("flowsheet sequential convergence failure: NaN residue;");
 }
 
 void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {
@@ -144,7 +142,8 @@ void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {
       Stream* out = cut->out();
       ORVAN_LOG(4, "Processing cut (" << in->tag() << ", " << out->tag() << ")");
       if (in->representation() != out->representation())
-        throw ErrorRunTime(function, "cut.second->in()->representation() == cut.second->out()->representation()");
+        throw ErrorRunTime(
+            function, "cut.second->in()->representation() == cut.second->out()->representation()");
       auto* inProps = dynamic_cast<Phase::MassMolarProperties*>(in->Tphase);
       auto* outProps = dynamic_cast<Phase::MassMolarProperties*>(out->Tphase);
       if (inProps != nullptr && outProps == nullptr)
@@ -155,8 +154,8 @@ void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {
                      index, Orvan::Utility::ScalingMode::log, 1.0, p0, One);
       if (inProps != nullptr)
         makeAssignment(it, inProps->H, outProps->H, "Enthalpy for stream " + in->fullTag(),
-                       "out_Tphase_MNP->H", index, Orvan::Utility::ScalingMode::noscaling, 1.0, 10.0,
-                       Value(1e-5));
+                       "out_Tphase_MNP->H", index, Orvan::Utility::ScalingMode::noscaling, 1.0,
+                       10.0, Value(1e-5));
       ComponentListInterface& list = componentList(function);
       for (int j = 0; j < NCOMPONENTS; ++j)
         makeAssignment(it, in->Tphase->flow(j), out->Tphase->flow(j),
@@ -224,7 +223,7 @@ void FlowSheet::setup_of() {
     if (ownObjective_ != nullptr) d_->include(ownObjective_);
     d_->nEquations_ = static_cast<int>(ass_.size());
     ORVAN_LOG(4, "Finished with " << d_->nEquations_ << " equations and " << d_->nObjectives_
-                                 << " objective functions");
+                                  << " objective functions");
     setupDone_ = true;
   } catch (Error& e) {
     e.append(function);

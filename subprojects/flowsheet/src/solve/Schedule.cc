@@ -30,9 +30,9 @@ public:
 };
 
 const std::array<const char*, 10>& palette() {
-  static const std::array<const char*, 10> colours = {
-      "lightgray", "lightpink", "khaki", "orange", "yellow",
-      "green",     "cyan",      "blue",  "lightblue", "violet"};
+  static const std::array<const char*, 10> colours = {"lightgray", "lightpink", "khaki", "orange",
+                                                      "yellow",    "green",     "cyan",  "blue",
+                                                      "lightblue", "violet"};
   return colours;
 }
 
@@ -126,7 +126,8 @@ double TaskGraph::cpMisf(Node* root) {
   ORVAN_LOG(3, "Entered with m = " << running_.size());
   double time = 0.0;
   while (!nodes_.empty()) {
-    VertexBase* vertex = my_cast<VertexBase*>(root->search(static_cast<uint32_t>(nodes_.back())), function);
+    VertexBase* vertex =
+        my_cast<VertexBase*>(root->search(static_cast<uint32_t>(nodes_.back())), function);
     const GraphVertex v = vertexMap_.at(vertex->tag());
     if (free_() > 0 && !depends_(static_cast<int>(v))) {
       double ready = 0.0;
@@ -204,44 +205,48 @@ void TaskGraph::printScheduleSvg(const char* fileName) const {
   const double m = static_cast<double>(running_.size());
   const double S = makeSpan();
   const double A = totalCost() / m;
-  replaceFile("void TaskGraph::printScheduleSvg(const char*) const", fileName ? fileName : "",
-              [&](std::ostream& out) {
-                const long width = 20 * static_cast<long>(running_.size());
-                out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
-                out << "<svg xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns=\"http://www.w3.org/2000/svg\" "
-                       "version=\"1.0\" width=\""
-                    << width + 20 << "\" height=\"" << 15 * S + 20 << "\">\n";
-                out << "  <rect\n";
-                out << "     width=\"" << width << "\"\n";
-                out << "     height=\"" << 15 * S << "\"\n";
-                out << "     x=\"10\"\n";
-                out << "     y=\"10\"\n";
-                out << "     style=\"opacity:1;fill:#888888;fill-opacity:1.0;fill-rule:nonzero;stroke:#000000;"
-                       "stroke-width:1;stroke-linecap:round;stroke-linejoin:miter;stroke-miterlimit:0;"
-                       "stroke-dasharray:none;stroke-dashoffset:0;stroke-opacity:1\"/>\n";
-                out << "  <rect\n";
-                out << "     width=\"" << width << "\"\n";
-                out << "     height=\"" << 15 * (S - A) << "\"\n";
-                out << "     x=\"10\"\n";
-                out << "     y=\"" << 15 * A + 10 << "\"\n";
-                out << "     style=\"opacity:1;fill:#DDDDDD;fill-opacity:1.0;fill-rule:nonzero;stroke-width:0;\"/>\n";
-                for (GraphVertex v = 0; v < boost::num_vertices(adjacencyList_); ++v) {
-                  const VertexBase* task = adjacencyList_[v];
-                  if (!(task->cost() > 0)) continue;
-                  const uint32_t i = task->id();
-                  const long k = task->core();
-                  const double t = task->startTime();
-                  out << "  <g id=\"task" << i << "\">\n";
-                  out << "    <rect width=\"20\" height=\"" << 15 * task->cost() << "\" x=\"" << 20 * k + 10
-                      << "\" y=\"" << 10 + 15 * t
-                      << "\" style=\"fill:#ffffff;stroke:#000000;stroke-width:1;stroke-linecap:square;"
-                         "stroke-linejoin:miter;stroke-miterlimit:0\"/>\n";
-                  out << "    <text x=\"" << 20 * k + 15 << "\" y=\"" << 15 * t + 22
-                      << "\" style=\"font-size:12px;fill:#000000;font-family:Arial\">" << i << "</text>\n";
-                  out << "  </g>\n";
-                }
-                out << "</svg>\n";
-              });
+  replaceFile(
+      "void TaskGraph::printScheduleSvg(const char*) const", fileName ? fileName : "",
+      [&](std::ostream& out) {
+        const long width = 20 * static_cast<long>(running_.size());
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+        out << "<svg xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns=\"http://www.w3.org/2000/svg\" "
+               "version=\"1.0\" width=\""
+            << width + 20 << "\" height=\"" << 15 * S + 20 << "\">\n";
+        out << "  <rect\n";
+        out << "     width=\"" << width << "\"\n";
+        out << "     height=\"" << 15 * S << "\"\n";
+        out << "     x=\"10\"\n";
+        out << "     y=\"10\"\n";
+        out << "     "
+               "style=\"opacity:1;fill:#888888;fill-opacity:1.0;fill-rule:nonzero;stroke:#000000;"
+               "stroke-width:1;stroke-linecap:round;stroke-linejoin:miter;stroke-miterlimit:0;"
+               "stroke-dasharray:none;stroke-dashoffset:0;stroke-opacity:1\"/>\n";
+        out << "  <rect\n";
+        out << "     width=\"" << width << "\"\n";
+        out << "     height=\"" << 15 * (S - A) << "\"\n";
+        out << "     x=\"10\"\n";
+        out << "     y=\"" << 15 * A + 10 << "\"\n";
+        out << "     "
+               "style=\"opacity:1;fill:#DDDDDD;fill-opacity:1.0;fill-rule:nonzero;stroke-width:0;"
+               "\"/>\n";
+        for (GraphVertex v = 0; v < boost::num_vertices(adjacencyList_); ++v) {
+          const VertexBase* task = adjacencyList_[v];
+          if (!(task->cost() > 0)) continue;
+          const uint32_t i = task->id();
+          const long k = task->core();
+          const double t = task->startTime();
+          out << "  <g id=\"task" << i << "\">\n";
+          out << "    <rect width=\"20\" height=\"" << 15 * task->cost() << "\" x=\"" << 20 * k + 10
+              << "\" y=\"" << 10 + 15 * t
+              << "\" style=\"fill:#ffffff;stroke:#000000;stroke-width:1;stroke-linecap:square;"
+                 "stroke-linejoin:miter;stroke-miterlimit:0\"/>\n";
+          out << "    <text x=\"" << 20 * k + 15 << "\" y=\"" << 15 * t + 22
+              << "\" style=\"font-size:12px;fill:#000000;font-family:Arial\">" << i << "</text>\n";
+          out << "  </g>\n";
+        }
+        out << "</svg>\n";
+      });
 }
 
 void TaskGraph::printDotColor(const char* fileName) const {
@@ -253,8 +258,9 @@ void TaskGraph::printDotColor(const char* fileName) const {
                 for (GraphVertex v = 0; v < boost::num_vertices(g); ++v) {
                   const int core = g[v]->core();
                   const int colour = ((core % 10) + 10) % 10;
-                  out << "  \"" << g[v]->tag() << "\" [style=filled,color="
-                      << palette()[static_cast<std::size_t>(colour)] << "];\n";
+                  out << "  \"" << g[v]->tag()
+                      << "\" [style=filled,color=" << palette()[static_cast<std::size_t>(colour)]
+                      << "];\n";
                 }
                 for (auto [it, end] = boost::edges(g); it != end; ++it)
                   out << "  \"" << g[boost::source(*it, g)]->tag() << "\" -> \""

@@ -147,10 +147,10 @@ void SequentialAssembly::purgeAss() {
   scalers_.clear();
 }
 
-void SequentialAssembly::makeAssignment(std::list<Assignment*>::iterator& it, Value& lhs,
-                                        Value rhs, std::string tag, std::string description,
-                                        int index, Orvan::Utility::ScalingMode mode, double xmin,
-                                        double xmax, Value scale) {
+void SequentialAssembly::makeAssignment(std::list<Assignment*>::iterator& it, Value& lhs, Value rhs,
+                                        std::string tag, std::string description, int index,
+                                        Orvan::Utility::ScalingMode mode, double xmin, double xmax,
+                                        Value scale) {
   try {
     if (it != ass_.end()) {
       Assignment* a = *it;
@@ -186,8 +186,8 @@ void SequentialAssembly::makeAssignment(std::list<Assignment*>::iterator& it, Va
     lhs.unSetInput();
     lhs.setOutput();
     ORVAN_LOG(4, "Setting lhs as " << ass_.size() << "-th variable with scaling = "
-                                   << Orvan::Utility::to_string(mode) << "[" << xmin << ", "
-                                   << xmax << "]");
+                                   << Orvan::Utility::to_string(mode) << "[" << xmin << ", " << xmax
+                                   << "]");
   } catch (Error& e) {
     e.append(
         "void SequentialAssembly::makeAssignment(std::__cxx11::list<Assignment*>::iterator&, "

@@ -168,8 +168,8 @@ void TaskGraph::findCycles_(const AdjacencyList& g) {
 
 bool TaskGraph::backTrack_(const AdjacencyList& g, VertexIterator s, GraphVertex v) {
   const GraphVertex start = *s;
-  ORVAN_LOG(3, "Entered with start = " << start << " = " << g[start]->id() << " and current vertex = "
-                                       << v << " = " << g[v]->id());
+  ORVAN_LOG(3, "Entered with start = " << start << " = " << g[start]->id()
+                                       << " and current vertex = " << v << " = " << g[v]->id());
   pointstack_.push_back(v);
   mark_[v] = true;
   markedstack_.push_back(v);
@@ -177,7 +177,8 @@ bool TaskGraph::backTrack_(const AdjacencyList& g, VertexIterator s, GraphVertex
   for (auto [it, end] = boost::out_edges(v, g); it != end; ++it) {
     if (cyclesFound_ >= cycleCap) {
       if (!cycleCapLogged_) {
-        ORVAN_LOG(1, "Stopped counting cycles at " << cycleCap << ": the weights cover those found");
+        ORVAN_LOG(1,
+                  "Stopped counting cycles at " << cycleCap << ": the weights cover those found");
         cycleCapLogged_ = true;
       }
       break;
@@ -187,7 +188,8 @@ bool TaskGraph::backTrack_(const AdjacencyList& g, VertexIterator s, GraphVertex
     if (w == start) {
       for (GraphVertex p : pointstack_) bump(g[p]->weight);
       auto a = pointstack_.begin();
-      for (auto b = std::next(a); b != pointstack_.end(); ++a, ++b) bump(g[firstEdge(g, *a, *b)]->weight);
+      for (auto b = std::next(a); b != pointstack_.end(); ++a, ++b)
+        bump(g[firstEdge(g, *a, *b)]->weight);
       bump(g[firstEdge(g, v, start)]->weight);
       ++cyclesFound_;
       f = true;
@@ -219,8 +221,10 @@ GraphEdge TaskGraph::suggestCut(const AdjacencyList& g) {
       order[v] = -100.0f;
     } else {
       float in = 0.0f, out = 0.0f;
-      for (auto [it, end] = boost::in_edges(v, g); it != end; ++it) in += static_cast<float>(g[*it]->weight);
-      for (auto [it, end] = boost::out_edges(v, g); it != end; ++it) out += static_cast<float>(g[*it]->weight);
+      for (auto [it, end] = boost::in_edges(v, g); it != end; ++it)
+        in += static_cast<float>(g[*it]->weight);
+      for (auto [it, end] = boost::out_edges(v, g); it != end; ++it)
+        out += static_cast<float>(g[*it]->weight);
       order[v] = in / static_cast<float>(boost::in_degree(v, g)) -
                  out / static_cast<float>(boost::out_degree(v, g));
     }
@@ -235,9 +239,9 @@ GraphEdge TaskGraph::suggestCut(const AdjacencyList& g) {
   if (candidates.empty())
     throw ErrorRunTime("GraphEdge TaskGraph::suggestCut(const AdjacencyList&)", "no edge to cut");
   // Stable, so among the heaviest the latest in the edge list is chosen.
-  std::stable_sort(candidates.begin(), candidates.end(), [&g](const GraphEdge& a, const GraphEdge& b) {
-    return g[a]->weight < g[b]->weight;
-  });
+  std::stable_sort(
+      candidates.begin(), candidates.end(),
+      [&g](const GraphEdge& a, const GraphEdge& b) { return g[a]->weight < g[b]->weight; });
   return candidates.back();
 }
 

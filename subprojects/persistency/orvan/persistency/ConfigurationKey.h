@@ -27,8 +27,7 @@ public:
 
   // Replaces every occurrence of from, left to right, resuming after each
   // replacement; returns text.
-  static std::string& replaceAll(std::string& text, const std::string& from,
-                                 const std::string& to);
+  static std::string& replaceAll(std::string& text, const std::string& from, const std::string& to);
 
   // The file read by keys created from now on: the path built into the library
   // (CMake setting ORVAN_CONFIG_FILE) unless a test pointed it elsewhere.

@@ -24,8 +24,8 @@ public:
   void addIntegerOption(const std::string& name, int value);
   void addStringOption(const std::string& name, const std::string& value);
 
-  int si(const std::string& name) const;                  // -1 when absent
-  const std::string& ss(const std::string& name) const;   // empty when absent
+  int si(const std::string& name) const;                 // -1 when absent
+  const std::string& ss(const std::string& name) const;  // empty when absent
   bool siCheck(const std::string& name) const;
   bool ssCheck(const std::string& name) const;
   const std::map<std::string, int>& msi() const { return integers_; }

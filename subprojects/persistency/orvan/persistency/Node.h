@@ -7,9 +7,9 @@
 #include <string>
 
 #include "orvan/persistency/Defaults.h"
-#include "orvan/utility/Diagnostic.h"
 #include "orvan/persistency/Icon.h"
 #include "orvan/persistency/Persistent.h"
+#include "orvan/utility/Diagnostic.h"
 
 class Persistency;
 
@@ -22,8 +22,8 @@ class Node : public Persistent, public virtual Diagnostic {
 public:
   // Without a store a new node; with one, the node restores itself and its subtree
   // from the stored row `id` (the Defaults then carry nothing used).
-  Node(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
-       Persistent* parent, Persistent* root);
+  Node(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
+       Persistent* root);
   Node(const Node& other);
   Node(Node&& other);
   ~Node() override;
@@ -82,7 +82,10 @@ public:
   class Iterator {
   public:
     Iterator(Node* node, int begin);
-    Iterator& operator++() { ++it_; return *this; }
+    Iterator& operator++() {
+      ++it_;
+      return *this;
+    }
     Node& operator*() const { return *it_->second; }
     Node* operator->() const { return it_->second.get(); }
     bool operator!=(const Iterator& other) const { return it_ != other.it_; }
@@ -93,7 +96,10 @@ public:
   class ConstIterator {
   public:
     ConstIterator(const Node* node, int begin);
-    ConstIterator& operator++() { ++it_; return *this; }
+    ConstIterator& operator++() {
+      ++it_;
+      return *this;
+    }
     const Node& operator*() const { return *it_->second; }
     const Node* operator->() const { return it_->second.get(); }
     bool operator!=(const ConstIterator& other) const { return it_ != other.it_; }

@@ -49,9 +49,10 @@ struct Preset {
 // Process-wide registry of creatable types: creators, preset options, published
 // descriptors and icons by type name. A module registers its types in one registry file,
 // one registerClass / registerPreset per type in the published order; once that list
-// grows past a screen, the file calls one registration function per source folder. The tables live on the heap, created by the
-// first NodeFactoryInitializer and freed by the last, so registration works from any
-// static initialiser. NodeFactory objects carry no state: create a temporary and call.
+// grows past a screen, the file calls one registration function per source folder. The tables live
+// on the heap, created by the first NodeFactoryInitializer and freed by the last, so registration
+// works from any static initialiser. NodeFactory objects carry no state: create a temporary and
+// call.
 class NodeFactory {
 public:
   using Creator = Node* (*)(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*,
@@ -81,10 +82,9 @@ public:
                            const std::vector<Orvan::Persistency::IntegerOption>& integerOptions,
                            const std::vector<Orvan::Persistency::StringOption>& stringOptions,
                            const std::vector<Orvan::Persistency::QuantityOption>& quantities,
-                           const std::string& icon = "", double width = 100,
-                           double height = 100) {
-    registerCreator(&createObject<T>, type, description, category, instantiable,
-                    integerOptions, stringOptions, quantities, icon, width, height);
+                           const std::string& icon = "", double width = 100, double height = 100) {
+    registerCreator(&createObject<T>, type, description, category, instantiable, integerOptions,
+                    stringOptions, quantities, icon, width, height);
   }
 
   // A preset: `alias` creates `base` with the options of `fixed` added where the
@@ -112,8 +112,8 @@ public:
   static int builtin();
 
   template <class T>
-  static Node* createObject(Orvan::Persistency::Defaults defaults, uint32_t id,
-                            Persistency* store, Persistent* parent, Persistent* root) {
+  static Node* createObject(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                            Persistent* parent, Persistent* root) {
     std::unique_ptr<T> object(new T(std::move(defaults), id, store, parent, root));
     if (store) {
       object->readVariables(store);

@@ -29,8 +29,8 @@ public:
   template <class T>
   using Map = std::map<std::string, T*>;
 
-  Object(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
-         Persistent* parent, Persistent* root);
+  Object(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
+         Persistent* root);
   // Copies start without registrations: the registered pointers of the source point into
   // the source, so the derived class registers its own members again.
   Object(const Object& other);
@@ -50,9 +50,8 @@ public:
 
   // An integer option from the store (when given) or from the defaults; a negative value
   // means "not set" and gives defaultValue. The bounds are exclusive on both sides.
-  int retrieveInteger(const Orvan::Persistency::Defaults& defaults, uint32_t id,
-                      Persistency* store, std::string name, int min, int max,
-                      int defaultValue);
+  int retrieveInteger(const Orvan::Persistency::Defaults& defaults, uint32_t id, Persistency* store,
+                      std::string name, int min, int max, int defaultValue);
   // A text option from the store (when given) or from the defaults; empty means "not set".
   std::string retrieveString(const Orvan::Persistency::Defaults& defaults, uint32_t id,
                              Persistency* store, std::string name, std::string defaultValue);
@@ -194,8 +193,8 @@ private:
   template <class T>
   void register_(T& variable);
   template <class T, class V>
-  void addVector_(std::vector<T>& vector, const std::string& tag,
-                  const std::string& description, uint32_t n, const V& value);
+  void addVector_(std::vector<T>& vector, const std::string& tag, const std::string& description,
+                  uint32_t n, const V& value);
   // The object a "node.rest" tag designates and the rest, or this object and the tag.
   const Object& split_(const std::string& tag, std::string& name) const;
 

@@ -63,13 +63,13 @@ public:
   // Write the N row of the element with ID = id() - offset and return that ID.
   virtual int insertObject(const Persistent& element, int offset) = 0;
   // Read the N row with that ID; times in seconds since the epoch.
-  virtual void retrieveObject(int id, std::string& uuid, std::string& tag,
-                              std::string& description, std::string& type, int& parent,
-                              int& root, double& created, double& updated) = 0;
+  virtual void retrieveObject(int id, std::string& uuid, std::string& tag, std::string& description,
+                              std::string& type, int& parent, int& root, double& created,
+                              double& updated) = 0;
   // The same, looked up by UUID.
   virtual void retrieveObject(const std::string& uuid, int& id, std::string& tag,
-                              std::string& description, std::string& type, int& parent,
-                              int& root, double& created, double& updated) = 0;
+                              std::string& description, std::string& type, int& parent, int& root,
+                              double& created, double& updated) = 0;
   // Append (ID, TYPE) of every row whose PARENT is id, the row id excluded,
   // in increasing ID.
   virtual void retrieveChildren(int id, Children& children) = 0;

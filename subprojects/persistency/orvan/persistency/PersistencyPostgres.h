@@ -57,9 +57,9 @@ public:
   void retrieveObject(int id, std::string& uuid, std::string& tag, std::string& description,
                       std::string& type, int& parent, int& root, double& created,
                       double& updated) override;
-  void retrieveObject(const std::string& uuid, int& id, std::string& tag,
-                      std::string& description, std::string& type, int& parent, int& root,
-                      double& created, double& updated) override;
+  void retrieveObject(const std::string& uuid, int& id, std::string& tag, std::string& description,
+                      std::string& type, int& parent, int& root, double& created,
+                      double& updated) override;
   void retrieveChildren(int id, Children& children) override;
   int retrieveRange(int id) override;
   void removeObject(int id) override;
@@ -117,8 +117,8 @@ private:
   // Runs sql with text parameters through a statement prepared on first use.
   // rows: the statement returns rows (else it is a command). A failure fails the
   // operation `function` (see fail).
-  Result run(const char* function, const std::string& sql, std::initializer_list<const char*> values,
-             bool rows);
+  Result run(const char* function, const std::string& sql,
+             std::initializer_list<const char*> values, bool rows);
   Result run(const char* function, const std::string& sql, const char* const* values, int count,
              bool rows);
   // Runs sql once for each row of text parameters, pipelined; the results in row order.
@@ -138,8 +138,7 @@ private:
   [[noreturn]] void fail(const char* function, const std::string& message);
 
   template <class V>
-  void insertScalars(const char* function, const std::map<std::string, V*>& variables,
-                     int offset);
+  void insertScalars(const char* function, const std::map<std::string, V*>& variables, int offset);
   template <class V>
   void readScalars(const char* function, int nid, std::map<std::string, V*>& variables);
   template <class V>

@@ -9,8 +9,8 @@ namespace Persistency {
 // whose option names are the admissible values (empty: any text).
 struct StringOption {
   StringOption() = default;
-  StringOption(const std::string& name, const std::string& description,
-               const std::string& value, const std::string& enumerator = "")
+  StringOption(const std::string& name, const std::string& description, const std::string& value,
+               const std::string& enumerator = "")
       : name(name), description(description), value(value), enumerator(enumerator) {}
 
   std::string json() const;

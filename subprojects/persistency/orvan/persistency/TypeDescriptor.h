@@ -12,8 +12,8 @@ namespace Persistency {
 
 // The published description of a registered type.
 struct TypeDescriptor {
-  TypeDescriptor(std::string name, std::string description, std::string category,
-                 bool instantiable, const std::vector<IntegerOption>& integerOptions,
+  TypeDescriptor(std::string name, std::string description, std::string category, bool instantiable,
+                 const std::vector<IntegerOption>& integerOptions,
                  const std::vector<StringOption>& stringOptions,
                  const std::vector<QuantityOption>& quantities, const std::string& icon);
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "StoreTables.h"
 #include "orvan/persistency/ConfigurationKey.h"
+#include "orvan/persistency/Persistent.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "postgres/PersistencyPostgresResult.h"
 #include "postgres/PersistencyPostgresText.h"
-#include "StoreTables.h"
-#include "orvan/persistency/Persistent.h"
 
 namespace {
 
@@ -139,8 +139,8 @@ const std::string& PersistencyPostgres::prepare(const char* function, const std:
     std::string name = "orvan" + std::to_string(prepared_.size());
     Result prepared(PQprepare(connection_, name.c_str(), sql.c_str(), count, nullptr));
     if (prepared.status() != PGRES_COMMAND_OK)
-      fail(function, prepared.get() ? PQresultErrorMessage(prepared.get())
-                                    : PQerrorMessage(connection_));
+      fail(function,
+           prepared.get() ? PQresultErrorMessage(prepared.get()) : PQerrorMessage(connection_));
     found = prepared_.emplace(sql, std::move(name)).first;
   }
   return found->second;
@@ -177,8 +177,8 @@ std::vector<PersistencyPostgres::Result> PersistencyPostgres::runAll(
   for (const auto& row : rows)
     for (const std::string& text : row)
       if (text.find('\0') != std::string::npos)
-        fail(function, "a text with a zero byte cannot be stored: " +
-                           text.substr(0, text.find('\0')));
+        fail(function,
+             "a text with a zero byte cannot be stored: " + text.substr(0, text.find('\0')));
   const int count = static_cast<int>(rows.front().size());
   const std::string& name = prepare(function, sql, count);
   results.reserve(rows.size());
@@ -193,7 +193,8 @@ std::vector<PersistencyPostgres::Result> PersistencyPostgres::runAll(
     if (PQenterPipelineMode(connection_) != 1) fail(function, PQerrorMessage(connection_));
     size_t sent = begin;
     for (; sent < end; ++sent) {
-      for (int i = 0; i < count; ++i) values[static_cast<size_t>(i)] = rows[sent][static_cast<size_t>(i)].c_str();
+      for (int i = 0; i < count; ++i)
+        values[static_cast<size_t>(i)] = rows[sent][static_cast<size_t>(i)].c_str();
       if (PQsendQueryPrepared(connection_, name.c_str(), count, values.data(), nullptr, nullptr,
                               0) != 1)
         break;
@@ -285,15 +286,15 @@ int PersistencyPostgres::insertObject(const Persistent& element, int offset) {
   const std::string created = numberText(element.created_at());
   const std::string uuid = element.uuid();
   const std::string fullTag = element.fullTag();
-  Result result = run(__PRETTY_FUNCTION__,
-                      "INSERT INTO N (ID, TAG, DESCRIPTION, TYPE, FULLTAG, UUID, CREATED_AT, "
-                      "UPDATED_AT, PARENT, ROOT, RANGE) VALUES ($1, $2, $3, $4, $5, $6, "
-                      "to_timestamp($7::double precision), now(), $8, $9, $10) "
-                      "RETURNING extract(epoch from UPDATED_AT)",
-                      {idText.c_str(), element.tag().c_str(), element.description().c_str(),
-                       element.type().c_str(), fullTag.c_str(), uuid.c_str(), created.c_str(),
-                       parent.c_str(), root.c_str(), range.c_str()},
-                      true);
+  Result result = run(
+      __PRETTY_FUNCTION__,
+      "INSERT INTO N (ID, TAG, DESCRIPTION, TYPE, FULLTAG, UUID, CREATED_AT, "
+      "UPDATED_AT, PARENT, ROOT, RANGE) VALUES ($1, $2, $3, $4, $5, $6, "
+      "to_timestamp($7::double precision), now(), $8, $9, $10) "
+      "RETURNING extract(epoch from UPDATED_AT)",
+      {idText.c_str(), element.tag().c_str(), element.description().c_str(), element.type().c_str(),
+       fullTag.c_str(), uuid.c_str(), created.c_str(), parent.c_str(), root.c_str(), range.c_str()},
+      true);
   if (result.rows() == 1) element.updated_at(result.number(0, 0));
   unlock();
   pop_transaction();
@@ -301,9 +302,8 @@ int PersistencyPostgres::insertObject(const Persistent& element, int offset) {
 }
 
 void PersistencyPostgres::retrieveObject(int id, std::string& uuid, std::string& tag,
-                                         std::string& description, std::string& type,
-                                         int& parent, int& root, double& created,
-                                         double& updated) {
+                                         std::string& description, std::string& type, int& parent,
+                                         int& root, double& created, double& updated) {
   lock();
   const std::string idText = std::to_string(id);
   Result result = run(__PRETTY_FUNCTION__,
@@ -318,9 +318,8 @@ void PersistencyPostgres::retrieveObject(int id, std::string& uuid, std::string&
 }
 
 void PersistencyPostgres::retrieveObject(const std::string& uuid, int& id, std::string& tag,
-                                         std::string& description, std::string& type,
-                                         int& parent, int& root, double& created,
-                                         double& updated) {
+                                         std::string& description, std::string& type, int& parent,
+                                         int& root, double& created, double& updated) {
   lock();
   Result result = run(__PRETTY_FUNCTION__,
                       "SELECT ID, TAG, DESCRIPTION, TYPE, PARENT, ROOT, "
@@ -336,8 +335,7 @@ void PersistencyPostgres::retrieveObject(const std::string& uuid, int& id, std::
 void PersistencyPostgres::retrieveChildren(int id, Children& children) {
   lock();
   const std::string idText = std::to_string(id);
-  Result result = run(__PRETTY_FUNCTION__,
-                      "SELECT ID, TYPE FROM N WHERE PARENT=$1 ORDER BY ID",
+  Result result = run(__PRETTY_FUNCTION__, "SELECT ID, TYPE FROM N WHERE PARENT=$1 ORDER BY ID",
                       {idText.c_str()}, true);
   unlock();
   for (int row = 0; row < result.rows(); ++row) {
@@ -350,8 +348,8 @@ void PersistencyPostgres::retrieveChildren(int id, Children& children) {
 int PersistencyPostgres::retrieveRange(int id) {
   lock();
   const std::string idText = std::to_string(id);
-  Result result = run(__PRETTY_FUNCTION__, "SELECT RANGE FROM N WHERE ID=$1", {idText.c_str()},
-                      true);
+  Result result =
+      run(__PRETTY_FUNCTION__, "SELECT RANGE FROM N WHERE ID=$1", {idText.c_str()}, true);
   unlock();
   if (result.rows() != 1) throw ErrorPostgres(__PRETTY_FUNCTION__, "not found");
   return result.integer(0, 0);
@@ -368,8 +366,8 @@ void PersistencyPostgres::update(int id) {
   ORVAN_LOG(4, "Done");
 }
 
-void PersistencyPostgres::updateText(int id, const std::string& tag,
-                                     const std::string& description, const std::string& fullTag) {
+void PersistencyPostgres::updateText(int id, const std::string& tag, const std::string& description,
+                                     const std::string& fullTag) {
   push_transaction();
   lock();
   const std::string idText = std::to_string(id);
@@ -417,9 +415,10 @@ void PersistencyPostgres::purgeTable(const std::string& table, int nid) {
 int PersistencyPostgres::countTableRows(const std::string& table, int id) {
   lock();
   const std::string idText = std::to_string(id);
-  Result result = id < 0 ? run(__PRETTY_FUNCTION__, "SELECT count(*) FROM " + table, {}, true)
-                         : run(__PRETTY_FUNCTION__, "SELECT count(*) FROM " + table + " WHERE ID=$1",
-                               {idText.c_str()}, true);
+  Result result = id < 0
+                      ? run(__PRETTY_FUNCTION__, "SELECT count(*) FROM " + table, {}, true)
+                      : run(__PRETTY_FUNCTION__, "SELECT count(*) FROM " + table + " WHERE ID=$1",
+                            {idText.c_str()}, true);
   unlock();
   return result.integer(0, 0);
 }

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
-#include "orvan/utility/Log.h"
 #include "orvan/persistency/PersistencyPostgres.h"
-#include "postgres/PersistencyPostgresResult.h"
-#include "postgres/PersistencyPostgresText.h"
 #include "orvan/persistency/Persistent.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "postgres/PersistencyPostgresResult.h"
+#include "postgres/PersistencyPostgresText.h"
 
 namespace {
 
@@ -65,9 +65,7 @@ struct Scalar<Quantity> {
     texts.push_back(variable.input() ? "1" : "0");
     texts.push_back(variable.output() ? "1" : "0");
   }
-  static std::string valueText(const Quantity& variable) {
-    return numberText(variable.toDouble());
-  }
+  static std::string valueText(const Quantity& variable) { return numberText(variable.toDouble()); }
   // The stored number in the stored unit; the flags already set stay set.
   static void set(Quantity& variable, const PersistencyPostgres::Result& result, int row) {
     variable = Value(result.number(row, 1), std::string(result.text(row, 2)));
@@ -141,8 +139,7 @@ void PersistencyPostgres::updateScalars(const char* function, int nid,
   std::vector<Result> results = runAll(function, Scalar<V>::update, rows, false);
   auto result = results.begin();
   for (const auto& [tag, variable] : variables)
-    if ((result++)->changed() == 0)
-      fail(function, "Record " + variable->fullTag() + " not found!");
+    if ((result++)->changed() == 0) fail(function, "Record " + variable->fullTag() + " not found!");
   unlock();
   pop_transaction();
   ORVAN_LOG(4, "Done");

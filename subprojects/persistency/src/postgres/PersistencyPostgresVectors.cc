@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "orvan/persistency/IntegerVector.h"
-#include "orvan/utility/Log.h"
 #include "orvan/persistency/PersistencyPostgres.h"
-#include "postgres/PersistencyPostgresResult.h"
-#include "postgres/PersistencyPostgresText.h"
 #include "orvan/persistency/Persistent.h"
 #include "orvan/persistency/QuantityMatrix.h"
 #include "orvan/persistency/QuantityVector.h"
 #include "orvan/persistency/StringVector.h"
+#include "orvan/utility/Log.h"
 #include "orvan/utility/TextUtilities.h"
+#include "postgres/PersistencyPostgresResult.h"
+#include "postgres/PersistencyPostgresText.h"
 
 namespace {
 
@@ -24,26 +24,25 @@ namespace {
 struct Statements {
   const char* insertHeader;  // returns the header's ID
   const char* insertValue;   // header ID, element
-  const char* readValues;    // header ID, tag, element (NULL row for an empty vector)[, unit, in, out]
-  const char* headers;       // header ID, tag
-  const char* valueIds;      // header ID, value row ID, locked for the update
+  const char*
+      readValues;        // header ID, tag, element (NULL row for an empty vector)[, unit, in, out]
+  const char* headers;   // header ID, tag
+  const char* valueIds;  // header ID, value row ID, locked for the update
   const char* updateValue;   // element, value row ID
   const char* deleteValues;  // header ID
 };
 
-#define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES, READ_UNIT)        \
-  Statements {                                                                                 \
-    "INSERT INTO " HEADER "(NID,TAG,DESCRIPTION" HEADER_COLUMNS ") VALUES($1,$2,$3" HEADER_VALUES \
-    ") RETURNING ID",                                                                          \
-        "INSERT INTO " HEADER "V (" LINK ",VALUE) VALUES($1,$2)",                              \
-        "SELECT h.ID, h.TAG, v.VALUE" READ_UNIT " FROM " HEADER " h LEFT JOIN " HEADER      \
-        "V v ON v." LINK                                                                       \
-        " = h.ID WHERE h.NID=$1 ORDER BY h.ID, v.ID",                                          \
-        "SELECT ID, TAG FROM " HEADER " WHERE NID=$1 ORDER BY ID",                            \
-        "SELECT v." LINK ", v.ID FROM " HEADER "V v JOIN " HEADER " h ON v." LINK              \
-        " = h.ID WHERE h.NID=$1 ORDER BY v." LINK ", v.ID FOR UPDATE OF v",                    \
-        "UPDATE " HEADER "V SET VALUE=$1 WHERE ID=$2",                                         \
-        "DELETE FROM " HEADER "V WHERE " LINK "=$1"                                            \
+#define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES, READ_UNIT)            \
+  Statements {                                                                                     \
+    "INSERT INTO " HEADER "(NID,TAG,DESCRIPTION" HEADER_COLUMNS ") VALUES($1,$2,$3" HEADER_VALUES  \
+    ") RETURNING ID",                                                                              \
+        "INSERT INTO " HEADER "V (" LINK ",VALUE) VALUES($1,$2)",                                  \
+        "SELECT h.ID, h.TAG, v.VALUE" READ_UNIT " FROM " HEADER " h LEFT JOIN " HEADER             \
+        "V v ON v." LINK " = h.ID WHERE h.NID=$1 ORDER BY h.ID, v.ID",                             \
+        "SELECT ID, TAG FROM " HEADER " WHERE NID=$1 ORDER BY ID",                                 \
+        "SELECT v." LINK ", v.ID FROM " HEADER "V v JOIN " HEADER " h ON v." LINK                  \
+        " = h.ID WHERE h.NID=$1 ORDER BY v." LINK ", v.ID FOR UPDATE OF v",                        \
+        "UPDATE " HEADER "V SET VALUE=$1 WHERE ID=$2", "DELETE FROM " HEADER "V WHERE " LINK "=$1" \
   }
 
 template <class V>
@@ -102,9 +101,8 @@ struct QuantityKind {
 template <>
 struct Kind<QuantityVector> : QuantityKind<QuantityVector> {
   static const Statements& sql() {
-    static const Statements statements =
-        ORVAN_VECTOR_STATEMENTS("QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6",
-                                ", TRIM(h.UNIT), h.INPUT, h.OUTPUT");
+    static const Statements statements = ORVAN_VECTOR_STATEMENTS(
+        "QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT), h.INPUT, h.OUTPUT");
     return statements;
   }
 };
@@ -112,9 +110,8 @@ struct Kind<QuantityVector> : QuantityKind<QuantityVector> {
 template <>
 struct Kind<QuantityMatrix> : QuantityKind<QuantityMatrix> {
   static const Statements& sql() {
-    static const Statements statements =
-        ORVAN_VECTOR_STATEMENTS("QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6",
-                                ", TRIM(h.UNIT), h.INPUT, h.OUTPUT");
+    static const Statements statements = ORVAN_VECTOR_STATEMENTS(
+        "QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT), h.INPUT, h.OUTPUT");
     return statements;
   }
 };
@@ -230,12 +227,13 @@ void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>&
       continue;
     }
     const V& variable = *found->second;
-    ORVAN_LOG(4, "updating " << tag << ": stored " << last - first << " vector size = "
-                             << variable.size());
+    ORVAN_LOG(4, "updating " << tag << ": stored " << last - first
+                             << " vector size = " << variable.size());
     if (static_cast<size_t>(last - first) == variable.size()) {
       // In place, at exactly the rows read for this header.
       for (int k = first; k < last; ++k)
-        inPlace.push_back({Kind<V>::element(variable, static_cast<size_t>(k - first)), ids.text(k, 1)});
+        inPlace.push_back(
+            {Kind<V>::element(variable, static_cast<size_t>(k - first)), ids.text(k, 1)});
     } else {
       deleted.push_back({headerId});
       for (size_t i = 0; i < variable.size(); ++i)
@@ -284,7 +282,6 @@ void PersistencyPostgres::read(int nid, std::map<std::string, QuantityMatrix*>& 
 void PersistencyPostgres::update(int nid, const std::map<std::string, QuantityMatrix*>& variables) {
   updateVector(nid, variables);
 }
-
 
 void PersistencyPostgres::insert(const std::map<std::string, StringVector*>& variables,
                                  int offset) {

@@ -437,8 +437,7 @@ void PersistencySqlite::removeObject(int id) {
   Transaction transaction(*this);
   for (const auto& deletion : StoreTables::subtreeDeletions()) {
     ORVAN_LOG(4, "Now performing query: " << deletion.sql << " with $1 = " << id);
-    change(__PRETTY_FUNCTION__, deletion.sql, &id,
-           "can't remove from table " + deletion.table);
+    change(__PRETTY_FUNCTION__, deletion.sql, &id, "can't remove from table " + deletion.table);
   }
   transaction.commit();
   ORVAN_LOG(4, "Done");

@@ -212,8 +212,7 @@ void PersistencySqlite::readVector(int nid, std::map<std::string, V*>& variables
   {
     const std::string sql = "select TAG, ID" +
                             std::string(Kind<V>::quantities ? ", trim(UNIT), INPUT, OUTPUT" : "") +
-                            " from " +
-                            tables.header + " where NID = ?";
+                            " from " + tables.header + " where NID = ?";
     ORVAN_LOG(3, "query = " << sql << " with NID = " << nid);
     Statement statement(db_, sql, function, "select statement table " + tables.header);
     statement.bind(1, nid, "NID", tables.header);

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "orvan/persistency/ConfigurationKey.h"
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/persistency/testing/TestDatabase.h"
+#include "orvan/utility/Error.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ TEST_F(ConfigurationFile, KeysAreFoundAfterTheSettingsLine) {
   // A reader cutting lines at 4095 characters would take the tail for a line of its own.
   const std::string longLine = "[1.1]\n" + std::string(4095, 'x') + "DatabasePort=1\n";
   const KeyCase cases[] = {
-      {"blanks around = (the blank after = stays)", "[1.1]\nDatabasePort = 5433\n",
-       "DatabasePort", true, " 5433"},
+      {"blanks around = (the blank after = stays)", "[1.1]\nDatabasePort = 5433\n", "DatabasePort",
+       true, " 5433"},
       {"a longer name is another key", "[1.1]\nDatabasePortX=1\nDatabasePort=5433\n",
        "DatabasePort", true, "5433"},
       {"a longer name alone", "[1.1]\nDatabaseHostX=h\n", "DatabaseHost", false, ""},
@@ -55,22 +55,19 @@ TEST_F(ConfigurationFile, KeysAreFoundAfterTheSettingsLine) {
       {"an empty value", "[1.1]\nDatabaseHost=\n", "DatabaseHost", true, ""},
       {"before the settings line", "DatabasePort=5433\n[1.1]\n", "DatabasePort", false, ""},
       {"no settings line", "DatabasePort=5433\n", "DatabasePort", false, ""},
-      {"words after [1.1]", "[1.1] system settings\nDatabaseHost=db\n", "DatabaseHost", true,
-       "db"},
+      {"words after [1.1]", "[1.1] system settings\nDatabaseHost=db\n", "DatabaseHost", true, "db"},
       {"backslash n is a line feed", "[1.1]\nDatabasePassword=a\\nb\n", "DatabasePassword", true,
        "a\nb"},
       {"CRLF line ends", "[1.1]\r\nDatabaseHost=db\r\n", "DatabaseHost", true, "db"},
-      {"the first line wins", "[1.1]\nDatabaseHost=a\nDatabaseHost=b\n", "DatabaseHost", true,
+      {"the first line wins", "[1.1]\nDatabaseHost=a\nDatabaseHost=b\n", "DatabaseHost", true, "a"},
+      {"a second [1.1] is an ordinary line", "[1.1]\n[1.1]\nDatabaseHost=a\n", "DatabaseHost", true,
        "a"},
-      {"a second [1.1] is an ordinary line", "[1.1]\n[1.1]\nDatabaseHost=a\n", "DatabaseHost",
-       true, "a"},
       {"blanks and tabs after the value stay", "[1.1]\nDatabasePassword=p w \t\n",
        "DatabasePassword", true, "p w \t"},
       {"no line end at the end of the file", "[1.1]\nDatabasePort=1", "DatabasePort", true, "1"},
       {"leading blanks hide the key", "[1.1]\n DatabasePort=1\n", "DatabasePort", false, ""},
       {"names compare case-sensitively", "[1.1]\ndatabaseport=1\n", "DatabasePort", false, ""},
-      {"a very long line is one line", longLine.c_str(),
-       "DatabasePort", false, ""},
+      {"a very long line is one line", longLine.c_str(), "DatabasePort", false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,8 +109,10 @@ TEST_F(ConfigurationFile, AMissingFileIsAnErrorWithCodeMinus200) {
     FAIL() << "no error";
   } catch (ErrorConfiguration& e) {
     EXPECT_EQ(e.code(), -200);
-    EXPECT_EQ(e.message(), "Error was thrown by function: Key::Key\n"
-                           "Can not open configuration file: [" + path_ + "]\n");
+    EXPECT_EQ(e.message(),
+              "Error was thrown by function: Key::Key\n"
+              "Can not open configuration file: [" +
+                  path_ + "]\n");
   }
   // The store built from the configuration reports the same error, and nothing ended
   // the process.
@@ -159,11 +158,14 @@ TEST_F(ConfigurationFile, ConnectionSettingsComeFromTheKeysPresent) {
         {"port", "5433"}}},
       {"a password with blanks and settings in it stays one value",
        "[1.1]\nDatabasePassword= a b host=127.0.0.2 dbname=x\n",
-       {{"dbname", "persistency"}, {"user", "orvan"}, {"password", " a b host=127.0.0.2 dbname=x"}}},
+       {{"dbname", "persistency"},
+        {"user", "orvan"},
+        {"password", " a b host=127.0.0.2 dbname=x"}}},
       {"blanks around host and port are dropped",
        "[1.1]\nDatabaseHost = 127.0.0.1 \nDatabasePort = 5433\t\n",
        {{"dbname", "persistency"}, {"user", "orvan"}, {"host", "127.0.0.1"}, {"port", "5433"}}},
-      {"an empty host", "[1.1]\nDatabaseHost=\n",
+      {"an empty host",
+       "[1.1]\nDatabaseHost=\n",
        {{"dbname", "persistency"}, {"user", "orvan"}, {"host", ""}}},
   };
   for (const auto& c : cases) {
@@ -196,8 +198,7 @@ TEST(ConfigurationConnection, APasswordHoldingSettingsChangesNoOtherSetting) {
     // Refused by the right server for the password, not a failed attempt elsewhere,
     // and the password appears nowhere in the message.
     EXPECT_NE(e.message().find("Postgres database driver Error: "), std::string::npos);
-    EXPECT_NE(e.message().find("password authentication failed"), std::string::npos)
-        << e.message();
+    EXPECT_NE(e.message().find("password authentication failed"), std::string::npos) << e.message();
     EXPECT_EQ(e.message().find("wrong"), std::string::npos) << e.message();
   }
 }

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "orvan/utility/testing/ErrorOf.h"
-#include "orvan/utility/Error.h"
+#include "TestObject.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/persistency/testing/TestDatabase.h"
-#include "TestObject.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -107,8 +107,9 @@ TEST_F(PostgresStore, RetrieveChildrenAppendsInIdOrderWithoutTheRoot) {
   tree("T")->insert(store.get());
   Persistency::Children children{{-1, "earlier"}};
   store->retrieveChildren(0, children);
-  EXPECT_EQ(children, (Persistency::Children{
-                          {-1, "earlier"}, {1, "PgTestObject"}, {4, "PgTestObject"}, {6, "PgTestObject"}}));
+  EXPECT_EQ(children,
+            (Persistency::Children{
+                {-1, "earlier"}, {1, "PgTestObject"}, {4, "PgTestObject"}, {6, "PgTestObject"}}));
   children.clear();
   store->retrieveChildren(6, children);
   EXPECT_TRUE(children.empty());
@@ -207,21 +208,15 @@ TEST_F(PostgresStore, PurgeDeletesByIdOrByOwner) {
     const char* counted;
     int before, after;
   } cases[] = {
-      {"N", -2, "N", 7, 7},      // no such id
-      {"I", 5, "I", 14, 12},     // the rows of node 5
-      {"IVV", 4, "IVV", 6, 4},   // the elements of node 4's vectors
-      {"I", -1, "I", 12, 0},     // everything
-      {"IVV", -1, "IVV", 4, 0},
-      {"IV", -1, "IV", 7, 0},
-      {"S", -1, "S", 7, 0},
-      {"SV", -1, "SV", 7, 0},
-      {"Q", -1, "Q", 14, 0},
-      {"QV", -1, "QV", 7, 0},
+      {"N", -2, "N", 7, 7},     // no such id
+      {"I", 5, "I", 14, 12},    // the rows of node 5
+      {"IVV", 4, "IVV", 6, 4},  // the elements of node 4's vectors
+      {"I", -1, "I", 12, 0},    // everything
+      {"IVV", -1, "IVV", 4, 0},  {"IV", -1, "IV", 7, 0}, {"S", -1, "S", 7, 0},
+      {"SV", -1, "SV", 7, 0},    {"Q", -1, "Q", 14, 0},  {"QV", -1, "QV", 7, 0},
       {"QMV", 3, "QMV", 28, 24},  // the elements of node 3's matrix
-      {"QMV", -1, "QMV", 24, 0},
-      {"QM", 0, "QM", 7, 6},
-      {"QM", -1, "QM", 6, 0},
-      {"N", 5, "N", 7, 6},       // the row with ID 5, no longer referenced
+      {"QMV", -1, "QMV", 24, 0}, {"QM", 0, "QM", 7, 6},  {"QM", -1, "QM", 6, 0},
+      {"N", 5, "N", 7, 6},  // the row with ID 5, no longer referenced
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.nid));

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "SampleObject.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/PersistencyPostgres.h"
-#include "SampleObject.h"
 #include "orvan/persistency/testing/TestDatabase.h"
 
 using Orvan::Persistency::Defaults;

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "orvan/utility/Error.h"
+#include "TestObject.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/QuantityMatrix.h"
 #include "orvan/persistency/QuantityVector.h"
 #include "orvan/persistency/testing/TestDatabase.h"
-#include "TestObject.h"
+#include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -26,13 +26,25 @@ const double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Numbers that a careless text form or a clamp would change.
-const std::vector<double> awkward = {nan,      inf,     -inf,        1e-320,       -5e-324,
-                                     DBL_MAX,  DBL_MIN, 0.1,         1.0 / 3.0,    -2.0 / 7.0,
-                                     101325.0, 0.0,     8.988465674311579e307, 6.02214076e26};
+const std::vector<double> awkward = {nan,
+                                     inf,
+                                     -inf,
+                                     1e-320,
+                                     -5e-324,
+                                     DBL_MAX,
+                                     DBL_MIN,
+                                     0.1,
+                                     1.0 / 3.0,
+                                     -2.0 / 7.0,
+                                     101325.0,
+                                     0.0,
+                                     8.988465674311579e307,
+                                     6.02214076e26};
 
 // Same number, NaN equal to NaN.
 bool same(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) || std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+  return (std::isnan(a) && std::isnan(b)) ||
+         std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
 class PostgresQuantities : public ::testing::Test {
@@ -65,10 +77,12 @@ TEST_F(PostgresQuantities, ScalarsRoundTripExactly) {
   }
   store->read(0, back);
   for (size_t i = 0; i < awkward.size(); ++i)
-    EXPECT_TRUE(same(read[i]->toDouble(), awkward[i])) << awkward[i] << " read as " << read[i]->toDouble();
+    EXPECT_TRUE(same(read[i]->toDouble(), awkward[i]))
+        << awkward[i] << " read as " << read[i]->toDouble();
 
   // And again after an update.
-  for (size_t i = 0; i < awkward.size(); ++i) *written[i] = Value(awkward[awkward.size() - 1 - i], "Pa");
+  for (size_t i = 0; i < awkward.size(); ++i)
+    *written[i] = Value(awkward[awkward.size() - 1 - i], "Pa");
   store->update(0, map);
   store->read(0, back);
   for (size_t i = 0; i < awkward.size(); ++i)
@@ -81,10 +95,11 @@ TEST_F(PostgresQuantities, AQuantityRowHoldsSiValueUnitAndFlags) {
   Quantity t("t", "a temperature", 25.0, "°C", &root);
   t.setOutput();
   store->insert(std::map<std::string, Quantity*>{{"p", &p}, {"t", &t}}, 0);
-  EXPECT_EQ(database.query("SELECT TAG, DESCRIPTION, VALUE, UNIT, INPUT, OUTPUT FROM Q "
-                           "WHERE TAG IN ('p', 't') ORDER BY ID"),
-            (TestDatabase::Rows{{"p", "a pressure", "101325", Value(1.0, "Pa").getUnit(), "t", "f"},
-                                {"t", "a temperature", "298.15", Value(1.0, "K").getUnit(), "f", "t"}}));
+  EXPECT_EQ(
+      database.query("SELECT TAG, DESCRIPTION, VALUE, UNIT, INPUT, OUTPUT FROM Q "
+                     "WHERE TAG IN ('p', 't') ORDER BY ID"),
+      (TestDatabase::Rows{{"p", "a pressure", "101325", Value(1.0, "Pa").getUnit(), "t", "f"},
+                          {"t", "a temperature", "298.15", Value(1.0, "K").getUnit(), "f", "t"}}));
 
   // A read sets the stored flags and keeps those already set; the value comes back in SI.
   Quantity readP("p", "", 0.0, "Pa", nullptr), readT("t", "", 0.0, "K", nullptr);
@@ -219,7 +234,8 @@ TEST_F(PostgresQuantities, VectorsResizeOnReadInTheUnitOfTheirFirstElement) {
   store->update(0, std::map<std::string, QuantityVector*>{{"v", &four}});
   store->read(0, a);
   ASSERT_EQ(two.size(), awkward.size());
-  for (size_t i = 0; i < awkward.size(); ++i) EXPECT_TRUE(same(two.value[i].toDouble(), awkward[i]));
+  for (size_t i = 0; i < awkward.size(); ++i)
+    EXPECT_TRUE(same(two.value[i].toDouble(), awkward[i]));
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "orvan/utility/Error.h"
+#include "TestObject.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/persistency/testing/TestDatabase.h"
-#include "TestObject.h"
+#include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -33,7 +33,8 @@ void expectSameNumbers(const Value& expected, const Value& actual) {
 template <class V>
 void expectSameElements(const V& expected, const V& actual) {
   ASSERT_EQ(expected.size(), actual.size()) << expected.tag();
-  for (size_t i = 0; i < expected.size(); ++i) expectSameNumbers(expected.value[i], actual.value[i]);
+  for (size_t i = 0; i < expected.size(); ++i)
+    expectSameNumbers(expected.value[i], actual.value[i]);
 }
 
 class PostgresTree : public ::testing::Test {
@@ -61,7 +62,8 @@ protected:
       o->pressure = Value(special[n], "Pa");
       o->temperature = Value(n == 1 ? nan : 273.15 + n / 3.0, "K");
       o->flows.value.clear();
-      for (int i = 0; i < n + 2; ++i) o->flows.value.push_back(Value(special[(n + i) % 5] * n, "kmol/h"));
+      for (int i = 0; i < n + 2; ++i)
+        o->flows.value.push_back(Value(special[(n + i) % 5] * n, "kmol/h"));
       o->table(0, 0) = Value(-inf, "K");
       o->table(1, 0) = Value(nan, "K");
       o->table(0, 1) = Value(1.0 / (n + 6), "K");
@@ -71,9 +73,8 @@ protected:
   }
 
   std::unique_ptr<TestObject> restore(int id) {
-    return std::unique_ptr<TestObject>(static_cast<TestObject*>(
-        NodeFactory().create(TestObject::type_, Defaults(), static_cast<uint32_t>(id),
-                             store.get(), nullptr, nullptr)));
+    return std::unique_ptr<TestObject>(static_cast<TestObject*>(NodeFactory().create(
+        TestObject::type_, Defaults(), static_cast<uint32_t>(id), store.get(), nullptr, nullptr)));
   }
 
   static void expectSame(const TestObject& expected, const TestObject& actual) {

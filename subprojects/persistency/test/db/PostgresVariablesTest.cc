@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "orvan/utility/testing/ErrorOf.h"
-#include "orvan/utility/Error.h"
+#include "TestObject.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/IntegerVector.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
 #include "orvan/persistency/testing/TestDatabase.h"
-#include "TestObject.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -27,7 +27,6 @@ protected:
     store = database.store();
     root.insert(store.get());
   }
-
 
   TestDatabase database;
   std::unique_ptr<PersistencyPostgres> store;
@@ -93,10 +92,12 @@ TEST_F(PostgresVariables, UpdatingAMissingRecordFailsAndUndoesTheCall) {
   Integer a("A", "", 1, &root), ghost("ghost", "", 2, &root);
   store->insert(std::map<std::string, Integer*>{{"A", &a}}, 0);
   a.value = 10;
-  const std::string message = errorOf(
-      [&] { store->update(0, std::map<std::string, Integer*>{{"A", &a}, {"ghost", &ghost}}); });
-  EXPECT_EQ(message, "Error was thrown by function: PersistencyPostgres::update\n"
-                     "Postgres database driver Error: Record R:ghost not found!\n");
+  const std::string message = errorOf([&] {
+    store->update(0, std::map<std::string, Integer*>{{"A", &a}, {"ghost", &ghost}});
+  });
+  EXPECT_EQ(message,
+            "Error was thrown by function: PersistencyPostgres::update\n"
+            "Postgres database driver Error: Record R:ghost not found!\n");
   EXPECT_EQ(store->transaction_depth(), 0);
   EXPECT_EQ(database.value("SELECT VALUE FROM I WHERE TAG = 'A'"), "1");
 }
@@ -133,8 +134,10 @@ TEST_F(PostgresVariables, VectorsResizeOnReadAndKeepTheirHeaderOnUpdate) {
   EXPECT_TRUE(readEmpty.value.empty());
 
   const std::string header = database.value("SELECT ID FROM IV WHERE TAG = 'four'");
-  const std::string ids = "SELECT string_agg(ID::text, ',' ORDER BY ID) FROM IVV WHERE VID = " + header;
-  const std::string values = "SELECT string_agg(VALUE::text, ',' ORDER BY ID) FROM IVV WHERE VID = " + header;
+  const std::string ids =
+      "SELECT string_agg(ID::text, ',' ORDER BY ID) FROM IVV WHERE VID = " + header;
+  const std::string values =
+      "SELECT string_agg(VALUE::text, ',' ORDER BY ID) FROM IVV WHERE VID = " + header;
   const std::string before = database.value(ids);
 
   // Same size: rewritten in place, the rows keep their ids.
@@ -163,9 +166,10 @@ TEST_F(PostgresVariables, InPlaceUpdateWritesExactlyTheRowsItRead) {
   store->insert(std::map<std::string, StringVector*>{{"x", &x}, {"y", &y}}, 0);
   // Interleave the element rows of the two vectors, as concurrent writers would.
   database.exec("UPDATE SVV SET ID = ID + 1000");
-  database.exec("UPDATE SVV SET ID = CASE VALUE WHEN 'x0' THEN 100 WHEN 'y0' THEN 101 "
-                "WHEN 'x1' THEN 102 WHEN 'y1' THEN 103 WHEN 'x2' THEN 104 END "
-                "WHERE VALUE IN ('x0', 'x1', 'x2', 'y0', 'y1')");
+  database.exec(
+      "UPDATE SVV SET ID = CASE VALUE WHEN 'x0' THEN 100 WHEN 'y0' THEN 101 "
+      "WHEN 'x1' THEN 102 WHEN 'y1' THEN 103 WHEN 'x2' THEN 104 END "
+      "WHERE VALUE IN ('x0', 'x1', 'x2', 'y0', 'y1')");
   x.value = {"X0", "X1", "X2"};
   store->update(0, std::map<std::string, StringVector*>{{"x", &x}});
   EXPECT_EQ(database.query("SELECT ID, VALUE FROM SVV WHERE ID BETWEEN 100 AND 104 ORDER BY ID"),
@@ -200,13 +204,15 @@ TEST_F(PostgresVariables, StoredHeadersWithoutVariablesAreSkipped) {
 // be stored cut short.
 TEST_F(PostgresVariables, TextsWithAZeroByteAreRefusedAndNothingStays) {
   String s("s", "", std::string("kept\0lost", 9), &root);
-  EXPECT_NE(errorOf([&] { store->insert(std::map<std::string, String*>{{"s", &s}}, 0); })
-                .find("zero byte"),
+  EXPECT_NE(errorOf([&] {
+              store->insert(std::map<std::string, String*>{{"s", &s}}, 0);
+            }).find("zero byte"),
             std::string::npos);
   StringVector v("v", "", 2, "x", &root);
   v.value[1] = std::string("a\0b", 3);
-  EXPECT_NE(errorOf([&] { store->insert(std::map<std::string, StringVector*>{{"v", &v}}, 0); })
-                .find("zero byte"),
+  EXPECT_NE(errorOf([&] {
+              store->insert(std::map<std::string, StringVector*>{{"v", &v}}, 0);
+            }).find("zero byte"),
             std::string::npos);
   EXPECT_EQ(database.value("SELECT count(*) FROM S WHERE TAG = 's'"), "0");
   EXPECT_EQ(database.value("SELECT count(*) FROM SV WHERE TAG = 'v'"), "0");
@@ -215,8 +221,9 @@ TEST_F(PostgresVariables, TextsWithAZeroByteAreRefusedAndNothingStays) {
   s.value = "fine";
   store->insert(std::map<std::string, String*>{{"s", &s}}, 0);
   s.value = std::string("z\0z", 3);
-  EXPECT_NE(errorOf([&] { store->update(0, std::map<std::string, String*>{{"s", &s}}); })
-                .find("zero byte"),
+  EXPECT_NE(errorOf([&] {
+              store->update(0, std::map<std::string, String*>{{"s", &s}});
+            }).find("zero byte"),
             std::string::npos);
   EXPECT_EQ(database.value("SELECT VALUE FROM S WHERE TAG = 's'"), "fine");
 }

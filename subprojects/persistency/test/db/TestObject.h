@@ -44,8 +44,7 @@ public:
   }
 
   void insertStuff(Persistency* store, int offset) const override {
-    if (pauseOnInsert)
-      std::this_thread::sleep_for(std::chrono::milliseconds(pauseOnInsert));
+    if (pauseOnInsert) std::this_thread::sleep_for(std::chrono::milliseconds(pauseOnInsert));
     store->insert(integers_, offset);
     store->insert(integerVectors_, offset);
     store->insert(quantities_, offset);

@@ -138,8 +138,7 @@ public:
 // alpha = (1 + m*(1 - sqrt(T/Tc)))^2; the forms differ in the constants and in m(omega).
 class KwongPengRedlichRobinsonSoave : public Interface {
 public:
-  KwongPengRedlichRobinsonSoave(double OmegaA, double OmegaB, double betac, double d1,
-                                double d2);
+  KwongPengRedlichRobinsonSoave(double OmegaA, double OmegaB, double betac, double d1, double d2);
   ~KwongPengRedlichRobinsonSoave() override;
 
   Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const override;

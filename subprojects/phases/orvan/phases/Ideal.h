@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "orvan/utility/Diagnostic.h"
 #include "orvan/phases/GenericInterface.h"
+#include "orvan/utility/Diagnostic.h"
 #include "orvan/value/Value.h"
 
 namespace Phase {
@@ -39,21 +39,21 @@ public:
   Value sigma_(const Value& T, const Value& P, const Vector& x) const override;
 
 protected:
-  mutable double muvv_;                // vapour mixture viscosity of the last vapour mu_, Pa*s
-  mutable double lnmul_;               // ln of the liquid mixture viscosity of the last liquid mu_
-  mutable std::vector<double> muvi_;   // pure vapour viscosities of the last vapour mu_, Pa*s
-  mutable std::vector<double> mwi_;    // molecular weights of the last vapour mu_, kg/kmol
-  mutable Value P_;                    // result of calculate_P_
-  mutable Value rho_;                  // result of calculate_rho_, kmol/m3
-  mutable Value v_;                    // molar volume sum of the last condensed calculate_rho_
-  mutable Value rhoi_;                 // pure-component molar density in hand
-  mutable Value hmol_;                 // result of calculate_H_, J/kmol
-  mutable Value hi_;                   // pure-component molar enthalpy in hand
-  mutable Value smol_;                 // result of calculate_S_, J/(kmol*K)
-  mutable Value si_;                   // pure-component molar entropy in hand
-  mutable Value cpmol_;                // result of calculate_Cp_, J/(kmol*K)
-  mutable Value cpi_;                  // pure-component molar heat capacity in hand
-  mutable std::vector<Value> fug_;     // ln(fugacity coefficient) per component
+  mutable double muvv_;               // vapour mixture viscosity of the last vapour mu_, Pa*s
+  mutable double lnmul_;              // ln of the liquid mixture viscosity of the last liquid mu_
+  mutable std::vector<double> muvi_;  // pure vapour viscosities of the last vapour mu_, Pa*s
+  mutable std::vector<double> mwi_;   // molecular weights of the last vapour mu_, kg/kmol
+  mutable Value P_;                   // result of calculate_P_
+  mutable Value rho_;                 // result of calculate_rho_, kmol/m3
+  mutable Value v_;                   // molar volume sum of the last condensed calculate_rho_
+  mutable Value rhoi_;                // pure-component molar density in hand
+  mutable Value hmol_;                // result of calculate_H_, J/kmol
+  mutable Value hi_;                  // pure-component molar enthalpy in hand
+  mutable Value smol_;                // result of calculate_S_, J/(kmol*K)
+  mutable Value si_;                  // pure-component molar entropy in hand
+  mutable Value cpmol_;               // result of calculate_Cp_, J/(kmol*K)
+  mutable Value cpi_;                 // pure-component molar heat capacity in hand
+  mutable std::vector<Value> fug_;    // ln(fugacity coefficient) per component
 
   // The per-component caches were sized when the model was built; a list that has grown
   // since would be written past their end.

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "orvan/utility/Enumerations.h"
 #include "orvan/core/Model.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace Phase {
 
@@ -17,8 +17,8 @@ Orvan::Utility::MassBalanceMode flowonly(const Orvan::Utility::MassBalanceMode& 
 
 class Mass : public Model {
 public:
-  Mass(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
-       Persistent* parent, Persistent* root);
+  Mass(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
+       Persistent* root);
   // A copy would carry no registrations; concrete phases copy through their options.
   Mass(const Mass&) = delete;
   ~Mass() override;
@@ -40,9 +40,9 @@ public:
   virtual Orvan::Utility::MassBalanceMode representation() const;
   // Element access in the phase's representation: mass flows and fractions here.
   virtual Value& totalFlow();
-  virtual Value& flow(int i);  // no index check
+  virtual Value& flow(int i);              // no index check
   virtual const Value& flow(int i) const;  // std::out_of_range outside the vector
-  virtual Value& frac(int i);  // no index check
+  virtual Value& frac(int i);              // no index check
   virtual std::vector<Quantity>& fracs();
   // Only logs: a mass phase has no properties.
   virtual void calculateProperties(const Value& P, const Value& T, bool writeH);
@@ -86,8 +86,8 @@ private:
   Orvan::Utility::PhaseIndex phaseIndex_;
 
 public:
-  Quantity fraction;  // share of the stream's total flow
-  Quantity mdot;      // total mass flow
+  Quantity fraction;                // share of the stream's total flow
+  Quantity mdot;                    // total mass flow
   std::vector<Quantity> w;          // mass fractions
   std::vector<Quantity> mdotcomps;  // component mass flows
 
@@ -100,8 +100,8 @@ protected:
                                            const Orvan::Utility::MassBalanceMode& mode);
   // Assigns a composition computed in full; one that is not finite (a zero sum divided
   // by) is refused with a warning and leaves the variable as it was.
-  void writeComposition(const char* function, std::vector<Quantity>& target,
-                        const char* variable, const std::vector<Value>& values);
+  void writeComposition(const char* function, std::vector<Quantity>& target, const char* variable,
+                        const std::vector<Value>& values);
   // The set-up the mode asks for: the fractions into w for Mw, the flows (kg/s) into
   // mdotcomps for M; any other mode is refused.
   void writeMassSetUp(const char* function, const Orvan::Utility::MassBalanceMode& mode,

@@ -63,8 +63,8 @@ private:
   mutable Value mwinv_;
 
 public:
-  Quantity AMW;   // average molecular weight
-  Quantity ndot;  // total molar flow
+  Quantity AMW;                     // average molecular weight
+  Quantity ndot;                    // total molar flow
   std::vector<Quantity> x;          // molar fractions
   std::vector<Quantity> ndotcomps;  // component molar flows
 

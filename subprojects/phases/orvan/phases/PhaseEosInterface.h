@@ -52,8 +52,7 @@ public:
                                    const Value& sumx, Orvan::Utility::PhaseType type,
                                    std::vector<Value>& lnphi) const = 0;
   virtual Value helmholtz(const Value& sumx, const Value& T, const Value& beta) const = 0;
-  virtual Value helmholtzi(const Value& sumx, const Value& T, const Value& beta,
-                           int i) const = 0;
+  virtual Value helmholtzi(const Value& sumx, const Value& T, const Value& beta, int i) const = 0;
   virtual Value helmholtzT(const Value& sumx, const Value& T, const Value& beta) const = 0;
   virtual Value helmholtzT2(const Value& sumx, const Value& T, const Value& beta) const = 0;
   ~EosInterface() override;

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "orvan/phases/Generic.h"
 #include "orvan/persistency/String.h"
+#include "orvan/phases/Generic.h"
 
 template <class T>
 class PhaseGeneric : public Phase::Generic {

@@ -3,12 +3,12 @@
 // phase of a model.
 #include <utility>
 
+#include "orvan/core/Vector.h"
+#include "orvan/phases/PhaseGeneric.h"
+#include "orvan/phases/PhaseTypeOption.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/phases/PhaseGeneric.h"
-#include "orvan/phases/PhaseTypeOption.h"
-#include "orvan/core/Vector.h"
 
 template <class T>
 PhaseGeneric<T>::PhaseGeneric(Orvan::Persistency::Defaults defaults, uint32_t id,

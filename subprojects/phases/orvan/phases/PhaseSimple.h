@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "orvan/phases/Mass.h"
 #include "orvan/persistency/String.h"
+#include "orvan/phases/Mass.h"
 
 class PhaseSimple : public Phase::Mass {
 public:

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "orvan/value/Printed.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/ActivityParameters.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
 
 namespace Phase::Activity {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <sstream>
 
-#include "orvan/value/Printed.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/core/Vector.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
 
 using Orvan::Utility::PhaseType;
 
@@ -144,8 +144,8 @@ const Value& Interface::Amix(const Vector& x) const try {
   for (int i = 0; i < NCOMPONENTS; ++i) {
     if (x[i].toDouble() == 0.0) continue;
     const auto k = static_cast<std::size_t>(i);
-    ORVAN_LOG(4, "x[" << i << "] " << printed(x[i]) << " Amixi[" << i << "] "
-                      << printed(amixi_[k]));
+    ORVAN_LOG(4,
+              "x[" << i << "] " << printed(x[i]) << " Amixi[" << i << "] " << printed(amixi_[k]));
     A_ += x[i] * amixi_[k];
     dAdT_ += x[i] * damixidT_[k];
     d2AdT2_ += x[i] * d2amixidT2_[k];
@@ -179,8 +179,8 @@ Value Interface::rho_(const Value& beta, const Value& n) const try {
   const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered");
   Value rho = n * beta / B_;
-  ORVAN_LOG(4, "sumx = " << printed(n) << " beta = " << printed(beta) << " B_ = "
-                         << printed(B_) << " rho = " << printed(rho));
+  ORVAN_LOG(4, "sumx = " << printed(n) << " beta = " << printed(beta) << " B_ = " << printed(B_)
+                         << " rho = " << printed(rho));
   requireFinite(rho, function, "the molar density", beta, B_);
   return rho;
 } catch (Error& e) {
@@ -292,8 +292,8 @@ Value Interface::helmholtzT2(const Value& n, const Value& T, const Value& beta) 
   return helmholtzT2(n, T, B_ / beta, A_, dAdT_, d2AdT2_, B_);
 }
 
-Value Interface::helmholtz(const Value& n, const Value& T, const Value& V, Value A,
-                           Value B) const try {
+Value Interface::helmholtz(const Value& n, const Value& T, const Value& V, Value A, Value B) const
+    try {
   f_ = f(V, B);
   return n * log(V / (V - B)) - A * f_ / T;
 } catch (Error& e) {

@@ -5,12 +5,12 @@
 // factors of Robinson and Peng, GPA report RR-28 (1978).
 #include <cmath>
 
-#include "orvan/value/Printed.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/phases/EosCubic.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
 
 namespace Phase::EosCubic {
 
@@ -40,18 +40,16 @@ Value VanDerWaals::b(int i) const {
 }
 
 Value VanDerWaals::eos(const Value& T, const Value& v, const Value& a, const Value& b) const try {
-  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
-                                   << printed(b));
+  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = " << printed(b));
   return R * T / (v - b) - a / (v * v);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
 }
 
-Value VanDerWaals::deosdv(const Value& T, const Value& v, const Value& a,
-                          const Value& b) const try {
-  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
-                                   << printed(b));
+Value VanDerWaals::deosdv(const Value& T, const Value& v, const Value& a, const Value& b) const
+    try {
+  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = " << printed(b));
   return -R * T / ((v - b) * (v - b)) + 2.0 * a / (v * v * v);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -77,8 +75,8 @@ KwongPengRedlichRobinsonSoave::KwongPengRedlichRobinsonSoave(double OmegaA, doub
 
 KwongPengRedlichRobinsonSoave::~KwongPengRedlichRobinsonSoave() = default;
 
-Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT,
-                                       Value& d2adT2) const try {
+Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT, Value& d2adT2) const
+    try {
   const ComponentGeneric& c = component(i);
   const Value& Tc = c.Tc();
   const Value& Pc = c.Pc();
@@ -109,13 +107,12 @@ Value KwongPengRedlichRobinsonSoave::b(int i) const {
 
 Value KwongPengRedlichRobinsonSoave::eos(const Value& T, const Value& v, const Value& a,
                                          const Value& b) const try {
-  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
-                                   << printed(b));
+  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = " << printed(b));
   ORVAN_LOG(3, "R * T / (v - b) = " << printed(R * T / (v - b)));
   ORVAN_LOG(3, "v + d1_ * b = " << printed(v + d1_ * b));
   ORVAN_LOG(3, "v + d2_ * b = " << printed(v + d2_ * b));
-  ORVAN_LOG(3, "a / (v + d1_ * b) / (v + d2_ * b) = "
-                   << printed(a / (v + d1_ * b) / (v + d2_ * b)));
+  ORVAN_LOG(3,
+            "a / (v + d1_ * b) / (v + d2_ * b) = " << printed(a / (v + d1_ * b) / (v + d2_ * b)));
   return R * T / (v - b) - a / ((v + d1_ * b) * (v + d2_ * b));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -124,8 +121,7 @@ Value KwongPengRedlichRobinsonSoave::eos(const Value& T, const Value& v, const V
 
 Value KwongPengRedlichRobinsonSoave::deosdv(const Value& T, const Value& v, const Value& a,
                                             const Value& b) const try {
-  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = "
-                                   << printed(b));
+  ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = " << printed(b));
   const Value v1 = v + d1_ * b;
   const Value v2 = v + d2_ * b;
   Value d = -R * T / ((v - b) * (v - b)) + a / (v1 * v1 * v2) + a / (v1 * v2 * v2);

@@ -4,13 +4,13 @@
 //
 // Ideal and the equation of state both know a "rho_" (the density result of the one, the
 // density operation of the other): every use here says which.
-#include "orvan/value/Printed.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/Eos.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
 
 namespace Phase {
 

@@ -16,8 +16,8 @@ void Phase::registry::registerCubic() {
        .stringOptions = typeOption("phaseTypeEnum1")});
   registerPhaseType<PhasePengRobinson>("vapor",
                                        "Vapor phase based on the Peng-Robinson equation of state");
-  registerPhaseType<PhasePengRobinson>(
-      "liquid", "Liquid phase based on the Peng-Robinson equation of state");
+  registerPhaseType<PhasePengRobinson>("liquid",
+                                       "Liquid phase based on the Peng-Robinson equation of state");
   NodeFactory::registerClass<PhaseKwongRedlichSoave>(
       {.description = "phase based on the Kwong-Redlich-Soave equation of state",
        .category = "phase",

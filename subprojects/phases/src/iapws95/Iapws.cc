@@ -4,12 +4,12 @@
 #include <cmath>
 #include <sstream>
 
-#include "orvan/value/Printed.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/core/Vector.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
 
 namespace Phase {
 namespace {
@@ -32,8 +32,8 @@ Value perKmolK(const Active& a) { return Value(a, "J/kmol/K"); }
 
 std::string stateText(double delta, double T) {
   std::ostringstream text;
-  text << "IAPWS-95 water needs a positive reduced density and temperature: delta = "
-       << delta << ", T = " << T << " K";
+  text << "IAPWS-95 water needs a positive reduced density and temperature: delta = " << delta
+       << ", T = " << T << " K";
   return text.str();
 }
 
@@ -86,8 +86,8 @@ void Iapws::prepare(const Value& T, const Vector&) {
   if (delta_.toDouble() > 0) evaluateAt(T, __PRETTY_FUNCTION__);
 }
 
-const Value& Iapws::calculate_P_(const Value&, const Value& T, const Vector&,
-                                 const Value&) const try {
+const Value& Iapws::calculate_P_(const Value&, const Value& T, const Vector&, const Value&) const
+    try {
   const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered");
   evaluateAt(T, function);
@@ -109,8 +109,8 @@ const Value& Iapws::calculate_rho_(const Value&, const Value&, const Vector&) co
 const Value& Iapws::calculate_S_(const Value&, const Value&, const Vector&) const try {
   ORVAN_LOG(3, "Entered");
   const Active& tau = adTau_.value;
-  smol_ = perKmolK(kRwM * (tau * (adPhiig_.grad[1] + adPhir_.grad[1]) - adPhiig_.value -
-                           adPhir_.value));
+  smol_ = perKmolK(kRwM *
+                   (tau * (adPhiig_.grad[1] + adPhir_.grad[1]) - adPhiig_.value - adPhir_.value));
   ORVAN_LOG(4, "Done, smol_ = " << smol_.value().printFull());
   return smol_;
 } catch (Error& e) {

@@ -110,8 +110,7 @@ using std::pow;
 
 double idealPart(double delta, double tau) {
   double s = 0;
-  for (int i = 4; i <= 8; ++i)
-    s += kIdealN[i] * log(1.0 - exp(-kIdealGamma[i] * tau));
+  for (int i = 4; i <= 8; ++i) s += kIdealN[i] * log(1.0 - exp(-kIdealGamma[i] * tau));
   return log(delta) + kIdealN[1] + kIdealN[2] * tau + kIdealN[3] * log(tau) + s;
 }
 
@@ -289,13 +288,11 @@ double Iapws::aphir(double delta, double tau) const { return residualPart(delta,
 
 void Iapws::ad_aphiig(DERIV_TYPE_IAPWS* result, DERIV_TYPE_IAPWS delta,
                       DERIV_TYPE_IAPWS tau) const {
-  if (idealFileId == 0)
-    adintr_ehsfid(&idealFileId, "../subprojects/phases/src/Iapws", "ad_aphiig");
+  if (idealFileId == 0) adintr_ehsfid(&idealFileId, "../subprojects/phases/src/Iapws", "ad_aphiig");
   idealRecord(Rec(delta), Rec(tau)).store(result);
 }
 
-void Iapws::ad_aphir(DERIV_TYPE_IAPWS* result, DERIV_TYPE_IAPWS delta,
-                     DERIV_TYPE_IAPWS tau) const {
+void Iapws::ad_aphir(DERIV_TYPE_IAPWS* result, DERIV_TYPE_IAPWS delta, DERIV_TYPE_IAPWS tau) const {
   if (residualFileId == 0)
     adintr_ehsfid(&residualFileId, "../subprojects/phases/src/Iapws", "ad_aphir");
   residualRecord(Rec(delta), Rec(tau)).store(result);

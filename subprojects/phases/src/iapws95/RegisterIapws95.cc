@@ -6,8 +6,8 @@ void Phase::registry::registerIapws95() {
       {.description = "phase based on the IAPWS-95 equation of state for pure water",
        .category = "phase",
        .stringOptions = typeOption("phaseTypeEnum1")});
-  registerPhaseType<PhaseIapws>("vapor",
-                                "Vapor phase based on the IAPWS-95 equation of state for pure water");
+  registerPhaseType<PhaseIapws>(
+      "vapor", "Vapor phase based on the IAPWS-95 equation of state for pure water");
   registerPhaseType<PhaseIapws>(
       "liquid", "Liquid phase based on the IAPWS-95 equation of state for pure water");
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "orvan/streams/FlashBase.h"
 #include "orvan/core/ObjectiveNleAd.h"
 #include "orvan/core/SolverNleRecipesAutomatic.h"
+#include "orvan/streams/FlashBase.h"
 
 class MutableVector;
 class Quantity;

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "orvan/core/EdgeBase.h"
-#include "orvan/utility/Enumerations.h"
-#include "orvan/streams/FlashBase.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/Quantity.h"
-#include "orvan/phases/StreamInterface.h"
 #include "orvan/persistency/String.h"
+#include "orvan/phases/StreamInterface.h"
 #include "orvan/phases/TotalPhaseEdge.h"
+#include "orvan/streams/FlashBase.h"
+#include "orvan/utility/Enumerations.h"
 
 namespace Phase {
 class Mass;
@@ -35,8 +35,8 @@ class Stream : public EdgeBase,
                public TotalPhaseEdge {
 public:
   // Called by the concrete classes only; the virtual bases are built by them.
-  Stream(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
-         Persistent* parent, Persistent* root);
+  Stream(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
+         Persistent* root);
   ~Stream() override;
 
   // The calculation road: specification, balance of the total phase, start values of a

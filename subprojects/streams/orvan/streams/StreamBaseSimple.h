@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "orvan/utility/Enumerations.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/utility/Enumerations.h"
 
 // The phase type of a phase index: vapor for vapor, liquid for liquid1 to liquid3, solid
 // for solid1 to solid9, no type (0) for anything else.

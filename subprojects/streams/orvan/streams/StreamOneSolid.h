@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "orvan/persistency/String.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
-#include "orvan/persistency/String.h"
 
 namespace Phase {
 class Generic;

@@ -4,8 +4,8 @@
 // and pressure only; the split follows the routing table of StreamBaseSimple. The members
 // are defined in StreamSimple.cc for the five registered instances:
 //   StreamSimple<0, 1, 0> "StreamSimpleLiquid"       StreamSimple<0, 0, 1> "StreamSimpleSolid"
-//   StreamSimple<1, 0, 0> "StreamSimpleVapor"        StreamSimple<0, 1, 1> "StreamSimpleLiquidSolid"
-//   StreamSimple<1, 1, 1> "StreamSimpleLiquidSolidVapor"
+//   StreamSimple<1, 0, 0> "StreamSimpleVapor"        StreamSimple<0, 1, 1>
+//   "StreamSimpleLiquidSolid" StreamSimple<1, 1, 1> "StreamSimpleLiquidSolidVapor"
 #include <cstdint>
 #include <memory>
 #include <string>

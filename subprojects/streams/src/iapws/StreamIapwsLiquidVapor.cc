@@ -17,8 +17,8 @@
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
-using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::from_string;
+using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::to_string;
 
 namespace {
@@ -35,9 +35,9 @@ bool isFlashMode(FlashMode fm) {
 
 const std::string StreamIapwsLiquidVapor::type_{StreamIapwsLiquidVapor::typeName};
 
-StreamIapwsLiquidVapor::StreamIapwsLiquidVapor(Orvan::Persistency::Defaults defaults,
-                                               uint32_t id, Persistency* store,
-                                               Persistent* parent, Persistent* root)
+StreamIapwsLiquidVapor::StreamIapwsLiquidVapor(Orvan::Persistency::Defaults defaults, uint32_t id,
+                                               Persistency* store, Persistent* parent,
+                                               Persistent* root)
     : Model(defaults, id, store, parent, root),
       Stream(defaults, id, store, parent, root),
       FlashVlT() {
@@ -49,8 +49,8 @@ StreamIapwsLiquidVapor::StreamIapwsLiquidVapor(Orvan::Persistency::Defaults defa
   phases_.resize(2);
   Tphase = addPhase("PhaseTotal", "Tphase", "Total phase", 4294967295u, store);
   my_cast<Phase::Total*>(Tphase, function)->setStream(this);
-  Vphase = my_cast<Phase::Generic*>(addPhase("PhaseIapws<vapor>", "Vphase", "Vapor phase", 0, store),
-                                    function);
+  Vphase = my_cast<Phase::Generic*>(
+      addPhase("PhaseIapws<vapor>", "Vphase", "Vapor phase", 0, store), function);
   Lphase = my_cast<Phase::Generic*>(
       addPhase("PhaseIapws<liquid>", "Lphase", "Liquid phase", 1, store), function);
   TphaseProperties = my_cast<Phase::MassMolarProperties*>(Tphase, function);
@@ -120,9 +120,8 @@ void StreamIapwsLiquidVapor::setFlash(FlashMode fm) try {
     fm = from_string<FlashMode>(flashoption.value);
     if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
   }
-  ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " P = " << printed(P)
-                                    << " T = " << printed(T)
-                                    << " H = " << printed(TphaseProperties->H)
+  ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " P = " << printed(P) << " T = "
+                                    << printed(T) << " H = " << printed(TphaseProperties->H)
                                     << " S = " << printed(TphaseProperties->S)
                                     << " rho = " << printed(TphaseProperties->rho));
   if (fm == FlashMode::PA) {
@@ -193,8 +192,7 @@ void StreamIapwsLiquidVapor::updateFlash() try {
   const FlashMode fm = flashMode_;
   ORVAN_LOG(3, "Entered for " << fullTag() << " with flashMode = " << to_string(fm));
   ORVAN_LOG(4, "Vphase->fraction = " << printed(Vphase->fraction) << " Lphase->fraction = "
-                                     << printed(Lphase->fraction)
-                                     << " alfa_ = " << printed(alfa_));
+                                     << printed(Lphase->fraction) << " alfa_ = " << printed(alfa_));
   // Refused before anything is written.
   if (!isFlashMode(fm)) throw ErrorSmartEnum(function, tag() + ": Flash mode", to_string(fm));
   for (std::size_t i = 0; i < y_.size() && i < Vphase->x.size(); ++i) Vphase->x[i] = y_[i];
@@ -223,9 +221,7 @@ void StreamIapwsLiquidVapor::estimateFlash() try {
   Lphase->model().prepare(Temperature(), Vector(x_));
   ORVAN_LOG(4, "Estimating as a non-ideal FlashVlTx");
   for (int i = 0; i < NCOMPONENTS; ++i)
-    kVL_[idx(i)] = components[i]->isSolid()
-                       ? One
-                       : exp(Lphase->fugacity(i) - Vphase->fugacity(i));
+    kVL_[idx(i)] = components[i]->isSolid() ? One : exp(Lphase->fugacity(i) - Vphase->fugacity(i));
   ORVAN_LOG(4, "Setting alfa_ = " << printed(Vphase->fraction));
   alfa_ = Vphase->fraction;
   Stream::updateFlash();

@@ -18,9 +18,9 @@
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
+using Orvan::Utility::from_string;
 using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseIndex;
-using Orvan::Utility::from_string;
 using Orvan::Utility::to_string;
 
 using twofluid::idx;
@@ -82,8 +82,8 @@ StreamTwoSolid<F>::StreamTwoSolid(Orvan::Persistency::Defaults defaults, uint32_
 
 template <class F>
 StreamTwoSolid<F>::StreamTwoSolid(const std::string& tag, const std::string& description)
-    : StreamTwoSolid(Orvan::Persistency::Defaults(tag, description), 0, nullptr, nullptr,
-                     nullptr) {}
+    : StreamTwoSolid(Orvan::Persistency::Defaults(tag, description), 0, nullptr, nullptr, nullptr) {
+}
 
 template <class F>
 StreamTwoSolid<F>::StreamTwoSolid(uint32_t id, Persistency* store)
@@ -223,9 +223,8 @@ void StreamTwoSolid<F>::setFlash(FlashMode fm) try {
     fm = from_string<FlashMode>(flashoption.value);
     if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
   }
-  ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " P = " << printed(P)
-                                    << " T = " << printed(T)
-                                    << " H = " << printed(TphaseProperties->H)
+  ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " P = " << printed(P) << " T = "
+                                    << printed(T) << " H = " << printed(TphaseProperties->H)
                                     << " S = " << printed(TphaseProperties->S)
                                     << " rho = " << printed(TphaseProperties->rho));
   if (fm == FlashMode::PA) {
@@ -263,8 +262,8 @@ void StreamTwoSolid<F>::updateFlash() try {
 template <class F>
 void StreamTwoSolid<F>::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
-  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_,
-                                   this->sumy_, this->sumx_);
+  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_, this->sumy_,
+                                   this->sumx_);
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
   bool fugacities = false;
@@ -308,10 +307,10 @@ void StreamTwoSolid<F>::estimateFlash() try {
 template <class F>
 void StreamTwoSolid<F>::estimateEquilibrium(const Value& P, const Value& T) try {
   const FlashMode fm = this->flashMode_;
-  ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " Vphase->fraction = "
-                                    << printed(Vphase->fraction) << " Lphase->fraction = "
-                                    << printed(Lphase->fraction) << " Sphase->fraction = "
-                                    << printed(Sphase->fraction));
+  ORVAN_LOG(3, "Entered with fm = " << to_string(fm)
+                                    << " Vphase->fraction = " << printed(Vphase->fraction)
+                                    << " Lphase->fraction = " << printed(Lphase->fraction)
+                                    << " Sphase->fraction = " << printed(Sphase->fraction));
   if (fm == FlashMode::PA || fm == FlashMode::SA) {
     if (Vphase->fraction.toDouble() == 0.0)
       this->alfa_ = Zero;

@@ -59,8 +59,7 @@ void FlashVl::setup_(std::vector<Value*> unknowns, std::vector<const double*> lo
                      std::vector<const double*> upper) {
   const std::size_t n = unknowns.size();
   Flash::setup_(std::move(unknowns), std::move(lower), std::move(upper));
-  addUnknown(&alfa_, Scaler(Orvan::Utility::ScalingMode::arctangent, 0.0, 1.0, 1.0, 100.0),
-             "alfa");
+  addUnknown(&alfa_, Scaler(Orvan::Utility::ScalingMode::arctangent, 0.0, 1.0, 1.0, 100.0), "alfa");
   solver()->resize(static_cast<int>(n) + 3);
 }
 
@@ -93,7 +92,9 @@ const Value& FlashVl::Fraction(PhaseIndex index, bool clipped) const {
   return Zero;
 }
 
-Vector FlashVl::X(PhaseIndex index) const { return index == vphaseIndex_ ? Vector(y_) : Vector(x_); }
+Vector FlashVl::X(PhaseIndex index) const {
+  return index == vphaseIndex_ ? Vector(y_) : Vector(x_);
+}
 
 const Value& FlashVl::Sumx(PhaseIndex index) const {
   if (index == vphaseIndex_) return sumy_;
@@ -113,10 +114,10 @@ void FlashVl::computealfaminmax(const Vector& z) try {
     if (!(zc.toDouble() > 0.0)) continue;
     const Value& K = kVL_[at(i)];
     const Value d = K - 1.0;
-    ORVAN_LOG_ADJ(4, -1, "Tphase->x[" << i << "] = " << printed(zc) << " kVL_[" << i << "] = "
-                                      << printed(K) << " alfamax &> "
-                                      << printed((zc - 1.0) / d) << " alfamin &< "
-                                      << printed((K * zc - 1.0) / d));
+    ORVAN_LOG_ADJ(4, -1,
+                  "Tphase->x[" << i << "] = " << printed(zc) << " kVL_[" << i
+                               << "] = " << printed(K) << " alfamax &> " << printed((zc - 1.0) / d)
+                               << " alfamin &< " << printed((K * zc - 1.0) / d));
     if (K.toDouble() < 1.0) {
       const double candidate = ((zc - 1.0) / d).toDouble();
       if (candidate < alfamax_) alfamax_ = candidate;
@@ -128,8 +129,8 @@ void FlashVl::computealfaminmax(const Vector& z) try {
   if (std::isnan(alfamin_)) alfamin_ = 0.0;
   if (std::isnan(alfamax_)) alfamax_ = 1.0;
   if (alfamin_ > alfamax_)
-    ORVAN_LOG_ADJ(4, -1, "inconsistency: alfamin_ = " << alfamin_
-                                  << " should be <= alfamax_ = " << alfamax_);
+    ORVAN_LOG_ADJ(
+        4, -1, "inconsistency: alfamin_ = " << alfamin_ << " should be <= alfamax_ = " << alfamax_);
   if (alfamax_ > 1.0) alfamax_ = 1.0;
   if (alfamax_ < 0.0) alfamax_ = 0.0;
   if (alfamin_ > 1.0) alfamin_ = 1.0;
@@ -201,8 +202,9 @@ void FlashVl::calculateSplit(const Vector& z) {
     }
     sumx_ += x_[k];
     sumy_ += y_[k];
-    ORVAN_LOG_ADJ(4, -1, "z[" << i << "] = " << printed(zi) << " y[" << i << "] = "
-                              << printed(y_[k]) << " x[" << i << "] = " << printed(x_[k]));
+    ORVAN_LOG_ADJ(4, -1,
+                  "z[" << i << "] = " << printed(zi) << " y[" << i << "] = " << printed(y_[k])
+                       << " x[" << i << "] = " << printed(x_[k]));
   }
 }
 
@@ -215,8 +217,8 @@ Value FlashVl::calculateResidualsRrg() {
     const std::size_t k = at(i);
     if (!(y_[k].toDouble() + x_[k].toDouble() > 0.0)) continue;
     if (kVL_[k].toDouble() > 0.0) {
-      ORVAN_LOG_ADJ(4, -1, "y[" << i << "] " << printed(y_[k]) << " x[" << i << "] = "
-                                << printed(x_[k]));
+      ORVAN_LOG_ADJ(4, -1,
+                    "y[" << i << "] " << printed(y_[k]) << " x[" << i << "] = " << printed(x_[k]));
       res += y_[k] - x_[k];
       if (!flag) flag = std::fabs(kVL_[k].toDouble() - 1.0) > std::sqrt(epsilon);
     } else {
@@ -241,12 +243,14 @@ Value FlashVl::calculateResidualsRrg() {
   if (drive_) {
     if (alfa_.toDouble() > alfamax_) {
       costfunction(res, Value(-(alfa_ - alfamax_)));
-      ORVAN_LOG_ADJ(4, -1, "alfa = " << printed(alfa_) << " > alfamax = " << alfamax_
-                                     << ", negative correction set residual to " << printed(res));
+      ORVAN_LOG_ADJ(4, -1,
+                    "alfa = " << printed(alfa_) << " > alfamax = " << alfamax_
+                              << ", negative correction set residual to " << printed(res));
     } else if (alfamin_ > alfa_.toDouble()) {
       costfunction(res, Value(alfamin_ - alfa_));
-      ORVAN_LOG_ADJ(4, -1, "alfa = " << printed(alfa_) << " < alfamin = " << alfamin_
-                                     << ", positive correction set residual to " << printed(res));
+      ORVAN_LOG_ADJ(4, -1,
+                    "alfa = " << printed(alfa_) << " < alfamin = " << alfamin_
+                              << ", positive correction set residual to " << printed(res));
     }
   }
   ORVAN_LOG_ADJ(4, -1, "res = " << printed(res));
@@ -266,8 +270,9 @@ void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
       kVL_[k] = components[i]->kvli(T, P);
     else
       kVL_[k] = One;
-    ORVAN_LOG_ADJ(4, -1, "x[" << i << "] = " << printed(x_[k]) << " y[" << i << "] = "
-                              << printed(y_[k]) << " kVL[" << i << "] = " << printed(kVL_[k]));
+    ORVAN_LOG_ADJ(4, -1,
+                  "x[" << i << "] = " << printed(x_[k]) << " y[" << i << "] = " << printed(y_[k])
+                       << " kVL[" << i << "] = " << printed(kVL_[k]));
   }
 }
 
@@ -278,8 +283,9 @@ void FlashVlT::prepare_Flash_residuals() {
 
 void FlashVlT::setFlash_(const FlashMode& fm, const Value& first, const Value& second,
                          bool strict) try {
-  ORVAN_LOG_ADJ(3, -1, "Entered with fm = " << to_string(fm) << " " << printed(first) << " "
-                                            << printed(second));
+  ORVAN_LOG_ADJ(
+      3, -1,
+      "Entered with fm = " << to_string(fm) << " " << printed(first) << " " << printed(second));
   if (fm == FlashMode::PA || fm == FlashMode::SA) {
     // Both set-points are converted first: a unit mismatch stores nothing.
     const Value a = first - Value(0.0, fm == FlashMode::PA ? "Pa" : "J/(kmol*K)");
@@ -338,8 +344,9 @@ FlashLlTx::~FlashLlTx() = default;
 
 void FlashLlTx::setFlash_(const FlashMode& fm, const Value& first, const Value& second,
                           bool strict) try {
-  ORVAN_LOG_ADJ(3, -1, "Entered with fm = " << to_string(fm) << " " << printed(first) << " "
-                                            << printed(second));
+  ORVAN_LOG_ADJ(
+      3, -1,
+      "Entered with fm = " << to_string(fm) << " " << printed(first) << " " << printed(second));
   if (fm != FlashMode::PT) throw ErrorSmartEnum(__PRETTY_FUNCTION__, "Flash mode", to_string(fm));
   FlashVlT::setFlash_(fm, first, second, strict);
   ORVAN_LOG_ADJ(4, -1, "Done");
@@ -359,8 +366,9 @@ void FlashLlTx::fillkvl(const Value& P, const Value& T, bool all) {
     } else {
       kVL_[k] = One;
     }
-    ORVAN_LOG_ADJ(4, -1, "x[" << i << "] = " << printed(x_[k]) << " y[" << i << "] = "
-                              << printed(y_[k]) << " kVL[" << i << "] = " << printed(kVL_[k]));
+    ORVAN_LOG_ADJ(4, -1,
+                  "x[" << i << "] = " << printed(x_[k]) << " y[" << i << "] = " << printed(y_[k])
+                       << " kVL[" << i << "] = " << printed(kVL_[k]));
   }
 }
 

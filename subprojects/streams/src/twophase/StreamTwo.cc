@@ -20,9 +20,9 @@
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
+using Orvan::Utility::from_string;
 using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseIndex;
-using Orvan::Utility::from_string;
 using Orvan::Utility::to_string;
 
 using twofluid::idx;
@@ -180,8 +180,8 @@ void StreamTwo<F>::setFlash(FlashMode fm) try {
     fm = from_string<FlashMode>(flashoption.value);
     if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
   }
-  ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " P = " << printed(P)
-                                    << " T = " << printed(T));
+  ORVAN_LOG(
+      3, "Entered with fm = " << to_string(fm) << " P = " << printed(P) << " T = " << printed(T));
   // Refused before anything is written: the stream and its flash stay as they were.
   if constexpr (isLiquidLiquid) {
     if (fm != FlashMode::PT) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
@@ -210,8 +210,8 @@ void StreamTwo<F>::updateFlash() try {
   const char* function = __PRETTY_FUNCTION__;
   const FlashMode fm = this->flashMode_;
   ORVAN_LOG(3, "Entered for " << fullTag() << " with flashMode = " << to_string(fm));
-  ORVAN_LOG(4, "Vphase->fraction = " << printed(Vphase->fraction) << " Lphase->fraction = "
-                                     << printed(Lphase->fraction)
+  ORVAN_LOG(4, "Vphase->fraction = " << printed(Vphase->fraction)
+                                     << " Lphase->fraction = " << printed(Lphase->fraction)
                                      << " alfa_ = " << printed(this->alfa_));
   if (!isFlashMode(fm)) throw ErrorSmartEnum(function, tag() + ": Flash mode", to_string(fm));
   twofluid::compositionsToPhases(this->y_, this->x_, *VphaseGeneric, *LphaseGeneric);
@@ -229,8 +229,8 @@ template <class F>
 void StreamTwo<F>::estimateKvalues() {
   auto ideal = [this]() {
     for (int i = 0; i < NCOMPONENTS; ++i) {
-      this->kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
-                                                   : components[i]->kvli(this->T_, this->P_);
+      this->kVL_[idx(i)] =
+          components[i]->isSolid() ? Value(solidKvalue) : components[i]->kvli(this->T_, this->P_);
       ORVAN_LOG(4, "KVL[" << components[i]->name() << "] = " << printed(this->kVL_[idx(i)]));
     }
   };
@@ -262,8 +262,8 @@ template <class F>
 void StreamTwo<F>::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag() << " with P = " << printed(this->P_)
                               << ", T = " << printed(this->T_));
-  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_,
-                                   this->sumy_, this->sumx_);
+  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_, this->sumy_,
+                                   this->sumx_);
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
   estimateKvalues();

@@ -21,8 +21,8 @@ public:
   static constexpr std::string_view typeName = "Pump";
   static const std::string type_;
 
-  Pump(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
-       Persistent* parent, Persistent* root);
+  Pump(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
+       Persistent* root);
   ~Pump() override;
 
   void setup() override;

@@ -80,8 +80,8 @@ public:
 protected:
   void clearVanishing() { vanishing_ = 0; }
 
-  Phase::Mass* out_ = nullptr;      // not owned
-  std::vector<Value> ni;             // the bound phase's flows at the last init
+  Phase::Mass* out_ = nullptr;  // not owned
+  std::vector<Value> ni;        // the bound phase's flows at the last init
   const std::vector<Quantity>* active_ = nullptr;
   int vanishing_ = 0;
 };

@@ -26,8 +26,7 @@ Exchanger::Exchanger(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
       heat_losses("heat_losses", "Heat losses to environment dutyhot minus dutycold", 0.0, "W",
                   nullptr),
       eta("eta", "Heat transfer efficiency dutycold divided by dutyhot", 1.0, "", nullptr),
-      U("U", "Overall heat transfer coefficient in terms of dutyhot", 100.0, "W/(m2*K)",
-        nullptr),
+      U("U", "Overall heat transfer coefficient in terms of dutyhot", 100.0, "W/(m2*K)", nullptr),
       Ft("Ft", "MTD correction factor", 1.0, "", nullptr),
       A("A", "Heat transfer area", 10.0, "m2", nullptr),
       deltaTcold("deltaTcold", "Temperature difference for cold stream", 0.0, "K", nullptr),
@@ -47,8 +46,7 @@ Exchanger::Exchanger(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
                          nullptr),
       deltaPcoldMax("deltaPcoldMax", "maximum allowable pressure drop, cold side", 0.0, "Pa",
                     nullptr),
-      deltaPhotMax("deltaPhotMax", "maximum allowable pressure drop, hot side", 0.0, "Pa",
-                   nullptr),
+      deltaPhotMax("deltaPhotMax", "maximum allowable pressure drop, hot side", 0.0, "Pa", nullptr),
       beta("beta",
            "Fraction of deltaPmax when the pressure drop limitation logic will start acting", 0.9,
            "", nullptr),
@@ -61,8 +59,7 @@ Exchanger::Exchanger(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
       MTDoption("MTDoption", "MTD calculation mode", "LMTD", nullptr),
       NITER_Exchanger("NITER_Exchanger", "Number of iterations", -1, nullptr),
       nReactions("nReactions", "Number of reactions", 0, nullptr),
-      nreactionEquilibriums("nreactionEquilibriums", "Number of equilibrium reactions", 0,
-                            nullptr),
+      nreactionEquilibriums("nreactionEquilibriums", "Number of equilibrium reactions", 0, nullptr),
       solver_(5, *this) {
   const char* function =
       "Exchanger::Exchanger(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*, "
@@ -75,17 +72,38 @@ Exchanger::Exchanger(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
     inletRequired(1);
     // The count sizes vectors before anything could refuse it: nothing beyond the largest
     // port number is ever meaningful, and a huge count must not allocate.
-    nReactions = retrieveInteger(defaults, id, store, "nReactions", -1,
-                                 Connectivity::maxPortNumber + 1, 0);
-    for (Quantity* q :
-         {&coldT, &coldP, &hotT, &hotP, &dutyhot, &dutycold, &heat_losses, &eta, &U, &Ft, &A,
-          &deltaTcold, &deltaThot, &deltaPcold, &deltaPhot, &MTD, &deltaTcoldApproach,
-          &deltaThotApproach, &coldhfluxin, &hothfluxin, &coldflowcoefficient,
-          &hotflowcoefficient, &deltaPcoldMax, &deltaPhotMax, &beta, &maxduty})
+    nReactions =
+        retrieveInteger(defaults, id, store, "nReactions", -1, Connectivity::maxPortNumber + 1, 0);
+    for (Quantity* q : {&coldT,
+                        &coldP,
+                        &hotT,
+                        &hotP,
+                        &dutyhot,
+                        &dutycold,
+                        &heat_losses,
+                        &eta,
+                        &U,
+                        &Ft,
+                        &A,
+                        &deltaTcold,
+                        &deltaThot,
+                        &deltaPcold,
+                        &deltaPhot,
+                        &MTD,
+                        &deltaTcoldApproach,
+                        &deltaThotApproach,
+                        &coldhfluxin,
+                        &hothfluxin,
+                        &coldflowcoefficient,
+                        &hotflowcoefficient,
+                        &deltaPcoldMax,
+                        &deltaPhotMax,
+                        &beta,
+                        &maxduty})
       addVariable(*q);
     addVariable(NITER_Exchanger);
-    for (String* s : {&option, &coldoption, &hotoption, &hotflowoption, &coldflowoption,
-                      &MTDoption})
+    for (String* s :
+         {&option, &coldoption, &hotoption, &hotflowoption, &coldflowoption, &MTDoption})
       addVariable(*s);
     addVariable(nReactions);
     addVariable(nreactionEquilibriums);
@@ -96,9 +114,8 @@ Exchanger::Exchanger(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
                       "type of the embedded reaction", n, " ");
     if (store) readParameters(store);
     for (uint32_t i = 0; i < n; ++i)
-      reactionSides[i] = retrieveInteger(defaults, id, store,
-                                         "reactionSides[" + std::to_string(i) + "]", -1,
-                                         2147483647, 0);
+      reactionSides[i] = retrieveInteger(
+          defaults, id, store, "reactionSides[" + std::to_string(i) + "]", -1, 2147483647, 0);
     addSubObjects(-1, defaults, store, nReactions.value, "embeddedTypeReactions", "Reaction",
                   "reactions", "embedded Reaction", reactions);
     equilibria.assign(reactions.size(), nullptr);

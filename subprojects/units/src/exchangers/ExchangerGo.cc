@@ -122,7 +122,7 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
               r.coeff[static_cast<std::size_t>(k)].toDouble() != 0.0)
             r.conv = -r.outflow(k) * r.z / r.coeff[static_cast<std::size_t>(k)];
           ORVAN_LOG(4, "reactions[i]->z = " << printed(r.z)
-                                           << " reactions[i]->conv = " << printed(r.conv));
+                                            << " reactions[i]->conv = " << printed(r.conv));
           const int side = reactionSides[i].value;
           if (side == -1) setError("reactionSides not set");
           Stream* o = side == 0 ? hoto_ : coldo_;
@@ -148,9 +148,8 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
     pressureDrop(this, hotoption.value, deltaPhot, deltaPhotMax, beta, hoti_->P, hotP,
                  hotflowcoefficient, hotiP_->vdot, goFunction);
     ORVAN_LOG(4, "Initial condition U = " << printed(U) << " coldi->T = " << printed(coldi_->T)
-                                          << " coldo->T = " << printed(coldo_->T)
-                                          << " coldT = " << printed(coldT)
-                                          << " hoti->T = " << printed(hoti_->T)
+                                          << " coldo->T = " << printed(coldo_->T) << " coldT = "
+                                          << printed(coldT) << " hoti->T = " << printed(hoti_->T)
                                           << " hoto->T = " << printed(hoto_->T)
                                           << " hotT = " << printed(hotT));
 
@@ -234,10 +233,9 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
 
     hoto_->calculateX(MassBalanceMode::N);
     coldo_->calculateX(MassBalanceMode::N);
-    ORVAN_LOG(4, "Condition after convergence hoti = " << printed(hoti_->T) << " hoto = "
-                                                       << printed(hoto_->T) << " coldi = "
-                                                       << printed(coldi_->T) << " coldo = "
-                                                       << printed(coldo_->T));
+    ORVAN_LOG(4, "Condition after convergence hoti = "
+                     << printed(hoti_->T) << " hoto = " << printed(hoto_->T)
+                     << " coldi = " << printed(coldi_->T) << " coldo = " << printed(coldo_->T));
     calculateApproaches(true, coldo_->Temperature(), hoto_->Temperature());
     ORVAN_LOG(4, "duty = " << printed(dutyhot));
     dutycold = dutyhot * eta;
@@ -248,8 +246,8 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
     deltaTcold = coldo_->T - coldi_->T;
     deltaThot = hoto_->T - hoti_->T;
     heat_losses = dutyhot - dutycold;
-    ORVAN_LOG(4, "Final condition hoto = " << printed(hoto_->T)
-                                           << " coldo = " << printed(coldo_->T));
+    ORVAN_LOG(4,
+              "Final condition hoto = " << printed(hoto_->T) << " coldo = " << printed(coldo_->T));
     setCalculated();
   } catch (Error& e) {
     e.append(goFunction);
@@ -393,10 +391,9 @@ void Exchanger::computeReactionConversions_() {
     }
     hoto_->Tphase->calculateX(MassBalanceMode::N);
     coldo_->Tphase->calculateX(MassBalanceMode::N);
-    auto check = [this](const Phase::MassMolarProperties& in,
-                        const Phase::MassMolarProperties& out, const char* message) {
-      exchangersteps::checkReactionBalance(*this, in.mdot.toDouble(), out.mdot.toDouble(),
-                                           message);
+    auto check = [this](const Phase::MassMolarProperties& in, const Phase::MassMolarProperties& out,
+                        const char* message) {
+      exchangersteps::checkReactionBalance(*this, in.mdot.toDouble(), out.mdot.toDouble(), message);
     };
     check(*hotiP_, *hotoP_, "unbalanced reactions, side 1");
     check(*coldiP_, *coldoP_, "unbalanced reactions, side 2");

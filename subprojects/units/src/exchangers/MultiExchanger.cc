@@ -48,14 +48,13 @@ MultiExchanger::MultiExchanger(Orvan::Persistency::Defaults defaults, uint32_t i
       minT("minT", "Minimum allowable temperature at outlet", Tmax.toDouble(), "K", nullptr),
       NITER_Exchanger("NITER_Exchanger", "Number of iterations", -1, nullptr),
       option("option", "Calculation mode", "UA", nullptr),
-      reactionOrder("reactionOrder", "Order of Reaction conversion computation",
-                    "reactionsfirst", nullptr),
+      reactionOrder("reactionOrder", "Order of Reaction conversion computation", "reactionsfirst",
+                    nullptr),
       MTDoption("MTDoption", "MTD calculation mode", "LMTD", nullptr),
       nStreams("nStreams", "Number of stream couples connected", 0, nullptr),
       nReactions("nReactions", "Number of reactions", 0, nullptr),
       nmultiReactions("nmultiReactions", "Number of multistream reactions", 0, nullptr),
-      nreactionEquilibriums("nreactionEquilibriums", "Number of equilibrium reactions", 0,
-                            nullptr),
+      nreactionEquilibriums("nreactionEquilibriums", "Number of equilibrium reactions", 0, nullptr),
       solver_(0, *this) {
   const char* function =
       "MultiExchanger::MultiExchanger(Orvan::Persistency::Defaults, uint32_t, Persistency*, "
@@ -108,8 +107,9 @@ MultiExchanger::MultiExchanger(Orvan::Persistency::Defaults defaults, uint32_t i
     addVectorVariable(reactionSides, "reactionSides",
                       "heat exchange side the reactions are taking place",
                       static_cast<uint32_t>(nReactions.value), -1);
-    addVectorVariable(embeddedTypeReactions, "embeddedTypeReactions", "type of the embedded reaction",
-                      static_cast<uint32_t>(nReactions.value), " ");
+    addVectorVariable(embeddedTypeReactions, "embeddedTypeReactions",
+                      "type of the embedded reaction", static_cast<uint32_t>(nReactions.value),
+                      " ");
     addVectorVariable(embeddedTypemultiReactions, "embeddedTypemultiReactions",
                       "type of the embedded multireaction",
                       static_cast<uint32_t>(nmultiReactions.value), " ");
@@ -170,9 +170,8 @@ void MultiExchanger::requireSides_(const char* function) const {
     const int side = reactionSides[i].value;
     if (side < -1 || side >= nStreams.value)
       throw ErrorRunTime(function, "reactionSides[" + std::to_string(i) + "] = " +
-                                       std::to_string(side) + " names no couple of " +
-                                       fullTag() + " (-1 .. " +
-                                       std::to_string(nStreams.value - 1) + ")");
+                                       std::to_string(side) + " names no couple of " + fullTag() +
+                                       " (-1 .. " + std::to_string(nStreams.value - 1) + ")");
   }
   for (std::size_t j = 0; j < multiReactions.size(); ++j) {
     const int phases = multiReactions[j]->nPhases.value;
@@ -241,8 +240,8 @@ VertexBase::PortLocation MultiExchanger::locationFromPort(std::string port) cons
     // The number from the first digit on, as a 32-bit int that wraps like the reading of
     // a long digit run would; only its parity counts.
     int32_t number = 0;
-    for (std::size_t i = digit; i < port.size() && std::isdigit(static_cast<unsigned char>(port[i]));
-         ++i)
+    for (std::size_t i = digit;
+         i < port.size() && std::isdigit(static_cast<unsigned char>(port[i])); ++i)
       number = static_cast<int32_t>(static_cast<uint32_t>(number) * 10u +
                                     static_cast<uint32_t>(port[i] - '0'));
     parity = number % 2;

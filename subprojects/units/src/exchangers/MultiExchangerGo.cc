@@ -40,8 +40,8 @@ Phase::MassMolarProperties& totalOf(Stream* s, const char* function) {
 
 void MultiExchanger::requireCouples_(const char* function) const {
   auto count = [](const std::vector<EdgeBase*>& edges) {
-    return static_cast<int>(std::count_if(edges.begin(), edges.end(),
-                                          [](EdgeBase* e) { return e != nullptr; }));
+    return static_cast<int>(
+        std::count_if(edges.begin(), edges.end(), [](EdgeBase* e) { return e != nullptr; }));
   };
   const int n = nStreams.value;
   auto fail = [&](const std::string& check) {
@@ -108,7 +108,7 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
         reaction.conv =
             -reaction.outflow(k) * reaction.z / reaction.coeff[static_cast<std::size_t>(k)];
         ORVAN_LOG(4, "reactions[i]->z = " << printed(reaction.z)
-                                         << " reactions[i]->conv = " << printed(reaction.conv));
+                                          << " reactions[i]->conv = " << printed(reaction.conv));
       }
       if (option.value == "Ts")
         Ts = TsSet;
@@ -218,10 +218,9 @@ int MultiExchanger::calculateResidualsLocal() {
       inletApproach[i] = pi->T - Ts;
       po->T = outletApproach[i] + Ts;
       po->objectiveFunction()->setx(0, po->T);
-      ORVAN_LOG(4, "inletApproach[" << i << "] = " << printed(inletApproach[i])
-                                    << " outletApproach[" << i
-                                    << "] = " << printed(outletApproach[i])
-                                    << " Ts = " << printed(Ts));
+      ORVAN_LOG(4, "inletApproach["
+                       << i << "] = " << printed(inletApproach[i]) << " outletApproach[" << i
+                       << "] = " << printed(outletApproach[i]) << " Ts = " << printed(Ts));
     }
     if (simultaneousReactions_) computeReactionConversions_();
     const bool modeTs = option.value == "Ts";
@@ -248,8 +247,8 @@ int MultiExchanger::calculateResidualsLocal() {
           if (i >= r.phases.size()) continue;
           for (int c = 0; c < NCOMPONENTS; ++c) {
             Qr -= r.phases[i].ndotcomps[static_cast<std::size_t>(c)] * components[c]->hv(Ts, po->P);
-            ORVAN_LOG(4, "after MultiReaction " << j << " component " << c
-                                                << " Qr = " << printed(Qr));
+            ORVAN_LOG(4,
+                      "after MultiReaction " << j << " component " << c << " Qr = " << printed(Qr));
           }
         }
       for (std::size_t r = 0; r < reactions.size(); ++r) {
@@ -287,8 +286,8 @@ int MultiExchanger::calculateResidualsLocal() {
       ObjectiveNleAd* system = po->objectiveFunction();
       system->calculateResiduals(residuals, static_cast<uint32_t>(k));
       k += system->size();
-      ORVAN_LOG(4, "MTD[" << i << "] = " << printed(MTD[i]) << " Qr = " << printed(Qr)
-                          << " duty[" << i << "] = " << printed(duty[i]));
+      ORVAN_LOG(4, "MTD[" << i << "] = " << printed(MTD[i]) << " Qr = " << printed(Qr) << " duty["
+                          << i << "] = " << printed(duty[i]));
     }
     if (simultaneousReactions_) {
       computeReactionEquilibria_();
@@ -347,7 +346,8 @@ void MultiExchanger::computeReactionConversions_() {
       r.calculate(0);
       // The reaction's changes, not the phases it reads: outp[c] is this very outlet.
       for (int c = 0; c < r.nPhases.value && c < static_cast<int>(r.phases.size()); ++c)
-        *outletStreams_[static_cast<std::size_t>(c)]->Tphase += r.phases[static_cast<std::size_t>(c)];
+        *outletStreams_[static_cast<std::size_t>(c)]->Tphase +=
+            r.phases[static_cast<std::size_t>(c)];
     }
     if (reactionOrder.value == "multireactionfirst") single();
     Value mIn(0.0, "kg/s");
@@ -385,10 +385,9 @@ void MultiExchanger::computeReactionEquilibria_() {
       ORVAN_LOG(4, "Tact = " << printed(s->Tact));
       ORVAN_LOG(4, "in0.P = " << printed(inletStreams_[0]->Pressure()));
       ORVAN_LOG(4, "in1.P = " << printed(inletStreams_[1]->Pressure()));
-      s->Kin = s->calceqconst(inletStreams_[0]->Pressure() / bar,
-                              inletStreams_[1]->Pressure() / bar,
-                              Vector(inletStreams_[0]->Tphase->fracs()),
-                              Vector(inletStreams_[1]->Tphase->fracs()));
+      s->Kin = s->calceqconst(
+          inletStreams_[0]->Pressure() / bar, inletStreams_[1]->Pressure() / bar,
+          Vector(inletStreams_[0]->Tphase->fracs()), Vector(inletStreams_[1]->Tphase->fracs()));
       s->calculateEquilibrium(outletStreams_[0]->Pressure() / bar,
                               outletStreams_[1]->Pressure() / bar);
     }
@@ -405,8 +404,8 @@ Value MultiExchanger::energyBalance() const {
   for (std::size_t j = 0; j < multiReactions.size(); ++j) {
     const MultiReactionElectrochemical* s = stack_(j);
     if (s == nullptr) continue;
-    ORVAN_LOG(5, "adding " << printed(s->Power) << " for MultiReactionElectrochemical "
-                           << s->tag() << " of type " << s->type());
+    ORVAN_LOG(5, "adding " << printed(s->Power) << " for MultiReactionElectrochemical " << s->tag()
+                           << " of type " << s->type());
     ebtot += s->Power;
   }
   ORVAN_LOG(4, "Done, ebtot = " << printed(ebtot));

@@ -14,8 +14,8 @@ using Orvan::Utility::PhaseIndex;
 
 const std::string Compressor::type_{Compressor::typeName};
 
-Compressor::Compressor(Orvan::Persistency::Defaults defaults, uint32_t id,
-                       Persistency* persistency, Persistent* parent, Persistent* root)
+Compressor::Compressor(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* persistency,
+                       Persistent* parent, Persistent* root)
     : Model(defaults, id, persistency, parent, root),
       VertexBase(defaults, id, persistency, parent, root),
       Connectivity(defaults, id, persistency, parent, root),
@@ -48,8 +48,8 @@ Compressor::Compressor(Orvan::Persistency::Defaults defaults, uint32_t id,
     maxNIn = -1;
     maxNOut = 1;
     inletRequired(0);
-    for (Quantity* q : {&T, &P, &deltaP, &alfa, &duty, &deltas, &flowcoefficient, &deltaPMax,
-                        &beta, &Tavg})
+    for (Quantity* q :
+         {&T, &P, &deltaP, &alfa, &duty, &deltas, &flowcoefficient, &deltaPMax, &beta, &Tavg})
       addVariable(*q);
     addVariable(NITER);
     addVariable(option);

@@ -59,8 +59,8 @@ MultiReaction<N>::MultiReaction(Orvan::Persistency::Defaults defaults, uint32_t 
       coeffv[k].reserve(n);
       for (std::size_t i = 0; i < n; ++i) {
         coeffv[k].emplace_back("coeffv[" + std::to_string(k) + "][" + std::to_string(i) + "]",
-                               "stoichiometric coefficient for component " +
-                                   std::to_string(i) + " " + std::to_string(k),
+                               "stoichiometric coefficient for component " + std::to_string(i) +
+                                   " " + std::to_string(k),
                                Zero, this);
         addVariable(coeffv[k].back());
       }

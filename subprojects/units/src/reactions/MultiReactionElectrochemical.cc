@@ -47,9 +47,9 @@ MultiReactionElectrochemical::MultiReactionElectrochemical(Orvan::Persistency::D
       option("option", "Calculation option", "z", nullptr),
       averageOption("averageOption", "Composition average option", "log", nullptr) {
   ORVAN_LOG(3, "Entered in " << id);
-  for (Quantity* q : {&action, &Teq, &Tact, &deltaT, &Kin, &Kout, &H, &W, &A, &nCells, &E0, &E,
-                      &Rarea, &F, &J, &Jset, &I, &Iset, &Voffset, &V, &Vset, &Vstack, &Power,
-                      &PowerDensity})
+  for (Quantity* q : {&action, &Teq,    &Tact,    &deltaT, &Kin,   &Kout,   &H,     &W,
+                      &A,      &nCells, &E0,      &E,      &Rarea, &F,      &J,     &Jset,
+                      &I,      &Iset,   &Voffset, &V,      &Vset,  &Vstack, &Power, &PowerDensity})
     addVariable(*q);
   addVariable(option);
   addVariable(averageOption);
@@ -58,8 +58,8 @@ MultiReactionElectrochemical::MultiReactionElectrochemical(Orvan::Persistency::D
 
 MultiReactionElectrochemical::~MultiReactionElectrochemical() = default;
 
-Value MultiReactionElectrochemical::calceqconst(const Value& P0, const Value& P1,
-                                                const Vector& x0, const Vector& x1) const {
+Value MultiReactionElectrochemical::calceqconst(const Value& P0, const Value& P1, const Vector& x0,
+                                                const Vector& x1) const {
   ORVAN_LOG(3, " Entered for " << tag());
   Value K(1.0, "");
   const Value* pressures[2] = {&P0, &P1};
@@ -93,8 +93,8 @@ void MultiReactionElectrochemical::calculateEquilibrium(const Value& P0, const V
       std::ostringstream o2text;
       if (o2 >= 0 && outp[1] != nullptr)
         o2text << " outp[1]->x[O2] = " << printed(outp[1]->frac(o2));
-      ORVAN_LOG(4, "Teq = " << printed(Teq) << " P0 = " << printed(P0) << " P1 = "
-                            << printed(P1) << o2text.str());
+      ORVAN_LOG(4, "Teq = " << printed(Teq) << " P0 = " << printed(P0) << " P1 = " << printed(P1)
+                            << o2text.str());
     }
     const Vector x0(outp[0]->fracs());
     const Vector x1(outp[1]->fracs());
@@ -110,9 +110,9 @@ void MultiReactionElectrochemical::calculateEquilibrium(const Value& P0, const V
     } else if (averageOption.value == "log") {
       const double ratio = Kout.toDouble() / Kin.toDouble();
       if (!(ratio > 0.0) || std::isinf(ratio))
-        throw ErrorRunTime(function, "no logarithmic mean of Kin = " +
-                                         std::to_string(Kin.toDouble()) + " and Kout = " +
-                                         std::to_string(Kout.toDouble()) + " for " + tag());
+        throw ErrorRunTime(function,
+                           "no logarithmic mean of Kin = " + std::to_string(Kin.toDouble()) +
+                               " and Kout = " + std::to_string(Kout.toDouble()) + " for " + tag());
       // Equal constants: the mean is their limit, the common value; close ones would only
       // lose their digits in 0/0.
       if (std::fabs(ratio - 1.0) < 1e-12)

@@ -25,8 +25,7 @@ MultiReactionTransfer::MultiReactionTransfer(Orvan::Persistency::Defaults defaul
       factor("factor", "bounding factor to prevent negative flows", 1.0, "", nullptr) {
   ORVAN_LOG(3, "Entered in " << id);
   if (NCOMPONENTS == 0) throw ErrorRunTime(__PRETTY_FUNCTION__, "no components defined");
-  addComponentVectorVariable(theta, "theta", "Fractional conversion or stage cut",
-                             Value(0.5, ""));
+  addComponentVectorVariable(theta, "theta", "Fractional conversion or stage cut", Value(0.5, ""));
   addVariable(factor);
   for (Quantity& t : theta) t.setInput();
 }
@@ -64,8 +63,8 @@ void MultiReactionTransfer::bound() {
     for (int i = 0; i < NCOMPONENTS; ++i) {
       const Value& f = outp[s]->flow(i);
       const Value& r = phases[s].ndotcomps[static_cast<std::size_t>(i)];
-      ORVAN_LOG(4, "Bounding component " << i << " in side " << k << ", inlet = "
-                                         << printed(f) << " rate = " << printed(r));
+      ORVAN_LOG(4, "Bounding component " << i << " in side " << k << ", inlet = " << printed(f)
+                                         << " rate = " << printed(r));
       if (r.toDouble() < -tiny && r * factor < -f) {
         setWarning("Conversion too high for component " + components[i]->name() +
                    " in MultiReactionTransfer");

@@ -67,7 +67,9 @@ void Reaction::init() {
 
 Value& Reaction::outflow(int i) const { return out_->flow(i); }
 
-Value Reaction::actualRate(int i) const { return (*active_)[static_cast<std::size_t>(i)] * actconv; }
+Value Reaction::actualRate(int i) const {
+  return (*active_)[static_cast<std::size_t>(i)] * actconv;
+}
 
 void Reaction::setcoeff(int i, double nu) {
   const auto k = static_cast<std::size_t>(i);

@@ -17,16 +17,15 @@ using reactionlog::printed;
 const std::string ReactionEquilibrium::type_{ReactionEquilibrium::typeName};
 
 namespace {
-constexpr double two52 = 4503599627370496.0;          // 2^52
-constexpr double epsilon = 2.220446049250313e-16;     // 2^-52
-constexpr double penaltyWeight = two52 / 10.0;        // dominates the reaction's row
+constexpr double two52 = 4503599627370496.0;       // 2^52
+constexpr double epsilon = 2.220446049250313e-16;  // 2^-52
+constexpr double penaltyWeight = two52 / 10.0;     // dominates the reaction's row
 constexpr double clippingTest = 1.0 + 10.0 * epsilon;
-constexpr double rateFactor = 0.9999999999999778;     // 1 - 100 * 2^-52
+constexpr double rateFactor = 0.9999999999999778;  // 1 - 100 * 2^-52
 }  // namespace
 
 ReactionEquilibrium::ReactionEquilibrium(Orvan::Persistency::Defaults defaults, uint32_t id,
-                                         Persistency* store, Persistent* parent,
-                                         Persistent* root)
+                                         Persistency* store, Persistent* parent, Persistent* root)
     : ReactionYield(defaults, id, store, parent, root),
       Teq("Teq", "Equilibrium temperature", 298.15, "K", nullptr),
       Tact("Tact", "Actual temperature", 298.15, "K", nullptr),
@@ -68,8 +67,8 @@ void ReactionEquilibrium::calculateKIstWert(const Vector& x) {
     ORVAN_LOG(4, "x[" << i << "] = " << printed(x[i]));
     const Value p = Ppositive(x[i] * P);
     Kist = Kist * pow(p / P0, nu);
-    ORVAN_LOG(4, "p[" << i << "] = " << printed(x[i] * P) << " p_clipped[" << i
-                      << "] = " << printed(p));
+    ORVAN_LOG(
+        4, "p[" << i << "] = " << printed(x[i] * P) << " p_clipped[" << i << "] = " << printed(p));
   }
 }
 
@@ -77,8 +76,7 @@ void ReactionEquilibrium::calculateEquilibrium(const Vector& x) {
   Teq = Tact + deltaT;
   calculateKSollwert();
   calculateKIstWert(x);
-  ORVAN_LOG(4, "Teq = " << printed(Teq) << " Kist = " << printed(Kist) << " K = "
-                        << printed(K));
+  ORVAN_LOG(4, "Teq = " << printed(Teq) << " Kist = " << printed(Kist) << " K = " << printed(K));
 }
 
 void ReactionEquilibrium::calculateResidual(Value& y) {
@@ -112,9 +110,9 @@ void ReactionEquilibrium::calculateResidual(Value& y) {
       }
       const Value penalty = std::sqrt(penaltyWeight) * (Value(q, "") - conv / u);
       y = Value(y.toDouble(), "") + penalty;
-      ORVAN_LOG(4, "clipping vanishing heterogeneous "
-                       << (backward ? "product" : "reactant") << " for reaction " << type()
-                       << " new residual = " << printed(y));
+      ORVAN_LOG(4, "clipping vanishing heterogeneous " << (backward ? "product" : "reactant")
+                                                       << " for reaction " << type()
+                                                       << " new residual = " << printed(y));
     } else {
       const Value slopes(y.value().adval(), y.unit());
       y = slopes + penaltyWeight * (conv / u - Value(q, ""));

@@ -22,8 +22,8 @@ namespace {
 constexpr double tiny = 2.220446049250313e-15;
 }  // namespace
 
-ReactionYield::ReactionYield(Orvan::Persistency::Defaults defaults, uint32_t id,
-                             Persistency* store, Persistent* parent, Persistent* root)
+ReactionYield::ReactionYield(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                             Persistent* parent, Persistent* root)
     : Reaction(defaults, id, store, parent, root),
       option("option", "Calculation option", "z", nullptr) {
   ORVAN_LOG(3, "Entered for " << id);
@@ -53,8 +53,7 @@ void ReactionYield::precalc() {
     resetErrors();
     precalcOk_ = false;
     if (out_ == nullptr) return fail_("Nothing connected, nothing to do");
-    if (!(out_->totalFlow().toDouble() > 0.0))
-      return fail_("Zero inlet streams, bypassing block");
+    if (!(out_->totalFlow().toDouble() > 0.0)) return fail_("Zero inlet streams, bypassing block");
     if (keycomp.value < 0) return fail_("keycomp uninitialized, bypassing block");
     if (keycomp.value >= NCOMPONENTS) return fail_("incorrect keycomp, bypassing block");
     init();
@@ -79,9 +78,8 @@ void ReactionYield::precalc() {
     }
     clearVanishing();
     precalcOk_ = true;
-    ORVAN_LOG(4, "conv = " << full(conv) << " actconv = " << full(actconv)
-                           << " keycomp.I = " << keycomp.value
-                           << " ni[keycomp.I] = " << printed(ni[k]));
+    ORVAN_LOG(4, "conv = " << full(conv) << " actconv = " << full(actconv) << " keycomp.I = "
+                           << keycomp.value << " ni[keycomp.I] = " << printed(ni[k]));
   } catch (Error& e) {
     e.append(function);
     throw;
@@ -96,14 +94,14 @@ void ReactionYield::bound() {
       const auto k = static_cast<std::size_t>(i);
       const Value& nu = (*active_)[k];
       const Value r = actualRate(i);
-      ORVAN_LOG(4, "Bounding component " << i << " inlet = " << full(ni[k])
-                                         << " rate = " << printed(r));
+      ORVAN_LOG(
+          4, "Bounding component " << i << " inlet = " << full(ni[k]) << " rate = " << printed(r));
       if (!(r.toDouble() < -tiny)) continue;
       if (!(ni[k] < -nu * actconv)) continue;
       ComponentGeneric* component = components[i];
       if (!suppressBoundWarning)
-        setWarning("Conversion too high for component " + component->name() +
-                   " in Reaction type " + type());
+        setWarning("Conversion too high for component " + component->name() + " in Reaction type " +
+                   type());
       // The derivatives of conv ride along, so that a Newton solution over conv still
       // sees the clipped rate move with it.
       Value slope(conv.value().adval(), ni[0].unit());
@@ -170,13 +168,13 @@ void ReactionYield::estimate(const Value& K) {
     ORVAN_LOG(3, "Entered for " << fullTag() << " with K = " << printed(K));
     if (out_ == nullptr) throw ErrorRunTime(function, "no phase bound to " + fullTag());
     if (keycomp.value < 0 || keycomp.value >= NCOMPONENTS)
-      throw ErrorRunTime(function, "incorrect keycomp " + std::to_string(keycomp.value) +
-                                       " of " + fullTag());
+      throw ErrorRunTime(function,
+                         "incorrect keycomp " + std::to_string(keycomp.value) + " of " + fullTag());
     const double k10 = K.toDouble();
     // log10 of a negative or NaN constant has no meaning as a position between the bounds.
     if (std::isnan(k10) || k10 < 0.0)
-      throw ErrorRunTime(function, "equilibrium constant " + std::to_string(k10) +
-                                       " of " + fullTag() + " is negative or not a number");
+      throw ErrorRunTime(function, "equilibrium constant " + std::to_string(k10) + " of " +
+                                       fullTag() + " is negative or not a number");
     init();
     Value nmax(0.0, out_->totalFlow().unit());
     for (const Value& n : ni)
@@ -195,8 +193,7 @@ void ReactionYield::estimate(const Value& K) {
       }
     }
     const double x = std::atan(std::log10(k10)) / 3.141592653589793 + 0.5;
-    ORVAN_LOG(3, "x = " << x << " minconv = " << printed(lower) << " maxconv = "
-                        << printed(upper));
+    ORVAN_LOG(3, "x = " << x << " minconv = " << printed(lower) << " maxconv = " << printed(upper));
     conv = lower + x * (upper - lower);
     const Value& fk = out_->flow(keycomp.value);
     if (fk.toDouble() != 0.0)

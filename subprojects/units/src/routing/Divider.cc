@@ -22,11 +22,11 @@ Divider::Divider(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency
     inletRequired(0);
     // Ports are vector positions: more outlets than port numbers could never be connected
     // and would only allocate.
-    nOutlets = retrieveInteger(defaults, id, store, "nOutlets", 0,
-                               Connectivity::maxPortNumber + 1, 2);
+    nOutlets =
+        retrieveInteger(defaults, id, store, "nOutlets", 0, Connectivity::maxPortNumber + 1, 2);
     const int n = nOutlets.value;
-    addVectorVariable(outSplit, "outSplit", "Split fraction to outlets",
-                      static_cast<uint32_t>(n), Value(1.0 / n));
+    addVectorVariable(outSplit, "outSplit", "Split fraction to outlets", static_cast<uint32_t>(n),
+                      Value(1.0 / n));
     for (Quantity& q : outSplit) q.setOutput();
     addVariable(nOutlets);
   } catch (Error& e) {

@@ -2,8 +2,8 @@
 // outlets and the drawing of their ports.
 #include <algorithm>
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/NodeFactory.h"
@@ -46,15 +46,15 @@ struct Impl {
     if (store != nullptr) u.readParameters(store);
     UNIT_LOG(4, "Now making subobjects");
     std::unique_ptr<Node> node(NodeFactory().create(u.embeddedTypeStream.value,
-                                                    Orvan::Persistency::Defaults(streamTag, ""),
-                                                    0, nullptr, nullptr, nullptr));
+                                                    Orvan::Persistency::Defaults(streamTag, ""), 0,
+                                                    nullptr, nullptr, nullptr));
     Stream* s = my_cast<Stream*>(node.get(), Unit::constructorSignature);
     node.release();
     u.internal_.reset(s);
     if (degasser && s->findPhaseIndex(PhaseIndex::vapor) < 0)
-      throw ErrorRunTime(Unit::constructorSignature,
-                         "internal stream type " + u.embeddedTypeStream.value +
-                             " has no vapor phase");
+      throw ErrorRunTime(
+          Unit::constructorSignature,
+          "internal stream type " + u.embeddedTypeStream.value + " has no vapor phase");
     u.myout_ = s;
     u.myout_Tphase_MNP = dynamic_cast<Phase::MassMolarProperties*>(s->Tphase);
     u.router_ = std::make_unique<typename Unit::Router>(defaults.relay(routerTag, ""), 0, nullptr,
@@ -96,7 +96,8 @@ struct Impl {
         const int i = static_cast<int>(k);
         const bool fits = o->nphases() == 1 ? o->phaseType(0) == s.phaseType(i)
                                             : o->findPhaseIndex(s.phaseIndex(i)) >= 0;
-        if (!fits) return "outlet " + o->fullTag() + " cannot take phase " + to_string(s.phaseIndex(i));
+        if (!fits)
+          return "outlet " + o->fullTag() + " cannot take phase " + to_string(s.phaseIndex(i));
       }
     }
     return {};
@@ -121,8 +122,7 @@ struct Impl {
 
   static void go(Unit& u, Calculatable::SolutionMode mode, int level, const char* function) {
     try {
-      UNIT_LOG(3,
-                    "Entered for " << u.fullTag() << " with option = " << u.option.value);
+      UNIT_LOG(3, "Entered for " << u.fullTag() << " with option = " << u.option.value);
       // Refused before anything changes, as the engine would refuse them later.
       u.checkOption_(function);
       u.checkCounts_(function);
@@ -141,8 +141,7 @@ struct Impl {
       Stream& s = *u.internal_;
       UNIT_LOG(4, "Summing Phases");
       gather(u.verbosity(), &s, u.inlets, u.deltaPMax, u.Tavg);
-      UNIT_LOG(4,
-                    "Tavg = " << u.Tavg.toDouble() << " myout.T = " << s.T.toDouble());
+      UNIT_LOG(4, "Tavg = " << u.Tavg.toDouble() << " myout.T = " << s.T.toDouble());
       if (mode == Calculatable::sequential && u.isPristine())
         s.T = (u.T.toDouble() != 298.15) ? Value(u.T) : Value(u.Tavg);
       s.flowoption = std::string("Nx");
@@ -208,8 +207,8 @@ struct Impl {
 
 // ---- FlashSplitter
 
-FlashSplitter::FlashSplitter(Orvan::Persistency::Defaults defaults, uint32_t id,
-                             Persistency* store, Persistent* parent, Persistent* root)
+FlashSplitter::FlashSplitter(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                             Persistent* parent, Persistent* root)
     : Model(defaults, id, store, parent, root),
       VertexBase(defaults, id, store, parent, root),
       Connectivity(defaults, id, store, parent, root),
@@ -252,8 +251,8 @@ VertexBase::PortLocation FlashSplitter::locationFromPort(std::string port) const
 
 // ---- FlashDegasser
 
-FlashDegasser::FlashDegasser(Orvan::Persistency::Defaults defaults, uint32_t id,
-                             Persistency* store, Persistent* parent, Persistent* root)
+FlashDegasser::FlashDegasser(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                             Persistent* parent, Persistent* root)
     : Model(defaults, id, store, parent, root),
       VertexBase(defaults, id, store, parent, root),
       Connectivity(defaults, id, store, parent, root),

@@ -68,8 +68,7 @@ Value Multiplier::energyBalance() const {
     ORVAN_LOG(1, "Entered for " << fullTag());
     if (!isInletConnected(0)) return Value(0.0, "W");
     const Stream* in = my_cast<const Stream*>(inlets[0], function);
-    return Value(static_cast<double>(1 - nOut.value)) * Value(in->Tphase->mdot) *
-           in->Q("Tphase.h");
+    return Value(static_cast<double>(1 - nOut.value)) * Value(in->Tphase->mdot) * in->Q("Tphase.h");
   } catch (Error& e) {
     e.append(function);
     throw;

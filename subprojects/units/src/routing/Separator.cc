@@ -3,9 +3,9 @@
 #include <string>
 
 #include "orvan/core/ComponentListInterface.h"
+#include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/streams/Stream.h"
 
 const std::string Separator::type_{Separator::typeName};
 
@@ -33,8 +33,8 @@ Separator::Separator(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
     if (NCOMPONENTS == 0) throw ErrorRunTime(function, "no components defined");
     // Ports are vector positions: an outlet count beyond the largest port number could
     // never be connected and would only allocate.
-    nOutlets = retrieveInteger(defaults, id, store, "nOutlets", 1,
-                               Connectivity::maxPortNumber + 1, -1);
+    nOutlets =
+        retrieveInteger(defaults, id, store, "nOutlets", 1, Connectivity::maxPortNumber + 1, -1);
     const auto n = static_cast<std::size_t>(nOutlets.value);
     feedFlows_.resize(static_cast<std::size_t>(NCOMPONENTS));
     feedFractions_.resize(static_cast<std::size_t>(NCOMPONENTS));

@@ -1,6 +1,7 @@
 // The calculation of a Separator: go and the steps it runs.
 #include <string>
 
+#include "RoutingLog.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/persistency/MyCast.h"
@@ -11,7 +12,6 @@
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "RoutingLog.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::MassBalanceMode;
@@ -101,13 +101,15 @@ void Separator::checkOutlets_() const {
   const MassBalanceMode first = outletstreams_[0]->representation();
   for (std::size_t j = 1; j < outletstreams_.size(); ++j)
     if (outletstreams_[j]->representation() != first)
-      throw ErrorRunTime(function, "check failed: outletstreams_[j]->representation() == "
-                                   "outletstreams_[0]->representation() (outlet " +
-                                       outletstreams_[j]->tag() + ")");
+      throw ErrorRunTime(function,
+                         "check failed: outletstreams_[j]->representation() == "
+                         "outletstreams_[0]->representation() (outlet " +
+                             outletstreams_[j]->tag() + ")");
   if (first == MassBalanceMode::N || first == MassBalanceMode::M)
-    throw ErrorRunTime(function, "check failed: outletstreams_[0] carries a composition "
-                                 "(representation Nx, Mx, Nw or Mw, not " +
-                                     Orvan::Utility::to_string(first) + ")");
+    throw ErrorRunTime(function,
+                       "check failed: outletstreams_[0] carries a composition "
+                       "(representation Nx, Mx, Nw or Mw, not " +
+                           Orvan::Utility::to_string(first) + ")");
 }
 
 // Pin is "deltaPMax" as the mixing left it: the lowest flowing inlet pressure.
@@ -147,8 +149,7 @@ void Separator::testconnect_() {
     if (nOutlets.value != nOut.value)
       throw ErrorRunTime(function, "check failed: nOutlets.value() == nOut.value() (nOutlets = " +
                                        std::to_string(nOutlets.value) +
-                                       ", connected outlets = " + std::to_string(nOut.value) +
-                                       ")");
+                                       ", connected outlets = " + std::to_string(nOut.value) + ")");
     if (nIn.value <= 0) {
       setError("no inlet connected, nothing to do");
       return;
@@ -199,9 +200,10 @@ void Separator::calculateFlows_() {
     for (std::size_t j = 0; j < outletstreams_.size(); ++j) {
       Stream* outlet = outletstreams_[j];
       if (j > 0 && outlet->representation() != outletstreams_[0]->representation())
-        throw ErrorRunTime(function, "check failed: outletstreams_[j]->representation() == "
-                                     "outletstreams_[0]->representation() (outlet " +
-                                         outlet->tag() + ")");
+        throw ErrorRunTime(function,
+                           "check failed: outletstreams_[j]->representation() == "
+                           "outletstreams_[0]->representation() (outlet " +
+                               outlet->tag() + ")");
       Value& N = outlet->Tphase->totalFlow();
       N.clear();
       outSplitTotal[j].clear();

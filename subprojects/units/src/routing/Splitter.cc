@@ -81,8 +81,7 @@ void Splitter::go(Calculatable::SolutionMode, int) {
             }
           }
           if (!found)
-            throw ErrorRunTime(function,
-                               "phase id " + to_string(p->phaseIndex()) + " missing");
+            throw ErrorRunTime(function, "phase id " + to_string(p->phaseIndex()) + " missing");
         }
         routing::prepareOutletFlash(*out);
         ORVAN_LOG(4, "set " << i << "-th phase type to " << to_string(p->phaseType()));

@@ -30,7 +30,7 @@ public:
   std::string type() const;
   std::string tag() const;
   std::string description() const;
-  double created_at() const;   // seconds since the Unix epoch
+  double created_at() const;  // seconds since the Unix epoch
   double modified_at() const;
 
   // Orders by uuid text (byte-wise), for maps keyed by handle.

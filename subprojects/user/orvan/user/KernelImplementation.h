@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "orvan/user/CaseDescriptor.h"
 #include "orvan/core/Enumerator.h"
-#include "orvan/user/Handle.h"
 #include "orvan/core/OrvanInitializer.h"  // the banner's product list exists before a descriptor is built
+#include "orvan/user/CaseDescriptor.h"
+#include "orvan/user/Handle.h"
 
 namespace Orvan::User {
 
@@ -28,7 +28,7 @@ public:
   std::string apiVersion;   // of this user API: "0.1"
   std::string defaultType;  // registered type of new cases when the caller names none
   std::string uuid;
-  bool valid = false;                           // published, not used
+  bool valid = false;                          // published, not used
   std::map<Handle, CaseDescriptor> handleMap;  // published, not used
   std::vector<std::string> supportedLocales;   // in the order added
   std::string locale;                          // empty until setLocale succeeds

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "orvan/persistency/Node.h"
 #include "orvan/persistency/testing/TestDatabase.h"
 #include "orvan/user/Handle.h"
-#include "orvan/persistency/Node.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::User::Handle;
@@ -16,8 +16,7 @@ namespace {
 // A stored root as a case would have one: a node with its type name.
 class CaseRoot : public Node {
 public:
-  explicit CaseRoot(Defaults defaults)
-      : Node(std::move(defaults), 0, nullptr, nullptr, nullptr) {
+  explicit CaseRoot(Defaults defaults) : Node(std::move(defaults), 0, nullptr, nullptr, nullptr) {
     typeText_ = "UserTestCase";
   }
 };
@@ -95,8 +94,7 @@ TEST_F(HandleDb, AnIdThatNamesNothingIsInvalid) {
   EXPECT_EQ(h.created_at(), 0);
   EXPECT_EQ(h.modified_at(), 0);
   EXPECT_NE(message.find("Postgres database driver Error: "), std::string::npos) << message;
-  EXPECT_NE(message.find("Called from function: Orvan::User::Handle::Handle\n"),
-            std::string::npos)
+  EXPECT_NE(message.find("Called from function: Orvan::User::Handle::Handle\n"), std::string::npos)
       << message;
 }
 

@@ -7,6 +7,6 @@
 [[noreturn]] void assertionFailed(const char* condition, const char* file, int line,
                                   const char* function);
 
-#define ORVAN_ASSERT(condition)                                                     \
-  ((condition) ? static_cast<void>(0)                                              \
+#define ORVAN_ASSERT(condition)       \
+  ((condition) ? static_cast<void>(0) \
                : assertionFailed(#condition, __FILE__, __LINE__, __PRETTY_FUNCTION__))

@@ -48,12 +48,12 @@ enum class PhaseIndex : std::int32_t {
 enum class Category : std::int32_t { phase = 1, stream, unit, flowsheet, option };
 
 // The statics are defined in one table file per enumeration.
-#define ORVAN_DECLARE_SMART_ENUMERATOR(E)                           \
-  template <>                                                       \
-  const std::string SmartEnumerator<E>::name_;                      \
-  template <>                                                       \
-  const std::string SmartEnumerator<E>::description_;               \
-  template <>                                                       \
+#define ORVAN_DECLARE_SMART_ENUMERATOR(E)             \
+  template <>                                         \
+  const std::string SmartEnumerator<E>::name_;        \
+  template <>                                         \
+  const std::string SmartEnumerator<E>::description_; \
+  template <>                                         \
   const std::vector<Option> SmartEnumerator<E>::options_
 
 ORVAN_DECLARE_SMART_ENUMERATOR(ScalingMode);

@@ -13,13 +13,13 @@
 // Writes one line unconditionally and flushes; function is a signature text.
 void writeLogLine(const char* function, int level, std::string_view message);
 
-#define ORVAN_LOG_IF(condition, level, expression)                                     \
-  do {                                                                                 \
-    if (condition) {                                                                   \
-      std::ostringstream orvanLogStream_;                                              \
-      orvanLogStream_ << expression;                                                   \
-      writeLogLine(__PRETTY_FUNCTION__, (level), orvanLogStream_.str());               \
-    }                                                                                  \
+#define ORVAN_LOG_IF(condition, level, expression)                       \
+  do {                                                                   \
+    if (condition) {                                                     \
+      std::ostringstream orvanLogStream_;                                \
+      orvanLogStream_ << expression;                                     \
+      writeLogLine(__PRETTY_FUNCTION__, (level), orvanLogStream_.str()); \
+    }                                                                    \
   } while (false)
 
 // In a member function of a class derived from Diagnostic.

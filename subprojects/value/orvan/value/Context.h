@@ -2,7 +2,8 @@
 
 #include <vector>
 
-template <class valuetype> class GenericActive;
+template <class valuetype>
+class GenericActive;
 
 // One entry of the derivative-context stack: the number of directions and,
 // per direction, the number that currently is its independent variable

@@ -78,7 +78,8 @@ public:
 
   const double& der(int i) const {
     if (BaseActive::sparse()) return sparseDer(i);
-    return static_cast<unsigned>(i) < static_cast<unsigned>(BaseActive::denseSize) ? denseDer_[i] : zero;
+    return static_cast<unsigned>(i) < static_cast<unsigned>(BaseActive::denseSize) ? denseDer_[i]
+                                                                                   : zero;
   }
   void setDer(int i, double d);
 
@@ -243,7 +244,8 @@ private:
   void scaleSparse(double f);
   void mergeSparse(const GenericActive& b, double fa, double fb);
   void logOutside(double factor);
-  template <class Rule> void forEachDer(Rule rule);
+  template <class Rule>
+  void forEachDer(Rule rule);
   [[noreturn]] void failAssignment() const;
 
   valuetype val_;
@@ -261,18 +263,18 @@ extern template class GenericActive<double>;
 // copied into the named result, which is built in the caller's object; a
 // temporary operand is reused, so that a chain of sparse operations does
 // not copy its pairs at every step.
-#define ORVAN_ACTIVE_BINARY(OP, LEFT, RIGHT, BODY)                                            \
-  template <class T>                                                                           \
-  inline GenericActive<T> operator OP(const LEFT& a, RIGHT b) {                                \
-    GenericActive<T> r(a);                                                                     \
-    BODY;                                                                                      \
-    return r;                                                                                  \
-  }                                                                                            \
-  template <class T>                                                                           \
-  inline GenericActive<T> operator OP(LEFT&& a, RIGHT b) {                                     \
-    GenericActive<T>& r = a;                                                                   \
-    BODY;                                                                                      \
-    return std::move(r);                                                                       \
+#define ORVAN_ACTIVE_BINARY(OP, LEFT, RIGHT, BODY)              \
+  template <class T>                                            \
+  inline GenericActive<T> operator OP(const LEFT& a, RIGHT b) { \
+    GenericActive<T> r(a);                                      \
+    BODY;                                                       \
+    return r;                                                   \
+  }                                                             \
+  template <class T>                                            \
+  inline GenericActive<T> operator OP(LEFT&& a, RIGHT b) {      \
+    GenericActive<T>& r = a;                                    \
+    BODY;                                                       \
+    return std::move(r);                                        \
   }
 ORVAN_ACTIVE_BINARY(+, GenericActive<T>, const GenericActive<T>&, r += b)
 ORVAN_ACTIVE_BINARY(-, GenericActive<T>, const GenericActive<T>&, r -= b)
@@ -284,18 +286,18 @@ ORVAN_ACTIVE_BINARY(*, GenericActive<T>, double, r *= b)
 ORVAN_ACTIVE_BINARY(/, GenericActive<T>, double, r /= b)
 #undef ORVAN_ACTIVE_BINARY
 
-#define ORVAN_ACTIVE_RIGHT(OP, BODY)                                                           \
-  template <class T>                                                                           \
-  inline GenericActive<T> operator OP(double x, const GenericActive<T>& a) {                   \
-    GenericActive<T> r(a);                                                                     \
-    BODY;                                                                                      \
-    return r;                                                                                  \
-  }                                                                                            \
-  template <class T>                                                                           \
-  inline GenericActive<T> operator OP(double x, GenericActive<T>&& a) {                        \
-    GenericActive<T>& r = a;                                                                   \
-    BODY;                                                                                      \
-    return std::move(r);                                                                       \
+#define ORVAN_ACTIVE_RIGHT(OP, BODY)                                         \
+  template <class T>                                                         \
+  inline GenericActive<T> operator OP(double x, const GenericActive<T>& a) { \
+    GenericActive<T> r(a);                                                   \
+    BODY;                                                                    \
+    return r;                                                                \
+  }                                                                          \
+  template <class T>                                                         \
+  inline GenericActive<T> operator OP(double x, GenericActive<T>&& a) {      \
+    GenericActive<T>& r = a;                                                 \
+    BODY;                                                                    \
+    return std::move(r);                                                     \
   }
 ORVAN_ACTIVE_RIGHT(+, r += x)
 ORVAN_ACTIVE_RIGHT(*, r *= x)
@@ -321,38 +323,92 @@ inline GenericActive<T> operator-(GenericActive<T>&& a) {
 }
 
 // Comparisons look at values only.
-template <class T> inline bool operator==(const GenericActive<T>& a, const GenericActive<T>& b) { return a.val() == b.val(); }
-template <class T> inline bool operator!=(const GenericActive<T>& a, const GenericActive<T>& b) { return a.val() != b.val(); }
-template <class T> inline bool operator<(const GenericActive<T>& a, const GenericActive<T>& b) { return a.val() < b.val(); }
-template <class T> inline bool operator<=(const GenericActive<T>& a, const GenericActive<T>& b) { return a.val() <= b.val(); }
-template <class T> inline bool operator>(const GenericActive<T>& a, const GenericActive<T>& b) { return a.val() > b.val(); }
-template <class T> inline bool operator>=(const GenericActive<T>& a, const GenericActive<T>& b) { return a.val() >= b.val(); }
-template <class T> inline bool operator==(const GenericActive<T>& a, double x) { return a.val() == x; }
-template <class T> inline bool operator!=(const GenericActive<T>& a, double x) { return a.val() != x; }
-template <class T> inline bool operator<(const GenericActive<T>& a, double x) { return a.val() < x; }
-template <class T> inline bool operator<=(const GenericActive<T>& a, double x) { return a.val() <= x; }
-template <class T> inline bool operator>(const GenericActive<T>& a, double x) { return a.val() > x; }
-template <class T> inline bool operator>=(const GenericActive<T>& a, double x) { return a.val() >= x; }
-template <class T> inline bool operator==(double x, const GenericActive<T>& a) { return x == a.val(); }
-template <class T> inline bool operator!=(double x, const GenericActive<T>& a) { return x != a.val(); }
-template <class T> inline bool operator<(double x, const GenericActive<T>& a) { return x < a.val(); }
-template <class T> inline bool operator<=(double x, const GenericActive<T>& a) { return x <= a.val(); }
-template <class T> inline bool operator>(double x, const GenericActive<T>& a) { return x > a.val(); }
-template <class T> inline bool operator>=(double x, const GenericActive<T>& a) { return x >= a.val(); }
+template <class T>
+inline bool operator==(const GenericActive<T>& a, const GenericActive<T>& b) {
+  return a.val() == b.val();
+}
+template <class T>
+inline bool operator!=(const GenericActive<T>& a, const GenericActive<T>& b) {
+  return a.val() != b.val();
+}
+template <class T>
+inline bool operator<(const GenericActive<T>& a, const GenericActive<T>& b) {
+  return a.val() < b.val();
+}
+template <class T>
+inline bool operator<=(const GenericActive<T>& a, const GenericActive<T>& b) {
+  return a.val() <= b.val();
+}
+template <class T>
+inline bool operator>(const GenericActive<T>& a, const GenericActive<T>& b) {
+  return a.val() > b.val();
+}
+template <class T>
+inline bool operator>=(const GenericActive<T>& a, const GenericActive<T>& b) {
+  return a.val() >= b.val();
+}
+template <class T>
+inline bool operator==(const GenericActive<T>& a, double x) {
+  return a.val() == x;
+}
+template <class T>
+inline bool operator!=(const GenericActive<T>& a, double x) {
+  return a.val() != x;
+}
+template <class T>
+inline bool operator<(const GenericActive<T>& a, double x) {
+  return a.val() < x;
+}
+template <class T>
+inline bool operator<=(const GenericActive<T>& a, double x) {
+  return a.val() <= x;
+}
+template <class T>
+inline bool operator>(const GenericActive<T>& a, double x) {
+  return a.val() > x;
+}
+template <class T>
+inline bool operator>=(const GenericActive<T>& a, double x) {
+  return a.val() >= x;
+}
+template <class T>
+inline bool operator==(double x, const GenericActive<T>& a) {
+  return x == a.val();
+}
+template <class T>
+inline bool operator!=(double x, const GenericActive<T>& a) {
+  return x != a.val();
+}
+template <class T>
+inline bool operator<(double x, const GenericActive<T>& a) {
+  return x < a.val();
+}
+template <class T>
+inline bool operator<=(double x, const GenericActive<T>& a) {
+  return x <= a.val();
+}
+template <class T>
+inline bool operator>(double x, const GenericActive<T>& a) {
+  return x > a.val();
+}
+template <class T>
+inline bool operator>=(double x, const GenericActive<T>& a) {
+  return x >= a.val();
+}
 
 // Functions return a copy of their argument with the in-place rule applied
 // (a temporary argument is reused).
-#define ORVAN_ACTIVE_FUNCTION(NAME, CALL)                                                      \
-  template <class T>                                                                           \
-  inline GenericActive<T> NAME(const GenericActive<T>& a) {                                    \
-    GenericActive<T> r(a);                                                                     \
-    r.CALL;                                                                                    \
-    return r;                                                                                  \
-  }                                                                                            \
-  template <class T>                                                                           \
-  inline GenericActive<T> NAME(GenericActive<T>&& a) {                                         \
-    a.CALL;                                                                                    \
-    return std::move(a);                                                                       \
+#define ORVAN_ACTIVE_FUNCTION(NAME, CALL)                   \
+  template <class T>                                        \
+  inline GenericActive<T> NAME(const GenericActive<T>& a) { \
+    GenericActive<T> r(a);                                  \
+    r.CALL;                                                 \
+    return r;                                               \
+  }                                                         \
+  template <class T>                                        \
+  inline GenericActive<T> NAME(GenericActive<T>&& a) {      \
+    a.CALL;                                                 \
+    return std::move(a);                                    \
   }
 ORVAN_ACTIVE_FUNCTION(exp, exp_())
 ORVAN_ACTIVE_FUNCTION(log, log_())
@@ -396,5 +452,11 @@ inline GenericActive<T> pow(GenericActive<T>&& a, const GenericActive<T>& b) {
 inline bool isNan(const double& x) { return x != x; }
 // True for both infinities and for NaN.
 inline bool isInfinite(const double& x) { return !(std::fabs(x) <= 1.7976931348623157e308); }
-template <class T> inline bool isNan(const GenericActive<T>& a) { return isNan(a.val()); }
-template <class T> inline bool isInfinite(const GenericActive<T>& a) { return isInfinite(a.val()); }
+template <class T>
+inline bool isNan(const GenericActive<T>& a) {
+  return isNan(a.val());
+}
+template <class T>
+inline bool isInfinite(const GenericActive<T>& a) {
+  return isInfinite(a.val());
+}

@@ -18,7 +18,7 @@ template <class T>
 class UnitArrayGen {
 public:
   // Base symbols in exponent order: kmol rad A m cd kg K s money (the euro sign in UTF-8).
-  static constexpr const char* uomTags_[ndimensions] = {"kmol", "rad", "A",  "m",           "cd",
+  static constexpr const char* uomTags_[ndimensions] = {"kmol", "rad", "A", "m",           "cd",
                                                         "kg",   "K",   "s", "\xe2\x82\xac"};
   // Filled and returned by tostring(): valid only until the next call.
   static std::string buffer_;

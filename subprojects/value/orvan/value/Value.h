@@ -370,11 +370,11 @@ GenericValue<valuetype> operator/(double x, const GenericValue<valuetype>& a) {
 }
 
 // Functions of dimensionless arguments give dimensionless results without flags.
-#define ORVAN_VALUE_FUNCTION(name)                                            \
-  template <class valuetype>                                                  \
-  GenericValue<valuetype> name(const GenericValue<valuetype>& a) {            \
-    a.requireDimensionless(__PRETTY_FUNCTION__);                              \
-    return GenericValue<valuetype>(name(a.value()), dimensionlessUnit);       \
+#define ORVAN_VALUE_FUNCTION(name)                                      \
+  template <class valuetype>                                            \
+  GenericValue<valuetype> name(const GenericValue<valuetype>& a) {      \
+    a.requireDimensionless(__PRETTY_FUNCTION__);                        \
+    return GenericValue<valuetype>(name(a.value()), dimensionlessUnit); \
   }
 ORVAN_VALUE_FUNCTION(exp)
 ORVAN_VALUE_FUNCTION(log)

@@ -7,8 +7,8 @@
 #include "orvan/components/ComponentDippr.h"
 #include "orvan/components/ComponentPdippr.h"
 #include "orvan/components/FormulaParser.h"
-#include "orvan/value/Value.h"
 #include "orvan/components/WaterTransportParameters.h"
+#include "orvan/value/Value.h"
 
 namespace testfluids {
 
@@ -31,13 +31,26 @@ inline ParameterVolp waterCp() {
 
 inline DipprData ethanolData(ParameterHenry henry = ParameterHenry(0),
                              const Value& dhvl0 = Value(5.5789e7, "J/kg")) {
-  return DipprData{Value(46.069, "kg/kmol"),  Value(6.137e6, "Pa"),   Value(514, "K"),
-                   Value(276, "kg/m3"),       Value(0.0),             Value(0.0626, "m3/kmol"),
-                   Value(-2.3495e8, "J/kmol"), Value(-1.6785e8, "J/kmol"),
-                   dhvl0,                     Value(0.24),            Value(0.643),
-                   ethanolAntoine(),          ethanolCpig(),          ethanolDensity(),
-                   kldip_parameterWater(),    kvdip_parameterWater(), muldip_parameterWater(),
-                   muvdip_parameterWater(),   sigdip_parameterWater(), henry};
+  return DipprData{Value(46.069, "kg/kmol"),
+                   Value(6.137e6, "Pa"),
+                   Value(514, "K"),
+                   Value(276, "kg/m3"),
+                   Value(0.0),
+                   Value(0.0626, "m3/kmol"),
+                   Value(-2.3495e8, "J/kmol"),
+                   Value(-1.6785e8, "J/kmol"),
+                   dhvl0,
+                   Value(0.24),
+                   Value(0.643),
+                   ethanolAntoine(),
+                   ethanolCpig(),
+                   ethanolDensity(),
+                   kldip_parameterWater(),
+                   kvdip_parameterWater(),
+                   muldip_parameterWater(),
+                   muvdip_parameterWater(),
+                   sigdip_parameterWater(),
+                   henry};
 }
 
 // A member-style class: what a catalogue member looks like.
@@ -51,11 +64,11 @@ inline std::unique_ptr<ComponentPdippr> water(std::string name,
                                               ParameterHenry henry = ParameterHenry(0)) {
   return std::make_unique<ComponentPdippr>(
       std::move(name), Value(FormulaParser("H2O").mw(), "kg/kmol"), Value(2.2055e7, "Pa"),
-      Value(647.13, "K"), Value(322.001937520331, "kg/m3"), Value(0.0),
-      Value(0.0188308, "m3/kmol"), Value(-2.41814e8, "J/kmol"), Value(-2.2859e8, "J/kmol"),
-      Value(5.2053e7, "J/kg"), Value(0.229), Value(0.344861), waterAntoine(), waterCp(),
-      kldip_parameterWater(), kvdip_parameterWater(), muldip_parameterWater(),
-      muvdip_parameterWater(), sigdip_parameterWater(), henry);
+      Value(647.13, "K"), Value(322.001937520331, "kg/m3"), Value(0.0), Value(0.0188308, "m3/kmol"),
+      Value(-2.41814e8, "J/kmol"), Value(-2.2859e8, "J/kmol"), Value(5.2053e7, "J/kg"),
+      Value(0.229), Value(0.344861), waterAntoine(), waterCp(), kldip_parameterWater(),
+      kvdip_parameterWater(), muldip_parameterWater(), muvdip_parameterWater(),
+      sigdip_parameterWater(), henry);
 }
 
 }  // namespace testfluids

@@ -16,7 +16,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/IntegerVector.h"
 #include "orvan/persistency/Persistency.h"
@@ -27,6 +26,7 @@
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
 #include "orvan/persistency/bound.h"
+#include "orvan/utility/Error.h"
 
 class MemoryPersistency : public Persistency {
 public:
@@ -130,9 +130,9 @@ public:
     parent = r.parent, root = r.root, created = r.created, updated = r.updated;
   }
 
-  void retrieveObject(const std::string& uuid, int& id, std::string& tag,
-                      std::string& description, std::string& type, int& parent, int& root,
-                      double& created, double& updated) override {
+  void retrieveObject(const std::string& uuid, int& id, std::string& tag, std::string& description,
+                      std::string& type, int& parent, int& root, double& created,
+                      double& updated) override {
     for (const auto& [key, r] : state_.nodes)
       if (r.uuid == uuid) {
         id = r.id, tag = r.tag, description = r.description, type = r.type;
@@ -161,7 +161,9 @@ public:
       nodes.insert(n->first), n = state_.nodes.erase(n);
     for (const auto& [header, elements] : headerTables()) {
       std::set<int> headers;
-      eraseIf(header, [&](const Row& r) { return nodes.count(r.ref) ? (headers.insert(r.id), true) : false; });
+      eraseIf(header, [&](const Row& r) {
+        return nodes.count(r.ref) ? (headers.insert(r.id), true) : false;
+      });
       eraseIf(elements, [&](const Row& r) { return headers.count(r.ref) != 0; });
     }
     for (const char* table : {"I", "Q", "S"})
@@ -216,7 +218,8 @@ public:
     }
   }
   void read(int nid, std::map<std::string, IntegerVector*>& variables) override {
-    readVectors("IV", "IVV", nid, variables, [](IntegerVector& v, size_t i, const Row& r) { v.value[i] = r.integer; });
+    readVectors("IV", "IVV", nid, variables,
+                [](IntegerVector& v, size_t i, const Row& r) { v.value[i] = r.integer; });
   }
   void update(int nid, const std::map<std::string, IntegerVector*>& variables) override {
     for (const auto& [tag, v] : variables)
@@ -233,7 +236,8 @@ public:
     }
   }
   void read(int nid, std::map<std::string, StringVector*>& variables) override {
-    readVectors("SV", "SVV", nid, variables, [](StringVector& v, size_t i, const Row& r) { v.value[i] = r.text; });
+    readVectors("SV", "SVV", nid, variables,
+                [](StringVector& v, size_t i, const Row& r) { v.value[i] = r.text; });
   }
   void update(int nid, const std::map<std::string, StringVector*>& variables) override {
     for (const auto& [tag, v] : variables)
@@ -304,7 +308,9 @@ protected:
     eraseIf(name, [nid](const Row& r) { return nid == -1 || r.ref == nid; });
   }
   int countTableRows(const std::string& name, int id) override {
-    if (name == "N") return id < 0 ? static_cast<int>(state_.nodes.size()) : static_cast<int>(state_.nodes.count(id));
+    if (name == "N")
+      return id < 0 ? static_cast<int>(state_.nodes.size())
+                    : static_cast<int>(state_.nodes.count(id));
     const auto& t = table(name);
     return id < 0 ? static_cast<int>(t.size()) : static_cast<int>(t.count(id));
   }
@@ -426,7 +432,8 @@ private:
   template <class Predicate>
   void eraseIf(const std::string& name, Predicate predicate) {
     auto& t = table(name);
-    for (auto it = t.begin(); it != t.end();) it = predicate(it->second) ? t.erase(it) : std::next(it);
+    for (auto it = t.begin(); it != t.end();)
+      it = predicate(it->second) ? t.erase(it) : std::next(it);
   }
 
   template <class V, class Set>

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "orvan/persistency/ConfigurationKey.h"
-#include "orvan/utility/Error.h"
 #include "orvan/persistency/PersistencyPostgres.h"
+#include "orvan/utility/Error.h"
 
 class TestDatabase {
 public:
@@ -37,7 +37,8 @@ public:
     exec("SET client_min_messages = warning");
     dropAbandoned();
     exec("CREATE SCHEMA " + schema_);
-    for (const char* table : {"N", "I", "IV", "IVV", "Q", "QV", "QVV", "QM", "QMV", "S", "SV", "SVV"})
+    for (const char* table :
+         {"N", "I", "IV", "IVV", "Q", "QV", "QVV", "QM", "QMV", "S", "SV", "SVV"})
       exec("CREATE TABLE " + schema_ + "." + table + " (LIKE public." + table + " INCLUDING ALL)");
     // References, read while public is on the path (so they name tables unqualified),
     // then added with the copy on the path.
@@ -80,8 +81,8 @@ public:
   // Statements on a connection of the test's own.
   void exec(const std::string& sql, bool check = true) {
     PGresult* result = PQexec(connection_, sql.c_str());
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK ||
-                    PQresultStatus(result) == PGRES_TUPLES_OK;
+    const bool ok =
+        PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
     std::string message = PQresultErrorMessage(result);
     PQclear(result);
     if (check && !ok) throw std::runtime_error(sql + ": " + message);
@@ -117,7 +118,8 @@ public:
   // Rows in all twelve tables.
   int rowsEverywhere() {
     int total = 0;
-    for (const char* table : {"N", "I", "IV", "IVV", "Q", "QV", "QVV", "QM", "QMV", "S", "SV", "SVV"})
+    for (const char* table :
+         {"N", "I", "IV", "IVV", "Q", "QV", "QVV", "QM", "QMV", "S", "SV", "SVV"})
       total += count(table);
     return total;
   }
@@ -143,7 +145,8 @@ public:
 private:
   // Copies left behind by test processes that died before cleaning up.
   void dropAbandoned() {
-    for (const auto& row : query("SELECT nspname FROM pg_namespace WHERE nspname LIKE 'orvan_test_%'")) {
+    for (const auto& row :
+         query("SELECT nspname FROM pg_namespace WHERE nspname LIKE 'orvan_test_%'")) {
       const std::string& name = row[0];
       const pid_t pid = static_cast<pid_t>(std::atol(name.c_str() + 11));
       if (pid > 0 && pid != getpid() && kill(pid, 0) != 0)

@@ -29,11 +29,9 @@ HomotopyInputXml::HomotopyInputXml(const std::string& path) {
   }
 
   study::Fields fields(homotopy, function);
-  const auto item = [&](const char* field) { return fields.text(field); };
-  const auto integer = [&](const char* field) { return fields.integer(field); };
-  type_ = item("type");
-  id_ = integer("id");
-  points_ = integer("points");
+  type_ = fields.text("type");
+  id_ = fields.integer("id");
+  points_ = fields.integer("points");
 
   mxml_node_t* controlled =
       mxmlFindElement(homotopy, homotopy, "controlled", nullptr, nullptr, MXML_DESCEND_FIRST);

@@ -29,13 +29,11 @@ SensitivityInputXml::SensitivityInputXml(const std::string& path) {
   name_ = readElement(sensitivity, "name", &text) == 0 ? text : "";
 
   study::Fields fields(sensitivity, function);
-  const auto item = [&](const char* field) { return fields.text(field); };
-  const auto integer = [&](const char* field) { return fields.integer(field); };
-  type_ = item("type");
-  id_ = integer("id");
-  order_ = item("order");
-  timeout_ = std::strtod(item("timeout"), nullptr);
-  startingRound_ = integer("startinground");
+  type_ = fields.text("type");
+  id_ = fields.integer("id");
+  order_ = fields.text("order");
+  timeout_ = std::strtod(fields.text("timeout"), nullptr);
+  startingRound_ = fields.integer("startinground");
 
   mxml_node_t* controlled =
       mxmlFindElement(sensitivity, sensitivity, "controlled", nullptr, nullptr, MXML_DESCEND_FIRST);

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "orvan/persistency/Quantity.h"
-#include "orvan/units/RatingColumn.h"
+#include "orvan/flowsheet/RatingColumn.h"
 
 class RatingColumnTray : public RatingColumn {
 public:

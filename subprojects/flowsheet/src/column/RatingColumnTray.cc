@@ -1,4 +1,4 @@
-#include "orvan/units/RatingColumnTray.h"
+#include "orvan/flowsheet/RatingColumnTray.h"
 
 #include <iterator>
 

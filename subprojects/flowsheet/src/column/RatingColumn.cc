@@ -1,4 +1,4 @@
-#include "orvan/units/RatingColumn.h"
+#include "orvan/flowsheet/RatingColumn.h"
 
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"

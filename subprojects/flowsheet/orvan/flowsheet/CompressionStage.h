@@ -28,4 +28,8 @@ public:
   // Leaves "C" and "COOL" as they are.
   void setup() override {}
   const std::string& type() const override { return type_; }
+
+private:
+  // The units and streams of a new stage.
+  void build_(const Orvan::Persistency::Defaults& defaults);
 };

@@ -48,4 +48,8 @@ public:
   String typeT;
   String typeU;
   String typeV;
+
+private:
+  // The stages, the mixer and the streams of a new cascade.
+  void build_(const Orvan::Persistency::Defaults& defaults);
 };

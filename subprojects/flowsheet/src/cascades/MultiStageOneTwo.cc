@@ -25,9 +25,6 @@ MultiStageOneTwo::MultiStageOneTwo(Orvan::Persistency::Defaults defaults, uint32
     defaults.print_(out);
     return out.str();
   }());
-  maxNIn = 1;
-  maxNOut = 2;
-  inletRequired(0);
   setIcon("MultiStage", 80, 20);
   nStage = retrieveInteger(defaults, id, store, "nStage", 0, 2147483647, 1);
   typeT = retrieveString(defaults, id, store, "typeT", "CompressionStage");
@@ -39,8 +36,14 @@ MultiStageOneTwo::MultiStageOneTwo(Orvan::Persistency::Defaults defaults, uint32
   addVariable(typeT);
   addVariable(typeU);
   addVariable(typeV);
-  if (store) return;
+  if (!store) build_(defaults);
+  // Set after the streams: every external stream added raises the flowsheet's limits.
+  maxNIn = 1;
+  maxNOut = 2;
+  inletRequired(0);
+}
 
+void MultiStageOneTwo::build_(const Orvan::Persistency::Defaults& defaults) {
   const int n = nStage.value;
   ORVAN_LOG(3, "Define unit operations");
   for (int i = 0; i < n; ++i) {

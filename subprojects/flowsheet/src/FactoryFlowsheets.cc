@@ -11,8 +11,9 @@
 std::int32_t FactoryFlowsheets::count_ = 0;
 
 namespace {
-Orvan::Core::Enumerator enumeratorOf(const char* name, const char* description,
-                                     std::initializer_list<std::pair<const char*, const char*>> options) {
+Orvan::Core::Enumerator enumeratorOf(
+    const char* name, const char* description,
+    std::initializer_list<std::pair<const char*, const char*>> options) {
   Orvan::Core::Enumerator enumerator(name, description);
   for (const auto& [option, text] : options)
     enumerator.addOption(Orvan::Utility::Option(option, text));

@@ -58,14 +58,13 @@ protected:
 }  // namespace
 
 TEST_F(CompressorTrainTest, CompressionStageUnitsStreamsAndPorts) {
-  std::unique_ptr<Node> node(NodeFactory().create(
-      "CompressionStage", Defaults("CS", "stage"), 0, nullptr,
-      nullptr, nullptr));
+  std::unique_ptr<Node> node(NodeFactory().create("CompressionStage", Defaults("CS", "stage"), 0,
+                                                  nullptr, nullptr, nullptr));
   auto* cs = dynamic_cast<CompressionStage*>(node.get());
   ASSERT_NE(cs, nullptr);
   EXPECT_EQ(cs->type(), "CompressionStage");
-  EXPECT_EQ(childTags(*cs), (std::set<std::string>{"C", "COOL", "S02", "S03", "S04", "S05",
-                                                   "sink", "source"}));
+  EXPECT_EQ(childTags(*cs),
+            (std::set<std::string>{"C", "COOL", "S02", "S03", "S04", "S05", "sink", "source"}));
   EXPECT_EQ(cs->at("C").type(), "Compressor");
   EXPECT_EQ(cs->at("COOL").description(), "Intercooler");
   EXPECT_EQ(ends(*cs, "S03"), "C:out1 -> COOL:in1");
@@ -84,8 +83,7 @@ TEST_F(CompressorTrainTest, CompressionStageUnitsStreamsAndPorts) {
   cs->post(Calculatable::sequential, 0);
   EXPECT_NEAR(cs->Q("C.P").toDouble(), 4e5, 0.0);
   // The downcast the trains use refuses any other unit.
-  const std::string message =
-      errorOf([&] { my_cast<CompressionStage*>(&cs->at("C"), "probe"); });
+  const std::string message = errorOf([&] { my_cast<CompressionStage*>(&cs->at("C"), "probe"); });
   EXPECT_NE(message.find("C"), std::string::npos);
   EXPECT_NE(message, "no error");
 }
@@ -95,9 +93,9 @@ TEST_F(CompressorTrainTest, TrainStructureVariablesAndFlags) {
   auto& t = k<3>();
   EXPECT_EQ(t.type(), "MultiCompressorIntercooled3");
   EXPECT_EQ(t.nStage.value, 3);
-  EXPECT_EQ(childTags(t), (std::set<std::string>{"A[0]", "A[1]", "B[0]", "B[1]", "B[2]", "FEED",
-                                                 "MIX", "OUT1", "OUT2", "S[0]", "S[1]", "S[2]",
-                                                 "sink", "source"}));
+  EXPECT_EQ(childTags(t),
+            (std::set<std::string>{"A[0]", "A[1]", "B[0]", "B[1]", "B[2]", "FEED", "MIX", "OUT1",
+                                   "OUT2", "S[0]", "S[1]", "S[2]", "sink", "source"}));
   EXPECT_EQ(t.at("S[2]").type(), "CompressionStage");
   EXPECT_EQ(ends(t, "A[1]"), "S[1]:out1 -> S[2]:in1");
   EXPECT_EQ(t.at("A[1]").description(), "stream from stage 1 to stage 2");
@@ -225,8 +223,8 @@ TEST_F(CompressorTrainTest, Refusals) {
   // A stage count other than the train's.
   std::string message = errorOf([&] {
     std::unique_ptr<Node>(NodeFactory().create("MultiCompressorIntercooled2",
-                                               Defaults("K", "")("nStage", 3), 0, nullptr,
-                                               nullptr, nullptr));
+                                               Defaults("K", "")("nStage", 3), 0, nullptr, nullptr,
+                                               nullptr));
   });
   EXPECT_NE(message.find("a 2-stage train can not have nStage 3"), std::string::npos) << message;
   // A feed pressure that is not positive: nothing of the stages changes.
@@ -239,10 +237,8 @@ TEST_F(CompressorTrainTest, Refusals) {
   EXPECT_NE(message.find("the feed pressure must be positive"), std::string::npos) << message;
   EXPECT_EQ(t.Q("S[0]:C.P").toDouble(), before);
   // No feed at all.
-  std::unique_ptr<Node> alone(NodeFactory().create("MultiCompressorIntercooled1",
-                                                   Defaults("K", ""), 0, nullptr, nullptr,
-                                                   nullptr));
-  message = errorOf(
-      [&] { dynamic_cast<FlowSheet&>(*alone).pre(Calculatable::sequential, 0); });
+  std::unique_ptr<Node> alone(NodeFactory().create("MultiCompressorIntercooled1", Defaults("K", ""),
+                                                   0, nullptr, nullptr, nullptr));
+  message = errorOf([&] { dynamic_cast<FlowSheet&>(*alone).pre(Calculatable::sequential, 0); });
   EXPECT_NE(message, "no error");
 }

@@ -30,7 +30,7 @@ protected:
   // nStage 3, couple A top to bottom, couple B bottom to top.
   static Defaults counterCurrent(int reference = 0) {
     return Defaults("MS", "cascade")("nStage", 3)("option[1]", "bottomtop")("referenceStream",
-                                                                              reference);
+                                                                            reference);
   }
   static std::set<std::string> childTags(FlowSheet& fs) {
     std::set<std::string> tags;
@@ -83,9 +83,9 @@ TEST_F(MultiStageTest, EmptyOptionsGiveOneStageAndTwoTopBottomCouples) {
 
 TEST_F(MultiStageTest, ThreeStagesCountercurrentWiring) {
   auto ms = cascade(counterCurrent()("typeV", "StreamVapor"));
-  EXPECT_EQ(childTags(*ms), (std::set<std::string>{"A", "A[0]", "A[1]", "B", "B[1]", "B[2]", "FA",
-                                                   "FB", "S[0]", "S[1]", "S[2]", "sink",
-                                                   "source"}));
+  EXPECT_EQ(childTags(*ms),
+            (std::set<std::string>{"A", "A[0]", "A[1]", "B", "B[1]", "B[2]", "FA", "FB", "S[0]",
+                                   "S[1]", "S[2]", "sink", "source"}));
   struct Row {
     const char* tag;
     const char* ends;
@@ -207,7 +207,8 @@ TEST_F(MultiStageTest, BoundsAndRefusals) {
   const Case cases[] = {
       {Defaults("MS", "")("nStreams", 18), "must be stricly smaller than"},
       {Defaults("MS", "")("nStage", 0), "must be stricly greater than"},
-      {Defaults("MS", "")("referenceStream", 2), "referenceStream 2 must be smaller than nStreams 2"},
+      {Defaults("MS", "")("referenceStream", 2),
+       "referenceStream 2 must be smaller than nStreams 2"},
       {Defaults("MS", "")("nStreams", 1)("referenceStream", 1), "referenceStream 1"},
       {Defaults("MS", "")("nStage", 2)("option[1]", "BottomTop"),
        "Model browsing error: Object BottomTop not found in model MS of type option[1]"},

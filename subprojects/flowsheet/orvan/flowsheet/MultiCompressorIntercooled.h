@@ -30,8 +30,8 @@ public:
                                                         : "MultiCompressorIntercooled3";
   static const std::string type_;
 
-  MultiCompressorIntercooled(Orvan::Persistency::Defaults defaults, uint32_t id,
-                             Persistency* store, Persistent* parent, Persistent* root);
+  MultiCompressorIntercooled(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                             Persistent* parent, Persistent* root);
   ~MultiCompressorIntercooled() override;
 
   // "T" and "P" inputs; "We", "duty", "theta", "etaM", "etaE", "cr" outputs; then the

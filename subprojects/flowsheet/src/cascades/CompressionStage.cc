@@ -28,14 +28,13 @@ void CompressionStage::build_(const Orvan::Persistency::Defaults& defaults) {
   addUnit("Compressor", defaults.relay("C", "Compressor"));
   addUnit("FlashDegasser<StreamIdealLiquidVapor>", defaults.relay("COOL", "Intercooler"));
   ORVAN_LOG(3, "Define stream objects and connect");
-  addStream("StreamVapor", defaults.relay("S03", "Compressed mixture"), "C", "out", "COOL",
-            "in");
+  addStream("StreamVapor", defaults.relay("S03", "Compressed mixture"), "C", "out", "COOL", "in");
   ORVAN_LOG(4, "Setting input streams");
   addStream("StreamVapor", defaults.relay("S02", "Low pressure gas inlet"), "source", "out", "C",
             "in");
   ORVAN_LOG(4, "Setting output streams");
-  addStream("StreamVapor", defaults.relay("S04", "Compressed gas outlet"), "COOL", "vapor",
-            "sink", "in");
+  addStream("StreamVapor", defaults.relay("S04", "Compressed gas outlet"), "COOL", "vapor", "sink",
+            "in");
   addStream("StreamLiquid", defaults.relay("S05", "Condensate outlet"), "COOL", "condensate",
             "sink", "in");
 }

@@ -100,16 +100,15 @@ void MultiCompressorIntercooled<N>::pre(Calculatable::SolutionMode, int) {
     const Value Pin = inlet(0).Q("P");
     // A zero or negative feed pressure gives no ratio: refused before any stage is touched.
     if (!(Pin.toDouble() > 0.0))
-      throw ErrorRunTime(__PRETTY_FUNCTION__,
-                         "the feed pressure must be positive, not " + std::to_string(Pin.toDouble()));
+      throw ErrorRunTime(__PRETTY_FUNCTION__, "the feed pressure must be positive, not " +
+                                                  std::to_string(Pin.toDouble()));
     cr = P / Pin;
     const Value cri = pow(cr, exponent(N));
     Value p = Pin;
     ORVAN_LOG(4, "P in = " << printed(Pin) << " P = " << printed(P));
     ORVAN_LOG(4, "cr  = " << printed(cr) << " cri = " << printed(cri));
     for (int i = 0; i < N; ++i) {
-      CompressionStage* stage =
-          my_cast<CompressionStage*>(&at(stagename(i)), __PRETTY_FUNCTION__);
+      CompressionStage* stage = my_cast<CompressionStage*>(&at(stagename(i)), __PRETTY_FUNCTION__);
       stage->Q("COOL.T") = T;
       p = p * cri;
       ORVAN_LOG(4, "P[" << i << " ] = " << printed(p));
@@ -133,8 +132,7 @@ void MultiCompressorIntercooled<N>::post(Calculatable::SolutionMode, int) {
     We.clear();
     duty.clear();
     for (int i = 0; i < N; ++i) {
-      CompressionStage* stage =
-          my_cast<CompressionStage*>(&at(stagename(i)), __PRETTY_FUNCTION__);
+      CompressionStage* stage = my_cast<CompressionStage*>(&at(stagename(i)), __PRETTY_FUNCTION__);
       We += stage->Q("C.We");
       duty += stage->Q("COOL.duty");
     }

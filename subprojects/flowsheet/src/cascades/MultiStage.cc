@@ -35,19 +35,19 @@ MultiStage::MultiStage(Orvan::Persistency::Defaults defaults, uint32_t id, Persi
       typeT("typeT", "the type of the model which sits on the Vertexes", "", nullptr),
       typeU("typeU", "the type of the model which sits on the top bottom Edges", "", nullptr),
       typeV("typeV", "the type of the model which sits on the bottom top Edges", "", nullptr) {
-  ORVAN_LOG(3, "Entered for " << tag() << " with options = " << [&] {
-    std::ostringstream out;
-    defaults.print_(out);
-    return out.str();
-  }());
+  ORVAN_LOG(
+      3, "Entered for " << tag() << " with options = " << [&] {
+        std::ostringstream out;
+        defaults.print_(out);
+        return out.str();
+      }());
   nStage = retrieveInteger(defaults, id, store, "nStage", 0, 2147483647, 1);
   nStreams = retrieveInteger(defaults, id, store, "nStreams", 0, 18, 2);
   referenceStream = retrieveInteger(defaults, id, store, "referenceStream", -1, 2147483647, 0);
   // Set-up and the first pass compare every couple with the reference couple: one that does
   // not exist is refused before anything is built.
   if (referenceStream.value >= nStreams.value)
-    throw ErrorRunTime(constructorName, "referenceStream " +
-                                            std::to_string(referenceStream.value) +
+    throw ErrorRunTime(constructorName, "referenceStream " + std::to_string(referenceStream.value) +
                                             " must be smaller than nStreams " +
                                             std::to_string(nStreams.value));
   typeT = retrieveString(defaults, id, store, "typeT", "FlashDegasser<StreamIdealLiquidVapor>");
@@ -91,16 +91,16 @@ MultiStage::MultiStage(Orvan::Persistency::Defaults defaults, uint32_t id, Persi
       const std::string from = std::to_string(i);
       if (!bottomTop_(j, constructorName)) {
         if (i == n - 1) continue;
-        ORVAN_LOG(4, "Connecting stream " << j << " from " << stagename(i) << " to "
-                                          << stagename(i + 1));
+        ORVAN_LOG(
+            4, "Connecting stream " << j << " from " << stagename(i) << " to " << stagename(i + 1));
         addStream(typeU.value,
                   defaults.relay(streamname(j, i), "TB stream from stage " + from + " to stage " +
                                                        std::to_string(i + 1)),
                   stagename(i), out, stagename(i + 1), in);
       } else {
         if (i == 0) continue;
-        ORVAN_LOG(4, "Connecting stream " << j << " from " << stagename(i) << " to "
-                                          << stagename(i - 1));
+        ORVAN_LOG(
+            4, "Connecting stream " << j << " from " << stagename(i) << " to " << stagename(i - 1));
         addStream(typeV.value,
                   defaults.relay(streamname(j, i), "BT stream from stage " + from + " to stage " +
                                                        std::to_string(i - 1)),

@@ -20,11 +20,12 @@ MultiStageOneTwo::MultiStageOneTwo(Orvan::Persistency::Defaults defaults, uint32
       typeT("typeT", "the type of the model which sits on the Vertexes", "", nullptr),
       typeU("typeU", "the type of the model which sits on the inflow outflow Edges", "", nullptr),
       typeV("typeV", "the type of the model which sits on the outflow only Edges", "", nullptr) {
-  ORVAN_LOG(3, "Entered for " << tag() << " with options = " << [&] {
-    std::ostringstream out;
-    defaults.print_(out);
-    return out.str();
-  }());
+  ORVAN_LOG(
+      3, "Entered for " << tag() << " with options = " << [&] {
+        std::ostringstream out;
+        defaults.print_(out);
+        return out.str();
+      }());
   setIcon("MultiStage", 80, 20);
   nStage = retrieveInteger(defaults, id, store, "nStage", 0, 2147483647, 1);
   typeT = retrieveString(defaults, id, store, "typeT", "CompressionStage");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -239,4 +240,28 @@ TEST_F(MultiStageTest, RestoredCascadeRestoresItsCuts) {
   EXPECT_EQ(back->cuts().size(), 2u);
   EXPECT_EQ(back->cuts().count("B[2]"), 1u);
   EXPECT_FALSE(exists("MS_Q1.dot"));
+}
+
+// The drawings are diagnostics: one that cannot be written (a directory holds its name) is
+// skipped and the tearing goes on; a link found under the other name is replaced, and what it
+// pointed at stays untouched.
+TEST_F(MultiStageTest, DrawingsNeverStopTheSetUpNorFollowLinks) {
+  std::filesystem::create_directory(dir_ / "MS_Q1.dot");
+  {
+    std::ofstream target(dir_ / "target.txt");
+    target << "kept\n";
+  }
+  std::filesystem::create_symlink(dir_ / "target.txt", dir_ / "MS_Q2.dot");
+  auto ms = cascade(counterCurrent()("typeV", "StreamVapor"));
+  ms->setup();
+  EXPECT_EQ(ms->cuts().size(), 2u);
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "MS_Q1.dot"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "MS_Q2.dot"));
+  std::ifstream target(dir_ / "target.txt");
+  std::string line;
+  std::getline(target, line);
+  EXPECT_EQ(line, "kept");
+  std::ifstream drawing(dir_ / "MS_Q2.dot");
+  std::getline(drawing, line);
+  EXPECT_EQ(line, "digraph Q {");
 }

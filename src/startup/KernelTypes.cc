@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "co2capture/Tovrin2010Fig7a.h"
+#include "co2capture/Tovrin2010Fig7aCounterflow.h"
+#include "co2capture/Tovrin2010Fig7b.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/StringOption.h"
@@ -26,10 +29,15 @@ void preset(const char* type, const char* description) {
                                  {.description = description, .fixed = Defaults()("typeT", type)});
 }
 
+StringOption typeX(const char* value, const char* enumerator) {
+  return StringOption("typeX", "the type of the multi-stage membrane model", value, enumerator);
+}
+
 }  // namespace
 
-// The testbeds with their ten presets first; the case studies and the engine unit follow
-// them here as their models become part of the kernel.
+// The testbeds with their ten presets first, then the CO2-capture plants with theirs; the
+// remaining case studies and the engine unit follow as their models become part of the
+// kernel.
 void registerKernelTypes() {
   NodeFactory::registerClass<Test>(
       {.description = "Testing flowsheet for membrane models with one inlet and two outlets",
@@ -70,6 +78,49 @@ void registerKernelTypes() {
   preset<Test2>("MembraneMulti22LinearCounterflow",
                 "Testbed for two-feeds, two-products, linear average, counter-current, "
                 "multi-stage membrane model");
+
+  NodeFactory::registerClass<Tovrin2010Fig7a>(
+      {.description = "Post-combustion CO2 capture for power plants Figure 7a of Tovrin2010, with "
+                      "free-flow, multi-stage membrane model but without permeate sweep",
+       .category = "flowsheet",
+       .instantiable = true,
+       .icon = "Tovrin2010Fig7a",
+       .width = 123.33,
+       .height = 65});
+  NodeFactory::registerClass<Tovrin2010Fig7aCounterflow>(
+      {.description = "Post-combustion CO2 capture for power plants Figure 7a of Tovrin2010, "
+                      "counter-current, configurable",
+       .category = "flowsheet",
+       .instantiable = true,
+       .stringOptions = {typeX("MembraneMulti22RtscCounterflow", "MembraneTypeCounterFlow")},
+       .icon = "Tovrin2010Fig7a",
+       .width = 123.33,
+       .height = 65});
+  NodeFactory::registerPreset<Tovrin2010Fig7aCounterflow>(
+      "Tovrin2010Fig7aLinearCounterflow",
+      {.description = "Post-combustion CO2 capture for power plants Figure 7a of Tovrin2010 with "
+                      "linear average, counter-current, multi-stage membrane model",
+       .fixed = Defaults()("typeX", "MembraneMulti22LinearCounterflow"),
+       .icon = "Tovrin2010Fig7a",
+       .width = 123.33,
+       .height = 65});
+  NodeFactory::registerClass<Tovrin2010Fig7b>(
+      {.description = "Post-combustion CO2 capture for power plants Figure 7b of Tovrin2010, "
+                      "counter-current, configurable",
+       .category = "flowsheet",
+       .instantiable = true,
+       .stringOptions = {typeX("MembraneMulti22RtscCounterflow", "MembraneTypeCounterFlow")},
+       .icon = "Tovrin2010Fig7b",
+       .width = 143.33,
+       .height = 65});
+  NodeFactory::registerPreset<Tovrin2010Fig7b>(
+      "Tovrin2010Fig7bLinearCounterflow",
+      {.description = "Post-combustion CO2 capture for power plants Figure 7b of Tovrin2010 with "
+                      "linear average, counter-flow/sweep multi-stage membrane model",
+       .fixed = Defaults()("typeX", "MembraneMulti22LinearCounterflow"),
+       .icon = "Tovrin2010Fig7b",
+       .width = 143.33,
+       .height = 65});
 }
 
 }  // namespace Orvan::Kernel

@@ -594,3 +594,12 @@ TEST_F(CaseStudy, TheSweepPlantCalculates) {
   EXPECT_GT(t->powerC1.toDouble(), 0.0);
   EXPECT_GT(t->powerC2.toDouble(), 0.0);
 }
+
+// An option given to the plant reaches every unit and beats what the plant adds for one:
+// the divider gets the plant's outlet count instead of 2.
+TEST_F(CaseStudy, ThePlantsOptionsReachItsUnits) {
+  EXPECT_EQ(create("Tovrin2010Fig7b")->I("TEE.nOutlets"), 2);
+  auto t = create("Tovrin2010Fig7b", Defaults("CS", "plant")("nOutlets", 3)("stages", 4));
+  EXPECT_EQ(t->I("TEE.nOutlets"), 3);
+  EXPECT_EQ(t->I("GM.stages"), 4);
+}

@@ -11,6 +11,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 namespace Orvan::Kernel::casestudy {
@@ -83,6 +84,12 @@ void reportComponents(FlowSheet& sheet, const ProductStreams& streams,
   const std::string fed = streams.feed + ":Tphase.ndotcomps";
   const std::string kept = streams.product + ":Tphase.ndotcomps";
   const std::string fractions = streams.product + ":Tphase.x";
+  // The vectors were sized from the component list when the plant was built; a list that
+  // has grown since would have the loop write past them.
+  if (recovery.size() < static_cast<std::size_t>(NCOMPONENTS) ||
+      purity.size() < static_cast<std::size_t>(NCOMPONENTS))
+    throw ErrorRunTime(__PRETTY_FUNCTION__,
+                       "the report has fewer elements than the component list has components");
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const Value share = sheet.Q(kept, i) / sheet.Q(fed, i);
     recovery[i] = streams.complement ? One - share : share;

@@ -603,3 +603,22 @@ TEST_F(CaseStudy, ThePlantsOptionsReachItsUnits) {
   EXPECT_EQ(t->I("TEE.nOutlets"), 3);
   EXPECT_EQ(t->I("GM.stages"), 4);
 }
+
+// The frame's report for other plants: recovery as one minus the quotient, and a refusal,
+// nothing written, of vectors shorter than the component list.
+TEST_F(CaseStudy, TheReportsComplementAndShortVectors) {
+  auto t = create("Tovrin2010Fig7a");
+  for (int i = 0; i < 5; ++i) {
+    t->Q("FEED:Tphase.ndotcomps", i).set(4.0, "kmol/s");
+    t->Q("RETENTATE:Tphase.ndotcomps", i).set(i, "kmol/s");
+  }
+  std::vector<Quantity> recovery, purity;
+  t->addComponentVectorVariable(recovery, "r", "r", One);
+  t->addComponentVectorVariable(purity, "p", "p", One);
+  cs::reportComponents(*t, {"FEED", "RETENTATE", true}, recovery, purity);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(recovery[i].toDouble(), 1 - i / 4.0) << i;
+
+  std::vector<Quantity> none;
+  EXPECT_THROW(cs::reportComponents(*t, {"FEED", "RETENTATE"}, none, purity), ErrorRunTime);
+  EXPECT_EQ(purity[0].toDouble(), t->Q("RETENTATE:Tphase.x", 0).toDouble());
+}

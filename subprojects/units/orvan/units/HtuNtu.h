@@ -98,8 +98,8 @@ public:
   static const std::vector<Packing>& packings();
 
   // Throws ErrorRunTime "no components defined" when the component list is empty.
-  HtuNtu(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
-         Persistent* parent, Persistent* root);
+  HtuNtu(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
+         Persistent* root);
   ~HtuNtu() override;
 
   ObjectiveNleAd* objectiveFunction() override { return nullptr; }

@@ -73,22 +73,19 @@ HtuNtu::HtuNtu(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* 
       WeL("WeL", "Adimensional Weber number in the liquid phase", 0.0, "", nullptr),
       ae("ae", "Volumetric specific interface area between the phases", 0.0, "1/m", nullptr),
       K("K", "Pressure drop wall factor", 0.0, "", nullptr),
-      ReGdp("ReGdp",
-            "Adimensional Reynolds number in the gas phase for pressure drop calculation", 0.0, "",
-            nullptr),
+      ReGdp("ReGdp", "Adimensional Reynolds number in the gas phase for pressure drop calculation",
+            0.0, "", nullptr),
       psi0("psi0", "Resistance coefficient for dry pressure drop calculation", 0.0, "", nullptr),
       Fv2("Fv2", "Square of flow factor", 0.0, "Pa", nullptr),
       dp("dp", "Particle diameter", 0.0, "m", nullptr),
       deltaP0("deltaP0", "Pressure drop dry", 0.0, "Pa", nullptr),
-      FrLdp("FrLdp",
-            "Adimensional Froude number in the liquid phase for pressure drop calculation", 0.0,
-            "", nullptr),
+      FrLdp("FrLdp", "Adimensional Froude number in the liquid phase for pressure drop calculation",
+            0.0, "", nullptr),
       psiL("psiL", "Resistance coefficient for irrigated pressure drop calculation", 0.0, "",
            nullptr),
       hLS("hLS", "Volumetric column liquid hold-up at the loading point", 0.0, "", nullptr),
       NITER_load("NITER_load", "Number of iterations for loading point calculation", 0, nullptr),
-      NITER_flood("NITER_flood", "Number of iterations for flooding point calculation", 0,
-                  nullptr),
+      NITER_flood("NITER_flood", "Number of iterations for flooding point calculation", 0, nullptr),
       startID("startID", "First component to be separated", 3, nullptr),
       packing("packing", "Packing type", "Ceramic BerlSaddle 25", nullptr),
       hydraulics_calc("hydraulics_calc", "Hydraulic calculation mode", "Rating", nullptr),
@@ -101,13 +98,13 @@ HtuNtu::HtuNtu(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* 
   inletRequired(1);
   if (NCOMPONENTS == 0) throw ErrorRunTime(function, "no components defined");
   for (Quantity* q :
-       {&duty,     &deltaP,     &D,           &H,           &ap,     &epsilon, &CL,     &CG,
-        &CS,       &CFl,        &CP0,         &V,           &L,      &T,       &P,      &rhov,
-        &rhol,     &muv,        &mul,         &psiS,        &psiFl,  &Ac,      &uV,     &uVS,
-        &uVFl,     &uVzero,     &uL,          &uLS,         &uLFl,   &fractloadL,
-        &fractloadV, &fractfloodL, &fractfloodV, &hL,       &hLFl,   &dh,      &ReG,    &ReL,
-        &FrL,      &WeL,        &ae,          &K,           &ReGdp,  &psi0,    &Fv2,    &dp,
-        &deltaP0,  &FrLdp,      &psiL,        &hLS})
+       {&duty,        &deltaP, &D,     &H,    &ap,    &epsilon,    &CL,         &CG,
+        &CS,          &CFl,    &CP0,   &V,    &L,     &T,          &P,          &rhov,
+        &rhol,        &muv,    &mul,   &psiS, &psiFl, &Ac,         &uV,         &uVS,
+        &uVFl,        &uVzero, &uL,    &uLS,  &uLFl,  &fractloadL, &fractloadV, &fractfloodL,
+        &fractfloodV, &hL,     &hLFl,  &dh,   &ReG,   &ReL,        &FrL,        &WeL,
+        &ae,          &K,      &ReGdp, &psi0, &Fv2,   &dp,         &deltaP0,    &FrLdp,
+        &psiL,        &hLS})
     addVariable(*q);
   addVariable(NITER_load);
   addVariable(NITER_flood);
@@ -180,8 +177,8 @@ void HtuNtu::calculateLoad_() {
       }
     }
   }
-  ORVAN_LOG(4, "initial estimate: uVS = " << printed(uVS)
-                                          << " initial value = " << objectiveLoad_.uVScalc(uVS.toDouble()));
+  ORVAN_LOG(4, "initial estimate: uVS = " << printed(uVS) << " initial value = "
+                                          << objectiveLoad_.uVScalc(uVS.toDouble()));
   // The rational scaling maps only the open interval (0, 100) m/s: an estimate outside it
   // would leave the solver without a finite start.
   const double start = uVS.toDouble();

@@ -55,8 +55,8 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     // Settings that would index past the component vectors or divide by nothing are
     // refused before anything changes.
     if (startID.value < 0 || startID.value > NCOMPONENTS)
-      throw ErrorRunTime(function, "startID " + std::to_string(startID.value) +
-                                       " outside 0 ... " + std::to_string(NCOMPONENTS));
+      throw ErrorRunTime(function, "startID " + std::to_string(startID.value) + " outside 0 ... " +
+                                       std::to_string(NCOMPONENTS));
     const bool designD = hydraulics_calc.value == "Design";
     const bool designH = masstransfer_calc.value == "Design";
     if (designD && !(fractfloodV.toDouble() > 0.0 && std::isfinite(fractfloodV.toDouble())))
@@ -71,16 +71,16 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     applyPacking_(function);
 
     // Connections.
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 2; ++k)
       if (!isInletConnected(static_cast<uint32_t>(k))) {
         setError("inlet " + portInlet(k + 1) + " not connected");
         return;
       }
+    for (int k = 0; k < 2; ++k)
       if (!isOutletConnected(static_cast<uint32_t>(k))) {
         setError("outlet " + portOutlet(k + 1) + " not connected");
         return;
       }
-    }
     inletstreams_ = {my_cast<Stream*>(inlets[0], function), my_cast<Stream*>(inlets[1], function)};
     outletstreams_ = {my_cast<Stream*>(outlets[0], function),
                       my_cast<Stream*>(outlets[1], function)};
@@ -109,14 +109,14 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     const Value& alfaL = liqin->phases().front()->fraction;
     ORVAN_LOG(4, "liquid feed stream = " << printed(liqin->Tphase->totalFlow()));
     ORVAN_LOG(4, "vapor feed stream = " << printed(vapin->Tphase->totalFlow()));
-    ORVAN_LOG(4, "liquid feed stream fraction which is going to bypass the packing = "
-                     << printed(alfaL));
+    ORVAN_LOG(
+        4, "liquid feed stream fraction which is going to bypass the packing = " << printed(alfaL));
     ORVAN_LOG(4, "vapor feed stream fraction which is going to bypass the packing = "
                      << printed(One - alfaV));
 
     std::unique_ptr<Stream> dummy(my_cast<Stream*>(
-        NodeFactory().create("StreamIdealLiquidVapor", Orvan::Persistency::Defaults("dummy", ""),
-                             0, nullptr, nullptr, nullptr),
+        NodeFactory().create("StreamIdealLiquidVapor", Orvan::Persistency::Defaults("dummy", ""), 0,
+                             nullptr, nullptr, nullptr),
         function));
     Properties& dummyL = phaseOf(*dummy, "Lphase", function);
     Properties& dummyV = phaseOf(*dummy, "Vphase", function);
@@ -223,8 +223,11 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
         const Value xin = liqinL.x[k];
         const Value xout = (One - s0) * (VV->ndotcomps[k] + LL->ndotcomps[k]) / LL->ndot;
         const Value S = m * R;
-        const Value N = (m - R) * (xin - xout + yin) + m * (xout - yin);
-        const Value M = yin * (S - One) + m * (xout - yin);
+        // The rating's countercurrent solution below, solved for the height that makes
+        // the liquid leave with xout: exp((S - 1) K' h) = N / M. A split beyond what
+        // equilibrium allows gives M <= 0 and no height.
+        const Value N = xin * (One - S) + R * yin - xout;
+        const Value M = R * yin - S * xout;
         const Value h = log(N / M) / (Kp * (S - One));
         ORVAN_LOG(4, "H = " << printed(h));
         if (!finite(h)) {
@@ -243,7 +246,8 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     fractloadL = uL / uLS;
     fractloadV = uV / uVS;
     hLS = pow(12.0 * mul * uLS * ap * ap / (g * rhol), 0.3333333333333333);
-    ORVAN_LOG(4, "uVS = " << printed(uVS) << " uLS = " << printed(uLS) << " hLS = " << printed(hLS));
+    ORVAN_LOG(4,
+              "uVS = " << printed(uVS) << " uLS = " << printed(uLS) << " hLS = " << printed(hLS));
 
     // Flooding point, started from the loading point.
     uVFl = 2.0 * uVS;
@@ -284,11 +288,13 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
         setError("outlet fraction not computable for component " + components.name(i));
         continue;
       }
+      // The flow leaving is L x_B exactly: the fractions are not normalised again, which
+      // would shift the dilute flows by the sum of the dilute fractions.
       LL->x[k] = xB;
+      LL->ndotcomps[k] = LL->ndot * xB;
       sum += xB;
     }
     ORVAN_LOG(4, "Sum of nonequilibrium components molar fractions: " << printed(sum));
-    LL->Phase::MassMolar::calculate(0);
 
     // Equilibrium of the other components at the liquid feed's state.
     dummy->T = liqin->T;

@@ -17,9 +17,9 @@ void ObjectiveFlood::operator()(double* x, double* y, Jacobian* J) {
   const double h = x[1];
   const double epsilon = u.epsilon.toDouble();
   // The flooding velocity for the hold-up h, then the hold-up condition at flooding.
-  y[0] = std::pow(epsilon - h, 1.5) * std::sqrt(u.rhol.toDouble() * h * 2.0 * 9.806 /
-                                                u.psiFl.toDouble() / epsilon / u.ap.toDouble() /
-                                                u.rhov.toDouble()) -
+  y[0] = std::pow(epsilon - h, 1.5) *
+             std::sqrt(u.rhol.toDouble() * h * 2.0 * 9.806 / u.psiFl.toDouble() / epsilon /
+                       u.ap.toDouble() / u.rhov.toDouble()) -
          uVFl;
   y[1] = (3.0 * h - epsilon) * h * h * h - uVFl / u.uVzero.toDouble();
   ORVAN_LOG(4, "y[0] = " << y[0] << " y[1] = " << y[1]);

@@ -16,6 +16,7 @@
 #include "orvan/components/purecomps/N2.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/units/HtuNtu.h"
 #include "orvan/units/testing/RoutingStreams.h"
@@ -498,4 +499,29 @@ TEST_F(Absorber, GasFeedMostlyLiquid) {
                 fed, 1e-9 * (fed + 1e-6))
         << i;
   }
+}
+
+// A stored unit comes back with its settings and results.
+TEST_F(Absorber, StoredAndRestored) {
+  c->packing = std::string("Plastic PallRing 35");
+  c->hydraulics_calc = std::string("Design");
+  c->fractfloodV = Value(0.6);
+  c->H = Value(2.5, "m");
+  c->calculate(0);
+  expectClosed();
+  MemoryPersistency store;
+  const uint32_t id = c->insert(&store);
+  std::unique_ptr<Node> node(
+      NodeFactory().create("HtuNtu", Defaults(), id, &store, nullptr, nullptr));
+  auto* restored = dynamic_cast<HtuNtu*>(node.get());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->packing.value, "Plastic PallRing 35");
+  EXPECT_EQ(restored->hydraulics_calc.value, "Design");
+  EXPECT_EQ(restored->masstransfer_calc.value, "Rating");
+  EXPECT_EQ(restored->startID.value, 2);
+  EXPECT_DOUBLE_EQ(restored->D.toDouble(), c->D.toDouble());
+  EXPECT_DOUBLE_EQ(restored->uVFl.toDouble(), c->uVFl.toDouble());
+  EXPECT_DOUBLE_EQ(restored->outSplit[1][2].toDouble(), c->outSplit[1][2].toDouble());
+  EXPECT_EQ(restored->NITER_flood.value, c->NITER_flood.value);
+  EXPECT_EQ(restored->ap.toDouble(), 151.1);
 }

@@ -3,6 +3,7 @@
 // and the mixture properties at worked states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "orvan/phases/EosGerg2004.h"
 #include "orvan/phases/Gerg2004Helmholtz.h"
 #include "orvan/phases/Gerg2004Tables.h"
+#include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
@@ -382,6 +384,47 @@ TEST_F(Gerg2004State, CaloricPropertiesDoNotDependOnCallOrder) {
   EXPECT_TRUE(relNear(cv, (up.u().toDouble() - down.u().toDouble()) / (2 * dT), 1e-4));
   // s = (u - a) / T with a = R T A.
   EXPECT_TRUE(relNear(s, (u - Phase::R_ * 300 * eos_.alpha().val()) / 300, 1e-12));
+}
+
+// Pure fluids: Z = R*/R + delta dalphar/ddelta of the pure residual terms, evaluated from the
+// published tables by a separate 30-digit calculation: methane as a dense gas and a
+// supercritical fluid, nitrogen near its critical density, and liquid carbon dioxide.
+TEST(Gerg2004States, PureFluidCompressibility) {
+  struct Case {
+    int component;
+    double rho, T, Z;
+  } const cases[] = {{0, 5, 300, 0.84975641805270198191},
+                     {0, 20, 200, 0.67638688999580640782},
+                     {1, 10, 150, 0.55035074029414643004},
+                     {2, 15, 280, 0.077262348013992972379}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    std::vector<double> x(18, 0.0);
+    x[static_cast<std::size_t>(c.component)] = 1;
+    const std::vector<Value> xs = composition(x);
+    Phase::EosGerg2004 eos;
+    eos.Qinit(c.rho, c.T, Vector(xs));
+    EXPECT_TRUE(relNear(eos.Z().val(), c.Z, 1e-12));
+    EXPECT_TRUE(relNear(eos.pressure().toDouble(), c.Z * c.rho * Phase::R_ * c.T, 1e-12));
+  }
+}
+
+// Qinit's log: "Entered" at level 3, then 22 labels at level 4, the last for component 17.
+TEST(Gerg2004States, QinitLogLines) {
+  const std::vector<Value> xs = composition(naturalGas);
+  for (int level : {2, 3, 4}) {
+    SCOPED_TRACE(level);
+    Phase::EosGerg2004 eos;
+    eos.setVerbosity(level - verbosityGlobal);
+    testing::internal::CaptureStdout();
+    eos.Qinit(5.0, 300.0, Vector(xs));
+    const std::string out = testing::internal::GetCapturedStdout();
+    const long lines = std::count(out.begin(), out.end(), '\n');
+    EXPECT_EQ(lines, level == 2 ? 0 : level == 3 ? 1 : 23) << out;
+    if (level == 4) {
+      EXPECT_NE(out.find("DERIV_grad(an[17])"), std::string::npos) << out;
+    }
+  }
 }
 
 // Near vanishing density only the ideal part is left: Z tends to R*/R and ln phi to -ln Z.

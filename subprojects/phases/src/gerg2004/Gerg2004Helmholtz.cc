@@ -4,6 +4,7 @@
 // form each term's partials in delta and tau on plain numbers and apply the chain rule to
 // the records' gradients once per sum.
 #include <cmath>
+#include <utility>
 
 #include "orvan/core/Vector.h"
 #include "orvan/phases/Gerg2004Helmholtz.h"
@@ -110,11 +111,23 @@ double valueOf(const Rec& r) { return r.v.val(); }
 // x^(y-2) x x; at a zero base the partial is the run-time's exceptional one (0), and 0
 // where y >= 1; below zero the slope is y x^(y-1).
 void power(const Active& x, double y, Active& value, Active& dx) {
-  if (x.val() != 0) {
-    if (x.val() < 0) {
+  const double base = x.val();
+  if (base != 0) {
+    if (base < 0) {
       Active dy;
       adintr_pow(1, 0, 0, &dx, &dy);
     }
+    // One power of the base for the value x^(y-2) x x, the partial y x^(y-1) and the
+    // partial's own slope y (y-1) x^(y-2), which carries the outer derivatives.
+    const double p2 = std::pow(base, y - 2), p1 = p2 * base;
+    if (std::isfinite(p2)) {
+      value = x * (y * p1);
+      value.Val() = p1 * base;
+      dx = x * (y * (y - 1) * p2);
+      dx.Val() = y * p1;
+      return;
+    }
+    // A base so small that x^(y-2) overflows while x^y does not.
     Active w = pow(x, y - 2);
     w = w * x;
     dx = y * w;
@@ -348,15 +361,180 @@ N alpha0VTnT(const N& V, const N& T, const N* n) {
   return total * alpha0T(rho, T, x);
 }
 
-template <class N>
-N alpharVTnT(const N& V, const N& T, const N* n) {
-  N x[gergComponents];
-  const N total = amountTotal(n, x);
-  const N rr = rhorT(x);
-  const N delta = (total / rr) / V;
-  const N tr = TrT(x);
-  const N tau = tr / T;
-  return total * alpharT(delta, tau, x);
+// ---- the VTn twins: local partials, then the chain rule to the inputs' gradients once ----
+//
+// N alpha over (V, T, n) has closed-form partials in V, T and each amount once the term
+// sums carry their delta and tau slopes and the reducing functions their composition
+// slopes. The twins form these partials on plain numbers (each with its outer derivatives)
+// and combine the inputs' gradients with them in one pass: the same derivatives as record
+// arithmetic statement by statement, at a fraction of the work. An absent component
+// (n_i <= 0) takes part only through N, as in the plain functions.
+
+void fromPartials(DERIV* out, Active value, const Active& pV, const DERIV& V, const Active& pT,
+                  const DERIV& T, const Active* pn, const DERIV* n) {
+  for (int j = 0; j < count(); ++j) {
+    Active g = pV * V.grad[j];
+    g += pT * T.grad[j];
+    for (int k = 0; k < gergComponents; ++k) g += pn[k] * n[k].grad[j];
+    out->grad[j] = std::move(g);
+  }
+  out->value = std::move(value);
+}
+
+// The amounts as fractions of N, and which of them take part.
+struct Fractions {
+  Active N{0.0};
+  Active x[gergComponents];
+  bool present[gergComponents];
+  explicit Fractions(const DERIV* n) {
+    for (int i = 0; i < gergComponents; ++i) N += n[i].value;
+    for (int i = 0; i < gergComponents; ++i) {
+      x[i] = n[i].value / N;
+      present[i] = x[i].val() > 0;
+    }
+  }
+};
+
+// The reducing sum (1/rhor or Tr) with its slopes along the present fractions.
+Active reducingWithSlopes(const Fractions& fr, bool density, Active* slope) {
+  Active Y(0.0);
+  for (int i = 0; i < gergComponents; ++i) {
+    slope[i] = 0.0;
+    if (!fr.present[i]) continue;
+    const double q = density ? 1.0 / pcp[i].rhoc : pcp[i].Tc;
+    Y += (fr.x[i] * fr.x[i]) * q;
+    slope[i] = (2.0 * q) * fr.x[i];
+  }
+  for (int i = 0; i + 1 < gergComponents; ++i) {
+    if (!fr.present[i]) continue;
+    for (int j = i + 1; j < gergComponents; ++j) {
+      if (!fr.present[j]) continue;
+      const int p = f(i, j);
+      const double beta = density ? rp[p].betaV : rp[p].betaT;
+      const double gamma = density ? rp[p].gammaV : rp[p].gammaT;
+      const double q = 2.0 * (beta * gamma) * (density ? rhocij[p] / 8 : Tcij[p]);
+      const Active& xi = fr.x[i];
+      const Active& xj = fr.x[j];
+      const Active u = xi * xj * (xi + xj);
+      const Active w = beta * beta * xi + xj;
+      const Active w2 = w * w;
+      Y += q * (u / w);
+      slope[i] += q * ((xj * (2.0 * xi + xj)) * w - u * (beta * beta)) / w2;
+      slope[j] += q * ((xi * (xi + 2.0 * xj)) * w - u) / w2;
+    }
+  }
+  return Y;
+}
+
+Sum operator+(Sum a, const Sum& b) {
+  a.value += b.value;
+  a.dDelta += b.dDelta;
+  a.dTau += b.dTau;
+  return a;
+}
+
+void alpharVTn(DERIV* out, const DERIV& Vr, const DERIV& Trec, const DERIV* n) {
+  const Active& V = Vr.value;
+  const Active& T = Trec.value;
+  const Fractions fr(n);
+  Active dS[gergComponents], dY[gergComponents];
+  const Active S = reducingWithSlopes(fr, true, dS);
+  const Active Y = reducingWithSlopes(fr, false, dY);
+  const Active rr = 1.0 / S;
+  const Active delta = (fr.N / rr) / V;
+  const Active tau = Y / T;
+  Active a(0.0), ad(0.0), at(0.0), dax[gergComponents];
+  for (int i = 0; i < gergComponents; ++i) {
+    dax[i] = 0.0;
+    if (!fr.present[i]) continue;
+    const ComponentPure& c = pcp[i];
+    const Sum p = sumPt(c.pt.data(), delta, tau, held(c.Kpol, c.pt)) +
+                  sumEt(c.et.data(), delta, tau, held(c.Kexp, c.et));
+    a += fr.x[i] * p.value;
+    ad += fr.x[i] * p.dDelta;
+    at += fr.x[i] * p.dTau;
+    dax[i] += p.value;
+  }
+  for (int i = 0; i + 1 < gergComponents; ++i) {
+    if (!fr.present[i]) continue;
+    for (int j = i + 1; j < gergComponents; ++j) {
+      if (!fr.present[j]) continue;
+      const binary& b = bp[f(i, j)];
+      if (b.Kpol == 0 && b.Kexp == 0) continue;
+      Sum p{Active(0.0), Active(0.0), Active(0.0)};
+      if (b.Kpol != 0) p = p + sumPt(b.pt.data(), delta, tau, held(b.Kpol, b.pt));
+      if (b.Kexp != 0) p = p + sumDet(b.det.data(), delta, tau, held(b.Kexp, b.det));
+      const Active w = (fr.x[i] * fr.x[j]) * b.F;
+      a += w * p.value;
+      ad += w * p.dDelta;
+      at += w * p.dTau;
+      dax[i] += (fr.x[j] * b.F) * p.value;
+      dax[j] += (fr.x[i] * b.F) * p.value;
+    }
+  }
+  // Along n_k the fractions move by (delta_ik - x_i)/N; delta = N S(x)/V and tau = Tr(x)/T
+  // move with them.
+  Active sx(0.0), sS(0.0), sY(0.0);
+  for (int i = 0; i < gergComponents; ++i) {
+    if (!fr.present[i]) continue;
+    sx += fr.x[i] * dax[i];
+    sS += fr.x[i] * dS[i];
+    sY += fr.x[i] * dY[i];
+  }
+  Active pn[gergComponents];
+  for (int k = 0; k < gergComponents; ++k) {
+    const Active ddelta = S / V + (dS[k] - sS) / V;
+    const Active dtau = ((dY[k] - sY) / fr.N) / T;
+    pn[k] = a + fr.N * (ad * ddelta + at * dtau) + (dax[k] - sx);
+  }
+  const Active pV = fr.N * ad * (-delta / V);
+  const Active pT = fr.N * at * (-tau / T);
+  fromPartials(out, fr.N * a, pV, Vr, pT, Trec, pn, n);
+}
+
+// alpha0_o and its slope along tau_i.
+Active alpha0oSlope(const Active& tau, const ideal_gas& c) {
+  const double* n = c.n0_k;
+  const double* th = c.theta0_k;
+  Active s = n[1] + n[2] / tau;
+  auto coth = [&](double k) {
+    const Active a = k * tau;
+    return cosh(a) / sinh(a);
+  };
+  auto tanhOf = [&](double k) {
+    const Active a = k * tau;
+    return sinh(a) / cosh(a);
+  };
+  if (th[0] != 0) s += n[3] * th[0] * coth(th[0]);
+  if (th[2] != 0) s += n[5] * th[2] * coth(th[2]);
+  if (th[1] != 0) s -= n[4] * th[1] * tanhOf(th[1]);
+  if (th[3] != 0) s -= n[6] * th[3] * tanhOf(th[3]);
+  return s * 1.000004570344334;
+}
+
+void alpha0VTn(DERIV* out, const DERIV& Vr, const DERIV& Trec, const DERIV* n) {
+  const Active& V = Vr.value;
+  const Active& T = Trec.value;
+  const Fractions fr(n);
+  const Active rho = fr.N / V;
+  Active a(0.0), pT(0.0), Np(0.0), pn[gergComponents];
+  for (int i = 0; i < gergComponents; ++i) {
+    pn[i] = 0.0;
+    if (!fr.present[i]) continue;
+    const ComponentPure& c = pcp[i];
+    const Active tau = c.Tc / T;
+    const Active delta = rho / c.rhoc;
+    const Active fi = alpha0oT(delta, tau, c.ideal) + log(fr.x[i]);
+    a += fr.x[i] * fi;
+    pT += n[i].value * alpha0oSlope(tau, c.ideal) * (-tau / T);
+    pn[i] = fi + 1.0;
+    Np += n[i].value;
+  }
+  // Each present amount sees N through its delta_i (slope (R*/R)/N) and its ln x_i (-1/N).
+  const Active common = Np * (1.000004570344334 - 1.0) / fr.N;
+  for (Active& p : pn) p += common;
+  const Active pV = -(Np * 1.000004570344334) / V;
+  fromPartials(out, fr.N * a, pV, Vr, pT, Trec, pn, n);
 }
 
 struct Entries {
@@ -530,12 +708,12 @@ void ad_alpha(DERIV* out, DERIV rho, DERIV T, const DERIV* x) {
 
 void ad_alpha0_VTn(DERIV* out, DERIV V, DERIV T, const DERIV* n) {
   gergTables();
-  alpha0VTnT(Rec(V), Rec(T), Records(n).x).store(out);
+  alpha0VTn(out, V, T, n);
 }
 
 void ad_alphar_VTn(DERIV* out, DERIV V, DERIV T, const DERIV* n) {
   gergTables();
-  alpharVTnT(Rec(V), Rec(T), Records(n).x).store(out);
+  alpharVTn(out, V, T, n);
 }
 
 }  // namespace Phase

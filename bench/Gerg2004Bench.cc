@@ -6,7 +6,7 @@
 // assembled into the same gradient of N alphar along V, T and the amounts (checked equal to
 // the records' to 1e-9 before the timing), the lower bound for that arithmetic. States: the
 // gas at 300 K and 5 kmol/m3, a cold dense gas at 220 K and 12 kmol/m3, and a thin gas at
-// 350 K and 0.5 kmol/m3.
+// 350 K and 0.5 kmol/m3; Qinit without outer directions and with rho and T carrying two.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -146,17 +146,22 @@ void check(const Phase::EosGerg2004& eos, const State& s) {
   for (int k = 0; k < 2 + nc; ++k) same("gradient", eos.ar().grad[k].val(), grad[k]);
 }
 
+// With outer directions (range 1: 2), rho and T carry their own: every number then
+// carries the slopes the Newton Jacobian needs as well.
 void Gerg2004Qinit(benchmark::State& bench) {
-  BaseActive::rollContext(0);
+  const int outer = static_cast<int>(bench.range(1));
+  BaseActive::rollContext(outer);
   {
     const State& s = states[bench.range(0)];
     const std::vector<Value> xs = composition();
     const Vector x(xs);
     Phase::EosGerg2004 eos;
-    eos.Qinit(s.rho, s.T, x);
+    GenericActive<double> rho(s.rho), T(s.T);
+    if (outer == 2) rho.setActive(0), T.setActive(1);
+    eos.Qinit(rho, T, x);
     check(eos, s);
     for (auto _ : bench) {
-      eos.Qinit(s.rho, s.T, x);
+      eos.Qinit(rho, T, x);
       benchmark::DoNotOptimize(eos.Z());
     }
   }
@@ -177,5 +182,5 @@ void Gerg2004Hand(benchmark::State& bench) {
 
 }  // namespace
 
-BENCHMARK(Gerg2004Qinit)->DenseRange(0, 2)->ArgName("state");
+BENCHMARK(Gerg2004Qinit)->ArgsProduct({{0, 1, 2}, {0, 2}})->ArgNames({"state", "outer"});
 BENCHMARK(Gerg2004Hand)->DenseRange(0, 2)->ArgName("state");

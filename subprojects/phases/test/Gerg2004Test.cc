@@ -15,6 +15,7 @@
 #include "orvan/phases/Gerg2004Tables.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -424,6 +425,38 @@ TEST(Gerg2004States, QinitLogLines) {
     if (level == 4) {
       EXPECT_NE(out.find("DERIV_grad(an[17])"), std::string::npos) << out;
     }
+  }
+}
+
+// The results carry the outer derivatives that rho, T and x bring: the pressure's and a
+// fugacity coefficient's slopes along rho, T and one fraction against central differences.
+TEST(Gerg2004States, OuterDerivativesFollowTheInputs) {
+  std::vector<Value> xs = composition(naturalGas);
+  const double rho = 5, T = 300;
+  BaseActive::rollContext(3);
+  Active r(rho), t(T);
+  r.setActive(0);
+  t.setActive(1);
+  xs[1].value_rw().setActive(2);
+  Phase::EosGerg2004 eos;
+  eos.Qinit(r, t, Vector(xs));
+  const Value P = eos.pressure(), phi = eos.phi(2), cv0 = eos.u();
+  BaseActive::unRollContext();
+  auto at = [&](double dr, double dT, double dx) {
+    std::vector<Value> x = composition(naturalGas);
+    x[1] = Value(naturalGas[1] + dx);
+    Phase::EosGerg2004 e;
+    e.Qinit(rho + dr, T + dT, Vector(x));
+    return std::vector<double>{e.pressure().toDouble(), e.phi(2).toDouble(), e.u().toDouble()};
+  };
+  const double h[3] = {1e-5, 1e-4, 1e-6};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const auto up = at(k == 0 ? h[0] : 0, k == 1 ? h[1] : 0, k == 2 ? h[2] : 0);
+    const auto down = at(k == 0 ? -h[0] : 0, k == 1 ? -h[1] : 0, k == 2 ? -h[2] : 0);
+    EXPECT_TRUE(relNear(P.value().der(k), (up[0] - down[0]) / (2 * h[k]), 1e-6, 1.0));
+    EXPECT_TRUE(relNear(phi.value().der(k), (up[1] - down[1]) / (2 * h[k]), 1e-6, 1e-3));
+    EXPECT_TRUE(relNear(cv0.value().der(k), (up[2] - down[2]) / (2 * h[k]), 1e-6, 1.0));
   }
 }
 

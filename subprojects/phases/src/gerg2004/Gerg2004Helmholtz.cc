@@ -9,6 +9,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/phases/Gerg2004Helmholtz.h"
 #include "orvan/value/ActiveInitializer.h"
+#include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
 
 namespace Phase {
@@ -107,95 +108,94 @@ Rec absval(const Rec& a) {
 double valueOf(const Active& a) { return a.val(); }
 double valueOf(const Rec& r) { return r.v.val(); }
 
-// x^y for a constant y, with its partial in x. A non-zero base forms the value as
-// x^(y-2) x x; at a zero base the partial is the run-time's exceptional one (0), and 0
-// where y >= 1; below zero the slope is y x^(y-1).
-void power(const Active& x, double y, Active& value, Active& dx) {
-  const double base = x.val();
-  if (base != 0) {
-    if (base < 0) {
-      Active dy;
-      adintr_pow(1, 0, 0, &dx, &dy);
-    }
-    // One power of the base for the value x^(y-2) x x, the partial y x^(y-1) and the
-    // partial's own slope y (y-1) x^(y-2), which carries the outer derivatives.
-    const double p2 = std::pow(base, y - 2), p1 = p2 * base;
-    if (std::isfinite(p2)) {
-      value = x * (y * p1);
-      value.Val() = p1 * base;
-      dx = x * (y * (y - 1) * p2);
-      dx.Val() = y * p1;
-      return;
-    }
+// x^y for a constant y on plain numbers, with its first and second derivatives. A non-zero
+// base forms the value as x^(y-2) x x from one power; at a zero base both derivatives are
+// the run-time's exceptional partial (0), and below zero the slope is y x^(y-1).
+struct Power {
+  double v, d1, d2;
+};
+
+Power power(double x, double y) {
+  if (x != 0) {
+    const double p2 = std::pow(x, y - 2);
+    if (std::isfinite(p2)) return {p2 * x * x, y * (p2 * x), y * (y - 1) * p2};
     // A base so small that x^(y-2) overflows while x^y does not.
-    Active w = pow(x, y - 2);
-    w = w * x;
-    dx = y * w;
-    value = w * x;
-  } else {
-    value = pow(x, y);
-    Active dy;
-    adintr_pow(1, 0, 0, &dx, &dy);
-    if (y >= 1) dx = 0.0;
+    return {std::pow(x, y), y * std::pow(x, y - 1), y * (y - 1) * std::pow(x, y - 2)};
   }
+  Active dx, dy;
+  adintr_pow(1, 0, 0, &dx, &dy);
+  return {std::pow(x, y), y >= 1 ? 0.0 : dx.val(), 0.0};
 }
 
-// A term sum with its partials in delta and tau.
+// A term sum with its partials in delta and tau; each carries the outer derivatives that
+// delta and tau bring.
 struct Sum {
   Active value, dDelta, dTau;
 };
 
-Rec toRecord(const Sum& s, const Rec& delta, const Rec& tau) {
-  return chain(s.value, s.dDelta, delta, s.dTau, tau);
-}
+// A term sum on plain numbers: value, first and second derivatives in delta and tau.
+struct Plain {
+  double v = 0, d = 0, t = 0, dd = 0, dt = 0, tt = 0;
+  // Adds n D(delta) T(tau) with D = delta^d E(delta), E and its two derivatives given.
+  void add(double n, const Power& pd, double E, double E1, double E2, const Power& pt) {
+    const double D = pd.v * E, D1 = pd.d1 * E + pd.v * E1,
+                 D2 = pd.d2 * E + 2 * pd.d1 * E1 + pd.v * E2;
+    v += n * D * pt.v;
+    d += n * D1 * pt.v;
+    t += n * D * pt.d1;
+    dd += n * D2 * pt.v;
+    dt += n * D1 * pt.d1;
+    tt += n * D * pt.d2;
+  }
+  // Each number with the outer derivatives of delta and tau by the chain rule.
+  Sum toSum(const Active& delta, const Active& tau) const {
+    auto make = [&](double value, double a, double b) {
+      Active r = delta * a;
+      r += tau * b;
+      r.Val() = value;
+      return r;
+    };
+    return {make(v, d, t), make(d, dd, dt), make(t, dt, tt)};
+  }
+};
 
 Sum sumPt(const polynomial_term* terms, const Active& delta, const Active& tau, int K) {
-  Sum s{Active(0.0), Active(0.0), Active(0.0)};
+  Plain s;
+  const double x = delta.val(), y = tau.val();
   for (int k = 0; k < K; ++k) {
     const polynomial_term& t = terms[k];
-    Active pd, dpd, pt, dpt;
-    power(delta, t.d, pd, dpd);
-    power(tau, t.t, pt, dpt);
-    s.value += t.n * (pd * pt);
-    s.dDelta += t.n * (dpd * pt);
-    s.dTau += t.n * (pd * dpt);
+    s.add(t.n, power(x, t.d), 1, 0, 0, power(y, t.t));
   }
-  return s;
+  return s.toSum(delta, tau);
 }
 
 Sum sumEt(const exponential_term* terms, const Active& delta, const Active& tau, int K) {
-  Sum s{Active(0.0), Active(0.0), Active(0.0)};
+  Plain s;
+  const double x = delta.val(), y = tau.val();
   for (int k = 0; k < K; ++k) {
     const exponential_term& t = terms[k];
-    Active pd, dpd, pt, dpt, pc, dpc;
-    power(delta, t.d, pd, dpd);
-    power(tau, t.t, pt, dpt);
-    power(delta, t.c, pc, dpc);
-    const Active e = exp(-pc);
-    const Active ne = t.n * e;
-    s.value += ne * (pd * pt);
-    s.dDelta += ne * (pt * (dpd - pd * dpc));
-    s.dTau += ne * (pd * dpt);
+    const Power c = power(x, t.c);
+    const double E = std::exp(-c.v);
+    s.add(t.n, power(x, t.d), E, -c.d1 * E, (c.d1 * c.d1 - c.d2) * E, power(y, t.t));
   }
-  return s;
+  return s.toSum(delta, tau);
 }
 
 Sum sumDet(const double_exponential_term* terms, const Active& delta, const Active& tau, int K) {
-  Sum s{Active(0.0), Active(0.0), Active(0.0)};
+  Plain s;
+  const double x = delta.val(), y = tau.val();
   for (int k = 0; k < K; ++k) {
     const double_exponential_term& t = terms[k];
-    Active pd, dpd, pt, dpt;
-    power(delta, t.d, pd, dpd);
-    power(tau, t.t, pt, dpt);
-    const Active de = delta - t.epsilon;
-    const Active e = exp(-t.eta * (de * de) - t.beta * (delta - t.gamma));
-    const Active dg = -2.0 * t.eta * de - t.beta;
-    const Active ne = t.n * e;
-    s.value += ne * (pd * pt);
-    s.dDelta += ne * (pt * (dpd + pd * dg));
-    s.dTau += ne * (pd * dpt);
+    const double E =
+        std::exp(-t.eta * ((x - t.epsilon) * (x - t.epsilon)) - t.beta * (x - t.gamma));
+    const double q1 = -2 * t.eta * (x - t.epsilon) - t.beta, q2 = -2 * t.eta;
+    s.add(t.n, power(x, t.d), E, q1 * E, (q1 * q1 + q2) * E, power(y, t.t));
   }
-  return s;
+  return s.toSum(delta, tau);
+}
+
+Rec toRecord(const Sum& s, const Rec& delta, const Rec& tau) {
+  return chain(s.value, s.dDelta, delta, s.dTau, tau);
 }
 
 // The term sums of the plain functions, on the numbers' own arithmetic.
@@ -370,12 +370,19 @@ N alpha0VTnT(const N& V, const N& T, const N* n) {
 // arithmetic statement by statement, at a fraction of the work. An absent component
 // (n_i <= 0) takes part only through N, as in the plain functions.
 
+// Whether a gradient entry adds anything: seeds leave most entries exactly 0, with no
+// outer derivatives (none at all while the derivative context has no directions), and
+// skipping those saves most of the chain rule.
 void fromPartials(DERIV* out, Active value, const Active& pV, const DERIV& V, const Active& pT,
                   const DERIV& T, const Active* pn, const DERIV* n) {
+  const bool outer = BaseActive::context() != 0;
+  auto adds = [outer](const Active& g) { return g.val() != 0 || (outer && g.dernorm() != 0); };
   for (int j = 0; j < count(); ++j) {
-    Active g = pV * V.grad[j];
-    g += pT * T.grad[j];
-    for (int k = 0; k < gergComponents; ++k) g += pn[k] * n[k].grad[j];
+    Active g(0.0);
+    if (adds(V.grad[j])) g += pV * V.grad[j];
+    if (adds(T.grad[j])) g += pT * T.grad[j];
+    for (int k = 0; k < gergComponents; ++k)
+      if (adds(n[k].grad[j])) g += pn[k] * n[k].grad[j];
     out->grad[j] = std::move(g);
   }
   out->value = std::move(value);
@@ -395,35 +402,53 @@ struct Fractions {
   }
 };
 
-// The reducing sum (1/rhor or Tr) with its slopes along the present fractions.
+// The reducing sum (1/rhor or Tr) with its slopes along the present fractions. The sum, its
+// gradient and its Hessian in x are formed on plain numbers; the outer derivatives of the
+// sum and of each slope follow from the fractions' by the chain rule.
 Active reducingWithSlopes(const Fractions& fr, bool density, Active* slope) {
-  Active Y(0.0);
-  for (int i = 0; i < gergComponents; ++i) {
-    slope[i] = 0.0;
+  constexpr int n = gergComponents;
+  double x[n], Y = 0, g[n] = {}, H[n][n] = {};
+  for (int i = 0; i < n; ++i) {
+    x[i] = fr.x[i].val();
     if (!fr.present[i]) continue;
     const double q = density ? 1.0 / pcp[i].rhoc : pcp[i].Tc;
-    Y += (fr.x[i] * fr.x[i]) * q;
-    slope[i] = (2.0 * q) * fr.x[i];
+    Y += x[i] * x[i] * q;
+    g[i] = 2.0 * q * x[i];
+    H[i][i] = 2.0 * q;
   }
-  for (int i = 0; i + 1 < gergComponents; ++i) {
+  for (int i = 0; i + 1 < n; ++i) {
     if (!fr.present[i]) continue;
-    for (int j = i + 1; j < gergComponents; ++j) {
+    for (int j = i + 1; j < n; ++j) {
       if (!fr.present[j]) continue;
       const int p = f(i, j);
       const double beta = density ? rp[p].betaV : rp[p].betaT;
       const double gamma = density ? rp[p].gammaV : rp[p].gammaT;
       const double q = 2.0 * (beta * gamma) * (density ? rhocij[p] / 8 : Tcij[p]);
-      const Active& xi = fr.x[i];
-      const Active& xj = fr.x[j];
-      const Active u = xi * xj * (xi + xj);
-      const Active w = beta * beta * xi + xj;
-      const Active w2 = w * w;
-      Y += q * (u / w);
-      slope[i] += q * ((xj * (2.0 * xi + xj)) * w - u * (beta * beta)) / w2;
-      slope[j] += q * ((xi * (xi + 2.0 * xj)) * w - u) / w2;
+      const double b2 = beta * beta, xi = x[i], xj = x[j];
+      // q u/w with u = x_i x_j (x_i + x_j), w = beta^2 x_i + x_j.
+      const double u = xi * xj * (xi + xj), w = b2 * xi + xj, w2 = w * w;
+      const double ui = xj * (2 * xi + xj), uj = xi * (xi + 2 * xj);
+      const double uii = 2 * xj, ujj = 2 * xi, uij = 2 * (xi + xj);
+      const double gi = (ui * w - u * b2) / w2, gj = (uj * w - u) / w2;
+      Y += q * u / w;
+      g[i] += q * gi;
+      g[j] += q * gj;
+      H[i][i] += q * ((uii * w + ui * b2 - ui * b2) / w2 - 2 * gi * b2 / w);
+      H[j][j] += q * ((ujj * w + uj - uj) / w2 - 2 * gj / w);
+      const double hij = (uij * w + ui * 1 - uj * b2) / w2 - 2 * gi * 1 / w;
+      H[i][j] += q * hij;
+      H[j][i] += q * hij;
     }
   }
-  return Y;
+  auto chained = [&](double value, const double* row) {
+    Active r(0.0);
+    for (int j = 0; j < n; ++j)
+      if (fr.present[j] && row[j] != 0) r += fr.x[j] * row[j];
+    r.Val() = value;
+    return r;
+  };
+  for (int i = 0; i < n; ++i) slope[i] = fr.present[i] ? chained(g[i], H[i]) : Active(0.0);
+  return chained(Y, g);
 }
 
 Sum operator+(Sum a, const Sum& b) {
@@ -492,24 +517,34 @@ void alpharVTn(DERIV* out, const DERIV& Vr, const DERIV& Trec, const DERIV* n) {
   fromPartials(out, fr.N * a, pV, Vr, pT, Trec, pn, n);
 }
 
-// alpha0_o and its slope along tau_i.
-Active alpha0oSlope(const Active& tau, const ideal_gas& c) {
+// The tau part of alpha0_o, n0_1 + n0_2 tau + n0_3 ln tau + the hyperbolic terms, with its
+// first and second tau derivatives, on plain numbers.
+struct TauPart {
+  double v, t, tt;
+};
+
+TauPart tauPart(double tau, const ideal_gas& c) {
   const double* n = c.n0_k;
   const double* th = c.theta0_k;
-  Active s = n[1] + n[2] / tau;
-  auto coth = [&](double k) {
-    const Active a = k * tau;
-    return cosh(a) / sinh(a);
+  TauPart r{n[0] + n[1] * tau + n[2] * std::log(tau), n[1] + n[2] / tau, -n[2] / (tau * tau)};
+  // ln|sinh(k tau)| and ln cosh(k tau) with their slopes, in the plain function's order.
+  auto add = [&](double coefficient, double k, bool sinhTerm) {
+    const double sh = std::sinh(k * tau), ch = std::cosh(k * tau);
+    if (sinhTerm) {
+      r.v += coefficient * std::log(std::fabs(sh));
+      r.t += coefficient * k * ch / sh;
+      r.tt -= coefficient * k * k / (sh * sh);
+    } else {
+      r.v -= coefficient * std::log(std::fabs(ch));
+      r.t -= coefficient * k * sh / ch;
+      r.tt -= coefficient * k * k / (ch * ch);
+    }
   };
-  auto tanhOf = [&](double k) {
-    const Active a = k * tau;
-    return sinh(a) / cosh(a);
-  };
-  if (th[0] != 0) s += n[3] * th[0] * coth(th[0]);
-  if (th[2] != 0) s += n[5] * th[2] * coth(th[2]);
-  if (th[1] != 0) s -= n[4] * th[1] * tanhOf(th[1]);
-  if (th[3] != 0) s -= n[6] * th[3] * tanhOf(th[3]);
-  return s * 1.000004570344334;
+  if (th[0] != 0) add(n[3], th[0], true);
+  if (th[2] != 0) add(n[5], th[2], true);
+  if (th[1] != 0) add(n[4], th[1], false);
+  if (th[3] != 0) add(n[6], th[3], false);
+  return r;
 }
 
 void alpha0VTn(DERIV* out, const DERIV& Vr, const DERIV& Trec, const DERIV* n) {
@@ -524,9 +559,16 @@ void alpha0VTn(DERIV* out, const DERIV& Vr, const DERIV& Trec, const DERIV* n) {
     const ComponentPure& c = pcp[i];
     const Active tau = c.Tc / T;
     const Active delta = rho / c.rhoc;
-    const Active fi = alpha0oT(delta, tau, c.ideal) + log(fr.x[i]);
+    // (R*/R)(ln delta_i + the tau part), the tau part's outer derivatives by the chain rule.
+    const TauPart p = tauPart(tau.val(), c.ideal);
+    Active phi = tau * p.t;
+    phi.Val() = p.v;
+    const Active a0 = (log(delta) + phi) * 8.31451 / 8.314472;
+    Active slope = tau * (p.tt * 1.000004570344334);
+    slope.Val() = p.t * 1.000004570344334;
+    const Active fi = a0 + log(fr.x[i]);
     a += fr.x[i] * fi;
-    pT += n[i].value * alpha0oSlope(tau, c.ideal) * (-tau / T);
+    pT += n[i].value * slope * (-tau / T);
     pn[i] = fi + 1.0;
     Np += n[i].value;
   }

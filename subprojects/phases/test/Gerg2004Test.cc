@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,85 @@ TEST(Gerg2004Twins, ValuesAndGradientsFollowThePlainFunctions) {
   EXPECT_DOUBLE_EQ(ch.grad[3].val(), 2.0 * std::sinh(0.7));
   EXPECT_EQ(Phase::ad_f(0, 1), 0);
   EXPECT_EQ(Phase::ad_f(16, 17), 152);
+}
+
+// The twins over (delta, tau) and over (rho, T, x): delta or rho seeded along direction 0,
+// tau or T along 1, and the fractions along 2 + i.
+TEST(Gerg2004Twins, DeltaTauTwinsFollowThePlainFunctions) {
+  const double d = 0.8, t = 1.3;
+  DERIV delta, tau;
+  delta.value = d;
+  delta.grad[0] = 1.0;
+  tau.value = t;
+  tau.grad[1] = 1.0;
+  const Phase::ComponentPure& methane = Phase::pcp[0];
+  const Phase::binary& mn = Phase::bp[0];
+  struct Case {
+    const char* name;
+    std::function<void(DERIV*, DERIV, DERIV)> twin;
+    std::function<double(double, double)> plain;
+  };
+  const Case cases[] = {
+      {"pt",
+       [&](DERIV* o, DERIV a, DERIV b) { Phase::ad_calculate_pt(o, methane.pt.data(), a, b, 6); },
+       [&](double a, double b) { return Phase::calculate_pt(methane.pt.data(), a, b, 6).val(); }},
+      {"et",
+       [&](DERIV* o, DERIV a, DERIV b) { Phase::ad_calculate_et(o, methane.et.data(), a, b, 18); },
+       [&](double a, double b) { return Phase::calculate_et(methane.et.data(), a, b, 18).val(); }},
+      {"det",
+       [&](DERIV* o, DERIV a, DERIV b) { Phase::ad_calculate_det(o, mn.det.data(), a, b, 7); },
+       [&](double a, double b) { return Phase::calculate_det(mn.det.data(), a, b, 7).val(); }},
+      {"alpha0_o methane",
+       [&](DERIV* o, DERIV a, DERIV b) { Phase::ad_alpha0_o(o, a, b, &methane.ideal); },
+       [&](double a, double b) { return Phase::alpha0_o(a, b, methane.ideal).val(); }},
+      {"alpha0_o helium",
+       [&](DERIV* o, DERIV a, DERIV b) { Phase::ad_alpha0_o(o, a, b, &Phase::pcp[16].ideal); },
+       [&](double a, double b) { return Phase::alpha0_o(a, b, Phase::pcp[16].ideal).val(); }},
+  };
+  const double h = 1e-6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DERIV out;
+    c.twin(&out, delta, tau);
+    EXPECT_TRUE(relNear(out.value.val(), c.plain(d, t), 1e-13));
+    EXPECT_TRUE(
+        relNear(out.grad[0].val(), (c.plain(d + h, t) - c.plain(d - h, t)) / (2 * h), 1e-7, 1.0));
+    EXPECT_TRUE(
+        relNear(out.grad[1].val(), (c.plain(d, t + h) - c.plain(d, t - h)) / (2 * h), 1e-7, 1.0));
+    for (int k = 2; k < 20; ++k) EXPECT_EQ(out.grad[k].val(), 0.0);
+  }
+  // alphar and alpha0 over the composition records.
+  std::vector<double> x = {0.8, 0.05, 0.05, 0.05, 0.03, 0, 0, 0, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, 0};
+  const double rho = 5, T = 300;
+  const Seeded r(d, t, x), s0(rho, T, x);
+  const std::vector<Value> xs = composition(x);
+  const Vector v(xs);
+  DERIV ar, a0;
+  Phase::ad_alphar(&ar, r.V, r.T, r.n);
+  Phase::ad_alpha0(&a0, s0.V, s0.T, s0.n);
+  EXPECT_TRUE(relNear(ar.value.val(), Phase::alphar(d, t, v).val(), 1e-13));
+  EXPECT_TRUE(relNear(a0.value.val(), Phase::alpha0(rho, T, v).val(), 1e-13));
+  EXPECT_TRUE(relNear(
+      ar.grad[0].val(),
+      (Phase::alphar(d + h, t, v).val() - Phase::alphar(d - h, t, v).val()) / (2 * h), 1e-7, 1.0));
+  EXPECT_TRUE(
+      relNear(a0.grad[1].val(),
+              (Phase::alpha0(rho, T + h, v).val() - Phase::alpha0(rho, T - h, v).val()) / (2 * h),
+              1e-7, 1.0));
+  for (int i : {0, 4, 12}) {
+    std::vector<Value> up = xs, down = xs;
+    up[static_cast<std::size_t>(i)] += Value(h);
+    down[static_cast<std::size_t>(i)] -= Value(h);
+    EXPECT_TRUE(relNear(
+        ar.grad[2 + i].val(),
+        (Phase::alphar(d, t, Vector(up)).val() - Phase::alphar(d, t, Vector(down)).val()) / (2 * h),
+        1e-7, 1.0));
+    EXPECT_TRUE(relNear(
+        a0.grad[2 + i].val(),
+        (Phase::alpha0(rho, T, Vector(up)).val() - Phase::alpha0(rho, T, Vector(down)).val()) /
+            (2 * h),
+        1e-7, 1.0));
+  }
 }
 
 // A count of 2 writes entries 0 and 1 only; a count of 0 only the value.

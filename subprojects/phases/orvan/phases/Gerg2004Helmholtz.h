@@ -7,8 +7,10 @@
 // numbers, so derivatives that their arguments carry propagate. The twins (prefix ad_)
 // compute the same value and, in one pass, its gradient along the local directions of a
 // DERIV_TYPE_GERG2004 record (V, T and the 18 amounts, as the mixture properties seed them);
-// each gradient entry is again an automatic-derivative number. Both families are one
-// template over the number type (Gerg2004Helmholtz.cc), so they cannot drift apart.
+// each gradient entry is again an automatic-derivative number. Both families come from one
+// template over the number type (Gerg2004Helmholtz.cc), so they cannot drift apart; the
+// twins that the mixture properties run at every evaluation take a shorter road to the same
+// derivatives there.
 //
 // Compositions are read by position, entries 0 ... 17; a component enters only where the
 // plain value of its entry is > 0 (zero, negative and not-a-number entries add nothing,

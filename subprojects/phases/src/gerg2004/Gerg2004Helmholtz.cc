@@ -1,8 +1,11 @@
 // The GERG-2004 Helmholtz energy, once for both number types: the formulas are templates
 // over N, instantiated with automatic-derivative numbers (the plain functions) and with Rec,
-// a derivative record in arithmetic (the twins). The term sums, where most of the work is,
-// form each term's partials in delta and tau on plain numbers and apply the chain rule to
-// the records' gradients once per sum.
+// a derivative record in arithmetic (the twins). Where the work is, the twins take a shorter
+// road to the same derivatives: the term sums form their value and first and second delta
+// and tau derivatives on plain numbers and apply the chain rule once per sum, and the two
+// VTn twins, which the mixture properties run at every evaluation, form the partials of
+// N alpha in V, T and the amounts in closed form and combine the inputs' gradients with
+// them in one pass. The tests hold every twin to its plain function.
 #include <cmath>
 #include <utility>
 

@@ -45,9 +45,9 @@ struct PropaneButane {
 // 10 stages, feed on stage 4, 0.01 kmol/s of an equimolar feed at 250 K and 1 atm, reflux and
 // boil-up ratios 2.
 std::unique_ptr<Column> newColumn() {
-  std::unique_ptr<Node> node(NodeFactory().create(
-      "Column", Defaults("COL", "column")("stages", 10)("feedStage", 4), 0, nullptr, nullptr,
-      nullptr));
+  std::unique_ptr<Node> node(
+      NodeFactory().create("Column", Defaults("COL", "column")("stages", 10)("feedStage", 4), 0,
+                           nullptr, nullptr, nullptr));
   std::unique_ptr<Column> c(dynamic_cast<Column*>(node.release()));
   c->setup();
   auto& f = dynamic_cast<Stream&>(c->at("F"));

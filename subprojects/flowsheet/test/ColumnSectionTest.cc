@@ -39,17 +39,17 @@ TEST_F(ColumnSectionTest, TwoCouplesVapourUpLiquidDown) {
   EXPECT_EQ(s->streamname(0, 0), "A");
   EXPECT_EQ(s->streamname(1, 2), "B");
   EXPECT_EQ(s->sequential(), 10);
-  for (const Quantity* q : {&s->Gtop, &s->Gbtm, &s->Ltop, &s->Lbtm, &s->rhoGtop, &s->rhoGbtm,
-                            &s->rhoLtop, &s->rhoLbtm, &s->sigmaTop, &s->sigmaBtm, &s->etaGtop,
-                            &s->etaGbtm, &s->etaLtop, &s->etaLbtm}) {
+  for (const Quantity* q :
+       {&s->Gtop, &s->Gbtm, &s->Ltop, &s->Lbtm, &s->rhoGtop, &s->rhoGbtm, &s->rhoLtop, &s->rhoLbtm,
+        &s->sigmaTop, &s->sigmaBtm, &s->etaGtop, &s->etaGbtm, &s->etaLtop, &s->etaLbtm}) {
     SCOPED_TRACE(q->tag());
     EXPECT_EQ(q->toDouble(), 0.0);
     EXPECT_TRUE(q->output());
     EXPECT_FALSE(q->input());
   }
   // A creator's own couples win over the section's.
-  auto own = section(Defaults("SEC", "")("nStreams", 1)("option[0]", "topbottom")(
-      "referenceStream", 0));
+  auto own =
+      section(Defaults("SEC", "")("nStreams", 1)("option[0]", "topbottom")("referenceStream", 0));
   EXPECT_EQ(own->nStreams.value, 1);
   EXPECT_EQ(own->option[0].value, "topbottom");
   EXPECT_EQ(own->referenceStream.value, 0);

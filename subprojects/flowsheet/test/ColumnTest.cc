@@ -3,7 +3,9 @@
 // again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include "orvan/flowsheet/Column.h"
 #include "orvan/flowsheet/ColumnSection.h"
 #include "orvan/flowsheet/RatingColumnTraySieve.h"
+#include "orvan/persistency/TypeDescriptor.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/utility/testing/ErrorOf.h"
 
@@ -68,6 +71,34 @@ protected:
 
 }  // namespace
 
+// Rows 6 to 8 of the flowsheet registry, between the terminator and the cascades.
+TEST_F(ColumnTest, RegistryRows) {
+  std::vector<std::string> names;
+  for (const auto& d : NodeFactory::types()) names.push_back(d.name);
+  auto position = [&](const char* name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  const char* order[] = {"Terminator", "Column", "ColumnSection", "RatingColumnTraySieve",
+                         "MultiStage"};
+  for (std::size_t i = 1; i < std::size(order); ++i)
+    EXPECT_LT(position(order[i - 1]), position(order[i])) << order[i];
+  const auto& column = NodeFactory().typeDescriptor("Column");
+  EXPECT_EQ(column.description, "Distillation column");
+  EXPECT_EQ(column.category, "flowsheet");
+  EXPECT_EQ(column.integerOption("stages").value, 2);
+  EXPECT_EQ(column.integerOption("stages").min, 2);
+  EXPECT_EQ(column.integerOption("feedStage").value, 1);
+  EXPECT_EQ(column.integerOption("feedStage").min, 1);
+  EXPECT_EQ(column.stringOption("typeU").value, "StreamIdealLiquidVapor");
+  EXPECT_EQ(column.stringOption("typeU").enumerator, "streamVCEnum");
+  EXPECT_EQ(column.stringOption("typeW").value, "StreamLiquid");
+  EXPECT_EQ(column.stringOption("typeW").enumerator, "streamCEnum");
+  EXPECT_EQ(NodeFactory().typeDescriptor("ColumnSection").description,
+            "Section of a distillation column");
+  EXPECT_EQ(NodeFactory().typeDescriptor("RatingColumnTraySieve").description,
+            "Rating model for sieve trays");
+}
+
 TEST_F(ColumnTest, WithoutOptionsStagesAndFeedStageAreMissing) {
   EXPECT_TRUE(contains(errorOf([] { column(Defaults("COL", "")); }),
                        "Integer parameter stages = -1 must be stricly greater than 1"));
@@ -81,11 +112,10 @@ TEST_F(ColumnTest, TwoStagesStructure) {
   EXPECT_EQ(c->type(), "Column");
   std::set<std::string> tags;
   for (Node& n : c->children()) tags.insert(n.tag());
-  EXPECT_EQ(tags, (std::set<std::string>{"B",  "BV",   "COND",   "D",     "DL",   "DV",
-                                         "EF", "EL",   "ENRICH", "EV",    "F",    "FFLASH",
-                                         "FL", "FV",   "M1",     "M2",    "R",    "REB",
-                                         "SF", "SL",   "SPLIT",  "STRIP", "SV",   "sink",
-                                         "source"}));
+  EXPECT_EQ(tags, (std::set<std::string>{
+                      "B",  "BV", "COND",   "D",     "DL", "DV",   "EF",    "EL", "ENRICH",
+                      "EV", "F",  "FFLASH", "FL",    "FV", "M1",   "M2",    "R",  "REB",
+                      "SF", "SL", "SPLIT",  "STRIP", "SV", "sink", "source"}));
   EXPECT_EQ(c->stages_, 2);
   EXPECT_EQ(c->enrichmentStages_, 1);
   EXPECT_EQ(c->strippingStages_, 1);
@@ -146,7 +176,7 @@ TEST_F(ColumnTest, TwoStagesStructure) {
   EXPECT_EQ(c->maxNOut.value, 3);
   EXPECT_EQ(c->sequential(), 10);
   const std::pair<const char*, VertexBase::PortLocation> ports[] = {
-      {"out1", VertexBase::north}, {"out2", VertexBase::north}, {"out3", VertexBase::south},
+      {"out1", VertexBase::north}, {"out2", VertexBase::north},  {"out3", VertexBase::south},
       {"in1", VertexBase::west},   {"bottom", VertexBase::west}, {"OUT3", VertexBase::west}};
   for (const auto& [port, location] : ports) EXPECT_EQ(c->locationFromPort(port), location) << port;
 }
@@ -158,8 +188,8 @@ TEST_F(ColumnTest, StagesTypesAndRatings) {
   EXPECT_EQ(ten->V.size(), 12u);
 
   // The column's own typeU wins over the liquid type it offers the sections.
-  auto typed = column(
-      sized(3, 1)("typeU", "StreamNrtl1LiquidVapor")("typeW", "StreamNrtl1LiquidSolid"));
+  auto typed =
+      column(sized(3, 1)("typeU", "StreamNrtl1LiquidVapor")("typeW", "StreamNrtl1LiquidSolid"));
   for (const char* s : {"FFLASH", "COND", "REB", "ENRICH:S[0]"})
     EXPECT_EQ(typed->at(s).type(), classOf("FlashDegasser<StreamNrtl1LiquidVapor>")) << s;
   EXPECT_EQ(typed->at("F").type(), classOf("StreamNrtl1LiquidVapor"));
@@ -216,7 +246,8 @@ TEST_F(ColumnTest, SetupFlagsCutsAndFlashes) {
     EXPECT_TRUE(q->output()) << q->tag();
     EXPECT_FALSE(q->input()) << q->tag();
   }
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(c->T[i].output() && c->V[i].output() && c->L[i].output());
+  for (std::size_t i = 0; i < 5; ++i)
+    EXPECT_TRUE(c->T[i].output() && c->V[i].output() && c->L[i].output());
   EXPECT_EQ(c->S("COND.option"), "PA");
   EXPECT_EQ(c->S("FFLASH.option"), "PH");
   EXPECT_EQ(c->S("REB.option"), "DA");
@@ -241,9 +272,11 @@ TEST_F(ColumnTest, SetupFlagsCutsAndFlashes) {
 // The duty and bottoms specifications cannot be estimated: refused like any unknown text,
 // before anything changes.
 TEST_F(ColumnTest, SetupRefusesWhatCannotBeCalculated) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"condenserOption", "Q1"}, {"condenserOption", "rr"}, {"condenserOption", ""},
-      {"reboilerOption", "BF"},  {"reboilerOption", "DA"}};
+  const std::pair<const char*, const char*> cases[] = {{"condenserOption", "Q1"},
+                                                       {"condenserOption", "rr"},
+                                                       {"condenserOption", ""},
+                                                       {"reboilerOption", "BF"},
+                                                       {"reboilerOption", "DA"}};
   for (const auto& [option, value] : cases) {
     SCOPED_TRACE(std::string(option) + " " + value);
     auto c = column(sized(3, 1));
@@ -274,13 +307,13 @@ TEST_F(ColumnTest, EstimatesFromAHalfVapourFeed) {
   c->pre(Calculatable::sequential, 0);
   const double tol = 2e-6;
   const std::pair<const Quantity*, double> ratios[] = {
-      {&c->alfa, 0.5},      {&c->beta, 0.0},      {&c->Ve, 1.5},       {&c->Le, 1.0},
-      {&c->Vs, 1.0},        {&c->Ls, 1.5},        {&c->BF, 0.5},       {&c->DF, 0.5},
-      {&c->gamma, 2.0 / 3}, {&c->delta, 2.0 / 3}};
+      {&c->alfa, 0.5}, {&c->beta, 0.0}, {&c->Ve, 1.5}, {&c->Le, 1.0},        {&c->Vs, 1.0},
+      {&c->Ls, 1.5},   {&c->BF, 0.5},   {&c->DF, 0.5}, {&c->gamma, 2.0 / 3}, {&c->delta, 2.0 / 3}};
   for (const auto& [q, value] : ratios) EXPECT_NEAR(q->toDouble(), value, tol) << q->tag();
-  const std::pair<const char*, double> flows[] = {
-      {"EF", 1.5 * F}, {"SF", 1.5 * F}, {"ELbis", 0.5 * F},       {"Rbis", F},
-      {"BVbis", F},    {"ENRICH:A[1]bis", 1.5 * F}, {"STRIP:A[1]bis", F}};
+  const std::pair<const char*, double> flows[] = {{"EF", 1.5 * F},     {"SF", 1.5 * F},
+                                                  {"ELbis", 0.5 * F},  {"Rbis", F},
+                                                  {"BVbis", F},        {"ENRICH:A[1]bis", 1.5 * F},
+                                                  {"STRIP:A[1]bis", F}};
   for (const auto& [tag, flow] : flows)
     EXPECT_NEAR(c->at(tag).Q("Tphase.ndot").toDouble(), flow, tol * F) << tag;
   for (const char* stage : {"ENRICH:S[0]", "ENRICH:S[1]"}) {
@@ -306,8 +339,8 @@ TEST_F(ColumnTest, PressureProfileOverTheStages) {
   c->pre(Calculatable::onePass, 0);
   const double expected[] = {201000, 202000, 203000, 204000, 205000};
   for (int j = 0; j < 5; ++j) {
-    const std::string stage = j < 2 ? "ENRICH:S[" + std::to_string(j) + "]"
-                                    : "STRIP:S[" + std::to_string(j - 2) + "]";
+    const std::string stage =
+        j < 2 ? "ENRICH:S[" + std::to_string(j) + "]" : "STRIP:S[" + std::to_string(j - 2) + "]";
     EXPECT_NEAR(c->at(stage).Q("P").toDouble(), expected[j], 1e-6) << stage;
   }
   EXPECT_NEAR(c->Q("FFLASH.P").toDouble(), 203000, 1e-6);

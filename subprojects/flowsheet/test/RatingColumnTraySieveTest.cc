@@ -60,7 +60,16 @@ TEST_F(SieveTest, CompleteRatings) {
   };
   const Case cases[] = {
       {5.0, 0.1, 1.02559, 1.85181, 0.348624, 0.553829, 2.94182, 0.307714, 0.0, 0.0, {}},
-      {0.5, 1.0, 0.102559, 0.640627, 0.348624, 0.160091, 0.294182, 0.799886, 0.632273, 0.505746,
+      {0.5,
+       1.0,
+       0.102559,
+       0.640627,
+       0.348624,
+       0.160091,
+       0.294182,
+       0.799886,
+       0.632273,
+       0.505746,
        {"Weeping limit reached"}},
   };
   for (const Case& c : cases) {
@@ -71,9 +80,9 @@ TEST_F(SieveTest, CompleteRatings) {
     EXPECT_TRUE(near(rating->Aac.toDouble(), 2.43763, 1e-5));
     EXPECT_TRUE(near(rating->phi.toDouble(), 0.100767, 1e-5));
     const std::pair<const Quantity*, double> expected[] = {
-        {&rating->FLG, c.FLG}, {&rating->Un, c.Un},   {&rating->Unflood, c.Unflood},
-        {&rating->Unweep, c.Unweep}, {&rating->FA, c.FA}, {&rating->WA, c.WA},
-        {&rating->kGM, c.kGM}, {&rating->kGm, c.kGm}, {&rating->k, c.k}};
+        {&rating->FLG, c.FLG},       {&rating->Un, c.Un},   {&rating->Unflood, c.Unflood},
+        {&rating->Unweep, c.Unweep}, {&rating->FA, c.FA},   {&rating->WA, c.WA},
+        {&rating->kGM, c.kGM},       {&rating->kGm, c.kGm}, {&rating->k, c.k}};
     for (const auto& [q, value] : expected) {
       SCOPED_TRACE(q->tag());
       if (value == 0.0)
@@ -147,8 +156,7 @@ TEST_F(SieveTest, RefusesWhatItCannotRate) {
       {"no liquid", 5.0, 0.0, 2.0, 800.0, 1.5, "no mean liquid flow to rate"},
       {"no gas density", 5.0, 10.0, 0.0, 800.0, 1.5, "no mean gas density to rate"},
       {"no liquid density", 5.0, 10.0, 2.0, 0.0, 1.5, "no mean liquid density to rate"},
-      {"weir beyond the diameter", 5.0, 10.0, 2.0, 800.0, 2.5,
-       "active area not a positive number"},
+      {"weir beyond the diameter", 5.0, 10.0, 2.0, 800.0, 2.5, "active area not a positive number"},
       {"liquid as light as gas", 5.0, 10.0, 2.0, 2.0, 1.5, "liquid not denser than gas"},
   };
   for (const Case& c : cases) {

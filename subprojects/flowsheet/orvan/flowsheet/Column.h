@@ -43,8 +43,8 @@ public:
   static constexpr std::string_view typeName = "Column";
   static const std::string type_;
 
-  Column(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
-         Persistent* parent, Persistent* root);
+  Column(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
+         Persistent* root);
   ~Column() override;
 
   // Pressure profile; CMO estimates on the first sequential pass of a pristine column; the

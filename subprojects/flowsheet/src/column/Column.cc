@@ -54,14 +54,14 @@ Column::Column(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* 
       P1("P1", "Condenser pressure", p0, "Pa", nullptr),
       consenserDeltaP("consenserDeltaP", "Condenser pressure drop", 0.0, "Pa", nullptr),
       columnDeltaP("columnDeltaP", "Column pressure drop", 0.0, "Pa", nullptr),
-      Ve("Ve", "Ratio of Vapor in Enrichment section according to CMO hypothesis to feed", 0.5,
-         "", nullptr),
-      Le("Le", "Ratio of Liquid in Enrichment section according to CMO hypothesis to feed", 0.5,
-         "", nullptr),
-      Vs("Vs", "Ratio of Vapor in Stripping section according to CMO hypothesis to feed", 0.5,
-         "", nullptr),
-      Ls("Ls", "Ratio of Liquid in Stripping section according to CMO hypothesis to feed", 0.5,
-         "", nullptr),
+      Ve("Ve", "Ratio of Vapor in Enrichment section according to CMO hypothesis to feed", 0.5, "",
+         nullptr),
+      Le("Le", "Ratio of Liquid in Enrichment section according to CMO hypothesis to feed", 0.5, "",
+         nullptr),
+      Vs("Vs", "Ratio of Vapor in Stripping section according to CMO hypothesis to feed", 0.5, "",
+         nullptr),
+      Ls("Ls", "Ratio of Liquid in Stripping section according to CMO hypothesis to feed", 0.5, "",
+         nullptr),
       alfa("alfa", "vapor fraction in feed", 0.5, "", nullptr),
       beta("beta", "solids1 fraction in feed", 0.5, "", nullptr),
       gamma("gamma", "condensate split fraction", 0.5, "", nullptr),
@@ -74,11 +74,12 @@ Column::Column(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* 
       feedStage("feedStage", "position of the feed stage", 0, nullptr),
       nRatings("nRatings", "Number of RatingHeat subobjects", 0, nullptr) {
   try {
-    ORVAN_LOG(3, "Entered with " << id << " and options = " << [&] {
-      std::ostringstream out;
-      defaults.print_(out);
-      return out.str();
-    }());
+    ORVAN_LOG(
+        3, "Entered with " << id << " and options = " << [&] {
+          std::ostringstream out;
+          defaults.print_(out);
+          return out.str();
+        }());
     // Counts above the largest port number are refused before any vector or child exists.
     const int largest = Connectivity::maxPortNumber + 1;
     stages = retrieveInteger(defaults, id, store, "stages", 1, largest, -1);
@@ -284,8 +285,8 @@ void Column::pre(Calculatable::SolutionMode mode, int) {
     const Value step = columnDeltaP / static_cast<double>(N - 1);
     Q("COND.P") = P1;
     enrich->setPressureProfile(P1 + consenserDeltaP, step);
-    Q("FFLASH.P") = (P1 + consenserDeltaP) + static_cast<double>(NF) * columnDeltaP /
-                                                 static_cast<double>(N - 1);
+    Q("FFLASH.P") = (P1 + consenserDeltaP) +
+                    static_cast<double>(NF) * columnDeltaP / static_cast<double>(N - 1);
     strip->setPressureProfile(Q("FFLASH.P"), step);
 
     if (mode == Calculatable::sequential && isPristine()) estimate_(function);
@@ -528,7 +529,7 @@ void Column::post(Calculatable::SolutionMode, int) {
     L[0] = Q("DL.Tphase.ndot");
     std::size_t index = 1;
     const std::pair<const char*, int> sections[] = {{"ENRICH", feedStage.value},
-                                                     {"STRIP", strippingStages_}};
+                                                    {"STRIP", strippingStages_}};
     for (const auto& [tag, n] : sections) {
       auto* section = my_cast<MultiStage*>(&at(tag), function);
       for (int i = 0; i < n; ++i, ++index) {

@@ -34,8 +34,8 @@ const Phase::MassMolarProperties* totalOf(const Object& stream, const char* func
 
 }  // namespace
 
-ColumnSection::ColumnSection(Orvan::Persistency::Defaults defaults, uint32_t id,
-                             Persistency* store, Persistent* parent, Persistent* root)
+ColumnSection::ColumnSection(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                             Persistent* parent, Persistent* root)
     : Model(defaults, id, store, parent, root),
       VertexBase(defaults, id, store, parent, root),
       MultiStage(sectionOptions(defaults), id, store, parent, root),
@@ -53,13 +53,14 @@ ColumnSection::ColumnSection(Orvan::Persistency::Defaults defaults, uint32_t id,
       etaGbtm("etaGbtm", "Gas viscosity, bottom", 0.0, "Pa*s", nullptr),
       etaLtop("etaLtop", "Liquid viscosity, top", 0.0, "Pa*s", nullptr),
       etaLbtm("etaLbtm", "Liquid viscosity, bottom", 0.0, "Pa*s", nullptr) {
-  ORVAN_LOG(3, "Entered with " << id << " and options = " << [&] {
-    std::ostringstream out;
-    defaults.print_(out);
-    return out.str();
-  }());
-  for (Quantity* q : {&Gtop, &Gbtm, &Ltop, &Lbtm, &rhoGtop, &rhoGbtm, &rhoLtop, &rhoLbtm,
-                      &sigmaTop, &sigmaBtm, &etaGtop, &etaGbtm, &etaLtop, &etaLbtm}) {
+  ORVAN_LOG(
+      3, "Entered with " << id << " and options = " << [&] {
+        std::ostringstream out;
+        defaults.print_(out);
+        return out.str();
+      }());
+  for (Quantity* q : {&Gtop, &Gbtm, &Ltop, &Lbtm, &rhoGtop, &rhoGbtm, &rhoLtop, &rhoLbtm, &sigmaTop,
+                      &sigmaBtm, &etaGtop, &etaGbtm, &etaLtop, &etaLbtm}) {
     addVariable(*q);
     q->setOutput();
   }

@@ -69,14 +69,14 @@ void RatingColumnTraySieve::calculate(int) {
     // Outside these the logarithm, the quotients and the square roots below have no meaning:
     // the rating says which condition failed and keeps its last outputs.
     const double area = Aac.toDouble();
-    const char* refusal = !(G.toDouble() > 0.0)              ? "no mean gas flow to rate"
-                          : !(L.toDouble() > 0.0)            ? "no mean liquid flow to rate"
-                          : !(rhoG.toDouble() > 0.0)         ? "no mean gas density to rate"
-                          : !(rhoL.toDouble() > 0.0)         ? "no mean liquid density to rate"
-                          : !(area > 0.0 && std::isfinite(area)) ? "active area not a positive number"
-                          : !(rhoL.toDouble() > rhoG.toDouble())
-                              ? "liquid not denser than gas"
-                              : nullptr;
+    const char* refusal = !(G.toDouble() > 0.0)      ? "no mean gas flow to rate"
+                          : !(L.toDouble() > 0.0)    ? "no mean liquid flow to rate"
+                          : !(rhoG.toDouble() > 0.0) ? "no mean gas density to rate"
+                          : !(rhoL.toDouble() > 0.0) ? "no mean liquid density to rate"
+                          : !(area > 0.0 && std::isfinite(area))
+                              ? "active area not a positive number"
+                          : !(rhoL.toDouble() > rhoG.toDouble()) ? "liquid not denser than gas"
+                                                                 : nullptr;
     if (refusal != nullptr) {
       setError(refusal);
       ORVAN_LOG_ADJ(4, logAdjustment, "Done");

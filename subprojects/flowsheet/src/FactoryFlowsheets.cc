@@ -1,9 +1,12 @@
 #include "orvan/flowsheet/FactoryFlowsheets.h"
 
 #include "orvan/core/Enumerator.h"
+#include "orvan/flowsheet/Column.h"
+#include "orvan/flowsheet/ColumnSection.h"
 #include "orvan/flowsheet/CompressionStage.h"
 #include "orvan/flowsheet/MultiCompressorIntercooled.h"
 #include "orvan/flowsheet/MultiStage.h"
+#include "orvan/flowsheet/RatingColumnTraySieve.h"
 #include "orvan/flowsheet/Terminator.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/utility/Option.h"
@@ -57,10 +60,19 @@ FactoryFlowsheets::FactoryFlowsheets() {
   // Row 3: "Decanter".
   // Row 4: "LiquidRingVacuumPump".
   // Row 5: "PressureSwingAbsorption".
-  // Row 6: "Column", with its options "stages", "feedStage", "typeU" (streamVCEnum) and
-  //        "typeW" (streamCEnum).
-  // Row 7: "ColumnSection".
-  // Row 8: "RatingColumnTraySieve".
+  NodeFactory::registerClass<Column>(
+      {.description = "Distillation column",
+       .category = "flowsheet",
+       .integerOptions = {{"stages", "total number of stages", 2, 2, 2147483647},
+                          {"feedStage", "position of the feed stage", 1, 1, 2147483647}},
+       .stringOptions = {
+           {"typeU", "the type of the vapor+condensate stream", "StreamIdealLiquidVapor",
+            "streamVCEnum"},
+           {"typeW", "the type of the condensate stream", "StreamLiquid", "streamCEnum"}}});
+  NodeFactory::registerClass<ColumnSection>(
+      {.description = "Section of a distillation column", .category = "unit"});
+  NodeFactory::registerClass<RatingColumnTraySieve>(
+      {.description = "Rating model for sieve trays", .category = "option"});
   // Row 9: "Zone".
   NodeFactory::registerClass<MultiStage>({.description = "Generic multi-stage countercurrent unit",
                                           .category = "unit",

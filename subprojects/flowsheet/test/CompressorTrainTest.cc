@@ -28,18 +28,6 @@ const std::vector<double> nitrogen = {0.0, 0.0, 0.0, 1.0, 0.0};
 
 class CompressorTrainTest : public testflowsheet::WithSheet {
 protected:
-  static std::set<std::string> childTags(FlowSheet& fs) {
-    std::set<std::string> tags;
-    for (Node& c : fs.children()) tags.insert(c.tag());
-    return tags;
-  }
-  static std::string ends(FlowSheet& fs, const std::string& tag) {
-    auto& e = dynamic_cast<EdgeBase&>(fs.at(tag));
-    return e.fromTAG.value + ":" + e.fromPort.value + " -> " + e.toTAG.value + ":" + e.toPort.value;
-  }
-  static Stream& stream(FlowSheet& fs, const std::string& tag) {
-    return dynamic_cast<Stream&>(fs.at(tag));
-  }
   // A parent flowsheet: FEED -> train K, its "gasout" to GAS and its "liqout" to LIQ.
   void train(const std::string& type, const Defaults& options = Defaults("K", "train")) {
     fs = testflowsheet::newSheet();
@@ -138,7 +126,7 @@ TEST_F(CompressorTrainTest, StagePressuresFromTheOverallRatio) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     train(c.type);
-    setState(stream(*fs, "FEED"), 101325.0, 300.0, 0.01, nitrogen);
+    setState(streamAt(*fs, "FEED"), 101325.0, 300.0, 0.01, nitrogen);
     auto& t = dynamic_cast<MultiStageOneTwo&>(fs->at("K"));
     // Whatever a stage held before is overwritten.
     t.Q("S[0]:C.theta") = Value(0.5);
@@ -171,7 +159,7 @@ TEST_F(CompressorTrainTest, TwoStageNitrogenTrainByHand) {
   t.P = Value(9e5, "Pa");
   t.T = Value(300.0, "K");
   fs->setup();
-  setState(stream(*fs, "FEED"), 1e5, 300.0, 0.01, nitrogen);
+  setState(streamAt(*fs, "FEED"), 1e5, 300.0, 0.01, nitrogen);
   fs->go(Calculatable::sequential, 0);
   const double cp = 29.12, R = 8.314462618;
   const double Tis = 300.0 * std::pow(3.0, R / cp);
@@ -184,11 +172,11 @@ TEST_F(CompressorTrainTest, TwoStageNitrogenTrainByHand) {
   EXPECT_NEAR(t.We.toDouble(), 2.0 * Wfis / 0.81, 0.015 * 2.0 * Wfis / 0.81);
   EXPECT_NEAR(t.duty.toDouble(), 2.0 * Wfis, 0.015 * 2.0 * Wfis);
   EXPECT_NEAR(t.We.toDouble(), t.Q("S[0]:C.We").toDouble() + t.Q("S[1]:C.We").toDouble(), 1e-9);
-  const Stream& gas = stream(*fs, "GAS");
+  const Stream& gas = streamAt(*fs, "GAS");
   EXPECT_NEAR(gas.P.toDouble(), 9e5, 1e-3);
   EXPECT_NEAR(gas.T.toDouble(), 300.0, 1e-6);
   EXPECT_NEAR(total(const_cast<Stream&>(gas)).ndot.toDouble(), 0.01, 1e-9);
-  EXPECT_NEAR(total(stream(*fs, "LIQ")).ndot.toDouble(), 0.0, 1e-9);
+  EXPECT_NEAR(total(streamAt(*fs, "LIQ")).ndot.toDouble(), 0.0, 1e-9);
 
   // post sums afresh: two in a row give the same totals.
   const double We = t.We.toDouble(), duty = t.duty.toDouble();
@@ -206,16 +194,16 @@ TEST_F(CompressorTrainTest, WetGasLeavesItsCondensateOnLiqout) {
   auto& t = k<2>();
   t.T = Value(313.15, "K");
   fs->setup();
-  setState(stream(*fs, "FEED"), 1e5, 330.0, 0.01);
+  setState(streamAt(*fs, "FEED"), 1e5, 330.0, 0.01);
   fs->go(Calculatable::sequential, 0);
   const int water = 2;
-  const double in = testrouting::componentFlow(stream(*fs, "FEED"), water);
-  const double gas = testrouting::componentFlow(stream(*fs, "GAS"), water);
-  const double liquid = testrouting::componentFlow(stream(*fs, "LIQ"), water);
+  const double in = testrouting::componentFlow(streamAt(*fs, "FEED"), water);
+  const double gas = testrouting::componentFlow(streamAt(*fs, "GAS"), water);
+  const double liquid = testrouting::componentFlow(streamAt(*fs, "LIQ"), water);
   EXPECT_GT(liquid, 0.5 * in);
   EXPECT_NEAR(gas + liquid, in, 1e-6 * in);
-  EXPECT_NEAR(stream(*fs, "GAS").P.toDouble(), 1101325.0, 1e-3);
-  EXPECT_NEAR(stream(*fs, "GAS").T.toDouble(), 313.15, 1e-6);
+  EXPECT_NEAR(streamAt(*fs, "GAS").P.toDouble(), 1101325.0, 1e-3);
+  EXPECT_NEAR(streamAt(*fs, "GAS").T.toDouble(), 313.15, 1e-6);
   EXPECT_GT(t.We.toDouble(), 0.0);
 }
 
@@ -230,8 +218,8 @@ TEST_F(CompressorTrainTest, Refusals) {
   // A feed pressure that is not positive: nothing of the stages changes.
   train("MultiCompressorIntercooled2");
   auto& t = k<2>();
-  setState(stream(*fs, "FEED"), 1e5, 300.0, 0.01, nitrogen);
-  stream(*fs, "FEED").P = Value(0.0, "Pa");
+  setState(streamAt(*fs, "FEED"), 1e5, 300.0, 0.01, nitrogen);
+  streamAt(*fs, "FEED").P = Value(0.0, "Pa");
   const double before = t.Q("S[0]:C.P").toDouble();
   message = errorOf([&] { t.pre(Calculatable::sequential, 0); });
   EXPECT_NE(message.find("the feed pressure must be positive"), std::string::npos) << message;

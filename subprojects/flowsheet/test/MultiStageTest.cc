@@ -33,21 +33,9 @@ protected:
     return Defaults("MS", "cascade")("nStage", 3)("option[1]", "bottomtop")("referenceStream",
                                                                             reference);
   }
-  static std::set<std::string> childTags(FlowSheet& fs) {
-    std::set<std::string> tags;
-    for (Node& c : fs.children()) tags.insert(c.tag());
-    return tags;
-  }
-  static std::string ends(FlowSheet& fs, const std::string& tag) {
-    auto& e = dynamic_cast<EdgeBase&>(fs.at(tag));
-    return e.fromTAG.value + ":" + e.fromPort.value + " -> " + e.toTAG.value + ":" + e.toPort.value;
-  }
   // The class a registered stream type (maybe a preset) creates.
   static std::string classOf(const std::string& type) {
     return testrouting::stream("X", type)->type();
-  }
-  static Stream& stream(FlowSheet& fs, const std::string& tag) {
-    return dynamic_cast<Stream&>(fs.at(tag));
   }
 };
 
@@ -109,7 +97,7 @@ TEST_F(MultiStageTest, ThreeStagesCountercurrentWiring) {
     SCOPED_TRACE(r.tag);
     EXPECT_EQ(ends(*ms, r.tag), r.ends);
     EXPECT_EQ(ms->at(r.tag).description(), r.description);
-    EXPECT_EQ(stream(*ms, r.tag).type(), classOf(r.type));
+    EXPECT_EQ(streamAt(*ms, r.tag).type(), classOf(r.type));
   }
   // Inlets and outlets are numbered in the order their streams were added: FA, A, then B
   // before FB.
@@ -140,22 +128,22 @@ TEST_F(MultiStageTest, TearsAgainstTheReferenceAndSeedsTheCopies) {
   EXPECT_EQ(ms->at("B[1]bis").description(), "BT stream from stage 1 to stage 0 cut");
 
   ms->deltaP[1] = Value(3000.0, "Pa");
-  testrouting::setState(stream(*ms, "FB"), 2e5, 320.0, 0.02);
+  testrouting::setState(streamAt(*ms, "FB"), 2e5, 320.0, 0.02);
   // The simultaneous mode leaves the copies alone.
   ms->pre(Calculatable::simultaneous, 0);
-  EXPECT_NE(stream(*ms, "B[1]bis").P.toDouble(), 2e5 + 1000.0);
+  EXPECT_NE(streamAt(*ms, "B[1]bis").P.toDouble(), 2e5 + 1000.0);
   ms->pre(Calculatable::sequential, 0);
-  EXPECT_NEAR(stream(*ms, "B[1]bis").P.toDouble(), 2e5 + 1000.0, 1e-6);
-  EXPECT_NEAR(stream(*ms, "B[2]bis").P.toDouble(), 2e5 + 2000.0, 1e-6);
-  EXPECT_NEAR(stream(*ms, "B[2]bis").T.toDouble(), 320.0, 1e-9);
-  EXPECT_NEAR(testrouting::total(stream(*ms, "B[1]bis")).ndot.toDouble(), 0.02, 1e-12);
-  EXPECT_NEAR(stream(*ms, "FB").P.toDouble(), 2e5, 1e-9);
+  EXPECT_NEAR(streamAt(*ms, "B[1]bis").P.toDouble(), 2e5 + 1000.0, 1e-6);
+  EXPECT_NEAR(streamAt(*ms, "B[2]bis").P.toDouble(), 2e5 + 2000.0, 1e-6);
+  EXPECT_NEAR(streamAt(*ms, "B[2]bis").T.toDouble(), 320.0, 1e-9);
+  EXPECT_NEAR(testrouting::total(streamAt(*ms, "B[1]bis")).ndot.toDouble(), 0.02, 1e-12);
+  EXPECT_NEAR(streamAt(*ms, "FB").P.toDouble(), 2e5, 1e-9);
 
   // After a calculation is counted the copies belong to the solution.
   ms->post(Calculatable::sequential, 0);
-  stream(*ms, "B[1]bis").P = Value(1e5, "Pa");
+  streamAt(*ms, "B[1]bis").P = Value(1e5, "Pa");
   ms->pre(Calculatable::sequential, 0);
-  EXPECT_NEAR(stream(*ms, "B[1]bis").P.toDouble(), 1e5, 1e-9);
+  EXPECT_NEAR(streamAt(*ms, "B[1]bis").P.toDouble(), 1e5, 1e-9);
 }
 
 TEST_F(MultiStageTest, ReferenceBTearsTheTopBottomCouple) {
@@ -165,10 +153,10 @@ TEST_F(MultiStageTest, ReferenceBTearsTheTopBottomCouple) {
   EXPECT_EQ(ms->cuts().count("A[0]"), 1u);
   EXPECT_EQ(ms->cuts().count("A[1]"), 1u);
   ms->deltaP[0] = Value(600.0, "Pa");
-  testrouting::setState(stream(*ms, "FA"), 1.5e5, 300.0, 0.01);
+  testrouting::setState(streamAt(*ms, "FA"), 1.5e5, 300.0, 0.01);
   ms->pre(Calculatable::sequential, 0);
-  EXPECT_NEAR(stream(*ms, "A[0]bis").P.toDouble(), 1.5e5, 1e-6);
-  EXPECT_NEAR(stream(*ms, "A[1]bis").P.toDouble(), 1.5e5 + 200.0, 1e-6);
+  EXPECT_NEAR(streamAt(*ms, "A[0]bis").P.toDouble(), 1.5e5, 1e-6);
+  EXPECT_NEAR(streamAt(*ms, "A[1]bis").P.toDouble(), 1.5e5 + 200.0, 1e-6);
 }
 
 TEST_F(MultiStageTest, OneDirectionOrOneStageTearsNothing) {

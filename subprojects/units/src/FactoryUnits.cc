@@ -20,6 +20,7 @@
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/FlashSplitter.h"
 #include "orvan/units/HeatTransfer.h"
+#include "orvan/units/HtuNtu.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
@@ -125,7 +126,13 @@ FactoryUnits::FactoryUnits() {
       "StreamIdealLiquidSolidVapor",
       "Optionally reactive ideal flash drum with many inlets and 3 outlets, one liquid, one solid "
       "and one vapor");
-  // Row 8 "HtuNtu" comes here.
+  NodeFactory::registerClass<HtuNtu>(
+      {.description = "Absorber or stripper with countercurrent multicomponent mass transfer of "
+                      "dilute components",
+       .category = "unit",
+       .icon = "Column",
+       .width = 60,
+       .height = 199.875});
   NodeFactory::registerClass<Multiplier>({.description = "Stream multiplier",
                                           .category = "unit",
                                           .icon = "Multiplier",

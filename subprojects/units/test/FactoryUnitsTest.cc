@@ -69,7 +69,7 @@ const std::vector<std::string> fullOrder = {
 // The rows built so far.
 const std::vector<std::string> builtRows = {
     "Mixer",      "Separator",      "Separator<2>", "Separator<3>", "FlashDrum", "Exchanger",
-    "Compressor", "MultiExchanger", "HeatTransfer", "Pipe",         "Pump"};
+    "Compressor", "MultiExchanger", "HeatTransfer", "Pipe",         "Pump",      "HtuNtu"};
 // Rows of the routing units.
 const std::vector<std::string> routingRows = {"Divider",
                                               "Degasser",
@@ -140,6 +140,9 @@ TEST(FactoryUnits, PublishesDescriptorsAndIcons) {
       {"FlashDrum", "Optionally reactive flash drum with many inlets and one outlet", "unit",
        "FlashDrum", 60, 99.985695, false},
       {"MultiExchanger", "Rating multi-stream heat exchanger", "unit", "Exchanger", 80, 80, false},
+      {"HtuNtu",
+       "Absorber or stripper with countercurrent multicomponent mass transfer of dilute components",
+       "unit", "Column", 60, 199.875, false},
       {"MultiReaction<2>", "2-phase reaction", "option", "option", 100, 100, false},
       {"MultiReactionTransfer", "2-phase reaction with phase transfer", "option", "option", 100,
        100, false},

@@ -152,7 +152,8 @@ void reportPower(FlowSheet& sheet, std::initializer_list<PowerTerm> terms, Quant
 int sequentialPasses(FlowSheet& sheet);
 
 // One user equation lhs := rhs, tagged, described by its formula, index 0, unscaled,
-// bounds 0 and 1.
+// bounds 0 and 1. Only from makeUserEquations: the container keeps the list it refreshes
+// (and which assignments are active) in step with its passes.
 void equate(FlowSheet& sheet, std::list<Assignment*>::iterator& it, Value& lhs, Value rhs,
             const std::string& tag, const std::string& formula);
 

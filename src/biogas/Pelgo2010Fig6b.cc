@@ -48,8 +48,8 @@ Pelgo2010Fig6b::Pelgo2010Fig6b(Orvan::Persistency::Defaults defaults, uint32_t i
         "in"},
        {"RETENTATE2", "Retentate from membrane 2", "StreamVapor", "MODULE2", "retentate", "MIX",
         "in"},
-       {"RETENTATES", "Total retentate from membranes 1 and 2", "StreamVapor", "MIX", "out",
-        "sink", "in"}});
+       {"RETENTATES", "Total retentate from membranes 1 and 2", "StreamVapor", "MIX", "out", "sink",
+        "in"}});
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

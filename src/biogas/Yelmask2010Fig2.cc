@@ -29,8 +29,7 @@ Yelmask2010Fig2::Yelmask2010Fig2(Orvan::Persistency::Defaults defaults, uint32_t
   cs::flagOutputs({&recovery, &purity}, {&power, &specificPower});
   if (store) return;
   // This plant itself as its module would nest plants until the stack overflows.
-  Orvan::Kernel::requireMembraneOption(__PRETTY_FUNCTION__, "MembraneType1", "typeX",
-                                       typeX.value);
+  Orvan::Kernel::requireMembraneOption(__PRETTY_FUNCTION__, "MembraneType1", "typeX", typeX.value);
   ORVAN_LOG(3, "Define unit operations");
   cs::addUnits(*this, defaults,
                {{"GMA", "Gas membrane unit A", typeX.value},
@@ -74,12 +73,10 @@ void Yelmask2010Fig2::setup() try {
                         {"COMPR.theta", 0.8},
                         {"COMPR.etaM", 0.9},
                         {"COMPR.etaE", 1}});
-  cs::setFeed(*this, "FEED",
-              {.P = 1,
-               .T = 298.15,
-               .ndot = 0.012231096146668308,
-               .x = {{"CO2", 0.4}, {"CH4", 0.6}}},
-              __PRETTY_FUNCTION__);
+  cs::setFeed(
+      *this, "FEED",
+      {.P = 1, .T = 298.15, .ndot = 0.012231096146668308, .x = {{"CO2", 0.4}, {"CH4", 0.6}}},
+      __PRETTY_FUNCTION__);
   ORVAN_LOG(4, "Initializing cut streams");
   // The recycle's first guess, 5 kmol/h mostly CO2, given in its own unit.
   cs::setFeed(*this, "PERMB", {.P = 1, .T = 298.15, .ndot = 0, .x = {{"CO2", 0.9}, {"CH4", 0.1}}},

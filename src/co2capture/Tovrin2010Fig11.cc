@@ -109,10 +109,8 @@ void Tovrin2010Fig11::setup() try {
                         {"C3.etaM", 0.95},
                         {"C3.etaE", 0.98}});
   S("C4.option") = "P";
-  cs::setInputs(*this, {{"C4.P", 50, "bar"},
-                        {"C4.theta", 0.85},
-                        {"C4.etaM", 0.95},
-                        {"C4.etaE", 0.98}});
+  cs::setInputs(*this,
+                {{"C4.P", 50, "bar"}, {"C4.theta", 0.85}, {"C4.etaM", 0.95}, {"C4.etaE", 0.98}});
   // The condenser at -20 C without pressure drop.
   S("COND.option") = "DT";
   cs::setInputs(*this, {{"COND.deltaP", 0, "bar"}, {"COND.T", 273.15 - 20, "K"}});
@@ -127,8 +125,7 @@ void Tovrin2010Fig11::setup() try {
   cs::setFeed(*this, "S04",
               {.P = 0.245, .T = 298.15, .ndot = 1, .x = {{"CO2", 0.25}, {"N2", 0.75}}},
               __PRETTY_FUNCTION__);
-  cs::setFeed(*this, "S09",
-              {.P = 1.1, .T = 298.15, .ndot = 1, .x = {{"CO2", 0.05}, {"N2", 0.95}}},
+  cs::setFeed(*this, "S09", {.P = 1.1, .T = 298.15, .ndot = 1, .x = {{"CO2", 0.05}, {"N2", 0.95}}},
               __PRETTY_FUNCTION__);
   ORVAN_LOG(4, "Defining cut streams");
   addCut("S04");

@@ -134,23 +134,23 @@ void AreaSharingCasesDb::calculate(const Plant& p) {
 }
 
 TEST_F(AreaSharingCasesDb, ThreeStepVacuumCapture) {
-  calculate({"Tovrin2010Fig11", {}, "S01", "S05", true, {"C1", "C2", "C3", "C4"}, [](Case& c) {
-               const double A = get(c, "A");
-               EXPECT_EQ(A, 3e6);
-               EXPECT_TRUE(same(get(c, "k1"), 1 - get(c, "k2") - get(c, "k3"), 1e-15));
-               EXPECT_TRUE(same(get(c, "GM1.A"), get(c, "k1") * A, 1e-12));
-               EXPECT_TRUE(same(get(c, "GM2.A"), 1950000, 1e-12));
-               EXPECT_TRUE(same(get(c, "GM3.A"), 1000, 1e-12));
-               EXPECT_TRUE(same(get(c, "GM1.A") + get(c, "GM2.A") + get(c, "GM3.A"), A, 1e-12));
-               // The torn recycles agree with their copies.
-               for (const std::string torn : {"S04", "S09"})
-                 EXPECT_TRUE(same(get(c, torn + "bis:Tphase.ndot"), get(c, torn + ":Tphase.ndot"),
-                                  1e-6))
-                     << torn;
-               // Most of the CO2 is captured, the product is mostly N2.
-               EXPECT_GT(get(c, "recovery[0]"), 0.5);
-               EXPECT_GT(get(c, "purity[3]"), 0.8);
-             }});
+  calculate(
+      {"Tovrin2010Fig11", {}, "S01", "S05", true, {"C1", "C2", "C3", "C4"}, [](Case& c) {
+         const double A = get(c, "A");
+         EXPECT_EQ(A, 3e6);
+         EXPECT_TRUE(same(get(c, "k1"), 1 - get(c, "k2") - get(c, "k3"), 1e-15));
+         EXPECT_TRUE(same(get(c, "GM1.A"), get(c, "k1") * A, 1e-12));
+         EXPECT_TRUE(same(get(c, "GM2.A"), 1950000, 1e-12));
+         EXPECT_TRUE(same(get(c, "GM3.A"), 1000, 1e-12));
+         EXPECT_TRUE(same(get(c, "GM1.A") + get(c, "GM2.A") + get(c, "GM3.A"), A, 1e-12));
+         // The torn recycles agree with their copies.
+         for (const std::string torn : {"S04", "S09"})
+           EXPECT_TRUE(same(get(c, torn + "bis:Tphase.ndot"), get(c, torn + ":Tphase.ndot"), 1e-6))
+               << torn;
+         // Most of the CO2 is captured, the product is mostly N2.
+         EXPECT_GT(get(c, "recovery[0]"), 0.5);
+         EXPECT_GT(get(c, "purity[3]"), 0.8);
+       }});
 }
 
 TEST_F(AreaSharingCasesDb, TwoStepUpgradingWithoutRecycle) {
@@ -179,7 +179,12 @@ TEST_F(AreaSharingCasesDb, LowPressureCascadeWithRecycle) {
   calculate({"Yelmask2010Fig2", {}, "FEED", "RETEB", false, {"COMPR"}, areas});
   calculate({"Yelmask2010Fig2FreeFlowCstr", {}, "FEED", "RETEB", false, {"COMPR"}, areas});
   // Single modules: the plant closes each one's stage-cut estimate.
-  calculate({"Yelmask2010Fig2", {{"typeX", "Membrane12Rtsc"}}, "FEED", "RETEB", false, {"COMPR"},
+  calculate({"Yelmask2010Fig2",
+             {{"typeX", "Membrane12Rtsc"}},
+             "FEED",
+             "RETEB",
+             false,
+             {"COMPR"},
              [&](Case& c) {
                areas(c);
                for (const std::string m : {"GMA", "GMB"})

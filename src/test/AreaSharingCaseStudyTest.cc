@@ -848,3 +848,40 @@ TEST_F(AreaSharing, RestoredWithoutDefiningAnything) {
   EXPECT_NE(log.find("Yelmask2010Fig2::Yelmask2010Fig2 *** Entered"), std::string::npos);
   EXPECT_EQ(log.find("Define unit operations"), std::string::npos);
 }
+
+// The three-step plant calculated: both recycles close, the areas add up to A, every
+// component is conserved over the plant, and the report is the formulas over the streams.
+TEST_F(AreaSharing, TheCapturePlantCalculates) {
+  auto t = create<Tovrin2010Fig11>("Tovrin2010Fig11");
+  testing::internal::CaptureStdout();
+  t->setup();
+  t->calculate(0);
+  t->reportMessages();
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+  EXPECT_LT(rel(t->Q("GM1.A").toDouble(), 1048999.9999999998), 1e-12);
+  EXPECT_LT(rel(t->Q("GM2.A").toDouble(), 1950000), 1e-12);
+  EXPECT_LT(rel(t->Q("GM3.A").toDouble(), 1000), 1e-12);
+  for (int i : {0, 2, 3}) {
+    SCOPED_TRACE(i);
+    for (const std::string torn : {"S04", "S09"})
+      EXPECT_LT(rel(t->Q(torn + "bis:Tphase.ndotcomps", i).toDouble(),
+                    t->Q(torn + ":Tphase.ndotcomps", i).toDouble()),
+                1e-6)
+          << torn;
+    const double in = t->Q("S01:Tphase.ndotcomps", i).toDouble();
+    double out = 0;
+    for (const char* product : {"S04B", "S01B", "S05", "S06A", "S07", "S10"})
+      out += t->Q(std::string(product) + ":Tphase.ndotcomps", i).toDouble();
+    EXPECT_LT(rel(out, in), 1e-6);
+    EXPECT_EQ(t->recovery[i].toDouble(), 1 - t->Q("S05:Tphase.ndotcomps", i).toDouble() / in);
+    EXPECT_EQ(t->purity[i].toDouble(), t->Q("S05:Tphase.x", i).toDouble());
+  }
+  // Most of the CO2 is kept from the stack (some 88 %); the cleaned gas is mostly N2.
+  EXPECT_GT(t->recovery[0].toDouble(), 0.8);
+  EXPECT_GT(t->purity[3].toDouble(), 0.95);
+  EXPECT_EQ(t->power.toDouble(), t->Q("C1.We").toDouble() + t->Q("C2.We").toDouble() +
+                                     t->Q("C3.We").toDouble() + t->Q("C4.We").toDouble());
+  for (const char* unit : {"C1", "C2", "C3", "C4"})
+    EXPECT_GT(t->Q(std::string(unit) + ".We").toDouble(), 0.0) << unit;
+}

@@ -74,26 +74,27 @@ public:
 };
 
 // A HeatTransfer host (alone, never calculated) with one rating of the given registered
-// type, and the four streams it caches, each with a fixed total phase:
-// 0 process inlet, 1 process outlet, 2 utility inlet, 3 utility outlet.
+// type, and the four streams it caches: 0 process inlet, 1 process outlet, 2 utility
+// inlet, 3 utility outlet. Each stream's own total phase is taken out and a fixed one put
+// in its place ("Tphase", also behind the stream's Tphase pointer); phase(k, tag) adds
+// further fixed phases ("Lphase", "Vphase", "Xphase") as the stream's children.
 class Host : public testrouting::WithKernelComponents {
 protected:
   void make(const std::string& ratingType) {
-    host.reset(dynamic_cast<HeatTransfer*>(
-        NodeFactory().create("HeatTransfer",
-                             Orvan::Persistency::Defaults("HT", "host")("processSide", "P")(
-                                 "nRatings", 1)("embeddedTypeRatings[0]", ratingType),
-                             0, nullptr, nullptr, nullptr)));
+    host.reset(dynamic_cast<HeatTransfer*>(NodeFactory().create(
+        "HeatTransfer",
+        Orvan::Persistency::Defaults("HT", "host")("processSide", "P")("nRatings", 1)(
+            "embeddedTypeRatings[0]", ratingType),
+        0, nullptr, nullptr, nullptr)));
     ASSERT_NE(host, nullptr);
     for (std::size_t k = 0; k < 4; ++k) {
       streams[k] = testrouting::stream("S" + std::to_string(k + 1));
-      original[k] = streams[k]->Tphase;
-      phases[k] = std::make_unique<FixedPhase>();
+      original[k] = streams[k]->prune("Tphase");
+      phase(k);
     }
   }
-  // Points the host's cache and the streams at the fixed phases.
+  // Points the host's cache at the streams.
   void bind() {
-    for (std::size_t k = 0; k < 4; ++k) streams[k]->Tphase = phases[k].get();
     host->processInlet = streams[0].get();
     host->processOutlet = streams[1].get();
     host->utilityInlet = streams[2].get();
@@ -102,20 +103,25 @@ protected:
   void TearDown() override {
     host.reset();
     for (std::size_t k = 0; k < 4; ++k) {
-      if (streams[k]) streams[k]->Tphase = original[k];
+      original[k].reset();
       streams[k].reset();
-      phases[k].reset();
     }
     WithKernelComponents::TearDown();
   }
   RatingHeat& rating() { return *host->ratings.at(0); }
-  FixedPhase& phase(std::size_t k) { return *phases[k]; }
+  // The stream's fixed phase of that tag, made on first use.
+  FixedPhase& phase(std::size_t k, const std::string& tag = "Tphase") {
+    Stream& s = *streams[k];
+    if (s.existsChild(tag)) return dynamic_cast<FixedPhase&>(*s.child(tag));
+    auto* p = dynamic_cast<FixedPhase*>(s.addChild(std::make_unique<FixedPhase>(tag)));
+    if (tag == "Tphase") s.Tphase = p;
+    return *p;
+  }
   Stream& stream(std::size_t k) { return *streams[k]; }
 
   std::unique_ptr<HeatTransfer> host;
   std::array<std::unique_ptr<Stream>, 4> streams;
-  std::array<Phase::Mass*, 4> original{};
-  std::array<std::unique_ptr<FixedPhase>, 4> phases;
+  std::array<std::unique_ptr<Node>, 4> original;
 };
 
 }  // namespace testrating

@@ -385,9 +385,10 @@ TEST_F(Condensing, PlaceholderPhaseReported) {
   total.setPhaseType(PhaseType::vapor);
   total.vdot = Value(2.0, total.vdot.unit());
   total.rho = Value(1.0, total.rho.unit());
+  Phase::Mass* fixed = stream(2).Tphase;
   stream(2).Tphase = &total;
   run();
-  stream(2).Tphase = &phase(2);
+  stream(2).Tphase = fixed;
   EXPECT_TRUE(listed(side().errors, "S3")) << side().errors.value.size();
   EXPECT_TRUE(listed(side().errors, "placeholders"));
 }
@@ -477,9 +478,10 @@ TEST_F(Sensible, PlaceholderPhaseReported) {
   total.vdot = Value(0.01, total.vdot.unit());
   total.rho = Value(1000.0, total.rho.unit());
   total.cp = Value(4180.0, total.cp.unit());
+  Phase::Mass* fixed = stream(3).Tphase;
   stream(3).Tphase = &total;
   run(100, 4, 0);
-  stream(3).Tphase = &phase(3);
+  stream(3).Tphase = fixed;
   EXPECT_TRUE(listed(side().errors, "S4"));
   EXPECT_TRUE(listed(side().errors, "placeholders"));
 }

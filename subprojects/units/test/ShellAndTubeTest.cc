@@ -66,7 +66,7 @@ double logged(const std::string& out, const std::string& label, int occurrence =
   return std::stod(out.substr(at));
 }
 
-class Geometry : public testrating::Host {
+class ShellGeometry : public testrating::Host {
 protected:
   void SetUp() override {
     Host::SetUp();
@@ -78,7 +78,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Geometry, FreshValuesAndFlags) {
+TEST_F(ShellGeometry, FreshValuesAndFlags) {
   ShellAndTube& r = st();
   EXPECT_EQ(r.type(), "ShellAndTube");
   EXPECT_EQ(r.parent(), host.get());
@@ -108,7 +108,7 @@ TEST_F(Geometry, FreshValuesAndFlags) {
     EXPECT_FALSE(q->input() || q->output()) << q->tag();
 }
 
-TEST_F(Geometry, WorkedTubes) {
+TEST_F(ShellGeometry, WorkedTubes) {
   ShellAndTube& r = st();
   r.calculateGeometry();
   expectRelative(r.di.toDouble(), 0.021, 1e-12, "di");
@@ -128,7 +128,7 @@ TEST_F(Geometry, WorkedTubes) {
 }
 
 // Wall at ((350 - 10) + 400 - 15) / 2 = 362.5 K; km = 362.5 / 50 + 7.54 = 14.79 W/(m K).
-TEST_F(Geometry, WallAndOverallCoefficient) {
+TEST_F(ShellGeometry, WallAndOverallCoefficient) {
   ShellAndTube& r = st();
   host->T1 = Value(350.0, "K");
   host->deltaT1 = Value(20.0, "K");
@@ -147,7 +147,7 @@ TEST_F(Geometry, WallAndOverallCoefficient) {
 }
 
 // Each refused before anything is written; the message names the variable.
-TEST_F(Geometry, InputsRefused) {
+TEST_F(ShellGeometry, InputsRefused) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* tag;
@@ -179,7 +179,7 @@ TEST_F(Geometry, InputsRefused) {
   EXPECT_DOUBLE_EQ(r.di.toDouble(), 0.025);
 }
 
-TEST_F(Geometry, HostNeededAndCalculated) {
+TEST_F(ShellGeometry, HostNeededAndCalculated) {
   ShellAndTube& r = st();
   // Never calculated: the cached streams are still null.
   std::string message = errorOf([&] { r.in2(); });
@@ -215,7 +215,7 @@ namespace {
 // The shell of the condensing examples: D 1 m, 500 tubes of 25 mm, 3 m, five baffles cut
 // at a quarter, two pairs of sealing strips, a 0.2 m inlet nozzle; a vapour of 2 m3/s at
 // 1 kg/m3 and 1.3e-5 Pa s enters, a condensate of water-like properties leaves.
-class Condensing : public testrating::Host {
+class ShellCondensingSide : public testrating::Host {
 protected:
   void SetUp() override {
     Host::SetUp();
@@ -273,7 +273,7 @@ TEST(ShellCondensingFit, DiagramReadings) {
 // Pressure drop: 4 deltaPc + 2 deltaPe + 5 deltaPw + deltaPn with deltaPc 52.42076781903984,
 // deltaPe 117.21143925541298, deltaPw 3.9383133169333386 and the nozzle's
 // 1 * (2 / (0.04 pi / 4))^2 / 2 = 2026.4236728467554 Pa.
-TEST_F(Condensing, WorkedShell) {
+TEST_F(ShellCondensingSide, WorkedShell) {
   ShellCondensing& r = side();
   host->setup();
   EXPECT_TRUE(r.U2.output());
@@ -295,7 +295,7 @@ TEST_F(Condensing, WorkedShell) {
   EXPECT_TRUE(r.errors.value.empty());
 }
 
-TEST_F(Condensing, BypassFactor) {
+TEST_F(ShellCondensingSide, BypassFactor) {
   struct Case {
     const char* name;
     double N, ns, vdot, fB;
@@ -314,7 +314,7 @@ TEST_F(Condensing, BypassFactor) {
 }
 
 // The transverse pitch ratio is held at 0.851; the message comes just above it.
-TEST_F(Condensing, TightBundles) {
+TEST_F(ShellCondensingSide, TightBundles) {
   struct Case {
     double N;
     bool pitchMessage, freeLengthMessage;
@@ -338,7 +338,7 @@ TEST_F(Condensing, TightBundles) {
   }
 }
 
-TEST_F(Condensing, OutOfTheDiagram) {
+TEST_F(ShellCondensingSide, OutOfTheDiagram) {
   phase(3).set(0.9817477042468105, 1e-3, 1000.0, 6000.0, 1e-3, 0.5, PhaseType::liquid);  // Pr 12
   run();
   EXPECT_EQ(side().Du_L2.toDouble(), 0.0);
@@ -348,7 +348,7 @@ TEST_F(Condensing, OutOfTheDiagram) {
 
 // Without baffles or cut the window is held at 1 % of the shell and its message set; its
 // wetted perimeter is 0, so the window term is not a number, as the floor leaves it.
-TEST_F(Condensing, NoBaffles) {
+TEST_F(ShellCondensingSide, NoBaffles) {
   side().b = Value(0.0);
   side().c = Value(0.0);
   const std::string out = run();
@@ -357,7 +357,7 @@ TEST_F(Condensing, NoBaffles) {
   EXPECT_TRUE(std::isinf(logged(out, "dg")));
 }
 
-TEST_F(Condensing, PhasesRefused) {
+TEST_F(ShellCondensingSide, PhasesRefused) {
   struct Case {
     const char* name;
     PhaseType inlet, outlet;
@@ -380,7 +380,7 @@ TEST_F(Condensing, PhasesRefused) {
 }
 
 // A multi-phase total answers placeholder viscosity and conductivity: computed, but said.
-TEST_F(Condensing, PlaceholderPhaseReported) {
+TEST_F(ShellCondensingSide, PlaceholderPhaseReported) {
   PhaseTotal total(Defaults("Tphase", "total"), 0, nullptr, nullptr, nullptr);
   total.setPhaseType(PhaseType::vapor);
   total.vdot = Value(2.0, total.vdot.unit());
@@ -397,7 +397,7 @@ namespace {
 
 // The shell of the sensible examples: 0.5 m, tubes of 25 mm and 3 m, cut at a quarter, a
 // 0.1 m nozzle; water-like at 0.01 m3/s on both ends, Prandtl 6 at the wall.
-class Sensible : public testrating::Host {
+class ShellSensibleSide : public testrating::Host {
 protected:
   void SetUp() override {
     Host::SetUp();
@@ -424,7 +424,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Sensible, WorkedShells) {
+TEST_F(ShellSensibleSide, WorkedShells) {
   struct Case {
     const char* name;
     double N, b, ns, deltaP, Re, Nu, U2;
@@ -452,7 +452,7 @@ TEST_F(Sensible, WorkedShells) {
   }
 }
 
-TEST_F(Sensible, FreeLengthMessage) {
+TEST_F(ShellSensibleSide, FreeLengthMessage) {
   run(307, 4, 0);
   EXPECT_TRUE(side().errors.value.empty());
   run(308, 4, 0);
@@ -460,7 +460,7 @@ TEST_F(Sensible, FreeLengthMessage) {
   EXPECT_TRUE(std::isfinite(side().U2.toDouble()));
 }
 
-TEST_F(Sensible, PhaseChangeRefused) {
+TEST_F(ShellSensibleSide, PhaseChangeRefused) {
   phase(3).setPhaseType(PhaseType::vapor);
   side().U2 = Value(1234.0, "W/(m2*K)");
   side().deltaP_2 = Value(5.0, "Pa");
@@ -472,7 +472,7 @@ TEST_F(Sensible, PhaseChangeRefused) {
   EXPECT_EQ(side().Re_2.toDouble(), 1.0);
 }
 
-TEST_F(Sensible, PlaceholderPhaseReported) {
+TEST_F(ShellSensibleSide, PlaceholderPhaseReported) {
   PhaseTotal total(Defaults("Tphase", "total"), 0, nullptr, nullptr, nullptr);
   total.setPhaseType(PhaseType::liquid);
   total.vdot = Value(0.01, total.vdot.unit());

@@ -12,6 +12,7 @@
 
 #include "orvan/core/Model.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/HeatTransfer.h"
 #include "orvan/units/RatingHeatShellAndTubeFallingFilmReboiler.h"
@@ -219,4 +220,28 @@ TEST_F(Pair, GeometryRefusedThroughTheHost) {
   EXPECT_TRUE(contains(message, "c = ")) << message;
   EXPECT_TRUE(contains(message, "RatingHeatShellAndTubeRecovery::preCalculate")) << message;
   EXPECT_EQ(r.U.toDouble(), U);
+}
+
+// Stored with its host and restored by type name: the inputs, the results and the
+// correlation text come back.
+TEST_F(Pair, StoredAndRestored) {
+  build(arrangements[1]);
+  auto& heater = dynamic_cast<RatingHeatShellAndTubeHeater&>(rating());
+  heater.correlation = std::string("SiederTate");
+  utility->setup();
+  run();
+  MemoryPersistency store;
+  const uint32_t id = utility->insert(&store);
+  std::unique_ptr<Node> node(
+      NodeFactory().create("HeatTransfer", Defaults(), id, &store, nullptr, nullptr));
+  auto& restored = dynamic_cast<HeatTransfer&>(*node);
+  ASSERT_EQ(restored.ratings.size(), 1u);
+  auto& again = dynamic_cast<RatingHeatShellAndTubeHeater&>(*restored.ratings[0]);
+  EXPECT_EQ(again.type(), "RatingHeatShellAndTubeHeater");
+  EXPECT_EQ(again.correlation.value, "SiederTate");
+  for (const char* tag : {"N", "D", "c", "U", "U1", "U2", "Areq", "deltaP_2", "Nu_1"}) {
+    SCOPED_TRACE(tag);
+    EXPECT_EQ(static_cast<const Object&>(again).Q(tag).toDouble(),
+              static_cast<const Object&>(heater).Q(tag).toDouble());
+  }
 }

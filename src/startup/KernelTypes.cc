@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "biogas/Benchmark.h"
+#include "biogas/ICE.h"
+#include "biogas/Upgrading.h"
 #include "co2capture/Tovrin2010Fig7a.h"
 #include "co2capture/Tovrin2010Fig7aCounterflow.h"
 #include "co2capture/Tovrin2010Fig7b.h"
@@ -121,6 +124,20 @@ void registerKernelTypes() {
        .icon = "Tovrin2010Fig7b",
        .width = 143.33,
        .height = 65});
+
+  // The gas engine and the two biogas plants that burn biogas in it, last. The engine is a
+  // part of those plants only: no case holds a bare engine.
+  NodeFactory::registerClass<ICE>({.description = "Internal Combustion Engine",
+                                   .category = "flowsheet",
+                                   .instantiable = false,
+                                   .icon = "ICE"});
+  NodeFactory::registerClass<Benchmark>(
+      {.description = "Reference biogas plant with Internal Combustion Engine",
+       .category = "flowsheet",
+       .instantiable = true});
+  NodeFactory::registerClass<Upgrading>({.description = "Biogas plant with two-step upgrading",
+                                         .category = "flowsheet",
+                                         .instantiable = true});
 }
 
 }  // namespace Orvan::Kernel

@@ -306,3 +306,239 @@ TEST_F(Biogas, TheEngineLogsAtThreeAndFour) {
     EXPECT_EQ(count(out, "ICE::go **** Done\n"), level >= 4 ? 1u : 0u) << out;
   }
 }
+
+// Both plants' units by type and streams by the ports they take: the order of creation
+// decides which inlet a plain "in" takes.
+TEST_F(Biogas, PlantsAreWiredAsTheirTablesSay) {
+  struct Port {
+    const char* vertex;
+    const char* port;
+    const char* edge;
+  };
+  struct Plant {
+    const char* type;
+    std::vector<std::pair<const char*, const char*>> units;
+    std::vector<Port> ports;
+    std::size_t streams;
+  };
+  const Plant rows[] = {
+      {"Benchmark",
+       {{"ICE", "ICE"}},
+       {{"source", "out1", "BiogasClean"},
+        {"source", "out2", "AirToICE"},
+        {"ICE", "in1", "BiogasClean"},
+        {"ICE", "in2", "AirToICE"},
+        {"ICE", "out1", "FlueGas"},
+        {"sink", "in1", "FlueGas"}},
+       3},
+      {"Upgrading",
+       {{"TEE", "Divider"},
+        {"GMA", "MembraneMulti12"},
+        {"GMB", "MembraneMulti12"},
+        {"COMPR", "MultiCompressorIntercooled2"},
+        {"MIX", "Mixer"},
+        {"ICE", "ICE"}},
+       {{"source", "out1", "BiogasClean"},
+        {"source", "out2", "AirToICE"},
+        {"TEE", "in1", "BiogasClean"},
+        {"TEE", "out1", "BiogasCleanICE"},
+        {"TEE", "out2", "BiogasCleanGM"},
+        {"MIX", "in1", "BiogasCleanGM"},
+        {"MIX", "in2", "PERMB"},
+        {"MIX", "out1", "LOWP"},
+        {"COMPR", "in1", "LOWP"},
+        {"COMPR", "out1", "HIGHP"},
+        {"COMPR", "out2", "HIGHPLIQ"},
+        {"GMA", "in1", "HIGHP"},
+        {"GMA", "out1", "PERMA"},
+        {"GMA", "out2", "RETEA"},
+        {"GMB", "in1", "RETEA"},
+        {"GMB", "out1", "PERMB"},
+        {"GMB", "out2", "RETEB"},
+        {"ICE", "in1", "BiogasCleanICE"},
+        {"ICE", "in2", "PERMA"},
+        {"ICE", "in3", "AirToICE"},
+        {"ICE", "out1", "FlueGas"},
+        {"sink", "in1", "HIGHPLIQ"},
+        {"sink", "in2", "RETEB"},
+        {"sink", "in3", "FlueGas"}},
+       12},
+  };
+  for (const Plant& p : rows) {
+    SCOPED_TRACE(p.type);
+    auto t = create(p.type);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->type(), p.type);
+    EXPECT_EQ(dynamic_cast<Model&>(*t).type(), p.type);
+    for (const auto& [tag, type] : p.units) EXPECT_EQ(t->at(tag).type(), type) << tag;
+    for (const Port& r : p.ports) EXPECT_EQ(edge(*t, r.vertex, r.port), r.edge) << r.vertex << " " << r.port;
+    EXPECT_EQ(childCount(*t), p.units.size() + p.streams + 2);  // and the two terminators
+    EXPECT_EQ(t->at("ICE").description(), "Internal combustion Engine");
+    EXPECT_EQ(t->at("FlueGas").type(), "StreamVlT");  // as the preset builds it
+  }
+  auto u = create("Upgrading");
+  EXPECT_EQ(u->S("GMA.typeV"), "Membrane12Cstr");
+  EXPECT_EQ(u->at("BiogasCleanICE").description(), "Clean biogas a ICE");
+  EXPECT_EQ(u->at("BiogasCleanGM").description(), "Clean biogas a separazione");
+  EXPECT_EQ(u->at("HIGHPLIQ").type(), "StreamOne");
+}
+
+// Benchmark after set-up: the table's values in SI as inputs (also over a user's value),
+// the air's fractions stored as published although they miss 1 by 7e-16, and the engine's
+// own flash from its set-up, which runs last.
+TEST_F(Biogas, BenchmarkSetUpGivesTheInputsInSi) {
+  auto b = create<Benchmark>("Benchmark");
+  b->Q("BiogasClean.T").set(250, "K");
+  b->Q("ICE.eta").set(0.5, "");
+  b->setup();
+  struct Input {
+    const char* path;
+    const char* component;
+    double si;
+  };
+  const Input inputs[] = {{"BiogasClean.P", nullptr, 101325},
+                          {"BiogasClean.T", nullptr, 313.15},
+                          {"BiogasClean:Tphase.ndot", nullptr, biogas},
+                          {"BiogasClean:Tphase.x", "CH4", 0.55},
+                          {"BiogasClean:Tphase.x", "CO2", 0.4},
+                          {"BiogasClean:Tphase.x", "H2O", 0.05},
+                          {"AirToICE.P", nullptr, 101325},
+                          {"AirToICE.T", nullptr, 293.15},
+                          {"AirToICE:Tphase.mdot", nullptr, 2.7777777777777777},
+                          {"AirToICE:Tphase.x", "O2", 0.203680243016427},
+                          {"AirToICE:Tphase.x", "N2", 0.766031694925592},
+                          {"AirToICE:Tphase.x", "H2O", 0.0299970902822426},
+                          {"AirToICE:Tphase.x", "CO2", 0.000290971775737753},
+                          {"ICE.eta", nullptr, 0.35},
+                          {"ICE.P", nullptr, 101325},
+                          {"ICE.T", nullptr, 353.15}};
+  for (const Input& in : inputs) {
+    SCOPED_TRACE(std::string(in.path) + " " + (in.component ? in.component : ""));
+    const Value& q = in.component ? b->Q(in.path, in.component) : b->Q(in.path);
+    EXPECT_EQ(q.toDouble(), in.si);
+    EXPECT_TRUE(q.input());
+  }
+  EXPECT_EQ(b->S("BiogasClean.flowoption"), "Nx");
+  EXPECT_EQ(b->S("AirToICE.flowoption"), "Mx");
+  EXPECT_EQ(b->S("ICE.option"), "PT");
+  for (const char* absent : {"N2", "O2"}) EXPECT_EQ(b->Q("BiogasClean:Tphase.x", absent).toDouble(), 0.0);
+  EXPECT_EQ(b->Q("AirToICE:Tphase.x", "CH4").toDouble(), 0.0);
+  double sum = 0;
+  for (const char* c : {"O2", "N2", "H2O", "CO2"}) sum += b->Q("AirToICE:Tphase.x", c).toDouble();
+  EXPECT_EQ(sum, 0.9999999999999993);
+}
+
+// The report: LHVin the methane's flow times its heating value, etaLhv 0.35 until the first
+// post and then ICE.We over LHVin, unguarded against a biogas without methane.
+TEST_F(Biogas, BenchmarkReportsThePowerOnTheHeatingValue) {
+  auto b = create<Benchmark>("Benchmark");
+  EXPECT_EQ(b->etaLhv.toDouble(), 0.35);
+  EXPECT_EQ(b->LHVin.toDouble(), 0.0);
+  for (const Quantity* q : {&b->LHVin, &b->etaLhv}) EXPECT_TRUE(q->output()) << q->tag();
+  EXPECT_EQ(b->LHVin.description(), "LHV-based thermal power input");
+  EXPECT_EQ(b->etaLhv.description(), "Electric yield on LHV basis");
+  b->setup();
+  dynamic_cast<Model&>(b->at("BiogasClean")).calculate(0);
+  b->Q("ICE.We").set(1e6, "W");
+  b->post(Calculatable::sequential, 0);
+  EXPECT_LT(rel(b->LHVin.toDouble(), 2860527.613459851), 1e-12);
+  EXPECT_LT(rel(b->LHVin.toDouble(), 0.55 * biogas * lhv), 1e-12);
+  EXPECT_EQ(b->lhvPower("BiogasClean").toDouble(), b->LHVin.toDouble());
+  EXPECT_EQ(b->etaLhv.toDouble(), 1e6 / b->LHVin.toDouble());
+  EXPECT_TRUE(b->LHVin.output());
+
+  // Only methane counts; without it the yield is the quotient by zero.
+  for (int i = 0; i < 5; ++i) b->Q("BiogasClean:Tphase.ndotcomps", i).set(i == 1 ? 0 : 1, "kmol/s");
+  b->post(Calculatable::sequential, 0);
+  EXPECT_EQ(b->LHVin.toDouble(), 0.0);
+  EXPECT_TRUE(std::isinf(b->etaLhv.toDouble()));
+  EXPECT_TRUE(b->errors.value.empty());
+  EXPECT_THROW(b->lhvPower("Nothing"), Error);
+}
+
+// The one equation: the air's mass flow, lowered by the flue gas's oxygen beyond 1 % by
+// mass over the air's oxygen mass fraction; it becomes a result.
+TEST_F(Biogas, BenchmarkSetsTheAirForOnePercentOxygen) {
+  auto b = create<Benchmark>("Benchmark");
+  b->setup();
+  b->Q("AirToICE:Tphase.w", "O2").set(0.25, "");
+  b->Q("FlueGas:Tphase.mdot").set(3, "kg/s");
+  b->Q("FlueGas:Tphase.mdotcomps", "O2").set(0.2, "kg/s");
+  auto it = b->createAt();
+  b->makeUserEquations(it);
+  ASSERT_EQ(b->assignments().size(), 1u);
+  const Assignment& a = *b->assignments().front();
+  EXPECT_EQ(a.tag, "Set AirToICE flow so that residual oxygen mass fraction in FlueGas is 0.01");
+  const std::string formula =
+      "Q(\"AirToICE:Tphase.mdot\") - (Q(\"FlueGas:Tphase.mdotcomps\", \"O2\") - "
+      "Q(\"FlueGas:Tphase.mdot\") * 0.01) / Q(\"AirToICE:Tphase.w\", \"O2\")";
+  EXPECT_EQ(a.description, formula);
+  EXPECT_EQ(a.description.size(), 130u);
+  EXPECT_EQ(a.LHSP, &b->Q("AirToICE:Tphase.mdot"));
+  EXPECT_LT(rel(a.rhs(), 10000.0 / 3600 - (0.2 - 0.03) / 0.25), 1e-14);
+  EXPECT_FALSE(b->Q("AirToICE:Tphase.mdot").input());
+  EXPECT_TRUE(b->Q("AirToICE:Tphase.mdot").output());
+}
+
+// Calculated: the flue gas keeps 1 % oxygen by mass, the air is no longer its starting
+// 10000 kg/h, and the report is its formulas over the engine.
+TEST_F(Biogas, BenchmarkCalculates) {
+  auto b = calculated<Benchmark>("Benchmark");
+  EXPECT_LT(rel(b->Q("FlueGas:Tphase.mdotcomps", "O2").toDouble(),
+                0.01 * b->Q("FlueGas:Tphase.mdot").toDouble()),
+            1e-9);
+  EXPECT_GT(std::fabs(b->Q("AirToICE:Tphase.mdot").toDouble() - 10000.0 / 3600), 0.1);
+  EXPECT_EQ(b->Q("FlueGas:Tphase.ndotcomps", "CH4").toDouble(), 0.0);
+  EXPECT_LT(rel(b->LHVin.toDouble(), 2860527.613459851), 1e-12);
+  EXPECT_EQ(b->etaLhv.toDouble(), b->Q("ICE.We").toDouble() / b->LHVin.toDouble());
+  EXPECT_LT(rel(b->Q("ICE.We").toDouble(), 0.35 * b->Q("ICE.Wt").toDouble()), 1e-15);
+  // Less air to heat: a little more than the 2.678 MW of the engine's 10000 kg/h.
+  EXPECT_GT(b->Q("ICE.Wt").toDouble(), 2.678e6);
+  EXPECT_LT(b->etaLhv.toDouble(), 0.35);
+  EXPECT_GT(b->etaLhv.toDouble(), 0.33);
+}
+
+// Benchmark's lines: at 3 the constructor's three and post's "Entered for", not
+// makeUserEquations'; at 4 set-up's five in order, post's "Done" and makeUserEquations'
+// line with three asterisks and the plant's own tag.
+TEST_F(Biogas, BenchmarkLogsAtThreeAndFour) {
+  verbosityGlobal = 3;
+  testing::internal::CaptureStdout();
+  auto b = create<Benchmark>("Benchmark");
+  b->setup();
+  b->post(Calculatable::sequential, 0);
+  auto it = b->createAt();
+  b->makeUserEquations(it);
+  std::string out = testing::internal::GetCapturedStdout();
+  for (const char* line : {"Benchmark::Benchmark *** Entered\n",
+                           "Benchmark::Benchmark *** Define unit operations\n",
+                           "Benchmark::Benchmark *** Define stream objects and connect\n",
+                           "Benchmark::post *** Entered for CS\n"})
+    EXPECT_EQ(count(out, line), 1u) << line;
+  EXPECT_EQ(out.find("Benchmark::setup"), std::string::npos);
+  EXPECT_EQ(out.find("Benchmark::makeUserEquations"), std::string::npos);
+  EXPECT_EQ(out.find("Benchmark::post **** Done"), std::string::npos);
+
+  verbosityGlobal = 4;
+  testing::internal::CaptureStdout();
+  auto c = create<Benchmark>("Benchmark");
+  c->setup();
+  c->post(Calculatable::sequential, 0);
+  it = c->createAt();
+  c->makeUserEquations(it);
+  out = testing::internal::GetCapturedStdout();
+  verbosityGlobal = verbosity_;
+  std::size_t at = 0;
+  for (const char* line :
+       {"Benchmark::setup **** Setting input variables\n",
+        "Benchmark::setup **** Setting output variables\n",
+        "Benchmark::setup **** Initializing cut streams\n",
+        "Benchmark::setup **** Defining cut streams\n",
+        "Benchmark::setup **** Calling FlowSheet::setup to initialize any embedded FlowSheet\n",
+        "Benchmark::post *** Entered for CS\n", "Benchmark::post **** Done\n",
+        "Benchmark::makeUserEquations *** Entered for CS\n"}) {
+    const std::size_t found = out.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line;
+    if (found != std::string::npos) at = found;
+  }
+}

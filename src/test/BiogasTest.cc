@@ -542,3 +542,354 @@ TEST_F(Biogas, BenchmarkLogsAtThreeAndFour) {
     if (found != std::string::npos) at = found;
   }
 }
+
+// Upgrading after set-up: the own inputs over a user's values, the modules' permeances
+// (N2 and O2 as the module has them), the clean biogas without N2 and O2, and the recycle
+// torn at PERMB: its copy PERMBbis comes from the source into MIX with the estimate.
+TEST_F(Biogas, UpgradingSetUpGivesTheInputsAndTearsTheRecycle) {
+  auto u = create<Upgrading>("Upgrading");
+  const double o2 = u->Q("GMA.permeance", 4).toDouble();
+  u->A.set(999, "m2");
+  u->splitToIce.set(0.9, "");
+  u->setup();
+  struct Input {
+    const char* path;
+    int index;
+    double value;
+    const char* unit;
+    bool flagged = true;  // the torn stream's flags are cleared by the cut
+  };
+  const Input inputs[] = {{"A", -1, 250, "m2"},
+                          {"areaRatio", -1, 1, ""},
+                          {"alfa", -1, 35, ""},
+                          {"Pin", -1, 1.2, "bar"},
+                          {"Pout", -1, 25, "bar"},
+                          {"splitToIce", -1, 0.2, ""},
+                          {"GMA.permeance", 0, 100, "GPU"},
+                          {"GMA.permeance", 1, 2.857142857142857, "GPU"},
+                          {"GMA.permeance", 2, 150, "GPU"},
+                          {"GMB.permeance", 0, 100, "GPU"},
+                          {"GMB.permeance", 1, 2.857142857142857, "GPU"},
+                          {"GMB.permeance", 2, 150, "GPU"},
+                          {"GMA.A", -1, 280, "m2"},
+                          {"GMB.A", -1, 1120, "m2"},
+                          {"GMA.Ppermeate", -1, 1.2, "bar"},
+                          {"GMB.Ppermeate", -1, 1.2, "bar"},
+                          {"GMA.deltaPretentate", -1, 0.5, "bar"},
+                          {"GMB.deltaPretentate", -1, 0.5, "bar"},
+                          {"COMPR.P", -1, 6, "bar"},
+                          {"COMPR.T", -1, 313.15, "K"},
+                          {"COMPR.theta", -1, 0.8, ""},
+                          {"COMPR.etaM", -1, 0.9, ""},
+                          {"COMPR.etaE", -1, 1, ""},
+                          {"TEE.outSplit", 0, 0.5, ""},
+                          {"BiogasClean.P", -1, 1.2, "bar"},
+                          {"BiogasClean.T", -1, 313.15, "K"},
+                          {"BiogasClean:Tphase.ndot", -1, biogas, "kmol/s"},
+                          {"AirToICE.P", -1, 1, "atm"},
+                          {"AirToICE:Tphase.mdot", -1, 10000, "kg/h"},
+                          {"ICE.eta", -1, 0.35, ""},
+                          {"PERMB.P", -1, 1, "bar", false},
+                          {"PERMB.T", -1, 298.15, "K", false},
+                          {"PERMB:Tphase.ndot", -1, 2.5, "kmol/h", false}};
+  for (const Input& in : inputs) {
+    SCOPED_TRACE(std::string(in.path) + " " + std::to_string(in.index));
+    const Value& q = in.index < 0 ? u->Q(in.path) : u->Q(in.path, in.index);
+    EXPECT_LT(rel(q.toDouble(in.unit), in.value), 1e-14);
+    EXPECT_EQ(q.input(), in.flagged);
+  }
+  EXPECT_EQ(u->Q("GMA.permeance", 4).toDouble(), o2);
+  EXPECT_FALSE(u->Q("GMA.permeance", 3).input());
+  const double clean[] = {0.4, 0.55, 0.05, 0, 0};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(u->Q("BiogasClean:Tphase.x", i).toDouble(), clean[i]) << i;
+  EXPECT_EQ(u->S("BiogasClean.flowoption"), "Nx");
+  EXPECT_EQ(u->S("AirToICE.flowoption"), "Mx");
+  EXPECT_EQ(u->S("ICE.option"), "PT");
+
+  // The cut: thirteen streams, PERMB to the sink, its copy in its place at MIX.
+  std::size_t streams = 0;
+  for (Node& child : u->children())
+    if (dynamic_cast<EdgeBase*>(&child)) ++streams;
+  EXPECT_EQ(streams, 13u);
+  EXPECT_EQ(edge(*u, "MIX", "in2"), "PERMBbis");
+  EXPECT_EQ(edge(*u, "source", "out3"), "PERMBbis");
+  EXPECT_TRUE(dynamic_cast<VertexBase&>(u->at("sink")).isAttached("PERMB"));
+  EXPECT_EQ(u->at("PERMBbis").description(), "Permeate from GMB cut");
+  EXPECT_LT(rel(u->Q("PERMBbis:Tphase.ndot").toDouble("kmol/h"), 2.5), 1e-14);
+  EXPECT_LT(rel(u->Q("PERMBbis:Tphase.ndotcomps", 0).toDouble("kmol/h"), 2.25), 1e-12);
+  EXPECT_LT(rel(u->Q("PERMBbis:Tphase.ndotcomps", 1).toDouble("kmol/h"), 0.25), 1e-12);
+  EXPECT_EQ(u->Q("PERMBbis.P").toDouble(), 1e5);
+  EXPECT_EQ(u->Q("PERMBbis.T").toDouble(), 298.15);
+}
+
+// The own variables: initial values, descriptions, the report flagged as output and the
+// design inputs left free.
+TEST_F(Biogas, UpgradingVariables) {
+  auto u = create<Upgrading>("Upgrading");
+  struct Row {
+    const Quantity* q;
+    const char* description;
+    double si;
+    bool output;
+  };
+  const Row rows[] = {{&u->A, "Total area", 1500, false},
+                      {&u->areaRatio, "Ratio of A2 by A1", 4, false},
+                      {&u->alfa, "Selectivity", 35, false},
+                      {&u->Pin, "Raw biogas pressure", 1.2e5, false},
+                      {&u->Pout, "Upgraded biogas pressure", 5e5, false},
+                      {&u->splitToIce, "Fraction of raw biogas to ICE", 0.4, false},
+                      {&u->LHVin, "LHV-based thermal power input", 0, true},
+                      {&u->powerConsumption, "Energy consumption", 0, true},
+                      {&u->powerProduced, "Energy production", 0, true},
+                      {&u->power, "Net energy production", 0, true},
+                      {&u->specificPower, "Specific compressor power", 0, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.q->tag());
+    EXPECT_EQ(r.q->description(), r.description);
+    EXPECT_EQ(r.q->toDouble(), r.si);
+    EXPECT_EQ(r.q->output(), r.output);
+    EXPECT_FALSE(r.q->input());
+    EXPECT_EQ(&u->Q(r.q->tag()), static_cast<const Value*>(r.q));
+  }
+  for (auto* v : {&u->recoveryMembrane, &u->recoveryTotal, &u->purity}) {
+    ASSERT_EQ(v->size(), 5u);
+    for (const Quantity& q : *v) EXPECT_TRUE(q.output()) << q.tag();
+  }
+  EXPECT_EQ(u->recoveryMembrane[1].tag(), "recoveryMembrane[1]");
+  EXPECT_EQ(u->recoveryMembrane[1].description(), "membrane recovery of CH4");
+  EXPECT_EQ(u->recoveryTotal[4].description(), "overall recovery of O2");
+  EXPECT_EQ(u->purity[0].description(), "purity of CO2");
+  EXPECT_EQ(u->specificPower.toDouble("J/kmol"), 0.0);
+}
+
+// The nine equations: their right sides from the set-up's inputs, their left sides made
+// results; the area split of the constructor's 1500 m2 in the ratio 4; and the train's
+// pressure moved by what RETEB misses Pout by.
+TEST_F(Biogas, UpgradingEquations) {
+  auto u = create<Upgrading>("Upgrading");
+  u->setup();
+  const std::size_t cut = u->assignments().size();
+  auto it = u->createAt();
+  u->makeUserEquations(it);
+  ASSERT_EQ(u->assignments().size(), cut + 9);
+  std::vector<const Assignment*> eq(std::next(u->assignments().begin(), cut),
+                                    u->assignments().end());
+  struct Row {
+    const char* path;
+    int index;
+    const char* tag;
+    const char* description;
+    double value;
+    const char* unit;
+  };
+  const Row rows[] = {
+      {"GMA.A", -1, "Area of module A", "A / (One + areaRatio)", 125, "m2"},
+      {"GMB.A", -1, "Area of module B", "areaRatio * A / (One + areaRatio)", 125, "m2"},
+      {"GMA.permeance", 1, "Methane selectivity for module A", "Q(\"GMA.permeance\", 0) / alfa",
+       100.0 / 35, "GPU"},
+      {"GMB.permeance", 1, "Methane selectivity for module B", "Q(\"GMB.permeance\", 0) / alfa",
+       100.0 / 35, "GPU"},
+      {"TEE.outSplit", 0, "Split to ICE", "splitToIce", 0.2, ""},
+      {"COMPR.P", -1, "Compressor pressure", "Q(\"COMPR.P\") + Pout - Q(\"RETEB.P\")", 0, ""},
+      {"GMA.Ppermeate", -1, "Module A permeate pressure", "Pin", 1.2, "bar"},
+      {"GMB.Ppermeate", -1, "Module B permeate pressure", "Pin", 1.2, "bar"},
+      {"BiogasClean.P", -1, "Raw biogas pressure", "Pin", 1.2, "bar"}};
+  u->directstep();
+  for (std::size_t i = 0; i < 9; ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.tag);
+    Value& lhs = r.index < 0 ? u->Q(r.path) : u->Q(r.path, r.index);
+    EXPECT_EQ(eq[i]->tag, r.tag);
+    EXPECT_EQ(eq[i]->description, r.description);
+    EXPECT_EQ(eq[i]->LHSP, &lhs);
+    if (i != 5) EXPECT_LT(rel(lhs.toDouble(r.unit), r.value), 1e-14);
+    EXPECT_FALSE(lhs.input());
+    EXPECT_TRUE(lhs.output());
+  }
+  // The own inputs stay inputs.
+  for (const Quantity* q : {&u->A, &u->areaRatio, &u->alfa, &u->Pin, &u->Pout, &u->splitToIce})
+    EXPECT_TRUE(q->input()) << q->tag();
+
+  // Other inputs, in a plant of their own each: the right sides at their first making.
+  struct Case {
+    double A, ratio, compressor, retentate;  // m2, -, bar, bar
+    double gma, gmb, pressure;               // m2, m2, bar
+  };
+  for (const Case& c : {Case{1500, 4, 26, 24, 300, 1200, 27}, Case{1500, 4, 26, 25, 300, 1200, 26}}) {
+    SCOPED_TRACE(c.retentate);
+    auto v = create<Upgrading>("Upgrading");
+    v->setup();
+    v->A.set(c.A, "m2");
+    v->areaRatio.set(c.ratio, "");
+    v->Q("COMPR.P").set(c.compressor, "bar");
+    v->Q("RETEB.P").set(c.retentate, "bar");
+    auto at = v->createAt();
+    v->makeUserEquations(at);
+    std::vector<const Assignment*> w(v->assignments().begin(), v->assignments().end());
+    ASSERT_EQ(w.size(), 9u);
+    EXPECT_LT(rel(w[0]->rhs(), c.gma), 1e-14);
+    EXPECT_LT(rel(w[1]->rhs(), c.gmb), 1e-14);
+    EXPECT_LT(rel(w[5]->rhs(), c.pressure * 1e5), 1e-14);
+  }
+}
+
+// post over stream values set by hand: the two recoveries against their feeds (0/0 not a
+// number, nothing recorded), the product's fractions unchecked, the powers.
+TEST_F(Biogas, UpgradingReportFollowsTheStreams) {
+  auto u = create<Upgrading>("Upgrading");
+  u->setup();
+  const double clean[] = {4, 5, 1, 0, 0};
+  const double fresh[] = {2, 4, 0.5, 0, 1};
+  const double product[] = {0.5, 3, 0, 0, 0.25};
+  const double x[] = {0.1, 0.9, -1e-9, 0, 1.5};
+  for (int i = 0; i < 5; ++i) {
+    u->Q("BiogasClean:Tphase.ndotcomps", i).set(clean[i], "kmol/s");
+    u->Q("BiogasCleanGM:Tphase.ndotcomps", i).set(fresh[i], "kmol/s");
+    u->Q("RETEB:Tphase.ndotcomps", i).set(product[i], "kmol/s");
+    u->Q("RETEB:Tphase.x", i).set(x[i], "");
+  }
+  u->Q("RETEB:Tphase.ndot").set(2, "kmol/s");
+  u->Q("COMPR.We").set(50, "kW");
+  u->Q("ICE.We").set(0.2, "MW");
+  u->resetErrors();
+  u->post(Calculatable::sequential, 0);
+  EXPECT_TRUE(u->errors.value.empty());
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const double m = u->recoveryMembrane[i].toDouble(), t = u->recoveryTotal[i].toDouble();
+    if (fresh[i] == 0)
+      EXPECT_TRUE(std::isnan(m));
+    else
+      EXPECT_EQ(m, product[i] / fresh[i]);
+    if (clean[i] == 0)
+      EXPECT_FALSE(std::isfinite(t));
+    else
+      EXPECT_EQ(t, product[i] / clean[i]);
+    EXPECT_EQ(u->purity[i].toDouble(), x[i]);
+  }
+  EXPECT_EQ(u->powerConsumption.toDouble(), 5e4);
+  EXPECT_EQ(u->powerProduced.toDouble(), 2e5);
+  EXPECT_EQ(u->power.toDouble(), 1.5e5);
+  EXPECT_EQ(u->specificPower.toDouble(), 2.5e4);
+  EXPECT_EQ(u->specificPower.toDouble("J/kmol"), 2.5e4);
+  EXPECT_EQ(u->LHVin.toDouble(), 5 * lhv);
+  EXPECT_EQ(u->lhvPower("RETEB").toDouble(), 3 * lhv);
+  EXPECT_TRUE(u->power.output());
+}
+
+// sequential(): 5, the larger of 5 and the children's (the train asks 3, writing its line).
+TEST_F(Biogas, UpgradingAsksForFivePasses) {
+  auto u = create<Upgrading>("Upgrading");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(u->sequential(), 5);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "MultiStageOneTwo::sequential = 3\n");
+}
+
+// Calculated: RETEB at Pout, the split and areas as the equations say, the total recovery
+// the membranes' one scaled by what the engine does not take, and the powers.
+TEST_F(Biogas, UpgradingCalculates) {
+  auto u = calculated<Upgrading>("Upgrading");
+  EXPECT_LT(rel(u->Q("RETEB.P").toDouble(), 25e5), 1e-6);
+  EXPECT_LT(rel(u->Q("TEE.outSplit", 0).toDouble(), 0.2), 1e-9);
+  EXPECT_LT(rel(u->Q("GMA.A").toDouble() + u->Q("GMB.A").toDouble(), 250), 1e-9);
+  EXPECT_LT(rel(u->Q("BiogasCleanICE:Tphase.ndot").toDouble(), 0.2 * biogas), 1e-9);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(rel(u->recoveryTotal[i].toDouble(), 0.8 * u->recoveryMembrane[i].toDouble()), 1e-9);
+    EXPECT_EQ(u->purity[i].toDouble(), u->Q("RETEB:Tphase.x", i).toDouble());
+    EXPECT_LT(rel(u->Q("PERMBbis:Tphase.ndotcomps", i).toDouble(),
+                  u->Q("PERMB:Tphase.ndotcomps", i).toDouble()),
+              1e-6);
+  }
+  for (int i : {3, 4}) {
+    EXPECT_TRUE(std::isnan(u->recoveryMembrane[i].toDouble())) << i;
+    EXPECT_TRUE(std::isnan(u->recoveryTotal[i].toDouble())) << i;
+    EXPECT_EQ(u->purity[i].toDouble(), 0.0) << i;
+  }
+  EXPECT_TRUE(u->errors.value.empty());
+  // Upgraded: most of the methane kept, little CO2.
+  EXPECT_GT(u->purity[1].toDouble(), 0.95);
+  EXPECT_GT(u->recoveryMembrane[1].toDouble(), 0.9);
+  EXPECT_EQ(u->power.toDouble(), u->Q("ICE.We").toDouble() - u->Q("COMPR.We").toDouble());
+  EXPECT_EQ(u->specificPower.toDouble(),
+            u->Q("COMPR.We").toDouble() / u->Q("RETEB:Tphase.ndot").toDouble());
+  EXPECT_GT(u->powerConsumption.toDouble(), 0.0);
+  EXPECT_GT(u->powerProduced.toDouble(), 0.0);
+  EXPECT_LT(rel(u->LHVin.toDouble(), 0.003565364526753812 * lhv), 1e-12);
+}
+
+// A restored plant builds nothing in its constructor, keeps the cut and its stored inputs,
+// and writes only "Entered".
+TEST_F(Biogas, UpgradingRestoredWithoutDefiningAnything) {
+  MemoryPersistency store;
+  auto u = create<Upgrading>("Upgrading");
+  u->setup();
+  const uint32_t id = u->insert(&store);
+  verbosityGlobal = 3;
+  testing::internal::CaptureStdout();
+  std::unique_ptr<Node> node(
+      NodeFactory().create("Upgrading", Defaults("", ""), id, &store, nullptr, nullptr));
+  const std::string log = testing::internal::GetCapturedStdout();
+  verbosityGlobal = verbosity_;
+  auto* restored = dynamic_cast<Upgrading*>(node.get());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(childCount(*restored), childCount(*u));
+  EXPECT_TRUE(restored->existsChild("PERMBbis"));
+  EXPECT_EQ(restored->A.toDouble(), 250.0);
+  EXPECT_TRUE(restored->A.input());
+  EXPECT_EQ(restored->Q("ICE.eta").toDouble(), 0.35);
+  EXPECT_EQ(restored->at("ICE").type(), "ICE");
+  EXPECT_EQ(dynamic_cast<ICE&>(restored->at("ICE")).reactions_.size(), 1u);
+  EXPECT_TRUE(restored->recoveryTotal[0].output());
+  EXPECT_NE(log.find("Upgrading::Upgrading *** Entered"), std::string::npos);
+  EXPECT_EQ(log.find("Define unit operations"), std::string::npos);
+  EXPECT_EQ(log.find("Define stream objects and connect"), std::string::npos);
+}
+
+// Upgrading's lines: at 3 the constructor's three, sequential's and post's "Entered for";
+// at 4 set-up's four in order (no "Setting output variables"), post's "Done" and the
+// equations' line.
+TEST_F(Biogas, UpgradingLogsAtThreeAndFour) {
+  verbosityGlobal = 3;
+  testing::internal::CaptureStdout();
+  auto u = create<Upgrading>("Upgrading");
+  u->setup();
+  u->sequential();
+  u->post(Calculatable::sequential, 0);
+  auto it = u->createAt();
+  u->makeUserEquations(it);
+  std::string out = testing::internal::GetCapturedStdout();
+  for (const char* line : {"Upgrading::Upgrading *** Entered\n",
+                           "Upgrading::Upgrading *** Define unit operations\n",
+                           "Upgrading::Upgrading *** Define stream objects and connect\n",
+                           "Upgrading::sequential *** Entered for CS\n",
+                           "Upgrading::post *** Entered for CS\n"})
+    EXPECT_EQ(count(out, line), 1u) << line;
+  EXPECT_EQ(out.find("Upgrading::setup"), std::string::npos);
+  EXPECT_EQ(out.find("Upgrading::makeUserEquations"), std::string::npos);
+  EXPECT_EQ(out.find("Upgrading::post **** Done"), std::string::npos);
+
+  verbosityGlobal = 4;
+  testing::internal::CaptureStdout();
+  auto v = create<Upgrading>("Upgrading");
+  v->setup();
+  v->post(Calculatable::sequential, 0);
+  it = v->createAt();
+  v->makeUserEquations(it);
+  out = testing::internal::GetCapturedStdout();
+  verbosityGlobal = verbosity_;
+  EXPECT_EQ(out.find("Upgrading::setup **** Setting output variables"), std::string::npos);
+  std::size_t at = 0;
+  for (const char* line :
+       {"Upgrading::setup **** Setting input variables\n",
+        "Upgrading::setup **** Initializing cut streams\n",
+        "Upgrading::setup **** Defining cut streams\n",
+        "Upgrading::setup **** Calling FlowSheet::setup to initialize any embedded FlowSheet\n",
+        "Upgrading::post *** Entered for CS\n", "Upgrading::post **** Done\n",
+        "Upgrading::makeUserEquations *** Entered for CS\n"}) {
+    const std::size_t found = out.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line;
+    if (found != std::string::npos) at = found;
+  }
+}

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -164,4 +166,22 @@ TEST_F(BiogasCasesDb, NoCaseHoldsABareEngine) {
   EXPECT_EQ(h.id(), -1);
   EXPECT_NE(message.find("not instantiable"), std::string::npos) << message;
   EXPECT_EQ(database_.rowsEverywhere(), 0);
+}
+
+// Created with the options variant, each plant draws itself, the engine among its units.
+TEST_F(BiogasCasesDb, ThePlantsDrawThemselvesWithTheirEngine) {
+  for (const char* type : {"Benchmark", "Upgrading"}) {
+    SCOPED_TRACE(type);
+    int error = 1;
+    testing::internal::CaptureStdout();
+    const Handle h = Orvan::User::createCase(type, "drawn", "", "{}", error);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(error, 0);
+    const std::filesystem::path drawing = directory_ / (std::to_string(h.id()) + ".svg");
+    ASSERT_TRUE(std::filesystem::exists(drawing)) << drawing;
+    std::ifstream in(drawing);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("ICE"), std::string::npos);
+    EXPECT_NE(svg.find("FlueGas"), std::string::npos);
+  }
 }

@@ -15,8 +15,8 @@ Orvan::Persistency::Defaults withCombustion(Orvan::Persistency::Defaults default
 
 }  // namespace
 
-ICE::ICE(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
-         Persistent* parent, Persistent* root)
+ICE::ICE(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
+         Persistent* root)
     : Model(defaults, id, store, parent, root),
       VertexBase(defaults, id, store, parent, root),
       FlashDrum(withCombustion(defaults), id, store, parent, root),

@@ -34,8 +34,8 @@ Upgrading::Upgrading(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
   cs::addComponentVectors(*this, {{&recoveryMembrane, "recoveryMembrane", "membrane recovery"},
                                   {&recoveryTotal, "recoveryTotal", "overall recovery"},
                                   {&purity, "purity"}});
-  cs::addQuantities(*this, {&powerConsumption, &powerProduced, &power, &specificPower, &Pin,
-                            &Pout, &splitToIce, &A, &areaRatio, &alfa, &LHVin});
+  cs::addQuantities(*this, {&powerConsumption, &powerProduced, &power, &specificPower, &Pin, &Pout,
+                            &splitToIce, &A, &areaRatio, &alfa, &LHVin});
   cs::flagOutputs({&recoveryMembrane, &recoveryTotal, &purity},
                   {&powerConsumption, &powerProduced, &power, &specificPower, &LHVin});
   if (store) return;
@@ -58,8 +58,7 @@ Upgrading::Upgrading(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
        {"LOWP", "Combined feed", "StreamVapor", "MIX", "out", "COMPR", "in"},
        {"HIGHP", "Combined feed pressurized", "StreamVapor", "COMPR", "gasout", "GMA", "feed"},
        {"HIGHPLIQ", "Condensate", "StreamLiquid", "COMPR", "liqout", "sink", "in"},
-       {"PERMA", "Permeate from GMA - purge stream", "StreamVapor", "GMA", "permeate", "ICE",
-        "in"},
+       {"PERMA", "Permeate from GMA - purge stream", "StreamVapor", "GMA", "permeate", "ICE", "in"},
        {"RETEA", "Retentate from GMA", "StreamVapor", "GMA", "retentate", "GMB", "feed"},
        {"PERMB", "Permeate from GMB", "StreamVapor", "GMB", "permeate", "MIX", "in"},
        {"RETEB", "Retentate from GMB - upgraded biogas", "StreamVapor", "GMB", "retentate", "sink",

@@ -72,7 +72,8 @@ protected:
   // humid air with more oxygen than the methane needs.
   static ICE& fedEngine(Benchmark& b) {
     b.setup();
-    for (const char* feed : {"BiogasClean", "AirToICE"}) dynamic_cast<Model&>(b.at(feed)).calculate(0);
+    for (const char* feed : {"BiogasClean", "AirToICE"})
+      dynamic_cast<Model&>(b.at(feed)).calculate(0);
     return dynamic_cast<ICE&>(b.at("ICE"));
   }
 
@@ -197,8 +198,8 @@ TEST_F(Biogas, TheEngineBurnsMethaneUnlessTheCreatorSaysOtherwise) {
   EXPECT_EQ(two->at("reactions", 0).type(), "ReactionOxidationHydrocarbon");
   EXPECT_EQ(two->at("reactions", 1).type(), "ReactionOxidationEquilibriumCH4");
 
-  auto other = create<ICE>(
-      "ICE", Defaults("E", "engine")("embeddedTypeReactions[0]", "ReactionOxidationEquilibriumCH4"));
+  auto other = create<ICE>("ICE", Defaults("E", "engine")("embeddedTypeReactions[0]",
+                                                          "ReactionOxidationEquilibriumCH4"));
   ASSERT_EQ(other->reactions_.size(), 1u);
   EXPECT_EQ(other->at("reactions", 0).type(), "ReactionOxidationEquilibriumCH4");
 
@@ -283,7 +284,8 @@ TEST_F(Biogas, TheEngineBurnsAllTheMethaneAndYieldsPower) {
   // Without material the drum keeps its duty, and the powers follow it.
   b->Q("BiogasClean:Tphase.ndot").set(0, "kmol/s");
   b->Q("AirToICE:Tphase.mdot").set(0, "kg/s");
-  for (const char* feed : {"BiogasClean", "AirToICE"}) dynamic_cast<Model&>(b->at(feed)).calculate(0);
+  for (const char* feed : {"BiogasClean", "AirToICE"})
+    dynamic_cast<Model&>(b->at(feed)).calculate(0);
   e.duty = Value(1234.0, "W");
   e.go(Calculatable::sequential, 0);
   EXPECT_EQ(e.Wt.toDouble(), 1234.0);
@@ -338,30 +340,18 @@ TEST_F(Biogas, PlantsAreWiredAsTheirTablesSay) {
         {"COMPR", "MultiCompressorIntercooled2"},
         {"MIX", "Mixer"},
         {"ICE", "ICE"}},
-       {{"source", "out1", "BiogasClean"},
-        {"source", "out2", "AirToICE"},
-        {"TEE", "in1", "BiogasClean"},
-        {"TEE", "out1", "BiogasCleanICE"},
-        {"TEE", "out2", "BiogasCleanGM"},
-        {"MIX", "in1", "BiogasCleanGM"},
-        {"MIX", "in2", "PERMB"},
-        {"MIX", "out1", "LOWP"},
-        {"COMPR", "in1", "LOWP"},
-        {"COMPR", "out1", "HIGHP"},
-        {"COMPR", "out2", "HIGHPLIQ"},
-        {"GMA", "in1", "HIGHP"},
-        {"GMA", "out1", "PERMA"},
-        {"GMA", "out2", "RETEA"},
-        {"GMB", "in1", "RETEA"},
-        {"GMB", "out1", "PERMB"},
-        {"GMB", "out2", "RETEB"},
-        {"ICE", "in1", "BiogasCleanICE"},
-        {"ICE", "in2", "PERMA"},
-        {"ICE", "in3", "AirToICE"},
-        {"ICE", "out1", "FlueGas"},
-        {"sink", "in1", "HIGHPLIQ"},
-        {"sink", "in2", "RETEB"},
-        {"sink", "in3", "FlueGas"}},
+       {{"source", "out1", "BiogasClean"}, {"source", "out2", "AirToICE"},
+        {"TEE", "in1", "BiogasClean"},     {"TEE", "out1", "BiogasCleanICE"},
+        {"TEE", "out2", "BiogasCleanGM"},  {"MIX", "in1", "BiogasCleanGM"},
+        {"MIX", "in2", "PERMB"},           {"MIX", "out1", "LOWP"},
+        {"COMPR", "in1", "LOWP"},          {"COMPR", "out1", "HIGHP"},
+        {"COMPR", "out2", "HIGHPLIQ"},     {"GMA", "in1", "HIGHP"},
+        {"GMA", "out1", "PERMA"},          {"GMA", "out2", "RETEA"},
+        {"GMB", "in1", "RETEA"},           {"GMB", "out1", "PERMB"},
+        {"GMB", "out2", "RETEB"},          {"ICE", "in1", "BiogasCleanICE"},
+        {"ICE", "in2", "PERMA"},           {"ICE", "in3", "AirToICE"},
+        {"ICE", "out1", "FlueGas"},        {"sink", "in1", "HIGHPLIQ"},
+        {"sink", "in2", "RETEB"},          {"sink", "in3", "FlueGas"}},
        12},
   };
   for (const Plant& p : rows) {
@@ -371,7 +361,8 @@ TEST_F(Biogas, PlantsAreWiredAsTheirTablesSay) {
     EXPECT_EQ(t->type(), p.type);
     EXPECT_EQ(dynamic_cast<Model&>(*t).type(), p.type);
     for (const auto& [tag, type] : p.units) EXPECT_EQ(t->at(tag).type(), type) << tag;
-    for (const Port& r : p.ports) EXPECT_EQ(edge(*t, r.vertex, r.port), r.edge) << r.vertex << " " << r.port;
+    for (const Port& r : p.ports)
+      EXPECT_EQ(edge(*t, r.vertex, r.port), r.edge) << r.vertex << " " << r.port;
     EXPECT_EQ(childCount(*t), p.units.size() + p.streams + 2);  // and the two terminators
     EXPECT_EQ(t->at("ICE").description(), "Internal combustion Engine");
     EXPECT_EQ(t->at("FlueGas").type(), "StreamVlT");  // as the preset builds it
@@ -421,7 +412,8 @@ TEST_F(Biogas, BenchmarkSetUpGivesTheInputsInSi) {
   EXPECT_EQ(b->S("BiogasClean.flowoption"), "Nx");
   EXPECT_EQ(b->S("AirToICE.flowoption"), "Mx");
   EXPECT_EQ(b->S("ICE.option"), "PT");
-  for (const char* absent : {"N2", "O2"}) EXPECT_EQ(b->Q("BiogasClean:Tphase.x", absent).toDouble(), 0.0);
+  for (const char* absent : {"N2", "O2"})
+    EXPECT_EQ(b->Q("BiogasClean:Tphase.x", absent).toDouble(), 0.0);
   EXPECT_EQ(b->Q("AirToICE:Tphase.x", "CH4").toDouble(), 0.0);
   double sum = 0;
   for (const char* c : {"O2", "N2", "H2O", "CO2"}) sum += b->Q("AirToICE:Tphase.x", c).toDouble();
@@ -510,10 +502,10 @@ TEST_F(Biogas, BenchmarkLogsAtThreeAndFour) {
   auto it = b->createAt();
   b->makeUserEquations(it);
   std::string out = testing::internal::GetCapturedStdout();
-  for (const char* line : {"Benchmark::Benchmark *** Entered\n",
-                           "Benchmark::Benchmark *** Define unit operations\n",
-                           "Benchmark::Benchmark *** Define stream objects and connect\n",
-                           "Benchmark::post *** Entered for CS\n"})
+  for (const char* line :
+       {"Benchmark::Benchmark *** Entered\n", "Benchmark::Benchmark *** Define unit operations\n",
+        "Benchmark::Benchmark *** Define stream objects and connect\n",
+        "Benchmark::post *** Entered for CS\n"})
     EXPECT_EQ(count(out, line), 1u) << line;
   EXPECT_EQ(out.find("Benchmark::setup"), std::string::npos);
   EXPECT_EQ(out.find("Benchmark::makeUserEquations"), std::string::npos);
@@ -702,7 +694,9 @@ TEST_F(Biogas, UpgradingEquations) {
     EXPECT_EQ(eq[i]->tag, r.tag);
     EXPECT_EQ(eq[i]->description, r.description);
     EXPECT_EQ(eq[i]->LHSP, &lhs);
-    if (i != 5) EXPECT_LT(rel(lhs.toDouble(r.unit), r.value), 1e-14);
+    if (i != 5) {  // the train's pressure depends on RETEB's, checked below
+      EXPECT_LT(rel(lhs.toDouble(r.unit), r.value), 1e-14);
+    }
     EXPECT_FALSE(lhs.input());
     EXPECT_TRUE(lhs.output());
   }
@@ -715,7 +709,8 @@ TEST_F(Biogas, UpgradingEquations) {
     double A, ratio, compressor, retentate;  // m2, -, bar, bar
     double gma, gmb, pressure;               // m2, m2, bar
   };
-  for (const Case& c : {Case{1500, 4, 26, 24, 300, 1200, 27}, Case{1500, 4, 26, 25, 300, 1200, 26}}) {
+  for (const Case& c :
+       {Case{1500, 4, 26, 24, 300, 1200, 27}, Case{1500, 4, 26, 25, 300, 1200, 26}}) {
     SCOPED_TRACE(c.retentate);
     auto v = create<Upgrading>("Upgrading");
     v->setup();
@@ -860,11 +855,10 @@ TEST_F(Biogas, UpgradingLogsAtThreeAndFour) {
   auto it = u->createAt();
   u->makeUserEquations(it);
   std::string out = testing::internal::GetCapturedStdout();
-  for (const char* line : {"Upgrading::Upgrading *** Entered\n",
-                           "Upgrading::Upgrading *** Define unit operations\n",
-                           "Upgrading::Upgrading *** Define stream objects and connect\n",
-                           "Upgrading::sequential *** Entered for CS\n",
-                           "Upgrading::post *** Entered for CS\n"})
+  for (const char* line :
+       {"Upgrading::Upgrading *** Entered\n", "Upgrading::Upgrading *** Define unit operations\n",
+        "Upgrading::Upgrading *** Define stream objects and connect\n",
+        "Upgrading::sequential *** Entered for CS\n", "Upgrading::post *** Entered for CS\n"})
     EXPECT_EQ(count(out, line), 1u) << line;
   EXPECT_EQ(out.find("Upgrading::setup"), std::string::npos);
   EXPECT_EQ(out.find("Upgrading::makeUserEquations"), std::string::npos);

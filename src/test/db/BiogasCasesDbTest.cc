@@ -106,8 +106,9 @@ TEST_F(BiogasCasesDb, BenchmarkCalculatesAndReportsOverItsStoredValues) {
   EXPECT_LT(rel(get(stored, "etaLhv"), We / LHVin), 1e-15);
   EXPECT_LT(rel(We, 0.35 * get(stored, "ICE.Wt")), 1e-15);
   EXPECT_EQ(get(stored, "ICE.Wt"), get(stored, "ICE.duty"));
-  EXPECT_LT(rel(get(stored, "FlueGas:Tphase.mdotcomps[4]"), 0.01 * get(stored, "FlueGas:Tphase.mdot")),
-            1e-9);
+  EXPECT_LT(
+      rel(get(stored, "FlueGas:Tphase.mdotcomps[4]"), 0.01 * get(stored, "FlueGas:Tphase.mdot")),
+      1e-9);
   EXPECT_EQ(get(stored, "FlueGas:Tphase.ndotcomps[1]"), 0.0);
   EXPECT_GT(get(stored, "etaLhv"), 0.3);
   recalculatesTo(id, {{"LHVin", LHVin},
@@ -145,7 +146,8 @@ TEST_F(BiogasCasesDb, UpgradingCalculatesAndReportsOverItsStoredValues) {
   EXPECT_EQ(consumption, get(stored, "COMPR.We"));
   EXPECT_EQ(produced, get(stored, "ICE.We"));
   EXPECT_LT(rel(get(stored, "power"), produced - consumption), 1e-15);
-  EXPECT_LT(rel(get(stored, "specificPower"), consumption / get(stored, "RETEB:Tphase.ndot")), 1e-15);
+  EXPECT_LT(rel(get(stored, "specificPower"), consumption / get(stored, "RETEB:Tphase.ndot")),
+            1e-15);
   EXPECT_LT(rel(get(stored, "LHVin"), get(stored, "BiogasClean:Tphase.ndotcomps[1]") * lhv), 1e-15);
   EXPECT_LT(rel(get(stored, "RETEB.P"), get(stored, "Pout")), 1e-6);
   EXPECT_GT(get(stored, "purity[1]"), 0.95);

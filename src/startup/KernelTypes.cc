@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "biogas/Benchmark.h"
+#include "biogas/ICE.h"
 #include "biogas/Pelgo2010Fig6b.h"
+#include "biogas/Upgrading.h"
 #include "biogas/Yelmask2010Fig2.h"
 #include "co2capture/Tovrin2010Fig11.h"
 #include "co2capture/Tovrin2010Fig7a.h"
@@ -39,8 +42,7 @@ StringOption typeX(const char* value, const char* enumerator) {
 }  // namespace
 
 // The testbeds with their ten presets first, then the CO2-capture plants with theirs, then
-// the biogas plants; the engine unit and the remaining biogas plants follow as their
-// models become part of the kernel.
+// the biogas plants, and last the gas engine with the two plants that burn biogas in it.
 void registerKernelTypes() {
   NodeFactory::registerClass<Test>(
       {.description = "Testing flowsheet for membrane models with one inlet and two outlets",
@@ -166,6 +168,20 @@ void registerKernelTypes() {
        .icon = "Yelmask2010Fig2",
        .width = 243.39,
        .height = 105.55});
+
+  // The gas engine and the two biogas plants that burn biogas in it, last. The engine is a
+  // part of those plants only: no case holds a bare engine.
+  NodeFactory::registerClass<ICE>({.description = "Internal Combustion Engine",
+                                   .category = "flowsheet",
+                                   .instantiable = false,
+                                   .icon = "ICE"});
+  NodeFactory::registerClass<Benchmark>(
+      {.description = "Reference biogas plant with Internal Combustion Engine",
+       .category = "flowsheet",
+       .instantiable = true});
+  NodeFactory::registerClass<Upgrading>({.description = "Biogas plant with two-step upgrading",
+                                         .category = "flowsheet",
+                                         .instantiable = true});
 }
 
 }  // namespace Orvan::Kernel

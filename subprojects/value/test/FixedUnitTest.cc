@@ -1,6 +1,8 @@
 // A unit looked up once builds the same values as the unit text does every time.
 #include "orvan/value/FixedUnit.h"
 
+#include "ScopedContext.h"
+
 #include "orvan/utility/Error.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,21 @@ TEST(FixedUnit, BuildsWhatTheTextBuilds) {
   }
   EXPECT_EQ(FixedUnit("\xc2\xb0" "C")(20).toDouble(), 293.15);
   EXPECT_TRUE(std::signbit(FixedUnit("bar")(-0.0).toDouble()));
+}
+
+TEST(FixedUnit, DerivativesAreScaledLikeTheValue) {
+  for (int n : {2, 8}) {
+    SCOPED_TRACE(n);
+    ScopedContext c(n);
+    Active a(3);
+    a.setDer(0, 1);
+    a.setDer(1, -0.5);
+    const Value once = FixedUnit("bar")(a), text(a, "bar");
+    EXPECT_EQ(once.toDouble(), 300000);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(once.value().der(i), text.value().der(i)) << i;
+    EXPECT_EQ(once.value().der(1), -50000);
+    EXPECT_TRUE(once.unit() == text.unit());
+  }
 }
 
 TEST(FixedUnit, UnknownTextIsRefused) { EXPECT_THROW(FixedUnit("furlong"), ErrorUnit); }

@@ -13,6 +13,15 @@ public:
 
   // The value x given in this unit: the same number, unit and flags as Value(x, unit).
   Value operator()(double x) const { return Value(toSI(x), unit_); }
+  // The number a given in this unit, as Value(a, unit) builds it: the derivatives are
+  // scaled by the unit's factor.
+  Value operator()(const Active& a) const {
+    Active v(a);
+    const double si = toSI(v.val());
+    v *= factor_;
+    v.Val() = si;
+    return Value(std::move(v), unit_);
+  }
   const UnitArray& unit() const { return unit_; }
 
 private:

@@ -69,6 +69,21 @@ void mergePairs(std::vector<Pair>& a, const std::vector<Pair>& b, double fa, Add
 
 }  // namespace
 
+namespace {
+// Empty pair vectors of numbers that are gone, for the next number that gets pairs: a
+// sparse chain creates and destroys a store with every temporary. One thread, as all of
+// the derivative state; a plain array, so that nothing of it is destroyed at exit.
+constexpr int emptyStoreLimit = 256;
+void* emptyStores[emptyStoreLimit];
+int emptyStoreCount = 0;
+}  // namespace
+
+template <class valuetype>
+typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::newPairs() {
+  if (emptyStoreCount > 0) return static_cast<Pairs*>(emptyStores[--emptyStoreCount]);
+  return new Pairs;
+}
+
 template <class valuetype>
 const std::vector<typename GenericActive<valuetype>::Pair>& GenericActive<valuetype>::noPairs() {
   static const std::vector<Pair> none;
@@ -77,18 +92,32 @@ const std::vector<typename GenericActive<valuetype>::Pair>& GenericActive<valuet
 
 template <class valuetype>
 std::vector<typename GenericActive<valuetype>::Pair>& GenericActive<valuetype>::ownPairs() {
-  if (!pairs_) pairs_ = new Pairs;
+  if (!pairs_) pairs_ = newPairs();
   return *pairs_;
 }
 
 template <class valuetype>
 void GenericActive<valuetype>::deletePairs(Pairs* a) {
-  delete a;
+  // The buffer goes back to the heap at once, as a vector's would; the empty vector is
+  // kept for the next number that needs one.
+  Pairs().swap(*a);
+  if (emptyStoreCount < emptyStoreLimit)
+    emptyStores[emptyStoreCount++] = a;
+  else
+    delete a;
 }
 
 template <class valuetype>
 typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::copiedPairs(const Pairs* b) {
-  return BaseActive::sparse() ? new Pairs(*b) : nullptr;
+  if (!BaseActive::sparse()) return nullptr;
+  Pairs* a = newPairs();
+  try {
+    *a = *b;
+  } catch (...) {
+    deletePairs(a);
+    throw;
+  }
+  return a;
 }
 
 template <class valuetype>
@@ -99,7 +128,7 @@ typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::assignedPair
     a->clear();
     return a;
   }
-  if (!a) return new Pairs(*b);
+  if (!a) a = newPairs();
   *a = *b;
   return a;
 }
@@ -220,7 +249,7 @@ typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::combinedPair
     const Pairs before = *b;
     mergePairs(*a, before, fa, add);
   } else {
-    if (!a) a = new Pairs;
+    if (!a) a = newPairs();
     mergePairs(*a, *b, fa, add);
   }
   return a;

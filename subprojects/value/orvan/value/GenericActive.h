@@ -297,6 +297,7 @@ private:
   // Two numbers never share a store: equal pointers mean the same number.
   using Pairs = std::vector<Pair>;
   static const Pairs& noPairs();
+  static Pairs* newPairs();
   const double& sparseDer(int i) const;
   static Pairs* copiedPairs(const Pairs* b);
   static Pairs* assignedPairs(Pairs* a, const Pairs* b);

@@ -13,6 +13,7 @@
 #include "orvan/utility/Log.h"
 #include "postgres/PersistencyPostgresResult.h"
 #include "postgres/PersistencyPostgresText.h"
+#include "postgres/PersistencyPostgresTree.h"
 
 namespace {
 
@@ -25,6 +26,16 @@ struct Scalar<Integer> {
       "INSERT INTO I(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
   static constexpr const char* read = "SELECT TAG,VALUE FROM I WHERE NID=$1";
   static constexpr const char* update = "UPDATE I SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
+  static constexpr int slot = TreeSlot::integers;
+  static constexpr const char* copy = "COPY I(NID,TAG,DESCRIPTION,VALUE) FROM STDIN";
+  static constexpr const char* readBlock =
+      "SELECT TAG,VALUE,NID FROM I WHERE NID >= $1 AND NID < $2 ORDER BY NID, ID";
+  // The columns after NID, TAG and DESCRIPTION, as fields of a COPY row.
+  static bool copyColumns(const Integer& variable, std::string& out) {
+    out += '\t';
+    out += std::to_string(variable.value);
+    return true;
+  }
   // The columns after NID, TAG and DESCRIPTION.
   static void columns(const Integer& variable, std::vector<std::string>& texts) {
     texts.push_back(std::to_string(variable.value));
@@ -42,6 +53,14 @@ struct Scalar<String> {
       "INSERT INTO S(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
   static constexpr const char* read = "SELECT TAG,VALUE FROM S WHERE NID=$1";
   static constexpr const char* update = "UPDATE S SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
+  static constexpr int slot = TreeSlot::strings;
+  static constexpr const char* copy = "COPY S(NID,TAG,DESCRIPTION,VALUE) FROM STDIN";
+  static constexpr const char* readBlock =
+      "SELECT TAG,VALUE,NID FROM S WHERE NID >= $1 AND NID < $2 ORDER BY NID, ID";
+  static bool copyColumns(const String& variable, std::string& out) {
+    out += '\t';
+    return appendCopyField(out, variable.value);
+  }
   static void columns(const String& variable, std::vector<std::string>& texts) {
     texts.push_back(variable.value);
   }
@@ -59,6 +78,21 @@ struct Scalar<Quantity> {
   static constexpr const char* read =
       "SELECT TAG,VALUE,TRIM(UNIT),INPUT,OUTPUT FROM Q WHERE NID=$1";
   static constexpr const char* update = "UPDATE Q SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
+  static constexpr int slot = TreeSlot::quantities;
+  static constexpr const char* copy =
+      "COPY Q(NID,TAG,DESCRIPTION,VALUE,UNIT,INPUT,OUTPUT) FROM STDIN";
+  static constexpr const char* readBlock =
+      "SELECT TAG,VALUE,TRIM(UNIT),INPUT,OUTPUT,NID FROM Q WHERE NID >= $1 AND NID < $2 "
+      "ORDER BY NID, ID";
+  static bool copyColumns(const Quantity& variable, std::string& out) {
+    out += '\t';
+    appendNumber(out, variable.toDouble());
+    out += '\t';
+    if (!appendCopyField(out, variable.getUnit())) return false;
+    out += variable.input() ? "\t1" : "\t0";
+    out += variable.output() ? "\t1" : "\t0";
+    return true;
+  }
   static void columns(const Quantity& variable, std::vector<std::string>& texts) {
     texts.push_back(numberText(variable.toDouble()));
     texts.push_back(variable.getUnit());
@@ -86,6 +120,27 @@ void PersistencyPostgres::insertScalars(const char* function,
                                         const std::map<std::string, V*>& variables, int offset) {
   if (variables.empty()) return;
   ORVAN_LOG(4, "Entered");
+  if (gathering()) {
+    Gathered::Table& table = gathered_->tables[Scalar<V>::slot];
+    table.function = function;
+    table.copy = Scalar<V>::copy;
+    std::string& out = table.rows;
+    for (const auto& [tag, variable] : variables) {
+      if (!variable->parent()) fail(function, "element has no parent");
+      out += std::to_string(static_cast<int>(variable->parent()->id()) - offset);
+      out += '\t';
+      if (!appendCopyField(out, variable->tag())) failZeroByte(function, variable->tag());
+      out += '\t';
+      if (!appendCopyField(out, variable->description()))
+        failZeroByte(function, variable->description());
+      if (!Scalar<V>::copyColumns(*variable, out))
+        failZeroByte(function, Scalar<V>::valueText(*variable));
+      out += '\n';
+    }
+    return;
+  }
+  settle();
+  forget();
   push_transaction();
   lock();
   std::vector<std::vector<std::string>> rows;
@@ -107,11 +162,20 @@ template <class V>
 void PersistencyPostgres::readScalars(const char* function, int nid,
                                       std::map<std::string, V*>& variables) {
   if (variables.empty()) return;
-  lock();
-  const std::string nidText = std::to_string(nid);
-  Result result = run(function, Scalar<V>::read, {nidText.c_str()}, true);
-  unlock();
-  for (int row = 0; row < result.rows(); ++row) {
+  settle();
+  int first = 0, last = 0;
+  const Result* rows = blockRows(function, Scalar<V>::slot, Scalar<V>::readBlock, nid, first, last);
+  Result own;
+  if (!rows) {
+    lock();
+    const std::string nidText = std::to_string(nid);
+    own = run(function, Scalar<V>::read, {nidText.c_str()}, true);
+    unlock();
+    rows = &own;
+    last = own.rows();
+  }
+  const Result& result = *rows;
+  for (int row = first; row < last; ++row) {
     const std::string tag = result.text(row, 0);
     auto found = variables.find(tag);
     if (found == variables.end()) {
@@ -128,6 +192,8 @@ void PersistencyPostgres::updateScalars(const char* function, int nid,
                                         const std::map<std::string, V*>& variables) {
   if (variables.empty()) return;
   ORVAN_LOG(3, "Entered");
+  settle();
+  forget();
   // A level of its own, so that an update called alone is still all or nothing.
   push_transaction();
   lock();

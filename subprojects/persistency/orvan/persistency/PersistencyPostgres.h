@@ -137,6 +137,10 @@ private:
   // The first statement that fails fails the operation.
   std::vector<Result> runAll(const char* function, const std::string& sql,
                              const std::vector<std::vector<std::string>>& rows, bool returnsRows);
+  // Runs each of sqls once with the same text parameters, pipelined; the results in
+  // order. The first statement that fails fails the operation.
+  std::vector<Result> runEach(const char* function, const std::vector<const char*>& sqls,
+                              const char* const* values, int count);
   // The same for commands whose results are not needed.
   void run(const char* function, const std::string& sql,
            const std::vector<std::vector<std::string>>& rows);
@@ -182,11 +186,10 @@ private:
   void copyIn(const char* function, const std::string& sql, const std::string& data);
   // Forgets the block read for a restore: called by every write.
   void forget() noexcept;
-  // The rows [first, last) of node nid in the block's copy of one table (slot of
-  // PersistencyPostgresTree.h), read with sql ($1 .. $2 the block, node id in the
-  // last column, rows grouped by it) on first use; null when nid is outside the block.
-  const Result* blockRows(const char* function, int slot, const char* sql, int nid, int& first,
-                          int& last);
+  // The block's copy of one table (a slot of PersistencyPostgresTree.h) with the count
+  // rows of node nid in it (their numbers in rows; a vector's are consecutive); null
+  // when nid is outside the block.
+  const Result* blockRows(int slot, int nid, const int*& rows, int& count) const;
   // The block's node row with that id: -1 when the id lies outside the block (ask
   // the server), -2 when it lies inside but has no row.
   int blockNode(int id) const;

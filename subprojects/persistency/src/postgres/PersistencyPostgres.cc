@@ -226,6 +226,44 @@ std::vector<PersistencyPostgres::Result> PersistencyPostgres::runAll(
   return results;
 }
 
+std::vector<PersistencyPostgres::Result> PersistencyPostgres::runEach(
+    const char* function, const std::vector<const char*>& sqls, const char* const* values,
+    int count) {
+  std::vector<const std::string*> names;
+  for (const char* sql : sqls) names.push_back(&prepare(function, sql, count));
+  std::vector<Result> results;
+  results.reserve(sqls.size());
+  std::string failure;
+  if (PQenterPipelineMode(connection_) != 1) fail(function, PQerrorMessage(connection_));
+  size_t sent = 0;
+  for (; sent < sqls.size(); ++sent)
+    if (PQsendQueryPrepared(connection_, names[sent]->c_str(), count, values, nullptr, nullptr,
+                            0) != 1)
+      break;
+  if (sent < sqls.size()) failure = PQerrorMessage(connection_);
+  if (PQpipelineSync(connection_) != 1 && failure.empty()) failure = PQerrorMessage(connection_);
+  for (size_t k = 0; k < sent; ++k) {
+    Result result(PQgetResult(connection_));
+    if (!result.get()) {  // the connection went away
+      if (failure.empty()) failure = PQerrorMessage(connection_);
+      break;
+    }
+    while (PGresult* extra = PQgetResult(connection_)) PQclear(extra);
+    if (result.status() != PGRES_TUPLES_OK && failure.empty())
+      failure = failureText(result, sqls[k]);
+    results.push_back(std::move(result));
+  }
+  while (PGresult* rest = PQgetResult(connection_)) {
+    const bool sync = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+    PQclear(rest);
+    if (sync) break;
+  }
+  if (PQexitPipelineMode(connection_) != 1 && failure.empty())
+    failure = PQerrorMessage(connection_);
+  if (!failure.empty()) fail(function, failure);
+  return results;
+}
+
 void PersistencyPostgres::run(const char* function, const std::string& sql,
                               const std::vector<std::vector<std::string>>& rows) {
   runAll(function, sql, rows, false);

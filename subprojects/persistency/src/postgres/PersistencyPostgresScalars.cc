@@ -28,8 +28,6 @@ struct Scalar<Integer> {
   static constexpr const char* update = "UPDATE I SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
   static constexpr int slot = TreeSlot::integers;
   static constexpr const char* copy = "COPY I(NID,TAG,DESCRIPTION,VALUE) FROM STDIN";
-  static constexpr const char* readBlock =
-      "SELECT TAG,VALUE,NID FROM I WHERE NID >= $1 AND NID < $2 ORDER BY NID, ID";
   // The columns after NID, TAG and DESCRIPTION, as fields of a COPY row.
   static bool copyColumns(const Integer& variable, std::string& out) {
     out += '\t';
@@ -55,8 +53,6 @@ struct Scalar<String> {
   static constexpr const char* update = "UPDATE S SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
   static constexpr int slot = TreeSlot::strings;
   static constexpr const char* copy = "COPY S(NID,TAG,DESCRIPTION,VALUE) FROM STDIN";
-  static constexpr const char* readBlock =
-      "SELECT TAG,VALUE,NID FROM S WHERE NID >= $1 AND NID < $2 ORDER BY NID, ID";
   static bool copyColumns(const String& variable, std::string& out) {
     out += '\t';
     return appendCopyField(out, variable.value);
@@ -81,9 +77,6 @@ struct Scalar<Quantity> {
   static constexpr int slot = TreeSlot::quantities;
   static constexpr const char* copy =
       "COPY Q(NID,TAG,DESCRIPTION,VALUE,UNIT,INPUT,OUTPUT) FROM STDIN";
-  static constexpr const char* readBlock =
-      "SELECT TAG,VALUE,TRIM(UNIT),INPUT,OUTPUT,NID FROM Q WHERE NID >= $1 AND NID < $2 "
-      "ORDER BY NID, ID";
   static bool copyColumns(const Quantity& variable, std::string& out) {
     out += '\t';
     appendNumber(out, variable.toDouble());
@@ -163,19 +156,21 @@ void PersistencyPostgres::readScalars(const char* function, int nid,
                                       std::map<std::string, V*>& variables) {
   if (variables.empty()) return;
   settle();
-  int first = 0, last = 0;
-  const Result* rows = blockRows(function, Scalar<V>::slot, Scalar<V>::readBlock, nid, first, last);
+  const int* rows = nullptr;
+  int count = 0;
+  const Result* block = blockRows(Scalar<V>::slot, nid, rows, count);
   Result own;
-  if (!rows) {
+  if (!block) {
     lock();
     const std::string nidText = std::to_string(nid);
     own = run(function, Scalar<V>::read, {nidText.c_str()}, true);
     unlock();
-    rows = &own;
-    last = own.rows();
+    block = &own;
+    count = own.rows();
   }
-  const Result& result = *rows;
-  for (int row = first; row < last; ++row) {
+  const Result& result = *block;
+  for (int k = 0; k < count; ++k) {
+    const int row = rows ? rows[k] : k;
     const std::string tag = result.text(row, 0);
     auto found = variables.find(tag);
     if (found == variables.end()) {

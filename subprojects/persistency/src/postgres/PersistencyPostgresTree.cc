@@ -3,6 +3,7 @@
 // subtree is numbered in pre-order, so it owns the ids [id, id + RANGE)).
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -26,14 +27,40 @@ constexpr const char* insertNodes =
     "$8::integer[], $9::integer[], $10::integer[]) WITH ORDINALITY AS r(id, tag, description, "
     "type, fulltag, uuid, created, parent, root, range, k) ORDER BY r.k";
 
+// The block of the tree whose root is $1: the ids [f, e). Without the root's row it is
+// empty and so is every read below.
+#define ORVAN_BLOCK \
+  "WITH b AS (SELECT ID::bigint AS f, ID::bigint + GREATEST(RANGE, 1) AS e FROM N WHERE ID=$1) "
+
 // The node rows of a block and the rows naming a node of it as parent (a corrupt
 // child outside its parent's block must still be seen), in the columns of Block::nodes.
-constexpr const char* readBlockNodes =
-    "WITH b AS (SELECT ID::bigint AS f, ID::bigint + GREATEST(RANGE, 1) AS e FROM N WHERE ID=$1) "
+constexpr const char* readBlockNodes = ORVAN_BLOCK
     "SELECT n.ID, n.TAG, n.DESCRIPTION, n.TYPE, n.PARENT, n.ROOT, "
     "extract(epoch from n.CREATED_AT), extract(epoch from n.UPDATED_AT), TRIM(n.UUID), n.RANGE "
     "FROM N n, b WHERE (n.ID >= b.f AND n.ID < b.e) OR (n.PARENT >= b.f AND n.PARENT < b.e) "
     "ORDER BY n.ID";
+
+// Every table of the block by slot, in the columns of the reads of one node with the
+// node id added last. Scalars come in the server's order, as a node's own read
+// gives them, and are grouped here; vectors come grouped with their elements in order.
+#define ORVAN_BLOCK_SCALARS(COLUMNS, TABLE) \
+  ORVAN_BLOCK "SELECT " COLUMNS ",NID FROM " TABLE ", b WHERE NID >= b.f AND NID < b.e"
+#define ORVAN_BLOCK_VECTORS(HEADER, LINK, UNIT)                                                   \
+  ORVAN_BLOCK "SELECT h.ID, h.TAG, v.VALUE" UNIT ", h.NID FROM b, " HEADER " h LEFT JOIN " HEADER \
+              "V v ON v." LINK                                                                    \
+              " = h.ID WHERE h.NID >= b.f AND h.NID < b.e "                                       \
+              "ORDER BY h.NID, h.ID, v.ID"
+constexpr const char* readBlockTables[TreeSlot::count] = {
+    ORVAN_BLOCK_SCALARS("TAG,VALUE", "I"),
+    ORVAN_BLOCK_SCALARS("TAG,VALUE,TRIM(UNIT),INPUT,OUTPUT", "Q"),
+    ORVAN_BLOCK_SCALARS("TAG,VALUE", "S"),
+    ORVAN_BLOCK_VECTORS("IV", "VID", ""),
+    ORVAN_BLOCK_VECTORS("QV", "VID", ", TRIM(h.UNIT), h.INPUT, h.OUTPUT"),
+    ORVAN_BLOCK_VECTORS("QM", "MID", ", TRIM(h.UNIT), h.INPUT, h.OUTPUT"),
+    ORVAN_BLOCK_VECTORS("SV", "VID", "")};
+#undef ORVAN_BLOCK_SCALARS
+#undef ORVAN_BLOCK_VECTORS
+#undef ORVAN_BLOCK
 
 // COPY takes its data in pieces of this size.
 constexpr size_t copyPiece = size_t{1} << 20;
@@ -165,22 +192,53 @@ void PersistencyPostgres::beginTreeRead(int id) {
   settle();
   lock();
   const std::string idText = std::to_string(id);
-  Result nodes = run(__PRETTY_FUNCTION__, readBlockNodes, {idText.c_str()}, true);
+  const char* values[] = {idText.c_str()};
+  // Every table in one exchange, at one moment.
+  std::vector<const char*> sqls{readBlockNodes};
+  sqls.insert(sqls.end(), std::begin(readBlockTables), std::end(readBlockTables));
+  std::vector<Result> results = runEach(__PRETTY_FUNCTION__, sqls, values, 1);
   unlock();
   auto block = std::make_unique<Block>();
+  Result& nodes = results[0];
   block->ids.reserve(static_cast<size_t>(nodes.rows()));
   for (int row = 0; row < nodes.rows(); ++row) {
     const int node = nodes.integer(row, 0);
     block->ids.push_back(node);
     if (!nodes.null(row, 4)) block->byParent.emplace_back(nodes.integer(row, 4), row);
     if (node == id) {
-      block->first = id;
       const int range = nodes.null(row, 9) ? 1 : nodes.integer(row, 9);
+      block->first = id;
       block->end = static_cast<int64_t>(id) + std::max(1, range);
     }
   }
   std::sort(block->byParent.begin(), block->byParent.end());
   block->nodes = std::move(nodes);
+  for (int slot = 0; slot < TreeSlot::count; ++slot) {
+    Block::Table& table = block->tables[static_cast<size_t>(slot)];
+    table.rows = std::move(results[static_cast<size_t>(slot) + 1]);
+    const int column = PQnfields(table.rows.get()) - 1;
+    const int rows = table.rows.rows();
+    // (node, row) by node, rows of one node in the order read.
+    std::vector<std::pair<int, int>> owners(static_cast<size_t>(rows));
+    bool grouped = true;
+    for (int row = 0; row < rows; ++row) {
+      owners[static_cast<size_t>(row)] = {table.rows.integer(row, column), row};
+      grouped = grouped && (row == 0 || owners[static_cast<size_t>(row) - 1].first <=
+                                            owners[static_cast<size_t>(row)].first);
+    }
+    if (!grouped)
+      std::stable_sort(owners.begin(), owners.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    table.order.reserve(owners.size());
+    for (const auto& owner : owners) table.order.push_back(owner.second);
+    for (int k = 0; k < rows;) {
+      const int node = owners[static_cast<size_t>(k)].first;
+      int end = k + 1;
+      while (end < rows && owners[static_cast<size_t>(end)].first == node) ++end;
+      table.nodes.push_back({node, k, end});
+      k = end;
+    }
+  }
   // Without the root's row there is no block: every read asks the server and fails
   // as it would have.
   if (block->end > block->first) block_ = std::move(block);
@@ -201,35 +259,19 @@ int PersistencyPostgres::blockNode(int id) const {
   return static_cast<int>(found - block_->ids.begin());
 }
 
-const PersistencyPostgres::Result* PersistencyPostgres::blockRows(const char* function, int slot,
-                                                                  const char* sql, int nid,
-                                                                  int& first, int& last) {
+const PersistencyPostgres::Result* PersistencyPostgres::blockRows(int slot, int nid,
+                                                                  const int*& rows,
+                                                                  int& count) const {
   if (!block_ || !block_->inside(nid)) return nullptr;
-  Block::Table& table = block_->tables[static_cast<size_t>(slot)];
-  if (!table.read) {
-    lock();
-    const std::string firstText = std::to_string(block_->first);
-    const std::string endText = std::to_string(block_->end);
-    table.rows = run(function, sql, {firstText.c_str(), endText.c_str()}, true);
-    unlock();
-    const int column = PQnfields(table.rows.get()) - 1;
-    for (int row = 0, rows = table.rows.rows(); row < rows;) {
-      const int node = table.rows.integer(row, column);
-      int end = row + 1;
-      while (end < rows && table.rows.integer(end, column) == node) ++end;
-      table.nodes.push_back({node, row, end});
-      row = end;
-    }
-    table.read = true;
-  }
+  const Block::Table& table = block_->tables[static_cast<size_t>(slot)];
   auto found =
       std::lower_bound(table.nodes.begin(), table.nodes.end(), nid,
                        [](const std::array<int, 3>& entry, int node) { return entry[0] < node; });
-  if (found == table.nodes.end() || (*found)[0] != nid) {
-    first = last = 0;
-  } else {
-    first = (*found)[1];
-    last = (*found)[2];
+  rows = table.order.data();
+  count = 0;
+  if (found != table.nodes.end() && (*found)[0] == nid) {
+    rows += (*found)[1];
+    count = (*found)[2] - (*found)[1];
   }
   return &table.rows;
 }

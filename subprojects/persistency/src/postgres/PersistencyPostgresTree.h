@@ -60,9 +60,9 @@ struct PersistencyPostgres::Block {
   std::vector<int> ids;                       // of `nodes`, ascending
   std::vector<std::pair<int, int>> byParent;  // (PARENT, row), ascending
   struct Table {
-    bool read = false;
     Result rows;
-    std::vector<std::array<int, 3>> nodes;  // node id, first row, end row; ascending
+    std::vector<int> order;                 // the rows, grouped by node
+    std::vector<std::array<int, 3>> nodes;  // node id, first, end in `order`; ascending
   };
   std::array<Table, TreeSlot::count> tables;
   bool inside(int id) const { return id >= first && id < end; }

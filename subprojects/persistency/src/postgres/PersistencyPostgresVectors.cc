@@ -32,11 +32,10 @@ struct Statements {
   const char* updateValue;   // element, value row ID
   const char* deleteValues;  // header ID
   // Whole trees: $1 new header IDs in order; headers with their ID, then elements by
-  // header ID, in COPY; readValues over the node ids [$1, $2), the node id last.
+  // header ID, in COPY.
   const char* allocate;
   const char* copyHeaders;
   const char* copyValues;
-  const char* readBlock;
 };
 
 #define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES, READ_UNIT)           \
@@ -55,9 +54,7 @@ struct Statements {
         "', 'id')) FROM generate_series(1, $1) "                                                  \
         "ORDER BY 1",                                                                             \
         "COPY " HEADER "(ID,NID,TAG,DESCRIPTION" HEADER_COLUMNS ") FROM STDIN",                   \
-        "COPY " HEADER "V (" LINK ",VALUE) FROM STDIN",                                           \
-        "SELECT h.ID, h.TAG, v.VALUE" READ_UNIT ", h.NID FROM " HEADER " h LEFT JOIN " HEADER     \
-        "V v ON v." LINK " = h.ID WHERE h.NID >= $1 AND h.NID < $2 ORDER BY h.NID, h.ID, v.ID"    \
+        "COPY " HEADER "V (" LINK ",VALUE) FROM STDIN"                                            \
   }
 
 template <class V>
@@ -224,9 +221,11 @@ void PersistencyPostgres::readVector(int nid, std::map<std::string, V*>& variabl
   if (variables.empty()) return;
   ORVAN_LOG(3, "Entered");
   settle();
-  int begin = 0, rows = 0;
-  const Result* block =
-      blockRows(__PRETTY_FUNCTION__, Kind<V>::slot, Kind<V>::sql().readBlock, nid, begin, rows);
+  const int* numbers = nullptr;
+  int count = 0;
+  const Result* block = blockRows(Kind<V>::slot, nid, numbers, count);
+  // The block's rows of one node are consecutive, as a node's own read.
+  int begin = count ? numbers[0] : 0, rows = begin + count;
   Result own;
   if (!block) {
     lock();

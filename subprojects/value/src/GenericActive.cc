@@ -21,8 +21,9 @@ double nanDerivative() {
 // add(b') each: a pair missing in a is inserted as (i, 0) first, and no pair
 // is ever removed. Walks both sorted lists once; when b brings new indices,
 // a grows once and is merged from the back, in place.
-template <class Pair, class Add>
-void mergePairs(std::vector<Pair>& a, const std::vector<Pair>& b, double fa, Add add) {
+template <class Pairs, class Add>
+void mergePairs(Pairs& a, const Pairs& b, double fa, Add add) {
+  using Pair = typename Pairs::value_type;
   if (fa != 1.0)
     for (auto& p : a) p.second *= fa;
   const std::size_t na = a.size(), nb = b.size();
@@ -165,7 +166,7 @@ template <class valuetype>
 void GenericActive<valuetype>::mergeSparse(const GenericActive& b, double fa, double fb) {
   // The right operand's pairs are read as they were before the operation.
   if (&b == this) {
-    const std::vector<Pair> before = b.sparseDer_;
+    const Pairs before = b.sparseDer_;
     mergePairs(sparseDer_, before, fa, [fb](double d) { return d * fb; });
   } else {
     mergePairs(sparseDer_, b.sparseDer_, fa, [fb](double d) { return d * fb; });
@@ -335,7 +336,7 @@ GenericActive<valuetype>& GenericActive<valuetype>::pow_(const GenericActive& b)
   auto add = [fb](double d) { return d != 0 ? d * fb : 0.0; };
   if (BaseActive::sparse()) {
     if (&b == this) {
-      const std::vector<Pair> before = b.sparseDer_;
+      const Pairs before = b.sparseDer_;
       mergePairs(sparseDer_, before, fa, add);
     } else {
       mergePairs(sparseDer_, b.sparseDer_, fa, add);

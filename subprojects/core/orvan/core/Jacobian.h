@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "orvan/value/SparsePairPool.h"
 #include "orvan/value/ValueFwd.h"
 struct cs_di_sparse;
 struct cs_di_symbolic;
@@ -46,7 +47,7 @@ public:
   // pairs (direction, derivative), sorted by direction: one pass over the
   // pairs, column k scaled by s[k]; pairs outside 0..n-1 and zero
   // derivatives are not stored. Does nothing in dense mode.
-  using DerivativePairs = std::vector<std::pair<int, double>>;
+  using DerivativePairs = SparsePairPool::Pairs;
   void setFromRowDerivatives(const std::vector<const DerivativePairs*>& rows, const double* s,
                              double* sums);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvan/value/BaseActive.h"
+#include "orvan/value/SparsePairPool.h"
 
 #include <array>
 #include <cmath>
@@ -23,6 +24,8 @@ template <class valuetype>
 class GenericActive {
 public:
   using Pair = std::pair<int, double>;
+  // Sorted by direction, in storage recycled per thread (SparsePairPool.h).
+  using Pairs = SparsePairPool::Pairs;
 
   // Returned by reference for a direction that has no stored pair.
   static constexpr double zero = 0.0;
@@ -105,7 +108,7 @@ public:
   // The stored (direction, derivative) pairs of the sparse form, sorted by
   // direction: lets a sparse Jacobian be filled in one pass instead of one
   // lookup per element.
-  const std::vector<Pair>& sparseDerivatives() const { return sparseDer_; }
+  const Pairs& sparseDerivatives() const { return sparseDer_; }
   std::string printFull() const;
 
   void setActive(int i);
@@ -251,7 +254,7 @@ private:
   valuetype val_;
   bool active_;
   std::array<double, BaseActive::denseSize> denseDer_;
-  std::vector<Pair> sparseDer_;
+  Pairs sparseDer_;
 };
 
 using Active = GenericActive<double>;

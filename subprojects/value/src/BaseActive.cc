@@ -2,6 +2,7 @@
 
 #include "orvan/utility/Assert.h"
 #include "orvan/value/Context.h"
+#include "orvan/value/SparsePairPool.h"
 
 #include <algorithm>
 #include <memory>
@@ -36,10 +37,13 @@ void BaseActive::rollContext(int n) {
 
 void BaseActive::unRollContext() {
   ORVAN_ASSERT(contextStack != nullptr && !contextStack->empty());
+  const bool wasSparse = sparse_;
   contextStack->pop_back();
   // With no context left numdir keeps its last value.
   if (!contextStack->empty()) numdir_ = contextStack->back()->numberDirections();
   refresh();
+  // The sparse pairs' recycled blocks are kept for one assembly only.
+  if (wasSparse && !sparse_) SparsePairPool::release();
 }
 
 void BaseActive::setNumDir(int n) {

@@ -31,13 +31,19 @@ thread_local std::size_t counts[sizes] = {};
 thread_local bool owned = false;
 thread_local bool gone = false;
 
+void freeAll() noexcept {
+  for (int c = 0; c < sizes; ++c) {
+    while (FreeBlock* block = heads[c]) {
+      heads[c] = block->next;
+      ::operator delete(block);
+    }
+    counts[c] = 0;
+  }
+}
+
 struct Release {
   ~Release() {
-    for (int c = 0; c < sizes; ++c)
-      while (FreeBlock* block = heads[c]) {
-        heads[c] = block->next;
-        ::operator delete(block);
-      }
+    freeAll();
     gone = true;
   }
 };
@@ -87,5 +93,7 @@ std::size_t pooled() noexcept {
   for (int c = 0; c < sizes; ++c) n += counts[c];
   return n;
 }
+
+void release() noexcept { freeAll(); }
 
 }  // namespace SparsePairPool

@@ -2,6 +2,7 @@
 // must not touch the heap: it runs inside every model evaluation.
 #include "ScopedContext.h"
 #include "orvan/value/GenericActive.h"
+#include "orvan/value/SparsePairPool.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,30 @@ TEST(DenseAllocation, SparseFormUsesTheHeap) {
   Active r = x * x;
   EXPECT_GT(allocations - before, 0);
   EXPECT_EQ(r.der(5), 4);
+}
+
+// While a sparse Jacobian is assembled, temporaries take their pairs' storage from
+// the blocks earlier temporaries gave back: once the first evaluation has filled the
+// free lists, the same arithmetic reaches the heap no more, and gives the same
+// numbers. Leaving the sparse form hands the blocks back.
+TEST(DenseAllocation, SparseTemporariesReuseTheirStorage) {
+  {
+    ScopedContext c(8);
+    Active x(2), y(3);
+    x.setDer(0, 1);
+    y.setDer(7, 1);
+    y.setDer(3, 0.5);
+    const Active first = chain(x, y);
+    Active r = chain(x, y);
+    r = chain(x, y);  // the assignment's peak: the old pairs live until it ends
+    const long before = allocations;
+    for (int k = 0; k < 10; ++k) r = chain(x, y);
+    EXPECT_EQ(allocations - before, 0);
+    EXPECT_EQ(r.sparseDerivatives(), first.sparseDerivatives());
+    EXPECT_EQ(r.sparseDerivatives().size(), 3u);
+    EXPECT_GT(SparsePairPool::pooled(), 0u);
+  }
+  EXPECT_EQ(SparsePairPool::pooled(), 0u);
 }
 
 }  // namespace

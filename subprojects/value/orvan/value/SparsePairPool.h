@@ -20,6 +20,9 @@ void* allocate(std::size_t bytes);
 void deallocate(void* block, std::size_t bytes) noexcept;
 // Blocks waiting on this thread's free lists.
 std::size_t pooled() noexcept;
+// Hands this thread's waiting blocks back to the heap: called when the sparse form
+// ends, so that nothing is held between assemblies and each starts afresh.
+void release() noexcept;
 
 template <class T>
 struct Allocator {

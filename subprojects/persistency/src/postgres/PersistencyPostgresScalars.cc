@@ -1,7 +1,9 @@
 // Integer, quantity and string variables of the PostgreSQL store: one row per
 // variable in I, Q or S, found again by the owning node's stored id and the tag.
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orvan/persistency/Integer.h"
@@ -169,10 +171,15 @@ void PersistencyPostgres::readScalars(const char* function, int nid,
     count = own.rows();
   }
   const Result& result = *block;
+  // Rows come back in the order they were written, which is tag order: the entry
+  // after the last one found is tried first.
+  auto next = variables.begin();
   for (int k = 0; k < count; ++k) {
     const int row = rows ? rows[k] : k;
-    const std::string tag = result.text(row, 0);
-    auto found = variables.find(tag);
+    const std::string_view tag = result.text(row, 0);
+    auto found =
+        (next != variables.end() && next->first == tag) ? next : variables.find(std::string(tag));
+    if (found != variables.end()) next = std::next(found);
     if (found == variables.end()) {
       ORVAN_LOG(4, "skipping " << tag);
       continue;

@@ -169,6 +169,26 @@ TEST_F(PostgresTree, SeparatorsInTextsComeBackExactly) {
   expectSame(*t, *restored);
 }
 
+// A tree written inside a caller's transaction is on the server when the write
+// returns: the caller's next statements see it, and its rollback takes it away.
+TEST_F(PostgresTree, ATreeWriteJoinsTheCallersTransaction) {
+  auto t = tree("T");
+  store->push_transaction();
+  EXPECT_EQ(t->insert(store.get()), 0u);
+  EXPECT_EQ(store->transaction_depth(), 1);
+  EXPECT_EQ(store->countRows("N", -1), 4);
+  EXPECT_EQ(store->countCID(-1, "QMV"), 16);
+  EXPECT_EQ(database.count("N"), 0);  // not committed yet
+  EXPECT_EQ(store->readInteger(1, "count"), 200);
+  store->rollback_transaction();
+  EXPECT_EQ(database.rowsEverywhere(), 0);
+  // Written again and committed, it reads back whole.
+  store->push_transaction();
+  t->insert(store.get());
+  store->pop_transaction();
+  expectSame(*t, *restore(0));
+}
+
 // A restore reads the tree's block at once; a stored tree that breaks its own block
 // still fails as each node's reads would find it.
 TEST_F(PostgresTree, ACorruptBlockFailsTheRestore) {

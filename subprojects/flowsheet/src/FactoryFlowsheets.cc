@@ -1,21 +1,104 @@
 #include "orvan/flowsheet/FactoryFlowsheets.h"
 
+#include "orvan/core/Enumerator.h"
+#include "orvan/flowsheet/Column.h"
+#include "orvan/flowsheet/ColumnSection.h"
+#include "orvan/flowsheet/CompressionStage.h"
+#include "orvan/flowsheet/MultiCompressorIntercooled.h"
+#include "orvan/flowsheet/MultiStage.h"
+#include "orvan/flowsheet/RatingColumnTraySieve.h"
 #include "orvan/flowsheet/Terminator.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/utility/Option.h"
 
 std::int32_t FactoryFlowsheets::count_ = 0;
 
-// The published list keeps the registration order of the full table; the composite units
-// built later take their rows in place after "Terminator": "ReboilerCrossFlow", "Decanter",
-// "LiquidRingVacuumPump", "PressureSwingAbsorption", "Column", "ColumnSection",
-// "RatingColumnTraySieve", "Zone", "MultiStage", "CompressionStage" and the three
-// "MultiCompressorIntercooled" trains.
+namespace {
+Orvan::Core::Enumerator enumeratorOf(
+    const char* name, const char* description,
+    std::initializer_list<std::pair<const char*, const char*>> options) {
+  Orvan::Core::Enumerator enumerator(name, description);
+  for (const auto& [option, text] : options)
+    enumerator.addOption(Orvan::Utility::Option(option, text));
+  return enumerator;
+}
+}  // namespace
+
+// The stream types a column's vapour+condensate streams ("typeU") may name.
+Orvan::Core::Enumerator FactoryFlowsheets::streamVCEnum() {
+  return enumeratorOf(
+      "streamVCEnum", "Vapor+condensate stream type enumerator",
+      {{"StreamIdealLiquidVapor", "Ideal Liquid Vapor stream"},
+       {"StreamNrtl1LiquidVapor", "Nrtl1 liquid and ideal vapor stream"},
+       {"StreamNrtl2LiquidVapor", "Nrtl2 liquid and ideal vapor stream"},
+       {"StreamIdealLiquidSolidVapor", "Ideal Liquid Solid Vapor stream"},
+       {"StreamNrtl1LiquidSolidVapor", "Nrtl1 liquid and ideal vapor and solid stream"},
+       {"StreamNrtl2LiquidSolidVapor", "Nrtl2 liquid and ideal vapor and solid stream"},
+       {"StreamKwongRedlichSoaveLiquidSolidVapor",
+        "Equation of state liquid and vapor and ideal solid stream"},
+       {"StreamKwongRedlichSoaveLiquidVapor", "Equation of state liquid and vapor stream"}});
+}
+
+// The stream types a column's condensate streams ("typeW") may name.
+Orvan::Core::Enumerator FactoryFlowsheets::streamCEnum() {
+  return enumeratorOf("streamCEnum", "Condensate stream type enumerator",
+                      {{"StreamLiquid", "Ideal Liquid stream"},
+                       {"StreamLiquidSolid", "Ideal Liquid Solid stream"},
+                       {"StreamNrtl1LiquidSolid", "Nrtl1 liquid and and solid stream"},
+                       {"StreamNrtl2LiquidSolid", "Nrtl2 liquid and solid stream"},
+                       {"StreamKwongRedlichSoaveLiquid", "Equation of state liquid stream"}});
+}
+
+// One line per type in the published order; the composite units built elsewhere take their
+// rows in the places marked below.
 FactoryFlowsheets::FactoryFlowsheets() {
   if (count_++ != 0) return;
   // Composite types are never instantiable and have no quantity options.
   NodeFactory::registerClass<Terminator>(
       {.description = "Source or sink of all streams entering a flowsheet", .category = "unit"});
-  // Rows 2 to 14 come here.
+  // Row 2: "ReboilerCrossFlow".
+  // Row 3: "Decanter".
+  // Row 4: "LiquidRingVacuumPump".
+  // Row 5: "PressureSwingAbsorption".
+  NodeFactory::registerClass<Column>(
+      {.description = "Distillation column",
+       .category = "flowsheet",
+       .integerOptions = {{"stages", "total number of stages", 2, 2, 2147483647},
+                          {"feedStage", "position of the feed stage", 1, 1, 2147483647}},
+       .stringOptions = {
+           {"typeU", "the type of the vapor+condensate stream", "StreamIdealLiquidVapor",
+            "streamVCEnum"},
+           {"typeW", "the type of the condensate stream", "StreamLiquid", "streamCEnum"}}});
+  NodeFactory::registerClass<ColumnSection>(
+      {.description = "Section of a distillation column", .category = "unit"});
+  NodeFactory::registerClass<RatingColumnTraySieve>(
+      {.description = "Rating model for sieve trays", .category = "option"});
+  // Row 9: "Zone".
+  NodeFactory::registerClass<MultiStage>({.description = "Generic multi-stage countercurrent unit",
+                                          .category = "unit",
+                                          .icon = "MultiStage",
+                                          .width = 80,
+                                          .height = 20});
+  NodeFactory::registerClass<CompressionStage>(
+      {.description = "Single compression stage", .category = "flowsheet"});
+  NodeFactory::registerClass<MultiCompressorIntercooled<1>>(
+      {.description = "Single stage compressor with cooler",
+       .category = "unit",
+       .icon = "MultiStage",
+       .width = 80,
+       .height = 20});
+  NodeFactory::registerClass<MultiCompressorIntercooled<2>>(
+      {.description = "2-stage intercooled compressor",
+       .category = "unit",
+       .icon = "MultiStage",
+       .width = 80,
+       .height = 20});
+  NodeFactory::registerClass<MultiCompressorIntercooled<3>>(
+      {.description = "3-stage intercooled compressor",
+       .category = "unit",
+       .icon = "MultiStage",
+       .width = 80,
+       .height = 20});
 }
 
 FactoryFlowsheets::~FactoryFlowsheets() { --count_; }

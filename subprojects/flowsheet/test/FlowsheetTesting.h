@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +122,20 @@ protected:
     components.clear();
   }
   bool exists(const std::string& file) const { return std::filesystem::exists(dir_ / file); }
+
+  static std::set<std::string> childTags(FlowSheet& fs) {
+    std::set<std::string> tags;
+    for (Node& c : fs.children()) tags.insert(c.tag());
+    return tags;
+  }
+  // "from:port -> to:port" of the edge with this tag.
+  static std::string ends(FlowSheet& fs, const std::string& tag) {
+    auto& e = dynamic_cast<EdgeBase&>(fs.at(tag));
+    return e.fromTAG.value + ":" + e.fromPort.value + " -> " + e.toTAG.value + ":" + e.toPort.value;
+  }
+  static Stream& streamAt(FlowSheet& fs, const std::string& tag) {
+    return dynamic_cast<Stream&>(fs.at(tag));
+  }
 
   std::filesystem::path previous_;
   std::filesystem::path dir_;

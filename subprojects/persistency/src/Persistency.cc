@@ -4,8 +4,11 @@
 #include <map>
 
 #include "orvan/persistency/Integer.h"
+#include "orvan/persistency/QuantityMatrix.h"
+#include "orvan/persistency/QuantityVector.h"
 #include "orvan/persistency/String.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/ErrorUnit.h"
 #include "orvan/value/UnitEngine.h"
 
 namespace {
@@ -23,6 +26,25 @@ const std::string& checkedTable(const std::string& table, const char* function) 
 void Persistency::requireStorableUnit(const std::string& unit) {
   UnitArray exponents(unsetUnitExponent);
   unitEngine.toSI(0.0, unit, exponents);  // throws ErrorUnit "unsupported unit [...]"
+}
+
+namespace {
+template <class V>
+void requireOneUnit(const V& variable, const char* function) {
+  for (std::size_t i = 1; i < variable.value.size(); ++i)
+    if (!(variable.value[i].unit() == variable.value.front().unit()))
+      throw ErrorUnit(function, variable.tag() + ": elements of different units, [" +
+                                    variable.value.front().getUnit() + "] first and [" +
+                                    variable.value[i].getUnit() + "] at " + std::to_string(i));
+  Persistency::requireStorableUnit(variable.unit());
+}
+}  // namespace
+
+void Persistency::requireStorableUnits(const QuantityVector& variable) {
+  requireOneUnit(variable, __PRETTY_FUNCTION__);
+}
+void Persistency::requireStorableUnits(const QuantityMatrix& variable) {
+  requireOneUnit(variable, __PRETTY_FUNCTION__);
 }
 
 const std::vector<std::string>& Persistency::tables() {

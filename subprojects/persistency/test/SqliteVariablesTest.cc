@@ -346,3 +346,49 @@ TEST_F(SqliteVariables, EveryWrittenUnitReadsBack) {
   EXPECT_EQ(store->transaction_depth(), 0);
 }
 }  // namespace
+
+namespace {
+// The elements of a vector or matrix are stored in SI under the one unit of the first: an
+// element of another unit would come back in the first's (a temperature read as a flow),
+// so such a variable is refused before anything is written, whatever the other element's
+// unit or place.
+TEST_F(SqliteVariables, ElementsOfMixedUnitsAreRefusedBeforeWriting) {
+  const int rows = file.rowsEverywhere();
+  struct Case {
+    const char* name;
+    std::vector<Value> flows, table;
+  } cases[] = {
+      {"vector, second in K",
+       {Value(1.0, "kmol/h"), Value(300.0, "K")},
+       {Value(1.0, "K"), Value(2.0, "K"), Value(3.0, "K"), Value(4.0, "K")}},
+      {"vector, last without a unit",
+       {Value(1.0, "kmol/h"), Value(2.0, "kmol/h"), Value()},
+       {Value(1.0, "K"), Value(2.0, "K"), Value(3.0, "K"), Value(4.0, "K")}},
+      {"matrix, last dimensionless",
+       {Value(1.0, "kmol/h")},
+       {Value(1.0, "K"), Value(2.0, "K"), Value(3.0, "K"), Value(4.0)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = tree();
+    // Built anew (assigning element by element would refuse the other unit already).
+    t->flows.value.clear();
+    t->flows.value.insert(t->flows.value.end(), c.flows.begin(), c.flows.end());
+    t->table.value.clear();
+    t->table.value.insert(t->table.value.end(), c.table.begin(), c.table.end());
+    const std::string message = errorOf([&] { t->insert(store.get()); });
+    EXPECT_TRUE(contains(message, "elements of different units")) << message;
+    EXPECT_EQ(file.rowsEverywhere(), rows);
+    EXPECT_EQ(store->transaction_depth(), 0);
+  }
+  // The same unit written in other words is one unit: stored and read back.
+  auto t = tree();
+  t->flows.value.clear();
+  t->flows.value.push_back(Value(1.0, "kmol/h"));
+  t->flows.value.push_back(Value(1.0, "mol/s"));
+  const auto id = t->insert(store.get());
+  auto restored = restore(static_cast<int>(id));
+  ASSERT_EQ(restored->flows.size(), 2u);
+  EXPECT_NEAR(restored->flows.value[1].toDouble(), Value(1.0, "mol/s").toDouble(), 1e-15);
+}
+}  // namespace

@@ -13,9 +13,8 @@ using Phase::registry::registerPhaseType;
 using Phase::registry::typeOption;
 
 // The published order: the mass-balance, total and ideal phases, then the models folder by
-// folder, each alias after its class. The phases of the models still to come take their
-// places in this order: IAPWS-95, NRTL (two forms), UNIFAC, PC-SAFT, GERG-2004, van der
-// Waals, Peng-Robinson, Kwong-Redlich-Soave.
+// folder, each alias after its class: IAPWS-95, NRTL (two forms), UNIFAC, PC-SAFT,
+// GERG-2004, van der Waals, Peng-Robinson, Kwong-Redlich-Soave.
 FactoryPhases::FactoryPhases() {
   if (count_++ != 0) return;
   NodeFactory::registerClass<PhaseSimpleTotal>(
@@ -34,10 +33,10 @@ FactoryPhases::FactoryPhases() {
   registerPhaseType<PhaseIdeal>("liquid", "Liquid ideal phase");
   registerPhaseType<PhaseIdeal>("solid", "Solid ideal phase");
   Phase::registry::registerIapws95();
-  // PC-SAFT and GERG-2004 come between these, each from its folder; UNIFAC ends the
-  // activity folder's list.
+  // UNIFAC ends the activity folder's list.
   Phase::registry::registerActivity();
   Phase::registry::registerPcsaft();
+  Phase::registry::registerGerg2004();
   Phase::registry::registerCubic();
 }
 

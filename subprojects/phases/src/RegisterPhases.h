@@ -1,8 +1,8 @@
 #pragma once
 // The phase registry's pieces: FactoryPhases registers the mass-balance, total and ideal
 // phases itself and then calls one registration function per model folder, in the
-// published order (iapws95, activity, pcsaft, cubic). Each function registers its classes, each
-// followed by its presets.
+// published order (iapws95, activity, pcsaft, gerg2004, cubic). Each function registers its
+// classes, each followed by its presets.
 #include <string>
 #include <vector>
 
@@ -31,6 +31,7 @@ void registerPhaseType(const std::string& phaseType, const std::string& descript
 void registerIapws95();   // iapws95/RegisterIapws95.cc
 void registerActivity();  // activity/RegisterActivity.cc
 void registerPcsaft();    // pcsaft/RegisterPcsaft.cc
+void registerGerg2004();  // gerg2004/RegisterGerg2004.cc
 void registerCubic();     // cubic/RegisterCubic.cc
 
 }  // namespace Phase::registry

@@ -1,6 +1,7 @@
 // Thermodynamic consistency of the phase models: one suite of identities that every model
 // passes, computed through the automatic derivatives at the states of
-// data/ConsistencyStates.txt, over the kernel's five catalogue components.
+// data/ConsistencyStates.txt, over the kernel's five catalogue components (GERG-2004: its
+// 18 components).
 //   cp = (dh/dT)_P             g = h - T s = sum x_i mu_i
 //   (dg/dT)_P = -s             (dg/dP)_T = v
 //   sum_i x_i (d ln phi_i/dn_k)_T,P = 0 (Gibbs-Duhem)
@@ -32,10 +33,12 @@
 #include "orvan/phases/ActivityParameters.h"
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/PhaseCubic.h"
+#include "orvan/phases/PhaseGerg2004.h"
 #include "orvan/phases/PhaseIapws.h"
 #include "orvan/phases/PhaseIdeal.h"
 #include "orvan/phases/PhasePcsaft.h"
 #include "orvan/phases/PhaseUnifac.h"
+#include "orvan/phases/testing/GergComponents.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
 
@@ -247,13 +250,27 @@ struct Limits<Phase::Pcsaft> {
   };
 };
 
+// The components of a model's states: the kernel's five, or the model's own list.
+template <class Model>
+struct ComponentsOf {
+  static std::vector<ComponentGeneric*> make() {
+    return {new purecomps::CO2("CO2", true), new purecomps::methane("CH4"),
+            new purecomps::water("H2O"), new purecomps::N2("N2", true),
+            new purecomps::O2("O2", true)};
+  }
+};
+// GERG-2004 reads its 18 components by position.
+template <>
+struct ComponentsOf<Phase::Gerg2004> {
+  static std::vector<ComponentGeneric*> make() { return testmodels::gergComponents(); }
+};
+
 template <class Model>
 class Consistency : public testing::Test {
 protected:
+  Consistency() { orvantesting::ScopedComponents::install(ComponentsOf<Model>::make()); }
   typename Limits<Model>::Store store_;
-  orvantesting::ScopedComponents scoped_{
-      new purecomps::CO2("CO2", true), new purecomps::methane("CH4"), new purecomps::water("H2O"),
-      new purecomps::N2("N2", true), new purecomps::O2("O2", true)};
+  orvantesting::ScopedComponents scoped_;
 
   // Runs check(state, answers) at every state of the model, in a derivative context.
   template <class Check>
@@ -347,5 +364,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(PengRobinson, Consistency,
                                Phase::Eos<Phase::EosCubic::PengRobinson>);
 INSTANTIATE_TYPED_TEST_SUITE_P(Unifac, Consistency, Phase::Activity::Unifac);
 INSTANTIATE_TYPED_TEST_SUITE_P(Pcsaft, Consistency, Phase::Pcsaft);
+INSTANTIATE_TYPED_TEST_SUITE_P(Gerg2004, Consistency, Phase::Gerg2004);
 
 }  // namespace

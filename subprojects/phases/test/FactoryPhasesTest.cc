@@ -82,6 +82,9 @@ const std::vector<std::string> builtNow = {"PhaseSimpleTotal",
                                            "PhasePcsaft",
                                            "PhasePcsaft<vapor>",
                                            "PhasePcsaft<liquid>",
+                                           "PhaseGerg2004",
+                                           "PhaseGerg2004<vapor>",
+                                           "PhaseGerg2004<liquid>",
                                            "PhaseVanDerWaals",
                                            "PhaseVanDerWaals<vapor>",
                                            "PhaseVanDerWaals<liquid>",
@@ -170,12 +173,18 @@ protected:
 };
 
 // Every registered name creates its class with the phase type its preset fixes; a phase
-// reports its class's name, never the alias.
+// reports its class's name, never the alias. The GERG-2004 phases need their 18 components
+// and refuse this two-component list (PhaseGerg2004Test.cc creates them).
 TEST_F(Creation, EveryRegisteredNameCreatesItsClass) {
   int created = 0;
   for (const Row& row : table) {
     if (!NodeFactory::registered(row.name)) continue;
     SCOPED_TRACE(row.name);
+    if (std::string(row.name).starts_with("PhaseGerg2004")) {
+      EXPECT_THROW(create(row.name), ErrorRunTime);
+      ++created;
+      continue;
+    }
     std::unique_ptr<Node> node = create(row.name);
     ASSERT_TRUE(node);
     ++created;

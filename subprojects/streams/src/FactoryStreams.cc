@@ -110,6 +110,12 @@ FactoryStreams::FactoryStreams() {
                             "Stream based on the PC-SAFT equation of state with one vapor phase");
   registerPreset<StreamOne>("StreamPcsaftLiquid", "PhasePcsaft<liquid>",
                             "Stream based on the PC-SAFT equation of state with one liquid phase");
+  registerPreset<StreamOne>("StreamGerg2004Vapor", "PhaseGerg2004<vapor>",
+                            "Stream based on the GERG-2004 equation of state with one vapor phase "
+                            "see PhaseGerg2004 for limitations");
+  registerPreset<StreamOne>("StreamGerg2004Liquid", "PhaseGerg2004<liquid>",
+                            "Stream based on the GERG-2004 equation of state with one liquid phase "
+                            "see PhaseGerg2004 for limitations");
   registerPreset<StreamOne>("StreamIapwsVapor", "PhaseIapws<vapor>",
                             "Stream based on the IAPWS-95 equation of state with one vapor phase");
   registerPreset<StreamOne>("StreamIapwsLiquid", "PhaseIapws<liquid>",

@@ -43,6 +43,8 @@ const std::vector<std::string> registered = {
     "StreamUnifacLiquid",
     "StreamPcsaftVapor",
     "StreamPcsaftLiquid",
+    "StreamGerg2004Vapor",
+    "StreamGerg2004Liquid",
     "StreamIapwsVapor",
     "StreamIapwsLiquid",
     "StreamVl",
@@ -141,8 +143,9 @@ const Made made[] = {
     {"StreamIapwsLiquidVapor", "StreamIapwsLiquidVapor", ""},
 };
 
-// Registered presets whose phase models come later: they create once those exist.
-const std::vector<std::string> awaitingModels = {"StreamGerg2004LiquidVapor"};
+// The GERG-2004 streams need the 18 GERG-2004 components (GergStreams below).
+const std::vector<std::string> gergStreams = {"StreamGerg2004Vapor", "StreamGerg2004Liquid",
+                                              "StreamGerg2004LiquidVapor"};
 
 // The options a client fills in from the published description: each published string
 // option at its published default.
@@ -237,7 +240,7 @@ class ByName : public teststreams::WithKernelComponents {};
 // Every registered name makes its class's stream; a preset's phase type arrives as the
 // option, and the object reports its class's name.
 TEST_F(ByName, EveryRegisteredNameCreatesItsStream) {
-  ASSERT_EQ(std::size(made) + awaitingModels.size(), registered.size());
+  ASSERT_EQ(std::size(made) + gergStreams.size(), registered.size());
   for (const Made& m : made) {
     SCOPED_TRACE(m.name);
     std::unique_ptr<Node> node(

@@ -20,12 +20,17 @@
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/FlashSplitter.h"
 #include "orvan/units/HeatTransfer.h"
+#include "orvan/units/HtuNtu.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/Multiplier.h"
 #include "orvan/units/Pipe.h"
 #include "orvan/units/Pump.h"
+#include "orvan/units/RatingHeatShellAndTubeFallingFilmReboiler.h"
+#include "orvan/units/RatingHeatShellAndTubeHeater.h"
+#include "orvan/units/RatingHeatShellAndTubeRecovery.h"
+#include "orvan/units/RatingHeatShellAndTubeThermosiphon.h"
 #include "orvan/units/Selector.h"
 #include "orvan/units/Separator.h"
 #include "orvan/units/Splitter.h"
@@ -125,7 +130,13 @@ FactoryUnits::FactoryUnits() {
       "StreamIdealLiquidSolidVapor",
       "Optionally reactive ideal flash drum with many inlets and 3 outlets, one liquid, one solid "
       "and one vapor");
-  // Row 8 "HtuNtu" comes here.
+  NodeFactory::registerClass<HtuNtu>(
+      {.description = "Absorber or stripper with countercurrent multicomponent mass transfer of "
+                      "dilute components",
+       .category = "unit",
+       .icon = "Column",
+       .width = 60,
+       .height = 199.875});
   NodeFactory::registerClass<Multiplier>({.description = "Stream multiplier",
                                           .category = "unit",
                                           .icon = "Multiplier",
@@ -196,7 +207,15 @@ FactoryUnits::FactoryUnits() {
                                             .icon = "FlashDrum",
                                             .width = 60,
                                             .height = 99.985695});
-  // Rows 15 to 18 come here.
+  // The shell-and-tube ratings exist only as rating options of a HeatTransfer.
+  NodeFactory::registerClass<RatingHeatShellAndTubeThermosiphon>(
+      {.description = "Shell and Tube heat Vertical Thermosiphon", .category = "option"});
+  NodeFactory::registerClass<RatingHeatShellAndTubeHeater>(
+      {.description = "Shell and Tube heat heater", .category = "option"});
+  NodeFactory::registerClass<RatingHeatShellAndTubeFallingFilmReboiler>(
+      {.description = "Shell and tube falling film reboiler", .category = "option"});
+  NodeFactory::registerClass<RatingHeatShellAndTubeRecovery>(
+      {.description = "Shell and tube heat recovery", .category = "option"});
   NodeFactory::registerClass<Pipe>({.description = "Pipe model with liquid flow",
                                     .category = "unit",
                                     .icon = "Pipe",

@@ -67,9 +67,22 @@ const std::vector<std::string> fullOrder = {
 };
 
 // The rows built so far.
-const std::vector<std::string> builtRows = {
-    "Mixer",      "Separator",      "Separator<2>", "Separator<3>", "FlashDrum", "Exchanger",
-    "Compressor", "MultiExchanger", "HeatTransfer", "Pipe",         "Pump"};
+const std::vector<std::string> builtRows = {"Mixer",
+                                            "Separator",
+                                            "Separator<2>",
+                                            "Separator<3>",
+                                            "FlashDrum",
+                                            "Exchanger",
+                                            "Compressor",
+                                            "MultiExchanger",
+                                            "HeatTransfer",
+                                            "Pipe",
+                                            "Pump",
+                                            "HtuNtu",
+                                            "RatingHeatShellAndTubeThermosiphon",
+                                            "RatingHeatShellAndTubeHeater",
+                                            "RatingHeatShellAndTubeFallingFilmReboiler",
+                                            "RatingHeatShellAndTubeRecovery"};
 // Rows of the routing units.
 const std::vector<std::string> routingRows = {"Divider",
                                               "Degasser",
@@ -140,6 +153,17 @@ TEST(FactoryUnits, PublishesDescriptorsAndIcons) {
       {"FlashDrum", "Optionally reactive flash drum with many inlets and one outlet", "unit",
        "FlashDrum", 60, 99.985695, false},
       {"MultiExchanger", "Rating multi-stream heat exchanger", "unit", "Exchanger", 80, 80, false},
+      {"HtuNtu",
+       "Absorber or stripper with countercurrent multicomponent mass transfer of dilute components",
+       "unit", "Column", 60, 199.875, false},
+      {"RatingHeatShellAndTubeThermosiphon", "Shell and Tube heat Vertical Thermosiphon", "option",
+       "option", 100, 100, false},
+      {"RatingHeatShellAndTubeHeater", "Shell and Tube heat heater", "option", "option", 100, 100,
+       false},
+      {"RatingHeatShellAndTubeFallingFilmReboiler", "Shell and tube falling film reboiler",
+       "option", "option", 100, 100, false},
+      {"RatingHeatShellAndTubeRecovery", "Shell and tube heat recovery", "option", "option", 100,
+       100, false},
       {"MultiReaction<2>", "2-phase reaction", "option", "option", 100, 100, false},
       {"MultiReactionTransfer", "2-phase reaction with phase transfer", "option", "option", 100,
        100, false},

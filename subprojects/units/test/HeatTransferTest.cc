@@ -9,13 +9,16 @@
 #include <iomanip>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "orvan/core/Model.h"
+#include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/HeatTransfer.h"
 #include "orvan/units/Mixer.h"
+#include "orvan/units/RatingHeat.h"
 #include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/testing/ErrorOf.h"
@@ -60,8 +63,7 @@ protected:
     WithKernelComponents::SetUp();
     holder = std::make_unique<Holder>();
     process = dynamic_cast<FlashDrum*>(holder->addChild("FlashDrum", Defaults("P", "process")));
-    utility = dynamic_cast<HeatTransfer*>(
-        holder->addChild("HeatTransfer", Defaults("U", "utility")("processSide", "P")));
+    utility = dynamic_cast<HeatTransfer*>(holder->addChild("HeatTransfer", utilityOptions));
     ASSERT_NE(process, nullptr);
     ASSERT_NE(utility, nullptr);
     p1 = stream("P1");
@@ -102,6 +104,7 @@ protected:
     return enthalpyFlow(*s);
   }
 
+  Defaults utilityOptions = Defaults("U", "utility")("processSide", "P");
   // The utility feed; a feed of the process side's state flashes to the very same bits.
   double feedT2 = T2in, feedN2 = n2;
   std::unique_ptr<Stream> p1, p2, u1, u2, extra;
@@ -115,6 +118,56 @@ protected:
   EqualInlets() {
     feedT2 = T1in;
     feedN2 = n1;
+  }
+};
+
+// A rating that keeps the base's sizing and notes what it sees of its host when called:
+// the order of the calls across ratings, and the host's cached streams and MTD at
+// preCalculate(), as the shell-and-tube ratings read them.
+class RatingHeatProbe : public RatingHeat {
+public:
+  static constexpr std::string_view typeName = "RatingHeatProbe";
+  static const std::string type_;
+  using RatingHeat::RatingHeat;
+  const std::string& type() const override { return type_; }
+  void setup() override {
+    RatingHeat::setup();
+    calls.push_back("setup " + tag());
+  }
+  void preCalculate() override {
+    const auto* host = my_cast_const<const HeatTransfer*>(dynamic_cast<const Node*>(parent()),
+                                                          "RatingHeatProbe::preCalculate");
+    calls.push_back("preCalculate " + tag());
+    seenProcessInlet = host->processInlet;
+    seenUtilityOutlet = host->utilityOutlet;
+    seenMTD = host->MTD.toDouble();
+  }
+  static std::vector<std::string> calls;
+  const Stream* seenProcessInlet = nullptr;
+  const Stream* seenUtilityOutlet = nullptr;
+  double seenMTD = 0.0;
+};
+const std::string RatingHeatProbe::type_{RatingHeatProbe::typeName};
+std::vector<std::string> RatingHeatProbe::calls;
+
+void registerProbe() {
+  if (!NodeFactory::registered("RatingHeatProbe"))
+    NodeFactory::registerClass<RatingHeatProbe>(
+        {.description = "rating for tests", .category = "option"});
+}
+
+// The utility drum with three probe ratings.
+class RatedDrums : public TwoDrums {
+protected:
+  RatedDrums() {
+    registerProbe();
+    RatingHeatProbe::calls.clear();
+    utilityOptions("nRatings", 3);
+    for (int k = 0; k < 3; ++k)
+      utilityOptions("embeddedTypeRatings[" + std::to_string(k) + "]", "RatingHeatProbe");
+  }
+  RatingHeatProbe& probe(std::size_t k) {
+    return dynamic_cast<RatingHeatProbe&>(*utility->ratings.at(k));
   }
 };
 
@@ -346,15 +399,134 @@ TEST_F(TwoDrums, StoredAndRestored) {
   EXPECT_DOUBLE_EQ(restored->duty2.toDouble(), utility->duty2.toDouble());
 }
 
-TEST(HeatTransferConstruction, RatingCountsRefused) {
+TEST(HeatTransferConstruction, RatingOptionsRefused) {
   testrouting::setKernelComponents();
-  for (int n : {1, 2147483647}) {
-    SCOPED_TRACE(n);
-    const std::string message = errorOf([n] {
-      std::unique_ptr<Node>(NodeFactory().create(
-          "HeatTransfer", Defaults("U", "utility")("nRatings", n), 0, nullptr, nullptr, nullptr));
+  registerProbe();
+  struct Case {
+    const char* name;
+    Defaults options;
+    const char* part;
+  };
+  const Case cases[] = {
+      {"huge count", Defaults("U", "utility")("nRatings", 2147483646), "nRatings"},
+      {"no type", Defaults("U", "utility")("nRatings", 1), "type unspecified for ratings[0]"},
+      {"second type missing",
+       Defaults("U", "utility")("nRatings", 2)("embeddedTypeRatings[0]", "RatingHeatProbe"),
+       "type unspecified for ratings[1]"},
+      {"not a rating", Defaults("U", "utility")("nRatings", 1)("embeddedTypeRatings[0]", "Mixer"),
+       "P10RatingHeat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string message = errorOf([&] {
+      std::unique_ptr<Node>(
+          NodeFactory().create("HeatTransfer", c.options, 0, nullptr, nullptr, nullptr));
     });
-    EXPECT_TRUE(contains(message, "nRatings")) << message;
+    EXPECT_TRUE(contains(message, c.part)) << message;
+    EXPECT_TRUE(contains(message, "HeatTransfer::HeatTransfer")) << message;
   }
   components.clear();
+}
+
+TEST_F(RatedDrums, RatingsCreatedAndSetUpInOrder) {
+  ASSERT_EQ(utility->ratings.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(utility->ratings[k]->tag(), "ratings[" + std::to_string(k) + "]");
+    EXPECT_EQ(utility->ratings[k]->description(), "embedded RatingHeat");
+    EXPECT_EQ(utility->ratings[k]->type(), "RatingHeatProbe");
+    EXPECT_EQ(utility->ratings[k]->parent(), utility);
+    EXPECT_EQ(utility->embeddedTypeRatings[k].value, " ");
+  }
+  utility->setup();
+  EXPECT_TRUE(utility->MTD.output());
+  EXPECT_TRUE(utility->ratings[2]->Areq.output());
+  EXPECT_TRUE(utility->ratings[2]->U.input());
+  EXPECT_EQ(RatingHeatProbe::calls,
+            (std::vector<std::string>{"setup ratings[0]", "setup ratings[1]", "setup ratings[2]"}));
+}
+
+// The counter-current example sized three ways: the base's U 100 W/(m2 K), a user U of
+// 200, and U 100 with Ft 0.8. By hand, duty2 about 10.9 kW over MTD 59.44 K needs
+// 10.9e3 / (100 * 59.44) = 1.834 m2, so the 10 m2 available are about 5.45 times that.
+TEST_F(RatedDrums, RatedWithTheUtilityDuty) {
+  probe(1).U = Value(200.0, "W/(m2*K)");
+  probe(2).Ft = Value(0.8);
+  run();
+  const double duty2 = utility->duty2.toDouble();
+  const double MTD = utility->MTD.toDouble();
+  EXPECT_NEAR(MTD, 59.440268, 1e-5);
+  const double Ft[] = {1.0, 1.0, 0.8}, U[] = {100.0, 200.0, 100.0};
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const double Areq = std::fabs(duty2) / (U[k] * Ft[k] * MTD);
+    EXPECT_NEAR(probe(k).Areq.toDouble(), Areq, 1e-12 * Areq);
+    EXPECT_NEAR(probe(k).excessArea.toDouble(), 10.0 / Areq, 1e-12 * 10.0 / Areq);
+    EXPECT_EQ(probe(k).nCalculations.value, 1);
+    // Called after the unit's own results, with the cached streams in place.
+    EXPECT_EQ(probe(k).seenProcessInlet, p1.get());
+    EXPECT_EQ(probe(k).seenUtilityOutlet, u2.get());
+    EXPECT_DOUBLE_EQ(probe(k).seenMTD, MTD);
+  }
+  EXPECT_NEAR(probe(0).Areq.toDouble(), 1.834, 0.03 * 1.834);
+  EXPECT_NEAR(probe(0).excessArea.toDouble(), 5.45, 0.03 * 5.45);
+  EXPECT_NEAR(probe(2).Areq.toDouble(), 1.25 * probe(0).Areq.toDouble(), 1e-12);
+  // With the utility duty, not the process one: they differ once eta is not 1.
+  utility->eta = Value(0.5);
+  utility->calculate(0);
+  EXPECT_NEAR(probe(0).Areq.toDouble(), 2.0 * std::fabs(duty2) / (100.0 * MTD), 1e-9);
+  std::vector<std::string> preCalculated;
+  for (const std::string& call : RatingHeatProbe::calls)
+    if (call.rfind("preCalculate", 0) == 0) preCalculated.push_back(call);
+  EXPECT_EQ(preCalculated,
+            (std::vector<std::string>{"preCalculate ratings[0]", "preCalculate ratings[1]",
+                                      "preCalculate ratings[2]", "preCalculate ratings[0]",
+                                      "preCalculate ratings[1]", "preCalculate ratings[2]"}));
+}
+
+// A failing rating fails the unit's calculation with the unit's trail.
+TEST_F(RatedDrums, RatingErrorsReachTheCaller) {
+  probe(1).U.forceUnit(Value(1.0, "W/m2").unit());  // not a heat-transfer coefficient
+  process->calculate(0);
+  const std::string message = errorOf([&] { utility->calculate(0); });
+  EXPECT_TRUE(contains(message, "RatingHeat::rate")) << message;
+  EXPECT_TRUE(contains(message, "HeatTransfer::go")) << message;
+  EXPECT_EQ(probe(0).nCalculations.value, 1);
+  EXPECT_EQ(probe(2).nCalculations.value, 0);
+}
+
+// Stored and restored: the ratings come back bound in index order with their results.
+TEST_F(RatedDrums, RatingsStoredAndRestoredInOrder) {
+  for (std::size_t k = 0; k < 3; ++k) probe(k).A = Value(10.0 * static_cast<double>(k + 1), "m2");
+  run();
+  MemoryPersistency store;
+  const uint32_t id = utility->insert(&store);
+  std::unique_ptr<Node> node(
+      NodeFactory().create("HeatTransfer", Defaults(), id, &store, nullptr, nullptr));
+  auto& restored = dynamic_cast<HeatTransfer&>(*node);
+  EXPECT_EQ(restored.nRatings.value, 3);
+  ASSERT_EQ(restored.ratings.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(restored.ratings[k]->tag(), "ratings[" + std::to_string(k) + "]");
+    EXPECT_DOUBLE_EQ(restored.ratings[k]->A.toDouble(), probe(k).A.toDouble());
+    EXPECT_DOUBLE_EQ(restored.ratings[k]->Areq.toDouble(), probe(k).Areq.toDouble());
+    EXPECT_DOUBLE_EQ(restored.ratings[k]->excessArea.toDouble(), probe(k).excessArea.toDouble());
+  }
+  RatingHeatProbe::calls.clear();
+  restored.setup();
+  EXPECT_EQ(RatingHeatProbe::calls,
+            (std::vector<std::string>{"setup ratings[0]", "setup ratings[1]", "setup ratings[2]"}));
+
+  // A stored count the children do not match is refused, the process goes on.
+  for (auto& [key, row] : store.state().tables["I"])
+    if (row.tag == "nRatings") row.integer = 2;
+  testing::internal::CaptureStdout();
+  const std::string message = errorOf([&] {
+    std::unique_ptr<Node>(
+        NodeFactory().create("HeatTransfer", Defaults(), id, &store, nullptr, nullptr));
+  });
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(contains(out, "inconsistency while adding sub-Objects of type RatingHeat")) << out;
+  EXPECT_TRUE(contains(message, "HeatTransfer::HeatTransfer")) << message;
 }

@@ -87,6 +87,11 @@ public:
   // this on every quantity unit before it writes anything, so that a unit the table cannot
   // name (a product such as m^5) is refused with ErrorUnit instead of stored unreadable.
   static void requireStorableUnit(const std::string& unit);
+  // The same for a quantity vector or matrix, whose elements are stored in SI under the one
+  // unit of the first: an element of another unit (or without one beside elements with
+  // one) would come back in the first's, so it is refused with ErrorUnit as well.
+  static void requireStorableUnits(const QuantityVector& variable);
+  static void requireStorableUnits(const QuantityMatrix& variable);
 
   // ---- variables: insert (NID = parent's id - offset, in tag order), read (set the
   // registered variables that node nid has rows for; vectors are resized to the stored

@@ -319,7 +319,7 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, IntegerVec
 
 void PersistencyPostgres::insert(const std::map<std::string, QuantityVector*>& variables,
                                  int offset) {
-  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->unit());
+  for (const auto& [tag, variable] : variables) requireStorableUnits(*variable);
   insertVector(variables, offset);
 }
 void PersistencyPostgres::read(int nid, std::map<std::string, QuantityVector*>& variables) {
@@ -331,7 +331,7 @@ void PersistencyPostgres::update(int nid, const std::map<std::string, QuantityVe
 
 void PersistencyPostgres::insert(const std::map<std::string, QuantityMatrix*>& variables,
                                  int offset) {
-  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->unit());
+  for (const auto& [tag, variable] : variables) requireStorableUnits(*variable);
   insertVector(variables, offset);
 }
 void PersistencyPostgres::read(int nid, std::map<std::string, QuantityMatrix*>& variables) {

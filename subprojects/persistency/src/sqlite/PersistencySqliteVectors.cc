@@ -336,7 +336,7 @@ void PersistencySqlite::update(int nid, const std::map<std::string, IntegerVecto
 
 void PersistencySqlite::insert(const std::map<std::string, QuantityVector*>& variables,
                                int offset) {
-  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->unit());
+  for (const auto& [tag, variable] : variables) requireStorableUnits(*variable);
   insertVector(variables, offset);
 }
 void PersistencySqlite::read(int nid, std::map<std::string, QuantityVector*>& variables) {
@@ -348,7 +348,7 @@ void PersistencySqlite::update(int nid, const std::map<std::string, QuantityVect
 
 void PersistencySqlite::insert(const std::map<std::string, QuantityMatrix*>& variables,
                                int offset) {
-  for (const auto& [tag, variable] : variables) requireStorableUnit(variable->unit());
+  for (const auto& [tag, variable] : variables) requireStorableUnits(*variable);
   insertVector(variables, offset);
 }
 void PersistencySqlite::read(int nid, std::map<std::string, QuantityMatrix*>& variables) {

@@ -200,6 +200,22 @@ TEST_F(PostgresQuantities, AUnitWithoutANameIsRefusedBeforeWriting) {
   EXPECT_EQ(database.value("SELECT count(*) FROM Q WHERE TAG = 'q5'"), "1");
 }
 
+// Stored in SI under the first element's unit, an element of another unit would come back
+// in the first's: refused before anything is written, for vectors and matrices alike.
+TEST_F(PostgresQuantities, ElementsOfMixedUnitsAreRefusedBeforeWriting) {
+  QuantityVector v("vmix", "", 0, Value(0.0, "kmol/h"), &root);
+  v.value.push_back(Value(1.0, "kmol/h"));
+  v.value.push_back(Value(300.0, "K"));
+  QuantityMatrix m("mmix", "", {1, 2}, Value(1.0, "K"), &root);
+  m.value.pop_back();
+  m.value.push_back(Value(1.0));  // dimensionless beside a temperature
+  EXPECT_THROW(store->insert(std::map<std::string, QuantityVector*>{{"vmix", &v}}, 0), ErrorUnit);
+  EXPECT_THROW(store->insert(std::map<std::string, QuantityMatrix*>{{"mmix", &m}}, 0), ErrorUnit);
+  EXPECT_EQ(database.value("SELECT count(*) FROM QV WHERE TAG = 'vmix'"), "0");
+  EXPECT_EQ(database.value("SELECT count(*) FROM QM WHERE TAG = 'mmix'"), "0");
+  EXPECT_EQ(store->transaction_depth(), 0);
+}
+
 TEST_F(PostgresQuantities, VectorsResizeOnReadInTheUnitOfTheirFirstElement) {
   QuantityVector four("v", "", 4, Value(0.0, "kmol/h"), &root);
   for (size_t i = 0; i < 4; ++i) four.value[i] = Value(static_cast<double>(i + 1), "kmol/h");

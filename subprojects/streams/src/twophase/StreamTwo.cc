@@ -141,6 +141,10 @@ template <class F>
 void StreamTwo<F>::initializeNonPersistentsCommon() {
   ORVAN_LOG(3, "Entered");
   Stream::initializeNonPersistents();
+  // A restored stream's flash starts from the stored phase compositions, which its first
+  // residual evaluation copies back into the phases.
+  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_, this->sumy_,
+                                   this->sumx_);
   this->alfa_ = Vphase->fraction;
   this->lfraction_ = One - this->alfa_;
   ORVAN_LOG(4, "Done");

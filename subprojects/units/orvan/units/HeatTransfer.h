@@ -19,8 +19,12 @@
 // calculated gives the warning "process side <path> not calculated", since the two units
 // are not ordered by any stream between them.
 //
-// The rating children ("nRatings", "embeddedTypeRatings") need the heat-transfer rating
-// base, which this module does not hold yet: a count above 0 is refused at construction.
+// The rating children: "nRatings" options named by "embeddedTypeRatings[i]" (each type a
+// RatingHeat), tagged "ratings[i]". setup() sets each one up after the unit's own flags;
+// every go ends, for each rating in index order, with preCalculate(), rate(duty2, MTD) and
+// calculate(0). A restored unit binds its stored ratings in index order. A rating reaches
+// its host by its parent and may read the six cached pointers below from preCalculate()
+// on: every go sets them before the first rating is called.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +35,7 @@
 #include "orvan/persistency/String.h"
 #include "orvan/units/FlashDrum.h"
 
+class RatingHeat;
 class Stream;
 
 class HeatTransfer : public FlashDrum {
@@ -64,8 +69,11 @@ public:
   String MTDoption;
   Integer nRatings;
   std::vector<String> embeddedTypeRatings;
+  // The rating children in index order; owned by the node, not by the vector.
+  std::vector<RatingHeat*> ratings;
 
-  // Set by every go before anything reads them; not owned. Before the first go null.
+  // Set by every go before anything (a rating included) reads them; not owned. Before the
+  // first go null.
   const FlashDrumBase* processUnit = nullptr;
   const FlashDrumBase* utilityUnit = nullptr;
   Stream* processInlet = nullptr;

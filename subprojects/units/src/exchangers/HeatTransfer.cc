@@ -6,6 +6,7 @@
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/RatingHeat.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -54,16 +55,18 @@ HeatTransfer::HeatTransfer(Orvan::Persistency::Defaults defaults, uint32_t id, P
     addVariable(flowoption2);
     addVariable(MTDoption);
     addVariable(nRatings);
-    // Checked before the vector is sized: a huge count must not allocate. The rating
-    // options need a base class this module does not hold yet, so none can be made.
-    if (nRatings.value > 0)
+    // Checked before the vector is sized: a stored or given count may be any int, and a
+    // huge one must not allocate.
+    if (nRatings.value > Connectivity::maxPortNumber)
       throw ErrorRunTime("HeatTransfer::HeatTransfer",
-                         "nRatings = " + std::to_string(nRatings.value) +
-                             ": no RatingHeat option type is available");
+                         "nRatings = " + std::to_string(nRatings.value) + " above the limit of " +
+                             std::to_string(Connectivity::maxPortNumber));
     addVectorVariable(embeddedTypeRatings, "embeddedTypeRatings", "type of the embedded rating",
                       static_cast<uint32_t>(nRatings.value), " ");
     if (store) readParameters(store);
     ORVAN_LOG(4, "Now allocating " << nRatings.value << " RatingHeat subobject");
+    addSubObjects<RatingHeat>(-1, defaults, store, nRatings.value, "embeddedTypeRatings",
+                              "RatingHeat", "ratings", "embedded RatingHeat", ratings);
   } catch (Error& e) {
     e.append(
         "HeatTransfer::HeatTransfer(Orvan::Persistency::Defaults, uint32_t, Persistency*, "
@@ -82,6 +85,7 @@ void HeatTransfer::setup() {
   for (Quantity* q : {&duty1, &duty2, &T1, &T2, &heat_losses, &deltaT1, &deltaT2, &approach1,
                       &approach2, &MTD, &factor})
     q->setOutput();
+  for (RatingHeat* r : ratings) r->setup();
 }
 
 void HeatTransfer::go(Calculatable::SolutionMode mode, int level) {
@@ -140,6 +144,12 @@ void HeatTransfer::go(Calculatable::SolutionMode mode, int level) {
     Value mean = MTD;
     calculateAverage(MTDoption.value, approach1, approach2, mean);
     MTD = mean;
+    // The ratings size the exchange for the utility side's duty.
+    for (RatingHeat* r : ratings) {
+      r->preCalculate();
+      r->rate(duty2, MTD);
+      r->calculate(0);
+    }
     ORVAN_LOG(4, "Done");
     setCalculated();
   } catch (Error& e) {

@@ -1,9 +1,11 @@
 // Storing, restoring and writing back the case of CaseTree.h in the case database.
 // Needs the server that scripts/postgres.sh sets up; the configuration file is the
 // library's built-in one unless ORVAN_TEST_CONFIG names another. The tree is removed
-// again after each benchmark (the work is mostly the server's).
+// again after each benchmark (the work is mostly the server's). The references write
+// the same rows by COPY and read them with one SELECT, in the same run.
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 
 #include <cstdlib>
 #include <memory>
@@ -35,6 +37,66 @@ std::unique_ptr<PersistencyPostgres> openStore(benchmark::State& state) {
   }
 }
 
+// A bare libpq connection to the same database, for the references.
+struct Connection {
+  explicit Connection(benchmark::State& state) {
+    PersistencyPostgres::Settings settings = PersistencyPostgres::settings();
+    std::vector<const char*> keywords, values;
+    for (const auto& [keyword, value] : settings) {
+      keywords.push_back(keyword.c_str());
+      values.push_back(value.c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    connection = PQconnectdbParams(keywords.data(), values.data(), 0);
+    if (PQstatus(connection) != CONNECTION_OK) state.SkipWithError(PQerrorMessage(connection));
+  }
+  ~Connection() { PQfinish(connection); }
+  // A statement whose failure ends the benchmark; its rows, if any, as texts.
+  std::vector<std::vector<std::string>> exec(benchmark::State& state, const std::string& sql,
+                                             std::vector<std::string> parameters = {}) {
+    std::vector<const char*> values;
+    for (const std::string& p : parameters) values.push_back(p.c_str());
+    PGresult* result = PQexecParams(connection, sql.c_str(), static_cast<int>(values.size()),
+                                    nullptr, values.data(), nullptr, nullptr, 0);
+    std::vector<std::vector<std::string>> rows;
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+      state.SkipWithError(PQresultErrorMessage(result));
+    for (int r = 0; r < PQntuples(result); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < PQnfields(result); ++c)
+        rows.back().emplace_back(PQgetvalue(result, r, c));
+    }
+    PQclear(result);
+    return rows;
+  }
+  // The rows in COPY text format through sql.
+  void copy(benchmark::State& state, const std::string& sql, const std::string& data) {
+    PGresult* started = PQexec(connection, sql.c_str());
+    if (PQresultStatus(started) != PGRES_COPY_IN)
+      state.SkipWithError(PQresultErrorMessage(started));
+    PQclear(started);
+    PQputCopyData(connection, data.data(), static_cast<int>(data.size()));
+    PQputCopyEnd(connection, nullptr);
+    while (PGresult* result = PQgetResult(connection)) {
+      if (PQresultStatus(result) != PGRES_COMMAND_OK)
+        state.SkipWithError(PQresultErrorMessage(result));
+      PQclear(result);
+    }
+  }
+  PGconn* connection = nullptr;
+};
+
+std::string copyText(const std::vector<std::vector<std::string>>& rows) {
+  std::string text;
+  for (const auto& row : rows) {
+    for (size_t c = 0; c < row.size(); ++c) text.append(c ? "\t" : "").append(row[c]);
+    text += '\n';
+  }
+  return text;
+}
+
 void BM_CaseStore(benchmark::State& state) {
   auto store = openStore(state);
   if (!store) return;
@@ -45,6 +107,72 @@ void BM_CaseStore(benchmark::State& state) {
     tree->remove(store.get());
     state.ResumeTiming();
   }
+  reportRows(state);
+}
+
+// The reference of the store: the same rows (read back from a stored copy of the
+// case) written by COPY into the same tables, N then Q, in one transaction.
+void BM_CaseCopyReference(benchmark::State& state) {
+  auto store = openStore(state);
+  if (!store) return;
+  Connection db(state);
+  auto tree = makeTree();
+  const std::string first = std::to_string(tree->insert(store.get()));
+  const std::string end = std::to_string(std::stoi(first) + objects);
+  const std::string nodes = copyText(db.exec(
+      state,
+      "SELECT ID, TAG, DESCRIPTION, TYPE, FULLTAG, UUID, CREATED_AT, UPDATED_AT, PARENT, ROOT, "
+      "RANGE FROM N WHERE ID >= $1 AND ID < $2 ORDER BY ID",
+      {first, end}));
+  const std::string quantities = copyText(db.exec(
+      state,
+      "SELECT NID, TAG, DESCRIPTION, VALUE, UNIT, INPUT, OUTPUT FROM Q WHERE NID >= $1 AND NID "
+      "< $2 ORDER BY ID",
+      {first, end}));
+  tree->remove(store.get());
+  for (auto _ : state) {
+    db.exec(state, "BEGIN");
+    db.copy(state,
+            "COPY N (ID, TAG, DESCRIPTION, TYPE, FULLTAG, UUID, CREATED_AT, UPDATED_AT, PARENT, "
+            "ROOT, RANGE) FROM STDIN",
+            nodes);
+    db.copy(state, "COPY Q (NID, TAG, DESCRIPTION, VALUE, UNIT, INPUT, OUTPUT) FROM STDIN",
+            quantities);
+    db.exec(state, "COMMIT");
+    state.PauseTiming();
+    db.exec(state, "DELETE FROM Q WHERE NID >= $1 AND NID < $2", {first, end});
+    db.exec(state, "DELETE FROM N WHERE ID >= $1 AND ID < $2", {first, end});
+    state.ResumeTiming();
+  }
+  reportRows(state);
+}
+
+// The reference of the restore: one SELECT of the case's quantity rows, every number
+// read (the node rows, a hundredth of the rows, are left out).
+void BM_CaseSelectReference(benchmark::State& state) {
+  auto store = openStore(state);
+  if (!store) return;
+  Connection db(state);
+  auto tree = makeTree();
+  const uint32_t id = tree->insert(store.get());
+  const std::string first = std::to_string(id), end = std::to_string(id + objects);
+  const char* values[] = {first.c_str(), end.c_str()};
+  std::vector<double> numbers;
+  for (auto _ : state) {
+    PGresult* result = PQexecParams(
+        db.connection,
+        "SELECT TAG, VALUE, TRIM(UNIT), INPUT, OUTPUT, NID FROM Q WHERE NID >= $1 AND NID < $2 "
+        "ORDER BY NID, ID",
+        2, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+      state.SkipWithError(PQresultErrorMessage(result));
+    numbers.clear();
+    for (int r = 0; r < PQntuples(result); ++r)
+      numbers.push_back(std::strtod(PQgetvalue(result, r, 1), nullptr));
+    PQclear(result);
+    benchmark::DoNotOptimize(numbers.data());
+  }
+  tree->remove(store.get());
   reportRows(state);
 }
 
@@ -75,5 +203,7 @@ void BM_CaseWriteBack(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CaseStore)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_CaseCopyReference)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_CaseRestore)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_CaseSelectReference)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_CaseWriteBack)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "orvan/persistency/Persistency.h"
 #include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
@@ -125,6 +126,11 @@ Node* NodeFactory::create(const std::string& type, Defaults options, uint32_t id
     // The caller's options win: adding never replaces an existing value.
     for (const auto& [name, value] : preset->second.msi()) options.addIntegerOption(name, value);
     for (const auto& [name, value] : preset->second.mss()) options.addStringOption(name, value);
+  }
+  // A root restored from a store: its whole block may be read at once.
+  if (store && !parent) {
+    Persistency::TreeRead read(*store, static_cast<int>(id));
+    return creator->second(std::move(options), id, store, parent, root);
   }
   return creator->second(std::move(options), id, store, parent, root);
 }

@@ -18,7 +18,11 @@ uint32_t Node::insert(Persistency* store) const try {
   // and insertion one atomic step.
   Persistency::Transaction transaction(*store);
   const int start = store->getId();
+  // The rows may be gathered and written table by table at the end; a failure on the
+  // way rolls the transaction back, which drops them.
+  store->beginTreeWrite();
   insert(store, static_cast<int>(static_cast<int64_t>(id_) - start));
+  store->endTreeWrite();
   transaction.commit();
   return static_cast<uint32_t>(start);
 } catch (Error& e) {

@@ -109,3 +109,9 @@ void Persistency::Transaction::commit() {
   store_.pop_transaction();
   done_ = true;
 }
+
+Persistency::TreeRead::TreeRead(Persistency& store, int id) : store_(store) {
+  store_.beginTreeRead(id);
+}
+
+Persistency::TreeRead::~TreeRead() { store_.endTreeRead(); }

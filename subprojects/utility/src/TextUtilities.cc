@@ -57,6 +57,16 @@ bool validText(const std::string& text, bool (*acceptable)(char)) {
   const char* position = text.c_str();
   bool first = true;
   while (*position != '\0') {
+    // A one-byte character decodes to itself, and its letters are A-Z and a-z: every
+    // tag of a restored case is checked, so plain text skips the decoder.
+    const unsigned char byte = static_cast<unsigned char>(*position);
+    if (byte < 0x80) {
+      const bool letter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+      if (!letter && (first || !acceptable(*position))) return false;
+      ++position;
+      first = false;
+      continue;
+    }
     const char* start = position;
     std::uint32_t codePoint = 0;
     const int result = UtfConverter::decodeOne(&position, codePoint);

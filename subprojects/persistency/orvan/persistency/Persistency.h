@@ -135,6 +135,20 @@ public:
   // stored block, so a corrupt tree cannot make restoration recurse forever.
   virtual int retrieveRange(int id) = 0;
 
+  // ---- whole trees ------------------------------------------------------------
+  // Between beginTreeWrite and endTreeWrite the rows of one tree are written, inside
+  // the caller's transaction: a store may gather them and write each table at once in
+  // endTreeWrite, which then reports a failure (and rolls back) as the single call
+  // would have. Writes outside, and every read, go to the store at once. The pair
+  // nests; rollback_transaction drops whatever was gathered.
+  virtual void beginTreeWrite() {}
+  virtual void endTreeWrite() {}
+  // While the tree stored at id is restored: a store may read the tree's block of
+  // every table at once and answer the reads inside the block from it until
+  // endTreeRead. Any write forgets what was read. The pair nests.
+  virtual void beginTreeRead(int /*id*/) {}
+  virtual void endTreeRead() noexcept {}
+
   // ---- non-virtual ------------------------------------------------------------
   int transaction_depth() const { return transactionDepth_; }
   void init() {}
@@ -166,6 +180,19 @@ public:
   private:
     Persistency& store_;
     bool done_ = false;
+  };
+
+  // Scoped restore of a tree: beginTreeRead on construction, endTreeRead on
+  // destruction.
+  class TreeRead {
+  public:
+    TreeRead(Persistency& store, int id);
+    TreeRead(const TreeRead&) = delete;
+    TreeRead& operator=(const TreeRead&) = delete;
+    ~TreeRead();
+
+  private:
+    Persistency& store_;
   };
 
 protected:

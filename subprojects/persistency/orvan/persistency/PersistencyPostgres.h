@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -28,6 +29,12 @@ struct pg_conn;
 // - Numbers are stored exactly, NaN and the infinities included: what is read back is
 //   the number that was written.
 // - Texts are stored whole; a text longer than its column fails the operation.
+// - A whole tree is written with one statement per table (COPY, or one INSERT of
+//   unnested arrays for N), gathered between beginTreeWrite and endTreeWrite inside
+//   the caller's transaction; endTreeWrite reports a failure under the insert that
+//   gathered the failing table's rows and rolls everything back. A tree is restored
+//   with one SELECT per table over the tree's block of ids, read at one moment
+//   (PersistencyPostgresTree.cc).
 class PersistencyPostgres : public Persistency {
 public:
   // libpq keyword/value pairs.
@@ -91,6 +98,11 @@ public:
   void read(int nid, std::map<std::string, StringVector*>& variables) override;
   void update(int nid, const std::map<std::string, StringVector*>& variables) override;
 
+  void beginTreeWrite() override;
+  void endTreeWrite() override;
+  void beginTreeRead(int id) override;
+  void endTreeRead() noexcept override;
+
   // Rewrites the tag, description and full tag of one stored row (update(id) only marks
   // the row as updated): a renamed case keeps its new name in the store.
   void updateText(int id, const std::string& tag, const std::string& description,
@@ -125,6 +137,10 @@ private:
   // The first statement that fails fails the operation.
   std::vector<Result> runAll(const char* function, const std::string& sql,
                              const std::vector<std::vector<std::string>>& rows, bool returnsRows);
+  // Runs each of sqls once with the same text parameters, pipelined; the results in
+  // order. The first statement that fails fails the operation.
+  std::vector<Result> runEach(const char* function, const std::vector<const char*>& sqls,
+                              const char* const* values, int count);
   // The same for commands whose results are not needed.
   void run(const char* function, const std::string& sql,
            const std::vector<std::vector<std::string>>& rows);
@@ -150,6 +166,38 @@ private:
   void readVector(int nid, std::map<std::string, V*>& variables);
   template <class V>
   void updateVector(int nid, const std::map<std::string, V*>& variables);
+
+  // ---- whole trees (PersistencyPostgresTree.cc) ----------------------------------
+  // The rows of the tree being written, by table; defined in PersistencyPostgresTree.h.
+  struct Gathered;
+  // The tables of the tree being restored, each read once; ditto.
+  struct Block;
+  // Whether rows are gathered now: inside a tree write and an open transaction.
+  bool gathering() const { return gathered_ && open_; }
+  // Writes what was gathered so far; every other operation calls it first, so that
+  // statements still run in the order they were asked for.
+  void settle();
+  void writeGathered(Gathered& rows);
+  // insertObject while gathering: the row waits, the update time is the transaction's.
+  int gatherObject(const char* function, const Persistent& element, int offset);
+  // A text that cannot be a field of a gathered row.
+  [[noreturn]] void failZeroByte(const char* function, const std::string& text);
+  // Streams data (rows in COPY text format) through the COPY statement sql.
+  void copyIn(const char* function, const std::string& sql, const std::string& data);
+  // Forgets the block read for a restore: called by every write.
+  void forget() noexcept;
+  // The block's copy of one table (a slot of PersistencyPostgresTree.h) with the count
+  // rows of node nid in it (their numbers in rows; a vector's are consecutive); null
+  // when nid is outside the block.
+  const Result* blockRows(int slot, int nid, const int*& rows, int& count) const;
+  // The block's node row with that id: -1 when the id lies outside the block (ask
+  // the server), -2 when it lies inside but has no row.
+  int blockNode(int id) const;
+
+  std::unique_ptr<Gathered> gathered_;
+  int treeWrites_ = 0;
+  std::unique_ptr<Block> block_;
+  int treeReads_ = 0;
 
   pg_conn* connection_ = nullptr;
   std::string lastError_;

@@ -10,6 +10,7 @@
 #include "orvan/utility/Log.h"
 #include "postgres/PersistencyPostgresResult.h"
 #include "postgres/PersistencyPostgresText.h"
+#include "postgres/PersistencyPostgresTree.h"
 
 namespace {
 
@@ -24,17 +25,17 @@ std::string trimmedBlanks(std::string text) {
   return text.substr(first, last - first + 1);
 }
 
-// Columns 1 to 7 of the one object row; both look-ups select them alike after the key.
+// Columns 1 to 7 of an object row; every look-up selects them alike after the key.
 void readObjectColumns(const PersistencyPostgres::Result& result, std::string& tag,
                        std::string& description, std::string& type, int& parent, int& root,
-                       double& created, double& updated) {
-  tag = result.text(0, 1);
-  description = result.text(0, 2);
-  type = result.text(0, 3);
-  parent = result.integer(0, 4);
-  root = result.integer(0, 5);
-  created = result.number(0, 6);
-  updated = result.number(0, 7);
+                       double& created, double& updated, int row = 0) {
+  tag = result.text(row, 1);
+  description = result.text(row, 2);
+  type = result.text(row, 3);
+  parent = result.integer(row, 4);
+  root = result.integer(row, 5);
+  created = result.number(row, 6);
+  updated = result.number(row, 7);
 }
 
 }  // namespace
@@ -225,6 +226,44 @@ std::vector<PersistencyPostgres::Result> PersistencyPostgres::runAll(
   return results;
 }
 
+std::vector<PersistencyPostgres::Result> PersistencyPostgres::runEach(
+    const char* function, const std::vector<const char*>& sqls, const char* const* values,
+    int count) {
+  std::vector<const std::string*> names;
+  for (const char* sql : sqls) names.push_back(&prepare(function, sql, count));
+  std::vector<Result> results;
+  results.reserve(sqls.size());
+  std::string failure;
+  if (PQenterPipelineMode(connection_) != 1) fail(function, PQerrorMessage(connection_));
+  size_t sent = 0;
+  for (; sent < sqls.size(); ++sent)
+    if (PQsendQueryPrepared(connection_, names[sent]->c_str(), count, values, nullptr, nullptr,
+                            0) != 1)
+      break;
+  if (sent < sqls.size()) failure = PQerrorMessage(connection_);
+  if (PQpipelineSync(connection_) != 1 && failure.empty()) failure = PQerrorMessage(connection_);
+  for (size_t k = 0; k < sent; ++k) {
+    Result result(PQgetResult(connection_));
+    if (!result.get()) {  // the connection went away
+      if (failure.empty()) failure = PQerrorMessage(connection_);
+      break;
+    }
+    while (PGresult* extra = PQgetResult(connection_)) PQclear(extra);
+    if (result.status() != PGRES_TUPLES_OK && failure.empty())
+      failure = failureText(result, sqls[k]);
+    results.push_back(std::move(result));
+  }
+  while (PGresult* rest = PQgetResult(connection_)) {
+    const bool sync = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+    PQclear(rest);
+    if (sync) break;
+  }
+  if (PQexitPipelineMode(connection_) != 1 && failure.empty())
+    failure = PQerrorMessage(connection_);
+  if (!failure.empty()) fail(function, failure);
+  return results;
+}
+
 void PersistencyPostgres::run(const char* function, const std::string& sql,
                               const std::vector<std::vector<std::string>>& rows) {
   runAll(function, sql, rows, false);
@@ -243,6 +282,9 @@ int PersistencyPostgres::push_transaction() {
 
 void PersistencyPostgres::pop_transaction() {
   if (transactionDepth_ <= 0) return;
+  // Gathered rows go out before the commit (at a level of their own).
+  if (transactionDepth_ == 1 && open_) settle();
+  if (transactionDepth_ <= 0) return;
   if (--transactionDepth_ > 0 || !open_) return;
   open_ = false;
   // A failing COMMIT ends the transaction on the server as well.
@@ -256,11 +298,17 @@ void PersistencyPostgres::rollback_transaction() noexcept {
   }
   open_ = false;
   transactionDepth_ = 0;
+  // What was gathered belonged to the abandoned transaction; what was read may have
+  // seen its writes.
+  gathered_.reset();
+  treeWrites_ = 0;
+  block_.reset();
 }
 
 // ---- node rows --------------------------------------------------------------------
 
 int PersistencyPostgres::getId() {
+  settle();
   lock();
   if (!open_) {
     command(__PRETTY_FUNCTION__, "BEGIN");
@@ -276,6 +324,9 @@ int PersistencyPostgres::getId() {
 }
 
 int PersistencyPostgres::insertObject(const Persistent& element, int offset) {
+  if (gathering()) return gatherObject(__PRETTY_FUNCTION__, element, offset);
+  settle();
+  forget();
   push_transaction();
   lock();
   const int id = static_cast<int>(element.id()) - offset;
@@ -304,6 +355,13 @@ int PersistencyPostgres::insertObject(const Persistent& element, int offset) {
 void PersistencyPostgres::retrieveObject(int id, std::string& uuid, std::string& tag,
                                          std::string& description, std::string& type, int& parent,
                                          int& root, double& created, double& updated) {
+  settle();
+  if (const int row = blockNode(id); row != -1) {
+    if (row < 0) throw ErrorPostgres(__PRETTY_FUNCTION__, "not found");
+    uuid = block_->nodes.text(row, 8);
+    readObjectColumns(block_->nodes, tag, description, type, parent, root, created, updated, row);
+    return;
+  }
   lock();
   const std::string idText = std::to_string(id);
   Result result = run(__PRETTY_FUNCTION__,
@@ -320,6 +378,7 @@ void PersistencyPostgres::retrieveObject(int id, std::string& uuid, std::string&
 void PersistencyPostgres::retrieveObject(const std::string& uuid, int& id, std::string& tag,
                                          std::string& description, std::string& type, int& parent,
                                          int& root, double& created, double& updated) {
+  settle();
   lock();
   Result result = run(__PRETTY_FUNCTION__,
                       "SELECT ID, TAG, DESCRIPTION, TYPE, PARENT, ROOT, "
@@ -333,6 +392,17 @@ void PersistencyPostgres::retrieveObject(const std::string& uuid, int& id, std::
 }
 
 void PersistencyPostgres::retrieveChildren(int id, Children& children) {
+  settle();
+  if (block_ && block_->inside(id)) {
+    // Every row naming a node of the block as its parent is in the block's copy.
+    auto row = std::lower_bound(block_->byParent.begin(), block_->byParent.end(),
+                                std::pair<int, int>(id, -1));
+    for (; row != block_->byParent.end() && row->first == id; ++row) {
+      const int child = block_->ids[static_cast<size_t>(row->second)];
+      if (child != id) children.emplace_back(child, block_->nodes.text(row->second, 3));
+    }
+    return;
+  }
   lock();
   const std::string idText = std::to_string(id);
   Result result = run(__PRETTY_FUNCTION__, "SELECT ID, TYPE FROM N WHERE PARENT=$1 ORDER BY ID",
@@ -346,6 +416,11 @@ void PersistencyPostgres::retrieveChildren(int id, Children& children) {
 }
 
 int PersistencyPostgres::retrieveRange(int id) {
+  settle();
+  if (const int row = blockNode(id); row != -1) {
+    if (row < 0) throw ErrorPostgres(__PRETTY_FUNCTION__, "not found");
+    return block_->nodes.integer(row, 9);
+  }
   lock();
   const std::string idText = std::to_string(id);
   Result result =
@@ -357,6 +432,8 @@ int PersistencyPostgres::retrieveRange(int id) {
 
 void PersistencyPostgres::update(int id) {
   ORVAN_LOG(3, "Entered");
+  settle();
+  forget();
   push_transaction();
   lock();
   const std::string idText = std::to_string(id);
@@ -368,6 +445,8 @@ void PersistencyPostgres::update(int id) {
 
 void PersistencyPostgres::updateText(int id, const std::string& tag, const std::string& description,
                                      const std::string& fullTag) {
+  settle();
+  forget();
   push_transaction();
   lock();
   const std::string idText = std::to_string(id);
@@ -380,6 +459,8 @@ void PersistencyPostgres::updateText(int id, const std::string& tag, const std::
 
 void PersistencyPostgres::removeObject(int id) {
   ORVAN_LOG(3, "Entered");
+  settle();
+  forget();
   push_transaction();
   lock();
   const std::string idText = std::to_string(id);
@@ -393,6 +474,8 @@ void PersistencyPostgres::removeObject(int id) {
 }
 
 void PersistencyPostgres::purgeAll() {
+  settle();
+  forget();
   lock();
   run(__PRETTY_FUNCTION__, "TRUNCATE TABLE I, IVV, IV, Q, QVV, QV, QMV, QM, S, SVV, SV, N", {},
       false);
@@ -402,6 +485,8 @@ void PersistencyPostgres::purgeAll() {
 // ---- table operations (names checked by the base class) ---------------------------
 
 void PersistencyPostgres::purgeTable(const std::string& table, int nid) {
+  settle();
+  forget();
   lock();
   const std::string nidText = std::to_string(nid);
   if (nid == -1)
@@ -413,6 +498,7 @@ void PersistencyPostgres::purgeTable(const std::string& table, int nid) {
 }
 
 int PersistencyPostgres::countTableRows(const std::string& table, int id) {
+  settle();
   lock();
   const std::string idText = std::to_string(id);
   Result result = id < 0
@@ -424,6 +510,8 @@ int PersistencyPostgres::countTableRows(const std::string& table, int id) {
 }
 
 void PersistencyPostgres::removeRow(int id, const std::string& table) {
+  settle();
+  forget();
   lock();
   const std::string idText = std::to_string(id);
   run(__PRETTY_FUNCTION__, "DELETE FROM " + table + " WHERE ID=$1", {idText.c_str()}, false);
@@ -431,6 +519,7 @@ void PersistencyPostgres::removeRow(int id, const std::string& table) {
 }
 
 int PersistencyPostgres::countTableNid(int nid, const std::string& table) {
+  settle();
   lock();
   const std::string nidText = std::to_string(nid);
   Result result =

@@ -1,7 +1,9 @@
 // Integer, quantity and string variables of the PostgreSQL store: one row per
 // variable in I, Q or S, found again by the owning node's stored id and the tag.
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orvan/persistency/Integer.h"
@@ -13,6 +15,7 @@
 #include "orvan/utility/Log.h"
 #include "postgres/PersistencyPostgresResult.h"
 #include "postgres/PersistencyPostgresText.h"
+#include "postgres/PersistencyPostgresTree.h"
 
 namespace {
 
@@ -25,6 +28,14 @@ struct Scalar<Integer> {
       "INSERT INTO I(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
   static constexpr const char* read = "SELECT TAG,VALUE FROM I WHERE NID=$1";
   static constexpr const char* update = "UPDATE I SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
+  static constexpr int slot = TreeSlot::integers;
+  static constexpr const char* copy = "COPY I(NID,TAG,DESCRIPTION,VALUE) FROM STDIN";
+  // The columns after NID, TAG and DESCRIPTION, as fields of a COPY row.
+  static bool copyColumns(const Integer& variable, std::string& out) {
+    out += '\t';
+    out += std::to_string(variable.value);
+    return true;
+  }
   // The columns after NID, TAG and DESCRIPTION.
   static void columns(const Integer& variable, std::vector<std::string>& texts) {
     texts.push_back(std::to_string(variable.value));
@@ -42,6 +53,12 @@ struct Scalar<String> {
       "INSERT INTO S(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
   static constexpr const char* read = "SELECT TAG,VALUE FROM S WHERE NID=$1";
   static constexpr const char* update = "UPDATE S SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
+  static constexpr int slot = TreeSlot::strings;
+  static constexpr const char* copy = "COPY S(NID,TAG,DESCRIPTION,VALUE) FROM STDIN";
+  static bool copyColumns(const String& variable, std::string& out) {
+    out += '\t';
+    return appendCopyField(out, variable.value);
+  }
   static void columns(const String& variable, std::vector<std::string>& texts) {
     texts.push_back(variable.value);
   }
@@ -59,6 +76,18 @@ struct Scalar<Quantity> {
   static constexpr const char* read =
       "SELECT TAG,VALUE,TRIM(UNIT),INPUT,OUTPUT FROM Q WHERE NID=$1";
   static constexpr const char* update = "UPDATE Q SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
+  static constexpr int slot = TreeSlot::quantities;
+  static constexpr const char* copy =
+      "COPY Q(NID,TAG,DESCRIPTION,VALUE,UNIT,INPUT,OUTPUT) FROM STDIN";
+  static bool copyColumns(const Quantity& variable, std::string& out) {
+    out += '\t';
+    appendNumber(out, variable.toDouble());
+    out += '\t';
+    if (!appendCopyField(out, variable.getUnit())) return false;
+    out += variable.input() ? "\t1" : "\t0";
+    out += variable.output() ? "\t1" : "\t0";
+    return true;
+  }
   static void columns(const Quantity& variable, std::vector<std::string>& texts) {
     texts.push_back(numberText(variable.toDouble()));
     texts.push_back(variable.getUnit());
@@ -86,6 +115,27 @@ void PersistencyPostgres::insertScalars(const char* function,
                                         const std::map<std::string, V*>& variables, int offset) {
   if (variables.empty()) return;
   ORVAN_LOG(4, "Entered");
+  if (gathering()) {
+    Gathered::Table& table = gathered_->tables[Scalar<V>::slot];
+    table.function = function;
+    table.copy = Scalar<V>::copy;
+    std::string& out = table.rows;
+    for (const auto& [tag, variable] : variables) {
+      if (!variable->parent()) fail(function, "element has no parent");
+      out += std::to_string(static_cast<int>(variable->parent()->id()) - offset);
+      out += '\t';
+      if (!appendCopyField(out, variable->tag())) failZeroByte(function, variable->tag());
+      out += '\t';
+      if (!appendCopyField(out, variable->description()))
+        failZeroByte(function, variable->description());
+      if (!Scalar<V>::copyColumns(*variable, out))
+        failZeroByte(function, Scalar<V>::valueText(*variable));
+      out += '\n';
+    }
+    return;
+  }
+  settle();
+  forget();
   push_transaction();
   lock();
   std::vector<std::vector<std::string>> rows;
@@ -107,13 +157,29 @@ template <class V>
 void PersistencyPostgres::readScalars(const char* function, int nid,
                                       std::map<std::string, V*>& variables) {
   if (variables.empty()) return;
-  lock();
-  const std::string nidText = std::to_string(nid);
-  Result result = run(function, Scalar<V>::read, {nidText.c_str()}, true);
-  unlock();
-  for (int row = 0; row < result.rows(); ++row) {
-    const std::string tag = result.text(row, 0);
-    auto found = variables.find(tag);
+  settle();
+  const int* rows = nullptr;
+  int count = 0;
+  const Result* block = blockRows(Scalar<V>::slot, nid, rows, count);
+  Result own;
+  if (!block) {
+    lock();
+    const std::string nidText = std::to_string(nid);
+    own = run(function, Scalar<V>::read, {nidText.c_str()}, true);
+    unlock();
+    block = &own;
+    count = own.rows();
+  }
+  const Result& result = *block;
+  // Rows come back in the order they were written, which is tag order: the entry
+  // after the last one found is tried first.
+  auto next = variables.begin();
+  for (int k = 0; k < count; ++k) {
+    const int row = rows ? rows[k] : k;
+    const std::string_view tag = result.text(row, 0);
+    auto found =
+        (next != variables.end() && next->first == tag) ? next : variables.find(std::string(tag));
+    if (found != variables.end()) next = std::next(found);
     if (found == variables.end()) {
       ORVAN_LOG(4, "skipping " << tag);
       continue;
@@ -128,6 +194,8 @@ void PersistencyPostgres::updateScalars(const char* function, int nid,
                                         const std::map<std::string, V*>& variables) {
   if (variables.empty()) return;
   ORVAN_LOG(3, "Entered");
+  settle();
+  forget();
   // A level of its own, so that an update called alone is still all or nothing.
   push_transaction();
   lock();

@@ -17,6 +17,7 @@
 #include "orvan/utility/TextUtilities.h"
 #include "postgres/PersistencyPostgresResult.h"
 #include "postgres/PersistencyPostgresText.h"
+#include "postgres/PersistencyPostgresTree.h"
 
 namespace {
 
@@ -30,19 +31,30 @@ struct Statements {
   const char* valueIds;  // header ID, value row ID, locked for the update
   const char* updateValue;   // element, value row ID
   const char* deleteValues;  // header ID
+  // Whole trees: $1 new header IDs in order; headers with their ID, then elements by
+  // header ID, in COPY.
+  const char* allocate;
+  const char* copyHeaders;
+  const char* copyValues;
 };
 
-#define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES, READ_UNIT)            \
-  Statements {                                                                                     \
-    "INSERT INTO " HEADER "(NID,TAG,DESCRIPTION" HEADER_COLUMNS ") VALUES($1,$2,$3" HEADER_VALUES  \
-    ") RETURNING ID",                                                                              \
-        "INSERT INTO " HEADER "V (" LINK ",VALUE) VALUES($1,$2)",                                  \
-        "SELECT h.ID, h.TAG, v.VALUE" READ_UNIT " FROM " HEADER " h LEFT JOIN " HEADER             \
-        "V v ON v." LINK " = h.ID WHERE h.NID=$1 ORDER BY h.ID, v.ID",                             \
-        "SELECT ID, TAG FROM " HEADER " WHERE NID=$1 ORDER BY ID",                                 \
-        "SELECT v." LINK ", v.ID FROM " HEADER "V v JOIN " HEADER " h ON v." LINK                  \
-        " = h.ID WHERE h.NID=$1 ORDER BY v." LINK ", v.ID FOR UPDATE OF v",                        \
-        "UPDATE " HEADER "V SET VALUE=$1 WHERE ID=$2", "DELETE FROM " HEADER "V WHERE " LINK "=$1" \
+#define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES, READ_UNIT)           \
+  Statements {                                                                                    \
+    "INSERT INTO " HEADER "(NID,TAG,DESCRIPTION" HEADER_COLUMNS ") VALUES($1,$2,$3" HEADER_VALUES \
+    ") RETURNING ID",                                                                             \
+        "INSERT INTO " HEADER "V (" LINK ",VALUE) VALUES($1,$2)",                                 \
+        "SELECT h.ID, h.TAG, v.VALUE" READ_UNIT " FROM " HEADER " h LEFT JOIN " HEADER            \
+        "V v ON v." LINK " = h.ID WHERE h.NID=$1 ORDER BY h.ID, v.ID",                            \
+        "SELECT ID, TAG FROM " HEADER " WHERE NID=$1 ORDER BY ID",                                \
+        "SELECT v." LINK ", v.ID FROM " HEADER "V v JOIN " HEADER " h ON v." LINK                 \
+        " = h.ID WHERE h.NID=$1 ORDER BY v." LINK ", v.ID FOR UPDATE OF v",                       \
+        "UPDATE " HEADER "V SET VALUE=$1 WHERE ID=$2",                                            \
+        "DELETE FROM " HEADER "V WHERE " LINK "=$1",                                              \
+        "SELECT nextval(pg_get_serial_sequence('" HEADER                                          \
+        "', 'id')) FROM generate_series(1, $1) "                                                  \
+        "ORDER BY 1",                                                                             \
+        "COPY " HEADER "(ID,NID,TAG,DESCRIPTION" HEADER_COLUMNS ") FROM STDIN",                   \
+        "COPY " HEADER "V (" LINK ",VALUE) FROM STDIN"                                            \
   }
 
 template <class V>
@@ -50,6 +62,7 @@ struct Kind;
 
 template <>
 struct Kind<IntegerVector> {
+  static constexpr int slot = TreeSlot::integerVectors;
   static const Statements& sql() {
     static const Statements statements = ORVAN_VECTOR_STATEMENTS("IV", "VID", "", "", "");
     return statements;
@@ -68,6 +81,7 @@ struct Kind<IntegerVector> {
 
 template <>
 struct Kind<StringVector> {
+  static constexpr int slot = TreeSlot::stringVectors;
   static const Statements& sql() {
     static const Statements statements = ORVAN_VECTOR_STATEMENTS("SV", "VID", "", "", "");
     return statements;
@@ -100,6 +114,7 @@ struct QuantityKind {
 
 template <>
 struct Kind<QuantityVector> : QuantityKind<QuantityVector> {
+  static constexpr int slot = TreeSlot::quantityVectors;
   static const Statements& sql() {
     static const Statements statements = ORVAN_VECTOR_STATEMENTS(
         "QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT), h.INPUT, h.OUTPUT");
@@ -109,6 +124,7 @@ struct Kind<QuantityVector> : QuantityKind<QuantityVector> {
 
 template <>
 struct Kind<QuantityMatrix> : QuantityKind<QuantityMatrix> {
+  static constexpr int slot = TreeSlot::quantityMatrices;
   static const Statements& sql() {
     static const Statements statements = ORVAN_VECTOR_STATEMENTS(
         "QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT), h.INPUT, h.OUTPUT");
@@ -146,6 +162,35 @@ void PersistencyPostgres::insertVector(const std::map<std::string, V*>& variable
   if (variables.empty()) return;
   ORVAN_LOG(3, "Entered");
   const Statements& sql = Kind<V>::sql();
+  if (gathering()) {
+    Gathered::Table& table = gathered_->tables[Kind<V>::slot];
+    table.function = __PRETTY_FUNCTION__;
+    table.copy = sql.copyHeaders;
+    table.copyValues = sql.copyValues;
+    table.allocate = sql.allocate;
+    for (const auto& [tag, variable] : variables) {
+      if (!variable->parent()) fail(__PRETTY_FUNCTION__, "element has no parent");
+      std::vector<std::string> texts{
+          std::to_string(static_cast<int>(variable->parent()->id()) - offset), variable->tag(),
+          variable->description()};
+      Kind<V>::headerColumns(*variable, texts);
+      std::string header, elements;
+      for (const std::string& text : texts) {
+        if (!header.empty()) header += '\t';
+        if (!appendCopyField(header, text)) failZeroByte(__PRETTY_FUNCTION__, text);
+      }
+      for (size_t i = 0; i < variable->size(); ++i) {
+        const std::string element = Kind<V>::element(*variable, i);
+        if (!appendCopyField(elements, element)) failZeroByte(__PRETTY_FUNCTION__, element);
+        elements += '\n';
+      }
+      table.headers.push_back(std::move(header));
+      table.elements.push_back(std::move(elements));
+    }
+    return;
+  }
+  settle();
+  forget();
   push_transaction();
   lock();
   std::vector<std::vector<std::string>> headers;
@@ -175,13 +220,24 @@ template <class V>
 void PersistencyPostgres::readVector(int nid, std::map<std::string, V*>& variables) {
   if (variables.empty()) return;
   ORVAN_LOG(3, "Entered");
-  lock();
-  const std::string nidText = std::to_string(nid);
-  // All headers of the node with their elements in one exchange, grouped by header.
-  Result result = run(__PRETTY_FUNCTION__, Kind<V>::sql().readValues, {nidText.c_str()}, true);
-  unlock();
-  const int rows = result.rows();
-  for (int first = 0; first < rows;) {
+  settle();
+  const int* numbers = nullptr;
+  int count = 0;
+  const Result* block = blockRows(Kind<V>::slot, nid, numbers, count);
+  // The block's rows of one node are consecutive, as a node's own read.
+  int begin = count ? numbers[0] : 0, rows = begin + count;
+  Result own;
+  if (!block) {
+    lock();
+    const std::string nidText = std::to_string(nid);
+    // All headers of the node with their elements in one exchange, grouped by header.
+    own = run(__PRETTY_FUNCTION__, Kind<V>::sql().readValues, {nidText.c_str()}, true);
+    unlock();
+    block = &own;
+    rows = own.rows();
+  }
+  const Result& result = *block;
+  for (int first = begin; first < rows;) {
     int last = first + 1;
     while (last < rows && std::string_view(result.text(last, 0)) == result.text(first, 0)) ++last;
     const std::string tag = result.text(first, 1);
@@ -204,6 +260,8 @@ void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>&
   if (variables.empty()) return;
   ORVAN_LOG(3, "Entered");
   const Statements& sql = Kind<V>::sql();
+  settle();
+  forget();
   push_transaction();
   lock();
   const std::string nidText = std::to_string(nid);

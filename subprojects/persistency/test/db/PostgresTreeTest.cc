@@ -155,6 +155,86 @@ TEST_F(PostgresTree, AFailureInTheMiddleOfAnInsertLeavesNoRows) {
   EXPECT_EQ(database.count("N"), 4);
 }
 
+// A tree goes out one statement per table: texts with the characters that separate
+// fields, rows and array elements come back exactly, in every table.
+TEST_F(PostgresTree, SeparatorsInTextsComeBackExactly) {
+  const std::string text = "tab\there\nnew line\r\\N \\ \"quoted\" {a,b} 'x'";
+  auto t = tree("T");
+  auto* b = static_cast<TestObject*>(t->child("B"));
+  b->name.value = text;
+  b->labels.value = {text, "", "\\."};
+  t->insert(store.get());
+  EXPECT_EQ(database.value("SELECT VALUE FROM S WHERE NID = 3"), text);
+  auto restored = restore(0);
+  expectSame(*t, *restored);
+}
+
+// A tree written inside a caller's transaction is on the server when the write
+// returns: the caller's next statements see it, and its rollback takes it away.
+TEST_F(PostgresTree, ATreeWriteJoinsTheCallersTransaction) {
+  auto t = tree("T");
+  store->push_transaction();
+  EXPECT_EQ(t->insert(store.get()), 0u);
+  EXPECT_EQ(store->transaction_depth(), 1);
+  EXPECT_EQ(store->countRows("N", -1), 4);
+  EXPECT_EQ(store->countCID(-1, "QMV"), 16);
+  EXPECT_EQ(database.count("N"), 0);  // not committed yet
+  EXPECT_EQ(store->readInteger(1, "count"), 200);
+  store->rollback_transaction();
+  EXPECT_EQ(database.rowsEverywhere(), 0);
+  // Written again and committed, it reads back whole.
+  store->push_transaction();
+  t->insert(store.get());
+  store->pop_transaction();
+  expectSame(*t, *restore(0));
+}
+
+// A restore reads the tree's block at once; a stored tree that breaks its own block
+// still fails as each node's reads would find it.
+TEST_F(PostgresTree, ACorruptBlockFailsTheRestore) {
+  auto first = tree("First");
+  first->insert(store.get());  // 0..3
+  auto second = tree("Second");
+  second->insert(store.get());  // 4..7
+  struct {
+    const char* change;
+    const char* expected;
+  } cases[] = {
+      {"UPDATE N SET PARENT = 1 WHERE ID = 7", "lies outside the node's stored block"},
+      {"UPDATE N SET RANGE = 9 WHERE ID = 1", "reaches beyond its parent's stored block"},
+      {"UPDATE N SET RANGE = 0 WHERE ID = 3", "has no stored range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    database.exec("BEGIN");
+    database.exec(c.change);
+    database.exec("COMMIT");
+    const std::string message = [&] {
+      try {
+        restore(0);
+      } catch (Error& e) {
+        return e.message();
+      }
+      return std::string("restored");
+    }();
+    EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    EXPECT_EQ(store->transaction_depth(), 0);
+    // Put back: the next case starts from the sound tree.
+    database.exec("UPDATE N SET PARENT = 4 WHERE ID = 7");
+    database.exec("UPDATE N SET RANGE = 3 WHERE ID = 1");
+    database.exec("UPDATE N SET RANGE = 1 WHERE ID = 3");
+    expectSame(*first, *restore(0));
+  }
+  // No row at all: the server is asked and says so.
+  try {
+    restore(99);
+    FAIL() << "restored";
+  } catch (Error& e) {
+    EXPECT_NE(e.message().find("not found"), std::string::npos) << e.message();
+  }
+  expectSame(*second, *restore(4));
+}
+
 // Two processes allocate ids and write trees at the same moment: both trees must be
 // whole, in disjoint blocks.
 TEST_F(PostgresTree, TwoProcessesCreatingCasesAtOnce) {

@@ -142,7 +142,8 @@ void ReboilerCrossFlow::setup() try {
     hx->S("HOT.option") = "DT";
     hx->Q("HOT.deltaP").set(200.0, "hPa");
     const auto k = static_cast<std::size_t>(i);
-    deltaPfraction[k] = Value(i == 0 ? 0.8 : (1.0 - 0.8) / (zonesReal_ - 1.0));
+    // The first zone takes 80 % of the drop, the others share the remaining 20 % equally.
+    deltaPfraction[k] = Value(i == 0 ? 0.8 : 0.2 / (zonesReal_ - 1.0));
     deltaPfraction[k].setOutput();
     Lfraction[k].setOutput();
   }

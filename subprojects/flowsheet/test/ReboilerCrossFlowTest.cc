@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CompositesTesting.h"
+#include "orvan/components/purecomps/CaCO3.h"
 #include "orvan/flowsheet/ReboilerCrossFlow.h"
 #include "orvan/flowsheet/Zone.h"
 #include "orvan/phases/ActivityParameters.h"
@@ -216,10 +217,12 @@ TEST_F(ReboilerTest, Refusals) {
   EXPECT_TRUE(contains(errorOf([&] { r->zone(-1); }), "j >= 0"));
 }
 
-// Water with a little CO2 at 3 bar near its boiling point through two zones of 60 tubes of
-// 2 m, heated by steam at 5 bar: the sequential passes balance the zones' factors, lengths
-// and pressure drops, the process side boils to coldAlfa at coldP.
+// Water with a trace of suspended limestone (the process streams carry a solid phase) at 3 bar
+// near its boiling point through two zones sharing 100 tubes of 6 m, heated by steam at 5 bar:
+// the passes and the simultaneous solution balance the zones' factors, lengths and pressure
+// drops, the process side boils to coldAlfa at coldP.
 TEST_F(ReboilerTest, TwoZonesWithThermosiphonsInsideAFlowsheet) {
+  components.addcomp(new purecomps::CaCO3("CaCO3"));
   Phase::Activity::ParametersNrtl2::resize();  // no binary parameters: an ideal liquid
   auto fs = testflowsheet::newSheet();
   fs->addUnit("ReboilerCrossFlow", rated("REB")("zones", 2));
@@ -234,11 +237,20 @@ TEST_F(ReboilerTest, TwoZonesWithThermosiphonsInsideAFlowsheet) {
   auto& r = dynamic_cast<ReboilerCrossFlow&>(fs->at("REB"));
   r.coldP = Value(2.9e5, "Pa");
   r.coldAlfa = Value(0.2);
-  r.N = Value(60.0);
-  r.L = Value(4.0, "m");
-  // CO2, CH4, H2O, N2, O2
-  testrouting::setState(streamAt(*fs, "FEED"), 3e5, 400.0, 0.01, {0.001, 0.0, 0.999, 0.0, 0.0});
-  testrouting::setState(streamAt(*fs, "STEAM"), 5e5, 430.0, 0.01, {0.0, 0.0, 1.0, 0.0, 0.0});
+  r.N = Value(100.0);
+  r.L = Value(6.0, "m");
+  // The shell of each zone: 0.5 m with four baffles cut at a quarter, 0.1 m nozzles.
+  for (int j = 0; j < 2; ++j) {
+    Object& rating = r.zone(j)->at("HOT:ratings[0]");
+    rating.Q("D") = Value(0.5, "m");
+    rating.Q("b") = Value(4.0);
+    rating.Q("c") = Value(0.25);
+    rating.Q("d1") = Value(0.1, "m");
+  }
+  // CO2, CH4, H2O, N2, O2, CaCO3
+  testrouting::setState(streamAt(*fs, "FEED"), 3e5, 400.0, 0.01,
+                        {0.0, 0.0, 0.99999, 0.0, 0.0, 1e-5});
+  testrouting::setState(streamAt(*fs, "STEAM"), 5e5, 430.0, 0.01, {0.0, 0.0, 1.0, 0.0, 0.0, 0.0});
   fs->calculate(0);
   EXPECT_TRUE(r.errors.value.empty()) << r.errors.value.front();
   EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();

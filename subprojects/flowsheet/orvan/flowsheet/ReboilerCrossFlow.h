@@ -13,7 +13,8 @@
 // steam-side drop. Its equations move, pass after pass, the steam split to equal heat-balance
 // factors, the length shares to the shares of required area and the pressure-drop shares to
 // the shares of the zones' tube-side drops. A total of zero (no area, drop or factor rated
-// yet) leaves the share it would divide as it is, and "excessArea" and "U" keep their values.
+// yet) or one not finite (a failed rating) leaves the share it would divide as it is, and
+// "excessArea" and "U" keep their values.
 //
 // Options: "zones" (1 to Connectivity::maxPortNumber, no default). A new reboiler needs the
 // zones' hot-side rating, "nRatings" (at least 1) and "embeddedTypeRatings[0]"; both are

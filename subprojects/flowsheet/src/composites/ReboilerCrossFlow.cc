@@ -24,7 +24,9 @@ std::string valueText(const Value& v) {
   return out.str();
 }
 
-bool isZero(const Value& v) { return v.toDouble() == 0.0; }
+// A total that cannot scale a share: zero (nothing rated yet) or not finite (a zone whose
+// rating failed, such as an infinite required area where no heat flows).
+bool isZero(const Value& v) { return v.toDouble() == 0.0 || !std::isfinite(v.toDouble()); }
 
 }  // namespace
 
@@ -200,7 +202,7 @@ void ReboilerCrossFlow::makeUserEquations(std::list<Assignment*>::iterator& it) 
     duty = duty + hx->Q("COLD.duty");
     MTD = MTD + hx->Q("HOT.MTD");
   }
-  // A total of zero (nothing rated yet) would give 0/0: the ratios keep their values.
+  // A total of zero or one not finite would store 0/0 or NaN: the ratios keep their values.
   if (!isZero(Areq)) excessArea = A / Areq;
   factor = factor / zonesReal_;
   MTD = MTD / zonesReal_;

@@ -82,10 +82,10 @@ FactoryFlowsheets::FactoryFlowsheets() {
        .category = "flowsheet",
        .integerOptions = {{"stages", "total number of stages", 2, 2, 2147483647},
                           {"feedStage", "position of the feed stage", 1, 1, 2147483647}},
-       .stringOptions = {
-           {"typeU", "the type of the vapor+condensate stream", "StreamIdealLiquidVapor",
-            "streamVCEnum"},
-           {"typeW", "the type of the condensate stream", "StreamLiquid", "streamCEnum"}},
+       .stringOptions = {{"typeU", "the type of the vapor+condensate stream",
+                          "StreamIdealLiquidVapor", "streamVCEnum"},
+                         {"typeW", "the type of the condensate stream", "StreamLiquid",
+                          "streamCEnum"}},
        .icon = "Column",
        .width = 60,
        .height = 199.875});

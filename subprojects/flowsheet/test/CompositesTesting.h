@@ -29,9 +29,8 @@ std::unique_ptr<T> create(const Orvan::Persistency::Defaults& options) {
 template <class T>
 std::unique_ptr<T> restore(const T& original, MemoryPersistency& store) {
   const uint32_t id = original.insert(&store);
-  std::unique_ptr<Node> node(NodeFactory().create(std::string(T::typeName),
-                                                  Orvan::Persistency::Defaults(), id, &store,
-                                                  nullptr, nullptr));
+  std::unique_ptr<Node> node(NodeFactory().create(
+      std::string(T::typeName), Orvan::Persistency::Defaults(), id, &store, nullptr, nullptr));
   auto back = std::unique_ptr<T>(dynamic_cast<T*>(node.release()));
   back->restoreCuts();
   return back;

@@ -111,8 +111,9 @@ TEST_F(DecanterTest, SetupSettingsAndItsRefusal) {
   EXPECT_NE(e->Q("SEP.outSplit", 0, 0).toDouble(), 0.2);
 }
 
-// Two passes leave one assignment (the decanter's sequential assembly is its equation alone); water-free light liquid sends all water there, with a
-// warning; at the specification the right side is the split itself.
+// Two passes leave one assignment (the decanter's sequential assembly is its equation alone);
+// water-free light liquid sends all water there, with a warning; at the specification the right
+// side is the split itself.
 TEST_F(DecanterTest, WaterEquation) {
   auto d = decanter();
   d->setup();

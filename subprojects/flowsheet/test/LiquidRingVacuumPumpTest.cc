@@ -21,7 +21,7 @@ namespace {
 class LiquidRingVacuumPumpTest : public testflowsheet::WithSheet {
 protected:
   static std::unique_ptr<LiquidRingVacuumPump> pump(const Defaults& options = Defaults("LRVP",
-                                                                                        "pump")) {
+                                                                                       "pump")) {
     return testcomposites::create<LiquidRingVacuumPump>(options);
   }
   // The pump as unit "LRVP" between the feeds GAS and MAKEUP and the products OUT and LIQ.
@@ -38,7 +38,7 @@ protected:
                   "in");
     return fs;
   }
-  const std::set<std::string> units = {"COMPRV", "DRUM2", "TEE",   "HX",
+  const std::set<std::string> units = {"COMPRV", "DRUM2", "TEE",    "HX",
                                        "MIX1",   "DRUM1", "COMPRL", "MIX2"};
   const std::vector<std::string> streams = {"S02", "S02V", "S02L", "S03V", "S03L", "S03", "S05",
                                             "S07", "S08",  "S01",  "S00",  "S04",  "S06"};

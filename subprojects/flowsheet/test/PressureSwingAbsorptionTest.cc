@@ -75,7 +75,8 @@ TEST_F(PressureSwingAbsorptionTest, StructureNewAndRestored) {
     EXPECT_EQ(s->type(), "PressureSwingAbsorption");
     EXPECT_EQ(s->locationFromPort("out1"), VertexBase::north);
     EXPECT_EQ(s->locationFromPort("out2"), VertexBase::south);
-    for (const char* port : {"in1", "out3", "h2"}) EXPECT_EQ(s->locationFromPort(port), VertexBase::west);
+    for (const char* port : {"in1", "out3", "h2"})
+      EXPECT_EQ(s->locationFromPort(port), VertexBase::west);
   }
   EXPECT_NEAR(back->recovery.toDouble(), 0.8, 1e-15);
   EXPECT_EQ(back->option.value, "calculated");
@@ -139,8 +140,10 @@ TEST_F(PressureSwingAbsorptionTest, FeedWarnings) {
        0.2,
        {"Warning: inlet pressure too high", "Warning: inlet temperature too low",
         "Warning: inlet hydrogen concentration too low"}},
-      {1e6, 330.0, 1.0, {"Warning: inlet temperature too high",
-                         "Warning: inlet hydrogen concentration too high"}},
+      {1e6,
+       330.0,
+       1.0,
+       {"Warning: inlet temperature too high", "Warning: inlet hydrogen concentration too high"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.P);
@@ -180,6 +183,7 @@ TEST_F(PressureSwingAbsorptionTest, Refusals) {
     const std::string message = errorOf([&] { p->pre(Calculatable::sequential, 0); });
     EXPECT_TRUE(contains(message, "purity must lie in (0, 1]")) << message;
     EXPECT_EQ(row(*p), before);
+    EXPECT_EQ(p->S("SEPARATOR.option"), "P");
   }
   {
     auto p = psa();
@@ -203,6 +207,8 @@ TEST_F(PressureSwingAbsorptionTest, Refusals) {
   const std::string message = errorOf([&] { p->pre(Calculatable::sequential, 0); });
   EXPECT_TRUE(contains(message, "Component CO not found in component list")) << message;
   EXPECT_EQ(row(*p), before);
+  EXPECT_EQ(p->S("SEPARATOR.option"), "P");
+  EXPECT_NEAR(p->recovery.toDouble(), 0.7, 1e-15);
 }
 
 // A syngas at 2 MPa through the purification as a unit of a flowsheet: the product holds

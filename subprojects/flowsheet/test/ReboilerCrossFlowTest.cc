@@ -60,8 +60,8 @@ TEST_F(ReboilerTest, ZoneNewRestoredAndSetUp) {
   auto z = testcomposites::create<Zone>(rated("Z")("processSide", "ELSEWHERE"));
   MemoryPersistency store;
   auto back = testcomposites::restore(*z, store);
-  const std::set<std::string> expected = {"source", "sink", "COLD", "HOT",
-                                          "SL",     "STMIN", "B",   "WATOU"};
+  const std::set<std::string> expected = {"source", "sink",  "COLD", "HOT",
+                                          "SL",     "STMIN", "B",    "WATOU"};
   for (Zone* s : {z.get(), back.get()}) {
     SCOPED_TRACE(s == z.get() ? "new" : "restored");
     EXPECT_EQ(childTags(*s), expected);
@@ -95,9 +95,9 @@ TEST_F(ReboilerTest, TwoZones) {
   auto r = reboiler(2);
   MemoryPersistency store;
   auto back = testcomposites::restore(*r, store);
-  const std::set<std::string> expected = {"source", "sink", "SPLIT", "HX[0]", "HX[1]", "MIX",
-                                          "A[0]",   "B[0]", "C[0]",  "B[1]",  "C[1]",  "SL",
-                                          "STMIN",  "A[1]", "WATOU"};
+  const std::set<std::string> expected = {"source", "sink", "SPLIT", "HX[0]", "HX[1]",
+                                          "MIX",    "A[0]", "B[0]",  "C[0]",  "B[1]",
+                                          "C[1]",   "SL",   "STMIN", "A[1]",  "WATOU"};
   for (ReboilerCrossFlow* s : {r.get(), back.get()}) {
     SCOPED_TRACE(s == r.get() ? "new" : "restored");
     EXPECT_EQ(childTags(*s), expected);
@@ -140,9 +140,9 @@ TEST_F(ReboilerTest, TwoZones) {
     r->pre(Calculatable::sequential, 0);
     auto it = r->assignments().empty() ? r->createAt() : r->refreshFrom();
     r->makeSequentialAssembly(it);
-    EXPECT_EQ(tags(*r), (std::vector<std::string>{"flow partition", "distribute area",
-                                                  "balance pressures", "distribute area",
-                                                  "balance pressures"}));
+    EXPECT_EQ(tags(*r),
+              (std::vector<std::string>{"flow partition", "distribute area", "balance pressures",
+                                        "distribute area", "balance pressures"}));
   }
   for (const Assignment* a : r->assignments()) EXPECT_EQ(a->rhs(), a->lhs()) << a->tag;
   EXPECT_EQ(r->excessArea.toDouble(), 1.0);
@@ -190,9 +190,9 @@ TEST_F(ReboilerTest, ThreeZonesAndOne) {
   auto it = one->createAt();
   one->makeSequentialAssembly(it);
   EXPECT_EQ(tags(*one), (std::vector<std::string>{"distribute area", "balance pressures"}));
-  EXPECT_EQ(childTags(*one), (std::set<std::string>{"source", "sink", "SPLIT", "HX[0]", "MIX",
-                                                     "B[0]", "C[0]", "SL", "STMIN", "A[0]",
-                                                     "WATOU"}));
+  EXPECT_EQ(childTags(*one),
+            (std::set<std::string>{"source", "sink", "SPLIT", "HX[0]", "MIX", "B[0]", "C[0]", "SL",
+                                   "STMIN", "A[0]", "WATOU"}));
   EXPECT_EQ(ends(*one, "A[0]"), "HX[0]:out1 -> sink:in1");
 }
 

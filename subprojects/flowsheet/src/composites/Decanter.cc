@@ -51,8 +51,7 @@ void Decanter::build_(const Orvan::Persistency::Defaults& defaults) {
   addUnit("FlashDegasser<StreamIdealLiquidVapor>", defaults.relay("DRUM", "VL Flash"));
   addUnit("Separator<2>", defaults.relay("SEP", "Split organics"));
   ORVAN_LOG(3, "Define stream objects and connect");
-  addStream("StreamIdealLiquidVapor", defaults.relay("L12", "Liquid"), "DRUM", "out2", "SEP",
-            "in");
+  addStream("StreamIdealLiquidVapor", defaults.relay("L12", "Liquid"), "DRUM", "out2", "SEP", "in");
   ORVAN_LOG(4, "Setting input streams");
   addStream("StreamIdealLiquidVapor", defaults.relay("F", "Feed stream"), "source", "out", "DRUM",
             "in");

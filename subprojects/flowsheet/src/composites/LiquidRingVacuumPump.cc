@@ -16,8 +16,7 @@ const char* const constructorName =
 }  // namespace
 
 LiquidRingVacuumPump::LiquidRingVacuumPump(Orvan::Persistency::Defaults defaults, uint32_t id,
-                                           Persistency* store, Persistent* parent,
-                                           Persistent* root)
+                                           Persistency* store, Persistent* parent, Persistent* root)
     : Model(defaults, id, store, parent, root),
       VertexBase(defaults, id, store, parent, root),
       FlowSheet(defaults, id, store, parent, root),

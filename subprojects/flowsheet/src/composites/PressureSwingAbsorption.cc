@@ -14,9 +14,9 @@ namespace {
 constexpr std::array<const char*, 6> impurities = {"H2O", "N2", "O2", "CH4", "CO", "CO2"};
 }  // namespace
 
-PressureSwingAbsorption::PressureSwingAbsorption(Orvan::Persistency::Defaults defaults,
-                                                 uint32_t id, Persistency* store,
-                                                 Persistent* parent, Persistent* root)
+PressureSwingAbsorption::PressureSwingAbsorption(Orvan::Persistency::Defaults defaults, uint32_t id,
+                                                 Persistency* store, Persistent* parent,
+                                                 Persistent* root)
     : Model(defaults, id, store, parent, root),
       VertexBase(defaults, id, store, parent, root),
       FlowSheet(defaults, id, store, parent, root),
@@ -70,6 +70,14 @@ void PressureSwingAbsorption::setup() try {
 
 void PressureSwingAbsorption::pre(Calculatable::SolutionMode, int) try {
   ORVAN_LOG(3, "Entered for " << fullTag());
+  // Every name and the purity are checked before anything is changed.
+  ComponentListInterface& list = componentList(__PRETTY_FUNCTION__);
+  const int h2 = list.lookup("H2");
+  std::array<int, impurities.size()> columns{};
+  for (std::size_t k = 0; k < impurities.size(); ++k) columns[k] = list.lookup(impurities[k]);
+  if (!(purity.toDouble() > 0.0 && purity.toDouble() <= 1.0))
+    throw ErrorRunTime(__PRETTY_FUNCTION__,
+                       "purity must lie in (0, 1], it is " + std::to_string(purity.toDouble()));
   const Value atm(1.0, "atm");
   ORVAN_LOG(4, "Setting input values");
   S("SEPARATOR.option") = "D";
@@ -81,19 +89,10 @@ void PressureSwingAbsorption::pre(Calculatable::SolutionMode, int) try {
   } else if (option.value != "fixed") {
     throw ErrorBrowsing(__PRETTY_FUNCTION__, tag(), option.description(), option.value);
   }
-  // Every name and the purity are checked before the first split is written.
-  ComponentListInterface& list = componentList(__PRETTY_FUNCTION__);
-  const int h2 = list.lookup("H2");
-  std::array<int, impurities.size()> columns{};
-  for (std::size_t k = 0; k < impurities.size(); ++k) columns[k] = list.lookup(impurities[k]);
-  if (!(purity.toDouble() > 0.0 && purity.toDouble() <= 1.0))
-    throw ErrorRunTime(__PRETTY_FUNCTION__,
-                       "purity must lie in (0, 1], it is " + std::to_string(purity.toDouble()));
   const Value& x = Q("S01:Tphase.x", h2);
   // A feed of pure hydrogen has nothing else to let through.
-  const Value split = x.toDouble() >= 1.0
-                          ? Value(0.0)
-                          : x * recovery * (One - purity) / (purity * (One - x));
+  const Value split =
+      x.toDouble() >= 1.0 ? Value(0.0) : x * recovery * (One - purity) / (purity * (One - x));
   for (int column : columns) Q("SEPARATOR.outSplit", 0, column) = split;
   Q("SEPARATOR.outSplit", 0, h2) = recovery;
   S("F2.option") = "PT";

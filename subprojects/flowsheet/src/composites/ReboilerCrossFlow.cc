@@ -51,8 +51,8 @@ ReboilerCrossFlow::ReboilerCrossFlow(Orvan::Persistency::Defaults defaults, uint
              nullptr),
       deltaP_1("deltaP_1", "Total pressure drop", 0.0, "Pa", nullptr),
       duty("duty", "Duty inlet - outlet", 0.0, "W", nullptr),
-      MTD("MTD", "Mean temperature difference obtained from linear average across zones", 0.0,
-          "K", nullptr),
+      MTD("MTD", "Mean temperature difference obtained from linear average across zones", 0.0, "K",
+          nullptr),
       U("U", "Average overall heat transfer coefficient", 0.0, "W/(m2*K)", nullptr),
       zones("zones", "Number of zones", 0, nullptr) {
   // A count above the largest port number would allocate vectors and children without end:
@@ -72,14 +72,13 @@ ReboilerCrossFlow::ReboilerCrossFlow(Orvan::Persistency::Defaults defaults, uint
                          "the option embeddedTypeRatings[0] must name the zones' shell-and-tube "
                          "rating type");
   }
-  for (Quantity* q : {&coldP, &coldAlfa, &N, &L, &de, &s, &R1f, &R2f, &A, &Areq, &excessArea,
-                      &factor, &deltaP_1})
+  for (Quantity* q :
+       {&coldP, &coldAlfa, &N, &L, &de, &s, &R1f, &R2f, &A, &Areq, &excessArea, &factor, &deltaP_1})
     addVariable(*q);
   const auto n = static_cast<uint32_t>(zones_);
   addVectorVariable(deltaPfraction, "deltaPfraction", "fraction of total pressure drop", n,
                     Value(1.0 / zonesReal_));
-  addVectorVariable(Lfraction, "Lfraction", "fraction of total length", n,
-                    Value(1.0 / zonesReal_));
+  addVectorVariable(Lfraction, "Lfraction", "fraction of total length", n, Value(1.0 / zonesReal_));
   for (Quantity* q : {&duty, &MTD, &U}) addVariable(*q);
   addVariable(zones);
   if (!store) build_(defaults);
@@ -92,8 +91,7 @@ ReboilerCrossFlow::ReboilerCrossFlow(Orvan::Persistency::Defaults defaults, uint
   registerSynonym("mixture", "out1");
   registerSynonym("steam", "in2");
   registerSynonym("water", "out2");
-  for (Quantity* q : {&A, &Areq, &excessArea, &factor, &deltaP_1, &U, &MTD, &duty})
-    q->setOutput();
+  for (Quantity* q : {&A, &Areq, &excessArea, &factor, &deltaP_1, &U, &MTD, &duty}) q->setOutput();
 }
 
 void ReboilerCrossFlow::build_(const Orvan::Persistency::Defaults& defaults) {
@@ -107,8 +105,8 @@ void ReboilerCrossFlow::build_(const Orvan::Persistency::Defaults& defaults) {
   ORVAN_LOG(3, "Define stream objects and connect");
   for (int j = 0; j < zones_; ++j) {
     if (j < zones_ - 1)
-      addStream(process, defaults.relay(coldStreamName(j), "Boilup Vapor and liquids"),
-                zoneName(j), "out1", zoneName(j + 1), "in1");
+      addStream(process, defaults.relay(coldStreamName(j), "Boilup Vapor and liquids"), zoneName(j),
+                "out1", zoneName(j + 1), "in1");
     addStream("StreamIapwsVapor", defaults.relay(hotStreamInName(j), "Steam"), "SPLIT", "out",
               zoneName(j), "in2");
     addStream("StreamIapwsLiquid", defaults.relay(hotStreamOutName(j), "Condenses"), zoneName(j),
@@ -219,13 +217,12 @@ void ReboilerCrossFlow::makeUserEquations(std::list<Assignment*>::iterator& it) 
                      "Q(\"SPLIT.outSplit\", j) * hx->Q(\"HOT.factor\") / factor", 0,
                      ScalingMode::noscaling, 0.0, 1.0, One);
     }
-    const Value area =
-        isZero(Areq) ? Value(Lfraction[k]) : hx->Q("HOT:ratings[0].Areq") / Areq;
+    const Value area = isZero(Areq) ? Value(Lfraction[k]) : hx->Q("HOT:ratings[0].Areq") / Areq;
     makeAssignment(it, Lfraction[k], area, "distribute area",
                    "hx->Q(\"HOT:ratings[0].Areq\") / Areq", 0, ScalingMode::noscaling, 0.0, 1.0,
                    One);
-    const Value drop = isZero(deltaP_1) ? Value(deltaPfraction[k])
-                                        : hx->Q("HOT:ratings[0].deltaP_1") / deltaP_1;
+    const Value drop =
+        isZero(deltaP_1) ? Value(deltaPfraction[k]) : hx->Q("HOT:ratings[0].deltaP_1") / deltaP_1;
     makeAssignment(it, deltaPfraction[k], drop, "balance pressures",
                    "hx->Q(\"HOT:ratings[0].deltaP_1\") / deltaP_1", 0, ScalingMode::noscaling, 0.0,
                    1.0, One);

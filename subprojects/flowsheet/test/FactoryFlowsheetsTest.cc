@@ -76,8 +76,9 @@ TEST_F(FactoryFlowsheetsTest, WholeTableInOrder) {
       EXPECT_EQ(d.icon, r.icon);
       EXPECT_FALSE(d.instantiable);
       EXPECT_TRUE(d.quantities.empty());
-      if (std::string(r.name) != "Column")
+      if (std::string(r.name) != "Column") {
         EXPECT_TRUE(d.integerOptions.empty() && d.stringOptions.empty());
+      }
       const Icon& icon = NodeFactory().icon(r.name);
       EXPECT_EQ(icon.name(), r.icon);
       EXPECT_DOUBLE_EQ(icon.width(), r.width);

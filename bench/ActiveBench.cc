@@ -16,7 +16,9 @@ namespace {
 
 constexpr int chainLength = 100;
 
-// Value and five derivatives, always all five: the lower bound for the dense form.
+// Value and five derivatives in an array, looped over: a reference, not the bound. The
+// compiler keeps it in memory, so it runs several times slower than MulAddRegister of
+// ValueBench.cc (six named doubles in registers), which is the bound of the dense form.
 struct Dual6 {
   double v;
   double d[5];

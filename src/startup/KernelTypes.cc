@@ -2,6 +2,12 @@
 
 #include <string>
 
+#include "biogas/Benchmark.h"
+#include "biogas/ICE.h"
+#include "biogas/Pelgo2010Fig6b.h"
+#include "biogas/Upgrading.h"
+#include "biogas/Yelmask2010Fig2.h"
+#include "co2capture/Tovrin2010Fig11.h"
 #include "co2capture/Tovrin2010Fig7a.h"
 #include "co2capture/Tovrin2010Fig7aCounterflow.h"
 #include "co2capture/Tovrin2010Fig7b.h"
@@ -35,9 +41,8 @@ StringOption typeX(const char* value, const char* enumerator) {
 
 }  // namespace
 
-// The testbeds with their ten presets first, then the CO2-capture plants with theirs; the
-// remaining case studies and the engine unit follow as their models become part of the
-// kernel.
+// The testbeds with their ten presets first, then the CO2-capture plants with theirs, then
+// the biogas plants, and last the gas engine with the two plants that burn biogas in it.
 void registerKernelTypes() {
   NodeFactory::registerClass<Test>(
       {.description = "Testing flowsheet for membrane models with one inlet and two outlets",
@@ -121,6 +126,62 @@ void registerKernelTypes() {
        .icon = "Tovrin2010Fig7b",
        .width = 143.33,
        .height = 65});
+  NodeFactory::registerClass<Tovrin2010Fig11>(
+      {.description = "Post-combustion CO2 capture for power plants Figure 11 Tovrin2010 "
+                      "(three-step vacuum membrane process)",
+       .category = "flowsheet",
+       .instantiable = true,
+       .icon = "Tovrin2010Fig11",
+       .width = 243.23,
+       .height = 141.65});
+
+  NodeFactory::registerClass<Pelgo2010Fig6b>(
+      {.description = "Biogas upgrading Figure 6b of Pelgo2010 (two-step configuration without "
+                      "recycle)",
+       .category = "flowsheet",
+       .instantiable = true,
+       .icon = "Pelgo2010Fig6b",
+       .width = 143.33,
+       .height = 100});
+  NodeFactory::registerClass<Yelmask2010Fig2>(
+      {.description = "Biogas upgrading Figure2 of Yelmask2010 (two-step low-pressure-feed "
+                      "cascade), configurable",
+       .category = "flowsheet",
+       .instantiable = true,
+       .stringOptions = {typeX("MembraneMulti12<Membrane12Rtsc>", "MembraneType1")},
+       .icon = "Yelmask2010Fig2",
+       .width = 243.39,
+       .height = 105.55});
+  NodeFactory::registerPreset<Yelmask2010Fig2>(
+      "Yelmask2010Fig2FreeFlowRtsc",
+      {.description = "Biogas upgrading Figure2 of Yelmask2010 (two-step low-pressure-feed "
+                      "cascade), with free flow, multi-stage, RTSC membrane model",
+       .fixed = Defaults()("typeX", "MembraneMulti12<Membrane12Rtsc>"),
+       .icon = "Yelmask2010Fig2",
+       .width = 243.39,
+       .height = 105.55});
+  NodeFactory::registerPreset<Yelmask2010Fig2>(
+      "Yelmask2010Fig2FreeFlowCstr",
+      {.description = "Biogas upgrading Figure2 of Yelmask2010 (two-step low-pressure-feed "
+                      "cascade), with free flow, multi-stage, CSTR membrane model",
+       .fixed = Defaults()("typeX", "MembraneMulti12<Membrane12Cstr>"),
+       .icon = "Yelmask2010Fig2",
+       .width = 243.39,
+       .height = 105.55});
+
+  // The gas engine and the two biogas plants that burn biogas in it, last. The engine is a
+  // part of those plants only: no case holds a bare engine.
+  NodeFactory::registerClass<ICE>({.description = "Internal Combustion Engine",
+                                   .category = "flowsheet",
+                                   .instantiable = false,
+                                   .icon = "ICE"});
+  NodeFactory::registerClass<Benchmark>(
+      {.description = "Reference biogas plant with Internal Combustion Engine",
+       .category = "flowsheet",
+       .instantiable = true});
+  NodeFactory::registerClass<Upgrading>({.description = "Biogas plant with two-step upgrading",
+                                         .category = "flowsheet",
+                                         .instantiable = true});
 }
 
 }  // namespace Orvan::Kernel

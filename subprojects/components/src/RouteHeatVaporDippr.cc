@@ -6,9 +6,36 @@
 #include "orvan/components/RouteSupport.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
 
 namespace {
+
+// Built once: the constants of the unit checks and results.
+const Value& kelvin0() {
+  static const Value v(0, "K");
+  return v;
+}
+const Value& kelvin1() {
+  static const Value v(1, "K");
+  return v;
+}
+const Value& pascal0() {
+  static const Value v(0, "Pa");
+  return v;
+}
+const FixedUnit& entropyUnit() {
+  static const FixedUnit u("J/(kmol*K)");
+  return u;
+}
+const Value& entropy1() {
+  static const Value v(1, "J/(kmol*K)");
+  return v;
+}
+const Value& enthalpy1() {
+  static const Value v(1, "J/kmol");
+  return v;
+}
 
 // Antiderivatives of cp and of cp/T, for plain numbers (the reference end of the
 // integrals) and for Values alike; exp and log are std's for double and Value's own else.
@@ -45,14 +72,14 @@ RouteHeatVaporDippr::RouteHeatVaporDippr(ComponentInterface* host, ParameterDipp
 RouteHeatVaporDippr::~RouteHeatVaporDippr() = default;
 
 Value RouteHeatVaporDippr::cpv(const Value& T, const Value&) const try {
-  (void)(T - Value(0, "K"));  // T must be a temperature
+  (void)(T - kelvin0());  // T must be a temperature
   const ParameterDippr7& c = cpig_;
-  if (c[1] == 0.0) return Value(c[0], "J/(kmol*K)");
-  Value x = T / Value(1, "K");
+  if (c[1] == 0.0) return entropyUnit()(c[0]);
+  Value x = T / kelvin1();
   Value a = (c[2] / x) / sinh(c[2] / x);
   Value b = (c[4] / x) / cosh(c[4] / x);
   Value cp = c[0] + c[1] * (a * a) + c[3] * (b * b);
-  return Value(1, "J/(kmol*K)") * cp;
+  return entropy1() * cp;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -61,12 +88,12 @@ Value RouteHeatVaporDippr::cpv(const Value& T, const Value&) const try {
 Value RouteHeatVaporDippr::hv(const Value& T, const Value& P) const try {
   const char* signature = __PRETTY_FUNCTION__;
   ORVAN_ROUTE_LOG(*this, signature, 3, 12, "Entered with T = " << printed(T));
-  (void)(T - Value(0, "K"));
-  (void)(P - Value(0, "Pa"));
-  Value x = T / Value(1, "K");
+  (void)(T - kelvin0());
+  (void)(P - pascal0());
+  Value x = T / kelvin1();
   Value d = cpig_[1] == 0.0 ? cpig_[0] * (x - t0) : F(cpig_, x) - F(cpig_, t0);
   ORVAN_ROUTE_LOG(*this, signature, 4, 13, "Done, hv - dh0 = " << printed(d) << " J/kmol");
-  return Value(1, "J/kmol") * d + host_->dh0();
+  return enthalpy1() * d + host_->dh0();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -80,12 +107,12 @@ Value RouteHeatVaporDippr::sv(const Value& T, const Value& P) const {
   ORVAN_ASSERT(std::exp(cpig_[2] / t0) + 1 > 0.0);
   ORVAN_ASSERT(t0 > 0.0);
   try {
-    (void)(T - Value(0, "K"));
-    (void)(P - Value(0, "Pa"));
-    Value x = T / Value(1, "K");
+    (void)(T - kelvin0());
+    (void)(P - pascal0());
+    Value x = T / kelvin1();
     Value w = r * log(P / P0);
     Value s = cpig_[1] == 0.0 ? cpig_[0] * log(x / t0) - w : G(cpig_, x) - G(cpig_, t0) - w;
-    return Value(1, "J/(kmol*K)") * s + (host_->dh0() - host_->dg0()) / T0;
+    return entropy1() * s + (host_->dh0() - host_->dg0()) / T0;
   } catch (Error& e) {
     e.append(signature);
     throw;

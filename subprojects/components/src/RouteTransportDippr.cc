@@ -6,12 +6,30 @@
 #include "orvan/components/TransportExtrapolation.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
 
 namespace {
 
 // The number of T in K; the subtraction is the unit check.
-double kelvin(const Value& T) { return (T - Value(0, "K")).toDouble(); }
+double kelvin(const Value& T) {
+  static const Value zero(0, "K");  // built once
+  return (T - zero).toDouble();
+}
+
+// Built once: the units of the results.
+const FixedUnit& conductivityUnit() {
+  static const FixedUnit u("W/(m*K)");
+  return u;
+}
+const FixedUnit& viscosityUnit() {
+  static const FixedUnit u("Pa*s");
+  return u;
+}
+const FixedUnit& tensionUnit() {
+  static const FixedUnit u("N/m");
+  return u;
+}
 
 // DIPPR 102: c1*T^c2 / (1 + c3/T + c4/T^2) and its slope.
 double eq102(const ParameterDippr7& c, double T) {
@@ -50,7 +68,7 @@ Value RouteTransportDippr::kl(const Value& T) const try {
     k = extrapolateTransportRight(t, tmax, y(tmax), s(tmax));
   else
     k = y(t);
-  return Value(k, "W/(m*K)");
+  return conductivityUnit()(k);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -67,7 +85,7 @@ Value RouteTransportDippr::kv(const Value& T, const Value&) const try {
     k = extrapolateTransportRight(t, tmax, eq102(c, tmax), eq102slope(c, tmax));
   else
     k = eq102(c, t);
-  return Value(k, "W/(m*K)");
+  return conductivityUnit()(k);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -84,7 +102,7 @@ Value RouteTransportDippr::muv(const Value& T, const Value&) const try {
   } else {
     mu = eq102(c, t);
   }
-  return Value(mu, "Pa*s");
+  return viscosityUnit()(mu);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -111,7 +129,7 @@ Value RouteTransportDippr::mul(const Value& T) const {
     } else {
       mu = y(t);
     }
-    return Value(mu, "Pa*s");
+    return viscosityUnit()(mu);
   } catch (Error& e) {
     e.append(signature);
     throw;
@@ -140,7 +158,7 @@ Value RouteTransportDippr::sigma(const Value& T) const try {
   } else {
     s = y(t);
   }
-  return Value(s, "N/m");
+  return tensionUnit()(s);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -4,7 +4,30 @@
 
 #include "orvan/components/RouteSupport.h"
 #include "orvan/utility/Assert.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
+
+namespace {
+
+// Built once: the units of the arguments and results.
+const Value& kelvin1() {
+  static const Value v(1, "K");
+  return v;
+}
+const FixedUnit& kelvinUnit() {
+  static const FixedUnit u("K");
+  return u;
+}
+const FixedUnit& densityUnit() {
+  static const FixedUnit u("kmol/m3");
+  return u;
+}
+const Value& volume1() {
+  static const Value v(1, "m3/kmol");
+  return v;
+}
+
+}  // namespace
 
 RouteVolumeLiquidDippr::RouteVolumeLiquidDippr(ComponentInterface* host, ParameterDippr7 dnldip)
     : dnldip_(dnldip), host_(host) {}
@@ -16,7 +39,7 @@ Value RouteVolumeLiquidDippr::rhol(const Value& T, const Value&, double* first) 
   ORVAN_ASSERT(dnldip_[1] > 0.0);
   const double c1 = dnldip_[0], c2 = dnldip_[1], c3 = dnldip_[2], c4 = dnldip_[3];
   const double tmin = dnldip_[5], tmax = dnldip_[6];
-  Value theta = T / Value(1, "K");
+  Value theta = T / kelvin1();
   const double t = T.toDouble();
   ORVAN_ROUTE_LOG(*this, signature, 3, 12,
                   "Entered T = " << fullText(T) << " TT = " << fullText(theta) << " [" << tmin
@@ -25,14 +48,14 @@ Value RouteVolumeLiquidDippr::rhol(const Value& T, const Value&, double* first) 
   Value rho;
   double derivative = 0.0;
   if (c3 == 0.0) {
-    rho = Value(c1, "kmol/m3");
-  } else if (T < Value(tmax, "K") && T > Value(tmin, "K")) {
-    rho = (c1 / pow(Value(c2), 1 + pow(1 - theta / c3, c4))) / Value(1, "m3/kmol");
+    rho = densityUnit()(c1);
+  } else if (T < kelvinUnit()(tmax) && T > kelvinUnit()(tmin)) {
+    rho = (c1 / pow(Value(c2), 1 + pow(1 - theta / c3, c4))) / volume1();
     derivative = c1 * std::pow(c2, -std::pow(1 - t / c3, c4) - 1) * c4 * std::log(c2) *
                  std::pow(1 - t / c3, c4 - 1) / c3;
   } else {
     // Held at the range ends, without derivatives.
-    rho = Value(plain(T <= Value(tmin, "K") ? tmin : tmax), "kmol/m3");
+    rho = densityUnit()(plain(T <= kelvinUnit()(tmin) ? tmin : tmax));
   }
   if (first) *first = derivative;
   ORVAN_ROUTE_LOG(*this, signature, 4, 13,

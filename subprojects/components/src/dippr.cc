@@ -3,7 +3,27 @@
 #include "SaturationDippr.h"
 #include "orvan/components/RouteSupport.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
+
+namespace {
+
+// Built once: the constants of the unit checks and results.
+const Value& kelvin0() {
+  static const Value v(0, "K");
+  return v;
+}
+// The smallest normal pressure.
+const Value& pascalTiny() {
+  static const Value v(2.2250738585072014e-308, "Pa");
+  return v;
+}
+const FixedUnit& entropyUnit() {
+  static const FixedUnit u("J/(kmol*K)");
+  return u;
+}
+
+}  // namespace
 
 dippr::dippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig,
              ParameterDippr7 rhol)
@@ -40,7 +60,7 @@ Value dippr::dhvl(const Value& T, double* first) const try {
 Value dippr::hl(const Value& T, const Value&) const try {
   const char* const signature = __PRETTY_FUNCTION__;
   ORVAN_ROUTE_LOG(*this, signature, 3, 12, "Entered with T = " << printed(T));
-  (void)(T - Value(0, "K"));  // T must be a temperature
+  (void)(T - kelvin0());  // T must be a temperature
   Value ps = psat(T, nullptr, nullptr);
   ORVAN_ROUTE_LOG(*this, signature, 4, 13,
                   "psat = " << printed(ps) << " hv = " << printed(hv(T, ps))
@@ -56,7 +76,7 @@ Value dippr::sl(const Value& T, const Value&) const try {
   // less dhvl/T, whatever the system pressure (the vapour's -R ln P is no liquid's). A psat
   // that underflows is held at the smallest normal number so the entropy stays finite.
   Value ps = psat(T, nullptr, nullptr);
-  if (ps < Value(2.2250738585072014e-308, "Pa")) ps = Value(2.2250738585072014e-308, "Pa");
+  if (ps < pascalTiny()) ps = pascalTiny();
   return sv(T, ps) - dhvl(T, nullptr) / T;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -66,7 +86,7 @@ Value dippr::sl(const Value& T, const Value&) const try {
 Value dippr::cpl(const Value& T, const Value&) const try {
   double d = 0.0;
   (void)dhvl(T, &d);
-  return cpv(T, P0) - Value(d, "J/(kmol*K)");
+  return cpv(T, P0) - entropyUnit()(d);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -200,7 +200,8 @@ void MassMolar::clearDerived(bool molarTotalGiven, std::vector<Quantity>& otherF
 
 void MassMolar::calculateN_() try {
   ORVAN_LOG(3, "Entered");
-  ndot = Value(0.0, "kmol/s");
+  static const Value zero(0.0, "kmol/s");  // built once
+  ndot = zero;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     ORVAN_LOG(4, "ndotcomps[" << i << "] = " << ndotcomps[i].value().printFull());
     ndot += ndotcomps[i];
@@ -231,7 +232,8 @@ void MassMolar::calculateN_() try {
 
 void MassMolar::calculateM_() try {
   ORVAN_LOG(3, "Entered");
-  mdot = Value(0.0, "kg/s");
+  static const Value zero(0.0, "kg/s");  // built once
+  mdot = zero;
   for (int i = 0; i < NCOMPONENTS; ++i) mdot += mdotcomps[i];
   if (nonZero(mdot)) {
     for (int i = 0; i < NCOMPONENTS; ++i) {

@@ -13,6 +13,10 @@ int BaseActive::numdir_ = 0;
 bool BaseActive::sparse_ = false;
 int BaseActive::denseCount_ = 0;
 Context* BaseActive::current_ = nullptr;
+// The load-time state: no directions, dense form.
+alignas(16) std::uint64_t BaseActive::writeMask_[BaseActive::denseSlots] = {};
+alignas(16) std::uint64_t BaseActive::copyMask_[BaseActive::denseSlots] = {
+    ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, 0};
 
 namespace {
 // Created and released by the first and last ActiveInitializer; the last
@@ -25,6 +29,10 @@ void BaseActive::refresh() {
   current_ = (contextStack && !contextStack->empty()) ? contextStack->back().get() : nullptr;
   if (current_) sparse_ = current_->isSparse();
   denseCount_ = std::clamp(numdir_, 0, denseSize);
+  for (int i = 0; i < denseSlots; ++i) {
+    writeMask_[i] = (!sparse_ && i < denseCount_) ? ~0ull : 0;
+    copyMask_[i] = (!sparse_ && i < denseSize) ? ~0ull : 0;
+  }
 }
 
 void BaseActive::rollContext(int n) {

@@ -69,23 +69,94 @@ void mergePairs(std::vector<Pair>& a, const std::vector<Pair>& b, double fa, Add
 
 }  // namespace
 
+namespace {
+// Empty pair vectors of numbers that are gone, for the next number that gets pairs: a
+// sparse chain creates and destroys a store with every temporary. One thread, as all of
+// the derivative state; a plain array, so that nothing of it is destroyed at exit.
+constexpr int emptyStoreLimit = 256;
+void* emptyStores[emptyStoreLimit];
+int emptyStoreCount = 0;
+}  // namespace
+
+template <class valuetype>
+typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::newPairs() {
+  if (emptyStoreCount > 0) return static_cast<Pairs*>(emptyStores[--emptyStoreCount]);
+  return new Pairs;
+}
+
+template <class valuetype>
+const std::vector<typename GenericActive<valuetype>::Pair>& GenericActive<valuetype>::noPairs() {
+  static const std::vector<Pair> none;
+  return none;
+}
+
+template <class valuetype>
+std::vector<typename GenericActive<valuetype>::Pair>& GenericActive<valuetype>::ownPairs() {
+  if (!pairs_) pairs_ = newPairs();
+  return *pairs_;
+}
+
+template <class valuetype>
+void GenericActive<valuetype>::deletePairs(Pairs* a) {
+  // The buffer goes back to the heap at once, as a vector's would; the empty vector is
+  // kept for the next number that needs one.
+  Pairs().swap(*a);
+  if (emptyStoreCount < emptyStoreLimit)
+    emptyStores[emptyStoreCount++] = a;
+  else
+    delete a;
+}
+
+template <class valuetype>
+typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::copiedPairs(const Pairs* b) {
+  if (!BaseActive::sparse()) return nullptr;
+  Pairs* a = newPairs();
+  try {
+    *a = *b;
+  } catch (...) {
+    deletePairs(a);
+    throw;
+  }
+  return a;
+}
+
+template <class valuetype>
+typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::assignedPairs(Pairs* a,
+                                                                                const Pairs* b) {
+  if (!BaseActive::sparse()) return a;
+  if (!b) {
+    a->clear();
+    return a;
+  }
+  if (!a) a = newPairs();
+  *a = *b;
+  return a;
+}
+
+template <class valuetype>
+void GenericActive<valuetype>::clearedPairs(Pairs* a) {
+  if (BaseActive::sparse()) a->clear();
+}
+
 template <class valuetype>
 const double& GenericActive<valuetype>::sparseDer(int i) const {
-  auto it = std::lower_bound(sparseDer_.begin(), sparseDer_.end(), i,
+  const std::vector<Pair>& pairs = sparseDerivatives();
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), i,
                              [](const Pair& p, int k) { return p.first < k; });
-  return (it != sparseDer_.end() && it->first == i) ? it->second : zero;
+  return (it != pairs.end() && it->first == i) ? it->second : zero;
 }
 
 template <class valuetype>
 void GenericActive<valuetype>::setDer(int i, double d) {
   if (BaseActive::context() < 1) return;
   if (BaseActive::sparse()) {
-    auto it = std::lower_bound(sparseDer_.begin(), sparseDer_.end(), i,
+    std::vector<Pair>& pairs = ownPairs();
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), i,
                                [](const Pair& p, int k) { return p.first < k; });
-    if (it != sparseDer_.end() && it->first == i)
+    if (it != pairs.end() && it->first == i)
       it->second = d;
     else
-      sparseDer_.insert(it, Pair(i, d));
+      pairs.insert(it, Pair(i, d));
   } else if (static_cast<unsigned>(i) < static_cast<unsigned>(BaseActive::denseSize)) {
     denseDer_[i] = d;
   }
@@ -93,19 +164,21 @@ void GenericActive<valuetype>::setDer(int i, double d) {
 
 template <class valuetype>
 void GenericActive<valuetype>::clearderivative() {
-  if (BaseActive::sparse())
-    for (auto& p : sparseDer_) p.second = 0;
-  else
-    denseDer_.fill(0);
+  if (BaseActive::sparse()) {
+    if (pairs_)
+      for (auto& p : *pairs_) p.second = 0;
+  } else {
+    for (int i = 0; i < BaseActive::denseSize; ++i) denseDer_[i] = 0;
+  }
 }
 
 template <class valuetype>
 double GenericActive<valuetype>::dernorm() const {
   double s = 0;
   if (BaseActive::sparse())
-    for (const auto& p : sparseDer_) s += std::fabs(p.second);
+    for (const auto& p : sparseDerivatives()) s += std::fabs(p.second);
   else
-    for (double d : denseDer_) s += std::fabs(d);
+    for (int i = 0; i < BaseActive::denseSize; ++i) s += std::fabs(denseDer_[i]);
   return s;
 }
 
@@ -122,7 +195,7 @@ std::string GenericActive<valuetype>::printFull() const {
   } else if (n < 200) {
     for (int i = 0; i < n; ++i) out << der(i) << ' ';
   } else {
-    for (const auto& p : sparseDer_) out << " (" << p.first << ')' << p.second;
+    for (const auto& p : sparseDerivatives()) out << " (" << p.first << ')' << p.second;
   }
   out << " ]";
   return out.str();
@@ -150,35 +223,46 @@ void GenericActive<valuetype>::setInactive(int i) {
 }
 
 template <class valuetype>
-void GenericActive<valuetype>::failAssignment() const {
+void GenericActive<valuetype>::failAssignment() {
   std::cout << "severe error: incorrect derivative calculation" << std::endl;
   assertionFailed("(numdir == 0) || !strict_ro || !active_", __FILE__, __LINE__,
                   __PRETTY_FUNCTION__);
 }
 
 template <class valuetype>
-void GenericActive<valuetype>::scaleSparse(double f) {
-  for (auto& p : sparseDer_) p.second *= f;
+void GenericActive<valuetype>::scaledPairs(Pairs* a, double f) {
+  if (BaseActive::sparse())
+    for (auto& p : *a) p.second *= f;
 }
 
 template <class valuetype>
-void GenericActive<valuetype>::mergeSparse(const GenericActive& b, double fa, double fb) {
-  // The right operand's pairs are read as they were before the operation.
-  if (&b == this) {
-    const std::vector<Pair> before = b.sparseDer_;
-    mergePairs(sparseDer_, before, fa, [fb](double d) { return d * fb; });
+typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::combinedPairs(Pairs* a,
+                                                                                const Pairs* b,
+                                                                                double fa,
+                                                                                double fb) {
+  if (!BaseActive::sparse()) return a;
+  auto add = [fb](double d) { return d * fb; };
+  if (!b) {
+    mergePairs(*a, noPairs(), fa, add);
+  } else if (a == b) {
+    // The right operand is the number itself: its pairs are read as they were before.
+    const Pairs before = *b;
+    mergePairs(*a, before, fa, add);
   } else {
-    mergePairs(sparseDer_, b.sparseDer_, fa, [fb](double d) { return d * fb; });
+    if (!a) a = newPairs();
+    mergePairs(*a, *b, fa, add);
   }
+  return a;
 }
 
 template <class valuetype>
 template <class Rule>
 void GenericActive<valuetype>::forEachDer(Rule rule) {
-  if (BaseActive::sparse())
-    for (auto& p : sparseDer_) p.second = rule(p.second);
-  else
-    eachDense([&](int i) { denseDer_[i] = rule(denseDer_[i]); });
+  if (pairs_ && BaseActive::sparse())
+    for (auto& p : *pairs_) p.second = rule(p.second);
+  alignas(16) double now[BaseActive::denseSlots];
+  for (int i = 0; i < BaseActive::denseSlots; ++i) now[i] = rule(denseDer_[i]);
+  writeDense([&](activeDetail::Lane, int k) { return activeDetail::load(now + 2 * k); });
 }
 
 // log and log10 at x <= 0 or NaN: at 0 a non-negative derivative is divided
@@ -333,16 +417,17 @@ GenericActive<valuetype>& GenericActive<valuetype>::pow_(const GenericActive& b)
   const double fa = e == 0 ? 0.0 : e * std::pow(a, e - 1);
   const double fb = std::log(a) * r;
   auto add = [fb](double d) { return d != 0 ? d * fb : 0.0; };
-  if (BaseActive::sparse()) {
+  if ((pairs_ || b.pairs_) && BaseActive::sparse()) {
     if (&b == this) {
-      const std::vector<Pair> before = b.sparseDer_;
-      mergePairs(sparseDer_, before, fa, add);
+      const std::vector<Pair> before = *pairs_;
+      mergePairs(*pairs_, before, fa, add);
     } else {
-      mergePairs(sparseDer_, b.sparseDer_, fa, add);
+      mergePairs(ownPairs(), b.sparseDerivatives(), fa, add);
     }
-  } else {
-    eachDense([&](int i) { denseDer_[i] = denseDer_[i] * fa + add(b.denseDer_[i]); });
   }
+  alignas(16) double now[BaseActive::denseSlots];
+  for (int i = 0; i < BaseActive::denseSlots; ++i) now[i] = denseDer_[i] * fa + add(b.denseDer_[i]);
+  writeDense([&](activeDetail::Lane, int k) { return activeDetail::load(now + 2 * k); });
   val_ = r;
   return *this;
 }

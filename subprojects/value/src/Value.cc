@@ -11,12 +11,11 @@
 
 namespace valueDetail {
 
-void throwUnits(const char* function, const char* message, const UnitArray& u1,
-                const UnitArray& u2) {
+void throwUnits(const char* function, const char* message, UnitArray u1, UnitArray u2) {
   throw ErrorUnit(function, message, u1, u2);
 }
 
-void throwUnit(const char* function, const char* message, const UnitArray& u) {
+void throwUnit(const char* function, const char* message, UnitArray u) {
   std::string text;
   u.tostring(text);
   throw ErrorUnit(function, message, text);

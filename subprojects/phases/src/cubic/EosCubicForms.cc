@@ -25,8 +25,9 @@ VanDerWaals::VanDerWaals() : Interface(0.421875, 0.125, 1.0 / 3.0) {}
 VanDerWaals::~VanDerWaals() = default;
 
 Value VanDerWaals::a(int i, const Value&, Value& dadT, Value& d2adT2) const try {
-  dadT = Value(0.0, "Pa*m6/kmol2/K");
-  d2adT2 = Value(0.0, "Pa*m6/kmol2/K2");
+  static const Value dadTZero(0.0, "Pa*m6/kmol2/K"), d2adT2Zero(0.0, "Pa*m6/kmol2/K2");
+  dadT = dadTZero;
+  d2adT2 = d2adT2Zero;
   const ComponentGeneric& c = component(i);
   return OmegaA_ * R * R * c.Tc() * c.Tc() / c.Pc();
 } catch (Error& e) {

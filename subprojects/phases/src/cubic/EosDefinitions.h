@@ -76,7 +76,8 @@ const Value& Eos<E>::calculate_rho_(const Value& P, const Value& T, const Vector
 
 template <class E>
 const Value& Eos<E>::calculate_H_(const Value& P, const Value& T, const Vector& x) const {
-  hmol_ = Value(0.0, "J/kmol");
+  static const Value zero(0.0, "J/kmol");  // built once
+  hmol_ = zero;
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (x[i] > Zero) hmol_ += x[i] * components[i]->hv(T, P);
   hmol_ += this->hResidual_;
@@ -86,7 +87,8 @@ const Value& Eos<E>::calculate_H_(const Value& P, const Value& T, const Vector& 
 template <class E>
 const Value& Eos<E>::calculate_S_(const Value& P, const Value& T, const Vector& x) const {
   ORVAN_LOG(3, "Entered");
-  smol_ = Value(0.0, "J/kmol/K");
+  static const Value zero(0.0, "J/kmol/K");  // built once
+  smol_ = zero;
   // Ideal mixing with the fractions as passed, as the ideal model does.
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (x[i] > Zero) smol_ += x[i] * (components[i]->sv(T, P) - R * log(x[i]));
@@ -97,7 +99,8 @@ const Value& Eos<E>::calculate_S_(const Value& P, const Value& T, const Vector& 
 
 template <class E>
 const Value& Eos<E>::calculate_Cp_(const Value& P, const Value& T, const Vector& x) const {
-  cpmol_ = Value(0.0, "J/kmol/K");
+  static const Value zero(0.0, "J/kmol/K");  // built once
+  cpmol_ = zero;
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (x[i] > Zero) cpmol_ += x[i] * components[i]->cpv(T, P);
   cpmol_ += this->cpResidual_;

@@ -9,6 +9,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Printed.h"
 
 namespace Phase {
@@ -28,7 +29,10 @@ const Value& gasConstant() {
   return Rw;
 }
 
-Value perKmolK(const Active& a) { return Value(a, "J/kmol/K"); }
+Value perKmolK(const Active& a) {
+  static const FixedUnit unit("J/kmol/K");  // looked up once
+  return unit(a);
+}
 
 std::string stateText(double delta, double T) {
   std::ostringstream text;

@@ -9,6 +9,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::PhaseType;
@@ -119,13 +120,15 @@ void EosPcsaft::precompute(const Value& T, const Vector& x) const try {
 }
 
 Value EosPcsaft::rho_(const Value& beta, const Value&) const {
-  return Value(beta.value() / zetaPerRho[3] / 1e-30 / avogadro / 1000.0, "kmol/m3");
+  static const FixedUnit density("kmol/m3");  // looked up once
+  return density(beta.value() / zetaPerRho[3] / 1e-30 / avogadro / 1000.0);
 }
 
 Value EosPcsaft::eos(const Value&, const Value& beta, const Value&) const { return pressure(beta); }
 
 Value EosPcsaft::deosdbeta(const Value&, const Value&, const Value&) const {
-  return Value(pressureDerivative, "Pa");
+  static const FixedUnit pascal("Pa");  // looked up once
+  return pascal(pressureDerivative);
 }
 
 namespace {
@@ -187,7 +190,8 @@ Value EosPcsaft::pressure(const Value& eta) const try {
   requireFinite(pressureResult, function, "pressure", packing.val());
   requireFinite(pressureDerivative, function, "pressure derivative", packing.val());
   pressureResult = Ppositive(pressureResult);
-  return Value(pressureResult, "Pa");
+  static const FixedUnit pascal("Pa");  // looked up once
+  return pascal(pressureResult);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

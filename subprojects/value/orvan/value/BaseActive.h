@@ -2,6 +2,8 @@
 
 #include "orvan/value/ActiveInitializer.h"
 
+#include <cstdint>
+
 class Context;
 
 // Switches on the consistency checks of derivative numbers (reactivating an
@@ -25,6 +27,15 @@ public:
   // The form of the current context and the number of dense slots arithmetic touches.
   static bool sparse() { return sparse_; }
   static int denseCount() { return denseCount_; }
+
+  // The same two facts as bit masks over the dense slots (a sixth slot pads the store to
+  // whole pairs of doubles), so that dense arithmetic always runs over every slot and
+  // keeps or replaces each one without a branch: `writeMask` selects the slots that
+  // arithmetic and assignment write (the first numdir, none in sparse form), `copyMask`
+  // those that a copy takes (all five in dense form, none in sparse form).
+  static constexpr int denseSlots = 6;
+  alignas(16) static std::uint64_t writeMask_[denseSlots];
+  alignas(16) static std::uint64_t copyMask_[denseSlots];
   // The current context, or null once the last one has been popped.
   static Context* current() { return current_; }
   static int stackSize();

@@ -2,21 +2,61 @@
 
 #include "orvan/value/BaseActive.h"
 
-#include <array>
 #include <cmath>
+#include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <utility>
 #include <vector>
 
+namespace activeDetail {
+// Two dense slots as one SSE register; the bit view selects slots by mask.
+using Lane = double __attribute__((vector_size(16)));
+using LaneBits = unsigned long long __attribute__((vector_size(16)));
+
+inline Lane load(const double* p) {
+  Lane l;
+  __builtin_memcpy(&l, p, sizeof l);
+  return l;
+}
+inline void store(double* p, Lane l) { __builtin_memcpy(p, &l, sizeof l); }
+inline LaneBits loadMask(const std::uint64_t* p) {
+  LaneBits m;
+  __builtin_memcpy(&m, p, sizeof m);
+  return m;
+}
+inline Lane broadcast(double x) { return Lane{x, x}; }
+// The slots of m from now, the others from before. Written with the SSE2 operations
+// themselves where they exist: the compiler would otherwise fold the generic form into
+// three dependent steps ((now ^ before) & m) ^ before, one more on every chain.
+inline Lane select(LaneBits m, Lane now, Lane before) {
+#ifdef __SSE2__
+  const Lane mask = (Lane)m;
+  return _mm_or_pd(_mm_and_pd(now, mask), _mm_andnot_pd(mask, before));
+#else
+  return (Lane)(((LaneBits)now & m) | ((LaneBits)before & ~m));
+#endif
+}
+}  // namespace activeDetail
+
 // Forward-mode automatic-differentiation number: a value and its derivatives
 // along the directions of the current derivative context.
 //
-// Up to five directions the derivatives live in an inline array, so dense
-// arithmetic (and every temporary of a binary operator) never touches the
-// heap; above five they live in a vector of (direction, derivative) pairs
-// sorted by direction. The form belongs to the current context, not to the
-// number: each number keeps both stores, an operation reads and writes only
-// the store of the current form, and nothing converts between them.
+// Up to five directions the derivatives live in an inline array (dense form);
+// above five in a vector of (direction, derivative) pairs sorted by direction
+// (sparse form). The form belongs to the current context, not to the number:
+// each number keeps both stores, an operation reads and writes only the store
+// of the current form, and nothing converts between them.
+//
+// Dense arithmetic always runs over all five slots, two at a time, and keeps
+// or replaces each slot by the context's masks (see BaseActive): no branch on
+// the form or on the number of directions, nothing on the heap, and a chain of
+// temporaries stays in registers. The pairs are reached through a pointer that
+// stays null until a number gets its first pair in a sparse context; an
+// operation looks at them only when one of its numbers has some, so that the
+// dense form pays one predictable test of two pointers per operation.
 //
 // Instantiated for double only (see GenericActive.cc).
 template <class valuetype>
@@ -27,31 +67,34 @@ public:
   // Returned by reference for a direction that has no stored pair.
   static constexpr double zero = 0.0;
 
-  GenericActive() : val_(0), active_(false), denseDer_{} {}
-  GenericActive(double x) : val_(x), active_(false), denseDer_{} {}
+  GenericActive() : val_(0), active_(false), denseDer_{}, pairs_(nullptr) {}
+  GenericActive(double x) : val_(x), active_(false), denseDer_{}, pairs_(nullptr) {}
   // A copy is never an independent variable. Dense: all five slots are
   // copied; sparse: the pairs, leaving the dense slots at 0.
-  GenericActive(const GenericActive& b) : val_(b.val_), active_(false), denseDer_{} {
-    if (BaseActive::sparse())
-      sparseDer_ = b.sparseDer_;
-    else
-      denseDer_ = b.denseDer_;
+  GenericActive(const GenericActive& b) : val_(b.val_), active_(false), pairs_(nullptr) {
+    copyDenseFrom(b);
+    if (b.pairs_) [[unlikely]]
+      pairs_ = copiedPairs(b.pairs_);
   }
-  GenericActive(GenericActive&& b) noexcept : val_(b.val_), active_(false), denseDer_{} {
-    if (BaseActive::sparse())
-      sparseDer_.swap(b.sparseDer_);
-    else
-      denseDer_ = b.denseDer_;
+  // A move passes the number on as it is, all slots included: it is how temporaries
+  // travel through a chain of operators, and a mask here would be one more step on it.
+  GenericActive(GenericActive&& b) noexcept : val_(b.val_), active_(false), pairs_(nullptr) {
+    for (int k = 0; k < lanes; ++k) activeDetail::store(denseDer_ + 2 * k, b.lane(k));
+    if (b.pairs_) [[unlikely]]
+      if (BaseActive::sparse()) std::swap(pairs_, b.pairs_);
+  }
+  ~GenericActive() {
+    if (pairs_) [[unlikely]]
+      deletePairs(pairs_);
   }
 
   // Copies value and current-form derivatives; never changes active_.
   GenericActive& operator=(const GenericActive& b) {
     if (&b != this) {
       val_ = b.val_;
-      if (BaseActive::sparse())
-        sparseDer_ = b.sparseDer_;
-      else
-        copyDense(b);
+      if (pairs_ || b.pairs_) [[unlikely]]
+        pairs_ = assignedPairs(pairs_, b.pairs_);
+      writeDense([&](activeDetail::Lane, int k) { return b.lane(k); });
     }
     checkAssignment();
     return *this;
@@ -59,10 +102,9 @@ public:
   GenericActive& operator=(GenericActive&& b) noexcept {
     if (&b != this) {
       val_ = b.val_;
-      if (BaseActive::sparse())
-        sparseDer_.swap(b.sparseDer_);  // b is expiring; its old pairs go with it
-      else
-        copyDense(b);
+      if (pairs_ || b.pairs_) [[unlikely]]
+        if (BaseActive::sparse()) std::swap(pairs_, b.pairs_);  // b is expiring; its old pairs go with it
+      writeDense([&](activeDetail::Lane, int k) { return b.lane(k); });
     }
     checkAssignment();
     return *this;
@@ -105,25 +147,23 @@ public:
   // The stored (direction, derivative) pairs of the sparse form, sorted by
   // direction: lets a sparse Jacobian be filled in one pass instead of one
   // lookup per element.
-  const std::vector<Pair>& sparseDerivatives() const { return sparseDer_; }
+  const std::vector<Pair>& sparseDerivatives() const { return pairs_ ? *pairs_ : noPairs(); }
   std::string printFull() const;
 
   void setActive(int i);
   void setInactive(int i);
 
   GenericActive& operator+=(const GenericActive& b) {
-    if (BaseActive::sparse())
-      mergeSparse(b, 1.0, 1.0);
-    else
-      eachDense([&](int i) { denseDer_[i] += b.denseDer_[i]; });
+    if (pairs_ || b.pairs_) [[unlikely]]
+      pairs_ = combinedPairs(pairs_, b.pairs_, 1.0, 1.0);
+    writeDense([&](activeDetail::Lane d, int k) { return d + b.lane(k); });
     val_ += b.val_;
     return *this;
   }
   GenericActive& operator-=(const GenericActive& b) {
-    if (BaseActive::sparse())
-      mergeSparse(b, 1.0, -1.0);
-    else
-      eachDense([&](int i) { denseDer_[i] -= b.denseDer_[i]; });
+    if (pairs_ || b.pairs_) [[unlikely]]
+      pairs_ = combinedPairs(pairs_, b.pairs_, 1.0, -1.0);
+    writeDense([&](activeDetail::Lane d, int k) { return d - b.lane(k); });
     val_ -= b.val_;
     return *this;
   }
@@ -199,59 +239,82 @@ public:
   GenericActive& pow_(const GenericActive& b);
 
 private:
-  // Applies f to the first denseCount() slots without a loop: the count is
-  // fixed for a whole evaluation, so the jump is predicted, and a copy does
-  // not become a call to memcpy.
+  static constexpr int lanes = BaseActive::denseSlots / 2;
+
+  activeDetail::Lane lane(int k) const { return activeDetail::load(denseDer_ + 2 * k); }
+  // Every slot gets f(its lane, lane index) where the context writes, and keeps
+  // its value elsewhere.
+  // The lanes are written out: a loop would keep the number in memory.
   template <class F>
-  static void eachDense(F f) {
-    switch (BaseActive::denseCount()) {
-      case 5: f(4); [[fallthrough]];
-      case 4: f(3); [[fallthrough]];
-      case 3: f(2); [[fallthrough]];
-      case 2: f(1); [[fallthrough]];
-      case 1: f(0); [[fallthrough]];
-      default: break;
-    }
+  void writeDense(F f) {
+    writeLane(f, 0);
+    writeLane(f, 1);
+    writeLane(f, 2);
   }
-  void copyDense(const GenericActive& b) {
-    eachDense([&](int i) { denseDer_[i] = b.denseDer_[i]; });
+  template <class F>
+  void writeLane(F& f, int k) {
+    const activeDetail::Lane d = lane(k);
+    activeDetail::store(
+        denseDer_ + 2 * k,
+        activeDetail::select(activeDetail::loadMask(BaseActive::writeMask_ + 2 * k), f(d, k), d));
+  }
+  void copyDenseFrom(const GenericActive& b) {
+    copyLane(b, 0);
+    copyLane(b, 1);
+    copyLane(b, 2);
+  }
+  void copyLane(const GenericActive& b, int k) {
+    activeDetail::store(denseDer_ + 2 * k,
+                        (activeDetail::Lane)((activeDetail::LaneBits)b.lane(k) &
+                                             activeDetail::loadMask(BaseActive::copyMask_ + 2 * k)));
   }
   void clearCurrent() {
-    if (BaseActive::sparse())
-      sparseDer_.clear();
-    else
-      eachDense([&](int i) { denseDer_[i] = 0; });
+    if (pairs_) [[unlikely]]
+      clearedPairs(pairs_);
+    writeDense([](activeDetail::Lane, int) { return activeDetail::Lane{0.0, 0.0}; });
   }
   void scale(double f) {
-    if (BaseActive::sparse())
-      scaleSparse(f);
-    else
-      eachDense([&](int i) { denseDer_[i] *= f; });
+    if (pairs_) [[unlikely]]
+      scaledPairs(pairs_, f);
+    const activeDetail::Lane m = activeDetail::broadcast(f);
+    writeDense([m](activeDetail::Lane d, int) { return d * m; });
   }
   // this' = this' * fa + b' * fb; b may be this number itself.
   void combine(const GenericActive& b, double fa, double fb) {
-    if (BaseActive::sparse())
-      mergeSparse(b, fa, fb);
-    else
-      eachDense([&](int i) { denseDer_[i] = denseDer_[i] * fa + b.denseDer_[i] * fb; });
+    if (pairs_ || b.pairs_) [[unlikely]]
+      pairs_ = combinedPairs(pairs_, b.pairs_, fa, fb);
+    const activeDetail::Lane ma = activeDetail::broadcast(fa), mb = activeDetail::broadcast(fb);
+    writeDense([&](activeDetail::Lane d, int k) { return d * ma + b.lane(k) * mb; });
   }
   void checkAssignment() const {
-    if (active_ && strict_ro && BaseActive::context() != 0) failAssignment();
+    if (active_ && strict_ro && BaseActive::context() != 0) [[unlikely]]
+      failAssignment();
   }
 
-  // Out of line: the sparse form, domain edges and the failure path.
+  // Out of line: the sparse form, domain edges and the failure path. The
+  // functions on pairs act only in a sparse context, and take and give the
+  // stores by pointer, so that the number itself never leaves its registers.
+  // Two numbers never share a store: equal pointers mean the same number.
+  using Pairs = std::vector<Pair>;
+  static const Pairs& noPairs();
+  static Pairs* newPairs();
   const double& sparseDer(int i) const;
-  void scaleSparse(double f);
-  void mergeSparse(const GenericActive& b, double fa, double fb);
+  static Pairs* copiedPairs(const Pairs* b);
+  static Pairs* assignedPairs(Pairs* a, const Pairs* b);
+  static void clearedPairs(Pairs* a);
+  static void scaledPairs(Pairs* a, double f);
+  static Pairs* combinedPairs(Pairs* a, const Pairs* b, double fa, double fb);
+  static void deletePairs(Pairs* a);
+  Pairs& ownPairs();
   void logOutside(double factor);
   template <class Rule>
   void forEachDer(Rule rule);
-  [[noreturn]] void failAssignment() const;
+  [[noreturn]] static void failAssignment();
 
   valuetype val_;
   bool active_;
-  std::array<double, BaseActive::denseSize> denseDer_;
-  std::vector<Pair> sparseDer_;
+  alignas(16) double denseDer_[BaseActive::denseSlots];
+  std::vector<Pair>* pairs_;
 };
 
 using Active = GenericActive<double>;

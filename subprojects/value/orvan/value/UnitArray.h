@@ -3,6 +3,7 @@
 #include <climits>
 #include <iosfwd>
 #include <string>
+#include <type_traits>
 
 #include "orvan/utility/Assert.h"
 
@@ -41,23 +42,32 @@ public:
   }
 
   // An exponent that leaves the range of T is refused with ErrorUnit and leaves the unit as it
-  // was: a wrapped exponent would be a different, wrong unit.
+  // was: a wrapped exponent would be a different, wrong unit. The exponents are worked on as
+  // two groups of four and the last one, without a loop, so that a unit stays in registers.
   UnitArrayGen& operator+=(const UnitArrayGen& o) {
-    T r[ndimensions];
-    bool overflow = false;
-    for (int i = 0; i < ndimensions; ++i) overflow |= __builtin_add_overflow(e_[i], o.e_[i], &r[i]);
-    if (overflow) [[unlikely]]
+    const Quad a0 = quad(0), a1 = quad(4), b0 = o.quad(0), b1 = o.quad(4);
+    const Quad r0 = (Quad)((UQuad)a0 + (UQuad)b0), r1 = (Quad)((UQuad)a1 + (UQuad)b1);
+    T r8;
+    const bool last = __builtin_add_overflow(e_[8], o.e_[8], &r8);
+    // A sum overflows where both operands differ in sign from it.
+    if (anyNegative(((a0 ^ r0) & (b0 ^ r0)) | ((a1 ^ r1) & (b1 ^ r1))) | last) [[unlikely]]
       unitExponentOverflow(__PRETTY_FUNCTION__);
-    __builtin_memcpy(e_, r, sizeof e_);
+    setQuad(0, r0);
+    setQuad(4, r1);
+    e_[8] = r8;
     return *this;
   }
   UnitArrayGen& operator-=(const UnitArrayGen& o) {
-    T r[ndimensions];
-    bool overflow = false;
-    for (int i = 0; i < ndimensions; ++i) overflow |= __builtin_sub_overflow(e_[i], o.e_[i], &r[i]);
-    if (overflow) [[unlikely]]
+    const Quad a0 = quad(0), a1 = quad(4), b0 = o.quad(0), b1 = o.quad(4);
+    const Quad r0 = (Quad)((UQuad)a0 - (UQuad)b0), r1 = (Quad)((UQuad)a1 - (UQuad)b1);
+    T r8;
+    const bool last = __builtin_sub_overflow(e_[8], o.e_[8], &r8);
+    // A difference overflows where the operands differ in sign and the result differs from a.
+    if (anyNegative(((a0 ^ b0) & (a0 ^ r0)) | ((a1 ^ b1) & (a1 ^ r1))) | last) [[unlikely]]
       unitExponentOverflow(__PRETTY_FUNCTION__);
-    __builtin_memcpy(e_, r, sizeof e_);
+    setQuad(0, r0);
+    setQuad(4, r1);
+    e_[8] = r8;
     return *this;
   }
   // Truncates toward zero; roots check exactness before they divide.
@@ -66,10 +76,12 @@ public:
     return *this;
   }
 
-  // A fixed-size byte comparison: a few wide loads, so that the unit check of every sum
-  // stays cheap.
+  // Two wide comparisons and one narrow one, so that the unit check of every sum stays cheap.
   bool operator==(const UnitArrayGen& o) const {
-    return __builtin_memcmp(e_, o.e_, sizeof e_) == 0;
+    const Quad d = (quad(0) ^ o.quad(0)) | (quad(4) ^ o.quad(4));
+    Wide w;
+    __builtin_memcpy(&w, &d, sizeof w);
+    return ((w[0] | w[1]) == 0) & (e_[8] == o.e_[8]);
   }
   bool operator==(T n) const {
     T diff = 0;
@@ -85,6 +97,22 @@ public:
   std::ostream& print(std::ostream& os) const;
 
 private:
+  static_assert(std::is_same_v<T, int>, "four exponents to a 16-byte group");
+  using Quad = int __attribute__((vector_size(16)));
+  using UQuad = unsigned __attribute__((vector_size(16)));
+  using Wide = unsigned long long __attribute__((vector_size(16)));
+  Quad quad(int i) const {
+    Quad q;
+    __builtin_memcpy(&q, e_ + i, sizeof q);
+    return q;
+  }
+  void setQuad(int i, Quad q) { __builtin_memcpy(e_ + i, &q, sizeof q); }
+  static bool anyNegative(Quad q) {
+    Wide w;
+    __builtin_memcpy(&w, &q, sizeof w);
+    return ((w[0] | w[1]) & 0x8000000080000000ull) != 0;
+  }
+
   T e_[ndimensions];
 };
 

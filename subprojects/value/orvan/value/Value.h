@@ -15,10 +15,11 @@
 inline constexpr UnitArray dimensionlessUnit(0);
 
 namespace valueDetail {
-// Failure paths, kept out of line so that the inline operators stay small.
-[[noreturn]] void throwUnits(const char* function, const char* message, const UnitArray& u1,
-                             const UnitArray& u2);
-[[noreturn]] void throwUnit(const char* function, const char* message, const UnitArray& u);
+// Failure paths, kept out of line so that the inline operators stay small. The units go
+// by value: a reference would pin the value that holds them in memory.
+[[noreturn]] void throwUnits(const char* function, const char* message, UnitArray u1,
+                             UnitArray u2);
+[[noreturn]] void throwUnit(const char* function, const char* message, UnitArray u);
 }  // namespace valueDetail
 
 template <class valuetype>

@@ -1,0 +1,162 @@
+#include "co2capture/Tovrin2010Fig11.h"
+
+#include "casestudies/CaseStudy.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/value/Value.h"
+
+namespace cs = Orvan::Kernel::casestudy;
+
+const std::string Tovrin2010Fig11::type_{Tovrin2010Fig11::typeName};
+
+Tovrin2010Fig11::Tovrin2010Fig11(Orvan::Persistency::Defaults defaults, uint32_t id,
+                                 Persistency* store, Persistent* parent, Persistent* root) try
+    : Model(defaults, id, store, parent, root),
+      VertexBase(defaults, id, store, parent, root),
+      FlowSheet(defaults, id, store, parent, root),
+      A("A", "Total area", 3000000.0, "m2", nullptr),
+      k2("k2", "Fraction of total area to module II", 0.65, "", nullptr),
+      k3("k3", "Fraction of total area to module III", 1.0 / 3000.0, "", nullptr),
+      power("power", "Total energy consumption for compression", 0.0, "W", nullptr),
+      k1("k1", "Fraction of total area to module I", 1.0 - 0.65 - 1.0 / 3000.0, "", nullptr) {
+  ORVAN_LOG(3, "Entered");
+  cs::addComponentVectors(*this, {{&recovery, "recovery"}, {&purity, "purity"}});
+  cs::addQuantities(*this, {&power, &A, &k1, &k2, &k3});
+  cs::flagOutputs({&recovery, &purity}, {&power});
+  if (store) return;
+  ORVAN_LOG(3, "Define unit operations");
+  cs::addUnits(*this, defaults,
+               {{"GM1", "Gas membrane unit 1", "MembraneMulti12<Membrane12Cstr>"},
+                {"GM2", "Gas membrane unit 2", "MembraneMulti12<Membrane12Cstr>"},
+                {"GM3", "Gas membrane unit 3", "MembraneMulti12<Membrane12Cstr>"},
+                {"C1", "Compressor", "MultiCompressorIntercooled3"},
+                {"MIX", "Feed mixer", "Mixer"},
+                {"C2", "Vacuum pump", "MultiCompressorIntercooled3"},
+                {"C3", "Vacuum pump", "MultiCompressorIntercooled3"},
+                {"C4", "Compressor", "Compressor"},
+                {"COND", "CO2 condenser", "FlashDegasser<StreamIdealLiquidVapor>"}});
+  ORVAN_LOG(3, "Define stream objects and connect");
+  // MIX takes S01 then S04A, C4 takes S06 then S09: a plain "in" is the next free inlet.
+  cs::addStreams(
+      *this, defaults,
+      {{"S01", "System feed", "StreamVapor", "source", "out", "MIX", "in"},
+       {"S04A", "Compressed recycle to GM1", "StreamVapor", "C2", "gasout", "MIX", "in"},
+       {"S04B", "Water condendate", "StreamLiquid", "C2", "liqout", "sink", "in"},
+       {"S01A", "Membrane feed to GM1", "StreamVapor", "C1", "gasout", "GM1", "feed"},
+       {"S01B", "Water condensate", "StreamLiquid", "C1", "liqout", "sink", "in"},
+       {"S01C", "Total feed to GM1", "StreamVapor", "MIX", "out", "C1", "in"},
+       {"S02", "Permeate from membrane 1", "StreamVapor", "GM1", "permeate", "C3", "in"},
+       {"S03", "Retentate from membrane 1 and membrane feed to GM2", "StreamVapor", "GM1",
+        "retentate", "GM2", "feed"},
+       {"S04", "Permeate from membrane 2", "StreamVapor", "GM2", "permeate", "C2", "in"},
+       {"S05", "Retentate from membrane 2", "StreamVapor", "GM2", "retentate", "sink", "in"},
+       {"S06", "Dry compressed permeate from membrane 1", "StreamVapor", "C3", "gasout", "C4",
+        "in"},
+       {"S06A", "Water condensate", "StreamLiquid", "C3", "liqout", "sink", "in"},
+       {"S06B", "Recompressed permeate", "StreamIdealLiquidVapor", "C4", "out", "COND", "in"},
+       {"S08", "Membrane feed to GM3", "StreamVapor", "COND", "vapor", "GM3", "feed"},
+       {"S07", "Water condensate", "StreamLiquid", "COND", "condensate", "sink", "in"},
+       {"S09", "Permeate from membrane 3", "StreamVapor", "GM3", "permeate", "C4", "in"},
+       {"S10", "Retentate from membrane 3", "StreamVapor", "GM3", "retentate", "sink", "in"}});
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+Tovrin2010Fig11::~Tovrin2010Fig11() = default;
+
+void Tovrin2010Fig11::setup() try {
+  ORVAN_LOG(4, "Calling FlowSheet::setup to initialize any embedded FlowSheet");
+  FlowSheet::setup();
+  ORVAN_LOG(4, "Setting input variables");
+  A.set(3000000, "m2");
+  k1.setOutput();
+  k2.set(0.65, "");
+  k3.set(1.0 / 3000.0, "");
+  // Permeances by position in the kernel's component list: 0 is CO2, 2 H2O, 3 N2. The
+  // module areas are only starting values: the user equations share A among them.
+  cs::setInputs(*this, {{"GM1.permeance", 1000, "GPU", 0},
+                        {"GM1.permeance", 7000, "GPU", 2},
+                        {"GM1.permeance", 20, "GPU", 3},
+                        {"GM1.A", 1050000, "m2"},
+                        {"GM1.Ppermeate", 0.245, "bar"},
+                        {"GM1.deltaPretentate", 100, "hPa"},
+                        {"GM2.permeance", 1000, "GPU", 0},
+                        {"GM2.permeance", 7000, "GPU", 2},
+                        {"GM2.permeance", 20, "GPU", 3},
+                        {"GM2.A", 1950000, "m2"},
+                        {"GM2.Ppermeate", 0.245, "bar"},
+                        {"GM2.deltaPretentate", 100, "hPa"},
+                        {"GM3.permeance", 1000, "GPU", 0},
+                        {"GM3.permeance", 7000, "GPU", 2},
+                        {"GM3.permeance", 20, "GPU", 3},
+                        {"GM3.A", 1000, "m2"},
+                        {"GM3.Ppermeate", 25, "bar"},
+                        {"GM3.deltaPretentate", 100, "hPa"},
+                        {"C1.P", 2.2, "bar"},
+                        {"C1.T", 313.15, "K"},
+                        {"C1.theta", 0.8},
+                        {"C1.etaM", 0.95},
+                        {"C1.etaE", 0.98},
+                        {"C2.P", 1, "bar"},
+                        {"C2.T", 313.15, "K"},
+                        {"C2.theta", 0.8},
+                        {"C2.etaM", 0.95},
+                        {"C2.etaE", 0.98},
+                        {"C3.P", 25, "bar"},
+                        {"C3.T", 313.15, "K"},
+                        {"C3.theta", 0.8},
+                        {"C3.etaM", 0.95},
+                        {"C3.etaE", 0.98}});
+  S("C4.option") = "P";
+  cs::setInputs(*this,
+                {{"C4.P", 50, "bar"}, {"C4.theta", 0.85}, {"C4.etaM", 0.95}, {"C4.etaE", 0.98}});
+  // The condenser at -20 C without pressure drop.
+  S("COND.option") = "DT";
+  cs::setInputs(*this, {{"COND.deltaP", 0, "bar"}, {"COND.T", 273.15 - 20, "K"}});
+  ORVAN_LOG(4, "Setting output variables");
+  cs::setFeed(*this, "S01",
+              {.P = 1,
+               .T = 298.15,
+               .ndot = 20.5139298908,
+               .x = {{"CO2", 0.116}, {"H2O", 0.11}, {"N2", 0.774}}},
+              __PRETTY_FUNCTION__);
+  ORVAN_LOG(4, "Initializing cut streams");
+  cs::setFeed(*this, "S04",
+              {.P = 0.245, .T = 298.15, .ndot = 1, .x = {{"CO2", 0.25}, {"N2", 0.75}}},
+              __PRETTY_FUNCTION__);
+  cs::setFeed(*this, "S09", {.P = 1.1, .T = 298.15, .ndot = 1, .x = {{"CO2", 0.05}, {"N2", 0.95}}},
+              __PRETTY_FUNCTION__);
+  ORVAN_LOG(4, "Defining cut streams");
+  addCut("S04");
+  addCut("S09");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Tovrin2010Fig11::post(Calculatable::SolutionMode, int) try {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  // What the plant captures: the share of each feed component that S05 does not carry out.
+  cs::reportComponents(*this, {"S01", "S05", true}, recovery, purity);
+  const Value& c4 = Q("C4.We");
+  const Value& c3 = Q("C3.We");
+  const Value& c2 = Q("C2.We");
+  const Value& c1 = Q("C1.We");
+  power = ((c1 + c2) + c3) + c4;
+  ORVAN_LOG(4, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Tovrin2010Fig11::makeUserEquations(std::list<Assignment*>::iterator& it) try {
+  ORVAN_LOG_ADJ(3, -1, "Entered for " << tag());
+  cs::equate(*this, it, k1, One - k2 - k3, "Fraction of total area to module I", "One - k2 - k3");
+  cs::equate(*this, it, Q("GM1.A"), k1 * A, "Area of module I", "k1 * A");
+  cs::equate(*this, it, Q("GM2.A"), k2 * A, "Area of module II", "k2 * A");
+  cs::equate(*this, it, Q("GM3.A"), k3 * A, "Area of module III", "k3 * A");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}

@@ -163,6 +163,7 @@ TEST_F(LiquidRingVacuumPumpTest, RestoredWithoutSecondCopyOrCut) {
 // gas leaves at 1 atm, cr is 10 and the machines draw power.
 TEST_F(LiquidRingVacuumPumpTest, WetVacuumGasInsideAFlowsheet) {
   auto fs = sheet();
+  // The pump solves itself sequentially only; so does the sheet that holds it here.
   fs->simultaneous = false;
   fs->setup();
   // The make-up keeps the ring near its first 5000 kg/h at the purge of 0.1.

@@ -4,10 +4,15 @@
 #include "orvan/flowsheet/Column.h"
 #include "orvan/flowsheet/ColumnSection.h"
 #include "orvan/flowsheet/CompressionStage.h"
+#include "orvan/flowsheet/Decanter.h"
+#include "orvan/flowsheet/LiquidRingVacuumPump.h"
 #include "orvan/flowsheet/MultiCompressorIntercooled.h"
 #include "orvan/flowsheet/MultiStage.h"
+#include "orvan/flowsheet/PressureSwingAbsorption.h"
 #include "orvan/flowsheet/RatingColumnTraySieve.h"
+#include "orvan/flowsheet/ReboilerCrossFlow.h"
 #include "orvan/flowsheet/Terminator.h"
+#include "orvan/flowsheet/Zone.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/utility/Option.h"
 
@@ -49,31 +54,51 @@ Orvan::Core::Enumerator FactoryFlowsheets::streamCEnum() {
                        {"StreamKwongRedlichSoaveLiquid", "Equation of state liquid stream"}});
 }
 
-// One line per type in the published order; the composite units built elsewhere take their
-// rows in the places marked below.
+// One line per type in the published order.
 FactoryFlowsheets::FactoryFlowsheets() {
   if (count_++ != 0) return;
   // Composite types are never instantiable and have no quantity options.
   NodeFactory::registerClass<Terminator>(
       {.description = "Source or sink of all streams entering a flowsheet", .category = "unit"});
-  // Row 2: "ReboilerCrossFlow".
-  // Row 3: "Decanter".
-  // Row 4: "LiquidRingVacuumPump".
-  // Row 5: "PressureSwingAbsorption".
+  NodeFactory::registerClass<ReboilerCrossFlow>(
+      {.description = "Vertical shell and tube water steam heated reboiler", .category = "unit"});
+  NodeFactory::registerClass<Decanter>({.description = "Vapor-Liquid-Liquid decanter",
+                                        .category = "flowsheet",
+                                        .icon = "Decanter",
+                                        .width = 99.986,
+                                        .height = 59.999771});
+  NodeFactory::registerClass<LiquidRingVacuumPump>({.description = "Liquid ring vacuum pump",
+                                                    .category = "flowsheet",
+                                                    .icon = "LiquidRingVacuumPump",
+                                                    .width = 200,
+                                                    .height = 232.5});
+  NodeFactory::registerClass<PressureSwingAbsorption>({.description = "Pressure Swing Absorbtion",
+                                                       .category = "flowsheet",
+                                                       .icon = "Column",
+                                                       .width = 60,
+                                                       .height = 199.875});
   NodeFactory::registerClass<Column>(
       {.description = "Distillation column",
        .category = "flowsheet",
        .integerOptions = {{"stages", "total number of stages", 2, 2, 2147483647},
                           {"feedStage", "position of the feed stage", 1, 1, 2147483647}},
-       .stringOptions = {
-           {"typeU", "the type of the vapor+condensate stream", "StreamIdealLiquidVapor",
-            "streamVCEnum"},
-           {"typeW", "the type of the condensate stream", "StreamLiquid", "streamCEnum"}}});
-  NodeFactory::registerClass<ColumnSection>(
-      {.description = "Section of a distillation column", .category = "unit"});
+       .stringOptions = {{"typeU", "the type of the vapor+condensate stream",
+                          "StreamIdealLiquidVapor", "streamVCEnum"},
+                         {"typeW", "the type of the condensate stream", "StreamLiquid",
+                          "streamCEnum"}},
+       .icon = "Column",
+       .width = 60,
+       .height = 199.875});
+  NodeFactory::registerClass<ColumnSection>({.description = "Section of a distillation column",
+                                             .category = "flowsheet",
+                                             .icon = "MultiStage",
+                                             .width = 80,
+                                             .height = 20});
   NodeFactory::registerClass<RatingColumnTraySieve>(
       {.description = "Rating model for sieve trays", .category = "option"});
-  // Row 9: "Zone".
+  NodeFactory::registerClass<Zone>(
+      {.description = "Zone of a vertical shell and tube water steam fed thermosiphon",
+       .category = "unit"});
   NodeFactory::registerClass<MultiStage>({.description = "Generic multi-stage countercurrent unit",
                                           .category = "unit",
                                           .icon = "MultiStage",

@@ -1,4 +1,5 @@
-// The cascade rows of the flowsheet registry (descriptors, icons, order), the two stream-type
+// The whole flowsheet registry (its fourteen rows in order with descriptors, icons and
+// Column's options; a second factory changes nothing), the cascade rows, the two stream-type
 // enumerators, the abstract cascade kept out of the registry, and a train stored and
 // restored by its registered name.
 #include <gtest/gtest.h>
@@ -28,6 +29,105 @@ std::vector<std::string> registeredNames() {
   return names;
 }
 }  // namespace
+
+TEST_F(FactoryFlowsheetsTest, WholeTableInOrder) {
+  struct Row {
+    const char* name;
+    const char* category;
+    const char* description;
+    const char* icon;
+    double width, height;
+  };
+  const Row rows[] = {
+      {"Terminator", "unit", "Source or sink of all streams entering a flowsheet", "unit", 100,
+       100},
+      {"ReboilerCrossFlow", "unit", "Vertical shell and tube water steam heated reboiler", "unit",
+       100, 100},
+      {"Decanter", "flowsheet", "Vapor-Liquid-Liquid decanter", "Decanter", 99.986, 59.999771},
+      {"LiquidRingVacuumPump", "flowsheet", "Liquid ring vacuum pump", "LiquidRingVacuumPump", 200,
+       232.5},
+      {"PressureSwingAbsorption", "flowsheet", "Pressure Swing Absorbtion", "Column", 60, 199.875},
+      {"Column", "flowsheet", "Distillation column", "Column", 60, 199.875},
+      {"ColumnSection", "flowsheet", "Section of a distillation column", "MultiStage", 80, 20},
+      {"RatingColumnTraySieve", "option", "Rating model for sieve trays", "option", 100, 100},
+      {"Zone", "unit", "Zone of a vertical shell and tube water steam fed thermosiphon", "unit",
+       100, 100},
+      {"MultiStage", "unit", "Generic multi-stage countercurrent unit", "MultiStage", 80, 20},
+      {"CompressionStage", "flowsheet", "Single compression stage", "flowsheet", 100, 100},
+      {"MultiCompressorIntercooled1", "unit", "Single stage compressor with cooler", "MultiStage",
+       80, 20},
+      {"MultiCompressorIntercooled2", "unit", "2-stage intercooled compressor", "MultiStage", 80,
+       20},
+      {"MultiCompressorIntercooled3", "unit", "3-stage intercooled compressor", "MultiStage", 80,
+       20},
+  };
+  auto check = [&] {
+    const std::vector<std::string> names = registeredNames();
+    auto first = std::find(names.begin(), names.end(), "Terminator");
+    ASSERT_NE(first, names.end());
+    // One block, in table order.
+    ASSERT_GE(std::distance(first, names.end()), static_cast<std::ptrdiff_t>(std::size(rows)));
+    for (const Row& r : rows) EXPECT_EQ(*first++, r.name);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.name);
+      const auto& d = NodeFactory().typeDescriptor(r.name);
+      EXPECT_EQ(d.category, r.category);
+      EXPECT_EQ(d.description, r.description);
+      EXPECT_EQ(d.icon, r.icon);
+      EXPECT_FALSE(d.instantiable);
+      EXPECT_TRUE(d.quantities.empty());
+      if (std::string(r.name) != "Column") {
+        EXPECT_TRUE(d.integerOptions.empty() && d.stringOptions.empty());
+      }
+      const Icon& icon = NodeFactory().icon(r.name);
+      EXPECT_EQ(icon.name(), r.icon);
+      EXPECT_DOUBLE_EQ(icon.width(), r.width);
+      EXPECT_DOUBLE_EQ(icon.height(), r.height);
+    }
+    const auto& column = NodeFactory().typeDescriptor("Column");
+    ASSERT_EQ(column.integerOptions.size(), 2u);
+    ASSERT_EQ(column.stringOptions.size(), 2u);
+    const struct {
+      const char* name;
+      const char* description;
+      int value, min, max;
+    } integers[] = {{"stages", "total number of stages", 2, 2, 2147483647},
+                    {"feedStage", "position of the feed stage", 1, 1, 2147483647}};
+    for (std::size_t i = 0; i < 2; ++i) {
+      const auto& o = column.integerOptions[i];
+      EXPECT_EQ(o.name, integers[i].name);
+      EXPECT_EQ(o.description, integers[i].description);
+      EXPECT_EQ(o.value, integers[i].value);
+      EXPECT_EQ(o.min, integers[i].min);
+      EXPECT_EQ(o.max, integers[i].max);
+    }
+    const struct {
+      const char* name;
+      const char* description;
+      const char* value;
+      const char* enumerator;
+    } strings[] = {{"typeU", "the type of the vapor+condensate stream", "StreamIdealLiquidVapor",
+                    "streamVCEnum"},
+                   {"typeW", "the type of the condensate stream", "StreamLiquid", "streamCEnum"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+      const auto& o = column.stringOptions[i];
+      EXPECT_EQ(o.name, strings[i].name);
+      EXPECT_EQ(o.description, strings[i].description);
+      EXPECT_EQ(o.value, strings[i].value);
+      EXPECT_EQ(o.enumerator, strings[i].enumerator);
+    }
+  };
+  check();
+  const std::size_t before = NodeFactory::types().size();
+  const std::int32_t instances = FactoryFlowsheets::instances();
+  {
+    FactoryFlowsheets second;
+    EXPECT_EQ(FactoryFlowsheets::instances(), instances + 1);
+    EXPECT_EQ(NodeFactory::types().size(), before);
+    check();
+  }
+  EXPECT_EQ(FactoryFlowsheets::instances(), instances);
+}
 
 TEST_F(FactoryFlowsheetsTest, CascadeRowsDescriptorsAndIcons) {
   struct Row {

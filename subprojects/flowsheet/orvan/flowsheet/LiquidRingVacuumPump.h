@@ -1,0 +1,51 @@
+#pragma once
+// A liquid-ring vacuum pump as a flowsheet: the gas from the vacuum side "S01" ("in1") meets
+// the cooled ring liquid in "MIX1" and is flashed adiabatically in "DRUM1"; its vapour is
+// compressed by "COMPRV" and its liquid pumped by "COMPRL" to the discharge pressure "P";
+// both are recombined with the make-up liquid "S00" ("in2") in "MIX2" and flashed in "DRUM2".
+// The vapour leaves as "S04" ("out1"); the liquid is divided by "TEE" into the purge "S06"
+// ("out2", the fraction "purge") and the ring circulation, which "HX" cools to "T" and which
+// returns to MIX1 through the torn stream "S08" / "S08bis".
+//
+// Results after every pass: "cr", the discharge pressure over the pressure of the stream on
+// inlet 0 (so a pump on its own, without that stream, fails with "the inlet is not
+// connected"), and "We", the power of COMPRV and COMPRL. Solved sequentially only, at most 100
+// passes. The ring liquid starts as 5000 kg/h of water when the component list holds "H2O",
+// else of its first component. Every option reaches all units and streams.
+#include <cstdint>
+#include <list>
+#include <string>
+#include <string_view>
+
+#include "orvan/flowsheet/FlowSheet.h"
+#include "orvan/persistency/Quantity.h"
+
+class LiquidRingVacuumPump : public FlowSheet {
+public:
+  static constexpr std::string_view typeName = "LiquidRingVacuumPump";
+  static const std::string type_;
+
+  LiquidRingVacuumPump(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+                       Persistent* parent, Persistent* root);
+  ~LiquidRingVacuumPump() override;
+
+  // P, T and purge into the units and the torn ring liquid.
+  void pre(Calculatable::SolutionMode mode, int level) override;
+  // cr and We.
+  void post(Calculatable::SolutionMode mode, int level) override;
+  void makeUserEquations(std::list<Assignment*>::iterator&) override {}
+  int sequential() override { return 100; }
+  bool supportsSimultaneous() override { return false; }
+  // The units' configurations, the first ring liquid, and the tear of S08.
+  void setup() override;
+  const std::string& type() const override { return type_; }
+
+  Quantity P;
+  Quantity T;
+  Quantity purge;
+  Quantity cr;
+  Quantity We;
+
+private:
+  void build_(const Orvan::Persistency::Defaults& defaults);
+};

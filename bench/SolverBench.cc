@@ -5,8 +5,11 @@
 // time one Newton iteration's pieces: residuals with derivatives (which fill
 // the Jacobian) and the sparse factorisation and solution. `ThomasNewton` is
 // the bound: the same Newton iteration, hand-coded, with the exact tridiagonal
-// Jacobian solved by the Thomas algorithm.
+// Jacobian solved by the Thomas algorithm. `KluNewton` is the peer: the same
+// iteration with the exact Jacobian assembled by hand in compressed columns and
+// factorised by KLU.
 #include <benchmark/benchmark.h>
+#include <klu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -155,9 +158,74 @@ void ThomasNewton(benchmark::State& state) {
   state.counters["iterations"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
 }
 
+// The peer: full Newton steps from u = 0 with the exact Jacobian written by
+// hand in compressed columns, its pattern analysed by KLU once (as the
+// library's solver keeps its analysis while the pattern stays) and the values
+// factorised by KLU at every step; same stopping test as above.
+void KluNewton(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const int m = static_cast<int>(n);
+  const double h = 1.0 / static_cast<double>(n + 1);
+  const double invh2 = 1.0 / (h * h);
+  const double k = 10.0;
+  // Tridiagonal pattern, rows sorted in each column.
+  std::vector<int> ap(n + 1), ai;
+  ai.reserve(3 * n);
+  for (std::size_t j = 0; j < n; ++j) {
+    ap[j] = static_cast<int>(ai.size());
+    if (j > 0) ai.push_back(static_cast<int>(j - 1));
+    ai.push_back(static_cast<int>(j));
+    if (j + 1 < n) ai.push_back(static_cast<int>(j + 1));
+  }
+  ap[n] = static_cast<int>(ai.size());
+  std::vector<double> ax(ai.size()), u(n), f(n);
+  klu_common common;
+  klu_defaults(&common);
+  klu_symbolic* symbolic = klu_analyze(m, ap.data(), ai.data(), &common);
+  if (!symbolic) {
+    state.SkipWithError("KLU analysis failed");
+    return;
+  }
+  int steps = 0;
+  for (auto _ : state) {
+    std::fill(u.begin(), u.end(), 0.0);
+    for (int step = 0; step < 50; ++step) {
+      double largest = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        double d = 2.0 * u[i];
+        if (i > 0) d -= u[i - 1];
+        if (i + 1 < n) d -= u[i + 1];
+        f[i] = d * invh2 + k * u[i] * u[i] * u[i] - 1.0;
+        largest = std::max(largest, std::fabs(f[i]));
+      }
+      if (largest < 1e-5) break;
+      ++steps;
+      for (std::size_t j = 0; j < n; ++j)
+        for (int q = ap[j]; q < ap[j + 1]; ++q)
+          ax[static_cast<std::size_t>(q)] =
+              static_cast<std::size_t>(ai[static_cast<std::size_t>(q)]) == j
+                  ? 2.0 * invh2 + 3.0 * k * u[j] * u[j]
+                  : -invh2;
+      for (std::size_t i = 0; i < n; ++i) f[i] = -f[i];
+      klu_numeric* numeric = klu_factor(ap.data(), ai.data(), ax.data(), symbolic, &common);
+      if (!numeric || !klu_solve(symbolic, numeric, m, 1, f.data(), &common)) {
+        if (numeric) klu_free_numeric(&numeric, &common);
+        state.SkipWithError("KLU factorisation failed");
+        break;
+      }
+      klu_free_numeric(&numeric, &common);
+      for (std::size_t i = 0; i < n; ++i) u[i] += f[i];
+    }
+    benchmark::DoNotOptimize(u.data());
+  }
+  klu_free_symbolic(&symbolic, &common);
+  state.counters["iterations"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
 BENCHMARK(NewtonSolve)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(KluNewton)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThomasNewton)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResidualsWithDerivatives)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResidualsOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -102,5 +102,13 @@ private:
   std::unique_ptr<cs_di_symbolic, SymbolicDeleter> symbolic_;
   std::vector<int> analysedP_;  // column starts of the analysed pattern
   std::vector<int> analysedI_;  // its row indices
+  // Work space of the fill from derivative pairs, kept between fills so a
+  // Newton step allocates nothing for it.
+  std::vector<const DerivativePairs*> rows_;
+  std::vector<int> next_;
+  // The fill straight into the analysed pattern; false (with the matrix to
+  // be rebuilt) when the pairs do not make exactly that pattern.
+  bool fillAnalysed_(const std::vector<const DerivativePairs*>& rows, const double* s,
+                     double* sums);
   std::unique_ptr<cs_di_numeric, NumericDeleter> numeric_;
 };

@@ -33,4 +33,10 @@ public:
 
 protected:
   std::vector<Scaler> scaler_;
+
+private:
+  // The column scales dx/dX and column sums of one Jacobian fill, kept
+  // between evaluations so a Newton step allocates nothing for them.
+  std::vector<double> scales_;
+  std::vector<double> sums_;
 };

@@ -65,8 +65,7 @@ protected:
   void abandonEvaluation_();
   // The residuals into y and, with a Jacobian, its columns times the scales dx/dX (sums
   // receives each column's sum); false when there is no Jacobian to fill.
-  bool writeResults_(double* y, Jacobian* J, const std::vector<double>& scales,
-                     std::vector<double>& sums);
+  bool writeResults_(double* y, Jacobian* J, const double* scales, double* sums);
   // The end of an evaluation with a Jacobian: unknowns inactive, context popped.
   void releaseUnknowns_();
   class EvaluationGuard {

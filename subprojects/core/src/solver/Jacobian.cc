@@ -29,6 +29,8 @@ void Jacobian::resize(unsigned int n) {
   dense_.shrink_to_fit();
   pivots_.clear();
   pivots_.shrink_to_fit();
+  rows_ = {};
+  next_ = {};
   sparse_.reset();
   n_ = n;
   if (n_ == 0) return;

@@ -39,10 +39,44 @@ double Jacobian::setcolumn(const std::vector<Value>& residuals, int k, double s)
   return sum;
 }
 
+bool Jacobian::fillAnalysed_(const std::vector<const DerivativePairs*>& rows, const double* s,
+                             double* sums) {
+  const int n = static_cast<int>(n_);
+  if (!symbolic_ || analysedP_.size() != static_cast<std::size_t>(n) + 1 ||
+      static_cast<std::int64_t>(analysedI_.size()) > sparse_->nzmax)
+    return false;
+  next_.assign(analysedP_.begin(), analysedP_.end() - 1);
+  const int* start = analysedP_.data();
+  const int* row = analysedI_.data();
+  int* ri = sparse_->i;
+  double* x = sparse_->x;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int r = static_cast<int>(i);
+    for (const auto& [k, d] : *rows[i])
+      if (k >= 0 && k < n && d != 0.0) {  // NaN is stored
+        const int at = next_[static_cast<std::size_t>(k)];
+        if (at >= start[k + 1] || row[at] != r) return false;
+        next_[static_cast<std::size_t>(k)] = at + 1;
+        const double v = s[k] * d;
+        ri[at] = r;
+        x[at] = v;
+        sums[k] += std::fabs(v);
+      }
+  }
+  for (int k = 0; k < n; ++k)
+    if (next_[static_cast<std::size_t>(k)] != start[k + 1]) return false;
+  std::copy(analysedP_.begin(), analysedP_.end(), sparse_->p);
+  return true;
+}
+
 void Jacobian::setFromRowDerivatives(const std::vector<const DerivativePairs*>& rows,
                                      const double* s, double* sums) {
   if (!isSparse() || !sparseReady_()) return;
   const int n = static_cast<int>(n_);
+  for (int k = 0; k < n; ++k) sums[k] = 0.0;
+  // A Newton step usually makes the pattern the factorisation was analysed
+  // for: the values then go straight to their places, in one pass.
+  if (fillAnalysed_(rows, s, sums)) return;
   for (int k = 0; k < n; ++k) sums[k] = 0.0;
   // counting pass: entries per column
   std::vector<std::int64_t> count(static_cast<std::size_t>(n) + 1, 0);
@@ -61,7 +95,8 @@ void Jacobian::setFromRowDerivatives(const std::vector<const DerivativePairs*>& 
   for (int k = 0; k <= n; ++k) p[k] = static_cast<int>(count[static_cast<std::size_t>(k)]);
   // Rows in increasing order, so each column's rows come out sorted, as the
   // column-by-column fill leaves them.
-  std::vector<int> next(p, p + n);
+  std::vector<int>& next = next_;
+  next.assign(p, p + n);
   for (std::size_t i = 0; i < rows.size(); ++i)
     for (const auto& [k, d] : *rows[i])
       if (k >= 0 && k < n && d != 0.0) {
@@ -77,10 +112,9 @@ void Jacobian::setcolumns(const std::vector<Value>& residuals, const double* s, 
   // Sparse: one pass over each residual's stored (direction, derivative)
   // pairs instead of one lookup per element.
   if (isSparse() && BaseActive::sparse()) {
-    std::vector<const DerivativePairs*> rows;
-    rows.reserve(n_);
-    for (uint32_t i = 0; i < n_; ++i) rows.push_back(&residuals[i].value().sparseDerivatives());
-    setFromRowDerivatives(rows, s, sums);
+    rows_.resize(n_);
+    for (uint32_t i = 0; i < n_; ++i) rows_[i] = &residuals[i].value().sparseDerivatives();
+    setFromRowDerivatives(rows_, s, sums);
     return;
   }
   for (uint32_t k = 0; k < n_; ++k) sums[k] = setcolumn(residuals, static_cast<int>(k), s[k]);

@@ -86,10 +86,17 @@ void ObjectiveNleAd::prepare_(double* X, Jacobian* J) {
 void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J) {
   ORVAN_LOG_ADJ(3, -2, "Entered");
   const unsigned n = size();
+  // Without a Jacobian only the residuals are wanted: no scales to compute.
+  if (!J) {
+    writeResults_(y, J, nullptr, nullptr);
+    return;
+  }
   // Chain rule for the scaled unknowns: dF/dX_j = dF/dx_j * dx_j/dX_j.
-  std::vector<double> scales(n), sums(n, 0.0);
-  for (unsigned j = 0; j < n; ++j) scales[j] = scaler_[j].dx(X[j]);
-  if (!writeResults_(y, J, scales, sums)) return;
+  std::vector<double>& sums = sums_;
+  scales_.resize(n);
+  sums.assign(n, 0.0);
+  for (unsigned j = 0; j < n; ++j) scales_[j] = scaler_[j].dx(X[j]);
+  if (!writeResults_(y, J, scales_.data(), sums.data())) return;
   for (unsigned j = 0; j < n; ++j) {
     if (sums[j] != 0.0 || !logs(0)) continue;  // a NaN sum is not an empty column
     std::string full;

@@ -147,15 +147,15 @@ void ObjectiveNleAuto::packResults_(double*, double* y, Jacobian* J) {
   ORVAN_LOG_ADJ(3, -2, "Entered");
   const unsigned n = size();
   std::vector<double> sums(n, 0.0);
-  if (!writeResults_(y, J, std::vector<double>(n, 1.0), sums)) return;
+  if (!writeResults_(y, J, std::vector<double>(n, 1.0).data(), sums.data())) return;
   for (unsigned j = 0; j < n; ++j)
     if (sums[j] == 0.0)
       ORVAN_LOG_ADJ(1, -2, "Variable " << j << " has no effect on any equation: singularity");
   releaseUnknowns_();
 }
 
-bool ObjectiveNleAuto::writeResults_(double* y, Jacobian* J, const std::vector<double>& scales,
-                                     std::vector<double>& sums) {
+bool ObjectiveNleAuto::writeResults_(double* y, Jacobian* J, const double* scales,
+                                     double* sums) {
   const unsigned n = size();
   for (unsigned i = 0; i < n; ++i) {
     ORVAN_LOG_ADJ(4, -2, "y[" << i << "] = " << residuals[i].value().printFull());
@@ -164,7 +164,7 @@ bool ObjectiveNleAuto::writeResults_(double* y, Jacobian* J, const std::vector<d
   if (!J) return false;
   ORVAN_ASSERT(size() == J->size());
   J->clear();
-  J->setcolumns(residuals, scales.data(), sums.data());
+  J->setcolumns(residuals, scales, sums);
   return true;
 }
 

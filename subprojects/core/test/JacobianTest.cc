@@ -385,3 +385,56 @@ TEST(Jacobian, SparseSolvesFollowTheirMatrixWhenThePatternChanges) {
   tridiagonal(4.0);  // back to the first pattern
   check(b, "tridiagonal again");
 }
+
+// The second and later factorisations of an unchanged pattern reuse the last
+// factors' patterns and pivot rows: every solve must equal, bit for bit, the
+// one of a fresh Jacobian holding the same values, including the steps where
+// the values move the pivot off the diagonal or back onto it.
+TEST(Jacobian, RefactorisedSolvesEqualFreshOnesBitForBit) {
+  const int n = 150;
+  // A pattern with pivoting and fill: a band, scattered entries, and
+  // diagonal entries that some value sets make small or zero.
+  std::vector<std::pair<int, int>> pattern;
+  for (int k = 0; k < n; ++k)
+    for (int i = 0; i < n; ++i)
+      if (std::abs(i - k) <= 1 || (i * 7 + k * 3) % 23 == 0 || i == (k * 37) % n)
+        pattern.emplace_back(i, k);
+  auto value = [](int i, int k, int set) {
+    const double base = std::sin(0.7 * i + 1.3 * k + 0.5 * (set % 3) + 0.01 * (set / 3));
+    if (i != k) return base;
+    if (set % 3 == 1 && k % 5 == 2) return 0.0;      // the diagonal cannot pivot
+    if (set % 3 == 2 && k % 4 == 1) return 1e-6 * base;  // below the tolerance
+    return 4.0 + base;
+  };
+  auto fill = [&](Jacobian& J, int set) {
+    J.clear();
+    for (const auto& [i, k] : pattern) J.setelem(i, k, value(i, k, set));
+  };
+  Jacobian kept;
+  kept.resize(n);
+  std::vector<double> b(n);
+  for (int i = 0; i < n; ++i) b[static_cast<std::size_t>(i)] = std::cos(0.1 * i);
+  // Three kinds of diagonal, each then moved a little twice.
+  for (int set : {0, 3, 6, 1, 4, 7, 2, 5, 8}) {
+    SCOPED_TRACE(set);
+    fill(kept, set);
+    Jacobian fresh;
+    fresh.resize(n);
+    fill(fresh, set);
+    std::vector<double> x = b;
+    std::vector<double> y = b;
+    ASSERT_EQ(kept.backslash(x.data()), 0);
+    ASSERT_EQ(fresh.backslash(y.data()), 0);
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)]) << i;
+    // the same values again always take the last factors' pivots
+    const std::int64_t before = kept.refactorisations();
+    fill(kept, set);
+    x = b;
+    ASSERT_EQ(kept.backslash(x.data()), 0);
+    EXPECT_EQ(kept.refactorisations(), before + 1);
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)]) << i;
+  }
+  EXPECT_GT(kept.refactorisations(), 9);  // small moves of the values kept the pivots too
+}

@@ -70,6 +70,9 @@ public:
 
   // Capacity of the sparse structure (0 in dense mode); for tests and tuning.
   std::int64_t capacity() const;
+  // Sparse factorisations made by reusing the last one's patterns and pivots
+  // since the last resize; for tests and tuning.
+  std::int64_t refactorisations() const { return refactorisations_; }
 
 private:
   struct SparseDeleter {
@@ -93,6 +96,9 @@ private:
   bool reserve_(std::int64_t needed, std::int64_t wanted);
 
   const uint32_t sparseThreshold_ = 100;
+  // A row other than the diagonal one becomes the pivot of a sparse column only
+  // when the diagonal entry is below this fraction of the column's largest.
+  static constexpr double pivotTolerance_ = 0.001;
   uint32_t n_ = 0;
   std::vector<double> dense_;
   std::unique_ptr<cs_di_sparse, SparseDeleter> sparse_;
@@ -111,4 +117,11 @@ private:
   bool fillAnalysed_(const std::vector<const DerivativePairs*>& rows, const double* s,
                      double* sums);
   std::unique_ptr<cs_di_numeric, NumericDeleter> numeric_;
+  // The factors of the last successful sparse backslash, whose patterns and
+  // pivot order the next factorisation of the same pattern starts from.
+  std::unique_ptr<cs_di_numeric, NumericDeleter> previous_;
+  std::int64_t refactorisations_ = 0;
+  // Factorises the values into previous_'s patterns with its pivot rows;
+  // false when a fresh factorisation would pivot otherwise (or fail).
+  bool refactor_(double* x);
 };

@@ -20,6 +20,8 @@ Jacobian::~Jacobian() { resize(0); }
 
 void Jacobian::resize(unsigned int n) {
   release();
+  previous_.reset();
+  refactorisations_ = 0;
   symbolic_.reset();
   analysedP_.clear();
   analysedP_.shrink_to_fit();
@@ -194,6 +196,7 @@ int Jacobian::decompose() {
   // The ordering depends on the pattern alone: a Newton iteration whose
   // Jacobian has the same nonzeros as the last one reuses it.
   if (!samePattern_()) {
+    previous_.reset();
     symbolic_.reset(cs_di_sqr(2, sparse_.get(), 0));
     analysedP_.clear();
     analysedI_.clear();
@@ -202,10 +205,89 @@ int Jacobian::decompose() {
     analysedP_.assign(sparse_->p, sparse_->p + n_ + 1);
     analysedI_.assign(sparse_->i, sparse_->i + nz);
   }
-  numeric_.reset(cs_di_lu(sparse_.get(), symbolic_.get(), 0.001));
   work_.reset(static_cast<double*>(cs_di_malloc(static_cast<int>(n_), sizeof(double))));
-  if (!numeric_ || !work_) return 1;
+  if (!work_) return 1;
+  // The same pattern mostly keeps its pivots from one Newton step to the
+  // next: the last factors' patterns then take the new values directly.
+  if (previous_ && refactor_(work_.get())) {
+    numeric_ = std::move(previous_);
+    ++refactorisations_;
+    return 0;
+  }
+  previous_.reset();
+  numeric_.reset(cs_di_lu(sparse_.get(), symbolic_.get(), pivotTolerance_));
+  if (!numeric_) return 1;
   return 0;
+}
+
+// Left-looking: column k of the permuted matrix is scattered into x (rows in
+// pivot order), reduced by the columns of L that U's column k names, in the
+// order U holds them, and split at the pivot into U and L. The pivot must be
+// the one a fresh factorisation with the same tolerance takes: the diagonal
+// entry while it is acceptable, otherwise the only largest candidate.
+bool Jacobian::refactor_(double* x) {
+  const cs_di_numeric* f = previous_.get();
+  const cs_di* A = sparse_.get();
+  const cs_di* L = f->L;
+  const cs_di* U = f->U;
+  const int* q = symbolic_->q;
+  const int* pinv = f->pinv;
+  if (!L || !U || !pinv) return false;
+  const int n = static_cast<int>(n_);
+  std::fill(x, x + n, 0.0);
+  bool accepted = true;
+  for (int k = 0; k < n && accepted; ++k) {
+    const int col = q ? q[k] : k;
+    for (int p = A->p[col]; p < A->p[col + 1]; ++p) x[pinv[A->i[p]]] = A->x[p];
+    for (int p = U->p[k]; p < U->p[k + 1]; ++p) {
+      const int r = U->i[p];
+      if (r == k) continue;
+      const double ur = x[r];
+      U->x[p] = ur;
+      x[r] = 0.0;
+      for (int t = L->p[r]; t < L->p[r + 1]; ++t)
+        if (L->i[t] != r) x[L->i[t]] -= L->x[t] * ur;
+    }
+    const double pivot = x[k];
+    const double magnitude = std::fabs(pivot);
+    double largest = magnitude;
+    int ties = 1;
+    for (int t = L->p[k]; t < L->p[k + 1]; ++t) {
+      if (L->i[t] == k) continue;
+      const double v = std::fabs(x[L->i[t]]);
+      if (std::isnan(v)) {
+        largest = v;  // refused below: a fresh factorisation decides
+        break;
+      }
+      if (v > largest) {
+        largest = v;
+        ties = 1;
+      } else if (v == largest) {
+        ++ties;
+      }
+    }
+    if (!std::isfinite(largest) || !(largest > 0.0)) {
+      accepted = false;
+    } else if (pinv[col] == k) {
+      accepted = magnitude >= pivotTolerance_ * largest;
+    } else {
+      const int diagonal = pinv[col];
+      const bool diagonalFits =
+          diagonal > k && std::fabs(x[diagonal]) >= pivotTolerance_ * largest;
+      accepted = !diagonalFits && magnitude == largest && ties == 1;
+    }
+    if (accepted) {
+      for (int p = U->p[k]; p < U->p[k + 1]; ++p)
+        if (U->i[p] == k) U->x[p] = pivot;
+      for (int t = L->p[k]; t < L->p[k + 1]; ++t) {
+        const int r = L->i[t];
+        if (r != k) L->x[t] = x[r] / pivot;
+        x[r] = 0.0;
+      }
+    }
+    x[k] = 0.0;
+  }
+  return accepted;
 }
 
 int Jacobian::solve(double* b) {
@@ -241,6 +323,8 @@ int Jacobian::backslash(double* b) {
     return code;
   }
   const int solved = solve(b);
+  // The factors stay as the start of the next factorisation, not for solve.
+  if (solved == 0 && isSparse()) previous_ = std::move(numeric_);
   release();
   return solved;
 }

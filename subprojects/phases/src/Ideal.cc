@@ -1,5 +1,8 @@
 #include "orvan/phases/Ideal.h"
 
+#include <cmath>
+#include <utility>
+
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/RouteSupport.h"
@@ -27,6 +30,104 @@ const Value& zeroEnthalpy() {
 const Value& zeroEntropy() {
   static const Value v(0.0, "J/(kmol*K)");
   return v;
+}
+
+// The ideal liquid's pure component i derives from one Gibbs energy: the ideal gas at the
+// reference pressure p(T) its K-value uses (its vapour pressure, or for a dissolved gas the
+// Henry constant), brought to P along the liquid's own molar volume v(T, P):
+//   g_i(T, P) = g_i^ig(T, p) + I,  I = int_q^P v dP',  J = int_q^P (dv/dT)_P' dP'
+//   ln phi_i = ln(p/P) + I/(RT),   h_i = h_ref + I - T J,   s_i = s_ref - J
+// A condensable component starts the volume integral at its vapour pressure (q = p): with
+// the vaporisation enthalpy from Clapeyron on an ideal vapour, its own saturated liquid
+// (hl, sl) is then the reference, and at P = psat nothing moves but cp, which now follows
+// h along P. A dissolved gas's Henry constant holds at the solvent's low vapour pressure,
+// taken as q = 0; its reference is the gas at p: h_ref = hv - R T^2 L, s_ref = sv(T, p) -
+// R T L, L = d ln p/dT. A component without a positive liquid density has no volume in the
+// phase and no pressure term.
+struct Compression {
+  Value I, J;
+};
+
+constexpr double temperatureStep = 1e-4;  // relative, for the temperature slopes below
+
+Value liquidVolume(int i, const Value& T, const Value& P) {
+  return One / components[i]->rhol(T, P, nullptr);
+}
+
+// The temperature slope of f by five points (error of order step^4: the slopes stay
+// close to 1e-9 even a few kelvin below a critical temperature, where v(T) is steep).
+template <class F>
+Value temperatureSlope(const Value& T, F f) {
+  const Value dT(temperatureStep * T.toDouble(), "K");
+  return ((f(T + dT) - f(T - dT)) * 8.0 - (f(T + dT * 2.0) - f(T - dT * 2.0))) / (dT * 12.0);
+}
+
+// (dv/dT)_P, kept as a Value so that its own slopes follow.
+Value liquidVolumeSlope(int i, const Value& T, const Value& P) {
+  return temperatureSlope(T, [&](const Value& t) { return liquidVolume(i, t, P); });
+}
+
+bool hasLiquidVolume(int i, const Value& T, const Value& P) {
+  return components[i]->rhol(T, P, nullptr) > Value(0.0, "kmol/m3");
+}
+
+// The reference pressure p(T), from the K-value the flash uses.
+Value referencePressure(int i, const Value& T, const Value& P) {
+  return components[i]->kvli(T, P) * P;
+}
+
+// The lower end q of the volume integrals.
+Value integralStart(int i, const Value& T, const Value& P) {
+  return components[i]->isGas() ? Value(0.0, "Pa") : referencePressure(i, T, P);
+}
+
+// I and J by three-point Gauss-Legendre over [q, P]: exact for a volume independent of
+// pressure (taken once then), and for the water route's linear density to about 1e-13.
+Compression compression(int i, const Value& T, const Value& P) {
+  if (!hasLiquidVolume(i, T, P)) return {zeroEnthalpy(), zeroEntropy()};
+  const Value q = integralStart(i, T, P);
+  const Value span = P - q;
+  if (components[i]->rhol(T, P, nullptr).toDouble() ==
+      components[i]->rhol(T, q, nullptr).toDouble())
+    return {span * liquidVolume(i, T, P), span * liquidVolumeSlope(i, T, P)};
+  static const double node = std::sqrt(0.6);
+  const Value mid = (P + q) * 0.5, half = span * 0.5;
+  Compression c{zeroEnthalpy(), zeroEntropy()};
+  for (auto [xi, w] : {std::pair{-node, 5.0 / 9.0}, {0.0, 8.0 / 9.0}, {node, 5.0 / 9.0}}) {
+    const Value Pk = mid + half * xi;
+    c.I += half * w * liquidVolume(i, T, Pk);
+    c.J += half * w * liquidVolumeSlope(i, T, Pk);
+  }
+  return c;
+}
+
+// d ln p/dT, a Value for its own slopes.
+Value referenceSlope(int i, const Value& T, const Value& P) {
+  return temperatureSlope(T, [&](const Value& t) { return log(components[i]->kvli(t, P)); });
+}
+
+// h_i and s_i of the pure liquid at (T, P).
+Value liquidEnthalpy(int i, const Value& T, const Value& P) {
+  const Compression c = compression(i, T, P);
+  const Value h = c.I - T * c.J;
+  if (!components[i]->isGas()) return components[i]->hl(T, P) + h;
+  return components[i]->hv(T, referencePressure(i, T, P)) - R * T * T * referenceSlope(i, T, P) + h;
+}
+
+Value liquidEntropy(int i, const Value& T, const Value& P) {
+  const Compression c = compression(i, T, P);
+  if (!components[i]->isGas()) return components[i]->sl(T, P) - c.J;
+  return components[i]->sv(T, referencePressure(i, T, P)) - R * T * referenceSlope(i, T, P) - c.J;
+}
+
+// cp_i = (dh_i/dT)_P: the component's cpl (or the gas's cpv) for the terms it knows, the
+// slope of the rest by five points along plain temperatures (its pressure slope kept).
+Value liquidHeatCapacity(int i, const Value& T, const Value& P) {
+  const bool gas = components[i]->isGas();
+  const Value rest = temperatureSlope(Value(T.toDouble(), "K"), [&](const Value& t) {
+    return liquidEnthalpy(i, t, P) - (gas ? components[i]->hv(t, P) : components[i]->hl(t, P));
+  });
+  return (gas ? components[i]->cpv(T, P) : components[i]->cpl(T, P)) + rest;
 }
 }  // namespace
 
@@ -110,8 +211,8 @@ const Value& Phase::Ideal::calculate_H_(const Value& P, const Value& T, const Ve
       hi_ = components[i]->hv(T, P);
       route = " components[i]->hv = ";
     } else if (type == PhaseType::liquid) {
-      hi_ = components[i]->hl(T, P);
-      route = " components[i]->hl = ";
+      hi_ = liquidEnthalpy(i, T, P);
+      route = " liquid h = ";
     } else if (type == PhaseType::solid) {
       hi_ = components[i]->hs(T, P);
       route = " components[i]->hs = ";
@@ -138,7 +239,7 @@ const Value& Phase::Ideal::calculate_S_(const Value& P, const Value& T, const Ve
     if (type == PhaseType::vapor)
       si_ = components[i]->sv(T, P);
     else if (type == PhaseType::liquid)
-      si_ = components[i]->sl(T, P);
+      si_ = liquidEntropy(i, T, P);
     else if (type == PhaseType::solid)
       si_ = components[i]->ss(T, P);
     else
@@ -164,7 +265,7 @@ const Value& Phase::Ideal::calculate_Cp_(const Value& P, const Value& T, const V
     if (type == PhaseType::vapor)
       cpi_ = components[i]->cpv(T, P);
     else if (type == PhaseType::liquid)
-      cpi_ = components[i]->cpl(T, P);
+      cpi_ = liquidHeatCapacity(i, T, P);
     else if (type == PhaseType::solid)
       cpi_ = components[i]->cps(T, P);
     else
@@ -179,6 +280,10 @@ const Value& Phase::Ideal::calculate_Cp_(const Value& P, const Value& T, const V
   throw;
 }
 
+Value Phase::Ideal::liquidLnPhi(int i, const Value& T, const Value& P) {
+  return log(components[i]->kvli(T, P)) + compression(i, T, P).I / (R * T);
+}
+
 void Phase::Ideal::preparefugacity(const Value& P, const Value& T, const Vector&,
                                    const Value&) const try {
   ORVAN_LOG(3, "Entered");
@@ -187,7 +292,9 @@ void Phase::Ideal::preparefugacity(const Value& P, const Value& T, const Vector&
   requireComponentCount(__PRETTY_FUNCTION__);
   // Every component gets its entry, present or not: the streams form K-values of all.
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (condensed)
+    if (type == PhaseType::liquid)
+      fug_[static_cast<std::size_t>(i)] = liquidLnPhi(i, T, P);
+    else if (condensed)
       fug_[static_cast<std::size_t>(i)] = log(components[i]->kvli(T, P));
     else
       fug_[static_cast<std::size_t>(i)] = Zero;

@@ -83,20 +83,22 @@ Value integralStart(int i, const Value& T, const Value& P) {
 
 // I and J by three-point Gauss-Legendre over [q, P]: exact for a volume independent of
 // pressure (taken once then), and for the water route's linear density to about 1e-13.
-Compression compression(int i, const Value& T, const Value& P) {
+// Without slopes J is left zero (the fugacity needs I only).
+Compression compression(int i, const Value& T, const Value& P, bool slopes = true) {
   if (!hasLiquidVolume(i, T, P)) return {zeroEnthalpy(), zeroEntropy()};
   const Value q = integralStart(i, T, P);
   const Value span = P - q;
   if (components[i]->rhol(T, P, nullptr).toDouble() ==
       components[i]->rhol(T, q, nullptr).toDouble())
-    return {span * liquidVolume(i, T, P), span * liquidVolumeSlope(i, T, P)};
+    return {span * liquidVolume(i, T, P),
+            slopes ? span * liquidVolumeSlope(i, T, P) : zeroEntropy()};
   static const double node = std::sqrt(0.6);
   const Value mid = (P + q) * 0.5, half = span * 0.5;
   Compression c{zeroEnthalpy(), zeroEntropy()};
   for (auto [xi, w] : {std::pair{-node, 5.0 / 9.0}, {0.0, 8.0 / 9.0}, {node, 5.0 / 9.0}}) {
     const Value Pk = mid + half * xi;
     c.I += half * w * liquidVolume(i, T, Pk);
-    c.J += half * w * liquidVolumeSlope(i, T, Pk);
+    if (slopes) c.J += half * w * liquidVolumeSlope(i, T, Pk);
   }
   return c;
 }
@@ -281,7 +283,7 @@ const Value& Phase::Ideal::calculate_Cp_(const Value& P, const Value& T, const V
 }
 
 Value Phase::Ideal::liquidLnPhi(int i, const Value& T, const Value& P) {
-  return log(components[i]->kvli(T, P)) + compression(i, T, P).I / (R * T);
+  return log(components[i]->kvli(T, P)) + compression(i, T, P, false).I / (R * T);
 }
 
 void Phase::Ideal::preparefugacity(const Value& P, const Value& T, const Vector&,

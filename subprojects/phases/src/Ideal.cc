@@ -34,41 +34,79 @@ const Value& zeroEntropy() {
 
 // The ideal liquid's pure component i derives from one Gibbs energy: the ideal gas at the
 // reference pressure p(T) its K-value uses (its vapour pressure, or for a dissolved gas the
-// Henry constant), brought to P along the liquid's own molar volume v(T, P):
+// Henry constant), brought to P along the liquid's own molar volume v(T, P), the volume
+// integral starting at q(T):
 //   g_i(T, P) = g_i^ig(T, p) + I,  I = int_q^P v dP',  J = int_q^P (dv/dT)_P' dP'
-//   ln phi_i = ln(p/P) + I/(RT),   h_i = h_ref + I - T J,   s_i = s_ref - J
-// A condensable component starts the volume integral at its vapour pressure (q = p): with
-// the vaporisation enthalpy from Clapeyron on an ideal vapour, its own saturated liquid
-// (hl, sl) is then the reference, and at P = psat nothing moves but cp, which now follows
-// h along P. A dissolved gas's Henry constant holds at the solvent's low vapour pressure,
-// taken as q = 0; its reference is the gas at p: h_ref = hv - R T^2 L, s_ref = sv(T, p) -
-// R T L, L = d ln p/dT. A component without a positive liquid density has no volume in the
-// phase and no pressure term.
-struct Compression {
-  Value I, J;
-};
+//   ln phi_i = ln(p/P) + I/(RT)
+// A condensable component starts at its vapour pressure (q = p): with the vaporisation
+// enthalpy from Clapeyron on an ideal vapour, its own saturated liquid (hl, sl) is then the
+// reference, and at P = psat nothing moves but cp, which now follows h along P. Above its
+// critical temperature the vapour pressure is an extrapolation that climbs to hundreds of
+// MPa, and the integral from there would turn the K-value back down with temperature (a
+// mixture would find a second, spurious bubble point near 1500 K). There q leaves p
+// smoothly, its slope decaying from the critical one:
+//   q = pc + pc' tc (1 - exp(-(T - tc)/tc)),
+// which keeps q v/(RT) below the critical compressibility, so that ln(p/P) + I/(RT) keeps
+// rising. With q' != p' the saturated reference takes c = p' v(T, p) - q' v(T, q) along:
+//   h_i = hl + I - T J - T c,   s_i = sl - J - c.
+// A dissolved gas's Henry constant holds at the solvent's low vapour pressure, taken as
+// q = 0; its reference is the gas at p: h_ref = hv - R T^2 L, s_ref = sv(T, p) - R T L,
+// L = d ln p/dT. A component without a positive liquid density has no volume in the phase
+// and no pressure term.
+//
+// The slopes along T are taken on plain numbers, five points each, and the derivatives the
+// callers' T and P carry are attached once; a volume that does not depend on pressure (the
+// common route) then needs five densities for h, s and cp alike.
 
 constexpr double temperatureStep = 1e-4;  // relative, for the temperature slopes below
+
+const Value& kelvin() {
+  static const Value k(1.0, "K");
+  return k;
+}
+
+// A function of temperature and its first three slopes, from five plain samples (errors of
+// order step^4, step^4 and step^2: close to 1e-9 even a few kelvin below a critical
+// temperature, where v(T) is steep).
+struct Slopes {
+  double f0, f1, f2, f3;
+  UnitArray unit;  // of f
+};
+
+template <class F>
+Slopes slopes(double t, F f) {
+  const double h = temperatureStep * t;
+  const Value c = f(t);
+  const double m2 = f(t - 2 * h).toDouble(), m1 = f(t - h).toDouble(), z = c.toDouble(),
+               p1 = f(t + h).toDouble(), p2 = f(t + 2 * h).toDouble();
+  return {z, (8 * (p1 - m1) - (p2 - m2)) / (12 * h),
+          (16 * (p1 + m1) - (p2 + m2) - 30 * z) / (12 * h * h),
+          ((p2 - m2) - 2 * (p1 - m1)) / (2 * h * h * h), c.unit()};
+}
+
+// f0 with the derivatives of T times slope: the function to first order about T's number.
+Value along(double f0, double slope, const Value& T, const UnitArray& unit) {
+  return Value(f0, unit) + Value(slope, unit) * ((T - Value(T.toDouble(), T.unit())) / kelvin());
+}
+
+// f, f' and f'' as Values, each carrying the next slope along T.
+struct Expansion {
+  Value f, f1, f2;
+};
+Expansion expansion(const Slopes& s, const Value& T) {
+  return {along(s.f0, s.f1, T, s.unit), along(s.f1, s.f2, T, s.unit) / kelvin(),
+          along(s.f2, s.f3, T, s.unit) / kelvin() / kelvin()};
+}
 
 Value liquidVolume(int i, const Value& T, const Value& P) {
   return One / components[i]->rhol(T, P, nullptr);
 }
 
-// The temperature slope of f by five points (error of order step^4: the slopes stay
-// close to 1e-9 even a few kelvin below a critical temperature, where v(T) is steep).
+// The temperature slope of f by five points, on Values (their derivatives follow).
 template <class F>
 Value temperatureSlope(const Value& T, F f) {
-  const Value dT(temperatureStep * T.toDouble(), "K");
+  const Value dT = kelvin() * (temperatureStep * T.toDouble());
   return ((f(T + dT) - f(T - dT)) * 8.0 - (f(T + dT * 2.0) - f(T - dT * 2.0))) / (dT * 12.0);
-}
-
-// (dv/dT)_P, kept as a Value so that its own slopes follow.
-Value liquidVolumeSlope(int i, const Value& T, const Value& P) {
-  return temperatureSlope(T, [&](const Value& t) { return liquidVolume(i, t, P); });
-}
-
-bool hasLiquidVolume(int i, const Value& T, const Value& P) {
-  return components[i]->rhol(T, P, nullptr) > Value(0.0, "kmol/m3");
 }
 
 // The reference pressure p(T), from the K-value the flash uses.
@@ -76,60 +114,189 @@ Value referencePressure(int i, const Value& T, const Value& P) {
   return components[i]->kvli(T, P) * P;
 }
 
-// The lower end q of the volume integrals.
-Value integralStart(int i, const Value& T, const Value& P) {
-  return components[i]->isGas() ? Value(0.0, "Pa") : referencePressure(i, T, P);
+bool aboveCritical(int i, double t) {
+  const double tc = components[i]->Tc().toDouble();
+  return !components[i]->isGas() && tc > 0.0 && t > tc;
 }
 
-// I and J by three-point Gauss-Legendre over [q, P]: exact for a volume independent of
-// pressure (taken once then), and for the water route's linear density to about 1e-13.
-// Without slopes J is left zero (the fugacity needs I only).
-Compression compression(int i, const Value& T, const Value& P, bool slopes = true) {
-  if (!hasLiquidVolume(i, T, P)) return {zeroEnthalpy(), zeroEntropy()};
-  const Value q = integralStart(i, T, P);
-  const Value span = P - q;
-  if (components[i]->rhol(T, P, nullptr).toDouble() ==
-      components[i]->rhol(T, q, nullptr).toDouble())
-    return {span * liquidVolume(i, T, P),
-            slopes ? span * liquidVolumeSlope(i, T, P) : zeroEntropy()};
+// The lower end q of the volume integrals and its slopes q' and q'' (zero without slopes);
+// below the critical temperature p is given (with slopes when asked).
+struct Start {
+  Value q, q1, q2;
+};
+Start integralStart(int i, const Value& T, const Value& P, const Value& p, const Value& p1,
+                    const Value& p2) {
+  static const Value zeroPressure(0.0, "Pa"), zeroSlope(0.0, "Pa/K"), zeroCurvature(0.0, "Pa/K2");
+  if (components[i]->isGas()) return {zeroPressure, zeroSlope, zeroCurvature};
+  if (!aboveCritical(i, T.toDouble())) return {p, p1, p2};
+  // Critical pressure and slope, the slope by five points on the saturated side.
+  const double tc = components[i]->Tc().toDouble(), h = temperatureStep * tc;
+  const Value Pplain(P.toDouble(), P.unit());
+  auto pressure = [&](double t) {
+    return referencePressure(i, Value(t, T.unit()), Pplain).toDouble();
+  };
+  const double pc1 = (25 * pressure(tc) - 48 * pressure(tc - h) + 36 * pressure(tc - 2 * h) -
+                      16 * pressure(tc - 3 * h) + 3 * pressure(tc - 4 * h)) /
+                     (12 * h);
+  const Value pc = referencePressure(i, Value(tc, T.unit()), P);
+  const Value tau = kelvin() * tc;
+  const Value e = exp(-(T - tau) / tau);
+  const Value slope = Value(pc1, pc.unit()) / kelvin();
+  return {pc + slope * tau * (One - e), slope * e, -slope * e / tau};
+}
+
+bool hasLiquidVolume(int i, const Value& T, const Value& P) {
+  return components[i]->rhol(T, P, nullptr) > Value(0.0, "kmol/m3");
+}
+
+// Whether the volume does not depend on pressure over [q, P] (then I = (P - q) v).
+bool volumeIndependentOfPressure(int i, const Value& T, const Value& P, const Value& q) {
+  return components[i]->rhol(T, P, nullptr).toDouble() ==
+         components[i]->rhol(T, q, nullptr).toDouble();
+}
+
+// I by three-point Gauss-Legendre over [q, P]: exact for a volume independent of pressure,
+// and for the water route's linear density to about 1e-13. With slopes, J alike.
+struct Compression {
+  Value I, J;
+};
+Compression gauss(int i, const Value& T, const Value& P, const Value& q, bool slopes) {
   static const double node = std::sqrt(0.6);
-  const Value mid = (P + q) * 0.5, half = span * 0.5;
+  const Value mid = (P + q) * 0.5, half = (P - q) * 0.5;
   Compression c{zeroEnthalpy(), zeroEntropy()};
   for (auto [xi, w] : {std::pair{-node, 5.0 / 9.0}, {0.0, 8.0 / 9.0}, {node, 5.0 / 9.0}}) {
     const Value Pk = mid + half * xi;
     c.I += half * w * liquidVolume(i, T, Pk);
-    if (slopes) c.J += half * w * liquidVolumeSlope(i, T, Pk);
+    if (slopes)
+      c.J += half * w * temperatureSlope(T, [&](const Value& t) { return liquidVolume(i, t, Pk); });
   }
   return c;
 }
 
-// d ln p/dT, a Value for its own slopes.
-Value referenceSlope(int i, const Value& T, const Value& P) {
-  return temperatureSlope(T, [&](const Value& t) { return log(components[i]->kvli(t, P)); });
+// What the pure liquid adds to its reference (hl, sl, cpl; for a dissolved gas the gas at
+// its Henry constant): h, s and cp.
+struct Departure {
+  Value h, s, cp;
+};
+
+// The reference pressure with its slopes along T (taken at the plain P).
+struct Reference {
+  Value p;
+  Slopes slopes;
+};
+Reference reference(int i, const Value& T, const Value& P) {
+  const Value Pplain(P.toDouble(), P.unit());
+  return {referencePressure(i, T, P), slopes(T.toDouble(), [&](double t) {
+            return referencePressure(i, Value(t, T.unit()), Pplain);
+          })};
 }
 
-// h_i and s_i of the pure liquid at (T, P).
+// A volume independent of pressure: I = (P - q) v, J = (P - q) v', and the slopes of h
+// along T by hand from v, v', v'', q' and q'':
+//   cp_dep = -p' v + T (2 q' - p') v' - T (P - q) v'' - T (p'' - q'') v
+// (p' and p'' zero for a dissolved gas, whose reference carries them).
+Departure departureOfConstantVolume(int i, const Value& T, const Value& P, const Value& p1,
+                                    const Value& p2, const Start& start) {
+  const Value Pplain(P.toDouble(), P.unit());
+  const Expansion v = expansion(slopes(T.toDouble(),
+                                       [&](double t) {
+                                         return liquidVolume(i, Value(t, T.unit()), Pplain);
+                                       }),
+                                T);
+  const Value span = P - start.q;
+  const Value c = (p1 - start.q1) * v.f;
+  return {span * (v.f - T * v.f1) - T * c, -span * v.f1 - c,
+          -p1 * v.f + T * (start.q1 * 2.0 - p1) * v.f1 - T * span * v.f2 -
+              T * (p2 - start.q2) * v.f};
+}
+
+// A volume that moves with pressure (water): Gauss for I and J, cp by five points of h.
+Departure departureOfGeneralVolume(int i, const Value& T, const Value& P, const Value& p,
+                                   const Value& p1, const Start& start, bool heatCapacity);
+
+Departure departureAt(int i, const Value& T, const Value& P, bool heatCapacity) {
+  if (!hasLiquidVolume(i, T, P)) return {zeroEnthalpy(), zeroEntropy(), zeroEntropy()};
+  static const Value zeroSlope(0.0, "Pa/K"), zeroCurvature(0.0, "Pa/K2");
+  const bool gas = components[i]->isGas();
+  Value p, p1 = zeroSlope, p2 = zeroCurvature;
+  if (gas) {
+    p = referencePressure(i, T, P);
+  } else {
+    const Reference r = reference(i, T, P);
+    const Expansion e = expansion(r.slopes, T);
+    p = r.p;
+    p1 = e.f1;
+    p2 = e.f2;
+  }
+  const Start start = integralStart(i, T, P, p, p1, p2);
+  if (volumeIndependentOfPressure(i, T, P, start.q))
+    return departureOfConstantVolume(i, T, P, p1, p2, start);
+  return departureOfGeneralVolume(i, T, P, p, p1, start, heatCapacity);
+}
+
+Departure departureOfGeneralVolume(int i, const Value& T, const Value& P, const Value& p,
+                                   const Value& p1, const Start& start, bool heatCapacity) {
+  const Compression g = gauss(i, T, P, start.q, true);
+  const Value c = p1 * liquidVolume(i, T, p) - start.q1 * liquidVolume(i, T, start.q);
+  Departure d{g.I - T * g.J - T * c, -g.J - c, zeroEntropy()};
+  if (heatCapacity) {
+    // The slope of h on plain temperatures (P keeps its derivatives), the curvature from
+    // the same five samples for cp's own slope along T.
+    const double t = T.toDouble(), step = temperatureStep * t;
+    auto h = [&](double k) { return departureAt(i, Value(t + k * step, T.unit()), P, false).h; };
+    const Value m2 = h(-2), m1 = h(-1), p1 = h(1), p2 = h(2);
+    const Value dT = kelvin() * step;
+    const double curvature = (16 * (p1 + m1).toDouble() - (p2 + m2).toDouble() -
+                              30 * d.h.toDouble()) /
+                             (12 * step * step);
+    d.cp = ((p1 - m1) * 8.0 - (p2 - m2)) / (dT * 12.0) +
+           Value(curvature, d.h.unit()) * (T - Value(t, T.unit())) / kelvin() / kelvin();
+  }
+  return d;
+}
+
+// The reference of a dissolved gas, the gas at its Henry constant p: h, s and cp.
+Departure gasReference(int i, const Value& T, const Value& P) {
+  const Reference r = reference(i, T, P);
+  // L = p'/p and its slopes.
+  const Slopes& s = r.slopes;
+  const double a = s.f1 / s.f0, b = s.f2 / s.f0, c = s.f3 / s.f0;
+  const Value L = along(a, b - a * a, T, dimensionlessUnit) / kelvin();
+  const Value L1 = along(b - a * a, c - 3 * a * b + 2 * a * a * a, T, dimensionlessUnit) /
+                   kelvin() / kelvin();
+  return {components[i]->hv(T, r.p) - R * T * T * L, components[i]->sv(T, r.p) - R * T * L,
+          components[i]->cpv(T, r.p) - R * (T * L * 2.0 + T * T * L1)};
+}
+
+// h_i, s_i and cp_i of the pure liquid at (T, P).
 Value liquidEnthalpy(int i, const Value& T, const Value& P) {
-  const Compression c = compression(i, T, P);
-  const Value h = c.I - T * c.J;
-  if (!components[i]->isGas()) return components[i]->hl(T, P) + h;
-  return components[i]->hv(T, referencePressure(i, T, P)) - R * T * T * referenceSlope(i, T, P) + h;
+  const Departure d = departureAt(i, T, P, false);
+  if (!components[i]->isGas()) return components[i]->hl(T, P) + d.h;
+  return gasReference(i, T, P).h + d.h;
 }
 
 Value liquidEntropy(int i, const Value& T, const Value& P) {
-  const Compression c = compression(i, T, P);
-  if (!components[i]->isGas()) return components[i]->sl(T, P) - c.J;
-  return components[i]->sv(T, referencePressure(i, T, P)) - R * T * referenceSlope(i, T, P) - c.J;
+  const Departure d = departureAt(i, T, P, false);
+  if (!components[i]->isGas()) return components[i]->sl(T, P) + d.s;
+  return gasReference(i, T, P).s + d.s;
 }
 
-// cp_i = (dh_i/dT)_P: the component's cpl (or the gas's cpv) for the terms it knows, the
-// slope of the rest by five points along plain temperatures (its pressure slope kept).
 Value liquidHeatCapacity(int i, const Value& T, const Value& P) {
-  const bool gas = components[i]->isGas();
-  const Value rest = temperatureSlope(Value(T.toDouble(), "K"), [&](const Value& t) {
-    return liquidEnthalpy(i, t, P) - (gas ? components[i]->hv(t, P) : components[i]->hl(t, P));
-  });
-  return (gas ? components[i]->cpv(T, P) : components[i]->cpl(T, P)) + rest;
+  const Departure d = departureAt(i, T, P, true);
+  if (!components[i]->isGas()) return components[i]->cpl(T, P) + d.cp;
+  return gasReference(i, T, P).cp + d.cp;
+}
+
+// ln phi_i = ln(p/P) + I/(RT): I needs no slopes, so it is taken on the Values directly.
+Value liquidLogFugacity(int i, const Value& T, const Value& P) {
+  const Value lnK = log(components[i]->kvli(T, P));
+  if (!hasLiquidVolume(i, T, P)) return lnK;
+  static const Value zeroSlope(0.0, "Pa/K"), zeroCurvature(0.0, "Pa/K2");
+  const Value p = referencePressure(i, T, P);
+  const Value q = integralStart(i, T, P, p, zeroSlope, zeroCurvature).q;
+  const Value I = volumeIndependentOfPressure(i, T, P, q) ? (P - q) * liquidVolume(i, T, P)
+                                                           : gauss(i, T, P, q, false).I;
+  return lnK + I / (R * T);
 }
 }  // namespace
 
@@ -283,7 +450,7 @@ const Value& Phase::Ideal::calculate_Cp_(const Value& P, const Value& T, const V
 }
 
 Value Phase::Ideal::liquidLnPhi(int i, const Value& T, const Value& P) {
-  return log(components[i]->kvli(T, P)) + compression(i, T, P, false).I / (R * T);
+  return liquidLogFugacity(i, T, P);
 }
 
 void Phase::Ideal::preparefugacity(const Value& P, const Value& T, const Vector&,

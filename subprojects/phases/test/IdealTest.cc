@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/butane.h"
+#include "orvan/components/purecomps/propane.h"
 #include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/components/testing/TestFluids.h"
 #include "orvan/core/Vector.h"
@@ -322,6 +324,34 @@ TEST_F(IdealModel, ErrorsNameTheOperation) {
     EXPECT_NE(e.message().find("Called from function: Phase::Ideal::calculate_H_"),
               std::string::npos)
         << e.message();
+  }
+}
+
+// Above its critical temperature a component has no saturated liquid and its vapour pressure
+// is an extrapolation that reaches hundreds of MPa: the volume integral from there would
+// pull the K-value back down and give a mixture a second, spurious bubble point near
+// 1500 K. Above the critical temperature the integral starts from the critical vapour
+// pressure instead, leaving it smoothly, so the K-value rises with temperature all the way;
+// below the critical temperature nothing moves.
+TEST(IdealLiquid, KValuesRiseWithTemperatureAboveTheCriticalPoint) {
+  orvantesting::ScopedComponents scoped{new purecomps::propane("C3H8"),
+                                        new purecomps::butane("NC4H10")};
+  const Value P(101325, "Pa");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const ComponentGeneric& c = *components[i];
+    double previous = -1e300;
+    for (double t = 200; t <= 1700; t += 10) {
+      const double lnK = Phase::Ideal::liquidLnPhi(i, Value(t, "K"), P).toDouble();
+      EXPECT_GT(lnK, previous) << t;
+      previous = lnK;
+    }
+    const Value t(0.9 * c.Tc().toDouble(), "K");
+    const double ps = c.psat(t, nullptr, nullptr).toDouble();
+    const double v = 1 / c.rhol(t, P, nullptr).toDouble();
+    EXPECT_NEAR(Phase::Ideal::liquidLnPhi(i, t, P).toDouble(),
+                std::log(ps / P.toDouble()) + (P.toDouble() - ps) * v / (R.toDouble() * t.toDouble()),
+                1e-12);
   }
 }
 

@@ -192,13 +192,26 @@ TEST_F(Mixture, IdealKValuesFromTheTwoModels) {
     const double k = components[i]->kvli(T, P).toDouble() *
                      std::exp(Phase::Ideal::liquidLnPhi(i, T, P).toDouble() -
                               std::log(components[i]->kvli(T, P).toDouble()));
-    // A volume independent of pressure: the factor is exp(v (P - psat)/(RT)).
+    // A volume independent of pressure: the factor is exp(v (P - q)/(RT)), q = psat below
+    // the critical temperature; above it (CO2, CH4 and N2 at 330 K) q leaves the critical
+    // vapour pressure pc with the critical slope pc', decaying over tc:
+    // q = pc + pc' tc (1 - exp(-(T - tc)/tc)).
     const double v = 1 / components[i]->rhol(T, P, nullptr).toDouble();
-    const double psat = components[i]->psat(T, nullptr, nullptr).toDouble();
+    const double tc = components[i]->Tc().toDouble();
+    double psat = components[i]->psat(T, nullptr, nullptr).toDouble();
+    // pc' is taken by five points on the saturated side; methane's vapour-pressure fit ends
+    // 4 mK below its tc, where its curvature jumps: q agrees to 1e-7 there.
+    double tolerance = 1e-9;
+    if (330 > tc) {
+      tolerance = 1e-5;
+      double slope = 0;
+      psat = components[i]->psat(Value(tc, "K"), &slope, nullptr).toDouble() +
+             slope * tc * (1 - std::exp(-(330 - tc) / tc));
+    }
     if (i != 2)
       EXPECT_NEAR(
           k, components[i]->kvli(T, P).toDouble() * std::exp(v * (P.toDouble() - psat) / (r * 330)),
-          1e-9 * k);
+          tolerance * k);
     EXPECT_NEAR(std::exp(liquid.fugacity(i).toDouble() - vapour.fugacity(i).toDouble()), k,
                 1e-12 * k);
   }

@@ -1,5 +1,6 @@
 #include "orvan/phases/Ideal.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -70,7 +71,7 @@ const Value& kelvin() {
 // temperature, where v(T) is steep).
 struct Slopes {
   double f0, f1, f2, f3;
-  UnitArray unit;  // of f
+  UnitArray unit = dimensionlessUnit;  // of f
 };
 
 template <class F>
@@ -129,30 +130,41 @@ Start integralStart(int i, const Value& T, const Value& P, const Value& p, const
   static const Value zeroPressure(0.0, "Pa"), zeroSlope(0.0, "Pa/K"), zeroCurvature(0.0, "Pa/K2");
   if (components[i]->isGas()) return {zeroPressure, zeroSlope, zeroCurvature};
   if (!aboveCritical(i, T.toDouble())) return {p, p1, p2};
-  // Critical pressure and slope, the slope by five points on the saturated side.
+  // Critical pressure and slope: the vapour pressure's own slope where the K-value is
+  // psat/P, else five points on the saturated side.
   const double tc = components[i]->Tc().toDouble(), h = temperatureStep * tc;
-  const Value Pplain(P.toDouble(), P.unit());
-  auto pressure = [&](double t) {
-    return referencePressure(i, Value(t, T.unit()), Pplain).toDouble();
-  };
-  const double pc1 = (25 * pressure(tc) - 48 * pressure(tc - h) + 36 * pressure(tc - 2 * h) -
-                      16 * pressure(tc - 3 * h) + 3 * pressure(tc - 4 * h)) /
-                     (12 * h);
-  const Value pc = referencePressure(i, Value(tc, T.unit()), P);
+  const Value Tc(tc, T.unit());
+  const Value pc = referencePressure(i, Tc, P);
+  double pc1 = 0.0;
+  const double psat = components[i]->psat(Tc, &pc1, nullptr).toDouble();
+  if (!(std::fabs(psat - pc.toDouble()) <= 1e-12 * std::fabs(psat))) {
+    const Value Pplain(P.toDouble(), P.unit());
+    auto pressure = [&](double t) {
+      return referencePressure(i, Value(t, T.unit()), Pplain).toDouble();
+    };
+    pc1 = (25 * pc.toDouble() - 48 * pressure(tc - h) + 36 * pressure(tc - 2 * h) -
+           16 * pressure(tc - 3 * h) + 3 * pressure(tc - 4 * h)) /
+          (12 * h);
+  }
   const Value tau = kelvin() * tc;
   const Value e = exp(-(T - tau) / tau);
   const Value slope = Value(pc1, pc.unit()) / kelvin();
   return {pc + slope * tau * (One - e), slope * e, -slope * e / tau};
 }
 
+// The liquid density on plain numbers, for the choices below.
+double plainDensity(int i, const Value& T, const Value& P) {
+  return components[i]->rhol(Value(T.toDouble(), T.unit()), Value(P.toDouble(), P.unit()), nullptr)
+      .toDouble();
+}
+
 bool hasLiquidVolume(int i, const Value& T, const Value& P) {
-  return components[i]->rhol(T, P, nullptr) > Value(0.0, "kmol/m3");
+  return plainDensity(i, T, P) > 0.0;
 }
 
 // Whether the volume does not depend on pressure over [q, P] (then I = (P - q) v).
 bool volumeIndependentOfPressure(int i, const Value& T, const Value& P, const Value& q) {
-  return components[i]->rhol(T, P, nullptr).toDouble() ==
-         components[i]->rhol(T, q, nullptr).toDouble();
+  return plainDensity(i, T, P) == plainDensity(i, T, q);
 }
 
 // I by three-point Gauss-Legendre over [q, P]: exact for a volume independent of pressure,
@@ -191,26 +203,71 @@ Reference reference(int i, const Value& T, const Value& P) {
           })};
 }
 
-// A volume independent of pressure: I = (P - q) v, J = (P - q) v', and the slopes of h
-// along T by hand from v, v', v'', q' and q'':
-//   cp_dep = -p' v + T (2 q' - p') v' - T (P - q) v'' - T (p'' - q'') v
-// (p' and p'' zero for a dissolved gas, whose reference carries them).
-Departure departureOfConstantVolume(int i, const Value& T, const Value& P, const Value& p1,
-                                    const Value& p2, const Start& start) {
-  const Value Pplain(P.toDouble(), P.unit());
-  const Expansion v = expansion(slopes(T.toDouble(),
-                                       [&](double t) {
-                                         return liquidVolume(i, Value(t, T.unit()), Pplain);
-                                       }),
-                                T);
-  const Value span = P - start.q;
-  const Value c = (p1 - start.q1) * v.f;
-  return {span * (v.f - T * v.f1) - T * c, -span * v.f1 - c,
-          -p1 * v.f + T * (start.q1 * 2.0 - p1) * v.f1 - T * span * v.f2 -
-              T * (p2 - start.q2) * v.f};
+// The volume integrals from five plain temperature samples of v at each node of a
+// quadrature over [q, P]: one node for a volume independent of pressure (exact), else
+// four-point Gauss-Lobatto (exact to degree 5, about 1e-13 for the water route's linear
+// density), whose end nodes give v at q and P. With K = int_q^P v'' dP', and p' = q' unless
+// the volume is independent of pressure (q leaves p only above the critical temperature):
+//   c = (p' - q') v(T, q)
+//   h_dep = I - T J - T c,   s_dep = -J - c
+//   cp_dep = -p' v_q + T (2 q' - p') v_q' - T K - T (p'' - q'') v_q
+// (p' and p'' zero for a dissolved gas, whose reference carries them). The derivatives the
+// callers' T, P and q carry are attached to I, J and K: dI = J dT + v_P dP - v_q dq, and so
+// on one slope up.
+Departure departureByQuadrature(int i, const Value& T, const Value& P, const Value& p1,
+                                const Value& p2, const Start& start, bool constantVolume) {
+  const double t = T.toDouble(), P0 = P.toDouble(), q0 = start.q.toDouble(),
+               span = P0 - q0;
+  auto samples = [&](double pressure) {
+    const Value Pk(pressure, P.unit());
+    return slopes(t, [&](double tk) { return liquidVolume(i, Value(tk, T.unit()), Pk); });
+  };
+  static const double inner = 1.0 / std::sqrt(5.0);
+  std::array<Slopes, 4> nodes;
+  std::array<double, 4> weights{};
+  int n = 1;
+  if (constantVolume) {
+    nodes[0] = samples(P0);
+    weights[0] = span;
+  } else {
+    n = 4;
+    const double mid = 0.5 * (P0 + q0), half = 0.5 * span;
+    const double x[4] = {-1.0, -inner, inner, 1.0};
+    for (int k = 0; k < 4; ++k) {
+      nodes[static_cast<std::size_t>(k)] = samples(mid + half * x[k]);
+      weights[static_cast<std::size_t>(k)] = (k == 0 || k == 3 ? 1.0 / 6.0 : 5.0 / 6.0) * half;
+    }
+  }
+  double I0 = 0, J0 = 0, K0 = 0, L0 = 0;
+  for (int k = 0; k < n; ++k) {
+    const Slopes& v = nodes[static_cast<std::size_t>(k)];
+    const double w = weights[static_cast<std::size_t>(k)];
+    I0 += w * v.f0;
+    J0 += w * v.f1;
+    K0 += w * v.f2;
+    L0 += w * v.f3;
+  }
+  const Slopes& atQ = nodes[0];
+  const Slopes& atP = nodes[static_cast<std::size_t>(n - 1)];
+  const UnitArray unit = atQ.unit;
+  const Value pascal(1.0, P.unit());
+  const Value dT = (T - Value(t, T.unit())) / kelvin();
+  const Value dP = P - Value(P0, P.unit()), dq = start.q - Value(q0, P.unit());
+  auto integral = [&](double f, double slope, double fP, double fq) {
+    return (Value(f, unit) + Value(slope, unit) * dT) * pascal + Value(fP, unit) * dP -
+           Value(fq, unit) * dq;
+  };
+  const Value I = integral(I0, J0, atP.f0, atQ.f0);
+  const Value J = integral(J0, K0, atP.f1, atQ.f1) / kelvin();
+  const Value K = integral(K0, L0, atP.f2, atQ.f2) / kelvin() / kelvin();
+  const Expansion vq = expansion(atQ, T);
+  const Value c = (p1 - start.q1) * vq.f;
+  return {I - T * J - T * c, -J - c,
+          -p1 * vq.f + T * (start.q1 * 2.0 - p1) * vq.f1 - T * K - T * (p2 - start.q2) * vq.f};
 }
 
-// A volume that moves with pressure (water): Gauss for I and J, cp by five points of h.
+// A volume that moves with pressure above the critical temperature (water beyond 647 K),
+// where q leaves p: Gauss for I and J on the Values, cp by five points of h.
 Departure departureOfGeneralVolume(int i, const Value& T, const Value& P, const Value& p,
                                    const Value& p1, const Start& start, bool heatCapacity);
 
@@ -219,7 +276,8 @@ Departure departureAt(int i, const Value& T, const Value& P, bool heatCapacity) 
   static const Value zeroSlope(0.0, "Pa/K"), zeroCurvature(0.0, "Pa/K2");
   const bool gas = components[i]->isGas();
   Value p, p1 = zeroSlope, p2 = zeroCurvature;
-  if (gas) {
+  // Below the critical temperature h and s need no slope of p (c = 0), cp does.
+  if (gas || !(heatCapacity || aboveCritical(i, T.toDouble()))) {
     p = referencePressure(i, T, P);
   } else {
     const Reference r = reference(i, T, P);
@@ -229,9 +287,10 @@ Departure departureAt(int i, const Value& T, const Value& P, bool heatCapacity) 
     p2 = e.f2;
   }
   const Start start = integralStart(i, T, P, p, p1, p2);
-  if (volumeIndependentOfPressure(i, T, P, start.q))
-    return departureOfConstantVolume(i, T, P, p1, p2, start);
-  return departureOfGeneralVolume(i, T, P, p, p1, start, heatCapacity);
+  const bool constantVolume = volumeIndependentOfPressure(i, T, P, start.q);
+  if (!constantVolume && aboveCritical(i, T.toDouble()))
+    return departureOfGeneralVolume(i, T, P, p, p1, start, heatCapacity);
+  return departureByQuadrature(i, T, P, p1, p2, start, constantVolume);
 }
 
 Departure departureOfGeneralVolume(int i, const Value& T, const Value& P, const Value& p,
@@ -289,14 +348,15 @@ Value liquidHeatCapacity(int i, const Value& T, const Value& P) {
 
 // ln phi_i = ln(p/P) + I/(RT): I needs no slopes, so it is taken on the Values directly.
 Value liquidLogFugacity(int i, const Value& T, const Value& P) {
-  const Value lnK = log(components[i]->kvli(T, P));
-  if (!hasLiquidVolume(i, T, P)) return lnK;
+  const Value K = components[i]->kvli(T, P);
+  const Value rho = components[i]->rhol(T, P, nullptr);
+  if (!(rho.toDouble() > 0.0)) return log(K);
   static const Value zeroSlope(0.0, "Pa/K"), zeroCurvature(0.0, "Pa/K2");
-  const Value p = referencePressure(i, T, P);
+  const Value p = K * P;
   const Value q = integralStart(i, T, P, p, zeroSlope, zeroCurvature).q;
-  const Value I = volumeIndependentOfPressure(i, T, P, q) ? (P - q) * liquidVolume(i, T, P)
-                                                           : gauss(i, T, P, q, false).I;
-  return lnK + I / (R * T);
+  const Value I = rho.toDouble() == plainDensity(i, T, q) ? (P - q) / rho
+                                                          : gauss(i, T, P, q, false).I;
+  return log(K) + I / (R * T);
 }
 }  // namespace
 

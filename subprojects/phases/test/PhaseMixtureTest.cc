@@ -199,11 +199,7 @@ TEST_F(Mixture, IdealKValuesFromTheTwoModels) {
     const double v = 1 / components[i]->rhol(T, P, nullptr).toDouble();
     const double tc = components[i]->Tc().toDouble();
     double psat = components[i]->psat(T, nullptr, nullptr).toDouble();
-    // pc' is taken by five points on the saturated side; methane's vapour-pressure fit ends
-    // 4 mK below its tc, where its curvature jumps: q agrees to 1e-7 there.
-    double tolerance = 1e-9;
     if (330 > tc) {
-      tolerance = 1e-5;
       double slope = 0;
       psat = components[i]->psat(Value(tc, "K"), &slope, nullptr).toDouble() +
              slope * tc * (1 - std::exp(-(330 - tc) / tc));
@@ -211,7 +207,7 @@ TEST_F(Mixture, IdealKValuesFromTheTwoModels) {
     if (i != 2)
       EXPECT_NEAR(
           k, components[i]->kvli(T, P).toDouble() * std::exp(v * (P.toDouble() - psat) / (r * 330)),
-          tolerance * k);
+          1e-9 * k);
     EXPECT_NEAR(std::exp(liquid.fugacity(i).toDouble() - vapour.fugacity(i).toDouble()), k,
                 1e-12 * k);
   }

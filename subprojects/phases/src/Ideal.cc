@@ -152,20 +152,14 @@ Start integralStart(int i, const Value& T, const Value& P, const Value& p, const
   return {pc + slope * tau * (One - e), slope * e, -slope * e / tau};
 }
 
-// The liquid density on plain numbers, for the choices below.
+// The liquid density on plain numbers, for the choices below: a component without a
+// positive one has no volume in the phase; one equal at q and P marks a volume independent
+// of pressure (then I = (P - q) v).
 double plainDensity(int i, const Value& T, const Value& P) {
   return components[i]->rhol(Value(T.toDouble(), T.unit()), Value(P.toDouble(), P.unit()), nullptr)
       .toDouble();
 }
 
-bool hasLiquidVolume(int i, const Value& T, const Value& P) {
-  return plainDensity(i, T, P) > 0.0;
-}
-
-// Whether the volume does not depend on pressure over [q, P] (then I = (P - q) v).
-bool volumeIndependentOfPressure(int i, const Value& T, const Value& P, const Value& q) {
-  return plainDensity(i, T, P) == plainDensity(i, T, q);
-}
 
 // I by three-point Gauss-Legendre over [q, P]: exact for a volume independent of pressure,
 // and for the water route's linear density to about 1e-13. With slopes, J alike.
@@ -272,7 +266,8 @@ Departure departureOfGeneralVolume(int i, const Value& T, const Value& P, const 
                                    const Value& p1, const Start& start, bool heatCapacity);
 
 Departure departureAt(int i, const Value& T, const Value& P, bool heatCapacity) {
-  if (!hasLiquidVolume(i, T, P)) return {zeroEnthalpy(), zeroEntropy(), zeroEntropy()};
+  const double rho = plainDensity(i, T, P);
+  if (!(rho > 0.0)) return {zeroEnthalpy(), zeroEntropy(), zeroEntropy()};
   static const Value zeroSlope(0.0, "Pa/K"), zeroCurvature(0.0, "Pa/K2");
   const bool gas = components[i]->isGas();
   Value p, p1 = zeroSlope, p2 = zeroCurvature;
@@ -287,7 +282,7 @@ Departure departureAt(int i, const Value& T, const Value& P, bool heatCapacity) 
     p2 = e.f2;
   }
   const Start start = integralStart(i, T, P, p, p1, p2);
-  const bool constantVolume = volumeIndependentOfPressure(i, T, P, start.q);
+  const bool constantVolume = rho == plainDensity(i, T, start.q);
   if (!constantVolume && aboveCritical(i, T.toDouble()))
     return departureOfGeneralVolume(i, T, P, p, p1, start, heatCapacity);
   return departureByQuadrature(i, T, P, p1, p2, start, constantVolume);
@@ -314,36 +309,45 @@ Departure departureOfGeneralVolume(int i, const Value& T, const Value& P, const 
   return d;
 }
 
-// The reference of a dissolved gas, the gas at its Henry constant p: h, s and cp.
-Departure gasReference(int i, const Value& T, const Value& P) {
+// The reference of a dissolved gas, the gas at its Henry constant p: h, s or cp (what is
+// not asked for is left zero).
+enum class Property { enthalpy, entropy, heatCapacity };
+Value gasReference(int i, const Value& T, const Value& P, Property what) {
   const Reference r = reference(i, T, P);
   // L = p'/p and its slopes.
   const Slopes& s = r.slopes;
   const double a = s.f1 / s.f0, b = s.f2 / s.f0, c = s.f3 / s.f0;
   const Value L = along(a, b - a * a, T, dimensionlessUnit) / kelvin();
+  switch (what) {
+    case Property::enthalpy:
+      return components[i]->hv(T, r.p) - R * T * T * L;
+    case Property::entropy:
+      return components[i]->sv(T, r.p) - R * T * L;
+    case Property::heatCapacity:
+      break;
+  }
   const Value L1 = along(b - a * a, c - 3 * a * b + 2 * a * a * a, T, dimensionlessUnit) /
                    kelvin() / kelvin();
-  return {components[i]->hv(T, r.p) - R * T * T * L, components[i]->sv(T, r.p) - R * T * L,
-          components[i]->cpv(T, r.p) - R * (T * L * 2.0 + T * T * L1)};
+  return components[i]->cpv(T, r.p) - R * (T * L * 2.0 + T * T * L1);
 }
 
 // h_i, s_i and cp_i of the pure liquid at (T, P).
 Value liquidEnthalpy(int i, const Value& T, const Value& P) {
   const Departure d = departureAt(i, T, P, false);
   if (!components[i]->isGas()) return components[i]->hl(T, P) + d.h;
-  return gasReference(i, T, P).h + d.h;
+  return gasReference(i, T, P, Property::enthalpy) + d.h;
 }
 
 Value liquidEntropy(int i, const Value& T, const Value& P) {
   const Departure d = departureAt(i, T, P, false);
   if (!components[i]->isGas()) return components[i]->sl(T, P) + d.s;
-  return gasReference(i, T, P).s + d.s;
+  return gasReference(i, T, P, Property::entropy) + d.s;
 }
 
 Value liquidHeatCapacity(int i, const Value& T, const Value& P) {
   const Departure d = departureAt(i, T, P, true);
   if (!components[i]->isGas()) return components[i]->cpl(T, P) + d.cp;
-  return gasReference(i, T, P).cp + d.cp;
+  return gasReference(i, T, P, Property::heatCapacity) + d.cp;
 }
 
 // ln phi_i = ln(p/P) + I/(RT): I needs no slopes, so it is taken on the Values directly.

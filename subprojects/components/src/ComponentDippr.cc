@@ -48,8 +48,7 @@ Value ComponentDippr::kvli(const Value& T, const Value& P) const try {
   if (gas_) {
     // Henry pressure: k0 in its stored form (the data bank's number / 100); 18.0153 is the
     // molar mass of water.
-    ps = henryNumerator() /
-         ((henry_[0] * 18.0153) * exp(kelvin1() * henry_[1] * (1 / T - 1 / T0)));
+    ps = henryNumerator() / ((henry_[0] * 18.0153) * exp(kelvin1() * henry_[1] * (1 / T - 1 / T0)));
     ORVAN_ROUTE_LOG(*this, signature, 6, 10, "ps Henry = " << printed(ps));
   } else {
     ps = psat(T, nullptr, nullptr);

@@ -68,8 +68,7 @@ Value ComponentPdippr::kvli(const Value& T, const Value& P) const try {
     ORVAN_ROUTE_LOG(*this, signature, 4, 8, "Henry; T = " << printed(T));
     // The numerator is 1e8 Pa here, 100 times that of ComponentDippr, as the data bank
     // of this kind expects; the two kinds are kept as they are.
-    ps = henryNumerator() /
-         ((henry_[0] * 18.0153) * exp(kelvin1() * henry_[1] * (1 / T - 1 / T0)));
+    ps = henryNumerator() / ((henry_[0] * 18.0153) * exp(kelvin1() * henry_[1] * (1 / T - 1 / T0)));
   } else {
     ORVAN_ROUTE_LOG(*this, signature, 4, 8, "Non-Henry; T = " << printed(T));
     ps = psat(T, nullptr, nullptr);

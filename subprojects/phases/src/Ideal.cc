@@ -47,8 +47,10 @@ const Value& zeroEntropy() {
 // mixture would find a second, spurious bubble point near 1500 K). There q leaves p
 // smoothly, its slope decaying from the critical one:
 //   q = pc + pc' tc (1 - exp(-(T - tc)/tc)),
-// which keeps q v/(RT) below the critical compressibility, so that ln(p/P) + I/(RT) keeps
-// rising. With q' != p' the saturated reference takes c = p' v(T, p) - q' v(T, q) along:
+// Past tc the vapour-pressure routes extrapolate ln p linearly in 1/T; q' v/(RT) then stays
+// below d ln p/dT (by about the critical compressibility at tc, more so beyond), so that
+// ln(p/P) + I/(RT) keeps rising. With q' != p' the saturated reference takes c = p' v(T, p) - q'
+// v(T, q) along:
 //   h_i = hl + I - T J - T c,   s_i = sl - J - c.
 // A dissolved gas's Henry constant holds at the solvent's low vapour pressure, taken as
 // q = 0; its reference is the gas at p: h_ref = hv - R T^2 L, s_ref = sv(T, p) - R T L,
@@ -156,10 +158,10 @@ Start integralStart(int i, const Value& T, const Value& P, const Value& p, const
 // positive one has no volume in the phase; one equal at q and P marks a volume independent
 // of pressure (then I = (P - q) v).
 double plainDensity(int i, const Value& T, const Value& P) {
-  return components[i]->rhol(Value(T.toDouble(), T.unit()), Value(P.toDouble(), P.unit()), nullptr)
+  return components[i]
+      ->rhol(Value(T.toDouble(), T.unit()), Value(P.toDouble(), P.unit()), nullptr)
       .toDouble();
 }
-
 
 // I by three-point Gauss-Legendre over [q, P]: exact for a volume independent of pressure,
 // and for the water route's linear density to about 1e-13. With slopes, J alike.
@@ -210,8 +212,7 @@ Reference reference(int i, const Value& T, const Value& P) {
 // on one slope up.
 Departure departureByQuadrature(int i, const Value& T, const Value& P, const Value& p1,
                                 const Value& p2, const Start& start, bool constantVolume) {
-  const double t = T.toDouble(), P0 = P.toDouble(), q0 = start.q.toDouble(),
-               span = P0 - q0;
+  const double t = T.toDouble(), P0 = P.toDouble(), q0 = start.q.toDouble(), span = P0 - q0;
   auto samples = [&](double pressure) {
     const Value Pk(pressure, P.unit());
     return slopes(t, [&](double tk) { return liquidVolume(i, Value(tk, T.unit()), Pk); });
@@ -300,9 +301,9 @@ Departure departureOfGeneralVolume(int i, const Value& T, const Value& P, const 
     auto h = [&](double k) { return departureAt(i, Value(t + k * step, T.unit()), P, false).h; };
     const Value m2 = h(-2), m1 = h(-1), p1 = h(1), p2 = h(2);
     const Value dT = kelvin() * step;
-    const double curvature = (16 * (p1 + m1).toDouble() - (p2 + m2).toDouble() -
-                              30 * d.h.toDouble()) /
-                             (12 * step * step);
+    const double curvature =
+        (16 * (p1 + m1).toDouble() - (p2 + m2).toDouble() - 30 * d.h.toDouble()) /
+        (12 * step * step);
     d.cp = ((p1 - m1) * 8.0 - (p2 - m2)) / (dT * 12.0) +
            Value(curvature, d.h.unit()) * (T - Value(t, T.unit())) / kelvin() / kelvin();
   }
@@ -319,15 +320,12 @@ Value gasReference(int i, const Value& T, const Value& P, Property what) {
   const double a = s.f1 / s.f0, b = s.f2 / s.f0, c = s.f3 / s.f0;
   const Value L = along(a, b - a * a, T, dimensionlessUnit) / kelvin();
   switch (what) {
-    case Property::enthalpy:
-      return components[i]->hv(T, r.p) - R * T * T * L;
-    case Property::entropy:
-      return components[i]->sv(T, r.p) - R * T * L;
-    case Property::heatCapacity:
-      break;
+    case Property::enthalpy: return components[i]->hv(T, r.p) - R * T * T * L;
+    case Property::entropy: return components[i]->sv(T, r.p) - R * T * L;
+    case Property::heatCapacity: break;
   }
-  const Value L1 = along(b - a * a, c - 3 * a * b + 2 * a * a * a, T, dimensionlessUnit) /
-                   kelvin() / kelvin();
+  const Value L1 =
+      along(b - a * a, c - 3 * a * b + 2 * a * a * a, T, dimensionlessUnit) / kelvin() / kelvin();
   return components[i]->cpv(T, r.p) - R * (T * L * 2.0 + T * T * L1);
 }
 
@@ -358,8 +356,8 @@ Value liquidLogFugacity(int i, const Value& T, const Value& P) {
   static const Value zeroSlope(0.0, "Pa/K"), zeroCurvature(0.0, "Pa/K2");
   const Value p = K * P;
   const Value q = integralStart(i, T, P, p, zeroSlope, zeroCurvature).q;
-  const Value I = rho.toDouble() == plainDensity(i, T, q) ? (P - q) / rho
-                                                          : gauss(i, T, P, q, false).I;
+  const Value I =
+      rho.toDouble() == plainDensity(i, T, q) ? (P - q) / rho : gauss(i, T, P, q, false).I;
   return log(K) + I / (R * T);
 }
 }  // namespace

@@ -349,9 +349,10 @@ TEST(IdealLiquid, KValuesRiseWithTemperatureAboveTheCriticalPoint) {
     const Value t(0.9 * c.Tc().toDouble(), "K");
     const double ps = c.psat(t, nullptr, nullptr).toDouble();
     const double v = 1 / c.rhol(t, P, nullptr).toDouble();
-    EXPECT_NEAR(Phase::Ideal::liquidLnPhi(i, t, P).toDouble(),
-                std::log(ps / P.toDouble()) + (P.toDouble() - ps) * v / (R.toDouble() * t.toDouble()),
-                1e-12);
+    EXPECT_NEAR(
+        Phase::Ideal::liquidLnPhi(i, t, P).toDouble(),
+        std::log(ps / P.toDouble()) + (P.toDouble() - ps) * v / (R.toDouble() * t.toDouble()),
+        1e-12);
   }
 }
 

@@ -123,7 +123,9 @@ TEST_F(IdealModel, PureLiquidAwayFromItsVapourPressure) {
     m.preparefugacity(Pp, t, Vector(x), Value(1.0));
     const double poynting = v * (p - ps) / (r * 330);
     EXPECT_NEAR(m.fugacity(0).toDouble() - std::log(ps / p), poynting, 1e-9);
-    if (p == 1e7) EXPECT_NEAR(poynting, 0.22, 0.01);
+    if (p == 1e7) {
+      EXPECT_NEAR(poynting, 0.22, 0.01);
+    }
   }
 }
 

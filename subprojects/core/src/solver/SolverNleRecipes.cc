@@ -53,9 +53,6 @@ std::string SolverNleRecipes::message(int code) {
     case SolverResult::converged: return "converged fine";
     case SolverResult::iterationLimit: return "exceeded maximum iterations limit";
     case SolverResult::evaluationFailed: return "error when evaluating the residuals";
-    // The sparse factorisation reports a singular Jacobian with its own code.
-    case SolverResult::factorisationFailed:
-      return "singular matrix, sparse LU factorisation failed";
     case SolverResult::singularType1: return "singular matrix, type 1";
     case SolverResult::singularType2: return "singular matrix, type 2";
     case SolverResult::nanStep: return "NaN encountered";

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PlantTesting.h"
 #include "biogas/Pelgo2010Fig6b.h"
 #include "biogas/Yelmask2010Fig2.h"
 #include "co2capture/Tovrin2010Fig11.h"
@@ -28,36 +29,9 @@ using Orvan::Persistency::Defaults;
 
 namespace {
 
-class AreaSharing : public testing::Test {
-protected:
-  void SetUp() override {
-    testing::internal::CaptureStdout();
-    initializeKernel();
-    testing::internal::GetCapturedStdout();
-    previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/orvan-areas-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    verbosityGlobal = verbosity_;
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-    uninitializeKernel();
-  }
+class AreaSharing : public testplant::PlantTest {};
 
-  template <class T = FlowSheet>
-  std::unique_ptr<T> create(const std::string& type, Defaults options = Defaults("CS", "plant")) {
-    Node* node = NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr);
-    return std::unique_ptr<T>(dynamic_cast<T*>(node));
-  }
-
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
-  int verbosity_ = verbosityGlobal;
-};
-
-double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
+using testplant::rel;
 
 // One assembly as the container builds it before its step (the torn streams' assignments,
 // then the plant's equations), followed by the direct step that moves every left side to

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PlantTesting.h"
 #include "biogas/Benchmark.h"
 #include "biogas/ICE.h"
 #include "biogas/Upgrading.h"
@@ -31,30 +32,8 @@ using Orvan::Persistency::Defaults;
 
 namespace {
 
-class Biogas : public testing::Test {
+class Biogas : public testplant::PlantTest {
 protected:
-  void SetUp() override {
-    testing::internal::CaptureStdout();
-    initializeKernel();
-    testing::internal::GetCapturedStdout();
-    previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/orvan-biogas-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    verbosityGlobal = verbosity_;
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-    uninitializeKernel();
-  }
-
-  template <class T = FlowSheet>
-  std::unique_ptr<T> create(const std::string& type, Defaults options = Defaults("CS", "plant")) {
-    Node* node = NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr);
-    return std::unique_ptr<T>(dynamic_cast<T*>(node));
-  }
-
   // A plant calculated from its set-up, the solver's lines swallowed.
   template <class T>
   std::unique_ptr<T> calculated(const std::string& type) {
@@ -76,13 +55,9 @@ protected:
       dynamic_cast<Model&>(b.at(feed)).calculate(0);
     return dynamic_cast<ICE&>(b.at("ICE"));
   }
-
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
-  int verbosity_ = verbosityGlobal;
 };
 
-double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
+using testplant::rel;
 
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;

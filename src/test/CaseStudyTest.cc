@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PlantTesting.h"
 #include "casestudies/CaseStudy.h"
 #include "co2capture/Tovrin2010Fig7a.h"
 #include "co2capture/Tovrin2010Fig7aCounterflow.h"
@@ -31,36 +32,9 @@ namespace cs = Orvan::Kernel::casestudy;
 
 namespace {
 
-class CaseStudy : public testing::Test {
-protected:
-  void SetUp() override {
-    testing::internal::CaptureStdout();
-    initializeKernel();
-    testing::internal::GetCapturedStdout();
-    previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/orvan-casestudy-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    verbosityGlobal = verbosity_;
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-    uninitializeKernel();
-  }
+class CaseStudy : public testplant::PlantTest {};
 
-  template <class T = FlowSheet>
-  std::unique_ptr<T> create(const std::string& type, Defaults options = Defaults("CS", "plant")) {
-    Node* node = NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr);
-    return std::unique_ptr<T>(dynamic_cast<T*>(node));
-  }
-
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
-  int verbosity_ = verbosityGlobal;
-};
-
-double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
+using testplant::rel;
 
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;

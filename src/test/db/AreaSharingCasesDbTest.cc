@@ -23,20 +23,6 @@ using Orvan::User::Handle;
 
 namespace {
 
-double get(Case& c, const std::string& path) {
-  int error = 1;
-  const double value = c.get(path, error);
-  EXPECT_EQ(error, 0) << path;
-  return value;
-}
-
-// Equal to a relative tolerance, or both not a number.
-bool same(double a, double b, double tolerance) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-  if (std::isinf(a) || std::isinf(b)) return a == b;
-  return std::fabs(a - b) <= tolerance * std::max(std::fabs(b), 1e-300);
-}
-
 // A recovery or purity of a second calculation: a fraction that the first one left near 0
 // (the single modules strip CO2 to some 1e-11) is compared in absolute terms.
 bool again(double a, double b) { return same(a, b, 1e-6) || std::fabs(a - b) < 1e-9; }
@@ -55,30 +41,11 @@ struct Plant {
 };
 
 // Runs in a directory of its own: a calculation may write drawings of its schedule there.
-class AreaSharingCasesDb : public KernelDb {
+class AreaSharingCasesDb : public KernelDbInDirectory {
 protected:
-  void SetUp() override {
-    KernelDb::SetUp();
-    previous_ = std::filesystem::current_path();
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("orvan-kernel-areas-" + std::to_string(getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-    KernelDb::TearDown();
-  }
-
   // Creates the case, calculates it, checks the stored report and the plant's own
   // equations, then reopens and calculates it again.
   void calculate(const Plant& p);
-
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
 };
 
 }  // namespace

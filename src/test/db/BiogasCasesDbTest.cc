@@ -25,31 +25,8 @@ using Orvan::User::Handle;
 namespace {
 
 // Runs in a directory of its own: a calculation may write drawings of its schedule there.
-class BiogasCasesDb : public KernelDb {
+class BiogasCasesDb : public KernelDbInDirectory {
 protected:
-  void SetUp() override {
-    KernelDb::SetUp();
-    previous_ = std::filesystem::current_path();
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("orvan-kernel-biogas-" + std::to_string(getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-    KernelDb::TearDown();
-  }
-
-  static double get(Case& c, const std::string& path) {
-    int error = 1;
-    const double value = c.get(path, error);
-    EXPECT_EQ(error, 0) << path;
-    return value;
-  }
-
   // A new case of type, calculated once; its id.
   static int calculatedCase(const std::string& type) {
     int error = 1;
@@ -82,9 +59,6 @@ protected:
         EXPECT_LE(std::fabs(now - value), 1e-6 * std::fabs(value)) << path << " " << now;
     }
   }
-
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
 };
 
 double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }

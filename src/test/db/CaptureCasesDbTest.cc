@@ -21,41 +21,7 @@ using Orvan::User::Handle;
 namespace {
 
 // Runs in a directory of its own: a calculation may write drawings of its schedule there.
-class CaptureCasesDb : public KernelDb {
-protected:
-  void SetUp() override {
-    KernelDb::SetUp();
-    previous_ = std::filesystem::current_path();
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("orvan-kernel-capture-" + std::to_string(getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-    KernelDb::TearDown();
-  }
-
-  static double get(Case& c, const std::string& path) {
-    int error = 1;
-    const double value = c.get(path, error);
-    EXPECT_EQ(error, 0) << path;
-    return value;
-  }
-
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
-};
-
-// Equal, or both not a number.
-bool same(double a, double b, double tolerance) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-  if (std::isinf(a) || std::isinf(b)) return a == b;
-  return std::fabs(a - b) <= tolerance * std::max(std::fabs(b), 1e-300);
-}
+class CaptureCasesDb : public KernelDbInDirectory {};
 
 std::string element(const std::string& path, int i) { return path + "[" + std::to_string(i) + "]"; }
 

@@ -44,24 +44,8 @@ std::string read(const std::filesystem::path& path) {
 
 // Runs in a directory of its own: the sensitivity study writes its results file into the
 // working directory.
-class CaseStudiesDb : public KernelDb {
+class CaseStudiesDb : public KernelDbInDirectory {
 protected:
-  void SetUp() override {
-    KernelDb::SetUp();
-    previous_ = std::filesystem::current_path();
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("orvan-kernel-studies-" + std::to_string(getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-    KernelDb::TearDown();
-  }
-
   // A stored two-feed testbed, as its set-up leaves it (not calculated).
   int createTestbed() {
     int error = 1;
@@ -94,9 +78,6 @@ protected:
   }
 
   std::filesystem::path results() const { return directory_ / "SensitivityResults.xml"; }
-
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
 };
 
 Json::Value parse(const std::string& text) {

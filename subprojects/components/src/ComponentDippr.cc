@@ -3,6 +3,19 @@
 #include "orvan/components/RouteSupport.h"
 #include "orvan/utility/Error.h"
 
+namespace {
+// Built once: the unit constants of the Henry pressure (a unit text is looked up only here,
+// not at every call).
+const Value& henryNumerator() {
+  static const Value v(1000000, "Pa");
+  return v;
+}
+const Value& kelvin1() {
+  static const Value v(1, "K");
+  return v;
+}
+}  // namespace
+
 ComponentDippr::ComponentDippr(std::string name, const Value& mw, const Value& Pc, const Value& Tc,
                                const Value& rhoc, const Value& diffvol, const Value& vb,
                                const Value& dh0, const Value& dg0, const Value& dhvl0,
@@ -35,8 +48,7 @@ Value ComponentDippr::kvli(const Value& T, const Value& P) const try {
   if (gas_) {
     // Henry pressure: k0 in its stored form (the data bank's number / 100); 18.0153 is the
     // molar mass of water.
-    ps = Value(1000000, "Pa") /
-         ((henry_[0] * 18.0153) * exp(Value(henry_[1], "K") * (1 / T - 1 / T0)));
+    ps = henryNumerator() / ((henry_[0] * 18.0153) * exp(kelvin1() * henry_[1] * (1 / T - 1 / T0)));
     ORVAN_ROUTE_LOG(*this, signature, 6, 10, "ps Henry = " << printed(ps));
   } else {
     ps = psat(T, nullptr, nullptr);

@@ -3,6 +3,19 @@
 #include "orvan/components/RouteSupport.h"
 #include "orvan/utility/Error.h"
 
+namespace {
+// Built once: the unit constants of the Henry pressure (a unit text is looked up only here,
+// not at every call).
+const Value& henryNumerator() {
+  static const Value v(100000000, "Pa");
+  return v;
+}
+const Value& kelvin1() {
+  static const Value v(1, "K");
+  return v;
+}
+}  // namespace
+
 ComponentPdippr::ComponentPdippr(std::string name, const Value& mw, const Value& Pc,
                                  const Value& Tc, const Value& rhoc, const Value& diffvol,
                                  const Value& vb, const Value& dh0, const Value& dg0,
@@ -55,8 +68,7 @@ Value ComponentPdippr::kvli(const Value& T, const Value& P) const try {
     ORVAN_ROUTE_LOG(*this, signature, 4, 8, "Henry; T = " << printed(T));
     // The numerator is 1e8 Pa here, 100 times that of ComponentDippr, as the data bank
     // of this kind expects; the two kinds are kept as they are.
-    ps = Value(100000000, "Pa") /
-         ((henry_[0] * 18.0153) * exp(Value(henry_[1], "K") * (1 / T - 1 / T0)));
+    ps = henryNumerator() / ((henry_[0] * 18.0153) * exp(kelvin1() * henry_[1] * (1 / T - 1 / T0)));
   } else {
     ORVAN_ROUTE_LOG(*this, signature, 4, 8, "Non-Henry; T = " << printed(T));
     ps = psat(T, nullptr, nullptr);

@@ -5,6 +5,23 @@
 #include "orvan/components/RouteSupport.h"
 #include "orvan/value/Value.h"
 
+namespace {
+// Built once: the unit constants of the comparisons and results (a unit text is looked up
+// only here, not at every call).
+const Value& kelvin1() {
+  static const Value v(1, "K");
+  return v;
+}
+const Value& pascal1e8() {
+  static const Value v(1e8, "Pa");
+  return v;
+}
+const Value& molarDensity1() {
+  static const Value v(1, "kmol/m3");
+  return v;
+}
+}  // namespace
+
 RouteVolumeLiquidWater::~RouteVolumeLiquidWater() = default;
 
 Value RouteVolumeLiquidWater::rhol(const Value& T, const Value& P, double* first) const {
@@ -16,7 +33,7 @@ Value RouteVolumeLiquidWater::rhol(const Value& T, const Value& P, double* first
   const bool inRange = t >= 273.16 && t <= 1015;
 
   // Outside the fitted range the temperature is clipped (and loses its derivatives).
-  Value theta = T / Value(1, "K");
+  Value theta = T / kelvin1();
   if (t > 1015)
     theta = Value(1015.0);
   else if (t < 273.16)
@@ -32,7 +49,7 @@ Value RouteVolumeLiquidWater::rhol(const Value& T, const Value& P, double* first
   Value rho;
   double derivative;
   if (p >= 1e8) {
-    Value L = log10(P / Value(1e8, "Pa"));
+    Value L = log10(P / pascal1e8());
     Value f = 1.2 + (theta - 300) / 1500;
     rho = rho0 * pow(f, L);
     const double fd = f.toDouble(), Ld = L.toDouble();
@@ -47,7 +64,7 @@ Value RouteVolumeLiquidWater::rhol(const Value& T, const Value& P, double* first
       kappa = Value(4.3858479629);
       dkappa = 0.0;
     } else {
-      kappa = 0.1686214114 + 0.0065181245 * T / Value(1, "K");
+      kappa = 0.1686214114 + 0.0065181245 * T / kelvin1();
       dkappa = 0.0065181245;
     }
     if (t < 330) {
@@ -59,9 +76,9 @@ Value RouteVolumeLiquidWater::rhol(const Value& T, const Value& P, double* first
       if ((p < 2.21e7 && t <= 647) || (p >= 2.21e7 && t <= 1015))
         dkappa += 2.879394340277969e-6 * std::pow(thetad - 450, 2.02587474345738);
     }
-    rho = rho0 - kappa * (1 - P / Value(1e8, "Pa"));
+    rho = rho0 - kappa * (1 - P / pascal1e8());
     derivative = d - (1 - p / 1e8) * dkappa;
   }
   if (first) *first = derivative;
-  return rho * Value(1, "kmol/m3");
+  return rho * molarDensity1();
 }

@@ -55,7 +55,7 @@ Value antoinePsat(const ParameterAntoine& antoine_, double dhvl0, const Value& T
   const double tmin = c[7], tmax = c[8];
   Value x = T / kelvin1();
 
-  if (T < Value(tmin, "K")) {
+  if (T < kelvin1() * tmin) {
     const double pmin = std::exp(lnP(c, tmin));
     const double dHmin = r * tmin * tmin * g(c, tmin);
     const double a = (dHmin - dhvl0) / tmin;
@@ -66,7 +66,7 @@ Value antoinePsat(const ParameterAntoine& antoine_, double dhvl0, const Value& T
     if (second) *second = p * (h * h - (a / (t * t) + 2 * dhvl0 / (t * t * t)) / r);
     return psat;
   }
-  if (T < Value(tmax, "K")) {
+  if (T < kelvin1() * tmax) {
     Value lnp = c[0] + c[1] / (x + c[2]) + c[3] * x + c[4] * log(x) + c[5] * pow(x, c[6]);
     Value psat = pascal1() * exp(lnp);
     const double p = psat.toDouble();

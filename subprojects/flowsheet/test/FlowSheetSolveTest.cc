@@ -269,3 +269,55 @@ TEST_F(SolveTest, ARestoredRecycleCalculatesFromItsStoredState) {
   EXPECT_TRUE(near(ndot(back, "PROD"), feedFlow, 1e-9));
   EXPECT_TRUE(near(ndot(back, "RECYbis"), ndot(back, "RECY"), 1e-9));
 }
+
+// FEED -> M1 -> MIX -> SEP -> PROD -> INNER (F -> SPLIT -> P1, P2) -> OUT1, OUT2; SEP -> RECY
+// -> M1 torn. Nested, a flowsheet that supports only the sequential solution is left out of
+// the enclosing Newton system and solves itself at every evaluation of it, its results taken
+// as constants in the Jacobian; the Newton solve of the recycle ahead of it comes out as with
+// the nested equations included.
+TEST_F(SolveTest, ANestedSequentialFlowsheetIsOneBlockOfTheSimultaneousSolution) {
+  unsigned sizes[2] = {0, 0};
+  for (bool innerSimultaneous : {true, false}) {
+    SCOPED_TRACE(innerSimultaneous ? "nested equations included" : "nested sheet one block");
+    auto top = testflowsheet::newSheet();
+    top->addUnit("Mixer", unit("M1"));
+    top->addUnit("Separator", separator("SEP"));
+    top->addUnit("TestSheet", unit("INNER"));
+    auto& inner = dynamic_cast<TestSheet&>(top->at("INNER"));
+    inner.simultaneous = innerSimultaneous;
+    inner.addUnit("Separator", separator("SPLIT"));
+    inner.addStream("StreamVapor", stream("F"), "source", "out", "SPLIT", "in");
+    inner.addStream("StreamVapor", stream("P1"), "SPLIT", "out1", "sink", "in");
+    inner.addStream("StreamVapor", stream("P2"), "SPLIT", "out2", "sink", "in");
+    auto& splitter = dynamic_cast<Separator&>(inner.at("SPLIT"));
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      splitter.outSplit[0][static_cast<std::size_t>(i)] = Value(0.25);
+    top->addStream("StreamVapor", stream("FEED"), "source", "out", "M1", "in");
+    top->addStream("StreamVapor", stream("MIX"), "M1", "out", "SEP", "in");
+    top->addStream("StreamVapor", stream("PROD"), "SEP", "out1", "INNER", "in");
+    top->addStream("StreamVapor", stream("RECY"), "SEP", "out2", "M1", "in");
+    auto& sep = dynamic_cast<Separator&>(top->at("SEP"));
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      sep.outSplit[0][static_cast<std::size_t>(i)] = Value(split);
+    top->addCut("RECY");
+    top->addStream("StreamVapor", stream("OUT1"), "INNER", "out1", "sink", "in");
+    top->addStream("StreamVapor", stream("OUT2"), "INNER", "out2", "sink", "in");
+    for (double feed : {feedFlow, 2 * feedFlow}) {
+      SCOPED_TRACE(feed);
+      // The first calculation starts with sequential passes, the second goes straight to the
+      // Newton solve; the five passes leave the recycle open for the Newton solve to close.
+      testrouting::setState(s(*top, "FEED"), p0, 298.15, feed);
+      top->calculate(0);
+      EXPECT_TRUE(top->errors.value.empty()) << top->errors.value.front();
+      EXPECT_TRUE(inner.errors.value.empty()) << inner.errors.value.front();
+      EXPECT_GE(top->NITER.value, 1);
+      EXPECT_TRUE(near(ndot(*top, "RECY"), feed * (1 - split) / split, 1e-9));
+      EXPECT_TRUE(near(ndot(*top, "OUT1"), 0.25 * feed, 1e-9));
+      EXPECT_TRUE(near(ndot(*top, "OUT2"), 0.75 * feed, 1e-9));
+    }
+    sizes[innerSimultaneous ? 0 : 1] = top->size();
+    if (!innerSimultaneous) {
+      EXPECT_EQ(sizes[0] - sizes[1], inner.size());
+    }
+  }
+}

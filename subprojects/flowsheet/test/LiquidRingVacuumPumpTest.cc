@@ -160,33 +160,90 @@ TEST_F(LiquidRingVacuumPumpTest, RestoredWithoutSecondCopyOrCut) {
 }
 
 // Air saturated with water at 0.1 bar drawn to 1 atm: the ring loop converges, the discharge
-// gas leaves at 1 atm, cr is 10 and the machines draw power.
+// gas leaves at 1 atm, cr is 10 and the machines draw power. The pump solves itself
+// sequentially only, also when the enclosing sheet is solved simultaneously: there the pump
+// is one block whose own passes run at every evaluation of the sheet's equations, and none of
+// its equations join the sheet's system.
 TEST_F(LiquidRingVacuumPumpTest, WetVacuumGasInsideAFlowsheet) {
-  auto fs = sheet();
-  // The pump solves itself sequentially only; so does the sheet that holds it here.
-  fs->simultaneous = false;
+  for (bool simultaneous : {false, true}) {
+    SCOPED_TRACE(simultaneous ? "enclosing sheet simultaneous" : "enclosing sheet sequential");
+    auto fs = sheet();
+    fs->simultaneous = simultaneous;
+    fs->setup();
+    // The make-up keeps the ring near its first 5000 kg/h at the purge of 0.1.
+    const double G = 0.001, M = 0.0086;
+    // CO2, CH4, H2O, N2, O2
+    testrouting::setState(streamAt(*fs, "GAS"), 10132.5, 300.0, G, {0.0, 0.0, 0.1, 0.711, 0.189});
+    testrouting::setState(streamAt(*fs, "MAKEUP"), 101325.0, 290.0, M, {0.0, 0.0, 1.0, 0.0, 0.0});
+    fs->calculate(0);
+    auto& p = dynamic_cast<LiquidRingVacuumPump&>(fs->at("LRVP"));
+    EXPECT_TRUE(p.errors.value.empty()) << p.errors.value.front();
+    EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+    EXPECT_NEAR(p.cr.toDouble(), 10.0, 1e-9);
+    EXPECT_GT(p.We.toDouble(), 0.0);
+    EXPECT_NEAR(streamAt(*fs, "OUT").P.toDouble(), 101325.0, 1e-6);
+    // Every component that enters leaves, to the closure of the torn ring, which carries about
+    // ten times the flow through the pump.
+    Stream& out = streamAt(*fs, "OUT");
+    Stream& liq = streamAt(*fs, "LIQ");
+    for (int i : {2, 3, 4}) {
+      const double in = testrouting::componentFlow(streamAt(*fs, "GAS"), i) +
+                        testrouting::componentFlow(streamAt(*fs, "MAKEUP"), i);
+      EXPECT_NEAR(testrouting::componentFlow(out, i) + testrouting::componentFlow(liq, i), in,
+                  5e-4 * (G + M))
+          << i;
+    }
+    if (simultaneous) {
+      // The sheet's unknowns are those of its two feeds alone.
+      EXPECT_EQ(fs->size(), streamAt(*fs, "GAS").objectiveFunction()->size() +
+                                streamAt(*fs, "MAKEUP").objectiveFunction()->size());
+      EXPECT_GE(fs->NITER.value, 0);
+    }
+  }
+}
+
+// The pump ahead of a mixer in a sheet solved simultaneously: after a new vacuum gas the
+// second calculation goes straight to the Newton solve, in which the pump solves itself at
+// every evaluation and the mixer's outlet follows it.
+TEST_F(LiquidRingVacuumPumpTest, AMixerAfterThePumpFollowsANewGasInTheNewtonSolve) {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("LiquidRingVacuumPump", Defaults("LRVP", "pump"));
+  fs->addUnit("Mixer", testflowsheet::unit("MIX"));
+  fs->addStream("StreamIdealLiquidVapor", testflowsheet::stream("GAS"), "source", "out", "LRVP",
+                "in1");
+  fs->addStream("StreamIdealLiquidVapor", testflowsheet::stream("MAKEUP"), "source", "out", "LRVP",
+                "in2");
+  fs->addStream("StreamIdealLiquidVapor", testflowsheet::stream("OUT"), "LRVP", "out1", "MIX",
+                "in");
+  fs->addStream("StreamIdealLiquidVapor", testflowsheet::stream("LIQ"), "LRVP", "out2", "MIX",
+                "in");
+  fs->addStream("StreamIdealLiquidVapor", testflowsheet::stream("ALL"), "MIX", "out", "sink", "in");
   fs->setup();
-  // The make-up keeps the ring near its first 5000 kg/h at the purge of 0.1.
-  const double G = 0.001, M = 0.0086;
-  // CO2, CH4, H2O, N2, O2
-  testrouting::setState(streamAt(*fs, "GAS"), 10132.5, 300.0, G, {0.0, 0.0, 0.1, 0.711, 0.189});
+  const double M = 0.0086;
   testrouting::setState(streamAt(*fs, "MAKEUP"), 101325.0, 290.0, M, {0.0, 0.0, 1.0, 0.0, 0.0});
-  fs->calculate(0);
-  auto& p = dynamic_cast<LiquidRingVacuumPump&>(fs->at("LRVP"));
-  EXPECT_TRUE(p.errors.value.empty()) << p.errors.value.front();
-  EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
-  EXPECT_NEAR(p.cr.toDouble(), 10.0, 1e-9);
-  EXPECT_GT(p.We.toDouble(), 0.0);
-  EXPECT_NEAR(streamAt(*fs, "OUT").P.toDouble(), 101325.0, 1e-6);
-  // Every component that enters leaves, to the closure of the torn ring, which carries about
-  // ten times the flow through the pump.
-  Stream& out = streamAt(*fs, "OUT");
-  Stream& liq = streamAt(*fs, "LIQ");
-  for (int i : {2, 3, 4}) {
-    const double in = testrouting::componentFlow(streamAt(*fs, "GAS"), i) +
-                      testrouting::componentFlow(streamAt(*fs, "MAKEUP"), i);
-    EXPECT_NEAR(testrouting::componentFlow(out, i) + testrouting::componentFlow(liq, i), in,
-                5e-4 * (G + M))
-        << i;
+  for (double G : {0.001, 0.0015}) {
+    SCOPED_TRACE(G);
+    // CO2, CH4, H2O, N2, O2
+    testrouting::setState(streamAt(*fs, "GAS"), 10132.5, 300.0, G, {0.0, 0.0, 0.1, 0.711, 0.189});
+    fs->calculate(0);
+    auto& p = dynamic_cast<LiquidRingVacuumPump&>(fs->at("LRVP"));
+    EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+    EXPECT_TRUE(p.errors.value.empty()) << p.errors.value.front();
+    EXPECT_NEAR(p.cr.toDouble(), 10.0, 1e-9);
+    Stream& all = streamAt(*fs, "ALL");
+    EXPECT_NEAR(all.P.toDouble(), 101325.0, 1e-6);
+    // The mixer's outlet carries what the pump delivers, and so everything that enters.
+    for (int i : {2, 3, 4}) {
+      EXPECT_NEAR(testrouting::componentFlow(all, i),
+                  testrouting::componentFlow(streamAt(*fs, "OUT"), i) +
+                      testrouting::componentFlow(streamAt(*fs, "LIQ"), i),
+                  1e-9 * (G + M))
+          << i;
+      EXPECT_NEAR(testrouting::componentFlow(all, i),
+                  testrouting::componentFlow(streamAt(*fs, "GAS"), i) +
+                      testrouting::componentFlow(streamAt(*fs, "MAKEUP"), i),
+                  5e-4 * (G + M))
+          << i;
+    }
   }
 }

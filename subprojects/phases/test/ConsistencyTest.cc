@@ -198,17 +198,18 @@ struct Limits<Phase::Iapws> {
   static constexpr bool gibbsSlopes = true;
   struct Store {};
 };
-// UNIFAC: the ideal liquid with activity coefficients and no excess enthalpy. Its K-values
-// come from vapour pressures and its enthalpy and entropy are the ideal liquid's, which do
-// not derive from one Gibbs energy: the slopes of g and the fugacities against G do not
-// hold, as for the ideal liquid; cp = dh/dT and Gibbs-Duhem do. The dissolved gases (CO2, N2,
-// O2) have gamma 1 by construction: the states hold none of them, which keeps Gibbs-Duhem
-// exact. Their groups are there only to make the store complete.
+// UNIFAC: the ideal liquid with activity coefficients. Its enthalpy and entropy are the
+// ideal liquid's, which derive from one Gibbs energy, plus the excess terms: the slopes of
+// g hold, as do cp = dh/dT and Gibbs-Duhem. Its states hold fractions of zero (ln x of the
+// fugacity identity) and its coefficients are not the composition slopes of that g, so the
+// fugacities against G are left out. The dissolved gases (CO2, N2, O2) have gamma 1 by
+// construction: the states hold none of them, which keeps Gibbs-Duhem exact. Their groups
+// are there only to make the store complete.
 template <>
 struct Limits<Phase::Activity::Unifac> {
   static constexpr double cpTolerance = 1e-7;
   static constexpr bool mixtureFugacities = false;
-  static constexpr bool gibbsSlopes = false;
+  static constexpr bool gibbsSlopes = true;
   struct Store {
     Store() {
       using Phase::Activity::ComponentUnifac;

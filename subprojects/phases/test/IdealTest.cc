@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/butane.h"
+#include "orvan/components/purecomps/propane.h"
 #include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/components/testing/TestFluids.h"
 #include "orvan/core/Vector.h"
@@ -60,6 +62,8 @@ TEST_F(IdealModel, IdealGasDensityWhateverTheComposition) {
   EXPECT_NEAR(m.calculate_P_(rho, T, Vector(x), Value(0.75)).toDouble(), 0.75 * 101325, 1e-8);
 }
 
+// At its own vapour pressure a pure liquid is the component's saturated liquid; density
+// and transport do not depend on the pressure's reference.
 TEST_F(IdealModel, PureLiquidHasThePureComponentsProperties) {
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
@@ -68,14 +72,60 @@ TEST_F(IdealModel, PureLiquidHasThePureComponentsProperties) {
     m.setPhaseType(PhaseType::liquid);
     const ComponentGeneric& c = *components[k];
     const Value t(330, "K");
+    const Value ps = c.psat(t, nullptr, nullptr);
     EXPECT_NEAR(m.calculate_rho_(P, t, Vector(x)).toDouble(), c.rhol(t, P, nullptr).toDouble(),
                 1e-12);
     EXPECT_NEAR(m.mu_(t, P, Vector(x)).toDouble(), c.mul(t).toDouble(), 1e-15);
     EXPECT_NEAR(m.kappa_(t, P, Vector(x)).toDouble(), c.kl(t).toDouble(), 1e-13);
     EXPECT_NEAR(m.sigma_(t, P, Vector(x)).toDouble(), c.sigma(t).toDouble(), 1e-15);
-    EXPECT_NEAR(m.calculate_H_(P, t, Vector(x)).toDouble(), c.hl(t, P).toDouble(), 1e-3);
-    EXPECT_NEAR(m.calculate_Cp_(P, t, Vector(x)).toDouble(), c.cpl(t, P).toDouble(), 1e-6);
-    EXPECT_NEAR(m.calculate_S_(P, t, Vector(x)).toDouble(), c.sl(t, P).toDouble(), 1e-6);
+    EXPECT_NEAR(m.calculate_H_(ps, t, Vector(x)).toDouble(), c.hl(t, ps).toDouble(), 1e-3);
+    EXPECT_NEAR(m.calculate_S_(ps, t, Vector(x)).toDouble(), c.sl(t, ps).toDouble(), 1e-6);
+    m.preparefugacity(ps, t, Vector(x), Value(1.0));
+    EXPECT_NEAR(m.fugacity(k).toDouble(), 0.0, 1e-15);
+  }
+}
+
+// Away from the vapour pressure the liquid moves along its own volume (Poynting): for
+// ethanol, whose volume does not depend on pressure, with v and dv/dT at 330 K,
+//   h - hl = (v - T dv/dT)(P - psat),  s - sl = -dv/dT (P - psat),
+//   ln phi - ln(psat/P) = v (P - psat)/(RT),
+//   cp - cpl = -(v - T dv/dT) dpsat/dT - T d2v/dT2 (P - psat).
+// At 100 bar the Poynting factor is about exp(0.22).
+TEST_F(IdealModel, PureLiquidAwayFromItsVapourPressure) {
+  const std::vector<Value> x = fractions({1, 0});
+  const ComponentGeneric& c = *components[0];
+  const Value t(330, "K");
+  double dpsat = 0, drho = 0;
+  const double ps = c.psat(t, &dpsat, nullptr).toDouble();
+  const double rho = c.rhol(t, P, &drho).toDouble();
+  const double v = 1 / rho, dv = -drho / (rho * rho);
+  // d2v/dT2 from the route's slopes a millikelvin either side.
+  auto slope = [&](double tk) {
+    double d = 0;
+    const double rk = c.rhol(Value(tk, "K"), P, &d).toDouble();
+    return -d / (rk * rk);
+  };
+  const double d2v = (slope(330.001) - slope(329.999)) / 0.002;
+  for (double p : {1e3, 101325.0, 1e7}) {
+    SCOPED_TRACE(p);
+    const Value Pp(p, "Pa");
+    Phase::Ideal m;
+    m.setPhaseType(PhaseType::liquid);
+    const double dh = (v - 330 * dv) * (p - ps);
+    EXPECT_NEAR(m.calculate_H_(Pp, t, Vector(x)).toDouble() - c.hl(t, Pp).toDouble(), dh,
+                1e-6 * std::fabs(dh) + 1e-3);
+    const double ds = -dv * (p - ps);
+    EXPECT_NEAR(m.calculate_S_(Pp, t, Vector(x)).toDouble() - c.sl(t, Pp).toDouble(), ds,
+                1e-6 * std::fabs(ds) + 1e-6);
+    const double dcp = -(v - 330 * dv) * dpsat - 330 * d2v * (p - ps);
+    EXPECT_NEAR(m.calculate_Cp_(Pp, t, Vector(x)).toDouble() - c.cpl(t, Pp).toDouble(), dcp,
+                1e-5 * std::fabs(dcp) + 1e-3);
+    m.preparefugacity(Pp, t, Vector(x), Value(1.0));
+    const double poynting = v * (p - ps) / (r * 330);
+    EXPECT_NEAR(m.fugacity(0).toDouble() - std::log(ps / p), poynting, 1e-9);
+    if (p == 1e7) {
+      EXPECT_NEAR(poynting, 0.22, 0.01);
+    }
   }
 }
 
@@ -102,13 +152,23 @@ TEST_F(IdealModel, IdealMixingOfThePureComponents) {
   liquid.setPhaseType(PhaseType::liquid);
   const double v = x0 / e.rhol(t, P, nullptr).toDouble() + x1 / w.rhol(t, P, nullptr).toDouble();
   EXPECT_NEAR(liquid.calculate_rho_(P, t, Vector(x)).toDouble(), 1 / v, 1e-12);
+  // The pure liquids as the ideal model takes them at (t, P).
+  auto pureLiquid = [&](const std::vector<Value>& xi, auto property) {
+    Phase::Ideal m;
+    m.setPhaseType(PhaseType::liquid);
+    return property(m, Vector(xi)).toDouble();
+  };
+  const auto h = [&](Phase::Ideal& m, const Vector& xi) { return m.calculate_H_(P, t, xi); };
+  const auto cp = [&](Phase::Ideal& m, const Vector& xi) { return m.calculate_Cp_(P, t, xi); };
+  const auto s = [&](Phase::Ideal& m, const Vector& xi) { return m.calculate_S_(P, t, xi); };
+  const std::vector<Value> first = fractions({1, 0}), second = fractions({0, 1});
   EXPECT_NEAR(liquid.calculate_H_(P, t, Vector(x)).toDouble(),
-              x0 * e.hl(t, P).toDouble() + x1 * w.hl(t, P).toDouble(), 1e-3);
+              x0 * pureLiquid(first, h) + x1 * pureLiquid(second, h), 1e-3);
   EXPECT_NEAR(liquid.calculate_Cp_(P, t, Vector(x)).toDouble(),
-              x0 * e.cpl(t, P).toDouble() + x1 * w.cpl(t, P).toDouble(), 1e-6);
+              x0 * pureLiquid(first, cp) + x1 * pureLiquid(second, cp), 1e-6);
   const double mixing = -r * (x0 * std::log(x0) + x1 * std::log(x1));
   EXPECT_NEAR(liquid.calculate_S_(P, t, Vector(x)).toDouble(),
-              x0 * e.sl(t, P).toDouble() + x1 * w.sl(t, P).toDouble() + mixing, 1e-6);
+              x0 * pureLiquid(first, s) + x1 * pureLiquid(second, s) + mixing, 1e-6);
 
   Phase::Ideal vapour;
   vapour.setPhaseType(PhaseType::vapor);
@@ -198,8 +258,8 @@ TEST_F(IdealModel, BinaryLiquidTransport) {
   EXPECT_NEAR(m.sigma_(t, P, Vector(xv)).toDouble(), s, 1e-12 * s);
 }
 
-// Vapour entries are 0; liquid entries are ln(psat/P), the ideal K-value, also for a
-// component that is absent.
+// Vapour entries are 0; liquid entries are ln(psat/P), the ideal K-value, with the
+// Poynting term of the liquid's volume, also for a component that is absent.
 TEST_F(IdealModel, FugacityLogarithms) {
   const Value t(340, "K");
   const std::vector<Value> x = fractions({0, 1});
@@ -212,10 +272,16 @@ TEST_F(IdealModel, FugacityLogarithms) {
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(vapour.fugacity(i).toDouble(), 0.0);
     const double psat = components[i]->psat(t, nullptr, nullptr).toDouble();
-    EXPECT_NEAR(liquid.fugacity(i).toDouble(), std::log(psat / P.toDouble()), 1e-12);
+    const double poynting =
+        (P.toDouble() - psat) /
+        components[i]->rhol(t, Value((P.toDouble() + psat) / 2, "Pa"), nullptr).toDouble() /
+        (r * 340);
+    EXPECT_NEAR(liquid.fugacity(i).toDouble(), std::log(psat / P.toDouble()) + poynting, 1e-9);
+    EXPECT_NEAR(liquid.fugacity(i).toDouble(), Phase::Ideal::liquidLnPhi(i, t, P).toDouble(),
+                1e-15);
     // The stream's K-value: liquid entry minus vapour entry.
     EXPECT_NEAR(std::exp(liquid.fugacity(i).toDouble() - vapour.fugacity(i).toDouble()),
-                components[i]->kvli(t, P).toDouble(), 1e-12);
+                components[i]->kvli(t, P).toDouble() * std::exp(poynting), 1e-9);
   }
 }
 
@@ -260,6 +326,35 @@ TEST_F(IdealModel, ErrorsNameTheOperation) {
     EXPECT_NE(e.message().find("Called from function: Phase::Ideal::calculate_H_"),
               std::string::npos)
         << e.message();
+  }
+}
+
+// Above its critical temperature a component has no saturated liquid and its vapour pressure
+// is an extrapolation that reaches hundreds of MPa: the volume integral from there would
+// pull the K-value back down and give a mixture a second, spurious bubble point near
+// 1500 K. Above the critical temperature the integral starts from the critical vapour
+// pressure instead, leaving it smoothly, so the K-value rises with temperature all the way;
+// below the critical temperature nothing moves.
+TEST(IdealLiquid, KValuesRiseWithTemperatureAboveTheCriticalPoint) {
+  orvantesting::ScopedComponents scoped{new purecomps::propane("C3H8"),
+                                        new purecomps::butane("NC4H10")};
+  const Value P(101325, "Pa");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const ComponentGeneric& c = *components[i];
+    double previous = -1e300;
+    for (double t = 200; t <= 1700; t += 10) {
+      const double lnK = Phase::Ideal::liquidLnPhi(i, Value(t, "K"), P).toDouble();
+      EXPECT_GT(lnK, previous) << t;
+      previous = lnK;
+    }
+    const Value t(0.9 * c.Tc().toDouble(), "K");
+    const double ps = c.psat(t, nullptr, nullptr).toDouble();
+    const double v = 1 / c.rhol(t, P, nullptr).toDouble();
+    EXPECT_NEAR(
+        Phase::Ideal::liquidLnPhi(i, t, P).toDouble(),
+        std::log(ps / P.toDouble()) + (P.toDouble() - ps) * v / (R.toDouble() * t.toDouble()),
+        1e-12);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/propane.h"
 #include "orvan/core/Vector.h"
+#include "orvan/phases/Ideal.h"
 #include "orvan/streams/FlashVl.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/BaseActive.h"
@@ -356,8 +357,10 @@ TEST_F(TwoComponents, VlTModesAndRefill) {
   f.Tref() = Value(300.0, "K");
   f.Pref() = Value(5e5, "Pa");
   f.prepare_Flash_residuals();
-  const double k0 = components[0]->kvli(Value(300.0, "K"), Value(5e5, "Pa")).toDouble();
-  const double k1 = components[1]->kvli(Value(300.0, "K"), Value(5e5, "Pa")).toDouble();
+  const double k0 =
+      std::exp(Phase::Ideal::liquidLnPhi(0, Value(300.0, "K"), Value(5e5, "Pa")).toDouble());
+  const double k1 =
+      std::exp(Phase::Ideal::liquidLnPhi(1, Value(300.0, "K"), Value(5e5, "Pa")).toDouble());
   EXPECT_DOUBLE_EQ(f.kvl(0).toDouble(), k0);
   EXPECT_DOUBLE_EQ(f.kvl(1).toDouble(), 1.0);
   f.mode() = FlashMode::PH;
@@ -437,13 +440,14 @@ TEST_F(TwoComponents, PtFlashConvergesToRachfordRice) {
                {300.0, 2e6, 0.0},
                {300.0, 1e5, 1.0},
                {310.0, 7e5, -1.0},
-               {320.0, 9e5, -1.0}};
+               {320.0, 9.4e5, -1.0}};
   const std::vector<double> z = {0.5, 0.5};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.P);
     std::vector<double> K;
     for (int i = 0; i < NCOMPONENTS; ++i)
-      K.push_back(components[i]->kvli(Value(c.T, "K"), Value(c.P, "Pa")).toDouble());
+      K.push_back(
+          std::exp(Phase::Ideal::liquidLnPhi(i, Value(c.T, "K"), Value(c.P, "Pa")).toDouble()));
     const double expected = c.expected < 0.0 ? rachfordRice(z, K) : c.expected;
     if (c.expected < 0.0) {
       ASSERT_GT(expected, 0.01);

@@ -1,5 +1,6 @@
 #include "orvan/value/BaseActive.h"
 
+#include "EmptyStores.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/value/Context.h"
 
@@ -66,5 +67,7 @@ void BaseActive::destroyStack() {
   if (!contextStack->empty()) unRollContext();
   delete contextStack;
   contextStack = nullptr;
+  // The last user of derivatives is gone: the stores kept for reuse go as well.
+  activeDetail::releaseEmptyStores();
   refresh();
 }

@@ -1,9 +1,11 @@
 #include "orvan/value/GenericActive.h"
 
+#include "EmptyStores.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/value/Context.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -15,6 +17,25 @@ namespace {
 double nanDerivative() {
   volatile double z = 0.0;
   return z / z;
+}
+
+// Pair vectors of numbers that are gone, emptied but with their buffers, for the next
+// number that gets pairs: a sparse chain creates and destroys a store with every
+// temporary, and once the list is warm none of them reaches the heap. One thread, as all
+// of the derivative state; a plain array, so that nothing of it is destroyed at exit.
+// Both the number of stores and the buffer each may keep are bounded, so that the list
+// never holds more than a few megabytes however large a Jacobian was.
+constexpr int emptyStoreLimit = 256;
+constexpr std::size_t keptCapacityLimit = 4096;
+std::vector<std::pair<int, double>>* emptyStores[emptyStoreLimit];
+int emptyStoreCount = 0;
+
+// Makes room for n pairs in a, in whole powers of two from four pairs up: stores of a
+// few sizes only, so that a store taken from the list soon fits whichever temporary
+// takes it, and growth stays geometric for pairs added one at a time.
+template <class Pair>
+void reserveFor(std::vector<Pair>& a, std::size_t n) {
+  if (a.capacity() < n) a.reserve(std::bit_ceil(std::max<std::size_t>(n, 4)));
 }
 
 // Scales a's pairs by fa, then merges b's pairs into a with the contribution
@@ -50,6 +71,7 @@ void mergePairs(std::vector<Pair>& a, const std::vector<Pair>& b, double fa, Add
     }
     return;
   }
+  reserveFor(a, na + extra);
   a.resize(na + extra);
   std::ptrdiff_t i = static_cast<std::ptrdiff_t>(na) - 1, j = static_cast<std::ptrdiff_t>(nb) - 1;
   std::ptrdiff_t k = static_cast<std::ptrdiff_t>(na + extra) - 1;
@@ -67,20 +89,29 @@ void mergePairs(std::vector<Pair>& a, const std::vector<Pair>& b, double fa, Add
   }
 }
 
+// mergePairs(a, a, fa, add) without a copy of a: the same indices on both
+// sides, so every pair is its scaled self plus add of what it was before.
+template <class Pair, class Add>
+void mergeIntoItself(std::vector<Pair>& a, double fa, Add add) {
+  for (auto& p : a) {
+    const double before = p.second;
+    double scaled = before;
+    if (fa != 1.0) scaled = before * fa;
+    p.second = scaled + add(before);
+  }
+}
+
 }  // namespace
 
-namespace {
-// Empty pair vectors of numbers that are gone, for the next number that gets pairs: a
-// sparse chain creates and destroys a store with every temporary. One thread, as all of
-// the derivative state; a plain array, so that nothing of it is destroyed at exit.
-constexpr int emptyStoreLimit = 256;
-void* emptyStores[emptyStoreLimit];
-int emptyStoreCount = 0;
-}  // namespace
+namespace activeDetail {
+void releaseEmptyStores() {
+  while (emptyStoreCount > 0) delete emptyStores[--emptyStoreCount];
+}
+}  // namespace activeDetail
 
 template <class valuetype>
 typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::newPairs() {
-  if (emptyStoreCount > 0) return static_cast<Pairs*>(emptyStores[--emptyStoreCount]);
+  if (emptyStoreCount > 0) return emptyStores[--emptyStoreCount];
   return new Pairs;
 }
 
@@ -98,13 +129,15 @@ std::vector<typename GenericActive<valuetype>::Pair>& GenericActive<valuetype>::
 
 template <class valuetype>
 void GenericActive<valuetype>::deletePairs(Pairs* a) {
-  // The buffer goes back to the heap at once, as a vector's would; the empty vector is
-  // kept for the next number that needs one.
-  Pairs().swap(*a);
-  if (emptyStoreCount < emptyStoreLimit)
-    emptyStores[emptyStoreCount++] = a;
-  else
+  if (emptyStoreCount == emptyStoreLimit) {
     delete a;
+    return;
+  }
+  if (a->capacity() > keptCapacityLimit)
+    Pairs().swap(*a);
+  else
+    a->clear();
+  emptyStores[emptyStoreCount++] = a;
 }
 
 template <class valuetype>
@@ -112,6 +145,7 @@ typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::copiedPairs(
   if (!BaseActive::sparse()) return nullptr;
   Pairs* a = newPairs();
   try {
+    reserveFor(*a, b->size());
     *a = *b;
   } catch (...) {
     deletePairs(a);
@@ -129,6 +163,7 @@ typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::assignedPair
     return a;
   }
   if (!a) a = newPairs();
+  reserveFor(*a, b->size());
   *a = *b;
   return a;
 }
@@ -155,8 +190,11 @@ void GenericActive<valuetype>::setDer(int i, double d) {
                                [](const Pair& p, int k) { return p.first < k; });
     if (it != pairs.end() && it->first == i)
       it->second = d;
-    else
-      pairs.insert(it, Pair(i, d));
+    else {
+      const auto at = it - pairs.begin();
+      reserveFor(pairs, pairs.size() + 1);
+      pairs.insert(pairs.begin() + at, Pair(i, d));
+    }
   } else if (static_cast<unsigned>(i) < static_cast<unsigned>(BaseActive::denseSize)) {
     denseDer_[i] = d;
   }
@@ -246,8 +284,7 @@ typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::combinedPair
     mergePairs(*a, noPairs(), fa, add);
   } else if (a == b) {
     // The right operand is the number itself: its pairs are read as they were before.
-    const Pairs before = *b;
-    mergePairs(*a, before, fa, add);
+    mergeIntoItself(*a, fa, add);
   } else {
     if (!a) a = newPairs();
     mergePairs(*a, *b, fa, add);
@@ -419,8 +456,7 @@ GenericActive<valuetype>& GenericActive<valuetype>::pow_(const GenericActive& b)
   auto add = [fb](double d) { return d != 0 ? d * fb : 0.0; };
   if ((pairs_ || b.pairs_) && BaseActive::sparse()) {
     if (&b == this) {
-      const std::vector<Pair> before = *pairs_;
-      mergePairs(*pairs_, before, fa, add);
+      mergeIntoItself(*pairs_, fa, add);
     } else {
       mergePairs(ownPairs(), b.sparseDerivatives(), fa, add);
     }

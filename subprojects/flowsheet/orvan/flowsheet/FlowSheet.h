@@ -2,7 +2,8 @@
 // The composite model every flowsheet derives from: a set of units (vertices) and streams
 // (edges) owned as children, ordered by a task graph and solved sequentially (unit by unit,
 // torn recycles converged by the assignments) or simultaneously (one Newton solve over the
-// assignments and the equation systems of the units, feeds and nested flowsheets).
+// assignments and the equation systems of the units, feeds and nested flowsheets; a nested
+// flowsheet solved sequentially only stays out of it as a block that solves itself).
 //
 // A flowsheet is itself a vertex: its feeds leave the terminator "source" and its products
 // enter the terminator "sink"; the feed leaving the source at "out<n>" stands behind the
@@ -61,6 +62,9 @@ public:
   virtual int sequential() { return minSequential(); }
   virtual bool supportsSimultaneous() { return true; }
   ObjectiveNleAd* objectiveFunction() override { return this; }
+  // A flowsheet that does not support the simultaneous solution writes no residuals: nested
+  // in a flowsheet solved simultaneously, it is left out of that system and every evaluation
+  // runs its own sequential solution instead.
   int calculateResidualsLocal() override;
   void setup_of() override;
   void initializeNonPersistents() override;
@@ -149,4 +153,6 @@ private:
   void topologyChanged_();
   void sequentialLoop_(int limit, int level);
   void simultaneous_(int level);
+  // Its own sequential solution, for an enclosing simultaneous solution; writes no residual.
+  int solveAsBlock_();
 };

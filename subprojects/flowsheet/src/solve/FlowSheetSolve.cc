@@ -8,6 +8,8 @@
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/flowsheet/TaskGraph.h"
 #include "orvan/persistency/MyCast.h"
+#include "orvan/persistency/QuantityMatrix.h"
+#include "orvan/persistency/QuantityVector.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
@@ -17,6 +19,21 @@
 // The solution's lines carry the name of go, whichever helper writes them.
 namespace {
 const char* const goSignature = "virtual void FlowSheet::go(Calculatable::SolutionMode, int)";
+
+// Clears the derivatives of every quantity of the object and its subtree, the unknowns of a
+// system being evaluated excepted.
+void dropDerivatives(Object& object) {
+  auto drop = [](Value& v) {
+    if (!v.value().isGenericActive()) v.value_rw().clearderivative();
+  };
+  for (Quantity& q : object.quantities()) drop(q);
+  for (const auto& entry : object.elements<QuantityVector>())
+    for (Value& v : entry.second->value) drop(v);
+  for (const auto& entry : object.elements<QuantityMatrix>())
+    for (Value& v : entry.second->value) drop(v);
+  for (Node& child : object.children())
+    if (auto* o = dynamic_cast<Object*>(&child)) dropDerivatives(*o);
+}
 }  // namespace
 #define GO_LOG(level, expression)                             \
   do {                                                        \
@@ -213,6 +230,15 @@ void FlowSheet::setup_of() {
       }
       auto* model = dynamic_cast<Model*>(&child);
       if (model == nullptr) continue;
+      // A nested flowsheet that is solved sequentially only cannot take its equations into
+      // a Newton system (its passes overwrite its own torn streams); it stays a block that
+      // calculateResidualsLocal solves on its own at every evaluation.
+      if (auto* nested = dynamic_cast<FlowSheet*>(model);
+          nested != nullptr && !nested->supportsSimultaneous()) {
+        ORVAN_LOG(4, child.type() << " " << child.tag()
+                                  << " is solved sequentially only, hence not included");
+        continue;
+      }
       ObjectiveNleAd* o = model->objectiveFunction();
       if (o == nullptr) continue;
       if (auto* vertexSystem = dynamic_cast<ObjectiveNleAdVertex*>(o)) vertexSystem->setup_of();
@@ -235,6 +261,7 @@ int FlowSheet::calculateResidualsLocal() {
   static const char* const function = "virtual int FlowSheet::calculateResidualsLocal()";
   try {
     ORVAN_LOG(3, "Entered for " << tag() << " with " << size() << " unknowns.");
+    if (!supportsSimultaneous()) return solveAsBlock_();
     resetErrors();
     ORVAN_LOG(3, "Calculating local residuals for flowsheet with level = " << 0);
     FlowSheet::go(Calculatable::onePass, 0);
@@ -272,6 +299,24 @@ int FlowSheet::calculateResidualsLocal() {
     e.append(function);
     throw;
   }
+}
+
+// The enclosing flowsheet left this one's equations out of its system (setup_of): every
+// evaluation of that system brings it to its own sequential solution instead. Its results
+// then count as constants in the enclosing Jacobian: the passes run the units' own Newton
+// solves, whose derivatives belong to other directions than the enclosing unknowns.
+int FlowSheet::solveAsBlock_() {
+  ORVAN_LOG(3, "Solving sequentially as one block of the enclosing flowsheet");
+  FlowSheet::go(Calculatable::sequential, 0);
+  if (BaseActive::context() > 0) {
+    dropDerivatives(*this);
+    for (int i = 0; i < nOut.value; ++i) {
+      const auto port = static_cast<uint32_t>(i);
+      if (isOutletConnected(port))
+        dropDerivatives(*my_cast<Object*>(&outlet(port), "int FlowSheet::solveAsBlock_()"));
+    }
+  }
+  return 0;
 }
 
 bool FlowSheet::isAssignmentActive(std::list<Assignment*>::iterator& it) const {

@@ -12,6 +12,7 @@ bool strict_ro = false;
 
 int BaseActive::numdir_ = 0;
 bool BaseActive::sparse_ = false;
+bool BaseActive::allSlots_ = false;
 int BaseActive::denseCount_ = 0;
 Context* BaseActive::current_ = nullptr;
 // The load-time state: no directions, dense form.
@@ -30,6 +31,7 @@ void BaseActive::refresh() {
   current_ = (contextStack && !contextStack->empty()) ? contextStack->back().get() : nullptr;
   if (current_) sparse_ = current_->isSparse();
   denseCount_ = std::clamp(numdir_, 0, denseSize);
+  allSlots_ = !sparse_ && denseCount_ == denseSize;
   for (int i = 0; i < denseSlots; ++i) {
     writeMask_[i] = (!sparse_ && i < denseCount_) ? ~0ull : 0;
     copyMask_[i] = (!sparse_ && i < denseSize) ? ~0ull : 0;

@@ -27,6 +27,9 @@ public:
   // The form of the current context and the number of dense slots arithmetic touches.
   static bool sparse() { return sparse_; }
   static int denseCount() { return denseCount_; }
+  // Dense form with all five slots in use: arithmetic writes every slot and needs no mask.
+  // The case a Jacobian of five or more columns is assembled in, tested first everywhere.
+  static bool allSlots() { return allSlots_; }
 
   // The same two facts as bit masks over the dense slots (a sixth slot pads the store to
   // whole pairs of doubles), so that dense arithmetic always runs over every slot and
@@ -48,6 +51,7 @@ private:
 
   static int numdir_;
   static bool sparse_;
+  static bool allSlots_;
   static int denseCount_;
   static Context* current_;
 };

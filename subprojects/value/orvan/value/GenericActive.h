@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+// The sparse steps of an operator are lambdas; left out of line in a cold branch they
+// would take the address of the number and keep a whole chain of temporaries in memory.
+#define ORVAN_ACTIVE_INLINE __attribute__((always_inline))
+
 namespace activeDetail {
 // Two dense slots as one SSE register; the bit view selects slots by mask.
 using Lane = double __attribute__((vector_size(16)));
@@ -71,17 +75,23 @@ public:
   GenericActive(double x) : val_(x), active_(false), denseDer_{}, pairs_(nullptr) {}
   // A copy is never an independent variable. Dense: all five slots are
   // copied; sparse: the pairs, leaving the dense slots at 0.
-  GenericActive(const GenericActive& b) : val_(b.val_), active_(false), pairs_(nullptr) {
-    copyDenseFrom(b);
-    if (b.pairs_) [[unlikely]]
-      pairs_ = copiedPairs(b.pairs_);
+  GenericActive(const GenericActive& b) : active_(false), pairs_(nullptr) {
+    if (!BaseActive::sparse()) [[likely]] {
+      val_ = b.val_;
+      for (int k = 0; k < lanes; ++k) activeDetail::store(denseDer_ + 2 * k, b.lane(k));
+    } else {
+      Pairs* p = b.pairs_ ? copiedPairs(b.pairs_) : nullptr;
+      val_ = b.val_;
+      for (int k = 0; k < lanes; ++k) activeDetail::store(denseDer_ + 2 * k, activeDetail::Lane{});
+      pairs_ = p;
+    }
   }
   // A move passes the number on as it is, all slots included: it is how temporaries
   // travel through a chain of operators, and a mask here would be one more step on it.
   GenericActive(GenericActive&& b) noexcept : val_(b.val_), active_(false), pairs_(nullptr) {
     for (int k = 0; k < lanes; ++k) activeDetail::store(denseDer_ + 2 * k, b.lane(k));
-    if (b.pairs_) [[unlikely]]
-      if (BaseActive::sparse()) std::swap(pairs_, b.pairs_);
+    if (BaseActive::sparse()) [[unlikely]]
+      std::swap(pairs_, b.pairs_);
   }
   ~GenericActive() {
     if (pairs_) [[unlikely]]
@@ -92,9 +102,10 @@ public:
   GenericActive& operator=(const GenericActive& b) {
     if (&b != this) {
       val_ = b.val_;
-      if (pairs_ || b.pairs_) [[unlikely]]
-        pairs_ = assignedPairs(pairs_, b.pairs_);
-      writeDense([&](activeDetail::Lane, int k) { return b.lane(k); });
+      writeDense([&](activeDetail::Lane, int k) { return b.lane(k); },
+                 [&]() ORVAN_ACTIVE_INLINE {
+                   if (pairs_ || b.pairs_) pairs_ = assignedPairs(pairs_, b.pairs_);
+                 });
     }
     checkAssignment();
     return *this;
@@ -102,9 +113,9 @@ public:
   GenericActive& operator=(GenericActive&& b) noexcept {
     if (&b != this) {
       val_ = b.val_;
-      if (pairs_ || b.pairs_) [[unlikely]]
-        if (BaseActive::sparse()) std::swap(pairs_, b.pairs_);  // b is expiring; its old pairs go with it
-      writeDense([&](activeDetail::Lane, int k) { return b.lane(k); });
+      // b is expiring; its old pairs go with it.
+      writeDense([&](activeDetail::Lane, int k) { return b.lane(k); },
+                 [&]() ORVAN_ACTIVE_INLINE { std::swap(pairs_, b.pairs_); });
     }
     checkAssignment();
     return *this;
@@ -154,24 +165,22 @@ public:
   void setInactive(int i);
 
   GenericActive& operator+=(const GenericActive& b) {
-    if (pairs_ || b.pairs_) [[unlikely]]
-      pairs_ = combinedPairs(pairs_, b.pairs_, 1.0, 1.0);
-    writeDense([&](activeDetail::Lane d, int k) { return d + b.lane(k); });
     val_ += b.val_;
+    writeDense([&](activeDetail::Lane d, int k) { return d + b.lane(k); },
+               [&]() ORVAN_ACTIVE_INLINE { combinePairs(b, 1.0, 1.0); });
     return *this;
   }
   GenericActive& operator-=(const GenericActive& b) {
-    if (pairs_ || b.pairs_) [[unlikely]]
-      pairs_ = combinedPairs(pairs_, b.pairs_, 1.0, -1.0);
-    writeDense([&](activeDetail::Lane d, int k) { return d - b.lane(k); });
     val_ -= b.val_;
+    writeDense([&](activeDetail::Lane d, int k) { return d - b.lane(k); },
+               [&]() ORVAN_ACTIVE_INLINE { combinePairs(b, 1.0, -1.0); });
     return *this;
   }
   // (ab)' = a'b + ab'
   GenericActive& operator*=(const GenericActive& b) {
     const double av = val_, bv = b.val_;
-    combine(b, bv, av);
     val_ = av * bv;
+    combine(b, bv, av);
     return *this;
   }
   // (a/b)' = (a' - (a/b) b') / b
@@ -179,8 +188,8 @@ public:
     const double bv = b.val_;
     const double r = val_ / bv;
     const double inv = 1.0 / bv;
-    combine(b, inv, -r * inv);
     val_ = r;
+    combine(b, inv, -r * inv);
     return *this;
   }
   GenericActive& operator+=(double x) {
@@ -243,13 +252,36 @@ private:
 
   activeDetail::Lane lane(int k) const { return activeDetail::load(denseDer_ + 2 * k); }
   // Every slot gets f(its lane, lane index) where the context writes, and keeps
-  // its value elsewhere.
-  // The lanes are written out: a loop would keep the number in memory.
+  // its value elsewhere; in sparse form no slot is written and onPairs does the work.
+  // With all five slots in use no mask is needed: the common case costs one test of
+  // a flag and the arithmetic itself. The lanes are written out: a loop would keep
+  // the number in memory.
+  template <class F, class P>
+  ORVAN_ACTIVE_INLINE void writeDense(F f, P onPairs) {
+    if (BaseActive::allSlots()) [[likely]] {
+      const activeDetail::Lane n0 = f(lane(0), 0), n1 = f(lane(1), 1), n2 = f(lane(2), 2);
+      activeDetail::store(denseDer_, n0);
+      activeDetail::store(denseDer_ + 2, n1);
+      activeDetail::store(denseDer_ + 4, n2);
+    } else if (BaseActive::sparse()) [[unlikely]] {
+      // The number goes through memory around the call, so that no register has to
+      // survive it: otherwise the compiler keeps the number in memory on every path.
+      alignas(16) double kept[BaseActive::denseSlots + 2];
+      for (int k = 0; k < lanes; ++k) activeDetail::store(kept + 2 * k, lane(k));
+      kept[BaseActive::denseSlots] = val_;
+      asm volatile("" : : "r"(kept) : "memory");
+      onPairs();
+      for (int k = 0; k < lanes; ++k) activeDetail::store(denseDer_ + 2 * k, activeDetail::load(kept + 2 * k));
+      val_ = kept[BaseActive::denseSlots];
+    } else {
+      writeLane(f, 0);
+      writeLane(f, 1);
+      writeLane(f, 2);
+    }
+  }
   template <class F>
   void writeDense(F f) {
-    writeLane(f, 0);
-    writeLane(f, 1);
-    writeLane(f, 2);
+    writeDense(f, []() ORVAN_ACTIVE_INLINE {});
   }
   template <class F>
   void writeLane(F& f, int k) {
@@ -258,33 +290,27 @@ private:
         denseDer_ + 2 * k,
         activeDetail::select(activeDetail::loadMask(BaseActive::writeMask_ + 2 * k), f(d, k), d));
   }
-  void copyDenseFrom(const GenericActive& b) {
-    copyLane(b, 0);
-    copyLane(b, 1);
-    copyLane(b, 2);
-  }
-  void copyLane(const GenericActive& b, int k) {
-    activeDetail::store(denseDer_ + 2 * k,
-                        (activeDetail::Lane)((activeDetail::LaneBits)b.lane(k) &
-                                             activeDetail::loadMask(BaseActive::copyMask_ + 2 * k)));
-  }
   void clearCurrent() {
-    if (pairs_) [[unlikely]]
-      clearedPairs(pairs_);
-    writeDense([](activeDetail::Lane, int) { return activeDetail::Lane{0.0, 0.0}; });
+    writeDense([](activeDetail::Lane, int) { return activeDetail::Lane{0.0, 0.0}; },
+               [&]() ORVAN_ACTIVE_INLINE {
+                 if (pairs_) clearedPairs(pairs_);
+               });
   }
   void scale(double f) {
-    if (pairs_) [[unlikely]]
-      scaledPairs(pairs_, f);
     const activeDetail::Lane m = activeDetail::broadcast(f);
-    writeDense([m](activeDetail::Lane d, int) { return d * m; });
+    writeDense([m](activeDetail::Lane d, int) { return d * m; },
+               [&]() ORVAN_ACTIVE_INLINE {
+                 if (pairs_) scaledPairs(pairs_, f);
+               });
   }
   // this' = this' * fa + b' * fb; b may be this number itself.
   void combine(const GenericActive& b, double fa, double fb) {
-    if (pairs_ || b.pairs_) [[unlikely]]
-      pairs_ = combinedPairs(pairs_, b.pairs_, fa, fb);
     const activeDetail::Lane ma = activeDetail::broadcast(fa), mb = activeDetail::broadcast(fb);
-    writeDense([&](activeDetail::Lane d, int k) { return d * ma + b.lane(k) * mb; });
+    writeDense([&](activeDetail::Lane d, int k) { return d * ma + b.lane(k) * mb; },
+               [&]() ORVAN_ACTIVE_INLINE { combinePairs(b, fa, fb); });
+  }
+  ORVAN_ACTIVE_INLINE void combinePairs(const GenericActive& b, double fa, double fb) {
+    if (pairs_ || b.pairs_) pairs_ = combinedPairs(pairs_, b.pairs_, fa, fb);
   }
   void checkAssignment() const {
     if (active_ && strict_ro && BaseActive::context() != 0) [[unlikely]]
@@ -299,12 +325,12 @@ private:
   static const Pairs& noPairs();
   static Pairs* newPairs();
   const double& sparseDer(int i) const;
-  static Pairs* copiedPairs(const Pairs* b);
-  static Pairs* assignedPairs(Pairs* a, const Pairs* b);
-  static void clearedPairs(Pairs* a);
-  static void scaledPairs(Pairs* a, double f);
-  static Pairs* combinedPairs(Pairs* a, const Pairs* b, double fa, double fb);
-  static void deletePairs(Pairs* a);
+  [[gnu::cold]] static Pairs* copiedPairs(const Pairs* b);
+  [[gnu::cold]] static Pairs* assignedPairs(Pairs* a, const Pairs* b);
+  [[gnu::cold]] static void clearedPairs(Pairs* a);
+  [[gnu::cold]] static void scaledPairs(Pairs* a, double f);
+  [[gnu::cold]] static Pairs* combinedPairs(Pairs* a, const Pairs* b, double fa, double fb);
+  [[gnu::cold]] static void deletePairs(Pairs* a);
   Pairs& ownPairs();
   void logOutside(double factor);
   template <class Rule>

@@ -4,6 +4,9 @@
 #include <iosfwd>
 #include <string>
 #include <type_traits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "orvan/utility/Assert.h"
 
@@ -78,10 +81,17 @@ public:
 
   // Two wide comparisons and one narrow one, so that the unit check of every sum stays cheap.
   bool operator==(const UnitArrayGen& o) const {
+#ifdef __SSE2__
+    // One byte mask of both groups' equal lanes: a single compare and branch.
+    const __m128i eq = _mm_and_si128(_mm_cmpeq_epi32((__m128i)quad(0), (__m128i)o.quad(0)),
+                                     _mm_cmpeq_epi32((__m128i)quad(4), (__m128i)o.quad(4)));
+    return (_mm_movemask_epi8(eq) == 0xffff) & (e_[8] == o.e_[8]);
+#else
     const Quad d = (quad(0) ^ o.quad(0)) | (quad(4) ^ o.quad(4));
     Wide w;
     __builtin_memcpy(&w, &d, sizeof w);
     return ((w[0] | w[1]) == 0) & (e_[8] == o.e_[8]);
+#endif
   }
   bool operator==(T n) const {
     T diff = 0;
@@ -90,7 +100,9 @@ public:
   }
 
   // Only the first exponent is looked at, as everywhere the unset marker is tested.
-  bool isUnset() const { return e_[0] == unsetUnitExponent; }
+  // Read through the same 16-byte group as the arithmetic, so that a unit can live in
+  // registers as a whole.
+  bool isUnset() const { return quad(0)[0] == unsetUnitExponent; }
 
   void tostring(std::string& out) const;
   const std::string& tostring() const;
@@ -108,9 +120,13 @@ private:
   }
   void setQuad(int i, Quad q) { __builtin_memcpy(e_ + i, &q, sizeof q); }
   static bool anyNegative(Quad q) {
+#ifdef __SSE2__
+    return _mm_movemask_ps((__m128)q) != 0;  // the four sign bits at once
+#else
     Wide w;
     __builtin_memcpy(&w, &q, sizeof w);
     return ((w[0] | w[1]) & 0x8000000080000000ull) != 0;
+#endif
   }
 
   T e_[ndimensions];

@@ -339,7 +339,11 @@ private:
 
   valuetype val_;
   bool active_;
-  alignas(16) double denseDer_[BaseActive::denseSlots];
+  // Not over-aligned on purpose: Values sit in the virtual bases of most model classes,
+  // and a 16-byte member there lets the compiler assume 16-byte alignment for base
+  // subobjects the layout places at 8 bytes (crashes in constructors as classes grow).
+  // The lanes are loaded and stored unaligned.
+  double denseDer_[BaseActive::denseSlots];
   std::vector<Pair>* pairs_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -144,6 +145,12 @@ private:
   // The same for commands whose results are not needed.
   void run(const char* function, const std::string& sql,
            const std::vector<std::vector<std::string>>& rows);
+  // Reads the results of sent pipelined statements (expected: their libpq status; sqlOf(k) names
+  // statement k in a failure) up to the synchronisation point and leaves pipeline mode; the first
+  // failure is kept in failure.
+  void readPipeline(size_t sent, int expected,
+                    const std::function<const std::string&(size_t)>& sqlOf,
+                    std::vector<Result>& results, std::string& failure);
   // The name of sql's prepared statement, prepared on first use.
   const std::string& prepare(const char* function, const std::string& sql, int count);
   // The message of a failed statement: the server's text, detail, position and sql.

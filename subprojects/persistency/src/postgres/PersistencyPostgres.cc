@@ -1,6 +1,7 @@
 #include "orvan/persistency/PersistencyPostgres.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "StoreTables.h"
@@ -202,25 +203,9 @@ std::vector<PersistencyPostgres::Result> PersistencyPostgres::runAll(
     }
     if (sent < end) failure = PQerrorMessage(connection_);
     if (PQpipelineSync(connection_) != 1 && failure.empty()) failure = PQerrorMessage(connection_);
-    for (size_t k = begin; k < sent; ++k) {
-      Result result(PQgetResult(connection_));
-      if (!result.get()) {  // the connection went away
-        if (failure.empty()) failure = PQerrorMessage(connection_);
-        break;
-      }
-      // Each statement's results end with a null result.
-      while (PGresult* extra = PQgetResult(connection_)) PQclear(extra);
-      if (result.status() != expected && failure.empty()) failure = failureText(result, sql);
-      results.push_back(std::move(result));
-    }
-    // Up to and including the chunk's synchronisation point.
-    while (PGresult* rest = PQgetResult(connection_)) {
-      const bool sync = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
-      PQclear(rest);
-      if (sync) break;
-    }
-    if (PQexitPipelineMode(connection_) != 1 && failure.empty())
-      failure = PQerrorMessage(connection_);
+    readPipeline(
+        sent - begin, expected, [&](size_t) -> const std::string& { return sql; }, results,
+        failure);
   }
   if (!failure.empty()) fail(function, failure);
   return results;
@@ -242,17 +227,33 @@ std::vector<PersistencyPostgres::Result> PersistencyPostgres::runEach(
       break;
   if (sent < sqls.size()) failure = PQerrorMessage(connection_);
   if (PQpipelineSync(connection_) != 1 && failure.empty()) failure = PQerrorMessage(connection_);
+  std::string text;
+  readPipeline(
+      sent, PGRES_TUPLES_OK,
+      [&](size_t k) -> const std::string& {
+        text = sqls[k];
+        return text;
+      },
+      results, failure);
+  if (!failure.empty()) fail(function, failure);
+  return results;
+}
+
+void PersistencyPostgres::readPipeline(size_t sent, int expected,
+                                       const std::function<const std::string&(size_t)>& sqlOf,
+                                       std::vector<Result>& results, std::string& failure) {
   for (size_t k = 0; k < sent; ++k) {
     Result result(PQgetResult(connection_));
     if (!result.get()) {  // the connection went away
       if (failure.empty()) failure = PQerrorMessage(connection_);
       break;
     }
+    // Each statement's results end with a null result.
     while (PGresult* extra = PQgetResult(connection_)) PQclear(extra);
-    if (result.status() != PGRES_TUPLES_OK && failure.empty())
-      failure = failureText(result, sqls[k]);
+    if (result.status() != expected && failure.empty()) failure = failureText(result, sqlOf(k));
     results.push_back(std::move(result));
   }
+  // Up to and including the synchronisation point.
   while (PGresult* rest = PQgetResult(connection_)) {
     const bool sync = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
     PQclear(rest);
@@ -260,8 +261,6 @@ std::vector<PersistencyPostgres::Result> PersistencyPostgres::runEach(
   }
   if (PQexitPipelineMode(connection_) != 1 && failure.empty())
     failure = PQerrorMessage(connection_);
-  if (!failure.empty()) fail(function, failure);
-  return results;
 }
 
 void PersistencyPostgres::run(const char* function, const std::string& sql,

@@ -1,6 +1,7 @@
 // Integer, quantity and string variables of the PostgreSQL store: one row per
 // variable in I, Q or S, found again by the owning node's stored id and the tag.
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -27,7 +28,9 @@ struct Scalar<Integer> {
   static constexpr const char* insert =
       "INSERT INTO I(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
   static constexpr const char* read = "SELECT TAG,VALUE FROM I WHERE NID=$1";
-  static constexpr const char* update = "UPDATE I SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
+  static constexpr const char* update =
+      "UPDATE I SET VALUE=u.v FROM unnest($1::text[], $2::integer[]) AS u(tag, v) "
+      "WHERE I.NID=$3 AND I.TAG=u.tag RETURNING I.TAG";
   static constexpr int slot = TreeSlot::integers;
   static constexpr const char* copy = "COPY I(NID,TAG,DESCRIPTION,VALUE) FROM STDIN";
   // The columns after NID, TAG and DESCRIPTION, as fields of a COPY row.
@@ -52,7 +55,9 @@ struct Scalar<String> {
   static constexpr const char* insert =
       "INSERT INTO S(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
   static constexpr const char* read = "SELECT TAG,VALUE FROM S WHERE NID=$1";
-  static constexpr const char* update = "UPDATE S SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
+  static constexpr const char* update =
+      "UPDATE S SET VALUE=u.v FROM unnest($1::text[], $2::text[]) AS u(tag, v) "
+      "WHERE S.NID=$3 AND S.TAG=u.tag RETURNING S.TAG";
   static constexpr int slot = TreeSlot::strings;
   static constexpr const char* copy = "COPY S(NID,TAG,DESCRIPTION,VALUE) FROM STDIN";
   static bool copyColumns(const String& variable, std::string& out) {
@@ -75,7 +80,9 @@ struct Scalar<Quantity> {
       "INSERT INTO Q(NID,TAG,DESCRIPTION,VALUE,UNIT,INPUT,OUTPUT) VALUES($1,$2,$3,$4,$5,$6,$7)";
   static constexpr const char* read =
       "SELECT TAG,VALUE,TRIM(UNIT),INPUT,OUTPUT FROM Q WHERE NID=$1";
-  static constexpr const char* update = "UPDATE Q SET VALUE=$1 WHERE NID=$2 AND TAG=$3";
+  static constexpr const char* update =
+      "UPDATE Q SET VALUE=u.v FROM unnest($1::text[], $2::double precision[]) AS u(tag, v) "
+      "WHERE Q.NID=$3 AND Q.TAG=u.tag RETURNING Q.TAG";
   static constexpr int slot = TreeSlot::quantities;
   static constexpr const char* copy =
       "COPY Q(NID,TAG,DESCRIPTION,VALUE,UNIT,INPUT,OUTPUT) FROM STDIN";
@@ -199,15 +206,24 @@ void PersistencyPostgres::updateScalars(const char* function, int nid,
   // A level of its own, so that an update called alone is still all or nothing.
   push_transaction();
   lock();
+  // The node's variables in one statement: tags and values as two arrays, the rows
+  // found named back, so that a variable without a row still fails the update.
   const std::string nidText = std::to_string(nid);
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(variables.size());
+  ArrayText tags, values;
+  for (const auto& [tag, variable] : variables) {
+    if (!tags.add(tag)) failZeroByte(function, tag);
+    const std::string value = Scalar<V>::valueText(*variable);
+    if (!values.add(value)) failZeroByte(function, value);
+  }
+  const Result updated =
+      run(function, Scalar<V>::update, {tags.done(), values.done(), nidText.c_str()}, true);
+  std::vector<std::string_view> found;
+  found.reserve(static_cast<size_t>(updated.rows()));
+  for (int row = 0; row < updated.rows(); ++row) found.push_back(updated.text(row, 0));
+  std::sort(found.begin(), found.end());
   for (const auto& [tag, variable] : variables)
-    rows.push_back({Scalar<V>::valueText(*variable), nidText, tag});
-  std::vector<Result> results = runAll(function, Scalar<V>::update, rows, false);
-  auto result = results.begin();
-  for (const auto& [tag, variable] : variables)
-    if ((result++)->changed() == 0) fail(function, "Record " + variable->fullTag() + " not found!");
+    if (!std::binary_search(found.begin(), found.end(), std::string_view(tag)))
+      fail(function, "Record " + variable->fullTag() + " not found!");
   unlock();
   pop_transaction();
   ORVAN_LOG(4, "Done");

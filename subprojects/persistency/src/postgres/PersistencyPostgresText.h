@@ -60,3 +60,20 @@ inline bool appendArrayElement(std::string& out, std::string_view text) {
   out += '"';
   return true;
 }
+
+// An array literal built element by element, for statements that take a whole set of
+// rows as a few array parameters instead of one statement per row.
+struct ArrayText {
+  std::string text = "{";
+  size_t count = 0;
+  // False, with nothing appended, for a text holding a zero byte.
+  bool add(std::string_view element) {
+    if (!appendArrayElement(text, element)) return false;
+    ++count;
+    return true;
+  }
+  const char* done() {
+    if (text.back() != '}') text += '}';
+    return text.c_str();
+  }
+};

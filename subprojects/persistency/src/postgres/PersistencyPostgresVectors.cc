@@ -29,8 +29,11 @@ struct Statements {
       readValues;        // header ID, tag, element (NULL row for an empty vector)[, unit, in, out]
   const char* headers;   // header ID, tag
   const char* valueIds;  // header ID, value row ID, locked for the update
-  const char* updateValue;   // element, value row ID
-  const char* deleteValues;  // header ID
+  // One statement each for all of a node's vectors: $1 value row IDs and $2 their
+  // elements; $1 header IDs; $1 header IDs and $2 elements, in element order.
+  const char* updateValues;
+  const char* deleteValues;
+  const char* insertValues;
   // Whole trees: $1 new header IDs in order; headers with their ID, then elements by
   // header ID, in COPY.
   const char* allocate;
@@ -38,7 +41,7 @@ struct Statements {
   const char* copyValues;
 };
 
-#define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES, READ_UNIT)           \
+#define ORVAN_VECTOR_STATEMENTS(HEADER, LINK, HEADER_COLUMNS, HEADER_VALUES, READ_UNIT, TYPE)     \
   Statements {                                                                                    \
     "INSERT INTO " HEADER "(NID,TAG,DESCRIPTION" HEADER_COLUMNS ") VALUES($1,$2,$3" HEADER_VALUES \
     ") RETURNING ID",                                                                             \
@@ -48,8 +51,11 @@ struct Statements {
         "SELECT ID, TAG FROM " HEADER " WHERE NID=$1 ORDER BY ID",                                \
         "SELECT v." LINK ", v.ID FROM " HEADER "V v JOIN " HEADER " h ON v." LINK                 \
         " = h.ID WHERE h.NID=$1 ORDER BY v." LINK ", v.ID FOR UPDATE OF v",                       \
-        "UPDATE " HEADER "V SET VALUE=$1 WHERE ID=$2",                                            \
-        "DELETE FROM " HEADER "V WHERE " LINK "=$1",                                              \
+        "UPDATE " HEADER "V SET VALUE=u.v FROM unnest($1::integer[], $2::" TYPE                   \
+        "[]) AS u(id, v) WHERE " HEADER "V.ID=u.id",                                              \
+        "DELETE FROM " HEADER "V WHERE " LINK "=ANY($1::integer[])",                              \
+        "INSERT INTO " HEADER "V (" LINK ",VALUE) SELECT u.h, u.v FROM unnest($1::integer[], $2::" \
+        TYPE "[]) WITH ORDINALITY AS u(h, v, k) ORDER BY u.k",                                    \
         "SELECT nextval(pg_get_serial_sequence('" HEADER                                          \
         "', 'id')) FROM generate_series(1, $1) "                                                  \
         "ORDER BY 1",                                                                             \
@@ -64,7 +70,7 @@ template <>
 struct Kind<IntegerVector> {
   static constexpr int slot = TreeSlot::integerVectors;
   static const Statements& sql() {
-    static const Statements statements = ORVAN_VECTOR_STATEMENTS("IV", "VID", "", "", "");
+    static const Statements statements = ORVAN_VECTOR_STATEMENTS("IV", "VID", "", "", "", "integer");
     return statements;
   }
   static void headerColumns(const IntegerVector&, std::vector<std::string>&) {}
@@ -83,7 +89,7 @@ template <>
 struct Kind<StringVector> {
   static constexpr int slot = TreeSlot::stringVectors;
   static const Statements& sql() {
-    static const Statements statements = ORVAN_VECTOR_STATEMENTS("SV", "VID", "", "", "");
+    static const Statements statements = ORVAN_VECTOR_STATEMENTS("SV", "VID", "", "", "", "text");
     return statements;
   }
   static void headerColumns(const StringVector&, std::vector<std::string>&) {}
@@ -117,7 +123,8 @@ struct Kind<QuantityVector> : QuantityKind<QuantityVector> {
   static constexpr int slot = TreeSlot::quantityVectors;
   static const Statements& sql() {
     static const Statements statements = ORVAN_VECTOR_STATEMENTS(
-        "QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT), h.INPUT, h.OUTPUT");
+        "QV", "VID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT), h.INPUT, h.OUTPUT",
+        "double precision");
     return statements;
   }
 };
@@ -127,7 +134,8 @@ struct Kind<QuantityMatrix> : QuantityKind<QuantityMatrix> {
   static constexpr int slot = TreeSlot::quantityMatrices;
   static const Statements& sql() {
     static const Statements statements = ORVAN_VECTOR_STATEMENTS(
-        "QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT), h.INPUT, h.OUTPUT");
+        "QM", "MID", ",UNIT,INPUT,OUTPUT", ",$4,$5,$6", ", TRIM(h.UNIT), h.INPUT, h.OUTPUT",
+        "double precision");
     return statements;
   }
 };
@@ -268,7 +276,11 @@ void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>&
   Result headers = run(__PRETTY_FUNCTION__, sql.headers, {nidText.c_str()}, true);
   // The value rows of every header of the node, in element order, locked until commit.
   Result ids = run(__PRETTY_FUNCTION__, sql.valueIds, {nidText.c_str()}, true);
-  std::vector<std::vector<std::string>> inPlace, deleted, inserted;
+  // Array literals of the three statements below.
+  ArrayText rowIds, rowElements, deleted, insertedHeaders, insertedElements;
+  const auto add = [this](ArrayText& array, const std::string& element) {
+    if (!array.add(element)) failZeroByte(__PRETTY_FUNCTION__, element);
+  };
   int next = 0;  // first row of `ids` not yet passed
   for (int h = 0; h < headers.rows(); ++h) {
     const std::string headerId = headers.text(h, 0);
@@ -289,18 +301,24 @@ void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>&
                              << " vector size = " << variable.size());
     if (static_cast<size_t>(last - first) == variable.size()) {
       // In place, at exactly the rows read for this header.
-      for (int k = first; k < last; ++k)
-        inPlace.push_back(
-            {Kind<V>::element(variable, static_cast<size_t>(k - first)), ids.text(k, 1)});
+      for (int k = first; k < last; ++k) {
+        add(rowIds, ids.text(k, 1));
+        add(rowElements, Kind<V>::element(variable, static_cast<size_t>(k - first)));
+      }
     } else {
-      deleted.push_back({headerId});
-      for (size_t i = 0; i < variable.size(); ++i)
-        inserted.push_back({headerId, Kind<V>::element(variable, i)});
+      add(deleted, headerId);
+      for (size_t i = 0; i < variable.size(); ++i) {
+        add(insertedHeaders, headerId);
+        add(insertedElements, Kind<V>::element(variable, i));
+      }
     }
   }
-  run(__PRETTY_FUNCTION__, sql.updateValue, inPlace);
-  run(__PRETTY_FUNCTION__, sql.deleteValues, deleted);
-  run(__PRETTY_FUNCTION__, sql.insertValue, inserted);
+  if (rowIds.count)
+    run(__PRETTY_FUNCTION__, sql.updateValues, {rowIds.done(), rowElements.done()}, false);
+  if (deleted.count) run(__PRETTY_FUNCTION__, sql.deleteValues, {deleted.done()}, false);
+  if (insertedHeaders.count)
+    run(__PRETTY_FUNCTION__, sql.insertValues, {insertedHeaders.done(), insertedElements.done()},
+        false);
   unlock();
   pop_transaction();
   ORVAN_LOG(4, "Done");

@@ -88,6 +88,32 @@ TEST_F(PostgresVariables, TextsAndTagsComeBackExactly) {
   EXPECT_EQ(list.value, (std::vector<std::string>{"  x", "y  "}));
 }
 
+// An update sends a node's values as array literals: texts that mean something inside
+// one (quotes, backslashes, braces, commas, NULL, empty, blanks) must arrive as they are.
+TEST_F(PostgresVariables, UpdatedTextsArriveExactly) {
+  const std::vector<std::string> texts = {"a\"b", "back\\slash", "{x,y}", "NULL", "", " , "};
+  String s("s", "", "before", &root), t("t ", "", "before", &root);
+  StringVector v("v", "", texts.size(), "before", &root);
+  store->insert(std::map<std::string, String*>{{"s", &s}, {"t ", &t}}, 0);
+  store->insert(std::map<std::string, StringVector*>{{"v", &v}}, 0);
+  s.value = "NULL";
+  t.value = "\\\"}";
+  v.value = texts;
+  store->update(0, std::map<std::string, String*>{{"s", &s}, {"t ", &t}});
+  store->update(0, std::map<std::string, StringVector*>{{"v", &v}});
+
+  String readS("s", "", "", nullptr), readT("t ", "", "", nullptr);
+  std::map<std::string, String*> both{{"s", &readS}, {"t ", &readT}};
+  store->read(0, both);
+  EXPECT_EQ(readS.value, "NULL");
+  EXPECT_EQ(readT.value, "\\\"}");
+  StringVector readV("v", "", 0, "", nullptr);
+  std::map<std::string, StringVector*> list{{"v", &readV}};
+  store->read(0, list);
+  EXPECT_EQ(readV.value, texts);
+  EXPECT_EQ(store->transaction_depth(), 0);
+}
+
 TEST_F(PostgresVariables, UpdatingAMissingRecordFailsAndUndoesTheCall) {
   Integer a("A", "", 1, &root), ghost("ghost", "", 2, &root);
   store->insert(std::map<std::string, Integer*>{{"A", &a}}, 0);

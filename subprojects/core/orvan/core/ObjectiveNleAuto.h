@@ -134,4 +134,8 @@ private:
   std::vector<unsigned char> colour_;
   std::vector<unsigned char> rowColours_;
   std::vector<double> expanded_;
+  // Work space of the colouring, kept so that a solve allocates nothing for it.
+  std::vector<int> columnStart_;
+  std::vector<int> columnRow_;
+  std::vector<int> nextRow_;
 };

@@ -102,7 +102,10 @@ void ObjectiveNleAuto::popContext_() {
 void ObjectiveNleAuto::chooseForm_(Jacobian* J) {
   const unsigned n = size();
   patternGrew_ = false;
-  compressing_ = J && compressionAllowed_ && coloured_ && colour_.size() == n && J->size() == n;
+  // Only at the top level: a system solved inside another's evaluation with
+  // derivatives shares the inline slots with the enclosing directions.
+  compressing_ = J && compressionAllowed_ && coloured_ && colour_.size() == n && J->size() == n &&
+                 BaseActive::context() == 0;
   if (compressing_) denseLeft_ = true;
 }
 
@@ -134,11 +137,14 @@ void ObjectiveNleAuto::recordPattern_() {
     patternStart_[i + 1] = static_cast<int>(patternColumn_.size());
   }
   // The rows of each column.
-  std::vector<int> columnStart(n + 1, 0);
+  std::vector<int>& columnStart = columnStart_;
+  columnStart.assign(n + 1, 0);
   for (int k : patternColumn_) ++columnStart[static_cast<std::size_t>(k) + 1];
   for (unsigned k = 0; k < n; ++k) columnStart[k + 1] += columnStart[k];
-  std::vector<int> columnRow(patternColumn_.size());
-  std::vector<int> next(columnStart.begin(), columnStart.end() - 1);
+  std::vector<int>& columnRow = columnRow_;
+  columnRow.resize(patternColumn_.size());
+  std::vector<int>& next = nextRow_;
+  next.assign(columnStart.begin(), columnStart.end() - 1);
   for (unsigned i = 0; i < n; ++i)
     for (int q = patternStart_[i]; q < patternStart_[i + 1]; ++q)
       columnRow[static_cast<std::size_t>(next[static_cast<std::size_t>(patternColumn_[q])]++)] =

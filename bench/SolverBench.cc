@@ -89,6 +89,38 @@ void ResidualsWithDerivatives(benchmark::State& state) {
   }
 }
 
+// One evaluation of the residuals with the compressed Jacobian the Newton
+// solver asks for after its first (exact) one, at the converged point.
+void CompressedJacobian(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  ReactionDiffusion f(n);
+  SolverNleRecipesAutomatic s(static_cast<int>(n), f);
+  f.init(s.x_);
+  s.solve();
+  f.init(s.x_);
+  std::vector<double> y(n);
+  Jacobian J;
+  J.resize(static_cast<unsigned>(n));
+  f.allowCompressedJacobian(true);
+  f(s.x_, y.data(), &J);  // records the pattern
+  for (auto _ : state) {
+    f(s.x_, y.data(), &J);
+    benchmark::DoNotOptimize(y.data());
+  }
+  if (!f.lastJacobianCompressed()) state.SkipWithError("not compressed");
+}
+
+// The unscaling evaluation that ends every solve.
+void Unscale(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  ReactionDiffusion f(n);
+  std::vector<double> x(n, 0.1);
+  for (auto _ : state) {
+    f.unscalex(x.data());
+    benchmark::DoNotOptimize(x.data());
+  }
+}
+
 // One evaluation of the residuals alone, as the line search makes them.
 void ResidualsOnly(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
@@ -228,5 +260,7 @@ BENCHMARK(NewtonSolve)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 BENCHMARK(KluNewton)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThomasNewton)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResidualsWithDerivatives)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompressedJacobian)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Unscale)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResidualsOnly)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Factorisation)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -49,6 +49,13 @@ public:
   using DerivativePairs = std::vector<std::pair<int, double>>;
   void setFromRowDerivatives(const std::vector<const DerivativePairs*>& rows, const double* s,
                              double* sums);
+  // The same fill from rows in compressed-row form: row i holds the columns
+  // columns[start[i]] .. columns[start[i + 1] - 1], ascending, with the
+  // derivatives derivatives[start[i]] ..; column k scaled by s[k]. The matrix
+  // and sums equal those of setcolumns over residuals with exactly these
+  // derivatives, in dense mode as well.
+  void setFromRows(const int* start, const int* columns, const double* derivatives,
+                   const double* s, double* sums);
 
   // g = J^T * f, the gradient of 0.5*f.f for a Jacobian of f.
   void transposeTimes(const double* f, double* g) const;
@@ -114,8 +121,12 @@ private:
   std::vector<int> next_;
   // The fill straight into the analysed pattern; false (with the matrix to
   // be rebuilt) when the pairs do not make exactly that pattern.
-  bool fillAnalysed_(const std::vector<const DerivativePairs*>& rows, const double* s,
-                     double* sums);
+  // Rows is anything with size() and forEach(i, f) calling f(column, derivative)
+  // for row i's entries in increasing column order.
+  template <class Rows>
+  bool fillAnalysed_(const Rows& rows, const double* s, double* sums);
+  template <class Rows>
+  void fillRows_(const Rows& rows, const double* s, double* sums);
   std::unique_ptr<cs_di_numeric, NumericDeleter> numeric_;
   // The factors of the last successful sparse backslash, whose patterns and
   // pivot order the next factorisation of the same pattern starts from.

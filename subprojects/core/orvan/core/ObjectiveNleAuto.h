@@ -13,6 +13,15 @@
 // context with one direction per unknown, seeds unknown i in direction i,
 // lets calculateResiduals compute the residuals with Value arithmetic, reads
 // column j of the Jacobian from direction j and pops the context again.
+//
+// Compressed Jacobians: above five unknowns every number then carries sorted
+// (direction, derivative) pairs on the heap. When the Newton solver allows it
+// and the last exact evaluation's pattern (each residual's directions, zeros
+// included) can be coloured with at most five colours so that no two unknowns
+// of one residual share a colour, the evaluation pushes five directions
+// instead, seeds unknown j in direction colour(j) and reads element (i, j)
+// from residual i's direction colour(j): the same arithmetic on inline
+// derivatives, so the same matrix while the pattern holds.
 class ObjectiveNleAuto : public ObjectiveNleInterface {
 public:
   explicit ObjectiveNleAuto(std::string tag);
@@ -21,6 +30,12 @@ public:
   void operator()(double* x, double* y, Jacobian* J) override;
   void scalex(double* x) override;
   void unscalex(double* x) override;
+  void allowCompressedJacobian(bool allow) override { compressionAllowed_ = allow; }
+  void forgetJacobianPattern() override { coloured_ = false; }
+  bool lastJacobianCompressed() const override { return lastCompressed_; }
+  // The colour count of the recorded pattern, 0 when there is none fit for
+  // compression; for tests and tuning.
+  int jacobianColours() const { return coloured_ ? colours_ : 0; }
   virtual void prepare_(double* x, Jacobian* J);
   virtual unsigned size() const;
   // Writes the n residuals at offset .. offset + n - 1 and returns n.
@@ -61,6 +76,7 @@ protected:
   // the evaluation half-way, so no unknown stays active and the context
   // stack stays balanced.
   void pushContext_();
+  void pushContext_(int directions);
   void popContext_();
   void abandonEvaluation_();
   // The residuals into y and, with a Jacobian, its columns times the scales dx/dX (sums
@@ -68,6 +84,19 @@ protected:
   bool writeResults_(double* y, Jacobian* J, const double* scales, double* sums);
   // The end of an evaluation with a Jacobian: unknowns inactive, context popped.
   void releaseUnknowns_();
+  // Called by prepare_ before the unknowns are activated: whether this
+  // evaluation with a Jacobian seeds by colour.
+  void chooseForm_(Jacobian* J);
+  // True (once) when a compressed evaluation found a residual depending on
+  // a colour its recorded row does not have: the pattern has grown, it is
+  // forgotten and the evaluation must be repeated in exact form.
+  bool repeatExactly_();
+  bool patternGrew() const { return patternGrew_; }
+  // The unscaling evaluation: residuals at x with no unknown active. After
+  // compressed evaluations a first pass in five directions clears the inline
+  // derivatives they left in the model's numbers; the last pass is the exact
+  // form's, as without compression.
+  void evaluateUnscaled_(double* x);
   class EvaluationGuard {
   public:
     explicit EvaluationGuard(ObjectiveNleAuto& f) : f_(f) {}
@@ -84,5 +113,29 @@ protected:
   std::vector<std::string> tags_;
 
 private:
+  // The direction unknown i is seeded in.
+  int direction_(unsigned i) const { return compressing_ ? colour_[i] : static_cast<int>(i); }
+  void recordPattern_();
+  bool expandCompressed_(Jacobian* J, const double* scales, double* sums);
+
   bool contextPushed_ = false;
+  bool compressionAllowed_ = false;
+  bool compressing_ = false;
+  bool lastCompressed_ = false;
+  bool patternGrew_ = false;
+  // Compressed evaluations have left inline derivatives in the model's numbers.
+  bool denseLeft_ = false;
+  // The recorded pattern in compressed-row form, the colour of each unknown,
+  // the colours each row uses (bit c for colour c) and the expanded values.
+  bool coloured_ = false;
+  int colours_ = 0;
+  std::vector<int> patternStart_;
+  std::vector<int> patternColumn_;
+  std::vector<unsigned char> colour_;
+  std::vector<unsigned char> rowColours_;
+  std::vector<double> expanded_;
+  // Work space of the colouring, kept so that a solve allocates nothing for it.
+  std::vector<int> columnStart_;
+  std::vector<int> columnRow_;
+  std::vector<int> nextRow_;
 };

@@ -17,4 +17,13 @@ public:
   virtual void scalex(double* x) = 0;
   // Converts back and leaves the model's unknowns at the solution.
   virtual void unscalex(double* x) = 0;
+
+  // The Newton solver's hints for systems that can compress their Jacobian
+  // (see ObjectiveNleAuto); every other system ignores them. While allowed,
+  // an evaluation with a Jacobian may use the recorded pattern's colouring;
+  // forgetting the pattern makes the next such evaluation an exact one.
+  virtual void allowCompressedJacobian(bool) {}
+  virtual void forgetJacobianPattern() {}
+  // Whether the last Jacobian came from a compressed evaluation.
+  virtual bool lastJacobianCompressed() const { return false; }
 };

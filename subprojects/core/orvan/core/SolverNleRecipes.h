@@ -46,5 +46,10 @@ protected:
 
 private:
   int finish_(SolverResult result);
+  // The Jacobian of an iteration: compressed when the system can (see
+  // ObjectiveNleAuto) unless `exact`.
+  double newtonJacobian_(bool exact);
   std::string evaluationError_;
+  // The last line search accepted its first trial, the whole step.
+  bool fullStep_ = false;
 };

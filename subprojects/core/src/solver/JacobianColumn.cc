@@ -39,8 +39,35 @@ double Jacobian::setcolumn(const std::vector<Value>& residuals, int k, double s)
   return sum;
 }
 
-bool Jacobian::fillAnalysed_(const std::vector<const DerivativePairs*>& rows, const double* s,
-                             double* sums) {
+namespace {
+
+// Rows of stored derivative pairs, one vector per residual.
+struct PairRows {
+  const std::vector<const Jacobian::DerivativePairs*>& rows;
+  std::size_t size() const { return rows.size(); }
+  template <class F>
+  void forEach(std::size_t i, F f) const {
+    for (const auto& [k, d] : *rows[i]) f(k, d);
+  }
+};
+
+// Rows in compressed-row form.
+struct FlatRows {
+  std::size_t n;
+  const int* start;
+  const int* columns;
+  const double* derivatives;
+  std::size_t size() const { return n; }
+  template <class F>
+  void forEach(std::size_t i, F f) const {
+    for (int q = start[i]; q < start[i + 1]; ++q) f(columns[q], derivatives[q]);
+  }
+};
+
+}  // namespace
+
+template <class Rows>
+bool Jacobian::fillAnalysed_(const Rows& rows, const double* s, double* sums) {
   const int n = static_cast<int>(n_);
   if (!symbolic_ || analysedP_.size() != static_cast<std::size_t>(n) + 1 ||
       static_cast<std::int64_t>(analysedI_.size()) > sparse_->nzmax)
@@ -50,27 +77,34 @@ bool Jacobian::fillAnalysed_(const std::vector<const DerivativePairs*>& rows, co
   const int* row = analysedI_.data();
   int* ri = sparse_->i;
   double* x = sparse_->x;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  int* next = next_.data();
+  bool fits = true;
+  for (std::size_t i = 0; i < rows.size() && fits; ++i) {
     const int r = static_cast<int>(i);
-    for (const auto& [k, d] : *rows[i])
-      if (k >= 0 && k < n && d != 0.0) {  // NaN is stored
-        const int at = next_[static_cast<std::size_t>(k)];
-        if (at >= start[k + 1] || row[at] != r) return false;
-        next_[static_cast<std::size_t>(k)] = at + 1;
+    rows.forEach(i, [&](int k, double d) {
+      if (k >= 0 && k < n && d != 0.0 && fits) {  // NaN is stored
+        const int at = next[k];
+        if (at >= start[k + 1] || row[at] != r) {
+          fits = false;
+          return;
+        }
+        next[k] = at + 1;
         const double v = s[k] * d;
         ri[at] = r;
         x[at] = v;
         sums[k] += std::fabs(v);
       }
+    });
   }
+  if (!fits) return false;
   for (int k = 0; k < n; ++k)
-    if (next_[static_cast<std::size_t>(k)] != start[k + 1]) return false;
+    if (next[k] != start[k + 1]) return false;
   std::copy(analysedP_.begin(), analysedP_.end(), sparse_->p);
   return true;
 }
 
-void Jacobian::setFromRowDerivatives(const std::vector<const DerivativePairs*>& rows,
-                                     const double* s, double* sums) {
+template <class Rows>
+void Jacobian::fillRows_(const Rows& rows, const double* s, double* sums) {
   if (!isSparse() || !sparseReady_()) return;
   const int n = static_cast<int>(n_);
   for (int k = 0; k < n; ++k) sums[k] = 0.0;
@@ -80,10 +114,11 @@ void Jacobian::setFromRowDerivatives(const std::vector<const DerivativePairs*>& 
   for (int k = 0; k < n; ++k) sums[k] = 0.0;
   // counting pass: entries per column
   std::vector<std::int64_t> count(static_cast<std::size_t>(n) + 1, 0);
-  for (const DerivativePairs* row : rows)
-    for (const auto& [k, d] : *row)
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    rows.forEach(i, [&](int k, double d) {
       if (k >= 0 && k < n && d != 0.0)  // NaN is stored
         ++count[static_cast<std::size_t>(k) + 1];
+    });
   for (int k = 0; k < n; ++k)
     count[static_cast<std::size_t>(k) + 1] += count[static_cast<std::size_t>(k)];
   const std::int64_t total = count[static_cast<std::size_t>(n)];
@@ -98,7 +133,7 @@ void Jacobian::setFromRowDerivatives(const std::vector<const DerivativePairs*>& 
   std::vector<int>& next = next_;
   next.assign(p, p + n);
   for (std::size_t i = 0; i < rows.size(); ++i)
-    for (const auto& [k, d] : *rows[i])
+    rows.forEach(i, [&](int k, double d) {
       if (k >= 0 && k < n && d != 0.0) {
         const double v = s[k] * d;
         const int at = next[static_cast<std::size_t>(k)]++;
@@ -106,6 +141,37 @@ void Jacobian::setFromRowDerivatives(const std::vector<const DerivativePairs*>& 
         sparse_->x[at] = v;
         sums[k] += std::fabs(v);
       }
+    });
+}
+
+void Jacobian::setFromRowDerivatives(const std::vector<const DerivativePairs*>& rows,
+                                     const double* s, double* sums) {
+  fillRows_(PairRows{rows}, s, sums);
+}
+
+void Jacobian::setFromRows(const int* start, const int* columns, const double* derivatives,
+                           const double* s, double* sums) {
+  if (n_ == 0) return;
+  if (isSparse()) {
+    fillRows_(FlatRows{n_, start, columns, derivatives}, s, sums);
+    return;
+  }
+  // Dense: what setcolumn writes, s[k] times every derivative of column k
+  // (the absent ones 0), and the sums in the same row order.
+  const std::size_t n = n_;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t k = 0; k < n; ++k) dense_[i * n + k] = s[k] * 0.0;
+  for (std::size_t i = 0; i < n; ++i)
+    for (int q = start[i]; q < start[i + 1]; ++q) {
+      const int k = columns[q];
+      if (k >= 0 && static_cast<std::size_t>(k) < n)
+        dense_[i * n + static_cast<std::size_t>(k)] = s[k] * derivatives[q];
+    }
+  for (std::size_t k = 0; k < n; ++k) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) sum += std::fabs(dense_[i * n + k]);
+    sums[k] = sum;
+  }
 }
 
 void Jacobian::setcolumns(const std::vector<Value>& residuals, const double* s, double* sums) {

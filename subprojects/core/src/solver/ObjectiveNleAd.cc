@@ -5,6 +5,8 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
+using Orvan::Utility::ScalingMode;
+
 ObjectiveNleAd::ObjectiveNleAd(std::string tag) : ObjectiveNleAuto(std::move(tag)) {
   ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
 }
@@ -48,13 +50,7 @@ void ObjectiveNleAd::unscalex(double* X) {
   ORVAN_LOG_ADJ(3, -2, "Entered");
   const unsigned n = size();
   for (unsigned i = 0; i < n; ++i) X[i] = scaler_[i].x(X[i]);
-  EvaluationGuard guard(*this);
-  pushContext_();
-  copyresults(X);
-  clearderivatives();
-  calculateResiduals(residuals, 0);
-  inactivate();
-  popContext_();
+  evaluateUnscaled_(X);
 }
 
 void ObjectiveNleAd::prepare_(double* X, Jacobian* J) {
@@ -62,9 +58,11 @@ void ObjectiveNleAd::prepare_(double* X, Jacobian* J) {
   ORVAN_LOG_ADJ(3, -2, "Entered with size = " << scaler_.size());
   if (J) {
     ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
+    chooseForm_(J);
     pushContext_();
+    const bool logging = logs(4, -2);
     for (unsigned i = 0; i < n; ++i) {
-      if (logs(4, -2)) {
+      if (logging) {
         std::string full;
         if (quantityTag(xp_[i], full))
           ORVAN_LOG_ADJ(4, -2, "Activating unknown[" << i << "] " << full);
@@ -74,12 +72,16 @@ void ObjectiveNleAd::prepare_(double* X, Jacobian* J) {
       setActive(i);
     }
   }
+  // Unscaled unknowns (the common case) skip the scaler's call.
   for (unsigned i = 0; i < n; ++i) {
-    setValue(i, scaler_[i].x(X[i]));
-    ORVAN_LOG_ADJ(4, -2,
-                  "scaled " << i << "-th unknown = " << X[i] << " unscaled " << i
-                            << "-th var = " << xp_[i]->value().printFull());
+    const Scaler& scaler = scaler_[i];
+    xp_[i]->value_rw().Val() = scaler.mode() == ScalingMode::noscaling ? X[i] : scaler.x(X[i]);
   }
+  if (logs(4, -2))
+    for (unsigned i = 0; i < n; ++i)
+      ORVAN_LOG_ADJ(4, -2,
+                    "scaled " << i << "-th unknown = " << X[i] << " unscaled " << i
+                              << "-th var = " << xp_[i]->value().printFull());
   ORVAN_LOG_ADJ(4, -2, "done");
 }
 
@@ -95,9 +97,12 @@ void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J) {
   std::vector<double>& sums = sums_;
   scales_.resize(n);
   sums.assign(n, 0.0);
-  for (unsigned j = 0; j < n; ++j) scales_[j] = scaler_[j].dx(X[j]);
-  if (!writeResults_(y, J, scales_.data(), sums.data())) return;
   for (unsigned j = 0; j < n; ++j) {
+    const Scaler& scaler = scaler_[j];
+    scales_[j] = scaler.mode() == ScalingMode::noscaling ? 1.0 : scaler.dx(X[j]);
+  }
+  if (!writeResults_(y, J, scales_.data(), sums.data())) return;
+  for (unsigned j = 0; j < n && !patternGrew(); ++j) {
     if (sums[j] != 0.0 || !logs(0)) continue;  // a NaN sum is not an empty column
     std::string full;
     if (quantityTag(xp_[j], full))
@@ -115,10 +120,12 @@ void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J) {
 void ObjectiveNleAd::operator()(double* X, double* y, Jacobian* J) {
   ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
   try {
-    EvaluationGuard guard(*this);
-    prepare_(X, J);
-    calculateResiduals(residuals, 0);
-    ObjectiveNleAd::packResults_(X, y, J);
+    do {
+      EvaluationGuard guard(*this);
+      prepare_(X, J);
+      calculateResiduals(residuals, 0);
+      ObjectiveNleAd::packResults_(X, y, J);
+    } while (repeatExactly_());
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;

@@ -12,10 +12,12 @@ ObjectiveNleAdVertex::~ObjectiveNleAdVertex() = default;
 void ObjectiveNleAdVertex::operator()(double* X, double* y, Jacobian* J) {
   ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
   try {
-    EvaluationGuard guard(*this);
-    prepare_(X, J);
-    calculateResidualsLocal();
-    ObjectiveNleAd::packResults_(X, y, J);
+    do {
+      EvaluationGuard guard(*this);
+      prepare_(X, J);
+      calculateResidualsLocal();
+      ObjectiveNleAd::packResults_(X, y, J);
+    } while (repeatExactly_());
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;

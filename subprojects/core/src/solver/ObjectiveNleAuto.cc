@@ -1,5 +1,7 @@
 #include "orvan/core/ObjectiveNleAuto.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "orvan/core/Jacobian.h"
@@ -57,7 +59,7 @@ void ObjectiveNleAuto::setx(unsigned i, Value& v) { xp_[i]->set(v); }
 
 void ObjectiveNleAuto::setValue(unsigned i, double v) { xp_[i]->value_rw().Val() = v; }
 
-void ObjectiveNleAuto::setActive(unsigned i) { xp_[i]->value_rw().setActive(static_cast<int>(i)); }
+void ObjectiveNleAuto::setActive(unsigned i) { xp_[i]->value_rw().setActive(direction_(i)); }
 
 void ObjectiveNleAuto::copyresults(double* x) {
   const unsigned n = size();
@@ -72,7 +74,7 @@ void ObjectiveNleAuto::clearderivatives() {
 void ObjectiveNleAuto::inactivate() {
   ORVAN_LOG_ADJ(3, -2, "Entered");
   const unsigned n = size();
-  for (unsigned i = 0; i < n; ++i) xp_[i]->value_rw().setInactive(static_cast<int>(i));
+  for (unsigned i = 0; i < n; ++i) xp_[i]->value_rw().setInactive(direction_(i));
 }
 
 void ObjectiveNleAuto::print() const {
@@ -83,13 +85,133 @@ void ObjectiveNleAuto::print() const {
 }
 
 void ObjectiveNleAuto::pushContext_() {
-  BaseActive::rollContext(static_cast<int>(size()));
+  pushContext_(compressing_ ? BaseActive::denseSize : static_cast<int>(size()));
+}
+
+void ObjectiveNleAuto::pushContext_(int directions) {
+  BaseActive::rollContext(directions);
   contextPushed_ = true;
 }
 
 void ObjectiveNleAuto::popContext_() {
   contextPushed_ = false;
+  compressing_ = false;
   BaseActive::unRollContext();
+}
+
+void ObjectiveNleAuto::chooseForm_(Jacobian* J) {
+  const unsigned n = size();
+  patternGrew_ = false;
+  // Only at the top level: a system solved inside another's evaluation with
+  // derivatives shares the inline slots with the enclosing directions.
+  compressing_ = J && compressionAllowed_ && coloured_ && colour_.size() == n && J->size() == n &&
+                 BaseActive::context() == 0;
+  if (compressing_) denseLeft_ = true;
+}
+
+bool ObjectiveNleAuto::repeatExactly_() {
+  if (!patternGrew_) return false;
+  ORVAN_LOG_ADJ(3, -2, "The Jacobian pattern of " << tagof_ << " has grown: exact evaluation");
+  patternGrew_ = false;
+  coloured_ = false;
+  return true;
+}
+
+// Called after an exact evaluation, while the residuals hold their pairs.
+// Greedy colouring in column order: each unknown takes the lowest colour
+// that no unknown sharing a residual with it has taken yet.
+void ObjectiveNleAuto::recordPattern_() {
+  coloured_ = false;
+  const unsigned n = size();
+  if (n <= static_cast<unsigned>(BaseActive::denseSize) || !BaseActive::sparse()) return;
+  patternStart_.assign(n + 1, 0);
+  patternColumn_.clear();
+  for (unsigned i = 0; i < n; ++i) {
+    int count = 0;
+    for (const auto& [k, d] : residuals[i].value().sparseDerivatives()) {
+      if (k < 0 || static_cast<unsigned>(k) >= n) continue;
+      // More unknowns in one residual than colours: no compression.
+      if (++count > BaseActive::denseSize) return;
+      patternColumn_.push_back(k);
+    }
+    patternStart_[i + 1] = static_cast<int>(patternColumn_.size());
+  }
+  // The rows of each column.
+  std::vector<int>& columnStart = columnStart_;
+  columnStart.assign(n + 1, 0);
+  for (int k : patternColumn_) ++columnStart[static_cast<std::size_t>(k) + 1];
+  for (unsigned k = 0; k < n; ++k) columnStart[k + 1] += columnStart[k];
+  std::vector<int>& columnRow = columnRow_;
+  columnRow.resize(patternColumn_.size());
+  std::vector<int>& next = nextRow_;
+  next.assign(columnStart.begin(), columnStart.end() - 1);
+  for (unsigned i = 0; i < n; ++i)
+    for (int q = patternStart_[i]; q < patternStart_[i + 1]; ++q)
+      columnRow[static_cast<std::size_t>(next[static_cast<std::size_t>(patternColumn_[q])]++)] =
+          static_cast<int>(i);
+  colour_.assign(n, 0);
+  rowColours_.assign(n, 0);
+  colours_ = 0;
+  for (unsigned k = 0; k < n; ++k) {
+    unsigned taken = 0;
+    for (int q = columnStart[k]; q < columnStart[k + 1]; ++q) taken |= rowColours_[columnRow[q]];
+    const int c = std::countr_one(taken);
+    if (c >= BaseActive::denseSize) return;
+    colour_[k] = static_cast<unsigned char>(c);
+    for (int q = columnStart[k]; q < columnStart[k + 1]; ++q)
+      rowColours_[columnRow[q]] |= static_cast<unsigned char>(1u << c);
+    colours_ = std::max(colours_, c + 1);
+  }
+  coloured_ = true;
+}
+
+// Element (i, j) is residual i's derivative in direction colour(j). A
+// derivative in a colour the row does not use means a dependency the
+// pattern lacks; a non-finite one is left to the exact form, where an absent
+// pair stays absent instead of becoming 0 * inf = NaN in a shared colour.
+bool ObjectiveNleAuto::expandCompressed_(Jacobian* J, const double* scales, double* sums) {
+  const unsigned n = size();
+  expanded_.resize(patternColumn_.size());
+  for (unsigned i = 0; i < n; ++i) {
+    const Active& r = residuals[i].value();
+    const unsigned used = rowColours_[i];
+    for (int c = 0; c < BaseActive::denseSize; ++c) {
+      const double d = r.der(c);
+      if ((used >> c) & 1u) {
+        if (!std::isfinite(d)) return false;
+      } else if (d != 0.0) {
+        return false;
+      }
+    }
+    for (int q = patternStart_[i]; q < patternStart_[i + 1]; ++q)
+      expanded_[static_cast<std::size_t>(q)] = r.der(colour_[patternColumn_[q]]);
+  }
+  J->setFromRows(patternStart_.data(), patternColumn_.data(), expanded_.data(), scales, sums);
+  return true;
+}
+
+void ObjectiveNleAuto::evaluateUnscaled_(double* x) {
+  EvaluationGuard guard(*this);
+  const unsigned n = size();
+  // Each unknown takes a fresh number: value x, no derivatives in either
+  // form and, unlike an assigned double, no emptied pair store, so that the
+  // arithmetic of the pass below creates no pair stores at all.
+  auto fresh = [&] {
+    for (unsigned i = 0; i < n; ++i) xp_[i]->value_rw() = Active(x[i]);
+  };
+  if (denseLeft_) {
+    pushContext_(BaseActive::denseSize);
+    fresh();
+    calculateResiduals(residuals, 0);
+    inactivate();
+    popContext_();
+    denseLeft_ = false;
+  }
+  pushContext_();
+  fresh();
+  calculateResiduals(residuals, 0);
+  inactivate();
+  popContext_();
 }
 
 void ObjectiveNleAuto::abandonEvaluation_() {
@@ -101,10 +223,12 @@ void ObjectiveNleAuto::abandonEvaluation_() {
 void ObjectiveNleAuto::operator()(double* x, double* y, Jacobian* J) {
   ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
   try {
-    EvaluationGuard guard(*this);
-    prepare_(x, J);
-    calculateResiduals(residuals, 0);
-    packResults_(x, y, J);
+    do {
+      EvaluationGuard guard(*this);
+      prepare_(x, J);
+      calculateResiduals(residuals, 0);
+      packResults_(x, y, J);
+    } while (repeatExactly_());
   } catch (Error& e) {
     e.append(__PRETTY_FUNCTION__);
     throw;
@@ -115,13 +239,7 @@ void ObjectiveNleAuto::scalex(double*) {}
 
 void ObjectiveNleAuto::unscalex(double* x) {
   ORVAN_LOG_ADJ(3, -2, "Entered");
-  EvaluationGuard guard(*this);
-  pushContext_();
-  copyresults(x);
-  clearderivatives();
-  calculateResiduals(residuals, 0);
-  inactivate();
-  popContext_();
+  evaluateUnscaled_(x);
 }
 
 void ObjectiveNleAuto::prepare_(double* x, Jacobian* J) {
@@ -129,6 +247,7 @@ void ObjectiveNleAuto::prepare_(double* x, Jacobian* J) {
   ORVAN_LOG_ADJ(3, -2, "Entered with size = " << n);
   if (J) {
     ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
+    chooseForm_(J);
     pushContext_();
     for (unsigned i = 0; i < n; ++i) {
       ORVAN_LOG_ADJ(4, -2, "Activating unknown[" << i << "] " << tags_[i]);
@@ -148,7 +267,7 @@ void ObjectiveNleAuto::packResults_(double*, double* y, Jacobian* J) {
   const unsigned n = size();
   std::vector<double> sums(n, 0.0);
   if (!writeResults_(y, J, std::vector<double>(n, 1.0).data(), sums.data())) return;
-  for (unsigned j = 0; j < n; ++j)
+  for (unsigned j = 0; j < n && !patternGrew_; ++j)
     if (sums[j] == 0.0)
       ORVAN_LOG_ADJ(1, -2, "Variable " << j << " has no effect on any equation: singularity");
   releaseUnknowns_();
@@ -157,14 +276,21 @@ void ObjectiveNleAuto::packResults_(double*, double* y, Jacobian* J) {
 bool ObjectiveNleAuto::writeResults_(double* y, Jacobian* J, const double* scales,
                                      double* sums) {
   const unsigned n = size();
-  for (unsigned i = 0; i < n; ++i) {
-    ORVAN_LOG_ADJ(4, -2, "y[" << i << "] = " << residuals[i].value().printFull());
-    y[i] = residuals[i].toDouble();
-  }
+  if (logs(4, -2))
+    for (unsigned i = 0; i < n; ++i)
+      ORVAN_LOG_ADJ(4, -2, "y[" << i << "] = " << residuals[i].value().printFull());
+  const Value* r = residuals.data();
+  for (unsigned i = 0; i < n; ++i) y[i] = r[i].toDouble();
   if (!J) return false;
-  ORVAN_ASSERT(size() == J->size());
+  ORVAN_ASSERT(n == J->size());
   J->clear();
+  lastCompressed_ = compressing_;
+  if (compressing_) {
+    if (!expandCompressed_(J, scales, sums)) patternGrew_ = true;
+    return true;
+  }
   J->setcolumns(residuals, scales, sums);
+  if (compressionAllowed_) recordPattern_();
   return true;
 }
 

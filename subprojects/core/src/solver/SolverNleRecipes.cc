@@ -80,10 +80,24 @@ int SolverNleRecipes::finish_(SolverResult result) {
   return code(result);
 }
 
+double SolverNleRecipes::newtonJacobian_(bool exact) {
+  objective_.allowCompressedJacobian(!exact);
+  try {
+    const double f = calculateFJ();
+    objective_.allowCompressedJacobian(false);
+    return f;
+  } catch (...) {
+    objective_.allowCompressedJacobian(false);
+    throw;
+  }
+}
+
 int SolverNleRecipes::solve() {
   iterations_ = 0;
   clearCounters();
   evaluationError_.clear();
+  // Each solve records the pattern afresh: its first Jacobian is exact.
+  objective_.forgetJacobianPattern();
   objective_.scalex(x_);
   try {
     calculateF();
@@ -117,11 +131,12 @@ int SolverNleRecipes::solve() {
 
   auto* ad = dynamic_cast<ObjectiveNleAd*>(&objective_);
   iterations_ = 0;
+  bool exact = false;  // this iteration repeats one whose compressed Jacobian was doubtful
   if (maximumIterations_ >= 1) {
     do {
       double fold;
       try {
-        fold = calculateFJ();
+        fold = newtonJacobian_(exact);
       } catch (Error& e) {
         evaluationError_ = e.message();
         ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "Jacobian could not be evaluated: " << e.message());
@@ -161,7 +176,21 @@ int SolverNleRecipes::solve() {
         }
       }
       double f = fold;
+      const std::string errorBefore = evaluationError_;
       const SolverResult searched = lnsrch_(fold, f, stpmax);
+      // A compressed Jacobian is wrong only where the pattern changed without
+      // showing it. Its step taken whole is kept; any other outcome of the
+      // search is redone from the same point with the exact Jacobian, so that
+      // the iterates are those of the exact solver whenever compression was right.
+      if (objective_.lastJacobianCompressed() &&
+          !(searched == SolverResult::converged && fullStep_)) {
+        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "compressed step not taken whole: exact Jacobian");
+        std::copy(xold_.begin(), xold_.end(), x_);
+        evaluationError_ = errorBefore;
+        exact = true;
+        continue;
+      }
+      exact = false;
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
                     "lnsrch_ returned x = " << x_[0] << " check = " << code(searched));
       if (searched == SolverResult::zeroStep)
@@ -214,6 +243,7 @@ int SolverNleRecipes::solve() {
 }
 
 SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
+  fullStep_ = false;
   double fref = fold;
   double sum = 0.0;
   for (int i = 0; i < n_; ++i) sum += p_[i] * p_[i];
@@ -282,7 +312,10 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     // the last rejected trial: together they can accept a point worse than
     // the start of the search. Kept on purpose: the iteration counts that
     // the models are tuned and tested with depend on this rule.
-    if (f <= fref + std::max(0.0, ALF_ * alam * slope)) return SolverResult::converged;
+    if (f <= fref + std::max(0.0, ALF_ * alam * slope)) {
+      fullStep_ = alam == 1.0;
+      return SolverResult::converged;
+    }
     double tmplam;
     if (!modelled) {
       // Minimum of the quadratic through f(0) = fref, f'(0) = slope and

@@ -1,0 +1,223 @@
+#include "orvan/core/Jacobian.h"
+#include "orvan/core/ObjectiveNleAd.h"
+#include "orvan/core/SolverNleRecipesAutomatic.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Orvan::Utility::ScalingMode;
+
+// A system of n unknowns whose residuals are given as a function of the
+// unknowns; every point the residuals are asked at is recorded.
+class Banded : public ObjectiveNleAd {
+public:
+  using Residuals = std::function<void(const std::vector<Value>& u, std::vector<Value>& r)>;
+  Banded(std::size_t n, Residuals f, Scaler scaler = Scaler())
+      : ObjectiveNleAd("banded"), u_(n, Value(0.0)), f_(std::move(f)) {
+    for (std::size_t i = 0; i < n; ++i) addUnknown(&u_[i], scaler, "u" + std::to_string(i));
+  }
+  int calculateResiduals(std::vector<Value>& r, uint32_t) override {
+    points.emplace_back();
+    for (const Value& v : u_) points.back().push_back(v.toDouble());
+    f_(u_, r);
+    return static_cast<int>(u_.size());
+  }
+  std::vector<Value>& unknowns() { return u_; }
+
+  std::vector<std::vector<double>> points;
+
+private:
+  std::vector<Value> u_;
+  Residuals f_;
+};
+
+// Hands the evaluations on and leaves out the solver's hints: the system
+// then always makes exact Jacobians.
+class ExactOnly : public ObjectiveNleInterface {
+public:
+  explicit ExactOnly(ObjectiveNleInterface& f) : f_(f) {}
+  void operator()(double* x, double* y, Jacobian* J) override { f_(x, y, J); }
+  void scalex(double* x) override { f_.scalex(x); }
+  void unscalex(double* x) override { f_.unscalex(x); }
+
+private:
+  ObjectiveNleInterface& f_;
+};
+
+// -u'' + 10 u^3 = 1 with a fourth-order term: five unknowns per residual, so
+// five colours, and a few operations with more interesting derivatives.
+void pentadiagonal(const std::vector<Value>& u, std::vector<Value>& r) {
+  const std::size_t n = u.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Value d = 6.0 * u[i];
+    if (i > 0) d -= 4.0 * u[i - 1];
+    if (i + 1 < n) d -= 4.0 * u[i + 1];
+    if (i > 1) d += u[i - 2];
+    if (i + 2 < n) d += u[i + 2];
+    r[i] = d * 50.0 + 10.0 * u[i] * u[i] * u[i] + exp(0.1 * u[i]) / (2.0 + u[i] * u[i]) - 1.0;
+  }
+}
+
+// The bits of every element, so that a difference in the last bit (or a
+// NaN's payload) shows.
+std::vector<std::uint64_t> bits(const Jacobian& J) {
+  std::vector<std::uint64_t> b;
+  const int n = static_cast<int>(J.size());
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < n; ++k) b.push_back(std::bit_cast<std::uint64_t>(J.elem(i, k)));
+  b.push_back(J.nonzerocount());
+  return b;
+}
+
+// The Jacobian at X, compressed when allowed and the pattern is recorded.
+std::vector<std::uint64_t> evaluate(ObjectiveNleAd& f, std::vector<double> X, bool compressed,
+                                    std::vector<double>* y = nullptr) {
+  Jacobian J;
+  J.resize(f.size());
+  std::vector<double> r(f.size());
+  f.allowCompressedJacobian(compressed);
+  f(X.data(), r.data(), &J);
+  f.allowCompressedJacobian(false);
+  if (y) *y = r;
+  return bits(J);
+}
+
+TEST(JacobianCompressed, EqualsTheExactJacobianBitForBit) {
+  // 150 unknowns: the sparse matrix (fast fill into the analysed pattern
+  // not involved); 40: the dense matrix, still with derivative pairs. A
+  // scaled case brings the column scales in.
+  const Scaler arctangent(ScalingMode::arctangent, -2.0, 2.0, -1.0, 1.0);
+  for (const auto& [n, scaler] : {std::pair{150u, Scaler()}, std::pair{40u, Scaler()},
+                                  std::pair{150u, arctangent}}) {
+    Banded f(n, pentadiagonal, scaler);
+    std::vector<double> X(n), Y(n);
+    for (unsigned i = 0; i < n; ++i) {
+      X[i] = 0.3 * std::sin(0.7 * i);
+      Y[i] = 0.2 * std::cos(1.3 * i) - 0.1;
+    }
+    // The first evaluation the solver allows records the pattern.
+    evaluate(f, X, true);
+    EXPECT_FALSE(f.lastJacobianCompressed());
+    EXPECT_EQ(f.jacobianColours(), 5);
+    std::vector<double> yc, ye;
+    const auto compressed = evaluate(f, Y, true, &yc);
+    EXPECT_TRUE(f.lastJacobianCompressed()) << n;
+    const auto exact = evaluate(f, Y, false, &ye);
+    EXPECT_FALSE(f.lastJacobianCompressed());
+    EXPECT_EQ(compressed, exact) << n;
+    EXPECT_EQ(yc, ye);
+  }
+}
+
+TEST(JacobianCompressed, GrownPatternFallsBackToTheExactForm) {
+  // Residual 0 takes in every unknown once `coupled` is set: its derivatives
+  // in the colours its recorded row lacks give the change away.
+  bool coupled = false;
+  const unsigned n = 120;
+  Banded f(n, [&coupled](const std::vector<Value>& u, std::vector<Value>& r) {
+    r[0] = u[0] - 1.0;
+    if (coupled)
+      for (const Value& v : u) r[0] += 0.001 * v;
+    for (std::size_t i = 1; i < u.size(); ++i) {
+      Value d = 2.0 * u[i] - u[i - 1];
+      if (i + 1 < u.size()) d -= u[i + 1];
+      r[i] = d + u[i] * u[i] * u[i] - 1.0;
+    }
+  });
+  std::vector<double> X(n, 0.5);
+  evaluate(f, X, true);
+  EXPECT_EQ(f.jacobianColours(), 3);
+  coupled = true;
+  f.points.clear();
+  const auto fallback = evaluate(f, X, true);
+  EXPECT_FALSE(f.lastJacobianCompressed());
+  EXPECT_EQ(f.points.size(), 2u);  // the compressed try and the exact one
+  EXPECT_EQ(fallback, evaluate(f, X, false));
+  // The new pattern has a residual of 120 unknowns: no compression.
+  EXPECT_EQ(f.jacobianColours(), 0);
+  evaluate(f, X, true);
+  EXPECT_FALSE(f.lastJacobianCompressed());
+}
+
+TEST(JacobianCompressed, NonFiniteDerivativesAreLeftToTheExactForm) {
+  // sqrt at 0 has an infinite slope; in a shared colour the other unknowns
+  // would see 0 * inf = NaN where the exact form has nothing.
+  const unsigned n = 110;
+  Banded f(n, [](const std::vector<Value>& u, std::vector<Value>& r) {
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      Value d = 2.0 * u[i] + sqrt(u[i] * u[i]);
+      if (i > 0) d -= u[i - 1];
+      if (i + 1 < u.size()) d -= u[i + 1];
+      r[i] = d - 1.0;
+    }
+  });
+  std::vector<double> X(n, 0.5);
+  evaluate(f, X, true);
+  X[7] = 0.0;
+  const auto fallback = evaluate(f, X, true);
+  EXPECT_FALSE(f.lastJacobianCompressed());
+  EXPECT_EQ(fallback, evaluate(f, X, false));
+}
+
+TEST(JacobianCompressed, OnlyTheNewtonSolverCompresses) {
+  // After a solve has recorded a pattern, evaluations of other callers
+  // (sensitivities, derivative checks) stay exact.
+  const unsigned n = 200;
+  Banded f(n, pentadiagonal);
+  SolverNleRecipesAutomatic s(static_cast<int>(n), f);
+  f.init(s.x_);
+  ASSERT_EQ(s.solve(), 0);
+  EXPECT_EQ(f.jacobianColours(), 5);
+  std::vector<double> X(n, 0.1), y(n);
+  Jacobian J;
+  J.resize(n);
+  f(X.data(), y.data(), &J);
+  EXPECT_FALSE(f.lastJacobianCompressed());
+  s.jacobian().clear();
+  s.calculateFJ();
+  EXPECT_FALSE(f.lastJacobianCompressed());
+}
+
+TEST(JacobianCompressed, SolveTakesTheExactSolversIterates) {
+  // The same solve with and without compression: the same points, the same
+  // result to the bit, the same iterations; the first Jacobian of each solve
+  // is exact, the later ones compressed.
+  const unsigned n = 300;
+  Banded compressed(n, pentadiagonal), exact(n, pentadiagonal);
+  ExactOnly plain(exact);
+  SolverNleRecipesAutomatic a(static_cast<int>(n), compressed), b(static_cast<int>(n), plain);
+  for (int round = 0; round < 2; ++round) {
+    for (Value& v : compressed.unknowns()) v = 0.0;
+    for (Value& v : exact.unknowns()) v = 0.0;
+    compressed.init(a.x_);
+    exact.init(b.x_);
+    compressed.points.clear();
+    exact.points.clear();
+    ASSERT_EQ(a.solve(), 0);
+    ASSERT_EQ(b.solve(), 0);
+    EXPECT_GE(a.iterations_, 2);
+    EXPECT_EQ(a.iterations_, b.iterations_);
+    EXPECT_EQ(a.analyticalJacobianEvaluations(), b.analyticalJacobianEvaluations());
+    EXPECT_TRUE(compressed.lastJacobianCompressed());
+    // The compressed solver's final unscaling adds one pass in five directions.
+    ASSERT_EQ(compressed.points.size(), exact.points.size() + 1);
+    for (std::size_t p = 0; p + 1 < exact.points.size(); ++p)
+      EXPECT_EQ(compressed.points[p], exact.points[p]) << p;
+    EXPECT_EQ(compressed.points.back(), exact.points.back());
+    for (unsigned i = 0; i < n; ++i)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(compressed.unknowns()[i].toDouble()),
+                std::bit_cast<std::uint64_t>(exact.unknowns()[i].toDouble()));
+    // The model's numbers are left without derivatives in either form.
+    for (const Value& r : compressed.residuals) EXPECT_EQ(r.value().dernorm(), 0.0);
+  }
+}
+
+}  // namespace

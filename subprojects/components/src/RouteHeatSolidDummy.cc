@@ -3,7 +3,11 @@
 #include "orvan/value/Value.h"
 
 namespace {
-Value cpw() { return Value(18, "kg/kmol") * Value(4186.8, "J/(kg*K)"); }
+// Built once.
+const Value& cpw() {
+  static const Value v = Value(18, "kg/kmol") * Value(4186.8, "J/(kg*K)");
+  return v;
+}
 }  // namespace
 
 RouteHeatSolidDummy::~RouteHeatSolidDummy() = default;
@@ -13,5 +17,6 @@ Value RouteHeatSolidDummy::cps(const Value&, const Value&) const { return cpw();
 Value RouteHeatSolidDummy::hs(const Value& T, const Value&) const { return cpw() * T; }
 
 Value RouteHeatSolidDummy::ss(const Value& T, const Value&) const {
-  return cpw() * log(T / Value(1, "K"));
+  static const Value kelvin1(1, "K");
+  return cpw() * log(T / kelvin1);
 }

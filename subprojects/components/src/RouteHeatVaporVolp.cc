@@ -6,7 +6,18 @@
 #include "orvan/components/RouteSupport.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
+
+namespace {
+
+// Built once: the constants of the polynomial's units.
+const Value& kelvin1() {
+  static const Value v(1, "K");
+  return v;
+}
+
+}  // namespace
 
 RouteHeatVaporVolp::RouteHeatVaporVolp(ComponentInterface* host, ParameterVolp cp)
     : cp_(cp), h_(cp), s_(cp), host_(host) {
@@ -22,17 +33,19 @@ RouteHeatVaporVolp::RouteHeatVaporVolp(ComponentInterface* host, ParameterVolp c
 RouteHeatVaporVolp::~RouteHeatVaporVolp() = default;
 
 Value RouteHeatVaporVolp::cpv(const Value& T, const Value&) const try {
-  return Value(1000 * cp_.eval(T.toDouble()), "J/(kmol*K)");
+  static const FixedUnit heatCapacity("J/(kmol*K)");  // looked up once
+  return heatCapacity(1000 * cp_.eval(T.toDouble()));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
 }
 
 Value RouteHeatVaporVolp::hv(const Value& T, const Value&) const try {
-  Value x = T / Value(1, "K");
+  Value x = T / kelvin1();
   const double H0 = t0 * h_.eval(t0);
   Value d = x * h_.eval(x) - H0;
-  return Value(1, "J/kmol") * (1000 * d) + host_->dh0();
+  static const Value enthalpy1(1, "J/kmol");
+  return enthalpy1 * (1000 * d) + host_->dh0();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -43,9 +56,10 @@ Value RouteHeatVaporVolp::sv(const Value& T, const Value& P) const {
   requirePositive(P.toDouble(), signature, "P.toDouble() > 0.0");
   ORVAN_ASSERT(p0 > 0.0);
   try {
-    Value x = T / Value(1, "K");
+    Value x = T / kelvin1();
     Value s = 1000 * s_.eval(x) - r * log(P / P0);
-    return Value(1, "J/(kmol*K)") * s + (host_->dh0() - host_->dg0()) / T0;
+    static const Value entropy1(1, "J/(kmol*K)");
+    return entropy1 * s + (host_->dh0() - host_->dg0()) / T0;
   } catch (Error& e) {
     e.append(signature);
     throw;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
 
 RouteTransport::~RouteTransport() = default;
@@ -14,7 +15,8 @@ Value RouteTransport::DL(const Value& T) const {
       std::exp(76139086.2 / (t * t * t) - 276603.71 / (t * t) + 1304.88521 / t - 11.1593773);
   // 6.8439593803587115 = sqrt(2.6 * 18.0153): association factor and molar mass of water.
   const double dl = 1.1728e-16 * t * 6.8439593803587115 / (std::pow(v, 0.6) * muw);
-  return Value(dl, "m2/s");
+  static const FixedUnit diffusivity("m2/s");  // looked up once
+  return diffusivity(dl);
 }
 
 Value RouteTransport::DG(const Value& T, const Value& P, const Value& MWb, const Value& vB) const {
@@ -23,5 +25,6 @@ Value RouteTransport::DG(const Value& T, const Value& P, const Value& MWb, const
   const double cB = std::pow(vB.toDouble(), 0.3333333333333333);
   Value c = pow(diffvol(), 0.3333333333333333) + cB;
   const double w = std::sqrt(1.0 / MW().toDouble() + 1.0 / MWb.toDouble());
-  return Value(0.01013, "m2/s") * (std::pow(t, 1.75) * w) / (p * c * c);
+  static const Value coefficient(0.01013, "m2/s");  // built once
+  return coefficient * (std::pow(t, 1.75) * w) / (p * c * c);
 }

@@ -2,6 +2,16 @@
 
 #include <cmath>
 
+namespace {
+
+// Built once: the constants of the correlations.
+const Value& reference() {
+  static const Value v(293.15, "K");
+  return v;
+}
+
+}  // namespace
+
 RouteTransportSimple::RouteTransportSimple(Value muvref, Value mulref, Value kvref, Value klref,
                                            Value sigmaref)
     : muvref_(std::move(muvref)),
@@ -13,17 +23,19 @@ RouteTransportSimple::RouteTransportSimple(Value muvref, Value mulref, Value kvr
 RouteTransportSimple::~RouteTransportSimple() = default;
 
 Value RouteTransportSimple::muv(const Value& T, const Value&) const {
-  return muvref_ * pow(T / Value(293.15, "K"), 0.94);
+  return muvref_ * pow(T / reference(), 0.94);
 }
 
 Value RouteTransportSimple::kv(const Value& T, const Value&) const {
-  return kvref_ * pow(T / Value(293.15, "K"), 0.94);
+  return kvref_ * pow(T / reference(), 0.94);
 }
 
 Value RouteTransportSimple::mul(const Value& T) const {
   // mulref*exp(2500 K*(1/T - 1/293.15 K)); 8.528057308545113 = 2500/293.15.
   const double m = mulref_.toDouble();
-  return Value(1, "Pa*s") * exp((std::log(m) - 8.528057308545113) + Value(2500, "K") / T);
+  static const Value viscosity1(1, "Pa*s");
+  static const Value activation(2500, "K");
+  return viscosity1 * exp((std::log(m) - 8.528057308545113) + activation / T);
 }
 
 // From Tc on the reduced temperature is held at 1 (without derivative): the fractional

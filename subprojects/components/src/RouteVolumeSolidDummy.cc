@@ -1,9 +1,11 @@
 #include "orvan/components/RouteVolumeSolidDummy.h"
 
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
 
 RouteVolumeSolidDummy::~RouteVolumeSolidDummy() = default;
 
 Value RouteVolumeSolidDummy::rhos(const Value&, const Value&, double*) const {
-  return Value(rho_, "kmol/m3");
+  static const FixedUnit density("kmol/m3");  // looked up once
+  return density(rho_);
 }

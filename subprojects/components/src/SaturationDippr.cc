@@ -8,6 +8,7 @@
 #include "orvan/components/RouteVolumeLiquid.h"
 #include "orvan/components/RouteVolumeVapor.h"
 #include "orvan/utility/Assert.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -86,7 +87,10 @@ Value antoinePsat(const ParameterAntoine& antoine_, double dhvl0, const Value& T
   return psat;
 }
 
-Value lowPressureDhvl(double dhvl0) { return Value(dhvl0, "J/kmol"); }
+Value lowPressureDhvl(double dhvl0) {
+  static const FixedUnit molar("J/kmol");  // looked up once
+  return molar(dhvl0);
+}
 
 Value clapeyronDhvl(const char* signature, const Diagnostic& bundle, const RouteSaturation& sat,
                     const RouteVolumeVapor& vapour, const RouteVolumeLiquid& liquid, double dhvl0,
@@ -95,7 +99,8 @@ Value clapeyronDhvl(const char* signature, const Diagnostic& bundle, const Route
   Value ps = sat.psat(T, &d1, &d2);
   ORVAN_ROUTE_LOG(bundle, signature, 4, 13,
                   "psat = " << fullText(ps) << " dpsatdt = " << d1 << " d2psatdt2 = " << d2);
-  if (ps < Value(1e-100, "Pa")) {
+  static const Value negligible(1e-100, "Pa");
+  if (ps < negligible) {
     if (first) *first = 0.0;
     return lowPressureDhvl(dhvl0);
   }
@@ -124,7 +129,8 @@ Value clapeyronDhvl(const char* signature, const Diagnostic& bundle, const Route
   const double t = T.toDouble();
   // The slope as a Value: number d1, derivatives d2 times those of T (chain rule), since
   // psat gives the slope only as a plain number.
-  Value Dpsatdt((T.value() - t) * d2 + d1, "Pa/K");
+  static const FixedUnit slope("Pa/K");  // looked up once
+  Value Dpsatdt = slope((T.value() - t) * d2 + d1);
   Value result = (Dpsatdt * T) * (vv - vl);
   if (first) {
     *first = (vl2 * dRhol - vv2 * dRhov) * t * d1 + d2 * t * deltav + d1 * deltav;

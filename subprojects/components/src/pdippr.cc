@@ -7,6 +7,7 @@
 #include "orvan/components/RouteVolumeLiquidDippr.h"
 #include "orvan/components/RouteVolumeLiquidWater.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
 
 pdippr::pdippr(const Value& dhvl0, ParameterAntoine antoine, ParameterDippr7 cpig,
@@ -61,7 +62,8 @@ Value pdippr::dhvl(const Value& T, double* first) const try {
 
 Value pdippr::hl(const Value& T, const Value&) const try {
   const char* const signature = __PRETTY_FUNCTION__;
-  (void)(T - Value(0, "K"));  // T must be a temperature
+  static const Value kelvin0(0, "K");
+  (void)(T - kelvin0);  // T must be a temperature
   Value ps = psat(T, nullptr, nullptr);
   ORVAN_ROUTE_LOG(*this, signature, 5, 14,
                   "p1 = " << printed(ps) << " hv(TT, p1) = " << printed(hv(T, ps))
@@ -77,7 +79,8 @@ Value pdippr::sl(const Value& T, const Value&) const try {
   // less dhvl/T, whatever the system pressure (the vapour's -R ln P is no liquid's). A psat
   // that underflows is held at the smallest normal number so the entropy stays finite.
   Value ps = psat(T, nullptr, nullptr);
-  if (ps < Value(2.2250738585072014e-308, "Pa")) ps = Value(2.2250738585072014e-308, "Pa");
+  static const Value smallest(2.2250738585072014e-308, "Pa");
+  if (ps < smallest) ps = smallest;
   return sv(T, ps) - dhvl(T, nullptr) / T;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -91,7 +94,8 @@ Value pdippr::cpl(const Value& T, const Value&) const try {
   ORVAN_ROUTE_LOG(*this, signature, 4, 13,
                   "cpv(TT, p1) = " << printed(cpv(T, P0)) << " dhvl(TT) = "
                                    << printed(dhvl(T, nullptr)) << " derT = " << d);
-  return cpv(T, P0) - Value(d, "J/(kmol*K)");
+  static const FixedUnit heatCapacity("J/(kmol*K)");  // looked up once
+  return cpv(T, P0) - heatCapacity(d);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

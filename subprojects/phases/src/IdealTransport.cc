@@ -10,16 +10,34 @@
 #include "orvan/phases/Ideal.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/FixedUnit.h"
 
 using Orvan::Utility::PhaseType;
 using Orvan::Utility::to_string;
+
+namespace {
+
+// Looked up once: the units of the results.
+const FixedUnit& viscosityUnit() {
+  static const FixedUnit u("Pa*s");
+  return u;
+}
+const FixedUnit& conductivityUnit() {
+  static const FixedUnit u("W/(m*K)");
+  return u;
+}
+
+}  // namespace
 
 Value Phase::Ideal::mu_(const Value& T, const Value& P, const Vector& x) const try {
   ORVAN_LOG(3, "Entered");
   switch (phaseType()) {
     case PhaseType::vapor: return vaporViscosity(T, P, x);
     case PhaseType::liquid: return liquidViscosity(T, x);
-    default: return Value(1e10, "Pa*s");
+    default: {
+      static const Value none(1e10, "Pa*s");
+      return none;
+    }
   }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -55,7 +73,7 @@ Value Phase::Ideal::vaporViscosity(const Value& T, const Value& P, const Vector&
     muvv_ += muvi_[uj] / denominator;
   }
   ORVAN_LOG(4, "muvv_ = " << muvv_);
-  return Value(muvv_, "Pa*s");
+  return viscosityUnit()(muvv_);
 }
 
 // ln mu = sum_i x_i ln mu_i.
@@ -67,7 +85,7 @@ Value Phase::Ideal::liquidViscosity(const Value& T, const Vector& x) const {
     lnmul_ += xi * std::log(components[i]->mul(T).toDouble());
   }
   ORVAN_LOG(4, "lnmul_ = " << lnmul_ << " mul = " << std::exp(lnmul_));
-  return Value(std::exp(lnmul_), "Pa*s");
+  return viscosityUnit()(std::exp(lnmul_));
 }
 
 Value Phase::Ideal::kappa_(const Value& T, const Value& P, const Vector& x) const try {
@@ -75,7 +93,10 @@ Value Phase::Ideal::kappa_(const Value& T, const Value& P, const Vector& x) cons
   switch (phaseType()) {
     case PhaseType::vapor: return vaporConductivity(T, P, x);
     case PhaseType::liquid: return liquidConductivity(T, x);
-    default: return Value(1e10, "W/(m*K)");
+    default: {
+      static const Value none(1e10, "W/(m*K)");
+      return none;
+    }
   }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -107,7 +128,7 @@ Value Phase::Ideal::vaporConductivity(const Value& T, const Value& P, const Vect
     }
     k += xi * components[i]->kv(T, P).toDouble() / denominator;
   }
-  return Value(k, "W/(m*K)");
+  return conductivityUnit()(k);
 }
 
 // k = (sum_i x_i k_i^-3.4)^(-1/3.4), with the derivatives with respect to the fractions.
@@ -126,7 +147,8 @@ Value Phase::Ideal::liquidConductivity(const Value& T, const Vector& x) const {
 Value Phase::Ideal::sigma_(const Value& T, const Value& P, const Vector& x) const try {
   const PhaseType type = phaseType();
   ORVAN_LOG(3, "Entered with T = " << printed(T) << " and phase type = " << to_string(type));
-  if (type != PhaseType::liquid) return Value(0.0, "N/m");
+  static const FixedUnit tension("N/m");  // looked up once
+  if (type != PhaseType::liquid) return tension(0.0);
   double volume = 0.0;
   double sum = 0.0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -138,7 +160,7 @@ Value Phase::Ideal::sigma_(const Value& T, const Value& P, const Vector& x) cons
     volume += e;
     sum += e * std::pow(sigma, 0.25);
   }
-  const Value result(std::pow(sum / volume, 4.0), "N/m");
+  const Value result = tension(std::pow(sum / volume, 4.0));
   ORVAN_LOG(4, "sigma = " << printed(result));
   return result;
 } catch (Error& e) {

@@ -118,10 +118,19 @@ const Value& PhaseTotal::calculate_P(const Value&, const Value&) const {
   return pressure;
 }
 
-Value PhaseTotal::mu(const Value&, const Value&) const { return Value(1e10, "Pa*s"); }
+Value PhaseTotal::mu(const Value&, const Value&) const {
+  static const Value viscosity(1e10, "Pa*s");
+  return viscosity;
+}
 
-Value PhaseTotal::kappa(const Value&, const Value&) const { return Value(1e10, "W/(m*K)"); }
+Value PhaseTotal::kappa(const Value&, const Value&) const {
+  static const Value conductivity(1e10, "W/(m*K)");
+  return conductivity;
+}
 
-Value PhaseTotal::sigma(const Value&, const Value&) const { return Value(0.0, "N/m"); }
+Value PhaseTotal::sigma(const Value&, const Value&) const {
+  static const Value tension(0.0, "N/m");
+  return tension;
+}
 
 const Value& PhaseTotal::fugacity(int) const { return One; }

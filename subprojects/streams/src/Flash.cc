@@ -17,6 +17,27 @@
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::to_string;
 
+namespace {
+
+// Built once: the offsets that keep the residual of a (nearly) zero specification defined,
+// and the bounds below which they apply.
+struct SpecificationOffset {
+  explicit SpecificationOffset(const char* unit)
+      : bound(0.1, unit), one(1.0, unit), none(0.0, unit) {}
+  const Value& of(const Value& specified) const { return fabs(specified) < bound ? one : none; }
+  Value bound, one, none;
+};
+const SpecificationOffset& enthalpyOffset() {
+  static const SpecificationOffset o("J/kmol");
+  return o;
+}
+const SpecificationOffset& entropyOffset() {
+  static const SpecificationOffset o("J/(kmol*K)");
+  return o;
+}
+
+}  // namespace
+
 // The flash classes write their lines one level later than the other classes: ORVAN_LOG_ADJ
 // with the adjustment -1.
 
@@ -174,7 +195,7 @@ Value Flash::calculateResidualsFlashMode() {
     case FlashMode::PH:
     case FlashMode::RH: {
       // An offset keeps the ratio defined when the specified enthalpy is (nearly) zero.
-      hOffset_ = Value(fabs(Hset_) < Value(0.1, "J/kmol") ? 1.0 : 0.0, "J/kmol");
+      hOffset_ = enthalpyOffset().of(Hset_);
       const Value& H = calculateTotalH();
       ORVAN_LOG_ADJ(4, -1, "H(P_, T_) = " << printed(H));
       ORVAN_LOG_ADJ(4, -1, "Hset_ = " << printed(Hset_));
@@ -183,7 +204,7 @@ Value Flash::calculateResidualsFlashMode() {
       break;
     }
     case FlashMode::PS: {
-      sOffset_ = Value(fabs(Sset_) < Value(0.1, "J/(kmol*K)") ? 1.0 : 0.0, "J/(kmol*K)");
+      sOffset_ = entropyOffset().of(Sset_);
       const Value& S = calculateTotalS();
       y = (sOffset_ + S) / (Sset_ + sOffset_) - 1.0;
       break;

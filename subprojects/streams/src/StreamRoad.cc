@@ -119,9 +119,10 @@ void Stream::setFlash(FlashMode fm) try {
            << " rho = " << printed(properties->rho);
     writeLogLine(function, 3, line.str());
   }
-  const Value noH(0.0, "J/kmol");
-  const Value noS(0.0, "J/(kmol*K)");
-  const Value noRho(0.0, "kmol/m3");
+  // Built once.
+  static const Value noH(0.0, "J/kmol");
+  static const Value noS(0.0, "J/(kmol*K)");
+  static const Value noRho(0.0, "kmol/m3");
   switch (fm) {
     case FlashMode::PT: setFlash_(fm, P, T, true); break;
     case FlashMode::PH: setFlash_(fm, P, properties ? properties->H : noH, true); break;

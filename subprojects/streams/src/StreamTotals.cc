@@ -18,6 +18,16 @@
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
+
+namespace {
+
+// Built once: the zeros the totals start from.
+const Value& noH() {
+  static const Value v(0.0, "J/kmol");
+  return v;
+}
+
+}  // namespace
 using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::PhaseType;
@@ -62,7 +72,8 @@ const Value& Stream::calculateTotalP(const Value& rho) const try {
 
 const Value& Stream::calculateTotalRho() const {
   ORVAN_LOG(3, "Entered");
-  vtot_ = Value(0.0, "m3/kmol");
+  static const Value noV(0.0, "m3/kmol");
+  vtot_ = noV;
   bool any = false;
   for (Phase::Mass* phase : phases()) {
     if (!contributes_(phase)) continue;
@@ -74,7 +85,8 @@ const Value& Stream::calculateTotalRho() const {
   if (!any || !std::isfinite(rho.toDouble())) {
     // Nothing occupies a volume: no density to compare with, and none to store.
     recordError_("no phase contributes to the total density of the stream");
-    rhotot_ = Value(0.0, "kmol/m3");
+    static const Value noRho(0.0, "kmol/m3");
+    rhotot_ = noRho;
     return rhotot_;
   }
   rhotot_ = rho;
@@ -83,7 +95,7 @@ const Value& Stream::calculateTotalRho() const {
 
 const Value& Stream::calculateTotalH() const {
   ORVAN_LOG(3, "Entered for " << tag() << " with T = " << printed(T_));
-  H_ = Value(0.0, "J/kmol");
+  H_ = noH();
   for (Phase::Mass* phase : phases()) {
     if (!contributes_(phase)) continue;
     const Value& fraction = phase_fraction(phase);
@@ -99,7 +111,8 @@ const Value& Stream::calculateTotalH() const {
 
 const Value& Stream::calculateTotalS() const {
   ORVAN_LOG(3, "Entered");
-  S_ = Value(0.0, "J/kmol/K");
+  static const Value noS(0.0, "J/kmol/K");
+  S_ = noS;
   for (Phase::Mass* phase : phases()) {
     if (!contributes_(phase)) continue;
     S_ += phase_fraction(phase) * dynamic_cast<Phase::Generic*>(phase)->model().calculate_S_(
@@ -156,7 +169,7 @@ Value Stream::dhvl(const Value& T) const try {
   const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered for " << fullTag());
   const auto* total = my_cast<const Phase::MassMolar*>(Tphase, function);
-  Value sumH(0.0, "J/kmol");
+  Value sumH = noH();
   Value sumX = Zero;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const Value& x = total->x[static_cast<std::size_t>(i)];
@@ -169,7 +182,7 @@ Value Stream::dhvl(const Value& T) const try {
   if (!(sumX > Zero)) {
     // No volatile material: no enthalpy of vaporization to average.
     recordError_("no volatile component in the stream for an enthalpy of vaporization");
-    return Value(0.0, "J/kmol");
+    return noH();
   }
   return sumH / sumX;
 } catch (Error& e) {

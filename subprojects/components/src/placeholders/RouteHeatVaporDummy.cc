@@ -4,14 +4,26 @@
 #include "orvan/utility/Assert.h"
 #include "orvan/value/Value.h"
 
+namespace {
+
+// Built once: the constant heat capacity.
+const Value& heatCapacity() {
+  static const Value v(20000, "J/kmol/K");
+  return v;
+}
+
+}  // namespace
+
 RouteHeatVaporDummy::~RouteHeatVaporDummy() = default;
 
 Value RouteHeatVaporDummy::cpv(const Value&, const Value&) const {
-  return Value(20000, "J/(kmol*K)");
+  static const Value v(20000, "J/(kmol*K)");
+  return v;
 }
 
 Value RouteHeatVaporDummy::hv(const Value& T, const Value&) const {
-  return Value(20000, "J/kmol/K") * (T - T0) + Value(-2.41814e8, "J/kmol");
+  static const Value formation(-2.41814e8, "J/kmol");
+  return heatCapacity() * (T - T0) + formation;
 }
 
 Value RouteHeatVaporDummy::sv(const Value& T, const Value& P) const {
@@ -21,5 +33,5 @@ Value RouteHeatVaporDummy::sv(const Value& T, const Value& P) const {
   requirePositive(P.toDouble(), signature, "P.toDouble() > 0.0");
   ORVAN_ASSERT(P0.toDouble() > 0.0);
   Value pressureTerm = R * log(P / P0);
-  return Value(20000, "J/kmol/K") * log(T / T0) - pressureTerm;
+  return heatCapacity() * log(T / T0) - pressureTerm;
 }

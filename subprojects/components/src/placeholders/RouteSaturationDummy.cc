@@ -4,6 +4,13 @@
 
 RouteSaturationDummy::~RouteSaturationDummy() = default;
 
-Value RouteSaturationDummy::psat(const Value&, double*, double*) const { return Value(zero, "Pa"); }
+// Each constant is built once, on the first call.
+Value RouteSaturationDummy::psat(const Value&, double*, double*) const {
+  static const Value v(zero, "Pa");
+  return v;
+}
 
-Value RouteSaturationDummy::dhvl(const Value&, double*) const { return Value(500, "kcal/kmol"); }
+Value RouteSaturationDummy::dhvl(const Value&, double*) const {
+  static const Value v(500, "kcal/kmol");
+  return v;
+}

@@ -223,7 +223,8 @@ void Interface::estimate(const Value& P, const Value& T, const Vector& x, PhaseT
     precompute(T, x);
     beta = P / rho_(One, n) / R / T;
   } else {
-    Value t(0.0, "K");
+    static const Value kelvin0(0.0, "K");
+    Value t = kelvin0;
     for (int j = 0; j < NCOMPONENTS; ++j) t += x[j] * components[j]->Tc();
     beta = 2.0 / (2.0 + n * T / t);
   }

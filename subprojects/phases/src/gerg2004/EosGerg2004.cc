@@ -7,8 +7,23 @@
 #include "orvan/phases/Gerg2004Helmholtz.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/FixedUnit.h"
 
 namespace Phase {
+
+namespace {
+
+// Looked up once: the units of the results.
+const FixedUnit& molarEnergy() {
+  static const FixedUnit u("J/kmol");
+  return u;
+}
+const FixedUnit& molarEntropy() {
+  static const FixedUnit u("J/kmol/K");
+  return u;
+}
+
+}  // namespace
 
 EosGerg2004::EosGerg2004() {
   gergTables();
@@ -65,7 +80,10 @@ void EosGerg2004::Qinit(Active rho, Active T, const Vector& x) try {
   throw;
 }
 
-Value EosGerg2004::pressure() { return Value(pressure_, "Pa"); }
+Value EosGerg2004::pressure() {
+  static const FixedUnit pascal("Pa");  // looked up once
+  return pascal(pressure_);
+}
 
 Value EosGerg2004::phi(int i) const {
   if (i < 0 || i >= 18)
@@ -73,23 +91,24 @@ Value EosGerg2004::phi(int i) const {
                        "GERG-2004 has components 0 to 17, not " + std::to_string(i));
   lnphi_[i] = ar_.grad[2 + i] - log(Z_);
   phi_[i] = exp(lnphi_[i]);
-  return Value(phi_[i], "");
+  static const FixedUnit dimensionless("");  // looked up once
+  return dimensionless(phi_[i]);
 }
 
 Value EosGerg2004::s() const {
   s_ = (-alpha_ - temperature_ * (a0_.grad[1] + ar_.grad[1])) * R_ / 1000.0;
-  return Value(1000.0 * s_, "J/kmol/K");
+  return molarEntropy()(1000.0 * s_);
 }
 
 Value EosGerg2004::u() const {
   u_ = internalEnergy(temperature_);
-  return Value(1000.0 * u_, "J/kmol");
+  return molarEnergy()(1000.0 * u_);
 }
 
 Value EosGerg2004::h() const {
   u_ = internalEnergy(temperature_);
   h_ = (Z_ * R_) * temperature_ / 1000.0 + u_;
-  return Value(1000.0 * h_, "J/kmol");
+  return molarEnergy()(1000.0 * h_);
 }
 
 void EosGerg2004::prepare_cpcv() {
@@ -118,8 +137,8 @@ void EosGerg2004::prepare_cpcv() {
   ar_ = ar;
 }
 
-Value EosGerg2004::cv() const { return Value(1000.0 * cv_, "J/kmol/K"); }
+Value EosGerg2004::cv() const { return molarEntropy()(1000.0 * cv_); }
 
-Value EosGerg2004::cp() const { return Value(1000.0 * cp_, "J/kmol/K"); }
+Value EosGerg2004::cp() const { return molarEntropy()(1000.0 * cp_); }
 
 }  // namespace Phase

@@ -198,7 +198,8 @@ Value EosPcsaft::pressure(const Value& eta) const try {
 }
 
 Value EosPcsaft::density() const {
-  Value rho(packing / zetaPerRho[3] / 1e-30 / avogadro / 1000.0, "kmol/m3");
+  static const FixedUnit density("kmol/m3");  // looked up once
+  Value rho = density(packing / zetaPerRho[3] / 1e-30 / avogadro / 1000.0);
   requireFinite(rho.value(), __PRETTY_FUNCTION__, "density", packing.val());
   return rho;
 }

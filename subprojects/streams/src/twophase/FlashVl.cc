@@ -289,7 +289,9 @@ void FlashVlT::setFlash_(const FlashMode& fm, const Value& first, const Value& s
       "Entered with fm = " << to_string(fm) << " " << printed(first) << " " << printed(second));
   if (fm == FlashMode::PA || fm == FlashMode::SA) {
     // Both set-points are converted first: a unit mismatch stores nothing.
-    const Value a = first - Value(0.0, fm == FlashMode::PA ? "Pa" : "J/(kmol*K)");
+    static const Value pressure0(0.0, "Pa");
+    static const Value entropy0(0.0, "J/(kmol*K)");
+    const Value a = first - (fm == FlashMode::PA ? pressure0 : entropy0);
     const Value alfa = second - Zero;
     Flash::setFlash_(fm, first, second, false);
     (fm == FlashMode::PA ? Pset_ : Sset_) = a;

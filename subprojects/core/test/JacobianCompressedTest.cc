@@ -188,8 +188,8 @@ TEST(JacobianCompressed, OnlyTheNewtonSolverCompresses) {
 
 TEST(JacobianCompressed, SolveTakesTheExactSolversIterates) {
   // The same solve with and without compression: the same points, the same
-  // result to the bit, the same iterations; the first Jacobian of each solve
-  // is exact, the later ones compressed.
+  // result to the bit, the same iterations; the first Jacobian of the first
+  // solve is exact, every later one compressed.
   const unsigned n = 300;
   Banded compressed(n, pentadiagonal), exact(n, pentadiagonal);
   ExactOnly plain(exact);
@@ -205,13 +205,19 @@ TEST(JacobianCompressed, SolveTakesTheExactSolversIterates) {
     ASSERT_EQ(b.solve(), 0);
     EXPECT_GE(a.iterations_, 2);
     EXPECT_EQ(a.iterations_, b.iterations_);
-    EXPECT_EQ(a.analyticalJacobianEvaluations(), b.analyticalJacobianEvaluations());
     EXPECT_TRUE(compressed.lastJacobianCompressed());
-    // The compressed solver's final unscaling adds one pass in five directions.
-    ASSERT_EQ(compressed.points.size(), exact.points.size() + 1);
-    for (std::size_t p = 0; p + 1 < exact.points.size(); ++p)
-      EXPECT_EQ(compressed.points[p], exact.points[p]) << p;
-    EXPECT_EQ(compressed.points.back(), exact.points.back());
+    if (round == 0) {
+      EXPECT_EQ(a.analyticalJacobianEvaluations(), b.analyticalJacobianEvaluations());
+      // The compressed solver's final unscaling adds one pass in five directions.
+      ASSERT_EQ(compressed.points.size(), exact.points.size() + 1);
+      for (std::size_t p = 0; p + 1 < exact.points.size(); ++p)
+        EXPECT_EQ(compressed.points[p], exact.points[p]) << p;
+      EXPECT_EQ(compressed.points.back(), exact.points.back());
+    } else {
+      // The pattern is kept from the first solve, so this one starts compressed; a
+      // step it does not take whole is redone exactly, one evaluation more each.
+      EXPECT_GT(a.analyticalJacobianEvaluations(), b.analyticalJacobianEvaluations());
+    }
     for (unsigned i = 0; i < n; ++i)
       EXPECT_EQ(std::bit_cast<std::uint64_t>(compressed.unknowns()[i].toDouble()),
                 std::bit_cast<std::uint64_t>(exact.unknowns()[i].toDouble()));

@@ -28,11 +28,13 @@ void ObjectiveNleAuto::addUnknown(Value* value, const std::string& tag) {
   residuals.emplace_back();
   xp_.push_back(value);
   tags_.push_back(tag);
+  coloured_ = false;  // another system: its pattern is still to be seen
 }
 
 void ObjectiveNleAuto::changeUnknown(unsigned i, Value* value, const std::string& tag) {
   xp_[i] = value;
   tags_[i] = tag;
+  coloured_ = false;
 }
 
 void ObjectiveNleAuto::appendtagof(const std::string& s) {

@@ -96,8 +96,6 @@ int SolverNleRecipes::solve() {
   iterations_ = 0;
   clearCounters();
   evaluationError_.clear();
-  // Each solve records the pattern afresh: its first Jacobian is exact.
-  objective_.forgetJacobianPattern();
   objective_.scalex(x_);
   try {
     calculateF();

@@ -7,8 +7,87 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <sstream>
+
+#if ORVAN_ACTIVE_COLD_THUNK
+// Calls the entry in rax with the arguments in rdi, rsi, xmm0 and xmm1 and returns its
+// result in rax, keeping every other register the System V ABI lets a call destroy: the
+// general ones and all sixteen xmm registers (the code around it uses no wider ones).
+// Entered from an asm statement below the caller's red zone, at any stack alignment.
+asm(R"(
+  .pushsection .text
+  .p2align 4
+  .globl orvanActiveColdCall
+  .type orvanActiveColdCall, @function
+orvanActiveColdCall:
+  .cfi_startproc
+  pushq %rbp
+  .cfi_def_cfa_offset 16
+  .cfi_offset %rbp, -16
+  movq %rsp, %rbp
+  .cfi_def_cfa_register %rbp
+  pushq %rcx
+  pushq %rdx
+  pushq %rsi
+  pushq %rdi
+  pushq %r8
+  pushq %r9
+  pushq %r10
+  pushq %r11
+  andq $-16, %rsp
+  subq $256, %rsp
+  movaps %xmm0, 0(%rsp)
+  movaps %xmm1, 16(%rsp)
+  movaps %xmm2, 32(%rsp)
+  movaps %xmm3, 48(%rsp)
+  movaps %xmm4, 64(%rsp)
+  movaps %xmm5, 80(%rsp)
+  movaps %xmm6, 96(%rsp)
+  movaps %xmm7, 112(%rsp)
+  movaps %xmm8, 128(%rsp)
+  movaps %xmm9, 144(%rsp)
+  movaps %xmm10, 160(%rsp)
+  movaps %xmm11, 176(%rsp)
+  movaps %xmm12, 192(%rsp)
+  movaps %xmm13, 208(%rsp)
+  movaps %xmm14, 224(%rsp)
+  movaps %xmm15, 240(%rsp)
+  call *%rax
+  movaps 0(%rsp), %xmm0
+  movaps 16(%rsp), %xmm1
+  movaps 32(%rsp), %xmm2
+  movaps 48(%rsp), %xmm3
+  movaps 64(%rsp), %xmm4
+  movaps 80(%rsp), %xmm5
+  movaps 96(%rsp), %xmm6
+  movaps 112(%rsp), %xmm7
+  movaps 128(%rsp), %xmm8
+  movaps 144(%rsp), %xmm9
+  movaps 160(%rsp), %xmm10
+  movaps 176(%rsp), %xmm11
+  movaps 192(%rsp), %xmm12
+  movaps 208(%rsp), %xmm13
+  movaps 224(%rsp), %xmm14
+  movaps 240(%rsp), %xmm15
+  leaq -64(%rbp), %rsp
+  popq %r11
+  popq %r10
+  popq %r9
+  popq %r8
+  popq %rdi
+  popq %rsi
+  popq %rdx
+  popq %rcx
+  popq %rbp
+  .cfi_def_cfa %rsp, 8
+  ret
+  .cfi_endproc
+  .size orvanActiveColdCall, .-orvanActiveColdCall
+  .popsection
+)");
+#endif
 
 namespace {
 
@@ -104,10 +183,82 @@ void mergeIntoItself(std::vector<Pair>& a, double fa, Add add) {
 }  // namespace
 
 namespace activeDetail {
+// The failure of the last cold entry that failed, thrown again by the operator that called it.
+thread_local std::exception_ptr coldFailure;
+
 void releaseEmptyStores() {
   while (emptyStoreCount > 0) delete emptyStores[--emptyStoreCount];
 }
 }  // namespace activeDetail
+
+template <class valuetype>
+typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::coldCopied(Pairs*,
+                                                                             const Pairs* b,
+                                                                             double,
+                                                                             double) noexcept {
+  try {
+    return copiedPairs(b);
+  } catch (...) {
+    activeDetail::coldFailure = std::current_exception();
+    return coldFailed();
+  }
+}
+
+template <class valuetype>
+typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::coldAssigned(
+    Pairs* a, const Pairs* b, double, double) noexcept {
+  try {
+    return assignedPairs(a, b);
+  } catch (...) {
+    activeDetail::coldFailure = std::current_exception();
+    return coldFailed();
+  }
+}
+
+template <class valuetype>
+typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::coldCleared(Pairs* a,
+                                                                              const Pairs*,
+                                                                              double,
+                                                                              double) noexcept {
+  clearedPairs(a);
+  return a;
+}
+
+template <class valuetype>
+typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::coldScaled(Pairs* a,
+                                                                             const Pairs*,
+                                                                             double f,
+                                                                             double) noexcept {
+  scaledPairs(a, f);
+  return a;
+}
+
+template <class valuetype>
+typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::coldCombined(
+    Pairs* a, const Pairs* b, double fa, double fb) noexcept {
+  try {
+    return combinedPairs(a, b, fa, fb);
+  } catch (...) {
+    activeDetail::coldFailure = std::current_exception();
+    return coldFailed();
+  }
+}
+
+template <class valuetype>
+typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::coldDeleted(Pairs* a,
+                                                                              const Pairs*,
+                                                                              double,
+                                                                              double) noexcept {
+  deletePairs(a);
+  return nullptr;
+}
+
+template <class valuetype>
+void GenericActive<valuetype>::rethrowCold() {
+  std::exception_ptr e = std::move(activeDetail::coldFailure);
+  activeDetail::coldFailure = nullptr;
+  std::rethrow_exception(e);
+}
 
 template <class valuetype>
 typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::newPairs() {

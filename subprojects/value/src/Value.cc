@@ -11,13 +11,16 @@
 
 namespace valueDetail {
 
-void throwUnits(const char* function, const char* message, UnitArray u1, UnitArray u2) {
-  throw ErrorUnit(function, message, u1, u2);
+void throwUnitsParts(const char* function, const char* message, UnitQuad low1, UnitQuad high1,
+                     int last1, UnitQuad low2, UnitQuad high2, int last2) {
+  throw ErrorUnit(function, message, UnitArray::fromParts(low1, high1, last1),
+                  UnitArray::fromParts(low2, high2, last2));
 }
 
-void throwUnit(const char* function, const char* message, UnitArray u) {
+void throwUnitParts(const char* function, const char* message, UnitQuad low, UnitQuad high,
+                    int last) {
   std::string text;
-  u.tostring(text);
+  UnitArray::fromParts(low, high, last).tostring(text);
   throw ErrorUnit(function, message, text);
 }
 

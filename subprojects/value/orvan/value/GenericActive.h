@@ -32,17 +32,36 @@ inline LaneBits loadMask(const std::uint64_t* p) {
   return m;
 }
 inline Lane broadcast(double x) { return Lane{x, x}; }
-// The slots of m from now, the others from before. Written with the SSE2 operations
-// themselves where they exist: the compiler would otherwise fold the generic form into
-// three dependent steps ((now ^ before) & m) ^ before, one more on every chain.
+// The slots of m from now, the others from before. Written as the three SSE2 instructions
+// themselves where they exist: the compiler would otherwise fold the generic form into three
+// dependent steps ((now ^ before) & m) ^ before, one more on every chain. Not through the
+// intrinsics: g++ takes those for calls that may throw, and a loop holding one cannot keep
+// a number in registers from one step to the next.
 inline Lane select(LaneBits m, Lane now, Lane before) {
-#ifdef __SSE2__
-  const Lane mask = (Lane)m;
-  return _mm_or_pd(_mm_and_pd(now, mask), _mm_andnot_pd(mask, before));
+#if defined(__SSE2__) && defined(__GNUC__)
+  Lane mask = (Lane)m;
+  asm("andpd %[m], %[now]\n\tandnpd %[before], %[m]\n\torpd %[m], %[now]"
+      : [now] "+x"(now), [m] "+x"(mask)
+      : [before] "x"(before));
+  return now;
 #else
   return (Lane)(((LaneBits)now & m) | ((LaneBits)before & ~m));
 #endif
 }
+
+// The cold paths of the pair stores are entered through a thunk that keeps every register
+// but its result (orvanActiveColdCall in GenericActive.cc), from an asm statement: a plain
+// call would have the compiler assume that every xmm register is lost, and a chain of
+// arithmetic that holds such a call in a branch it never takes would keep its temporaries
+// in memory around it. For memory the asm says what a call says ("memory"): the cold
+// paths allocate, and the allocator may be anyone's (a replaced operator new may count in
+// a global). Only where the compiled code uses nothing but the SSE registers: with AVX the
+// upper halves of the registers would be lost, and the plain call is made instead.
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__SSE2__) && !defined(__AVX__)
+#define ORVAN_ACTIVE_COLD_THUNK 1
+#else
+#define ORVAN_ACTIVE_COLD_THUNK 0
+#endif
 }  // namespace activeDetail
 
 // Forward-mode automatic-differentiation number: a value and its derivatives
@@ -80,7 +99,7 @@ public:
       val_ = b.val_;
       for (int k = 0; k < lanes; ++k) activeDetail::store(denseDer_ + 2 * k, b.lane(k));
     } else {
-      Pairs* p = b.pairs_ ? copiedPairs(b.pairs_) : nullptr;
+      Pairs* p = b.pairs_ ? cold(&coldCopied, nullptr, b.pairs_) : nullptr;
       val_ = b.val_;
       for (int k = 0; k < lanes; ++k) activeDetail::store(denseDer_ + 2 * k, activeDetail::Lane{});
       pairs_ = p;
@@ -95,7 +114,7 @@ public:
   }
   ~GenericActive() {
     if (pairs_) [[unlikely]]
-      deletePairs(pairs_);
+      coldCall(&coldDeleted, pairs_, nullptr);
   }
 
   // Copies value and current-form derivatives; never changes active_.
@@ -104,7 +123,7 @@ public:
       val_ = b.val_;
       writeDense([&](activeDetail::Lane, int k) { return b.lane(k); },
                  [&]() ORVAN_ACTIVE_INLINE {
-                   if (pairs_ || b.pairs_) pairs_ = assignedPairs(pairs_, b.pairs_);
+                   if (pairs_ || b.pairs_) pairs_ = cold(&coldAssigned, pairs_, b.pairs_);
                  });
     }
     checkAssignment();
@@ -264,15 +283,7 @@ private:
       activeDetail::store(denseDer_ + 2, n1);
       activeDetail::store(denseDer_ + 4, n2);
     } else if (BaseActive::sparse()) [[unlikely]] {
-      // The number goes through memory around the call, so that no register has to
-      // survive it: otherwise the compiler keeps the number in memory on every path.
-      alignas(16) double kept[BaseActive::denseSlots + 2];
-      for (int k = 0; k < lanes; ++k) activeDetail::store(kept + 2 * k, lane(k));
-      kept[BaseActive::denseSlots] = val_;
-      asm volatile("" : : "r"(kept) : "memory");
       onPairs();
-      for (int k = 0; k < lanes; ++k) activeDetail::store(denseDer_ + 2 * k, activeDetail::load(kept + 2 * k));
-      val_ = kept[BaseActive::denseSlots];
     } else {
       writeLane(f, 0);
       writeLane(f, 1);
@@ -293,14 +304,14 @@ private:
   void clearCurrent() {
     writeDense([](activeDetail::Lane, int) { return activeDetail::Lane{0.0, 0.0}; },
                [&]() ORVAN_ACTIVE_INLINE {
-                 if (pairs_) clearedPairs(pairs_);
+                 if (pairs_) coldCall(&coldCleared, pairs_, nullptr);
                });
   }
   void scale(double f) {
     const activeDetail::Lane m = activeDetail::broadcast(f);
     writeDense([m](activeDetail::Lane d, int) { return d * m; },
                [&]() ORVAN_ACTIVE_INLINE {
-                 if (pairs_) scaledPairs(pairs_, f);
+                 if (pairs_) coldCall(&coldScaled, pairs_, nullptr, f);
                });
   }
   // this' = this' * fa + b' * fb; b may be this number itself.
@@ -310,7 +321,7 @@ private:
                [&]() ORVAN_ACTIVE_INLINE { combinePairs(b, fa, fb); });
   }
   ORVAN_ACTIVE_INLINE void combinePairs(const GenericActive& b, double fa, double fb) {
-    if (pairs_ || b.pairs_) pairs_ = combinedPairs(pairs_, b.pairs_, fa, fb);
+    if (pairs_ || b.pairs_) pairs_ = cold(&coldCombined, pairs_, b.pairs_, fa, fb);
   }
   void checkAssignment() const {
     if (active_ && strict_ro && BaseActive::context() != 0) [[unlikely]]
@@ -325,12 +336,54 @@ private:
   static const Pairs& noPairs();
   static Pairs* newPairs();
   const double& sparseDer(int i) const;
-  [[gnu::cold]] static Pairs* copiedPairs(const Pairs* b);
-  [[gnu::cold]] static Pairs* assignedPairs(Pairs* a, const Pairs* b);
-  [[gnu::cold]] static void clearedPairs(Pairs* a);
-  [[gnu::cold]] static void scaledPairs(Pairs* a, double f);
-  [[gnu::cold]] static Pairs* combinedPairs(Pairs* a, const Pairs* b, double fa, double fb);
-  [[gnu::cold]] static void deletePairs(Pairs* a);
+  static Pairs* copiedPairs(const Pairs* b);
+  static Pairs* assignedPairs(Pairs* a, const Pairs* b);
+  static void clearedPairs(Pairs* a);
+  static void scaledPairs(Pairs* a, double f);
+  static Pairs* combinedPairs(Pairs* a, const Pairs* b, double fa, double fb);
+  static void deletePairs(Pairs* a);
+
+  // The same as entries of the thunk: one signature for all, nothing thrown. A failure
+  // (the allocator's) is kept and answered with coldFailed(), and the operator throws it
+  // on its own path, before it changes anything.
+  using ColdEntry = Pairs* (*)(Pairs* a, const Pairs* b, double fa, double fb) noexcept;
+  [[gnu::cold]] static Pairs* coldCopied(Pairs*, const Pairs* b, double, double) noexcept;
+  [[gnu::cold]] static Pairs* coldAssigned(Pairs* a, const Pairs* b, double, double) noexcept;
+  [[gnu::cold]] static Pairs* coldCleared(Pairs* a, const Pairs*, double, double) noexcept;
+  [[gnu::cold]] static Pairs* coldScaled(Pairs* a, const Pairs*, double f, double) noexcept;
+  [[gnu::cold]] static Pairs* coldCombined(Pairs* a, const Pairs* b, double fa,
+                                           double fb) noexcept;
+  [[gnu::cold]] static Pairs* coldDeleted(Pairs* a, const Pairs*, double, double) noexcept;
+  static Pairs* coldFailed() { return reinterpret_cast<Pairs*>(alignof(Pairs)); }
+  [[noreturn, gnu::cold]] static void rethrowCold();
+
+  // The entry f on a, b, fa, fb; cold() for the entries that may fail.
+  ORVAN_ACTIVE_INLINE static Pairs* coldCall(ColdEntry f, Pairs* a, const Pairs* b,
+                                             double fa = 0, double fb = 0) {
+#if ORVAN_ACTIVE_COLD_THUNK
+    register double x0 asm("xmm0") = fa;
+    register double x1 asm("xmm1") = fb;
+    Pairs* r;
+    // Below the stack pointer lies the red zone, which the compiler may be using here.
+    asm volatile(
+        "lea -128(%%rsp), %%rsp\n\t"
+        "call orvanActiveColdCall\n\t"
+        "lea 128(%%rsp), %%rsp"
+        : "=a"(r)
+        : "0"(f), "D"(a), "S"(b), "x"(x0), "x"(x1)
+        : "cc", "memory");
+    return r;
+#else
+    return f(a, b, fa, fb);
+#endif
+  }
+  ORVAN_ACTIVE_INLINE static Pairs* cold(ColdEntry f, Pairs* a, const Pairs* b, double fa = 0,
+                                         double fb = 0) {
+    Pairs* r = coldCall(f, a, b, fa, fb);
+    if (r == coldFailed()) [[unlikely]]
+      rethrowCold();
+    return r;
+  }
   Pairs& ownPairs();
   void logOutside(double factor);
   template <class Rule>

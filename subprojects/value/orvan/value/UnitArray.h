@@ -4,9 +4,6 @@
 #include <iosfwd>
 #include <string>
 #include <type_traits>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "orvan/utility/Assert.h"
 
@@ -81,11 +78,12 @@ public:
 
   // Two wide comparisons and one narrow one, so that the unit check of every sum stays cheap.
   bool operator==(const UnitArrayGen& o) const {
-#ifdef __SSE2__
+#if defined(__SSE2__) && defined(__GNUC__)
     // One byte mask of both groups' equal lanes: a single compare and branch.
-    const __m128i eq = _mm_and_si128(_mm_cmpeq_epi32((__m128i)quad(0), (__m128i)o.quad(0)),
-                                     _mm_cmpeq_epi32((__m128i)quad(4), (__m128i)o.quad(4)));
-    return (_mm_movemask_epi8(eq) == 0xffff) & (e_[8] == o.e_[8]);
+    const Quad eq = (quad(0) == o.quad(0)) & (quad(4) == o.quad(4));
+    int bits;
+    asm("pmovmskb %1, %0" : "=r"(bits) : "x"(eq));
+    return (bits == 0xffff) & (e_[8] == o.e_[8]);
 #else
     const Quad d = (quad(0) ^ o.quad(0)) | (quad(4) ^ o.quad(4));
     Wide w;
@@ -104,13 +102,26 @@ public:
   // registers as a whole.
   bool isUnset() const { return quad(0)[0] == unsetUnitExponent; }
 
+  // The exponents as two groups of four and the last one: how a unit travels to an
+  // out-of-line function in registers rather than through memory.
+  using Quad = int __attribute__((vector_size(16)));
+  Quad low() const { return quad(0); }
+  Quad high() const { return quad(4); }
+  T last() const { return e_[8]; }
+  static UnitArrayGen fromParts(Quad low, Quad high, T last) {
+    UnitArrayGen u(0);
+    u.setQuad(0, low);
+    u.setQuad(4, high);
+    u.e_[8] = last;
+    return u;
+  }
+
   void tostring(std::string& out) const;
   const std::string& tostring() const;
   std::ostream& print(std::ostream& os) const;
 
 private:
   static_assert(std::is_same_v<T, int>, "four exponents to a 16-byte group");
-  using Quad = int __attribute__((vector_size(16)));
   using UQuad = unsigned __attribute__((vector_size(16)));
   using Wide = unsigned long long __attribute__((vector_size(16)));
   Quad quad(int i) const {
@@ -120,8 +131,13 @@ private:
   }
   void setQuad(int i, Quad q) { __builtin_memcpy(e_ + i, &q, sizeof q); }
   static bool anyNegative(Quad q) {
-#ifdef __SSE2__
-    return _mm_movemask_ps((__m128)q) != 0;  // the four sign bits at once
+#if defined(__SSE2__) && defined(__GNUC__)
+    // The four sign bits at once. Written as the instruction rather than its intrinsic: g++
+    // takes the intrinsics for calls that may throw, and a loop holding one cannot keep its
+    // numbers in registers from one step to the next.
+    int bits;
+    asm("movmskps %1, %0" : "=r"(bits) : "x"(q));
+    return bits != 0;
 #else
     Wide w;
     __builtin_memcpy(&w, &q, sizeof w);

@@ -16,10 +16,27 @@ inline constexpr UnitArray dimensionlessUnit(0);
 
 namespace valueDetail {
 // Failure paths, kept out of line so that the inline operators stay small. The units go
-// by value: a reference would pin the value that holds them in memory.
-[[noreturn]] void throwUnits(const char* function, const char* message, UnitArray u1,
-                             UnitArray u2);
-[[noreturn]] void throwUnit(const char* function, const char* message, UnitArray u);
+// as their parts, in registers: a reference, or a unit passed by value (in memory), would
+// pin the value that holds them in memory. The inline forms are always inlined for the
+// same reason, also on the cold paths where the compiler would rather call them.
+using UnitQuad = UnitArray::Quad;
+[[noreturn]] void throwUnitsParts(const char* function, const char* message, UnitQuad low1,
+                                  UnitQuad high1, int last1, UnitQuad low2, UnitQuad high2,
+                                  int last2);
+[[noreturn]] void throwUnitParts(const char* function, const char* message, UnitQuad low,
+                                 UnitQuad high, int last);
+[[noreturn, gnu::always_inline]] inline void throwUnits(const char* function,
+                                                        const char* message,
+                                                        const UnitArray& u1,
+                                                        const UnitArray& u2) {
+  throwUnitsParts(function, message, u1.low(), u1.high(), u1.last(), u2.low(), u2.high(),
+                  u2.last());
+}
+[[noreturn, gnu::always_inline]] inline void throwUnit(const char* function,
+                                                       const char* message,
+                                                       const UnitArray& u) {
+  throwUnitParts(function, message, u.low(), u.high(), u.last());
+}
 }  // namespace valueDetail
 
 template <class valuetype>

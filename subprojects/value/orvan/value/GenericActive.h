@@ -284,7 +284,8 @@ private:
       activeDetail::store(denseDer_ + 4, n2);
     } else if (BaseActive::sparse()) [[unlikely]] {
       onPairs();
-    } else {
+    } else if (BaseActive::denseCount() != 0) {
+      // Without directions (residuals alone) no slot is written: the lanes are skipped.
       writeLane(f, 0);
       writeLane(f, 1);
       writeLane(f, 2);

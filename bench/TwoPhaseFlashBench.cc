@@ -42,10 +42,15 @@ void fillComponents() {
   components.addcomp(new purecomps::O2("O2", true));
 }
 
+// The state is built once: a reference that looked its unit texts up at every solve would
+// pay for something the library's flash does not.
 std::vector<double> idealK() {
+  static const Value temperature(T, "K");
+  static const Value pressure(P, "Pa");
   std::vector<double> K;
+  K.reserve(static_cast<std::size_t>(NCOMPONENTS));
   for (int i = 0; i < NCOMPONENTS; ++i)
-    K.push_back(std::exp(Phase::Ideal::liquidLnPhi(i, Value(T, "K"), Value(P, "Pa")).toDouble()));
+    K.push_back(std::exp(Phase::Ideal::liquidLnPhi(i, temperature, pressure).toDouble()));
   return K;
 }
 

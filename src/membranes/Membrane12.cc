@@ -81,9 +81,14 @@ void Membrane12::pre_calculate() {
                                                shown(stageCutEst) + " must be positive");
     preWarnings_.clear();
 
-    Value n(0.0, "kmol/s");
-    Value P(0.0, "Pa");
-    Value ST(0.0, "K");
+    // Built once rather than from their unit texts at every calculation.
+    static const Value noFlow(0.0, "kmol/s");
+    static const Value noPressure(0.0, "Pa");
+    static const Value noTemperature(0.0, "K");
+    static const Value unitFlow(1.0, "m3/s");
+    Value n(noFlow);
+    Value P(noPressure);
+    Value ST(noTemperature);
     bool first = true;
     for (EdgeBase* edge : inlets) {
       Stream* in = my_cast<Stream*>(edge, function.c_str());
@@ -97,8 +102,8 @@ void Membrane12::pre_calculate() {
     T = flowing ? Value(ST / n.toDouble()) : Value(T0);
 
     const std::size_t before = warnings.value.size();
-    pressureDrop(this, "D", deltaPretentate, P, beta, P, Pretentate, flowcoefficient,
-                 Value(1.0, "m3/s"), function);
+    pressureDrop(this, "D", deltaPretentate, P, beta, P, Pretentate, flowcoefficient, unitFlow,
+                 function);
     // The retentate pressure at mid-drop, with the drop actually applied: a clipped drop
     // must not give a ratio below the permeate side's, nor negative splits.
     delta = (P - (P - Pretentate) / 2.0) / Ppermeate;

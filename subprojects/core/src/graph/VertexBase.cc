@@ -158,12 +158,14 @@ void VertexBase::clearBalance() {
 
 Value VertexBase::massBalance() const {
   ORVAN_LOG(3, "Entered for " << fullTag());
-  return Value(0.0, "kg/s");
+  static const Value none(0.0, "kg/s");  // built once: asked at every balance check
+  return none;
 }
 
 Value VertexBase::energyBalance() const {
   ORVAN_LOG(3, "Entered for " << fullTag());
-  return Value(0.0, "W");
+  static const Value none(0.0, "W");
+  return none;
 }
 
 Orvan::Utility::Category VertexBase::category() const { return Orvan::Utility::Category::unit; }

@@ -20,7 +20,8 @@ void VertexBase::checkBalance() try {
     ORVAN_LOG(4, "mdotout = " << printed(mdotout));
     ORVAN_LOG(4, "massBalance = " << printed(expectedMass));
   }
-  const Value scale = fabs(mdotin + mdotout) + Value(0.1, "kg/h");
+  static const Value noFlow(0.1, "kg/h");  // built once: checked after every calculation
+  const Value scale = fabs(mdotin + mdotout) + noFlow;
   const Value massDefect = fabs(cmdot - expectedMass);
   if (massDefect > scale / 1000.0)
     setError("mass flow unbalance");
@@ -33,9 +34,11 @@ void VertexBase::checkBalance() try {
     ORVAN_LOG(4, "energyBalance = " << printed(expectedEnergy));
   }
   const Value energyDefect = fabs(cduty - expectedEnergy);
-  if (energyDefect > Value(1.0, "kW"))
+  static const Value errorDefect(1.0, "kW");
+  static const Value warningDefect(10.0, "W");
+  if (energyDefect > errorDefect)
     setError("energy flow unbalance");
-  else if (energyDefect > Value(10.0, "W"))
+  else if (energyDefect > warningDefect)
     setWarning("energy flow unbalance");
   ORVAN_LOG(4, "Done");
 } catch (Error& e) {

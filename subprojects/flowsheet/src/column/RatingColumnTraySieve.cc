@@ -36,13 +36,16 @@ RatingColumnTraySieve::~RatingColumnTraySieve() = default;
 
 Value RatingColumnTraySieve::capacityFactor(const Value& H, const Value& FLG) {
   // Tray spacing in mm as a pure number.
-  const Value TS = H * Value(1000.0, "1/m");
+  // Built once: the factor is asked at every rating.
+  static const Value perMillimetre(1000.0, "1/m");
+  static const Value velocity(1.0, "m/s");
+  const Value TS = H * perMillimetre;
   const Value x = log(FLG);
   const Value c0 = 0.0140453 + 3.00232e-05 * TS;
   const Value c1 = -0.00625024 - 3.09381e-05 * TS;
   const Value c2 = 0.000799395 + 4.04865e-06 * TS;
   const Value c3 = 0.000452841 + 1.1074e-06 * TS;
-  return (((c3 * x + c2) * x + c1) * x + c0) * Value(1.0, "m/s");
+  return (((c3 * x + c2) * x + c1) * x + c0) * velocity;
 }
 
 void RatingColumnTraySieve::calculate(int) {
@@ -85,11 +88,12 @@ void RatingColumnTraySieve::calculate(int) {
 
     Un = G / rhoG / Aac;
     FLG = L / G * sqrt(rhoG / rhoL);
-    const Value g(9.806, "m/s2");
+    static const Value g(9.806, "m/s2");  // built once
+    static const Value sigmaReference(0.02, "N/m");
     const Value cf = capacityFactor(H, FLG);
     // Fair's free-area correction, 1 from a free area of one up (the fit's own threshold).
     const Value free = phi.toDouble() >= 1.0 ? Value(One) : 2.71804797 * pow(phi, 0.4355359815);
-    Unflood = free * cf * pow(sigma / Value(0.02, "N/m"), 0.2) * sqrt((rhoL - rhoG) / rhoG);
+    Unflood = free * cf * pow(sigma / sigmaReference, 0.2) * sqrt((rhoL - rhoG) / rhoG);
     if (hw.toDouble() / H.toDouble() > 0.15)
       setWarning("Can not apply Fair diagram: ratio of weir height to tray spacing too high");
     if (dd > 0.013) setWarning("Can not apply Fair diagram: holes are too large");

@@ -105,13 +105,18 @@ void PressureSwingAbsorption::pre(Calculatable::SolutionMode, int) try {
 
 void PressureSwingAbsorption::post(Calculatable::SolutionMode, int) try {
   ORVAN_LOG(3, "Entered for " << fullTag());
-  const Value atm(1.0, "atm");
+  // The limits of the correlation, built once: checked after every calculation.
+  static const Value atm(1.0, "atm");
+  static const Value highest = atm + Value(300.0, "psi");
+  static const Value lowest = atm + Value(50.0, "psi");
+  static const Value hottest(323.15, "K");
+  static const Value coldest(277.15, "K");
   const Value& P = Q("S01.P");
   const Value& T = Q("S01.T");
-  if (P > atm + Value(300.0, "psi")) setWarning("Warning: inlet pressure too high");
-  if (P < atm + Value(50.0, "psi")) setWarning("Warning: inlet pressure too low");
-  if (T > Value(323.15, "K")) setWarning("Warning: inlet temperature too high");
-  if (T < Value(277.15, "K")) setWarning("Warning: inlet temperature too low");
+  if (P > highest) setWarning("Warning: inlet pressure too high");
+  if (P < lowest) setWarning("Warning: inlet pressure too low");
+  if (T > hottest) setWarning("Warning: inlet temperature too high");
+  if (T < coldest) setWarning("Warning: inlet temperature too low");
   const Value& x = Q("S01:Tphase.x", "H2");
   if (x > Value(0.99999)) setWarning("Warning: inlet hydrogen concentration too high");
   if (x < Value(0.25)) setWarning("Warning: inlet hydrogen concentration too low");

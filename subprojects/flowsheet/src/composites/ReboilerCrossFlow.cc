@@ -9,6 +9,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/utility/SteamSaturation.h"
+#include "orvan/value/FixedUnit.h"
 
 const std::string ReboilerCrossFlow::type_{ReboilerCrossFlow::typeName};
 
@@ -179,7 +180,8 @@ void ReboilerCrossFlow::pre(Calculatable::SolutionMode, int) try {
     hx->Q("HOT:ratings[0].R1f") = R1f;
     hx->Q("HOT:ratings[0].R2f") = R2f;
     const double p = steam - hx->Q("HOT.deltaP").toDouble();
-    hx->Q("HOT.T") = Value(steamSaturatedLiquidTemperature(p), "K");
+    static const FixedUnit kelvin("K");  // looked up once
+    hx->Q("HOT.T") = kelvin(steamSaturatedLiquidTemperature(p));
   }
   ORVAN_LOG_ADJ(4, 10, "Done");
 } catch (Error& e) {

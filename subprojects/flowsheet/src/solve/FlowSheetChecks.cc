@@ -86,8 +86,9 @@ Value FlowSheet::massBalance() const {
   static const char* const function = "virtual Value FlowSheet::massBalance() const";
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
+    static const Value none(0.0, "kg/s");  // built once: asked at every balance check
     Value total = balance(
-        *this, Value(0.0, "kg/s"),
+        *this, none,
         [&](const VertexBase& v) {
           Value b = v.massBalance();
           ORVAN_LOG(4, "Adding " << v.fullTag() << " = " << printed(b));
@@ -110,8 +111,9 @@ Value FlowSheet::energyBalance() const {
   static const char* const function = "virtual Value FlowSheet::energyBalance() const";
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
+    static const Value none(0.0, "W");  // built once: asked at every balance check
     Value total = balance(
-        *this, Value(0.0, "W"),
+        *this, none,
         [&](const VertexBase& v) {
           Value b = v.energyBalance();
           ORVAN_LOG(4, "Adding " << v.fullTag() << " = " << printed(b));
@@ -120,7 +122,7 @@ Value FlowSheet::energyBalance() const {
         [&](const std::string& tag, const char* label) {
           const Stream* s = my_cast_const<const Stream*>(&at(tag), function);
           auto* p = dynamic_cast<const Phase::MassMolarProperties*>(s->Tphase);
-          if (p == nullptr) return Value(0.0, "W");
+          if (p == nullptr) return Value(none);
           ORVAN_LOG(4, label << printed(p->h));
           return Value(s->Tphase->mdot * p->h);
         },

@@ -9,6 +9,7 @@
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Printed.h"
 
 const std::string HtuNtu::type_{HtuNtu::typeName};
@@ -134,7 +135,7 @@ bool HtuNtu::converged() const {
 }
 
 void HtuNtu::calculateLoad_() {
-  const Value g(gravity, "m/s2");
+  static const Value g(gravity, "m/s2");  // built once
   const Value LV = flowParameter(*this);
   ORVAN_LOG(4, "LV = " << printed(LV));
   // The bound 0.4 belongs to the lower range.
@@ -150,6 +151,7 @@ void HtuNtu::calculateLoad_() {
   ORVAN_LOG(4, "*** V = " << printed(V));
   ORVAN_LOG(4, "*** LV = " << printed(LV));
   psiS = g * pow(LV * pow(mul / muv, 0.4), e) / Ceff / Ceff;
+  static const FixedUnit velocity("m/s");  // looked up once
   ORVAN_LOG(4, "psiS = " << printed(psiS));
 
   if (uVFl.toDouble() > 0.0) {
@@ -157,14 +159,15 @@ void HtuNtu::calculateLoad_() {
   } else {
     // The correlation at twice the present gas velocity.
     const Value uLS0 = 2.0 * uV * L * rhov / (V * rhol);
-    const Value temp = mul * uLS0 / (g * rhol) / Value(1.0 / 12.0, "m2");
+    static const Value twelfth(1.0 / 12.0, "m2");  // built once
+    const Value temp = mul * uLS0 / (g * rhol) / twelfth;
     ORVAN_LOG(4, "temp = " << printed(temp));
     const double t = temp.toDouble(), a = ap.toDouble();
     const double estimate =
         (epsilon.toDouble() / std::pow(a, 1.0 / 6.0) - std::pow(t, 1.0 / 3.0) * std::sqrt(a)) *
         std::sqrt(gravity / psiS.toDouble()) * std::pow(t, 1.0 / 6.0) *
         std::sqrt(rhol.toDouble() / rhov.toDouble());
-    uVS = Value(estimate, "m/s");
+    uVS = velocity(estimate);
   }
   const double check = objectiveLoad_.uVScalc(uVS.toDouble());
   if (std::isnan(check) || std::fabs(check) > 100000.0) {
@@ -172,7 +175,7 @@ void HtuNtu::calculateLoad_() {
       const double value = objectiveLoad_.uVScalc(x);
       ORVAN_LOG(4, "guess: uVS = " << x << " value = " << value);
       if (std::fabs(value) < 1000.0) {  // false for NaN
-        uVS = Value(x, "m/s");
+        uVS = velocity(x);
         break;
       }
     }
@@ -188,12 +191,12 @@ void HtuNtu::calculateLoad_() {
   if (code < 0) setWarning(solverLoad_.message(code));
   if (code > 0) setError(solverLoad_.message(code));
   if (solverLoad_.nonConverged()) setError("load convergence failure in HtuNtu::calculateLoad_;");
-  uVS = Value(solverLoad_.x_[0], "m/s");
+  uVS = velocity(solverLoad_.x_[0]);
   NITER_load = solverLoad_.iterations_;
 }
 
 void HtuNtu::calculateFlood_() {
-  const Value g(gravity, "m/s2");
+  static const Value g(gravity, "m/s2");  // built once
   const Value LV = flowParameter(*this);
   ORVAN_LOG(4, "rhol = " << printed(rhol));
   ORVAN_LOG(4, "rhov = " << printed(rhov));
@@ -215,7 +218,8 @@ void HtuNtu::calculateFlood_() {
   if (code > 0) setError(solverFlood_.message(code));
   if (solverFlood_.nonConverged()) setError("flood convergence failure;");
   NITER_flood = solverFlood_.iterations_;
-  uVFl = Value(solverFlood_.x_[0], "m/s");
+  static const FixedUnit velocity("m/s");  // looked up once
+  uVFl = velocity(solverFlood_.x_[0]);
   hLFl = Value(solverFlood_.x_[1]);
 }
 
@@ -230,7 +234,10 @@ Value HtuNtu::calculateKog_(int i, Value& VMW, Value& LMW, Value& diffusionVolum
   ORVAN_LOG(4, "ScG = " << printed(ScG));
   const Value free = epsilon - hL;
   const Value s = sqrt(free > Zero ? free : Zero);
-  const Value F1(std::sqrt(ap.toDouble() / dh.toDouble()), "1/m");
+  // Looked up once: the coefficients are evaluated for every component at every calculation.
+  static const FixedUnit perMetre("1/m");
+  static const FixedUnit velocity("m/s");
+  const Value F1 = perMetre(std::sqrt(ap.toDouble() / dh.toDouble()));
   // The coefficients in m/s, then per unit of molar density of their phase.
   const Value kG = CG / s * F1 * DG * std::pow(ReG.toDouble(), 0.75) * pow(ScG, 1.0 / 3.0);
   const Value KG = rhov * kG / VMW;
@@ -245,7 +252,7 @@ Value HtuNtu::calculateKog_(int i, Value& VMW, Value& LMW, Value& diffusionVolum
   ORVAN_LOG(4, "KG = " << printed(KG));
   const double hLdh = hL.toDouble() * dh.toDouble();
   const double uLDL = uL.toDouble() * DL.toDouble();
-  const Value F2(std::sqrt(uLDL / hLdh), "m/s");
+  const Value F2 = velocity(std::sqrt(uLDL / hLdh));
   const Value kL = CL * 1.5130857494229015 * F2;  // 12^(1/6)
   const Value KL = rhol * kL / LMW;
   ORVAN_LOG(4, "KL = " << printed(KL));

@@ -15,6 +15,7 @@
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
@@ -103,7 +104,13 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
       return;
     }
 
-    const Value g(9.806, "m/s2");
+    // The constants of every calculation, built once rather than from their unit texts.
+    static const Value g(9.806, "m/s2");
+    static const Value viscosityCap(10000.0, "Pa*s");
+    static const Value sigmaFloor(0.03, "N/m");
+    static const Value floodStart(0.01, "m/s");
+    static const Value noHeight(0.0, "m");
+    static const FixedUnit metre("m");
     dh = 4.0 * epsilon / ap;
     const Value& alfaV = vapin->phases().front()->fraction;
     const Value& alfaL = liqin->phases().front()->fraction;
@@ -172,11 +179,11 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     rhol = LL->rho;
     muv = dummyV.mu(P, T);
     const Value muL = dummyL.mu(P, T);
-    mul = muL.toDouble() < 10000.0 ? muL : Value(10000.0, "Pa*s");
+    mul = muL.toDouble() < 10000.0 ? muL : viscosityCap;
     uVzero = g * rhol * rhol * V / (6.0 * ap * ap * mul * L * rhov * epsilon);
 
     if (designD) {
-      uVFl = Value(0.01, "m/s");
+      uVFl = floodStart;
       hLFl = 0.6666666666666666 * epsilon;
       ORVAN_LOG(4, "initial estimates: uVFl = " << printed(uVFl) << " hLFl = " << printed(hLFl));
       calculateFlood_();
@@ -184,7 +191,7 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
       ORVAN_LOG(4, "Result: uVFl = " << printed(uVFl) << " hLFl = " << printed(hLFl));
       uV = fractfloodV * uVFl;
       Ac = VV->vdot / uV;
-      D = Value(std::sqrt(4.0 * Ac.toDouble() / 3.141592653589793), "m");
+      D = metre(std::sqrt(4.0 * Ac.toDouble() / 3.141592653589793));
       ORVAN_LOG(4, "Design D = " << printed(D));
     }
 
@@ -198,7 +205,7 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     ReL = uL * dh * rhol / mul;
     FrL = uL * uL / g / dh;
     Value sigma = dummyL.sigma(P, T);
-    if (sigma < Value(0.03, "N/m")) sigma = Value(0.03, "N/m");
+    if (sigma < sigmaFloor) sigma = sigmaFloor;
     WeL = uL * uL * rhol * dh / sigma;
     ae = 1.5 * ap * pow(ReL, -0.2) * pow(FrL, -0.45) * pow(WeL, 0.75) / sqrt(ap * dh);
     const Value R = V / L;
@@ -210,7 +217,7 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
         const auto k = static_cast<std::size_t>(i);
         requiredSplits(outSplit[0][k], outSplit[1][k]);
       }
-      H = Value(0.0, "m");
+      H = noHeight;
       for (int i = first; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const Value s0 = outSplit[0][k];

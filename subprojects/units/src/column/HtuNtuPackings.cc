@@ -3,6 +3,7 @@
 
 #include "orvan/units/HtuNtu.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
 
 // Specific surface and void fraction of the bed and the constants of the loading point,
@@ -81,7 +82,8 @@ const std::vector<HtuNtu::Packing>& HtuNtu::packings() {
 void HtuNtu::applyPacking_(const char* function) {
   for (const Packing& p : packings()) {
     if (p.name != packing.value) continue;
-    ap = Value(p.ap, "1/m");
+    static const FixedUnit perMetre("1/m");  // looked up once: applied at every calculation
+    ap = perMetre(p.ap);
     epsilon = Value(p.epsilon);
     CS = Value(p.CS);
     CFl = Value(p.CFl);

@@ -54,13 +54,14 @@ void FlashDrumBase::computeReactionConversions_() {
         ORVAN_LOG(5, "conversions before =[ " << line.str() << "]");
       }
       const auto n = static_cast<std::size_t>(NCOMPONENTS > 0 ? NCOMPONENTS : 0);
-      deltan.assign(n, Value(0.0, "kmol/s"));
+      static const Value noRate(0.0, "kmol/s");  // built once
+      deltan.assign(n, noRate);
       reductions.assign(reactions_.size(), 1.0);
       bool reduced = false;
       for (std::size_t i = 0; i < n; ++i) {
         const int c = static_cast<int>(i);
         ORVAN_LOG(4, "Balancing component " << i << " inlet = " << printed(out.flow(c)));
-        Value sum(0.0, "kmol/s");
+        Value sum(noRate);
         for (Reaction* r : reactions_) sum += r->actualRate(c);
         deltan[i] = sum;
         const double available = out.flow(c).toDouble();
@@ -96,7 +97,7 @@ void FlashDrumBase::computeReactionConversions_() {
           reactions_[j]->actconv = reactions_[j]->actconv * Value(reductions[j]);
       for (std::size_t u = 0; u < n; ++u) {
         const int c = static_cast<int>(u);
-        Value sum(0.0, "kmol/s");
+        Value sum(noRate);
         for (Reaction* r : reactions_) sum += r->actualRate(c);
         deltan[u] = sum;
         out.flow(c) += deltan[u];

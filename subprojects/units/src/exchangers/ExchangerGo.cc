@@ -18,6 +18,7 @@
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/FixedUnit.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::MassBalanceMode;
@@ -181,7 +182,7 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
       auto start = [&](const Value& previous, const Value& blend) {
         return pristine || outside(previous) ? blend : previous;
       };
-      const Value tenth(0.1, "K");
+      static const Value tenth(0.1, "K");  // built once
       if (option.value == "UA") {
         hoto_->T = start(hotT, hotBlend);
         coldo_->T = start(coldT, coldBlend);
@@ -318,8 +319,9 @@ int Exchanger::calculateResidualsLocal() {
                                          << " deltaThotApproach = " << printed(deltaThotApproach));
     calculateAverage(MTDoption.value, deltaTcoldApproach, deltaThotApproach, MTD);
     ORVAN_LOG(4, "dutyhot = " << printed(dutyhot) << " MTD = " << printed(MTD));
+    static const Value watt(1.0, "W");  // built once: a residual of every evaluation
     if (empty >= 0)
-      put(residuals, 0, dutyhot / Value(1.0, "W"));
+      put(residuals, 0, dutyhot / watt);
     else if (option.value == "Thot")
       put(residuals, 0, hotT - hoto_->Temperature());
     else if (option.value == "Tcold")
@@ -368,15 +370,16 @@ void Exchanger::calculateApproaches(bool report, const Value& Tco, const Value& 
                         tag(), hotflowoption.description(), hotflowoption.value);
   }
   if (!report) return;
+  static const FixedUnit kelvin("K");  // looked up once
   coldApproachNegative_ = deltaTcoldApproach.toDouble() <= 0.0;
   if (coldApproachNegative_) {
     setWarning("negative deltaTcoldApproach");
-    deltaTcoldApproach = Value(std::fabs(deltaTcoldApproach.toDouble()), "K");
+    deltaTcoldApproach = kelvin(std::fabs(deltaTcoldApproach.toDouble()));
   }
   hotApproachNegative_ = deltaThotApproach.toDouble() <= 0.0;
   if (hotApproachNegative_) {
     setWarning("negative deltaThotApproach");
-    deltaThotApproach = Value(std::fabs(deltaThotApproach.toDouble()), "K");
+    deltaThotApproach = kelvin(std::fabs(deltaThotApproach.toDouble()));
   }
 }
 

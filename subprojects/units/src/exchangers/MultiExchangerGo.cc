@@ -142,7 +142,8 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
       po->calculateX(MassBalanceMode::N);
     }
     if (!simultaneousReactions_) computeReactionEquilibria_();
-    apparentDuty = Value(0.0, "W");
+    static const Value noPower(0.0, "W");  // built once
+    apparentDuty = noPower;
     ORVAN_LOG(4, "Ts = " << printed(Ts));
     if (option.value != "Ts") TsSet = Ts;
     for (std::size_t i = 0; i < n; ++i) {
@@ -224,12 +225,18 @@ int MultiExchanger::calculateResidualsLocal() {
     }
     if (simultaneousReactions_) computeReactionConversions_();
     const bool modeTs = option.value == "Ts";
-    Value r0(0.0, "W");
+    // The constants of the residuals, built once rather than from their unit texts at
+    // every evaluation.
+    static const Value noPower(0.0, "W");
+    static const Value volt(1.0, "V");
+    static const Value ampere(1.0, "A");
+    static const Value amperePerSquareMetre(1.0, "A/m2");
+    Value r0(noPower);
     if (modeTs)
-      netDuty = Value(0.0, "W");
+      netDuty = noPower;
     else if (option.value != "UA")
       throw ErrorBrowsing(function, tag(), option.description(), option.value);
-    totDuty = Value(0.0, "W");
+    totDuty = noPower;
     std::size_t k = 1;
     for (std::size_t i = 0; i < n; ++i) {
       Stream* pi = inletStreams_[i];
@@ -239,7 +246,7 @@ int MultiExchanger::calculateResidualsLocal() {
       calculateAverage(MTDoption.value, inletApproach[i], outletApproach[i], MTD[i]);
       duty[i] = U[i] * A * MTD[i] + Qoffset[i];
       totDuty += duty[i];
-      Value Qr(0.0, "W");
+      Value Qr(noPower);
       if (i < 2)
         for (std::size_t j = 0; j < multiReactions.size(); ++j) {
           ORVAN_LOG(4, "Now computing Reaction heat for multiphase Reaction " << j);
@@ -298,11 +305,11 @@ int MultiExchanger::calculateResidualsLocal() {
         if (s == nullptr) continue;
         const std::string o = setValueOption_(*s);
         if (o == "V")
-          put(residuals, k++, (s->Vset - s->V) / Value(1.0, "V"));
+          put(residuals, k++, (s->Vset - s->V) / volt);
         else if (o == "I")
-          put(residuals, k++, (s->Iset - s->I) / Value(1.0, "A"));
+          put(residuals, k++, (s->Iset - s->I) / ampere);
         else if (o == "J")
-          put(residuals, k++, (s->Jset - s->J) / Value(1.0, "A/m2"));
+          put(residuals, k++, (s->Jset - s->J) / amperePerSquareMetre);
       }
     }
     if (modeTs) {
@@ -350,8 +357,9 @@ void MultiExchanger::computeReactionConversions_() {
             r.phases[static_cast<std::size_t>(c)];
     }
     if (reactionOrder.value == "multireactionfirst") single();
-    Value mIn(0.0, "kg/s");
-    Value mOut(0.0, "kg/s");
+    static const Value noFlow(0.0, "kg/s");  // built once
+    Value mIn(noFlow);
+    Value mOut(noFlow);
     for (std::size_t i = 0; i < n; ++i) {
       outletStreams_[i]->Tphase->calculateX(MassBalanceMode::N);
       mIn += inletStreams_[i]->Tphase->mdot;
@@ -376,7 +384,7 @@ void MultiExchanger::computeReactionEquilibria_() {
       Stream* o = outletStreams_[static_cast<std::size_t>(side)];
       exchangersteps::equilibrateAt(*eq, *o);
     }
-    const Value bar(100000.0, "Pa");
+    static const Value bar(100000.0, "Pa");  // built once
     for (std::size_t j = 0; j < multiReactions.size(); ++j) {
       ORVAN_LOG(4, "Now computing multiphase Reaction " << j);
       MultiReactionElectrochemical* s = stack_(j);

@@ -178,8 +178,10 @@ void Compressor::go(Calculatable::SolutionMode mode, int level) {
       myout_->calculateXnoFlash(MassBalanceMode::Nx);
       isentropic_->calculateXnoFlash(MassBalanceMode::Nx);
       setWarning("Empty inlet stream");
-      for (Quantity* q : {&Wfis, &Wf, &Wm, &We, &duty}) *q = Value(0.0, "W");
-      i = Value(0.0, "A");
+      static const Value noPower(0.0, "W");  // built once
+      static const Value noCurrent(0.0, "A");
+      for (Quantity* q : {&Wfis, &Wf, &Wm, &We, &duty}) *q = noPower;
+      i = noCurrent;
       if (!flashing) writeResiduals_();
       setCalculated();
       return;

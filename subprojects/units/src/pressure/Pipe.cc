@@ -94,7 +94,7 @@ void Pipe::go(Calculatable::SolutionMode mode, int level) {
       throw ErrorBrowsing(function, tag(), "two phase flow model", tpfm.value);
 
     preCalculate();
-    const Value g(9.806, "m/s2");
+    static const Value g(9.806, "m/s2");  // built once
     const Value& vdot = inlet_->Q("Tphase.vdot");
     const bool flowing = vdot.toDouble() > 0.0;
     v = vdot / At;
@@ -185,9 +185,10 @@ void Pipe::beggsBrill_(const char* function, const Value& g) {
   }
   const Value Fr = (v * v) / (g * di);
   rho = inlet_->Q("Tphase.rho");
+  static const Value water(1000.0, "kg/m3");  // built once
   const Value rhoL = qL.toDouble() > 0.0
                          ? Value((inlet_->Q("Tphase.mdot") - inlet_->Q("Vphase.mdot")) / qL)
-                         : Value(1000.0, "kg/m3");
+                         : water;
   const Value rhoV = inlet_->Q("Vphase.rho");
   const Value muL = liquid->mu(inlet_->P, inlet_->T);
   const Value muV = vapour->mu(inlet_->P, inlet_->T);

@@ -63,9 +63,10 @@ void Pump::go(Calculatable::SolutionMode mode, int level) {
       Wm = Wf / etaM;
       We = Wm / etaE;
     } else {
-      Wf = Value(0.0, "W");
-      Wm = Value(0.0, "W");
-      We = Value(0.0, "W");
+      static const Value noPower(0.0, "W");  // built once
+      Wf = noPower;
+      Wm = noPower;
+      We = noPower;
     }
     cr = myout_->P / deltaPMax;
     calculateElectricalConsumption(0);

@@ -148,7 +148,9 @@ void ShellAndTube::preCalculate() try {
                       heatTransfer->deltaT2 / 2.0) /
                      2.0;
   // The tube material's built-in linear conductivity; it replaces whatever the user typed.
-  km = (wall / Value(1.0, "K") / 50.0 + 7.54) * Value(1.0, "W/(m*K)");
+  static const Value kelvin(1.0, "K");  // built once
+  static const Value conductivity(1.0, "W/(m*K)");
+  km = (wall / kelvin / 50.0 + 7.54) * conductivity;
   Rm = (de + di) * log(de / di) / (4.0 * km);
   U = One / ((((Rm + R1f) + R2f) + One / U2) + One / U1);
   RatingHeat::preCalculate();

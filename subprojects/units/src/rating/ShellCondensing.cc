@@ -91,7 +91,7 @@ void ShellCondensing::preCalculate() try {
   ORVAN_LOG(4, "mu_L2 = " << printed(mu_L2) << " k_L2 = " << printed(k_L2)
                           << " cp_L2 = " << printed(cp_L2));
   // 9.806, not the standard 9.80665: the diagram fit was made with it.
-  const Value g(9.806, "m/s2");
+  static const Value g(9.806, "m/s2");  // built once
   // 4 Gamma / mu with the whole outlet flow over the circumference of all tubes.
   Re_L2 = ((out2L->mdot / pi) / N / de) * 4.0 / mu_L2;
   Pr_L2 = cp_L2 * mu_L2 / k_L2;
@@ -162,7 +162,9 @@ void ShellCondensing::preCalculate() try {
   Value fB = One;
   if (0.5 > ns.toDouble() / nr.toDouble()) {
     const double beta = Re.toDouble() < 100.0 ? 4.5 : 3.7;
-    const Value gap = floored(Value(11.0, "mm") - e, Value(0.0, "m"));
+    static const Value shellBundle(11.0, "mm");  // built once
+    static const Value noGap(0.0, "m");
+    const Value gap = floored(shellBundle - e, noGap);
     const Value AB = S * gap;
     fB = exp(-beta * (AB / Ae) * (One - curt(2.0 * ns / nr)));
   }
@@ -208,8 +210,8 @@ void ShellCondensing::preCalculate() try {
     ORVAN_LOG(5, "b > 0");
     // Fixed diametral clearances: 4 mm shell to baffle, 0.5 mm tube to hole. The hole
     // clearance is that of a single tube, as the published pressure drops were made.
-    const Value shellBaffle(4.0, "mm");
-    const Value tubeHole(0.5, "mm");
+    static const Value shellBaffle(4.0, "mm");  // built once
+    static const Value tubeHole(0.5, "mm");
     const Value Asmu = (pi - gamma) * (D * D - (D - shellBaffle) * (D - shellBaffle)) / 4.0;
     const Value Asru = ((de + tubeHole) * (de + tubeHole) - de * de) * pi / 4.0;
     const Value Asg = Asmu + Asru;

@@ -59,9 +59,9 @@ void ShellSensible::preCalculate() try {
   notePlaceholderPhase(out, outlet);
 
   // Fixed diametral clearances.
-  const Value shellBundle(11.0, "mm");
-  const Value shellBaffle(4.0, "mm");
-  const Value tubeHole(0.5, "mm");
+  static const Value shellBundle(11.0, "mm");  // built once
+  static const Value shellBaffle(4.0, "mm");
+  static const Value tubeHole(0.5, "mm");
 
   // Shell and bundle geometry.
   const Value Hq = D * (1.0 - 2.0 * c);
@@ -108,7 +108,8 @@ void ShellSensible::preCalculate() try {
   if (rss.toDouble() < 0.5) {
     const double beta = Re.toDouble() >= 100.0 ? 3.7 : 4.5;
     Value gap = shellBundle - e;
-    if (gap.toDouble() < 0.0) gap = Value(0.0, "m");
+    static const Value noGap(0.0, "m");
+    if (gap.toDouble() < 0.0) gap = noGap;
     const Value AB = S * gap;
     fB = exp((-beta) * (AB / Ae) * (1.0 - curt(2.0 * rss)));
   }

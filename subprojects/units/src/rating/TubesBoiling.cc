@@ -82,7 +82,7 @@ void TubesBoiling::preCalculate() try {
   const Stream* outletStream = out1();
   const Object& in = *inletStream;
   const Object& out = *outletStream;
-  const Value g(9.806, "m/s2");
+  static const Value g(9.806, "m/s2");  // built once
   // The conditions under which the correlation has no value; U1 is then 0.
   std::string unevaluable;
   auto refuse = [&unevaluable](const std::string& condition) {
@@ -117,9 +117,12 @@ void TubesBoiling::preCalculate() try {
   S = 1.0 / (1.0 + 1.15e-6 * E * E * pow(Re_L1, 1.17));
 
   const bool vapourOut = out.Q("Vphase.fraction").toDouble() > 0.0;
+  static const Value noTransfer(0.0, "W/m2/K");  // built once
   if (vapourOut) {
     // Pseudo-critical constants of the inlet by mole-fraction means (Kay's rule).
-    Value ZcSum = Zero, TcSum(0.0, "K"), VcSum(0.0, "m3/kmol"), xSum = Zero;
+    static const Value noTemperature(0.0, "K");  // built once
+    static const Value noVolume(0.0, "m3/kmol");
+    Value ZcSum = Zero, TcSum(noTemperature), VcSum(noVolume), xSum = Zero;
     for (int i = 0; i < NCOMPONENTS; ++i) {
       const Value& x = in.Q("Tphase.x", i);
       if (!(x.toDouble() > 0.0) || components[i]->isSolid()) continue;
@@ -134,18 +137,20 @@ void TubesBoiling::preCalculate() try {
     const Value Vc = VcSum / xSum;
     const Value Pc = Zc * R * Tc / Vc;
     Pr = inletStream->P / Pc;
-    UNB1 = Value(55.0, "W/m2/K") * pow(Pr, 0.12) * pow(-log10(Pr), -0.55) *
-           pow(q / Value(1.0, "W/m2"), 0.67) /
-           pow(out.Q("Tphase.AMW") / Value(1.0, "kg/kmol"), 0.5);
+    static const Value coefficient(55.0, "W/m2/K");
+    static const Value fluxUnit(1.0, "W/m2");
+    static const Value molarMassUnit(1.0, "kg/kmol");
+    UNB1 = coefficient * pow(Pr, 0.12) * pow(-log10(Pr), -0.55) * pow(q / fluxUnit, 0.67) /
+           pow(out.Q("Tphase.AMW") / molarMassUnit, 0.5);
     U1 = E * UL1 + S * UNB1;
   } else {
     Pr = Zero;
-    UNB1 = Value(0.0, "W/m2/K");
+    UNB1 = noTransfer;
     U1 = UL1;
   }
   if (!unevaluable.empty()) {
     setError("boiling correlation not evaluated: " + unevaluable);
-    U1 = Value(0.0, "W/m2/K");
+    U1 = noTransfer;
   }
 
   v_V1 = out.Q("Vphase.vdot") / At;

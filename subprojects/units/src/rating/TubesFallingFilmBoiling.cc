@@ -89,7 +89,7 @@ void TubesFallingFilmBoiling::preCalculate() try {
   const Value cpL = liquid->cp;
   ORVAN_LOG(4,
             "mu_L1 = " << printed(muL) << " k_L1 = " << printed(kL) << " cp_L1 = " << printed(cpL));
-  const Value g(9.806, "m/s2");
+  static const Value g(9.806, "m/s2");  // built once
   // The film wets the outside circumference: de, not di.
   Re_L1 = 4.0 * liquid->mdot / (pi * N * de * muL);
   Pr_L1 = cpL * muL / kL;
@@ -106,8 +106,9 @@ void TubesFallingFilmBoiling::preCalculate() try {
   const Value& mIn = vapourIn->mdot;
   const Value& mOut = vapourOut->mdot;
   if (mOut.toDouble() < 1e-5) {
-    deltaP_A1 = Value(0.0, "Pa");
-    deltaP_V1 = Value(0.0, "Pa");
+    static const Value noDrop(0.0, "Pa");  // built once
+    deltaP_A1 = noDrop;
+    deltaP_V1 = noDrop;
   } else {
     if (mIn.toDouble() < 1e-5)
       deltaP_A1 = mOut * mOut / (vapourOut->rho * At * At * 2.0);

@@ -125,7 +125,8 @@ void TubesSensible::preCalculate() try {
   }
   U1 = Nu_1 * k / di;
   deltaP_F1 = m * f * (L / di) * (v_1 * v_1 / 2.0) * rho1;
-  deltaP_G1 = rho1 * Value(9.806, "m/s2") * h;
+  static const Value g(9.806, "m/s2");  // built once
+  deltaP_G1 = rho1 * g * h;
   deltaP_1 = deltaP_F1 + deltaP_G1;
   ORVAN_LOG(4, "Done");
 } catch (Error& e) {

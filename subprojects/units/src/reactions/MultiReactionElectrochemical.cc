@@ -61,7 +61,8 @@ MultiReactionElectrochemical::~MultiReactionElectrochemical() = default;
 Value MultiReactionElectrochemical::calceqconst(const Value& P0, const Value& P1, const Vector& x0,
                                                 const Vector& x1) const {
   ORVAN_LOG(3, " Entered for " << tag());
-  Value K(1.0, "");
+  static const Value one(1.0, "");  // built once: the constant is asked at every residual
+  Value K(one);
   const Value* pressures[2] = {&P0, &P1};
   const Vector* fractions[2] = {&x0, &x1};
   for (int i = 0; i < NCOMPONENTS; ++i)

@@ -11,6 +11,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/FixedUnit.h"
 
 using reactionlog::printed;
 
@@ -83,8 +84,13 @@ void ReactionEquilibrium::calculateResidual(Value& y) {
   const char* function = "void ReactionEquilibrium::calculateResidual(Value&)";
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
+    // The constants of the residual, built once rather than from their unit texts.
+    static const Value smallest(epsilon, "");
+    static const Value largest(two52, "");
+    static const Value u(1.0, "kmol/s");
+    static const FixedUnit dimensionless("");
     Value kappa(K);
-    clipup(kappa, Value(epsilon, ""), Value(two52, ""));
+    clipup(kappa, smallest, largest);
     ORVAN_LOG(4, "kappa = " << printed(kappa) << " Kist = " << printed(Kist));
     const Value equilibrium = log(kappa) - log(Kist);
     y.forceUnit(equilibrium.unit());
@@ -95,7 +101,6 @@ void ReactionEquilibrium::calculateResidual(Value& y) {
     if (c <= clippingTest * a) return;
     ORVAN_LOG(4, "conv = " << printed(conv) << " actconv = " << printed(actconv));
     const double q = rateFactor * actconv.toDouble();
-    const Value u(1.0, "kmol/s");
     const bool forward = vanishing() == -1 && kappa.toDouble() > Kist.toDouble();
     const bool backward = vanishing() == 1 && Kist.toDouble() > kappa.toDouble();
     if (forward || backward) {
@@ -108,14 +113,14 @@ void ReactionEquilibrium::calculateResidual(Value& y) {
         ORVAN_LOG(4, "conv - actconv = " << printed(conv - actconv));
         ORVAN_LOG(4, "y.toDouble() = " << y.toDouble());
       }
-      const Value penalty = std::sqrt(penaltyWeight) * (Value(q, "") - conv / u);
-      y = Value(y.toDouble(), "") + penalty;
+      const Value penalty = std::sqrt(penaltyWeight) * (dimensionless(q) - conv / u);
+      y = dimensionless(y.toDouble()) + penalty;
       ORVAN_LOG(4, "clipping vanishing heterogeneous " << (backward ? "product" : "reactant")
                                                        << " for reaction " << type()
                                                        << " new residual = " << printed(y));
     } else {
       const Value slopes(y.value().adval(), y.unit());
-      y = slopes + penaltyWeight * (conv / u - Value(q, ""));
+      y = slopes + penaltyWeight * (conv / u - dimensionless(q));
       ORVAN_LOG(4, "clipping reaction " << type() << " new residual = " << printed(y));
     }
   } catch (Error& e) {

@@ -115,7 +115,8 @@ ReactionWaterGasShiftEquilibrium::~ReactionWaterGasShiftEquilibrium() = default;
 void ReactionWaterGasShiftEquilibrium::calculateKSollwert() try {
   // Value arithmetic throughout, so that K carries the derivatives of Teq into the host's Newton
   // solution. ParameterVolp refuses a Teq at or below 0 K.
-  const Value q = waterGasShiftCorrelation().eval(Teq / Value(1.0, "K"));
+  static const Value kelvin(1.0, "K");  // built once
+  const Value q = waterGasShiftCorrelation().eval(Teq / kelvin);
   K = exp(-std::log(10.0) * q);
   Kgibbs = One;
 } catch (Error& e) {

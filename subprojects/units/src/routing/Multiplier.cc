@@ -53,7 +53,8 @@ Value Multiplier::massBalance() const {
   const char* function = __PRETTY_FUNCTION__;
   try {
     ORVAN_LOG(1, "Entered for " << fullTag());
-    if (!isInletConnected(0)) return Value(0.0, "kg/s");
+    static const Value none(0.0, "kg/s");  // built once: asked at every balance check
+    if (!isInletConnected(0)) return none;
     const Stream* in = my_cast<const Stream*>(inlets[0], function);
     return Value(static_cast<double>(1 - nOut.value)) * Value(in->Tphase->mdot);
   } catch (Error& e) {
@@ -66,7 +67,8 @@ Value Multiplier::energyBalance() const {
   const char* function = __PRETTY_FUNCTION__;
   try {
     ORVAN_LOG(1, "Entered for " << fullTag());
-    if (!isInletConnected(0)) return Value(0.0, "W");
+    static const Value none(0.0, "W");
+    if (!isInletConnected(0)) return none;
     const Stream* in = my_cast<const Stream*>(inlets[0], function);
     return Value(static_cast<double>(1 - nOut.value)) * Value(in->Tphase->mdot) * in->Q("Tphase.h");
   } catch (Error& e) {

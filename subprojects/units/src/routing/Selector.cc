@@ -54,7 +54,8 @@ Value Selector::massBalance() const {
   const char* function = __PRETTY_FUNCTION__;
   try {
     ORVAN_LOG(1, "Entered for " << fullTag());
-    Value sum(0.0, "kg/h");
+    static const Value none(0.0, "kg/h");  // built once: asked at every balance check
+    Value sum(none);
     for (std::size_t i = 0; i < inlets.size(); ++i) {
       if (inlets[i] == nullptr || static_cast<int>(i) == selectedInlet.value) continue;
       const Stream* in = my_cast<const Stream*>(inlets[i], function);
@@ -71,7 +72,8 @@ Value Selector::energyBalance() const {
   const char* function = __PRETTY_FUNCTION__;
   try {
     ORVAN_LOG(1, "Entered for " << fullTag());
-    Value sum(0.0, "W");
+    static const Value none(0.0, "W");
+    Value sum(none);
     for (std::size_t i = 0; i < inlets.size(); ++i) {
       if (inlets[i] == nullptr || static_cast<int>(i) == selectedInlet.value) continue;
       const Stream* in = my_cast<const Stream*>(inlets[i], function);

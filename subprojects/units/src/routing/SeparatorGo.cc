@@ -54,8 +54,10 @@ void Separator::go(Calculatable::SolutionMode mode, int level) {
       if (!flowing) feedFlows_[i].clear();
       feedFractions_[i] = first->Tphase->frac(static_cast<int>(i));
     }
-    Value vdot(0.0, "m3/s");
-    if (flowing) vdot = feed ? Value(feed->vdot) : first->Tphase->mdot / Value(1000.0, "kg/m3");
+    static const Value noFlow(0.0, "m3/s");  // built once
+    static const Value water(1000.0, "kg/m3");
+    Value vdot(noFlow);
+    if (flowing) vdot = feed ? Value(feed->vdot) : first->Tphase->mdot / water;
     setPressures_(vdot);
     calculateFlows_();
 

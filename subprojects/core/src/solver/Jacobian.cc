@@ -3,6 +3,7 @@
 #include "orvan/core/LuDense.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,9 @@ void Jacobian::resize(unsigned int n) {
   previous_.reset();
   refactorisations_ = 0;
   symbolic_.reset();
+  analysis_ = 0;
+  rowsAnalysed_ = false;
+  layoutAnalysed_ = false;
   analysedP_.clear();
   analysedP_.shrink_to_fit();
   analysedI_.clear();
@@ -69,6 +73,7 @@ void Jacobian::clear() {
   if (n_ == 0) return;
   if (isSparse()) {
     if (sparseReady_()) std::fill(sparse_->p, sparse_->p + n_ + 1, 0);
+    layoutAnalysed_ = false;
   } else {
     std::fill(dense_.begin(), dense_.end(), 0.0);
   }
@@ -96,6 +101,8 @@ void Jacobian::setelem(int i, int k, double v) {
       return;
     }
   // Insert at the end of column k's segment; later columns move up by one.
+  rowsAnalysed_ = false;
+  layoutAnalysed_ = false;
   const int n = sparse_->n;
   const std::int64_t count = static_cast<std::int64_t>(p[n]) + 1;
   if (count >= sparse_->nzmax && !reserve_(count, 2 * count))
@@ -197,6 +204,9 @@ int Jacobian::decompose() {
   // Jacobian has the same nonzeros as the last one reuses it.
   if (!samePattern_()) {
     previous_.reset();
+    analysis_ = 0;
+    rowsAnalysed_ = false;
+    layoutAnalysed_ = false;
     symbolic_.reset(cs_di_sqr(2, sparse_.get(), 0));
     analysedP_.clear();
     analysedI_.clear();
@@ -204,6 +214,10 @@ int Jacobian::decompose() {
     const int nz = sparse_->p[n_];
     analysedP_.assign(sparse_->p, sparse_->p + n_ + 1);
     analysedI_.assign(sparse_->i, sparse_->i + nz);
+    static std::atomic<std::uint64_t> serials{0};
+    analysis_ = ++serials;
+    rowsAnalysed_ = true;
+    layoutAnalysed_ = true;
   }
   work_.reset(static_cast<double*>(cs_di_malloc(static_cast<int>(n_), sizeof(double))));
   if (!work_) return 1;
@@ -310,6 +324,7 @@ void Jacobian::release() {
 
 bool Jacobian::samePattern_() const {
   if (!symbolic_ || analysedP_.size() != static_cast<std::size_t>(n_) + 1) return false;
+  if (layoutAnalysed_) return true;
   const int nz = sparse_->p[n_];
   return static_cast<std::size_t>(nz) == analysedI_.size() &&
          std::equal(analysedP_.begin(), analysedP_.end(), sparse_->p) &&

@@ -129,6 +129,8 @@ private:
   bool compressing_ = false;
   bool lastCompressed_ = false;
   bool patternGrew_ = false;
+  // The fill of a compressed evaluation has released the unknowns already.
+  bool unknownsReleased_ = false;
   // Compressed evaluations have left inline derivatives in the model's numbers.
   bool denseLeft_ = false;
   // The recorded pattern in compressed-row form, the colour of each unknown,

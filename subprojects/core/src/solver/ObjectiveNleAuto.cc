@@ -96,6 +96,7 @@ void ObjectiveNleAuto::pushContext_(int directions) {
 
 void ObjectiveNleAuto::popContext_() {
   contextPushed_ = false;
+  unknownsReleased_ = false;
   compressing_ = false;
   BaseActive::unRollContext();
 }
@@ -223,6 +224,9 @@ int ObjectiveNleAuto::fillAnalysed_(Jacobian* J, double* y, const double* scales
   const unsigned char* colour = colour_.data();
   int result = 1;  // 0 once the pattern has grown, -1 once the values do not fit
   for (unsigned i = 0; i < n; ++i) {
+    // Unknown i is released here, in the same pass, instead of in a pass of
+    // its own at the end of the evaluation.
+    xp_[i]->value_rw().setInactive(colour[i]);
     const Active& r = residuals[i].value();
     y[i] = r.val();
     if (result == 0) continue;
@@ -252,6 +256,7 @@ int ObjectiveNleAuto::fillAnalysed_(Jacobian* J, double* y, const double* scales
       sums[k] += std::fabs(v);
     }
   }
+  unknownsReleased_ = true;
   if (result == 1) J->useAnalysed();
   return result;
 }
@@ -269,7 +274,14 @@ void ObjectiveNleAuto::evaluateUnscaled_(double* x) {
     pushContext_(BaseActive::denseSize);
     fresh();
     calculateResiduals(residuals, 0);
-    inactivate();
+    // What inactivate() does: in five directions an unknown beyond the fifth
+    // has neither a slot nor a registration of its own, so inactivation only
+    // changes one that is active; the pass over the others only reads.
+    for (unsigned i = 0; i < n; ++i) {
+      Active& a = xp_[i]->value_rw();
+      if (i < static_cast<unsigned>(BaseActive::denseSize) || a.isGenericActive())
+        a.setInactive(static_cast<int>(i));
+    }
     popContext_();
     denseLeft_ = false;
   }
@@ -411,7 +423,8 @@ bool ObjectiveNleAuto::writeResults_(double* y, Jacobian* J, const double* scale
 }
 
 void ObjectiveNleAuto::releaseUnknowns_() {
-  inactivate();
+  if (!unknownsReleased_) inactivate();
+  unknownsReleased_ = false;
   ORVAN_LOG_ADJ(4, -2, "Unsetting " << size() << " active variables");
   popContext_();
 }

@@ -141,8 +141,10 @@ int SolverNleRecipes::solve() {
         return finish_(SolverResult::evaluationFailed);
       }
       jacobian_.transposeTimes(F_, g_.data());  // gradient of f
-      std::copy(x_, x_ + n_, xold_.begin());
-      for (int i = 0; i < n_; ++i) p_[i] = -F_[i];
+      for (int i = 0; i < n_; ++i) {
+        xold_[i] = x_[i];
+        p_[i] = -F_[i];
+      }
       // backslash gives the number of a SolverResult: converged, or a failed factorisation.
       const int factorised = jacobian_.backslash(p_.data());
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "backslash returned check = " << factorised);

@@ -117,6 +117,67 @@ TEST(JacobianCompressed, EqualsTheExactJacobianBitForBit) {
   }
 }
 
+TEST(JacobianCompressed, FillIntoTheAnalysedPatternEqualsTheExactJacobianBitForBit) {
+  // One Jacobian through a Newton step: the exact evaluation at X records the
+  // pattern, its factorisation analyses it, and the compressed evaluations
+  // after it fill the analysed pattern directly. `upper` multiplies the
+  // coupling to the next unknown: 0 at X keeps it in the recorded pattern (a
+  // zero derivative) but out of the analysed one, so that a nonzero there
+  // later, and a zero where the analysis has a nonzero (`lower` 0), take the
+  // general fill instead.
+  const Scaler arctangent(ScalingMode::arctangent, -2.0, 2.0, -1.0, 1.0);
+  for (const Scaler& scaler : {Scaler(), arctangent}) {
+    double upper = 0.0;
+    double lower = 1.0;
+    const unsigned n = 130;
+    Banded f(n,
+             [&](const std::vector<Value>& u, std::vector<Value>& r) {
+               for (std::size_t i = 0; i < u.size(); ++i) {
+                 Value d = 2.0 * u[i];
+                 if (i > 0) d -= lower * u[i - 1];
+                 if (i + 1 < u.size()) d -= upper * u[i + 1];
+                 r[i] = d + u[i] * u[i] * u[i] - 1.0;
+               }
+             },
+             scaler);
+    std::vector<double> X(n), Y(n), b(n, 1.0);
+    for (unsigned i = 0; i < n; ++i) {
+      X[i] = 0.3 * std::sin(0.7 * i);
+      Y[i] = 0.2 * std::cos(1.3 * i) - 0.1;
+    }
+    Jacobian J;
+    J.resize(n);
+    std::vector<double> r(n);
+    f.allowCompressedJacobian(true);
+    f(X.data(), r.data(), &J);
+    ASSERT_FALSE(f.lastJacobianCompressed());
+    ASSERT_EQ(J.backslash(b.data()), 0);
+    ASSERT_NE(J.analysis(), 0u);
+    // the analysed pattern, more nonzeros than it has, fewer
+    for (const auto& [l, u] : {std::pair{1.0, 0.0}, std::pair{1.0, 1.0}, std::pair{0.0, 0.0}}) {
+      lower = l;
+      upper = u;
+      SCOPED_TRACE(2 * lower + upper);
+      std::vector<double> yc(n), ye;
+      f.allowCompressedJacobian(true);
+      f(Y.data(), yc.data(), &J);
+      f.allowCompressedJacobian(false);
+      EXPECT_TRUE(f.lastJacobianCompressed());
+      const auto exact = evaluate(f, Y, false, &ye);
+      EXPECT_EQ(bits(J), exact);
+      EXPECT_EQ(yc, ye);
+      // the step of the directly filled matrix is the fresh one's
+      Jacobian fresh;
+      fresh.resize(n);
+      f(Y.data(), ye.data(), &fresh);
+      std::vector<double> p1(n, 1.0), p2(n, 1.0);
+      ASSERT_EQ(J.backslash(p1.data()), 0);
+      ASSERT_EQ(fresh.backslash(p2.data()), 0);
+      EXPECT_EQ(p1, p2);
+    }
+  }
+}
+
 TEST(JacobianCompressed, GrownPatternFallsBackToTheExactForm) {
   // Residual 0 takes in every unknown once `coupled` is set: its derivatives
   // in the colours its recorded row lacks give the change away.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cs.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -390,6 +392,37 @@ TEST(Jacobian, SparseSolvesFollowTheirMatrixWhenThePatternChanges) {
 // factors' patterns and pivot rows: every solve must equal, bit for bit, the
 // one of a fresh Jacobian holding the same values, including the steps where
 // the values move the pivot off the diagonal or back onto it.
+TEST(Jacobian, SparseSolvesEqualCxsparsesOwnBitForBit) {
+  // The triangular solves are the library's own: the same operations in the
+  // same order as CXSparse's LU solution with the same ordering and pivot
+  // tolerance, with pivoting (set 1) and without.
+  const int n = 150;
+  for (int set : {0, 1}) {
+    SCOPED_TRACE(set);
+    Jacobian J;
+    J.resize(n);
+    cs_di* T = cs_di_spalloc(n, n, 10 * n, 1, 1);
+    for (int k = 0; k < n; ++k)
+      for (int i = 0; i < n; ++i)
+        if (std::abs(i - k) <= 1 || (i * 7 + k * 3) % 23 == 0 || i == (k * 37) % n) {
+          double v = std::sin(0.7 * i + 1.3 * k);
+          if (i == k) v = (set == 1 && k % 5 == 2) ? 0.0 : 4.0 + v;
+          J.setelem(i, k, v);
+          cs_di_entry(T, i, k, v);
+        }
+    cs_di* A = cs_di_compress(T);
+    std::vector<double> x(n), y(n);
+    for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = std::cos(0.1 * i);
+    y = x;
+    ASSERT_EQ(J.backslash(x.data()), 0);
+    ASSERT_EQ(cs_di_lusol(2, A, y.data(), 0.001), 1);
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(x[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)]) << i;
+    cs_di_spfree(A);
+    cs_di_spfree(T);
+  }
+}
+
 TEST(Jacobian, RefactorisedSolvesEqualFreshOnesBitForBit) {
   const int n = 150;
   // A pattern with pivoting and fill: a band, scattered entries, and

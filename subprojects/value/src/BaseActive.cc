@@ -25,6 +25,14 @@ namespace {
 // element is the current context. A plain pointer, so that it needs no
 // static construction of its own.
 std::vector<std::unique_ptr<Context>>* contextStack = nullptr;
+// Contexts popped from the stack, kept with their direction tables for the
+// next pushes: a solver pushes a context of one direction per unknown at
+// every evaluation, and a fresh table of 100,000 directions each time costs
+// more than the rest of a residual pass. Few, and none with a table beyond
+// maxKeptDirections.
+std::vector<std::unique_ptr<Context>>* spareContexts = nullptr;
+constexpr std::size_t maxSpareContexts = 4;
+constexpr std::size_t maxKeptDirections = std::size_t{1} << 22;
 }  // namespace
 
 void BaseActive::refresh() {
@@ -40,14 +48,39 @@ void BaseActive::refresh() {
 
 void BaseActive::rollContext(int n) {
   ORVAN_ASSERT(contextStack != nullptr);
-  contextStack->push_back(std::make_unique<Context>(n));
+  std::unique_ptr<Context> c;
+  if (spareContexts && !spareContexts->empty()) {
+    // The smallest table that holds n directions, else the largest: a
+    // context of five directions does not take the table of a large one.
+    const std::size_t wanted = n > 0 ? static_cast<std::size_t>(n) : 0;
+    auto best = spareContexts->begin();
+    for (auto it = best; it != spareContexts->end(); ++it) {
+      const std::size_t c = (*it)->capacity(), b = (*best)->capacity();
+      if (c >= wanted ? (b < wanted || c < b) : (b < wanted && c > b)) best = it;
+    }
+    c = std::move(*best);
+    spareContexts->erase(best);
+    c->reset(n);
+  } else {
+    c = std::make_unique<Context>(n);
+  }
+  contextStack->push_back(std::move(c));
   numdir_ = n;
   refresh();
 }
 
 void BaseActive::unRollContext() {
   ORVAN_ASSERT(contextStack != nullptr && !contextStack->empty());
+  std::unique_ptr<Context> c = std::move(contextStack->back());
   contextStack->pop_back();
+  if (spareContexts && spareContexts->size() < maxSpareContexts &&
+      c->capacity() <= maxKeptDirections) {
+    try {
+      spareContexts->push_back(std::move(c));
+    } catch (...) {
+      // Without room to keep it the context is simply freed.
+    }
+  }
   // With no context left numdir keeps its last value.
   if (!contextStack->empty()) numdir_ = contextStack->back()->numberDirections();
   refresh();
@@ -62,6 +95,8 @@ int BaseActive::stackSize() { return contextStack ? static_cast<int>(contextStac
 
 void BaseActive::createStack() {
   contextStack = new std::vector<std::unique_ptr<Context>>;
+  spareContexts = new std::vector<std::unique_ptr<Context>>;
+  spareContexts->reserve(maxSpareContexts);
   rollContext(0);
 }
 
@@ -69,6 +104,8 @@ void BaseActive::destroyStack() {
   if (!contextStack->empty()) unRollContext();
   delete contextStack;
   contextStack = nullptr;
+  delete spareContexts;
+  spareContexts = nullptr;
   // The last user of derivatives is gone: the stores kept for reuse go as well.
   activeDetail::releaseEmptyStores();
   refresh();

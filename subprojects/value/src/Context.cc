@@ -8,12 +8,9 @@
 // A negative count becomes a huge size and is refused with std::length_error.
 Context::Context(int n) : numberDirections_(n), Directions_(static_cast<std::size_t>(n), nullptr) {}
 
-void Context::addDirection(int i, GenericActive<double>* p) {
-  if (static_cast<std::size_t>(i) < Directions_.size()) Directions_[i] = p;
-}
-
-void Context::removeDirection(int i) {
-  if (static_cast<std::size_t>(i) < Directions_.size()) Directions_[i] = nullptr;
+void Context::reset(int n) {
+  Directions_.assign(static_cast<std::size_t>(n), nullptr);
+  numberDirections_ = n;
 }
 
 GenericActive<double>* Context::direction(int i) const {

@@ -391,7 +391,7 @@ std::string GenericActive<valuetype>::printFull() const {
 }
 
 template <class valuetype>
-void GenericActive<valuetype>::setActive(int i) {
+void GenericActive<valuetype>::setActiveOutOfLine(int i) {
   ORVAN_ASSERT(!strict_ro || !active_);
   clearCurrent();
   if (BaseActive::context() < 1) {
@@ -401,14 +401,6 @@ void GenericActive<valuetype>::setActive(int i) {
   setDer(i, 1.0);
   if (Context* c = BaseActive::current()) c->addDirection(i, this);
   active_ = true;
-}
-
-template <class valuetype>
-void GenericActive<valuetype>::setInactive(int i) {
-  active_ = false;
-  if (BaseActive::context() < 1) return;
-  setDer(i, 0.0);
-  if (Context* c = BaseActive::current()) c->removeDirection(i);
 }
 
 template <class valuetype>

@@ -57,6 +57,21 @@ public:
   void setFromRows(const int* start, const int* columns, const double* derivatives,
                    const double* s, double* sums);
 
+  // The fill straight into the analysed pattern, for a caller that keeps
+  // rows in compressed-row form of a pattern of its own and writes the
+  // values itself. mapRows gives each entry of the rows its place in the
+  // analysed compressed-column pattern (-1 for an entry the pattern lacks)
+  // and returns the serial of the analysis, or 0 when there is none or the
+  // rows do not cover it (no fill that way). analysis() is the serial of the
+  // current analysis (0 for none; serials are never reused); while it is the
+  // one mapped, the caller writes the values of the analysed pattern's
+  // entries into analysedValues(), each entry once, after clear(), and
+  // useAnalysed() makes that pattern the matrix's.
+  std::uint64_t analysis() const { return analysis_; }
+  std::uint64_t mapRows(const int* start, const int* columns, int* positions);
+  double* analysedValues();
+  void useAnalysed();
+
   // g = J^T * f, the gradient of 0.5*f.f for a Jacobian of f.
   void transposeTimes(const double* f, double* g) const;
 
@@ -115,6 +130,12 @@ private:
   std::unique_ptr<cs_di_symbolic, SymbolicDeleter> symbolic_;
   std::vector<int> analysedP_;  // column starts of the analysed pattern
   std::vector<int> analysedI_;  // its row indices
+  std::uint64_t analysis_ = 0;  // the serial of the analysis, 0 for none
+  // The stored row indices are analysedI_, and (layoutAnalysed_) the column
+  // starts analysedP_ as well: the pattern need not be compared element by
+  // element, nor the row indices written again.
+  bool rowsAnalysed_ = false;
+  bool layoutAnalysed_ = false;
   // Work space of the fill from derivative pairs, kept between fills so a
   // Newton step allocates nothing for it.
   std::vector<const DerivativePairs*> rows_;
@@ -135,4 +156,6 @@ private:
   // Factorises the values into previous_'s patterns with its pivot rows;
   // false when a fresh factorisation would pivot otherwise (or fail).
   bool refactor_(double* x);
+  static void lowerSolve_(const cs_di_sparse* L, double* x);
+  static void upperSolve_(const cs_di_sparse* U, double* x);
 };

@@ -26,8 +26,13 @@ public:
   double xmin(unsigned i) const { return scaler_[i].xmin(); }
   double xmax(unsigned i) const { return scaler_[i].xmax(); }
   const Scaler& scaler(unsigned i) const { return scaler_[i]; }
-  // Re-ranging before a solution (heat exchangers do so) goes through here.
-  Scaler& scaler(unsigned i) { return scaler_[i]; }
+  // Re-ranging before a solution (heat exchangers do so) goes through here,
+  // and so does every change of a scaler after it was added: the evaluations
+  // keep which unknowns are scaled at all, and learn of changes here.
+  Scaler& scaler(unsigned i) {
+    scalingKnown_ = false;
+    return scaler_[i];
+  }
 
   void packResults_(double* X, double* y, Jacobian* J);
 
@@ -35,8 +40,19 @@ protected:
   std::vector<Scaler> scaler_;
 
 private:
+  // Which unknowns have a scaler other than noscaling (1) and whether any
+  // has; read at every evaluation instead of the scalers themselves (a pass
+  // over all of them costs as much as the rest of the evaluation's own work).
+  // Known while scalingKnown_ holds and the counts agree; anyScaled_ makes
+  // it known.
+  bool anyScaled_();
+  std::vector<unsigned char> scaled_;
+  bool scalingKnown_ = false;
+  bool someScaled_ = true;
   // The column scales dx/dX and column sums of one Jacobian fill, kept
-  // between evaluations so a Newton step allocates nothing for them.
+  // between evaluations so a Newton step allocates nothing for them; ones_
+  // the scales when no unknown is scaled.
   std::vector<double> scales_;
   std::vector<double> sums_;
+  std::vector<double> ones_;
 };

@@ -53,8 +53,8 @@ public:
   // x[i] = unknown i in SI; true when at least one unknown is missing.
   bool init(double* x);
   void setx(unsigned i, Value& v);
-  void setValue(unsigned i, double v);
-  void setActive(unsigned i);
+  void setValue(unsigned i, double v) { xp_[i]->value_rw().Val() = v; }
+  void setActive(unsigned i) { xp_[i]->value_rw().setActive(direction_(i)); }
   void copyresults(double* x);
   void clearderivatives();
   void inactivate();
@@ -117,12 +117,20 @@ private:
   int direction_(unsigned i) const { return compressing_ ? colour_[i] : static_cast<int>(i); }
   void recordPattern_();
   bool expandCompressed_(Jacobian* J, const double* scales, double* sums);
+  // The compressed evaluation's residuals into y and its values straight
+  // into the Jacobian's analysed pattern (which mappedOnto_ has mapped), in
+  // one pass: 1 done, 0 the pattern has grown, -1 the values' nonzeros are
+  // not the analysed pattern (the general fill must do).
+  int fillAnalysed_(Jacobian* J, double* y, const double* scales, double* sums);
+  bool mappedOnto_(Jacobian* J);
 
   bool contextPushed_ = false;
   bool compressionAllowed_ = false;
   bool compressing_ = false;
   bool lastCompressed_ = false;
   bool patternGrew_ = false;
+  // The fill of a compressed evaluation has released the unknowns already.
+  bool unknownsReleased_ = false;
   // Compressed evaluations have left inline derivatives in the model's numbers.
   bool denseLeft_ = false;
   // The recorded pattern in compressed-row form, the colour of each unknown,
@@ -138,4 +146,17 @@ private:
   std::vector<int> columnStart_;
   std::vector<int> columnRow_;
   std::vector<int> nextRow_;
+  // The place of each recorded pattern entry in the Jacobian's analysed
+  // pattern, for the analysis with serial mapped_ (0: none); refused_ is an
+  // analysis the pattern could not be mapped onto.
+  std::vector<int> positions_;
+  std::uint64_t mapped_ = 0;
+  std::uint64_t refused_ = 0;
+  // The unknowns' pair stores, held aside during the unscaling pass in the
+  // sparse form (which needs numbers without pairs) and handed back after it
+  // instead of being freed and allocated again; the column sums and scales of
+  // a fill.
+  std::vector<std::vector<std::pair<int, double>>*> keptPairs_;
+  std::vector<double> sums_;
+  std::vector<double> ones_;
 };

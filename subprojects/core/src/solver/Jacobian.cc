@@ -3,6 +3,7 @@
 #include "orvan/core/LuDense.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,9 @@ void Jacobian::resize(unsigned int n) {
   previous_.reset();
   refactorisations_ = 0;
   symbolic_.reset();
+  analysis_ = 0;
+  rowsAnalysed_ = false;
+  layoutAnalysed_ = false;
   analysedP_.clear();
   analysedP_.shrink_to_fit();
   analysedI_.clear();
@@ -69,6 +73,7 @@ void Jacobian::clear() {
   if (n_ == 0) return;
   if (isSparse()) {
     if (sparseReady_()) std::fill(sparse_->p, sparse_->p + n_ + 1, 0);
+    layoutAnalysed_ = false;
   } else {
     std::fill(dense_.begin(), dense_.end(), 0.0);
   }
@@ -96,6 +101,8 @@ void Jacobian::setelem(int i, int k, double v) {
       return;
     }
   // Insert at the end of column k's segment; later columns move up by one.
+  rowsAnalysed_ = false;
+  layoutAnalysed_ = false;
   const int n = sparse_->n;
   const std::int64_t count = static_cast<std::int64_t>(p[n]) + 1;
   if (count >= sparse_->nzmax && !reserve_(count, 2 * count))
@@ -197,6 +204,9 @@ int Jacobian::decompose() {
   // Jacobian has the same nonzeros as the last one reuses it.
   if (!samePattern_()) {
     previous_.reset();
+    analysis_ = 0;
+    rowsAnalysed_ = false;
+    layoutAnalysed_ = false;
     symbolic_.reset(cs_di_sqr(2, sparse_.get(), 0));
     analysedP_.clear();
     analysedI_.clear();
@@ -204,6 +214,10 @@ int Jacobian::decompose() {
     const int nz = sparse_->p[n_];
     analysedP_.assign(sparse_->p, sparse_->p + n_ + 1);
     analysedI_.assign(sparse_->i, sparse_->i + nz);
+    static std::atomic<std::uint64_t> serials{0};
+    analysis_ = ++serials;
+    rowsAnalysed_ = true;
+    layoutAnalysed_ = true;
   }
   work_.reset(static_cast<double*>(cs_di_malloc(static_cast<int>(n_), sizeof(double))));
   if (!work_) return 1;
@@ -297,10 +311,42 @@ int Jacobian::solve(double* b) {
   const int n = static_cast<int>(n_);
   double* w = work_.get();
   cs_di_ipvec(numeric_->pinv, b, w, n);
-  cs_di_lsolve(numeric_->L, w);
-  cs_di_usolve(numeric_->U, w);
+  lowerSolve_(numeric_->L, w);
+  upperSolve_(numeric_->U, w);
   cs_di_ipvec(symbolic_->q, w, b, n);
   return 0;
+}
+
+// CXSparse's triangular solves with the same operations in the same order,
+// less the division by L's unit diagonal (x / 1 is x) and with x[j] held in
+// a register while its column is applied (no row of a column is its own
+// diagonal): the substitution is a chain through every column, and these
+// were most of its length.
+void Jacobian::lowerSolve_(const cs_di_sparse* L, double* x) {
+  const int n = L->n;
+  const int* Lp = L->p;
+  const int* Li = L->i;
+  const double* Lx = L->x;
+  for (int j = 0; j < n; ++j) {
+    const double d = Lx[Lp[j]];
+    double xj = x[j];
+    if (d != 1.0) {
+      xj /= d;
+      x[j] = xj;
+    }
+    for (int p = Lp[j] + 1; p < Lp[j + 1]; ++p) x[Li[p]] -= Lx[p] * xj;
+  }
+}
+
+void Jacobian::upperSolve_(const cs_di_sparse* U, double* x) {
+  const int* Up = U->p;
+  const int* Ui = U->i;
+  const double* Ux = U->x;
+  for (int j = U->n - 1; j >= 0; --j) {
+    const double xj = x[j] / Ux[Up[j + 1] - 1];
+    x[j] = xj;
+    for (int p = Up[j]; p < Up[j + 1] - 1; ++p) x[Ui[p]] -= Ux[p] * xj;
+  }
 }
 
 void Jacobian::release() {
@@ -310,6 +356,7 @@ void Jacobian::release() {
 
 bool Jacobian::samePattern_() const {
   if (!symbolic_ || analysedP_.size() != static_cast<std::size_t>(n_) + 1) return false;
+  if (layoutAnalysed_) return true;
   const int nz = sparse_->p[n_];
   return static_cast<std::size_t>(nz) == analysedI_.size() &&
          std::equal(analysedP_.begin(), analysedP_.end(), sparse_->p) &&

@@ -21,6 +21,8 @@ double Jacobian::setcolumn(const std::vector<Value>& residuals, int k, double s)
   }
   if (!sparseReady_()) return 0.0;
   // Column k starts where column k - 1 ended: columns are filled in order after clear().
+  rowsAnalysed_ = false;
+  layoutAnalysed_ = false;
   int* p = sparse_->p;
   int pos = p[k];
   for (uint32_t i = 0; i < n_; ++i) {
@@ -100,7 +102,41 @@ bool Jacobian::fillAnalysed_(const Rows& rows, const double* s, double* sums) {
   for (int k = 0; k < n; ++k)
     if (next[k] != start[k + 1]) return false;
   std::copy(analysedP_.begin(), analysedP_.end(), sparse_->p);
+  rowsAnalysed_ = true;
+  layoutAnalysed_ = true;
   return true;
+}
+
+std::uint64_t Jacobian::mapRows(const int* start, const int* columns, int* positions) {
+  if (!isSparse() || !sparseReady_() || analysis_ == 0 ||
+      analysedP_.size() != static_cast<std::size_t>(n_) + 1 ||
+      static_cast<std::int64_t>(analysedI_.size()) > sparse_->nzmax)
+    return 0;
+  const int n = static_cast<int>(n_);
+  // Rows in increasing order meet each column's analysed rows in order.
+  next_.assign(analysedP_.begin(), analysedP_.end() - 1);
+  const int* end = analysedP_.data() + 1;
+  const int* row = analysedI_.data();
+  int* next = next_.data();
+  for (int i = 0; i < n; ++i)
+    for (int q = start[i]; q < start[i + 1]; ++q) {
+      const int k = columns[q];
+      int at = -1;
+      if (k >= 0 && k < n && next[k] < end[k] && row[next[k]] == i) at = next[k]++;
+      positions[q] = at;
+    }
+  for (int k = 0; k < n; ++k)
+    if (next[k] != end[k]) return 0;  // an analysed entry outside the rows
+  return analysis_;
+}
+
+double* Jacobian::analysedValues() { return sparse_->x; }
+
+void Jacobian::useAnalysed() {
+  std::copy(analysedP_.begin(), analysedP_.end(), sparse_->p);
+  if (!rowsAnalysed_) std::copy(analysedI_.begin(), analysedI_.end(), sparse_->i);
+  rowsAnalysed_ = true;
+  layoutAnalysed_ = true;
 }
 
 template <class Rows>
@@ -126,6 +162,8 @@ void Jacobian::fillRows_(const Rows& rows, const double* s, double* sums) {
       !reserve_(total,
                 std::max<std::int64_t>(total, 2 * static_cast<std::int64_t>(sparse_->nzmax))))
     return;  // no room can be made: the matrix stays empty and the factorisation fails
+  rowsAnalysed_ = false;
+  layoutAnalysed_ = false;
   int* p = sparse_->p;
   for (int k = 0; k <= n; ++k) p[k] = static_cast<int>(count[static_cast<std::size_t>(k)]);
   // Rows in increasing order, so each column's rows come out sorted, as the

@@ -19,11 +19,26 @@ unsigned ObjectiveNleAd::size() const {
   return s;
 }
 
+bool ObjectiveNleAd::anyScaled_() {
+  const std::size_t n = scaler_.size();
+  if (scalingKnown_ && scaled_.size() == n) return someScaled_;
+  scaled_.resize(n);
+  someScaled_ = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool scaled = scaler_[i].mode() != ScalingMode::noscaling;
+    scaled_[i] = scaled;
+    someScaled_ = someScaled_ || scaled;
+  }
+  scalingKnown_ = true;
+  return someScaled_;
+}
+
 void ObjectiveNleAd::addUnknown(Value* value, Scaler scaler, const std::string& tag) {
   ORVAN_LOG_ADJ(4, -2,
                 "Setting " << xp_.size() << "-th variable to " << tag << " with scaling "
                            << scaler.tostring());
   scaler_.push_back(scaler);
+  scalingKnown_ = false;
   ObjectiveNleAuto::addUnknown(value, tag);
 }
 
@@ -31,6 +46,7 @@ void ObjectiveNleAd::changeUnknown(unsigned i, Value* value, Scaler scaler,
                                    const std::string& tag) {
   ObjectiveNleAuto::changeUnknown(i, value, tag);
   scaler_[i] = scaler;
+  scalingKnown_ = false;
 }
 
 void ObjectiveNleAd::addObjectiveFunction(ObjectiveNleAd& other) {
@@ -43,13 +59,17 @@ void ObjectiveNleAd::addObjectiveFunction(ObjectiveNleAd& other) {
 void ObjectiveNleAd::scalex(double* x) {
   ORVAN_LOG_ADJ(3, -2, "Entered");
   const unsigned n = size();
-  for (unsigned i = 0; i < n; ++i) x[i] = scaler_[i].X(x[i]);
+  if (!anyScaled_()) return;
+  for (unsigned i = 0; i < n; ++i)
+    if (scaled_[i]) x[i] = scaler_[i].X(x[i]);
 }
 
 void ObjectiveNleAd::unscalex(double* X) {
   ORVAN_LOG_ADJ(3, -2, "Entered");
   const unsigned n = size();
-  for (unsigned i = 0; i < n; ++i) X[i] = scaler_[i].x(X[i]);
+  if (anyScaled_())
+    for (unsigned i = 0; i < n; ++i)
+      if (scaled_[i]) X[i] = scaler_[i].x(X[i]);
   evaluateUnscaled_(X);
 }
 
@@ -60,8 +80,13 @@ void ObjectiveNleAd::prepare_(double* X, Jacobian* J) {
     ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
     chooseForm_(J);
     pushContext_();
-    const bool logging = logs(4, -2);
-    for (unsigned i = 0; i < n; ++i) {
+  }
+  const bool logging = J && logs(4, -2);
+  const bool scaled = anyScaled_();
+  // One pass over the unknowns: each is seeded and takes its value; unscaled
+  // unknowns (the common case) skip the scaler's call.
+  for (unsigned i = 0; i < n; ++i) {
+    if (J) {
       if (logging) {
         std::string full;
         if (quantityTag(xp_[i], full))
@@ -71,11 +96,7 @@ void ObjectiveNleAd::prepare_(double* X, Jacobian* J) {
       }
       setActive(i);
     }
-  }
-  // Unscaled unknowns (the common case) skip the scaler's call.
-  for (unsigned i = 0; i < n; ++i) {
-    const Scaler& scaler = scaler_[i];
-    xp_[i]->value_rw().Val() = scaler.mode() == ScalingMode::noscaling ? X[i] : scaler.x(X[i]);
+    xp_[i]->value_rw().Val() = scaled && scaled_[i] ? scaler_[i].x(X[i]) : X[i];
   }
   if (logs(4, -2))
     for (unsigned i = 0; i < n; ++i)
@@ -95,15 +116,19 @@ void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J) {
   }
   // Chain rule for the scaled unknowns: dF/dX_j = dF/dx_j * dx_j/dX_j.
   std::vector<double>& sums = sums_;
-  scales_.resize(n);
   sums.assign(n, 0.0);
-  for (unsigned j = 0; j < n; ++j) {
-    const Scaler& scaler = scaler_[j];
-    scales_[j] = scaler.mode() == ScalingMode::noscaling ? 1.0 : scaler.dx(X[j]);
+  const double* scales = nullptr;
+  if (anyScaled_()) {
+    scales_.resize(n);
+    for (unsigned j = 0; j < n; ++j) scales_[j] = scaled_[j] ? scaler_[j].dx(X[j]) : 1.0;
+    scales = scales_.data();
+  } else {
+    if (ones_.size() != n) ones_.assign(n, 1.0);
+    scales = ones_.data();
   }
-  if (!writeResults_(y, J, scales_.data(), sums.data())) return;
-  for (unsigned j = 0; j < n && !patternGrew(); ++j) {
-    if (sums[j] != 0.0 || !logs(0)) continue;  // a NaN sum is not an empty column
+  if (!writeResults_(y, J, scales, sums.data())) return;
+  for (unsigned j = 0; j < n && !patternGrew() && logs(0); ++j) {
+    if (sums[j] != 0.0) continue;  // a NaN sum is not an empty column
     std::string full;
     if (quantityTag(xp_[j], full))
       ORVAN_LOG_ADJ(0, 0,

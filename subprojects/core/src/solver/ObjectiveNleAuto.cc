@@ -17,7 +17,9 @@ ObjectiveNleAuto::ObjectiveNleAuto(std::string tag) : tagof_(std::move(tag)) {
   ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
 }
 
-ObjectiveNleAuto::~ObjectiveNleAuto() = default;
+ObjectiveNleAuto::~ObjectiveNleAuto() {
+  for (auto* pairs : keptPairs_) Active::freePairs(pairs);
+}
 
 unsigned ObjectiveNleAuto::size() const {
   ORVAN_ASSERT(xp_.size() == residuals.size());
@@ -59,9 +61,6 @@ bool ObjectiveNleAuto::init(double* x) {
 
 void ObjectiveNleAuto::setx(unsigned i, Value& v) { xp_[i]->set(v); }
 
-void ObjectiveNleAuto::setValue(unsigned i, double v) { xp_[i]->value_rw().Val() = v; }
-
-void ObjectiveNleAuto::setActive(unsigned i) { xp_[i]->value_rw().setActive(direction_(i)); }
 
 void ObjectiveNleAuto::copyresults(double* x) {
   const unsigned n = size();
@@ -97,6 +96,7 @@ void ObjectiveNleAuto::pushContext_(int directions) {
 
 void ObjectiveNleAuto::popContext_() {
   contextPushed_ = false;
+  unknownsReleased_ = false;
   compressing_ = false;
   BaseActive::unRollContext();
 }
@@ -151,6 +151,8 @@ void ObjectiveNleAuto::recordPattern_() {
     for (int q = patternStart_[i]; q < patternStart_[i + 1]; ++q)
       columnRow[static_cast<std::size_t>(next[static_cast<std::size_t>(patternColumn_[q])]++)] =
           static_cast<int>(i);
+  mapped_ = 0;
+  refused_ = 0;
   colour_.assign(n, 0);
   rowColours_.assign(n, 0);
   colours_ = 0;
@@ -192,6 +194,73 @@ bool ObjectiveNleAuto::expandCompressed_(Jacobian* J, const double* scales, doub
   return true;
 }
 
+// Whether the recorded pattern is mapped onto the Jacobian's analysed pattern
+// (mapping it for a new analysis).
+bool ObjectiveNleAuto::mappedOnto_(Jacobian* J) {
+  const std::uint64_t analysis = J->analysis();
+  if (!J->isSparse() || analysis == 0 || analysis == refused_) return false;
+  if (mapped_ == analysis) return true;
+  positions_.resize(patternColumn_.size());
+  mapped_ = J->mapRows(patternStart_.data(), patternColumn_.data(), positions_.data());
+  if (mapped_ == analysis) return true;
+  mapped_ = 0;
+  refused_ = analysis;
+  return false;
+}
+
+// The residuals into y and the same values, sums and growth test as
+// expandCompressed_ followed by the Jacobian's fill of the analysed pattern,
+// which stores exactly the nonzero derivatives (NaN included): an entry of
+// the recorded pattern the analysis lacks must be 0 and every analysed one
+// nonzero, else the general fill decides. One pass over the residuals.
+int ObjectiveNleAuto::fillAnalysed_(Jacobian* J, double* y, const double* scales,
+                                    double* sums) {
+  const unsigned n = size();
+  std::fill(sums, sums + n, 0.0);
+  double* values = J->analysedValues();
+  const int* start = patternStart_.data();
+  const int* column = patternColumn_.data();
+  const int* position = positions_.data();
+  const unsigned char* colour = colour_.data();
+  int result = 1;  // 0 once the pattern has grown, -1 once the values do not fit
+  for (unsigned i = 0; i < n; ++i) {
+    // Unknown i is released here, in the same pass, instead of in a pass of
+    // its own at the end of the evaluation.
+    xp_[i]->value_rw().setInactive(colour[i]);
+    const Active& r = residuals[i].value();
+    y[i] = r.val();
+    if (result == 0) continue;
+    const unsigned used = rowColours_[i];
+    double d[BaseActive::denseSize];
+    bool grown = false;
+    for (int c = 0; c < BaseActive::denseSize; ++c) {
+      d[c] = r.der(c);
+      grown = grown || (((used >> c) & 1u) ? !std::isfinite(d[c]) : d[c] != 0.0);
+    }
+    if (grown) {
+      result = 0;
+      continue;
+    }
+    if (result < 0) continue;  // the remaining rows are still tested for growth
+    for (int q = start[i]; q < start[i + 1]; ++q) {
+      const int k = column[q];
+      const double dk = d[colour[k]];
+      const int at = position[q];
+      if ((at >= 0) != (dk != 0.0)) {
+        result = -1;
+        break;
+      }
+      if (at < 0) continue;
+      const double v = scales[k] * dk;
+      values[at] = v;
+      sums[k] += std::fabs(v);
+    }
+  }
+  unknownsReleased_ = true;
+  if (result == 1) J->useAnalysed();
+  return result;
+}
+
 void ObjectiveNleAuto::evaluateUnscaled_(double* x) {
   EvaluationGuard guard(*this);
   const unsigned n = size();
@@ -205,14 +274,53 @@ void ObjectiveNleAuto::evaluateUnscaled_(double* x) {
     pushContext_(BaseActive::denseSize);
     fresh();
     calculateResiduals(residuals, 0);
-    inactivate();
+    // What inactivate() does: in five directions an unknown beyond the fifth
+    // has neither a slot nor a registration of its own, so inactivation only
+    // changes one that is active; the pass over the others only reads.
+    for (unsigned i = 0; i < n; ++i) {
+      Active& a = xp_[i]->value_rw();
+      if (i < static_cast<unsigned>(BaseActive::denseSize) || a.isGenericActive())
+        a.setInactive(static_cast<int>(i));
+    }
     popContext_();
     denseLeft_ = false;
   }
   pushContext_();
-  fresh();
+  if (!BaseActive::sparse()) {
+    fresh();
+    calculateResiduals(residuals, 0);
+    inactivate();
+    popContext_();
+    return;
+  }
+  // The sparse form: each unknown's pair store is held aside while the
+  // residuals are computed from fresh numbers, and an unknown that has no
+  // store after them takes its own back, emptied, for the pair that
+  // inactivation leaves; the same pairs as a new store would hold.
+  if (keptPairs_.size() > n) {
+    for (std::size_t i = n; i < keptPairs_.size(); ++i) Active::freePairs(keptPairs_[i]);
+    keptPairs_.resize(n);
+  }
+  keptPairs_.resize(n, nullptr);
+  for (unsigned i = 0; i < n; ++i) {
+    Active& a = xp_[i]->value_rw();
+    a.swapPairs(keptPairs_[i]);  // a store still held here goes with the fresh number's
+    a = Active(x[i]);
+  }
   calculateResiduals(residuals, 0);
-  inactivate();
+  for (unsigned i = 0; i < n; ++i) {
+    Active& a = xp_[i]->value_rw();
+    auto*& kept = keptPairs_[i];
+    if (!a.hasPairs() && kept) {
+      // What inactivation writes into a new store: the one pair (i, 0).
+      if (kept->size() != 1 || kept->front().first != static_cast<int>(i)) {
+        kept->clear();
+        kept->emplace_back(static_cast<int>(i), 0.0);
+      }
+      a.swapPairs(kept);
+    }
+    a.setInactive(static_cast<int>(i));
+  }
   popContext_();
 }
 
@@ -251,27 +359,37 @@ void ObjectiveNleAuto::prepare_(double* x, Jacobian* J) {
     ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
     chooseForm_(J);
     pushContext_();
-    for (unsigned i = 0; i < n; ++i) {
-      ORVAN_LOG_ADJ(4, -2, "Activating unknown[" << i << "] " << tags_[i]);
+  }
+  const bool logging = logs(4, -2);
+  // One pass over the unknowns: each is seeded and takes its value.
+  for (unsigned i = 0; i < n; ++i) {
+    if (J) {
+      if (logging) ORVAN_LOG_ADJ(4, -2, "Activating unknown[" << i << "] " << tags_[i]);
       setActive(i);
     }
-  }
-  for (unsigned i = 0; i < n; ++i) {
     setValue(i, x[i]);
-    ORVAN_LOG_ADJ(4, -2,
-                  "unknown[" << i << "] " << tags_[i] << " = " << xp_[i]->value().printFull());
   }
+  if (logging)
+    for (unsigned i = 0; i < n; ++i)
+      ORVAN_LOG_ADJ(4, -2,
+                    "unknown[" << i << "] " << tags_[i] << " = " << xp_[i]->value().printFull());
   ORVAN_LOG_ADJ(4, -2, "done");
 }
 
 void ObjectiveNleAuto::packResults_(double*, double* y, Jacobian* J) {
   ORVAN_LOG_ADJ(3, -2, "Entered");
   const unsigned n = size();
-  std::vector<double> sums(n, 0.0);
-  if (!writeResults_(y, J, std::vector<double>(n, 1.0).data(), sums.data())) return;
-  for (unsigned j = 0; j < n && !patternGrew_; ++j)
-    if (sums[j] == 0.0)
-      ORVAN_LOG_ADJ(1, -2, "Variable " << j << " has no effect on any equation: singularity");
+  if (!J) {
+    writeResults_(y, J, nullptr, nullptr);
+    return;
+  }
+  sums_.assign(n, 0.0);
+  ones_.assign(n, 1.0);
+  if (!writeResults_(y, J, ones_.data(), sums_.data())) return;
+  if (logs(1, -2))
+    for (unsigned j = 0; j < n && !patternGrew_; ++j)
+      if (sums_[j] == 0.0)
+        ORVAN_LOG_ADJ(1, -2, "Variable " << j << " has no effect on any equation: singularity");
   releaseUnknowns_();
 }
 
@@ -281,6 +399,14 @@ bool ObjectiveNleAuto::writeResults_(double* y, Jacobian* J, const double* scale
   if (logs(4, -2))
     for (unsigned i = 0; i < n; ++i)
       ORVAN_LOG_ADJ(4, -2, "y[" << i << "] = " << residuals[i].value().printFull());
+  if (J && compressing_ && mappedOnto_(J)) {
+    ORVAN_ASSERT(n == J->size());
+    J->clear();
+    lastCompressed_ = true;
+    const int filled = fillAnalysed_(J, y, scales, sums);
+    if (filled == 0 || (filled < 0 && !expandCompressed_(J, scales, sums))) patternGrew_ = true;
+    return true;
+  }
   const Value* r = residuals.data();
   for (unsigned i = 0; i < n; ++i) y[i] = r[i].toDouble();
   if (!J) return false;
@@ -297,7 +423,8 @@ bool ObjectiveNleAuto::writeResults_(double* y, Jacobian* J, const double* scale
 }
 
 void ObjectiveNleAuto::releaseUnknowns_() {
-  inactivate();
+  if (!unknownsReleased_) inactivate();
+  unknownsReleased_ = false;
   ORVAN_LOG_ADJ(4, -2, "Unsetting " << size() << " active variables");
   popContext_();
 }

@@ -141,8 +141,10 @@ int SolverNleRecipes::solve() {
         return finish_(SolverResult::evaluationFailed);
       }
       jacobian_.transposeTimes(F_, g_.data());  // gradient of f
-      std::copy(x_, x_ + n_, xold_.begin());
-      for (int i = 0; i < n_; ++i) p_[i] = -F_[i];
+      for (int i = 0; i < n_; ++i) {
+        xold_[i] = x_[i];
+        p_[i] = -F_[i];
+      }
       // backslash gives the number of a SolverResult: converged, or a failed factorisation.
       const int factorised = jacobian_.backslash(p_.data());
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "backslash returned check = " << factorised);
@@ -246,15 +248,20 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   double sum = 0.0;
   for (int i = 0; i < n_; ++i) sum += p_[i] * p_[i];
   sum = std::sqrt(sum);
-  if (sum > stpmax)
-    for (int i = 0; i < n_; ++i) p_[i] *= stpmax / sum;
+  // One pass for the scaled step, the slope and the relative step length.
+  const bool shorten = sum > stpmax;
   double slope = 0.0;
-  for (int i = 0; i < n_; ++i) slope += g_[i] * p_[i];
+  double test = 0.0;
+  double* p = p_.data();
+  const double* g = g_.data();
+  const double* xold = xold_.data();
+  for (int i = 0; i < n_; ++i) {
+    if (shorten) p[i] *= stpmax / sum;
+    slope += g[i] * p[i];
+    test = std::max(test, std::fabs(p[i]) / std::max(std::fabs(xold[i]), 1.0));
+  }
   if (slope >= 0)
     ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Caution positive or zero slope = " << slope);
-  double test = 0.0;
-  for (int i = 0; i < n_; ++i)
-    test = std::max(test, std::fabs(p_[i]) / std::max(std::fabs(xold_[i]), 1.0));
   if (test == 0) return SolverResult::zeroStep;
   const double alamin = TOLX_ / test;
   double alam = 1.0;
@@ -262,12 +269,12 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   double f2 = 0.0;
   bool modelled = false;  // a trial with a computable f exists
   for (;;) {
-    for (int i = 0; i < n_; ++i) {
-      x_[i] = xold_[i] + alam * p_[i];
-      ORVAN_LOG_ADJ(
-          5, verbosityOffset_ - 2,
-          "x = " << x_[i] << " xold = " << xold_[i] << " lambda = " << alam << " p = " << p_[i]);
-    }
+    for (int i = 0; i < n_; ++i) x_[i] = xold[i] + alam * p[i];
+    if (logs(5, verbosityOffset_ - 2))
+      for (int i = 0; i < n_; ++i)
+        ORVAN_LOG_ADJ(
+            5, verbosityOffset_ - 2,
+            "x = " << x_[i] << " xold = " << xold[i] << " lambda = " << alam << " p = " << p[i]);
     try {
       f = calculateF();
     } catch (Error& e) {

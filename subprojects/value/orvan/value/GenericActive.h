@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvan/value/BaseActive.h"
+#include "orvan/value/Context.h"
 
 #include <cmath>
 #include <cstdint>
@@ -180,8 +181,42 @@ public:
   const std::vector<Pair>& sparseDerivatives() const { return pairs_ ? *pairs_ : noPairs(); }
   std::string printFull() const;
 
-  void setActive(int i);
-  void setInactive(int i);
+  // Makes this number the independent variable of direction i: derivative 1
+  // there, 0 in the other directions of the current form. Inline in the dense
+  // form, where a solver seeds every unknown at every evaluation.
+  void setActive(int i) {
+    if (!BaseActive::sparse() && !strict_ro && BaseActive::context() >= 1) [[likely]] {
+      clearCurrent();
+      if (static_cast<unsigned>(i) < static_cast<unsigned>(BaseActive::denseSize))
+        denseDer_[i] = 1.0;
+      if (Context* c = BaseActive::current()) c->addDirection(i, this);
+      active_ = true;
+      return;
+    }
+    setActiveOutOfLine(i);
+  }
+  void setInactive(int i) {
+    active_ = false;
+    if (BaseActive::context() < 1) return;
+    if (!BaseActive::sparse()) [[likely]] {
+      if (static_cast<unsigned>(i) < static_cast<unsigned>(BaseActive::denseSize))
+        denseDer_[i] = 0.0;
+    } else {
+      setDer(i, 0.0);
+    }
+    if (Context* c = BaseActive::current()) c->removeDirection(i);
+  }
+
+  // Whether the number holds a pair store, and the exchange of its store
+  // (null for none) with one held aside; value and dense slots stay. A caller
+  // that resets numbers at every evaluation keeps their stores aside so
+  // instead of freeing and allocating them again, and frees what it still
+  // holds at the end with freePairs.
+  bool hasPairs() const { return pairs_ != nullptr; }
+  void swapPairs(std::vector<Pair>*& store) noexcept { std::swap(pairs_, store); }
+  static void freePairs(std::vector<Pair>* store) noexcept {
+    if (store) deletePairs(store);
+  }
 
   GenericActive& operator+=(const GenericActive& b) {
     val_ += b.val_;
@@ -386,6 +421,7 @@ private:
     return r;
   }
   Pairs& ownPairs();
+  void setActiveOutOfLine(int i);
   void logOutside(double factor);
   template <class Rule>
   void forEachDer(Rule rule);

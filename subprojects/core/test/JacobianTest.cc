@@ -393,8 +393,8 @@ TEST(Jacobian, SparseSolvesFollowTheirMatrixWhenThePatternChanges) {
 // one of a fresh Jacobian holding the same values, including the steps where
 // the values move the pivot off the diagonal or back onto it.
 TEST(Jacobian, SparseSolvesEqualCxsparsesOwnBitForBit) {
-  // The triangular solves are the library's own: the same operations in the
-  // same order as CXSparse's LU solution with the same ordering and pivot
+  // The kept analysis, the reused pivots and the fill into the analysed pattern
+  // give what CXSparse's own LU solution gives with the same ordering and pivot
   // tolerance, with pivoting (set 1) and without.
   const int n = 150;
   for (int set : {0, 1}) {

@@ -156,6 +156,4 @@ private:
   // Factorises the values into previous_'s patterns with its pivot rows;
   // false when a fresh factorisation would pivot otherwise (or fail).
   bool refactor_(double* x);
-  static void lowerSolve_(const cs_di_sparse* L, double* x);
-  static void upperSolve_(const cs_di_sparse* U, double* x);
 };

@@ -311,42 +311,10 @@ int Jacobian::solve(double* b) {
   const int n = static_cast<int>(n_);
   double* w = work_.get();
   cs_di_ipvec(numeric_->pinv, b, w, n);
-  lowerSolve_(numeric_->L, w);
-  upperSolve_(numeric_->U, w);
+  cs_di_lsolve(numeric_->L, w);
+  cs_di_usolve(numeric_->U, w);
   cs_di_ipvec(symbolic_->q, w, b, n);
   return 0;
-}
-
-// CXSparse's triangular solves with the same operations in the same order,
-// less the division by L's unit diagonal (x / 1 is x) and with x[j] held in
-// a register while its column is applied (no row of a column is its own
-// diagonal): the substitution is a chain through every column, and these
-// were most of its length.
-void Jacobian::lowerSolve_(const cs_di_sparse* L, double* x) {
-  const int n = L->n;
-  const int* Lp = L->p;
-  const int* Li = L->i;
-  const double* Lx = L->x;
-  for (int j = 0; j < n; ++j) {
-    const double d = Lx[Lp[j]];
-    double xj = x[j];
-    if (d != 1.0) {
-      xj /= d;
-      x[j] = xj;
-    }
-    for (int p = Lp[j] + 1; p < Lp[j + 1]; ++p) x[Li[p]] -= Lx[p] * xj;
-  }
-}
-
-void Jacobian::upperSolve_(const cs_di_sparse* U, double* x) {
-  const int* Up = U->p;
-  const int* Ui = U->i;
-  const double* Ux = U->x;
-  for (int j = U->n - 1; j >= 0; --j) {
-    const double xj = x[j] / Ux[Up[j + 1] - 1];
-    x[j] = xj;
-    for (int p = Up[j]; p < Up[j + 1] - 1; ++p) x[Ui[p]] -= Ux[p] * xj;
-  }
 }
 
 void Jacobian::release() {

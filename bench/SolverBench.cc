@@ -72,8 +72,10 @@ void NewtonSolve(benchmark::State& state) {
       static_cast<double>(jacobians), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// One evaluation of the residuals with the Jacobian, at the converged point.
-void ResidualsWithDerivatives(benchmark::State& state) {
+// Evaluations of the residuals with the Jacobian at the converged point: exact
+// ones, or the compressed ones the Newton solver asks for once it has seen the
+// pattern in an exact one.
+void timeJacobians(benchmark::State& state, bool compressed) {
   const auto n = static_cast<std::size_t>(state.range(0));
   ReactionDiffusion f(n);
   SolverNleRecipesAutomatic s(static_cast<int>(n), f);
@@ -83,32 +85,19 @@ void ResidualsWithDerivatives(benchmark::State& state) {
   std::vector<double> y(n);
   Jacobian J;
   J.resize(static_cast<unsigned>(n));
+  if (compressed) {
+    f.allowCompressedJacobian(true);
+    f(s.x_, y.data(), &J);  // records the pattern
+  }
   for (auto _ : state) {
     f(s.x_, y.data(), &J);
     benchmark::DoNotOptimize(y.data());
   }
+  if (f.lastJacobianCompressed() != compressed) state.SkipWithError("not the form asked for");
 }
 
-// One evaluation of the residuals with the compressed Jacobian the Newton
-// solver asks for after its first (exact) one, at the converged point.
-void CompressedJacobian(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  ReactionDiffusion f(n);
-  SolverNleRecipesAutomatic s(static_cast<int>(n), f);
-  f.init(s.x_);
-  s.solve();
-  f.init(s.x_);
-  std::vector<double> y(n);
-  Jacobian J;
-  J.resize(static_cast<unsigned>(n));
-  f.allowCompressedJacobian(true);
-  f(s.x_, y.data(), &J);  // records the pattern
-  for (auto _ : state) {
-    f(s.x_, y.data(), &J);
-    benchmark::DoNotOptimize(y.data());
-  }
-  if (!f.lastJacobianCompressed()) state.SkipWithError("not compressed");
-}
+void ResidualsWithDerivatives(benchmark::State& state) { timeJacobians(state, false); }
+void CompressedJacobian(benchmark::State& state) { timeJacobians(state, true); }
 
 // The unscaling evaluation that ends every solve.
 void Unscale(benchmark::State& state) {

@@ -31,7 +31,6 @@ public:
   void scalex(double* x) override;
   void unscalex(double* x) override;
   void allowCompressedJacobian(bool allow) override { compressionAllowed_ = allow; }
-  void forgetJacobianPattern() override { coloured_ = false; }
   bool lastJacobianCompressed() const override { return lastCompressed_; }
   // The colour count of the recorded pattern, 0 when there is none fit for
   // compression; for tests and tuning.
@@ -117,6 +116,9 @@ private:
   int direction_(unsigned i) const { return compressing_ ? colour_[i] : static_cast<int>(i); }
   void recordPattern_();
   bool expandCompressed_(Jacobian* J, const double* scales, double* sums);
+  // Residual i's derivatives in the five directions into d; true when they show
+  // a dependency the recorded row lacks or a non-finite one (see expandCompressed_).
+  bool rowGrew_(unsigned i, double* d) const;
   // The compressed evaluation's residuals into y and its values straight
   // into the Jacobian's analysed pattern (which mappedOnto_ has mapped), in
   // one pass: 1 done, 0 the pattern has grown, -1 the values' nonzeros are

@@ -20,10 +20,8 @@ public:
 
   // The Newton solver's hints for systems that can compress their Jacobian
   // (see ObjectiveNleAuto); every other system ignores them. While allowed,
-  // an evaluation with a Jacobian may use the recorded pattern's colouring;
-  // forgetting the pattern makes the next such evaluation an exact one.
+  // an evaluation with a Jacobian may use the recorded pattern's colouring.
   virtual void allowCompressedJacobian(bool) {}
-  virtual void forgetJacobianPattern() {}
   // Whether the last Jacobian came from a compressed evaluation.
   virtual bool lastJacobianCompressed() const { return false; }
 };

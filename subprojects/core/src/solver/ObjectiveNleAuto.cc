@@ -176,22 +176,25 @@ void ObjectiveNleAuto::recordPattern_() {
 bool ObjectiveNleAuto::expandCompressed_(Jacobian* J, const double* scales, double* sums) {
   const unsigned n = size();
   expanded_.resize(patternColumn_.size());
+  double d[BaseActive::denseSize];
   for (unsigned i = 0; i < n; ++i) {
-    const Active& r = residuals[i].value();
-    const unsigned used = rowColours_[i];
-    for (int c = 0; c < BaseActive::denseSize; ++c) {
-      const double d = r.der(c);
-      if ((used >> c) & 1u) {
-        if (!std::isfinite(d)) return false;
-      } else if (d != 0.0) {
-        return false;
-      }
-    }
+    if (rowGrew_(i, d)) return false;
     for (int q = patternStart_[i]; q < patternStart_[i + 1]; ++q)
-      expanded_[static_cast<std::size_t>(q)] = r.der(colour_[patternColumn_[q]]);
+      expanded_[static_cast<std::size_t>(q)] = d[colour_[patternColumn_[q]]];
   }
   J->setFromRows(patternStart_.data(), patternColumn_.data(), expanded_.data(), scales, sums);
   return true;
+}
+
+bool ObjectiveNleAuto::rowGrew_(unsigned i, double* d) const {
+  const Active& r = residuals[i].value();
+  const unsigned used = rowColours_[i];
+  bool grown = false;
+  for (int c = 0; c < BaseActive::denseSize; ++c) {
+    d[c] = r.der(c);
+    grown = grown || (((used >> c) & 1u) ? !std::isfinite(d[c]) : d[c] != 0.0);
+  }
+  return grown;
 }
 
 // Whether the recorded pattern is mapped onto the Jacobian's analysed pattern
@@ -227,17 +230,10 @@ int ObjectiveNleAuto::fillAnalysed_(Jacobian* J, double* y, const double* scales
     // Unknown i is released here, in the same pass, instead of in a pass of
     // its own at the end of the evaluation.
     xp_[i]->value_rw().setInactive(colour[i]);
-    const Active& r = residuals[i].value();
-    y[i] = r.val();
+    y[i] = residuals[i].value().val();
     if (result == 0) continue;
-    const unsigned used = rowColours_[i];
     double d[BaseActive::denseSize];
-    bool grown = false;
-    for (int c = 0; c < BaseActive::denseSize; ++c) {
-      d[c] = r.der(c);
-      grown = grown || (((used >> c) & 1u) ? !std::isfinite(d[c]) : d[c] != 0.0);
-    }
-    if (grown) {
+    if (rowGrew_(i, d)) {
       result = 0;
       continue;
     }

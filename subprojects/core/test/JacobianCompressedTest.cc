@@ -287,4 +287,59 @@ TEST(JacobianCompressed, SolveTakesTheExactSolversIterates) {
   }
 }
 
+TEST(JacobianCompressed, SolveEndsOnItsLastEvaluation) {
+  // Once the pattern is known, the residual passes after compressed Jacobians
+  // clear the inline derivatives those left, and the solve ends on its last
+  // evaluation instead of repeating it; a sparse context pushed elsewhere in
+  // between (an exact Jacobian here) brings the repetition back.
+  // -u'' + 10 u^3 = 1: Newton takes its steps whole, so no step is redone exactly.
+  const unsigned n = 200;
+  Banded f(n, [](const std::vector<Value>& u, std::vector<Value>& r) {
+    const std::size_t m = u.size();
+    const double invh2 = static_cast<double>((m + 1) * (m + 1));
+    for (std::size_t i = 0; i < m; ++i) {
+      Value d = 2.0 * u[i];
+      if (i > 0) d -= u[i - 1];
+      if (i + 1 < m) d -= u[i + 1];
+      r[i] = d * invh2 + 10.0 * u[i] * u[i] * u[i] - 1.0;
+    }
+  });
+  SolverNleRecipesAutomatic s(static_cast<int>(n), f);
+  auto solveFromZero = [&] {
+    for (Value& v : f.unknowns()) v = 0.0;
+    f.init(s.x_);
+    f.points.clear();
+    return s.solve();
+  };
+  auto repeatsLast = [&] {
+    const std::size_t p = f.points.size();
+    return p >= 2 && f.points[p - 1] == f.points[p - 2];
+  };
+  auto noDerivativesLeft = [&] {
+    for (const Value& r : f.residuals) {
+      if (r.value().dernorm() != 0.0) return false;
+      for (const auto& [k, d] : r.value().sparseDerivatives())
+        if (d != 0.0) return false;
+    }
+    return true;
+  };
+  ASSERT_EQ(solveFromZero(), 0);
+  EXPECT_TRUE(repeatsLast());  // the first solve's exact Jacobian left pairs to clear
+  ASSERT_EQ(solveFromZero(), 0);
+  EXPECT_TRUE(f.lastJacobianCompressed());
+  EXPECT_FALSE(repeatsLast());
+  EXPECT_TRUE(noDerivativesLeft());
+  for (unsigned i = 0; i < n; ++i)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(f.unknowns()[i].toDouble()),
+              std::bit_cast<std::uint64_t>(s.x_[i]));
+
+  std::vector<double> X(n, 0.1), y(n);
+  Jacobian J;
+  J.resize(n);
+  f(X.data(), y.data(), &J);
+  ASSERT_EQ(solveFromZero(), 0);
+  EXPECT_TRUE(repeatsLast());
+  EXPECT_TRUE(noDerivativesLeft());
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 bool strict_ro = false;
 
 int BaseActive::numdir_ = 0;
+std::uint64_t BaseActive::sparsePushes_ = 0;
 bool BaseActive::sparse_ = false;
 bool BaseActive::allSlots_ = false;
 int BaseActive::denseCount_ = 0;
@@ -67,6 +68,7 @@ void BaseActive::rollContext(int n) {
   contextStack->push_back(std::move(c));
   numdir_ = n;
   refresh();
+  if (sparse_) ++sparsePushes_;
 }
 
 void BaseActive::unRollContext() {

@@ -30,6 +30,7 @@ public:
   void operator()(double* x, double* y, Jacobian* J) override;
   void scalex(double* x) override;
   void unscalex(double* x) override;
+  void unscaleSolution(double* x) override;
   void allowCompressedJacobian(bool allow) override { compressionAllowed_ = allow; }
   bool lastJacobianCompressed() const override { return lastCompressed_; }
   // The colour count of the recorded pattern, 0 when there is none fit for
@@ -83,9 +84,10 @@ protected:
   bool writeResults_(double* y, Jacobian* J, const double* scales, double* sums);
   // The end of an evaluation with a Jacobian: unknowns inactive, context popped.
   void releaseUnknowns_();
-  // Called by prepare_ before the unknowns are activated: whether this
-  // evaluation with a Jacobian seeds by colour.
-  void chooseForm_(Jacobian* J);
+  // Called by prepare_ before the unknowns are set: with a Jacobian, whether
+  // it seeds by colour, and the context pushed; without, whether the pass
+  // clears the inline derivatives that compressed evaluations left.
+  void beginEvaluation_(Jacobian* J);
   // True (once) when a compressed evaluation found a residual depending on
   // a colour its recorded row does not have: the pattern has grown, it is
   // forgotten and the evaluation must be repeated in exact form.
@@ -114,7 +116,14 @@ protected:
 private:
   // The direction unknown i is seeded in.
   int direction_(unsigned i) const { return compressing_ ? colour_[i] : static_cast<int>(i); }
+  void chooseForm_(Jacobian* J);
   void recordPattern_();
+  // No pair store can have been filled since this system's last unscaling pass
+  // cleared its numbers' pairs.
+  bool pairsClean_() const;
+  // The model still holds a residual evaluation at x with no derivatives left
+  // in its numbers, which the end of a solve may keep.
+  bool holdsCleanEvaluation_(const double* x) const;
   bool expandCompressed_(Jacobian* J, const double* scales, double* sums);
   // Residual i's derivatives in the five directions into d; true when they show
   // a dependency the recorded row lacks or a non-finite one (see expandCompressed_).
@@ -135,6 +144,14 @@ private:
   bool unknownsReleased_ = false;
   // Compressed evaluations have left inline derivatives in the model's numbers.
   bool denseLeft_ = false;
+  // This residual pass runs in five directions to clear them (see beginEvaluation_).
+  bool clearing_ = false;
+  // The last evaluation was one of residuals alone and ran to its end.
+  bool residualsHeld_ = false;
+  // An unscaling at the end of a solve (see unscaleSolution).
+  bool settling_ = false;
+  // The count of sparse contexts pushed when the last unscaling pass had cleared the pairs.
+  std::uint64_t pairsClearedAt_ = UINT64_MAX;
   // The recorded pattern in compressed-row form, the colour of each unknown,
   // the colours each row uses (bit c for colour c) and the expanded values.
   bool coloured_ = false;

@@ -76,11 +76,8 @@ void ObjectiveNleAd::unscalex(double* X) {
 void ObjectiveNleAd::prepare_(double* X, Jacobian* J) {
   const unsigned n = size();
   ORVAN_LOG_ADJ(3, -2, "Entered with size = " << scaler_.size());
-  if (J) {
-    ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
-    chooseForm_(J);
-    pushContext_();
-  }
+  if (J) ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
+  beginEvaluation_(J);
   const bool logging = J && logs(4, -2);
   const bool scaled = anyScaled_();
   // One pass over the unknowns: each is seeded and takes its value; unscaled

@@ -96,9 +96,44 @@ void ObjectiveNleAuto::pushContext_(int directions) {
 
 void ObjectiveNleAuto::popContext_() {
   contextPushed_ = false;
+  clearing_ = false;
   unknownsReleased_ = false;
   compressing_ = false;
   BaseActive::unRollContext();
+}
+
+void ObjectiveNleAuto::beginEvaluation_(Jacobian* J) {
+  residualsHeld_ = false;
+  if (J) {
+    chooseForm_(J);
+    pushContext_();
+    return;
+  }
+  // After compressed evaluations a residual pass at the top level runs in
+  // five directions with no unknown seeded (at the cost of one without
+  // directions: the pass is bound by memory), so that its numbers' inline
+  // derivatives come out 0. Only worth it while the end of the solve can
+  // keep the last such pass instead of its own unscaling passes.
+  if (denseLeft_ && BaseActive::context() == 0 && pairsClean_()) {
+    pushContext_(BaseActive::denseSize);
+    clearing_ = true;
+  }
+}
+
+bool ObjectiveNleAuto::pairsClean_() const {
+  return pairsClearedAt_ == BaseActive::sparseContextsPushed();
+}
+
+bool ObjectiveNleAuto::holdsCleanEvaluation_(const double* x) const {
+  const unsigned n = size();
+  // A small system's Jacobians leave inline derivatives behind: only its own pass clears them.
+  if (!residualsHeld_ || denseLeft_ || n <= static_cast<unsigned>(BaseActive::denseSize) ||
+      BaseActive::context() != 0 || !pairsClean_())
+    return false;
+  for (unsigned i = 0; i < n; ++i)
+    if (std::bit_cast<std::uint64_t>(xp_[i]->value().val()) != std::bit_cast<std::uint64_t>(x[i]))
+      return false;
+  return true;
 }
 
 void ObjectiveNleAuto::chooseForm_(Jacobian* J) {
@@ -258,6 +293,7 @@ int ObjectiveNleAuto::fillAnalysed_(Jacobian* J, double* y, const double* scales
 }
 
 void ObjectiveNleAuto::evaluateUnscaled_(double* x) {
+  if (settling_ && holdsCleanEvaluation_(x)) return;
   EvaluationGuard guard(*this);
   const unsigned n = size();
   // Each unknown takes a fresh number: value x, no derivatives in either
@@ -318,6 +354,8 @@ void ObjectiveNleAuto::evaluateUnscaled_(double* x) {
     a.setInactive(static_cast<int>(i));
   }
   popContext_();
+  pairsClearedAt_ = BaseActive::sparseContextsPushed();
+  residualsHeld_ = true;
 }
 
 void ObjectiveNleAuto::abandonEvaluation_() {
@@ -348,14 +386,22 @@ void ObjectiveNleAuto::unscalex(double* x) {
   evaluateUnscaled_(x);
 }
 
+void ObjectiveNleAuto::unscaleSolution(double* x) {
+  settling_ = true;
+  try {
+    unscalex(x);
+  } catch (...) {
+    settling_ = false;
+    throw;
+  }
+  settling_ = false;
+}
+
 void ObjectiveNleAuto::prepare_(double* x, Jacobian* J) {
   const unsigned n = size();
   ORVAN_LOG_ADJ(3, -2, "Entered with size = " << n);
-  if (J) {
-    ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
-    chooseForm_(J);
-    pushContext_();
-  }
+  if (J) ORVAN_LOG_ADJ(4, -2, "Setting " << n << " active variables");
+  beginEvaluation_(J);
   const bool logging = logs(4, -2);
   // One pass over the unknowns: each is seeded and takes its value.
   for (unsigned i = 0; i < n; ++i) {
@@ -405,7 +451,14 @@ bool ObjectiveNleAuto::writeResults_(double* y, Jacobian* J, const double* scale
   }
   const Value* r = residuals.data();
   for (unsigned i = 0; i < n; ++i) y[i] = r[i].toDouble();
-  if (!J) return false;
+  if (!J) {
+    if (clearing_) {
+      popContext_();
+      denseLeft_ = false;
+    }
+    residualsHeld_ = true;
+    return false;
+  }
   ORVAN_ASSERT(n == J->size());
   J->clear();
   lastCompressed_ = compressing_;

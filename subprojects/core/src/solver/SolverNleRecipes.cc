@@ -69,7 +69,7 @@ std::string SolverNleRecipes::message(int code) {
 // recomputes the residuals at x_); the code already reports the failure.
 int SolverNleRecipes::finish_(SolverResult result) {
   if (result != SolverResult::evaluationFailed) {
-    objective_.unscalex(x_);
+    objective_.unscaleSolution(x_);
     return code(result);
   }
   try {

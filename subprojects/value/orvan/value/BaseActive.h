@@ -22,6 +22,9 @@ public:
   static void rollContext(int n);
   static void unRollContext();
   static int context() { return numdir_; }
+  // How many contexts of the sparse form have been pushed so far: a system
+  // that cleared its numbers' pairs knows from it whether any can have new ones.
+  static std::uint64_t sparseContextsPushed() { return sparsePushes_; }
   static void setNumDir(int n);
 
   // The form of the current context and the number of dense slots arithmetic touches.
@@ -50,6 +53,7 @@ private:
   static void refresh();
 
   static int numdir_;
+  static std::uint64_t sparsePushes_;
   static bool sparse_;
   static bool allSlots_;
   static int denseCount_;

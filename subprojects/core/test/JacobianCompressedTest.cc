@@ -340,6 +340,16 @@ TEST(JacobianCompressed, SolveEndsOnItsLastEvaluation) {
   ASSERT_EQ(solveFromZero(), 0);
   EXPECT_TRUE(repeatsLast());
   EXPECT_TRUE(noDerivativesLeft());
+
+  // A start at the solution: the solve starts with a compressed Jacobian and
+  // takes at most a last small step; nothing is left behind either way.
+  const std::vector<double> solution(s.x_, s.x_ + n);
+  f.init(s.x_);
+  ASSERT_EQ(s.solve(), 0);
+  EXPECT_EQ(s.iterations_, 0);
+  EXPECT_TRUE(f.lastJacobianCompressed());
+  EXPECT_TRUE(noDerivativesLeft());
+  for (unsigned i = 0; i < n; ++i) EXPECT_NEAR(s.x_[i], solution[i], 1e-6);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ public:
   void unscaleSolution(double* x) override;
   void allowCompressedJacobian(bool allow) override { compressionAllowed_ = allow; }
   bool lastJacobianCompressed() const override { return lastCompressed_; }
+  bool compressedJacobianReady() const override;
   // The colour count of the recorded pattern, 0 when there is none fit for
   // compression; for tests and tuning.
   int jacobianColours() const { return coloured_ ? colours_ : 0; }

@@ -27,4 +27,7 @@ public:
   virtual void allowCompressedJacobian(bool) {}
   // Whether the last Jacobian came from a compressed evaluation.
   virtual bool lastJacobianCompressed() const { return false; }
+  // Whether a Jacobian asked for now, with compression allowed, would be a
+  // compressed one: it then costs little more than the residuals alone.
+  virtual bool compressedJacobianReady() const { return false; }
 };

@@ -136,6 +136,10 @@ bool ObjectiveNleAuto::holdsCleanEvaluation_(const double* x) const {
   return true;
 }
 
+bool ObjectiveNleAuto::compressedJacobianReady() const {
+  return coloured_ && colour_.size() == size() && BaseActive::context() == 0;
+}
+
 void ObjectiveNleAuto::chooseForm_(Jacobian* J) {
   const unsigned n = size();
   patternGrew_ = false;

@@ -97,8 +97,12 @@ int SolverNleRecipes::solve() {
   clearCounters();
   evaluationError_.clear();
   objective_.scalex(x_);
+  // A compressed Jacobian costs about as much as the residuals alone: the
+  // start then evaluates both, and the first iteration uses it.
+  bool jacobianHeld = objective_.compressedJacobianReady();
+  double fstart = 0.0;
   try {
-    calculateF();
+    fstart = jacobianHeld ? newtonJacobian_(false) : calculateF();
   } catch (Error& e) {
     // A start point outside a property's domain: a failed solve, not an abort.
     evaluationError_ = e.message();
@@ -132,9 +136,10 @@ int SolverNleRecipes::solve() {
   bool exact = false;  // this iteration repeats one whose compressed Jacobian was doubtful
   if (maximumIterations_ >= 1) {
     do {
-      double fold;
+      double fold = fstart;
       try {
-        fold = newtonJacobian_(exact);
+        if (!jacobianHeld) fold = newtonJacobian_(exact);
+        jacobianHeld = false;
       } catch (Error& e) {
         evaluationError_ = e.message();
         ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "Jacobian could not be evaluated: " << e.message());

@@ -77,7 +77,8 @@ public:
 
   // decompose keeps the symbolic analysis (the fill-reducing ordering) of
   // the sparse pattern and redoes it only when the pattern has changed;
-  // release frees the numeric factors, resize the analysis as well.
+  // release frees the numeric factors, resize the analysis and the work
+  // space as well.
   int decompose();
   int solve(double* b);
   void release();
@@ -127,6 +128,7 @@ private:
   double zero_ = 0.0;
   std::vector<int> pivots_;
   std::unique_ptr<double, WorkDeleter> work_;
+  uint32_t workSize_ = 0;
   std::unique_ptr<cs_di_symbolic, SymbolicDeleter> symbolic_;
   std::vector<int> analysedP_;  // column starts of the analysed pattern
   std::vector<int> analysedI_;  // its row indices

@@ -122,9 +122,9 @@ private:
   // No pair store can have been filled since this system's last unscaling pass
   // cleared its numbers' pairs.
   bool pairsClean_() const;
-  // The model still holds a residual evaluation at x with no derivatives left
-  // in its numbers, which the end of a solve may keep.
-  bool holdsCleanEvaluation_(const double* x) const;
+  // The model still holds its last residual evaluation with no derivatives
+  // left in its numbers, which the end of a solve may keep.
+  bool holdsCleanEvaluation_() const;
   bool expandCompressed_(Jacobian* J, const double* scales, double* sums);
   // Residual i's derivatives in the five directions into d; true when they show
   // a dependency the recorded row lacks or a non-finite one (see expandCompressed_).

@@ -17,8 +17,9 @@ public:
   virtual void scalex(double* x) = 0;
   // Converts back and leaves the model's unknowns at the solution.
   virtual void unscalex(double* x) = 0;
-  // unscalex at the end of a solve whose last evaluation was made at x: a
-  // system that still holds that evaluation may keep it instead of repeating it.
+  // unscalex at the end of a solve whose last evaluation was made at x (the
+  // caller vouches for it): a system that still holds that evaluation may
+  // keep it instead of repeating it.
   virtual void unscaleSolution(double* x) { unscalex(x); }
 
   // The Newton solver's hints for systems that can compress their Jacobian

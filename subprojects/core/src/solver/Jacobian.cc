@@ -21,6 +21,8 @@ Jacobian::~Jacobian() { resize(0); }
 
 void Jacobian::resize(unsigned int n) {
   release();
+  work_.reset();
+  workSize_ = 0;
   previous_.reset();
   refactorisations_ = 0;
   symbolic_.reset();
@@ -219,7 +221,12 @@ int Jacobian::decompose() {
     rowsAnalysed_ = true;
     layoutAnalysed_ = true;
   }
-  work_.reset(static_cast<double*>(cs_di_malloc(static_cast<int>(n_), sizeof(double))));
+  // The work space outlives the factors: a fresh one at every Newton step
+  // would cost the pages of a new allocation each time.
+  if (!work_ || workSize_ != n_) {
+    work_.reset(static_cast<double*>(cs_di_malloc(static_cast<int>(n_), sizeof(double))));
+    workSize_ = work_ ? n_ : 0u;
+  }
   if (!work_) return 1;
   // The same pattern mostly keeps its pivots from one Newton step to the
   // next: the last factors' patterns then take the new values directly.
@@ -317,10 +324,7 @@ int Jacobian::solve(double* b) {
   return 0;
 }
 
-void Jacobian::release() {
-  work_.reset();
-  numeric_.reset();
-}
+void Jacobian::release() { numeric_.reset(); }
 
 bool Jacobian::samePattern_() const {
   if (!symbolic_ || analysedP_.size() != static_cast<std::size_t>(n_) + 1) return false;

@@ -124,16 +124,12 @@ bool ObjectiveNleAuto::pairsClean_() const {
   return pairsClearedAt_ == BaseActive::sparseContextsPushed();
 }
 
-bool ObjectiveNleAuto::holdsCleanEvaluation_(const double* x) const {
-  const unsigned n = size();
+// The caller vouches that the last evaluation was made at x (see
+// unscaleSolution), so the unknowns hold x already.
+bool ObjectiveNleAuto::holdsCleanEvaluation_() const {
   // A small system's Jacobians leave inline derivatives behind: only its own pass clears them.
-  if (!residualsHeld_ || denseLeft_ || n <= static_cast<unsigned>(BaseActive::denseSize) ||
-      BaseActive::context() != 0 || !pairsClean_())
-    return false;
-  for (unsigned i = 0; i < n; ++i)
-    if (std::bit_cast<std::uint64_t>(xp_[i]->value().val()) != std::bit_cast<std::uint64_t>(x[i]))
-      return false;
-  return true;
+  return residualsHeld_ && !denseLeft_ && size() > static_cast<unsigned>(BaseActive::denseSize) &&
+         BaseActive::context() == 0 && pairsClean_();
 }
 
 bool ObjectiveNleAuto::compressedJacobianReady() const {
@@ -226,12 +222,12 @@ bool ObjectiveNleAuto::expandCompressed_(Jacobian* J, const double* scales, doub
 }
 
 bool ObjectiveNleAuto::rowGrew_(unsigned i, double* d) const {
-  const Active& r = residuals[i].value();
+  const double* r = residuals[i].value().denseDerivatives();
   const unsigned used = rowColours_[i];
   bool grown = false;
   for (int c = 0; c < BaseActive::denseSize; ++c) {
-    d[c] = r.der(c);
-    grown = grown || (((used >> c) & 1u) ? !std::isfinite(d[c]) : d[c] != 0.0);
+    d[c] = r[c];
+    grown |= ((used >> c) & 1u) ? !std::isfinite(d[c]) : d[c] != 0.0;
   }
   return grown;
 }
@@ -297,7 +293,7 @@ int ObjectiveNleAuto::fillAnalysed_(Jacobian* J, double* y, const double* scales
 }
 
 void ObjectiveNleAuto::evaluateUnscaled_(double* x) {
-  if (settling_ && holdsCleanEvaluation_(x)) return;
+  if (settling_ && holdsCleanEvaluation_()) return;
   EvaluationGuard guard(*this);
   const unsigned n = size();
   // Each unknown takes a fresh number: value x, no derivatives in either

@@ -155,6 +155,8 @@ public:
                                                                                    : zero;
   }
   void setDer(int i, double d);
+  // The five inline derivatives, for reading a dense form's row in one go.
+  const double* denseDerivatives() const { return denseDer_; }
 
   bool isGenericActive() const { return active_; }
 

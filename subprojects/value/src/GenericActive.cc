@@ -189,6 +189,18 @@ thread_local std::exception_ptr coldFailure;
 void releaseEmptyStores() {
   while (emptyStoreCount > 0) delete emptyStores[--emptyStoreCount];
 }
+
+// What a cold entry that may fail returns: f's result, or, with f's failure
+// kept in coldFailure, the marker failed.
+template <class P, class F>
+P* keepingFailure(F f, P* failed) noexcept {
+  try {
+    return f();
+  } catch (...) {
+    coldFailure = std::current_exception();
+    return failed;
+  }
+}
 }  // namespace activeDetail
 
 template <class valuetype>
@@ -196,23 +208,13 @@ typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::coldCopied(P
                                                                              const Pairs* b,
                                                                              double,
                                                                              double) noexcept {
-  try {
-    return copiedPairs(b);
-  } catch (...) {
-    activeDetail::coldFailure = std::current_exception();
-    return coldFailed();
-  }
+  return activeDetail::keepingFailure([&] { return copiedPairs(b); }, coldFailed());
 }
 
 template <class valuetype>
 typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::coldAssigned(
     Pairs* a, const Pairs* b, double, double) noexcept {
-  try {
-    return assignedPairs(a, b);
-  } catch (...) {
-    activeDetail::coldFailure = std::current_exception();
-    return coldFailed();
-  }
+  return activeDetail::keepingFailure([&] { return assignedPairs(a, b); }, coldFailed());
 }
 
 template <class valuetype>
@@ -236,12 +238,7 @@ typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::coldScaled(P
 template <class valuetype>
 typename GenericActive<valuetype>::Pairs* GenericActive<valuetype>::coldCombined(
     Pairs* a, const Pairs* b, double fa, double fb) noexcept {
-  try {
-    return combinedPairs(a, b, fa, fb);
-  } catch (...) {
-    activeDetail::coldFailure = std::current_exception();
-    return coldFailed();
-  }
+  return activeDetail::keepingFailure([&] { return combinedPairs(a, b, fa, fb); }, coldFailed());
 }
 
 template <class valuetype>

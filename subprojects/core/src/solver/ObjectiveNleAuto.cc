@@ -426,7 +426,7 @@ void ObjectiveNleAuto::packResults_(double*, double* y, Jacobian* J) {
     return;
   }
   sums_.assign(n, 0.0);
-  ones_.assign(n, 1.0);
+  if (ones_.size() != n) ones_.assign(n, 1.0);
   if (!writeResults_(y, J, ones_.data(), sums_.data())) return;
   if (logs(1, -2))
     for (unsigned j = 0; j < n && !patternGrew_; ++j)

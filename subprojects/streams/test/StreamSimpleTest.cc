@@ -48,7 +48,7 @@ Phase::Mass& phase(Stream& s, const std::string& tag) {
   return dynamic_cast<Phase::Mass&>(s.at(tag));
 }
 
-const UnitArray& massFlowUnit() {
+UnitArray massFlowUnit() {
   static const Value kgs(1.0, "kg/s");
   return kgs.unit();
 }

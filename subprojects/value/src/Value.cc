@@ -11,16 +11,13 @@
 
 namespace valueDetail {
 
-void throwUnitsParts(const char* function, const char* message, UnitQuad low1, UnitQuad high1,
-                     int last1, UnitQuad low2, UnitQuad high2, int last2) {
-  throw ErrorUnit(function, message, UnitArray::fromParts(low1, high1, last1),
-                  UnitArray::fromParts(low2, high2, last2));
+void throwUnits(const char* function, const char* message, PackedUnit u1, PackedUnit u2) {
+  throw ErrorUnit(function, message, u1.unpacked(), u2.unpacked());
 }
 
-void throwUnitParts(const char* function, const char* message, UnitQuad low, UnitQuad high,
-                    int last) {
+void throwUnit(const char* function, const char* message, PackedUnit u) {
   std::string text;
-  UnitArray::fromParts(low, high, last).tostring(text);
+  u.unpacked().tostring(text);
   throw ErrorUnit(function, message, text);
 }
 
@@ -28,20 +25,26 @@ void throwUnitParts(const char* function, const char* message, UnitQuad low, Uni
 
 template <class valuetype>
 GenericValue<valuetype>::GenericValue(double x, std::string unit)
-    : value_(0.0), input_(false), output_(false), unit_(unsetUnitExponent) {
-  value_ = unitEngine.toSI(x, unit, unit_);
+    : value_(0.0), input_(false), output_(false) {
+  UnitArray u(unsetUnitExponent);
+  value_ = unitEngine.toSI(x, unit, u);
+  unit_ = PackedUnit(u);
 }
 
 template <class valuetype>
 GenericValue<valuetype>::GenericValue(std::string unit)
-    : value_(0.0), input_(false), output_(false), unit_(unsetUnitExponent) {
-  value_ = unitEngine.toSI(1.0, unit, unit_);
+    : value_(0.0), input_(false), output_(false) {
+  UnitArray u(unsetUnitExponent);
+  value_ = unitEngine.toSI(1.0, unit, u);
+  unit_ = PackedUnit(u);
 }
 
 template <class valuetype>
 GenericValue<valuetype>::GenericValue(valuetype a, std::string unit)
-    : value_(std::move(a)), input_(false), output_(false), unit_(unsetUnitExponent) {
-  const double si = unitEngine.toSI(value_.val(), unit, unit_);
+    : value_(std::move(a)), input_(false), output_(false) {
+  UnitArray u(unsetUnitExponent);
+  const double si = unitEngine.toSI(value_.val(), unit, u);
+  unit_ = PackedUnit(u);
   value_ *= unitEngine.factor(unit);
   value_.Val() = si;
 }
@@ -50,7 +53,7 @@ template <class valuetype>
 double GenericValue<valuetype>::toDouble(std::string unit) const try {
   const GenericValue one(unit);
   if (!(one.unit_ == unit_))
-    throw ErrorUnit(__PRETTY_FUNCTION__, "incompatible units", unit_, one.unit_);
+    throw ErrorUnit(__PRETTY_FUNCTION__, "incompatible units", this->unit(), one.unit());
   return unitEngine.fromSI(value_.val(), unit);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -61,23 +64,25 @@ template <class valuetype>
 double GenericValue<valuetype>::checkuom(const std::string& unit) const {
   UnitArray u(unsetUnitExponent);
   unitEngine.toSI(0.0, unit, u);
-  if (!(u == unit_)) throw ErrorUnit(__PRETTY_FUNCTION__, "incompatible units", unit_, u);
+  if (!(PackedUnit(u) == unit_))
+    throw ErrorUnit(__PRETTY_FUNCTION__, "incompatible units", this->unit(), u);
   return value_.val();
 }
 
 template <class valuetype>
 std::string GenericValue<valuetype>::getUnit() const {
   std::string text;
-  unit_.tostring(text);
+  unit().tostring(text);
   return text;
 }
 
 template <class valuetype>
 std::string GenericValue<valuetype>::getUnittovector() const {
   std::string text = "[";
+  const UnitArray u = unit();
   for (int i = 0; i < ndimensions - 1; ++i) {  // the money exponent is not listed
     if (i) text += ' ';
-    text += std::to_string(unit_[i]);
+    text += std::to_string(u[i]);
   }
   return text + "]";
 }

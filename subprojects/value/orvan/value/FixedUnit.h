@@ -12,7 +12,7 @@ public:
   explicit FixedUnit(const std::string& unit);
 
   // The value x given in this unit: the same number, unit and flags as Value(x, unit).
-  Value operator()(double x) const { return Value(toSI(x), unit_); }
+  Value operator()(double x) const { return Value(toSI(x), packed_); }
   // The number a given in this unit, as Value(a, unit) builds it: the derivatives are
   // scaled by the unit's factor.
   Value operator()(const Active& a) const {
@@ -20,7 +20,7 @@ public:
     const double si = toSI(v.val());
     v *= factor_;
     v.Val() = si;
-    return Value(std::move(v), unit_);
+    return Value(std::move(v), packed_);
   }
   const UnitArray& unit() const { return unit_; }
 
@@ -29,6 +29,7 @@ private:
   double toSI(double x) const { return offset_ == 0.0 ? x * factor_ : x * factor_ + offset_; }
 
   UnitArray unit_;
+  PackedUnit packed_;  // as values hold it
   double factor_;
   double offset_;
 };

@@ -91,11 +91,11 @@ public:
   // Returned by reference for a direction that has no stored pair.
   static constexpr double zero = 0.0;
 
-  GenericActive() : val_(0), active_(false), denseDer_{}, pairs_(nullptr) {}
-  GenericActive(double x) : val_(x), active_(false), denseDer_{}, pairs_(nullptr) {}
+  GenericActive() : val_(0), denseDer_{}, pairs_(nullptr), active_(false) {}
+  GenericActive(double x) : val_(x), denseDer_{}, pairs_(nullptr), active_(false) {}
   // A copy is never an independent variable. Dense: all five slots are
   // copied; sparse: the pairs, leaving the dense slots at 0.
-  GenericActive(const GenericActive& b) : active_(false), pairs_(nullptr) {
+  GenericActive(const GenericActive& b) : pairs_(nullptr), active_(false) {
     if (!BaseActive::sparse()) [[likely]] {
       val_ = b.val_;
       for (int k = 0; k < lanes; ++k) activeDetail::store(denseDer_ + 2 * k, b.lane(k));
@@ -108,7 +108,7 @@ public:
   }
   // A move passes the number on as it is, all slots included: it is how temporaries
   // travel through a chain of operators, and a mask here would be one more step on it.
-  GenericActive(GenericActive&& b) noexcept : val_(b.val_), active_(false), pairs_(nullptr) {
+  GenericActive(GenericActive&& b) noexcept : val_(b.val_), pairs_(nullptr), active_(false) {
     for (int k = 0; k < lanes; ++k) activeDetail::store(denseDer_ + 2 * k, b.lane(k));
     if (BaseActive::sparse()) [[unlikely]]
       std::swap(pairs_, b.pairs_);
@@ -430,13 +430,14 @@ private:
   [[noreturn]] static void failAssignment();
 
   valuetype val_;
-  bool active_;
   // Not over-aligned on purpose: Values sit in the virtual bases of most model classes,
   // and a 16-byte member there lets the compiler assume 16-byte alignment for base
   // subobjects the layout places at 8 bytes (crashes in constructors as classes grow).
   // The lanes are loaded and stored unaligned.
   double denseDer_[BaseActive::denseSlots];
   std::vector<Pair>* pairs_;
+  // Last, so that the flags of a Value holding this number fill the padding after it.
+  bool active_;
 };
 
 using Active = GenericActive<double>;

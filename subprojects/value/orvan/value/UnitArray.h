@@ -98,23 +98,7 @@ public:
   }
 
   // Only the first exponent is looked at, as everywhere the unset marker is tested.
-  // Read through the same 16-byte group as the arithmetic, so that a unit can live in
-  // registers as a whole.
-  bool isUnset() const { return quad(0)[0] == unsetUnitExponent; }
-
-  // The exponents as two groups of four and the last one: how a unit travels to an
-  // out-of-line function in registers rather than through memory.
-  using Quad = int __attribute__((vector_size(16)));
-  Quad low() const { return quad(0); }
-  Quad high() const { return quad(4); }
-  T last() const { return e_[8]; }
-  static UnitArrayGen fromParts(Quad low, Quad high, T last) {
-    UnitArrayGen u(0);
-    u.setQuad(0, low);
-    u.setQuad(4, high);
-    u.e_[8] = last;
-    return u;
-  }
+  bool isUnset() const { return e_[0] == unsetUnitExponent; }
 
   void tostring(std::string& out) const;
   const std::string& tostring() const;
@@ -122,6 +106,7 @@ public:
 
 private:
   static_assert(std::is_same_v<T, int>, "four exponents to a 16-byte group");
+  using Quad = int __attribute__((vector_size(16)));
   using UQuad = unsigned __attribute__((vector_size(16)));
   using Wide = unsigned long long __attribute__((vector_size(16)));
   Quad quad(int i) const {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "orvan/value/GenericActive.h"
+#include "orvan/value/PackedUnit.h"
 #include "orvan/value/UnitArray.h"
 #include "orvan/value/ValueInitializer.h"
 
@@ -15,28 +16,11 @@
 inline constexpr UnitArray dimensionlessUnit(0);
 
 namespace valueDetail {
-// Failure paths, kept out of line so that the inline operators stay small. The units go
-// as their parts, in registers: a reference, or a unit passed by value (in memory), would
-// pin the value that holds them in memory. The inline forms are always inlined for the
-// same reason, also on the cold paths where the compiler would rather call them.
-using UnitQuad = UnitArray::Quad;
-[[noreturn]] void throwUnitsParts(const char* function, const char* message, UnitQuad low1,
-                                  UnitQuad high1, int last1, UnitQuad low2, UnitQuad high2,
-                                  int last2);
-[[noreturn]] void throwUnitParts(const char* function, const char* message, UnitQuad low,
-                                 UnitQuad high, int last);
-[[noreturn, gnu::always_inline]] inline void throwUnits(const char* function,
-                                                        const char* message,
-                                                        const UnitArray& u1,
-                                                        const UnitArray& u2) {
-  throwUnitsParts(function, message, u1.low(), u1.high(), u1.last(), u2.low(), u2.high(),
-                  u2.last());
-}
-[[noreturn, gnu::always_inline]] inline void throwUnit(const char* function,
-                                                       const char* message,
-                                                       const UnitArray& u) {
-  throwUnitParts(function, message, u.low(), u.high(), u.last());
-}
+// Failure paths, kept out of line so that the inline operators stay small; a unit goes
+// in a register.
+[[noreturn]] void throwUnits(const char* function, const char* message, PackedUnit u1,
+                             PackedUnit u2);
+[[noreturn]] void throwUnit(const char* function, const char* message, PackedUnit u);
 }  // namespace valueDetail
 
 template <class valuetype>
@@ -51,20 +35,24 @@ class GenericValue {
   static constexpr bool isOperand = isValue<rhstype> || isNumber<rhstype> || isPlain<rhstype>;
 
 public:
-  GenericValue() : value_(0.0), input_(false), output_(false), unit_(unsetUnitExponent) {}
+  GenericValue() : value_(0.0), input_(false), output_(false), unit_(PackedUnit::unset()) {}
   GenericValue(const GenericValue& v)
       : value_(v.value_), input_(v.input_), output_(v.output_), unit_(v.unit_) {}
   GenericValue(GenericValue&& v) noexcept
       : value_(std::move(v.value_)), input_(v.input_), output_(v.output_), unit_(v.unit_) {}
-  GenericValue(double x) : value_(x), input_(false), output_(false), unit_(0) {}
+  GenericValue(double x) : value_(x), input_(false), output_(false), unit_() {}
   GenericValue(double x, std::string unit);
   // One unit of the text, in SI ("bar" holds 100000).
   explicit GenericValue(std::string unit);
-  GenericValue(double x, UnitArray u) : value_(x), input_(false), output_(false), unit_(u) {}
+  GenericValue(double x, const UnitArray& u)
+      : value_(x), input_(false), output_(false), unit_(u) {}
+  GenericValue(double x, PackedUnit u) : value_(x), input_(false), output_(false), unit_(u) {}
   // The derivatives are scaled by the unit's factor, like the value (the offset only
   // shifts the value), so that they are derivatives of the SI number.
   GenericValue(valuetype a, std::string unit);
-  GenericValue(valuetype a, UnitArray u)
+  GenericValue(valuetype a, const UnitArray& u)
+      : value_(std::move(a)), input_(false), output_(false), unit_(u) {}
+  GenericValue(valuetype a, PackedUnit u)
       : value_(std::move(a)), input_(false), output_(false), unit_(u) {}
   virtual ~GenericValue() = default;
 
@@ -74,10 +62,12 @@ public:
   double toDouble(std::string unit) const;
   double checkuom(const std::string& unit) const;
 
-  const UnitArray& unit() const { return unit_; }
+  UnitArray unit() const { return unit_.unpacked(); }
+  // The unit as held: what to pass on to another value without unpacking it.
+  PackedUnit packedUnit() const { return unit_; }
   std::string getUnit() const;
   std::string getUnittovector() const;
-  void forceUnit(const UnitArray& u) { unit_ = u; }
+  void forceUnit(const UnitArray& u) { unit_ = PackedUnit(u); }
   void divideUnit(int n) { unit_ /= n; }
 
   bool input() const { return input_; }
@@ -116,13 +106,13 @@ public:
   GenericValue& operator=(double x) {
     requireUnitless(__PRETTY_FUNCTION__);
     value_ = x;
-    unit_ = dimensionlessUnit;
+    unit_ = PackedUnit();
     return *this;
   }
   GenericValue& operator=(const valuetype& a) {
     requireUnitless(__PRETTY_FUNCTION__);
     value_ = a;
-    unit_ = dimensionlessUnit;
+    unit_ = PackedUnit();
     return *this;
   }
   // The input flag is raised first and stays raised when the assignment is refused.
@@ -247,30 +237,30 @@ public:
 
   // Checks shared with the free functions; each names the calling function on failure.
   void requireDimensionless(const char* function) const {
-    if (!(unit_ == dimensionlessUnit)) [[unlikely]]
-      valueDetail::throwUnits(function, "incompatible units", unit_, dimensionlessUnit);
+    if (!unit_.isDimensionless()) [[unlikely]]
+      valueDetail::throwUnits(function, "incompatible units", unit_, PackedUnit());
   }
-  void requireSameUnit(const UnitArray& u, const char* function) const {
+  void requireSameUnit(PackedUnit u, const char* function) const {
     if (!(unit_ == u)) [[unlikely]] {
       if (unit_.isUnset() && u.isUnset()) return;  // both not set count as equal
       valueDetail::throwUnits(function, "incompatible units", unit_, u);
     }
   }
   // Products and quotients combine exponents; an unset unit would overflow them.
-  void requireSet(const UnitArray& u, const char* function) const {
+  void requireSet(PackedUnit u, const char* function) const {
     if (unit_.isUnset() | u.isUnset()) [[unlikely]]
       valueDetail::throwUnits(function, "incompatible units", unit_, u);
   }
 
 private:
-  void requireAssignable(const UnitArray& u, const char* function) const {
+  void requireAssignable(PackedUnit u, const char* function) const {
     if (!(unit_ == u)) [[unlikely]] {
       if (unit_.isUnset()) return;
       valueDetail::throwUnits(function, "destination already has incompatible units", unit_, u);
     }
   }
   void requireUnitless(const char* function) const {
-    if (!(unit_ == dimensionlessUnit) && !unit_.isUnset()) [[unlikely]]
+    if (!unit_.isDimensionless() && !unit_.isUnset()) [[unlikely]]
       valueDetail::throwUnit(function, "destination already has units", unit_);
   }
 
@@ -348,10 +338,11 @@ private:
   template <class>
   friend class GenericValue;
 
-  valuetype value_;
+  // The flags may sit in the number's tail padding.
+  [[no_unique_address]] valuetype value_;
   bool input_;
   bool output_;
-  UnitArray unit_;
+  PackedUnit unit_;
 };
 
 extern template class GenericValue<GenericActive<double>>;
@@ -383,8 +374,8 @@ GenericValue<valuetype> operator*(double x, const GenericValue<valuetype>& a) {
 // No flags: the result is a new quantity, not the divisor.
 template <class valuetype>
 GenericValue<valuetype> operator/(double x, const GenericValue<valuetype>& a) {
-  a.requireSet(a.unit(), __PRETTY_FUNCTION__);
-  return GenericValue<valuetype>(x / a.value(), -a.unit());
+  a.requireSet(a.packedUnit(), __PRETTY_FUNCTION__);
+  return GenericValue<valuetype>(x / a.value(), -a.packedUnit());
 }
 
 // Functions of dimensionless arguments give dimensionless results without flags.
@@ -392,7 +383,7 @@ GenericValue<valuetype> operator/(double x, const GenericValue<valuetype>& a) {
   template <class valuetype>                                            \
   GenericValue<valuetype> name(const GenericValue<valuetype>& a) {      \
     a.requireDimensionless(__PRETTY_FUNCTION__);                        \
-    return GenericValue<valuetype>(name(a.value()), dimensionlessUnit); \
+    return GenericValue<valuetype>(name(a.value()), PackedUnit());      \
   }
 ORVAN_VALUE_FUNCTION(exp)
 ORVAN_VALUE_FUNCTION(log)
@@ -410,35 +401,36 @@ ORVAN_VALUE_FUNCTION(cosh)
 template <class valuetype>
 GenericValue<valuetype> pow(const GenericValue<valuetype>& a, double e) {
   a.requireDimensionless(__PRETTY_FUNCTION__);
-  return GenericValue<valuetype>(pow(a.value(), e), dimensionlessUnit);
+  return GenericValue<valuetype>(pow(a.value(), e), PackedUnit());
 }
 template <class valuetype>
 GenericValue<valuetype> pow(const GenericValue<valuetype>& a, const GenericValue<valuetype>& b) {
   a.requireDimensionless(__PRETTY_FUNCTION__);
   b.requireDimensionless(__PRETTY_FUNCTION__);
-  return GenericValue<valuetype>(pow(a.value(), b.value()), dimensionlessUnit);
+  return GenericValue<valuetype>(pow(a.value(), b.value()), PackedUnit());
 }
 template <class valuetype>
 GenericValue<valuetype> fabs(const GenericValue<valuetype>& a) {
-  return GenericValue<valuetype>(fabs(a.value()), a.unit());
+  return GenericValue<valuetype>(fabs(a.value()), a.packedUnit());
 }
 template <class valuetype>
 GenericValue<valuetype> sqrt(const GenericValue<valuetype>& a) {
-  for (int i = 0; i < ndimensions; ++i)
-    if (a.unit()[i] % 2 != 0)
-      valueDetail::throwUnit(__PRETTY_FUNCTION__, "dimension exponents must be even", a.unit());
   UnitArray u = a.unit();
+  for (int i = 0; i < ndimensions; ++i)
+    if (u[i] % 2 != 0)
+      valueDetail::throwUnit(__PRETTY_FUNCTION__, "dimension exponents must be even",
+                             a.packedUnit());
   u /= 2;
   return GenericValue<valuetype>(sqrt(a.value()), u);
 }
 // The power 1/3 rather than a true cube root: negative arguments give NaN.
 template <class valuetype>
 GenericValue<valuetype> curt(const GenericValue<valuetype>& a) {
-  for (int i = 0; i < ndimensions; ++i)
-    if (a.unit()[i] % 3 != 0)
-      valueDetail::throwUnit(__PRETTY_FUNCTION__, "dimension exponents must be multiple of three",
-                             a.unit());
   UnitArray u = a.unit();
+  for (int i = 0; i < ndimensions; ++i)
+    if (u[i] % 3 != 0)
+      valueDetail::throwUnit(__PRETTY_FUNCTION__, "dimension exponents must be multiple of three",
+                             a.packedUnit());
   u /= 3;
   return GenericValue<valuetype>(pow(a.value(), 1.0 / 3.0), u);
 }

@@ -311,6 +311,23 @@ bool Jacobian::refactor_(double* x) {
   return accepted;
 }
 
+namespace {
+
+// L x = b for the factors' L, whose columns each start with their diagonal 1: the
+// library's general solve divides by it, a division on the chain from one row to the
+// next that changes no bit of the result.
+void unitLowerSolve(const cs_di& L, double* x) {
+  const int* p = L.p;
+  const int* i = L.i;
+  const double* v = L.x;
+  for (int j = 0; j < L.n; ++j) {
+    const double xj = x[j];
+    for (int t = p[j] + 1; t < p[j + 1]; ++t) x[i[t]] -= v[t] * xj;
+  }
+}
+
+}  // namespace
+
 int Jacobian::solve(double* b) {
   if (!isSparse()) return dense_solve_(dense_.data(), n_, b);
   // Solving without factors would dereference nothing: report the failed factorisation.
@@ -318,7 +335,7 @@ int Jacobian::solve(double* b) {
   const int n = static_cast<int>(n_);
   double* w = work_.get();
   cs_di_ipvec(numeric_->pinv, b, w, n);
-  cs_di_lsolve(numeric_->L, w);
+  unitLowerSolve(*numeric_->L, w);
   cs_di_usolve(numeric_->U, w);
   cs_di_ipvec(symbolic_->q, w, b, n);
   return 0;

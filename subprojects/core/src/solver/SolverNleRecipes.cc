@@ -9,6 +9,20 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
+namespace {
+
+// The largest term(i) over the unknowns, as std::max keeps it (a NaN term is passed
+// over). A function of its own: the callers' variables have their addresses taken by
+// log lines, which would keep a running maximum in memory at every step.
+template <class Term>
+double largestOf(int n, Term term) {
+  double largest = 0.0;
+  for (int i = 0; i < n; ++i) largest = std::max(largest, term(i));
+  return largest;
+}
+
+}  // namespace
+
 SolverNleRecipes::SolverNleRecipes(int n, ObjectiveNleInterface& objective)
     : SolverNleInterface(objective) {
   resize(n);
@@ -115,8 +129,7 @@ int SolverNleRecipes::solve() {
       ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "(test == infinity()) || isnan(test)");
       return finish_(SolverResult::evaluationFailed);
     }
-  double test = 0.0;
-  for (int i = 0; i < n_; ++i) test = std::max(test, std::fabs(F_[i]));
+  double test = largestOf(n_, [&](int i) { return std::fabs(F_[i]); });
   ORVAN_LOG_ADJ(3, verbosityOffset_ - 2,
                 "test = " << test << " TOLF = " << TOLF_ << " 0.01*TOLF = " << 0.01 * TOLF_);
   if (test < 0.01 * TOLF_) {
@@ -210,12 +223,9 @@ int SolverNleRecipes::solve() {
           return finish_(SolverResult::evaluationFailed);
         }
       }
-      test = 0.0;
+      test = largestOf(n_, [&](int i) { return std::fabs(F_[i]); });
       bool finite = true;
-      for (int i = 0; i < n_; ++i) {
-        if (std::fabs(F_[i]) > test) test = std::fabs(F_[i]);
-        finite = finite && std::isfinite(F_[i]);
-      }
+      for (int i = 0; i < n_; ++i) finite = finite && std::isfinite(F_[i]);
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "test = " << test << " TOLF = " << TOLF_);
       // NaN residuals never raise the maximum; they must not pass for convergence.
       if (test < TOLF_ && finite) {
@@ -224,17 +234,16 @@ int SolverNleRecipes::solve() {
       }
       if (searched != SolverResult::converged) {
         const double den = std::isnan(f) ? 0.5 * n_ : std::max(f, 0.5 * n_);
-        test = 0.0;
-        for (int k = 0; k < n_; ++k)
-          test = std::max(test, std::fabs(g_[k]) * std::max(std::fabs(x_[k]), 1.0) / den);
+        test = largestOf(
+            n_, [&](int k) { return std::fabs(g_[k]) * std::max(std::fabs(x_[k]), 1.0) / den; });
         const SolverResult r = test < TOLMIN_ ? SolverResult::localMinimum : searched;
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2,
                       "lnsrch step check != 0; test < TOLMIN ? " << code(r));
         return finish_(r);
       }
-      test = 0.0;
-      for (int k = 0; k < n_; ++k)
-        test = std::max(test, std::fabs(x_[k] - xold_[k]) / std::max(std::fabs(x_[k]), 1.0));
+      test = largestOf(n_, [&](int k) {
+        return std::fabs(x_[k] - xold_[k]) / std::max(std::fabs(x_[k]), 1.0);
+      });
       if (test < TOLX_) {
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < TOLX");
         return finish_(SolverResult::converged);
@@ -255,16 +264,20 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   sum = std::sqrt(sum);
   // One pass for the scaled step, the slope and the relative step length.
   const bool shorten = sum > stpmax;
-  double slope = 0.0;
-  double test = 0.0;
   double* p = p_.data();
   const double* g = g_.data();
   const double* xold = xold_.data();
+  // Accumulated in variables of their own, which stay in registers (the log lines
+  // below take the addresses of slope and test).
+  double slopeSum = 0.0;
+  double largest = 0.0;
   for (int i = 0; i < n_; ++i) {
     if (shorten) p[i] *= stpmax / sum;
-    slope += g[i] * p[i];
-    test = std::max(test, std::fabs(p[i]) / std::max(std::fabs(xold[i]), 1.0));
+    slopeSum += g[i] * p[i];
+    largest = std::max(largest, std::fabs(p[i]) / std::max(std::fabs(xold[i]), 1.0));
   }
+  const double slope = slopeSum;
+  const double test = largest;
   if (slope >= 0)
     ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Caution positive or zero slope = " << slope);
   if (test == 0) return SolverResult::zeroStep;

@@ -204,6 +204,18 @@ void ObjectiveNleAuto::recordPattern_() {
   coloured_ = true;
 }
 
+// Inlined into the fills: it runs once per residual in their one pass.
+[[gnu::always_inline]] inline bool ObjectiveNleAuto::rowGrew_(unsigned i, double* d) const {
+  const double* r = residuals[i].value().denseDerivatives();
+  const unsigned used = rowColours_[i];
+  bool grown = false;
+  for (int c = 0; c < BaseActive::denseSize; ++c) {
+    d[c] = r[c];
+    grown |= ((used >> c) & 1u) ? !std::isfinite(d[c]) : d[c] != 0.0;
+  }
+  return grown;
+}
+
 // Element (i, j) is residual i's derivative in direction colour(j). A
 // derivative in a colour the row does not use means a dependency the
 // pattern lacks; a non-finite one is left to the exact form, where an absent
@@ -219,17 +231,6 @@ bool ObjectiveNleAuto::expandCompressed_(Jacobian* J, const double* scales, doub
   }
   J->setFromRows(patternStart_.data(), patternColumn_.data(), expanded_.data(), scales, sums);
   return true;
-}
-
-bool ObjectiveNleAuto::rowGrew_(unsigned i, double* d) const {
-  const double* r = residuals[i].value().denseDerivatives();
-  const unsigned used = rowColours_[i];
-  bool grown = false;
-  for (int c = 0; c < BaseActive::denseSize; ++c) {
-    d[c] = r[c];
-    grown |= ((used >> c) & 1u) ? !std::isfinite(d[c]) : d[c] != 0.0;
-  }
-  return grown;
 }
 
 // Whether the recorded pattern is mapped onto the Jacobian's analysed pattern

@@ -43,10 +43,6 @@ public:
     return static_cast<int>(n);
   }
 
-  void reset() {
-    for (auto& v : u_) v = 0.0;
-  }
-
 private:
   std::vector<Value> u_;
   double invh2_ = 1.0;
@@ -60,8 +56,9 @@ void NewtonSolve(benchmark::State& state) {
   int iterations = 0;
   int jacobians = 0;
   for (auto _ : state) {
-    f.reset();
-    f.init(s.x_);
+    // The start goes into the solver's own vector, as the peers fill theirs: the
+    // first evaluation sets the model's unknowns from it.
+    std::fill(s.x_, s.x_ + n, 0.0);
     const int code = s.solve();
     if (code != 0) state.SkipWithError(s.message(code).c_str());
     iterations += s.iterations_ + 1;  // the converging iteration is not counted by the solver

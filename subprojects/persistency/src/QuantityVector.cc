@@ -9,5 +9,5 @@ std::string QuantityVector::unit() const {
 // Zeros in the unit of the first element. Without elements the zeros get no unit at
 // all, so that the values read into an empty variable bring their own.
 void QuantityVector::resize(size_t n) {
-  value.resize(n, value.empty() ? Value() : Value(0.0, value.front().unit()));
+  value.resize(n, value.empty() ? Value() : Value(0.0, value.front().packedUnit()));
 }

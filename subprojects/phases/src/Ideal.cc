@@ -89,7 +89,8 @@ Slopes slopes(double t, F f) {
 
 // f0 with the derivatives of T times slope: the function to first order about T's number.
 Value along(double f0, double slope, const Value& T, const UnitArray& unit) {
-  return Value(f0, unit) + Value(slope, unit) * ((T - Value(T.toDouble(), T.unit())) / kelvin());
+  return Value(f0, unit) +
+         Value(slope, unit) * ((T - Value(T.toDouble(), T.packedUnit())) / kelvin());
 }
 
 // f, f' and f'' as Values, each carrying the next slope along T.
@@ -142,7 +143,7 @@ Start integralStart(int i, const Value& T, const Value& P, const Value& p, const
   if (!(std::fabs(psat - pc.toDouble()) <= 1e-12 * std::fabs(psat))) {
     const Value Pplain(P.toDouble(), P.unit());
     auto pressure = [&](double t) {
-      return referencePressure(i, Value(t, T.unit()), Pplain).toDouble();
+      return referencePressure(i, Value(t, T.packedUnit()), Pplain).toDouble();
     };
     pc1 = (25 * pc.toDouble() - 48 * pressure(tc - h) + 36 * pressure(tc - 2 * h) -
            16 * pressure(tc - 3 * h) + 3 * pressure(tc - 4 * h)) /
@@ -150,7 +151,7 @@ Start integralStart(int i, const Value& T, const Value& P, const Value& p, const
   }
   const Value tau = kelvin() * tc;
   const Value e = exp(-(T - tau) / tau);
-  const Value slope = Value(pc1, pc.unit()) / kelvin();
+  const Value slope = Value(pc1, pc.packedUnit()) / kelvin();
   return {pc + slope * tau * (One - e), slope * e, -slope * e / tau};
 }
 
@@ -159,7 +160,7 @@ Start integralStart(int i, const Value& T, const Value& P, const Value& p, const
 // of pressure (then I = (P - q) v).
 double plainDensity(int i, const Value& T, const Value& P) {
   return components[i]
-      ->rhol(Value(T.toDouble(), T.unit()), Value(P.toDouble(), P.unit()), nullptr)
+      ->rhol(Value(T.toDouble(), T.packedUnit()), Value(P.toDouble(), P.packedUnit()), nullptr)
       .toDouble();
 }
 
@@ -195,7 +196,7 @@ struct Reference {
 Reference reference(int i, const Value& T, const Value& P) {
   const Value Pplain(P.toDouble(), P.unit());
   return {referencePressure(i, T, P), slopes(T.toDouble(), [&](double t) {
-            return referencePressure(i, Value(t, T.unit()), Pplain);
+            return referencePressure(i, Value(t, T.packedUnit()), Pplain);
           })};
 }
 
@@ -215,7 +216,7 @@ Departure departureByQuadrature(int i, const Value& T, const Value& P, const Val
   const double t = T.toDouble(), P0 = P.toDouble(), q0 = start.q.toDouble(), span = P0 - q0;
   auto samples = [&](double pressure) {
     const Value Pk(pressure, P.unit());
-    return slopes(t, [&](double tk) { return liquidVolume(i, Value(tk, T.unit()), Pk); });
+    return slopes(t, [&](double tk) { return liquidVolume(i, Value(tk, T.packedUnit()), Pk); });
   };
   static const double inner = 1.0 / std::sqrt(5.0);
   std::array<Slopes, 4> nodes;
@@ -246,8 +247,8 @@ Departure departureByQuadrature(int i, const Value& T, const Value& P, const Val
   const Slopes& atP = nodes[static_cast<std::size_t>(n - 1)];
   const UnitArray unit = atQ.unit;
   const Value pascal(1.0, P.unit());
-  const Value dT = (T - Value(t, T.unit())) / kelvin();
-  const Value dP = P - Value(P0, P.unit()), dq = start.q - Value(q0, P.unit());
+  const Value dT = (T - Value(t, T.packedUnit())) / kelvin();
+  const Value dP = P - Value(P0, P.packedUnit()), dq = start.q - Value(q0, P.packedUnit());
   auto integral = [&](double f, double slope, double fP, double fq) {
     return (Value(f, unit) + Value(slope, unit) * dT) * pascal + Value(fP, unit) * dP -
            Value(fq, unit) * dq;
@@ -298,14 +299,17 @@ Departure departureOfGeneralVolume(int i, const Value& T, const Value& P, const 
     // The slope of h on plain temperatures (P keeps its derivatives), the curvature from
     // the same five samples for cp's own slope along T.
     const double t = T.toDouble(), step = temperatureStep * t;
-    auto h = [&](double k) { return departureAt(i, Value(t + k * step, T.unit()), P, false).h; };
+    auto h = [&](double k) {
+      return departureAt(i, Value(t + k * step, T.packedUnit()), P, false).h;
+    };
     const Value m2 = h(-2), m1 = h(-1), p1 = h(1), p2 = h(2);
     const Value dT = kelvin() * step;
     const double curvature =
         (16 * (p1 + m1).toDouble() - (p2 + m2).toDouble() - 30 * d.h.toDouble()) /
         (12 * step * step);
-    d.cp = ((p1 - m1) * 8.0 - (p2 - m2)) / (dT * 12.0) +
-           Value(curvature, d.h.unit()) * (T - Value(t, T.unit())) / kelvin() / kelvin();
+    d.cp = ((p1 - m1) * 8.0 - (p2 - m2)) / (dT * 12.0) + Value(curvature, d.h.packedUnit()) *
+                                                             (T - Value(t, T.packedUnit())) /
+                                                             kelvin() / kelvin();
   }
   return d;
 }

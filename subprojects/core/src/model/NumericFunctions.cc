@@ -74,7 +74,7 @@ GenericActive<double> Ppositive(const GenericActive<double>& P) {
 
 Value Ppositive(const Value& P) {
   const double p = P.toDouble();
-  if (p < 0.0) return Value(P.value().adval(), Pmin.unit()) / 9.0 + 4.0 * Pmin / 3.0;
+  if (p < 0.0) return Value(P.value().adval(), Pmin.packedUnit()) / 9.0 + 4.0 * Pmin / 3.0;
   if (p < 2.0 * Pmin.toDouble()) return Pmin * (P - 4.0 * Pmin) / (P - 3.0 * Pmin);
   return P;
 }

@@ -274,7 +274,7 @@ int FlowSheet::calculateResidualsLocal() {
       r = (*a->LHSP - a->RHS) * a->scale;
       if (BaseActive::context() > 0 && r.value().dernorm() < 4.440892098500626e-16) {
         setWarning("degenerate equation " + a->tag);
-        r = r + Value(a->LHSP->value().adval(), r.unit());
+        r = r + Value(a->LHSP->value().adval(), r.packedUnit());
       }
       if (logs(4)) {
         ORVAN_LOG(4, "*assignment->LHSP = " << a->LHSP->value().printFull()

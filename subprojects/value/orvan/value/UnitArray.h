@@ -76,7 +76,7 @@ public:
     return *this;
   }
 
-  // Two wide comparisons and one narrow one, so that the unit check of every sum stays cheap.
+  // Two wide comparisons and one narrow one.
   bool operator==(const UnitArrayGen& o) const {
 #if defined(__SSE2__) && defined(__GNUC__)
     // One byte mask of both groups' equal lanes: a single compare and branch.

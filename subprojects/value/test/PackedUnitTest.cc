@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orvan/utility/Error.h"
+#include "orvan/value/Value.h"
 
 namespace {
 
@@ -74,6 +75,19 @@ TEST(PackedUnit, NegationAndDivision) {
   PackedUnit p(UnitArray(0, 0, 0, 3, 0, 0, 0, -2, 0));
   p /= 2;  // truncates toward zero
   EXPECT_EQ(p.unpacked(), UnitArray(0, 0, 0, 1, 0, 0, 0, -1, 0));
+}
+
+// The lowest int exponent has no negative: inverting it is refused, not wrapped into
+// the same exponent.
+TEST(PackedUnit, InvertingTheLowestExponentIsRefused) {
+  UnitArray lowest(0);
+  lowest[3] = INT_MIN;
+  EXPECT_THROW((void)-PackedUnit(lowest), ErrorUnit);
+  std::vector<Value> powers{Value(1, "m")};
+  while (powers.size() < 31) powers.push_back(powers.back() * powers.back());
+  const Value w = 1.0 / powers.back() / powers.back();  // m^(-2^31)
+  EXPECT_EQ(w.unit()[3], INT_MIN);
+  EXPECT_THROW((void)(1.0 / w), ErrorUnit);
 }
 
 }  // namespace

@@ -49,10 +49,7 @@ private:
   std::vector<unsigned char> scaled_;
   bool scalingKnown_ = false;
   bool someScaled_ = true;
-  // The column scales dx/dX and column sums of one Jacobian fill, kept
-  // between evaluations so a Newton step allocates nothing for them; ones_
-  // the scales when no unknown is scaled.
+  // The column scales dx/dX of one Jacobian fill when some unknown is scaled,
+  // kept between evaluations so a Newton step allocates nothing for them.
   std::vector<double> scales_;
-  std::vector<double> sums_;
-  std::vector<double> ones_;
 };

@@ -113,6 +113,13 @@ protected:
   std::string tagof_;
   std::vector<Value*> xp_;
   std::vector<std::string> tags_;
+  // The column sums of a Jacobian fill, and n column scales of 1 for unscaled
+  // unknowns, kept between evaluations so that a Newton step allocates nothing.
+  std::vector<double> sums_;
+  const double* unitScales_(unsigned n) {
+    if (ones_.size() != n) ones_.assign(n, 1.0);
+    return ones_.data();
+  }
 
 private:
   // The direction unknown i is seeded in.
@@ -174,9 +181,7 @@ private:
   std::uint64_t refused_ = 0;
   // The unknowns' pair stores, held aside during the unscaling pass in the
   // sparse form (which needs numbers without pairs) and handed back after it
-  // instead of being freed and allocated again; the column sums and scales of
-  // a fill.
+  // instead of being freed and allocated again.
   std::vector<std::vector<std::pair<int, double>>*> keptPairs_;
-  std::vector<double> sums_;
   std::vector<double> ones_;
 };

@@ -120,8 +120,7 @@ void ObjectiveNleAd::packResults_(double* X, double* y, Jacobian* J) {
     for (unsigned j = 0; j < n; ++j) scales_[j] = scaled_[j] ? scaler_[j].dx(X[j]) : 1.0;
     scales = scales_.data();
   } else {
-    if (ones_.size() != n) ones_.assign(n, 1.0);
-    scales = ones_.data();
+    scales = unitScales_(n);
   }
   if (!writeResults_(y, J, scales, sums.data())) return;
   for (unsigned j = 0; j < n && !patternGrew() && logs(0); ++j) {

@@ -61,7 +61,6 @@ bool ObjectiveNleAuto::init(double* x) {
 
 void ObjectiveNleAuto::setx(unsigned i, Value& v) { xp_[i]->set(v); }
 
-
 void ObjectiveNleAuto::copyresults(double* x) {
   const unsigned n = size();
   for (unsigned i = 0; i < n; ++i) xp_[i]->value_rw() = x[i];
@@ -427,8 +426,7 @@ void ObjectiveNleAuto::packResults_(double*, double* y, Jacobian* J) {
     return;
   }
   sums_.assign(n, 0.0);
-  if (ones_.size() != n) ones_.assign(n, 1.0);
-  if (!writeResults_(y, J, ones_.data(), sums_.data())) return;
+  if (!writeResults_(y, J, unitScales_(n), sums_.data())) return;
   if (logs(1, -2))
     for (unsigned j = 0; j < n && !patternGrew_; ++j)
       if (sums_[j] == 0.0)

@@ -223,9 +223,12 @@ int SolverNleRecipes::solve() {
           return finish_(SolverResult::evaluationFailed);
         }
       }
-      test = largestOf(n_, [&](int i) { return std::fabs(F_[i]); });
+      // One pass for the largest residual and whether all are finite.
       bool finite = true;
-      for (int i = 0; i < n_; ++i) finite = finite && std::isfinite(F_[i]);
+      test = largestOf(n_, [&](int i) {
+        finite = finite && std::isfinite(F_[i]);
+        return std::fabs(F_[i]);
+      });
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "test = " << test << " TOLF = " << TOLF_);
       // NaN residuals never raise the maximum; they must not pass for convergence.
       if (test < TOLF_ && finite) {
@@ -241,9 +244,8 @@ int SolverNleRecipes::solve() {
                       "lnsrch step check != 0; test < TOLMIN ? " << code(r));
         return finish_(r);
       }
-      test = largestOf(n_, [&](int k) {
-        return std::fabs(x_[k] - xold_[k]) / std::max(std::fabs(x_[k]), 1.0);
-      });
+      test = largestOf(
+          n_, [&](int k) { return std::fabs(x_[k] - xold_[k]) / std::max(std::fabs(x_[k]), 1.0); });
       if (test < TOLX_) {
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < TOLX");
         return finish_(SolverResult::converged);

@@ -318,13 +318,18 @@ TEST(SolverNleRecipes, ARefusedTrialIsNotTestedForConvergence) {
   EXPECT_EQ(sys.points.back().at(0), start);
 }
 
+// Also after a solve that converged: its residuals are not this solve's, which has none.
 TEST(SolverNleRecipes, StartOutsideTheDomainIsAFailedSolve) {
   PlainSystem sys = logSystem();
   SolverNleRecipesAutomatic s(1, sys);
+  s.x_[0] = 1.5;
+  ASSERT_EQ(s.solve(), 0);
+  ASSERT_FALSE(s.nonConverged());
   s.x_[0] = -1;
   EXPECT_EQ(s.solve(), 3);
   EXPECT_NE(s.evaluationError().find("temperature must be positive"), std::string::npos);
-  EXPECT_EQ(sys.unscalings, 1);
+  EXPECT_EQ(sys.unscalings, 2);
+  EXPECT_TRUE(s.nonConverged());
 }
 
 TEST(SolverNleRecipes, NanTrialGivesNanCodeNotSuccess) {

@@ -263,7 +263,13 @@ void Flash::clip_() {
     clipError_ = "flash " + replaced + " not a number, clipped to the upper bound";
 }
 
-std::string Flash::message(int code) { return solver_.message(code); }
+std::string Flash::message(int code) {
+  std::string text = solver_.message(code);
+  // A flash whose residuals could not be evaluated says why, in the model's own words.
+  if (result(code) == SolverResult::evaluationFailed && !solver_.evaluationError().empty())
+    text += ": " + solver_.evaluationError();
+  return text;
+}
 
 SolverNleInterface* Flash::solver() { return &solver_; }
 

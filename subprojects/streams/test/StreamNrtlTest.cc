@@ -132,19 +132,19 @@ TEST_F(NrtlStream, PhFlashFindsTheTemperatureOfTheEnthalpy) {
   }
 }
 
-// Stores never sized: the stream records an error of its residuals (the model's refusal)
-// instead of a result, and nothing aborts.
-TEST_F(NrtlStream, UnsizedStoresAreReportedNotAborted) {
+// Stores never sized: the flash cannot evaluate even its first residuals. The stream records
+// the model's own refusal, does not count as calculated, and nothing aborts.
+TEST_F(NrtlStream, UnsizedStoresAreReportedNotCalculated) {
   std::unique_ptr<StreamOne> s = create("StreamNrtl1Liquid");
   setFeed(*s, P, T, 0.01, feed);
-  bool reported = false;
-  try {
-    s->go(Calculatable::sequential, 0);
-    reported = !s->errors.value.empty();
-  } catch (Error& e) {
-    reported = e.message().find("NCOMPONENTS == ParametersNrtl1::size()") != std::string::npos;
-  }
-  EXPECT_TRUE(reported);
+  s->go(Calculatable::sequential, 0);
+  EXPECT_EQ(s->nCalculations.value, 0);
+  ASSERT_FALSE(s->errors.value.empty());
+  bool said = false;
+  for (const std::string& e : s->errors.value)
+    said = said || e.find("NCOMPONENTS == ParametersNrtl1::size()") != std::string::npos;
+  EXPECT_TRUE(said) << s->errors.value.front();
+  EXPECT_FALSE(s->converged());
 }
 
 }  // namespace

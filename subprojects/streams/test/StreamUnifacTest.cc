@@ -120,19 +120,19 @@ TEST_F(UnifacStream, LiquidVapourFlashFollowsTheModifiedRaoultLaw) {
 }
 
 // Created before the store was filled, the stream's model knows no component: filling the
-// store afterwards does not reach it, and the flash reports the refusal.
+// store afterwards does not reach it. The flash cannot evaluate its first residuals: the
+// stream records the model's refusal and does not count as calculated.
 TEST_F(UnifacStream, StreamCreatedBeforeTheStoreRefusesToCalculate) {
   std::unique_ptr<StreamOne> s = create("StreamUnifacLiquid");
   fill();
   setFeed(*s, P, T, 0.01, feed);
-  bool reported = false;
-  try {
-    s->go(Calculatable::sequential, 0);
-    reported = !s->errors.value.empty();
-  } catch (Error&) {
-    reported = true;
-  }
-  EXPECT_TRUE(reported);
+  s->go(Calculatable::sequential, 0);
+  EXPECT_EQ(s->nCalculations.value, 0);
+  ASSERT_FALSE(s->errors.value.empty());
+  bool said = false;
+  for (const std::string& e : s->errors.value)
+    said = said || e.find("the UNIFAC store described 0 components") != std::string::npos;
+  EXPECT_TRUE(said) << s->errors.value.front();
   // The refusal itself, from the stream's phase.
   auto* phase = dynamic_cast<PhaseUnifac*>(s->Tphase);
   ASSERT_NE(phase, nullptr);

@@ -120,6 +120,8 @@ int SolverNleRecipes::solve() {
   } catch (Error& e) {
     // A start point outside a property's domain: a failed solve, not an abort.
     evaluationError_ = e.message();
+    // No residual is known: the last solve's must not pass for this one's.
+    std::fill(F_, F_ + n_, std::numeric_limits<double>::quiet_NaN());
     ORVAN_LOG_ADJ(1, verbosityOffset_ - 2,
                   "residuals could not be evaluated at the start: " << e.message());
     return finish_(SolverResult::evaluationFailed);

@@ -301,21 +301,31 @@ TEST(SolverNleRecipes, TrialOutsideTheDomainIsARejectedStep) {
   EXPECT_NEAR(sys.points[3][0], 3 - 0.5 * 3 * std::log(3.0), 1e-12);
 }
 
-TEST(SolverNleRecipes, ARefusedTrialIsNotTestedForConvergence) {
-  // A Newton step far below TOLX relative to x: the search refuses its trial, which solves
-  // the system exactly, and returns x to the start, whose residual is far above TOLF.
+// A Newton step far below TOLX relative to x ends the search. Its trial, already evaluated,
+// is the answer when it lowered f (here it solves the system exactly); a trial that raised
+// f (here the Jacobian has the wrong sign) is refused, and the verdict is taken at the start
+// the solver returns to, whose residual is far above TOLF.
+TEST(SolverNleRecipes, AShortStepKeepsItsTrialOnlyWhenItLoweredF) {
   const double root = 1e8, start = root + std::ldexp(1.0, -20), k = 1e6;
-  PlainSystem sys(
-      1, [&](const double* x, double* y) { y[0] = k * (x[0] - root); },
-      [&](const double*, Jacobian& J) { J.setelem(0, 0, k); });
-  SolverNleRecipesAutomatic s(1, sys);
-  s.x_[0] = start;
-  const int code = s.solve();
-  EXPECT_EQ(code, -5);
-  EXPECT_TRUE(s.nonConverged());
-  EXPECT_EQ(sys.last.at(0), start);
-  // The model was last evaluated at the point returned.
-  EXPECT_EQ(sys.points.back().at(0), start);
+  struct Case {
+    double slope;  // of the hand-written Jacobian
+    int code;
+    double returned;
+    bool converged;
+  } cases[] = {{k, 0, root, true}, {-k, -5, start, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slope);
+    PlainSystem sys(
+        1, [&](const double* x, double* y) { y[0] = k * (x[0] - root); },
+        [&](const double*, Jacobian& J) { J.setelem(0, 0, c.slope); });
+    SolverNleRecipesAutomatic s(1, sys);
+    s.x_[0] = start;
+    EXPECT_EQ(s.solve(), c.code);
+    EXPECT_EQ(s.nonConverged(), !c.converged);
+    EXPECT_EQ(sys.last.at(0), c.returned);
+    // The model was last evaluated at the point returned.
+    EXPECT_EQ(sys.points.back().at(0), c.returned);
+  }
 }
 
 // Also after a solve that converged: its residuals are not this solve's, which has none.

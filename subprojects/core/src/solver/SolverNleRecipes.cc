@@ -215,7 +215,8 @@ int SolverNleRecipes::solve() {
                     "lnsrch_ returned x = " << x_[0] << " check = " << code(searched));
       if (searched == SolverResult::zeroStep)
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Unknown direction");
-      if (searched == SolverResult::stepTooSmall) {
+      if (searched == SolverResult::stepTooSmall &&
+          std::equal(xold_.begin(), xold_.end(), x_)) {
         // The search put x back at its start, but F_ (and the model) still hold the
         // refused trial: the convergence test and the caller need the returned point.
         try {
@@ -332,7 +333,10 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
       ORVAN_LOG_ADJ(
           4, verbosityOffset_ - 2,
           "TOLX = " << TOLX_ << " alamin = " << alamin << " alam = " << alam << " test = " << test);
-      std::copy(xold_.begin(), xold_.end(), x_);
+      // A step shorter than TOLX ends the search, but a trial below the start's f is the
+      // best point found: near a root the last Newton step is that short, and going back
+      // would return a point its own step had improved on.
+      if (!(f < fold)) std::copy(xold_.begin(), xold_.end(), x_);
       return SolverResult::stepTooSmall;
     }
     // The decrease term is clipped at zero, and below fref becomes the f of

@@ -1,0 +1,130 @@
+// Flashes end where their residuals meet their tolerance. Round trips of the kernel feed through the streams the kernel's flowsheets use: a PT flash
+// gives the state's H, S and v; a fresh stream flashed PH, PS or RT on them, started away
+// from the state, comes back to its T within 1e-4 K and to its P within 1e-4 K / T relative,
+// with neither an error nor a warning. The Newton solves end on their last, short steps: a
+// solve that went back from such a step ended with a warning, T up to 2.3e-4 K off (PH of
+// 800 K started at 298.15 K).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "KernelGas.h"
+#include "orvan/components/purecomps/methane.h"
+#include "orvan/components/purecomps/water.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/streams/Flash.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/streams/StreamTwo.h"
+
+using Orvan::Persistency::Defaults;
+using teststreams::setFeed;
+using teststreams::total;
+
+namespace {
+
+std::unique_ptr<Stream> create(const std::string& type) {
+  std::unique_ptr<Node> node(
+      NodeFactory().create(type, Defaults("S", "round trip"), 0, nullptr, nullptr, nullptr));
+  auto* stream = dynamic_cast<Stream*>(node.get());
+  if (stream == nullptr) return nullptr;
+  node.release();
+  return std::unique_ptr<Stream>(stream);
+}
+
+std::string messages(const Stream& s) {
+  std::string all;
+  for (const std::string& e : s.errors.value) all += "error: " + e + "\n";
+  for (const std::string& w : s.warnings.value) all += "warning: " + w + "\n";
+  return all;
+}
+
+class FlashRoundTrip : public teststreams::WithKernelComponents {};
+
+// The ideal liquid has no pressure of its own to find (RT), and its pure-liquid data do not
+// reach 800 K. The two-phase stream at 800 K is all vapour: its vapour fraction only nears 1
+// as far as the fraction's residual tolerance, and the ideal liquid extrapolated there
+// carries an enthalpy 1.2e9 J/kmol above the vapour's, which alone moves T by 1.5e-4 K.
+TEST_F(FlashRoundTrip, KernelFeedComesBackToItsState) {
+  struct Stream_ {
+    const char* type;
+    double Tmax;
+    bool rt;
+  } streams[] = {{"StreamVapor", 800.0, true},
+                 {"StreamLiquid", 600.0, false},
+                 {"StreamIdealLiquidVapor", 600.0, true}};
+  const char* modes[] = {"PH", "PS", "RT"};
+  for (const Stream_& st : streams)
+    for (double T : {250.0, 400.0, 600.0, 800.0})
+      for (double P : {1e4, 1e5, 1e6, 1e7})
+        for (const char* mode : modes)
+          for (double away : {0.7, 1.3}) {
+            const bool rt = std::string(mode) == "RT";
+            if (T > st.Tmax || (rt && !st.rt)) continue;
+            SCOPED_TRACE(std::string(st.type) + " " + mode + " T " + std::to_string(T) + " P " +
+                         std::to_string(P) + " start x" + std::to_string(away));
+            std::unique_ptr<Stream> pt = create(st.type);
+            ASSERT_NE(pt, nullptr);
+            setFeed(*pt, P, T, 0.001);
+            pt->go(Calculatable::sequential, 0);
+            ASSERT_TRUE(pt->errors.value.empty()) << messages(*pt);
+
+            std::unique_ptr<Stream> s = create(st.type);
+            // PH and PS start at 0.7 T or 1.3 T, RT at 0.7 P or 1.3 P.
+            setFeed(*s, rt ? away * P : P, rt ? T : away * T, 0.001);
+            total(*s).H = total(*pt).H;
+            total(*s).S = total(*pt).S;
+            total(*s).v = total(*pt).v;
+            s->flashoption = std::string(mode);
+            s->go(Calculatable::sequential, 0);
+            EXPECT_EQ(messages(*s), "");
+            EXPECT_EQ(s->nCalculations.value, 1);
+            EXPECT_NEAR(s->T.toDouble(), T, 1e-4);
+            EXPECT_NEAR(s->P.toDouble() / P, 1.0, 1e-4 / T);
+          }
+}
+
+// The residuals evaluated again at the state a PT or PA flash returns, the density root's
+// pressure residual and the equilibrium's ln(fL/fV) among them, meet the flashes' TOLF of
+// 1e-8. A solve that went back from its last, short Newton step ended with a pressure
+// residual of 3.4e-5 for the IAPWS-95 liquid at 450 K and 10 MPa, and with 1.5e-8 in the
+// equilibrium of the Soave-Redlich-Kwong pair at 0.1 MPa.
+TEST_F(FlashRoundTrip, ResidualsMeetTheToleranceWhereTheFlashEnds) {
+  struct Case {
+    const char* type;
+    bool water;  // else methane
+    const char* mode;
+    double P, T;  // T: the start of a PA flash
+  } cases[] = {{"StreamIapwsLiquid", true, "PT", 1e5, 300.0},
+               {"StreamIapwsLiquid", true, "PT", 1e7, 300.0},
+               {"StreamIapwsLiquid", true, "PT", 1e5, 450.0},
+               {"StreamIapwsLiquid", true, "PT", 1e7, 450.0},
+               {"StreamKwongRedlichSoaveLiquidVapor", false, "PA", 1e5, 150.0},
+               {"StreamKwongRedlichSoaveLiquidVapor", false, "PA", 1e6, 150.0},
+               {"StreamPengRobinsonLiquidVapor", false, "PA", 1e5, 150.0},
+               {"StreamPengRobinsonLiquidVapor", false, "PA", 1e6, 150.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.mode + " P " + std::to_string(c.P) + " T " +
+                 std::to_string(c.T));
+    if (c.water)
+      orvantesting::ScopedComponents::install({new purecomps::water("H2O")});
+    else
+      orvantesting::ScopedComponents::install({new purecomps::methane("CH4")});
+    std::unique_ptr<Stream> s = create(c.type);
+    ASSERT_NE(s, nullptr);
+    setFeed(*s, c.P, c.T, 0.01, {1.0});
+    if (auto* two = dynamic_cast<StreamVlTx*>(s.get())) two->Vphase->fraction = Value(0.5);
+    s->flashoption = std::string(c.mode);
+    s->go(Calculatable::sequential, 0);
+    EXPECT_EQ(messages(*s), "");
+    std::vector<Value> r(static_cast<std::size_t>(s->solver()->size()));
+    s->prepare_residuals();
+    auto* flash = dynamic_cast<Flash*>(s.get());
+    ASSERT_NE(flash, nullptr);
+    ASSERT_EQ(flash->calculateResiduals(r, 0), s->solver()->size());
+    for (std::size_t i = 0; i < r.size(); ++i) EXPECT_LT(std::fabs(r[i].toDouble()), 1e-8) << i;
+  }
+}
+
+}  // namespace

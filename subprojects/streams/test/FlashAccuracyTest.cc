@@ -1,9 +1,9 @@
-// Flashes end where their residuals meet their tolerance. Round trips of the kernel feed through the streams the kernel's flowsheets use: a PT flash
-// gives the state's H, S and v; a fresh stream flashed PH, PS or RT on them, started away
-// from the state, comes back to its T within 1e-4 K and to its P within 1e-4 K / T relative,
-// with neither an error nor a warning. The Newton solves end on their last, short steps: a
-// solve that went back from such a step ended with a warning, T up to 2.3e-4 K off (PH of
-// 800 K started at 298.15 K).
+// Flashes end where their residuals meet their tolerance. Round trips of the kernel feed through
+// the streams the kernel's flowsheets use: a PT flash gives the state's H, S and v; a fresh stream
+// flashed PH, PS or RT on them, started away from the state, comes back to its T within 1e-4 K and
+// to its P within 1e-4 K / T relative, with neither an error nor a warning. The Newton solves end
+// on their last, short steps: a solve that went back from such a step ended with a warning, T up
+// to 2.3e-4 K off (PH of 800 K started at 298.15 K).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,9 +11,9 @@
 #include <string>
 
 #include "KernelGas.h"
+#include "TwoFluidTesting.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/water.h"
-#include "orvan/persistency/NodeFactory.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTwo.h"
@@ -25,12 +25,7 @@ using teststreams::total;
 namespace {
 
 std::unique_ptr<Stream> create(const std::string& type) {
-  std::unique_ptr<Node> node(
-      NodeFactory().create(type, Defaults("S", "round trip"), 0, nullptr, nullptr, nullptr));
-  auto* stream = dynamic_cast<Stream*>(node.get());
-  if (stream == nullptr) return nullptr;
-  node.release();
-  return std::unique_ptr<Stream>(stream);
+  return teststreams::createStream<Stream>(type, Defaults("S", "round trip"));
 }
 
 std::string messages(const Stream& s) {

@@ -4,6 +4,7 @@
 // O2 0.001.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "TestStreams.h"
@@ -39,6 +40,13 @@ inline void setFeed(Stream& s, double P, double T, double ndot,
   Phase::MassMolarProperties& t = total(s);
   t.ndot = Value(ndot, "kmol/s");
   for (std::size_t i = 0; i < x.size(); ++i) t.x[i] = Value(x[i]);
+}
+
+// True when one of the errors the stream recorded contains text.
+inline bool recordedError(const Stream& s, const std::string& text) {
+  for (const std::string& e : s.errors.value)
+    if (e.find(text) != std::string::npos) return true;
+  return false;
 }
 
 // Ideal-gas values of the feed mixture from the component data alone.

@@ -140,10 +140,8 @@ TEST_F(NrtlStream, UnsizedStoresAreReportedNotCalculated) {
   s->go(Calculatable::sequential, 0);
   EXPECT_EQ(s->nCalculations.value, 0);
   ASSERT_FALSE(s->errors.value.empty());
-  bool said = false;
-  for (const std::string& e : s->errors.value)
-    said = said || e.find("NCOMPONENTS == ParametersNrtl1::size()") != std::string::npos;
-  EXPECT_TRUE(said) << s->errors.value.front();
+  EXPECT_TRUE(teststreams::recordedError(*s, "NCOMPONENTS == ParametersNrtl1::size()"))
+      << s->errors.value.front();
   EXPECT_FALSE(s->converged());
 }
 

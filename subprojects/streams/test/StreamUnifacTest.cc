@@ -129,10 +129,8 @@ TEST_F(UnifacStream, StreamCreatedBeforeTheStoreRefusesToCalculate) {
   s->go(Calculatable::sequential, 0);
   EXPECT_EQ(s->nCalculations.value, 0);
   ASSERT_FALSE(s->errors.value.empty());
-  bool said = false;
-  for (const std::string& e : s->errors.value)
-    said = said || e.find("the UNIFAC store described 0 components") != std::string::npos;
-  EXPECT_TRUE(said) << s->errors.value.front();
+  EXPECT_TRUE(teststreams::recordedError(*s, "the UNIFAC store described 0 components"))
+      << s->errors.value.front();
   // The refusal itself, from the stream's phase.
   auto* phase = dynamic_cast<PhaseUnifac*>(s->Tphase);
   ASSERT_NE(phase, nullptr);

@@ -215,8 +215,7 @@ int SolverNleRecipes::solve() {
                     "lnsrch_ returned x = " << x_[0] << " check = " << code(searched));
       if (searched == SolverResult::zeroStep)
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Unknown direction");
-      if (searched == SolverResult::stepTooSmall &&
-          std::equal(xold_.begin(), xold_.end(), x_)) {
+      if (searched == SolverResult::stepTooSmall && std::equal(xold_.begin(), xold_.end(), x_)) {
         // The search put x back at its start, but F_ (and the model) still hold the
         // refused trial: the convergence test and the caller need the returned point.
         try {

@@ -1,9 +1,10 @@
-// Flashes end where their residuals meet their tolerance. Round trips of the kernel feed through
-// the streams the kernel's flowsheets use: a PT flash gives the state's H, S and v; a fresh stream
-// flashed PH, PS or RT on them, started away from the state, comes back to its T within 1e-4 K and
-// to its P within 1e-4 K / T relative, with neither an error nor a warning. The Newton solves end
-// on their last, short steps: a solve that went back from such a step ended with a warning, T up
-// to 2.3e-4 K off (PH of 800 K started at 298.15 K).
+// Flashes end where their residuals meet their tolerance. Round trips of the kernel feed
+// through the streams the kernel's flowsheets use: a PT flash gives the state's H, S and v; a
+// fresh stream flashed PH, PS or RT on them, started away from the state, comes back to its T
+// within 1e-4 K and to its P within 1e-4 K / T relative, with neither an error nor a warning.
+// The Newton solves end on their last, short steps: a solve that went back from such a step
+// ended with a warning, T up to 2.3e-4 K off (PH of 800 K started at 298.15 K) or P 1.5e-6 off
+// (RT at 10 MPa and 800 K started at 1 MPa).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,8 +55,10 @@ TEST_F(FlashRoundTrip, KernelFeedComesBackToItsState) {
     for (double T : {250.0, 400.0, 600.0, 800.0})
       for (double P : {1e4, 1e5, 1e6, 1e7})
         for (const char* mode : modes)
-          for (double away : {0.7, 1.3}) {
+          for (int start = 0; start < 2; ++start) {
             const bool rt = std::string(mode) == "RT";
+            // PH and PS start at 0.7 T or 1.3 T, RT at 0.1 P or 1.3 P.
+            const double away = start == 1 ? 1.3 : rt ? 0.1 : 0.7;
             if (T > st.Tmax || (rt && !st.rt)) continue;
             SCOPED_TRACE(std::string(st.type) + " " + mode + " T " + std::to_string(T) + " P " +
                          std::to_string(P) + " start x" + std::to_string(away));
@@ -66,7 +69,6 @@ TEST_F(FlashRoundTrip, KernelFeedComesBackToItsState) {
             ASSERT_TRUE(pt->errors.value.empty()) << messages(*pt);
 
             std::unique_ptr<Stream> s = create(st.type);
-            // PH and PS start at 0.7 T or 1.3 T, RT at 0.7 P or 1.3 P.
             setFeed(*s, rt ? away * P : P, rt ? T : away * T, 0.001);
             total(*s).H = total(*pt).H;
             total(*s).S = total(*pt).S;
@@ -83,22 +85,24 @@ TEST_F(FlashRoundTrip, KernelFeedComesBackToItsState) {
 // The residuals evaluated again at the state a PT or PA flash returns, the density root's
 // pressure residual and the equilibrium's ln(fL/fV) among them, meet the flashes' TOLF of
 // 1e-8. A solve that went back from its last, short Newton step ended with a pressure
-// residual of 3.4e-5 for the IAPWS-95 liquid at 450 K and 10 MPa, and with 1.5e-8 in the
-// equilibrium of the Soave-Redlich-Kwong pair at 0.1 MPa.
+// residual of 3.4e-5 for the IAPWS-95 liquid at 450 K and 10 MPa, and with ln(fL/fV) of
+// 6.4e-8 for methane saturated at 1 MPa in the Soave-Redlich-Kwong pair.
 TEST_F(FlashRoundTrip, ResidualsMeetTheToleranceWhereTheFlashEnds) {
   struct Case {
     const char* type;
     bool water;  // else methane
     const char* mode;
     double P, T;  // T: the start of a PA flash
-  } cases[] = {{"StreamIapwsLiquid", true, "PT", 1e5, 300.0},
-               {"StreamIapwsLiquid", true, "PT", 1e7, 300.0},
-               {"StreamIapwsLiquid", true, "PT", 1e5, 450.0},
-               {"StreamIapwsLiquid", true, "PT", 1e7, 450.0},
-               {"StreamKwongRedlichSoaveLiquidVapor", false, "PA", 1e5, 150.0},
-               {"StreamKwongRedlichSoaveLiquidVapor", false, "PA", 1e6, 150.0},
-               {"StreamPengRobinsonLiquidVapor", false, "PA", 1e5, 150.0},
-               {"StreamPengRobinsonLiquidVapor", false, "PA", 1e6, 150.0}};
+    double alfa;  // the vapour fraction of a PA flash
+  } cases[] = {{"StreamIapwsLiquid", true, "PT", 1e5, 300.0, 0.0},
+               {"StreamIapwsLiquid", true, "PT", 1e7, 300.0, 0.0},
+               {"StreamIapwsLiquid", true, "PT", 1e5, 450.0, 0.0},
+               {"StreamIapwsLiquid", true, "PT", 1e7, 450.0, 0.0},
+               {"StreamKwongRedlichSoaveLiquidVapor", false, "PA", 1e5, 150.0, 0.5},
+               {"StreamKwongRedlichSoaveLiquidVapor", false, "PA", 1e6, 120.0, 0.0},
+               {"StreamKwongRedlichSoaveLiquidVapor", false, "PT", 1e6, 200.0, 0.5},
+               {"StreamPengRobinsonLiquidVapor", false, "PA", 1e6, 150.0, 0.5},
+               {"StreamPengRobinsonLiquidVapor", false, "PT", 1e6, 200.0, 0.5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.mode + " P " + std::to_string(c.P) + " T " +
                  std::to_string(c.T));
@@ -109,7 +113,7 @@ TEST_F(FlashRoundTrip, ResidualsMeetTheToleranceWhereTheFlashEnds) {
     std::unique_ptr<Stream> s = create(c.type);
     ASSERT_NE(s, nullptr);
     setFeed(*s, c.P, c.T, 0.01, {1.0});
-    if (auto* two = dynamic_cast<StreamVlTx*>(s.get())) two->Vphase->fraction = Value(0.5);
+    if (auto* two = dynamic_cast<StreamVlTx*>(s.get())) two->Vphase->fraction = Value(c.alfa);
     s->flashoption = std::string(c.mode);
     s->go(Calculatable::sequential, 0);
     EXPECT_EQ(messages(*s), "");

@@ -1,7 +1,11 @@
 #include "orvan/streams/Flash.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
@@ -257,10 +261,46 @@ void Flash::clip_() {
   std::string replaced;
   if (isNan(P_)) replaced += "pressure";
   if (isNan(T_)) replaced += replaced.empty() ? "temperature" : " and temperature";
+  const double solvedP = P_.toDouble(), solvedT = T_.toDouble();
   clipup(P_, Pmin, Pmax);
   clipup(T_, Tmin, Tmax);
-  if (!replaced.empty())
+  if (!replaced.empty()) {
     clipError_ = "flash " + replaced + " not a number, clipped to the upper bound";
+    return;
+  }
+  // The solver may end beyond a bound (the temperature's scaling does not stop it at
+  // 1500 K); the bound is then a state only where the residuals there meet the tolerance.
+  std::ostringstream moved;
+  if (P_.toDouble() != solvedP)
+    moved << "pressure " << solvedP << " Pa clipped to its bound " << P_.toDouble() << " Pa";
+  if (T_.toDouble() != solvedT)
+    moved << (moved.tellp() > 0 ? " and " : "") << "temperature " << solvedT
+          << " K clipped to its bound " << T_.toDouble() << " K";
+  if (moved.tellp() == 0) return;
+  const std::string missed = residualsMissTolerance_();
+  if (!missed.empty()) clipError_ = "flash " + moved.str() + ", where " + missed;
+}
+
+std::string Flash::residualsMissTolerance_() {
+  const int n = solver_.size();
+  std::vector<Value> r(static_cast<std::size_t>(n));
+  try {
+    calculateResiduals(r, 0);
+  } catch (Error& e) {
+    std::fill(solver_.F_, solver_.F_ + n, std::numeric_limits<double>::quiet_NaN());
+    return "the residuals cannot be evaluated: " + e.message();
+  }
+  // The solver's residuals become those of the returned point, which converged() judges.
+  double largest = 0.0;
+  for (int i = 0; i < n; ++i) {
+    solver_.F_[i] = r[static_cast<std::size_t>(i)].toDouble();
+    largest = std::isfinite(solver_.F_[i]) ? std::max(largest, std::fabs(solver_.F_[i]))
+                                           : std::numeric_limits<double>::infinity();
+  }
+  if (largest < solver_.TOLF()) return "";
+  std::ostringstream text;
+  text << "the largest residual " << largest << " misses the tolerance " << solver_.TOLF();
+  return text.str();
 }
 
 std::string Flash::message(int code) {

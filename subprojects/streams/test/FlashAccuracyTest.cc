@@ -7,9 +7,11 @@
 // (RT at 10 MPa and 800 K started at 1 MPa).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
@@ -34,6 +36,31 @@ std::string messages(const Stream& s) {
   for (const std::string& e : s.errors.value) all += "error: " + e + "\n";
   for (const std::string& w : s.warnings.value) all += "warning: " + w + "\n";
   return all;
+}
+
+// The largest residual of the flash evaluated again at the state the stream returns.
+double largestResidual(Stream& s) {
+  std::vector<Value> r(static_cast<std::size_t>(s.solver()->size()));
+  s.prepare_residuals();
+  auto* flash = dynamic_cast<Flash*>(&s);
+  EXPECT_NE(flash, nullptr);
+  if (flash == nullptr) return NAN;
+  EXPECT_EQ(flash->calculateResiduals(r, 0), s.solver()->size());
+  double largest = 0.0;
+  for (const Value& v : r) largest = std::max(largest, std::fabs(v.toDouble()));
+  return largest;
+}
+
+// A fresh stream of the type flashed in mode (PH or PS) on the H and S given, from T0.
+std::unique_ptr<Stream> flashed(const std::string& type, const char* mode, double P, double T0,
+                                const Value& H, const Value& S) {
+  std::unique_ptr<Stream> s = create(type);
+  setFeed(*s, P, T0, 0.001);
+  total(*s).H = H;
+  total(*s).S = S;
+  s->flashoption = std::string(mode);
+  s->go(Calculatable::sequential, 0);
+  return s;
 }
 
 class FlashRoundTrip : public teststreams::WithKernelComponents {};
@@ -117,13 +144,70 @@ TEST_F(FlashRoundTrip, ResidualsMeetTheToleranceWhereTheFlashEnds) {
     s->flashoption = std::string(c.mode);
     s->go(Calculatable::sequential, 0);
     EXPECT_EQ(messages(*s), "");
-    std::vector<Value> r(static_cast<std::size_t>(s->solver()->size()));
-    s->prepare_residuals();
-    auto* flash = dynamic_cast<Flash*>(s.get());
-    ASSERT_NE(flash, nullptr);
-    ASSERT_EQ(flash->calculateResiduals(r, 0), s->solver()->size());
-    for (std::size_t i = 0; i < r.size(); ++i) EXPECT_LT(std::fabs(r[i].toDouble()), 1e-8) << i;
+    EXPECT_LT(largestResidual(*s), 1e-8);
   }
+}
+
+// The solver may end beyond 1500 K, where the temperature is clipped: the bound is the
+// flash's state only where the residuals there meet the tolerance; elsewhere the flash
+// records an error and the stream does not count as calculated. Specifications 1e7 J/kmol
+// or 1e4 J/(kmol K) above the state at 1500 K lie some 150 K beyond it.
+TEST_F(FlashRoundTrip, StateBeyondTheTemperatureBoundIsAnError) {
+  struct Case {
+    const char* type;
+    const char* mode;
+    double P;
+    double beyond;  // H (PH) or S (PS) above the state at 1500 K, in SI; 0: the state itself
+  } cases[] = {{"StreamVapor", "PH", 1e5, 1e7},    {"StreamVapor", "PS", 1e5, 1e4},
+               {"StreamLiquid", "PH", 1e5, 1e7},   {"StreamLiquid", "PS", 1e7, 1e4},
+               {"StreamVapor", "PH", 1e5, 0.0},    {"StreamLiquid", "PS", 1e7, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.mode + " P " + std::to_string(c.P) + " beyond " +
+                 std::to_string(c.beyond));
+    std::unique_ptr<Stream> pt = create(c.type);
+    ASSERT_NE(pt, nullptr);
+    setFeed(*pt, c.P, 1500.0, 0.001);
+    pt->go(Calculatable::sequential, 0);
+    ASSERT_EQ(messages(*pt), "");
+    const bool ph = std::string(c.mode) == "PH";
+    const Value H = total(*pt).H + Value(ph ? c.beyond : 0.0, "J/kmol");
+    const Value S = total(*pt).S + Value(ph ? 0.0 : c.beyond, "J/(kmol*K)");
+    std::unique_ptr<Stream> s = flashed(c.type, c.mode, c.P, 1000.0, H, S);
+    EXPECT_DOUBLE_EQ(s->T.toDouble(), 1500.0);
+    if (c.beyond == 0.0) {
+      EXPECT_EQ(messages(*s), "");
+      EXPECT_EQ(s->nCalculations.value, 1);
+    } else {
+      EXPECT_TRUE(teststreams::recordedError(*s, "clipped to its bound 1500 K")) << messages(*s);
+      EXPECT_EQ(s->nCalculations.value, 0);
+      EXPECT_FALSE(dynamic_cast<Flash&>(*s).converged());
+    }
+  }
+}
+
+// The ideal liquid of the kernel feed at 800 K, flashed PH or PS, solved to 1594 K up to
+// 6052 K and ended at 1500 K with neither an error nor a warning. Whatever such a flash
+// finds, it reports success only where its residuals meet the tolerance.
+TEST_F(FlashRoundTrip, IdealLiquidAt800KReportsNoSuccessItDidNotReach) {
+  for (const char* mode : {"PH", "PS"})
+    for (double P : {1e5, 1e7})
+      for (double away : {0.7, 1.3}) {
+        SCOPED_TRACE(std::string(mode) + " P " + std::to_string(P) + " start x" +
+                     std::to_string(away));
+        std::unique_ptr<Stream> pt = create("StreamLiquid");
+        ASSERT_NE(pt, nullptr);
+        setFeed(*pt, P, 800.0, 0.001);
+        pt->go(Calculatable::sequential, 0);
+        ASSERT_EQ(messages(*pt), "");
+        std::unique_ptr<Stream> s =
+            flashed("StreamLiquid", mode, P, away * 800.0, total(*pt).H, total(*pt).S);
+        if (s->errors.value.empty()) {
+          EXPECT_EQ(s->nCalculations.value, 1);
+          EXPECT_LT(largestResidual(*s), 1e-8) << "T " << s->T.toDouble();
+        } else {
+          EXPECT_EQ(s->nCalculations.value, 0);
+        }
+      }
 }
 
 }  // namespace

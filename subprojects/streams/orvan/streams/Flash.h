@@ -37,7 +37,8 @@ public:
   void prepare_Flash_residuals() override;
   virtual Value calculateResidualsFlashMode();
   // Clamps P_ into [Pmin, Pmax] and T_ into [Tmin, Tmax]; a NaN becomes the upper bound
-  // and is recorded in clipError().
+  // and is recorded in clipError(), and so is a clamp that moves the solved state to a
+  // bound where the residuals miss the solver's tolerance.
   virtual void clip_();
   void estimate(const Value& P, const Value& T) override;
   const Value& Fraction(Orvan::Utility::PhaseIndex index, bool flag) const override;
@@ -54,6 +55,10 @@ public:
                             MutableVector fluidx, Value& inertfraction, Value& fluidfraction);
 
 protected:
+  // Evaluates the residuals at the current unknowns into the solver's; empty when they
+  // all meet its TOLF, else why not.
+  std::string residualsMissTolerance_();
+
   Value hOffset_;
   Value sOffset_;
   Value sumx_;

@@ -151,16 +151,16 @@ TEST_F(FlashRoundTrip, ResidualsMeetTheToleranceWhereTheFlashEnds) {
 // The solver may end beyond 1500 K, where the temperature is clipped: the bound is the
 // flash's state only where the residuals there meet the tolerance; elsewhere the flash
 // records an error and the stream does not count as calculated. Specifications 1e7 J/kmol
-// or 1e4 J/(kmol K) above the state at 1500 K lie some 150 K beyond it.
+// or 1e4 J/(kmol K) above the state at 1500 K lie 130 K to 210 K beyond it.
 TEST_F(FlashRoundTrip, StateBeyondTheTemperatureBoundIsAnError) {
   struct Case {
     const char* type;
     const char* mode;
     double P;
     double beyond;  // H (PH) or S (PS) above the state at 1500 K, in SI; 0: the state itself
-  } cases[] = {{"StreamVapor", "PH", 1e5, 1e7},    {"StreamVapor", "PS", 1e5, 1e4},
-               {"StreamLiquid", "PH", 1e5, 1e7},   {"StreamLiquid", "PS", 1e7, 1e4},
-               {"StreamVapor", "PH", 1e5, 0.0},    {"StreamLiquid", "PS", 1e7, 0.0}};
+  } cases[] = {{"StreamVapor", "PH", 1e5, 1e7},  {"StreamVapor", "PS", 1e5, 1e4},
+               {"StreamLiquid", "PH", 1e5, 1e7}, {"StreamLiquid", "PS", 1e7, 1e4},
+               {"StreamVapor", "PH", 1e5, 0.0},  {"StreamLiquid", "PS", 1e7, 0.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.mode + " P " + std::to_string(c.P) + " beyond " +
                  std::to_string(c.beyond));

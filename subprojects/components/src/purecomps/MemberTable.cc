@@ -36,7 +36,7 @@ DipprData dipprData(const DipprTable& t, bool henry) {
                    Value(c.zc, ""),        Value(c.omega, ""),      antoine(t.antoine),
                    dippr7(t.cpig),         dippr7(t.dnldip),        dippr7(t.kldip),
                    dippr7(t.kvdip),        dippr7(t.muldip),        dippr7(t.muvdip),
-                   dippr7(t.sigdip),       henrySet(t.henry, henry)};
+                   dippr7(t.sigdip),       henrySet(t.henry, henry),  t.sigmaForm};
 }
 
 ParameterBkk bkk(const SetBkk& s) {

@@ -145,14 +145,12 @@ TEST(NumericFunctions, FrictionFactorLaminarAndTurbulent) {
   struct Case {
     double Re, e, f, rel;
   } const cases[] = {
-      {300, 1e-6, 64.0 / 300, 1e-15},      // was 0.1004: 53 % low
-      {300, 1.1425e-3, 64.0 / 300, 1e-15},  // the default pipe's roughness
-      {1000, 1e-6, 0.064, 1e-15},
-      {2000, 0.05, 0.032, 1e-15},
-      {4000, 1e-6, 0.039908, 1e-4},
-      {1e5, 1e-6, 0.017995, 1e-4},
-      {1e5, 1e-4, 0.018514, 1e-4},
-      {1e6, 1e-3, 0.019943, 1e-4},
+      // At Re 300 the turbulent law gave 0.1004, 53 % low; the second row has the default
+      // pipe's roughness.
+      {300, 1e-6, 64.0 / 300, 1e-15}, {300, 1.1425e-3, 64.0 / 300, 1e-15},
+      {1000, 1e-6, 0.064, 1e-15},     {2000, 0.05, 0.032, 1e-15},
+      {4000, 1e-6, 0.039908, 1e-4},   {1e5, 1e-6, 0.017995, 1e-4},
+      {1e5, 1e-4, 0.018514, 1e-4},    {1e6, 1e-3, 0.019943, 1e-4},
       {1e7, 1e-5, 0.0089957, 1e-4},
   };
   for (const Case& c : cases) {
@@ -171,8 +169,8 @@ TEST(NumericFunctions, FrictionFactorLaminarAndTurbulent) {
     Value active(Re);
     active.value_rw().setDer(0, 1.0);
     const double h = 1e-4 * Re;
-    EXPECT_NEAR(frictionFactor(active, Value(e)).value().der(0),
-                (f(Re + h) - f(Re - h)) / (2 * h), 1e-7 * f(Re) / Re);
+    EXPECT_NEAR(frictionFactor(active, Value(e)).value().der(0), (f(Re + h) - f(Re - h)) / (2 * h),
+                1e-7 * f(Re) / Re);
   }
 }
 

@@ -500,14 +500,14 @@ ByHand beggsBrillByHand(double lam, double v, double di, double L, double h, dou
   const double NLv = vSL * std::pow(rhoL / (g * sigma), 0.25);
   const double X = std::log(lam);
   const double L1 = std::exp(-4.62 - 3.757 * X - 0.481 * X * X - 0.0207 * X * X * X);
-  const double L2 =
-      std::exp(1.061 - 4.602 * X - 1.609 * X * X - 0.179 * std::pow(X, 3) + 0.000635 * std::pow(X, 5));
+  const double L2 = std::exp(1.061 - 4.602 * X - 1.609 * X * X - 0.179 * std::pow(X, 3) +
+                             0.000635 * std::pow(X, 5));
   const double theta = std::atan(h / L);
   double a, b, c, Ci;
   if (Fr < L1) {  // segregated
     a = 0.98, b = 0.4846, c = 0.0868;
-    Ci = (1 - lam) * std::log(0.011 * std::pow(NLv, 3.539) /
-                              (std::pow(lam, 3.768) * std::pow(Fr, 1.614)));
+    Ci = (1 - lam) *
+         std::log(0.011 * std::pow(NLv, 3.539) / (std::pow(lam, 3.768) * std::pow(Fr, 1.614)));
   } else if (Fr > L2) {  // distributed
     a = 1.065, b = 0.5824, c = 0.0609;
     Ci = 0;
@@ -521,7 +521,8 @@ ByHand beggsBrillByHand(double lam, double v, double di, double L, double h, dou
          std::log(4.7 * std::pow(NLv, 0.1244) / (std::pow(lam, 0.3692) * std::pow(Fr, 0.5056)));
   const double hL0 = std::max(lam, a * std::pow(lam, b) / std::pow(Fr, c));
   const double s18 = std::sin(1.8 * theta);
-  const double hL = std::clamp(hL0 * (1 + std::max(0.0, Ci) * (s18 - s18 * s18 * s18 / 3)), 0.0, 1.0);
+  const double hL =
+      std::clamp(hL0 * (1 + std::max(0.0, Ci) * (s18 - s18 * s18 * s18 / 3)), 0.0, 1.0);
   const double y = lam / (hL * hL), ly = std::log(y);
   const double S = (1 < y && y < 1.2)
                        ? std::log(2.2 * y - 1.2)
@@ -551,7 +552,8 @@ TEST_F(TwoPhasePipe, BeggsBrillUphillAndDownhillByHand) {
     p->h = Value(h, "m");
     p->calculate(0);
     ASSERT_TRUE(p->errors.value.empty()) << p->errors.value.front();
-    const ByHand r = beggsBrillByHand(lam, v, di, L, h, rhoNs, rhoL, rhoV, sigma, muM, 0.0457e-3 / di);
+    const ByHand r =
+        beggsBrillByHand(lam, v, di, L, h, rhoNs, rhoL, rhoV, sigma, muM, 0.0457e-3 / di);
     EXPECT_NEAR(p->hL.toDouble(), r.hL, 1e-9 * r.hL);
     EXPECT_NEAR(p->f.toDouble(), r.f, 1e-9 * r.f);
     EXPECT_NEAR(p->deltaPfrictional.toDouble(), r.deltaPfrictional, 1e-9 * r.deltaPfrictional);

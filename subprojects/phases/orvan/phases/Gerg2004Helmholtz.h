@@ -18,8 +18,9 @@
 // fraction, so an entry of exactly 0 still brings its composition derivative: the fugacity
 // coefficient of an absent component is its value at infinite dilution, not one number shared
 // by every absent component. Negative and not-a-number entries bring nothing. The ideal part
-// holds ln x_i, which has no derivative at 0: a zero entry brings nothing there. The twins write gradient entries below the GERG-2004
-// direction count (ad_grad_size) and then the value; the other entries stay as they were.
+// holds ln x_i, which has no derivative at 0: a zero entry brings nothing there. The twins write
+// gradient entries below the GERG-2004 direction count (ad_grad_size) and then the value; the other
+// entries stay as they were.
 #include "orvan/phases/DerivativeRecords.h"
 #include "orvan/phases/Gerg2004Tables.h"
 #include "orvan/value/GenericActive.h"

@@ -3,8 +3,9 @@
 // computed from the pipe's geometry (PipeBase) and the inlet: friction over the length plus
 // the concentrated losses "vhConcentrated" (velocity heads), and the elevation term
 // g "h" rho, where rho is "rho" except for "beggs-brill", which weighs the pipe's content
-// with its holdup: rhoL "hL" + rhoV (1 - "hL"). The outlet is then flashed by the engine at the reduced pressure with the
-// inlet's enthalpy less "duty" (configuration "DH", set by every calculation).
+// with its holdup: rhoL "hL" + rhoV (1 - "hL"). The outlet is then flashed by the engine at the
+// reduced pressure with the inlet's enthalpy less "duty" (configuration "DH", set by every
+// calculation).
 //
 // A single-phase inlet uses its own density and viscosity; a multi-phase inlet the model
 // named by "tpfm": "homogeneous" (no-slip mixture) or "beggs-brill" (BeggsBrill.h). Any other

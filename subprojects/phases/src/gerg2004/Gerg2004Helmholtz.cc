@@ -119,6 +119,24 @@ bool counts(double x) { return x >= 0; }
 // and bring nothing.
 bool pairCounts(double xi, double xj) { return counts(xi) && counts(xj) && (xi > 0 || xj > 0); }
 
+// Whether a zero entry carries a derivative to bring; one without any adds nothing at all,
+// and the plain functions skip it as a present-only sum would.
+bool carries(const Active& a) { return BaseActive::context() != 0 && a.dernorm() != 0; }
+bool carries(const Rec& r) {
+  for (int j = 0; j < count(); ++j)
+    if (r.g[j].val() != 0 || carries(r.g[j])) return true;
+  return carries(r.v);
+}
+template <class N>
+bool counts(const N& x) {
+  const double v = valueOf(x);
+  return v > 0 || (v == 0 && carries(x));
+}
+template <class N>
+bool pairCounts(const N& xi, const N& xj) {
+  return counts(xi) && counts(xj) && (valueOf(xi) > 0 || valueOf(xj) > 0);
+}
+
 // x^y for a constant y on plain numbers, with its first and second derivatives. A non-zero
 // base forms the value as x^(y-2) x x from one power; at a zero base both derivatives are
 // the run-time's exceptional partial (0), and below zero the slope is y x^(y-1).
@@ -126,9 +144,18 @@ struct Power {
   double v, d1, d2;
 };
 
+// x^k for a small whole k by multiplication: the exponents of delta are whole numbers and
+// need no pow, which is most of the work of a term sum.
+double wholePower(double x, int k) {
+  double r = 1;
+  for (int i = 0; i < (k < 0 ? -k : k); ++i) r *= x;
+  return k < 0 ? 1 / r : r;
+}
+
 Power power(double x, double y) {
   if (x != 0) {
-    const double p2 = std::pow(x, y - 2);
+    const bool whole = y == std::floor(y) && std::fabs(y) <= 16;
+    const double p2 = whole ? wholePower(x, static_cast<int>(y) - 2) : std::pow(x, y - 2);
     if (std::isfinite(p2)) return {p2 * x * x, y * (p2 * x), y * (y - 1) * p2};
     // A base so small that x^(y-2) overflows while x^y does not.
     return {std::pow(x, y), y * std::pow(x, y - 1), y * (y - 1) * std::pow(x, y - 2)};
@@ -281,9 +308,9 @@ N reducingSum(const N* x, Pure pure, Pair pair) {
   for (int i = 0; i < gergComponents; ++i)
     if (valueOf(x[i]) > 0) s = s + (x[i] * x[i]) * pure(i);
   for (int i = 0; i + 1 < gergComponents; ++i) {
-    if (!counts(valueOf(x[i]))) continue;
+    if (!counts(x[i])) continue;
     for (int j = i + 1; j < gergComponents; ++j) {
-      if (!pairCounts(valueOf(x[i]), valueOf(x[j]))) continue;
+      if (!pairCounts(x[i], x[j])) continue;
       double beta, gamma, q;
       pair(f(i, j), beta, gamma, q);
       s = s +
@@ -326,15 +353,15 @@ template <class N>
 N alpharT(const N& delta, const N& tau, const N* x) {
   N s(0.0);
   for (int i = 0; i < gergComponents; ++i) {
-    if (!counts(valueOf(x[i]))) continue;
+    if (!counts(x[i])) continue;
     const ComponentPure& c = pcp[i];
     s = s + x[i] * termPt(c.pt.data(), delta, tau, held(c.Kpol, c.pt));
     s = s + x[i] * termEt(c.et.data(), delta, tau, held(c.Kexp, c.et));
   }
   for (int i = 0; i + 1 < gergComponents; ++i) {
-    if (!counts(valueOf(x[i]))) continue;
+    if (!counts(x[i])) continue;
     for (int j = i + 1; j < gergComponents; ++j) {
-      if (!pairCounts(valueOf(x[i]), valueOf(x[j]))) continue;
+      if (!pairCounts(x[i], x[j])) continue;
       const binary& b = bp[f(i, j)];
       if (b.Kpol != 0)
         s = s + (x[i] * x[j]) * b.F * termPt(b.pt.data(), delta, tau, held(b.Kpol, b.pt));

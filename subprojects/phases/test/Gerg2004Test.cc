@@ -304,6 +304,24 @@ TEST(Gerg2004Twins, ValuesAndGradientsFollowThePlainFunctions) {
     EXPECT_TRUE(relNear(tr.grad[2 + i].val(), central([](const Vector& v) { return Phase::Tr(v); }),
                         1e-6, 1.0));
   }
+  // An absent entry (7) brings its slope into the mixture: a one-sided difference.
+  {
+    std::vector<Value> up = xs;
+    up[7] += Value(h);
+    auto forward = [&](auto fn) { return (fn(Vector(up)).val() - fn(x).val()) / h; };
+    EXPECT_TRUE(relNear(rr.grad[2 + 7].val(),
+                        forward([](const Vector& v) { return Phase::rhor(v); }), 1e-5, 1.0));
+    EXPECT_TRUE(relNear(tr.grad[2 + 7].val(), forward([](const Vector& v) { return Phase::Tr(v); }),
+                        1e-5, 1.0));
+    const double delta = 0.8, tau = 1.3;
+    DERIV ar;
+    Seeded d(delta, tau, n);
+    Phase::ad_alphar(&ar, d.V, d.T, d.n);
+    EXPECT_TRUE(relNear(ar.grad[2 + 7].val(),
+                        forward([&](const Vector& v) { return Phase::alphar(delta, tau, v); }),
+                        1e-5, 1.0));
+    EXPECT_NE(ar.grad[2 + 7].val(), 0.0);
+  }
   DERIV ch;
   DERIV arg;
   arg.value = 0.7;

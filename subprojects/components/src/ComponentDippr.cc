@@ -22,12 +22,13 @@ ComponentDippr::ComponentDippr(std::string name, const Value& mw, const Value& P
                                const Value& zc, const Value& omega, ParameterAntoine antoine,
                                ParameterDippr7 p1, ParameterDippr7 p2, ParameterDippr7 p3,
                                ParameterDippr7 p4, ParameterDippr7 p5, ParameterDippr7 p6,
-                               ParameterDippr7 p7, ParameterHenry henry)
+                               ParameterDippr7 p7, ParameterHenry henry,
+                               SurfaceTensionForm sigmaForm)
     : ORVAN_DIPPR_ROUTE_BASES(p1, p2),
       ComponentGeneric(std::move(name)),
       ComponentBase(mw, Pc, Tc, rhoc, diffvol, vb, dh0, dg0, zc, omega),
       dippr(dhvl0, antoine, p1, p2),
-      RouteTransportDippr(p3, p4, p5, p6, p7),
+      RouteTransportDippr(p3, p4, p5, p6, p7, sigmaForm),
       gas_(henry != 0),
       henry_(henry) {
   RouteHeatVaporDippr::sethost(this);
@@ -37,7 +38,7 @@ ComponentDippr::ComponentDippr(std::string name, const Value& mw, const Value& P
 ComponentDippr::ComponentDippr(std::string name, const DipprData& d)
     : ComponentDippr(std::move(name), d.mw, d.Pc, d.Tc, d.rhoc, d.diffvol, d.vb, d.dh0, d.dg0,
                      d.dhvl0, d.zc, d.omega, d.antoine, d.cpig, d.dnldip, d.kldip, d.kvdip,
-                     d.muldip, d.muvdip, d.sigdip, d.henry) {}
+                     d.muldip, d.muvdip, d.sigdip, d.henry, d.sigmaForm) {}
 
 ComponentDippr::~ComponentDippr() = default;
 

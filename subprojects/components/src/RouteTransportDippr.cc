@@ -31,6 +31,14 @@ const FixedUnit& tensionUnit() {
   return u;
 }
 
+// DIPPR 100: c1 + c2*T + c3*T^2 + c4*T^3 + c5*T^4 and its slope.
+double eq100(const ParameterDippr7& c, double T) {
+  return c[0] + T * (c[1] + T * (c[2] + T * (c[3] + T * c[4])));
+}
+double eq100slope(const ParameterDippr7& c, double T) {
+  return c[1] + T * (2 * c[2] + T * (3 * c[3] + T * 4 * c[4]));
+}
+
 // DIPPR 102: c1*T^c2 / (1 + c3/T + c4/T^2) and its slope.
 double eq102(const ParameterDippr7& c, double T) {
   return c[0] * std::pow(T, c[1]) / (1 + c[2] / T + c[3] / (T * T));
@@ -50,24 +58,27 @@ double eq102logSlope(const ParameterDippr7& c, double Tb) {
 
 RouteTransportDippr::RouteTransportDippr(ParameterDippr7 kldip, ParameterDippr7 kvdip,
                                          ParameterDippr7 muldip, ParameterDippr7 muvdip,
-                                         ParameterDippr7 sigdip)
-    : kldip_(kldip), kvdip_(kvdip), muldip_(muldip), muvdip_(muvdip), sigdip_(sigdip) {}
+                                         ParameterDippr7 sigdip, SurfaceTensionForm sigmaForm)
+    : kldip_(kldip),
+      kvdip_(kvdip),
+      muldip_(muldip),
+      muvdip_(muvdip),
+      sigdip_(sigdip),
+      sigmaForm_(sigmaForm) {}
 
 RouteTransportDippr::~RouteTransportDippr() = default;
 
 Value RouteTransportDippr::kl(const Value& T) const try {
   const double t = kelvin(T);
   const ParameterDippr7& c = kldip_;
-  auto y = [&](double x) { return c[0] + x * (c[1] + x * (c[2] + x * (c[3] + x * c[4]))); };
-  auto s = [&](double x) { return c[1] + x * (2 * c[2] + x * (3 * c[3] + x * 4 * c[4])); };
   const double tmin = c[5], tmax = c[6];
   double k;
   if (tmin > t)
-    k = extrapolateTransportLeft(t, tmin, y(tmin), s(tmin));
+    k = extrapolateTransportLeft(t, tmin, eq100(c, tmin), eq100slope(c, tmin));
   else if (t > tmax)
-    k = extrapolateTransportRight(t, tmax, y(tmax), s(tmax));
+    k = extrapolateTransportRight(t, tmax, eq100(c, tmax), eq100slope(c, tmax));
   else
-    k = y(t);
+    k = eq100(c, t);
   return conductivityUnit()(k);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -139,25 +150,29 @@ Value RouteTransportDippr::mul(const Value& T) const {
 Value RouteTransportDippr::sigma(const Value& T) const try {
   const double t = kelvin(T);
   const ParameterDippr7& c = sigdip_;
-  const double tc = Tc().toDouble();
+  const bool polynomial = sigmaForm_ == SurfaceTensionForm::polynomial100;
+  const double tc = polynomial ? 0.0 : Tc().toDouble();
   auto n = [&](double x) { return ((c[4] * x + c[3]) * x + c[2]) * x + c[1]; };
   auto y = [&](double temperature) {
+    if (polynomial) return eq100(c, temperature);
     const double x = temperature / tc;
     return c[0] * std::pow(1 - x, n(x));
   };
+  // dy/dT at a temperature of the range.
+  auto slope = [&](double temperature) {
+    if (polynomial) return eq100slope(c, temperature);
+    const double x = temperature / tc;
+    return y(temperature) * ((c[2] + 2 * c[3] * x + 3 * c[4] * x * x) / tc * std::log(1 - x) -
+                             n(x) / (tc * (1 - x)));
+  };
   const double tmin = c[5], tmax = c[6];
   double s;
-  if (t > tmax) {
+  if (t > tmax)
     s = y(tmax);  // held above the range
-  } else if (tmin > t) {
-    const double xl = tmin / tc;
-    const double slope =
-        y(tmin) * ((c[2] + 2 * c[3] * xl + 3 * c[4] * xl * xl) / tc * std::log(1 - xl) -
-                   n(xl) / (tc * (1 - xl)));
-    s = extrapolateTransportLeft(t, tmin, y(tmin), slope);
-  } else {
+  else if (tmin > t)
+    s = extrapolateTransportLeft(t, tmin, y(tmin), slope(tmin));
+  else
     s = y(t);
-  }
   return tensionUnit()(s);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

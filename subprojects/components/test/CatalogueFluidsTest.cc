@@ -114,6 +114,58 @@ void check(const std::vector<Example>& examples) {
   }
 }
 
+// Surface tensions against published measurements at one temperature in each set's range,
+// in mN/m: organic liquids at 25 C (or the stated temperature) and the cryogenic liquids at
+// their normal boiling points from the compilation of J. J. Jasper, J. Phys. Chem. Ref. Data
+// 1 (1972) 841, as tabulated in the CRC Handbook of Chemistry and Physics ("Surface tension
+// of common liquids"); water from IAPWS R1-76(2014). A set evaluated in the wrong form
+// misses by tens of per cent (methanol 35.1 for 22.1); the tolerances allow for the scatter
+// between a correlation and one measurement.
+TEST_F(CatalogueFluids, SurfaceTensionsAgainstPublishedValues) {
+  struct Row {
+    const char* member;
+    double T, sigma, rel;
+  };
+  const Row rows[] = {
+      {"methanol", 298.15, 22.07, 0.02},
+      {"ethanol", 298.15, 21.97, 0.02},
+      {"BuOH", 298.15, 24.93, 0.03},
+      {"EthyleneGlycol", 298.15, 47.99, 0.02},
+      // The catalogue's set lies 7 % above the measurement; read in T/Tc it gave 51 %.
+      {"DiethyleneGlycol", 298.15, 44.77, 0.08},
+      {"TriethyleneGlycol", 298.15, 45.2, 0.02},
+      {"Ethylhexanol", 293.15, 26.7, 0.03},
+      {"phenol", 323.15, 38.20, 0.02},
+      {"water", 298.15, 71.97, 0.015},
+      {"pentane", 298.15, 15.49, 0.02},
+      {"ipentane", 298.15, 14.44, 0.02},
+      {"nhexane", 298.15, 17.89, 0.02},
+      {"hexene", 298.15, 17.90, 0.02},
+      {"nheptane", 298.15, 19.66, 0.02},
+      {"noctane", 298.15, 21.14, 0.02},
+      {"nnonane", 298.15, 22.38, 0.02},
+      {"ndecane", 298.15, 23.37, 0.02},
+      {"nhexadecane", 298.15, 27.05, 0.02},
+      {"ciclohexane", 298.15, 24.65, 0.02},
+      {"benzene", 298.15, 28.22, 0.02},
+      {"naphthalene", 373.15, 31.8, 0.03},
+      {"oxylene", 298.15, 29.76, 0.02},
+      {"mxylene", 298.15, 28.47, 0.02},
+      {"pxylene", 298.15, 27.76, 0.02},
+      {"acetone", 298.15, 23.46, 0.03},
+      {"etylacetate", 298.15, 23.39, 0.02},
+      {"aacid", 298.15, 27.10, 0.04},
+      {"N2", 77.35, 8.85, 0.03},
+      {"O2", 90.19, 13.2, 0.03},
+      {"argon", 87.3, 12.5, 0.03},
+      {"H2", 20.3, 1.95, 0.05},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.member);
+    EXPECT_NEAR(sigma(r.member, r.T) * 1000, r.sigma, r.rel * r.sigma);
+  }
+}
+
 // The vapour-pressure sets of the C5-C10, heavy and cyclic hydrocarbons end at Tc (heavy's
 // at its Tc too); there the equation comes close to Pc but is not forced through it.
 TEST_F(CatalogueFluids, VapourPressureAtTheEndOfItsSet) {
@@ -207,22 +259,26 @@ TEST_F(CatalogueFluids, HeldSetsConstantsAndSurfaceTensions) {
       {"heavy sigma 700 K (held)", [&] { return sigma("heavy", 700); }, 0.000649208, 5e-6},
       {"heavy kv 309.58 K", [&] { return c("heavy").kv(K(309.58), P0).toDouble(); }, 0.2175, 5e-4},
       {"heavy kv 616.93 K", [&] { return c("heavy").kv(K(616.93), P0).toDouble(); }, 0.2175, 5e-4},
-      // 6.109's surface tensions, nearly constant where the exponent is near zero
-      {"ethanol sigma 298.15 K", [&] { return sigma("ethanol", 298.15); }, 0.0376407, 5e-6},
-      {"methanol sigma 298.15 K", [&] { return sigma("methanol", 298.15); }, 0.0351302, 5e-6},
-      {"BuOH sigma 298.15 K", [&] { return sigma("BuOH", 298.15); }, 0.0498332, 5e-6},
-      {"EthyleneGlycol sigma 298.15 K", [&] { return sigma("EthyleneGlycol", 298.15); }, 0.0745195,
+      // The alcohols' and glycols' surface tensions: the six polynomial sets in T, the
+      // other two in the reduced temperature.
+      {"ethanol sigma 298.15 K", [&] { return sigma("ethanol", 298.15); }, 0.0220973, 5e-6},
+      {"methanol sigma 298.15 K", [&] { return sigma("methanol", 298.15); }, 0.0222216, 5e-6},
+      {"BuOH sigma 298.15 K", [&] { return sigma("BuOH", 298.15); }, 0.0243680, 5e-6},
+      {"EthyleneGlycol sigma 298.15 K", [&] { return sigma("EthyleneGlycol", 298.15); }, 0.0479806,
        5e-6},
       {"DiethyleneGlycol sigma 298.15 K", [&] { return sigma("DiethyleneGlycol", 298.15); },
-       0.0676116, 5e-6},
+       0.0480930, 5e-6},
       {"TriethyleneGlycol sigma 298.15 K", [&] { return sigma("TriethyleneGlycol", 298.15); },
-       0.0679033, 5e-6},
+       0.0449982, 5e-6},
       {"Ethylhexanol sigma 298.15 K", [&] { return sigma("Ethylhexanol", 298.15); }, 0.0264275,
        5e-6},
       {"phenol sigma 400 K", [&] { return sigma("phenol", 400); }, 0.0295640, 5e-6},
-      {"BuOH sigma 273.15 K", [&] { return sigma("BuOH", 273.15); }, 0.0498328, 5e-6},
-      {"BuOH sigma 413.15 K", [&] { return sigma("BuOH", 413.15); }, 0.0498356, 5e-6},
-      {"BuOH sigma 450 K (held)", [&] { return sigma("BuOH", 450); }, 0.0498356, 5e-6},
+      {"BuOH sigma 273.15 K", [&] { return sigma("BuOH", 273.15); }, 0.0265030, 5e-6},
+      {"BuOH sigma 413.15 K", [&] { return sigma("BuOH", 413.15); }, 0.0145470, 5e-6},
+      {"BuOH sigma 450 K (held)", [&] { return sigma("BuOH", 450); }, 0.0145470, 5e-6},
+      // below a polynomial set: continued with the value and slope at Tmin, linearly as it falls
+      {"DiethyleneGlycol sigma 283.15 K", [&] { return sigma("DiethyleneGlycol", 283.15); },
+       0.0493557, 5e-6},
       // diffusion volumes: three members give one, every other reads 0
       {"ethanol diffvol", [&] { return c("ethanol").diffvol().toDouble(); }, 50.361, 1e-15},
       {"etylacetate diffvol", [&] { return c("etylacetate").diffvol().toDouble(); }, 92.802, 1e-15},

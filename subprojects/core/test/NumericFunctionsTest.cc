@@ -138,6 +138,42 @@ TEST(NumericFunctions, FrictionFactor) {
             frictionFactor(Value(Re), Value(0.05)).toDouble());
 }
 
+// Laminar flow follows Hagen-Poiseuille, f = 64/Re, at any roughness; turbulent flow the
+// Colebrook-White equation (Colebrook 1939, the curves of Moody's 1944 chart), here solved to
+// convergence to five digits; between Re 2000 and 4000 the two are weighted linearly in Re.
+TEST(NumericFunctions, FrictionFactorLaminarAndTurbulent) {
+  struct Case {
+    double Re, e, f, rel;
+  } const cases[] = {
+      // At Re 300 the turbulent law gave 0.1004, 53 % low; the second row has the default
+      // pipe's roughness.
+      {300, 1e-6, 64.0 / 300, 1e-15}, {300, 1.1425e-3, 64.0 / 300, 1e-15},
+      {1000, 1e-6, 0.064, 1e-15},     {2000, 0.05, 0.032, 1e-15},
+      {4000, 1e-6, 0.039908, 1e-4},   {1e5, 1e-6, 0.017995, 1e-4},
+      {1e5, 1e-4, 0.018514, 1e-4},    {1e6, 1e-3, 0.019943, 1e-4},
+      {1e7, 1e-5, 0.0089957, 1e-4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Re);
+    EXPECT_NEAR(frictionFactor(Value(c.Re), Value(c.e)).toDouble(), c.f, c.rel * c.f);
+  }
+  // Continuous at both ends of the transition, rising through it, and the slope in Re that
+  // the weights give is carried.
+  const double e = 1e-4;
+  auto f = [&](double Re) { return frictionFactor(Value(Re), Value(e)).toDouble(); };
+  for (double end : {2000.0, 4000.0}) EXPECT_NEAR(f(end * (1 - 1e-9)), f(end * (1 + 1e-9)), 1e-9);
+  EXPECT_LT(f(2500), f(3500));
+  OneDirection context;
+  for (double Re : {1000.0, 3000.0, 1e5}) {
+    SCOPED_TRACE(Re);
+    Value active(Re);
+    active.value_rw().setDer(0, 1.0);
+    const double h = 1e-4 * Re;
+    EXPECT_NEAR(frictionFactor(active, Value(e)).value().der(0), (f(Re + h) - f(Re - h)) / (2 * h),
+                1e-7 * f(Re) / Re);
+  }
+}
+
 TEST(NumericFunctions, Clipping) {
   Value x = K(5.0);
   clipup(x, K(0.0), K(3.0));

@@ -124,7 +124,8 @@ TEST(Gerg2004Tables, RecordsOwnTheirTerms) {
 }
 
 // A pure component reduces to its own ideal part and reducing values, and the density slope
-// of alpha0 is (R*/R)/rho for fractions summing to 1.
+// of alpha0 is 1/rho for fractions summing to 1: the ideal gas has Z = 1 exactly (it was
+// R*/R = 1.0000046 while ln delta stood inside the factor R*/R).
 TEST(Gerg2004Helmholtz, PureComponentsAndIdealGasIdentities) {
   for (int i : {0, 2, 12, 16}) {
     SCOPED_TRACE(i);
@@ -144,7 +145,7 @@ TEST(Gerg2004Helmholtz, PureComponentsAndIdealGasIdentities) {
   const double rho = 5, T = 300, h = 1e-5;
   const double slope =
       (Phase::alpha0(rho + h, T, v).val() - Phase::alpha0(rho - h, T, v).val()) / (2 * h);
-  EXPECT_TRUE(relNear(slope, Phase::RstarOverR / rho, 1e-9));
+  EXPECT_TRUE(relNear(slope, 1 / rho, 1e-9));
   // Amounts equal to the fractions at V = 1/rho give alpha0; doubling both doubles it.
   EXPECT_TRUE(
       relNear(Phase::alpha0_VTn(1 / rho, T, v).val(), Phase::alpha0(rho, T, v).val(), 1e-13));
@@ -253,11 +254,16 @@ TEST(Gerg2004Twins, ValuesAndGradientsFollowThePlainFunctions) {
       else {
         up[static_cast<std::size_t>(k - 2)] += h;
         down[static_cast<std::size_t>(k - 2)] -= h;
-        // An absent component takes part only through N: its entry is finite and the same
-        // as every other absent component's.
         if (n[static_cast<std::size_t>(k - 2)] == 0) {
-          EXPECT_TRUE(std::isfinite(out.grad[k].val()));
-          EXPECT_EQ(out.grad[k].val(), out.grad[2 + 7].val());
+          if (c.plain == plainAlpha0VTn) {
+            // ln x has no slope at 0: an absent amount enters the ideal part through N only.
+            EXPECT_TRUE(std::isfinite(out.grad[k].val()));
+            EXPECT_EQ(out.grad[k].val(), out.grad[2 + 7].val());
+            continue;
+          }
+          // The residual part is smooth at 0: a one-sided difference into the mixture.
+          const double forward = (c.plain(v, t, up) - c.plain(v, t, n)) / h;
+          EXPECT_TRUE(relNear(out.grad[k].val(), forward, 1e-5, 1e-2));
           continue;
         }
         plus = c.plain(v, t, up), minus = c.plain(v, t, down);
@@ -297,6 +303,24 @@ TEST(Gerg2004Twins, ValuesAndGradientsFollowThePlainFunctions) {
                         central([](const Vector& v) { return Phase::rhor(v); }), 1e-6, 1.0));
     EXPECT_TRUE(relNear(tr.grad[2 + i].val(), central([](const Vector& v) { return Phase::Tr(v); }),
                         1e-6, 1.0));
+  }
+  // An absent entry (7) brings its slope into the mixture: a one-sided difference.
+  {
+    std::vector<Value> up = xs;
+    up[7] += Value(h);
+    auto forward = [&](auto fn) { return (fn(Vector(up)).val() - fn(x).val()) / h; };
+    EXPECT_TRUE(relNear(rr.grad[2 + 7].val(),
+                        forward([](const Vector& v) { return Phase::rhor(v); }), 1e-5, 1.0));
+    EXPECT_TRUE(relNear(tr.grad[2 + 7].val(), forward([](const Vector& v) { return Phase::Tr(v); }),
+                        1e-5, 1.0));
+    const double delta = 0.8, tau = 1.3;
+    DERIV ar;
+    Seeded d(delta, tau, n);
+    Phase::ad_alphar(&ar, d.V, d.T, d.n);
+    EXPECT_TRUE(relNear(ar.grad[2 + 7].val(),
+                        forward([&](const Vector& v) { return Phase::alphar(delta, tau, v); }),
+                        1e-5, 1.0));
+    EXPECT_NE(ar.grad[2 + 7].val(), 0.0);
   }
   DERIV ch;
   DERIV arg;
@@ -421,10 +445,12 @@ protected:
 };
 
 TEST_F(Gerg2004State, PressureCompressibilityAndFugacities) {
-  EXPECT_NEAR(eos_.pressure().toDouble(), 10381334.10, 0.005);  // to the cent
-  EXPECT_TRUE(relNear(eos_.Z().val(), 0.8323907277, 1e-10));
+  // Z and the pressure lie R*/R - 1 = 4.5703e-6 in Z (57.00 Pa) below the values with ln delta
+  // inside the factor R*/R (10381334.10 Pa, Z 0.8323907277), ln phi ln(Z_old/Z) above.
+  EXPECT_NEAR(eos_.pressure().toDouble(), 10381277.10, 0.005);  // to the cent
+  EXPECT_TRUE(relNear(eos_.Z().val(), 0.8323861574, 1e-10));
   EXPECT_TRUE(relNear(eos_.pressure().toDouble(), 5.0 * Phase::R_ * 300 * eos_.Z().val(), 1e-14));
-  const double lnphi[4] = {-0.1637755513, 0.0626120636, -0.3814278951, -0.5960094914};
+  const double lnphi[4] = {-0.1637700607, 0.0626175542, -0.3814224045, -0.5960040008};
   for (int i = 0; i < 4; ++i)
     EXPECT_TRUE(relNear(std::log(eos_.phi(i).toDouble()), lnphi[i], 1e-9)) << i;
   // An absent component still gets a finite coefficient.
@@ -453,7 +479,7 @@ TEST_F(Gerg2004State, CaloricPropertiesDoNotDependOnCallOrder) {
   EXPECT_EQ(eos_.h().toDouble(), h);
   EXPECT_EQ(eos_.s().toDouble(), s);
   EXPECT_EQ(std::log(eos_.phi(0).toDouble()), std::log(eos_.phi(0).toDouble()));
-  EXPECT_TRUE(relNear(std::log(eos_.phi(0).toDouble()), -0.1637755513, 1e-9));
+  EXPECT_TRUE(relNear(std::log(eos_.phi(0).toDouble()), -0.1637700607, 1e-9));
   eos_.prepare_cpcv();
   EXPECT_EQ(eos_.cv().toDouble(), cv);
   EXPECT_EQ(eos_.cp().toDouble(), cp);
@@ -467,17 +493,17 @@ TEST_F(Gerg2004State, CaloricPropertiesDoNotDependOnCallOrder) {
   EXPECT_TRUE(relNear(s, (u - Phase::R_ * 300 * eos_.alpha().val()) / 300, 1e-12));
 }
 
-// Pure fluids: Z = R*/R + delta dalphar/ddelta of the pure residual terms, evaluated from the
+// Pure fluids: Z = 1 + delta dalphar/ddelta of the pure residual terms, evaluated from the
 // published tables by a separate 30-digit calculation: methane as a dense gas and a
 // supercritical fluid, nitrogen near its critical density, and liquid carbon dioxide.
 TEST(Gerg2004States, PureFluidCompressibility) {
   struct Case {
     int component;
     double rho, T, Z;
-  } const cases[] = {{0, 5, 300, 0.84975641805270198191},
-                     {0, 20, 200, 0.67638688999580640782},
-                     {1, 10, 150, 0.55035074029414643004},
-                     {2, 15, 280, 0.077262348013992972379}};
+  } const cases[] = {{0, 5, 300, 0.84975184770836742886},
+                     {0, 20, 200, 0.67638231965147185477},
+                     {1, 10, 150, 0.55034616994981187699},
+                     {2, 15, 280, 0.077257777669658419325}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
     std::vector<double> x(18, 0.0);
@@ -540,13 +566,74 @@ TEST(Gerg2004States, OuterDerivativesFollowTheInputs) {
   }
 }
 
-// Near vanishing density only the ideal part is left: Z tends to R*/R and ln phi to -ln Z.
+// Near vanishing density only the ideal part is left: Z tends to 1 and ln phi to 0 (they
+// were R*/R = 1.0000046 and -4.6e-6, so every pressure was 4.6e-6 too high).
 TEST(Gerg2004States, VanishingDensity) {
   const std::vector<Value> xs = composition(naturalGas);
   Phase::EosGerg2004 eos;
   eos.Qinit(1e-9, 300, Vector(xs));
-  EXPECT_TRUE(relNear(eos.Z().val(), Phase::RstarOverR, 1e-8));
-  EXPECT_TRUE(relNear(std::log(eos.phi(1).toDouble()), -std::log(Phase::RstarOverR), 1e-3));
+  EXPECT_NEAR(eos.Z().val(), 1.0, 1e-9);
+  EXPECT_NEAR(std::log(eos.phi(1).toDouble()), 0.0, 1e-9);
+}
+
+// A component absent from the mixture has the fugacity coefficient of infinite dilution
+// (the limit of a trace amount), each its own: in methane at 250 K and 1 MPa nitrogen
+// -0.0004, carbon dioxide -0.061, hydrogen 0.035, water -0.094. They all shared 0.2093 while
+// an absent component entered through N only.
+TEST(Gerg2004States, AbsentComponentAtInfiniteDilution) {
+  const double T = 250, P = 1e6;
+  auto density = [&](const std::vector<double>& x) {
+    const std::vector<Value> xs = composition(x);
+    double rho = P / (Phase::R_ * T), last = 0;
+    for (int i = 0; i < 50 && std::fabs(rho - last) > 1e-15 * rho; ++i) {
+      Phase::EosGerg2004 eos;
+      eos.Qinit(rho, T, Vector(xs));
+      last = rho;
+      rho = P / (eos.Z().val() * Phase::R_ * T);
+    }
+    return rho;
+  };
+  const std::vector<double> methane = {1.0};
+  const std::vector<Value> xs = composition(methane);
+  Phase::EosGerg2004 eos;
+  eos.Qinit(density(methane), T, Vector(xs));
+  EXPECT_TRUE(relNear(eos.pressure().toDouble(), P, 1e-12));
+  struct Row {
+    int component;
+    const char* name;
+    double lnphi, digits;  // as quoted, and half a unit of their last digit
+  } const rows[] = {{1, "N2", -0.0004, 5e-5},
+                    {2, "CO2", -0.061, 5e-4},
+                    {12, "H2", 0.035, 5e-4},
+                    {15, "H2O", -0.094, 5e-4}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const double lnphi = std::log(eos.phi(r.component).toDouble());
+    EXPECT_NEAR(lnphi, r.lnphi, r.digits);
+    // The formulation by hand: the same component as a trace of 1e-9 in the methane, at the
+    // pressure held.
+    std::vector<double> trace(18, 0.0);
+    trace[0] = 1 - 1e-9;
+    trace[static_cast<std::size_t>(r.component)] = 1e-9;
+    const std::vector<Value> ts = composition(trace);
+    Phase::EosGerg2004 traced;
+    traced.Qinit(density(trace), T, Vector(ts));
+    EXPECT_NEAR(lnphi, std::log(traced.phi(r.component).toDouble()), 1e-7);
+  }
+}
+
+// Shadow directions beyond the record's 20 are clamped at the commit, as an initialisation
+// clamps its count: 21 increments and a commit leave 20, and the twins write 20 entries.
+TEST(Gerg2004Twins, ShadowCommitStaysInsideTheRecord) {
+  Phase::ad_AD_Init(0);
+  for (int i = 0; i < 21; ++i) EXPECT_EQ(ad_AD_IncrShadowVar(), i);
+  ad_AD_CommitShadowVar();
+  EXPECT_EQ(Phase::ad_grad_size, 20);
+  ad_AD_ResetShadowVar();
+  for (int i = 0; i < 3; ++i) ad_AD_IncrShadowVar();
+  ad_AD_CommitShadowVar();
+  EXPECT_EQ(Phase::ad_grad_size, 3);
+  Phase::ad_AD_Init(20);
 }
 
 }  // namespace

@@ -297,8 +297,8 @@ protected:
     out.reset();
     components.clear();
   }
-  void feed(double T) {
-    setState(*in, 5e5, T, 0.01, {0.5, 0.5});
+  void feed(double T, double flow = 0.01) {
+    setState(*in, 5e5, T, flow, {0.5, 0.5});
     ASSERT_TRUE(in->errors.value.empty());
   }
   double lambda() {
@@ -468,8 +468,9 @@ TEST_F(TwoPhasePipe, DescendingBeggsBrillAndNoFlow) {
                                            (std::pow(lam, 0.3692) * std::pow(Fr, 0.5056))));
   EXPECT_NEAR(h.Ci.toDouble(), Ci, 1e-12);
   EXPECT_NEAR(p->hL.toDouble(), h.hL.toDouble(), 1e-12);
-  // The elevation term uses the inlet's mixture density, not the holdup.
-  const double rho = in->Q("Tphase.rho").toDouble();
+  // The elevation term weighs the pipe's content with its holdup (the slip density).
+  const double rhoV = in->Q("Vphase.rho").toDouble(), hL0 = h.hL.toDouble();
+  const double rho = rhoL * hL0 + rhoV * (1.0 - hL0);
   EXPECT_NEAR(p->deltaPgravitational.toDouble(), -g * 10.0 * rho, 1e-9 * g * 10.0 * rho);
 
   // Without flow the two-phase fractions are not formed: holdup and residence time stay.
@@ -481,6 +482,89 @@ TEST_F(TwoPhasePipe, DescendingBeggsBrillAndNoFlow) {
   EXPECT_EQ(p->tau.toDouble(), tau);
   EXPECT_TRUE(std::isfinite(p->deltaP.toDouble()));
   EXPECT_EQ(p->deltaPfrictional.toDouble(), 0.0);
+}
+
+namespace {
+
+// The Beggs-Brill method worked through by hand from its published equations (Beggs and
+// Brill 1973; Brill and Mukherjee, Multiphase Flow in Wells, 1999, ch. 4): flow pattern,
+// holdup with its inclination correction, the two-phase friction factor on the no-slip
+// mixture, and the elevation term on the slip density rhoL hL + rhoV (1 - hL).
+struct ByHand {
+  double hL, f, deltaPfrictional, deltaPgravitational;
+};
+
+ByHand beggsBrillByHand(double lam, double v, double di, double L, double h, double rhoNs,
+                        double rhoL, double rhoV, double sigma, double muM, double ed) {
+  const double Fr = v * v / (g * di), vSL = lam * v;
+  const double NLv = vSL * std::pow(rhoL / (g * sigma), 0.25);
+  const double X = std::log(lam);
+  const double L1 = std::exp(-4.62 - 3.757 * X - 0.481 * X * X - 0.0207 * X * X * X);
+  const double L2 = std::exp(1.061 - 4.602 * X - 1.609 * X * X - 0.179 * std::pow(X, 3) +
+                             0.000635 * std::pow(X, 5));
+  const double theta = std::atan(h / L);
+  double a, b, c, Ci;
+  if (Fr < L1) {  // segregated
+    a = 0.98, b = 0.4846, c = 0.0868;
+    Ci = (1 - lam) *
+         std::log(0.011 * std::pow(NLv, 3.539) / (std::pow(lam, 3.768) * std::pow(Fr, 1.614)));
+  } else if (Fr > L2) {  // distributed
+    a = 1.065, b = 0.5824, c = 0.0609;
+    Ci = 0;
+  } else {  // intermittent
+    a = 0.845, b = 0.5351, c = 0.0173;
+    Ci = (1 - lam) *
+         std::log(2.96 * std::pow(lam, 0.305) * std::pow(Fr, 0.0978) / std::pow(NLv, 0.4473));
+  }
+  if (theta < 0)
+    Ci = (1 - lam) *
+         std::log(4.7 * std::pow(NLv, 0.1244) / (std::pow(lam, 0.3692) * std::pow(Fr, 0.5056)));
+  const double hL0 = std::max(lam, a * std::pow(lam, b) / std::pow(Fr, c));
+  const double s18 = std::sin(1.8 * theta);
+  const double hL =
+      std::clamp(hL0 * (1 + std::max(0.0, Ci) * (s18 - s18 * s18 * s18 / 3)), 0.0, 1.0);
+  const double y = lam / (hL * hL), ly = std::log(y);
+  const double S = (1 < y && y < 1.2)
+                       ? std::log(2.2 * y - 1.2)
+                       : ly / (-0.0523 + 3.182 * ly - 0.8725 * ly * ly + 0.01853 * std::pow(ly, 4));
+  const double fns = frictionFactor(Value(rhoNs * v * di / muM), Value(ed)).toDouble();
+  const double f = fns * std::exp(S);
+  return {hL, f, f * L / di * rhoNs * v * v / 2, g * h * (rhoL * hL + rhoV * (1 - hL))};
+}
+
+}  // namespace
+
+// One uphill and one downhill run of 100 m at a rise or fall of 10 m, against the method by
+// hand. Here the elevation term is 9654 Pa uphill and -5133 Pa downhill; with the no-slip
+// density it was 1882 Pa either way, five times too low uphill.
+TEST_F(TwoPhasePipe, BeggsBrillUphillAndDownhillByHand) {
+  feed(300.0, 0.001);
+  const double lam = lambda(), di = 0.04, At = pi * di * di / 4.0, L = 100.0;
+  const double v = in->Q("Tphase.vdot").toDouble() / At;
+  const double rhoNs = in->Q("Tphase.rho").toDouble(), rhoV = in->Q("Vphase.rho").toDouble();
+  const double qL = lam * in->Q("Tphase.vdot").toDouble();
+  const double rhoL = (in->Q("Tphase.mdot").toDouble() - in->Q("Vphase.mdot").toDouble()) / qL;
+  const double sigma = phase(*in, "Lphase").sigma(in->P, in->T).toDouble();
+  const double muM = (1.0 - lam) * mu(*in, "Vphase") + lam * mu(*in, "Lphase");
+  for (double h : {10.0, -10.0}) {
+    SCOPED_TRACE(h);
+    p->L = Value(L, "m");
+    p->h = Value(h, "m");
+    p->calculate(0);
+    ASSERT_TRUE(p->errors.value.empty()) << p->errors.value.front();
+    const ByHand r =
+        beggsBrillByHand(lam, v, di, L, h, rhoNs, rhoL, rhoV, sigma, muM, 0.0457e-3 / di);
+    EXPECT_NEAR(p->hL.toDouble(), r.hL, 1e-9 * r.hL);
+    EXPECT_NEAR(p->f.toDouble(), r.f, 1e-9 * r.f);
+    EXPECT_NEAR(p->deltaPfrictional.toDouble(), r.deltaPfrictional, 1e-9 * r.deltaPfrictional);
+    EXPECT_NEAR(p->deltaPgravitational.toDouble(), r.deltaPgravitational,
+                1e-9 * std::fabs(r.deltaPgravitational));
+    EXPECT_NEAR(p->deltaP.toDouble(), r.deltaPfrictional + r.deltaPgravitational,
+                1e-9 * r.deltaPfrictional);
+    // The holdup exceeds the input liquid fraction: the column weighs more than the no-slip
+    // mixture would.
+    EXPECT_GT(std::fabs(p->deltaPgravitational.toDouble()), g * std::fabs(h) * rhoNs * 1.5);
+  }
 }
 
 // Stored after a calculation and restored: the geometry, the model name and the configuration

@@ -429,12 +429,14 @@ TEST_F(ShellSensibleSide, WorkedShells) {
     const char* name;
     double N, b, ns, deltaP, Re, Nu, U2;
   };
+  // The windows' flow is laminar or in transition in all three (window Reynolds numbers 3766,
+  // 2781 and 1244): their friction factor is weighted towards 64/Re, or is 64/Re.
   const Case cases[] = {
-      {"100 tubes", 100, 4, 0, 825.7133500196287, 2049.432370252405, 89.14657525666799,
+      {"100 tubes", 100, 4, 0, 825.4650821687002, 2049.432370252405, 89.14657525666799,
        1605.9236772552154},
-      {"250 tubes, one strip pair", 250, 4, 1, 1369.8126790135561, 8274.791596475732,
+      {"250 tubes, one strip pair", 250, 4, 1, 1329.3436761708613, 8274.791596475732,
        214.76447846022154, 2800.1312223822933},
-      {"no baffles", 250, 0, 1, 869.5872156995139, 0.0, 0.0, 1015.8446118692838},
+      {"no baffles", 250, 0, 1, 863.5653085557649, 0.0, 0.0, 1015.8446118692838},
   };
   host->setup();
   EXPECT_TRUE(side().U2.output());

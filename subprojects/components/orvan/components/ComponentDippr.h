@@ -60,8 +60,9 @@ struct DipprData {
   ParameterDippr7 kvdip;   // gas conductivity, DIPPR 102
   ParameterDippr7 muldip;  // liquid viscosity, DIPPR 101
   ParameterDippr7 muvdip;  // gas viscosity, DIPPR 102
-  ParameterDippr7 sigdip;  // surface tension, DIPPR 106
+  ParameterDippr7 sigdip;  // surface tension, in the form sigmaForm
   ParameterHenry henry;    // ParameterHenry(0): not a dissolved gas
+  SurfaceTensionForm sigmaForm = SurfaceTensionForm::reduced106;
 };
 
 class ComponentDippr : public ComponentGeneric,
@@ -78,7 +79,8 @@ public:
                  const Value& dg0, const Value& dhvl0, const Value& zc, const Value& omega,
                  ParameterAntoine antoine, ParameterDippr7 p1, ParameterDippr7 p2,
                  ParameterDippr7 p3, ParameterDippr7 p4, ParameterDippr7 p5, ParameterDippr7 p6,
-                 ParameterDippr7 p7, ParameterHenry henry);
+                 ParameterDippr7 p7, ParameterHenry henry,
+                 SurfaceTensionForm sigmaForm = SurfaceTensionForm::reduced106);
   ComponentDippr(std::string name, const DipprData& data);
   ~ComponentDippr() override;
 

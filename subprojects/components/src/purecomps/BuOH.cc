@@ -26,6 +26,7 @@ constexpr purecomps::DipprTable data{
     .muldip = {-35.426, 3184.5, 3.2965, -3e-27, 10, 190, 390.81},
     .muvdip = {1.4031e-6, 0.4611, 537, 0, 0, 184.51, 1000},
     .sigdip = {0.04983, -8.54e-5, 0, 0, 0, 273.15, 413.15},
+    .sigmaForm = SurfaceTensionForm::polynomial100,
     .henry = {0, 0}};
 
 }  // namespace

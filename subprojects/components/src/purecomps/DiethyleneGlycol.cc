@@ -26,6 +26,7 @@ constexpr purecomps::DipprTable data{
     .muldip = {-125.3, 8891, 16.143, 0, 0, 262.7, 517.95},
     .muvdip = {6.7384e-8, 0.8489, 71.139, 0, 0, 262.7, 1000},
     .sigdip = {0.06761, -4.62e-5, -6.46e-8, 0, 0, 293.15, 518.15},
+    .sigmaForm = SurfaceTensionForm::polynomial100,
     .henry = {0, 0}};
 
 }  // namespace

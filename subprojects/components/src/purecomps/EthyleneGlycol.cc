@@ -26,6 +26,7 @@ constexpr purecomps::DipprTable data{
     .muldip = {-102.98, 7505.7, 12.942, 0, 0, 260.15, 470.45},
     .muvdip = {8.6706e-8, 0.83923, 75.512, 0, 0, 260.15, 1000},
     .sigdip = {0.074516, -8.9e-5, -3.9465e-17, 0, 0, 260.15, 470.45},
+    .sigmaForm = SurfaceTensionForm::polynomial100,
     .henry = {0, 0}};
 
 }  // namespace

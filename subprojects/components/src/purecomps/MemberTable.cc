@@ -30,13 +30,13 @@ ParameterHenry henrySet(const Henry& h, bool wanted) {
 
 DipprData dipprData(const DipprTable& t, bool henry) {
   const Constants& c = t.constants;
-  return DipprData{molarMass(c),           Value(c.Pc, "Pa"),       Value(c.Tc, "K"),
-                   Value(c.rhoc, "kg/m3"), diffusionVolume(c),      Value(c.vb, "m3/kmol"),
-                   Value(c.dh0, "J/kmol"), Value(c.dg0, "J/kmol"),  Value(c.dhvl0, "J/kg"),
-                   Value(c.zc, ""),        Value(c.omega, ""),      antoine(t.antoine),
-                   dippr7(t.cpig),         dippr7(t.dnldip),        dippr7(t.kldip),
-                   dippr7(t.kvdip),        dippr7(t.muldip),        dippr7(t.muvdip),
-                   dippr7(t.sigdip),       henrySet(t.henry, henry)};
+  return DipprData{molarMass(c),           Value(c.Pc, "Pa"),        Value(c.Tc, "K"),
+                   Value(c.rhoc, "kg/m3"), diffusionVolume(c),       Value(c.vb, "m3/kmol"),
+                   Value(c.dh0, "J/kmol"), Value(c.dg0, "J/kmol"),   Value(c.dhvl0, "J/kg"),
+                   Value(c.zc, ""),        Value(c.omega, ""),       antoine(t.antoine),
+                   dippr7(t.cpig),         dippr7(t.dnldip),         dippr7(t.kldip),
+                   dippr7(t.kvdip),        dippr7(t.muldip),         dippr7(t.muvdip),
+                   dippr7(t.sigdip),       henrySet(t.henry, henry), t.sigmaForm};
 }
 
 ParameterBkk bkk(const SetBkk& s) {

@@ -56,6 +56,9 @@ struct DipprTable {
   Set7 muldip;                    // liquid viscosity
   Set7 muvdip;                    // vapour viscosity
   Set7 sigdip;                    // surface tension
+  // Most surface-tension sets are DIPPR 106 in T/Tc; a member whose set is a polynomial in T
+  // says so here.
+  SurfaceTensionForm sigmaForm = SurfaceTensionForm::reduced106;
   Henry henry;
 };
 

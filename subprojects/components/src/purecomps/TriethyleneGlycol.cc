@@ -26,6 +26,7 @@ constexpr purecomps::DipprTable data{
     .muldip = {-102.65, 7820.8, 12.841, 0, 0, 273.15, 666.48},
     .muvdip = {5.4291e-8, 0.86024, 65.92, 0, 0, 265.95, 1000},
     .sigdip = {0.067901, -6.9536e-5, -2.4419e-8, 0, 0, 293.15, 548.15},
+    .sigmaForm = SurfaceTensionForm::polynomial100,
     .henry = {0, 0}};
 
 }  // namespace

@@ -26,6 +26,7 @@ constexpr purecomps::DipprTable data{
     .muldip = {7.875, 781.98, -3.0418, 0, 0, 200, 440},
     .muvdip = {1.0613e-7, 0.8066, 52.7, 0, 0, 200, 1000},
     .sigdip = {0.03764, -2.157e-5, -1.025e-7, 0, 0, 273.15, 503.15},
+    .sigmaForm = SurfaceTensionForm::polynomial100,
     .henry = {0, 0}};
 
 }  // namespace

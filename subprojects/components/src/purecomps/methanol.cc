@@ -26,6 +26,7 @@ constexpr purecomps::DipprTable data{
     .muldip = {-25.317, 1789.2, 2.069, 0, 0, 175.47, 337.85},
     .muvdip = {3.0663e-7, 0.69655, 205, 0, 0, 240, 1000},
     .sigdip = {0.03513, -7.04e-6, -1.216e-7, 0, 0, 273.1, 503.15},
+    .sigmaForm = SurfaceTensionForm::polynomial100,
     .henry = {0, 0}};
 
 }  // namespace

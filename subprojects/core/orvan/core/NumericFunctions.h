@@ -28,7 +28,12 @@ double flatten(double x, double* derivative);
 GenericActive<double> Ppositive(const GenericActive<double>& P);
 Value Ppositive(const Value& P);
 
-// Darcy friction factor: one Newton step on Colebrook-White from a good first estimate.
+// Darcy friction factor: 64/Re in laminar flow (Re up to laminarReynolds), one Newton step
+// on Colebrook-White from a good first estimate in turbulent flow (from turbulentReynolds),
+// and between them the two weighted linearly in Re, so that f is continuous everywhere.
+// 0 for Re <= 0; the relative roughness e is limited to 1e-6 .. 0.05 in the copy.
+inline constexpr double laminarReynolds = 2000.0;
+inline constexpr double turbulentReynolds = 4000.0;
 Value frictionFactor(const Value& Re, Value e);
 
 // Mean of two end temperature differences by the named method: "linear",

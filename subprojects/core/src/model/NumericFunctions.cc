@@ -79,16 +79,32 @@ Value Ppositive(const Value& P) {
   return P;
 }
 
+namespace {
+
+// One Newton step on Colebrook-White from a good first estimate: a turbulent law only.
+Value colebrookFactor(const Value& Re, const Value& e) {
+  const Value A = (0.774 * log(Re) - 1.41) / (1.0 + 1.32 * sqrt(e));
+  const Value s = (1.0 / 3.7) * Re * e + 2.51 * A;
+  const Value B = A - (A + 2.0 * log10(s / Re)) / (1.0 + 2.18 / s);
+  return (1.0 / B) / B;
+}
+
+}  // namespace
+
 Value frictionFactor(const Value& Re, Value e) {
   if (Re.toDouble() <= 0.0) return Zero;
   if (e < 1e-6)
     e = 1e-6;
   else if (e > 0.05)
     e = 0.05;
-  const Value A = (0.774 * log(Re) - 1.41) / (1.0 + 1.32 * sqrt(e));
-  const Value s = (1.0 / 3.7) * Re * e + 2.51 * A;
-  const Value B = A - (A + 2.0 * log10(s / Re)) / (1.0 + 2.18 / s);
-  return (1.0 / B) / B;
+  const double re = Re.toDouble();
+  if (re >= turbulentReynolds) return colebrookFactor(Re, e);
+  // Hagen-Poiseuille: Colebrook-White knows nothing of laminar flow (at Re 300 it gives half).
+  const Value laminar = 64.0 / Re;
+  if (re <= laminarReynolds) return laminar;
+  // Between the two the flow is neither: weighted linearly in Re, continuous at both ends.
+  const Value w = (Re - laminarReynolds) / (turbulentReynolds - laminarReynolds);
+  return (1.0 - w) * laminar + w * colebrookFactor(Re, e);
 }
 
 namespace {

@@ -43,7 +43,8 @@ void adintr_ehsfid(int* fileId, const char* source, const char* routine);
 
 }  // namespace Phase
 
-// The shadow operations of the derivative run-time, under their bare names.
+// The shadow operations of the derivative run-time, under their bare names. A commit sets
+// GERG-2004's count to the shadow counter, never more than the record holds (20).
 int ad_AD_IncrShadowVar();
 void ad_AD_CommitShadowVar();
 void ad_AD_ResetShadowVar();

@@ -12,10 +12,15 @@
 // twins that the mixture properties run at every evaluation take a shorter road to the same
 // derivatives there.
 //
-// Compositions are read by position, entries 0 ... 17; a component enters only where the
-// plain value of its entry is > 0 (zero, negative and not-a-number entries add nothing,
-// neither value nor derivative). The twins write gradient entries below the GERG-2004
-// direction count (ad_grad_size) and then the value; the other entries stay as they were.
+// Compositions are read by position, entries 0 ... 17; a component enters the value only
+// where the plain value of its entry is > 0 (zero, negative and not-a-number entries add
+// nothing to it). The residual part and the reducing functions are linear or smooth in each
+// fraction, so an entry of exactly 0 still brings its composition derivative: the fugacity
+// coefficient of an absent component is its value at infinite dilution, not one number shared
+// by every absent component. Negative and not-a-number entries bring nothing. The ideal part
+// holds ln x_i, which has no derivative at 0: a zero entry brings nothing there. The twins write
+// gradient entries below the GERG-2004 direction count (ad_grad_size) and then the value; the other
+// entries stay as they were.
 #include "orvan/phases/DerivativeRecords.h"
 #include "orvan/phases/Gerg2004Tables.h"
 #include "orvan/value/GenericActive.h"
@@ -27,15 +32,16 @@ namespace Phase {
 using Active = GenericActive<double>;
 using DERIV = DERIV_TYPE_GERG2004;
 
-// The ratio R*/R of the ideal-gas part, as the tau derivatives use it.
+// The ratio R*/R of the ideal-gas part's temperature terms, as the tau derivatives use it.
 inline constexpr double RstarOverR = 1.000004570344335;
 
 Active calculate_pt(const polynomial_term* terms, Active delta, Active tau, int K);
 Active calculate_et(const exponential_term* terms, Active delta, Active tau, int K);
 Active calculate_det(const double_exponential_term* terms, Active delta, Active tau, int K);
 Active coshyp(Active x);
-// (R*/R) [ln delta_i + n0_1 + n0_2 tau_i + n0_3 ln tau_i + the hyperbolic terms]: ln delta_i
-// stands inside the factor, as the n0_1 of the tables require.
+// ln delta_i + (R*/R) [n0_1 + n0_2 tau_i + n0_3 ln tau_i + the hyperbolic terms]. ln delta_i
+// stands outside the factor, so that the ideal gas keeps Z = 1 exactly (with it inside, as the
+// formulation was first printed, every pressure came out R*/R = 1.0000046 times too high).
 Active alpha0_o(Active delta_i, Active tau_i, const ideal_gas& c);
 Active alpha0(Active rho, Active T, const Vector& x);
 Active rhor(const Vector& x);  // kmol/m3

@@ -111,6 +111,32 @@ Rec absval(const Rec& a) {
 double valueOf(const Active& a) { return a.val(); }
 double valueOf(const Rec& r) { return r.v.val(); }
 
+// Whether an entry takes part in the residual part and the reducing functions: present
+// (> 0) or exactly 0, whose terms add nothing to the value but their composition
+// derivative. Negative and not-a-number entries are left out.
+bool counts(double x) { return x >= 0; }
+// A pair takes part when both count and one is present; two zero entries would divide 0 by 0
+// and bring nothing.
+bool pairCounts(double xi, double xj) { return counts(xi) && counts(xj) && (xi > 0 || xj > 0); }
+
+// Whether a zero entry carries a derivative to bring; one without any adds nothing at all,
+// and the plain functions skip it as a present-only sum would.
+bool carries(const Active& a) { return BaseActive::context() != 0 && a.dernorm() != 0; }
+bool carries(const Rec& r) {
+  for (int j = 0; j < count(); ++j)
+    if (r.g[j].val() != 0 || carries(r.g[j])) return true;
+  return carries(r.v);
+}
+template <class N>
+bool counts(const N& x) {
+  const double v = valueOf(x);
+  return v > 0 || (v == 0 && carries(x));
+}
+template <class N>
+bool pairCounts(const N& xi, const N& xj) {
+  return counts(xi) && counts(xj) && (valueOf(xi) > 0 || valueOf(xj) > 0);
+}
+
 // x^y for a constant y on plain numbers, with its first and second derivatives. A non-zero
 // base forms the value as x^(y-2) x x from one power; at a zero base both derivatives are
 // the run-time's exceptional partial (0), and below zero the slope is y x^(y-1).
@@ -118,9 +144,18 @@ struct Power {
   double v, d1, d2;
 };
 
+// x^k for a small whole k by multiplication: the exponents of delta are whole numbers and
+// need no pow, which is most of the work of a term sum.
+double wholePower(double x, int k) {
+  double r = 1;
+  for (int i = 0; i < (k < 0 ? -k : k); ++i) r *= x;
+  return k < 0 ? 1 / r : r;
+}
+
 Power power(double x, double y) {
   if (x != 0) {
-    const double p2 = std::pow(x, y - 2);
+    const bool whole = y == std::floor(y) && std::fabs(y) <= 16;
+    const double p2 = whole ? wholePower(x, static_cast<int>(y) - 2) : std::pow(x, y - 2);
     if (std::isfinite(p2)) return {p2 * x * x, y * (p2 * x), y * (y - 1) * p2};
     // A base so small that x^(y-2) overflows while x^y does not.
     return {std::pow(x, y), y * std::pow(x, y - 1), y * (y - 1) * std::pow(x, y - 2)};
@@ -222,13 +257,13 @@ Rec termDet(const double_exponential_term* terms, const Rec& delta, const Rec& t
   return toRecord(sumDet(terms, delta.v, tau.v, K), delta, tau);
 }
 
-// The ideal-gas factor R*/R: the value multiplied by 8.31451 and divided by 8.314472, each
-// gradient entry multiplied by the ratio.
+// The ideal-gas factor R*/R of the temperature terms: the value multiplied by 8.31451 and
+// divided by 8.314472, each gradient entry multiplied by the ratio.
 Active rstar(const Active& s) { return s * 8.31451 / 8.314472; }
 Rec rstar(const Rec& s) {
   Rec r;
   r.v = s.v * 8.31451 / 8.314472;
-  for (int j = 0; j < count(); ++j) r.g[j] = s.g[j] * 1.000004570344334;
+  for (int j = 0; j < count(); ++j) r.g[j] = s.g[j] * RstarOverR;
   return r;
 }
 
@@ -243,15 +278,14 @@ template <class N>
 N alpha0oT(const N& delta, const N& tau, const ideal_gas& c) {
   const double* n = c.n0_k;
   const double* th = c.theta0_k;
-  N s = log(delta) + n[0];
-  s = s + n[1] * tau;
+  N s = n[1] * tau + n[0];
   s = s + n[2] * log(tau);
   // A theta of 0 marks an absent term; one that is not a number counts as present.
   if (th[0] != 0) s = s + n[3] * log(absval(sinh(th[0] * tau)));
   if (th[2] != 0) s = s + n[5] * log(absval(sinh(th[2] * tau)));
   if (th[1] != 0) s = s - n[4] * log(absval(coshypT(th[1] * tau)));
   if (th[3] != 0) s = s - n[6] * log(absval(coshypT(th[3] * tau)));
-  return rstar(s);
+  return log(delta) + rstar(s);
 }
 
 template <class N>
@@ -274,9 +308,9 @@ N reducingSum(const N* x, Pure pure, Pair pair) {
   for (int i = 0; i < gergComponents; ++i)
     if (valueOf(x[i]) > 0) s = s + (x[i] * x[i]) * pure(i);
   for (int i = 0; i + 1 < gergComponents; ++i) {
-    if (!(valueOf(x[i]) > 0)) continue;
+    if (!counts(x[i])) continue;
     for (int j = i + 1; j < gergComponents; ++j) {
-      if (!(valueOf(x[j]) > 0)) continue;
+      if (!pairCounts(x[i], x[j])) continue;
       double beta, gamma, q;
       pair(f(i, j), beta, gamma, q);
       s = s +
@@ -319,15 +353,15 @@ template <class N>
 N alpharT(const N& delta, const N& tau, const N* x) {
   N s(0.0);
   for (int i = 0; i < gergComponents; ++i) {
-    if (!(valueOf(x[i]) > 0)) continue;
+    if (!counts(x[i])) continue;
     const ComponentPure& c = pcp[i];
     s = s + x[i] * termPt(c.pt.data(), delta, tau, held(c.Kpol, c.pt));
     s = s + x[i] * termEt(c.et.data(), delta, tau, held(c.Kexp, c.et));
   }
   for (int i = 0; i + 1 < gergComponents; ++i) {
-    if (!(valueOf(x[i]) > 0)) continue;
+    if (!counts(x[i])) continue;
     for (int j = i + 1; j < gergComponents; ++j) {
-      if (!(valueOf(x[j]) > 0)) continue;
+      if (!pairCounts(x[i], x[j])) continue;
       const binary& b = bp[f(i, j)];
       if (b.Kpol != 0)
         s = s + (x[i] * x[j]) * b.F * termPt(b.pt.data(), delta, tau, held(b.Kpol, b.pt));
@@ -370,8 +404,9 @@ N alpha0VTnT(const N& V, const N& T, const N* n) {
 // sums carry their delta and tau slopes and the reducing functions their composition
 // slopes. The twins form these partials on plain numbers (each with its outer derivatives)
 // and combine the inputs' gradients with them in one pass: the same derivatives as record
-// arithmetic statement by statement, at a fraction of the work. An absent component
-// (n_i <= 0) takes part only through N, as in the plain functions.
+// arithmetic statement by statement, at a fraction of the work. As in the plain functions,
+// an amount of exactly 0 brings its composition derivative to the residual part and the
+// reducing functions, and a negative or not-a-number amount takes part only through N.
 
 // Whether a gradient entry adds anything: seeds leave most entries exactly 0, with no
 // outer derivatives (none at all while the derivative context has no directions), and
@@ -391,21 +426,25 @@ void fromPartials(DERIV* out, Active value, const Active& pV, const DERIV& V, co
   out->value = std::move(value);
 }
 
-// The amounts as fractions of N, and which of them take part.
+// The amounts as fractions of N, which of them are present and which take part in the
+// residual part's derivatives.
 struct Fractions {
   Active N{0.0};
   Active x[gergComponents];
   bool present[gergComponents];
+  bool counted[gergComponents];
   explicit Fractions(const DERIV* n) {
     for (int i = 0; i < gergComponents; ++i) N += n[i].value;
     for (int i = 0; i < gergComponents; ++i) {
       x[i] = n[i].value / N;
       present[i] = x[i].val() > 0;
+      counted[i] = counts(x[i].val());
     }
   }
+  bool pair(int i, int j) const { return pairCounts(x[i].val(), x[j].val()); }
 };
 
-// The reducing sum (1/rhor or Tr) with its slopes along the present fractions. The sum, its
+// The reducing sum (1/rhor or Tr) with its slopes along the counted fractions. The sum, its
 // gradient and its Hessian in x are formed on plain numbers; the outer derivatives of the
 // sum and of each slope follow from the fractions' by the chain rule.
 Active reducingWithSlopes(const Fractions& fr, bool density, Active* slope) {
@@ -413,16 +452,16 @@ Active reducingWithSlopes(const Fractions& fr, bool density, Active* slope) {
   double x[n], Y = 0, g[n] = {}, H[n][n] = {};
   for (int i = 0; i < n; ++i) {
     x[i] = fr.x[i].val();
-    if (!fr.present[i]) continue;
+    if (!fr.counted[i]) continue;
     const double q = density ? 1.0 / pcp[i].rhoc : pcp[i].Tc;
     Y += x[i] * x[i] * q;
     g[i] = 2.0 * q * x[i];
     H[i][i] = 2.0 * q;
   }
   for (int i = 0; i + 1 < n; ++i) {
-    if (!fr.present[i]) continue;
+    if (!fr.counted[i]) continue;
     for (int j = i + 1; j < n; ++j) {
-      if (!fr.present[j]) continue;
+      if (!fr.pair(i, j)) continue;
       const int p = f(i, j);
       const double beta = density ? rp[p].betaV : rp[p].betaT;
       const double gamma = density ? rp[p].gammaV : rp[p].gammaT;
@@ -446,11 +485,11 @@ Active reducingWithSlopes(const Fractions& fr, bool density, Active* slope) {
   auto chained = [&](double value, const double* row) {
     Active r(0.0);
     for (int j = 0; j < n; ++j)
-      if (fr.present[j] && row[j] != 0) r += fr.x[j] * row[j];
+      if (fr.counted[j] && row[j] != 0) r += fr.x[j] * row[j];
     r.Val() = value;
     return r;
   };
-  for (int i = 0; i < n; ++i) slope[i] = fr.present[i] ? chained(g[i], H[i]) : Active(0.0);
+  for (int i = 0; i < n; ++i) slope[i] = fr.counted[i] ? chained(g[i], H[i]) : Active(0.0);
   return chained(Y, g);
 }
 
@@ -474,7 +513,7 @@ void alpharVTn(DERIV* out, const DERIV& Vr, const DERIV& Trec, const DERIV* n) {
   Active a(0.0), ad(0.0), at(0.0), dax[gergComponents];
   for (int i = 0; i < gergComponents; ++i) {
     dax[i] = 0.0;
-    if (!fr.present[i]) continue;
+    if (!fr.counted[i]) continue;
     const ComponentPure& c = pcp[i];
     const Sum p = sumPt(c.pt.data(), delta, tau, held(c.Kpol, c.pt)) +
                   sumEt(c.et.data(), delta, tau, held(c.Kexp, c.et));
@@ -484,9 +523,9 @@ void alpharVTn(DERIV* out, const DERIV& Vr, const DERIV& Trec, const DERIV* n) {
     dax[i] += p.value;
   }
   for (int i = 0; i + 1 < gergComponents; ++i) {
-    if (!fr.present[i]) continue;
+    if (!fr.counted[i]) continue;
     for (int j = i + 1; j < gergComponents; ++j) {
-      if (!fr.present[j]) continue;
+      if (!fr.pair(i, j)) continue;
       const binary& b = bp[f(i, j)];
       if (b.Kpol == 0 && b.Kexp == 0) continue;
       Sum p{Active(0.0), Active(0.0), Active(0.0)};
@@ -504,7 +543,7 @@ void alpharVTn(DERIV* out, const DERIV& Vr, const DERIV& Trec, const DERIV* n) {
   // move with them.
   Active sx(0.0), sS(0.0), sY(0.0);
   for (int i = 0; i < gergComponents; ++i) {
-    if (!fr.present[i]) continue;
+    if (!fr.counted[i]) continue;
     sx += fr.x[i] * dax[i];
     sS += fr.x[i] * dS[i];
     sY += fr.x[i] * dY[i];
@@ -562,23 +601,22 @@ void alpha0VTn(DERIV* out, const DERIV& Vr, const DERIV& Trec, const DERIV* n) {
     const ComponentPure& c = pcp[i];
     const Active tau = c.Tc / T;
     const Active delta = rho / c.rhoc;
-    // (R*/R)(ln delta_i + the tau part), the tau part's outer derivatives by the chain rule.
+    // ln delta_i + (R*/R)(the tau part), the tau part's outer derivatives by the chain rule.
     const TauPart p = tauPart(tau.val(), c.ideal);
     Active phi = tau * p.t;
     phi.Val() = p.v;
-    const Active a0 = (log(delta) + phi) * 8.31451 / 8.314472;
-    Active slope = tau * (p.tt * 1.000004570344334);
-    slope.Val() = p.t * 1.000004570344334;
+    const Active a0 = log(delta) + phi * 8.31451 / 8.314472;
+    Active slope = tau * (p.tt * RstarOverR);
+    slope.Val() = p.t * RstarOverR;
     const Active fi = a0 + log(fr.x[i]);
     a += fr.x[i] * fi;
     pT += n[i].value * slope * (-tau / T);
     pn[i] = fi + 1.0;
     Np += n[i].value;
   }
-  // Each present amount sees N through its delta_i (slope (R*/R)/N) and its ln x_i (-1/N).
-  const Active common = Np * (1.000004570344334 - 1.0) / fr.N;
-  for (Active& p : pn) p += common;
-  const Active pV = -(Np * 1.000004570344334) / V;
+  // Each present amount sees N through its delta_i (slope 1/N) and its ln x_i (-1/N): the
+  // two cancel. V enters through every delta_i.
+  const Active pV = -Np / V;
   fromPartials(out, fr.N * a, pV, Vr, pT, Trec, pn, n);
 }
 

@@ -1,8 +1,16 @@
 #include "orvan/phases/DerivativeRecords.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace Phase {
+
+namespace {
+// The entries each family's record holds: a count above them would read and write past the
+// gradient.
+constexpr int gergEntries = static_cast<int>(std::extent_v<decltype(DERIV_TYPE_GERG2004::grad)>);
+constexpr int iapwsEntries = static_cast<int>(std::extent_v<decltype(DERIV_TYPE_IAPWS::grad)>);
+}  // namespace
 
 int ad_grad_size = 0;
 int ad_grad_size_iapws = 2;
@@ -10,11 +18,10 @@ int ad_grad_size_shadow = 0;
 
 void ad_AD_Init(int n, DerivFamily family) {
   if (n == -1) n = 20;
-  // A count above the record's entries would read and write past its gradient.
   if (family == DerivFamily::Gerg2004)
-    ad_grad_size = std::clamp(n, 0, 20);
+    ad_grad_size = std::clamp(n, 0, gergEntries);
   else
-    ad_grad_size_iapws = std::clamp(n, 0, 2);
+    ad_grad_size_iapws = std::clamp(n, 0, iapwsEntries);
   ad_grad_size_shadow = 0;
 }
 
@@ -26,7 +33,10 @@ void adintr_ehsfid(int*, const char*, const char*) {}
 
 int ad_AD_IncrShadowVar() { return Phase::ad_grad_size_shadow++; }
 
-void ad_AD_CommitShadowVar() { Phase::ad_grad_size = Phase::ad_grad_size_shadow; }
+// More shadow directions than the record holds are clamped as ad_AD_Init clamps its count.
+void ad_AD_CommitShadowVar() {
+  Phase::ad_grad_size = std::clamp(Phase::ad_grad_size_shadow, 0, Phase::gergEntries);
+}
 
 void ad_AD_ResetShadowVar() { Phase::ad_grad_size_shadow = 0; }
 

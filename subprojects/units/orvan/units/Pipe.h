@@ -2,8 +2,10 @@
 // A straight pipe run "Pipe": a flash drum (one inlet, one outlet) whose pressure drop is
 // computed from the pipe's geometry (PipeBase) and the inlet: friction over the length plus
 // the concentrated losses "vhConcentrated" (velocity heads), and the elevation term
-// g "h" "rho". The outlet is then flashed by the engine at the reduced pressure with the
-// inlet's enthalpy less "duty" (configuration "DH", set by every calculation).
+// g "h" rho, where rho is "rho" except for "beggs-brill", which weighs the pipe's content
+// with its holdup: rhoL "hL" + rhoV (1 - "hL"). The outlet is then flashed by the engine at the
+// reduced pressure with the inlet's enthalpy less "duty" (configuration "DH", set by every
+// calculation).
 //
 // A single-phase inlet uses its own density and viscosity; a multi-phase inlet the model
 // named by "tpfm": "homogeneous" (no-slip mixture) or "beggs-brill" (BeggsBrill.h). Any other
@@ -51,9 +53,10 @@ public:
   String tpfm;
 
 private:
-  void singlePhase_(const char* function);
-  void homogeneous_(const char* function);
-  void beggsBrill_(const char* function, const Value& g);
+  // Each sets "rho", "Re", "f" and "hL" and returns the density of the elevation term.
+  Value singlePhase_(const char* function);
+  Value homogeneous_(const char* function);
+  Value beggsBrill_(const char* function, const Value& g);
   // One line at every verbosity above -10, with no asterisks: label and value.
   void debug_(const char* label, const Value& value) const;
 

@@ -1,6 +1,6 @@
 // Beggs and Brill, "A study of two-phase flow in inclined pipes", J. Petroleum Technology
-// 25 (1973) 607-617, with the revised flow-pattern boundaries of the later form of the
-// correlation.
+// 25 (1973) 607-617, with the original flow-pattern map of that paper: the two boundaries
+// L1 and L2 and three patterns, without the transition band of the later revision.
 #include "orvan/units/BeggsBrill.h"
 
 #include <cmath>

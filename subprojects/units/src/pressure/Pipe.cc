@@ -99,21 +99,24 @@ void Pipe::go(Calculatable::SolutionMode mode, int level) {
     const bool flowing = vdot.toDouble() > 0.0;
     v = vdot / At;
     E = v * v / 2.0;
+    // Each model gives the density of its elevation term.
+    Value rhoElevation;
     if (!multiPhase) {
-      singlePhase_(function);
+      rhoElevation = singlePhase_(function);
     } else if (!flowing) {
       // Without flow the two-phase fractions are 0 / 0: only the elevation term remains.
       rho = inlet_->Q("Tphase.rho");
       Re = Zero;
       f = Zero;
+      rhoElevation = rho;
     } else if (tpfm.value == "homogeneous") {
-      homogeneous_(function);
+      rhoElevation = homogeneous_(function);
     } else {
-      beggsBrill_(function, g);
+      rhoElevation = beggsBrill_(function, g);
     }
     vhDistributed = f * L / di;
     deltaPfrictional = (vhConcentrated + vhDistributed) * E * rho;
-    deltaPgravitational = g * h * rho;
+    deltaPgravitational = g * h * rhoElevation;
     deltaP = deltaPfrictional + deltaPgravitational;
     if (flowing) tau = L / v;
     option = std::string("DH");
@@ -132,7 +135,7 @@ void Pipe::go(Calculatable::SolutionMode mode, int level) {
   }
 }
 
-void Pipe::singlePhase_(const char* function) {
+Value Pipe::singlePhase_(const char* function) {
   const auto* phase =
       my_cast_const<Phase::MassMolarProperties const*>(&inlet_->at("Tphase"), function);
   hL = (inlet_->Tphase->phaseType() == Orvan::Utility::PhaseType::vapor) ? Zero : One;
@@ -140,9 +143,10 @@ void Pipe::singlePhase_(const char* function) {
   const Value mu = phase->mu(inlet_->P, inlet_->T);
   Re = (inlet_->Tphase->mdot * di) / mu / At;
   f = frictionFactor(Re, Value(ed));
+  return rho;
 }
 
-void Pipe::homogeneous_(const char* function) {
+Value Pipe::homogeneous_(const char* function) {
   const auto* liquid =
       my_cast_const<Phase::MassMolarProperties const*>(&inlet_->at("Lphase"), function);
   const auto* vapour =
@@ -164,9 +168,10 @@ void Pipe::homogeneous_(const char* function) {
   debug_("muM = ", muM);
   debug_("Re = ", Re);
   debug_("f = ", f);
+  return rho;  // no slip: the mixture density is the model's definition
 }
 
-void Pipe::beggsBrill_(const char* function, const Value& g) {
+Value Pipe::beggsBrill_(const char* function, const Value& g) {
   const auto* liquid =
       my_cast_const<Phase::MassMolarProperties const*>(&inlet_->at("Lphase"), function);
   const auto* vapour =
@@ -181,7 +186,7 @@ void Pipe::beggsBrill_(const char* function, const Value& g) {
     Re = (inlet_->Tphase->mdot * di) / muV / At;
     f = frictionFactor(Re, Value(ed));
     hL = lambda;
-    return;
+    return rho;
   }
   const Value Fr = (v * v) / (g * di);
   rho = inlet_->Q("Tphase.rho");
@@ -210,4 +215,6 @@ void Pipe::beggsBrill_(const char* function, const Value& g) {
       {"hL0 = ", &held.hL0}, {"psi = ", &held.psi},  {"hL = ", &hL},      {"muM = ", &muM},
       {"Re = ", &Re},        {"fns = ", &fns},       {"S = ", &S},        {"f = ", &f}};
   for (const auto& [label, value] : lines) debug_(label, *value);
+  // The fluid in the pipe holds liquid in the fraction hL, not lambda: the slip density.
+  return rhoL * hL + rhoV * (1.0 - hL);
 }

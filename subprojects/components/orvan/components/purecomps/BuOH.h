@@ -1,6 +1,5 @@
 #pragma once
-// n-Butanol. Its surface-tension exponent is near zero, so the surface tension stays
-// close to c1 over the set.
+// n-Butanol. Its surface-tension set is a polynomial in T.
 #include <string>
 
 #include "orvan/components/ComponentDippr.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Diethylene glycol. Its surface-tension exponent is near zero.
+// Diethylene glycol. Its surface-tension set is a polynomial in T.
 #include <string>
 
 #include "orvan/components/ComponentDippr.h"

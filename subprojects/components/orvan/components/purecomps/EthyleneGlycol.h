@@ -1,5 +1,5 @@
 #pragma once
-// Ethylene glycol. Its surface-tension exponent is near zero.
+// Ethylene glycol. Its surface-tension set is a polynomial in T.
 #include <string>
 
 #include "orvan/components/ComponentDippr.h"

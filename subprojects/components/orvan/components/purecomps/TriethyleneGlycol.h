@@ -1,5 +1,5 @@
 #pragma once
-// Triethylene glycol. Its surface-tension exponent is near zero.
+// Triethylene glycol. Its surface-tension set is a polynomial in T.
 #include <string>
 
 #include "orvan/components/ComponentDippr.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Ethanol, the one alcohol with a diffusion volume. Its surface-tension exponent is
-// near zero, so the surface tension stays close to c1 over the set.
+// Ethanol, the one alcohol with a diffusion volume. Its surface-tension set is a
+// polynomial in T.
 #include <string>
 
 #include "orvan/components/ComponentDippr.h"

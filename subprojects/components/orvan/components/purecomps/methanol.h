@@ -1,6 +1,5 @@
 #pragma once
-// Methanol. Its surface-tension exponent is near zero, so the surface tension stays
-// close to c1 over the set.
+// Methanol. Its surface-tension set is a polynomial in T.
 #include <string>
 
 #include "orvan/components/ComponentDippr.h"

@@ -1,7 +1,7 @@
 // The ideal model on its own, over two fluids of the components' test bank (ethanol and
 // water): the ideal-gas density, ideal mixing of the pure routes, the transport mixing
 // rules and the fugacity logarithms; over the kernel's five catalogue members: the liquid's
-// K-values.
+// K-values and heats from 200 to 1000 K.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -344,6 +344,62 @@ TEST_F(KernelMembers, LiquidFugacityIsTheKValue) {
       SCOPED_TRACE(components[i]->name());
       const double K = components[i]->kvli(T, P).toDouble();
       EXPECT_NEAR(std::exp(liquid.fugacity(i).toDouble()) / K, 1.0, 1e-12);
+    }
+  }
+}
+
+// The liquid's heat capacity is positive and its enthalpy rises with temperature, for each
+// member and for mixtures of them, from 200 to 1000 K and 1e4 Pa to 10 MPa: also through
+// the critical temperatures (the dissolved gases are far above theirs). The named points
+// are where a liquid built on its own volume above the critical point gave cp = -1.28e6
+// (1 % CO2 in water, 304.20 K), a falling h of CO2 (304.22 to 304.30 K), cp = -1.19e5 (CO2,
+// 298.15 K and 3 MPa) and cp = -3.04e5 (water, 1000 K and 10 MPa).
+TEST_F(KernelMembers, LiquidHeatCapacityPositiveAndEnthalpyRising) {
+  std::vector<double> temperatures;
+  for (double t = 200; t <= 1000; t += 2) temperatures.push_back(t);
+  for (double t : {298.15, 304.20, 304.22, 304.25, 304.30}) temperatures.push_back(t);
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    for (double dt : {-0.05, -0.01, 0.01, 0.04, 0.09}) {
+      const double t = components[i]->Tc().toDouble() + dt;
+      if (t >= 200 && t <= 1000) temperatures.push_back(t);
+    }
+  std::sort(temperatures.begin(), temperatures.end());
+  temperatures.erase(std::unique(temperatures.begin(), temperatures.end(),
+                                 [](double a, double b) { return b - a < 1e-6; }),
+                     temperatures.end());
+  struct Mixture {
+    const char* name;
+    std::vector<double> x;  // CO2 CH4 H2O N2 O2
+  } mixtures[] = {{"CO2", {1, 0, 0, 0, 0}},
+                  {"CH4", {0, 1, 0, 0, 0}},
+                  {"H2O", {0, 0, 1, 0, 0}},
+                  {"N2", {0, 0, 0, 1, 0}},
+                  {"O2", {0, 0, 0, 0, 1}},
+                  {"1 % CO2 in water", {0.01, 0, 0.99, 0, 0}},
+                  {"the kernel's feed", {0.34, 0.6, 0.058, 0.001, 0.001}},
+                  {"air and CO2 in water", {0.01, 0.002, 0.97, 0.01, 0.008}}};
+  for (const Mixture& m : mixtures) {
+    SCOPED_TRACE(m.name);
+    std::vector<Value> x;
+    for (double xi : m.x) x.emplace_back(xi);
+    for (double p : {1e4, 1e5, 6.5e5, 3e6, 1e7}) {
+      SCOPED_TRACE(p);
+      const Value P(p, "Pa");
+      Phase::Ideal liquid;
+      liquid.setPhaseType(PhaseType::liquid);
+      double previous = -1e300;
+      int failures = 0;
+      for (double t : temperatures) {
+        const Value T(t, "K");
+        const double h = liquid.calculate_H_(P, T, Vector(x)).toDouble();
+        const double cp = liquid.calculate_Cp_(P, T, Vector(x)).toDouble();
+        if (failures < 3) {
+          EXPECT_GT(cp, 0.0) << "cp at " << t << " K";
+          EXPECT_GT(h, previous) << "h at " << t << " K";
+        }
+        if (!(cp > 0.0) || !(h > previous)) ++failures;
+        previous = h;
+      }
     }
   }
 }

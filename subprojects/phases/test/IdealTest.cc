@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestComponents.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/N2.h"
@@ -402,6 +403,45 @@ TEST_F(KernelMembers, LiquidHeatCapacityPositiveAndEnthalpyRising) {
       }
     }
   }
+}
+
+// Wilke's rule against a published mixture: CO2, O2 and N2 (x 0.133, 0.039, 0.828) at 293 K
+// and 1 atm with the pure viscosities 1.462e-5, 2.031e-5 and 1.754e-5 Pa s of Bird, Stewart
+// and Lightfoot, Transport Phenomena (2nd ed., Example 1.4-2), where the rule gives
+// 1.714e-5 Pa s and the measured mixture 1.793e-5. The form with an unsquared numerator and
+// the viscosity ratio outside the root gives 2.12e-5, above every pure gas.
+TEST(IdealVapour, WilkeViscosityOfAPublishedMixture) {
+  class GivenViscosity : public testphases::MassOnlyComponent {
+  public:
+    GivenViscosity(std::string name, double mw, double mu)
+        : MassOnlyComponent(std::move(name), mw), mu_(mu) {}
+    Value muv(const Value&, const Value&) const override { return Value(mu_, "Pa*s"); }
+
+  private:
+    double mu_;
+  };
+  orvantesting::ScopedComponents scoped{new GivenViscosity("CO2", 44.010, 1.462e-5),
+                                        new GivenViscosity("O2", 32.000, 2.031e-5),
+                                        new GivenViscosity("N2", 28.016, 1.754e-5)};
+  Phase::Ideal vapour;
+  vapour.setPhaseType(PhaseType::vapor);
+  const std::vector<Value> x{Value(0.133), Value(0.039), Value(0.828)};
+  const double mu = vapour.mu_(Value(293, "K"), Value(101325, "Pa"), Vector(x)).toDouble();
+  EXPECT_NEAR(mu, 1.714e-5, 0.0005e-5);        // the example's four figures
+  EXPECT_NEAR(mu, 1.793e-5, 0.05 * 1.793e-5);  // the measurement, within 5 %
+}
+
+// The same rule over the catalogue: a 50/50 mixture of CO2 (1.50e-5 Pa s at 300 K) and
+// methane (1.12e-5) lies between the two gases, where the other form gave 1.80e-5.
+TEST_F(KernelMembers, VapourViscosityOfCO2AndMethaneLiesBetweenThePureGases) {
+  const Value T(300, "K"), P(1e5, "Pa");
+  const double co2 = components[0]->muv(T, P).toDouble(), ch4 = components[1]->muv(T, P).toDouble();
+  Phase::Ideal vapour;
+  vapour.setPhaseType(PhaseType::vapor);
+  const std::vector<Value> x{Value(0.5), Value(0.5), Value(0.0), Value(0.0), Value(0.0)};
+  const double mu = vapour.mu_(T, P, Vector(x)).toDouble();
+  EXPECT_GT(mu, ch4);
+  EXPECT_LT(mu, co2);
 }
 
 }  // namespace

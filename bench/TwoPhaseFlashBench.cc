@@ -2,9 +2,8 @@
 // (CO2, methane, water, N2, O2) at 6.5 bar and 300 K, where water condenses. "Library"
 // estimates the stream's flash and solves it (T, P, alfa with automatic derivatives, the
 // ideal K-values refilled at every evaluation); "TwoPhaseHand" solves the same Rachford-Rice
-// equation with a Newton loop on doubles over the same ideal K-values (the ideal liquid's,
-// with their Poynting factor), once with the K-values computed inside each solve
-// ("kvli:1"), once given ("kvli:0"). Both answers are
+// equation with a Newton loop on doubles over the same ideal K-values, once with the
+// K-values computed inside each solve ("kvli:1"), once given ("kvli:0"). Both answers are
 // compared before the timing.
 #include <benchmark/benchmark.h>
 
@@ -22,7 +21,6 @@
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/persistency/NodeFactory.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/StreamTwo.h"
 
@@ -50,7 +48,7 @@ std::vector<double> idealK() {
   std::vector<double> K;
   K.reserve(static_cast<std::size_t>(NCOMPONENTS));
   for (int i = 0; i < NCOMPONENTS; ++i)
-    K.push_back(std::exp(Phase::Ideal::liquidLnPhi(i, temperature, pressure).toDouble()));
+    K.push_back(components[i]->kvli(temperature, pressure).toDouble());
   return K;
 }
 

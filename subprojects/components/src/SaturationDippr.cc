@@ -94,7 +94,7 @@ Value lowPressureDhvl(double dhvl0) {
 
 Value clapeyronDhvl(const char* signature, const Diagnostic& bundle, const RouteSaturation& sat,
                     const RouteVolumeVapor& vapour, const RouteVolumeLiquid& liquid, double dhvl0,
-                    const Value& T, double* first) {
+                    const Value& Tc, const Value& T, double* first) {
   double d1 = 0.0, d2 = 0.0;
   Value ps = sat.psat(T, &d1, &d2);
   ORVAN_ROUTE_LOG(bundle, signature, 4, 13,
@@ -106,14 +106,21 @@ Value clapeyronDhvl(const char* signature, const Diagnostic& bundle, const Route
   }
   double dRhovdT = 0.0, dRhovdP = 0.0, dRhol = 0.0;
   Value vv = One / vapour.rhov(T, ps, &dRhovdT, &dRhovdP);
-  Value vl = One / liquid.rhol(T, ps, &dRhol);
+  // Past the critical point there is no saturated liquid, and psat is an extrapolation that
+  // climbs to hundreds of MPa, where a compressed-liquid route (water's) gets denser with
+  // temperature: the liquid's heat capacity would turn negative (water near 800 K). The
+  // liquid volume is held at the critical point there, as the DIPPR density routes hold
+  // theirs past the end of their range.
+  const bool critical = Tc.toDouble() > 0.0 && T.toDouble() > Tc.toDouble();
+  Value vl = critical ? One / liquid.rhol(Tc, sat.psat(Tc, nullptr, nullptr), nullptr)
+                      : One / liquid.rhol(T, ps, &dRhol);
   ORVAN_ROUTE_LOG(bundle, signature, 4, 13, "vv = " << printed(vv) << " vl = " << printed(vl));
   // Temperature derivatives of both densities along the saturation line. The liquid route
   // gives only its derivative at constant pressure; a compressible liquid (water) also moves
   // with psat, so its pressure slope is taken by a central difference, exact for a density
   // that does not depend on pressure.
   const double dRhov = dRhovdP * d1 + dRhovdT;
-  if (first) {
+  if (first && !critical) {
     const Value h = ps * 1e-3;
     const double dRholdP =
         ((liquid.rhol(T, ps + h, nullptr) - liquid.rhol(T, ps - h, nullptr)) / (h * 2.0))

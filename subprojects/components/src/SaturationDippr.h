@@ -22,11 +22,12 @@ Value antoinePsat(const ParameterAntoine& antoine_, double dhvl0, const Value& T
                   double* second);
 
 // Clapeyron: T*(1/rhov - 1/rhol)*dpsat/dT in J/kmol, with the densities of the bundle at
-// the saturation pressure; first: its temperature derivative. Log lines go out under
+// the saturation pressure, the liquid's held at the critical temperature Tc (and its
+// vapour pressure) above it; first: its temperature derivative. Log lines go out under
 // signature at the bundle's verbosity.
 Value clapeyronDhvl(const char* signature, const Diagnostic& bundle, const RouteSaturation& sat,
                     const RouteVolumeVapor& vapour, const RouteVolumeLiquid& liquid, double dhvl0,
-                    const Value& T, double* first);
+                    const Value& Tc, const Value& T, double* first);
 
 // Below 1e-100 Pa the Clapeyron form is useless (both ends underflow); the enthalpy of
 // vaporisation is then dhvl0 read as J/kmol, the same reading as the extension of psat

@@ -54,7 +54,7 @@ Value pdippr::psat(const Value& T, double* first, double* second) const {
 
 Value pdippr::dhvl(const Value& T, double* first) const try {
   const char* const signature = __PRETTY_FUNCTION__;
-  return clapeyronDhvl(signature, *this, *this, *this, *this, dhvl0, T, first);
+  return clapeyronDhvl(signature, *this, *this, *this, *this, dhvl0, Tc(), T, first);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

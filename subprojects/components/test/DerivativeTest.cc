@@ -79,6 +79,7 @@ TEST_F(Derivatives, AutomaticDerivativesOfEveryRoute) {
       {"Henry kvli (1e8 Pa form)", [&](auto& T, auto& P) { return pgas->kvli(T, P); }, 310, 2e5},
       {"water psat", [&](auto& T, auto&) { return w.psat(T, nullptr, nullptr); }, 373.15, 1e5},
       {"water dhvl", [&](auto& T, auto&) { return w.dhvl(T, nullptr); }, 373.15, 1e5},
+      {"water dhvl, supercritical", [&](auto& T, auto&) { return w.dhvl(T, nullptr); }, 800, 1e5},
       {"water hv", [&](auto& T, auto& P) { return w.hv(T, P); }, 500, 2e5},
       {"water sv", [&](auto& T, auto& P) { return w.sv(T, P); }, 500, 2e5},
       {"water hl", [&](auto& T, auto& P) { return w.hl(T, P); }, 350, 2e5},
@@ -196,6 +197,8 @@ TEST_F(Derivatives, OutParametersOfEveryRoute) {
       // 400 K and 1e-4 at 450 K when left out.
       {"dhvl water", dhvl(w), 400, 0, false},
       {"dhvl water, hot", dhvl(w), 450, 0, false},
+      // Past the critical point the liquid volume is held: only the vapour side moves.
+      {"dhvl water, supercritical", dhvl(w), 800, 0, false},
       {"rhol DIPPR 105", rhol(e), 300, 1e5, false},
       {"rhol water, liquid", rhol(waterDensity), 298.15, 101325, false},
       {"rhol water, hot", rhol(waterDensity), 500, 3e6, false},

@@ -3,7 +3,7 @@
 // data/ConsistencyStates.txt, over the kernel's five catalogue components (GERG-2004: its
 // 18 components).
 //   cp = (dh/dT)_P             g = h - T s = sum x_i mu_i
-//   (dg/dT)_P = -s             (dg/dP)_T = v
+//   (dg/dT)_P = -s             (dg/dP)_T = v (0 for a liquid of no volume in g)
 //   sum_i x_i (d ln phi_i/dn_k)_T,P = 0 (Gibbs-Duhem)
 //   RT ln phi_i = dG/dn_i - g_i^ig(T, P) - RT ln x_i, with G = n g
 // The ideal-gas reference g_i^ig is the ideal model's pure vapour at (T, P). Molar
@@ -178,11 +178,55 @@ double idealGasGibbs(int i, double T, double P, int n) {
                                        << a - b << ", bound " << bound << ")";
 }
 
+// The identities of a model's states as the header lists them. zeroVolume: g does not
+// move with P whatever density the phase reports; slopeDeparture: (dg/dT)_P + s by the
+// model's construction; fugacityFromG(i): component i's fugacity derives from g.
+struct FullIdentities {
+  static bool zeroVolume(const State&) { return false; }
+  static double slopeDeparture(const State&, const Answers&) { return 0.0; }
+  static bool fugacityFromG(const State&, int) { return true; }
+};
+
 // What a model leaves out of the identities by its construction, with the reason; the
 // defaults hold for every model that does not say otherwise. Store: what the model needs
 // beside the components for the test's duration.
 template <class Model>
-struct Limits {
+struct Limits : FullIdentities {
+  static constexpr double cpTolerance = 1e-7;
+  static constexpr bool mixtureFugacities = true;
+  static constexpr bool gibbsSlopes = true;
+  struct Store {};
+};
+
+// The ideal liquid is every component's saturated liquid whatever P: its g_i is the ideal
+// gas's at psat_i(T), h_i = hv - dhvl and s_i = sv(T, psat) - dhvl/T, so g does not move
+// with P. The heat of vaporisation is Clapeyron's with the saturated liquid's volume (held
+// at the critical point above it), where a liquid of no volume would have Clausius-
+// Clapeyron's R T^2 dln psat/dT; g's temperature slope departs from -s by the difference:
+//   (dg/dT)_P + s = sum_i x_i (R T^2 dln psat_i/dT - dhvl_i) / T.
+// A dissolved gas takes its K-value from Henry's constant but its heats from its vapour
+// pressure, so its fugacity does not derive from g.
+struct IdealLiquidLimits {
+  static bool zeroVolume(const State& s) { return s.phaseType == "liquid"; }
+  static double slopeDeparture(const State& s, const Answers& a) {
+    if (!zeroVolume(s)) return 0.0;
+    const Value T(s.T, "K");
+    double sum = 0;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      double slope = 0;
+      const double psat = components[i]->psat(T, &slope, nullptr).toDouble();
+      const double clausius = R.toDouble() * s.T * s.T * slope / psat;
+      sum += a.x[static_cast<std::size_t>(i)].toDouble() *
+             (clausius - components[i]->dhvl(T, nullptr).toDouble()) / s.T;
+    }
+    return sum;
+  }
+  static bool fugacityFromG(const State& s, int i) {
+    return !zeroVolume(s) || !components[i]->isGas();
+  }
+};
+template <>
+struct Limits<Phase::Ideal> : IdealLiquidLimits {
   static constexpr double cpTolerance = 1e-7;
   static constexpr bool mixtureFugacities = true;
   static constexpr bool gibbsSlopes = true;
@@ -192,21 +236,21 @@ struct Limits {
 // own reference state, so neither the other components' entries nor the catalogue's ideal
 // gas apply (its water fugacity against its own Gibbs energy is in IapwsTest.cc).
 template <>
-struct Limits<Phase::Iapws> {
+struct Limits<Phase::Iapws> : FullIdentities {
   static constexpr double cpTolerance = 1e-5;
   static constexpr bool mixtureFugacities = false;
   static constexpr bool gibbsSlopes = true;
   struct Store {};
 };
 // UNIFAC: the ideal liquid with activity coefficients. Its enthalpy and entropy are the
-// ideal liquid's, which derive from one Gibbs energy, plus the excess terms: the slopes of
-// g hold, as do cp = dh/dT and Gibbs-Duhem. Its states hold fractions of zero (ln x of the
+// ideal liquid's plus the excess terms: the slopes of g hold as they do for the ideal
+// liquid, as do cp = dh/dT and Gibbs-Duhem. Its states hold fractions of zero (ln x of the
 // fugacity identity) and its coefficients are not the composition slopes of that g, so the
 // fugacities against G are left out. The dissolved gases (CO2, N2, O2) have gamma 1 by
 // construction: the states hold none of them, which keeps Gibbs-Duhem exact. Their groups
 // are there only to make the store complete.
 template <>
-struct Limits<Phase::Activity::Unifac> {
+struct Limits<Phase::Activity::Unifac> : IdealLiquidLimits {
   static constexpr double cpTolerance = 1e-7;
   static constexpr bool mixtureFugacities = false;
   static constexpr bool gibbsSlopes = true;
@@ -231,7 +275,7 @@ struct Limits<Phase::Activity::Unifac> {
 // energy with the fugacities; cp = dh/dT and Gibbs-Duhem do hold. The store holds
 // published non-associating parameters (water's only as a test fluid).
 template <>
-struct Limits<Phase::Pcsaft> {
+struct Limits<Phase::Pcsaft> : FullIdentities {
   static constexpr double cpTolerance = 1e-7;
   static constexpr bool mixtureFugacities = false;
   static constexpr bool gibbsSlopes = false;
@@ -300,11 +344,16 @@ TYPED_TEST_P(Consistency, HeatCapacityIsTheTemperatureSlopeOfEnthalpy) {
 
 // g = h - T s: its slopes give the entropy and the molar volume.
 TYPED_TEST_P(Consistency, GibbsEnergySlopesAreEntropyAndVolume) {
-  if (!Limits<TypeParam>::gibbsSlopes) GTEST_SKIP() << "h and s from no one Gibbs energy";
-  this->forEachState([](const State&, const Answers& a) {
+  using L = Limits<TypeParam>;
+  if (!L::gibbsSlopes) GTEST_SKIP() << "h and s from no one Gibbs energy";
+  this->forEachState([](const State& s, const Answers& a) {
     const Value& g = a.g;
-    EXPECT_TRUE(near("(dg/dT)_P", g.value().der(dT), -a.s.toDouble(), 1e-7, a.cp.toDouble()));
-    EXPECT_TRUE(near("(dg/dP)_T", g.value().der(dP), a.v.toDouble(), 1e-7));
+    EXPECT_TRUE(near("(dg/dT)_P", g.value().der(dT), -a.s.toDouble() + L::slopeDeparture(s, a),
+                     1e-7, a.cp.toDouble()));
+    if (L::zeroVolume(s))
+      EXPECT_TRUE(near("(dg/dP)_T", g.value().der(dP), 0.0, 1e-7, a.v.toDouble()));
+    else
+      EXPECT_TRUE(near("(dg/dP)_T", g.value().der(dP), a.v.toDouble(), 1e-7));
   });
 }
 
@@ -325,9 +374,11 @@ TYPED_TEST_P(Consistency, GibbsDuhem) {
 }
 
 // ln phi_i from the composition slope of G = n g (n = 1 here), and g as the sum of the
-// chemical potentials.
+// chemical potentials (those of components whose fugacity the model takes elsewhere from
+// G's slopes).
 TYPED_TEST_P(Consistency, FugacityCoefficientsFollowFromTheGibbsEnergy) {
-  if (!Limits<TypeParam>::mixtureFugacities) GTEST_SKIP() << "a pure-fluid model";
+  using L = Limits<TypeParam>;
+  if (!L::mixtureFugacities) GTEST_SKIP() << "a pure-fluid model";
   this->forEachState([](const State& s, const Answers& a) {
     const double RT = R.toDouble() * s.T;
     const Value& g = a.g;
@@ -340,6 +391,10 @@ TYPED_TEST_P(Consistency, FugacityCoefficientsFollowFromTheGibbsEnergy) {
       for (int k = 0; k < NCOMPONENTS; ++k) {
         const double slope = g.value().der(dn0 + k);
         mu += (k == i ? 1.0 : 0.0) * slope - a.x[static_cast<std::size_t>(k)].toDouble() * slope;
+      }
+      if (!L::fugacityFromG(s, i)) {
+        sum += xi * mu;
+        continue;
       }
       const double g0 = idealGasGibbs(i, s.T, s.P, NCOMPONENTS);
       const double lnphi = a.lnphi[static_cast<std::size_t>(i)].toDouble();

@@ -1,14 +1,24 @@
 // The ideal model on its own, over two fluids of the components' test bank (ethanol and
 // water): the ideal-gas density, ideal mixing of the pure routes, the transport mixing
-// rules and the fugacity logarithms.
+// rules and the fugacity logarithms; over the kernel's five catalogue members: the liquid's
+// K-values and heats from 200 to 1000 K.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "TestComponents.h"
 #include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/CO2.h"
+#include "orvan/components/purecomps/N2.h"
+#include "orvan/components/purecomps/O2.h"
 #include "orvan/components/purecomps/butane.h"
+#include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/propane.h"
+#include "orvan/components/purecomps/water.h"
 #include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/components/testing/TestFluids.h"
 #include "orvan/core/Vector.h"
@@ -62,8 +72,8 @@ TEST_F(IdealModel, IdealGasDensityWhateverTheComposition) {
   EXPECT_NEAR(m.calculate_P_(rho, T, Vector(x), Value(0.75)).toDouble(), 0.75 * 101325, 1e-8);
 }
 
-// At its own vapour pressure a pure liquid is the component's saturated liquid; density
-// and transport do not depend on the pressure's reference.
+// A pure liquid is the component's saturated liquid at every pressure: its heats are the
+// routes' (none moves with P) and its fugacity coefficient is psat/P.
 TEST_F(IdealModel, PureLiquidHasThePureComponentsProperties) {
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
@@ -72,59 +82,20 @@ TEST_F(IdealModel, PureLiquidHasThePureComponentsProperties) {
     m.setPhaseType(PhaseType::liquid);
     const ComponentGeneric& c = *components[k];
     const Value t(330, "K");
-    const Value ps = c.psat(t, nullptr, nullptr);
     EXPECT_NEAR(m.calculate_rho_(P, t, Vector(x)).toDouble(), c.rhol(t, P, nullptr).toDouble(),
                 1e-12);
     EXPECT_NEAR(m.mu_(t, P, Vector(x)).toDouble(), c.mul(t).toDouble(), 1e-15);
     EXPECT_NEAR(m.kappa_(t, P, Vector(x)).toDouble(), c.kl(t).toDouble(), 1e-13);
     EXPECT_NEAR(m.sigma_(t, P, Vector(x)).toDouble(), c.sigma(t).toDouble(), 1e-15);
-    EXPECT_NEAR(m.calculate_H_(ps, t, Vector(x)).toDouble(), c.hl(t, ps).toDouble(), 1e-3);
-    EXPECT_NEAR(m.calculate_S_(ps, t, Vector(x)).toDouble(), c.sl(t, ps).toDouble(), 1e-6);
-    m.preparefugacity(ps, t, Vector(x), Value(1.0));
-    EXPECT_NEAR(m.fugacity(k).toDouble(), 0.0, 1e-15);
-  }
-}
-
-// Away from the vapour pressure the liquid moves along its own volume (Poynting): for
-// ethanol, whose volume does not depend on pressure, with v and dv/dT at 330 K,
-//   h - hl = (v - T dv/dT)(P - psat),  s - sl = -dv/dT (P - psat),
-//   ln phi - ln(psat/P) = v (P - psat)/(RT),
-//   cp - cpl = -(v - T dv/dT) dpsat/dT - T d2v/dT2 (P - psat).
-// At 100 bar the Poynting factor is about exp(0.22).
-TEST_F(IdealModel, PureLiquidAwayFromItsVapourPressure) {
-  const std::vector<Value> x = fractions({1, 0});
-  const ComponentGeneric& c = *components[0];
-  const Value t(330, "K");
-  double dpsat = 0, drho = 0;
-  const double ps = c.psat(t, &dpsat, nullptr).toDouble();
-  const double rho = c.rhol(t, P, &drho).toDouble();
-  const double v = 1 / rho, dv = -drho / (rho * rho);
-  // d2v/dT2 from the route's slopes a millikelvin either side.
-  auto slope = [&](double tk) {
-    double d = 0;
-    const double rk = c.rhol(Value(tk, "K"), P, &d).toDouble();
-    return -d / (rk * rk);
-  };
-  const double d2v = (slope(330.001) - slope(329.999)) / 0.002;
-  for (double p : {1e3, 101325.0, 1e7}) {
-    SCOPED_TRACE(p);
-    const Value Pp(p, "Pa");
-    Phase::Ideal m;
-    m.setPhaseType(PhaseType::liquid);
-    const double dh = (v - 330 * dv) * (p - ps);
-    EXPECT_NEAR(m.calculate_H_(Pp, t, Vector(x)).toDouble() - c.hl(t, Pp).toDouble(), dh,
-                1e-6 * std::fabs(dh) + 1e-3);
-    const double ds = -dv * (p - ps);
-    EXPECT_NEAR(m.calculate_S_(Pp, t, Vector(x)).toDouble() - c.sl(t, Pp).toDouble(), ds,
-                1e-6 * std::fabs(ds) + 1e-6);
-    const double dcp = -(v - 330 * dv) * dpsat - 330 * d2v * (p - ps);
-    EXPECT_NEAR(m.calculate_Cp_(Pp, t, Vector(x)).toDouble() - c.cpl(t, Pp).toDouble(), dcp,
-                1e-5 * std::fabs(dcp) + 1e-3);
-    m.preparefugacity(Pp, t, Vector(x), Value(1.0));
-    const double poynting = v * (p - ps) / (r * 330);
-    EXPECT_NEAR(m.fugacity(0).toDouble() - std::log(ps / p), poynting, 1e-9);
-    if (p == 1e7) {
-      EXPECT_NEAR(poynting, 0.22, 0.01);
+    const double psat = c.psat(t, nullptr, nullptr).toDouble();
+    for (double p : {1e3, 101325.0, 1e7}) {
+      SCOPED_TRACE(p);
+      const Value Pp(p, "Pa");
+      EXPECT_EQ(m.calculate_H_(Pp, t, Vector(x)).toDouble(), c.hl(t, P).toDouble());
+      EXPECT_EQ(m.calculate_Cp_(Pp, t, Vector(x)).toDouble(), c.cpl(t, P).toDouble());
+      EXPECT_EQ(m.calculate_S_(Pp, t, Vector(x)).toDouble(), c.sl(t, P).toDouble());
+      m.preparefugacity(Pp, t, Vector(x), Value(1.0));
+      EXPECT_NEAR(m.fugacity(k).toDouble(), std::log(psat / p), 1e-12);
     }
   }
 }
@@ -258,8 +229,8 @@ TEST_F(IdealModel, BinaryLiquidTransport) {
   EXPECT_NEAR(m.sigma_(t, P, Vector(xv)).toDouble(), s, 1e-12 * s);
 }
 
-// Vapour entries are 0; liquid entries are ln(psat/P), the ideal K-value, with the
-// Poynting term of the liquid's volume, also for a component that is absent.
+// Vapour entries are 0; liquid entries are ln(psat/P), the ideal K-value, also for a
+// component that is absent.
 TEST_F(IdealModel, FugacityLogarithms) {
   const Value t(340, "K");
   const std::vector<Value> x = fractions({0, 1});
@@ -272,16 +243,10 @@ TEST_F(IdealModel, FugacityLogarithms) {
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(vapour.fugacity(i).toDouble(), 0.0);
     const double psat = components[i]->psat(t, nullptr, nullptr).toDouble();
-    const double poynting =
-        (P.toDouble() - psat) /
-        components[i]->rhol(t, Value((P.toDouble() + psat) / 2, "Pa"), nullptr).toDouble() /
-        (r * 340);
-    EXPECT_NEAR(liquid.fugacity(i).toDouble(), std::log(psat / P.toDouble()) + poynting, 1e-9);
-    EXPECT_NEAR(liquid.fugacity(i).toDouble(), Phase::Ideal::liquidLnPhi(i, t, P).toDouble(),
-                1e-15);
+    EXPECT_NEAR(liquid.fugacity(i).toDouble(), std::log(psat / P.toDouble()), 1e-12);
     // The stream's K-value: liquid entry minus vapour entry.
     EXPECT_NEAR(std::exp(liquid.fugacity(i).toDouble() - vapour.fugacity(i).toDouble()),
-                components[i]->kvli(t, P).toDouble() * std::exp(poynting), 1e-9);
+                components[i]->kvli(t, P).toDouble(), 1e-12);
   }
 }
 
@@ -329,33 +294,154 @@ TEST_F(IdealModel, ErrorsNameTheOperation) {
   }
 }
 
-// Above its critical temperature a component has no saturated liquid and its vapour pressure
-// is an extrapolation that reaches hundreds of MPa: the volume integral from there would
-// pull the K-value back down and give a mixture a second, spurious bubble point near
-// 1500 K. Above the critical temperature the integral starts from the critical vapour
-// pressure instead, leaving it smoothly, so the K-value rises with temperature all the way;
-// below the critical temperature nothing moves.
+// Above its critical temperature a component's vapour pressure is an extrapolation that
+// keeps rising, and so does the liquid's K-value: a mixture finds no second, spurious
+// bubble point at high temperature.
 TEST(IdealLiquid, KValuesRiseWithTemperatureAboveTheCriticalPoint) {
   orvantesting::ScopedComponents scoped{new purecomps::propane("C3H8"),
                                         new purecomps::butane("NC4H10")};
   const Value P(101325, "Pa");
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
-    const ComponentGeneric& c = *components[i];
-    double previous = -1e300;
-    for (double t = 200; t <= 1700; t += 10) {
-      const double lnK = Phase::Ideal::liquidLnPhi(i, Value(t, "K"), P).toDouble();
-      EXPECT_GT(lnK, previous) << t;
-      previous = lnK;
+  const std::vector<Value> x{Value(0.5), Value(0.5)};
+  Phase::Ideal liquid;
+  liquid.setPhaseType(PhaseType::liquid);
+  double previous[2] = {-1e300, -1e300};
+  for (double t = 200; t <= 1700; t += 10) {
+    liquid.preparefugacity(P, Value(t, "K"), Vector(x), Value(1.0));
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_GT(liquid.fugacity(i).toDouble(), previous[i]) << t;
+      previous[i] = liquid.fugacity(i).toDouble();
     }
-    const Value t(0.9 * c.Tc().toDouble(), "K");
-    const double ps = c.psat(t, nullptr, nullptr).toDouble();
-    const double v = 1 / c.rhol(t, P, nullptr).toDouble();
-    EXPECT_NEAR(
-        Phase::Ideal::liquidLnPhi(i, t, P).toDouble(),
-        std::log(ps / P.toDouble()) + (P.toDouble() - ps) * v / (R.toDouble() * t.toDouble()),
-        1e-12);
   }
+}
+
+// The kernel's five members as its start-up builds them (CO2, N2 and O2 dissolved by
+// Henry's law), in the global list for the duration of a test.
+class KernelMembers : public testing::Test {
+protected:
+  orvantesting::ScopedComponents scoped_{
+      new purecomps::CO2("CO2", true), new purecomps::methane("CH4"), new purecomps::water("H2O"),
+      new purecomps::N2("N2", true), new purecomps::O2("O2", true)};
+};
+
+// The liquid's fugacity coefficient is the component's K-value, vapour pressure or Henry's
+// constant over P, and nothing else: the two-phase streams' K-values and the activity models
+// start from it. A liquid volume term would move methane's K-value at 333.15 K and 6.5 bar
+// by a factor 0.527 and CO2's and N2's at 50 bar by some 15 %.
+TEST_F(KernelMembers, LiquidFugacityIsTheKValue) {
+  const std::vector<Value> x{Value(0.3), Value(0.3), Value(0.2), Value(0.1), Value(0.1)};
+  for (auto [t, p] : {std::pair{333.15, 6.5e5},
+                      {333.15, 5e6},
+                      {300.0, 1e5},
+                      {250.0, 1e7},
+                      {450.0, 3e6},
+                      {800.0, 1e6}}) {
+    SCOPED_TRACE(std::to_string(t) + " K, " + std::to_string(p) + " Pa");
+    const Value T(t, "K"), P(p, "Pa");
+    Phase::Ideal liquid;
+    liquid.setPhaseType(PhaseType::liquid);
+    liquid.preparefugacity(P, T, Vector(x), Value(1.0));
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      SCOPED_TRACE(components[i]->name());
+      const double K = components[i]->kvli(T, P).toDouble();
+      EXPECT_NEAR(std::exp(liquid.fugacity(i).toDouble()) / K, 1.0, 1e-12);
+    }
+  }
+}
+
+// The liquid's heat capacity is positive and its enthalpy rises with temperature, for each
+// member and for mixtures of them, from 200 to 1000 K and 1e4 Pa to 10 MPa: also through
+// the critical temperatures (the dissolved gases are far above theirs). The named points
+// are where a liquid built on its own volume above the critical point gave cp = -1.28e6
+// (1 % CO2 in water, 304.20 K), a falling h of CO2 (304.22 to 304.30 K), cp = -1.19e5 (CO2,
+// 298.15 K and 3 MPa) and cp = -3.04e5 (water, 1000 K and 10 MPa).
+TEST_F(KernelMembers, LiquidHeatCapacityPositiveAndEnthalpyRising) {
+  std::vector<double> temperatures;
+  for (double t = 200; t <= 1000; t += 2) temperatures.push_back(t);
+  for (double t : {298.15, 304.20, 304.22, 304.25, 304.30}) temperatures.push_back(t);
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    for (double dt : {-0.05, -0.01, 0.01, 0.04, 0.09}) {
+      const double t = components[i]->Tc().toDouble() + dt;
+      if (t >= 200 && t <= 1000) temperatures.push_back(t);
+    }
+  std::sort(temperatures.begin(), temperatures.end());
+  temperatures.erase(std::unique(temperatures.begin(), temperatures.end(),
+                                 [](double a, double b) { return b - a < 1e-6; }),
+                     temperatures.end());
+  struct Mixture {
+    const char* name;
+    std::vector<double> x;  // CO2 CH4 H2O N2 O2
+  } mixtures[] = {{"CO2", {1, 0, 0, 0, 0}},
+                  {"CH4", {0, 1, 0, 0, 0}},
+                  {"H2O", {0, 0, 1, 0, 0}},
+                  {"N2", {0, 0, 0, 1, 0}},
+                  {"O2", {0, 0, 0, 0, 1}},
+                  {"1 % CO2 in water", {0.01, 0, 0.99, 0, 0}},
+                  {"the kernel's feed", {0.34, 0.6, 0.058, 0.001, 0.001}},
+                  {"air and CO2 in water", {0.01, 0.002, 0.97, 0.01, 0.008}}};
+  for (const Mixture& m : mixtures) {
+    SCOPED_TRACE(m.name);
+    std::vector<Value> x;
+    for (double xi : m.x) x.emplace_back(xi);
+    for (double p : {1e4, 1e5, 6.5e5, 3e6, 1e7}) {
+      SCOPED_TRACE(p);
+      const Value P(p, "Pa");
+      Phase::Ideal liquid;
+      liquid.setPhaseType(PhaseType::liquid);
+      double previous = -1e300;
+      int failures = 0;
+      for (double t : temperatures) {
+        const Value T(t, "K");
+        const double h = liquid.calculate_H_(P, T, Vector(x)).toDouble();
+        const double cp = liquid.calculate_Cp_(P, T, Vector(x)).toDouble();
+        if (failures < 3) {
+          EXPECT_GT(cp, 0.0) << "cp at " << t << " K";
+          EXPECT_GT(h, previous) << "h at " << t << " K";
+        }
+        if (!(cp > 0.0) || !(h > previous)) ++failures;
+        previous = h;
+      }
+    }
+  }
+}
+
+// Wilke's rule against a published mixture: CO2, O2 and N2 (x 0.133, 0.039, 0.828) at 293 K
+// and 1 atm with the pure viscosities 1.462e-5, 2.031e-5 and 1.754e-5 Pa s of Bird, Stewart
+// and Lightfoot, Transport Phenomena (2nd ed., Example 1.4-2), where the rule gives
+// 1.714e-5 Pa s and the measured mixture 1.793e-5. The form with an unsquared numerator and
+// the viscosity ratio outside the root gives 2.12e-5, above every pure gas.
+TEST(IdealVapour, WilkeViscosityOfAPublishedMixture) {
+  class GivenViscosity : public testphases::MassOnlyComponent {
+  public:
+    GivenViscosity(std::string name, double mw, double mu)
+        : MassOnlyComponent(std::move(name), mw), mu_(mu) {}
+    Value muv(const Value&, const Value&) const override { return Value(mu_, "Pa*s"); }
+
+  private:
+    double mu_;
+  };
+  orvantesting::ScopedComponents scoped{new GivenViscosity("CO2", 44.010, 1.462e-5),
+                                        new GivenViscosity("O2", 32.000, 2.031e-5),
+                                        new GivenViscosity("N2", 28.016, 1.754e-5)};
+  Phase::Ideal vapour;
+  vapour.setPhaseType(PhaseType::vapor);
+  const std::vector<Value> x{Value(0.133), Value(0.039), Value(0.828)};
+  const double mu = vapour.mu_(Value(293, "K"), Value(101325, "Pa"), Vector(x)).toDouble();
+  EXPECT_NEAR(mu, 1.714e-5, 0.0005e-5);        // the example's four figures
+  EXPECT_NEAR(mu, 1.793e-5, 0.05 * 1.793e-5);  // the measurement, within 5 %
+}
+
+// The same rule over the catalogue: a 50/50 mixture of CO2 (1.50e-5 Pa s at 300 K) and
+// methane (1.12e-5) lies between the two gases, where the other form gave 1.80e-5.
+TEST_F(KernelMembers, VapourViscosityOfCO2AndMethaneLiesBetweenThePureGases) {
+  const Value T(300, "K"), P(1e5, "Pa");
+  const double co2 = components[0]->muv(T, P).toDouble(), ch4 = components[1]->muv(T, P).toDouble();
+  Phase::Ideal vapour;
+  vapour.setPhaseType(PhaseType::vapor);
+  const std::vector<Value> x{Value(0.5), Value(0.5), Value(0.0), Value(0.0), Value(0.0)};
+  const double mu = vapour.mu_(T, P, Vector(x)).toDouble();
+  EXPECT_GT(mu, ch4);
+  EXPECT_LT(mu, co2);
 }
 
 }  // namespace

@@ -141,9 +141,8 @@ TEST_F(ModelBoundPhase, PressureAndFugacityGetTheSumOfTheFractions) {
   spyOf(phase).lastSum = -1;
   phase.preparefugacity(P, T);
   EXPECT_DOUBLE_EQ(spyOf(phase).lastSum, 0.75);
-  // Liquid: the ideal liquid's ln(psat/P) with its Poynting term per component, read
-  // through the phase.
-  EXPECT_NEAR(phase.fugacity(1).toDouble(), Phase::Ideal::liquidLnPhi(1, T, P).toDouble(), 1e-12);
+  // Liquid: ln(psat/P) per component, read through the phase.
+  EXPECT_NEAR(phase.fugacity(1).toDouble(), std::log(components[1]->kvli(T, P).toDouble()), 1e-12);
 }
 
 TEST_F(ModelBoundPhase, SuccessiveResultsShareTheKeptValue) {

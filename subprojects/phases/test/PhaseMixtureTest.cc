@@ -176,8 +176,7 @@ TEST_F(Mixture, StoredPropertiesFollowTheModel) {
 }
 
 // For the ideal pair the liquid entry minus the vapour entry is the logarithm of the
-// ideal K-value of every component, present or not, times the Poynting factor of its
-// liquid volume from its vapour pressure to P.
+// ideal K-value of every component, present or not.
 TEST_F(Mixture, IdealKValuesFromTheTwoModels) {
   IdealPhase vapour(Orvan::Persistency::Defaults("V")("typeP", "vapor"), 0, nullptr, nullptr,
                     nullptr);
@@ -189,25 +188,7 @@ TEST_F(Mixture, IdealKValuesFromTheTwoModels) {
   for (int i = 0; i < NCOMPONENTS; ++i) {
     SCOPED_TRACE(components[i]->name());
     EXPECT_EQ(vapour.fugacity(i).toDouble(), 0.0);
-    const double k = components[i]->kvli(T, P).toDouble() *
-                     std::exp(Phase::Ideal::liquidLnPhi(i, T, P).toDouble() -
-                              std::log(components[i]->kvli(T, P).toDouble()));
-    // A volume independent of pressure: the factor is exp(v (P - q)/(RT)), q = psat below
-    // the critical temperature; above it (CO2, CH4 and N2 at 330 K) q leaves the critical
-    // vapour pressure pc with the critical slope pc', decaying over tc:
-    // q = pc + pc' tc (1 - exp(-(T - tc)/tc)).
-    const double v = 1 / components[i]->rhol(T, P, nullptr).toDouble();
-    const double tc = components[i]->Tc().toDouble();
-    double psat = components[i]->psat(T, nullptr, nullptr).toDouble();
-    if (330 > tc) {
-      double slope = 0;
-      psat = components[i]->psat(Value(tc, "K"), &slope, nullptr).toDouble() +
-             slope * tc * (1 - std::exp(-(330 - tc) / tc));
-    }
-    if (i != 2)
-      EXPECT_NEAR(
-          k, components[i]->kvli(T, P).toDouble() * std::exp(v * (P.toDouble() - psat) / (r * 330)),
-          1e-9 * k);
+    const double k = components[i]->kvli(T, P).toDouble();
     EXPECT_NEAR(std::exp(liquid.fugacity(i).toDouble() - vapour.fugacity(i).toDouble()), k,
                 1e-12 * k);
   }

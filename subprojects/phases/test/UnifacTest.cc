@@ -500,7 +500,7 @@ TEST_F(Unifac, LiquidFugacityAndProperties) {
     EXPECT_NEAR(m->fugacity(i).toDouble(),
                 ideal.fugacity(i).toDouble() + std::log(m->gamma(i).val()), 1e-12);
     EXPECT_NEAR(m->fugacity(i).toDouble(),
-                Phase::Ideal::liquidLnPhi(i, T, P).toDouble() + std::log(m->gamma(i).val()), 1e-12);
+                std::log(components[i]->kvli(T, P).toDouble() * m->gamma(i).val()), 1e-12);
   }
   EXPECT_EQ(m->calculate_H_(P, T, Vector(x)).toDouble(),
             ideal.calculate_H_(P, T, Vector(x)).toDouble());
@@ -525,8 +525,7 @@ public:
   void set(int i, double g) { setGamma_(i) = g; }
 };
 
-// gamma = (1.5, 1) and K = (0.2, 0.05) give ln 0.3 and ln 0.05, each with the Poynting
-// term of the test components' 1 m3/kmol from its vapour pressure to 1 bar, v (P - psat)/(RT).
+// gamma = (1.5, 1) and K = (0.2, 0.05) give ln 0.3 and ln 0.05.
 TEST_F(Unifac, FugacityOfGivenCoefficients) {
   orvantesting::ScopedComponents::install({new GivenPsat("a", 2e4), new GivenPsat("b", 5e3)});
   GivenGamma m;
@@ -535,9 +534,8 @@ TEST_F(Unifac, FugacityOfGivenCoefficients) {
   m.set(1, 1.0);
   const std::vector<Value> x = values({0.5, 0.5});
   m.preparefugacity(Value(1e5, "Pa"), Value(300.0, "K"), Vector(x), Value(1.0));
-  const double RT = r * 300;
-  EXPECT_NEAR(m.fugacity(0).toDouble(), std::log(0.3) + (1e5 - 2e4) / RT, 1e-14);
-  EXPECT_NEAR(m.fugacity(1).toDouble(), std::log(0.05) + (1e5 - 5e3) / RT, 1e-14);
+  EXPECT_NEAR(m.fugacity(0).toDouble(), std::log(0.3), 1e-15);
+  EXPECT_NEAR(m.fugacity(1).toDouble(), std::log(0.05), 1e-15);
 }
 
 // Refusals: the model is built whatever the store holds, and refuses only to calculate,

@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/CO2.h"
+#include "orvan/components/purecomps/N2.h"
+#include "orvan/components/purecomps/O2.h"
 #include "orvan/components/purecomps/butane.h"
 #include "orvan/components/purecomps/ethane.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/propane.h"
+#include "orvan/components/purecomps/water.h"
+#include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/core/Vector.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/streams/FlashVl.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/BaseActive.h"
@@ -357,10 +361,8 @@ TEST_F(TwoComponents, VlTModesAndRefill) {
   f.Tref() = Value(300.0, "K");
   f.Pref() = Value(5e5, "Pa");
   f.prepare_Flash_residuals();
-  const double k0 =
-      std::exp(Phase::Ideal::liquidLnPhi(0, Value(300.0, "K"), Value(5e5, "Pa")).toDouble());
-  const double k1 =
-      std::exp(Phase::Ideal::liquidLnPhi(1, Value(300.0, "K"), Value(5e5, "Pa")).toDouble());
+  const double k0 = components[0]->kvli(Value(300.0, "K"), Value(5e5, "Pa")).toDouble();
+  const double k1 = components[1]->kvli(Value(300.0, "K"), Value(5e5, "Pa")).toDouble();
   EXPECT_DOUBLE_EQ(f.kvl(0).toDouble(), k0);
   EXPECT_DOUBLE_EQ(f.kvl(1).toDouble(), 1.0);
   f.mode() = FlashMode::PH;
@@ -431,6 +433,30 @@ double rachfordRice(const std::vector<double>& z, const std::vector<double>& K) 
 }
 }  // namespace
 
+// The ideal flash's K-values are the components' own, vapour pressure or Henry's constant
+// over P, for the kernel's five members (CO2, N2 and O2 dissolved by Henry's law) at its
+// feed's 333.15 K and 6.5 bar and at 50 bar: a liquid volume term on top moved methane's by a
+// factor 0.527 and CO2's by 1.022 at the feed, CO2's and N2's by some 15 % at 50 bar.
+TEST(KernelMembers, IdealKValuesAreTheComponentsOwn) {
+  orvantesting::ScopedComponents scoped{
+      new purecomps::CO2("CO2", true), new purecomps::methane("CH4"), new purecomps::water("H2O"),
+      new purecomps::N2("N2", true), new purecomps::O2("O2", true)};
+  for (double p : {6.5e5, 5e6}) {
+    SCOPED_TRACE(p);
+    const Value T(333.15, "K"), P(p, "Pa");
+    VlT f({0.34, 0.6, 0.058, 0.001, 0.001});
+    f.setFlash_(FlashMode::PT, P, T, true);
+    f.Tref() = T;
+    f.Pref() = P;
+    f.mode() = FlashMode::PH;  // refills every component's K-value
+    f.prepare_Flash_residuals();
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      SCOPED_TRACE(components[i]->name());
+      EXPECT_NEAR(f.kvl(i).toDouble() / components[i]->kvli(T, P).toDouble(), 1.0, 1e-12);
+    }
+  }
+}
+
 // PT flashes: inside the window to the bisection's vapour fraction, outside it to 1 or 0.
 TEST_F(TwoComponents, PtFlashConvergesToRachfordRice) {
   struct Case {
@@ -440,14 +466,13 @@ TEST_F(TwoComponents, PtFlashConvergesToRachfordRice) {
                {300.0, 2e6, 0.0},
                {300.0, 1e5, 1.0},
                {310.0, 7e5, -1.0},
-               {320.0, 9.4e5, -1.0}};
+               {320.0, 9e5, -1.0}};
   const std::vector<double> z = {0.5, 0.5};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.P);
     std::vector<double> K;
     for (int i = 0; i < NCOMPONENTS; ++i)
-      K.push_back(
-          std::exp(Phase::Ideal::liquidLnPhi(i, Value(c.T, "K"), Value(c.P, "Pa")).toDouble()));
+      K.push_back(components[i]->kvli(Value(c.T, "K"), Value(c.P, "Pa")).toDouble());
     const double expected = c.expected < 0.0 ? rachfordRice(z, K) : c.expected;
     if (c.expected < 0.0) {
       ASSERT_GT(expected, 0.01);

@@ -130,9 +130,7 @@ TEST_F(StreamBalance, PropertiesOfPhasesAndTotal) {
   setFractions(s, {0.4, 0.6});
   s.calculateX(MassBalanceMode::Nx);
   const double hv = 0.5 * 30000 * (350 - 298.15) + 0.5 * 40000 * (350 - 298.15);
-  // The liquid at P = 1 atm, above the components' 1 bar: their 1/50 m3/kmol times the
-  // difference (a volume independent of temperature adds nothing else).
-  const double hl = hv - 0.5 * 2e7 - 0.5 * 3e7 + (101325.0 - 1e5) / 50;
+  const double hl = hv - 0.5 * 2e7 - 0.5 * 3e7;
   auto H = [](Phase::Mass* p) {
     return dynamic_cast<Phase::MassMolarProperties&>(*p).H.toDouble();
   };

@@ -168,8 +168,8 @@ TEST_F(OneSolid, PtAndPhFlashes) {
 // A solid-bearing stream that carries only fluid, or only solid, is an ordinary state (the
 // clean outlet of a filter, a dry cake): the empty phase has no composition to evaluate, so
 // the stream is the other phase alone. Fluids at 2 bar and 400 K:
-// H = sum(y cp (T - T0)), v = R T / P for the gas, 1/50 m3/kmol for the liquid (its H + v (P -
-// psat)); the solid alone: H = cp_w T, v = 1/rho_s.
+// H = sum(y cp (T - T0)), v = R T / P for the gas, 1/50 m3/kmol for the liquid; the solid
+// alone: H = cp_w T, v = 1/rho_s.
 TEST_F(OneSolid, EmptyPhaseLeavesTheOtherPhaseAlone) {
   const double T = 400.0, P = 2e5;
   struct Case {
@@ -180,7 +180,7 @@ TEST_F(OneSolid, EmptyPhaseLeavesTheOtherPhaseAlone) {
       {"StreamIdealSolidVapor", {0.5, 0.5, 0.0}, routedstreams::cpGas * (T - 298.15), Rgas * T / P},
       {"StreamIdealLiquidSolid",
        {0.5, 0.5, 0.0},
-       routedstreams::cpGas * (T - 298.15) - 4e7 + (P - 1e5) / 50,
+       routedstreams::cpGas * (T - 298.15) - 4e7,
        1.0 / 50.0},
       {"StreamIdealSolidVapor", {0.0, 0.0, 1.0}, cpSolid * T, 1.0 / rhoSolid},
       {"StreamIdealLiquidSolid", {0.0, 0.0, 1.0}, cpSolid * T, 1.0 / rhoSolid},

@@ -13,11 +13,9 @@
 #include "KernelGas.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Generic.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/StreamOne.h"
 #include "orvan/utility/Error.h"
@@ -39,8 +37,7 @@ constexpr double Rgas = 8314.4;
 
 // Ideal-mixture values of the kernel feed in one phase type, from the component routes:
 // vapour P = rho R T, liquid 1/rho = sum x_i / rhol_i; H = sum x_i h_i;
-// S = sum x_i (s_i - R ln x_i). The pure liquids are the ideal model's (the saturated
-// liquid brought to P along its volume).
+// S = sum x_i (s_i - R ln x_i).
 struct Ideal {
   double v, H, S;
 };
@@ -52,13 +49,8 @@ Ideal idealMixture(bool vapor, double P, double T) {
     const double x = kernelFeed[static_cast<std::size_t>(i)];
     const ComponentGeneric& c = *components[i];
     if (!vapor) r.v += x / c.rhol(Tv, Pv, nullptr).toDouble();
-    std::vector<Value> pure(static_cast<std::size_t>(NCOMPONENTS), Value(0.0));
-    pure[static_cast<std::size_t>(i)] = Value(1.0);
-    Phase::Ideal liquid;
-    liquid.setPhaseType(Orvan::Utility::PhaseType::liquid);
-    r.H += x * (vapor ? c.hv(Tv, Pv) : liquid.calculate_H_(Pv, Tv, Vector(pure))).toDouble();
-    r.S += x * ((vapor ? c.sv(Tv, Pv) : liquid.calculate_S_(Pv, Tv, Vector(pure))).toDouble() -
-                Rgas * std::log(x));
+    r.H += x * (vapor ? c.hv(Tv, Pv) : c.hl(Tv, Pv)).toDouble();
+    r.S += x * ((vapor ? c.sv(Tv, Pv) : c.sl(Tv, Pv)).toDouble() - Rgas * std::log(x));
   }
   return r;
 }

@@ -71,8 +71,7 @@ TEST_F(StreamTotals, SumsOverContributingPhases) {
   s.flashT() = Value(350.0, "K");
   s.flashP() = Value(2e5, "Pa");
   const double hv = 0.5 * (30000 + 40000) * (350 - 298.15);
-  // The liquid at 2 bar, 1 bar above the components' vapour pressure: + v (P - psat).
-  const double hl = hv - 0.5 * (2e7 + 3e7) + (2e5 - 1e5) / 50;
+  const double hl = hv - 0.5 * (2e7 + 3e7);
   EXPECT_NEAR(s.calculateTotalH().toDouble(), 0.25 * hv + 0.75 * hl, 1e-6);
   const double rhoV = 2e5 / (Rgas * 350.0);
   EXPECT_NEAR(s.calculateTotalRho().toDouble(), 1.0 / (0.25 / rhoV + 0.75 / 50.0), 1e-12);

@@ -142,18 +142,12 @@ TEST_F(PropaneButane, RaoultFlashMatchesRachfordRice) {
   }
 }
 
-// At the bubble pressure sum z_i K_i P the vapour fraction is 0, at the dew pressure
-// 1 / sum (z_i / (K_i P)) it is 1, K_i P being Psat_i with the liquid's Poynting factor at
-// that pressure (solved by substitution from Raoult's pressures); beyond them the stream is
-// one phase of the feed's composition.
+// At the bubble pressure sum z_i Psat_i the vapour fraction is 0, at the dew pressure
+// 1 / sum (z_i / Psat_i) it is 1; beyond them the stream is one phase of the feed's
+// composition.
 TEST_F(PropaneButane, BubbleAndDewLimits) {
-  double bubble = z[0] * psat(0, T) + z[1] * psat(1, T);
-  double dew = 1.0 / (z[0] / psat(0, T) + z[1] / psat(1, T));
-  for (int n = 0; n < 50; ++n) {
-    const std::vector<double> Kb = idealK(bubble, T, 2), Kd = idealK(dew, T, 2);
-    bubble = (z[0] * Kb[0] + z[1] * Kb[1]) * bubble;
-    dew = 1.0 / (z[0] / Kd[0] + z[1] / Kd[1]) * dew;
-  }
+  const double bubble = z[0] * psat(0, T) + z[1] * psat(1, T);
+  const double dew = 1.0 / (z[0] / psat(0, T) + z[1] / psat(1, T));
   struct Limit {
     double P;
     double alfa;

@@ -17,7 +17,6 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/ActivityParameters.h"
 #include "orvan/phases/Generic.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/phases/PhaseUnifac.h"
 #include "orvan/streams/StreamOne.h"
 #include "orvan/streams/StreamTwo.h"
@@ -110,8 +109,7 @@ TEST_F(UnifacStream, LiquidVapourFlashFollowsTheModifiedRaoultLaw) {
   m.prepare(Value(Tb, "K"), Vector(x));
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    const double K =
-        std::exp(Phase::Ideal::liquidLnPhi(i, Value(Tb, "K"), Value(Patm, "Pa")).toDouble());
+    const double K = components[i]->kvli(Value(Tb, "K"), Value(Patm, "Pa")).toDouble();
     const double xi = l.x[static_cast<std::size_t>(i)].toDouble();
     EXPECT_NEAR(v.x[static_cast<std::size_t>(i)].toDouble(), K * m.gamma(i).val() * xi, 1e-7);
   }

@@ -1,7 +1,6 @@
 #pragma once
 // What the tests of the two-fluid streams (with or without an inert solid) share: a stream
 // made through the registry and the Raoult flash worked out in doubles to check it against.
-#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -11,7 +10,6 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/value/Value.h"
 
 namespace teststreams {
@@ -42,12 +40,11 @@ inline double rachfordRice(const std::vector<double>& z, const std::vector<doubl
   return 0.5 * (lo + hi);
 }
 
-// The ideal K-values at (P, T) of the first count components: the route's psat/P with
-// the Poynting factor of the ideal liquid.
+// The ideal K-values at (P, T) of the first count components.
 inline std::vector<double> idealK(double P, double T, int count = NCOMPONENTS) {
   std::vector<double> K;
   for (int i = 0; i < count; ++i)
-    K.push_back(std::exp(Phase::Ideal::liquidLnPhi(i, Value(T, "K"), Value(P, "Pa")).toDouble()));
+    K.push_back(components[i]->kvli(Value(T, "K"), Value(P, "Pa")).toDouble());
   return K;
 }
 

@@ -23,7 +23,6 @@
 #include "orvan/components/purecomps/water.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/Reaction.h"
@@ -59,7 +58,7 @@ double rachfordRice(const std::vector<double>& z, const std::vector<double>& K) 
 std::vector<double> idealK(double P, double T) {
   std::vector<double> K;
   for (int i = 0; i < NCOMPONENTS; ++i)
-    K.push_back(std::exp(Phase::Ideal::liquidLnPhi(i, Value(T, "K"), Value(P, "Pa")).toDouble()));
+    K.push_back(components[i]->kvli(Value(T, "K"), Value(P, "Pa")).toDouble());
   return K;
 }
 

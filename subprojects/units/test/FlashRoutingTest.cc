@@ -12,7 +12,6 @@
 #include "orvan/components/purecomps/butane.h"
 #include "orvan/components/purecomps/propane.h"
 #include "orvan/persistency/NodeFactory.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/units/FlashSplitter.h"
@@ -42,10 +41,8 @@ protected:
     components.clear();
     components.addcomp(new purecomps::propane("C3H8"));
     components.addcomp(new purecomps::butane("C4H10"));
-    const double K1 =
-        std::exp(Phase::Ideal::liquidLnPhi(0, Value(300.0, "K"), Value(5e5, "Pa")).toDouble());
-    const double K2 =
-        std::exp(Phase::Ideal::liquidLnPhi(1, Value(300.0, "K"), Value(5e5, "Pa")).toDouble());
+    const double K1 = components[0]->kvli(Value(300.0, "K"), Value(5e5, "Pa")).toDouble();
+    const double K2 = components[1]->kvli(Value(300.0, "K"), Value(5e5, "Pa")).toDouble();
     x1 = (1.0 - K2) / (K1 - K2);
     beta = (0.5 - x1) / (K1 * x1 - x1);
     in = stream("IN", "StreamIdealLiquidVapor");

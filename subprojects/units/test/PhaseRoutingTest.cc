@@ -3,7 +3,6 @@
 // x1 = (1 - K2) / (K1 - K2), y1 = K1 x1, vapour fraction (z1 - x1) / (y1 - x1)), and the
 // outlets must carry exactly those phases.
 #include <gtest/gtest.h>
-#include <cmath>
 
 #include <memory>
 #include <string>
@@ -12,7 +11,6 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/butane.h"
 #include "orvan/components/purecomps/propane.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/units/Degasser.h"
@@ -41,10 +39,8 @@ protected:
     components.clear();
     components.addcomp(new purecomps::propane("C3H8"));
     components.addcomp(new purecomps::butane("C4H10"));
-    const double K1 =
-        std::exp(Phase::Ideal::liquidLnPhi(0, Value(300.0, "K"), Value(5e5, "Pa")).toDouble());
-    const double K2 =
-        std::exp(Phase::Ideal::liquidLnPhi(1, Value(300.0, "K"), Value(5e5, "Pa")).toDouble());
+    const double K1 = components[0]->kvli(Value(300.0, "K"), Value(5e5, "Pa")).toDouble();
+    const double K2 = components[1]->kvli(Value(300.0, "K"), Value(5e5, "Pa")).toDouble();
     x1 = (1.0 - K2) / (K1 - K2);
     y1 = K1 * x1;
     beta = (0.5 - x1) / (y1 - x1);

@@ -50,8 +50,7 @@ protected:
   void setTemp_(const Value& T);
   // Writable coefficient of component i, range-checked like gamma.
   Active& setGamma_(int i);
-  // ln(K_i gamma_i) at (T, P) with the ideal liquid's K-value of component i (its Poynting
-  // term included, Ideal::liquidLnPhi) and its coefficient as
+  // ln(K_i gamma_i) at (T, P) with the ideal K-value of component i and its coefficient as
   // the last calculateExcess left it: the liquid's fugacity coefficient in the modified
   // Raoult form every activity model reports. i must lie within the coefficients.
   Value lnKgamma(int i, const Value& T, const Value& P) const;

@@ -38,11 +38,6 @@ public:
   Value kappa_(const Value& T, const Value& P, const Vector& x) const override;
   Value sigma_(const Value& T, const Value& P, const Vector& x) const override;
 
-  // ln of the fugacity coefficient of pure liquid i at (T, P): ln of its K-value route
-  // (vapour pressure or Henry constant over P) plus the Poynting term of its liquid volume,
-  // as the liquid phase and the activity models take it.
-  static Value liquidLnPhi(int i, const Value& T, const Value& P);
-
 protected:
   mutable double muvv_;               // vapour mixture viscosity of the last vapour mu_, Pa*s
   mutable double lnmul_;              // ln of the liquid mixture viscosity of the last liquid mu_

@@ -5,7 +5,6 @@
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/ComponentListInterface.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/utility/Error.h"
 
 namespace Phase::Activity {
@@ -25,10 +24,9 @@ Interface::Interface()
 
 Interface::~Interface() = default;
 
-// The ideal liquid's coefficient (with its Poynting term) times gamma.
 Value Interface::lnKgamma(int i, const Value& T, const Value& P) const {
-  return Ideal::liquidLnPhi(i, T, P) +
-         log(Value(gamma_[static_cast<std::size_t>(i)], dimensionlessUnit));
+  return log(components[i]->kvli(T, P) *
+             Value(gamma_[static_cast<std::size_t>(i)], dimensionlessUnit));
 }
 
 void Interface::setTemp_(const Value& T) {

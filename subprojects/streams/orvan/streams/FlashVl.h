@@ -3,8 +3,7 @@
 // composition z into a first phase (y, fraction alfa_, "the vapour") and a second phase
 // (x, "the liquid") over one K-value per component, K_i = y_i / x_i, in Rachford-Rice form;
 // its K-values are constants. The derived layers refill or solve them:
-//   FlashVlT  - K_i = the ideal liquid's K-value at the flash conditions (the component's
-//               kvli(T, P) with the Poynting factor, Phase::Ideal::liquidLnPhi), and the
+//   FlashVlT  - K_i = the component's ideal kvli(T, P) at the flash conditions, and the
 //               modes PA and SA that specify the vapour fraction;
 //   FlashVlTx - the K-values are unknowns of the Newton system, fixed by the stream's
 //               phase-equilibrium residuals (non-ideal);

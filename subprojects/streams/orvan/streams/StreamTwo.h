@@ -5,13 +5,12 @@
 // object is the stream and its own flash; F is the flash layer that decides how the
 // K-values are found:
 //   StreamTwo<FlashVl>   "StreamVl"   - constant K-values;
-//   StreamTwo<FlashVlT>  "StreamVlT"  - ideal K-values (kvli(T, P) with the Poynting
-//                                       factor), modes PA and SA too;
+//   StreamTwo<FlashVlT>  "StreamVlT"  - ideal K-values kvli(T, P), modes PA and SA too;
 //   StreamTwo<FlashVlTx> "StreamVlTx" - K-values solved from the phases' fugacities;
 //   StreamTwo<FlashLlTx> "StreamLlTx" - liquid-liquid, mode PT only.
 // The equilibrium residuals: the Rachford-Rice residual of the split and, where the K-values
-// are unknowns, ln K_i + ln phi1_i - ln phi2_i = 0 per component (ln K_i = the ideal liquid's
-// Phase::Ideal::liquidLnPhi when the flash is ideal, K_i = 0 for a solid).
+// are unknowns, ln K_i + ln phi1_i - ln phi2_i = 0 per component (ln K_i = ln kvli_i when the
+// flash is ideal, K_i = 0 for a solid).
 #include <cstdint>
 #include <memory>
 #include <string>

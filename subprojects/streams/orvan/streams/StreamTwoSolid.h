@@ -5,8 +5,7 @@
 // fluid rest is split by the flash F, so the flash's alfa_ is the vapour fraction of the
 // fluid while the fractions reported and written back are fractions of the whole stream:
 //   vapour = alfa_ fluid, liquid = (1 - alfa_) fluid, solid = 1 - fluid.
-//   StreamTwoSolid<FlashVlT>  "StreamSolidVlT"  - ideal K-values (kvli(T, P) with the
-//                                                 Poynting factor);
+//   StreamTwoSolid<FlashVlT>  "StreamSolidVlT"  - ideal K-values kvli(T, P);
 //   StreamTwoSolid<FlashVlTx> "StreamSolidVlTx" - K-values solved from the fugacities.
 #include <cstdint>
 #include <memory>

@@ -10,7 +10,6 @@
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
@@ -288,7 +287,7 @@ void StreamTwoSolid<F>::estimateFlash() try {
     else if (fugacities)
       K = exp(LphaseGeneric->model().fugacity(i) - VphaseGeneric->model().fugacity(i));
     else
-      K = exp(Phase::Ideal::liquidLnPhi(i, this->T_, this->P_));
+      K = components[i]->kvli(this->T_, this->P_);
   }
   ORVAN_LOG(4, "Setting alfa_");
   vaporFraction_ = Vphase->fraction;
@@ -385,11 +384,10 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
         ORVAN_LOG(4, "kvl_solid(" << i << ") = " << printed(K));
         r = K;
       } else if (this->isIdeal()) {
-        // The ideal liquid's K-value, its Poynting term included.
-        const Value lnKideal = Phase::Ideal::liquidLnPhi(i, T, P);
+        const Value kvli = components[i]->kvli(T, P);
         ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
-        ORVAN_LOG(4, "kvl ideal (" << i << ") = " << printed(exp(lnKideal)));
-        r = log(K) - lnKideal;
+        ORVAN_LOG(4, "kvl ideal (" << i << ") = " << printed(kvli));
+        r = log(K) - log(kvli);
       } else {
         const Value& lnphiV = VphaseGeneric->model().fugacity(i);
         const Value& lnphiL = LphaseGeneric->model().fugacity(i);

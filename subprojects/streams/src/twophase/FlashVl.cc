@@ -8,7 +8,6 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Scaler.h"
 #include "orvan/core/Vector.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/Printed.h"
@@ -268,7 +267,7 @@ void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
     if (all || x_[k].toDouble() > 0.0 || y_[k].toDouble() > 0.0)
-      kVL_[k] = exp(Phase::Ideal::liquidLnPhi(i, T, P));  // with its Poynting term
+      kVL_[k] = components[i]->kvli(T, P);
     else
       kVL_[k] = One;
     ORVAN_LOG_ADJ(4, -1,

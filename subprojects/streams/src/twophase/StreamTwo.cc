@@ -12,7 +12,6 @@
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
@@ -234,9 +233,8 @@ template <class F>
 void StreamTwo<F>::estimateKvalues() {
   auto ideal = [this]() {
     for (int i = 0; i < NCOMPONENTS; ++i) {
-      this->kVL_[idx(i)] = components[i]->isSolid()
-                               ? Value(solidKvalue)
-                               : exp(Phase::Ideal::liquidLnPhi(i, this->T_, this->P_));
+      this->kVL_[idx(i)] =
+          components[i]->isSolid() ? Value(solidKvalue) : components[i]->kvli(this->T_, this->P_);
       ORVAN_LOG(4, "KVL[" << components[i]->name() << "] = " << printed(this->kVL_[idx(i)]));
     }
   };
@@ -336,11 +334,10 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
         ORVAN_LOG(4, "kvl_solid(" << i << ") = " << printed(K));
         r = K;
       } else if (this->isIdeal()) {
-        // The ideal liquid's K-value, its Poynting term included.
-        const Value lnKideal = Phase::Ideal::liquidLnPhi(i, T, P);
+        const Value kvli = components[i]->kvli(T, P);
         ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
-        ORVAN_LOG(4, "kvl ideal (" << i << ") = " << printed(exp(lnKideal)));
-        r = log(K) - lnKideal;
+        ORVAN_LOG(4, "kvl ideal (" << i << ") = " << printed(kvli));
+        r = log(K) - log(kvli);
       } else {
         const Value& lnphi1 = VphaseGeneric->model().fugacity(i);
         const Value& lnphi2 = LphaseGeneric->model().fugacity(i);

@@ -447,7 +447,7 @@ const Value& Phase::Ideal::calculate_H_(const Value& P, const Value& T, const Ve
       route = " components[i]->hv = ";
     } else if (type == PhaseType::liquid) {
       hi_ = liquidEnthalpy(i, T, P);
-      route = " liquid h = ";
+      route = " components[i]->hl = ";
     } else if (type == PhaseType::solid) {
       hi_ = components[i]->hs(T, P);
       route = " components[i]->hs = ";

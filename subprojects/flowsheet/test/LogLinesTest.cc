@@ -1,6 +1,7 @@
 // The diagnostic lines a user reads: each headed by the operation the caller sees (not by a
-// private helper) and with the texts of the published line, at the verbosity that shows it
-// (0, the default, for the flash's start-up lines).
+// private helper) and with the texts of the published line, at the verbosity that shows it.
+// The tests run at global verbosity 0; the library's default of 2 shows the lines of level 1
+// and 2 and the flash's start-up lines, which show at any ordinary verbosity.
 #include <gtest/gtest.h>
 
 #include <functional>

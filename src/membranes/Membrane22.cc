@@ -8,6 +8,7 @@
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
 
 Orvan::Persistency::Defaults Membrane22::withOptions(Orvan::Persistency::Defaults defaults) {
   // Never replaces what the caller set.
@@ -124,6 +125,8 @@ void Membrane22::pre_calculate() {
         preWarnings_.push_back(warnings.value[k]);
     }
 
+    if (const Value* estimate = estimate_())
+      MEMBRANE_LOG(function, 5, "stageCutEst = " << printed(*estimate));
     for (std::size_t i = 0; i < components(); ++i) {
       const int c = static_cast<int>(i);
       Feeds f{nR,

@@ -75,4 +75,6 @@ protected:
   virtual void checkInputs_(const std::string& function, const Value& ratio) const;
   // theta[i] of a component that the feeds carry (nRi + nPi > 0), with N > 0.
   virtual Value theta_(const Feeds& feeds) const = 0;
+  // The stage-cut estimate the law works at, logged before the fractions; null without one.
+  virtual const Value* estimate_() const { return nullptr; }
 };

@@ -37,4 +37,5 @@ public:
 protected:
   void checkInputs_(const std::string& function, const Value& ratio) const override;
   Value theta_(const Feeds& feeds) const override;
+  const Value* estimate_() const override { return &stageCutEst; }
 };

@@ -10,19 +10,14 @@
 #include <vector>
 
 #include "orvan/core/ComponentListInterface.h"
+#include "orvan/utility/Log.h"
 #include "orvan/value/Value.h"
 
 class Model;
 
 // The log lines name the derived class's function, not this shared one.
-#define MEMBRANE_LOG(signature, level, expression)                          \
-  do {                                                                      \
-    if (this->logs(level)) {                                                \
-      std::ostringstream membraneLogStream_;                                \
-      membraneLogStream_ << expression;                                     \
-      writeLogLine((signature).c_str(), (level), membraneLogStream_.str()); \
-    }                                                                       \
-  } while (false)
+#define MEMBRANE_LOG(signature, level, expression) \
+  ORVAN_LOG_AS((signature).c_str(), level, expression)
 
 class MembraneShared {
 protected:

@@ -13,14 +13,8 @@
 #include "orvan/utility/Log.h"
 
 // The log lines and call trails name the concrete class's function.
-#define MULTI_LOG(signature, level, adjustment, expression)              \
-  do {                                                                   \
-    if (this->logs((level), (adjustment))) {                             \
-      std::ostringstream multiLogStream_;                                \
-      multiLogStream_ << expression;                                     \
-      writeLogLine((signature).c_str(), (level), multiLogStream_.str()); \
-    }                                                                    \
-  } while (false)
+#define MULTI_LOG(signature, level, adjustment, expression) \
+  ORVAN_LOG_IF_AS((signature).c_str(), this->logs((level), (adjustment)), level, expression)
 
 namespace {
 const std::string stageDescription = "Gas membrane unit";

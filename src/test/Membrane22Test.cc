@@ -268,6 +268,31 @@ TEST_F(Membrane22Calc, NoFeedFlow) {
   }
 }
 
+// At level 5 the linear average writes the estimate it works at once, before the fractions;
+// the other law has no estimate to write.
+TEST_F(Membrane22Calc, LinearAverageLogsItsEstimateBeforeTheFractions) {
+  for (const std::string kind : kinds) {
+    SCOPED_TRACE(kind);
+    Membrane22& m = build(kind);
+    setState(*feed, 2 * bar, 350.0, 1.0, {0.5, 0.5, 0.0, 0.0, 0.0});
+    setState(*sweep, 1 * bar, 300.0, 0.1, {0.0, 0.0, 0.0, 1.0, 0.0});
+    m.setVerbosity(5);
+    testing::internal::CaptureStdout();
+    m.pre_calculate();
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string head = kind + "::pre_calculate ***** ";
+    const std::size_t estimate = log.find(head + "stageCutEst = 0.5");
+    const std::size_t first = log.find(head + "theta[0] = ");
+    ASSERT_NE(first, std::string::npos) << log;
+    if (kind == "Membrane22Linear") {
+      EXPECT_LT(estimate, first) << log;
+      EXPECT_EQ(log.find(head + "stageCutEst = ", estimate + 1), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find("stageCutEst"), std::string::npos) << log;
+    }
+  }
+}
+
 // The sweep testbed's reference situation: every component is conserved, the permeate
 // carries stageCut = sum lambda_i theta_i of the total feed, the products leave at the
 // feed pressures less the drops. The linear average's estimate is closed by substitution.

@@ -7,11 +7,9 @@
 // writes its drawings there.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/testing/ScratchDirectory.h"
 
 class MultistageHost : public FlowSheet {
 public:
@@ -110,14 +109,10 @@ protected:
   void SetUp() override {
     testrouting::setKernelComponents();
     registerTypes();
-    previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/orvan-multistage-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    std::filesystem::current_path(dir_);
+    scratch_.emplace("orvan-multistage");
   }
   void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
     components.clear();
   }
 
@@ -149,8 +144,7 @@ protected:
     return h;
   }
 
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  std::optional<orvantesting::ScratchDirectory> scratch_;
 };
 
 }  // namespace testmultistage

@@ -4,18 +4,17 @@
 // verbosity put back, and plants created by type name.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/utility/Diagnostic.h"
+#include "orvan/utility/testing/ScratchDirectory.h"
 #include "startup/Kernel.h"
 
 namespace testplant {
@@ -26,15 +25,11 @@ protected:
     testing::internal::CaptureStdout();
     initializeKernel();
     testing::internal::GetCapturedStdout();
-    previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/orvan-plant-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    std::filesystem::current_path(dir_);
+    scratch_.emplace("orvan-plant");
   }
   void TearDown() override {
     verbosityGlobal = verbosity_;
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
     uninitializeKernel();
   }
 
@@ -46,8 +41,7 @@ protected:
     return std::unique_ptr<T>(dynamic_cast<T*>(node));
   }
 
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  std::optional<orvantesting::ScratchDirectory> scratch_;
   int verbosity_ = verbosityGlobal;
 };
 

@@ -3,12 +3,10 @@
 // calculation of the one-feed testbed and a restore.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
+#include "orvan/utility/testing/ScratchDirectory.h"
 #include "startup/Kernel.h"
 #include "testbeds/Test.h"
 #include "testbeds/Test2.h"
@@ -38,14 +37,10 @@ protected:
     testing::internal::CaptureStdout();
     initializeKernel();
     testing::internal::GetCapturedStdout();
-    previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/orvan-testbed-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    std::filesystem::current_path(dir_);
+    scratch_.emplace("orvan-testbed");
   }
   void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
     uninitializeKernel();
   }
 
@@ -55,8 +50,7 @@ protected:
     return std::unique_ptr<T>(dynamic_cast<T*>(node));
   }
 
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  std::optional<orvantesting::ScratchDirectory> scratch_;
 };
 
 double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }

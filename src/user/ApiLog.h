@@ -7,3 +7,6 @@
 // and none at -1.
 #define ORVAN_API_LOG(level, expression) \
   ORVAN_LOG_IF(verbosityGlobal + 1 >= (level), level, expression)
+// The same, headed by the operation a helper works for.
+#define ORVAN_API_LOG_AS(function, level, expression) \
+  ORVAN_LOG_IF_AS(function, verbosityGlobal + 1 >= (level), level, expression)

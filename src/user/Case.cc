@@ -105,16 +105,17 @@ int Case::setCheck() {
 
 namespace {
 
-// Ruler, dump, ruler, the loud recalculation, ruler.
-void checkRun(Model& model) {
-  ORVAN_API_LOG(1, equalsRuler);
-  ORVAN_API_LOG(1, dump(model));
-  ORVAN_API_LOG(1, dashRuler);
+// Ruler, dump, ruler, the loud recalculation, ruler; the lines are headed by function,
+// the operation that runs the check.
+void checkRun(const char* function, Model& model) {
+  ORVAN_API_LOG_AS(function, 1, equalsRuler);
+  ORVAN_API_LOG_AS(function, 1, dump(model));
+  ORVAN_API_LOG_AS(function, 1, dashRuler);
   {
     LouderForOneRun louder;
     model.calculate(0);
   }
-  ORVAN_API_LOG(1, equalsRuler);
+  ORVAN_API_LOG_AS(function, 1, equalsRuler);
 }
 
 }  // namespace
@@ -122,7 +123,7 @@ void checkRun(Model& model) {
 int Case::check() {
   if (!d_->model) return ERROR_INVALID;
   try {
-    checkRun(*d_->model);
+    checkRun(__PRETTY_FUNCTION__, *d_->model);
     return ERROR_OK;
   } catch (...) {
     return caseFailure(__PRETTY_FUNCTION__);
@@ -146,7 +147,7 @@ int Case::calculateSync() {
       ORVAN_API_LOG(1, dump(model));
       ORVAN_API_LOG(1, equalsRuler);
     }
-    if (d_->check) checkRun(model);
+    if (d_->check) checkRun(__PRETTY_FUNCTION__, model);
     if (d_->test) ORVAN_API_LOG(1, "Now verifying solution");
     return ERROR_OK;
   } catch (...) {

@@ -223,8 +223,13 @@ TEST_F(CaseDb, CheckRecalculatesWithoutStoring) {
   EXPECT_EQ(c.check(), 0);
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_EQ(verbosityGlobal, before);
-  EXPECT_NE(log.find(std::string(80, '=')), std::string::npos);
-  EXPECT_NE(log.find(std::string(80, '-')), std::string::npos);
+  // The check's lines are headed by the operation the caller ran.
+  EXPECT_NE(log.find("Orvan::User::Case::check * " + std::string(80, '=') + "\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Orvan::User::Case::check * " + std::string(80, '-') + "\n"),
+            std::string::npos)
+      << log;
   int error = 1;
   EXPECT_NEAR(c.get("ratio", error), 1.5, 1e-12);
   EXPECT_EQ(stored(id, "ratio"), 0.0);
@@ -249,10 +254,12 @@ TEST_F(CaseDb, TestAndCheckModesOfTheCalculation) {
   EXPECT_EQ(c.calculateSync(), 0);
   const std::string log = testing::internal::GetCapturedStdout();
   verbosityGlobal = before;
+  // Every line, the check's included, is headed by calculateSync.
+  const std::string head = "Orvan::User::Case::calculateSync * ";
   const std::string rulers[] = {
-      "Computation complete", "Updating results",   "Updated results",
-      std::string(80, '='),   std::string(80, '='), std::string(80, '='),
-      std::string(80, '-'),   std::string(80, '='), "Now verifying solution"};
+      head + "Computation complete", head + "Updating results",   head + "Updated results",
+      head + std::string(80, '='),   head + std::string(80, '='), head + std::string(80, '='),
+      head + std::string(80, '-'),   head + std::string(80, '='), head + "Now verifying solution"};
   std::size_t at = 0;
   for (const std::string& r : rulers) {
     const std::size_t found = log.find(r, at);

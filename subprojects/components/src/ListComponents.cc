@@ -1,5 +1,7 @@
 #include "orvan/components/ListComponents.h"
 
+#include <algorithm>
+
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"  // the value globals are built before, and outlive, the list
@@ -23,7 +25,9 @@ ListComponents::~ListComponents() {
 void ListComponents::addcomp(ComponentGeneric* comp) {
   const char* const signature = __PRETTY_FUNCTION__;
   if (!comp) throw ErrorRunTime(signature, "null component");
-  if (exists(comp->name()))
+  // The same object twice would be deleted twice; another object of a listed name is
+  // appended and takes the name over.
+  if (std::find(components_.begin(), components_.end(), comp) != components_.end())
     throw ErrorRunTime(signature,
                        "component " + comp->name() + " is already in the component list");
   const int i = count_;

@@ -64,16 +64,28 @@ TEST_F(ListComponentsTest, MissingNameMessage) {
   }
 }
 
-TEST_F(ListComponentsTest, DuplicateNamesAndNullAreRefused) {
-  // Refused rather than appended: the list would delete one object twice.
-  components.addcomp(new testfluids::ethanol("A"));
-  testfluids::ethanol second("A");
-  EXPECT_THROW(components.addcomp(&second), Error);
-  EXPECT_EQ(second.id(), -1);
-  EXPECT_EQ(components.size(), 1);
-  EXPECT_EQ(components.compnames(), "A");
+// A repeated name is appended and takes the name over; only the same object added twice
+// (it would be deleted twice) and null are refused, leaving the list as it was.
+TEST_F(ListComponentsTest, RepeatedNameAppendsSameObjectAndNullAreRefused) {
+  auto* first = new testfluids::ethanol("A");
+  auto* second = new testfluids::ethanol("A");
+  components.addcomp(first);
+  components.addcomp(new testfluids::ethanol("B"));
+  components.addcomp(second);
+  EXPECT_EQ(components.size(), 3);
+  EXPECT_EQ(NCOMPONENTS, 3);
+  EXPECT_EQ(second->id(), 2);
+  EXPECT_EQ(components.lookup("A"), 2);
+  EXPECT_EQ(components["A"], second);
+  EXPECT_EQ(components[0], first);
+  EXPECT_EQ(components.compnames(), "A;B;A");
+
+  EXPECT_THROW(components.addcomp(second), Error);
   EXPECT_THROW(components.addcomp(nullptr), Error);
-  EXPECT_EQ(NCOMPONENTS, 1);
+  EXPECT_EQ(components.size(), 3);
+  EXPECT_EQ(NCOMPONENTS, 3);
+  EXPECT_EQ(second->id(), 2);
+  EXPECT_EQ(components.compnames(), "A;B;A");
 }
 
 TEST_F(ListComponentsTest, ClearDeletesAndStartsAgainAtZero) {
@@ -101,9 +113,9 @@ TEST(ScopedComponents, InstallsAndEmptiesTheList) {
     EXPECT_EQ(components.compnames(), "A;H2O");
     scoped.install({new testfluids::ethanol("B")});
     EXPECT_EQ(components.compnames(), "B");
-    EXPECT_THROW(scoped.install({new testfluids::ethanol("C"), new testfluids::ethanol("C"),
-                                 new testfluids::ethanol("D")}),
-                 Error);
+    EXPECT_THROW(
+        scoped.install({new testfluids::ethanol("C"), nullptr, new testfluids::ethanol("D")}),
+        Error);
     EXPECT_EQ(components.compnames(), "C");
   }
   EXPECT_EQ(components.size(), 0);

@@ -99,11 +99,33 @@ TEST_F(ColumnTest, RegistryRows) {
             "Rating model for sieve trays");
 }
 
-TEST_F(ColumnTest, WithoutOptionsStagesAndFeedStageAreMissing) {
-  EXPECT_TRUE(contains(errorOf([] { column(Defaults("COL", "")); }),
-                       "Integer parameter stages = -1 must be stricly greater than 1"));
-  EXPECT_TRUE(contains(errorOf([] { column(Defaults("COL", "")("stages", 2)); }),
-                       "Integer parameter feedStage = -1 must be stricly greater than 0"));
+// Without options the column takes its published defaults: 2 stages, the feed on stage 1.
+TEST_F(ColumnTest, WithoutOptionsTwoStagesWithTheFeedOnTheFirst) {
+  struct Case {
+    const char* name;
+    Defaults options;
+    int stages, enrichment, stripping;
+  };
+  const Case cases[] = {
+      {"no options", Defaults("COL", ""), 2, 1, 1},
+      {"stages only", Defaults("COL", "")("stages", 3), 3, 1, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto c = column(k.options);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->stages.value, k.stages);
+    EXPECT_EQ(c->feedStage.value, 1);
+    EXPECT_EQ(c->stages_, k.stages);
+    EXPECT_EQ(c->enrichmentStages_, k.enrichment);
+    EXPECT_EQ(c->strippingStages_, k.stripping);
+    EXPECT_EQ(c->T.size(), static_cast<std::size_t>(k.stages + 2));
+    EXPECT_EQ(c->V.size(), static_cast<std::size_t>(k.stages + 2));
+    EXPECT_EQ(c->L.size(), static_cast<std::size_t>(k.stages + 2));
+    EXPECT_TRUE(c->ratings.empty());
+    EXPECT_EQ(dynamic_cast<ColumnSection&>(c->at("ENRICH")).nStage.value, k.enrichment);
+    EXPECT_EQ(dynamic_cast<ColumnSection&>(c->at("STRIP")).nStage.value, k.stripping);
+  }
 }
 
 TEST_F(ColumnTest, TwoStagesStructure) {

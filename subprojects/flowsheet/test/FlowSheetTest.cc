@@ -2,6 +2,7 @@
 // and DOT output, torn streams, and storage with restoration.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,6 +44,24 @@ protected:
 };
 
 }  // namespace
+
+// Every test works in a folder of its own under the system's temporary folder; a test that
+// sets up again (as the sieve-tray tests do) leaves no folder behind, and leaving removes it.
+TEST_F(FlowSheetTest, ScratchFoldersUnderTheTemporaryFolderAreRemoved) {
+  namespace fs = std::filesystem;
+  const fs::path first = dir_;
+  EXPECT_EQ(fs::canonical(first.parent_path()), fs::canonical(fs::temp_directory_path()));
+  EXPECT_EQ(fs::current_path(), first);
+  SetUp();
+  EXPECT_FALSE(fs::exists(first));
+  EXPECT_NE(dir_, first);
+  EXPECT_EQ(fs::current_path(), dir_);
+  const fs::path second = dir_;
+  TearDown();
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_EQ(fs::current_path(), previous_);
+  SetUp();  // for the fixture's own TearDown
+}
 
 TEST_F(FlowSheetTest, NewFlowsheetHasItsTerminatorsAndDefaults) {
   auto fs = testflowsheet::newSheet();

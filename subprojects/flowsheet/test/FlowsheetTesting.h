@@ -5,12 +5,11 @@
 // writes its drawings into the working directory.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/testing/ScratchDirectory.h"
 
 class TestSheet : public FlowSheet {
 public:
@@ -111,14 +111,14 @@ protected:
   void SetUp() override {
     testrouting::setKernelComponents();
     registerTestSheet();
-    previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/orvan-flowsheet-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    std::filesystem::current_path(dir_);
+    // A test that sets up again starts afresh: the former directory goes first.
+    scratch_.reset();
+    scratch_.emplace("orvan-flowsheet");
+    previous_ = scratch_->previous();
+    dir_ = scratch_->path();
   }
   void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+    scratch_.reset();
     components.clear();
   }
   bool exists(const std::string& file) const { return std::filesystem::exists(dir_ / file); }
@@ -137,6 +137,7 @@ protected:
     return dynamic_cast<Stream&>(fs.at(tag));
   }
 
+  std::optional<orvantesting::ScratchDirectory> scratch_;
   std::filesystem::path previous_;
   std::filesystem::path dir_;
 };

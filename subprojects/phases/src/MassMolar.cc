@@ -16,10 +16,15 @@ const Value& molarMass(int i) { return components[i]->MW(); }
 // A total counts as non-zero when it differs from 0 or is not a number.
 bool nonZero(const Value& total) { return total.toDouble() != 0.0; }
 
-// Scales the fractions to sum to 1; false, leaving them as they are, when they sum to zero.
-bool normalise(std::vector<Quantity>& fractions) {
+Value sumOf(const std::vector<Quantity>& fractions) {
   Value sum(Zero);
   for (const Quantity& f : fractions) sum += f;
+  return sum;
+}
+
+// Scales the fractions to sum to 1; false, leaving them as they are, when they sum to zero.
+bool normalise(std::vector<Quantity>& fractions) {
+  const Value sum = sumOf(fractions);
   if (!nonZero(sum)) return false;
   for (Quantity& f : fractions) f /= sum;
   return true;
@@ -120,7 +125,8 @@ const Value& MassMolar::mww() const {
 
 void MassMolar::calculateNx_() try {
   ORVAN_LOG(3, "Entered");
-  fromMolarFractions(true);
+  ORVAN_LOG(4, "sumx = " << printed(sumOf(x)));
+  if (fromMolarFractions(true)) ORVAN_LOG(4, "mdot = " << printed(mdot));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -150,10 +156,10 @@ void MassMolar::calculateMw_() try {
   throw;
 }
 
-void MassMolar::fromMolarFractions(bool molarTotalGiven) {
+bool MassMolar::fromMolarFractions(bool molarTotalGiven) {
   if (!normalise(x)) {
     clearDerived(molarTotalGiven, w);
-    return;
+    return false;
   }
   AMW = mwx();
   deriveOtherTotal(molarTotalGiven);
@@ -162,6 +168,7 @@ void MassMolar::fromMolarFractions(bool molarTotalGiven) {
     mdotcomps[i] = ndotcomps[i] * molarMass(i);
   }
   setFractions(w, mdotcomps, mdot);
+  return true;
 }
 
 void MassMolar::fromMassFractions(bool molarTotalGiven) {
@@ -181,7 +188,6 @@ void MassMolar::fromMassFractions(bool molarTotalGiven) {
 void MassMolar::deriveOtherTotal(bool molarTotalGiven) {
   if (molarTotalGiven) {
     mdot = ndot * AMW;
-    ORVAN_LOG(4, "mdot = " << printed(mdot));
   } else if (nonZero(AMW)) {
     ndot = mdot / AMW;
   } else {

@@ -104,6 +104,15 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
 
 void Stream::calculate(int level) { go(Calculatable::sequential, level); }
 
+std::string Stream::setFlashLine_(FlashMode fm) const {
+  std::ostringstream line;
+  line << "Entered with fm = " << to_string(fm) << " P = " << printed(P) << " T = " << printed(T);
+  if (const auto* properties = dynamic_cast<const Phase::MassMolarProperties*>(Tphase))
+    line << " H = " << printed(properties->H) << " S = " << printed(properties->S)
+         << " rho = " << printed(properties->rho);
+  return line.str();
+}
+
 void Stream::setFlash(FlashMode fm) try {
   const char* function = __PRETTY_FUNCTION__;
   if (static_cast<std::int32_t>(fm) == 0) {
@@ -111,14 +120,7 @@ void Stream::setFlash(FlashMode fm) try {
     if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
   }
   auto* properties = dynamic_cast<Phase::MassMolarProperties*>(Tphase);
-  if (logs(3)) {
-    std::ostringstream line;
-    line << "Entered with fm = " << to_string(fm) << " P = " << printed(P) << " T = " << printed(T);
-    if (properties)
-      line << " H = " << printed(properties->H) << " S = " << printed(properties->S)
-           << " rho = " << printed(properties->rho);
-    writeLogLine(function, 3, line.str());
-  }
+  ORVAN_LOG(3, setFlashLine_(fm));
   // Built once.
   static const Value noH(0.0, "J/kmol");
   static const Value noS(0.0, "J/(kmol*K)");

@@ -150,8 +150,8 @@ FactoryUnits::FactoryUnits() {
   NodeFactory::registerClass<Compressor>({.description = "Isentropic compressor",
                                           .category = "unit",
                                           .icon = "Compressor",
-                                          .width = 80,
-                                          .height = 80});
+                                          .width = 62,
+                                          .height = 81.499969});
   NodeFactory::registerClass<MultiExchanger>({.description = "Rating multi-stream heat exchanger",
                                               .category = "unit",
                                               .icon = "Exchanger",
@@ -204,9 +204,9 @@ FactoryUnits::FactoryUnits() {
   }
   NodeFactory::registerClass<HeatTransfer>({.description = "Heat transfer unit operation rating",
                                             .category = "unit",
-                                            .icon = "FlashDrum",
-                                            .width = 60,
-                                            .height = 99.985695});
+                                            .icon = "Exchanger",
+                                            .width = 80,
+                                            .height = 80});
   // The shell-and-tube ratings exist only as rating options of a HeatTransfer.
   NodeFactory::registerClass<RatingHeatShellAndTubeThermosiphon>(
       {.description = "Shell and Tube heat Vertical Thermosiphon", .category = "option"});

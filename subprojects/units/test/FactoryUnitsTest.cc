@@ -152,7 +152,12 @@ TEST(FactoryUnits, PublishesDescriptorsAndIcons) {
        false},
       {"FlashDrum", "Optionally reactive flash drum with many inlets and one outlet", "unit",
        "FlashDrum", 60, 99.985695, false},
+      {"Exchanger", "Rating heat exchanger", "unit", "Exchanger", 80, 80, false},
+      {"Compressor", "Isentropic compressor", "unit", "Compressor", 62, 81.499969, false},
       {"MultiExchanger", "Rating multi-stream heat exchanger", "unit", "Exchanger", 80, 80, false},
+      {"HeatTransfer", "Heat transfer unit operation rating", "unit", "Exchanger", 80, 80, false},
+      {"Pipe", "Pipe model with liquid flow", "unit", "Pipe", 99.995331, 30.000134, false},
+      {"Pump", "Pump model for liquid flow", "unit", "Pump", 80, 85, false},
       {"HtuNtu",
        "Absorber or stripper with countercurrent multicomponent mass transfer of dilute components",
        "unit", "Column", 60, 199.875, false},
@@ -254,6 +259,32 @@ TEST_F(UnitsByName, PresetsAndClasses) {
       EXPECT_EQ(sep->nOutlets.value, c.nOutlets);
       EXPECT_EQ(sep->outSplit.size(), static_cast<std::size_t>(c.nOutlets));
     }
+  }
+}
+
+// Drawings take the object's icon: the flash drum sets its own, which the pipe built on it
+// keeps, while the pump and the heat transfer replace it by their registered one.
+TEST_F(UnitsByName, ObjectsDrawWithTheIconTheirConstructorSets) {
+  struct Case {
+    const char* type;
+    const char* icon;
+    double width, height;
+  };
+  const Case cases[] = {
+      {"FlashDrum", "FlashDrum", 60, 99.985695},
+      {"Pipe", "FlashDrum", 60, 99.985695},
+      {"HeatTransfer", "Exchanger", 80, 80},
+      {"Pump", "Pump", 80, 85},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::unique_ptr<Node> node(
+        NodeFactory().create(c.type, Defaults("U", ""), 0, nullptr, nullptr, nullptr));
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->hasIcon());
+    EXPECT_EQ(node->iconName(false), std::string(c.icon) + ".svg");
+    EXPECT_EQ(node->iconWidth(), c.width);
+    EXPECT_EQ(node->iconHeight(), c.height);
   }
 }
 

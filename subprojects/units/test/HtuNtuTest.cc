@@ -483,21 +483,46 @@ TEST_F(Absorber, FeedPhasesWithoutFlow) {
   EXPECT_EQ(c->nCalculations.value, 0);
 }
 
-// A gas feed that is mostly liquid: the warning alone, products from the flashed mixture.
-TEST_F(Absorber, GasFeedMostlyLiquid) {
-  setState(*gas, 10e5, 303.15, 0.01, {0.02, 0.9, 0.08});
-  gas->phases().front()->fraction = Value(0.4);
-  c->calculate(0);
-  EXPECT_EQ(c->warnings.value,
-            std::vector<std::string>{"Be careful, vapin->alfa or liqin->alfa inconsistent"});
-  EXPECT_TRUE(c->errors.value.empty());
-  EXPECT_EQ(c->nCalculations.value, 0);
-  EXPECT_EQ(vapour->P.toDouble(), 10e5);
-  for (int i = 0; i < 3; ++i) {
-    const double fed = total(*gas).ndotcomps[i].toDouble() + total(*liquid).ndotcomps[i].toDouble();
-    EXPECT_NEAR(total(*vapour).ndotcomps[i].toDouble() + total(*bottom).ndotcomps[i].toDouble(),
-                fed, 1e-9 * (fed + 1e-6))
-        << i;
+// A gas feed mostly liquid (even without vapour) or a liquid feed without liquid: the
+// warning alone, products from the flashed mixture, the unit not marked calculated.
+TEST_F(Absorber, InconsistentFeedsFallBackWithTheWarningAlone) {
+  struct Case {
+    const char* name;
+    std::vector<double> gasX;
+    double gasVapour, liquidVapour;    // vapour fractions forced on the feeds; < 0: as flashed
+    bool noGasVapour, noLiquidLiquid;  // the phase through the packing without flow
+  };
+  const Case cases[] = {
+      {"gas feed mostly liquid", {0.02, 0.9, 0.08}, 0.4, -1, false, false},
+      {"gas feed without vapour", {0.85, 0.0, 0.15}, 0.0, -1, true, false},
+      {"liquid feed without liquid", {0.85, 0.0, 0.15}, -1, 1.0, false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (&k != cases) {  // a fresh absorber for every case
+      TearDown();
+      SetUp();
+    }
+    setState(*gas, 10e5, 303.15, 0.01, k.gasX);
+    if (k.gasVapour >= 0) gas->phases().front()->fraction = Value(k.gasVapour);
+    if (k.liquidVapour >= 0) liquid->phases().front()->fraction = Value(k.liquidVapour);
+    if (k.noGasVapour) phase(*gas, "Vphase").ndot = Value(0.0, "kmol/s");
+    if (k.noLiquidLiquid) phase(*liquid, "Lphase").ndot = Value(0.0, "kmol/s");
+    c->calculate(0);
+    EXPECT_EQ(c->warnings.value,
+              std::vector<std::string>{"Be careful, vapin->alfa or liqin->alfa inconsistent"});
+    EXPECT_TRUE(c->errors.value.empty()) << c->errors.value.front();
+    EXPECT_EQ(c->nCalculations.value, 0);
+    EXPECT_EQ(vapour->P.toDouble(), 10e5);
+    EXPECT_EQ(bottom->P.toDouble(), 10e5);
+    for (int i = 0; i < 3; ++i) {
+      const double fed =
+          total(*gas).ndotcomps[i].toDouble() + total(*liquid).ndotcomps[i].toDouble();
+      // The products are the phases of a flashed mixture: balanced to the flash tolerance.
+      EXPECT_NEAR(total(*vapour).ndotcomps[i].toDouble() + total(*bottom).ndotcomps[i].toDouble(),
+                  fed, 1e-7 * (fed + 1e-6))
+          << i;
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "orvan/utility/Error.h"
 
+#include <string>
+
 Error::Error(const char* function) {
   addLine({"Error was thrown by function: ", shorten(function)});
 }
@@ -95,6 +97,11 @@ ErrorConfiguration::ErrorConfiguration(const char* function, const std::string& 
 ErrorNoComponent::ErrorNoComponent(const char* function, Text name) : Error(function) {
   addLine({"Non-existing component error: ", "Component ", name.view(),
            " not found in component list"});
+}
+
+ErrorNoComponent::ErrorNoComponent(const char* function, int index) : Error(function) {
+  addLine({"Non-existing component error"});
+  addLine({"Component ", std::to_string(index), " not found in component list"});
 }
 
 ErrorScaler::ErrorScaler(const char* function, Text detail) : Error(function) {

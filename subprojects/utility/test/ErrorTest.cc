@@ -49,6 +49,13 @@ TEST(Error, SubclassMessages) {
       {[] { return ErrorRunTime(thrower, std::string("from a std::string")); },
        "Generic Run-Time error: from a std::string\n"},
       {[] { return ErrorJson(thrower, "missing key"); }, "JSON parsing error: missing key\n"},
+      {[] { return ErrorNoComponent(thrower, "XY"); },
+       "Non-existing component error: Component XY not found in component list\n"},
+      // by index: a line end, not a colon, after the error's name
+      {[] { return ErrorNoComponent(thrower, -3); },
+       "Non-existing component error\nComponent -3 not found in component list\n"},
+      {[] { return ErrorNoComponent(thrower, 0); },
+       "Non-existing component error\nComponent 0 not found in component list\n"},
   };
   for (const MessageCase& c : cases) EXPECT_EQ(c.make().message(), firstLine + c.secondLine);
 }

@@ -18,9 +18,10 @@ public:
   ListComponents(const ListComponents&) = delete;
   ListComponents& operator=(const ListComponents&) = delete;
 
-  // Appends the component, takes ownership and sets its id. A null component or a name
-  // already in the list is refused with an Error (a duplicate would be deleted twice);
-  // the component then stays with the caller.
+  // Appends the component, takes ownership and sets its id. A name already in the list
+  // then maps to the new index and stands twice in compnames(). A null component or one
+  // the list already holds is refused with an Error (it would be deleted twice); the
+  // component then stays with the caller.
   void addcomp(ComponentGeneric* comp);
 
   // Index of the named component; ErrorNoComponent when the list does not hold it.

@@ -97,16 +97,20 @@ void Connectivity::attach(EdgeBase& edge, std::string& port) try {
   throw;
 }
 
+// The helpers below log as attach, whose signature they are given, as the caller sees it.
+
 // The next port by count. A position below the count can be free (a numbered attachment
 // or a detachment left a gap) while the next one by count holds an edge; that edge is
 // never replaced.
 void Connectivity::attachNext_(const char* function, EdgeBase& edge, std::string& port,
                                bool isInlet) {
   Side s = side_(isInlet);
-  ORVAN_LOG(4, s.count << " = " << s.n.value << " " << s.limit << " = " << s.max.value);
+  ORVAN_LOG_AS(function, 4,
+               s.count << " = " << s.n.value << " " << s.limit << " = " << s.max.value);
   if (s.numbered)
-    ORVAN_LOG(1, "===== Mixing " << s.name << " with " << s.name << "XX mode when connecting to "
-                                 << tag());
+    ORVAN_LOG_AS(
+        function, 1,
+        "===== Mixing " << s.name << " with " << s.name << "XX mode when connecting to " << tag());
   if ((s.max.value != -1 && s.n.value >= s.max.value) || s.n.value >= maxPortNumber)
     throw ErrorConnectivity(function, tag(), type(), s.name);
   const int n = s.n.value + 1;
@@ -122,13 +126,15 @@ void Connectivity::attachNext_(const char* function, EdgeBase& edge, std::string
   s.edges[position] = &edge;
   port = name;
   VertexBase::attach(edge, port);
-  ORVAN_LOG(4, s.limit << " = " << s.max.value << " " << s.count << " = " << s.n.value);
+  ORVAN_LOG_AS(function, 4,
+               s.limit << " = " << s.max.value << " " << s.count << " = " << s.n.value);
 }
 
 void Connectivity::attachNumbered_(const char* function, EdgeBase& edge, const std::string& port,
                                    bool isInlet) {
   Side s = side_(isInlet);
-  ORVAN_LOG(4, s.count << " = " << s.n.value << " " << s.limit << " = " << s.max.value);
+  ORVAN_LOG_AS(function, 4,
+               s.count << " = " << s.n.value << " " << s.limit << " = " << s.max.value);
   const uint32_t i = parse_int(port.substr(isInlet ? 2 : 3), tag());
   if (s.max.value >= 0 && i >= static_cast<uint32_t>(s.max.value))
     throw ErrorConnectivity(function, tag(), "Invalid port [" + std::to_string(i) + "]");
@@ -142,7 +148,8 @@ void Connectivity::attachNumbered_(const char* function, EdgeBase& edge, const s
   s.n.increment(1);
   std::string name = port;
   VertexBase::attach(edge, name);
-  ORVAN_LOG(4, "j = " << i << " " << s.limit << " = " << s.max.value << " " << s.count << " = "
+  ORVAN_LOG_AS(function, 4,
+               "j = " << i << " " << s.limit << " = " << s.max.value << " " << s.count << " = "
                       << s.n.value);
 }
 

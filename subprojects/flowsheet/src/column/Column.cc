@@ -82,9 +82,10 @@ Column::Column(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* 
         }());
     // Counts above the largest port number are refused before any vector or child exists.
     const int largest = Connectivity::maxPortNumber + 1;
-    stages = retrieveInteger(defaults, id, store, "stages", 1, largest, -1);
+    // Without the options: the smallest column, one stage per section, as published.
+    stages = retrieveInteger(defaults, id, store, "stages", 1, largest, 2);
     stages_ = stages.value;
-    feedStage = retrieveInteger(defaults, id, store, "feedStage", 0, stages.value, -1);
+    feedStage = retrieveInteger(defaults, id, store, "feedStage", 0, stages.value, 1);
     enrichmentStages_ = feedStage.value;
     strippingStages_ = stages.value - feedStage.value;
     if (strippingStages_ <= 0) throw ErrorRunTime(constructorName, "strippingStages_ > 0");

@@ -99,6 +99,7 @@ void Graph::removeEdge(const std::string& from, const std::string& to) {
     edgeMap_.erase(adjacencyList_[e]->tag());
   }
   boost::remove_edge(f, t, adjacencyList_);
+  ORVAN_LOG(4, "Done: nodes = " << nodes() << ", arcs = " << arcs());
   changed_();
 }
 

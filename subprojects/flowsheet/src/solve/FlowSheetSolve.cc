@@ -35,14 +35,7 @@ void dropDerivatives(Object& object) {
     if (auto* o = dynamic_cast<Object*>(&child)) dropDerivatives(*o);
 }
 }  // namespace
-#define GO_LOG(level, expression)                             \
-  do {                                                        \
-    if (this->logs(level)) {                                  \
-      std::ostringstream goLogStream_;                        \
-      goLogStream_ << expression;                             \
-      writeLogLine(goSignature, (level), goLogStream_.str()); \
-    }                                                         \
-  } while (false)
+#define GO_LOG(level, expression) ORVAN_LOG_AS(goSignature, level, expression)
 
 void FlowSheet::calculate(int level) {
   if (supportsSimultaneous()) {

@@ -42,10 +42,13 @@ std::string owner(const AdjacencyList& g) {
   return g[0]->parent()->fullTag();
 }
 
+// The lines of the scheduling passes belong to the operation the caller sees.
+const char* const doScheduleSignature = "void TaskGraph::doSchedule(int, int, Node*)";
+
 }  // namespace
 
 void TaskGraph::doSchedule(int level, int processors, Node* root) {
-  static const char* const function = "void TaskGraph::doSchedule(int, int, Node*)";
+  const char* const function = doScheduleSignature;
   ORVAN_LOG(3, "Entered");
   if (processors < 1) throw ErrorRunTime(function, "at least one processor is needed");
   bool dag = isDag();
@@ -63,10 +66,11 @@ void TaskGraph::doSchedule(int level, int processors, Node* root) {
 }
 
 void TaskGraph::scheduleOnce_(int level, int processors, Node* root) {
-  ORVAN_LOG(4, "NTHREADS = " << processors);
-  ORVAN_LOG(4, "NODES = " << nodes());
-  ORVAN_LOG(4, "ARCS = " << arcs());
-  ORVAN_LOG(4, "ARCS/NODES = " << static_cast<double>(arcs()) / static_cast<double>(nodes()));
+  ORVAN_LOG_AS(doScheduleSignature, 4, "NTHREADS = " << processors);
+  ORVAN_LOG_AS(doScheduleSignature, 4, "NODES = " << nodes());
+  ORVAN_LOG_AS(doScheduleSignature, 4, "ARCS = " << arcs());
+  ORVAN_LOG_AS(doScheduleSignature, 4,
+               "ARCS/NODES = " << static_cast<double>(arcs()) / static_cast<double>(nodes()));
   const auto m = static_cast<std::size_t>(processors);
   running_.assign(m, -1);
   processorTasks_.assign(m, TaskList());
@@ -85,23 +89,24 @@ void TaskGraph::scheduleOnce_(int level, int processors, Node* root) {
     try {
       printDotColor(("start" + std::to_string(i) + ".dot").c_str());
     } catch (Error& e) {
-      ORVAN_LOG(1, e.message());
+      ORVAN_LOG_AS(doScheduleSignature, 1, e.message());
     }
     try {
       printScheduleSvg(("tasks" + std::to_string(i) + ".svg").c_str());
     } catch (Error& e) {
-      ORVAN_LOG(1, e.message());
+      ORVAN_LOG_AS(doScheduleSignature, 1, e.message());
     }
     ++i;
     setLevels(root);
     proposed = parallelize(level, root);
     span = makeSpan();
-    ORVAN_LOG(4, "Total cost = " << cost);
-    ORVAN_LOG(4, "Ideal make span = " << cost / processors);
-    ORVAN_LOG(4, "Make span = " << span);
-    ORVAN_LOG(4, "Speedup = " << 100 * cost / span << " %");
-    ORVAN_LOG(4, "Ideal speedup = " << 100 * processors << " %");
-    ORVAN_LOG(4, "Speedup/isIdeal speedup = " << (100 * cost / span) / processors << " %");
+    ORVAN_LOG_AS(doScheduleSignature, 4, "Total cost = " << cost);
+    ORVAN_LOG_AS(doScheduleSignature, 4, "Ideal make span = " << cost / processors);
+    ORVAN_LOG_AS(doScheduleSignature, 4, "Make span = " << span);
+    ORVAN_LOG_AS(doScheduleSignature, 4, "Speedup = " << 100 * cost / span << " %");
+    ORVAN_LOG_AS(doScheduleSignature, 4, "Ideal speedup = " << 100 * processors << " %");
+    ORVAN_LOG_AS(doScheduleSignature, 4,
+                 "Speedup/isIdeal speedup = " << (100 * cost / span) / processors << " %");
   } while (proposed && span > 1.1 * cost / processors && i != 50);
   scheduled_ = true;
 }

@@ -73,8 +73,9 @@ private:
   std::vector<Quantity>& target(const char* function, const Orvan::Utility::MassBalanceMode& mode,
                                 const char*& variable);
   // The fractions-first conversions: normalise the given fractions, then derive the rest.
-  // molarTotalGiven says which total is kept, ndot (N modes) or mdot (M modes).
-  void fromMolarFractions(bool molarTotalGiven);
+  // molarTotalGiven says which total is kept, ndot (N modes) or mdot (M modes). The molar
+  // one says whether the fractions had a composition to normalise.
+  bool fromMolarFractions(bool molarTotalGiven);
   void fromMassFractions(bool molarTotalGiven);
   // The total that was not given, from the other one and AMW.
   void deriveOtherTotal(bool molarTotalGiven);

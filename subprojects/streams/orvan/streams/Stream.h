@@ -146,6 +146,11 @@ private:
   bool contributes_(Phase::Mass* phase) const;
   // Records an error once, also from the const totals that find no state.
   void recordError_(const std::string& message) const;
+
+protected:
+  // The first log line of every setFlash: the mode, P and T, then H, S and rho of a total
+  // phase that carries properties.
+  std::string setFlashLine_(Orvan::Utility::FlashMode fm) const;
 };
 
 // Mixes the inlets' total phases into the outlet's total phase; P receives the lowest

@@ -120,10 +120,7 @@ void StreamIapwsLiquidVapor::setFlash(FlashMode fm) try {
     fm = from_string<FlashMode>(flashoption.value);
     if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
   }
-  ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " P = " << printed(P) << " T = "
-                                    << printed(T) << " H = " << printed(TphaseProperties->H)
-                                    << " S = " << printed(TphaseProperties->S)
-                                    << " rho = " << printed(TphaseProperties->rho));
+  ORVAN_LOG(3, setFlashLine_(fm));
   if (fm == FlashMode::PA) {
     setFlash_(fm, P, Vphase->fraction, false);
     flashoption = to_string(fm);

@@ -195,17 +195,21 @@ void StreamTwoSolid<F>::initializeNonPersistentsCommon() {
 
 template <class F>
 void StreamTwoSolid<F>::initializeNonPersistents() {
-  ORVAN_LOG(3, "Entered for " << fullTag());
   if constexpr (solvesKvalues) {
+    // These three lines show at any ordinary verbosity.
+    constexpr int always = 1000;
+    ORVAN_LOG_ADJ(3, always, "Entered for " << fullTag());
     VphaseGeneric->model().prepare(this->T_, Vector(VphaseGeneric->x));
     LphaseGeneric->model().prepare(this->T_, Vector(LphaseGeneric->x));
     initializeNonPersistentsCommon();
-    ORVAN_LOG(4, "Initializing KVLs");
+    ORVAN_LOG_ADJ(4, always, "Initializing KVLs");
     estimateFlash();
+    ORVAN_LOG_ADJ(4, always, "Done");
   } else {
+    ORVAN_LOG(3, "Entered for " << fullTag());
     initializeNonPersistentsCommon();
+    ORVAN_LOG(4, "Done");
   }
-  ORVAN_LOG(4, "Done");
 }
 
 template <class F>
@@ -223,10 +227,7 @@ void StreamTwoSolid<F>::setFlash(FlashMode fm) try {
     fm = from_string<FlashMode>(flashoption.value);
     if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
   }
-  ORVAN_LOG(3, "Entered with fm = " << to_string(fm) << " P = " << printed(P) << " T = "
-                                    << printed(T) << " H = " << printed(TphaseProperties->H)
-                                    << " S = " << printed(TphaseProperties->S)
-                                    << " rho = " << printed(TphaseProperties->rho));
+  ORVAN_LOG(3, setFlashLine_(fm));
   if (fm == FlashMode::PA) {
     this->setFlash_(fm, P, Vphase->fraction, false);
     flashoption = to_string(fm);
@@ -396,6 +397,8 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
         ORVAN_LOG(4, "log(phil) = " << printed(lnphiL));
         r = (log(K) + lnphiV) - lnphiL;
         ORVAN_LOG(4, "numerator = " << printed(r));
+        // A diagnostic only: no residual uses it.
+        ORVAN_LOG(4, "denominator = " << printed(One + K + exp(lnphiL - lnphiV)));
       }
     }
     return NCOMPONENTS + 1;

@@ -184,8 +184,7 @@ void StreamTwo<F>::setFlash(FlashMode fm) try {
     fm = from_string<FlashMode>(flashoption.value);
     if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
   }
-  ORVAN_LOG(
-      3, "Entered with fm = " << to_string(fm) << " P = " << printed(P) << " T = " << printed(T));
+  ORVAN_LOG(3, setFlashLine_(fm));
   // Refused before anything is written: the stream and its flash stay as they were.
   if constexpr (isLiquidLiquid) {
     if (fm != FlashMode::PT) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));

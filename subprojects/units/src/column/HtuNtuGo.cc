@@ -93,17 +93,6 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     Stream& out0 = *outletstreams_[0];
     Stream& out1 = *outletstreams_[1];
 
-    // The material that passes the packing must flow, else there is no column to compute.
-    if (!(vapinV.ndot.toDouble() > 0.0 && std::isfinite(vapinV.ndot.toDouble()))) {
-      setError("no molar flow through the packing in phase Vphase of the gas feed " + vapin->tag());
-      return;
-    }
-    if (!(liqinL.ndot.toDouble() > 0.0 && std::isfinite(liqinL.ndot.toDouble()))) {
-      setError("no molar flow through the packing in phase Lphase of the liquid feed " +
-               liqin->tag());
-      return;
-    }
-
     // The constants of every calculation, built once rather than from their unit texts.
     static const Value g(9.806, "m/s2");
     static const Value viscosityCap(10000.0, "Pa*s");
@@ -145,6 +134,18 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
         s->T = dummy->T;
         s->P = dummy->P;
       }
+      return;
+    }
+
+    // The feeds are consistent: the material that passes the packing must flow, else
+    // there is no column to compute. A feed without its own phase took the fallback above.
+    if (!(vapinV.ndot.toDouble() > 0.0 && std::isfinite(vapinV.ndot.toDouble()))) {
+      setError("no molar flow through the packing in phase Vphase of the gas feed " + vapin->tag());
+      return;
+    }
+    if (!(liqinL.ndot.toDouble() > 0.0 && std::isfinite(liqinL.ndot.toDouble()))) {
+      setError("no molar flow through the packing in phase Lphase of the liquid feed " +
+               liqin->tag());
       return;
     }
 

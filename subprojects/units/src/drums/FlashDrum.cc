@@ -23,6 +23,8 @@ FlashDrum::FlashDrum(Orvan::Persistency::Defaults defaults, uint32_t id, Persist
     maxNIn = -1;
     maxNOut = 1;
     inletRequired(0);
+    // On the object, so that the units built on the drum (the pipe) draw with it too.
+    setIcon("FlashDrum", 60, 99.985695);
     addVariable(Tavg);
   } catch (Error& e) {
     e.append(

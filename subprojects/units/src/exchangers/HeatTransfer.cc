@@ -55,6 +55,8 @@ HeatTransfer::HeatTransfer(Orvan::Persistency::Defaults defaults, uint32_t id, P
     addVariable(flowoption2);
     addVariable(MTDoption);
     addVariable(nRatings);
+    // Drawn as the exchangers are, not with the icon the flash-drum part set.
+    setIcon("Exchanger", 80, 80);
     // Checked before the vector is sized: a stored or given count may be any int, and a
     // huge one must not allocate.
     if (nRatings.value > Connectivity::maxPortNumber)

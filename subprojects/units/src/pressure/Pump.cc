@@ -21,6 +21,8 @@ Pump::Pump(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* stor
       cr("cr", "Compression ratio", 1.0, "", nullptr) {
   try {
     for (Quantity* q : {&etaM, &etaE, &rho, &Wf, &Wm, &cr}) addVariable(*q);
+    // Replaces the icon the flash-drum part set.
+    setIcon("Pump", 80, 85);
   } catch (Error& e) {
     e.append(
         "Pump::Pump(Orvan::Persistency::Defaults, uint32_t, Persistency*, Persistent*, "

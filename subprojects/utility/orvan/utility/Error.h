@@ -157,6 +157,7 @@ public:
 class ErrorNoComponent : public Error {
 public:
   ErrorNoComponent(const char* function, Text name);
+  ErrorNoComponent(const char* function, int index);
 };
 
 // Bounds that a scaling mode cannot work with.

@@ -8,6 +8,11 @@ DensityUnknown::~DensityUnknown() = default;
 
 void DensityUnknown::updateAtUnknown(const Value&, const Value&, const Value&) const {}
 
+std::string DensityUnknown::offBranch(const Value&, const Vector&, const Value&,
+                                      Orvan::Utility::PhaseType) const {
+  return {};
+}
+
 DensityUnknown* densityUnknown(GenericInterface& model) {
   return dynamic_cast<DensityUnknown*>(&model);
 }

@@ -95,6 +95,13 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
     setError("Flash convergence failure in stream::calculate;");
     failed = true;
   }
+  // A converged pressure equation may sit on an unstable root: that is no state either.
+  if (!failed && !(std::fabs(flow) <= minFlow_)) {
+    if (const std::string why = densityOffBranch_(); !why.empty()) {
+      setError(why);
+      failed = true;
+    }
+  }
   if (const std::string bad = badNumber(T, P, *Tphase, std::fabs(flow) <= minFlow_); !bad.empty()) {
     setError("flash " + bad + " not a valid number");
     failed = true;

@@ -52,6 +52,11 @@ Interface::Interface(double OmegaA, double OmegaB, double betac)
   betac_ = betac;
   betavm_ = 1.2 * betac;
   betalm_ = 0.8 * betac;
+  vaporUpper_ = betavm_;
+}
+
+const double& Interface::upperBound(PhaseType type) const {
+  return type == PhaseType::vapor ? vaporUpper_ : EosInterface::upperBound(type);
 }
 
 Interface::~Interface() = default;
@@ -219,8 +224,10 @@ void Interface::estimate(const Value& P, const Value& T, const Vector& x, PhaseT
   Value n = Zero;
   for (int i = 0; i < NCOMPONENTS; ++i) n += x[i];
   Value beta;
+  precompute(T, x);
+  // Only the vapour's bound moves: the liquid's corrections keep it dense above Tcm too.
+  vaporUpper_ = T.toDouble() >= Tcriticalmechanical(n).toDouble() ? 1.0 : betavm_;
   if (type == PhaseType::vapor) {
-    precompute(T, x);
     beta = P / rho_(One, n) / R / T;
   } else {
     static const Value kelvin0(0.0, "K");

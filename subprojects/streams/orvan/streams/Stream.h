@@ -146,6 +146,9 @@ private:
   bool contributes_(Phase::Mass* phase) const;
   // Records an error once, also from the const totals that find no state.
   void recordError_(const std::string& message) const;
+  // Why the density of some phase is no stable root of its own type at the flash's T;
+  // empty when every one is.
+  std::string densityOffBranch_();
 };
 
 // Mixes the inlets' total phases into the outlet's total phase; P receives the lowest

@@ -1,5 +1,6 @@
 #include "orvan/streams/StreamIapwsLiquidVapor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
+#include "orvan/phases/Iapws.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
@@ -24,6 +26,9 @@ using Orvan::Utility::to_string;
 namespace {
 
 std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+
+// A vapour fraction this close to 0 or 1 with K on that side is the single-phase bound.
+constexpr double kSinglePhase = 1e-6;
 
 bool isFlashMode(FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
@@ -155,13 +160,16 @@ void StreamIapwsLiquidVapor::estimateEquilibrium(const Value& P, const Value& T)
   throw;
 }
 
-int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& residuals,
-                                                          uint32_t offset) try {
-  ORVAN_LOG(3, "Entered");
+// K of water from the two phases' fugacities at the flash's P and T; each phase's pressure
+// is formed first, as the models' fugacities rely on it.
+void StreamIapwsLiquidVapor::kvaluesFromPhases_(bool pressures) {
   const Value& Pf = Pressure();
   const Value& Tf = Temperature();
-  Vphase->model().preparefugacity(Pf, Tf, X(vphaseIndex_), Sumx(vphaseIndex_));
-  Lphase->model().preparefugacity(Pf, Tf, X(lphaseIndex_), Sumx(lphaseIndex_));
+  for (Phase::Generic* phase : {Vphase, Lphase}) {
+    const auto index = phase == Vphase ? vphaseIndex_ : lphaseIndex_;
+    if (pressures) phase->model().calculate_P_(One, Tf, X(index), Sumx(index));
+    phase->model().preparefugacity(Pf, Tf, X(index), Sumx(index));
+  }
   for (int i = 0; i < NCOMPONENTS; ++i) {
     Value& K = kVL_[idx(i)];
     // The comparison is exact: the phases know water only under this name.
@@ -171,6 +179,13 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
       K = One;
     ORVAN_LOG(4, "kVL[" << i << "] = " << printed(K));
   }
+}
+
+int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& residuals,
+                                                          uint32_t offset) try {
+  ORVAN_LOG(3, "Entered");
+  // The pressure residuals of the phases were formed just before.
+  kvaluesFromPhases_(false);
   calculateSplit(Vector(TphaseProperties->x));
   // For pure water the window of alfa where every x_i and y_i stays in [0, 1] is a single
   // point (0 or 1) whenever K differs from 1, so the window's penalty would push a
@@ -200,6 +215,14 @@ void StreamIapwsLiquidVapor::updateFlash() try {
   if (fm != FlashMode::PA && fm != FlashMode::SA) {
     Value a = alfa_;
     clipup(a, Zero, One);
+    // Water is two-phase only where K = 1; elsewhere the split's root is the bound on K's
+    // side, which the solver's open range for alfa approaches without reaching (4e-8 for
+    // liquid at 360 K and 1 bar): within reach of it, the state is single-phase.
+    const double K = waterK_();
+    if (a.toDouble() < kSinglePhase && K < 1.0)
+      a -= a.toDouble();
+    else if (a.toDouble() > 1.0 - kSinglePhase && K > 1.0)
+      a = One + (a - a.toDouble());
     Vphase->fraction = a;
   }
   Lphase->fraction = One - Vphase->fraction;
@@ -209,6 +232,8 @@ void StreamIapwsLiquidVapor::updateFlash() try {
   throw;
 }
 
+// From the state as it stands: the phases' densities (estimated, or restored from the
+// stored densities) give the K-values; nothing is read before it is computed.
 void StreamIapwsLiquidVapor::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   for (std::size_t i = 0; i < y_.size() && i < Vphase->x.size(); ++i) y_[i] = Vphase->x[i];
@@ -217,14 +242,29 @@ void StreamIapwsLiquidVapor::estimateFlash() try {
   sumy_ = Zero;
   for (const Value& v : x_) sumx_ += v;
   for (const Value& v : y_) sumy_ += v;
-  Vphase->model().prepare(Temperature(), Vector(y_));
-  Lphase->model().prepare(Temperature(), Vector(x_));
-  ORVAN_LOG(4, "Estimating as a non-ideal FlashVlTx");
-  for (int i = 0; i < NCOMPONENTS; ++i)
-    kVL_[idx(i)] = components[i]->isSolid() ? One : exp(Lphase->fugacity(i) - Vphase->fugacity(i));
+  kvaluesFromPhases_(true);
   ORVAN_LOG(4, "Setting alfa_ = " << printed(Vphase->fraction));
   alfa_ = Vphase->fraction;
   Stream::updateFlash();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+double StreamIapwsLiquidVapor::waterK_() const {
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (components[i]->name() == "H2O") return kVL_[idx(i)].toDouble();
+  return 1.0;
+}
+
+// A saturation flash starts on the model's own saturation line, below the critical point so
+// that each phase starts on its own branch.
+void StreamIapwsLiquidVapor::estimate(const Value& P, const Value& T) try {
+  if (flashMode_ != FlashMode::PA) return FlashVlT::estimate(P, T);
+  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+  const double start = std::min(water.saturatedLiquidTemperature(Pset_.toDouble()),
+                                (1.0 - 1e-3) * Phase::Iapws::data_.Tc);
+  FlashVlT::estimate(P, Value(start, "K"));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -1,0 +1,188 @@
+// Which density root of IAPWS-95 a phase takes. Below the critical temperature the pressure
+// along delta rises on the vapour branch up to the vapour spinodal, falls through the
+// unstable region (below zero at low temperatures) and rises again on the liquid branch
+// from the liquid spinodal; at and above it, it rises everywhere. A Newton solve of
+// P(delta) = P converges to whichever root lies nearest its start, the unstable one
+// included, so the start is the root of the phase's own branch itself, found by brackets
+// on the sign of dP/ddelta (the spinodal) and of P(delta) - P.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "orvan/phases/Iapws.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/value/Printed.h"
+
+namespace Phase {
+namespace {
+
+using Orvan::Utility::PhaseType;
+
+// J/(kg*K).
+constexpr double kRw = 1000.0 * Riapws;
+// Relative step of the central difference of the slope.
+constexpr double kSlopeStep = 1e-6;
+// Steps of the walks along a branch: additive on the liquid side (its density changes
+// little), by a factor elsewhere.
+constexpr double kLiquidStep = 0.02;
+constexpr double kFactor = 1.25;
+constexpr int kMaxSteps = 400;
+// Where a branch never reaches P, the start lies this far inside it from the spinodal,
+// where the slope and with it the solver's Jacobian would vanish.
+constexpr double kInside = 1e-3;
+
+}  // namespace
+
+double Iapws::pressureAt(double delta, double T) const {
+  DERIV_TYPE_IAPWS d, tau, r;
+  d.value = delta;
+  d.grad[0] = 1.0;
+  d.grad[1] = 0.0;
+  tau.value = data_.Tc / T;
+  tau.grad[0] = 0.0;
+  tau.grad[1] = 1.0;
+  ad_aphir(&r, d, tau);
+  return kRw * data_.rhoc * delta * T * (1.0 + delta * r.grad[0].val());
+}
+
+double Iapws::slopeAt(double delta, double T) const {
+  const double h = kSlopeStep * delta;
+  return (pressureAt(delta + h, T) - pressureAt(delta - h, T)) / (2.0 * h);
+}
+
+double Iapws::branchDensity(double P, double T, PhaseType type) const {
+  const double top = deltaLiquidMaximum;
+  auto p = [&](double d) { return pressureAt(d, T); };
+  auto stable = [&](double d) { return slopeAt(d, T) > 0.0; };
+  // The spinodal between a stable and an unstable density, on the stable side.
+  auto spinodal = [&](double in, double out) {
+    for (int i = 0; i < 60 && std::fabs(in - out) > 1e-14 * in; ++i) {
+      const double mid = 0.5 * (in + out);
+      (stable(mid) ? in : out) = mid;
+    }
+    return in;
+  };
+  // The root of P(d) = P in [lo, hi] with P(lo) < P <= P(hi) and one crossing between,
+  // by regula falsi in its Illinois form.
+  auto root = [&](double lo, double hi) {
+    double flo = p(lo) - P, fhi = p(hi) - P;
+    int side = 0;
+    for (int i = 0; i < 200 && hi - lo > 1e-15 * hi; ++i) {
+      double d = hi - fhi * (hi - lo) / (fhi - flo);
+      if (!(d > lo && d < hi)) d = 0.5 * (lo + hi);
+      const double f = p(d) - P;
+      if (f == 0.0) return d;
+      if (f < 0.0) {
+        lo = d;
+        flo = f;
+        if (side < 0) fhi *= 0.5;
+        side = -1;
+      } else {
+        hi = d;
+        fhi = f;
+        if (side > 0) flo *= 0.5;
+        side = 1;
+      }
+    }
+    return std::fabs(flo) < std::fabs(fhi) ? lo : hi;
+  };
+  // Up from lo (P(lo) < P) along a rising branch until P is reached, at most to the top.
+  auto rise = [&](double lo, double d, auto next) {
+    for (int i = 0; i < kMaxSteps; ++i) {
+      if (p(d) >= P) return root(lo, d);
+      lo = d;
+      d = next(d);
+    }
+    return lo;
+  };
+  auto towardsTop = [&](double d) { return std::min(d * kFactor, 0.5 * (d + top)); };
+  const double ideal = std::min(P / (kRw * T * data_.rhoc), 0.5 * top);
+
+  if (T >= data_.Tc) {
+    // One fluid: the pressure rises with density everywhere.
+    double d = ideal;
+    if (p(d) < P) return rise(d, towardsTop(d), towardsTop);
+    double hi = d;
+    for (int i = 0; i < kMaxSteps && p(d) >= P; ++i) {
+      hi = d;
+      d /= kFactor;
+    }
+    return root(d, hi);
+  }
+
+  if (type == PhaseType::vapor) {
+    // From the ideal-gas density, below the critical one, towards the vapour spinodal.
+    double d = std::min(ideal, 0.5);
+    while (!stable(d) && d > 1e-12) d /= kFactor;
+    if (p(d) >= P) {
+      double hi = d;
+      for (int i = 0; i < kMaxSteps && p(d) >= P; ++i) {
+        hi = d;
+        d /= kFactor;
+      }
+      return root(d, hi);
+    }
+    double lo = d;
+    for (int i = 0; i < kMaxSteps; ++i) {
+      const double next = std::min(lo * kFactor, 0.5 * (lo + 1.0));
+      if (!stable(next)) {
+        const double end = spinodal(lo, next);
+        return p(end) < P ? end * (1.0 - kInside) : root(lo, end);
+      }
+      if (p(next) >= P) return root(lo, next);
+      lo = next;
+    }
+    return lo;
+  }
+
+  // A liquid: from the saturated-liquid fit (which runs below the saturated liquid above
+  // about 500 K, inside the unstable region) to the liquid spinodal, then up the branch.
+  double in = std::max(saturatedLiquidRho(T) / data_.rhoc, 1.0 + kLiquidStep);
+  double out = in;
+  if (stable(in)) {
+    for (int i = 0; i < kMaxSteps && out > 1.0; ++i) {
+      out = std::max(in - kLiquidStep, 1.0);
+      if (!stable(out)) break;
+      in = out;
+    }
+  } else {
+    for (int i = 0; i < kMaxSteps && in < top; ++i) {
+      out = in;
+      in = std::min(in + kLiquidStep, 0.5 * (in + top));
+      if (stable(in)) break;
+    }
+  }
+  const double end = spinodal(in, out);
+  if (p(end) >= P) return end * (1.0 + kInside);
+  return rise(end, std::max(in, end), [&](double d) { return std::min(d + kLiquidStep, 0.5 * (d + top)); });
+}
+
+void Iapws::estimate(const Value& P, const Value& T, PhaseType type) try {
+  ORVAN_LOG(3, "Entered with T = " << printed(T));
+  const double t = T.toDouble();
+  rangeAsFluid(t >= data_.Tc);
+  delta_ = Value(branchDensity(P.toDouble(), t, type));
+  ORVAN_LOG(4, "Done, delta = " << delta_.toDouble());
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+std::string Iapws::offBranch(const Value& T, const Vector&, const Value&, PhaseType type) const {
+  const double d = delta_.toDouble(), t = T.toDouble();
+  const char* phase = type == PhaseType::vapor ? "vapour" : "liquid";
+  std::ostringstream text;
+  text << "IAPWS-95 water: the density of the " << phase << ", " << d * data_.rhoc
+       << " kg/m3 at " << t << " K, ";
+  if (!(d > 0.0) || !(t > 0.0) || !std::isfinite(d) || !std::isfinite(t)) return text.str() + "is no state";
+  if (!(slopeAt(d, t) > 0.0)) return text.str() + "is mechanically unstable (dP/drho <= 0)";
+  if (t < data_.Tc && type == PhaseType::vapor && d > 1.0)
+    return text.str() + "is above the critical density: no vapour";
+  if (t < data_.Tc && type != PhaseType::vapor && d < 1.0)
+    return text.str() + "is below the critical density: no liquid";
+  return {};
+}
+
+}  // namespace Phase

@@ -79,6 +79,7 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
   const double flow = Tphase->totalFlow().toDouble();
   ORVAN_LOG(4, "Tphase->totalFlow() = " << flow);
   const int code = solveFlash(mode > Calculatable::sequential, std::fabs(flow) <= minFlow_);
+  if (standalone && !(std::fabs(flow) <= minFlow_) && !solver()->nonConverged()) settleDensities_();
   calculateX(balanceMode_(cut));
   if (!standalone) return;
 

@@ -165,6 +165,15 @@ void Stream::estimateEos(const Value& P, const Value& T) try {
   throw;
 }
 
+void Stream::settleDensities_() {
+  for (Phase::Mass* phase : phases()) {
+    auto* generic = dynamic_cast<Phase::Generic*>(phase);
+    if (generic == nullptr) continue;
+    if (Phase::DensityUnknown* density = Phase::densityUnknown(generic->model()))
+      density->settleAt(P_, T_, phase->phaseType());
+  }
+}
+
 std::string Stream::densityOffBranch_() {
   for (Phase::Mass* phase : phases()) {
     auto* generic = dynamic_cast<Phase::Generic*>(phase);

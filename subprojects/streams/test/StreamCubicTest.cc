@@ -118,6 +118,31 @@ TEST_F(CubicStream, PtFlashEndsOnTheRootOfItsType) {
   }
 }
 
+// Methane at 275 K and 20 MPa is above its critical point and denser than 1.2 betac: the
+// vapour preset once stopped on that bound ("exceeded maximum iterations"); now both presets
+// end on the one root of the cubic.
+TEST_F(CubicStream, SupercriticalFluidFoundByBothPresets) {
+  const std::vector<double> x = {1.0, 0.0};
+  const Case forms[] = {
+      {"StreamKwongRedlichSoaveVapor", cubicref::soaveRedlichKwong, PhaseType::vapor, x, 20e6,
+       275.0},
+      {"StreamKwongRedlichSoaveLiquid", cubicref::soaveRedlichKwong, PhaseType::liquid, x, 20e6,
+       275.0},
+      {"StreamPengRobinsonVapor", cubicref::pengRobinson, PhaseType::vapor, x, 20e6, 275.0},
+      {"StreamPengRobinsonLiquid", cubicref::pengRobinson, PhaseType::liquid, x, 20e6, 275.0},
+  };
+  for (const Case& c : forms) {
+    SCOPED_TRACE(c.type);
+    std::unique_ptr<StreamOne> s = create(c.type);
+    setFeed(*s, c.P, c.T, 0.01, c.x);
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    const double v = referenceVolume(c, c.T, pures());
+    EXPECT_NEAR(total(*s).v.toDouble(), v, 1e-7 * v);
+    EXPECT_GT(eos(*s).beta_.toDouble(), 1.2 * eos(*s).betac(One).toDouble());
+  }
+}
+
 // PH: the enthalpy of the PT state at T + 8 K, started from T, is found at T + 8 K.
 TEST_F(CubicStream, PhFlashFindsTheTemperatureOfTheEnthalpy) {
   for (const Case& c : cases) {

@@ -39,6 +39,10 @@ public:
   // fixed T and x) of a phase of that type at T; else why it is not, for the stream's
   // error: a converged pressure equation alone does not tell a stable root from an
   // unstable one. Empty by default.
+  // Brings a converged unknown onto its root at (P, T) where the solver stopped on the
+  // size of its step short of it (a stiff liquid at low pressure); never moves it further
+  // than such a step would. Nothing by default.
+  virtual void settleAt(const Value& P, const Value& T, Orvan::Utility::PhaseType type);
   virtual std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
                                 Orvan::Utility::PhaseType type) const;
 };

@@ -98,6 +98,8 @@ public:
   // vapour and from the saturated-liquid fit for a liquid; where the branch never reaches
   // P, its end nearest to P. Sets the ranges of the unknown for T (IapwsInterface).
   void estimate(const Value& P, const Value& T, Orvan::Utility::PhaseType type) override;
+  // delta_ := the root of its branch at (P, T) when that lies within 1e-6 of it.
+  void settleAt(const Value& P, const Value& T, Orvan::Utility::PhaseType type) override;
   // Refuses a delta_ where dP/ddelta <= 0, and below the critical temperature a vapour
   // denser or a liquid lighter than the critical density.
   std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
@@ -129,6 +131,8 @@ public:
   double slopeAt(double delta, double T) const;
   // The reduced density of estimate.
   double branchDensity(double P, double T, Orvan::Utility::PhaseType type) const;
+  // offBranch at (delta, T).
+  std::string offBranchAt(double delta, double T, Orvan::Utility::PhaseType type) const;
 
 private:
   // The records at (delta, tau) as the adDelta_ and adTau_ values hold them.

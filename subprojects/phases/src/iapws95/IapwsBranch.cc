@@ -86,7 +86,15 @@ double Iapws::branchDensity(double P, double T, PhaseType type) const {
         side = 1;
       }
     }
-    return std::fabs(flo) < std::fabs(fhi) ? lo : hi;
+    // The bracket's last digits go to the noise of P; a Newton step from its better end
+    // takes the rest.
+    double d = std::fabs(flo) < std::fabs(fhi) ? lo : hi;
+    for (int i = 0; i < 2; ++i) {
+      const double next = d - (p(d) - P) / slopeAt(d, T);
+      if (!(std::fabs(next - d) < 1e-9 * d)) break;
+      d = next;
+    }
+    return d;
   };
   // Up from lo (P(lo) < P) along a rising branch until P is reached, at most to the top.
   auto rise = [&](double lo, double d, auto next) {
@@ -170,8 +178,19 @@ void Iapws::estimate(const Value& P, const Value& T, PhaseType type) try {
   throw;
 }
 
+void Iapws::settleAt(const Value& P, const Value& T, PhaseType type) {
+  const double d = delta_.toDouble(), t = T.toDouble(), p = P.toDouble();
+  if (!(p > 0.0) || !offBranchAt(d, t, type).empty()) return;
+  const double settled = branchDensity(p, t, type);
+  // Keeps the derivatives the solver gave the unknown.
+  if (std::fabs(settled - d) <= 1e-6 * d) delta_ += settled - d;
+}
+
 std::string Iapws::offBranch(const Value& T, const Vector&, const Value&, PhaseType type) const {
-  const double d = delta_.toDouble(), t = T.toDouble();
+  return offBranchAt(delta_.toDouble(), T.toDouble(), type);
+}
+
+std::string Iapws::offBranchAt(double d, double t, PhaseType type) const {
   const char* phase = type == PhaseType::vapor ? "vapour" : "liquid";
   std::ostringstream text;
   text << "IAPWS-95 water: the density of the " << phase << ", " << d * data_.rhoc

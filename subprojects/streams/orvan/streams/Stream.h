@@ -149,6 +149,9 @@ private:
   // Why the density of some phase is no stable root of its own type at the flash's T;
   // empty when every one is.
   std::string densityOffBranch_();
+  // Each density unknown onto its root at the flash's P and T, where the solver's step test
+  // stopped short of it.
+  void settleDensities_();
 };
 
 // Mixes the inlets' total phases into the outlet's total phase; P receives the lowest

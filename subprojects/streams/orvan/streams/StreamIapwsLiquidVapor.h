@@ -49,6 +49,7 @@ public:
   void estimateFlash() override;
   // PA starts from the model's saturation temperature at the set pressure (below Tc).
   void estimate(const Value& P, const Value& T) override;
+  int solveFlash(bool simultaneous, bool skip) override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
 
@@ -68,4 +69,6 @@ private:
   void kvaluesFromPhases_(bool pressures);
   // The K-value of "H2O" (1 without it).
   double waterK_() const;
+  // alfa_ as the solver left it before updateFlash took the bound.
+  Value alfaSolved_{0.5};
 };

@@ -219,10 +219,14 @@ void StreamIapwsLiquidVapor::updateFlash() try {
     // side, which the solver's open range for alfa approaches without reaching (4e-8 for
     // liquid at 360 K and 1 bar): within reach of it, the state is single-phase.
     const double K = waterK_();
-    if (a.toDouble() < kSinglePhase && K < 1.0)
-      a -= a.toDouble();
-    else if (a.toDouble() > 1.0 - kSinglePhase && K > 1.0)
-      a = One + (a - a.toDouble());
+    const bool liquid = a.toDouble() < kSinglePhase && K < 1.0;
+    const bool vapour = a.toDouble() > 1.0 - kSinglePhase && K > 1.0;
+    if (liquid || vapour) {
+      // The totals read alfa_ itself; the solver gets its own value back (solveFlash).
+      alfaSolved_ = alfa_;
+      a = (liquid ? Zero : One) + (a - a.toDouble());
+      alfa_ = a;
+    }
     Vphase->fraction = a;
   }
   Lphase->fraction = One - Vphase->fraction;
@@ -246,6 +250,20 @@ void StreamIapwsLiquidVapor::estimateFlash() try {
   ORVAN_LOG(4, "Setting alfa_ = " << printed(Vphase->fraction));
   alfa_ = Vphase->fraction;
   Stream::updateFlash();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+// A split taken as the bound lies outside the solver's open range for alfa: the solver
+// starts from the value it had reached.
+int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
+  const double a = alfa_.toDouble();
+  if (a <= 0.0 || a >= 1.0) {
+    const double solved = alfaSolved_.toDouble();
+    if (solved > 0.0 && solved < 1.0) alfa_ = alfaSolved_;
+  }
+  return FlashVlT::solveFlash(simultaneous, skip);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -251,6 +251,11 @@ TEST_F(IapwsWater, SaturationFits) {
   EXPECT_TRUE(relNear(model.saturatedLiquidTemperature(101325), 373.292, 1e-6));
   EXPECT_TRUE(relNear(model.saturatedLiquidTemperature(22055000), 648.676, 1e-6));
   EXPECT_EQ(model.saturatedLiquidTemperature(22055001), 647.096);
+  // The model's own saturation temperature, refined from the fit (1.6 K off at 22 MPa),
+  // against the formulation evaluated independently by the Maxwell criterion.
+  EXPECT_TRUE(relNear(model.saturationTemperature(1e3), 280.1195702, 1e-9));
+  EXPECT_TRUE(relNear(model.saturationTemperature(15e6), 615.3053922, 1e-9));
+  EXPECT_TRUE(relNear(model.saturationTemperature(22e6), 646.8553974, 1e-9));
 }
 
 // The start is the density of the phase's own branch where the pressure equals P: the

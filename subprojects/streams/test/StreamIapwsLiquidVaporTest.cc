@@ -178,7 +178,7 @@ TEST_F(WaterSteam, RestoredStreamKeepsItsSplit) {
   EXPECT_NEAR(restored->Vphase->fraction.toDouble(), 0.5, 1e-4);
 }
 
-// Saturation from 1 kPa to 20 MPa by a PA flash started on the stream's own saturation
+// Saturation from 1 kPa to 22 MPa by a PA flash started on the stream's own saturation
 // fit (the liquid start once lay inside the dome at 3, 5 and 10 MPa, and at 15 MPa the
 // flash paired the vapour with the unstable liquid root at 614.5952 K). References: the
 // formulation evaluated independently by the Maxwell criterion in 40 digits, which gives
@@ -195,6 +195,7 @@ TEST_F(WaterSteam, SaturationOverTheWholeLine) {
       {10e6, 584.147147, 688.4236923, 55.46308524, 1317.428513},
       {15e6, 615.3053922, 603.51798, 96.72710123, 1000.496721},
       {20e6, 638.8992556, 490.1878353, 170.4966915, 585.1329481},
+      {22e6, 646.8553974, 369.7725726, 274.1604049, 161.7471761},
   };
   for (const Sat& c : table) {
     SCOPED_TRACE(c.P);
@@ -206,22 +207,22 @@ TEST_F(WaterSteam, SaturationOverTheWholeLine) {
     ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
     auto& vapour = dynamic_cast<Phase::Iapws&>(s->Vphase->model());
     auto& liquid = dynamic_cast<Phase::Iapws&>(s->Lphase->model());
-    // The solver's equilibrium test leaves ln(fL/fV) up to about 2e-6, T within 2e-7.
-    EXPECT_NEAR(s->T.toDouble(), c.T, 2e-7 * c.T);
-    EXPECT_NEAR(liquid.delta_.toDouble() * 322, c.rhoL, 1e-7 * c.rhoL);
-    EXPECT_NEAR(vapour.delta_.toDouble() * 322, c.rhoV, 2e-6 * c.rhoV);
+    EXPECT_NEAR(s->T.toDouble(), c.T, 1e-9 * c.T);
+    EXPECT_NEAR(liquid.delta_.toDouble() * 322, c.rhoL, 1e-8 * c.rhoL);
+    EXPECT_NEAR(vapour.delta_.toDouble() * 322, c.rhoV, 1e-8 * c.rhoV);
     // At the returned point: both pressures met, ln(fL/fV) at its tolerance (the liquid at
-    // 1 kPa once returned 3.9 % off its pressure).
+    // 1 kPa once returned 3.9 % off its pressure, ln(fL/fV) -3.8e-7). There the liquid's
+    // pressure is 1 + delta*phir_delta = 7.7e-6 of rho*R*T: doubles leave 2e-8 of it.
     for (Phase::Generic* p : {s->Vphase, s->Lphase}) {
       const double Pm = p->model().calculate_P_(One, s->T, Vector(p->x), One).toDouble();
-      EXPECT_NEAR(Pm / c.P, 1.0, 1e-8);
+      EXPECT_NEAR(Pm / c.P, 1.0, 5e-8);
       p->model().preparefugacity(s->P, s->T, Vector(p->x), One);
     }
-    EXPECT_NEAR(s->Lphase->fugacity(0).toDouble() - s->Vphase->fugacity(0).toDouble(), 0.0, 5e-6);
+    EXPECT_NEAR(s->Lphase->fugacity(0).toDouble() - s->Vphase->fugacity(0).toDouble(), 0.0, 5e-8);
     const double hV = s->Vphase->model().calculate_H_(s->P, s->T, Vector(s->Vphase->x)).toDouble();
     const double hL = s->Lphase->model().calculate_H_(s->P, s->T, Vector(s->Lphase->x)).toDouble();
     const double hvap = c.hvap * 18.015268e3;  // J/kmol
-    EXPECT_NEAR(hV - hL, hvap, 2e-6 * hvap);
+    EXPECT_NEAR(hV - hL, hvap, 1e-8 * hvap);
   }
 }
 

@@ -131,6 +131,12 @@ public:
   double slopeAt(double delta, double T) const;
   // The reduced density of estimate.
   double branchDensity(double P, double T, Orvan::Utility::PhaseType type) const;
+  // ln(phi) of water at (delta, T) in plain doubles, at the model's own pressure.
+  double lnPhiAt(double delta, double T) const;
+  // The model's saturation temperature at P (Pa): from the fit, the temperature where the
+  // roots of both branches have equal fugacities; just below Tc at and above the critical
+  // pressure.
+  double saturationTemperature(double P) const;
   // offBranch at (delta, T).
   std::string offBranchAt(double delta, double T, Orvan::Utility::PhaseType type) const;
 

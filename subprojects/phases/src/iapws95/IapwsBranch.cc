@@ -167,6 +167,71 @@ double Iapws::branchDensity(double P, double T, PhaseType type) const {
   return rise(end, std::max(in, end), [&](double d) { return std::min(d + kLiquidStep, 0.5 * (d + top)); });
 }
 
+double Iapws::lnPhiAt(double delta, double T) const {
+  DERIV_TYPE_IAPWS d, tau, r;
+  d.value = delta;
+  d.grad[0] = 1.0;
+  d.grad[1] = 0.0;
+  tau.value = data_.Tc / T;
+  tau.grad[0] = 0.0;
+  tau.grad[1] = 1.0;
+  ad_aphir(&r, d, tau);
+  const double dPhirDelta = delta * r.grad[0].val();
+  return r.value.val() + dPhirDelta - std::log(1.0 + dPhirDelta);
+}
+
+double Iapws::saturationTemperature(double P) const {
+  const double top = (1.0 - 1e-6) * data_.Tc;
+  const double start = std::min(saturatedLiquidTemperature(P), top);
+  if (!(P > 0.0)) return start;
+  // -1 below the saturation temperature (no vapour root, or the liquid the more stable),
+  // +1 above it; g = ln(phiL/phiV) where both roots exist.
+  auto side = [&](double T, double& g) {
+    const double dV = branchDensity(P, T, PhaseType::vapor);
+    if (std::fabs(pressureAt(dV, T) / P - 1.0) > 1e-6) return -1;
+    const double dL = branchDensity(P, T, PhaseType::liquid);
+    if (std::fabs(pressureAt(dL, T) / P - 1.0) > 1e-6) return 1;
+    g = lnPhiAt(dL, T) - lnPhiAt(dV, T);
+    return g < 0.0 ? -1 : 1;
+  };
+  double glo = 0.0, ghi = 0.0, g = 0.0;
+  double lo = start, hi = start;
+  const int first = side(start, g);
+  (first < 0 ? glo : ghi) = g;
+  double step = 1.0;
+  for (int i = 0; i < 60; ++i, step *= 1.5) {
+    if (first < 0) {
+      hi = std::min(lo + step, top);
+      if (side(hi, ghi) > 0) break;
+      lo = hi;
+      glo = ghi;
+      if (hi >= top) return top;
+    } else {
+      lo = hi - step;
+      if (lo <= 200.0 || side(lo, glo) < 0) break;
+      hi = lo;
+      ghi = glo;
+    }
+  }
+  // Regula falsi where both ends carry g, bisection elsewhere.
+  for (int i = 0; i < 100 && hi - lo > 1e-12 * hi; ++i) {
+    double T = 0.5 * (lo + hi);
+    if (glo < 0.0 && ghi > 0.0) {
+      const double secant = hi - ghi * (hi - lo) / (ghi - glo);
+      if (secant > lo && secant < hi) T = secant;
+    }
+    g = 0.0;
+    if (side(T, g) < 0) {
+      lo = T;
+      glo = g;
+    } else {
+      hi = T;
+      ghi = g;
+    }
+  }
+  return 0.5 * (lo + hi);
+}
+
 void Iapws::estimate(const Value& P, const Value& T, PhaseType type) try {
   ORVAN_LOG(3, "Entered with T = " << printed(T));
   const double t = T.toDouble();

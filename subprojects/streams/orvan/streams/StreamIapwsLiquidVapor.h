@@ -47,7 +47,7 @@ public:
   // The K-values from the phases' densities as they stand, the vapour fraction from
   // Vphase's "fraction".
   void estimateFlash() override;
-  // PA starts from the model's saturation temperature at the set pressure (below Tc).
+  // PA starts at the model's saturation temperature at the set pressure (below Tc).
   void estimate(const Value& P, const Value& T) override;
   int solveFlash(bool simultaneous, bool skip) override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
@@ -67,7 +67,8 @@ private:
   // kVL_ from the phases' fugacities at the flash's P and T, each phase's pressure formed
   // first when pressures is set.
   void kvaluesFromPhases_(bool pressures);
-  // The K-value of "H2O" (1 without it).
+  // The index of "H2O" in the component list, and its K-value.
+  int waterIndex_() const;
   double waterK_() const;
   // alfa_ as the solver left it before updateFlash took the bound.
   Value alfaSolved_{0.5};

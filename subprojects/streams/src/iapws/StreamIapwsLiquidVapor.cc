@@ -187,6 +187,13 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
   // The pressure residuals of the phases were formed just before.
   kvaluesFromPhases_(false);
   calculateSplit(Vector(TphaseProperties->x));
+  // With the vapour fraction specified the state is two-phase and the equation is K = 1
+  // itself, in ln K: linear near the root, where the split's residual below is quadratic
+  // in K - 1 and leaves the solver a singular Jacobian at the saturation it looks for.
+  if (flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA) {
+    residuals[offset] = log(kVL_[idx(waterIndex_())]);
+    return 1;
+  }
   // For pure water the window of alfa where every x_i and y_i stays in [0, 1] is a single
   // point (0 or 1) whenever K differs from 1, so the window's penalty would push a
   // two-phase state away from K = 1, where it belongs; the split is settled here without it.
@@ -269,20 +276,22 @@ int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
   throw;
 }
 
-double StreamIapwsLiquidVapor::waterK_() const {
+int StreamIapwsLiquidVapor::waterIndex_() const {
   for (int i = 0; i < NCOMPONENTS; ++i)
-    if (components[i]->name() == "H2O") return kVL_[idx(i)].toDouble();
-  return 1.0;
+    if (components[i]->name() == "H2O") return i;
+  // The phases refuse a component list without it.
+  throw ErrorRunTime(__PRETTY_FUNCTION__, "no component \"H2O\" in the component list");
 }
 
-// A saturation flash starts on the model's own saturation line, below the critical point so
-// that each phase starts on its own branch.
+double StreamIapwsLiquidVapor::waterK_() const { return kVL_[idx(waterIndex_())].toDouble(); }
+
+// A saturation flash starts at the model's own saturation temperature, where each phase's
+// start is the root of its branch: near the critical point the fit alone lies up to 2 K off,
+// where one of the branches does not reach the pressure.
 void StreamIapwsLiquidVapor::estimate(const Value& P, const Value& T) try {
   if (flashMode_ != FlashMode::PA) return FlashVlT::estimate(P, T);
   const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
-  const double start = std::min(water.saturatedLiquidTemperature(Pset_.toDouble()),
-                                (1.0 - 1e-3) * Phase::Iapws::data_.Tc);
-  FlashVlT::estimate(P, Value(start, "K"));
+  FlashVlT::estimate(P, Value(water.saturationTemperature(Pset_.toDouble()), "K"));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -226,6 +226,29 @@ TEST_F(WaterSteam, SaturationOverTheWholeLine) {
   }
 }
 
+// PT on the line at the release's two-phase check values (IAPWS R6-95, Table 8): each phase
+// ends on its saturated density.
+TEST_F(WaterSteam, PtOnTheSaturationLine) {
+  struct Sat {
+    double P, T, rhoL, rhoV;  // Pa, K, kg/m3, kg/m3
+  } table[] = {
+      {698.451167, 275, 999.887406, 0.00550664919},
+      {932203.564, 450, 890.341250, 4.81200360},
+      {16.9082693e6, 625, 567.090385, 118.290280},
+  };
+  for (const Sat& c : table) {
+    SCOPED_TRACE(c.T);
+    auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
+    setFeed(*s, c.P, c.T, 0.01, {1.0});
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    auto& vapour = dynamic_cast<Phase::Iapws&>(s->Vphase->model());
+    auto& liquid = dynamic_cast<Phase::Iapws&>(s->Lphase->model());
+    EXPECT_NEAR(liquid.delta_.toDouble() * 322, c.rhoL, 1e-8 * c.rhoL);
+    EXPECT_NEAR(vapour.delta_.toDouble() * 322, c.rhoV, 1e-7 * c.rhoV);
+  }
+}
+
 // Single-phase states are single-phase: a vapour fraction of exactly 0 or 1 (it was
 // 4.05e-8 for liquid at 360 K and 1 bar, 0.99999998966 for steam at 500 K and 10 bar) and
 // the density of the phase alone.

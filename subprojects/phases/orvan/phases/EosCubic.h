@@ -48,6 +48,11 @@ public:
   void estimate(const Value& P, const Value& T, const Vector& x,
                 Orvan::Utility::PhaseType type) override;
   const double& upperBound(Orvan::Utility::PhaseType type) const override;
+  // Refuses a beta_ where the raw pressure falls with density (a root that only the
+  // pressure substitutes of calculatePressureEos_ made), and below the mechanical-critical
+  // temperature a vapour above or a liquid below betac.
+  std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
+                        Orvan::Utility::PhaseType type) const override;
   void precompute(const Value& T, const Vector& x) const override;
   // ln(phi_i) = -ln Z (+ ln(Pcalc_/P) for a liquid held above P) + helmholtzi(i), with the
   // terms that every component shares formed once here rather than through helmholtzi.

@@ -245,6 +245,24 @@ void Interface::estimate(const Value& P, const Value& T, const Vector& x, PhaseT
   throw;
 }
 
+std::string Interface::offBranch(const Value& T, const Vector& x, const Value& sumx,
+                                 PhaseType type) const {
+  precompute(T, x);
+  const double beta = beta_.toDouble(), betac = betac_.toDouble();
+  std::ostringstream text;
+  text << "cubic equation of state: the density of the " << Orvan::Utility::to_string(type)
+       << " phase, beta = " << beta << " at " << T.toDouble() << " K, ";
+  if (!(deosdbeta(T, beta_, sumx).toDouble() > 0.0))
+    return text.str() + "is mechanically unstable (dP/drho <= 0)";
+  if (T.toDouble() < Tcriticalmechanical(sumx).toDouble()) {
+    if (type == PhaseType::vapor && beta > betac)
+      return text.str() + "is above the critical density: no vapour";
+    if (type == PhaseType::liquid && beta < betac)
+      return text.str() + "is below the critical density: no liquid";
+  }
+  return {};
+}
+
 void Interface::preparefugacity_eos(const Value& P, const Value& T, const Vector&, const Value& n,
                                     PhaseType type, std::vector<Value>& lnphi) const try {
   const char* function = __PRETTY_FUNCTION__;

@@ -141,6 +141,8 @@ public:
   std::string offBranchAt(double delta, double T, Orvan::Utility::PhaseType type) const;
 
 private:
+  // phir and its gradient at (delta, T) on records of their own.
+  DERIV_TYPE_IAPWS residualAt(double delta, double T) const;
   // The records at (delta, tau) as the adDelta_ and adTau_ values hold them.
   void evaluate() const;
   // Sets the two independent records from delta_ and T, refusing a state without a

@@ -35,7 +35,8 @@ constexpr double kInside = 1e-3;
 
 }  // namespace
 
-double Iapws::pressureAt(double delta, double T) const {
+// phir with its gradient at (delta, T) on records of its own.
+DERIV_TYPE_IAPWS Iapws::residualAt(double delta, double T) const {
   DERIV_TYPE_IAPWS d, tau, r;
   d.value = delta;
   d.grad[0] = 1.0;
@@ -44,6 +45,11 @@ double Iapws::pressureAt(double delta, double T) const {
   tau.grad[0] = 0.0;
   tau.grad[1] = 1.0;
   ad_aphir(&r, d, tau);
+  return r;
+}
+
+double Iapws::pressureAt(double delta, double T) const {
+  const DERIV_TYPE_IAPWS r = residualAt(delta, T);
   return kRw * data_.rhoc * delta * T * (1.0 + delta * r.grad[0].val());
 }
 
@@ -168,14 +174,7 @@ double Iapws::branchDensity(double P, double T, PhaseType type) const {
 }
 
 double Iapws::lnPhiAt(double delta, double T) const {
-  DERIV_TYPE_IAPWS d, tau, r;
-  d.value = delta;
-  d.grad[0] = 1.0;
-  d.grad[1] = 0.0;
-  tau.value = data_.Tc / T;
-  tau.grad[0] = 0.0;
-  tau.grad[1] = 1.0;
-  ad_aphir(&r, d, tau);
+  const DERIV_TYPE_IAPWS r = residualAt(delta, T);
   const double dPhirDelta = delta * r.grad[0].val();
   return r.value.val() + dPhirDelta - std::log(1.0 + dPhirDelta);
 }

@@ -251,23 +251,53 @@ TEST_F(IapwsWater, SaturationFits) {
   EXPECT_TRUE(relNear(model.saturatedLiquidTemperature(101325), 373.292, 1e-6));
   EXPECT_TRUE(relNear(model.saturatedLiquidTemperature(22055000), 648.676, 1e-6));
   EXPECT_EQ(model.saturatedLiquidTemperature(22055001), 647.096);
+  // The model's own saturation temperature, refined from the fit (1.6 K off at 22 MPa),
+  // against the formulation evaluated independently by the Maxwell criterion.
+  EXPECT_TRUE(relNear(model.saturationTemperature(1e3), 280.1195702, 1e-9));
+  EXPECT_TRUE(relNear(model.saturationTemperature(15e6), 615.3053922, 1e-9));
+  EXPECT_TRUE(relNear(model.saturationTemperature(22e6), 646.8553974, 1e-9));
 }
 
+// The start is the density of the phase's own branch where the pressure equals P: the
+// vapour below the critical density, the liquid above the liquid spinodal (the saturated-
+// liquid fit lies inside the unstable region at 600 K), one fluid above Tc whatever the
+// type. References: the formulation evaluated independently at these states (40 digits).
 TEST_F(IapwsWater, StartValuesAndRestoredDensity) {
   struct Case {
     PhaseType type;
-    double P, T, delta, rel;
+    double P, T, rho, rel;  // rho in kg/m3
   } cases[] = {
-      {PhaseType::vapor, 101325, 373.15, 0.00182721, 1e-5},
-      {PhaseType::liquid, 1e5, 373.15, 3.008671, 1e-6},
-      {PhaseType::liquid, 1e7, 250, 1000.0 / 322, 1e-12},
-      {PhaseType::liquid, 1e5, 700, 1, 0},
+      {PhaseType::vapor, 101325, 373.15, 0.597612186567, 1e-9},
+      {PhaseType::liquid, 1e5, 373.15, 958.348385422, 1e-9},
+      {PhaseType::liquid, 1e7, 250, 997.833591835, 1e-9},
+      {PhaseType::liquid, 2e7, 600, 675.1088956, 1e-9},
+      {PhaseType::liquid, 2e7, 620, 613.2290475, 1e-9},
+      {PhaseType::liquid, 1e5, 700, 0.30988212238, 1e-9},
+      {PhaseType::liquid, 1e8, 700, 651.7738248, 1e-9},
+      {PhaseType::vapor, 1e8, 700, 651.7738248, 1e-9},
   };
   Phase::Iapws model;
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K, " + std::to_string(c.P) + " Pa");
     model.estimate(Value(c.P, "Pa"), Value(c.T, "K"), c.type);
-    EXPECT_TRUE(relNear(model.delta_.toDouble(), c.delta, c.rel)) << c.T;
+    EXPECT_TRUE(relNear(model.delta_.toDouble() * rhoc, c.rho, c.rel));
+    EXPECT_TRUE(model.offBranch(Value(c.T, "K"), x_, One, c.type).empty());
+    // Above Tc both types range over the one fluid; below it each keeps its side of 1.
+    const bool fluid = c.T >= Tc;
+    EXPECT_EQ(model.lowerBound(PhaseType::liquid), fluid ? 0.0 : 1.0);
+    EXPECT_EQ(model.upperBound(PhaseType::vapor), fluid ? 4.0 : 1.0);
   }
+  // Where the liquid branch never comes down to P (at 640 K its spinodal lies above 1 MPa),
+  // the start lies just inside the branch; the stream's end check refuses a root off it.
+  model.estimate(Value(1e6, "Pa"), Value(640, "K"), PhaseType::liquid);
+  EXPECT_GT(model.slopeAt(model.delta_.toDouble(), 640), 0.0);
+  EXPECT_GT(model.pressureAt(model.delta_.toDouble(), 640), 1e6);
+  model.delta_ = Value(525.81 / rhoc);  // the unstable root at 600 K and 20 MPa
+  EXPECT_NE(model.offBranch(Value(600, "K"), x_, One, PhaseType::liquid).find("unstable"),
+            std::string::npos);
+  model.delta_ = Value(1.2);
+  EXPECT_NE(model.offBranch(Value(600, "K"), x_, One, PhaseType::vapor).find("no vapour"),
+            std::string::npos);
   model.initializeNonPersistents(x_, Value(644, "kg/m3"), Value(M, "kg/kmol"));
   EXPECT_DOUBLE_EQ(model.delta_.toDouble(), 2.0);
   model.delta_ = Value(1.0);

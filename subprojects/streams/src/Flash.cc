@@ -58,9 +58,12 @@ void Flash::setup_(std::vector<Value*> unknowns, std::vector<const double*> lowe
   using Orvan::Utility::ScalingMode;
   addUnknown(&T_, Scaler(ScalingMode::log, tmin, tmax, 1.0, 10.0), "T");
   addUnknown(&P_, Scaler(ScalingMode::log, 1.0, p0, 1.0, 10.0), "P");
-  for (std::size_t i = 0; i < unknowns.size(); ++i)
+  densityBounds_.clear();
+  for (std::size_t i = 0; i < unknowns.size(); ++i) {
     addUnknown(unknowns[i], Scaler(ScalingMode::rational, *lower[i], *upper[i], 1.0, 10.0),
                "beta[" + std::to_string(i) + "]");
+    densityBounds_.emplace_back(lower[i], upper[i]);
+  }
   SolverNleInterface* s = solver();
   s->resize(static_cast<int>(unknowns.size()) + 2);
   s->setMaximumStepSize(0.5);
@@ -148,6 +151,12 @@ void Flash::estimate(const Value& P, const Value& T) try {
     default: throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
   }
   estimateEos(P, T);
+  for (std::size_t i = 0; i < densityBounds_.size(); ++i) {
+    const auto k = static_cast<unsigned>(i + 2);
+    const double lower = *densityBounds_[i].first, upper = *densityBounds_[i].second;
+    if (lower != xmin(k) || upper != xmax(k))
+      scaler(k).setup(Orvan::Utility::ScalingMode::rational, lower, upper, 1.0, 10.0);
+  }
   estimateEquilibrium(P, T);
   ORVAN_LOG_ADJ(4, -1, "Done");
 } catch (Error& e) {

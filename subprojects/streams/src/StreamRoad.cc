@@ -79,6 +79,7 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
   const double flow = Tphase->totalFlow().toDouble();
   ORVAN_LOG(4, "Tphase->totalFlow() = " << flow);
   const int code = solveFlash(mode > Calculatable::sequential, std::fabs(flow) <= minFlow_);
+  if (standalone && !(std::fabs(flow) <= minFlow_) && !solver()->nonConverged()) settleDensities_();
   calculateX(balanceMode_(cut));
   if (!standalone) return;
 
@@ -94,6 +95,13 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
   if (solver()->nonConverged()) {
     setError("Flash convergence failure in stream::calculate;");
     failed = true;
+  }
+  // A converged pressure equation may sit on an unstable root: that is no state either.
+  if (!failed && !(std::fabs(flow) <= minFlow_)) {
+    if (const std::string why = densityOffBranch_(); !why.empty()) {
+      setError(why);
+      failed = true;
+    }
   }
   if (const std::string bad = badNumber(T, P, *Tphase, std::fabs(flow) <= minFlow_); !bad.empty()) {
     setError("flash " + bad + " not a valid number");

@@ -165,6 +165,28 @@ void Stream::estimateEos(const Value& P, const Value& T) try {
   throw;
 }
 
+void Stream::settleDensities_() {
+  for (Phase::Mass* phase : phases()) {
+    auto* generic = dynamic_cast<Phase::Generic*>(phase);
+    if (generic == nullptr) continue;
+    if (Phase::DensityUnknown* density = Phase::densityUnknown(generic->model()))
+      density->settleAt(P_, T_, phase->phaseType());
+  }
+}
+
+std::string Stream::densityOffBranch_() {
+  for (Phase::Mass* phase : phases()) {
+    auto* generic = dynamic_cast<Phase::Generic*>(phase);
+    if (generic == nullptr) continue;
+    const Phase::DensityUnknown* density = Phase::densityUnknown(generic->model());
+    if (density == nullptr) continue;
+    const PhaseIndex index = phase->phaseIndex();
+    std::string why = density->offBranch(T_, X(index), Sumx(index), phase->phaseType());
+    if (!why.empty()) return why;
+  }
+  return {};
+}
+
 Value Stream::dhvl(const Value& T) const try {
   const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered for " << fullTag());

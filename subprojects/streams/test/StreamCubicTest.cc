@@ -16,6 +16,7 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/ethane.h"
 #include "orvan/components/purecomps/methane.h"
+#include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Generic.h"
@@ -116,6 +117,51 @@ TEST_F(CubicStream, PtFlashEndsOnTheRootOfItsType) {
       EXPECT_LT(e.beta_.toDouble(), e.betac(One).toDouble());
     }
   }
+}
+
+// Methane at 275 K and 20 MPa is above its critical point and denser than 1.2 betac: the
+// vapour preset once stopped on that bound ("exceeded maximum iterations"); now both presets
+// end on the one root of the cubic.
+TEST_F(CubicStream, SupercriticalFluidFoundByBothPresets) {
+  const std::vector<double> x = {1.0, 0.0};
+  const Case forms[] = {
+      {"StreamKwongRedlichSoaveVapor", cubicref::soaveRedlichKwong, PhaseType::vapor, x, 20e6,
+       275.0},
+      {"StreamKwongRedlichSoaveLiquid", cubicref::soaveRedlichKwong, PhaseType::liquid, x, 20e6,
+       275.0},
+      {"StreamPengRobinsonVapor", cubicref::pengRobinson, PhaseType::vapor, x, 20e6, 275.0},
+      {"StreamPengRobinsonLiquid", cubicref::pengRobinson, PhaseType::liquid, x, 20e6, 275.0},
+  };
+  for (const Case& c : forms) {
+    SCOPED_TRACE(c.type);
+    std::unique_ptr<StreamOne> s = create(c.type);
+    setFeed(*s, c.P, c.T, 0.01, c.x);
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    const double v = referenceVolume(c, c.T, pures());
+    EXPECT_NEAR(total(*s).v.toDouble(), v, 1e-7 * v);
+    EXPECT_GT(eos(*s).beta_.toDouble(), 1.2 * eos(*s).betac(One).toDouble());
+  }
+}
+
+// The converged root is checked: on its branch it passes; the liquid's density taken for a
+// vapour below the mechanical-critical temperature does not, nor a liquid density below
+// betac.
+TEST_F(CubicStream, RootOffItsBranchIsRefused) {
+  const Case& c = cases[1];  // Peng-Robinson liquid at 170 K, 2 MPa
+  std::unique_ptr<StreamOne> s = create(c.type);
+  setFeed(*s, c.P, c.T, 0.01, c.x);
+  s->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+  Phase::EosInterface& e = eos(*s);
+  std::vector<Value> xs;
+  for (double v : c.x) xs.push_back(Value(v));
+  const Vector x(xs);
+  const Value T(c.T, "K");
+  EXPECT_TRUE(e.offBranch(T, x, One, PhaseType::liquid).empty());
+  EXPECT_FALSE(e.offBranch(T, x, One, PhaseType::vapor).empty());
+  e.beta_ = Value(0.9 * e.betac(One).toDouble());
+  EXPECT_FALSE(e.offBranch(T, x, One, PhaseType::liquid).empty());
 }
 
 // PH: the enthalpy of the PT state at T + 8 K, started from T, is found at T + 8 K.

@@ -18,6 +18,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Generic.h"
+#include "orvan/phases/Iapws.h"
 #include "orvan/streams/StreamIapwsLiquidVapor.h"
 #include "orvan/utility/Error.h"
 
@@ -175,6 +176,102 @@ TEST_F(WaterSteam, RestoredStreamKeepsItsSplit) {
   ASSERT_TRUE(restored->errors.value.empty()) << restored->errors.value.front();
   EXPECT_NEAR(restored->T.toDouble(), Tsat, 5e-3);
   EXPECT_NEAR(restored->Vphase->fraction.toDouble(), 0.5, 1e-4);
+}
+
+// Saturation from 1 kPa to 22 MPa by a PA flash started on the stream's own saturation
+// fit (the liquid start once lay inside the dome at 3, 5 and 10 MPa, and at 15 MPa the
+// flash paired the vapour with the unstable liquid root at 614.5952 K). References: the
+// formulation evaluated independently by the Maxwell criterion in 40 digits, which gives
+// the release's two-phase check values (IAPWS R6-95, Table 8: 275, 450, 625 K) to 1e-9.
+TEST_F(WaterSteam, SaturationOverTheWholeLine) {
+  struct Sat {
+    double P, T, rhoL, rhoV, hvap;  // Pa, K, kg/m3, kg/m3, kJ/kg
+  } table[] = {
+      {1e3, 280.1195702, 999.8569007, 0.007741236026, 2484.36857},
+      {1e5, 372.7559289, 958.6315058, 0.5903439801, 2257.443767},
+      {1e6, 453.0280079, 887.129266, 5.14504078, 2014.593534},
+      {3e6, 507.0031067, 821.9004215, 15.00051863, 1794.808483},
+      {5e6, 537.090722, 777.368954, 25.35119837, 1639.56378},
+      {10e6, 584.147147, 688.4236923, 55.46308524, 1317.428513},
+      {15e6, 615.3053922, 603.51798, 96.72710123, 1000.496721},
+      {20e6, 638.8992556, 490.1878353, 170.4966915, 585.1329481},
+      {22e6, 646.8553974, 369.7725726, 274.1604049, 161.7471761},
+  };
+  for (const Sat& c : table) {
+    SCOPED_TRACE(c.P);
+    auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
+    setFeed(*s, c.P, 400.0, 0.01, {1.0});
+    s->Vphase->fraction = Value(0.4);
+    s->flashoption = std::string("PA");
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    auto& vapour = dynamic_cast<Phase::Iapws&>(s->Vphase->model());
+    auto& liquid = dynamic_cast<Phase::Iapws&>(s->Lphase->model());
+    EXPECT_NEAR(s->T.toDouble(), c.T, 1e-9 * c.T);
+    EXPECT_NEAR(liquid.delta_.toDouble() * 322, c.rhoL, 1e-8 * c.rhoL);
+    EXPECT_NEAR(vapour.delta_.toDouble() * 322, c.rhoV, 1e-8 * c.rhoV);
+    // At the returned point: both pressures met, ln(fL/fV) at its tolerance (the liquid at
+    // 1 kPa once returned 3.9 % off its pressure, ln(fL/fV) -3.8e-7). There the liquid's
+    // pressure is 1 + delta*phir_delta = 7.7e-6 of rho*R*T: doubles leave 2e-8 of it.
+    for (Phase::Generic* p : {s->Vphase, s->Lphase}) {
+      const double Pm = p->model().calculate_P_(One, s->T, Vector(p->x), One).toDouble();
+      EXPECT_NEAR(Pm / c.P, 1.0, 5e-8);
+      p->model().preparefugacity(s->P, s->T, Vector(p->x), One);
+    }
+    EXPECT_NEAR(s->Lphase->fugacity(0).toDouble() - s->Vphase->fugacity(0).toDouble(), 0.0, 5e-8);
+    const double hV = s->Vphase->model().calculate_H_(s->P, s->T, Vector(s->Vphase->x)).toDouble();
+    const double hL = s->Lphase->model().calculate_H_(s->P, s->T, Vector(s->Lphase->x)).toDouble();
+    const double hvap = c.hvap * 18.015268e3;  // J/kmol
+    EXPECT_NEAR(hV - hL, hvap, 1e-8 * hvap);
+  }
+}
+
+// PT on the line at the release's two-phase check values (IAPWS R6-95, Table 8): each phase
+// ends on its saturated density.
+TEST_F(WaterSteam, PtOnTheSaturationLine) {
+  struct Sat {
+    double P, T, rhoL, rhoV;  // Pa, K, kg/m3, kg/m3
+  } table[] = {
+      {698.451167, 275, 999.887406, 0.00550664919},
+      {932203.564, 450, 890.341250, 4.81200360},
+      {16.9082693e6, 625, 567.090385, 118.290280},
+  };
+  for (const Sat& c : table) {
+    SCOPED_TRACE(c.T);
+    auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
+    setFeed(*s, c.P, c.T, 0.01, {1.0});
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    auto& vapour = dynamic_cast<Phase::Iapws&>(s->Vphase->model());
+    auto& liquid = dynamic_cast<Phase::Iapws&>(s->Lphase->model());
+    EXPECT_NEAR(liquid.delta_.toDouble() * 322, c.rhoL, 1e-8 * c.rhoL);
+    EXPECT_NEAR(vapour.delta_.toDouble() * 322, c.rhoV, 1e-7 * c.rhoV);
+  }
+}
+
+// Single-phase states are single-phase: a vapour fraction of exactly 0 or 1 (it was
+// 4.05e-8 for liquid at 360 K and 1 bar, 0.99999998966 for steam at 500 K and 10 bar) and
+// the density of the phase alone.
+TEST_F(WaterSteam, SinglePhaseSplitIsExact) {
+  struct Case {
+    double P, T, alfa;
+    const char* alone;
+  } cases[] = {{1e5, 360, 0.0, "StreamIapwsLiquid"}, {1e6, 500, 1.0, "StreamIapwsVapor"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.T);
+    auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
+    setFeed(*s, c.P, c.T, 0.01, {1.0});
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    EXPECT_EQ(s->Vphase->fraction.toDouble(), c.alfa);
+    EXPECT_EQ(s->Lphase->fraction.toDouble(), 1.0 - c.alfa);
+    auto one = create<Stream>(c.alone);
+    setFeed(*one, c.P, c.T, 0.01, {1.0});
+    one->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(one->errors.value.empty());
+    // The vapour fraction once added 6.4e-5 to v at 360 K.
+    EXPECT_NEAR(total(*s).v.toDouble(), total(*one).v.toDouble(), 1e-9 * total(*one).v.toDouble());
+  }
 }
 
 // The IAPWS-95 phases hold water only: without a component "H2O" the stream is refused

@@ -118,3 +118,51 @@ TEST_F(IapwsStream, RestoredStreamCalculatesToTheSameState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Liquid and supercritical states of the release's single-phase check table (IAPWS R6-95,
+// Table 7: density given, pressure published to 9 digits) and the states where the liquid
+// once stopped on an unstable root (600 K and 620 K at 20 MPa, the densities there from an
+// independent evaluation of the formulation). Each preset listed finds the density with no
+// error; above Tc the vapour and the liquid preset find the same fluid.
+TEST_F(IapwsStream, StableRootOfItsOwnBranch) {
+  struct State {
+    double P, T, rho;  // Pa, K, kg/m3
+    bool vapourToo;    // supercritical: the vapour preset as well
+    double rel;        // seven digits; near the critical point nine of P give six of rho
+  } states[] = {
+      {20.0022515e6, 300, 1005.308, false, 1e-7}, {700.004704e6, 300, 1188.202, false, 1e-7},
+      {10.0003858e6, 500, 838.025, false, 1e-7},  {700.000405e6, 500, 1084.564, false, 1e-7},
+      {22.0384756e6, 647, 358.0, false, 1e-6},    {20e6, 600, 675.1088956, false, 1e-7},
+      {20e6, 620, 613.2290475, false, 1e-7},      {100e6, 700, 651.7738248, true, 1e-7},
+      {20.000069e6, 900, 52.615, true, 1e-7},     {700.000006e6, 900, 870.769, true, 1e-7},
+  };
+  for (const State& c : states)
+    for (const char* type : {"StreamIapwsLiquid", "StreamIapwsVapor"}) {
+      if (std::string(type) == "StreamIapwsVapor" && !c.vapourToo) continue;
+      SCOPED_TRACE(std::string(type) + " " + std::to_string(c.T) + " K " + std::to_string(c.P));
+      std::unique_ptr<StreamOne> s = create(type);
+      setFeed(*s, c.P, c.T, 0.01, {1.0});
+      s->go(Calculatable::sequential, 0);
+      ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+      EXPECT_NEAR(water(*s).delta_.toDouble() * 322, c.rho, c.rel * c.rho);
+    }
+}
+
+// A converged pressure equation on the unstable root is no state: the stream says so.
+TEST_F(IapwsStream, UnstableRootIsAnError) {
+  std::unique_ptr<StreamOne> s = create("StreamIapwsLiquid");
+  setFeed(*s, 20e6, 600, 0.01, {1.0});
+  s->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(s->errors.value.empty());
+  // Restarted from the unstable root of the old start (525.81 kg/m3), which the solver
+  // keeps because it satisfies the pressure equation.
+  water(*s).delta_ = Value(525.8054 / 322);
+  s->flashoption = std::string("PT");
+  s->go(Calculatable::sequential, 0);
+  ASSERT_FALSE(s->errors.value.empty());
+  EXPECT_NE(s->errors.value.back().find("mechanically unstable"), std::string::npos);
+}
+
+}  // namespace

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/water.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/units/Divider.h"
 #include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/Error.h"
@@ -123,3 +127,46 @@ TEST_F(DividerCalc, NothingConnected) {
   ASSERT_EQ(divider->errors.value.size(), 1u);
   EXPECT_EQ(divider->errors.value.front(), "no outlet connected, nothing to do");
 }
+
+namespace {
+
+// Water-steam outlets, new and restored from the store: the outlet's flash is estimated
+// from its own state (it once read the phases' fugacities before anything had computed
+// them and threw "incompatible units"), then flashed to the inlet's state.
+TEST(DividerWaterSteam, NewAndRestoredOutlets) {
+  components.clear();
+  components.addcomp(new purecomps::water("H2O"));
+  const std::string type = "StreamIapwsLiquidVapor";
+  std::unique_ptr<Stream> in = stream("IN", type);
+  setState(*in, 1e5, 360.0, 2e-3, {1.0});
+  ASSERT_TRUE(in->errors.value.empty()) << in->errors.value.front();
+
+  std::unique_ptr<Stream> fresh = stream("OUT1", type);
+  MemoryPersistency store;
+  std::unique_ptr<Stream> stored(dynamic_cast<Stream*>(
+      NodeFactory().create(type, Defaults("OUT2", "water"), 0, nullptr, nullptr, nullptr)));
+  setState(*stored, 1e5, 350.0, 1e-3, {1.0});
+  ASSERT_TRUE(stored->errors.value.empty()) << stored->errors.value.front();
+  const uint32_t id = stored->insert(&store);
+  std::unique_ptr<Node> back(NodeFactory().create(type, Defaults(), id, &store, nullptr, nullptr));
+  auto* restored = dynamic_cast<Stream*>(back.get());
+  ASSERT_NE(restored, nullptr);
+  restored->initializeNonPersistents();
+
+  Divider divider(Defaults("DIV", "divider")("nOutlets", 2), 0, nullptr, nullptr, nullptr);
+  connect(divider, *in, "in1");
+  connect(divider, *fresh, "out1");
+  connect(divider, *restored, "out2");
+  divider.go(Calculatable::sequential, 0);
+  ASSERT_TRUE(divider.errors.value.empty()) << divider.errors.value.front();
+  for (Stream* o : {fresh.get(), restored}) {
+    SCOPED_TRACE(o->tag());
+    o->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(o->errors.value.empty()) << o->errors.value.front();
+    EXPECT_NEAR(o->T.toDouble(), 360.0, 1e-6);
+    EXPECT_NEAR(total(*o).v.toDouble(), total(*in).v.toDouble(), 1e-8 * total(*in).v.toDouble());
+  }
+  components.clear();
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 //
 // densityUnknown() is the one question the streams ask a model about it, so an equation of
 // state to come plugs in through EosInterface (or this class) without touching the streams.
+#include <string>
+
 #include "orvan/utility/Enumerations.h"
 #include "orvan/value/Value.h"
 
@@ -33,6 +35,16 @@ public:
   // Brings what the model derives from the unknown up to date at (P, T), after the stream
   // has formed the phase's pressure residual. Nothing by default.
   virtual void updateAtUnknown(const Value& P, const Value& T, const Value& sumx) const;
+  // Empty when the unknown as it stands is a mechanically stable density (dP/drho > 0 at
+  // fixed T and x) of a phase of that type at T; else why it is not, for the stream's
+  // error: a converged pressure equation alone does not tell a stable root from an
+  // unstable one. Empty by default.
+  // Brings a converged unknown onto its root at (P, T) where the solver stopped on the
+  // size of its step short of it (a stiff liquid at low pressure); never moves it further
+  // than such a step would. Nothing by default.
+  virtual void settleAt(const Value& P, const Value& T, Orvan::Utility::PhaseType type);
+  virtual std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
+                                Orvan::Utility::PhaseType type) const;
 };
 
 // The density unknown of this model, if any; null for a model that answers its density

@@ -26,7 +26,9 @@ namespace Phase::EosCubic {
 class Interface : public virtual EosInterface {
 public:
   // betac is b/v at the critical point of the form; the bounds of the density unknown are
-  // 1.2*betac for a vapour and 0.8*betac for a liquid.
+  // 1.2*betac for a vapour and 0.8*betac for a liquid. Above the mechanical-critical
+  // temperature of the last estimate a vapour ranges up to 1: the one fluid there may be
+  // denser than 1.2*betac, and the vapour preset must reach it as the liquid one does.
   Interface(double OmegaA, double OmegaB, double betac);
   ~Interface() override;
 
@@ -45,6 +47,12 @@ public:
 
   void estimate(const Value& P, const Value& T, const Vector& x,
                 Orvan::Utility::PhaseType type) override;
+  const double& upperBound(Orvan::Utility::PhaseType type) const override;
+  // Refuses a beta_ where the raw pressure falls with density (a root that only the
+  // pressure substitutes of calculatePressureEos_ made), and below the mechanical-critical
+  // temperature a vapour above or a liquid below betac.
+  std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
+                        Orvan::Utility::PhaseType type) const override;
   void precompute(const Value& T, const Vector& x) const override;
   // ln(phi_i) = -ln Z (+ ln(Pcalc_/P) for a liquid held above P) + helmholtzi(i), with the
   // terms that every component shares formed once here rather than through helmholtzi.
@@ -105,6 +113,8 @@ protected:
   mutable Value f_;
   double OmegaA_;
   double OmegaB_;
+  // The vapour's upper bound: betavm_ or, above the mechanical-critical temperature, 1.
+  double vaporUpper_;
 
 public:
   // Mixture parameters of the last precompute (A_ carries sumx^2, B_ sumx); read by the

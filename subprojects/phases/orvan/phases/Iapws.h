@@ -16,7 +16,9 @@
 // properties for material that holds none.
 //
 // Sections: the coefficient table and the Helmholtz function with its twins are in
-// src/iapws95/IapwsHelmholtz.cc, the model's operations in src/iapws95/Iapws.cc.
+// src/iapws95/IapwsHelmholtz.cc, the model's operations in src/iapws95/Iapws.cc, the
+// search for a phase's own density branch (start values and the end check) in
+// src/iapws95/IapwsBranch.cc.
 #include <cstdint>
 #include <string_view>
 
@@ -91,9 +93,17 @@ public:
   // do not depend on whether cp was asked.
   const Value& calculate_Cp_(const Value& P, const Value& T, const Vector& x) const override;
 
-  // delta_ := the ideal-gas density at (P, T) for a vapour, the saturated-liquid density
-  // of the correlation for any other type.
+  // delta_ := the density where the pressure equals P on the branch of a phase of that type
+  // at T (any type but vapour counts as liquid), found from the ideal-gas density for a
+  // vapour and from the saturated-liquid fit for a liquid; where the branch never reaches
+  // P, its end nearest to P. Sets the ranges of the unknown for T (IapwsInterface).
   void estimate(const Value& P, const Value& T, Orvan::Utility::PhaseType type) override;
+  // delta_ := the root of its branch at (P, T) when that lies within 1e-6 of it.
+  void settleAt(const Value& P, const Value& T, Orvan::Utility::PhaseType type) override;
+  // Refuses a delta_ where dP/ddelta <= 0, and below the critical temperature a vapour
+  // denser or a liquid lighter than the critical density.
+  std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
+                        Orvan::Utility::PhaseType type) const override;
 
   // phi0 and phir as plain functions.
   double aphiig(double delta, double tau) const;
@@ -115,7 +125,24 @@ public:
   static double saturatedLiquidPressure(double T);
   double saturatedLiquidTemperature(double P) const;
 
+  // The model's pressure (Pa) and its slope dP/ddelta (Pa) at (delta, T) in plain doubles;
+  // the model's own records are left as they are.
+  double pressureAt(double delta, double T) const;
+  double slopeAt(double delta, double T) const;
+  // The reduced density of estimate.
+  double branchDensity(double P, double T, Orvan::Utility::PhaseType type) const;
+  // ln(phi) of water at (delta, T) in plain doubles, at the model's own pressure.
+  double lnPhiAt(double delta, double T) const;
+  // The model's saturation temperature at P (Pa): from the fit, the temperature where the
+  // roots of both branches have equal fugacities; just below Tc at and above the critical
+  // pressure.
+  double saturationTemperature(double P) const;
+  // offBranch at (delta, T).
+  std::string offBranchAt(double delta, double T, Orvan::Utility::PhaseType type) const;
+
 private:
+  // phir and its gradient at (delta, T) on records of their own.
+  DERIV_TYPE_IAPWS residualAt(double delta, double T) const;
   // The records at (delta, tau) as the adDelta_ and adTau_ values hold them.
   void evaluate() const;
   // Sets the two independent records from delta_ and T, refusing a state without a

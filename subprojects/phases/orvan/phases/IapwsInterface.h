@@ -22,8 +22,10 @@ public:
   const double& deltavm() const { return one; }
   const double& deltalm() const { return one; }
 
-  // The density unknown delta_: bounded by deltalm() below for a liquid and deltavm()
-  // above for a vapour, else by 0 and by deltaLiquidMaximum.
+  // The density unknown delta_. Below the critical temperature it is bounded by deltalm()
+  // below for a liquid and deltavm() above for a vapour, which keeps each phase on its side
+  // of the critical density; at and above it there is one fluid, and both ranges are
+  // [0, deltaLiquidMaximum] so that neither cuts off its root. The last estimate sets which.
   Value& unknown() override { return delta_; }
   const double& lowerBound(Orvan::Utility::PhaseType type) const override;
   const double& upperBound(Orvan::Utility::PhaseType type) const override;
@@ -36,6 +38,14 @@ public:
   static constexpr double deltaLiquidMaximum = 4.0;
 
   Value delta_;
+
+protected:
+  // Widens both ranges to the one fluid's (true) or narrows them to the phases' sides.
+  void rangeAsFluid(bool fluid);
+
+private:
+  double liquidLower_ = 1.0;
+  double vaporUpper_ = 1.0;
 };
 
 }  // namespace Phase

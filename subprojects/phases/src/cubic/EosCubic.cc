@@ -52,6 +52,11 @@ Interface::Interface(double OmegaA, double OmegaB, double betac)
   betac_ = betac;
   betavm_ = 1.2 * betac;
   betalm_ = 0.8 * betac;
+  vaporUpper_ = betavm_;
+}
+
+const double& Interface::upperBound(PhaseType type) const {
+  return type == PhaseType::vapor ? vaporUpper_ : EosInterface::upperBound(type);
 }
 
 Interface::~Interface() = default;
@@ -219,8 +224,10 @@ void Interface::estimate(const Value& P, const Value& T, const Vector& x, PhaseT
   Value n = Zero;
   for (int i = 0; i < NCOMPONENTS; ++i) n += x[i];
   Value beta;
+  precompute(T, x);
+  // Only the vapour's bound moves: the liquid's corrections keep it dense above Tcm too.
+  vaporUpper_ = T.toDouble() >= Tcriticalmechanical(n).toDouble() ? 1.0 : betavm_;
   if (type == PhaseType::vapor) {
-    precompute(T, x);
     beta = P / rho_(One, n) / R / T;
   } else {
     static const Value kelvin0(0.0, "K");
@@ -236,6 +243,24 @@ void Interface::estimate(const Value& P, const Value& T, const Vector& x, PhaseT
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+std::string Interface::offBranch(const Value& T, const Vector& x, const Value& sumx,
+                                 PhaseType type) const {
+  precompute(T, x);
+  const double beta = beta_.toDouble(), betac = betac_.toDouble();
+  std::ostringstream text;
+  text << "cubic equation of state: the density of the " << Orvan::Utility::to_string(type)
+       << " phase, beta = " << beta << " at " << T.toDouble() << " K, ";
+  if (!(deosdbeta(T, beta_, sumx).toDouble() > 0.0))
+    return text.str() + "is mechanically unstable (dP/drho <= 0)";
+  if (T.toDouble() < Tcriticalmechanical(sumx).toDouble()) {
+    if (type == PhaseType::vapor && beta > betac)
+      return text.str() + "is above the critical density: no vapour";
+    if (type == PhaseType::liquid && beta < betac)
+      return text.str() + "is below the critical density: no liquid";
+  }
+  return {};
 }
 
 void Interface::preparefugacity_eos(const Value& P, const Value& T, const Vector&, const Value& n,

@@ -203,18 +203,6 @@ void Iapws::preparefugacity(const Value& P, const Value&, const Vector&, const V
   throw;
 }
 
-void Iapws::estimate(const Value& P, const Value& T, Orvan::Utility::PhaseType type) try {
-  ORVAN_LOG(3, "Entered with T = " << printed(T));
-  if (type == Orvan::Utility::PhaseType::vapor)
-    delta_ = ((P / T) / gasConstant()) / rhoc();
-  else
-    delta_ = saturatedLiquidRho(T.toDouble()) / 322.0;
-  ORVAN_LOG(4, "Done, delta = " << delta_.toDouble());
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
 double Iapws::saturatedLiquidRho(double T) {
   if (T < 275) return 1000;
   if (T > 647.096) return 322;

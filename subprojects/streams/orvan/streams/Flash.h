@@ -7,6 +7,7 @@
 // stream: every phase has the fraction one and the composition phaseX_ points to.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orvan/core/ObjectiveNleAd.h"
@@ -31,6 +32,8 @@ public:
                  bool strict) override;
   int solveFlash(bool simultaneous, bool skip) override;
   std::string message(int code) override;
+  // The bounds of each density unknown are read again after every estimate: a model may
+  // widen them for the state it was estimated at (one fluid above its critical point).
   void setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
               std::vector<const double*> upper) override;
   int niter() const override;
@@ -64,4 +67,8 @@ protected:
   Value sumx_;
   const std::vector<Quantity>* phaseX_ = nullptr;
   mutable SolverNleRecipesAutomatic solver_;
+
+private:
+  // The bounds of the density unknowns, which follow "T" and "P" among the unknowns.
+  std::vector<std::pair<const double*, const double*>> densityBounds_;
 };

@@ -146,6 +146,12 @@ private:
   bool contributes_(Phase::Mass* phase) const;
   // Records an error once, also from the const totals that find no state.
   void recordError_(const std::string& message) const;
+  // Why the density of some phase is no stable root of its own type at the flash's T;
+  // empty when every one is.
+  std::string densityOffBranch_();
+  // Each density unknown onto its root at the flash's P and T, where the solver's step test
+  // stopped short of it.
+  void settleDensities_();
 
 protected:
   // The first log line of every setFlash: the mode, P and T, then H, S and rho of a total

@@ -41,9 +41,15 @@ public:
   // PA and SA take the vapour fraction from Vphase's "fraction"; an unknown mode is
   // refused before anything changes.
   void setFlash(Orvan::Utility::FlashMode fm) override;
-  // A vapour fraction outside [0, 1] is written clipped, a NaN one as 1.
+  // A vapour fraction outside [0, 1] is written clipped, a NaN one as 1; one within 1e-6 of
+  // 0 or 1 with water's K on that side (a single-phase state) as the bound itself.
   void updateFlash() override;
+  // The K-values from the phases' densities as they stand, the vapour fraction from
+  // Vphase's "fraction".
   void estimateFlash() override;
+  // PA starts at the model's saturation temperature at the set pressure (below Tc).
+  void estimate(const Value& P, const Value& T) override;
+  int solveFlash(bool simultaneous, bool skip) override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
 
@@ -56,4 +62,14 @@ public:
 
   const std::vector<Value>& kvalues() const { return kVL_; }
   Value& flashAlfa() { return alfa_; }
+
+private:
+  // kVL_ from the phases' fugacities at the flash's P and T, each phase's pressure formed
+  // first when pressures is set.
+  void kvaluesFromPhases_(bool pressures);
+  // The index of "H2O" in the component list, and its K-value.
+  int waterIndex_() const;
+  double waterK_() const;
+  // alfa_ as the solver left it before updateFlash took the bound.
+  Value alfaSolved_{0.5};
 };

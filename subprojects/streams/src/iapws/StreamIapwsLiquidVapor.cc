@@ -1,5 +1,6 @@
 #include "orvan/streams/StreamIapwsLiquidVapor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
+#include "orvan/phases/Iapws.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
@@ -24,6 +26,9 @@ using Orvan::Utility::to_string;
 namespace {
 
 std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+
+// A vapour fraction this close to 0 or 1 with K on that side is the single-phase bound.
+constexpr double kSinglePhase = 1e-6;
 
 bool isFlashMode(FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
@@ -152,13 +157,16 @@ void StreamIapwsLiquidVapor::estimateEquilibrium(const Value& P, const Value& T)
   throw;
 }
 
-int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& residuals,
-                                                          uint32_t offset) try {
-  ORVAN_LOG(3, "Entered");
+// K of water from the two phases' fugacities at the flash's P and T; each phase's pressure
+// is formed first, as the models' fugacities rely on it.
+void StreamIapwsLiquidVapor::kvaluesFromPhases_(bool pressures) {
   const Value& Pf = Pressure();
   const Value& Tf = Temperature();
-  Vphase->model().preparefugacity(Pf, Tf, X(vphaseIndex_), Sumx(vphaseIndex_));
-  Lphase->model().preparefugacity(Pf, Tf, X(lphaseIndex_), Sumx(lphaseIndex_));
+  for (Phase::Generic* phase : {Vphase, Lphase}) {
+    const auto index = phase == Vphase ? vphaseIndex_ : lphaseIndex_;
+    if (pressures) phase->model().calculate_P_(One, Tf, X(index), Sumx(index));
+    phase->model().preparefugacity(Pf, Tf, X(index), Sumx(index));
+  }
   for (int i = 0; i < NCOMPONENTS; ++i) {
     Value& K = kVL_[idx(i)];
     // The comparison is exact: the phases know water only under this name.
@@ -168,7 +176,21 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
       K = One;
     ORVAN_LOG(4, "kVL[" << i << "] = " << printed(K));
   }
+}
+
+int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& residuals,
+                                                          uint32_t offset) try {
+  ORVAN_LOG(3, "Entered");
+  // The pressure residuals of the phases were formed just before.
+  kvaluesFromPhases_(false);
   calculateSplit(Vector(TphaseProperties->x));
+  // With the vapour fraction specified the state is two-phase and the equation is K = 1
+  // itself, in ln K: linear near the root, where the split's residual below is quadratic
+  // in K - 1 and leaves the solver a singular Jacobian at the saturation it looks for.
+  if (flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA) {
+    residuals[offset] = log(kVL_[idx(waterIndex_())]);
+    return 1;
+  }
   // For pure water the window of alfa where every x_i and y_i stays in [0, 1] is a single
   // point (0 or 1) whenever K differs from 1, so the window's penalty would push a
   // two-phase state away from K = 1, where it belongs; the split is settled here without it.
@@ -197,6 +219,18 @@ void StreamIapwsLiquidVapor::updateFlash() try {
   if (fm != FlashMode::PA && fm != FlashMode::SA) {
     Value a = alfa_;
     clipup(a, Zero, One);
+    // Water is two-phase only where K = 1; elsewhere the split's root is the bound on K's
+    // side, which the solver's open range for alfa approaches without reaching (4e-8 for
+    // liquid at 360 K and 1 bar): within reach of it, the state is single-phase.
+    const double K = waterK_();
+    const bool liquid = a.toDouble() < kSinglePhase && K < 1.0;
+    const bool vapour = a.toDouble() > 1.0 - kSinglePhase && K > 1.0;
+    if (liquid || vapour) {
+      // The totals read alfa_ itself; the solver gets its own value back (solveFlash).
+      alfaSolved_ = alfa_;
+      a = (liquid ? Zero : One) + (a - a.toDouble());
+      alfa_ = a;
+    }
     Vphase->fraction = a;
   }
   Lphase->fraction = One - Vphase->fraction;
@@ -206,6 +240,8 @@ void StreamIapwsLiquidVapor::updateFlash() try {
   throw;
 }
 
+// From the state as it stands: the phases' densities (estimated, or restored from the
+// stored densities) give the K-values; nothing is read before it is computed.
 void StreamIapwsLiquidVapor::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   for (std::size_t i = 0; i < y_.size() && i < Vphase->x.size(); ++i) y_[i] = Vphase->x[i];
@@ -214,14 +250,45 @@ void StreamIapwsLiquidVapor::estimateFlash() try {
   sumy_ = Zero;
   for (const Value& v : x_) sumx_ += v;
   for (const Value& v : y_) sumy_ += v;
-  Vphase->model().prepare(Temperature(), Vector(y_));
-  Lphase->model().prepare(Temperature(), Vector(x_));
-  ORVAN_LOG(4, "Estimating as a non-ideal FlashVlTx");
-  for (int i = 0; i < NCOMPONENTS; ++i)
-    kVL_[idx(i)] = components[i]->isSolid() ? One : exp(Lphase->fugacity(i) - Vphase->fugacity(i));
+  kvaluesFromPhases_(true);
   ORVAN_LOG(4, "Setting alfa_ = " << printed(Vphase->fraction));
   alfa_ = Vphase->fraction;
   Stream::updateFlash();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+// A split taken as the bound lies outside the solver's open range for alfa: the solver
+// starts from the value it had reached.
+int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
+  const double a = alfa_.toDouble();
+  if (a <= 0.0 || a >= 1.0) {
+    const double solved = alfaSolved_.toDouble();
+    if (solved > 0.0 && solved < 1.0) alfa_ = alfaSolved_;
+  }
+  return FlashVlT::solveFlash(simultaneous, skip);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+int StreamIapwsLiquidVapor::waterIndex_() const {
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (components[i]->name() == "H2O") return i;
+  // The phases refuse a component list without it.
+  throw ErrorRunTime(__PRETTY_FUNCTION__, "no component \"H2O\" in the component list");
+}
+
+double StreamIapwsLiquidVapor::waterK_() const { return kVL_[idx(waterIndex_())].toDouble(); }
+
+// A saturation flash starts at the model's own saturation temperature, where each phase's
+// start is the root of its branch: near the critical point the fit alone lies up to 2 K off,
+// where one of the branches does not reach the pressure.
+void StreamIapwsLiquidVapor::estimate(const Value& P, const Value& T) try {
+  if (flashMode_ != FlashMode::PA) return FlashVlT::estimate(P, T);
+  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+  FlashVlT::estimate(P, Value(water.saturationTemperature(Pset_.toDouble()), "K"));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

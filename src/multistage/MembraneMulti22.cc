@@ -177,7 +177,8 @@ void MembraneMulti22::pinAbsentComponents_() {
     if (feed->Tphase->flow(j).toDouble() != 0.0 || sweep->Tphase->flow(j).toDouble() != 0.0)
       continue;
     for (int i = 2; i <= stages.value; ++i) {
-      Stream* copy = my_cast<Stream*>(&at("PERMEATE" + std::to_string(i) + "bis"), function.c_str());
+      Stream* copy =
+          my_cast<Stream*>(&at("PERMEATE" + std::to_string(i) + "bis"), function.c_str());
       // The value only: the derivatives keep the simultaneous solution's Jacobian whole.
       copy->Tphase->flow(j).value_rw().Val() = 0.0;
     }

@@ -128,7 +128,7 @@ TEST_F(CommandLineDb, FailuresAndTheirCodes) {
       {{"duplicate", std::to_string(id + 1)}, -92},
       {{"txt", std::to_string(id + 1)}, -92},
       {{"xml", std::to_string(id + 1), "."}, -92},
-      {{"remove", "-5"}, -92},                    // no such case
+      {{"remove", "-5"}, -92},  // no such case
       {{"new", "NoSuchType"}, -93},
       {{"new", "KernelProbePart"}, -93},  // not instantiable
       {{"new", "KernelProbeCase", "t", "d", "{\"quantities\":"}, -92},
@@ -153,7 +153,8 @@ TEST_F(CommandLineDb, ConcurrentCalculationsOfOneCaseLoseNothing) {
   const int id = newCase({"new", "KernelProbeCase", "busy"});
   constexpr int kernels = 8;
   std::string command = "cd " + kerneltesting::quoted(directory_.string()) +
-                        " && export ORVAN_PROBE_CONFIG=" + kerneltesting::quoted(configuration()) + ";";
+                        " && export ORVAN_PROBE_CONFIG=" + kerneltesting::quoted(configuration()) +
+                        ";";
   for (int k = 0; k < kernels; ++k) {
     const std::string run = "run" + std::to_string(k);
     command += " mkdir " + run + "; (cd " + run + " && exec " +

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 static std::map<const void*, std::uint64_t>& orvan_live() {
@@ -46,11 +47,46 @@ static std::unordered_map<const PyObject*, std::pair<const void*, std::uint64_t>
   return issued;
 }
 
+// The reference objects made owning: each holds one count of the runtime's shared capsule
+// (its registry of types), given back when the reference goes, whoever owns the object by
+// then; only these may own their object.
+static std::unordered_set<const PyObject*>& orvan_holders() {
+  static std::unordered_set<const PyObject*> holders;
+  return holders;
+}
+
+// The reference objects that stand in a chain behind another one (its "next"): each may
+// stand in one place only, which keeps every chain a line that ends.
+static std::unordered_set<const PyObject*>& orvan_linked() {
+  static std::unordered_set<const PyObject*> linked;
+  return linked;
+}
+
 static destructor orvan_reference_dealloc = nullptr;
 
 static void orvan_dealloc(PyObject* object) {
+  SwigPyObject* reference = reinterpret_cast<SwigPyObject*>(object);
+  const bool holds = orvan_holders().erase(object) > 0;
+  // A reference that never held a count destroys nothing and gives nothing back.
+  if (!holds) reference->own = 0;
+  const bool givesBack = reference->own == SWIG_POINTER_OWN;
+  // The chain behind it is let go here, one reference after the other: the runtime would
+  // let it go recursively, one level of the stack per reference.
+  PyObject* next = reference->next;
+  reference->next = nullptr;
   orvan_reference_dealloc(object);
   orvan_issued().erase(object);  // only the key: nothing is read through it
+  if (holds && !givesBack) Py_XDECREF(Swig_Capsule_global);
+  while (next) {
+    orvan_linked().erase(next);
+    PyObject* following = nullptr;
+    if (Py_REFCNT(next) == 1) {
+      following = reinterpret_cast<SwigPyObject*>(next)->next;
+      reinterpret_cast<SwigPyObject*>(next)->next = nullptr;
+    }
+    Py_DECREF(next);
+    next = following;
+  }
 }
 
 static void orvan_forget(const void* object, std::size_t size) {
@@ -76,7 +112,33 @@ static bool orvan_is_live(PyObject* obj, const void* address) {
   return !known;  // made elsewhere (another module of the registry): the address decides
 }
 
+// The runtime's look-up of the reference object behind an object's "this" follows the
+// attribute without end and keeps no reference to what it found: an object whose "this"
+// is itself, or leads back to it, would hang every function taking it, and a "this" made
+// afresh at each look-up would be read after it is freed. This one follows a few carriers
+// at most and answers "none" for a longer chain or a value nothing else keeps, which the
+// callers refuse with TypeError.
+static SwigPyObject* orvan_get_swig_this(PyObject* obj) {
+  constexpr int longest = 16;
+  for (int carriers = 0; obj && carriers < longest; ++carriers) {
+    if (SwigPyObject_Check(obj)) return reinterpret_cast<SwigPyObject*>(obj);
+    PyObject* next = PyObject_GetAttr(obj, SWIG_This());
+    if (!next) {
+      PyErr_Clear();
+      return nullptr;
+    }
+    const bool kept = Py_REFCNT(next) > 1;
+    Py_DECREF(next);
+    if (!kept) return nullptr;
+    obj = next;
+  }
+  return nullptr;
+}
+#define SWIG_Python_GetSwigThis orvan_get_swig_this
+
 static int orvan_convert_ptr(PyObject* obj, void** pointer, swig_type_info* type, int flags) {
+  // The runtime's conversion looks "this" up its own way: it runs on chains checked here.
+  if (obj && obj != Py_None && !orvan_get_swig_this(obj)) return SWIG_ERROR;
   void* found = nullptr;
   int result = SWIG_Python_ConvertPtrAndOwn(obj, &found, type, flags & ~SWIG_POINTER_DISOWN, 0);
   if (!SWIG_IsOK(result)) return result;
@@ -94,10 +156,117 @@ static PyObject* orvan_new_pointer(void* object, swig_type_info* type, int flags
     // A new object starts a new life; another view of a live one shares its life.
     auto [at, added] = orvan_live().emplace(object, serial + 1);
     if (added) ++serial;
-    if (SwigPyObject* r = SWIG_Python_GetSwigThis(made))
+    if (SwigPyObject* r = SWIG_Python_GetSwigThis(made)) {
       orvan_issued()[reinterpret_cast<PyObject*>(r)] = {object, at->second};
+      if (flags & SWIG_POINTER_OWN) orvan_holders().insert(reinterpret_cast<PyObject*>(r));
+    }
   }
   return made;
+}
+
+// ---- the methods of the reference objects ------------------------------------------
+// The runtime's versions let a reference take an object it was never given (its release
+// then frees what another reference holds and gives back a count of the capsule it never
+// took), link a chain into a ring (every walk along it then runs for ever, and its text
+// recursively until the stack ends) and compare with any object as if it were one.
+
+static PyObject* orvan_refuse(PyObject* type, const char* text) {
+  PyErr_SetString(type, text);
+  return nullptr;
+}
+
+// Ownership goes back only to a reference made owning, and only while its object lives.
+static PyObject* orvan_acquire(PyObject* v, PyObject*) {
+  SwigPyObject* reference = reinterpret_cast<SwigPyObject*>(v);
+  if (reference->own != SWIG_POINTER_OWN) {
+    if (!orvan_holders().count(v))
+      return orvan_refuse(PyExc_ValueError,
+                          "acquire: this reference was never given its object to own");
+    if (!orvan_is_live(v, reference->ptr))
+      return orvan_refuse(PyExc_ValueError, "acquire: the object of this reference was deleted");
+    reference->own = SWIG_POINTER_OWN;
+  }
+  return SWIG_Py_Void();
+}
+
+static PyObject* orvan_own(PyObject* v, PyObject* args) {
+  PyObject* value = nullptr;
+  if (!PyArg_UnpackTuple(args, "own", 0, 1, &value)) return nullptr;
+  SwigPyObject* reference = reinterpret_cast<SwigPyObject*>(v);
+  PyObject* previous = PyBool_FromLong(reference->own);
+  if (value) {
+    const int take = PyObject_IsTrue(value);
+    PyObject* done = take < 0 ? nullptr
+                     : take   ? orvan_acquire(v, nullptr)
+                              : (reference->own = 0, SWIG_Py_Void());
+    if (!done) {
+      Py_XDECREF(previous);
+      return nullptr;
+    }
+    Py_DECREF(done);
+  }
+  return previous;
+}
+
+// Inserts next right after v, as the runtime does, unless next is v itself or already
+// stands in a chain: either could close a ring. What next held behind it is let go.
+static PyObject* orvan_append(PyObject* v, PyObject* next) {
+  if (!SwigPyObject_Check(next))
+    return orvan_refuse(PyExc_TypeError, "Attempt to append a non SwigPyObject");
+  if (next == v || orvan_linked().count(next))
+    return orvan_refuse(PyExc_ValueError,
+                        "Attempt to append a SwigPyObject to itself or a second time");
+  SwigPyObject* appended = reinterpret_cast<SwigPyObject*>(next);
+  PyObject* dropped = appended->next;
+  appended->next = reinterpret_cast<SwigPyObject*>(v)->next;
+  Py_INCREF(next);
+  reinterpret_cast<SwigPyObject*>(v)->next = next;
+  orvan_linked().insert(next);
+  if (dropped) {
+    orvan_linked().erase(dropped);
+    Py_DECREF(dropped);
+  }
+  return SWIG_Py_Void();
+}
+
+// The runtime's text, built along the chain instead of down the stack.
+static PyObject* orvan_repr(PyObject* v) {
+  PyObject* parts = PyList_New(0);
+  for (PyObject* r = v; r && parts; r = reinterpret_cast<SwigPyObject*>(r)->next) {
+    const char* name = SWIG_TypePrettyName(reinterpret_cast<SwigPyObject*>(r)->ty);
+    PyObject* one = PyUnicode_FromFormat("<Swig Object of type '%s' at %p>",
+                                         name ? name : "unknown", static_cast<void*>(r));
+    if (!one || PyList_Append(parts, one) != 0) Py_CLEAR(parts);
+    Py_XDECREF(one);
+  }
+  if (!parts) return nullptr;
+  PyObject* empty = PyUnicode_FromString("");
+  PyObject* text = empty ? PyUnicode_Join(empty, parts) : nullptr;
+  Py_XDECREF(empty);
+  Py_DECREF(parts);
+  return text;
+}
+
+static PyObject* orvan_repr_method(PyObject* v, PyObject*) { return orvan_repr(v); }
+
+static PyObject* orvan_richcompare(PyObject* v, PyObject* w, int op) {
+  if ((op != Py_EQ && op != Py_NE) || !SwigPyObject_Check(v) || !SwigPyObject_Check(w))
+    Py_RETURN_NOTIMPLEMENTED;
+  const bool same = reinterpret_cast<SwigPyObject*>(v)->ptr == reinterpret_cast<SwigPyObject*>(w)->ptr;
+  return PyBool_FromLong(same == (op == Py_EQ));
+}
+
+// An overload dispatcher of an operator answers NotImplemented when no overload takes the
+// arguments, also when the argument tuple itself was refused and its TypeError is set:
+// Python then reports a SystemError. The refusal is passed on instead.
+static PyCFunction orvan_iterator_sub = nullptr;
+static PyObject* orvan_iterator_sub_checked(PyObject* self, PyObject* args) {
+  PyObject* result = orvan_iterator_sub(self, args);
+  if (result == Py_NotImplemented && PyErr_Occurred()) {
+    Py_DECREF(result);
+    return nullptr;
+  }
+  return result;
 }
 
 #undef SWIG_ConvertPtr
@@ -111,7 +280,7 @@ static PyObject* orvan_init_shadow_instance(PyObject* args) {
   PyObject* obj[2];
   if (!SWIG_Python_UnpackTuple(args, "swiginit", 2, 2, obj)) return nullptr;
   if (SwigPyObject* self = SWIG_Python_GetSwigThis(obj[0])) {
-    PyObject* appended = SwigPyObject_append(reinterpret_cast<PyObject*>(self), obj[1]);
+    PyObject* appended = orvan_append(reinterpret_cast<PyObject*>(self), obj[1]);
     if (!appended) return nullptr;
     Py_DECREF(appended);
   } else if (SWIG_Python_SetSwigThis(obj[0], obj[1]) != 0) {
@@ -184,6 +353,21 @@ SWIGINTERNINLINE PyObject* SWIG_From_std_string(const std::string& text) {
     PyTypeObject* reference = SwigPyObject_type();
     orvan_reference_dealloc = reference->tp_dealloc;
     reference->tp_dealloc = orvan_dealloc;
+    reference->tp_repr = orvan_repr;
+    reference->tp_richcompare = orvan_richcompare;
+    // The method table is read at each call: its entries are replaced in place.
+    for (PyMethodDef* method = swigobject_methods; method->ml_name; ++method) {
+      const std::string name = method->ml_name;
+      if (name == "acquire") method->ml_meth = orvan_acquire;
+      if (name == "own") method->ml_meth = orvan_own;
+      if (name == "append") method->ml_meth = orvan_append;
+      if (name == "__repr__") method->ml_meth = orvan_repr_method;
+    }
+    for (PyMethodDef* method = SwigMethods; method->ml_name; ++method)
+      if (std::strcmp(method->ml_name, "SwigPyIterator___sub__") == 0) {
+        orvan_iterator_sub = method->ml_meth;
+        method->ml_meth = orvan_iterator_sub_checked;
+      }
   }
 %}
 

@@ -26,10 +26,11 @@ def captured_stdout(into):
             into.append(sink.read().decode("utf-8", "surrogateescape"))
 
 
-def run_python(code):
-    """Runs `code` in a fresh interpreter that imports the module; returns (rc, out, err)."""
+def run_python(code, **env):
+    """Runs `code` in a fresh interpreter that imports the module, with the variables of
+    env added to the environment; returns (rc, out, err)."""
     done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
-                          env=dict(os.environ), timeout=120)
+                          env=dict(os.environ, **env), timeout=120)
     return done.returncode, done.stdout, done.stderr
 
 

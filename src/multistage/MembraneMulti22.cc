@@ -7,6 +7,7 @@
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
@@ -162,6 +163,22 @@ void MembraneMulti22::seedTornCopies_() {
   }
 }
 
+void MembraneMulti22::pinAbsentComponents_() {
+  const std::string function = signature_("virtual void ", "pre(Calculatable::SolutionMode, int)");
+  const Stream* feed = my_cast<Stream*>(&at("FEED"), function.c_str());
+  const Stream* sweep = my_cast<Stream*>(&at("PERMEATESWEEP"), function.c_str());
+  for (int j = 0; j < NCOMPONENTS; ++j) {
+    if (feed->Tphase->flow(j).toDouble() != 0.0 || sweep->Tphase->flow(j).toDouble() != 0.0)
+      continue;
+    for (int i = 2; i <= stages.value; ++i) {
+      Stream* copy =
+          my_cast<Stream*>(&at("PERMEATE" + std::to_string(i) + "bis"), function.c_str());
+      // The value only: the derivatives keep the simultaneous solution's Jacobian whole.
+      copy->Tphase->flow(j).value_rw().Val() = 0.0;
+    }
+  }
+}
+
 void MembraneMulti22::pre(Calculatable::SolutionMode, int) {
   const std::string function = signature_("virtual void ", "pre(Calculatable::SolutionMode, int)");
   try {
@@ -174,6 +191,7 @@ void MembraneMulti22::pre(Calculatable::SolutionMode, int) {
       }
       if (flow_ == Flow::countercurrent) seedTornCopies_();
     }
+    if (flow_ == Flow::countercurrent) pinAbsentComponents_();
     MULTI_LOG(function, 4, 0, "Input for the flowsheet calculation");
     for (int i = 1; i <= n; ++i) {
       Object& stage = at(stagename(i));

@@ -20,7 +20,8 @@
 // starts every torn copy PERMEATEibis from the sweep (the stream on the
 // module's inlet 2 when one is attached, else the module's own PERMEATESWEEP)
 // with its pressure lowered by (i - 1) deltaPpermeate / n; the sequential
-// solution asks for n + n/2 passes.
+// solution asks for n + n/2 passes. Before every pass the torn flows of a
+// component that neither feed carries are set to exactly 0.
 //
 // "stages" is read with the strict bounds 1 and 2147483647 (1 stage is refused,
 // missing or negative gives 10). Without any feed flow stageCut is 0 with a
@@ -72,6 +73,12 @@ protected:
 private:
   void addStreams_(const std::string& function, const Orvan::Persistency::Defaults& defaults);
   void seedTornCopies_();
+  // A component that neither feed of the module carries flows nowhere inside it. The
+  // simultaneous solution takes the torn flows of every component as unknowns, and the
+  // rounding of its linear solves leaves those of such a component at +-1e-25 instead of
+  // 0, which every stream of the loop then carries; they are set back to exactly 0
+  // before every pass.
+  void pinAbsentComponents_();
   std::string signature_(const char* prefix, const char* function) const;
 
   std::string name_;

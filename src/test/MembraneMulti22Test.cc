@@ -35,6 +35,18 @@ protected:
   std::unique_ptr<MembraneMulti22> module(const std::string& kind, int stages) {
     return create<MembraneMulti22>(kind, Defaults("GM", "module")("stages", stages));
   }
+  // Converged simultaneously (after the flowsheet's own sequential start) or sequentially
+  // only. The module's own passes only start the simultaneous solution; converged
+  // sequentially it needs more.
+  static void converge(FlowSheet& h, MembraneMulti22& m, bool simultaneous) {
+    if (simultaneous) {
+      h.calculate(0);
+      return;
+    }
+    m.setMinSequential(200);
+    h.go(Calculatable::sequential, 0);
+    EXPECT_LT(m.NITER.value, 200);
+  }
   // The sweep of the sweep testbed on the module's own PERMEATESWEEP.
   static void sweep(Object& m) {
     testrouting::setState(streamOf(m, "PERMEATESWEEP"), 1.2 * bar, 333.15, 0.0001, {1, 0, 0, 0, 0});
@@ -282,15 +294,7 @@ TEST_F(Multi22, ConvergesInTheSweepTestbedAndConservesEveryComponent) {
                      (simultaneous ? " simultaneous" : " sequential"));
         auto h = host(kind, Defaults("", "")("stages", stages), true);
         auto& m = dynamic_cast<MembraneMulti22&>(h->at("GM"));
-        if (simultaneous) {
-          h->calculate(0);
-        } else {
-          // The module's own passes only start the simultaneous solution;
-          // converged sequentially it needs more.
-          m.setMinSequential(200);
-          h->go(Calculatable::sequential, 0);
-          EXPECT_LT(m.NITER.value, 200);
-        }
+        converge(*h, m, simultaneous);
         h->reportMessages();
         EXPECT_TRUE(h->errors.value.empty()) << h->errors.value.front();
         const double fed = ndot(*h, "FEED") + ndot(*h, "PERMEATESWEEP");
@@ -367,4 +371,37 @@ TEST_F(Multi22, ARestoredModuleKeepsItsStagesTearsAndPorts) {
   // The stored tears are not made again by a further setup.
   back.setup();
   EXPECT_EQ(back.cuts().size(), 2u);
+}
+
+// A component that neither inlet carries (O2 here) flows nowhere: exactly zero in every
+// stream of the module and of its host, both ways of converging, so that its recovery is the
+// 0/0 of a component with nothing to recover, not a quotient of rounding noise. The torn
+// copies are the simultaneous solution's unknowns and keep its last iterate, which no pass
+// reads: every pass starts from exact zeros.
+TEST_F(Multi22, AComponentNoInletCarriesIsExactlyZeroEverywhere) {
+  constexpr int absent = 4;
+  const std::vector<double> feed = {0.34, 0.6, 0.058, 0.002, 0.0};
+  for (const char* kind : kinds) {
+    for (bool simultaneous : {false, true}) {
+      SCOPED_TRACE(std::string(kind) + (simultaneous ? " simultaneous" : " sequential"));
+      constexpr int stages = 4;
+      auto h = host(kind, Defaults("", "")("stages", stages), true);
+      testrouting::setState(streamOf(*h, "FEED"), 6.5 * bar, 343.15, 0.001, feed);
+      auto& m = dynamic_cast<MembraneMulti22&>(h->at("GM"));
+      converge(*h, m, simultaneous);
+      for (FlowSheet* sheet : {static_cast<FlowSheet*>(h.get()), static_cast<FlowSheet*>(&m)}) {
+        for (const std::string& tag : testmultistage::streamTags(*sheet)) {
+          if (tag.size() > 3 && tag.compare(tag.size() - 3, 3, "bis") == 0) continue;
+          SCOPED_TRACE(tag);
+          Stream& s = streamOf(*sheet, tag);
+          EXPECT_EQ(testrouting::componentFlow(s, absent), 0.0);
+          EXPECT_EQ(testrouting::total(s).x[absent].toDouble(), 0.0);
+        }
+      }
+      const double recovery = testrouting::componentFlow(streamOf(*h, "RETENTATE"), absent) /
+                              (testrouting::componentFlow(streamOf(*h, "FEED"), absent) +
+                               testrouting::componentFlow(streamOf(*h, "PERMEATESWEEP"), absent));
+      EXPECT_TRUE(std::isnan(recovery)) << recovery;
+    }
+  }
 }

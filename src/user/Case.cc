@@ -11,14 +11,18 @@
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/ErrorCode.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 #include "user/ApiLog.h"
+#include "user/Cases.h"
 #include "user/ExportFile.h"
 
 namespace Orvan::User {
 
 struct CaseImplementation {
   std::unique_ptr<Model> model;  // null: the case is invalid
+  int id = 0;                    // of the stored root
+  double updated = 0;            // the stored root's update time when last read or written
   bool test = false;
   bool check = false;
 };
@@ -66,6 +70,11 @@ Case::Case(const Handle& handle) : d_(std::make_unique<CaseImplementation>()) {
   try {
     const std::string uuid = handle.toString();
     PersistencyPostgres store;
+    // The update time is read before the tree: a write landing in between makes the
+    // write-back refuse, never lets it bury that write.
+    double updated = 0;
+    if (const std::string why = notACase(handle, store, updated); !why.empty())
+      throw ErrorRunTime(function, why);
     ORVAN_API_LOG(3, "Retrieving " << uuid << " of type " << handle.type()
                                    << " from persistent storage database");
     // Owned from the moment it exists, so a failure later in the restore frees it.
@@ -82,6 +91,8 @@ Case::Case(const Handle& handle) : d_(std::make_unique<CaseImplementation>()) {
     model->initializeNonPersistents();
     ORVAN_API_LOG(4, "Done");
     d_->model = std::move(model);
+    d_->id = handle.id();
+    d_->updated = updated;
   } catch (...) {
     apiFailure(function, ERROR_SERVER);
   }
@@ -139,8 +150,7 @@ int Case::calculateSync() {
     ORVAN_API_LOG(1, "Computation complete with " << model.errors.size() << " errors and "
                                                   << model.warnings.size() << " warnings");
     ORVAN_API_LOG(1, "Updating results to persistent storage");
-    PersistencyPostgres store;
-    model.update(&store);
+    writeBack(false);
     ORVAN_API_LOG(1, "Updated results to persistent storage");
     if (d_->test) {
       ORVAN_API_LOG(1, equalsRuler);
@@ -153,6 +163,24 @@ int Case::calculateSync() {
   } catch (...) {
     return caseFailure(__PRETTY_FUNCTION__);
   }
+}
+
+void Case::writeBack(bool texts) try {
+  Model& model = *d_->model;
+  PersistencyPostgres store;
+  ::Persistency::Transaction transaction(store);
+  if (store.lockedUpdateTime(d_->id) != d_->updated)
+    throw ErrorRunTime(__PRETTY_FUNCTION__,
+                       "case " + std::to_string(d_->id) +
+                           " was changed by another writer since it was read: nothing written");
+  model.update(&store);
+  if (texts) store.updateText(d_->id, model.tag(), model.description(), model.fullTag());
+  const double updated = store.lockedUpdateTime(d_->id);
+  transaction.commit();
+  d_->updated = updated;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 int Case::calculate() { return ERROR_INVALID; }
@@ -228,16 +256,15 @@ namespace {
 
 // Changes one text of the model and writes the model back; the old text comes back when
 // the change is refused or cannot be stored, so memory and store keep agreeing.
-template <class Get, class Set>
-int changeText(Model* model, const char* text, Get get, Set set, const char* function) {
+template <class Get, class Set, class WriteBack>
+int changeText(Model* model, const char* text, Get get, Set set, WriteBack writeBack,
+               const char* function) {
   if (!model) return Case::ERROR_INVALID;
   if (!text) return Case::ERROR_ARGUMENT;
   const std::string previous = get(*model);
   try {
     set(*model, std::string(text));
-    PersistencyPostgres store;
-    const int stored = static_cast<int>(model->update(&store));
-    store.updateText(stored, model->tag(), model->description(), model->fullTag());
+    writeBack();
     return Case::ERROR_OK;
   } catch (...) {
     try {
@@ -253,13 +280,15 @@ int changeText(Model* model, const char* text, Get get, Set set, const char* fun
 int Case::setTag(const char* text) {
   return changeText(
       d_->model.get(), text, [](const Model& m) { return m.tag(); },
-      [](Model& m, const std::string& t) { m.setTag(t); }, __PRETTY_FUNCTION__);
+      [](Model& m, const std::string& t) { m.setTag(t); }, [this] { writeBack(true); },
+      __PRETTY_FUNCTION__);
 }
 
 int Case::setDescription(const char* text) {
   return changeText(
       d_->model.get(), text, [](const Model& m) { return m.description(); },
-      [](Model& m, const std::string& t) { m.setDescription(t); }, __PRETTY_FUNCTION__);
+      [](Model& m, const std::string& t) { m.setDescription(t); }, [this] { writeBack(true); },
+      __PRETTY_FUNCTION__);
 }
 
 int Case::exportOds(const std::string& path) const {

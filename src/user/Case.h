@@ -35,8 +35,9 @@ struct CaseImplementation;
 // reading of single variables, renaming and the spreadsheet export. No exception leaves
 // it: every operation gives a result code below (or fills its error argument) and writes
 // the message of a failure to standard error; the case stays usable. A case that could
-// not be restored is invalid for good and answers ERROR_INVALID. The case owns the model
-// it restored.
+// not be restored, or whose handle names a part of a case, is invalid for good and
+// answers ERROR_INVALID. The case owns the model it restored. A write-back is refused
+// with ERROR_SERVER when another writer changed the stored case after this one read it.
 class Case {
 public:
   static constexpr int ERROR_OK = 0;
@@ -138,6 +139,12 @@ public:
   static std::string errorMessage(int code);
 
 private:
+  // Writes the whole model back in one transaction (its tag, description and full tag
+  // too when texts), refused with an Error when the stored case changed since this case
+  // read or last wrote it: of two calculations started from one stored state only the
+  // first lands, instead of the last silently burying the other.
+  void writeBack(bool texts);
+
   std::unique_ptr<CaseImplementation> d_;
 };
 

@@ -10,7 +10,6 @@
 #include "orvan/core/Sensitivity.h"
 #include "orvan/core/SensitivityInput.h"
 #include "orvan/core/SensitivityResult.h"
-#include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/value/Value.h"
 #include "user/ApiLog.h"
@@ -111,8 +110,7 @@ int Case::homotopySync(const HomotopyInput& input) {
     ORVAN_API_LOG(1, "Launch homotopy");
     study.execute();
     ORVAN_API_LOG(1, "Updating results to persistent storage");
-    PersistencyPostgres store;
-    m->update(&store);
+    writeBack(false);
     ORVAN_API_LOG(1, "Updated results to persistent storage");
     return ERROR_OK;
   } catch (...) {

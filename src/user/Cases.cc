@@ -120,6 +120,7 @@ Handle duplicate(Handle handle, const std::string& tag, const std::string& descr
       throw ErrorRunTime(function, "the handle of case " + std::to_string(id) + " is not valid");
     ORVAN_API_LOG(1, "Retrieving " << id << " from persistent storage database");
     PersistencyPostgres store;
+    if ((error = refuseNonCase(handle, store, function)) != ERROR_OK) return invalidHandle();
     std::unique_ptr<Node> node(NodeFactory().create(
         handle.type(), Defaults("", ""), static_cast<uint32_t>(id), &store, nullptr, nullptr));
     Model* model = my_cast<Model*>(node.get(), function);
@@ -149,20 +150,35 @@ int remove(Handle handle) {
     if (!handle.isValid())
       return refuse("the handle of case " + std::to_string(id) + " is not valid");
     PersistencyPostgres store;
-    std::string uuid, tag, description, type;
-    int parent = -1, root = -1;
-    double created = 0, updated = 0;
-    store.retrieveObject(id, uuid, tag, description, type, parent, root, created, updated);
-    if (root != id)
-      return refuse("object " + std::to_string(id) + " is not a case but a part of case " +
-                    std::to_string(root));
-    if (uuid != handle.toString())
-      return refuse("case " + std::to_string(id) + " is no longer " + handle.toString());
+    if (const int refused = refuseNonCase(handle, store, function); refused != ERROR_OK)
+      return refused;
     store.removeObject(id);
     return ERROR_OK;
   } catch (...) {
     return apiFailure(function, ERROR_SERVER);
   }
+}
+
+std::string notACase(const Handle& handle, PersistencyPostgres& store, double& updated) {
+  const int id = handle.id();
+  std::string uuid, tag, description, type;
+  int parent = -1, root = -1;
+  double created = 0;
+  store.retrieveObject(id, uuid, tag, description, type, parent, root, created, updated);
+  if (root != id)
+    return "object " + std::to_string(id) + " is not a case but a part of case " +
+           std::to_string(root);
+  if (uuid != handle.toString())
+    return "case " + std::to_string(id) + " is no longer " + handle.toString();
+  return {};
+}
+
+int refuseNonCase(const Handle& handle, PersistencyPostgres& store, const char* function) {
+  double updated = 0;
+  const std::string why = notACase(handle, store, updated);
+  if (why.empty()) return ERROR_OK;
+  std::cerr << ErrorRunTime(function, why).message() << '\n';
+  return ERROR_ARGUMENT;
 }
 
 int purge() {

@@ -6,6 +6,8 @@
 #include "orvan/persistency/Defaults.h"
 #include "orvan/user/Handle.h"
 
+class PersistencyPostgres;
+
 // Which cases exist in the case database: creation of a case from a registered type and
 // options (stored after the model's own set-up), duplication under a new tag, removal and
 // emptying. Each call opens its own store and closes it before returning; no exception
@@ -30,7 +32,8 @@ Handle createCase(const std::string& type, const std::string& tag, const std::st
                   const std::string& options, int& error);
 
 // A copy of a stored case under a new tag and description; the copy gets a new id and
-// uuid, the source stays as it is. -93 for an invalid handle or any failure.
+// uuid, the source stays as it is. -92 when the handle names a part of a case
+// (notACase), -93 for an invalid handle or any failure.
 Handle duplicate(Handle handle, const std::string& tag, const std::string& description, int& error);
 
 // Removes a stored case with everything below it: 0, -92 when the handle is invalid or
@@ -40,6 +43,15 @@ int remove(Handle handle);
 
 // Empties every table of the case database: 0 or -93.
 int purge();
+
+// Why the stored object of a valid handle cannot be worked on as a case, empty when it
+// can: an id inside a case would cut that case apart or write a part back into it as if
+// it were a case of its own; a root with another uuid is another case now. Reads the row
+// through store; updated gets its update time.
+std::string notACase(const Handle& handle, PersistencyPostgres& store, double& updated);
+// The same as a refusal of the caller's mistake: 0, or -92 with the message of an error of
+// function on standard error.
+int refuseNonCase(const Handle& handle, PersistencyPostgres& store, const char* function);
 
 }  // namespace Orvan::User
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "orvan/persistency/ConfigurationKey.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/ErrorCode.h"
 #include "orvan/user/KernelInformation.h"
@@ -83,6 +84,27 @@ bool configurationReadable() {
   }
 }
 
+// The lock a case command holds on its case until the kernel ends, taken before the case
+// is read: kernels calculating one case run one after the other, each from what the one
+// before stored. An id inside another case is refused as remove refuses it (-92); an id
+// that names no row, or a database that cannot be reached, is left to the command, which
+// reports it with its own code.
+int lockCase(std::optional<PersistencyPostgres>& store, int id) {
+  const char* function = __PRETTY_FUNCTION__;
+  std::string uuid, tag, description, type;
+  int parent = -1, root = -1;
+  double created = 0, updated = 0;
+  try {
+    store.emplace();
+    store->lockCase(id);
+    store->retrieveObject(id, uuid, tag, description, type, parent, root, created, updated);
+  } catch (Error&) {
+    return ERROR_OK;
+  }
+  return refuseNonCase(Handle(id, uuid, type, tag, description, created, updated), *store,
+                       function);
+}
+
 int openCaseAndCalculate(const std::string& word, int id) {
   Case opened{Handle(id)};
   if (beginsWith(word, "calculatetest")) opened.setTest();
@@ -157,6 +179,9 @@ int runCommand(int argc, char** argv) {
   }
   if (!configurationReadable()) return configurationCode;
 
+  std::optional<PersistencyPostgres> caseLock;
+  if (name != "duplicate" && name != "new" && name != "purge" && name != "remove")
+    if (const int refused = lockCase(caseLock, id); refused != ERROR_OK) return refused;
   if (name == "calculate") return openCaseAndCalculate(word, id);
   if (name == "check") return openCaseAndCheck(id);
   if (name == "duplicate") {

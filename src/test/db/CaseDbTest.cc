@@ -125,10 +125,44 @@ TEST_F(CaseDb, AFailedRestoreGivesAnInvalidCase) {
   EXPECT_FALSE(c.isValid());
   EXPECT_NE(message.find("Called from function: Orvan::User::Case::Case"), std::string::npos)
       << message;
-  // A stored part opened as a case is a model of its own kind.
+  // A stored part is no case: calculated as one, it would be written back into its case.
   const Handle part(id + 1);
+  ASSERT_TRUE(part.isValid());
+  testing::internal::CaptureStderr();
   Case p{part};
-  EXPECT_TRUE(p.isValid());
+  const std::string refusal = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(p.isValid());
+  EXPECT_NE(refusal.find("object " + std::to_string(id + 1) + " is not a case but a part of case " +
+                         std::to_string(id)),
+            std::string::npos)
+      << refusal;
+}
+
+// Two cases opened from one stored state: the first write-back lands, the second would bury
+// it and is refused, with the store as the first left it; a case's own write-backs follow
+// each other.
+TEST_F(CaseDb, AWriteBackOverAnotherWritersIsRefused) {
+  const int id = create(2.0);
+  Case first{Handle(id)};
+  Case second{Handle(id)};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(first.calculateSync(), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(second.calculateSync(), -84);
+  EXPECT_EQ(second.setTag("late"), -84);
+  EXPECT_EQ(second.model()->tag(), "probe");
+  const std::string refusals = testing::internal::GetCapturedStderr();
+  EXPECT_NE(refusals.find("case " + std::to_string(id) +
+                          " was changed by another writer since it was read: nothing written"),
+            std::string::npos)
+      << refusals;
+  EXPECT_EQ(first.calculateSync(), 0);
+  EXPECT_EQ(first.setTag("renamed"), 0);
+  EXPECT_EQ(first.calculateSync(), 0);
+  testing::internal::GetCapturedStdout();
+  int error = 1;
+  EXPECT_EQ(Case{Handle(id)}.getInteger("nCalculations", error), 3);
+  EXPECT_EQ(Handle(id).tag(), "renamed");
 }
 
 TEST_F(CaseDb, VariablesByPathAndUnit) {

@@ -123,7 +123,12 @@ TEST_F(CommandLineDb, FailuresAndTheirCodes) {
   const Row rows_[] = {
       {{"calculate", "999999"}, -81},             // names no case
       {{"remove", std::to_string(id + 1)}, -92},  // a part of a case
-      {{"remove", "-5"}, -92},                    // no such case
+      {{"calculate", std::to_string(id + 1)}, -92},
+      {{"check", std::to_string(id + 1)}, -92},
+      {{"duplicate", std::to_string(id + 1)}, -92},
+      {{"txt", std::to_string(id + 1)}, -92},
+      {{"xml", std::to_string(id + 1), "."}, -92},
+      {{"remove", "-5"}, -92},  // no such case
       {{"new", "NoSuchType"}, -93},
       {{"new", "KernelProbePart"}, -93},  // not instantiable
       {{"new", "KernelProbeCase", "t", "d", "{\"quantities\":"}, -92},
@@ -140,6 +145,31 @@ TEST_F(CommandLineDb, FailuresAndTheirCodes) {
     EXPECT_EQ(database_.rowsEverywhere(), rows);
   }
   EXPECT_FALSE(std::filesystem::exists(directory_ / "content.xml"));
+}
+
+// Kernels calculating one case at once run one after the other, each from what the one
+// before stored: every run succeeds and every run is counted.
+TEST_F(CommandLineDb, ConcurrentCalculationsOfOneCaseLoseNothing) {
+  const int id = newCase({"new", "KernelProbeCase", "busy"});
+  constexpr int kernels = 8;
+  std::string command = "cd " + kerneltesting::quoted(directory_.string()) +
+                        " && export ORVAN_PROBE_CONFIG=" + kerneltesting::quoted(configuration()) +
+                        ";";
+  for (int k = 0; k < kernels; ++k) {
+    const std::string run = "run" + std::to_string(k);
+    command += " mkdir " + run + "; (cd " + run + " && exec " +
+               kerneltesting::quoted(KERNEL_PROBE) + " calculate " + std::to_string(id) +
+               " > out.txt 2> err.txt) &";
+  }
+  command += " wait";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (int k = 0; k < kernels; ++k) {
+    const std::filesystem::path run = directory_ / ("run" + std::to_string(k));
+    EXPECT_EQ(read(run / "id.txt"), std::to_string(id) + "\n") << read(run / "err.txt");
+  }
+  Case c{Handle(id)};
+  int error = 1;
+  EXPECT_EQ(c.getInteger("nCalculations", error), kernels);
 }
 
 TEST_F(CommandLineDb, DuplicateRemoveAndPurge) {

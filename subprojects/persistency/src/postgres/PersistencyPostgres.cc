@@ -17,6 +17,9 @@ namespace {
 
 // Serialises the allocation of node ids between all connections of the database.
 constexpr const char* lockIds = "SELECT pg_advisory_xact_lock(7021858125616302404)";
+// The work on one case, serialised by a session lock keyed by the case's id; the two-key
+// form keeps these apart from the one-key lock above.
+constexpr const char* lockCaseId = "SELECT pg_advisory_lock(702185812, $1::integer)";
 
 std::string trimmedBlanks(std::string text) {
   const char* blanks = " \t";
@@ -454,6 +457,27 @@ void PersistencyPostgres::updateText(int id, const std::string& tag, const std::
       {tag.c_str(), description.c_str(), fullTag.c_str(), idText.c_str()}, false);
   unlock();
   pop_transaction();
+}
+
+double PersistencyPostgres::lockedUpdateTime(int id) {
+  settle();
+  if (!open_) fail(__PRETTY_FUNCTION__, "a row is locked inside a transaction only");
+  lock();
+  const std::string idText = std::to_string(id);
+  Result result = run(__PRETTY_FUNCTION__,
+                      "SELECT extract(epoch from UPDATED_AT) FROM N WHERE ID=$1 FOR UPDATE",
+                      {idText.c_str()}, true);
+  unlock();
+  if (result.rows() != 1) fail(__PRETTY_FUNCTION__, "node " + idText + " not found");
+  return result.number(0, 0);
+}
+
+void PersistencyPostgres::lockCase(int id) {
+  settle();
+  lock();
+  const std::string idText = std::to_string(id);
+  run(__PRETTY_FUNCTION__, lockCaseId, {idText.c_str()}, true);
+  unlock();
 }
 
 void PersistencyPostgres::removeObject(int id) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <json/json.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "orvan/core/OrvanVersion.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/PersistencySqlite.h"
+#include "orvan/persistency/testing/StrictJson.h"
 #include "orvan/user/Handle.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/UtfConverter.h"
@@ -460,14 +460,7 @@ TEST_F(CaseExportsDb, OddTextsGiveJsonAndXmlThatReadBack) {
   EXPECT_EQ(c.exportXml(directory_.string()), 0);
   testing::internal::GetCapturedStdout();
 
-  const std::string dump = read(json);
-  EXPECT_NO_THROW(UtfConverter::FromUtf8(dump));
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  ASSERT_TRUE(reader->parse(dump.data(), dump.data() + dump.size(), &root, &errors)) << errors;
+  const Json::Value root = testing_json::strictlyParsed(read(json));
   std::string back = text;
   back.replace(back.find('\xff'), 1, "\xef\xbf\xbd");
   EXPECT_EQ(root["S"]["mode"].asString(), back);

@@ -2,16 +2,14 @@
 // JSON reader: texts holding quotes, backslashes, control characters and bytes that are
 // no UTF-8 must come out as JSON strings, never break the text.
 #include <gtest/gtest.h>
-#include <json/json.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "SampleObject.h"
 #include "TestTypes.h"
 #include "orvan/persistency/TypeDescriptor.h"
-#include "orvan/utility/UtfConverter.h"
+#include "orvan/persistency/testing/StrictJson.h"
 
 using Orvan::Persistency::Defaults;
 using namespace Orvan::Persistency;
@@ -32,20 +30,7 @@ std::string readBack() {
   return text;
 }
 
-// The text read by JsonCpp in strict mode; the test fails when it is no JSON text: not
-// UTF-8 throughout (RFC 8259 8.1), or not one value.
-Json::Value parsed(const std::string& text) {
-  EXPECT_NO_THROW(UtfConverter::FromUtf8(text)) << text;
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors))
-      << errors << "\n"
-      << text;
-  return root;
-}
+Json::Value parsed(const std::string& text) { return testing_json::strictlyParsed(text); }
 
 // A node and an object whose type text is troublesome as well.
 struct OddNode : Node {

@@ -45,15 +45,6 @@ std::string dump(const Model& model) {
   return out.str();
 }
 
-// Raises the global verbosity by 10 for one recalculation; lowered again however it ends.
-class LouderForOneRun {
-public:
-  LouderForOneRun() { verbosityGlobal += 10; }
-  ~LouderForOneRun() { verbosityGlobal -= 10; }
-  LouderForOneRun(const LouderForOneRun&) = delete;
-  LouderForOneRun& operator=(const LouderForOneRun&) = delete;
-};
-
 }  // namespace
 
 CallBack::CallBack(std::string name) : name_(std::move(name)) {}
@@ -123,7 +114,7 @@ void checkRun(const char* function, Model& model) {
   ORVAN_API_LOG_AS(function, 1, dump(model));
   ORVAN_API_LOG_AS(function, 1, dashRuler);
   {
-    LouderForOneRun louder;
+    const VerbosityShift louder(10);  // for the one recalculation, however it ends
     model.calculate(0);
   }
   ORVAN_API_LOG_AS(function, 1, equalsRuler);

@@ -121,7 +121,7 @@ public:
   // The other exports, in CaseExports.cc. Paths are used as given and no directory is
   // created; a file is written beside its target and renamed over it, so a link found
   // under the name is replaced, never followed. A target that cannot be created gives -84
-  // silently, a failed write -84 with a message.
+  // silently, a failed write -84 with a message. An empty directory is the working one.
   // One XML file per object of the tree into directory, then its table of contents
   // "toc.xml" there.
   int exportXml(const std::string& directory);
@@ -133,7 +133,8 @@ public:
   // 0, -81 (empty list) or -84 (the names written so far).
   std::vector<std::string> exportSvgs(const std::string& directory, bool tiny, int& error);
   // The whole tree into the SQLite database file at path, which must exist and hold no
-  // case tables yet; a failed copy leaves no case rows in it.
+  // case tables yet; a failed copy leaves no case rows in it. A link at path is replaced
+  // by a new database file holding the copy; the file it pointed to is left alone.
   int exportDataBase(const std::string& path) const;
 
   static std::string errorMessage(int code);

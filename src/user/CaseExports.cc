@@ -7,6 +7,8 @@
 // name is replaced, never followed, and nobody else can slip a link into the private
 // directory while the report writers open their files by name there.
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +36,10 @@ namespace {
 // first; removed with whatever is left in it when the export ends.
 class Staging {
 public:
-  explicit Staging(std::string directory) : directory_(std::move(directory)) {
+  // An empty directory name is the working directory, as a bare file name's directory
+  // is; it never makes the paths "/<name>" at the file-system root.
+  explicit Staging(std::string directory)
+      : directory_(directory.empty() ? std::string(".") : std::move(directory)) {
     std::string pattern = directory_ + "/.orvan-export-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -89,6 +94,23 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
   return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// The frame of every export of one file: make writes the file under the name it is given,
+// in a private directory beside path, and the file is then renamed over path. false when
+// the file cannot be created there (make answers false); ErrorRunTime "can not write to
+// <path>" when it cannot be moved.
+bool replaceThroughStaging(const std::string& path, const char* function,
+                           const std::function<bool(const std::string&)>& make) {
+  const auto [directory, name] = splitPath(path);
+  if (name.empty() || name == "." || name == "..") return false;
+  Staging staging(directory);
+  if (!staging.created()) return false;
+  const std::string file = staging.file(name);
+  if (!make(file)) return false;
+  if (std::rename(file.c_str(), path.c_str()) != 0)
+    throw ErrorRunTime(function, "can not write to " + path);
+  return true;
+}
+
 int exportFailure(const char* function) {
   apiFailure(function, Case::ERROR_SERVER);
   return Case::ERROR_SERVER;
@@ -108,21 +130,17 @@ bool writeSingleFile(const std::string& path, const char* function,
   {
     std::ifstream probe(path);
     // Logged under the exporting function's name, not this helper's.
-    if (probe && verbosityGlobal + 1 >= 1)
+    if (probe && verbosityGlobal >= 0)
       writeLogLine(function, 1, "The " + path + " file exists and will be overwritten");
   }
-  const auto [directory, name] = splitPath(path);
-  if (name.empty() || name == "." || name == "..") return false;
-  Staging staging(directory);
-  if (!staging.created()) return false;
-  std::ofstream out(staging.file(name), std::ios::out | std::ios::trunc);
-  if (!out) return false;
-  writer(out);
-  out.close();
-  if (!out) throw ErrorRunTime(function, "can not write to " + path);
-  if (std::rename(staging.file(name).c_str(), path.c_str()) != 0)
-    throw ErrorRunTime(function, "can not write to " + path);
-  return true;
+  return replaceThroughStaging(path, function, [&](const std::string& file) {
+    std::ofstream out(file, std::ios::out | std::ios::trunc);
+    if (!out) return false;
+    writer(out);
+    out.close();
+    if (!out) throw ErrorRunTime(function, "can not write to " + path);
+    return true;
+  });
 }
 
 int Case::exportXml(const std::string& directory) {
@@ -220,16 +238,40 @@ std::vector<std::string> Case::exportSvgs(const std::string& directory, bool tin
   return files;
 }
 
+namespace {
+
+void insertIntoDataBase(const Model& model, const std::string& file) {
+  PersistencySqlite store(file);
+  store.initialize();
+  model.insert(&store);
+}
+
+bool isLink(const std::string& path) {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+}  // namespace
+
 int Case::exportDataBase(const std::string& path) const {
   const Model* model = modelOf(*this);
   if (!model) return ERROR_INVALID;
+  const char* function = __PRETTY_FUNCTION__;
   try {
-    PersistencySqlite store(path);
-    store.initialize();
-    model->insert(&store);
+    if (!isLink(path)) {
+      insertIntoDataBase(*model, path);  // the store refuses a link put there meanwhile
+      return ERROR_OK;
+    }
+    // A link at the name is replaced by a new database file, never written through.
+    const bool written = replaceThroughStaging(path, function, [&](const std::string& file) {
+      if (!std::ofstream(file)) return false;  // the store opens existing files only
+      insertIntoDataBase(*model, file);
+      return true;
+    });
+    if (!written) throw ErrorRunTime(function, "can not write to " + path);
     return ERROR_OK;
   } catch (...) {
-    return exportFailure(__PRETTY_FUNCTION__);
+    return exportFailure(function);
   }
 }
 

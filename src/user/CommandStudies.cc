@@ -1,6 +1,5 @@
 #include "user/CommandStudies.h"
 
-#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "orvan/core/SensitivityResult.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/ErrorCode.h"
+#include "orvan/utility/ReplaceFile.h"
 #include "user/Case.h"
 
 namespace Orvan::User {
@@ -42,10 +42,10 @@ int runSensitivityCommand(int id) {
   int error = Case::ERROR_OK;
   const SensitivityResult rows = opened.sensitivitySync(*input, error);
   if (error < 0) return error;
-  std::ofstream out(sensitivityResultsFile, std::ios::out | std::ios::trunc);
-  if (out) rows.printXmlResults(out);
-  out.close();
-  if (!out) {
+  // Renamed over the name: a link planted at the results file is replaced, not written
+  // through.
+  if (!tryReplaceFile(sensitivityResultsFile,
+                      [&rows](std::ostream& out) { rows.printXmlResults(out); })) {
     std::cerr << "can not write " << sensitivityResultsFile << '\n';
     return Case::ERROR_SERVER;
   }

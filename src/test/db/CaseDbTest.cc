@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -382,4 +383,32 @@ TEST_F(CaseDb, QuietCaseStillChecksLoudly) {
     EXPECT_EQ(log.find(line), std::string::npos) << line;
   EXPECT_EQ(log.find(std::string(80, '=')), std::string::npos);
   EXPECT_EQ(probe->loudestCalculation, 9);
+}
+
+// The check's raise by ten stops at the int limits instead of wrapping around, and the
+// global verbosity is given back exactly.
+TEST_F(CaseDb, TheChecksRaiseIsClampedNearTheIntLimits) {
+  constexpr int top = std::numeric_limits<int>::max();
+  constexpr int bottom = std::numeric_limits<int>::min();
+  struct Row {
+    int global, loudest;
+    bool logs;
+  };
+  const Row rows[] = {{top - 5, top, true}, {top, top, true}, {bottom, bottom + 10, false}};
+  Case c{Handle(create(2.0))};
+  auto* probe = dynamic_cast<ProbeCase*>(c.model());
+  ASSERT_NE(probe, nullptr);
+  const int before = verbosityGlobal;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.global);
+    probe->loudestCalculation = bottom;
+    verbosityGlobal = r.global;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.check(), 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(verbosityGlobal, r.global);
+    verbosityGlobal = before;
+    EXPECT_EQ(probe->loudestCalculation, r.loudest);
+    EXPECT_EQ(log.find(std::string(80, '=')) != std::string::npos, r.logs);
+  }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -16,8 +17,10 @@
 #include "orvan/core/OrvanVersion.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/PersistencySqlite.h"
+#include "orvan/persistency/testing/StrictJson.h"
 #include "orvan/user/Handle.h"
 #include "orvan/utility/Diagnostic.h"
+#include "orvan/utility/UtfConverter.h"
 #include "user/Case.h"
 #include "user/Cases.h"
 
@@ -419,4 +422,116 @@ TEST_F(CaseExportsDb, TheTxtAndXmlCommandsWriteTheirFilesAndZero) {
   EXPECT_FALSE(fs::exists(directory_ / "999999.txt"));
   EXPECT_EQ(kernel({"xml", "999999", "dir"}), 256 - 81);
   EXPECT_EQ(read(directory_ / "id.txt"), "-81\n");
+}
+
+namespace {
+
+// A stored probe case, opened, whose string variable "mode" is set to text in memory.
+struct OddProbe {
+  explicit OddProbe(const std::string& text) {
+    int error = 1;
+    testing::internal::CaptureStdout();
+    const Handle h = Orvan::User::createCase("KernelProbeCase", "odd", "", {}, {}, error);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, 0);
+    opened = std::make_unique<Case>(h);
+    auto* probe = dynamic_cast<ProbeCase*>(opened->model());
+    EXPECT_NE(probe, nullptr);
+    if (probe) probe->mode = text;
+  }
+  std::unique_ptr<Case> opened;
+};
+
+}  // namespace
+
+// A string variable holding quotes, backslashes, every control character and a byte that
+// is no UTF-8: the JSON dump reads back with a strict reader, and every XML file is
+// well formed and UTF-8 throughout.
+TEST_F(CaseExportsDb, OddTextsGiveJsonAndXmlThatReadBack) {
+  std::string text = "say \"hi\" \\ bye ";
+  for (char c = 1; c < 32; ++c) text += c;
+  text += "\x7f \xff end";
+  OddProbe odd(text);
+  Case& c = *odd.opened;
+
+  const fs::path json = directory_ / "case.json";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(c.exportJson(json.string()), 0);
+  EXPECT_EQ(c.exportXml(directory_.string()), 0);
+  testing::internal::GetCapturedStdout();
+
+  const Json::Value root = testing_json::strictlyParsed(read(json));
+  std::string back = text;
+  back.replace(back.find('\xff'), 1, "\xef\xbf\xbd");
+  EXPECT_EQ(root["S"]["mode"].asString(), back);
+
+  const std::string xml = read(directory_ / (std::to_string(c.model()->id()) + ".xml"));
+  EXPECT_NE(xml.find("say &quot;hi&quot; \\ bye "), std::string::npos) << xml;
+  for (const std::string& name : entries(directory_)) {
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".xml") continue;
+    SCOPED_TRACE(name);
+    const std::string file = read(directory_ / name);
+    EXPECT_EQ(wellformed::problems(file), "");
+    EXPECT_NO_THROW(UtfConverter::FromUtf8(file));
+  }
+}
+
+// A link at the SQLite export's name, pointing outside the folder: replaced by the copy,
+// and the file it pointed to is left as it was.
+TEST_F(CaseExportsDb, TheDataBaseCopyReplacesALinkAtItsName) {
+  const int id = calculatedTestbed();
+  Case c{Handle(id)};
+  const fs::path outside =
+      fs::temp_directory_path() / ("orvan-kernel-exports-outside-" + std::to_string(getpid()));
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  const fs::path victim = outside / "victim.sqlite";
+  write(victim, "");
+  const fs::path link = directory_ / "case.sqlite";
+  fs::create_symlink(victim, link);
+
+  EXPECT_EQ(c.exportDataBase(link.string()), 0);
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(fs::file_size(victim), 0u);
+  {
+    PersistencySqlite store(link.string());
+    int count = -1;
+    store.exec("select count(*) from N", [&](int, char** values, char**) {
+      count = std::stoi(values[0]);
+      return false;
+    });
+    EXPECT_GT(count, 5);
+  }
+  EXPECT_EQ(entries(directory_), std::set<std::string>{"case.sqlite"});  // no scratch left
+  fs::remove_all(outside);
+}
+
+// An empty folder name is the working folder: the exports never write at the root.
+TEST_F(CaseExportsDb, AnEmptyFolderNameIsTheWorkingFolder) {
+  const int id = calculatedTestbed();
+  const std::string word = std::to_string(id);
+  const fs::path previous = fs::current_path();
+  fs::current_path(directory_);
+  {
+    Case c{Handle(id)};
+    int error = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.exportXml(""), 0);
+    const std::vector<std::string> drawings = c.exportSvgs("", true, error);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, 0);
+    ASSERT_FALSE(drawings.empty());
+    EXPECT_TRUE(fs::exists(directory_ / "toc.xml"));
+    EXPECT_TRUE(fs::exists(directory_ / (word + ".xml")));
+    EXPECT_TRUE(fs::exists(directory_ / drawings.front()));
+  }
+  fs::current_path(previous);
+  for (const std::string& name : {std::string("toc.xml"), word + ".xml", word + ".svg"})
+    EXPECT_FALSE(fs::exists(fs::path("/") / name)) << name;
+
+  // The command line likewise.
+  fs::remove(directory_ / "toc.xml");
+  EXPECT_EQ(kernel({"xml", word, ""}), 0) << read(directory_ / "err.log");
+  EXPECT_EQ(read(directory_ / "id.txt"), "0\n");
+  EXPECT_TRUE(fs::exists(directory_ / "toc.xml"));
 }

@@ -260,3 +260,36 @@ TEST_F(CommandLineDb, ATestbedInsideATestbedIsRefused) {
   EXPECT_NE(o.err.find("is not a membrane type of MembraneType1"), std::string::npos) << o.err;
   EXPECT_EQ(database_.rowsEverywhere(), 0);
 }
+
+// Links planted at the names the kernel chooses itself ("id.txt", the drawings "<id>.svg"
+// of a new case, "content.xml"), all pointing at one file outside the working folder:
+// each is replaced by the kernel's file and the file outside keeps its text.
+TEST_F(CommandLineDb, LinksAtTheKernelsOwnFileNamesAreReplacedNotFollowed) {
+  namespace fs = std::filesystem;
+  const fs::path victim = victimOutside();
+
+  // The first case shows where the next one's ids begin; its drawings are left in place.
+  const int first = newCase({"new", "KernelProbeCase", "first", ""});
+  for (int id = first + 1; id <= first + 40; ++id) {
+    const fs::path name = directory_ / (std::to_string(id) + ".svg");
+    if (!fs::exists(fs::symlink_status(name))) fs::create_symlink(victim, name);
+  }
+  fs::remove(directory_ / "id.txt");
+  fs::create_symlink(victim, directory_ / "id.txt");
+  fs::create_symlink(victim, directory_ / "content.xml");
+
+  const int id = newCase({"new", "KernelProbeCase", "second", ""});
+  ASSERT_GT(id, first);
+  ASSERT_LE(id, first + 40);
+  const fs::path drawing = directory_ / (std::to_string(id) + ".svg");
+  EXPECT_FALSE(fs::is_symlink(drawing));
+  EXPECT_EQ(wellformed::problems(read(drawing)), "");
+  EXPECT_FALSE(fs::is_symlink(directory_ / "id.txt"));
+
+  const Outcome o = probe({"calculate", std::to_string(id)});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.id, std::to_string(id) + "\n");
+  EXPECT_FALSE(fs::is_symlink(directory_ / "content.xml"));
+  EXPECT_EQ(wellformed::problems(read(directory_ / "content.xml")), "");
+  EXPECT_EQ(read(victim), "keep me");
+}

@@ -55,7 +55,19 @@ protected:
   }
   void TearDown() override {
     std::filesystem::remove_all(directory_);
+    if (!outside_.empty()) std::filesystem::remove_all(outside_);
     KernelDb::TearDown();
+  }
+
+  // A file holding "keep me" in a folder of its own outside the test's directory, for
+  // links planted at the names the programs write.
+  std::filesystem::path victimOutside() {
+    outside_ = directory_.string() + "-outside";
+    std::filesystem::remove_all(outside_);
+    std::filesystem::create_directories(outside_);
+    const std::filesystem::path victim = outside_ / "victim";
+    std::ofstream(victim) << "keep me";
+    return victim;
   }
 
   Outcome run(const std::string& program, const std::vector<std::string>& words,
@@ -75,6 +87,7 @@ protected:
 
 private:
   std::string prefix_;
+  std::filesystem::path outside_;
 };
 
 }  // namespace kerneltesting

@@ -176,3 +176,18 @@ TEST_F(CommandStudiesDb, AFailedSensitivityKeepsTheResultsFile) {
   EXPECT_EQ(read(results()), "earlier results\n");
   EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
 }
+
+// A link planted at the results file's name, pointing outside the working folder: the
+// study's rounds and the command replace it, and the file outside keeps its text.
+TEST_F(CommandStudiesDb, ALinkAtTheResultsFileIsReplacedNotFollowed) {
+  namespace fs = std::filesystem;
+  const int id = calculatedTestbed();
+  const fs::path victim = victimOutside();
+  fs::create_symlink(victim, results());
+  write("SensitivityInput.xml", sweepXml);
+  const Outcome o = probe({"sensitivity", std::to_string(id)});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_FALSE(fs::is_symlink(results()));
+  EXPECT_EQ(count(read(results()), "<result>"), 3u);
+  EXPECT_EQ(read(victim), "keep me");
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "WellFormedXml.h"
 #include "orvan/core/ModelReportText.h"
 #include "orvan/core/OrvanVersion.h"
+#include "orvan/utility/UtfConverter.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +78,23 @@ TEST(ModelReportText, EscapesEveryMarkupCharacter) {
   EXPECT_EQ(xmlEscape(std::string("a\x01"
                                   "b\tc")),
             "a b\tc");
+  // XML is Unicode: a byte that is no UTF-8 becomes U+FFFD; DEL is a character XML carries.
+  EXPECT_EQ(xmlEscape("a\xff\x7f\xc3"), "a\xef\xbf\xbd\x7f\xef\xbf\xbd");
+}
+
+// A string variable holding bytes that are no UTF-8 and control characters still gives a
+// well-formed document in UTF-8.
+TEST(ModelXml, TextsThatAreNoUtf8OrControlsStayWellFormed) {
+  ReportModel m;
+  std::string port = "bad \xff byte";
+  for (char c = 1; c < 32; ++c) port += c;
+  m.s1->toPort = port + "\x7f end";
+  const fs::path dir = freshDirectory("xml-bytes");
+  m.fs->printXml(dir.c_str(), nullptr, nullptr);
+  const std::string text = readFile(dir / (std::to_string(m.s1->id()) + ".xml"));
+  EXPECT_EQ(wellformed::problems(text), "");
+  EXPECT_NO_THROW(UtfConverter::FromUtf8(text));
+  EXPECT_NE(text.find("value=\"bad \xef\xbf\xbd byte        \t\n  "), std::string::npos) << text;
 }
 
 TEST(ModelPrint, AllSectionsOff) {
@@ -329,6 +348,27 @@ TEST(ModelSvg, FilesAreNamedByIdPlusOffsetInPreOrder) {
   EXPECT_NE(readFile(dir / "101.svg").find("xlink:href=\"/static/stream.png\""), std::string::npos);
   EXPECT_NE(readFile(dir / "104.svg").find("xlink:href=\"mixer.png\" width=\"60\" height=\"40\""),
             std::string::npos);
+}
+
+// Links planted at the drawings' names, pointing outside the folder: each is replaced by its
+// drawing and the file it pointed to keeps its text.
+TEST(ModelSvg, ALinkAtADrawingsNameIsReplacedNotFollowed) {
+  ReportModel m;
+  const fs::path dir = freshDirectory("svg-links");
+  const fs::path victim = freshDirectory("svg-links-outside") / "victim";
+  std::ofstream(victim) << "keep me";
+  for (int id = 100; id <= 104; ++id)
+    fs::create_symlink(victim, dir / (std::to_string(id) + ".svg"));
+  std::vector<std::string> files;
+  m.fs->printSvgAll(dir.c_str(), false, true, 100, files);
+  ASSERT_EQ(files.size(), 5u);
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(fs::is_symlink(dir / name));
+    EXPECT_EQ(wellformed::problems(readFile(dir / name)), "");
+  }
+  EXPECT_EQ(readFile(victim), "keep me");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5);
 }
 
 TEST(ModelSvg, UnwritableFileIsAnError) {

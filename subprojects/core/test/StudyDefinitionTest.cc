@@ -9,19 +9,11 @@
 
 #include "orvan/core/HomotopyInput.h"
 #include "orvan/core/SensitivityInput.h"
+#include "orvan/persistency/testing/StrictJson.h"
 
 namespace {
 
-Json::Value parsed(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value value;
-  std::string errors;
-  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors))
-      << text << "\n"
-      << errors;
-  return value;
-}
+Json::Value parsed(const std::string& text) { return testing_json::strictlyParsed(text); }
 
 SensitivityInput valid() {
   SensitivityInput input("area", "Sensitivity", 3, "spiral", 60, 0);

@@ -1,12 +1,15 @@
 #include "orvan/persistency/IntegerOption.h"
 
+#include "orvan/utility/JsonString.h"
+
 namespace Orvan {
 namespace Persistency {
 
-// Texts go out unescaped: the published JSON form writes the stored bytes as they are.
+using Orvan::Utility::jsonString;
+
 std::string IntegerOption::json() const {
-  return "{\"name\":\"" + name + "\",\"description\":\"" + description +
-         "\",\"value\":" + std::to_string(value) + ",\"min\":" + std::to_string(min) +
+  return "{\"name\":" + jsonString(name) + ",\"description\":" + jsonString(description) +
+         ",\"value\":" + std::to_string(value) + ",\"min\":" + std::to_string(min) +
          ",\"max\":" + std::to_string(max) + "}";
 }
 

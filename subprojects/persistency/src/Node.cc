@@ -6,6 +6,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
+#include "orvan/utility/JsonString.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -271,8 +272,9 @@ std::ostream& Node::printJson(std::ostream& out, int level) const {
   ORVAN_ASSERT(level >= 0);
   const std::string indent(2 * level, ' ');
   out << "{" << std::endl;
-  out << indent << "  \"fullTag\": \"" << fullTag() << "\"," << std::endl;
-  out << indent << "  \"type\": \"" << type() << "\"," << std::endl;
+  // Escaped, as in Object::printJson, so that the dump is JSON whatever the texts hold.
+  out << indent << "  \"fullTag\": " << Orvan::Utility::jsonString(fullTag()) << "," << std::endl;
+  out << indent << "  \"type\": " << Orvan::Utility::jsonString(type()) << "," << std::endl;
   out << indent << "  \"id\": " << id_ << "," << std::endl;
   out << indent << "  \"parent\": " << parentId();
   if (!children_.empty()) {
@@ -282,7 +284,7 @@ std::ostream& Node::printJson(std::ostream& out, int level) const {
     for (const auto& entry : children_) {
       if (!first) out << "," << std::endl;
       first = false;
-      out << indent << "    \"" << entry.first << "\": ";
+      out << indent << "    " << Orvan::Utility::jsonString(entry.first) << ": ";
       entry.second->printJson(out, level + 2);
     }
     out << std::endl << indent << "  } ";

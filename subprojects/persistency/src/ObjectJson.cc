@@ -10,22 +10,25 @@
 #include "orvan/persistency/String.h"
 #include "orvan/persistency/StringVector.h"
 #include "orvan/utility/Assert.h"
+#include "orvan/utility/JsonString.h"
 
 namespace {
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// Tags, types and texts are escaped: a String may hold quotes, backslashes, control
+// characters or bytes that are no UTF-8, and the dump must still be JSON.
+using Orvan::Utility::jsonString;
 
 // Writes one block of entries; printValue writes an entry's value part.
 template <class T, class F>
 void block(std::ostream& out, const std::string& ind, const char* key,
            const std::map<std::string, T*>& map, F printValue, bool closeOnSameLine = false) {
   if (map.empty()) return;
-  out << "," << std::endl << ind << "  " << quoted(key) << ": {" << std::endl;
+  out << "," << std::endl << ind << "  " << jsonString(key) << ": {" << std::endl;
   bool first = true;
   for (const auto& [tag, variable] : map) {
     if (!first) out << "," << std::endl;
     first = false;
-    out << ind << "    " << quoted(tag) << ": ";
+    out << ind << "    " << jsonString(tag) << ": ";
     printValue(*variable);
   }
   if (closeOnSameLine)
@@ -40,10 +43,10 @@ std::ostream& Object::printJson(std::ostream& out, int level) const {
   ORVAN_ASSERT(level >= 0);
   const std::string ind(static_cast<std::size_t>(2 * level), ' ');
   out << "{" << std::endl;
-  out << ind << "  " << quoted("fullTag") << ": " << quoted(fullTag()) << "," << std::endl;
-  out << ind << "  " << quoted("type") << ": " << quoted(type()) << "," << std::endl;
-  out << ind << "  " << quoted("id") << ": " << id() << "," << std::endl;
-  out << ind << "  " << quoted("parent") << ": " << parentId();
+  out << ind << "  " << jsonString("fullTag") << ": " << jsonString(fullTag()) << "," << std::endl;
+  out << ind << "  " << jsonString("type") << ": " << jsonString(type()) << "," << std::endl;
+  out << ind << "  " << jsonString("id") << ": " << id() << "," << std::endl;
+  out << ind << "  " << jsonString("parent") << ": " << parentId();
 
   block(out, ind, "I", integers_, [&](const Integer& v) { out << '"' << v.value << '"'; });
   block(out, ind, "IV", integerVectors_, [&](const IntegerVector& v) { v.print(out); });
@@ -55,16 +58,22 @@ std::ostream& Object::printJson(std::ostream& out, int level) const {
   block(out, ind, "QV", quantityVectors_, [&](const QuantityVector& v) { v.print(out); });
   block(
       out, ind, "QM", quantityMatrices_, [&](const QuantityMatrix& v) { v.print(out); }, true);
-  block(out, ind, "S", strings_, [&](const String& v) { out << quoted(v.value); });
-  block(out, ind, "SV", stringVectors_, [&](const StringVector& v) { v.print(out); });
+  block(out, ind, "S", strings_, [&](const String& v) { out << jsonString(v.value); });
+  block(out, ind, "SV", stringVectors_, [&](const StringVector& v) {
+    // The layout of TypeVector::print, with every element escaped.
+    out << "[";
+    for (std::size_t i = 0; i < v.value.size(); ++i)
+      out << (i ? ", " : "") << jsonString(v.value[i]);
+    out << "]";
+  });
 
   if (children().size() > 0) {
-    out << "," << std::endl << ind << "  " << quoted("children") << ": {" << std::endl;
+    out << "," << std::endl << ind << "  " << jsonString("children") << ": {" << std::endl;
     bool first = true;
     for (const Node& child : children()) {
       if (!first) out << "," << std::endl;
       first = false;
-      out << ind << "    " << quoted(child.tag()) << ": ";
+      out << ind << "    " << jsonString(child.tag()) << ": ";
       child.printJson(out, level + 2);
     }
     out << std::endl << ind << "  }";

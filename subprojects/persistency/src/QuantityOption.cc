@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "orvan/utility/JsonString.h"
 #include "orvan/value/Value.h"
 
 namespace Orvan {
@@ -15,10 +16,12 @@ QuantityOption::QuantityOption(const std::string& fulltag, const std::string& de
   this->unit = v.getUnit();
 }
 
+using Orvan::Utility::jsonString;
+
 std::string QuantityOption::json() const {
   std::ostringstream out;  // default stream format: 6 significant digits
-  out << "{\"fulltag\":\"" << fulltag << "\",\"description\":\"" << description
-      << "\",\"value\":" << value << ",\"unit\":\"" << unit << "\"}";
+  out << "{\"fulltag\":" << jsonString(fulltag) << ",\"description\":" << jsonString(description)
+      << ",\"value\":" << value << ",\"unit\":" << jsonString(unit) << "}";
   return out.str();
 }
 

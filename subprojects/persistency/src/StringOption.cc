@@ -1,11 +1,15 @@
 #include "orvan/persistency/StringOption.h"
 
+#include "orvan/utility/JsonString.h"
+
 namespace Orvan {
 namespace Persistency {
 
+using Orvan::Utility::jsonString;
+
 std::string StringOption::json() const {
-  return "{\"name\":\"" + name + "\",\"description\":\"" + description + "\",\"value\":\"" + value +
-         "\",\"enumerator\":\"" + enumerator + "\"}";
+  return "{\"name\":" + jsonString(name) + ",\"description\":" + jsonString(description) +
+         ",\"value\":" + jsonString(value) + ",\"enumerator\":" + jsonString(enumerator) + "}";
 }
 
 }  // namespace Persistency

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "orvan/utility/Error.h"
+#include "orvan/utility/JsonString.h"
 
 namespace Orvan {
 namespace Persistency {
@@ -44,9 +45,11 @@ const Option* find(const std::vector<Option>& options, const std::string& name) 
 }  // namespace
 
 std::string TypeDescriptor::json() const {
-  return "{\"name\":\"" + name + "\", \"description\":\"" + description + "\", \"category\":\"" +
-         category + "\", \"icon\":\"" + (icon.empty() ? category : icon) +
-         ".svg\", \"instantiable\":" + (instantiable ? "true" : "false") +
+  using Orvan::Utility::jsonString;
+  return "{\"name\":" + jsonString(name) + ", \"description\":" + jsonString(description) +
+         ", \"category\":" + jsonString(category) +
+         ", \"icon\":" + jsonString((icon.empty() ? category : icon) + ".svg") +
+         ", \"instantiable\":" + (instantiable ? "true" : "false") +
          ", \"integerOptions\":" + array(integerOptions) +
          ", \"stringOptions\":" + array(stringOptions) + ", \"quantities\":" + array(quantities) +
          " }";

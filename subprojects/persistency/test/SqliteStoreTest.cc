@@ -52,6 +52,17 @@ TEST(SqliteStoreFile, OnlyAnExistingRegularFileIsOpenedAndNoneIsMade) {
   EXPECT_FALSE(exists(missing));
 }
 
+// A link, even to an empty database file, is not followed: the file it names stays as it
+// was (the export replaces such a link instead).
+TEST(SqliteStoreFile, APathThatIsALinkIsRefused) {
+  SqliteFile file;
+  const std::string link = file.path() + ".link";
+  std::filesystem::create_symlink(file.path(), link);
+  EXPECT_TRUE(contains(errorOf([&] { PersistencySqlite store(link); }), "can't open db file"));
+  std::filesystem::remove(link);
+  EXPECT_EQ(std::filesystem::file_size(file.path()), 0u);
+}
+
 TEST(SqliteStoreFile, AFileThatIsNoDatabaseIsAnError) {
   SqliteFile file;
   {

@@ -20,11 +20,11 @@ TEST(OptionJson, IntegerOption) {
             "{\"name\":\"n\",\"description\":\"d\",\"value\":-1,\"min\":-5,\"max\":2147483647}");
 }
 
-TEST(OptionJson, StringOptionWritesTextsUnescaped) {
+TEST(OptionJson, StringOptionEscapesItsTexts) {
   StringOption o("typeT", "say \"hi\" \\", "Membrane12Rtsc", "MembraneType1");
   EXPECT_EQ(o.json(),
-            "{\"name\":\"typeT\",\"description\":\"say \"hi\" \\\",\"value\":\"Membrane12Rtsc\","
-            "\"enumerator\":\"MembraneType1\"}");
+            "{\"name\":\"typeT\",\"description\":\"say \\\"hi\\\" \\\\\",\"value\":"
+            "\"Membrane12Rtsc\",\"enumerator\":\"MembraneType1\"}");
 }
 
 TEST(OptionJson, QuantityOptionNumbersInDefaultStreamFormat) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,9 @@ Stream& Stream::operator+=(const Stream& other) try {
 
 void gather(int verbosity, EdgeBase* outlet, std::vector<EdgeBase*>& inlets, Value& P, Value& T) {
   const char* function = "void gather(int, EdgeBase*, std::vector<EdgeBase*>&, Value&, Value&)";
-  const bool logs3 = verbosity + verbosityGlobal >= 3;
-  const bool logs4 = verbosity + verbosityGlobal >= 4;
+  const std::int64_t sum = std::int64_t{verbosity} + verbosityGlobal;  // never wraps
+  const bool logs3 = sum >= 3;
+  const bool logs4 = sum >= 4;
   if (outlet) ORVAN_LOG_IF(logs3, 3, "Entered for " << outlet->tag());
   Stream* out = my_cast<Stream*>(static_cast<Node*>(outlet), function);
   // Check every inlet before anything of the outlet changes.

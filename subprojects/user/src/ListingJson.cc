@@ -12,27 +12,11 @@ using Orvan::Persistency::IntegerOption;
 using Orvan::Persistency::QuantityOption;
 using Orvan::Persistency::StringOption;
 
-void append(std::string& out, const IntegerOption& o) {
-  out += "{\"name\":";
-  appendJsonString(out, o.name);
-  out += ",\"description\":";
-  appendJsonString(out, o.description);
-  out += ",\"value\":" + std::to_string(o.value) + ",\"min\":" + std::to_string(o.min) +
-         ",\"max\":" + std::to_string(o.max) + "}";
-}
+// The options' own writers escape their texts and hold only whole numbers.
+void append(std::string& out, const IntegerOption& o) { out += o.json(); }
+void append(std::string& out, const StringOption& o) { out += o.json(); }
 
-void append(std::string& out, const StringOption& o) {
-  out += "{\"name\":";
-  appendJsonString(out, o.name);
-  out += ",\"description\":";
-  appendJsonString(out, o.description);
-  out += ",\"value\":";
-  appendJsonString(out, o.value);
-  out += ",\"enumerator\":";
-  appendJsonString(out, o.enumerator);
-  out += "}";
-}
-
+// Unlike QuantityOption::json, the value reads back exactly (non-finite ones as null).
 void append(std::string& out, const QuantityOption& o) {
   out += "{\"fulltag\":";
   appendJsonString(out, o.fulltag);
@@ -76,22 +60,6 @@ std::string typeDescriptorJson(const Orvan::Persistency::TypeDescriptor& d) {
   return out;
 }
 
-std::string enumeratorJson(const Orvan::Utility::EnumeratorInterface& e) {
-  std::string out = "{\"name\":";
-  appendJsonString(out, e.name());
-  out += ",\"description\":";
-  appendJsonString(out, e.description());
-  out += ",\"options\":[";
-  for (const Orvan::Utility::Option* o = e.options_cbegin(); o != e.options_cend(); ++o) {
-    if (o != e.options_cbegin()) out += ',';
-    out += "{\"name\":";
-    appendJsonString(out, o->name());
-    out += ",\"description\":";
-    appendJsonString(out, o->description());
-    out += '}';
-  }
-  out += "]}";
-  return out;
-}
+std::string enumeratorJson(const Orvan::Utility::EnumeratorInterface& e) { return e.json(); }
 
 }  // namespace Orvan::User

@@ -1,10 +1,12 @@
 #include "orvan/utility/EnumeratorInterface.h"
 
+#include "orvan/utility/JsonString.h"
+
 namespace Orvan::Utility {
 
 std::string EnumeratorInterface::json() const {
-  std::string text =
-      "{\"name\":\"" + name() + "\",\"description\":\"" + description() + "\",\"options\":[";
+  std::string text = "{\"name\":" + jsonString(name()) +
+                     ",\"description\":" + jsonString(description()) + ",\"options\":[";
   for (const Option* option = options_cbegin(); option != options_cend(); ++option) {
     if (option != options_cbegin()) text += ',';
     text += option->json();

@@ -1,11 +1,14 @@
 #include "orvan/utility/JsonString.h"
 
+#include "orvan/utility/UtfConverter.h"
+
 namespace Orvan::Utility {
 
 void appendJsonString(std::string& out, std::string_view text) {
   static const char hex[] = "0123456789abcdef";
   out += '"';
-  for (const char c : text) {
+  // JSON text is Unicode: bytes that are no UTF-8 have no escape and are replaced.
+  for (const char c : UtfConverter::wellFormed(text)) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
       case '"': out += "\\\""; break;

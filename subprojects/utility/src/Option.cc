@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "orvan/utility/JsonString.h"
+
 namespace Orvan::Utility {
 
 const Option nullOption("Null", "Undefined");
@@ -10,7 +12,7 @@ Option::Option(std::string name, std::string description)
     : name_(std::move(name)), description_(std::move(description)) {}
 
 std::string Option::json() const {
-  return "{\"name\":\"" + name_ + "\",\"description\":\"" + description_ + "\"}";
+  return "{\"name\":" + jsonString(name_) + ",\"description\":" + jsonString(description_) + "}";
 }
 
 }  // namespace Orvan::Utility

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 
 #include "orvan/utility/ConvertUTF.h"
 #include "orvan/utility/Error.h"
@@ -13,10 +14,12 @@ static_assert(sizeof(wchar_t) == sizeof(UTF32), "wide texts hold UTF-32");
 
 namespace {
 
-// A readable form of a byte text for error messages: well-formed sequences stay, every
-// byte that is not part of one is written as \xHH.
-std::string printableUtf8(const std::string& text) {
+// The text with its well-formed sequences kept and every byte that is not part of one
+// handed to replace, whose text stands in for it.
+template <class Replace>
+std::string replaceIllFormed(std::string_view text, Replace replace) {
   std::string out;
+  out.reserve(text.size());
   const UTF8* p = reinterpret_cast<const UTF8*>(text.data());
   const UTF8* end = p + text.size();
   while (p < end) {
@@ -27,13 +30,21 @@ std::string printableUtf8(const std::string& text) {
     if (p > start) {  // one well-formed sequence was read
       out.append(reinterpret_cast<const char*>(start), p - start);
     } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(*start));
-      out += hex;
+      out += replace(*start);
       p = start + 1;
     }
   }
   return out;
+}
+
+// A readable form of a byte text for error messages: well-formed sequences stay, every
+// byte that is not part of one is written as \xHH.
+std::string printableUtf8(const std::string& text) {
+  return replaceIllFormed(text, [](UTF8 byte) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(byte));
+    return std::string(hex);
+  });
 }
 
 // A readable form of a wide text: code points UTF-8 cannot hold are written as \x{HHHH}.
@@ -137,6 +148,10 @@ std::wstring UtfConverter::FromUtf8(const std::string& text) {
 
 std::string UtfConverter::ToUtf8(const std::wstring& text) {
   return toUtf8(text.data(), text.size(), __PRETTY_FUNCTION__);
+}
+
+std::string UtfConverter::wellFormed(std::string_view text) {
+  return replaceIllFormed(text, [](UTF8) { return std::string_view("\xEF\xBF\xBD"); });
 }
 
 std::string UtfConverter::ToUtf8(const wchar_t* text) {

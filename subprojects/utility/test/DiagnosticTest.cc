@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "orvan/utility/Diagnostic.h"
@@ -79,6 +81,58 @@ TEST_F(DiagnosticTest, FreeFunctionUsesGlobalVerbosity) {
   testing::internal::CaptureStdout();
   freeFunction();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// Sums near the int limits neither wrap around nor overflow.
+TEST_F(DiagnosticTest, VerbositiesNearTheIntLimits) {
+  constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t bottom = std::numeric_limits<std::int32_t>::min();
+  struct Row {
+    std::int32_t object, global;
+    int level, adjustment;
+    bool logs;
+  };
+  const Row rows[] = {
+      {top, top, 3, 0, true},        {top, 2, 4, 9, true},       {0, top, 4, 9, true},
+      {bottom, bottom, 1, 0, false}, {0, bottom, 1, -1, false},  {bottom, 0, -5, -1, false},
+      {top, bottom, 0, 0, false},    {top, bottom, -1, 0, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.object) + " " + std::to_string(r.global) + " level " +
+                 std::to_string(r.level) + " adjustment " + std::to_string(r.adjustment));
+    Unit unit;
+    unit.setVerbosity(r.object);
+    verbosityGlobal = r.global;
+    EXPECT_EQ(unit.logs(r.level, r.adjustment), r.logs);
+  }
+}
+
+// A shift stops at the limits and gives back exactly what it applied, also nested.
+TEST_F(DiagnosticTest, VerbosityShiftIsClampedAndUndone) {
+  constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t bottom = std::numeric_limits<std::int32_t>::min();
+  struct Row {
+    std::int32_t start, by, during;
+  };
+  const Row rows[] = {
+      {2, 10, 12},        {2, -2, 0},
+      {top - 5, 10, top}, {bottom + 1, -10, bottom},
+      {top, top, top},    {bottom, bottom, bottom},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.start) + " by " + std::to_string(r.by));
+    verbosityGlobal = r.start;
+    {
+      const VerbosityShift shift(r.by);
+      EXPECT_EQ(verbosityGlobal, r.during);
+      {
+        const VerbosityShift inner(-r.by / 2);
+        const VerbosityShift again(r.by);
+      }
+      EXPECT_EQ(verbosityGlobal, r.during);
+    }
+    EXPECT_EQ(verbosityGlobal, r.start);
+  }
 }
 
 TEST_F(DiagnosticTest, LineLayout) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orvan/utility/Enumerations.h"
@@ -139,8 +140,9 @@ TEST(Enumerations, Json) {
        R"({"name":"PhaseType","description":"material phase type","options":[)"
        R"({"name":"vapor","description":"Vapor"},{"name":"liquid","description":"Liquid"},)"
        R"({"name":"solid","description":"Solid"}]})"},
-      // texts pass unescaped
-      {Orvan::Utility::Option("a\"b", "c\\d").json(), R"({"name":"a"b","description":"c\d"})"},
+      // texts are escaped as JSON strings
+      {Orvan::Utility::Option("a\"b", "c\\d\n").json(),
+       R"({"name":"a\"b","description":"c\\d\n"})"},
   };
   for (const JsonCase& c : cases) EXPECT_EQ(c.json, c.expected);
 }
@@ -148,6 +150,9 @@ TEST(Enumerations, Json) {
 // A run-time enumerator with no options.
 class Empty : public EnumeratorInterface {
 public:
+  Empty() = default;
+  Empty(std::string name, std::string description)
+      : name_(std::move(name)), description_(std::move(description)) {}
   const std::string& name() const override { return name_; }
   const std::string& description() const override { return description_; }
   const Option* options_cbegin() const override { return nullptr; }
@@ -160,6 +165,8 @@ private:
 
 TEST(Enumerations, JsonOfEmptyEnumerator) {
   EXPECT_EQ(Empty().json(), R"({"name":"E","description":"empty","options":[]})");
+  EXPECT_EQ(Empty("E\"1", "a\\b\x01\xff").json(),
+            "{\"name\":\"E\\\"1\",\"description\":\"a\\\\b\\u0001\xef\xbf\xbd\",\"options\":[]}");
 }
 
 }  // namespace

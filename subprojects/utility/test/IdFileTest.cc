@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -49,6 +51,24 @@ TEST_F(IdFileTest, WritesCodeAndReplacesContent) {
 TEST_F(IdFileTest, QuitWritesAndReturnsZero) {
   EXPECT_EQ(quit(-92), 0);
   EXPECT_EQ(content(), "-92\n");
+}
+
+// A link planted at "id.txt" is replaced by the result file; the file it points to, outside
+// the working directory, keeps its text.
+TEST_F(IdFileTest, ALinkAtTheNameIsReplacedNotFollowed) {
+  const fs::path outside =
+      fs::temp_directory_path() / ("orvan-idfile-victim-" + std::to_string(::getpid()));
+  std::ofstream(outside) << "keep me";
+  fs::create_symlink(outside, "id.txt");
+  setIdFile(-84);
+  EXPECT_FALSE(fs::is_symlink("id.txt"));
+  EXPECT_EQ(content(), "-84\n");
+  std::ifstream in(outside);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "keep me");
+  fs::remove(outside);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
 TEST_F(IdFileTest, UnwritableFileThrows) {

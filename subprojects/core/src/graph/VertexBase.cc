@@ -1,12 +1,13 @@
 #include "orvan/core/VertexBase.h"
 
-#include <fstream>
+#include <ostream>
 
 #include "graph/VertexPorts.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/utility/ReplaceFile.h"
 
 VertexBase::VertexBase(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                        Persistent* parent, Persistent* root)
@@ -170,8 +171,9 @@ Value VertexBase::energyBalance() const {
 
 Orvan::Utility::Category VertexBase::category() const { return Orvan::Utility::Category::unit; }
 
+// Renamed over its name, as Model::printSvg: a link planted there is replaced.
 void VertexBase::printSvg(const char* fileName, bool, bool raster, int) {
-  std::ofstream file(fileName);
-  if (!file) throw ErrorRunTime(__PRETTY_FUNCTION__, std::string("can not write to ") + fileName);
-  printSvgXlink(file, iconName(raster), iconWidth(), iconHeight());
+  replaceFile(__PRETTY_FUNCTION__, fileName, [&](std::ostream& out) {
+    printSvgXlink(out, iconName(raster), iconWidth(), iconHeight());
+  });
 }

@@ -1,11 +1,13 @@
 #include "orvan/core/ModelReportText.h"
 
 #include "orvan/utility/TextUtilities.h"
+#include "orvan/utility/UtfConverter.h"
 
 std::string xmlEscape(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  // An XML document is Unicode: bytes that are no UTF-8 become U+FFFD.
+  for (char c : UtfConverter::wellFormed(text)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -7,6 +6,7 @@
 #include "orvan/core/ModelReportText.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/utility/ReplaceFile.h"
 
 namespace {
 constexpr int quieter = -1;
@@ -33,10 +33,9 @@ void Model::printSvgAll(const char* directory, bool tiny, bool raster, int offse
   ORVAN_LOG_ADJ(4, quieter, "Done");
 }
 
-// A square image of the fixed icon of the object's category.
+// A square image of the fixed icon of the object's category. The file is renamed over its
+// name ("<id>.svg" in the working directory when a case is made): a link there is replaced.
 void Model::printSvg(const char* fileName, bool, bool raster, int) {
-  std::ofstream out(fileName);
-  if (!out) throw ErrorRunTime(__PRETTY_FUNCTION__, std::string("can not write to ") + fileName);
   const char* extension = raster ? ".png" : ".svg";
   std::string reference;
   switch (category()) {
@@ -45,7 +44,8 @@ void Model::printSvg(const char* fileName, bool, bool raster, int) {
     case Orvan::Utility::Category::phase: reference = "/static/phase"; break;
     default: reference = "/static/other";
   }
-  printSvgXlink(out, reference + extension, 100, 100);
+  replaceFile(__PRETTY_FUNCTION__, fileName,
+              [&](std::ostream& out) { printSvgXlink(out, reference + extension, 100, 100); });
 }
 
 std::ostream& Model::printSvgXlink(std::ostream& out, const std::string& reference, double width,

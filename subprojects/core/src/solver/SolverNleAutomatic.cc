@@ -8,23 +8,6 @@
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Log.h"
 
-namespace {
-
-// Lowers the global verbosity for the lifetime of the object, so the many
-// evaluations of a derivative check stay quiet even when one of them throws.
-class QuietVerbosity {
-public:
-  explicit QuietVerbosity(int by) : by_(by) { verbosityGlobal -= by_; }
-  ~QuietVerbosity() { verbosityGlobal += by_; }
-  QuietVerbosity(const QuietVerbosity&) = delete;
-  QuietVerbosity& operator=(const QuietVerbosity&) = delete;
-
-private:
-  int by_;
-};
-
-}  // namespace
-
 Automatic::Automatic(ObjectiveNleInterface& objective) : SolverNleInterface(objective) {}
 
 Automatic::~Automatic() = default;
@@ -64,7 +47,8 @@ void Automatic::verifySolution() {
 
 void Automatic::verifyDerivatives() {
   const double tolerance = 0.001;  // square root of the relative perturbation
-  QuietVerbosity quiet(10);
+  // The many evaluations of the check stay quiet, even when one of them throws.
+  const VerbosityShift quiet(-10);
   ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Entered");
   auto* ofp = dynamic_cast<ObjectiveNleAd*>(&objective_);
   ORVAN_ASSERT(ofp != nullptr);

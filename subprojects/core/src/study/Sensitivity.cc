@@ -11,6 +11,7 @@
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/utility/ReplaceFile.h"
 #include "orvan/utility/Timing.h"
 #include "orvan/value/Value.h"
 #include "study/StudyRun.h"
@@ -146,10 +147,11 @@ void Sensitivity::execute() try {
       }
       ++rounds;
 
-      std::ofstream file(outputFile_, std::ios::out | std::ios::trunc);
-      printXmlResults(file);
-      file.close();
-      if (!file && !fileReported) {
+      // Renamed over the results file: a link planted at its name is replaced, not
+      // written through, and a reader never sees half the rows.
+      const bool written =
+          tryReplaceFile(outputFile_, [this](std::ostream& out) { printXmlResults(out); });
+      if (!written && !fileReported) {
         std::cerr << "Sensitivity results could not be written to " << outputFile_ << std::endl;
         fileReported = true;
       }

@@ -8,12 +8,9 @@ namespace study {
 
 // The model's own log lines need two more levels of verbosity during a study: the global
 // verbosity is lowered for the calculation and restored however it ends.
-class QuietCalculation {
+class QuietCalculation : VerbosityShift {
 public:
-  QuietCalculation() { verbosityGlobal -= 2; }
-  ~QuietCalculation() { verbosityGlobal += 2; }
-  QuietCalculation(const QuietCalculation&) = delete;
-  QuietCalculation& operator=(const QuietCalculation&) = delete;
+  QuietCalculation() : VerbosityShift(-2) {}
 };
 
 // The studies' log lines are written from a verbosity sum of -10 up: practically always.

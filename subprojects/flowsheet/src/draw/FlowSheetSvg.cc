@@ -9,11 +9,11 @@
 
 #include "draw/Layout.h"
 #include "graph/FlowSheetPrivate.h"
-#include "graph/ReplaceFile.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/utility/ReplaceFile.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <boost/graph/breadth_first_search.hpp>
 #include <boost/graph/depth_first_search.hpp>
 
-#include "graph/ReplaceFile.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/core/VertexBase.h"
 #include "orvan/flowsheet/Graph.h"
+#include "orvan/utility/ReplaceFile.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include <boost/graph/depth_first_search.hpp>
 
-#include "graph/ReplaceFile.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/core/VertexBase.h"
 #include "orvan/flowsheet/TaskGraph.h"
@@ -15,6 +14,7 @@
 #include "orvan/persistency/Node.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/utility/ReplaceFile.h"
 
 namespace {
 

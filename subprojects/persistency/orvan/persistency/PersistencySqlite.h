@@ -13,7 +13,8 @@ struct sqlite3;
 //
 // - The file must exist already: the store never creates one (an empty file is an empty
 //   database). The path is only ever a file name: it is not read as an SQLite URI or a
-//   special name, and a path with a zero byte or naming no regular file is refused.
+//   special name, and a path with a zero byte or naming no regular file is refused. A
+//   link is not followed: a path that is one is refused (the export replaces it).
 // - `initialize` runs the schema script once on a file that holds none of the tables.
 // - Every value reaching SQLite is a bound parameter of a prepared statement; table and
 //   column names come from the fixed schema only.

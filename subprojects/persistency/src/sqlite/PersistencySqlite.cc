@@ -122,14 +122,14 @@ CREATE TABLE SVV (
 
 // The name SQLite is given for a caller's path: only ever a file name. A relative path
 // gets "./" in front, so that a name beginning with "file:" is not read as a URI; a
-// path that names no regular file (":memory:", the empty text, a directory) or holds a
-// zero byte is refused before SQLite sees it.
+// path that names no regular file (":memory:", the empty text, a directory, a link) or
+// holds a zero byte is refused before SQLite sees it.
 std::string databaseFile(const std::string& path) {
   static const char* const function = "PersistencySqlite::PersistencySqlite";
   if (path.find('\0') != std::string::npos)
     throw ErrorSqlite(function, "can't open db file with a zero byte in its path");
   struct stat status;
-  if (path.empty() || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+  if (path.empty() || lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
     throw ErrorSqlite(function, "can't open db file " + path);
   return path.front() == '/' ? path : "./" + path;
 }

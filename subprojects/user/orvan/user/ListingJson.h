@@ -11,10 +11,9 @@ class EnumeratorInterface;
 
 namespace Orvan::User {
 
-// The JSON texts of the user API's listings. Same layout as TypeDescriptor::json and
-// EnumeratorInterface::json, but every text is escaped and every number reads back
-// exactly (non-finite ones as null), so a registered name or description holding a
-// quote cannot break or inject into the listing a front end parses.
+// The JSON texts of the user API's listings: the layout and escaped texts of
+// TypeDescriptor::json and EnumeratorInterface::json, but every number reads back exactly
+// (non-finite ones as null), so that a front end parses what was registered.
 std::string typeDescriptorJson(const Orvan::Persistency::TypeDescriptor& descriptor);
 std::string enumeratorJson(const Orvan::Utility::EnumeratorInterface& enumerator);
 

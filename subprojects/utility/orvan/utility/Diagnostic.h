@@ -18,10 +18,26 @@ public:
 
   // Whether a line of this level is written for this object; adjustment is the writing
   // function's own offset.
+  // The sum is taken in 64 bits: verbosities near the int limits must not wrap around.
   bool logs(int level, int adjustment = 0) const {
-    return verbosity_ + verbosityGlobal + adjustment >= level;
+    return std::int64_t{verbosity_} + verbosityGlobal + adjustment >= level;
   }
 
 private:
   std::int32_t verbosity_ = 0;
+};
+
+// Shifts the global verbosity by a number of levels for the lifetime of the object (louder
+// for a check, quieter for the many calculations of a study). The shifted value stops at the
+// int limits instead of wrapping, and the destructor takes back exactly the shift that was
+// applied, however the scope ends.
+class VerbosityShift {
+public:
+  explicit VerbosityShift(std::int32_t by);
+  ~VerbosityShift();
+  VerbosityShift(const VerbosityShift&) = delete;
+  VerbosityShift& operator=(const VerbosityShift&) = delete;
+
+private:
+  std::int64_t applied_;
 };

@@ -17,8 +17,9 @@ public:
   virtual const Option* options_cend() const = 0;
   virtual std::size_t options_size() const = 0;
 
-  // {"name":"..","description":"..","options":[<Option::json>,...]} on one line, unescaped;
-  // read through the virtual operations so every implementation has the same form.
+  // {"name":"..","description":"..","options":[<Option::json>,...]} on one line, the texts
+  // escaped as JSON strings; read through the virtual operations so every implementation
+  // has the same form.
   std::string json() const;
 };
 

@@ -12,7 +12,7 @@ public:
   const std::string& name() const { return name_; }
   const std::string& description() const { return description_; }
 
-  // {"name":"<name>","description":"<description>"}, texts copied unescaped.
+  // {"name":"<name>","description":"<description>"}, texts escaped as JSON strings.
   std::string json() const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // UTF-8 texts to wide (UTF-32) texts and back, and the letter test of the tag rules.
 // Failures throw ErrorInvalidCharacter, so they travel like every other library error.
@@ -24,6 +25,11 @@ public:
   // The whole wide text, or a zero-terminated one up to its terminator (strict conversion).
   static std::string ToUtf8(const std::wstring& text);
   static std::string ToUtf8(const wchar_t* text);
+
+  // The text with every byte that begins no well-formed sequence (a stray byte such as
+  // 0xFF, a sequence cut short or overlong, an encoded surrogate) replaced by U+FFFD, so
+  // that the formats that must carry Unicode (JSON, XML) stay readable whatever the text.
+  static std::string wellFormed(std::string_view text);
 
   // Decodes one code point as FromUtf8 on a position, reporting the ConversionResult
   // instead of throwing; codePoint and *position change only on success.

@@ -1,4 +1,4 @@
-#include "graph/ReplaceFile.h"
+#include "orvan/utility/ReplaceFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +10,7 @@
 
 #include "orvan/utility/Error.h"
 
-void replaceFile(const char* function, const std::string& fileName,
-                 const std::function<void(std::ostream&)>& write) {
+bool tryReplaceFile(const std::string& fileName, const std::function<void(std::ostream&)>& write) {
   std::ostringstream text;
   write(text);
   const std::string content = text.str();
@@ -21,7 +20,7 @@ void replaceFile(const char* function, const std::string& fileName,
   name.insert(name.end(), suffix.begin(), suffix.end());
   name.push_back('\0');
   const int fd = fileName.empty() ? -1 : ::mkstemp(name.data());
-  if (fd < 0) throw ErrorRunTime(function, "can not write to " + fileName);
+  if (fd < 0) return false;
   std::size_t written = 0;
   bool ok = true;
   while (written < content.size()) {
@@ -40,8 +39,12 @@ void replaceFile(const char* function, const std::string& fileName,
     ok = ::chmod(name.data(), 0666 & ~mask) == 0;
   }
   if (ok) ok = std::rename(name.data(), fileName.c_str()) == 0;
-  if (!ok) {
-    ::unlink(name.data());
+  if (!ok) ::unlink(name.data());
+  return ok;
+}
+
+void replaceFile(const char* function, const std::string& fileName,
+                 const std::function<void(std::ostream&)>& write) {
+  if (!tryReplaceFile(fileName, write))
     throw ErrorRunTime(function, "can not write to " + fileName);
-  }
 }

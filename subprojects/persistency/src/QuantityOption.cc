@@ -1,5 +1,6 @@
 #include "orvan/persistency/QuantityOption.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "orvan/utility/JsonString.h"
@@ -21,7 +22,13 @@ using Orvan::Utility::jsonString;
 std::string QuantityOption::json() const {
   std::ostringstream out;  // default stream format: 6 significant digits
   out << "{\"fulltag\":" << jsonString(fulltag) << ",\"description\":" << jsonString(description)
-      << ",\"value\":" << value << ",\"unit\":" << jsonString(unit) << "}";
+      << ",\"value\":";
+  // JSON has no NaN or infinity.
+  if (std::isfinite(value))
+    out << value;
+  else
+    out << "null";
+  out << ",\"unit\":" << jsonString(unit) << "}";
   return out.str();
 }
 

@@ -3,6 +3,7 @@
 // no UTF-8 must come out as JSON strings, never break the text.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -89,6 +90,13 @@ TEST(JsonWriters, TheDescriptorsReadBack) {
 
   // The case the fault was seen with: a string option whose default is a"b.
   EXPECT_EQ(parsed(StringOption("s", "S", "a\"b", "").json())["value"].asString(), "a\"b");
+
+  // JSON has no NaN or infinity: a non-finite default reads back as null.
+  for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(v);
+    EXPECT_TRUE(parsed(QuantityOption("q", "Q", v, "K").json())["value"].isNull());
+  }
 }
 
 }  // namespace

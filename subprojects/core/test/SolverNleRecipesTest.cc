@@ -192,29 +192,33 @@ TEST(SolverNleRecipes, ReturnCodesAndMessages) {
 }
 
 TEST(SolverNleRecipes, ConvergedMeansTheResidualsMeetTheTolerance) {
-  // y = a (x^2 - c) with TOLF 1e-11: for a = 1e6 no double x brings y below about
-  // 3e-10 (x moves by 2.2e-16 at a time, y by 2 a x times that), so the solve that
-  // reaches that rounding floor is converged; y = x^2 + c (c > 0) has no root, and its
-  // end stays the local minimum it is. A tolerance the residual can meet is met.
+  // y = a (x^m - c) with TOLF 1e-11. For m = 2, a = 1e6 no double x brings y below
+  // about 3e-10 (x moves by 2.2e-16 at a time, y by 2 a x times that), so the solve that
+  // reaches that rounding floor is converged; c < 0 has no root, and its end stays the
+  // local minimum it is. x^3 (a triple root) creeps by a third at a time: once its steps
+  // are below TOLX its residual is still far above TOLF, which is no convergence.
   struct Case {
     const char* name;
-    double a, c, x0;
-    int code;
+    double a, c, x0, tolx;
+    int m, code;
     double root;  // where the solve must end (NaN: anywhere)
   };
   const Case cases[] = {
-      {"rounding floor above TOLF", 1e6, 2.0, 1.0, 0, std::sqrt(2.0)},
-      {"rounding floor above TOLF, larger scale", 1e9, 3.0, 5.0, 0, std::sqrt(3.0)},
-      {"tolerance within reach", 1.0, 2.0, 1.0, 0, std::sqrt(2.0)},
-      {"no root: a local minimum", 1.0, -1.0, 0.5, -1, nan_},
+      {"rounding floor above TOLF", 1e6, 2.0, 1.0, 0, 2, 0, std::sqrt(2.0)},
+      {"rounding floor above TOLF, larger scale", 1e9, 3.0, 5.0, 0, 2, 0, std::sqrt(3.0)},
+      {"tolerance within reach", 1.0, 2.0, 1.0, 0, 2, 0, std::sqrt(2.0)},
+      {"no root: a local minimum", 1.0, -1.0, 0.5, 0, 2, -1, nan_},
+      {"steps below TOLX short of the root", 1.0, 0.0, 0.9, 1e-2, 3, -5, nan_},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlainSystem sys(
-        1, [&c](const double* x, double* y) { y[0] = c.a * (x[0] * x[0] - c.c); },
-        [&c](const double* x, Jacobian& J) { J.setelem(0, 0, 2 * c.a * x[0]); });
+        1, [&c](const double* x, double* y) { y[0] = c.a * (std::pow(x[0], c.m) - c.c); },
+        [&c](const double* x, Jacobian& J) {
+          J.setelem(0, 0, c.a * c.m * std::pow(x[0], c.m - 1));
+        });
     SolverNleRecipesAutomatic s(1, sys);
-    s.setTolerances(0, 0, 1e-11, 0);
+    s.setTolerances(0, c.tolx, 1e-11, 0);
     s.x_[0] = c.x0;
     const int code = s.solve();
     EXPECT_EQ(code, c.code) << s.message(code);

@@ -9,7 +9,9 @@
 // backtracking line search on f = 0.5 F.F with a quadratic and then cubic
 // model of f, the step capped at a maximum length.
 //
-// solve() returns the number of a SolverResult: converged; iterationLimit;
+// solve() returns the number of a SolverResult: converged (every residual at the
+// returned point meets TOLF or lies on the rounding floor of its evaluation, and only
+// then, whatever ended the iterations); iterationLimit;
 // evaluationFailed (residuals not finite or not computable at the start, or a
 // Jacobian evaluation failed); factorisationFailed, singularType1, singularType2;
 // nanStep; zeroStep; localMinimum of f; plateau; stepTooSmall. Negative numbers

@@ -199,6 +199,9 @@ TEST_F(Testbed, OneFeedTestbedCalculates) {
     t->calculate(0);
     t->reportMessages();
     EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    // The flowsheet's Newton ends on its answer (its last step is below TOLX): a
+    // converged solve, with no warning of a local minimum.
+    EXPECT_TRUE(t->warnings.value.empty()) << t->warnings.value.front();
     ASSERT_EQ(t->assignments().size(), 1u);
     EXPECT_EQ(t->assignments().front()->tag, "Equate calculated stage cut with its estimate");
     const double cut = t->Q("GM.stageCut").toDouble();

@@ -1,6 +1,8 @@
 #include "orvan/core/Jacobian.h"
 #include "orvan/core/ObjectiveNleAd.h"
 #include "orvan/core/SolverNleRecipesAutomatic.h"
+#include "orvan/core/SolverNleRecipesNumeric.h"
+#include "orvan/utility/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,108 @@ TEST(JacobianCompressed, GrownPatternFallsBackToTheExactForm) {
   EXPECT_EQ(f.jacobianColours(), 0);
   evaluate(f, X, true);
   EXPECT_FALSE(f.lastJacobianCompressed());
+}
+
+// Eight unknowns, each residual coupled to the next unknown; residual 0 takes in
+// unknown 2 (times `coupling`) once `coupled` is set. The greedy colouring gives
+// unknown 2 the colour of unknown 0, which residual 0 uses already: its derivative
+// there is the sum 1 + coupling.
+Banded::Residuals hiddenInAUsedColour(const bool& coupled, double coupling) {
+  return [&coupled, coupling](const std::vector<Value>& u, std::vector<Value>& r) {
+    r[0] = u[0] + 0.5 * u[1] - 1.0;
+    if (coupled) r[0] += coupling * u[2] + 0.2 * u[2] * u[2] * u[2];
+    for (std::size_t i = 1; i < u.size(); ++i) {
+      Value d = 2.0 * u[i] + u[i] * u[i] * u[i] - 1.0;
+      if (i + 1 < u.size()) d -= u[i + 1];
+      r[i] = d;
+    }
+  };
+}
+
+TEST(JacobianCompressed, DependencyInAColourTheRowUsesFallsBackToTheExactForm) {
+  bool coupled = false;
+  const unsigned n = 8;
+  Banded f(n, hiddenInAUsedColour(coupled, 5.0));
+  std::vector<double> X(n, 0.0);
+  evaluate(f, X, true);
+  ASSERT_EQ(f.jacobianColours(), 2);
+  coupled = true;
+  f.points.clear();
+  Jacobian J;
+  J.resize(n);
+  std::vector<double> y(n);
+  f.allowCompressedJacobian(true);
+  f(X.data(), y.data(), &J);
+  f.allowCompressedJacobian(false);
+  EXPECT_FALSE(f.lastJacobianCompressed());
+  EXPECT_EQ(f.points.size(), 2u);  // the compressed try and the exact one
+  EXPECT_EQ(J.elem(0, 0), 1.0);
+  EXPECT_EQ(J.elem(0, 2), 5.0);
+  EXPECT_EQ(bits(J), evaluate(f, X, false));
+  // The pattern is recorded again: the next Jacobians are compressed and right.
+  EXPECT_EQ(f.jacobianColours(), 3);
+  X.assign(n, 0.3);
+  EXPECT_EQ(evaluate(f, X, true), evaluate(f, X, false));
+}
+
+TEST(JacobianCompressed, SolveAfterAHiddenDependencyTakesTheExactSolversIterates) {
+  // The pattern recorded by a first solve lacks the new dependency; the solves
+  // after it must still be the exact solver's, not a Newton on a wrong matrix (which
+  // here creeps towards the solution by a factor 40/41 per step and ends on the limit).
+  bool coupled = false;
+  const unsigned n = 8;
+  Banded compressed(n, hiddenInAUsedColour(coupled, 40.0)),
+      exact(n, hiddenInAUsedColour(coupled, 40.0));
+  ExactOnly plain(exact);
+  SolverNleRecipesAutomatic a(static_cast<int>(n), compressed), b(static_cast<int>(n), plain);
+  auto solve = [&](SolverNleRecipesAutomatic& s, Banded& f) {
+    for (Value& v : f.unknowns()) v = 3.0;
+    f.init(s.x_);
+    return s.solve();
+  };
+  ASSERT_EQ(solve(a, compressed), 0);
+  coupled = true;
+  ASSERT_EQ(solve(b, exact), 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const int code = solve(a, compressed);
+    EXPECT_EQ(code, 0) << a.message(code);
+    EXPECT_EQ(a.iterations_, b.iterations_);
+    for (unsigned i = 0; i < n; ++i)
+      EXPECT_NEAR(compressed.unknowns()[i].toDouble(), exact.unknowns()[i].toDouble(), 1e-9);
+  }
+}
+
+TEST(JacobianCompressed, NumericSolverAfterCompressedJacobiansEndsWithinItsLimit) {
+  // The objective's last Jacobian was compressed by an automatic solver; a finite-
+  // difference solver on it makes no Jacobian through the objective, and a step it
+  // does not take whole is not one to redo. An evaluation limit stands in for the
+  // endless loop.
+  const unsigned n = 20;
+  std::size_t evaluations = 0;
+  Banded f(n, [&evaluations](const std::vector<Value>& u, std::vector<Value>& r) {
+    if (++evaluations > 100000) throw ErrorRunTime(__PRETTY_FUNCTION__, "endless solve");
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      Value d = atan(u[i] - 1.0) + 0.1 * u[i];
+      if (i > 0) d -= 0.05 * u[i - 1];
+      if (i + 1 < u.size()) d -= 0.05 * u[i + 1];
+      r[i] = d;
+    }
+  });
+  SolverNleRecipesAutomatic automatic(static_cast<int>(n), f);
+  for (int round = 0; round < 2; ++round) {
+    for (Value& v : f.unknowns()) v = 0.0;
+    f.init(automatic.x_);
+    ASSERT_EQ(automatic.solve(), 0);
+  }
+  ASSERT_TRUE(f.lastJacobianCompressed());
+  SolverNleRecipesNumeric numeric(static_cast<int>(n), f);
+  numeric.setMaximumIterations(30);
+  for (Value& v : f.unknowns()) v = 6.0;  // the first Newton step overshoots
+  f.init(numeric.x_);
+  evaluations = 0;
+  EXPECT_EQ(numeric.solve(), 0) << numeric.evaluationError();
+  EXPECT_LT(evaluations, 31u * (n + 10));
 }
 
 TEST(JacobianCompressed, NonFiniteDerivativesAreLeftToTheExactForm) {

@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -190,6 +191,44 @@ TEST(SolverNleRecipes, ReturnCodesAndMessages) {
   }
 }
 
+TEST(SolverNleRecipes, ConvergedMeansTheResidualsMeetTheTolerance) {
+  // y = a (x^m - c) with TOLF 1e-11. For m = 2, a = 1e6 no double x brings y below
+  // about 3e-10 (x moves by 2.2e-16 at a time, y by 2 a x times that), so the solve that
+  // reaches that rounding floor is converged; c < 0 has no root, and its end stays the
+  // local minimum it is. x^3 (a triple root) creeps by a third at a time: once its steps
+  // are below TOLX its residual is still far above TOLF, which is no convergence.
+  struct Case {
+    const char* name;
+    double a, c, x0, tolx;
+    int m, code;
+    double root;  // where the solve must end (NaN: anywhere)
+  };
+  const Case cases[] = {
+      {"rounding floor above TOLF", 1e6, 2.0, 1.0, 0, 2, 0, std::sqrt(2.0)},
+      {"rounding floor above TOLF, larger scale", 1e9, 3.0, 5.0, 0, 2, 0, std::sqrt(3.0)},
+      {"tolerance within reach", 1.0, 2.0, 1.0, 0, 2, 0, std::sqrt(2.0)},
+      {"no root: a local minimum", 1.0, -1.0, 0.5, 0, 2, -1, nan_},
+      {"steps below TOLX short of the root", 1.0, 0.0, 0.9, 1e-2, 3, -5, nan_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlainSystem sys(
+        1, [&c](const double* x, double* y) { y[0] = c.a * (std::pow(x[0], c.m) - c.c); },
+        [&c](const double* x, Jacobian& J) {
+          J.setelem(0, 0, c.a * c.m * std::pow(x[0], c.m - 1));
+        });
+    SolverNleRecipesAutomatic s(1, sys);
+    s.setTolerances(0, c.tolx, 1e-11, 0);
+    s.x_[0] = c.x0;
+    const int code = s.solve();
+    EXPECT_EQ(code, c.code) << s.message(code);
+    // Within the tolerance's reach of the root, or at the double nearest to it.
+    if (!std::isnan(c.root)) {
+      EXPECT_NEAR(s.x_[0], c.root, std::max(1e-11 / (2 * c.a * c.root), 4e-16 * c.root));
+    }
+  }
+}
+
 TEST(SolverNleRecipes, MessageTexts) {
   PlainSystem sys = linearSystem();
   SolverNleRecipesAutomatic s(2, sys);
@@ -301,30 +340,29 @@ TEST(SolverNleRecipes, TrialOutsideTheDomainIsARejectedStep) {
   EXPECT_NEAR(sys.points[3][0], 3 - 0.5 * 3 * std::log(3.0), 1e-12);
 }
 
-// A Newton step far below TOLX relative to x ends the search. Its trial, already evaluated,
-// is the answer when it lowered f (here it solves the system exactly); a trial that raised
-// f (here the Jacobian has the wrong sign) is refused, and the verdict is taken at the start
-// the solver returns to, whose residual is far above TOLF.
-TEST(SolverNleRecipes, AShortStepKeepsItsTrialOnlyWhenItLoweredF) {
-  const double root = 1e8, start = root + std::ldexp(1.0, -20), k = 1e6;
-  struct Case {
-    double slope;  // of the hand-written Jacobian
-    int code;
-    double returned;
-    bool converged;
-  } cases[] = {{k, 0, root, true}, {-k, -5, start, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.slope);
+TEST(SolverNleRecipes, ARefusedTrialIsNotTestedForConvergence) {
+  // A Newton step far below TOLX relative to x, from a residual far above TOLF. A trial
+  // that lowers f is taken (here it solves the system exactly); one that raises it (the
+  // residual jumps away from the start) is refused and x returns to the start, whose
+  // residual is the one tested. Either way the model was last evaluated at the point
+  // returned.
+  const double root = 1e8, start = root + std::ldexp(1.0, -16), k = 1e6;
+  for (const bool jumps : {false, true}) {
+    SCOPED_TRACE(jumps);
     PlainSystem sys(
-        1, [&](const double* x, double* y) { y[0] = k * (x[0] - root); },
-        [&](const double*, Jacobian& J) { J.setelem(0, 0, c.slope); });
+        1,
+        [&](const double* x, double* y) {
+          y[0] = k * (x[0] - root) + (jumps && x[0] != start ? 3 * k * (start - root) : 0.0);
+        },
+        [&](const double*, Jacobian& J) { J.setelem(0, 0, k); });
     SolverNleRecipesAutomatic s(1, sys);
     s.x_[0] = start;
-    EXPECT_EQ(s.solve(), c.code);
-    EXPECT_EQ(s.nonConverged(), !c.converged);
-    EXPECT_EQ(sys.last.at(0), c.returned);
-    // The model was last evaluated at the point returned.
-    EXPECT_EQ(sys.points.back().at(0), c.returned);
+    const int code = s.solve();
+    const double returned = jumps ? start : root;
+    EXPECT_EQ(code, jumps ? -5 : 0);
+    EXPECT_EQ(s.nonConverged(), jumps);
+    EXPECT_EQ(sys.last.at(0), returned);
+    EXPECT_EQ(sys.points.back().at(0), returned);
   }
 }
 

@@ -164,6 +164,26 @@ TEST_F(CubicStream, RootOffItsBranchIsRefused) {
   EXPECT_FALSE(e.offBranch(T, x, One, PhaseType::liquid).empty());
 }
 
+// The kernel feed at 6.5 bar in the cubic vapour streams: the PT flash meets the
+// pressure to its rounding and ends converged, with no warning of a local minimum.
+class CubicKernelFeed : public teststreams::WithKernelComponents {};
+
+TEST_F(CubicKernelFeed, VapourFlashEndsConvergedWithoutWarnings) {
+  for (const char* type : {"StreamKwongRedlichSoaveVapor", "StreamPengRobinsonVapor"}) {
+    SCOPED_TRACE(type);
+    std::unique_ptr<Node> node(
+        NodeFactory().create(type, Defaults("S", "cubic"), 0, nullptr, nullptr, nullptr));
+    auto* s = dynamic_cast<StreamOne*>(node.get());
+    ASSERT_NE(s, nullptr);
+    setFeed(*s, 6.5e5, 333.15, 0.001);
+    s->go(Calculatable::sequential, 0);
+    EXPECT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    EXPECT_TRUE(s->warnings.value.empty()) << s->warnings.value.front();
+    const Value P = dynamic_cast<Phase::Generic&>(*s->Tphase).calculate_P(One, Value(333.15, "K"));
+    EXPECT_NEAR(P.toDouble(), 6.5e5, 1e-7 * 6.5e5);
+  }
+}
+
 // PH: the enthalpy of the PT state at T + 8 K, started from T, is found at T + 8 K.
 TEST_F(CubicStream, PhFlashFindsTheTemperatureOfTheEnthalpy) {
   for (const Case& c : cases) {

@@ -65,6 +65,8 @@ TEST_F(IapwsStream, PtFlashEndsOnThePublishedDensity) {
     setFeed(*s, c.P, c.T, 0.01, {1.0});
     s->go(Calculatable::sequential, 0);
     ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    // Converged, not "dubious": the liquid's last Newton step is below TOLX.
+    EXPECT_TRUE(s->warnings.value.empty()) << s->warnings.value.front();
     EXPECT_NEAR(water(*s).delta_.toDouble() * 322, c.rho, c.rel * c.rho);
     // The phase's own density carries the catalogue's molar mass of water.
     EXPECT_NEAR(total(*s).rho.toDouble(), c.rho, std::max(c.rel, 1e-5) * c.rho);

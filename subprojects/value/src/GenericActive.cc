@@ -354,7 +354,7 @@ void GenericActive<valuetype>::clearderivative() {
     if (pairs_)
       for (auto& p : *pairs_) p.second = 0;
   } else {
-    for (int i = 0; i < BaseActive::denseSize; ++i) denseDer_[i] = 0;
+    for (int i = 0; i < BaseActive::denseSlots; ++i) denseDer_[i] = 0;
   }
 }
 

@@ -74,6 +74,9 @@ public:
 
   // g = J^T * f, the gradient of 0.5*f.f for a Jacobian of f.
   void transposeTimes(const double* f, double* g) const;
+  // y = |J| |x| element by element: how far each residual moves when every unknown
+  // moves by its own relative amount, which bounds the rounding of a residual.
+  void absTimes(const double* x, double* y) const;
 
   // decompose keeps the symbolic analysis (the fill-reducing ordering) of
   // the sparse pattern and redoes it only when the pattern has changed;

@@ -21,7 +21,12 @@
 // of one residual share a colour, the evaluation pushes five directions
 // instead, seeds unknown j in direction colour(j) and reads element (i, j)
 // from residual i's direction colour(j): the same arithmetic on inline
-// derivatives, so the same matrix while the pattern holds.
+// derivatives, so the same matrix while the pattern holds. A residual that has
+// gained a dependency shows it by a derivative in a colour its row does not use,
+// or, hidden in a colour it uses, by the check slot: seeded with a weight per
+// unknown (distinct within a colour), it must equal the weighted sum of the row's
+// expanded elements. Either sends the evaluation back to the exact form, which
+// records the pattern again.
 class ObjectiveNleAuto : public ObjectiveNleInterface {
 public:
   explicit ObjectiveNleAuto(std::string tag);
@@ -55,7 +60,12 @@ public:
   bool init(double* x);
   void setx(unsigned i, Value& v);
   void setValue(unsigned i, double v) { xp_[i]->value_rw().Val() = v; }
-  void setActive(unsigned i) { xp_[i]->value_rw().setActive(direction_(i)); }
+  // Seeds unknown i in its direction, and a compressed evaluation's check slot.
+  void setActive(unsigned i) {
+    Active& a = xp_[i]->value_rw();
+    a.setActive(direction_(i));
+    if (compressing_) a.seedCheck(checkWeight_[i]);
+  }
   void copyresults(double* x);
   void clearderivatives();
   void inactivate();
@@ -168,6 +178,9 @@ private:
   std::vector<int> patternColumn_;
   std::vector<unsigned char> colour_;
   std::vector<unsigned char> rowColours_;
+  // The check slot's seed of each unknown: 1 + its rank among the unknowns of its
+  // colour over their count, so that two of one colour differ by at least 1 / count.
+  std::vector<double> checkWeight_;
   std::vector<double> expanded_;
   // Work space of the colouring, kept so that a solve allocates nothing for it.
   std::vector<int> columnStart_;

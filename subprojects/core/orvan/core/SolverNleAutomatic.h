@@ -12,6 +12,8 @@ public:
   double calculateF() override;
   double calculateFJ() override;
   void verifySolution() override;
+  bool jacobianCompressed() const override;
+  bool compressedJacobianReady() const override;
   // Compares the Jacobian with finite differences, one unknown at a time,
   // and reports the elements that disagree.
   void verifyDerivatives();

@@ -48,6 +48,12 @@ public:
   virtual int solve() = 0;
   virtual std::string message(int code) = 0;
   virtual void verifySolution() = 0;
+  // Whether the Jacobian of the last calculateFJ came compressed from the objective,
+  // and whether the next one would (see ObjectiveNleInterface). Only a strategy whose
+  // Jacobian the objective fills can say yes: the objective's own flag speaks of the
+  // last Jacobian it made, which need not be this solver's.
+  virtual bool jacobianCompressed() const { return false; }
+  virtual bool compressedJacobianReady() const { return false; }
 
   int size() const { return n_; }
   void clearCounters();

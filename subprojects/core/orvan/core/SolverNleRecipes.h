@@ -9,7 +9,9 @@
 // backtracking line search on f = 0.5 F.F with a quadratic and then cubic
 // model of f, the step capped at a maximum length.
 //
-// solve() returns the number of a SolverResult: converged; iterationLimit;
+// solve() returns the number of a SolverResult: converged (every residual at the
+// returned point meets TOLF or lies on the rounding floor of its evaluation, and only
+// then, whatever ended the iterations); iterationLimit;
 // evaluationFailed (residuals not finite or not computable at the start, or a
 // Jacobian evaluation failed); factorisationFailed, singularType1, singularType2;
 // nanStep; zeroStep; localMinimum of f; plateau; stepTooSmall. Negative numbers
@@ -43,13 +45,22 @@ protected:
   std::vector<double> g_;
   std::vector<double> p_;
   std::vector<double> xold_;
+  std::vector<double> floor_;
 
 private:
   int finish_(SolverResult result);
+  // Whether every residual in F_ (at x_, finite) meets TOLF or lies within the
+  // rounding of its evaluation, which no point in double precision can be sure to
+  // beat: a solve that ends there is converged, whatever stopped its steps.
+  bool onRoundingFloor_();
+  // floor_ holds (dense) or the Jacobian can give (sparse) the rounding's scale.
+  bool floorKnown_ = false;
   // The Jacobian of an iteration: compressed when the system can (see
   // ObjectiveNleAuto) unless `exact`.
   double newtonJacobian_(bool exact);
   std::string evaluationError_;
   // The last line search accepted its first trial, the whole step.
   bool fullStep_ = false;
+  // The residuals at the start of the line search meet TOLF.
+  bool startMet_ = false;
 };

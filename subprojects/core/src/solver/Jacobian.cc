@@ -198,6 +198,20 @@ int Jacobian::dense_solve_(double* a, unsigned long n, double* b) {
   return lu_solve(a, b, pivots_.data(), static_cast<int>(n)) == -1 ? 7 : 0;
 }
 
+void Jacobian::absTimes(const double* x, double* y) const {
+  const std::size_t n = n_;
+  std::fill(y, y + n, 0.0);
+  if (!isSparse()) {
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t k = 0; k < n; ++k) y[i] += std::fabs(dense_[i * n + k] * x[k]);
+    return;
+  }
+  if (!sparseReady_()) return;
+  const int* p = sparse_->p;
+  for (std::size_t k = 0; k < n; ++k)
+    for (int q = p[k]; q < p[k + 1]; ++q) y[sparse_->i[q]] += std::fabs(sparse_->x[q] * x[k]);
+}
+
 int Jacobian::decompose() {
   if (!isSparse()) return dense_decomp_(dense_.data(), n_);
   if (!sparseReady_()) return 6;

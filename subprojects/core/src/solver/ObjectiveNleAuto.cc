@@ -200,11 +200,25 @@ void ObjectiveNleAuto::recordPattern_() {
       rowColours_[columnRow[q]] |= static_cast<unsigned char>(1u << c);
     colours_ = std::max(colours_, c + 1);
   }
+  int count[BaseActive::denseSize] = {};
+  for (unsigned k = 0; k < n; ++k) ++count[colour_[k]];
+  int rank[BaseActive::denseSize] = {};
+  checkWeight_.resize(n);
+  for (unsigned k = 0; k < n; ++k) {
+    const int c = colour_[k];
+    checkWeight_[k] = 1.0 + static_cast<double>(rank[c]++) / count[c];
+  }
   coloured_ = true;
 }
 
-// Inlined into the fills: it runs once per residual in their one pass.
+// Inlined into the fills: it runs once per residual in their one pass. The check
+// slot against the weighted row: rounding apart they agree exactly when the row's
+// elements are right, and a dependency hidden in colour c beside unknown k puts
+// (w_k - w_j) dF_i/dx_j between them. The tolerance is far above the rounding of
+// the few operations a derivative takes, and far below any error that could
+// change a Newton step.
 [[gnu::always_inline]] inline bool ObjectiveNleAuto::rowGrew_(unsigned i, double* d) const {
+  constexpr double tolerance = 1e-9;
   const double* r = residuals[i].value().denseDerivatives();
   const unsigned used = rowColours_[i];
   bool grown = false;
@@ -212,6 +226,16 @@ void ObjectiveNleAuto::recordPattern_() {
     d[c] = r[c];
     grown |= ((used >> c) & 1u) ? !std::isfinite(d[c]) : d[c] != 0.0;
   }
+  double weighted = 0.0, size = 0.0;
+  for (int q = patternStart_[i]; q < patternStart_[i + 1]; ++q) {
+    const int k = patternColumn_[static_cast<std::size_t>(q)];
+    const double t = checkWeight_[static_cast<std::size_t>(k)] * d[colour_[k]];
+    weighted += t;
+    size += std::fabs(t);
+  }
+  const double check = r[Active::checkSlot];
+  // Written so that a NaN counts as grown.
+  grown |= !(std::fabs(check - weighted) <= tolerance * (size + std::fabs(check)));
   return grown;
 }
 

@@ -24,6 +24,10 @@ double Automatic::calculateFJ() {
   return norm(F_);
 }
 
+bool Automatic::jacobianCompressed() const { return objective_.lastJacobianCompressed(); }
+
+bool Automatic::compressedJacobianReady() const { return objective_.compressedJacobianReady(); }
+
 void Automatic::verifySolution() {
   ORVAN_LOG_ADJ(3, 1, "Entered with size = " << n_);
   if (auto* ad = dynamic_cast<ObjectiveNleAd*>(&objective_)) {

@@ -38,6 +38,7 @@ void SolverNleRecipes::resize(int n) {
     g_.clear();
     p_.clear();
     xold_.clear();
+    floor_.clear();
   }
   SolverNleInterface::resize(n);
   ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Set size = " << n);
@@ -46,6 +47,7 @@ void SolverNleRecipes::resize(int n) {
     g_.assign(s, 0.0);
     p_.assign(s, 0.0);
     xold_.assign(s, 0.0);
+    floor_.assign(s, 0.0);
   }
 }
 
@@ -94,6 +96,34 @@ int SolverNleRecipes::finish_(SolverResult result) {
   return code(result);
 }
 
+// A residual is computed from unknowns held to their rounding, by operations that
+// round: its value at the best point double precision holds is not 0 but noise of
+// about eps times the size of its terms. The sum of |dF_i/dX_j X_j| is that size
+// (the terms' change when every unknown moves by its own relative amount), and
+// kappa allows for the rounding of the operations on the way to the residual. The
+// Jacobian is the last iteration's, at xold_: a sparse one is kept beside its
+// factors, a dense one is factorised in place and gave its sums before (see solve).
+bool SolverNleRecipes::onRoundingFloor_() {
+  constexpr double kappa = 64.0;
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  if (!floorKnown_) return false;
+  for (int i = 0; i < n_; ++i)
+    if (!std::isfinite(F_[i])) return false;
+  if (jacobian_.isSparse()) jacobian_.absTimes(xold_.data(), floor_.data());
+  double largest = 0.0;
+  bool on = true;
+  for (int i = 0; i < n_; ++i) {
+    const double a = std::fabs(F_[i]);
+    largest = std::max(largest, a);
+    on = on && (a < TOLF_ || a <= kappa * eps * floor_[i]);
+  }
+  if (on)
+    ORVAN_LOG_ADJ(1, verbosityOffset_ - 2,
+                  "largest residual " << largest << " above TOLF = " << TOLF_
+                                      << " but on the rounding floor of its evaluation: converged");
+  return on;
+}
+
 double SolverNleRecipes::newtonJacobian_(bool exact) {
   objective_.allowCompressedJacobian(!exact);
   try {
@@ -110,10 +140,11 @@ int SolverNleRecipes::solve() {
   iterations_ = 0;
   clearCounters();
   evaluationError_.clear();
+  floorKnown_ = false;
   objective_.scalex(x_);
   // A compressed Jacobian costs about as much as the residuals alone: the
   // start then evaluates both, and the first iteration uses it.
-  bool jacobianHeld = objective_.compressedJacobianReady();
+  bool jacobianHeld = compressedJacobianReady();
   double fstart = 0.0;
   try {
     fstart = jacobianHeld ? newtonJacobian_(false) : calculateF();
@@ -161,10 +192,17 @@ int SolverNleRecipes::solve() {
         return finish_(SolverResult::evaluationFailed);
       }
       jacobian_.transposeTimes(F_, g_.data());  // gradient of f
+      double largest = 0.0;
       for (int i = 0; i < n_; ++i) {
         xold_[i] = x_[i];
         p_[i] = -F_[i];
+        largest = std::max(largest, std::fabs(F_[i]));
       }
+      startMet_ = largest < TOLF_;
+      // The scale of the rounding floor while the dense matrix is not yet its factors
+      // (a pass as long as the gradient's; the sparse one is taken at the end).
+      if (!jacobian_.isSparse()) jacobian_.absTimes(x_, floor_.data());
+      floorKnown_ = true;
       // backslash gives the number of a SolverResult: converged, or a failed factorisation.
       const int factorised = jacobian_.backslash(p_.data());
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "backslash returned check = " << factorised);
@@ -202,8 +240,8 @@ int SolverNleRecipes::solve() {
       // showing it. Its step taken whole is kept; any other outcome of the
       // search is redone from the same point with the exact Jacobian, so that
       // the iterates are those of the exact solver whenever compression was right.
-      if (objective_.lastJacobianCompressed() &&
-          !(searched == SolverResult::converged && fullStep_)) {
+      // Once per iteration: the repeat asks for the exact form.
+      if (!exact && jacobianCompressed() && !(searched == SolverResult::converged && fullStep_)) {
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "compressed step not taken whole: exact Jacobian");
         std::copy(xold_.begin(), xold_.end(), x_);
         evaluationError_ = errorBefore;
@@ -244,20 +282,26 @@ int SolverNleRecipes::solve() {
         const SolverResult r = test < TOLMIN_ ? SolverResult::localMinimum : searched;
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2,
                       "lnsrch step check != 0; test < TOLMIN ? " << code(r));
-        return finish_(r);
+        // The search could not lower f: on the residuals' rounding floor that is
+        // the end of a converged solve, anywhere else a stall.
+        const bool doubtful = code(r) < 0;
+        return finish_(doubtful && onRoundingFloor_() ? SolverResult::converged : r);
       }
       test = largestOf(
           n_, [&](int k) { return std::fabs(x_[k] - xold_[k]) / std::max(std::fabs(x_[k]), 1.0); });
       if (test < TOLX_) {
-        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton converged: test < TOLX");
-        return finish_(SolverResult::converged);
+        // The unknowns no longer move; the residuals decide.
+        const bool on = onRoundingFloor_();
+        ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "test < TOLX, on the rounding floor: " << on);
+        return finish_(on ? SolverResult::converged : SolverResult::stepTooSmall);
       }
       ++iterations_;
       ++newtonApplications_;
     } while (iterations_ < maximumIterations_);
   }
   ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "newton reached MAXITS");
-  return finish_(SolverResult::iterationLimit);
+  return finish_(maximumIterations_ >= 1 && onRoundingFloor_() ? SolverResult::converged
+                                                               : SolverResult::iterationLimit);
 }
 
 SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
@@ -324,6 +368,13 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
                     "No change, we are on a plateau, trust descent Direction");
       return SolverResult::plateau;
+    }
+    // A step below TOLX that lowers f enough is still taken, unless the start meets
+    // TOLF already: near the answer of a system whose unknowns are large the whole
+    // Newton step is that small, and refusing it would end the solve short of it.
+    if (alam < alamin && !startMet_ && f <= fref + std::min(0.0, ALF_ * alam * slope)) {
+      fullStep_ = alam == 1.0;
+      return SolverResult::converged;
     }
     if (alam < alamin) {
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,

@@ -155,8 +155,15 @@ public:
                                                                                    : zero;
   }
   void setDer(int i, double d);
-  // The five inline derivatives, for reading a dense form's row in one go.
+  // The five inline derivatives and the check slot, for reading a dense form's row in one go.
   const double* denseDerivatives() const { return denseDer_; }
+  // The sixth inline slot pads the store to whole lanes, and arithmetic computes it with
+  // the others whenever all five directions are in use: at no cost it carries one more
+  // direction there, which a caller may seed (a weighted sum of its unknowns checks a
+  // Jacobian read from five shared directions). Nothing else reads it; outside five
+  // directions it holds no meaning.
+  static constexpr int checkSlot = BaseActive::denseSlots - 1;
+  void seedCheck(double d) { denseDer_[checkSlot] = d; }
 
   bool isGenericActive() const { return active_; }
 
@@ -203,6 +210,7 @@ public:
     if (!BaseActive::sparse()) [[likely]] {
       if (static_cast<unsigned>(i) < static_cast<unsigned>(BaseActive::denseSize))
         denseDer_[i] = 0.0;
+      denseDer_[checkSlot] = 0.0;
     } else {
       setDer(i, 0.0);
     }

@@ -173,11 +173,13 @@ TEST_F(FlashRoundTrip, StateBeyondTheTemperatureBoundIsAnError) {
     const Value H = total(*pt).H + Value(ph ? c.beyond : 0.0, "J/kmol");
     const Value S = total(*pt).S + Value(ph ? 0.0 : c.beyond, "J/(kmol*K)");
     std::unique_ptr<Stream> s = flashed(c.type, c.mode, c.P, 1000.0, H, S);
-    EXPECT_DOUBLE_EQ(s->T.toDouble(), 1500.0);
     if (c.beyond == 0.0) {
+      // The state itself: found to the flash's tolerance, from either side of the bound.
+      EXPECT_NEAR(s->T.toDouble(), 1500.0, 1e-6);
       EXPECT_EQ(messages(*s), "");
       EXPECT_EQ(s->nCalculations.value, 1);
     } else {
+      EXPECT_DOUBLE_EQ(s->T.toDouble(), 1500.0);
       EXPECT_TRUE(teststreams::recordedError(*s, "clipped to its bound 1500 K")) << messages(*s);
       EXPECT_EQ(s->nCalculations.value, 0);
       EXPECT_FALSE(dynamic_cast<Flash&>(*s).converged());

@@ -65,18 +65,18 @@ std::unique_ptr<Stream> flashed(const std::string& type, const char* mode, doubl
 
 class FlashRoundTrip : public teststreams::WithKernelComponents {};
 
-// The ideal liquid has no pressure of its own to find (RT), and its pure-liquid data do not
-// reach 800 K. The two-phase stream at 800 K is all vapour: its vapour fraction only nears 1
-// as far as the fraction's residual tolerance, and the ideal liquid extrapolated there
-// carries an enthalpy 1.2e9 J/kmol above the vapour's, which alone moves T by 1.5e-4 K.
+// The ideal liquid has no pressure of its own to find (RT). Up to 800 K its heats rise
+// smoothly with T, so a flash of the liquid or of the all-vapour two-phase stream there
+// comes back to its state (while the liquid's heats swung above the critical temperatures,
+// the two-phase stream came back 1.5e-4 K off and the liquid's PH/PS found no state).
 TEST_F(FlashRoundTrip, KernelFeedComesBackToItsState) {
   struct Stream_ {
     const char* type;
     double Tmax;
     bool rt;
   } streams[] = {{"StreamVapor", 800.0, true},
-                 {"StreamLiquid", 600.0, false},
-                 {"StreamIdealLiquidVapor", 600.0, true}};
+                 {"StreamLiquid", 800.0, false},
+                 {"StreamIdealLiquidVapor", 800.0, true}};
   const char* modes[] = {"PH", "PS", "RT"};
   for (const Stream_& st : streams)
     for (double T : {250.0, 400.0, 600.0, 800.0})

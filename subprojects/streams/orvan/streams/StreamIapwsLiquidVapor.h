@@ -42,8 +42,12 @@ public:
   // refused before anything changes.
   void setFlash(Orvan::Utility::FlashMode fm) override;
   // A vapour fraction outside [0, 1] is written clipped, a NaN one as 1; one within 1e-6 of
-  // 0 or 1 with water's K on that side (a single-phase state) as the bound itself.
+  // 0 or 1 with water's K on that side (a single-phase state) as the bound itself; at and
+  // above the critical temperature, where the phases are one fluid, as 1.
   void updateFlash() override;
+  // The phases' pressure equations, except for a phase whose branch does not reach the
+  // pressure below the critical temperature: its density is held at the branch's end.
+  int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
   // The K-values from the phases' densities as they stand, the vapour fraction from
   // Vphase's "fraction".
   void estimateFlash() override;

@@ -29,6 +29,8 @@ std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
 // A vapour fraction this close to 0 or 1 with K on that side is the single-phase bound.
 constexpr double kSinglePhase = 1e-6;
+// A branch whose density nearest the pressure misses it by more than this has no root there.
+constexpr double kNoRoot = 1e-6;
 
 bool isFlashMode(FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
@@ -206,6 +208,32 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
   throw;
 }
 
+// A phase whose branch does not reach the pressure (no vapour above its spinodal's pressure,
+// no liquid below its spinodal's) is absent from the state, which is then the other phase
+// alone: its pressure equation has no root, and its density is held at the branch's end
+// instead. That end tends to the root as the root appears, so the equation changes without a
+// jump where T moves the state across in PH and PS.
+int StreamIapwsLiquidVapor::calculateResidualsEos(std::vector<Value>& residuals,
+                                                  uint32_t offset) try {
+  const int n = Stream::calculateResidualsEos(residuals, offset);
+  const double P = Pset_.toDouble(), T = T_.toDouble();
+  if (!(P > 0.0) || !(T < Phase::Iapws::data_.Tc)) return n;
+  // In RH and RT the first equation is the density specification.
+  const bool density = flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT;
+  int i = 0;
+  for (Phase::Generic* phase : {Vphase, Lphase}) {
+    auto& water = dynamic_cast<Phase::Iapws&>(phase->model());
+    const double end = water.branchDensity(P, T, phase->phaseType());
+    if (!(i == 0 && density) && std::fabs(water.pressureAt(end, T) / P - 1.0) > kNoRoot)
+      residuals[offset + static_cast<uint32_t>(i)] = water.delta_ / end - 1.0;
+    ++i;
+  }
+  return n;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
 void StreamIapwsLiquidVapor::updateFlash() try {
   const char* function = __PRETTY_FUNCTION__;
   const FlashMode fm = flashMode_;
@@ -222,9 +250,12 @@ void StreamIapwsLiquidVapor::updateFlash() try {
     // Water is two-phase only where K = 1; elsewhere the split's root is the bound on K's
     // side, which the solver's open range for alfa approaches without reaching (4e-8 for
     // liquid at 360 K and 1 bar): within reach of it, the state is single-phase.
+    // Above the critical temperature both phases sit on the one fluid root and any split
+    // solves the equilibrium: the fluid is reported as vapour.
     const double K = waterK_();
-    const bool liquid = a.toDouble() < kSinglePhase && K < 1.0;
-    const bool vapour = a.toDouble() > 1.0 - kSinglePhase && K > 1.0;
+    const bool fluid = T_.toDouble() >= Phase::Iapws::data_.Tc;
+    const bool liquid = !fluid && a.toDouble() < kSinglePhase && K < 1.0;
+    const bool vapour = fluid || (a.toDouble() > 1.0 - kSinglePhase && K > 1.0);
     if (liquid || vapour) {
       // The totals read alfa_ itself; the solver gets its own value back (solveFlash).
       alfaSolved_ = alfa_;

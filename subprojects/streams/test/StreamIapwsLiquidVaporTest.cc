@@ -284,8 +284,8 @@ TEST_F(WaterSteam, SinglePhaseWithoutARootOfTheOtherPhase) {
     double P, T, alfa;  // Pa, K, vapour fraction
     const char* alone;
   } cases[] = {
-      {2e5, 300, 0.0, "StreamIapwsLiquid"},  {10e6, 300, 0.0, "StreamIapwsLiquid"},
-      {1e6, 640, 1.0, "StreamIapwsVapor"},   {25e6, 700, 1.0, "StreamIapwsVapor"},
+      {2e5, 300, 0.0, "StreamIapwsLiquid"}, {10e6, 300, 0.0, "StreamIapwsLiquid"},
+      {1e6, 640, 1.0, "StreamIapwsVapor"},  {25e6, 700, 1.0, "StreamIapwsVapor"},
       {Psat, Tsat, 0.3, nullptr},
   };
   constexpr double tol = 1e-8;

@@ -76,4 +76,14 @@ private:
   double waterK_() const;
   // alfa_ as the solver left it before updateFlash took the bound.
   Value alfaSolved_{0.5};
+  // The density nearest P on the branch of Vphase [0] and Lphase [1] at (P, T), and whether
+  // it is the root there.
+  struct BranchEnd {
+    double P = 0.0, T = 0.0, delta = 0.0;
+    bool reaches = true;
+  };
+  BranchEnd branchEnds_[2];
+  // Whether the branch of Vphase (i = 0) or Lphase (1) reaches P at T below the critical
+  // temperature, and where it does not, its end; residual is the phase's pressure residual.
+  const BranchEnd& branchEnd_(uint32_t i, double P, double T, double residual);
 };

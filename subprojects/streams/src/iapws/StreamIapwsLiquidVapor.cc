@@ -220,18 +220,50 @@ int StreamIapwsLiquidVapor::calculateResidualsEos(std::vector<Value>& residuals,
   if (!(P > 0.0) || !(T < Phase::Iapws::data_.Tc)) return n;
   // In RH and RT the first equation is the density specification.
   const bool density = flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT;
-  int i = 0;
-  for (Phase::Generic* phase : {Vphase, Lphase}) {
-    auto& water = dynamic_cast<Phase::Iapws&>(phase->model());
-    const double end = water.branchDensity(P, T, phase->phaseType());
-    if (!(i == 0 && density) && std::fabs(water.pressureAt(end, T) / P - 1.0) > kNoRoot)
-      residuals[offset + static_cast<uint32_t>(i)] = water.delta_ / end - 1.0;
-    ++i;
+  for (uint32_t i = density ? 1 : 0; i < 2; ++i) {
+    const BranchEnd& b = branchEnd_(i, P, T, residuals[offset + i].toDouble());
+    auto& water = dynamic_cast<Phase::Iapws&>((i == 0 ? Vphase : Lphase)->model());
+    if (!b.reaches) residuals[offset + i] = water.delta_ / b.delta - 1.0;
   }
   return n;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+// Asked at every residual evaluation, answered once per (P, T), which PT keeps throughout.
+const StreamIapwsLiquidVapor::BranchEnd& StreamIapwsLiquidVapor::branchEnd_(uint32_t i, double P,
+                                                                            double T,
+                                                                            double residual) {
+  BranchEnd& b = branchEnds_[i];
+  if (b.P == P && b.T == T) return b;
+  b = {P, T, 0.0, true};
+  Phase::Generic* phase = i == 0 ? Vphase : Lphase;
+  const auto& water = dynamic_cast<const Phase::Iapws&>(phase->model());
+  const bool vapour = phase->phaseType() == Orvan::Utility::PhaseType::vapor;
+  // The vapour branch reaches beyond the saturation pressure, the liquid branch below it:
+  // 5 % on the near side by the model's fit (within 1.6 % of it) the branch reaches P.
+  const double Psat = Phase::Iapws::saturatedLiquidPressure(T);
+  if (vapour ? P < Psat / 1.05 : P > 1.05 * Psat) return b;
+  // So does it where a density of the phase's side of the critical one has its pressure
+  // beyond P (above it for a vapour, below it for a liquid), be it on the branch or past
+  // its spinodal: the unknown itself (whose pressure the residual holds), or twice its
+  // Newton step on (at least 1e-8 of it, where the step is lost in P's noise), which
+  // crosses a root it nears.
+  const auto beyond = [&](double d, double above) {
+    return vapour ? d > 0.0 && d < 1.0 && above >= 0.0 : d > 1.0 && above <= 0.0;
+  };
+  const double d = water.delta_.toDouble();
+  if (beyond(d, residual)) return b;
+  if (const double slope = water.slopeAt(d, T); slope > 0.0) {
+    const double step = -2.0 * residual * P / slope;
+    const double next = d + std::copysign(std::max(std::fabs(step), 1e-8 * d), step);
+    if (beyond(next, water.pressureAt(next, T) - P)) return b;
+  }
+  // Else the walk along the branch tells.
+  b.delta = water.branchDensity(P, T, phase->phaseType());
+  b.reaches = std::fabs(water.pressureAt(b.delta, T) / P - 1.0) <= kNoRoot;
+  return b;
 }
 
 void StreamIapwsLiquidVapor::updateFlash() try {

@@ -250,13 +250,16 @@ TEST_F(WaterSteam, PtOnTheSaturationLine) {
 }
 
 // Single-phase states are single-phase: a vapour fraction of exactly 0 or 1 (it was
-// 4.05e-8 for liquid at 360 K and 1 bar, 0.99999998966 for steam at 500 K and 10 bar) and
-// the density of the phase alone.
+// 4.05e-8 for liquid at 360 K and 1 bar, 0.99999998966 for steam at 500 K and 10 bar, and
+// 0.99994 for steam 2 K above saturation at 21 MPa, where the liquid's branch ends above
+// the pressure and K is near 1) and the density of the phase alone.
 TEST_F(WaterSteam, SinglePhaseSplitIsExact) {
   struct Case {
     double P, T, alfa;
     const char* alone;
-  } cases[] = {{1e5, 360, 0.0, "StreamIapwsLiquid"}, {1e6, 500, 1.0, "StreamIapwsVapor"}};
+  } cases[] = {{1e5, 360, 0.0, "StreamIapwsLiquid"},
+               {1e6, 500, 1.0, "StreamIapwsVapor"},
+               {21e6, 645, 1.0, "StreamIapwsVapor"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.T);
     auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");

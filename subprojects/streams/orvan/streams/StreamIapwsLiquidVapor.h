@@ -86,4 +86,7 @@ private:
   // Whether the branch of Vphase (i = 0) or Lphase (1) reaches P at T below the critical
   // temperature, and where it does not, its end; residual is the phase's pressure residual.
   const BranchEnd& branchEnd_(uint32_t i, double P, double T, double residual);
+  // The phase held at its branch's end at the flash's P and T (0 Vphase, 1 Lphase), as the
+  // last pressure residuals found it; -1 for none.
+  int heldPhase_() const;
 };

@@ -193,6 +193,13 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
     residuals[offset] = log(kVL_[idx(waterIndex_())]);
     return 1;
   }
+  // A phase held at its branch's end at this P and T is absent: the split is the other
+  // phase's bound, short of which the split's own residual, flat there where K nears 1
+  // close to the critical point, leaves the solver.
+  if (const int held = heldPhase_(); held >= 0) {
+    residuals[offset] = held == 0 ? alfa_ : alfa_ - One;
+    return 1;
+  }
   // For pure water the window of alfa where every x_i and y_i stays in [0, 1] is a single
   // point (0 or 1) whenever K differs from 1, so the window's penalty would push a
   // two-phase state away from K = 1, where it belongs; the split is settled here without it.
@@ -266,6 +273,16 @@ const StreamIapwsLiquidVapor::BranchEnd& StreamIapwsLiquidVapor::branchEnd_(uint
   return b;
 }
 
+int StreamIapwsLiquidVapor::heldPhase_() const {
+  const double P = Pset_.toDouble(), T = T_.toDouble();
+  if (!(T < Phase::Iapws::data_.Tc)) return -1;
+  for (int i = 0; i < 2; ++i) {
+    const BranchEnd& b = branchEnds_[i];
+    if (b.P == P && b.T == T && !b.reaches) return i;
+  }
+  return -1;
+}
+
 void StreamIapwsLiquidVapor::updateFlash() try {
   const char* function = __PRETTY_FUNCTION__;
   const FlashMode fm = flashMode_;
@@ -286,8 +303,9 @@ void StreamIapwsLiquidVapor::updateFlash() try {
     // solves the equilibrium: the fluid is reported as vapour.
     const double K = waterK_();
     const bool fluid = T_.toDouble() >= Phase::Iapws::data_.Tc;
-    const bool liquid = !fluid && a.toDouble() < kSinglePhase && K < 1.0;
-    const bool vapour = fluid || (a.toDouble() > 1.0 - kSinglePhase && K > 1.0);
+    const int held = heldPhase_();
+    const bool liquid = held == 0 || (!fluid && a.toDouble() < kSinglePhase && K < 1.0);
+    const bool vapour = held == 1 || fluid || (a.toDouble() > 1.0 - kSinglePhase && K > 1.0);
     if (liquid || vapour) {
       // The totals read alfa_ itself; the solver gets its own value back (solveFlash).
       alfaSolved_ = alfa_;

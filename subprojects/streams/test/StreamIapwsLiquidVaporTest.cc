@@ -250,13 +250,16 @@ TEST_F(WaterSteam, PtOnTheSaturationLine) {
 }
 
 // Single-phase states are single-phase: a vapour fraction of exactly 0 or 1 (it was
-// 4.05e-8 for liquid at 360 K and 1 bar, 0.99999998966 for steam at 500 K and 10 bar) and
-// the density of the phase alone.
+// 4.05e-8 for liquid at 360 K and 1 bar, 0.99999998966 for steam at 500 K and 10 bar, and
+// 0.99994 for steam 2 K above saturation at 21 MPa, where the liquid's branch ends above
+// the pressure and K is near 1) and the density of the phase alone.
 TEST_F(WaterSteam, SinglePhaseSplitIsExact) {
   struct Case {
     double P, T, alfa;
     const char* alone;
-  } cases[] = {{1e5, 360, 0.0, "StreamIapwsLiquid"}, {1e6, 500, 1.0, "StreamIapwsVapor"}};
+  } cases[] = {{1e5, 360, 0.0, "StreamIapwsLiquid"},
+               {1e6, 500, 1.0, "StreamIapwsVapor"},
+               {21e6, 645, 1.0, "StreamIapwsVapor"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.T);
     auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
@@ -271,6 +274,71 @@ TEST_F(WaterSteam, SinglePhaseSplitIsExact) {
     ASSERT_TRUE(one->errors.value.empty());
     // The vapour fraction once added 6.4e-5 to v at 360 K.
     EXPECT_NEAR(total(*s).v.toDouble(), total(*one).v.toDouble(), 1e-9 * total(*one).v.toDouble());
+  }
+}
+
+// Where the absent phase has no root at all at the pressure (no vapour beyond its spinodal
+// in liquid at 300 K, no liquid below its spinodal in steam at 640 K and 1 MPa) the state
+// is still the phase alone, in PT and back in PH and PS: these flashes once failed. Above
+// the critical temperature the one fluid is reported as vapour (it ended at 0.5). The
+// two-phase row keeps its lever-rule split. References: the single-phase streams.
+TEST_F(WaterSteam, SinglePhaseWithoutARootOfTheOtherPhase) {
+  struct Case {
+    double P, T, alfa;  // Pa, K, vapour fraction
+    const char* alone;
+  } cases[] = {
+      {2e5, 300, 0.0, "StreamIapwsLiquid"}, {10e6, 300, 0.0, "StreamIapwsLiquid"},
+      {1e6, 640, 1.0, "StreamIapwsVapor"},  {25e6, 700, 1.0, "StreamIapwsVapor"},
+      {Psat, Tsat, 0.3, nullptr},
+  };
+  constexpr double tol = 1e-8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P << " Pa, " << c.T << " K");
+    double h = 0.0, sm = 0.0, v = 0.0;
+    if (c.alone != nullptr) {
+      auto one = create<Stream>(c.alone);
+      setFeed(*one, c.P, c.T, 0.01, {1.0});
+      one->go(Calculatable::sequential, 0);
+      ASSERT_TRUE(one->errors.value.empty()) << one->errors.value.front();
+      h = total(*one).H.toDouble();
+      sm = total(*one).S.toDouble();
+      v = total(*one).v.toDouble();
+    } else {
+      const double hL = enthalpy("StreamIapwsLiquid", c.P, c.T);
+      h = hL + c.alfa * (enthalpy("StreamIapwsVapor", c.P, c.T) - hL);
+    }
+    struct Spec {
+      const char* mode;
+      double T0;
+    } specs[] = {{"PT", c.T}, {"PH", c.T - 5.0}, {"PS", c.T + 5.0}};
+    for (const Spec& f : specs) {
+      // The two-phase row's temperature is the saturation PT cannot pick a split at.
+      if (c.alone == nullptr && std::string(f.mode) == "PT") continue;
+      SCOPED_TRACE(f.mode);
+      auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
+      setFeed(*s, c.P, f.T0, 0.01, {1.0});
+      total(*s).H = Value(h, "J/kmol");
+      total(*s).S = Value(sm, "J/(kmol*K)");
+      if (c.alone == nullptr && std::string(f.mode) == "PS") continue;
+      s->flashoption = std::string(f.mode);
+      s->go(Calculatable::sequential, 0);
+      if (!s->errors.value.empty()) {
+        ADD_FAILURE() << s->errors.value.front();
+        continue;
+      }
+      EXPECT_EQ(s->nCalculations.value, 1);
+      if (c.alone == nullptr) {
+        EXPECT_NEAR(s->T.toDouble(), c.T, 5e-3);
+        EXPECT_NEAR(s->Vphase->fraction.toDouble(), c.alfa, 1e-4);
+        continue;
+      }
+      EXPECT_NEAR(s->T.toDouble(), c.T, tol * c.T);
+      EXPECT_EQ(s->Vphase->fraction.toDouble(), c.alfa);
+      EXPECT_EQ(s->Lphase->fraction.toDouble(), 1.0 - c.alfa);
+      EXPECT_NEAR(total(*s).H.toDouble(), h, tol * std::fabs(h));
+      EXPECT_NEAR(total(*s).S.toDouble(), sm, tol * std::fabs(sm));
+      EXPECT_NEAR(total(*s).v.toDouble(), v, tol * v);
+    }
   }
 }
 

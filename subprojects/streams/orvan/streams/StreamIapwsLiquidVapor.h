@@ -42,8 +42,12 @@ public:
   // refused before anything changes.
   void setFlash(Orvan::Utility::FlashMode fm) override;
   // A vapour fraction outside [0, 1] is written clipped, a NaN one as 1; one within 1e-6 of
-  // 0 or 1 with water's K on that side (a single-phase state) as the bound itself.
+  // 0 or 1 with water's K on that side (a single-phase state) as the bound itself; at and
+  // above the critical temperature, where the phases are one fluid, as 1.
   void updateFlash() override;
+  // The phases' pressure equations, except for a phase whose branch does not reach the
+  // pressure below the critical temperature: its density is held at the branch's end.
+  int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
   // The K-values from the phases' densities as they stand, the vapour fraction from
   // Vphase's "fraction".
   void estimateFlash() override;
@@ -72,4 +76,17 @@ private:
   double waterK_() const;
   // alfa_ as the solver left it before updateFlash took the bound.
   Value alfaSolved_{0.5};
+  // The density nearest P on the branch of Vphase [0] and Lphase [1] at (P, T), and whether
+  // it is the root there.
+  struct BranchEnd {
+    double P = 0.0, T = 0.0, delta = 0.0;
+    bool reaches = true;
+  };
+  BranchEnd branchEnds_[2];
+  // Whether the branch of Vphase (i = 0) or Lphase (1) reaches P at T below the critical
+  // temperature, and where it does not, its end; residual is the phase's pressure residual.
+  const BranchEnd& branchEnd_(uint32_t i, double P, double T, double residual);
+  // The phase held at its branch's end at the flash's P and T (0 Vphase, 1 Lphase), as the
+  // last pressure residuals found it; -1 for none.
+  int heldPhase_() const;
 };

@@ -29,6 +29,8 @@ std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
 // A vapour fraction this close to 0 or 1 with K on that side is the single-phase bound.
 constexpr double kSinglePhase = 1e-6;
+// A branch whose density nearest the pressure misses it by more than this has no root there.
+constexpr double kNoRoot = 1e-6;
 
 bool isFlashMode(FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
@@ -191,6 +193,13 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
     residuals[offset] = log(kVL_[idx(waterIndex_())]);
     return 1;
   }
+  // A phase held at its branch's end at this P and T is absent: the split is the other
+  // phase's bound, short of which the split's own residual, flat there where K nears 1
+  // close to the critical point, leaves the solver.
+  if (const int held = heldPhase_(); held >= 0) {
+    residuals[offset] = held == 0 ? alfa_ : alfa_ - One;
+    return 1;
+  }
   // For pure water the window of alfa where every x_i and y_i stays in [0, 1] is a single
   // point (0 or 1) whenever K differs from 1, so the window's penalty would push a
   // two-phase state away from K = 1, where it belongs; the split is settled here without it.
@@ -204,6 +213,74 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+// A phase whose branch does not reach the pressure (no vapour above its spinodal's pressure,
+// no liquid below its spinodal's) is absent from the state, which is then the other phase
+// alone: its pressure equation has no root, and its density is held at the branch's end
+// instead. That end tends to the root as the root appears, so the equation changes without a
+// jump where T moves the state across in PH and PS.
+int StreamIapwsLiquidVapor::calculateResidualsEos(std::vector<Value>& residuals,
+                                                  uint32_t offset) try {
+  const int n = Stream::calculateResidualsEos(residuals, offset);
+  const double P = Pset_.toDouble(), T = T_.toDouble();
+  if (!(P > 0.0) || !(T < Phase::Iapws::data_.Tc)) return n;
+  // In RH and RT the first equation is the density specification.
+  const bool density = flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT;
+  for (uint32_t i = density ? 1 : 0; i < 2; ++i) {
+    const BranchEnd& b = branchEnd_(i, P, T, residuals[offset + i].toDouble());
+    auto& water = dynamic_cast<Phase::Iapws&>((i == 0 ? Vphase : Lphase)->model());
+    if (!b.reaches) residuals[offset + i] = water.delta_ / b.delta - 1.0;
+  }
+  return n;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+// Asked at every residual evaluation, answered once per (P, T), which PT keeps throughout.
+const StreamIapwsLiquidVapor::BranchEnd& StreamIapwsLiquidVapor::branchEnd_(uint32_t i, double P,
+                                                                            double T,
+                                                                            double residual) {
+  BranchEnd& b = branchEnds_[i];
+  if (b.P == P && b.T == T) return b;
+  b = {P, T, 0.0, true};
+  Phase::Generic* phase = i == 0 ? Vphase : Lphase;
+  const auto& water = dynamic_cast<const Phase::Iapws&>(phase->model());
+  const bool vapour = phase->phaseType() == Orvan::Utility::PhaseType::vapor;
+  // The vapour branch reaches beyond the saturation pressure, the liquid branch below it:
+  // 5 % on the near side by the model's fit (within 1.6 % of it) the branch reaches P.
+  const double Psat = Phase::Iapws::saturatedLiquidPressure(T);
+  if (vapour ? P < Psat / 1.05 : P > 1.05 * Psat) return b;
+  // So does it where a density of the phase's side of the critical one has its pressure
+  // beyond P (above it for a vapour, below it for a liquid), be it on the branch or past
+  // its spinodal: the unknown itself (whose pressure the residual holds), or twice its
+  // Newton step on (at least 1e-8 of it, where the step is lost in P's noise), which
+  // crosses a root it nears.
+  const auto beyond = [&](double d, double above) {
+    return vapour ? d > 0.0 && d < 1.0 && above >= 0.0 : d > 1.0 && above <= 0.0;
+  };
+  const double d = water.delta_.toDouble();
+  if (beyond(d, residual)) return b;
+  if (const double slope = water.slopeAt(d, T); slope > 0.0) {
+    const double step = -2.0 * residual * P / slope;
+    const double next = d + std::copysign(std::max(std::fabs(step), 1e-8 * d), step);
+    if (beyond(next, water.pressureAt(next, T) - P)) return b;
+  }
+  // Else the walk along the branch tells.
+  b.delta = water.branchDensity(P, T, phase->phaseType());
+  b.reaches = std::fabs(water.pressureAt(b.delta, T) / P - 1.0) <= kNoRoot;
+  return b;
+}
+
+int StreamIapwsLiquidVapor::heldPhase_() const {
+  const double P = Pset_.toDouble(), T = T_.toDouble();
+  if (!(T < Phase::Iapws::data_.Tc)) return -1;
+  for (int i = 0; i < 2; ++i) {
+    const BranchEnd& b = branchEnds_[i];
+    if (b.P == P && b.T == T && !b.reaches) return i;
+  }
+  return -1;
 }
 
 void StreamIapwsLiquidVapor::updateFlash() try {
@@ -222,9 +299,13 @@ void StreamIapwsLiquidVapor::updateFlash() try {
     // Water is two-phase only where K = 1; elsewhere the split's root is the bound on K's
     // side, which the solver's open range for alfa approaches without reaching (4e-8 for
     // liquid at 360 K and 1 bar): within reach of it, the state is single-phase.
+    // Above the critical temperature both phases sit on the one fluid root and any split
+    // solves the equilibrium: the fluid is reported as vapour.
     const double K = waterK_();
-    const bool liquid = a.toDouble() < kSinglePhase && K < 1.0;
-    const bool vapour = a.toDouble() > 1.0 - kSinglePhase && K > 1.0;
+    const bool fluid = T_.toDouble() >= Phase::Iapws::data_.Tc;
+    const int held = heldPhase_();
+    const bool liquid = held == 0 || (!fluid && a.toDouble() < kSinglePhase && K < 1.0);
+    const bool vapour = held == 1 || fluid || (a.toDouble() > 1.0 - kSinglePhase && K > 1.0);
     if (liquid || vapour) {
       // The totals read alfa_ itself; the solver gets its own value back (solveFlash).
       alfaSolved_ = alfa_;

@@ -280,8 +280,10 @@ TEST_F(WaterSteam, SinglePhaseSplitIsExact) {
 // Where the absent phase has no root at all at the pressure (no vapour beyond its spinodal
 // in liquid at 300 K, no liquid below its spinodal in steam at 640 K and 1 MPa) the state
 // is still the phase alone, in PT and back in PH and PS: these flashes once failed. Above
-// the critical temperature the one fluid is reported as vapour (it ended at 0.5). The
-// two-phase row keeps its lever-rule split. References: the single-phase streams.
+// the critical temperature the one fluid is reported as vapour (it ended at 0.5). Low-pressure
+// steam (1 to 100 kPa, 500 and 550 K) started 5 K off in PH and PS once ended with an Error:
+// its start split mixed in a liquid whose first step threw T off. The two-phase row keeps its
+// lever-rule split. References: the single-phase streams.
 TEST_F(WaterSteam, SinglePhaseWithoutARootOfTheOtherPhase) {
   struct Case {
     double P, T, alfa;  // Pa, K, vapour fraction
@@ -289,7 +291,9 @@ TEST_F(WaterSteam, SinglePhaseWithoutARootOfTheOtherPhase) {
   } cases[] = {
       {2e5, 300, 0.0, "StreamIapwsLiquid"}, {10e6, 300, 0.0, "StreamIapwsLiquid"},
       {1e6, 640, 1.0, "StreamIapwsVapor"},  {25e6, 700, 1.0, "StreamIapwsVapor"},
-      {Psat, Tsat, 0.3, nullptr},
+      {1e3, 500, 1.0, "StreamIapwsVapor"},  {1e3, 550, 1.0, "StreamIapwsVapor"},
+      {1e4, 500, 1.0, "StreamIapwsVapor"},  {1e4, 550, 1.0, "StreamIapwsVapor"},
+      {1e5, 550, 1.0, "StreamIapwsVapor"},  {Psat, Tsat, 0.3, nullptr},
   };
   constexpr double tol = 1e-8;
   for (const Case& c : cases) {

@@ -31,6 +31,8 @@ std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 constexpr double kSinglePhase = 1e-6;
 // A branch whose density nearest the pressure misses it by more than this has no root there.
 constexpr double kNoRoot = 1e-6;
+// The start split's distance from the bound of the side of saturation the start lies on.
+constexpr double kStartSplit = 1e-3;
 
 bool isFlashMode(FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
@@ -143,13 +145,25 @@ void StreamIapwsLiquidVapor::setFlash(FlashMode fm) try {
   throw;
 }
 
+// The split starts on the side of saturation the start (P, T) lies on: a mid split mixes
+// into steam a liquid held on its metastable branch (or the reverse), whose enthalpy and
+// entropy throw the first Newton step on h or s far off (steam at 10 kPa and 550 K ended
+// with the liquid on its unstable root). On the line itself, and above the critical
+// temperature, the split starts midway.
 void StreamIapwsLiquidVapor::estimateEquilibrium(const Value& P, const Value& T) try {
-  (void)P;
-  (void)T;
   const FlashMode fm = flashMode_;
   ORVAN_LOG(3, "Entered with fm = " << to_string(fm));
-  if (fm == FlashMode::PA || fm == FlashMode::SA)
+  const double Pd = P.toDouble(), Td = T.toDouble();
+  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+  const bool saturated = fm == FlashMode::PA || fm == FlashMode::SA;
+  const double Ts =
+      !saturated && Pd > 0.0 && Td < Phase::Iapws::data_.Tc ? water.saturationTemperature(Pd) : Td;
+  if (saturated)
     alfa_ = Vphase->fraction;
+  else if (Td > Ts)
+    alfa_ = Value(1.0 - kStartSplit);
+  else if (Td < Ts)
+    alfa_ = Value(kStartSplit);
   else
     setmidalfa();
   calculateSplit(Vector(TphaseProperties->x));

@@ -369,23 +369,21 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
                     "No change, we are on a plateau, trust descent Direction");
       return SolverResult::plateau;
     }
-    // A step below TOLX that lowers f enough is still taken, unless the start meets
-    // TOLF already: near the answer of a system whose unknowns are large the whole
-    // Newton step is that small, and refusing it would end the solve short of it.
-    if (alam < alamin && !startMet_ && f <= fref + std::min(0.0, ALF_ * alam * slope)) {
-      fullStep_ = alam == 1.0;
-      return SolverResult::converged;
-    }
     if (alam < alamin) {
+      // A step shorter than TOLX ends the search. Near the answer of a system whose
+      // unknowns are large the whole Newton step is that short, so its trial is not
+      // thrown away: one that lowers f enough is taken (unless the start meets TOLF
+      // already), and any other below the start's f is kept as the best point found.
+      if (!startMet_ && f <= fref + std::min(0.0, ALF_ * alam * slope)) {
+        fullStep_ = alam == 1.0;
+        return SolverResult::converged;
+      }
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
                     "Convergence on deltax. For zero finding, the calling program should verify "
                     "the convergence.");
       ORVAN_LOG_ADJ(
           4, verbosityOffset_ - 2,
           "TOLX = " << TOLX_ << " alamin = " << alamin << " alam = " << alam << " test = " << test);
-      // A step shorter than TOLX ends the search, but a trial below the start's f is the
-      // best point found: near a root the last Newton step is that short, and going back
-      // would return a point its own step had improved on.
       if (!(f < fold)) std::copy(xold_.begin(), xold_.end(), x_);
       return SolverResult::stepTooSmall;
     }

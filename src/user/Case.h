@@ -45,6 +45,7 @@ public:
   static constexpr int ERROR_COMMUNICATION = -82;  // returned by no operation
   static constexpr int ERROR_ARGUMENT = -83;       // a null text
   static constexpr int ERROR_SERVER = -84;         // an error was caught
+  static constexpr int ERROR_FILE = -85;           // an export's file or folder not written
 
   // Restores the case of a valid handle; an invalid handle gives an invalid case
   // silently, a failed restore with its message on standard error.

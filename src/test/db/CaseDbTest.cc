@@ -87,7 +87,8 @@ TEST_F(CaseDb, ResultCodesAndTheAsynchronousEntries) {
       {-82, "communication problem"},
       {-83, "supplied argument is not valid"},
       {-84, "server-side error while performing the operation"},
-      {-85, "unknown error"},
+      {-85, "export file or folder can not be written"},
+      {-86, "unknown error"},
       {1, "unknown error"},
   };
   for (const auto& [code, text] : texts) EXPECT_EQ(Case::errorMessage(code), text) << code;
@@ -357,10 +358,11 @@ TEST_F(CaseDb, SpreadsheetContent) {
   EXPECT_EQ(file(link), text);
   EXPECT_EQ(file(victim), "keep me");
 
-  // A missing directory: -84 and no message.
+  // A missing directory: the export's own code -85, and the folder named.
   testing::internal::CaptureStderr();
-  EXPECT_EQ(c.exportOds((directory_ / "no" / "content.xml").string()), -84);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(c.exportOds((directory_ / "no" / "content.xml").string()), Case::ERROR_FILE);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the folder " + (directory_ / "no").string()),
+            std::string::npos);
   std::filesystem::remove_all(directory_);
 }
 

@@ -61,6 +61,20 @@ class PrivateCaseDatabase:
         with captured_stdout([]):
             m.initializeKernel()
 
+    def lock_row(self, case_id):
+        """Locks the root row of case_id, as another writer's open write-back does."""
+        self._say("lock %d" % case_id, "locked")
+
+    def release_row(self):
+        self._say("release", "released")
+
+    def _say(self, line, answer):
+        self.schema.stdin.write(line + "\n")
+        self.schema.stdin.flush()
+        got = self.schema.stdout.readline().strip()
+        if got != answer:
+            raise RuntimeError("the schema helper answered %r to %r" % (got, line))
+
     def close(self):
         m.uninitializeKernel()
         os.chdir(self.previous_dir)

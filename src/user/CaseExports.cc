@@ -5,7 +5,9 @@
 // final name: each export writes into a private directory (mode 0700, made beside the
 // target) and renames the finished files over their targets. A link found under a target
 // name is replaced, never followed, and nobody else can slip a link into the private
-// directory while the report writers open their files by name there.
+// directory while the report writers open their files by name there. A folder export
+// makes its folder when it is missing; a file or folder that cannot be written is
+// ErrorExportFile, which the case answers with ERROR_FILE.
 
 #include <sys/stat.h>
 
@@ -60,7 +62,9 @@ public:
 
   bool created() const { return !path_.empty(); }
   // Why the private directory could not be made, for the message that names the folder.
-  std::string failure() const { return "the folder " + directory_ + " can not hold a new file: " + why_; }
+  std::string failure() const {
+    return "the folder " + directory_ + " can not hold a new file: " + why_;
+  }
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   std::string target(const std::string& name) const { return directory_ + "/" + name; }
@@ -159,7 +163,8 @@ void writeSingleFile(const std::string& path, const char* function,
   // Looked at, not opened: the name may be a link or a pipe. Logged under the exporting
   // function's name, not this helper's.
   std::error_code ignored;
-  if (verbosityGlobal >= 0 && std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))
+  if (verbosityGlobal >= 0 &&
+      std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))
     writeLogLine(function, 1, "The " + path + " file exists and will be overwritten");
   replaceThroughStaging(path, function, [&](const std::string& file) {
     std::ofstream out(file, std::ios::out | std::ios::trunc);

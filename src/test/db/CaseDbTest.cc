@@ -361,8 +361,9 @@ TEST_F(CaseDb, SpreadsheetContent) {
   // A missing directory: the export's own code -85, and the folder named.
   testing::internal::CaptureStderr();
   EXPECT_EQ(c.exportOds((directory_ / "no" / "content.xml").string()), Case::ERROR_FILE);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("the folder " + (directory_ / "no").string()),
-            std::string::npos);
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find("the folder " + (directory_ / "no").string()),
+      std::string::npos);
   std::filesystem::remove_all(directory_);
 }
 

@@ -442,8 +442,9 @@ TEST_F(CaseExportsDb, TheTxtAndXmlCommandsWriteTheirFilesAndZero) {
   write(directory_ / "plain", "");
   EXPECT_EQ(kernel({"xml", word, "plain/out"}), 256 - 85);
   EXPECT_EQ(read(directory_ / "id.txt"), "-85\n");
-  EXPECT_NE(read(directory_ / "err.log").find("can not create the folder plain/out: Not a directory"),
-            std::string::npos);
+  EXPECT_NE(
+      read(directory_ / "err.log").find("can not create the folder plain/out: Not a directory"),
+      std::string::npos);
   EXPECT_NE(read(directory_ / "err.log")
                 .find("kernel: error -85: export file or folder can not be written"),
             std::string::npos);

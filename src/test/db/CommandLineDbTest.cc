@@ -189,16 +189,18 @@ TEST_F(CommandLineDb, AKernelThatWaitsForItsCaseSaysSo) {
                               " " + kerneltesting::quoted(KERNEL_PROBE) + " calculate " +
                               std::to_string(id) + " > out.txt 2> err.txt &";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string waiting = "Waiting for case " + std::to_string(id) + ": another kernel holds it";
+  const std::string waiting =
+      "Waiting for case " + std::to_string(id) + ": another kernel holds it";
   auto until = [](const std::function<bool()>& done) {
     for (int i = 0; i < 600 && !done(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return done();
   };
-  EXPECT_TRUE(until([&] { return read(directory_ / "out.txt").find(waiting) != std::string::npos; }))
-      << read(directory_ / "out.txt");
+  EXPECT_TRUE(until([&] {
+    return read(directory_ / "out.txt").find(waiting) != std::string::npos;
+  })) << read(directory_ / "out.txt");
   EXPECT_EQ(read(directory_ / "id.txt"), "");  // still waiting
-  first.reset();  // the first kernel ends
+  first.reset();                               // the first kernel ends
   EXPECT_TRUE(until([&] { return read(directory_ / "id.txt") == std::to_string(id) + "\n"; }))
       << read(directory_ / "err.txt");
   const std::string out = read(directory_ / "out.txt");

@@ -474,10 +474,10 @@ double PersistencyPostgres::lockedUpdateTime(int id) {
   const std::string idText = std::to_string(id);
   // Tried without waiting first: a row that exists but comes back empty is locked by
   // another writer, which is said once before waiting for it.
-  Result result = run(
-      __PRETTY_FUNCTION__,
-      "SELECT extract(epoch from UPDATED_AT) FROM N WHERE ID=$1 FOR UPDATE SKIP LOCKED",
-      {idText.c_str()}, true);
+  Result result =
+      run(__PRETTY_FUNCTION__,
+          "SELECT extract(epoch from UPDATED_AT) FROM N WHERE ID=$1 FOR UPDATE SKIP LOCKED",
+          {idText.c_str()}, true);
   if (result.rows() == 0 &&
       run(__PRETTY_FUNCTION__, "SELECT 1 FROM N WHERE ID=$1", {idText.c_str()}, true).rows() == 1) {
     logWait(__PRETTY_FUNCTION__, idText, "another program writing it back");

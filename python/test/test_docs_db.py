@@ -71,6 +71,7 @@ class Folder(unittest.TestCase):
         with captured_stdout([]):
             handle = m.createCase(TESTBED, tag, "", {}, {}, code)
         assert m.intPointer_value(code) == 0
+        m.delete_intPointer(code)
         return handle
 
 
@@ -141,6 +142,7 @@ class ReadmeCommands(Folder):
     def test_the_python_example_of_the_module_doc(self):
         text = read(os.path.join(SOURCE, "doc", "python.md"))
         code = re.search(r"/usr/bin/python3 -c '(.*?)'\n", text, re.S).group(1)
+        code = "\n".join(line.removeprefix("    ") for line in code.splitlines())
         code = code.replace("/tmp/case.txt", os.path.join(self.folder, "case.txt"))
         done = subprocess.run([sys.executable, "-c", code], cwd=self.folder, env=self.env,
                               capture_output=True, text=True, timeout=300)
@@ -173,12 +175,14 @@ class ExampleStudies(Folder):
         with captured_stdout([]):
             case = m.new_Case(handle)
         code = cell(7)
+        self.addCleanup(m.delete_intPointer, code)
         self.assertAlmostEqual(m.Case_get(case, "GM.A", "m2", code), 30.0, delta=1e-12)
         m.delete_Case(case)
         m.delete_Handle(handle)
 
     def test_from_python(self):
         code = cell(7)
+        self.addCleanup(m.delete_intPointer, code)
         handle = self.new_case("docs")
         with captured_stdout([]):
             case = m.new_Case(handle)
@@ -208,18 +212,20 @@ class MatrixElements(Folder):
 
     def test_read_and_written_by_path(self):
         code = cell(7)
+        self.addCleanup(m.delete_intPointer, code)
         handle = self.new_case("coefficients")
         with captured_stdout([]):
             case = m.new_Case(handle)
+        # The test bed's module keeps its coefficients at 0; the path used to give -84.
         value = m.Case_get(case, COEFFICIENT, code)
-        self.assertEqual(m.intPointer_value(code), 0)
-        self.assertNotEqual(value, 0.0)
+        self.assertEqual((value, m.intPointer_value(code)), (0.0, 0))
         self.assertEqual(m.Case_get(case, "GM:multiReactions[0].coeffv[0,0]", code), value)
         # Written through the homotopy's end values, read back the same way.
-        moved = json.dumps({"controlled": [{"variable": COEFFICIENT, "end": 2 * value}]})
-        self.assertEqual(m.Case_set(case, moved), 0)
-        self.assertEqual(m.Case_get(case, COEFFICIENT, code), 2 * value)
-        self.assertEqual(m.intPointer_value(code), 0)
+        for written in (-1.5, value):
+            moved = json.dumps({"controlled": [{"variable": COEFFICIENT, "end": written}]})
+            self.assertEqual(m.Case_set(case, moved), 0)
+            self.assertEqual(m.Case_get(case, COEFFICIENT, code), written)
+            self.assertEqual(m.intPointer_value(code), 0)
         # An element past the matrix is refused with the case's code.
         m.Case_get(case, "GM:multiReactions[0].coeffv[99][0]", code)
         self.assertEqual(m.intPointer_value(code), -84)
@@ -269,7 +275,9 @@ class WaitingCall(unittest.TestCase):
             text = out.read()
         self.assertEqual(text.count(waiting), 1)
         self.assertIn("result 0", text)
-        self.assertEqual(m.Handle_tag(m.new_Handle(uuid)), "renamed")
+        stored = m.new_Handle(uuid)
+        self.assertEqual(m.Handle_tag(stored), "renamed")
+        m.delete_Handle(stored)
         m.delete_Handle(handle)
 
 

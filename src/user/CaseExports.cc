@@ -105,12 +105,13 @@ private:
 void makeFolder(const std::string& directory, const char* function) {
   if (directory.empty()) return;  // the working directory
   std::error_code error;
+  if (std::filesystem::is_directory(directory, error)) return;
+  if (std::filesystem::exists(directory, error))
+    throw ErrorExportFile(function, "can not write into " + directory + ": it is not a folder");
   std::filesystem::create_directories(directory, error);
   if (error)
     throw ErrorExportFile(function,
                           "can not create the folder " + directory + ": " + error.message());
-  if (!std::filesystem::is_directory(directory, error))
-    throw ErrorExportFile(function, "can not write into " + directory + ": it is not a folder");
 }
 
 // Splits a file path into the directory it names (or ".") and the file name.

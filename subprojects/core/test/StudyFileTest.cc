@@ -192,7 +192,7 @@ TEST(HomotopyInputXml, ReadsTheDefinition) {
 TEST(HomotopyInputXml, RefusesWhatItCannotRead) {
   struct Case {
     std::string file;
-    const char* message;
+    std::string message;
     std::string stderrLine;
   };
   const Case cases[] = {

@@ -187,6 +187,9 @@ class ExampleStudies(Folder):
         with captured_stdout([]):
             case = m.new_Case(handle)
             self.assertEqual(m.Case_calculateSync(case), 0)
+        # The calculation's graphs, in the working directory as the kernel writes them.
+        for name in ("cpMisf.dot", "start4.dot", "tasks4.svg"):
+            self.assertTrue(os.path.exists(name), name)
         previous = os.getcwd()
         os.chdir(self.folder)  # the study writes its results file here
         try:

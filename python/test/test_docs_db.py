@@ -14,7 +14,7 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 import _orvan_tolvek as m
-from support import PrivateCaseDatabase, captured_stdout, cell
+from support import PrivateCaseDatabase, captured_stdout, cell, sweep_paths
 
 SOURCE = os.environ["ORVAN_SOURCE_DIR"]
 KERNEL = os.environ["ORVAN_KERNEL"]
@@ -243,6 +243,25 @@ class MatrixElements(Folder):
                     % (value, value, COEFFICIENT))
         done, result = self.kernel("homotopy", str(case_id))
         self.assertEqual(result, "%d\n" % case_id, done.stderr)
+        m.delete_Handle(handle)
+
+
+class PathSweep(Folder):
+    """Every variable of the default test bed read by its path, as a user copies it from the
+    text or JSON export."""
+
+    def test_every_variable_of_the_test_bed(self):
+        handle = self.new_case("sweep")
+        with captured_stdout([]):
+            case = m.new_Case(handle)
+            self.assertEqual(m.Case_calculateSync(case), 0)
+            self.assertEqual(m.Case_exportJson(case, os.path.join(self.folder, "case.json")), 0)
+        dump = json.loads(read(os.path.join(self.folder, "case.json")))
+        with captured_stdout([]):
+            wrong, count = sweep_paths(case, dump)
+        self.assertGreater(count, 300)
+        self.assertEqual(wrong, [])
+        m.delete_Case(case)
         m.delete_Handle(handle)
 
 

@@ -198,6 +198,15 @@ TEST_F(CaseExportsDb, TheFolderOfAnExportIsMadeOrNamedWithTheReason) {
   EXPECT_TRUE(fs::exists(missing / "toc.xml"));
   EXPECT_TRUE(fs::exists(missing / (std::to_string(id) + ".xml")));
   EXPECT_TRUE(fs::exists(directory_ / "drawings" / (std::to_string(id) + ".svg")));
+  // Every form of a folder name: new, nested, with a trailing slash, existing, relative.
+  for (const std::string folder : {"one", "two/three/four", "slash/", "one", "./two/five"}) {
+    SCOPED_TRACE(folder);
+    const fs::path target = directory_ / folder;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.exportXml(target.string()), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fs::exists(target / "toc.xml"));
+  }
 
   // Below a file no folder can be made: the folder and the reason, nothing made.
   write(directory_ / "file", "");

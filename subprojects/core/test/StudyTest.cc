@@ -16,6 +16,7 @@
 #include "orvan/core/Sensitivity.h"
 #include "orvan/persistency/Integer.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/QuantityVector.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/testing/ErrorOf.h"
@@ -90,8 +91,10 @@ public:
         P("P", "pressure", 1e5, "Pa", nullptr),
         y("y", "result", 0.0, "Pa", nullptr),
         s("s", "warm start", 0.0, "", nullptr),
-        NITER("NITER", "Number of iterations", -1, nullptr) {
+        NITER("NITER", "Number of iterations", -1, nullptr),
+        profile("profile", "a profile the calculation writes", 2, Value(0.0), nullptr) {
     typeText_ = "StudyModel";
+    addVariable(profile);
     addVariable(T);
     addVariable(P);
     addVariable(y);
@@ -116,10 +119,12 @@ public:
       s.value_rw() = -999.0;
       T.value_rw() = -1.0;
       NITER = 200;
+      profile.value[0].value_rw() = -999.0;
     } else {
       s.value_rw() = s.toDouble() + 1;
       y.value_rw() = 2 * P.toDouble();
       NITER = 3;
+      profile.value[0].value_rw() = s.toDouble();
     }
   }
 
@@ -128,6 +133,7 @@ public:
   Quantity y;
   Quantity s;
   Integer NITER;
+  QuantityVector profile;
 
   std::vector<Call> calls;
   std::set<int> failing;
@@ -331,6 +337,30 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
     EXPECT_NE(log.find("* Total errors = " + std::to_string(c.failing.size()) + "\n"),
               std::string::npos);
   }
+}
+
+// A failed round's monitored values are those of a calculation that did not converge (here
+// the last good round's, left in place): the row marks them not-a-number, null in JSON.
+TEST(Sensitivity, AFailedRowCarriesNoNumbers) {
+  StudyModel m;
+  m.failing = {1};
+  SensitivityInput in = definition("");
+  in.addControlledVariable(ControlledVariable("T", "K", "temperature", 300, 320, 3));
+  in.addMonitoredVariable(MonitoredVariable("y", "bar", "twice P"));
+  Sensitivity study(in, tempFile("marked.xml").c_str());
+  study.setModel(&m);
+  testing::internal::CaptureStdout();
+  study.execute();
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(study.results().size(), 3u);
+  EXPECT_DOUBLE_EQ(study.results()[0].monitored()[0], 2.0);
+  EXPECT_TRUE(std::isnan(study.results()[1].monitored()[0]));
+  EXPECT_EQ(study.results()[1].errors(), 1);
+  EXPECT_DOUBLE_EQ(study.results()[2].monitored()[0], 2.0);
+  EXPECT_NE(study.results()[1].json().find("\"monitored\": { \"variable\": [ null ] }"),
+            std::string::npos)
+      << study.results()[1].json();
+  EXPECT_NE(log.find("* Errorfree rows = 2 / 3 = "), std::string::npos) << log;
 }
 
 TEST(Sensitivity, NoErrorFreeRoundAveragesZeroByZero) {
@@ -584,6 +614,8 @@ TEST(Homotopy, StopsAtTheFirstFailingPoint) {
     EXPECT_DOUBLE_EQ(m.T.toDouble(), c.T);
     EXPECT_DOUBLE_EQ(m.s.toDouble(), c.s);
     EXPECT_EQ(m.errors.value.empty(), c.failing.empty());
+    // The whole state returns, the profile the failed point wrote included.
+    EXPECT_DOUBLE_EQ(m.profile.value[0].toDouble(), c.failing.empty() ? c.s : c.s == 7 ? 0 : c.s);
     EXPECT_TRUE(nothingSaved(m));
     if (!c.failing.empty()) {
       EXPECT_NE(log.find("Failed point " + std::to_string(*c.failing.begin()) + " in "),

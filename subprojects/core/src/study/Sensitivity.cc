@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "orvan/utility/ReplaceFile.h"
 #include "orvan/utility/Timing.h"
 #include "orvan/value/Value.h"
+#include "study/ModelState.h"
 #include "study/StudyRun.h"
 
 namespace {
@@ -87,8 +90,13 @@ void Sensitivity::storeResult_(int round, double time) {
              static_cast<int>(model.warnings.value.size()), model.I("NITER"));
   for (const ControlledVariable& v : controlled_)
     row.addControlled(model.Q(v.fullTag()).toDouble(getUnit_(v)));
-  for (const MonitoredVariable& v : monitored_)
-    row.addMonitored(model.Q(v.fullTag()).toDouble(getUnit_(v)));
+  // A failed round's numbers are those of a calculation that did not converge: the row
+  // carries them as not-a-number (null in JSON), never as results.
+  const bool failed = !model.errors.value.empty();
+  for (const MonitoredVariable& v : monitored_) {
+    const double value = model.Q(v.fullTag()).toDouble(getUnit_(v));
+    row.addMonitored(failed ? std::numeric_limits<double>::quiet_NaN() : value);
+  }
   results_.push_back(std::move(row));
 }
 
@@ -100,8 +108,9 @@ void Sensitivity::execute() try {
     throw ErrorRunTime(executeSignature, "Starting round outside upper limit");
   Model& model = *model_;
 
-  // The restore point of a failing first round.
-  model.push();
+  // The restore point of a failing first round. The whole state: a failed round leaves
+  // profiles and counts as well as scalars behind.
+  std::optional<study::ModelState> good(std::in_place, model);
   Timing timer;
   double totalTime = 0;
   int totalErrors = 0;
@@ -158,23 +167,19 @@ void Sensitivity::execute() try {
 
       if (errorFree) {
         // Exactly this round's solution is the saved state.
-        model.clear();
-        model.push();
+        good.emplace(model);
       } else {
         // Back to the last good solution, which stays saved for the next failure, and a
         // fresh calculation state.
-        model.pop();
-        model.push();
+        good->restore(true);
         model.initializeNonPersistents();
         model.setPristineRecursive();
       }
     }
   } catch (...) {
-    model.pop();
-    model.clear();
+    good->restore(true);
     throw;
   }
-  model.clear();
 
   std::ostringstream s;
   s << "Total calculation time = " << totalTime << " s";

@@ -293,18 +293,54 @@ TEST(Sensitivity, RowsUnitsStatisticsAndTheResultsFile) {
   EXPECT_NE(log.find("Sensitivity::execute * Exit\n"), std::string::npos);
 }
 
+// A round that fails from the last good solution is calculated again from the state the
+// study found (a fresh calculation state, as stored); one that fails from there, or that
+// started there, is a failed row, and the next round starts from the last good solution
+// with a fresh calculation state.
 TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
   struct Case {
     const char* what;
-    std::set<int> failing;
-    std::vector<double> starts;  // s when each round began
-    double end;                  // s after the study
+    std::set<int> failing;       // calls that fail
+    std::vector<double> T;       // K, per call
+    std::vector<double> starts;  // s when each call began
+    std::vector<bool> pristine;  // per call
+    std::set<int> failedRows;
+    int initializations;
+    double end;  // s after the study
   };
   const Case cases[] = {
-      {"one failure", {1}, {0, 1, 1, 2, 3}, 4},
-      {"two failures in a row", {1, 2}, {0, 1, 1, 1, 2}, 3},
-      {"the first round fails", {0}, {0, 0, 1, 2, 3}, 4},
-      {"the last round fails", {4}, {0, 1, 2, 3, 4}, 4},
+      {"a failure, calculated again from the stored state",
+       {1},
+       {300, 310, 310, 320, 330, 340},
+       {0, 1, 0, 1, 2, 3},
+       {true, false, true, false, false, false},
+       {},
+       1,
+       4},
+      {"failing again from the stored state",
+       {1, 2},
+       {300, 310, 310, 320, 330, 340},
+       {0, 1, 0, 1, 2, 3},
+       {true, false, true, true, false, false},
+       {1},
+       2,
+       4},
+      {"the first round fails from the stored state",
+       {0},
+       {300, 310, 320, 330, 340},
+       {0, 0, 1, 2, 3},
+       {true, true, false, false, false},
+       {0},
+       1,
+       4},
+      {"the last round, calculated again",
+       {4},
+       {300, 310, 320, 330, 340, 340},
+       {0, 1, 2, 3, 4, 0},
+       {true, false, false, false, false, true},
+       {},
+       1,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -317,24 +353,28 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
     testing::internal::CaptureStdout();
     study.execute();
     const std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(m.calls.size(), 5u);
-    for (std::size_t i = 0; i < 5; ++i) {
-      EXPECT_DOUBLE_EQ(m.calls[i].s, c.starts[i]) << "round " << i;
+    ASSERT_EQ(m.calls.size(), c.T.size());
+    for (std::size_t i = 0; i < c.T.size(); ++i) {
+      SCOPED_TRACE(i);
       // The temperature is set anew, whatever the failure left.
-      EXPECT_DOUBLE_EQ(m.calls[i].T, 300 + 10.0 * static_cast<double>(i));
-      // A fresh calculation state after each failure.
-      EXPECT_EQ(m.calls[i].pristine, i == 0 || c.failing.contains(static_cast<int>(i) - 1));
-      EXPECT_EQ(study.results()[i].errors(), c.failing.contains(static_cast<int>(i)) ? 1 : 0);
-      EXPECT_EQ(study.results()[i].warnings(), c.failing.contains(static_cast<int>(i)) ? 1 : 0);
+      EXPECT_DOUBLE_EQ(m.calls[i].T, c.T[i]);
+      EXPECT_DOUBLE_EQ(m.calls[i].s, c.starts[i]);
+      EXPECT_EQ(m.calls[i].pristine, c.pristine[i]);
     }
-    EXPECT_EQ(m.initializations, static_cast<int>(c.failing.size()));
+    ASSERT_EQ(study.results().size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+      const bool failed = c.failedRows.contains(i);
+      EXPECT_EQ(study.results()[static_cast<std::size_t>(i)].errors(), failed ? 1 : 0) << i;
+      EXPECT_EQ(study.results()[static_cast<std::size_t>(i)].warnings(), failed ? 1 : 0) << i;
+    }
+    EXPECT_EQ(m.initializations, c.initializations);
     EXPECT_DOUBLE_EQ(m.s.toDouble(), c.end);
     EXPECT_TRUE(nothingSaved(m));
-    const int good = 5 - static_cast<int>(c.failing.size());
+    const int good = 5 - static_cast<int>(c.failedRows.size());
     std::ostringstream stats;
     stats << "* Errorfree rows = " << good << " / 5 = " << good * 100.0 / 5 << " %\n";
     EXPECT_NE(log.find(stats.str()), std::string::npos) << log;
-    EXPECT_NE(log.find("* Total errors = " + std::to_string(c.failing.size()) + "\n"),
+    EXPECT_NE(log.find("* Total errors = " + std::to_string(c.failedRows.size()) + "\n"),
               std::string::npos);
   }
 }
@@ -343,7 +383,7 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
 // the last good round's, left in place): the row marks them not-a-number, null in JSON.
 TEST(Sensitivity, AFailedRowCarriesNoNumbers) {
   StudyModel m;
-  m.failing = {1};
+  m.failing = {1, 2};  // round 1, and round 1 again from the stored state
   SensitivityInput in = definition("");
   in.addControlledVariable(ControlledVariable("T", "K", "temperature", 300, 320, 3));
   in.addMonitoredVariable(MonitoredVariable("y", "bar", "twice P"));
@@ -460,10 +500,10 @@ TEST(Sensitivity, AnErrorInARoundEndsTheStudyOnTheLastGoodValues) {
   const Case cases[] = {
       {"the calculation throws", [](StudyModel& m, SensitivityInput&) { m.throwing = {2}; }, 2, 2,
        "solver exploded"},
-      {"a failure, then the calculation throws",
+      {"a failure calculated again, then the calculation throws",
        [](StudyModel& m, SensitivityInput&) {
          m.failing = {1};
-         m.throwing = {2};
+         m.throwing = {3};
        },
        2, 1, "solver exploded"},
       {"a controlled unit of another dimension",

@@ -108,9 +108,11 @@ void Sensitivity::execute() try {
     throw ErrorRunTime(executeSignature, "Starting round outside upper limit");
   Model& model = *model_;
 
-  // The restore point of a failing first round. The whole state: a failed round leaves
-  // profiles and counts as well as scalars behind.
+  // The case as the study found it, and the restore point of a failing round: the whole
+  // state, since a failed round leaves profiles and counts as well as scalars behind.
+  const study::ModelState stored(model);
   std::optional<study::ModelState> good(std::in_place, model);
+  bool fromStored = true;  // whether the next round starts from the stored state
   Timing timer;
   double totalTime = 0;
   int totalErrors = 0;
@@ -120,27 +122,43 @@ void Sensitivity::execute() try {
   int errorFreeRounds = 0;
   int errorFreeIterations = 0;
   bool fileReported = false;
+  auto setRound = [&](int round) {
+    model.resetErrors();
+    std::ostringstream text;
+    text << "[";
+    for (std::size_t i = 0; i < controlled_.size(); ++i) {
+      const ControlledVariable& v = controlled_[i];
+      const double value = v.value(ordering_->localIdFromRound(round, static_cast<int>(i)));
+      Value& q = model.Q(v.fullTag());
+      q.set(value, getUnit_(v));
+      text << v.fullTag() << " = " << q.toDouble() << " ";
+    }
+    text << "]\n";
+    return text.str();
+  };
+  auto calculateQuietly = [&model] {
+    {
+      study::QuietCalculation quiet;
+      model.calculate(0);
+    }
+    model.reportMessages();
+  };
   try {
     for (int round = startingRound_; round < maxRound(); ++round) {
-      model.resetErrors();
-      std::ostringstream text;
-      text << "[";
-      for (std::size_t i = 0; i < controlled_.size(); ++i) {
-        const ControlledVariable& v = controlled_[i];
-        const double value = v.value(ordering_->localIdFromRound(round, static_cast<int>(i)));
-        Value& q = model.Q(v.fullTag());
-        q.set(value, getUnit_(v));
-        text << v.fullTag() << " = " << q.toDouble() << " ";
-      }
-      text << "]\n";
-      log_("Performing round " + std::to_string(round) + ": " + text.str());
-
+      log_("Performing round " + std::to_string(round) + ": " + setRound(round));
       timer.restart();
-      {
-        study::QuietCalculation quiet;
-        model.calculate(0);
+      calculateQuietly();
+      if (!model.errors.value.empty() && !fromStored) {
+        // The last good solution may lie too far from this round's: started again from the
+        // case's stored state, as a calculation of the case alone would start, it may
+        // converge.
+        log_("Round " + std::to_string(round) +
+             " failed: calculated again from the case's stored state");
+        stored.restore();
+        model.initializeNonPersistents();
+        setRound(round);
+        calculateQuietly();
       }
-      model.reportMessages();
       const double time = timer.elapsed();
       storeResult_(round, time);
 
@@ -168,6 +186,7 @@ void Sensitivity::execute() try {
       if (errorFree) {
         // Exactly this round's solution is the saved state.
         good.emplace(model);
+        fromStored = false;
       } else {
         // Back to the last good solution, which stays saved for the next failure, and a
         // fresh calculation state.

@@ -15,6 +15,7 @@
 #include "orvan/core/Model.h"
 #include "orvan/core/Sensitivity.h"
 #include "orvan/persistency/Integer.h"
+#include "orvan/persistency/IntegerVector.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/QuantityVector.h"
 #include "orvan/utility/Diagnostic.h"
@@ -92,9 +93,11 @@ public:
         y("y", "result", 0.0, "Pa", nullptr),
         s("s", "warm start", 0.0, "", nullptr),
         NITER("NITER", "Number of iterations", -1, nullptr),
-        profile("profile", "a profile the calculation writes", 2, Value(0.0), nullptr) {
+        profile("profile", "a profile the calculation writes", 2, Value(0.0), nullptr),
+        switches("switches", "switches sized by the first calculation", 0, 1, nullptr) {
     typeText_ = "StudyModel";
     addVariable(profile);
+    addVariable(switches);
     addVariable(T);
     addVariable(P);
     addVariable(y);
@@ -112,6 +115,11 @@ public:
     calls.push_back({T.toDouble(), P.toDouble(), s.toDouble(), verbosityGlobal, isPristine(),
                      results.empty() ? -1 : static_cast<int>(readResults(results).size())});
     setCalculated();
+    // Sized by the first calculation, like the assignments they switch: a restore must not
+    // empty them again.
+    if (!built) switches.value.assign(2, 1);
+    built = true;
+    if (switches.value.size() != 2) throw ErrorRunTime(__PRETTY_FUNCTION__, "switches lost");
     if (throwing.contains(n)) throw ErrorRunTime(__PRETTY_FUNCTION__, "solver exploded");
     if (failing.contains(n)) {
       setError("no convergence");
@@ -134,6 +142,8 @@ public:
   Quantity s;
   Integer NITER;
   QuantityVector profile;
+  IntegerVector switches;
+  bool built = false;  // not stored, like a flowsheet's assignments
 
   std::vector<Call> calls;
   std::set<int> failing;

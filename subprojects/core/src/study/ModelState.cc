@@ -22,10 +22,20 @@ std::vector<double> numbers(const std::vector<Value>& values) {
 }
 
 // A vector that changed its size since it was taken keeps what it has: its elements no
-// longer match the saved ones.
+// longer match the saved ones, and other parts of the model (a flowsheet's assignments
+// and their switches) were built to its new size.
 void put(std::vector<Value>& values, const std::vector<double>& saved) {
   if (values.size() != saved.size()) return;
   for (std::size_t i = 0; i < saved.size(); ++i) values[i].value_rw() = saved[i];
+}
+
+template <class T>
+void put(std::vector<T>& values, const std::vector<T>& saved) {
+  if (values.size() == saved.size()) values = saved;
+}
+
+bool isMessages(const StringVector& list) {
+  return list.tag() == "errors" || list.tag() == "warnings";
 }
 
 }  // namespace
@@ -52,10 +62,15 @@ void ModelState::restore(bool keepMessages) const {
   for (const auto& [v, x] : vectors_) put(v->value, x);
   for (const auto& [m, x] : matrices_) put(m->value, x);
   for (const auto& [i, x] : integers_) i->value = x;
-  for (const auto& [v, x] : integerVectors_) v->value = x;
+  for (const auto& [v, x] : integerVectors_) put(v->value, x);
   for (const auto& [s, x] : strings_) s->value = x;
-  for (const auto& [l, x] : lists_)
-    if (!keepMessages || (l->tag() != "errors" && l->tag() != "warnings")) l->value = x;
+  // The message lists are as long as the messages are; every other list keeps its size.
+  for (const auto& [l, x] : lists_) {
+    if (!isMessages(*l))
+      put(l->value, x);
+    else if (!keepMessages)
+      l->value = x;
+  }
 }
 
 }  // namespace study

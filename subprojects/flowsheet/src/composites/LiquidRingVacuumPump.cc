@@ -34,6 +34,10 @@ LiquidRingVacuumPump::LiquidRingVacuumPump(Orvan::Persistency::Defaults defaults
     maxNOut = 2;
     inletRequired(0);
     inletRequired(1);
+    // The ring carries (1 - purge) / purge times the make-up: by direct substitution the
+    // torn ring flow closes by a factor 1 - purge per pass, hundreds of passes at a small
+    // purge. The secant steps close that linear loop in a few.
+    cutMethod_ = Orvan::Utility::CutsSolution::wegstein;
     ORVAN_LOG(4, "Making selected inputs/outputs visible in GUI");
     P.setInput();
     T.setInput();
@@ -127,7 +131,11 @@ void LiquidRingVacuumPump::pre(Calculatable::SolutionMode, int) try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   ORVAN_LOG(4, "Setting input values");
   Q("S08bis.T") = T;
-  Q("S08bis.P") = P;
+  // The ring returns at the pressure of DRUM2, the lowest of its feeds (a make-up below the
+  // discharge pressure sets it): pinned to P on every pass, the torn copy's pressure would
+  // never meet the torn stream's and the passes would stop as non-decreasing. P is the
+  // first estimate only; the cut owns it afterwards.
+  if (isPristine()) Q("S08bis.P") = P;
   Q("COMPRL.P") = P;
   Q("COMPRV.P") = P;
   Q("HX.T") = T;

@@ -23,7 +23,8 @@ public:
            Persistent* parent, Persistent* root);
   ~Decanter() override;
 
-  void pre(Calculatable::SolutionMode, int) override {}
+  // xH2O is checked before a pass: it must lie in [0, 1].
+  void pre(Calculatable::SolutionMode mode, int level) override;
   void post(Calculatable::SolutionMode, int) override {}
   // The water split of SEP's first outlet := split * xH2O / x(L1, H2O).
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "composites/CompositeInputs.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -79,6 +80,15 @@ void Decanter::setup() try {
   for (int k = 0; k < 9; ++k) Q("SEP.outSplit", 0, k).set(lightSplit[k], "");
   FlowSheet::setup();
   ORVAN_LOG_ADJ(4, 100, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Decanter::pre(Calculatable::SolutionMode, int) try {
+  CompositeInputs check(*this, __PRETTY_FUNCTION__);
+  check("xH2O", xH2O, compositeinputs::fraction);
+  check.done();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

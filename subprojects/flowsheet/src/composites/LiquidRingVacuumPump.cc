@@ -1,5 +1,6 @@
 #include "orvan/flowsheet/LiquidRingVacuumPump.h"
 
+#include "composites/CompositeInputs.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/core/EdgeBase.h"
@@ -129,6 +130,12 @@ void LiquidRingVacuumPump::setup() try {
 
 void LiquidRingVacuumPump::pre(Calculatable::SolutionMode, int) try {
   ORVAN_LOG(3, "Entered for " << fullTag());
+  CompositeInputs check(*this, __PRETTY_FUNCTION__);
+  check("P", P, compositeinputs::positive);
+  check("T", T, compositeinputs::positive);
+  // Without a purge the ring has no steady state.
+  check("purge", purge, compositeinputs::efficiency);
+  check.done();
   ORVAN_LOG(4, "Setting input values");
   Q("S08bis.T") = T;
   // The ring returns at the pressure of DRUM2, the lowest of its feeds (a make-up below the

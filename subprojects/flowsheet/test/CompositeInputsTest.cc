@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CompositesTesting.h"
+#include "orvan/components/purecomps/CaCO3.h"
 #include "orvan/components/purecomps/benzene.h"
 #include "orvan/components/purecomps/ndecane.h"
 #include "orvan/components/purecomps/nhexane.h"
@@ -19,6 +20,9 @@
 #include "orvan/flowsheet/Decanter.h"
 #include "orvan/flowsheet/LiquidRingVacuumPump.h"
 #include "orvan/flowsheet/MultiStage.h"
+#include "orvan/flowsheet/ReboilerCrossFlow.h"
+#include "orvan/flowsheet/Zone.h"
+#include "orvan/phases/ActivityParameters.h"
 #include "orvan/phases/MassMolar.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/testing/ErrorOf.h"
@@ -248,4 +252,38 @@ TEST_F(CompositeInputsTest, PressureSwingAbsorptionRefusesAndRecovers) {
                         {0.75, 0.01, 0.01, 0.0, 0.03, 0.05, 0.15});
   refusesAndRecovers({{"recovery", 1.5}, {"recovery", -0.2}, {"recovery", NaN},
                       {"purity", NaN}, {"purity", Inf}, {"purity", 0.0}});
+}
+
+// The two-zone reboiler of its own tests (water near boiling at 3 bar, steam at 5 bar):
+// a negative tube count, a zero or NaN length, a negative exit pressure and an exit vapour
+// fraction of 1.5 or NaN are refused by name before any zone is written, and the reboiler
+// calculates again with coldAlfa back at 0.2.
+TEST_F(CompositeInputsTest, ReboilerCrossFlowRefusesAndRecovers) {
+  components.addcomp(new purecomps::CaCO3("CaCO3"));
+  Phase::Activity::ParametersNrtl2::resize();
+  sheet("ReboilerCrossFlow",
+        Defaults("U", "reboiler")("zones", 2)("nRatings", 1)(
+            "embeddedTypeRatings[0]", "RatingHeatShellAndTubeThermosiphon"),
+        {{"FEED", "StreamNrtl2LiquidSolidVapor"}, {"STEAM", "StreamIapwsVapor"}},
+        {{"BOIL", "StreamNrtl2LiquidSolidVapor"}, {"COND", "StreamIapwsLiquid"}});
+  auto& r = dynamic_cast<ReboilerCrossFlow&>(unit());
+  r.coldP = Value(2.9e5, "Pa");
+  r.coldAlfa = Value(0.2);
+  r.N = Value(100.0);
+  r.L = Value(6.0, "m");
+  for (int j = 0; j < 2; ++j) {
+    Object& rating = r.zone(j)->at("HOT:ratings[0]");
+    rating.Q("D") = Value(0.5, "m");
+    rating.Q("b") = Value(4.0);
+    rating.Q("c") = Value(0.25);
+    rating.Q("d1") = Value(0.1, "m");
+  }
+  // CO2, CH4, H2O, N2, O2, CaCO3
+  testrouting::setState(streamAt(*fs, "FEED"), 3e5, 400.0, 0.01,
+                        {0.0, 0.0, 0.99999, 0.0, 0.0, 1e-5});
+  testrouting::setState(streamAt(*fs, "STEAM"), 5e5, 430.0, 0.01, {0.0, 0.0, 1.0, 0.0, 0.0, 0.0});
+  refusesAndRecovers({{"coldAlfa", 1.5}, {"coldAlfa", NaN}, {"N", -10.0}, {"L", 0.0},
+                      {"L", NaN}, {"coldP", -1e5}, {"R1f", -1.0}, {"de", Inf}});
+  EXPECT_NEAR(r.zone(1)->Q("COLD.alfa").toDouble(), 0.2, 1e-12);
+  EXPECT_EQ(inconsistency(streamAt(*fs, "BOIL")), "");
 }

@@ -148,6 +148,24 @@ TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
     for (const char* p : {"PV", "PL1", "PL2"}) out += testrouting::componentFlow(streamAt(*fs, p), i);
     EXPECT_NEAR(out, x[static_cast<std::size_t>(i)] * F, 1e-9 * F) << i;
   }
+  // SEP worked at its own 298.15 K: the liquids left 11.6 K warmer than the drum and the
+  // decanter's energy balance missed by 1.34 MW; what is left is the duty of the light
+  // liquid's own small flash at the drum's state.
+  auto& d = dynamic_cast<Decanter&>(unit());
+  const double Hfeed = std::fabs(testrouting::enthalpyFlow(streamAt(*fs, "FEED")));
+  for (const char* p : {"PL1", "PL2"})
+    EXPECT_NEAR(streamAt(*fs, p).T.toDouble(), streamAt(*fs, "PV").T.toDouble(), 1e-6) << p;
+  EXPECT_LT(std::fabs(d.energyBalance().toDouble()), 1e-4 * Hfeed);
+  // After a zero feed the flashes of the liquids kept their empty estimate (Vphase 0.5,
+  // Lphase 0.5) and the balance missed by 1.28 MW.
+  testrouting::setState(streamAt(*fs, "FEED"), 3.89e5, 286.6, 0.0, x);
+  EXPECT_EQ(calculate(), "");
+  testrouting::setState(streamAt(*fs, "FEED"), 3.89e5, 286.6, F, x);
+  EXPECT_EQ(calculate(), "");
+  EXPECT_EQ(allErrors(d), "");
+  for (const char* p : {"PV", "PL1", "PL2"}) EXPECT_EQ(inconsistency(streamAt(*fs, p)), "") << p;
+  EXPECT_NEAR(streamAt(*fs, "PL1").Q("Tphase.x", "H2O").toDouble(), 0.01, 1e-6);
+  EXPECT_LT(std::fabs(d.energyBalance().toDouble()), 1e-2 * Hfeed);
   refusesAndRecovers({{"xH2O", NaN}, {"xH2O", Inf}, {"xH2O", -Inf}, {"xH2O", -0.01}, {"xH2O", 1.5}});
 }
 

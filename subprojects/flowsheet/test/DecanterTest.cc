@@ -111,7 +111,7 @@ TEST_F(DecanterTest, SetupSettingsAndItsRefusal) {
   EXPECT_NE(e->Q("SEP.outSplit", 0, 0).toDouble(), 0.2);
 }
 
-// Two passes leave one assignment (the decanter's sequential assembly is its equation alone);
+// Two passes leave two assignments (the decanter's sequential assembly is its equations alone);
 // water-free light liquid sends all water there, with a warning; at the specification the right
 // side is the split itself.
 TEST_F(DecanterTest, WaterEquation) {
@@ -121,8 +121,13 @@ TEST_F(DecanterTest, WaterEquation) {
   l1.Q("Tphase.x", "H2O") = Value(0.04);
   auto it = d->createAt();
   d->makeSequentialAssembly(it);
-  ASSERT_EQ(d->assignments().size(), 1u);
+  ASSERT_EQ(d->assignments().size(), 2u);
   const Assignment& a = *d->assignments().front();
+  // The second: SEP at the temperature of the drum's liquid.
+  const Assignment& t = *d->assignments().back();
+  EXPECT_EQ(t.tag, "temperature of the liquids' split");
+  EXPECT_EQ(t.LHSP, &d->Q("SEP.T"));
+  EXPECT_EQ(t.rhs(), d->Q("L12.T").toDouble());
   EXPECT_EQ(a.tag, "water content of organic phase");
   EXPECT_EQ(a.description, description);
   EXPECT_EQ(a.description.size(), 100u);
@@ -136,7 +141,7 @@ TEST_F(DecanterTest, WaterEquation) {
   it = d->refreshFrom();
   l1.Q("Tphase.x", "H2O") = Value(0.01);
   d->makeSequentialAssembly(it);
-  EXPECT_EQ(d->assignments().size(), 1u);
+  EXPECT_EQ(d->assignments().size(), 2u);
   EXPECT_NEAR(d->assignments().front()->rhs(), split.toDouble(), 1e-15);
 
   it = d->refreshFrom();

@@ -240,6 +240,15 @@ TEST_F(CompositeInputsTest, CascadeProductsConsistentAndDeltaPRefused) {
   for (const char* s : {"A", "A[0]", "A[1]"}) EXPECT_EQ(inconsistency(streamAt(ms, s)), "") << s;
   EXPECT_EQ(inconsistency(streamAt(*fs, "PA")), "");
   EXPECT_GT(testrouting::total(streamAt(*fs, "PA")).ndot.toDouble(), 0.005);
+  // A zero flow of FA and FA again: the cascade calculates as before.
+  const double before = testrouting::total(streamAt(*fs, "PA")).ndot.toDouble();
+  testrouting::setState(streamAt(*fs, "FA"), 2e5, 330.0, 0.0, {0.3, 0.5, 0.1, 0.05, 0.05});
+  EXPECT_EQ(calculate(), "");
+  testrouting::setState(streamAt(*fs, "FA"), 2e5, 330.0, 0.01, {0.3, 0.5, 0.1, 0.05, 0.05});
+  EXPECT_EQ(calculate(), "");
+  EXPECT_EQ(allErrors(ms), "");
+  EXPECT_NEAR(testrouting::total(streamAt(*fs, "PA")).ndot.toDouble(), before, 1e-9);
+  EXPECT_EQ(inconsistency(streamAt(*fs, "PA")), "");
   refusesAndRecovers({{"deltaP[0]", NaN}, {"deltaP[1]", Inf}, {"deltaP[1]", -Inf}});
 }
 

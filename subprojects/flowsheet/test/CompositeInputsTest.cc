@@ -12,17 +12,10 @@
 #include <vector>
 
 #include "CompositesTesting.h"
-#include "orvan/components/purecomps/CaCO3.h"
-#include "orvan/components/purecomps/benzene.h"
-#include "orvan/components/purecomps/ndecane.h"
-#include "orvan/components/purecomps/nhexane.h"
-#include "orvan/components/purecomps/noctane.h"
 #include "orvan/flowsheet/Decanter.h"
 #include "orvan/flowsheet/LiquidRingVacuumPump.h"
 #include "orvan/flowsheet/MultiStage.h"
 #include "orvan/flowsheet/ReboilerCrossFlow.h"
-#include "orvan/flowsheet/Zone.h"
-#include "orvan/phases/ActivityParameters.h"
 #include "orvan/phases/MassMolar.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/testing/ErrorOf.h"
@@ -34,20 +27,6 @@ namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double Inf = std::numeric_limits<double>::infinity();
-
-// n-hexane, H2O, benzene, CO2, n-octane, N2, n-decane, O2, CH4.
-void hydrocarbons() {
-  components.clear();
-  components.addcomp(new purecomps::nhexane("C6H14"));
-  components.addcomp(new purecomps::water("H2O"));
-  components.addcomp(new purecomps::benzene("C6H6"));
-  components.addcomp(new purecomps::CO2("CO2", true));
-  components.addcomp(new purecomps::noctane("C8H18"));
-  components.addcomp(new purecomps::N2("N2", true));
-  components.addcomp(new purecomps::ndecane("C10H22"));
-  components.addcomp(new purecomps::O2("O2", true));
-  components.addcomp(new purecomps::methane("CH4"));
-}
 
 // Empty when the phases' fractions add up to 1 and their molar flows to the total.
 std::string inconsistency(Stream& s) {
@@ -132,7 +111,7 @@ protected:
 // stream inside, reached the outer two-phase stream with Vphase 1 and Lphase 1, each at the
 // outer stream's old 0.154 kmol/s. Every product now has its phases adding up.
 TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
-  hydrocarbons();
+  testcomposites::hydrocarbons();
   sheet("Decanter", Defaults("U", "decanter"), {{"FEED", "StreamIdealLiquidVapor"}},
         {{"PV", "StreamIdealLiquidVapor"},
          {"PL1", "StreamIdealLiquidVapor"},
@@ -286,29 +265,8 @@ TEST_F(CompositeInputsTest, PressureSwingAbsorptionRefusesAndRecovers) {
 // fraction of 1.5 or NaN are refused by name before any zone is written, and the reboiler
 // calculates again with coldAlfa back at 0.2.
 TEST_F(CompositeInputsTest, ReboilerCrossFlowRefusesAndRecovers) {
-  components.addcomp(new purecomps::CaCO3("CaCO3"));
-  Phase::Activity::ParametersNrtl2::resize();
-  sheet("ReboilerCrossFlow",
-        Defaults("U", "reboiler")("zones", 2)("nRatings", 1)(
-            "embeddedTypeRatings[0]", "RatingHeatShellAndTubeThermosiphon"),
-        {{"FEED", "StreamNrtl2LiquidSolidVapor"}, {"STEAM", "StreamIapwsVapor"}},
-        {{"BOIL", "StreamNrtl2LiquidSolidVapor"}, {"COND", "StreamIapwsLiquid"}});
+  fs = testcomposites::boilingReboiler("U");
   auto& r = dynamic_cast<ReboilerCrossFlow&>(unit());
-  r.coldP = Value(2.9e5, "Pa");
-  r.coldAlfa = Value(0.2);
-  r.N = Value(100.0);
-  r.L = Value(6.0, "m");
-  for (int j = 0; j < 2; ++j) {
-    Object& rating = r.zone(j)->at("HOT:ratings[0]");
-    rating.Q("D") = Value(0.5, "m");
-    rating.Q("b") = Value(4.0);
-    rating.Q("c") = Value(0.25);
-    rating.Q("d1") = Value(0.1, "m");
-  }
-  // CO2, CH4, H2O, N2, O2, CaCO3
-  testrouting::setState(streamAt(*fs, "FEED"), 3e5, 400.0, 0.01,
-                        {0.0, 0.0, 0.99999, 0.0, 0.0, 1e-5});
-  testrouting::setState(streamAt(*fs, "STEAM"), 5e5, 430.0, 0.01, {0.0, 0.0, 1.0, 0.0, 0.0, 0.0});
   refusesAndRecovers({{"coldAlfa", 1.5}, {"coldAlfa", NaN}, {"N", -10.0}, {"L", 0.0},
                       {"L", NaN}, {"coldP", -1e5}, {"R1f", -1.0}, {"de", Inf}});
   EXPECT_NEAR(r.zone(1)->Q("COLD.alfa").toDouble(), 0.2, 1e-12);

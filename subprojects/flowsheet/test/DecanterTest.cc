@@ -22,20 +22,7 @@ using testcomposites::contains;
 
 namespace {
 
-// n-hexane, H2O, benzene, CO2, n-octane, N2, n-decane, O2, CH4 and, when asked, a tenth.
-void hydrocarbons(int count) {
-  components.clear();
-  components.addcomp(new purecomps::nhexane("C6H14"));
-  components.addcomp(new purecomps::water("H2O"));
-  components.addcomp(new purecomps::benzene("C6H6"));
-  components.addcomp(new purecomps::CO2("CO2", true));
-  components.addcomp(new purecomps::noctane("C8H18"));
-  components.addcomp(new purecomps::N2("N2", true));
-  components.addcomp(new purecomps::ndecane("C10H22"));
-  components.addcomp(new purecomps::O2("O2", true));
-  if (count > 8) components.addcomp(new purecomps::methane("CH4"));
-  if (count > 9) components.addcomp(new purecomps::H2("H2", true));
-}
+using testcomposites::hydrocarbons;
 
 class DecanterTest : public testflowsheet::WithSheet {
 protected:

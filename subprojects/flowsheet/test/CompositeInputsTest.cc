@@ -161,7 +161,8 @@ void vacuumFeeds(TestSheet& fs, double Pgas, double Tgas, double G, double M) {
 // Over the range the pump exists for, with the make-up at 1 atm and the discharge up to
 // 1.3 bar: every case converges (before, every one stopped as "non decreasing residues",
 // since the torn ring's pressure was pinned to the discharge pressure on every pass while
-// the ring returns at its drum's), the components balance and the products are consistent.
+// the ring returns at its drum's), the components balance, the liquid pump leaves the ring's
+// temperature alone and the products are consistent.
 TEST_F(CompositeInputsTest, LiquidRingVacuumPumpConvergesOverItsRange) {
   struct Case {
     double Pgas, Tgas, G, M, P, T, purge;
@@ -186,13 +187,15 @@ TEST_F(CompositeInputsTest, LiquidRingVacuumPumpConvergesOverItsRange) {
     EXPECT_EQ(allErrors(p), "");
     EXPECT_LT(p.NITER.value, 50);
     EXPECT_NEAR(p.cr.toDouble(), c.P / c.Pgas, 1e-9 * c.P / c.Pgas);
+    // The liquid pump left at its default 298.15 K heated the ring (by 23 K at a 275 K ring).
+    EXPECT_NEAR(p.Q("S03L.T").toDouble(), p.Q("S02L.T").toDouble(), 0.05);
     for (const char* s : {"OUT", "LIQ"}) EXPECT_EQ(inconsistency(streamAt(*fs, s)), "") << s;
     for (int i : {2, 3, 4}) {
       const double in = testrouting::componentFlow(streamAt(*fs, "GAS"), i) +
                         testrouting::componentFlow(streamAt(*fs, "MAKEUP"), i);
       const double out = testrouting::componentFlow(streamAt(*fs, "OUT"), i) +
                          testrouting::componentFlow(streamAt(*fs, "LIQ"), i);
-      EXPECT_NEAR(out, in, 1e-5 * (c.G + c.M)) << i;
+      EXPECT_NEAR(out, in, 1e-7 * (c.G + c.M)) << i;
     }
   }
 }

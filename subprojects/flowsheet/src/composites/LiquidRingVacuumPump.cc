@@ -119,6 +119,10 @@ void LiquidRingVacuumPump::setup() try {
     Q(d + ".duty").set(0.0, "W");
   }
   S("HX.option") = "DT";
+  // The torn ring carries ten to a hundred times the flow through the pump, and the cut's
+  // error is close to absolute in kmol/s: the flowsheet's 1e-6 let the water close only to
+  // about 1e-4 of the throughput.
+  seqTol = Value(1e-9);
   Q("HX.deltaP").set(0.0, "Pa");
   ORVAN_LOG(4, "Defining cut streams");
   addCut("S08");
@@ -144,6 +148,10 @@ void LiquidRingVacuumPump::pre(Calculatable::SolutionMode, int) try {
   // first estimate only; the cut owns it afterwards.
   if (isPristine()) Q("S08bis.P") = P;
   Q("COMPRL.P") = P;
+  // The liquid pump is a flash drum at its own temperature: left at its default it heated
+  // the ring to 298.15 K whatever the ring and the cooler. It delivers at the temperature of
+  // DRUM1's liquid of the last pass, which the passes bring to the ring's.
+  Q("COMPRL.T") = Q("S02L.T");
   Q("COMPRV.P") = P;
   Q("HX.T") = T;
   Q("TEE.outSplit", 0) = purge;

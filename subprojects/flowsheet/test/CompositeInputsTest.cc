@@ -124,7 +124,8 @@ TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
   EXPECT_GT(testrouting::total(streamAt(*fs, "PV")).ndot.toDouble(), 0.1 * F);
   for (int i = 0; i < 9; ++i) {
     double out = 0.0;
-    for (const char* p : {"PV", "PL1", "PL2"}) out += testrouting::componentFlow(streamAt(*fs, p), i);
+    for (const char* p : {"PV", "PL1", "PL2"})
+      out += testrouting::componentFlow(streamAt(*fs, p), i);
     EXPECT_NEAR(out, x[static_cast<std::size_t>(i)] * F, 1e-9 * F) << i;
   }
   // SEP worked at its own 298.15 K: the liquids left 11.6 K warmer than the drum and the
@@ -145,7 +146,8 @@ TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
   for (const char* p : {"PV", "PL1", "PL2"}) EXPECT_EQ(inconsistency(streamAt(*fs, p)), "") << p;
   EXPECT_NEAR(streamAt(*fs, "PL1").Q("Tphase.x", "H2O").toDouble(), 0.01, 1e-6);
   EXPECT_LT(std::fabs(d.energyBalance().toDouble()), 1e-2 * Hfeed);
-  refusesAndRecovers({{"xH2O", NaN}, {"xH2O", Inf}, {"xH2O", -Inf}, {"xH2O", -0.01}, {"xH2O", 1.5}});
+  refusesAndRecovers(
+      {{"xH2O", NaN}, {"xH2O", Inf}, {"xH2O", -Inf}, {"xH2O", -0.01}, {"xH2O", 1.5}});
 }
 
 namespace {
@@ -168,9 +170,9 @@ TEST_F(CompositeInputsTest, LiquidRingVacuumPumpConvergesOverItsRange) {
     double Pgas, Tgas, G, M, P, T, purge;
   };
   const Case cases[] = {
-      {5e3, 280.0, 2e-4, 6e-3, 1.0e5, 275.0, 0.05},   {20e3, 300.0, 1e-3, 8e-3, 1.1e5, 290.0, 0.1},
-      {50e3, 320.0, 2e-3, 12e-3, 1.3e5, 300.0, 0.2},  {20e3, 300.0, 1e-3, 8e-3, 1.3e5, 300.0, 0.05},
-      {5e3, 320.0, 2e-3, 6e-3, 1.2e5, 280.0, 0.2},    {50e3, 280.0, 2e-4, 12e-3, 1.0e5, 300.0, 0.1},
+      {5e3, 280.0, 2e-4, 6e-3, 1.0e5, 275.0, 0.05},  {20e3, 300.0, 1e-3, 8e-3, 1.1e5, 290.0, 0.1},
+      {50e3, 320.0, 2e-3, 12e-3, 1.3e5, 300.0, 0.2}, {20e3, 300.0, 1e-3, 8e-3, 1.3e5, 300.0, 0.05},
+      {5e3, 320.0, 2e-3, 6e-3, 1.2e5, 280.0, 0.2},   {50e3, 280.0, 2e-4, 12e-3, 1.0e5, 300.0, 0.1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Pgas) + " Pa gas, discharge " + std::to_string(c.P) +
@@ -205,8 +207,14 @@ TEST_F(CompositeInputsTest, LiquidRingVacuumPumpRefusesAndRecovers) {
         {{"GAS", "StreamIdealLiquidVapor"}, {"MAKEUP", "StreamIdealLiquidVapor"}},
         {{"OUT", "StreamIdealLiquidVapor"}, {"LIQ", "StreamIdealLiquidVapor"}});
   vacuumFeeds(*fs, 20e3, 300.0, 1e-3, 8e-3);
-  refusesAndRecovers({{"P", NaN}, {"P", -1e5}, {"P", Inf}, {"T", -10.0}, {"T", NaN},
-                      {"purge", 0.0}, {"purge", 1.5}, {"purge", NaN}});
+  refusesAndRecovers({{"P", NaN},
+                      {"P", -1e5},
+                      {"P", Inf},
+                      {"T", -10.0},
+                      {"T", NaN},
+                      {"purge", 0.0},
+                      {"purge", 1.5},
+                      {"purge", NaN}});
 }
 
 // A counter-current cascade of three degassing stages: its product A, the vapour outlet of
@@ -242,8 +250,15 @@ TEST_F(CompositeInputsTest, CompressorTrainRefusesAndRecovers) {
   unit().Q("P") = Value(9e5, "Pa");
   unit().Q("T") = Value(300.0, "K");
   testrouting::setState(streamAt(*fs, "FEED"), 1e5, 300.0, 0.01, {0.0, 0.0, 0.0, 1.0, 0.0});
-  refusesAndRecovers({{"theta", 1.5}, {"theta", NaN}, {"theta", 0.0}, {"etaM", 1.5},
-                      {"etaE", -0.1}, {"T", -10.0}, {"T", Inf}, {"P", NaN}, {"P", -Inf}});
+  refusesAndRecovers({{"theta", 1.5},
+                      {"theta", NaN},
+                      {"theta", 0.0},
+                      {"etaM", 1.5},
+                      {"etaE", -0.1},
+                      {"T", -10.0},
+                      {"T", Inf},
+                      {"P", NaN},
+                      {"P", -Inf}});
   // theta 1.5 never reaches a stage.
   Value& theta = unit().Q("theta");
   theta = Value(1.5);
@@ -259,8 +274,12 @@ TEST_F(CompositeInputsTest, PressureSwingAbsorptionRefusesAndRecovers) {
   unit().S("option") = "fixed";
   testrouting::setState(streamAt(*fs, "FEED"), 2e6, 310.0, 0.01,
                         {0.75, 0.01, 0.01, 0.0, 0.03, 0.05, 0.15});
-  refusesAndRecovers({{"recovery", 1.5}, {"recovery", -0.2}, {"recovery", NaN},
-                      {"purity", NaN}, {"purity", Inf}, {"purity", 0.0}});
+  refusesAndRecovers({{"recovery", 1.5},
+                      {"recovery", -0.2},
+                      {"recovery", NaN},
+                      {"purity", NaN},
+                      {"purity", Inf},
+                      {"purity", 0.0}});
 }
 
 // The two-zone reboiler of its own tests (water near boiling at 3 bar, steam at 5 bar):
@@ -270,8 +289,14 @@ TEST_F(CompositeInputsTest, PressureSwingAbsorptionRefusesAndRecovers) {
 TEST_F(CompositeInputsTest, ReboilerCrossFlowRefusesAndRecovers) {
   fs = testcomposites::boilingReboiler("U");
   auto& r = dynamic_cast<ReboilerCrossFlow&>(unit());
-  refusesAndRecovers({{"coldAlfa", 1.5}, {"coldAlfa", NaN}, {"N", -10.0}, {"L", 0.0},
-                      {"L", NaN}, {"coldP", -1e5}, {"R1f", -1.0}, {"de", Inf}});
+  refusesAndRecovers({{"coldAlfa", 1.5},
+                      {"coldAlfa", NaN},
+                      {"N", -10.0},
+                      {"L", 0.0},
+                      {"L", NaN},
+                      {"coldP", -1e5},
+                      {"R1f", -1.0},
+                      {"de", Inf}});
   EXPECT_NEAR(r.zone(1)->Q("COLD.alfa").toDouble(), 0.2, 1e-12);
   EXPECT_EQ(inconsistency(streamAt(*fs, "BOIL")), "");
 }

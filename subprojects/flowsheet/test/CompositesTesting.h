@@ -8,17 +8,17 @@
 
 #include "FlowsheetTesting.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/components/purecomps/CaCO3.h"
 #include "orvan/components/purecomps/CO.h"
 #include "orvan/components/purecomps/CO2.h"
+#include "orvan/components/purecomps/CaCO3.h"
 #include "orvan/components/purecomps/H2.h"
 #include "orvan/components/purecomps/N2.h"
+#include "orvan/components/purecomps/O2.h"
 #include "orvan/components/purecomps/benzene.h"
+#include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/ndecane.h"
 #include "orvan/components/purecomps/nhexane.h"
 #include "orvan/components/purecomps/noctane.h"
-#include "orvan/components/purecomps/O2.h"
-#include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/flowsheet/ReboilerCrossFlow.h"
 #include "orvan/flowsheet/Zone.h"
@@ -82,13 +82,12 @@ inline std::unique_ptr<TestSheet> boilingReboiler(const std::string& tag) {
   components.addcomp(new purecomps::CaCO3("CaCO3"));
   Phase::Activity::ParametersNrtl2::resize();  // no binary parameters: an ideal liquid
   auto fs = testflowsheet::newSheet();
-  fs->addUnit("ReboilerCrossFlow", Orvan::Persistency::Defaults(tag, "reboiler")("zones", 2)(
-                                       "nRatings", 1)("embeddedTypeRatings[0]",
-                                                      "RatingHeatShellAndTubeThermosiphon"));
-  fs->addStream("StreamNrtl2LiquidSolidVapor", testflowsheet::stream("FEED"), "source", "out",
-                tag, "liquid");
-  fs->addStream("StreamIapwsVapor", testflowsheet::stream("STEAM"), "source", "out", tag,
-                "steam");
+  fs->addUnit("ReboilerCrossFlow",
+              Orvan::Persistency::Defaults(tag, "reboiler")("zones", 2)("nRatings", 1)(
+                  "embeddedTypeRatings[0]", "RatingHeatShellAndTubeThermosiphon"));
+  fs->addStream("StreamNrtl2LiquidSolidVapor", testflowsheet::stream("FEED"), "source", "out", tag,
+                "liquid");
+  fs->addStream("StreamIapwsVapor", testflowsheet::stream("STEAM"), "source", "out", tag, "steam");
   fs->addStream("StreamNrtl2LiquidSolidVapor", testflowsheet::stream("BOIL"), tag, "mixture",
                 "sink", "in");
   fs->addStream("StreamIapwsLiquid", testflowsheet::stream("COND"), tag, "water", "sink", "in");

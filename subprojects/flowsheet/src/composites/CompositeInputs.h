@@ -47,8 +47,7 @@ public:
 
   // Records the error on the composite and returns false when the value lies outside.
   bool operator()(const std::string& name, double value, const compositeinputs::Range& range);
-  bool operator()(const std::string& name, const Value& value,
-                  const compositeinputs::Range& range);
+  bool operator()(const std::string& name, const Value& value, const compositeinputs::Range& range);
   // ErrorRunTime with every recorded fault when any check failed.
   void done() const;
 

@@ -116,8 +116,8 @@ void Decanter::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   // SEP divides the drum's liquid at the drum's temperature: left at its own temperature it
   // heated or cooled both liquids, and the decanter's energy balance missed by its duty. An
   // equation, not a copy before the pass: the drum's temperature is known only after it.
-  makeAssignment(it, Q("SEP.T"), Q("L12.T"), "temperature of the liquids' split", "Q(\"L12.T\")",
-                 0, Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, One);
+  makeAssignment(it, Q("SEP.T"), Q("L12.T"), "temperature of the liquids' split", "Q(\"L12.T\")", 0,
+                 Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, One);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -1,4 +1,5 @@
 // The calculation of a Separator: go and the steps it runs.
+#include <cmath>
 #include <string>
 
 #include "RoutingLog.h"
@@ -9,6 +10,8 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/Separator.h"
+
+#include <cmath>
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -76,6 +79,12 @@ void Separator::go(Calculatable::SolutionMode mode, int level) {
         outlet->go(mode, level);
       }
     } else {
+      // Whether an outlet's flash writes zero residuals follows its flow of now: a flag
+      // left from an empty outlet in an earlier calculation kept the flash of a flowing one
+      // out of the solve, its phases at their empty estimate.
+      for (Stream* outlet : outletstreams_)
+        outlet->solveFlash(true,
+                           std::fabs(outlet->Tphase->totalFlow().toDouble()) <= Stream::minFlow_);
       ORVAN_LOG(4, "Calculate local residuals");
       calculateResidualsLocal();
       for (Stream* outlet : outletstreams_) {

@@ -32,6 +32,7 @@
 #include "orvan/persistency/String.h"
 #include "orvan/phases/PhaseTotal.h"
 
+class InputCheck;
 class Reaction;
 class ReactionEquilibrium;
 class Stream;
@@ -55,6 +56,8 @@ public:
   // One calculation on the mixed inlet pin; the level is not read.
   void go(Calculatable::SolutionMode mode, int level);
   Stream* internalStream() const { return myout_; }
+  // Whether the last go refused an input (the errors name it) and so changed nothing.
+  bool refused() const { return refused_; }
   SolverNleInterface* solver();
   int streamResidualCount() const { return streamResidualCount_; }
 
@@ -92,10 +95,18 @@ protected:
   void checkOption_(const char* function) const;
   // Refuses reaction counts that disagree with the reactions held.
   void checkCounts_(const char* function) const;
+  // The inputs the configuration reads: the pressure of its first letter ("P" positive,
+  // "deltaP" finite, "flowcoefficient" not negative) and the set point of its second ("T"
+  // positive, "alfa" a fraction, "duty" or "deltas" finite). A deriving unit adds its own.
+  virtual void checkInputs_(InputCheck& check) const;
+  // Whether the outlet holds a temperature, pressure or enthalpy that is not a number, as a
+  // failed calculation may leave them: no start for the next one.
+  bool outletPoisoned_() const;
 
   Stream* myout_ = nullptr;                                // not owned
   Phase::MassMolarProperties* myout_Tphase_MNP = nullptr;  // not owned
   int streamResidualCount_ = 0;
+  bool refused_ = false;
 
 private:
   SolverNleRecipesAutomatic solver_;

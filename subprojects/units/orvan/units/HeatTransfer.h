@@ -84,4 +84,8 @@ public:
 private:
   // approach1 and approach2 from T1, T2 and the inlet temperatures by the flow options.
   void calculateApproaches_();
+
+protected:
+  // The drum's inputs, "eta" in (0, 1] and every rating's inputs.
+  void checkInputs_(InputCheck& check) const override;
 };

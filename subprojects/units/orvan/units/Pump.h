@@ -37,4 +37,8 @@ public:
   Quantity Wf;
   Quantity Wm;
   Quantity cr;
+
+protected:
+  // The drum's inputs and the two efficiencies.
+  void checkInputs_(InputCheck& check) const override;
 };

@@ -24,6 +24,8 @@
 #include "orvan/core/Model.h"
 #include "orvan/persistency/Quantity.h"
 
+class InputCheck;
+
 class RatingHeat : public Model {
 public:
   static constexpr std::string_view typeName = "RatingHeat";
@@ -48,6 +50,10 @@ public:
   // The hook of derived ratings, to compute "U" and "A" (and what else they rate) before
   // rate(); nothing here.
   virtual void preCalculate() {}
+
+  // The inputs the host checks before it calculates, each named with the rating's tag:
+  // "Ft" in (0, 1], "A" not negative; a derived rating adds its own.
+  virtual void checkInputs(InputCheck& check) const;
 
   // "Areq" from the duty (W, either sign) and the mean temperature difference (K).
   void rate(const Quantity& duty, const Quantity& MTD);

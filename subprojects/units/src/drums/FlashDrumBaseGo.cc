@@ -8,6 +8,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/FlashDrumBase.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/Reaction.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/utility/Enumerations.h"
@@ -39,12 +40,26 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
     checkOption_(function);
     checkCounts_(function);
     resetErrors();
+    // Checked before the outlet is written, so that the unit calculates again once the
+    // input is put right.
+    InputCheck check(*this);
+    checkInputs_(check);
+    refused_ = !check.ok();
+    if (refused_) return;
     setup_of();
     pressureDrop(this, option.value.substr(0, 1), deltaP, deltaPMax, beta, deltaPMax, P,
                  flowcoefficient, pin.vdot, function);
+    refused_ = !check("P", P, inputcheck::positive);
+    if (refused_) return;
+    // The last calculation failed on the way: its numbers are no start.
+    const bool restart = outletPoisoned_();
+    if (restart && !std::isfinite(myout_->T.toDouble())) {
+      static const Value ambient(298.15, "K");  // built once
+      myout_->T = std::isfinite(T.toDouble()) && T.toDouble() > 0.0 ? Value(T) : ambient;
+    }
     setFlash_();
     if (nreactionEquilibriums.value == 0) computeReactionConversions_();
-    if (mode == Calculatable::sequential && isPristine()) estimate_();
+    if (mode == Calculatable::sequential && (isPristine() || restart)) estimate_();
     if (mode == Calculatable::simultaneous || mode == Calculatable::onePass) {
       if (residuals.size() < size()) residuals.resize(size());
       calculateResidualsLocal();
@@ -105,6 +120,24 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
     e.append(function);
     throw;
   }
+}
+
+void FlashDrumBase::checkInputs_(InputCheck& check) const {
+  const char pressure = option.value.empty() ? ' ' : option.value[0];
+  if (pressure == 'P') check(P, inputcheck::positive);
+  if (pressure == 'D') check(deltaP, inputcheck::finite);
+  if (pressure == 'K') check(flowcoefficient, inputcheck::nonNegative);
+  const std::string L = secondLetter(option.value);
+  if (L == "T") check(T, inputcheck::positive);
+  if (L == "A") check(alfa, inputcheck::fraction);
+  if (L == "H") check(duty, inputcheck::finite);
+  if (L == "S") check(deltas, inputcheck::finite);
+}
+
+bool FlashDrumBase::outletPoisoned_() const {
+  auto bad = [](const Value& v) { return !std::isfinite(v.toDouble()); };
+  if (myout_ == nullptr) return false;
+  return bad(myout_->T) || bad(myout_->P) || (myout_Tphase_MNP && bad(myout_Tphase_MNP->H));
 }
 
 void FlashDrumBase::setFlash_() {

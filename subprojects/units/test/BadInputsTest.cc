@@ -4,6 +4,9 @@
 // of a unit that must recover after a failed state.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -330,4 +333,92 @@ TEST(BadInputsReaction, ErrorsReachTheDrum) {
     EXPECT_NEAR(componentFlow(*out, 1), 0.5, 1e-12);
   }
   components.clear();
+}
+
+// The finer sweep, run by hand (--gtest_also_run_disabled_tests): every input of the units
+// above over special values and a log grid of both signs; each bad case must end in an
+// error naming the input or in a finite result, never a throw, and the unit must come back
+// to its reference once the input is put right. Prints the counts.
+TEST_F(BadInputs, DISABLED_FineSweep) {
+  streams();
+  setState(*in, 2e5, 300.0, 0.01, nitrogen);
+  auto c = make<Compressor>("Compressor", Defaults("K1", "compressor"));
+  connect(*c, *in, "in1");
+  connect(*c, *out, "out1");
+  c->P = Value(6e5, "Pa");
+  auto lstreams = [&] {
+    auto s = std::make_pair(stream("LI", "StreamIdealLiquidVapor"),
+                            stream("LO", "StreamIdealLiquidVapor"));
+    setState(*s.first, 3e5, 330.0, 0.1, {0.1, 0.2, 0.7, 0.0, 0.0});
+    return s;
+  };
+  auto [li, lo] = lstreams();
+  auto d = make<FlashDrum>("FlashDrum", Defaults("D", "drum"));
+  connect(*d, *li, "in1");
+  connect(*d, *lo, "out1");
+  d->option = std::string("PT");
+  d->P = Value(3e5, "Pa");
+  struct Unit {
+    Model* unit;
+    std::function<void()> calculate;
+    std::function<double()> result;
+    std::vector<testbad::Input> inputs;
+  };
+  std::vector<Unit> units = {
+      {c.get(),
+       [&] { c->calculate(0); },
+       [&] { return c->Wf.toDouble(); },
+       {{"theta", [&](double v) { c->theta = Value(v); }, 0.8, {}},
+        {"etaM", [&](double v) { c->etaM = Value(v); }, 0.9, {}},
+        {"P", [&](double v) { c->P = Value(v, "Pa"); }, 6e5, {}}}},
+      {d.get(),
+       [&] { d->calculate(0); },
+       [&] { return total(*lo).H.toDouble(); },
+       {{"T", [&](double v) { d->T = Value(v, "K"); }, 350.0, {}},
+        {"P", [&](double v) { d->P = Value(v, "Pa"); }, 3e5, {}}}},
+  };
+  std::vector<double> values = {testbad::NaN, testbad::Inf, -testbad::Inf, 0.0};
+  for (int e = -6; e <= 9; ++e)
+    for (double m : {1.0, 3.0}) {
+      values.push_back(m * std::pow(10.0, e));
+      values.push_back(-m * std::pow(10.0, e));
+    }
+  // named: refused by name; failed: calculated to an error of the calculation; clean:
+  // calculated without error to a finite result; unnamed: anything else.
+  int named = 0, failed = 0, clean = 0, thrown = 0, unnamed = 0, unrecovered = 0;
+  for (Unit& u : units)
+    for (testbad::Input& in : u.inputs) {
+      in.set(in.good);
+      u.calculate();
+      const double reference = u.result();
+      for (double v : values) {
+        in.set(v);
+        try {
+          u.calculate();
+          if (testbad::names(*u.unit, in.name))
+            ++named;
+          else if (!u.unit->errors.value.empty())
+            ++failed;
+          else if (std::isfinite(u.result()))
+            ++clean;
+          else
+            ++unnamed;
+        } catch (Error&) {
+          ++thrown;
+        }
+        in.set(in.good);
+        u.calculate();
+        if (!u.unit->errors.value.empty() ||
+            !(std::fabs(u.result() - reference) <= 1e-8 * std::fabs(reference))) {
+          ++unrecovered;
+          std::printf("not recovered after %s = %g: %g against %g %s\n", in.name.c_str(), v,
+                      u.result(), reference, testbad::listed(*u.unit).c_str());
+        }
+      }
+    }
+  std::printf("named %d failed %d clean %d thrown %d unnamed %d unrecovered %d\n", named, failed,
+              clean, thrown, unnamed, unrecovered);
+  EXPECT_EQ(thrown, 0);
+  EXPECT_EQ(unnamed, 0);
+  EXPECT_EQ(unrecovered, 0);
 }

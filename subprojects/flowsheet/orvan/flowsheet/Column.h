@@ -47,6 +47,9 @@ public:
          Persistent* root);
   ~Column() override;
 
+  // Refuses a reflux, boilup, distillate ratio, duty or pressure that is not a number in
+  // its range, naming it on the column's errors, before the flowsheet's passes.
+  void go(Calculatable::SolutionMode mode, int level) override;
   // Pressure profile; CMO estimates on the first sequential pass of a pristine column; the
   // specifications of split, stages and reboiler.
   void pre(Calculatable::SolutionMode mode, int level) override;

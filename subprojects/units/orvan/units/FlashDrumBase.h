@@ -99,14 +99,19 @@ protected:
   // "deltaP" finite, "flowcoefficient" not negative) and the set point of its second ("T"
   // positive, "alfa" a fraction, "duty" or "deltas" finite). A deriving unit adds its own.
   virtual void checkInputs_(InputCheck& check) const;
-  // Whether the outlet holds a temperature, pressure or enthalpy that is not a number, as a
-  // failed calculation may leave them: no start for the next one.
-  bool outletPoisoned_() const;
+  // Whether the last solve failed or the outlet holds a temperature, pressure or enthalpy
+  // that is not a number: then the next calculation starts afresh, as a first one does.
+  bool restart_() const;
 
   Stream* myout_ = nullptr;                                // not owned
   Phase::MassMolarProperties* myout_Tphase_MNP = nullptr;  // not owned
   int streamResidualCount_ = 0;
   bool refused_ = false;
+  // The last solve failed: its end state is no start for the next one.
+  bool failed_ = false;
+  // The outlet temperature a first calculation starts from, set by the deriving unit
+  // (unset: the set point "T").
+  Value freshT_;
 
 private:
   SolverNleRecipesAutomatic solver_;

@@ -1,7 +1,5 @@
 #include "orvan/units/FlashDrum.h"
 
-#include <cmath>
-
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
@@ -101,8 +99,8 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
     setup_of();
     gather(verbosity(), myout_, inlets, deltaPMax, Tavg);
     ORVAN_LOG(4, "Tavg = " << Tavg.toDouble() << " myout.T = " << myout_->T.toDouble());
-    if (mode == Calculatable::sequential && (isPristine() || !std::isfinite(myout_->T.toDouble())))
-      myout_->T = (T.toDouble() != 298.15) ? Value(T) : Value(Tavg);
+    freshT_ = (T.toDouble() != 298.15) ? Value(T) : Value(Tavg);
+    if (mode == Calculatable::sequential && (isPristine() || restart_())) myout_->T = freshT_;
     myout_->flowoption = std::string("Nx");
     const double flow = myout_->Tphase->totalFlow().toDouble();
     if (flow > 0.0) {

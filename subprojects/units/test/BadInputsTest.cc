@@ -346,18 +346,32 @@ TEST_F(BadInputs, DISABLED_FineSweep) {
   connect(*c, *in, "in1");
   connect(*c, *out, "out1");
   c->P = Value(6e5, "Pa");
-  auto lstreams = [&] {
-    auto s = std::make_pair(stream("LI", "StreamIdealLiquidVapor"),
-                            stream("LO", "StreamIdealLiquidVapor"));
-    setState(*s.first, 3e5, 330.0, 0.1, {0.1, 0.2, 0.7, 0.0, 0.0});
-    return s;
-  };
-  auto [li, lo] = lstreams();
+  auto li = stream("LI", "StreamIdealLiquidVapor"), lo = stream("LO", "StreamIdealLiquidVapor");
+  setState(*li, 3e5, 330.0, 0.1, {0.1, 0.2, 0.7, 0.0, 0.0});
   auto d = make<FlashDrum>("FlashDrum", Defaults("D", "drum"));
   connect(*d, *li, "in1");
   connect(*d, *lo, "out1");
   d->option = std::string("PT");
   d->P = Value(3e5, "Pa");
+  auto wi = stream("WI", "StreamIdealLiquidVapor"), wo = stream("WO", "StreamIdealLiquidVapor");
+  setState(*wi, 5e5, 300.0, 0.2, water);
+  auto p = make<Pump>("Pump", Defaults("PU", "pump"));
+  connect(*p, *wi, "in1");
+  connect(*p, *wo, "out1");
+  p->option = std::string("PT");
+  p->T = Value(300.0, "K");
+  auto hi = stream("HI"), ci = stream("CI"), ho = stream("HO"), co = stream("CO");
+  setState(*hi, 2e5, 400.0, 0.02, nitrogen);
+  setState(*ci, 1e5, 300.0, 0.02, nitrogen);
+  auto x = make<Exchanger>("Exchanger", Defaults("X", "exchanger"));
+  connect(*x, *hi, "hotin");
+  connect(*x, *ci, "coldin");
+  connect(*x, *ho, "hotout");
+  connect(*x, *co, "coldout");
+  auto pipe = make<Pipe>("Pipe", Defaults("PIPE", "pipe"));
+  auto po = stream("PO");
+  connect(*pipe, *in, "in1");
+  connect(*pipe, *po, "out1");
   struct Unit {
     Model* unit;
     std::function<void()> calculate;
@@ -376,6 +390,23 @@ TEST_F(BadInputs, DISABLED_FineSweep) {
        [&] { return total(*lo).H.toDouble(); },
        {{"T", [&](double v) { d->T = Value(v, "K"); }, 350.0, {}},
         {"P", [&](double v) { d->P = Value(v, "Pa"); }, 3e5, {}}}},
+      {p.get(),
+       [&] { p->calculate(0); },
+       [&] { return p->Wf.toDouble(); },
+       {{"P", [&](double v) { p->P = Value(v, "Pa"); }, 1e6, {}},
+        {"etaE", [&](double v) { p->etaE = Value(v); }, 0.9, {}}}},
+      {x.get(),
+       [&] { x->calculate(0); },
+       [&] { return x->dutycold.toDouble(); },
+       {{"eta", [&](double v) { x->eta = Value(v); }, 0.9, {}},
+        {"U", [&](double v) { x->U = Value(v, "W/(m2*K)"); }, 100.0, {}},
+        {"A", [&](double v) { x->A = Value(v, "m2"); }, 10.0, {}}}},
+      {pipe.get(),
+       [&] { pipe->calculate(0); },
+       [&] { return po->P.toDouble(); },
+       {{"de", [&](double v) { pipe->de = Value(v, "m"); }, 0.05, {}},
+        {"L", [&](double v) { pipe->L = Value(v, "m"); }, 10.0, {}},
+        {"h", [&](double v) { pipe->h = Value(v, "m"); }, 0.0, {}}}},
   };
   std::vector<double> values = {testbad::NaN, testbad::Inf, -testbad::Inf, 0.0};
   for (int e = -6; e <= 9; ++e)

@@ -270,7 +270,7 @@ TEST_F(Pair, BadInputsRefusedByName) {
          {"eta", [&](double v) { utility->eta = Value(v); }, 1.0, {testbad::NaN, 1.5, -0.5, 0.0}}},
         1e-7);
     const double Areq = r.Areq.toDouble();
-    // Without utility flow: no duty kept from before, no rating.
+    // Without flow on a side: no rating, and no duty of the utility kept from before.
     for (Stream* side : {u1.get(), p1.get()}) {
       SCOPED_TRACE(side->tag());
       const double ndot = testrouting::total(*side).ndot.toDouble();
@@ -281,7 +281,9 @@ TEST_F(Pair, BadInputsRefusedByName) {
                                 (side == p1.get() ? "process" : "utility") +
                                 " side: nothing to rate";
       EXPECT_EQ(utility->errors.value, std::vector<std::string>{error});
-      EXPECT_EQ((side == u1.get() ? utility : process)->duty.toDouble(), 0.0);
+      if (side == u1.get()) {
+        EXPECT_EQ(utility->duty.toDouble(), 0.0);
+      }
       EXPECT_EQ(r.Areq.toDouble(), Areq);
       testrouting::total(*side).ndot = Value(ndot, "kmol/s");
       process->calculate(0);

@@ -110,11 +110,6 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
     } else {
       myout_->calculateXnoFlash(Orvan::Utility::MassBalanceMode::Nx);
       setWarning("Empty inlet stream");
-      // Nothing flows, so nothing is exchanged: a duty or entropy power of an earlier
-      // calculation would stand for heat that no stream carries.
-      const char L = option.value[1];
-      if (L != 'H') duty.clear();
-      if (L != 'S') deltas.clear();
       if (mode == Calculatable::simultaneous || mode == Calculatable::onePass) {
         if (residuals.size() < size()) residuals.resize(size());
         myout_->objectiveFunction()->calculateResiduals(residuals, 0);

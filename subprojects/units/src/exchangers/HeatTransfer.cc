@@ -127,6 +127,16 @@ void HeatTransfer::go(Calculatable::SolutionMode mode, int level) {
     if (processUnit->isPristine())
       setWarning("process side " + processSide.value + " not calculated");
 
+    // A side without flow has no film coefficient, and its drum keeps the duty of its last
+    // calculation: nothing to rate, and no duty read from it.
+    if (!ratings.empty())
+      for (const Stream* s : {processInlet, utilityInlet})
+        if (!(s->Tphase->totalFlow().toDouble() > 0.0)) {
+          if (s == utilityInlet && option.value.size() > 1 && option.value[1] != 'H') duty.clear();
+          setError("no flow in " + s->tag() + " on the " +
+                   (s == processInlet ? "process" : "utility") + " side: nothing to rate");
+          return;
+        }
     const Value T1in = processInlet->Temperature();
     const Value T2in = utilityInlet->Temperature();
     duty1 = Value(processUnit->duty);
@@ -148,14 +158,6 @@ void HeatTransfer::go(Calculatable::SolutionMode mode, int level) {
     Value mean = MTD;
     calculateAverage(MTDoption.value, approach1, approach2, mean);
     MTD = mean;
-    // A side without flow has no film coefficient: nothing to rate.
-    if (!ratings.empty())
-      for (const Stream* s : {processInlet, utilityInlet})
-        if (!(s->Tphase->totalFlow().toDouble() > 0.0)) {
-          setError("no flow in " + s->tag() + " on the " +
-                   (s == processInlet ? "process" : "utility") + " side: nothing to rate");
-          return;
-        }
     // The ratings size the exchange for the utility side's duty.
     for (RatingHeat* r : ratings) {
       r->preCalculate();

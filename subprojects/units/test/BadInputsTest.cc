@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "orvan/components/ListComponents.h"
-#include "orvan/components/purecomps/CO.h"
-#include "orvan/components/purecomps/H2.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/units/Compressor.h"
@@ -43,6 +41,15 @@ std::unique_ptr<T> make(const std::string& type, const Defaults& d) {
   return std::unique_ptr<T>(dynamic_cast<T*>(node.release()));
 }
 
+// A unit of a registered type with its ports connected.
+template <class T>
+std::unique_ptr<T> wired(const std::string& type, const Defaults& d,
+                         std::initializer_list<std::pair<Stream*, const char*>> ports) {
+  std::unique_ptr<T> u = make<T>(type, d);
+  for (const auto& [s, port] : ports) connect(*u, *s, port);
+  return u;
+}
+
 const std::vector<double> water = {0.0, 0.0, 1.0, 0.0, 0.0};
 const std::vector<double> nitrogen = {0.0, 0.0, 0.0, 1.0, 0.0};
 
@@ -55,6 +62,19 @@ protected:
     out = stream("OUT", type);
     out2 = stream("OUT2", type);
   }
+  // Hot nitrogen at 400 K and 2 bar against cold at 300 K and 1 bar, 0.02 kmol/s each.
+  std::unique_ptr<Exchanger> exchanger() {
+    hi = stream("HI");
+    ci = stream("CI");
+    ho = stream("HO");
+    co = stream("CO");
+    setState(*hi, 2e5, 400.0, 0.02, nitrogen);
+    setState(*ci, 1e5, 300.0, 0.02, nitrogen);
+    return wired<Exchanger>(
+        "Exchanger", Defaults("X", "exchanger"),
+        {{hi.get(), "hotin"}, {ci.get(), "coldin"}, {ho.get(), "hotout"}, {co.get(), "coldout"}});
+  }
+  std::unique_ptr<Stream> hi, ci, ho, co;
 };
 
 }  // namespace
@@ -63,10 +83,8 @@ TEST_F(BadInputs, Routing) {
   streams();
   setState(*in, 3e5, 330.0, 2e-3);
   {
-    auto u = make<Divider>("Divider", Defaults("DIV", "divider"));
-    connect(*u, *in, "in1");
-    connect(*u, *out, "out1");
-    connect(*u, *out2, "out2");
+    auto u = wired<Divider>("Divider", Defaults("DIV", "divider"),
+                            {{in.get(), "in1"}, {out.get(), "out1"}, {out2.get(), "out2"}});
     testbad::sweep(
         *u, [&] { u->calculate(0); }, [&] { return componentFlow(*out, 0); },
         {{"outSplit[0]",
@@ -75,10 +93,8 @@ TEST_F(BadInputs, Routing) {
           {testbad::NaN, testbad::Inf, -testbad::Inf}}});
   }
   {
-    auto u = make<Separator>("Separator", Defaults("SEP", "separator")("nOutlets", 2));
-    connect(*u, *in, "in1");
-    connect(*u, *out, "out1");
-    connect(*u, *out2, "out2");
+    auto u = wired<Separator>("Separator", Defaults("SEP", "separator")("nOutlets", 2),
+                              {{in.get(), "in1"}, {out.get(), "out1"}, {out2.get(), "out2"}});
     testbad::sweep(
         *u, [&] { u->calculate(0); }, [&] { return componentFlow(*out, 1); },
         {{"outSplit[0][1]",
@@ -88,10 +104,8 @@ TEST_F(BadInputs, Routing) {
   }
   {
     setState(*in2, 2e5, 300.0, 1e-3);
-    auto u = make<Mixer>("Mixer", Defaults("MIX", "mixer"));
-    connect(*u, *in, "in1");
-    connect(*u, *in2, "in2");
-    connect(*u, *out, "out1");
+    auto u = wired<Mixer>("Mixer", Defaults("MIX", "mixer"),
+                          {{in.get(), "in1"}, {in2.get(), "in2"}, {out.get(), "out1"}});
     testbad::sweep(
         *u, [&] { u->calculate(0); }, [&] { return out->T.toDouble(); },
         {{"inlet IN2 flow",
@@ -109,9 +123,8 @@ TEST_F(BadInputs, Pressure) {
   streams();
   setState(*in, 2e5, 300.0, 0.01, nitrogen);
   {
-    auto u = make<Compressor>("Compressor", Defaults("K1", "compressor"));
-    connect(*u, *in, "in1");
-    connect(*u, *out, "out1");
+    auto u = wired<Compressor>("Compressor", Defaults("K1", "compressor"),
+                               {{in.get(), "in1"}, {out.get(), "out1"}});
     u->P = Value(6e5, "Pa");
     u->theta = Value(0.8);
     testbad::sweep(
@@ -127,9 +140,8 @@ TEST_F(BadInputs, Pressure) {
           {testbad::NaN, testbad::Inf, -1e5, 0.0}}});
   }
   {
-    auto u = make<Pipe>("Pipe", Defaults("PIPE", "pipe"));
-    connect(*u, *in, "in1");
-    connect(*u, *out, "out1");
+    auto u =
+        wired<Pipe>("Pipe", Defaults("PIPE", "pipe"), {{in.get(), "in1"}, {out.get(), "out1"}});
     testbad::sweep(
         *u, [&] { u->calculate(0); }, [&] { return out->P.toDouble(); },
         {{"de",
@@ -144,9 +156,7 @@ TEST_F(BadInputs, Pressure) {
   streams("StreamIdealLiquidVapor");
   setState(*in, 5e5, 300.0, 0.2, water);
   {
-    auto u = make<Pump>("Pump", Defaults("PU", "pump"));
-    connect(*u, *in, "in1");
-    connect(*u, *out, "out1");
+    auto u = wired<Pump>("Pump", Defaults("PU", "pump"), {{in.get(), "in1"}, {out.get(), "out1"}});
     u->option = std::string("PT");
     u->T = Value(300.0, "K");
     testbad::sweep(
@@ -163,9 +173,8 @@ TEST_F(BadInputs, Pressure) {
 TEST_F(BadInputs, FlashDrum) {
   streams("StreamIdealLiquidVapor");
   setState(*in, 3e5, 330.0, 0.1, {0.1, 0.2, 0.7, 0.0, 0.0});
-  auto u = make<FlashDrum>("FlashDrum", Defaults("D", "drum"));
-  connect(*u, *in, "in1");
-  connect(*u, *out, "out1");
+  auto u = wired<FlashDrum>("FlashDrum", Defaults("D", "drum"),
+                            {{in.get(), "in1"}, {out.get(), "out1"}});
   u->option = std::string("PT");
   testbad::sweep(
       *u, [&] { u->calculate(0); }, [&] { return total(*out).H.toDouble(); },
@@ -227,9 +236,7 @@ TEST_F(BadInputs, UnitsRecoverAfterABadState) {
   }
 
   setState(*in, 5e5, 300.0, 0.2, water);
-  auto p = make<Pump>("Pump", Defaults("PU", "pump"));
-  connect(*p, *in, "in1");
-  connect(*p, *out, "out1");
+  auto p = wired<Pump>("Pump", Defaults("PU", "pump"), {{in.get(), "in1"}, {out.get(), "out1"}});
   p->option = std::string("PT");
   p->T = Value(300.0, "K");
   p->P = Value(-1e5, "Pa");
@@ -251,9 +258,8 @@ TEST_F(BadInputs, UnitsRecoverAfterABadState) {
 TEST_F(BadInputs, PhysicsAUnitMustNotBreak) {
   streams();
   setState(*in, 2e5, 300.0, 0.01, nitrogen);
-  auto c = make<Compressor>("Compressor", Defaults("K1", "compressor"));
-  connect(*c, *in, "in1");
-  connect(*c, *out, "out1");
+  auto c = wired<Compressor>("Compressor", Defaults("K1", "compressor"),
+                             {{in.get(), "in1"}, {out.get(), "out1"}});
   c->P = Value(6e5, "Pa");
   c->theta = Value(1.5);
   c->calculate(0);
@@ -265,14 +271,7 @@ TEST_F(BadInputs, PhysicsAUnitMustNotBreak) {
   EXPECT_NEAR(c->Wf.toDouble(), c->Wfis.toDouble(), 1e-9 * c->Wfis.toDouble());
   EXPECT_GE(c->deltas.toDouble(), -1e-9);
 
-  auto hi = stream("HI"), ci = stream("CI"), ho = stream("HO"), co = stream("CO");
-  setState(*hi, 2e5, 400.0, 0.02, nitrogen);
-  setState(*ci, 1e5, 300.0, 0.02, nitrogen);
-  auto x = make<Exchanger>("Exchanger", Defaults("X", "exchanger"));
-  connect(*x, *hi, "hotin");
-  connect(*x, *ci, "coldin");
-  connect(*x, *ho, "hotout");
-  connect(*x, *co, "coldout");
+  auto x = exchanger();
   testbad::sweep(
       *x, [&] { x->calculate(0); }, [&] { return x->dutycold.toDouble(); },
       {{"eta",
@@ -290,14 +289,7 @@ TEST_F(BadInputs, PhysicsAUnitMustNotBreak) {
 // A yield reaction whose conversion is not a number, whose key component is out of range
 // or does not react: the drum the user reads says so, naming the reaction.
 TEST(BadInputsReaction, ErrorsReachTheDrum) {
-  components.clear();
-  components.addcomp(new purecomps::CO2("CO2", true));
-  components.addcomp(new purecomps::methane("CH4"));
-  components.addcomp(new purecomps::water("H2O"));
-  components.addcomp(new purecomps::N2("N2", true));
-  components.addcomp(new purecomps::O2("O2", true));
-  components.addcomp(new purecomps::CO("CO", true));
-  components.addcomp(new purecomps::H2("H2", true));
+  testrouting::setReactiveComponents();
   auto in = stream("IN");
   auto out = stream("OUT");
   setState(*in, 1e5, 1500.0, 11.0, {0.0, 1.0 / 11, 0.0, 0.0, 10.0 / 11, 0.0, 0.0});
@@ -342,32 +334,21 @@ TEST(BadInputsReaction, ErrorsReachTheDrum) {
 TEST_F(BadInputs, DISABLED_FineSweep) {
   streams();
   setState(*in, 2e5, 300.0, 0.01, nitrogen);
-  auto c = make<Compressor>("Compressor", Defaults("K1", "compressor"));
-  connect(*c, *in, "in1");
-  connect(*c, *out, "out1");
+  auto c = wired<Compressor>("Compressor", Defaults("K1", "compressor"),
+                             {{in.get(), "in1"}, {out.get(), "out1"}});
   c->P = Value(6e5, "Pa");
   auto li = stream("LI", "StreamIdealLiquidVapor"), lo = stream("LO", "StreamIdealLiquidVapor");
   setState(*li, 3e5, 330.0, 0.1, {0.1, 0.2, 0.7, 0.0, 0.0});
-  auto d = make<FlashDrum>("FlashDrum", Defaults("D", "drum"));
-  connect(*d, *li, "in1");
-  connect(*d, *lo, "out1");
+  auto d =
+      wired<FlashDrum>("FlashDrum", Defaults("D", "drum"), {{li.get(), "in1"}, {lo.get(), "out1"}});
   d->option = std::string("PT");
   d->P = Value(3e5, "Pa");
   auto wi = stream("WI", "StreamIdealLiquidVapor"), wo = stream("WO", "StreamIdealLiquidVapor");
   setState(*wi, 5e5, 300.0, 0.2, water);
-  auto p = make<Pump>("Pump", Defaults("PU", "pump"));
-  connect(*p, *wi, "in1");
-  connect(*p, *wo, "out1");
+  auto p = wired<Pump>("Pump", Defaults("PU", "pump"), {{wi.get(), "in1"}, {wo.get(), "out1"}});
   p->option = std::string("PT");
   p->T = Value(300.0, "K");
-  auto hi = stream("HI"), ci = stream("CI"), ho = stream("HO"), co = stream("CO");
-  setState(*hi, 2e5, 400.0, 0.02, nitrogen);
-  setState(*ci, 1e5, 300.0, 0.02, nitrogen);
-  auto x = make<Exchanger>("Exchanger", Defaults("X", "exchanger"));
-  connect(*x, *hi, "hotin");
-  connect(*x, *ci, "coldin");
-  connect(*x, *ho, "hotout");
-  connect(*x, *co, "coldout");
+  auto x = exchanger();
   auto pipe = make<Pipe>("Pipe", Defaults("PIPE", "pipe"));
   auto po = stream("PO");
   connect(*pipe, *in, "in1");

@@ -12,6 +12,12 @@
 // one equilibrium residual each. In the modes automatic and sequential go solves them with
 // the engine's own Newton solver; in simultaneous and one-pass it only evaluates them.
 //
+// Inputs the configuration reads (checkInputs_) are checked before the outlet is written: a
+// value out of its range is an error on the unit naming it, go returns and refused() says
+// so. A solve that fails from the last state is repeated once from the start of a first
+// calculation; after a failed solve, or an outlet state that is not a number, the next
+// calculation starts from scratch.
+//
 // Refusals happen before anything changes: an "option" whose first letter is not P, D or K
 // (ErrorBrowsing naming "pressure option") or whose second is not T, A, H or S (ErrorBrowsing
 // naming "Flash configuration"), and reaction counts that are negative or do not match the

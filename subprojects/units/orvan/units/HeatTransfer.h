@@ -12,7 +12,10 @@
 //     error "no inlet connected, nothing to do" stands);
 //   - a process side that is not a flash drum ("PK13FlashDrumBase") or has not exactly one
 //     inlet ("Many*");
-//   - an "eta" of 0 (the utility duty would be infinite);
+//   - (as errors on the unit naming the input, before anything changes) an "eta" outside
+//     (0, 1] and a rating input its checkInputs refuses; with ratings, a side without flow
+//     ("no flow in <stream> on the process side: nothing to rate"), when the unit's own
+//     duty, unless given, is cleared rather than kept from the last calculation;
 //   - a pair of flow options outside the approach table (ErrorBrowsing naming
 //     "Flow Direction option second side").
 // A zero own duty leaves "factor" as it was with a warning; a process side never

@@ -10,10 +10,11 @@
 // calculation, for each rating in index order: preCalculate(), rate(duty2, MTD),
 // calculate(0).
 //
-// Nothing guards a zero: a zero U, Ft or MTD gives an infinite "Areq" and an "excessArea"
-// of 0, a zero duty gives "Areq" 0 and an infinite "excessArea", as floating point has it.
-// A duty or MTD of the wrong dimension fails in rate() with the unit error and leaves
-// "Areq" as it was.
+// The host checks checkInputs() before it calculates ("Ft" in (0, 1], "A" not negative, and
+// what a derived rating adds). Within rate nothing guards a zero: a zero U or MTD gives an infinite
+// "Areq" and an "excessArea" of 0, a zero duty gives "Areq" 0 and an infinite "excessArea", as
+// floating point has it. A duty or MTD of the wrong dimension fails in rate() with the unit error
+// and leaves "Areq" as it was.
 //
 // Not registered under its own name: only concrete ratings are creatable, and their type
 // names begin with "RatingHeat" so that a restored host finds them among its children.

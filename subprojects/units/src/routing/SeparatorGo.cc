@@ -9,6 +9,7 @@
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/Separator.h"
 
 #include <cmath>
@@ -38,6 +39,12 @@ void Separator::go(Calculatable::SolutionMode mode, int level) {
     if (!setupDone_) return;  // the connection error is recorded on the unit
     // Everything that can refuse the outlets is checked before the first one is written.
     checkOutlets_();
+    // Negative and large split fractions have their rule in normalize_; one that is not a
+    // number would reach every outlet.
+    InputCheck check(*this);
+    for (const std::vector<Quantity>& row : outSplit)
+      for (const Quantity& q : row) check(q, inputcheck::finite);
+    if (!check.ok()) return;
     normalize_();
 
     Stream* first = outletstreams_[0];

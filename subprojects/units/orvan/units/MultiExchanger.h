@@ -34,7 +34,10 @@
 // refuse it); a "reactionSides" entry outside -1 .. nStreams-1 and a two-phase reaction
 // with more phases than couples raise ErrorRunTime at construction and in setup. go and
 // setup_of raise ErrorRunTime (fewer than two couples) or ErrorConnectivity (couples not
-// all connected) with the failed check's text before any stream changes.
+// all connected) with the failed check's text before any stream changes. An input that is
+// not a finite number in its range (A and U not negative, TsSet positive, Qoffset and netDuty
+// finite, MTDoption one of calculateAverage's) is recorded as an error naming it, and go
+// leaves before any stream changes.
 //
 // Files: exchangers/MultiExchanger.cc holds construction, setup and the ports;
 // exchangers/MultiExchangerGo.cc the calculation.
@@ -85,6 +88,12 @@ public:
 
   void computeReactionConversions_();
   void computeReactionEquilibria_();
+  // The start of a "UA" rating: Ts and the outlet approaches of couples that each flow past
+  // a solid at one temperature (see the .cc for the rule).
+  void estimateSolid_();
+  bool unknownsFinite_() const;
+  // The electrochemical stacks' cell calculation at the current Ts and outlets.
+  void computeStacks_();
 
   // Per couple, element i for couple i + 1.
   std::vector<Quantity> T;
@@ -130,6 +139,10 @@ public:
   std::vector<ReactionEquilibrium*> reactionEquilibriums;
 
 protected:
+  // Records an error naming each input outside its range (A, U, Qoffset, TsSet or netDuty
+  // by option, MTDoption); false when there was one. go leaves with nothing changed then.
+  bool inputsAccepted_();
+
   std::vector<Stream*> inletStreams_;   // not owned; element i on "in<i+1>"
   std::vector<Stream*> outletStreams_;  // not owned; element i on "out<i+1>"
   bool simultaneousReactions_ = false;

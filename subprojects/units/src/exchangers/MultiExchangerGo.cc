@@ -2,6 +2,8 @@
 // balance).
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <string>
 
 #include "../reactions/ReactionLog.h"
@@ -16,6 +18,7 @@
 #include "orvan/streams/Stream.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionElectrochemical.h"
+#include "orvan/units/InputRange.h"
 #include "orvan/units/Reaction.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/utility/Enumerations.h"
@@ -61,6 +64,68 @@ void MultiExchanger::requireCouples_(const char* function) const {
   if (n != nOut.value || count(outlets) != n) fail("nStreams.value() == nOut.value()");
 }
 
+bool MultiExchanger::inputsAccepted_() {
+  using Orvan::Units::inputInRange;
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  // Every input is checked, so that one calculation names all that are wrong.
+  bool accepted = inputInRange(*this, "A", A, "m2");
+  for (std::size_t i = 0; i < U.size(); ++i) {
+    const std::string index = "[" + std::to_string(i) + "]";
+    accepted &= inputInRange(*this, "U" + index, U[i], "W/(m2*K)");
+    accepted &= inputInRange(*this, "Qoffset" + index, Qoffset[i], "W", {-infinity, infinity});
+  }
+  if (option.value == "Ts")
+    accepted &= inputInRange(*this, "TsSet", TsSet, "K", {.lowOpen = true});
+  else
+    accepted &= inputInRange(*this, "netDuty", netDuty, "W", {-infinity, infinity});
+  static const char* const averages[] = {"linear", "linearClipped", "LMTD", "LmtdClipped", "CSTR"};
+  if (std::find(std::begin(averages), std::end(averages), MTDoption.value) == std::end(averages)) {
+    setError("MTDoption = \"" + MTDoption.value +
+             "\" is none of linear, linearClipped, LMTD, LmtdClipped, CSTR");
+    accepted = false;
+  }
+  return accepted;
+}
+
+bool MultiExchanger::unknownsFinite_() const {
+  if (!std::isfinite(Ts.toDouble())) return false;
+  for (const Quantity& a : outletApproach)
+    if (!std::isfinite(a.toDouble())) return false;
+  return true;
+}
+
+// Each couple taken as flowing past a solid at one temperature Ts: with its heat-capacity
+// flow C = mdot cp and NTU = U A / C its approach to Ts decays by exp(-NTU) from inlet to
+// outlet, so it gives C (1 - exp(-NTU)) (T_in - Ts), and Ts closes the solid's balance of
+// these duties with the heat losses. For constant heat capacities and no reactions this is
+// the solution; a start above every inlet (outlets hotter than any inlet) lets the MTDs
+// change sign on the way and the Newton iterations stall.
+void MultiExchanger::estimateSolid_() {
+  const char* function = "void MultiExchanger::estimateSolid_()";
+  const auto n = static_cast<std::size_t>(nStreams.value);
+  std::vector<double> decay(n, 1.0);
+  double sumC = 0.0, sumCT = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Phase::MassMolarProperties& in = totalOf(inletStreams_[i], function);
+    const double C = in.mdot.toDouble() * in.cp.toDouble();
+    const double UA = U[i].toDouble() * A.toDouble();
+    if (!(C > 0.0) || !std::isfinite(C)) continue;
+    decay[i] = std::exp(-UA / C);
+    const double share = C * (1.0 - decay[i]);
+    sumC += share;
+    sumCT += share * inletStreams_[i]->T.toDouble();
+  }
+  const double estimate = (sumCT - netDuty.toDouble()) / sumC;
+  // Without any exchange (no flow, area or coefficient) or with losses that no positive
+  // temperature closes, the start of the plain rule.
+  const double fallback = maxT.toDouble() + 50.0;
+  const double start = sumC > 0.0 && std::isfinite(estimate) && estimate > 0.0 ? estimate : fallback;
+  Ts = Value(start, "K");
+  for (std::size_t i = 0; i < n; ++i)
+    outletApproach[i] = Value((inletStreams_[i]->T.toDouble() - start) * decay[i], "K");
+  ORVAN_LOG(4, "Ts estimated at " << printed(Ts));
+}
+
 void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
   const char* function = "virtual void MultiExchanger::go(Calculatable::SolutionMode, int)";
   try {
@@ -71,6 +136,7 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
     // fails the step.
     if (option.value != "UA" && option.value != "Ts")
       throw ErrorBrowsing(function, tag(), option.description(), option.value);
+    if (!inputsAccepted_()) return;
     ORVAN_LOG(4, "nStreams = " << nStreams.value << " inlets = " << nIn.value
                                << " outlets = " << nOut.value);
     if (inletStreams_.size() != inlets.size()) setup();
@@ -113,7 +179,10 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
       if (option.value == "Ts")
         Ts = TsSet;
       else
-        Ts = maxT + Value(50.0, "K");
+        estimateSolid_();
+    } else if (option.value == "UA" && !unknownsFinite_()) {
+      // A failed calculation may have left what no solve can start from.
+      estimateSolid_();
     }
     if (!simultaneousReactions_) computeReactionConversions_();
     setup_of();
@@ -296,6 +365,10 @@ int MultiExchanger::calculateResidualsLocal() {
       ORVAN_LOG(4, "MTD[" << i << "] = " << printed(MTD[i]) << " Qr = " << printed(Qr) << " duty["
                           << i << "] = " << printed(duty[i]));
     }
+    // The stacks' power enters the solid balance below: it must be that of this Ts. Without
+    // equations of their own the stacks are otherwise calculated only after the solve, and
+    // the streams would take the power of the previous calculation.
+    if (!simultaneousReactions_) computeStacks_();
     if (simultaneousReactions_) {
       computeReactionEquilibria_();
       for (ReactionEquilibrium* eq : reactionEquilibriums)
@@ -384,6 +457,17 @@ void MultiExchanger::computeReactionEquilibria_() {
       Stream* o = outletStreams_[static_cast<std::size_t>(side)];
       exchangersteps::equilibrateAt(*eq, *o);
     }
+    computeStacks_();
+    ORVAN_LOG(4, "Done");
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void MultiExchanger::computeStacks_() {
+  const char* function = "void MultiExchanger::computeStacks_()";
+  try {
     static const Value bar(100000.0, "Pa");  // built once
     for (std::size_t j = 0; j < multiReactions.size(); ++j) {
       ORVAN_LOG(4, "Now computing multiphase Reaction " << j);
@@ -399,7 +483,6 @@ void MultiExchanger::computeReactionEquilibria_() {
       s->calculateEquilibrium(outletStreams_[0]->Pressure() / bar,
                               outletStreams_[1]->Pressure() / bar);
     }
-    ORVAN_LOG(4, "Done");
   } catch (Error& e) {
     e.append(function);
     throw;

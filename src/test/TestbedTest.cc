@@ -3,6 +3,7 @@
 // calculation of the one-feed testbed and a restore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -342,5 +343,79 @@ TEST_F(Testbed, MultiStageModulesCloseTheirOwnStageCut) {
                          t->Q("PERMEATE:Tphase.ndotcomps", i).toDouble();
       EXPECT_NEAR(out, in, 1e-9 * in);
     }
+  }
+}
+
+// Once the transfer scales a stage's moves down ("Conversion too high ..."), the stage cut
+// is that of the flows that result: at 80 m2 it stayed at 0.4788 while the permeate was
+// 0.245 of both feeds. The clipping and its warning stay.
+TEST_F(Testbed, StageCutOfTheFlowsAfterTheTransferIsScaledDown) {
+  for (double area : {20.0, 26.0, 38.0, 80.0}) {
+    SCOPED_TRACE(area);
+    auto t = create<Test2>("Test2<Membrane22Rtsc>");
+    t->setup();
+    t->Q("GM.A").set(area, "m2");
+    t->calculate(0);
+    EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    const double fed =
+        t->Q("FEED:Tphase.ndot").toDouble() + t->Q("PERMEATESWEEP:Tphase.ndot").toDouble();
+    EXPECT_NEAR(t->Q("GM.stageCut").toDouble(), t->Q("PERMEATE:Tphase.ndot").toDouble() / fed,
+                1e-12);
+    if (area == 80.0) {
+      EXPECT_NEAR(t->Q("GM.stageCut").toDouble(), 0.245473, 1e-6);
+      const auto& w = dynamic_cast<Model&>(t->at("GM:multiReactions[0]")).warnings.value;
+      EXPECT_FALSE(w.empty());
+    }
+  }
+}
+
+// A testbed whose feed has no flow: the module says so and its retentate stays physical
+// (the RTSC module ended with "unknown error code 9" or 1 and a retentate at 5.5-6.4 K,
+// the linear one recorded nothing).
+TEST_F(Testbed, ZeroFeedIsReportedAndStaysPhysical) {
+  for (const char* preset : {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>"}) {
+    SCOPED_TRACE(preset);
+    auto t = create<Test2>(preset);
+    t->setup();
+    t->Q("FEED:Tphase.ndot").set(0.0, "kmol/s");
+    t->calculate(0);
+    EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    const auto& w = dynamic_cast<Model&>(t->at("GM")).warnings.value;
+    EXPECT_NE(std::find(w.begin(), w.end(), "no retentate feed: nothing permeates"), w.end());
+    EXPECT_NEAR(t->Q("RETENTATE.T").toDouble(), 343.15, 1e-3);
+    EXPECT_NEAR(t->Q("PERMEATE:Tphase.ndot").toDouble(), 1e-4, 1e-15);
+  }
+}
+
+// Permeate sides above the feed: the one-feed modules tell why nothing permeates (they
+// gave zero permeate with no word), the two-feed ones refuse the pressures by name (the
+// counter-current cascade threw a failed precondition).
+TEST_F(Testbed, PermeateSideAboveTheFeed) {
+  for (const char* preset : {"Test<Membrane12Rtsc>", "Test<Membrane12Cstr>"}) {
+    SCOPED_TRACE(preset);
+    auto t = create<::Test>(preset);
+    t->setup();
+    t->Q("GM.Ppermeate").set(13.0, "bar");
+    t->calculate(0);
+    const auto& w = dynamic_cast<Model&>(t->at("GM")).warnings.value;
+    EXPECT_NE(std::find(w.begin(), w.end(),
+                        "the permeate pressure Ppermeate = 13.000000 bar is not below the feed's "
+                        "6.500000 bar: nothing permeates"),
+              w.end());
+    EXPECT_LT(t->Q("PERMEATE:Tphase.ndot").toDouble(), 1e-15);
+  }
+  for (const char* preset : {"Test2<Membrane22Rtsc>", "Test2<MembraneMulti22LinearCounterflow>"}) {
+    SCOPED_TRACE(preset);
+    auto t = create<FlowSheet>(preset);
+    t->setup();
+    t->Q("PERMEATESWEEP.P").set(13.0, "bar");
+    std::string message;
+    try {
+      t->calculate(0);
+    } catch (Error& e) {
+      message = e.message();
+    }
+    EXPECT_NE(message.find("is above the retentate's"), std::string::npos) << message;
+    EXPECT_NE(message.find("must be at least 1"), std::string::npos) << message;
   }
 }

@@ -361,6 +361,9 @@ int MultiExchanger::calculateResidualsLocal() {
       po->setFlash(FlashMode::PH);
       ObjectiveNleAd* system = po->objectiveFunction();
       system->calculateResiduals(residuals, static_cast<uint32_t>(k));
+      // Without flow the enthalpy balance holds at any temperature (the flash compares
+      // flows of enthalpy): the empty outlet leaves at its inlet's temperature instead.
+      if (M.ndot.toDouble() == 0.0) put(residuals, k, (pi->T - po->T) / pi->T);
       k += system->size();
       ORVAN_LOG(4, "MTD[" << i << "] = " << printed(MTD[i]) << " Qr = " << printed(Qr) << " duty["
                           << i << "] = " << printed(duty[i]));

@@ -105,14 +105,6 @@ void Membrane22::pre_calculate() {
                                                shown(PP) + " must be positive");
     const Value ratio = PR / PP;
     checkInputs_(function, ratio);
-    // The laws move gas from the retentate to the permeate side; a permeate side at the
-    // higher pressure would have them run backwards into negative stage cuts.
-    if (!(ratio.toDouble() >= 1.0))
-      throw ErrorRunTime(function.c_str(),
-                         fullTag() + ": the permeate pressure at mid-drop " + shown(PP) +
-                             " (P of " + sweep->tag() + ") is above the retentate's " + shown(PR) +
-                             " (P of " + feed->tag() + "): the pressure ratio delta = " +
-                             shown(ratio) + " must be at least 1");
     preWarnings_.clear();
 
     deltaP[0] = deltaPretentate;
@@ -215,6 +207,21 @@ bool Membrane22::membraneInputsAccepted_(const std::string& function) {
                                {-std::numeric_limits<double>::infinity()});
     accepted &= inputInRange(*this, "T" + of, s->T, "K", {.lowOpen = true});
     accepted &= inputInRange(*this, "P" + of, s->P, "Pa", {.lowOpen = true});
+  }
+  if (!accepted) return false;
+  // The laws move gas from the retentate to the permeate side; a permeate side at the
+  // higher pressure would have them run backwards into negative stage cuts. (Pressures
+  // that leave no positive ratio are refused by pre_calculate and the law's checks.)
+  Stream* feed = my_cast<Stream*>(inlets[0], function.c_str());
+  Stream* sweep = my_cast<Stream*>(inlets[1], function.c_str());
+  const Value PP = sweep->P - deltaPpermeate / 2.0;
+  const Value PR = feed->P - deltaPretentate / 2.0;
+  if (PP.toDouble() > 0.0 && PR.toDouble() > 0.0 && PR.toDouble() < PP.toDouble()) {
+    setError("the permeate pressure at mid-drop " + std::to_string(PP.toDouble("bar")) +
+             " bar (P of " + sweep->tag() + ") is above the retentate's " +
+             std::to_string(PR.toDouble("bar")) + " bar (P of " + feed->tag() +
+             "): the pressure ratio delta must be at least 1");
+    return false;
   }
   return accepted;
 }

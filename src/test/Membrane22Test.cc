@@ -539,10 +539,12 @@ TEST_F(Membrane22Calc, PermeateSideAboveTheRetentateIsRefused) {
     Membrane22& m = build(kind);
     setState(*feed, 6.5 * bar, 343.15, 0.001);
     setState(*sweep, 13.0 * bar, 333.15, 1e-4, {1.0, 0.0, 0.0, 0.0, 0.0});
-    const std::string message = errorOf([&] { m.go(Calculatable::sequential, 0); });
-    EXPECT_NE(message.find("(P of PERMEATESWEEP) is above the retentate's"), std::string::npos)
-        << message;
-    EXPECT_NE(message.find("must be at least 1"), std::string::npos) << message;
+    m.go(Calculatable::sequential, 0);
+    ASSERT_EQ(m.errors.value.size(), 1u);
+    EXPECT_EQ(m.errors.value.front(),
+              "the permeate pressure at mid-drop 13.000000 bar (P of PERMEATESWEEP) is above the "
+              "retentate's 6.500000 bar (P of FEED): the pressure ratio delta must be at least 1");
+    EXPECT_EQ(m.nCalculations.value, 0);
     setState(*sweep, 1.2 * bar, 333.15, 1e-4, {1.0, 0.0, 0.0, 0.0, 0.0});
     m.go(Calculatable::sequential, 0);
     EXPECT_TRUE(m.errors.value.empty()) << m.errors.value.front();

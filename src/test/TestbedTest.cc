@@ -56,6 +56,21 @@ protected:
 
 double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
 
+// The errors of a model and of every model inside it.
+void collectErrors(Node& node, std::vector<std::string>& all) {
+  if (auto* m = dynamic_cast<Model*>(&node))
+    all.insert(all.end(), m->errors.value.begin(), m->errors.value.end());
+  for (Node& child : node.children()) collectErrors(child, all);
+}
+
+bool anyErrorHas(Node& node, const std::string& text) {
+  std::vector<std::string> all;
+  collectErrors(node, all);
+  for (const std::string& e : all)
+    if (e.find(text) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 TEST_F(Testbed, RegisteredWithTheirPresetsInOrder) {
@@ -409,13 +424,47 @@ TEST_F(Testbed, PermeateSideAboveTheFeed) {
     auto t = create<FlowSheet>(preset);
     t->setup();
     t->Q("PERMEATESWEEP.P").set(13.0, "bar");
-    std::string message;
-    try {
+    t->calculate(0);
+    EXPECT_TRUE(anyErrorHas(*t, "(P of PERMEATESWEEP) is above the retentate's"));
+  }
+}
+
+// The two-feed modules in their testbed, single and multi-stage: an area, a permeance or a
+// feed that is no finite number in its range is refused by name (a negative area once
+// finished with no error, or with a stage-cut estimate's refusal that did not name it),
+// and the testbed calculates as before once the input is put right.
+TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* path;
+    double value;
+    const char* unit;
+    double good;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"GM.A", -5.0, "m2", 20.0, "A = -5 m2 is outside its range [0, inf)"},
+      {"GM.A", nan, "m2", 20.0, "A = nan m2"},
+      {"GM.A", inf, "m2", 20.0, "A = inf m2"},
+      {"GM.permeance[0]", -100.0, "GPU", 100.0, "permeance[0] = -100 GPU"},
+      {"GM.permeance[0]", nan, "GPU", 100.0, "permeance[0] = nan GPU"},
+      {"FEED:Tphase.ndot", -0.01, "kmol/s", 0.001, "ndot of FEED = -0.01 kmol/s"},
+      {"FEED:Tphase.ndot", inf, "kmol/s", 0.001, "ndot of FEED = inf kmol/s"},
+  };
+  for (const char* preset : {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
+                             "Test2<MembraneMulti22RtscCoflow>"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(preset) + " " + c.path + " " + std::to_string(c.value));
+      auto t = create<FlowSheet>(preset);
+      t->setup();
+      t->Q(c.path).set(c.value, c.unit);
       t->calculate(0);
-    } catch (Error& e) {
-      message = e.message();
+      EXPECT_TRUE(anyErrorHas(*t, c.message));
+      t->Q(c.path).set(c.good, c.unit);
+      t->calculate(0);
+      EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+      EXPECT_GT(t->Q("PERMEATE:Tphase.ndot").toDouble(), 1e-4);
     }
-    EXPECT_NE(message.find("is above the retentate's"), std::string::npos) << message;
-    EXPECT_NE(message.find("must be at least 1"), std::string::npos) << message;
   }
 }

@@ -468,3 +468,40 @@ TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
     }
   }
 }
+
+// A coarse grid around the two-feed modules' edges (no or little feed, a sweep below, at
+// and above the feed pressure, no or a large area), single and multi-stage: nothing is
+// thrown, and a calculation either records an error or ends physical: flows not
+// negative, the stage cut in [0, 1] and the retentate between the solid's 298.15 K less
+// 5 K and the hottest inlet plus 30 K (the transfer's heat is taken at the solid's
+// temperature; it ended at 5.5 K or 737 K).
+TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
+  const char* presets[] = {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
+                           "Test2<MembraneMulti22RtscCoflow>",
+                           "Test2<MembraneMulti22LinearCounterflow>"};
+  for (const char* preset : presets)
+    for (double feed : {0.0, 1e-5, 1e-3})
+      for (double sweepP : {1.2, 6.5, 13.0})
+        for (double area : {0.0, 80.0}) {
+          SCOPED_TRACE(std::string(preset) + " feed " + std::to_string(feed) + " sweep " +
+                       std::to_string(sweepP) + " bar, A " + std::to_string(area));
+          auto t = create<FlowSheet>(preset);
+          t->setup();
+          t->Q("FEED:Tphase.ndot").set(feed, "kmol/s");
+          t->Q("PERMEATESWEEP.P").set(sweepP, "bar");
+          t->Q("GM.A").set(area, "m2");
+          ASSERT_NO_THROW(t->calculate(0));
+          std::vector<std::string> errors;
+          collectErrors(*t, errors);
+          if (!errors.empty()) continue;
+          for (const char* s : {"RETENTATE", "PERMEATE"})
+            EXPECT_GE(t->Q(std::string(s) + ":Tphase.ndot").toDouble(), -1e-15) << s;
+          const double fed = t->Q("FEED:Tphase.ndot").toDouble() +
+                             t->Q("PERMEATESWEEP:Tphase.ndot").toDouble();
+          const double cut = t->Q("PERMEATE:Tphase.ndot").toDouble() / fed;
+          EXPECT_GE(cut, -1e-12);
+          EXPECT_LE(cut, 1.0 + 1e-12);
+          EXPECT_GT(t->Q("RETENTATE.T").toDouble(), 298.15 - 5.0);
+          EXPECT_LT(t->Q("RETENTATE.T").toDouble(), 343.15 + 30.0);
+        }
+}

@@ -87,6 +87,40 @@ bool MultiExchanger::inputsAccepted_() {
   return accepted;
 }
 
+// A failed solve can leave an outlet at a temperature that no property route takes (its
+// properties would throw a precondition from deep inside): the unit records why, its
+// outlets pass as their inlets came, and the next calculation starts afresh rather than
+// from that point.
+void MultiExchanger::keepOutletsPhysical_() {
+  const auto n = static_cast<std::size_t>(nStreams.value);
+  std::string outside;
+  for (std::size_t i = 0; i < n; ++i) {
+    // The flash's own temperature is what the outlet's properties are taken at.
+    const double t = std::min(outletStreams_[i]->T.toDouble(),
+                              outletStreams_[i]->Temperature().toDouble());
+    if (!(t > 0.0) || !std::isfinite(t))
+      outside += (outside.empty() ? "" : ", ") + outletStreams_[i]->tag() + " at " +
+                 std::to_string(t) + " K";
+  }
+  if (outside.empty()) return;
+  setError("no solution: outlet temperature out of range (" + outside +
+           "); the outlets pass as their inlets");
+  for (std::size_t i = 0; i < n; ++i) {
+    Stream* pi = inletStreams_[i];
+    Stream* po = outletStreams_[i];
+    *po->Tphase = *pi->Tphase;
+    po->T = pi->T;
+    po->P = P[i];
+    po->setFlash(FlashMode::PT);
+    po->estimate(P[i], pi->T);
+  }
+  if (option.value == "UA") {
+    estimateSolid_();
+  } else {
+    for (std::size_t i = 0; i < n; ++i) outletApproach[i] = inletStreams_[i]->T - Ts;
+  }
+}
+
 bool MultiExchanger::unknownsFinite_() const {
   if (!std::isfinite(Ts.toDouble())) return false;
   for (const Quantity& a : outletApproach)
@@ -205,6 +239,7 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
       if (residuals.size() < size()) residuals.resize(size());
       calculateResidualsLocal();
     }
+    keepOutletsPhysical_();
     for (std::size_t i = 0; i < n; ++i) {
       Stream* po = outletStreams_[i];
       T[i] = po->T;

@@ -1,12 +1,11 @@
 #include "membranes/Membrane22.h"
 
-#include <limits>
 #include <string>
 
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
-#include "orvan/units/InputRange.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -192,22 +191,21 @@ void Membrane22::post_calculate() {
 }
 
 bool Membrane22::membraneInputsAccepted_(const std::string& function) {
-  using Orvan::Units::inputInRange;
   bool accepted = inputsAccepted_();
-  for (std::size_t i = 0; i < permeance.size(); ++i)
-    accepted &= inputInRange(*this, "permeance[" + std::to_string(i) + "]", permeance[i], "GPU");
+  InputCheck check(*this);
+  for (Quantity& p : permeance) check(p, inputcheck::nonNegative);
   for (std::size_t k = 0; k < 2; ++k) {
     Stream* s = my_cast<Stream*>(isInletConnected(k) ? inlets[k] : nullptr, function.c_str());
-    const std::string of = " of " + s->tag();
-    accepted &= inputInRange(*this, "ndot" + of, s->Tphase->totalFlow(), "kmol/s");
+    const std::string name = "inlet " + s->tag();
+    check(name + " flow", s->Tphase->totalFlow(), inputcheck::nonNegative);
     // The component flows only finite: torn streams carry rounding noise of either sign.
     for (std::size_t i = 0; i < components(); ++i)
-      accepted &= inputInRange(*this, "ndotcomps[" + std::to_string(i) + "]" + of,
-                               s->Tphase->flow(static_cast<int>(i)), "kmol/s",
-                               {-std::numeric_limits<double>::infinity()});
-    accepted &= inputInRange(*this, "T" + of, s->T, "K", {.lowOpen = true});
-    accepted &= inputInRange(*this, "P" + of, s->P, "Pa", {.lowOpen = true});
+      check(name + " flow[" + std::to_string(i) + "]", s->Tphase->flow(static_cast<int>(i)),
+            inputcheck::finite);
+    check(name + " T", s->T, inputcheck::positive);
+    check(name + " P", s->P, inputcheck::positive);
   }
+  accepted = accepted && check.ok();
   if (!accepted) return false;
   // The laws move gas from the retentate to the permeate side; a permeate side at the
   // higher pressure would have them run backwards into negative stage cuts. (Pressures

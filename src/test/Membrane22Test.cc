@@ -465,17 +465,17 @@ TEST_F(Membrane22Calc, BadInputsAreRefusedByNameAndTheModuleRecovers) {
     const char* message;
   };
   const Case cases[] = {
-      {"negative area", -5.0, 100.0, 0.001, "A = -5 m2 is outside its range [0, inf)"},
-      {"area NaN", nan, 100.0, 0.001, "A = nan m2"},
-      {"area +inf", inf, 100.0, 0.001, "A = inf m2"},
-      {"area -inf", -inf, 100.0, 0.001, "A = -inf m2"},
+      {"negative area", -5.0, 100.0, 0.001, "A = -5 m^2 must lie in [0, inf)"},
+      {"area NaN", nan, 100.0, 0.001, "A = nan m^2"},
+      {"area +inf", inf, 100.0, 0.001, "A = inf m^2"},
+      {"area -inf", -inf, 100.0, 0.001, "A = -inf m^2"},
       {"negative permeance", 20.0, -100.0, 0.001,
-       "permeance[0] = -100 GPU is outside its range [0, inf)"},
-      {"permeance NaN", 20.0, nan, 0.001, "permeance[0] = nan GPU"},
-      {"permeance +inf", 20.0, inf, 0.001, "permeance[0] = inf GPU"},
-      {"negative feed", 20.0, 100.0, -0.01, "ndot of FEED = -0.01 kmol/s"},
-      {"feed NaN", 20.0, 100.0, nan, "ndot of FEED = nan kmol/s"},
-      {"feed +inf", 20.0, 100.0, inf, "ndot of FEED = inf kmol/s"},
+       "permeance[0] = -3.34642790573e-11 kmol m^-1 kg^-1 s must lie in [0, inf)"},
+      {"permeance NaN", 20.0, nan, 0.001, "permeance[0] = nan"},
+      {"permeance +inf", 20.0, inf, 0.001, "permeance[0] = inf"},
+      {"negative feed", 20.0, 100.0, -0.01, "inlet FEED flow = -0.01 kmol s^-1 must lie in [0, inf)"},
+      {"feed NaN", 20.0, 100.0, nan, "inlet FEED flow = nan"},
+      {"feed +inf", 20.0, 100.0, inf, "inlet FEED flow = inf"},
   };
   for (const std::string kind : kinds) {
     for (const Case& c : cases) {

@@ -444,13 +444,13 @@ TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
     const char* message;
   };
   const Case cases[] = {
-      {"GM.A", -5.0, "m2", 20.0, "A = -5 m2 is outside its range [0, inf)"},
-      {"GM.A", nan, "m2", 20.0, "A = nan m2"},
-      {"GM.A", inf, "m2", 20.0, "A = inf m2"},
-      {"GM.permeance[0]", -100.0, "GPU", 100.0, "permeance[0] = -100 GPU"},
-      {"GM.permeance[0]", nan, "GPU", 100.0, "permeance[0] = nan GPU"},
-      {"FEED:Tphase.ndot", -0.01, "kmol/s", 0.001, "ndot of FEED = -0.01 kmol/s"},
-      {"FEED:Tphase.ndot", inf, "kmol/s", 0.001, "ndot of FEED = inf kmol/s"},
+      {"GM.A", -5.0, "m2", 20.0, "A = -5 m^2 must lie in [0, inf)"},
+      {"GM.A", nan, "m2", 20.0, "A = nan m^2"},
+      {"GM.A", inf, "m2", 20.0, "A = inf m^2"},
+      {"GM.permeance[0]", -100.0, "GPU", 100.0, "permeance[0] = -3.34642790573e-11 kmol m^-1 kg^-1 s"},
+      {"GM.permeance[0]", nan, "GPU", 100.0, "permeance[0] = nan"},
+      {"FEED:Tphase.ndot", -0.01, "kmol/s", 0.001, "inlet FEED flow = -0.01 kmol s^-1 must lie in [0, inf)"},
+      {"FEED:Tphase.ndot", inf, "kmol/s", 0.001, "inlet FEED flow = inf"},
   };
   for (const char* preset : {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
                              "Test2<MembraneMulti22RtscCoflow>"}) {

@@ -428,26 +428,27 @@ TEST_F(ExchangerCalc, BadInputsAreRefusedByNameAndTheUnitRecovers) {
   };
   const Case cases[] = {
       // Today heats the hot side to 406.6 K and cools the cold side to 291.0 K.
-      {"negative area", area(-50), area(50), "A = -50 m2 is outside its range [0, inf)"},
-      {"area NaN", area(nan), area(50), "A = nan m2"},
-      {"area +inf", area(inf), area(50), "A = inf m2"},
-      {"area -inf", area(-inf), area(50), "A = -inf m2"},
+      {"negative area", area(-50), area(50), "A = -50 m^2 must lie in [0, inf)"},
+      {"area NaN", area(nan), area(50), "A = nan m^2"},
+      {"area +inf", area(inf), area(50), "A = inf m^2"},
+      {"area -inf", area(-inf), area(50), "A = -inf m^2"},
       // Today the cold outlet reaches 411.4 K, above the hot inlet.
       {"negative U", coefficient(-100), coefficient(100),
-       "U[1] = -100 W/(m2*K) is outside its range [0, inf)"},
-      {"U NaN", coefficient(nan), coefficient(100), "U[1] = nan W/(m2*K)"},
-      {"U +inf", coefficient(inf), coefficient(100), "U[1] = inf W/(m2*K)"},
+       "U[1] = -100 kg K^-1 s^-3 must lie in [0, inf)"},
+      {"U NaN", coefficient(nan), coefficient(100), "U[1] = nan kg K^-1 s^-3"},
+      {"U +inf", coefficient(inf), coefficient(100), "U[1] = inf kg K^-1 s^-3"},
       {"unknown MTD option", [](MultiExchanger& u) { u.MTDoption = std::string("LOG"); },
        [](MultiExchanger& u) { u.MTDoption = std::string("LMTD"); },
-       "MTDoption = \"LOG\" is none of linear, linearClipped, LMTD, LmtdClipped, CSTR"},
+       "MTDoption = \"LOG\" must be one of \"linear\", \"linearClipped\", \"LMTD\", "
+       "\"LmtdClipped\", \"CSTR\""},
       {"set solid temperature NaN",
        [nan](MultiExchanger& u) {
          u.option = std::string("Ts");
          u.TsSet = Value(nan, "K");
        },
-       [](MultiExchanger& u) { u.TsSet = Value(350.0, "K"); }, "TsSet = nan K"},
+       [](MultiExchanger& u) { u.TsSet = Value(350.0, "K"); }, "TsSet = nan K must lie in (0, inf)"},
       {"heat losses +inf", [inf](MultiExchanger& u) { u.netDuty = Value(inf, "W"); },
-       [](MultiExchanger& u) { u.netDuty = Value(0.0, "W"); }, "netDuty = inf W"},
+       [](MultiExchanger& u) { u.netDuty = Value(0.0, "W"); }, "netDuty = inf m^2 kg s^-3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -92,8 +92,9 @@ public:
   // a solid at one temperature (see the .cc for the rule).
   void estimateSolid_();
   bool unknownsFinite_() const;
-  // After the solve: an outlet left at a temperature that is not positive and finite is
-  // recorded as an error, the outlets pass as their inlets and the unknowns start afresh.
+  // After the unit's own solve: an outlet left at a temperature that is not positive and
+  // finite is recorded as an error, the outlets pass as their inlets and the unknowns
+  // start afresh.
   void keepOutletsPhysical_();
   // The electrochemical stacks' cell calculation at the current Ts and outlets.
   void computeStacks_();

@@ -2,8 +2,6 @@
 // balance).
 #include <algorithm>
 #include <cmath>
-#include <iterator>
-#include <limits>
 #include <string>
 
 #include "../reactions/ReactionLog.h"
@@ -18,7 +16,7 @@
 #include "orvan/streams/Stream.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionElectrochemical.h"
-#include "orvan/units/InputRange.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/Reaction.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/utility/Enumerations.h"
@@ -65,26 +63,18 @@ void MultiExchanger::requireCouples_(const char* function) const {
 }
 
 bool MultiExchanger::inputsAccepted_() {
-  using Orvan::Units::inputInRange;
-  constexpr double infinity = std::numeric_limits<double>::infinity();
-  // Every input is checked, so that one calculation names all that are wrong.
-  bool accepted = inputInRange(*this, "A", A, "m2");
+  InputCheck check(*this);
+  check(A, inputcheck::nonNegative);
   for (std::size_t i = 0; i < U.size(); ++i) {
-    const std::string index = "[" + std::to_string(i) + "]";
-    accepted &= inputInRange(*this, "U" + index, U[i], "W/(m2*K)");
-    accepted &= inputInRange(*this, "Qoffset" + index, Qoffset[i], "W", {-infinity, infinity});
+    check(U[i], inputcheck::nonNegative);
+    check(Qoffset[i], inputcheck::finite);
   }
   if (option.value == "Ts")
-    accepted &= inputInRange(*this, "TsSet", TsSet, "K", {.lowOpen = true});
+    check(TsSet, inputcheck::positive);
   else
-    accepted &= inputInRange(*this, "netDuty", netDuty, "W", {-infinity, infinity});
-  static const char* const averages[] = {"linear", "linearClipped", "LMTD", "LmtdClipped", "CSTR"};
-  if (std::find(std::begin(averages), std::end(averages), MTDoption.value) == std::end(averages)) {
-    setError("MTDoption = \"" + MTDoption.value +
-             "\" is none of linear, linearClipped, LMTD, LmtdClipped, CSTR");
-    accepted = false;
-  }
-  return accepted;
+    check(netDuty, inputcheck::finite);
+  check.oneOf("MTDoption", MTDoption.value, {"linear", "linearClipped", "LMTD", "LmtdClipped", "CSTR"});
+  return check.ok();
 }
 
 // A failed solve can leave an outlet at a temperature that no property route takes (its
@@ -239,7 +229,9 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
       if (residuals.size() < size()) residuals.resize(size());
       calculateResidualsLocal();
     }
-    keepOutletsPhysical_();
+    // Inside a flowsheet's solve (simultaneous, one pass) the unknowns belong to that
+    // solve: an evaluation that fails there only fails its step.
+    if (mode == Calculatable::automatic || mode == Calculatable::sequential) keepOutletsPhysical_();
     for (std::size_t i = 0; i < n; ++i) {
       Stream* po = outletStreams_[i];
       T[i] = po->T;

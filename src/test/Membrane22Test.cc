@@ -473,7 +473,8 @@ TEST_F(Membrane22Calc, BadInputsAreRefusedByNameAndTheModuleRecovers) {
        "permeance[0] = -3.34642790573e-11 kmol m^-1 kg^-1 s must lie in [0, inf)"},
       {"permeance NaN", 20.0, nan, 0.001, "permeance[0] = nan"},
       {"permeance +inf", 20.0, inf, 0.001, "permeance[0] = inf"},
-      {"negative feed", 20.0, 100.0, -0.01, "inlet FEED flow = -0.01 kmol s^-1 must lie in [0, inf)"},
+      {"negative feed", 20.0, 100.0, -0.01,
+       "inlet FEED flow = -0.01 kmol s^-1 must lie in [0, inf)"},
       {"feed NaN", 20.0, 100.0, nan, "inlet FEED flow = nan"},
       {"feed +inf", 20.0, 100.0, inf, "inlet FEED flow = inf"},
   };

@@ -447,13 +447,15 @@ TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
       {"GM.A", -5.0, "m2", 20.0, "A = -5 m^2 must lie in [0, inf)"},
       {"GM.A", nan, "m2", 20.0, "A = nan m^2"},
       {"GM.A", inf, "m2", 20.0, "A = inf m^2"},
-      {"GM.permeance[0]", -100.0, "GPU", 100.0, "permeance[0] = -3.34642790573e-11 kmol m^-1 kg^-1 s"},
+      {"GM.permeance[0]", -100.0, "GPU", 100.0,
+       "permeance[0] = -3.34642790573e-11 kmol m^-1 kg^-1 s"},
       {"GM.permeance[0]", nan, "GPU", 100.0, "permeance[0] = nan"},
-      {"FEED:Tphase.ndot", -0.01, "kmol/s", 0.001, "inlet FEED flow = -0.01 kmol s^-1 must lie in [0, inf)"},
+      {"FEED:Tphase.ndot", -0.01, "kmol/s", 0.001,
+       "inlet FEED flow = -0.01 kmol s^-1 must lie in [0, inf)"},
       {"FEED:Tphase.ndot", inf, "kmol/s", 0.001, "inlet FEED flow = inf"},
   };
-  for (const char* preset : {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
-                             "Test2<MembraneMulti22RtscCoflow>"}) {
+  for (const char* preset :
+       {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>", "Test2<MembraneMulti22RtscCoflow>"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(preset) + " " + c.path + " " + std::to_string(c.value));
       auto t = create<FlowSheet>(preset);
@@ -496,8 +498,8 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
           if (!errors.empty()) continue;
           for (const char* s : {"RETENTATE", "PERMEATE"})
             EXPECT_GE(t->Q(std::string(s) + ":Tphase.ndot").toDouble(), -1e-15) << s;
-          const double fed = t->Q("FEED:Tphase.ndot").toDouble() +
-                             t->Q("PERMEATESWEEP:Tphase.ndot").toDouble();
+          const double fed =
+              t->Q("FEED:Tphase.ndot").toDouble() + t->Q("PERMEATESWEEP:Tphase.ndot").toDouble();
           const double cut = t->Q("PERMEATE:Tphase.ndot").toDouble() / fed;
           EXPECT_GE(cut, -1e-12);
           EXPECT_LE(cut, 1.0 + 1e-12);

@@ -86,7 +86,8 @@ TEST_F(StoredResultsDb, CommandLineStoresWhatTheUserApiStores) {
     int differing = 0;
     for (std::size_t i = 0; i < a.size(); ++i)
       if (!agree(a[i], b[i]) && ++differing <= 10)
-        ADD_FAILURE() << "line " << i << "\n  command line: " << a[i] << "\n  user API:     " << b[i];
+        ADD_FAILURE() << "line " << i << "\n  command line: " << a[i]
+                      << "\n  user API:     " << b[i];
     EXPECT_EQ(differing, 0);
   }
 }

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
-#include <random>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -446,7 +446,8 @@ TEST_F(ExchangerCalc, BadInputsAreRefusedByNameAndTheUnitRecovers) {
          u.option = std::string("Ts");
          u.TsSet = Value(nan, "K");
        },
-       [](MultiExchanger& u) { u.TsSet = Value(350.0, "K"); }, "TsSet = nan K must lie in (0, inf)"},
+       [](MultiExchanger& u) { u.TsSet = Value(350.0, "K"); },
+       "TsSet = nan K must lie in (0, inf)"},
       {"heat losses +inf", [inf](MultiExchanger& u) { u.netDuty = Value(inf, "W"); },
        [](MultiExchanger& u) { u.netDuty = Value(0.0, "W"); }, "netDuty = inf m^2 kg s^-3"},
   };
@@ -460,8 +461,7 @@ TEST_F(ExchangerCalc, BadInputsAreRefusedByNameAndTheUnitRecovers) {
     const double untouched = total(*outs[0]).ndot.toDouble();
     u.go(Calculatable::sequential, 0);
     ASSERT_EQ(u.errors.value.size(), 1u);
-    EXPECT_NE(u.errors.value.front().find(c.message), std::string::npos)
-        << u.errors.value.front();
+    EXPECT_NE(u.errors.value.front().find(c.message), std::string::npos) << u.errors.value.front();
     // Nothing was calculated: the outlets are the fresh streams they were.
     EXPECT_EQ(u.nCalculations.value, 0);
     EXPECT_EQ(total(*outs[0]).ndot.toDouble(), untouched);

@@ -14,9 +14,9 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionElectrochemical.h"
-#include "orvan/units/InputCheck.h"
 #include "orvan/units/Reaction.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/utility/Enumerations.h"
@@ -73,7 +73,8 @@ bool MultiExchanger::inputsAccepted_() {
     check(TsSet, inputcheck::positive);
   else
     check(netDuty, inputcheck::finite);
-  check.oneOf("MTDoption", MTDoption.value, {"linear", "linearClipped", "LMTD", "LmtdClipped", "CSTR"});
+  check.oneOf("MTDoption", MTDoption.value,
+              {"linear", "linearClipped", "LMTD", "LmtdClipped", "CSTR"});
   return check.ok();
 }
 
@@ -86,8 +87,8 @@ void MultiExchanger::keepOutletsPhysical_() {
   std::string outside;
   for (std::size_t i = 0; i < n; ++i) {
     // The flash's own temperature is what the outlet's properties are taken at.
-    const double t = std::min(outletStreams_[i]->T.toDouble(),
-                              outletStreams_[i]->Temperature().toDouble());
+    const double t =
+        std::min(outletStreams_[i]->T.toDouble(), outletStreams_[i]->Temperature().toDouble());
     if (!(t > 0.0) || !std::isfinite(t))
       outside += (outside.empty() ? "" : ", ") + outletStreams_[i]->tag() + " at " +
                  std::to_string(t) + " K";
@@ -143,7 +144,8 @@ void MultiExchanger::estimateSolid_() {
   // Without any exchange (no flow, area or coefficient) or with losses that no positive
   // temperature closes, the start of the plain rule.
   const double fallback = maxT.toDouble() + 50.0;
-  const double start = sumC > 0.0 && std::isfinite(estimate) && estimate > 0.0 ? estimate : fallback;
+  const double start =
+      sumC > 0.0 && std::isfinite(estimate) && estimate > 0.0 ? estimate : fallback;
   Ts = Value(start, "K");
   for (std::size_t i = 0; i < n; ++i)
     outletApproach[i] = Value((inletStreams_[i]->T.toDouble() - start) * decay[i], "K");

@@ -384,8 +384,9 @@ TEST_F(ExchangerCalc, ThirdCoupleTakesNoTwoPhaseReactionHeat) {
 }
 
 // The stack's power is booked on the streams: what the streams lose in enthalpy is the
-// solid's losses plus the stack's power, so the unit's own balance check passes, on the
-// first calculation (the power of no earlier one at hand) and on the next.
+// solid's losses plus the power the stack gives (Power times action: a fuel cell gives,
+// an electrolyser takes), so the unit's own balance check passes, on the first
+// calculation (the power of no earlier one at hand), on the next and as an electrolyser.
 TEST_F(ExchangerCalc, StackPowerReachesTheStreams) {
   MultiExchanger& u = build(Defaults("X", "")("nmultiReactions", 1)("embeddedTypemultiReactions[0]",
                                                                     "MultiReactionTestCell"));
@@ -397,8 +398,9 @@ TEST_F(ExchangerCalc, StackPowerReachesTheStreams) {
   cell.z = Value(0.5);
   cell.E0 = Value(1.0, "V");
   cell.averageOption = std::string("linear");
-  for (int run = 0; run < 2; ++run) {
+  for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
+    if (run == 2) cell.action = Value(-1.0);
     u.go(Calculatable::sequential, 0);
     ASSERT_TRUE(u.errors.value.empty()) << u.errors.value.front();
     ASSERT_GT(std::fabs(cell.Power.toDouble()), 1e3);

@@ -78,7 +78,8 @@ public:
   void go(Calculatable::SolutionMode mode, int level) override;
   int calculateResidualsLocal() override;
   void setup_of() override;
-  // "netDuty" plus the power of every embedded stack.
+  // "netDuty" plus the power every embedded stack gives (Power times action), as the solid
+  // balance books it.
   Value energyBalance() const override;
   // Odd inlets north, even ones west; odd outlets south, even ones east.
   PortLocation locationFromPort(std::string port) const override;

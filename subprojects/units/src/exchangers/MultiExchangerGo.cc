@@ -529,7 +529,8 @@ Value MultiExchanger::energyBalance() const {
     if (s == nullptr) continue;
     ORVAN_LOG(5, "adding " << printed(s->Power) << " for MultiReactionElectrochemical " << s->tag()
                            << " of type " << s->type());
-    ebtot += s->Power;
+    // As the solid balance books it: an electrolyser (action -1) takes the power it reports.
+    ebtot += s->Power * s->action;
   }
   ORVAN_LOG(4, "Done, ebtot = " << printed(ebtot));
   return ebtot;

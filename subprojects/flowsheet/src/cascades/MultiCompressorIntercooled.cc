@@ -106,10 +106,10 @@ void MultiCompressorIntercooled<N>::pre(Calculatable::SolutionMode, int) {
     // The train's own specifications, checked before any stage is touched: an efficiency
     // above 1 would have entropy fall, a NaN would only surface as a failed solve.
     CompositeInputs check(*this, __PRETTY_FUNCTION__);
-    check("T", T, compositeinputs::positive);
-    check("P", P, compositeinputs::positive);
+    check("T", T, inputcheck::positive);
+    check("P", P, inputcheck::positive);
     for (const Quantity* q : {&theta, &etaM, &etaE})
-      check(q->tag(), *q, compositeinputs::efficiency);
+      check(q->tag(), *q, inputcheck::efficiency);
     check.done();
     cr = P / Pin;
     const Value cri = pow(cr, exponent(N));

@@ -198,7 +198,7 @@ void MultiStage::pre(Calculatable::SolutionMode mode, int) {
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
     CompositeInputs check(*this, __PRETTY_FUNCTION__);
-    for (const Quantity& d : deltaP) check(d.tag(), d, compositeinputs::finite);
+    for (const Quantity& d : deltaP) check(d.tag(), d, inputcheck::finite);
     check.done();
     if (mode != Calculatable::sequential || !isPristine()) return;
     ORVAN_LOG(4, "Initializing cut streams");

@@ -87,7 +87,7 @@ void Decanter::setup() try {
 
 void Decanter::pre(Calculatable::SolutionMode, int) try {
   CompositeInputs check(*this, __PRETTY_FUNCTION__);
-  check("xH2O", xH2O, compositeinputs::fraction);
+  check("xH2O", xH2O, inputcheck::fraction);
   check.done();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -135,10 +135,10 @@ void LiquidRingVacuumPump::setup() try {
 void LiquidRingVacuumPump::pre(Calculatable::SolutionMode, int) try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   CompositeInputs check(*this, __PRETTY_FUNCTION__);
-  check("P", P, compositeinputs::positive);
-  check("T", T, compositeinputs::positive);
+  check("P", P, inputcheck::positive);
+  check("T", T, inputcheck::positive);
   // Without a purge the ring has no steady state.
-  check("purge", purge, compositeinputs::efficiency);
+  check("purge", purge, inputcheck::efficiency);
   check.done();
   ORVAN_LOG(4, "Setting input values");
   Q("S08bis.T") = T;

@@ -79,8 +79,8 @@ void PressureSwingAbsorption::pre(Calculatable::SolutionMode, int) try {
   // Recorded on the unit as well: thrown inside an enclosing solve, the refusal would reach
   // the user only as a failed evaluation.
   CompositeInputs check(*this, __PRETTY_FUNCTION__);
-  check("purity", purity, compositeinputs::efficiency);
-  if (option.value == "fixed") check("recovery", recovery, compositeinputs::fraction);
+  check("purity", purity, inputcheck::efficiency);
+  if (option.value == "fixed") check("recovery", recovery, inputcheck::fraction);
   check.done();
   const Value atm(1.0, "atm");
   ORVAN_LOG(4, "Setting input values");

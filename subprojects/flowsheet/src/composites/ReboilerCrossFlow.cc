@@ -169,10 +169,10 @@ void ReboilerCrossFlow::pre(Calculatable::SolutionMode, int) try {
   // Checked before any zone is written: a bad bundle or exit state would reach the ratings
   // as NaN coefficients or negative fluxes, and the shares of the next pass would keep them.
   CompositeInputs check(*this, __PRETTY_FUNCTION__);
-  for (const Quantity* q : {&N, &L, &de}) check(q->tag(), *q, compositeinputs::positive);
+  for (const Quantity* q : {&N, &L, &de}) check(q->tag(), *q, inputcheck::positive);
   for (const Quantity* q : {&s, &R1f, &R2f, &coldP})
-    check(q->tag(), *q, compositeinputs::nonNegative);
-  check("coldAlfa", coldAlfa, compositeinputs::fraction);
+    check(q->tag(), *q, inputcheck::nonNegative);
+  check("coldAlfa", coldAlfa, inputcheck::fraction);
   check.done();
   pressureProfile_();
   const double steam = Q("STMIN.P").toDouble();

@@ -71,10 +71,13 @@ public:
 
   // False once any check failed.
   bool ok() const { return ok_; }
+  // Every recorded fault, joined by "; " (empty while ok()).
+  const std::string& faults() const { return faults_; }
 
 private:
   bool record_(const std::string& name, const std::string& value, const std::string& allowed);
 
   Model& unit_;
   bool ok_ = true;
+  std::string faults_;
 };

@@ -38,7 +38,9 @@ std::string Range::text() const {
 
 bool InputCheck::record_(const std::string& name, const std::string& value,
                          const std::string& allowed) {
-  unit_.setError(name + " = " + value + " must " + allowed);
+  const std::string fault = name + " = " + value + " must " + allowed;
+  unit_.setError(fault);
+  faults_ += (faults_.empty() ? "" : "; ") + fault;
   ok_ = false;
   return false;
 }

@@ -1,6 +1,7 @@
 #include "orvan/phases/PhaseEosInterface.h"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "orvan/core/Vector.h"
@@ -107,6 +108,88 @@ void EosInterface::calculatePressureEos_(const Value& T, const Vector& x, const 
   }
   requireFinite(P, function, "the pressure", beta_);
   ORVAN_LOG(4, "P = " << printed(P));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+std::string EosInterface::substituteAt(const Value& P, const Value& T, const Vector& x,
+                                       const Value& sumx, PhaseType type) const try {
+  precompute(T, x);
+  const double raw = eos(T, beta_, sumx).toDouble(), p = P.toDouble();
+  if (std::fabs(raw - p) <= 1e-6 * std::fabs(p)) return {};
+  std::ostringstream text;
+  text << "the " << Orvan::Utility::to_string(type) << " phase does not exist at T = "
+       << T.toDouble() << " K, P = " << p << " Pa: the equation of state's own pressure at the "
+       << "density found is " << raw << " Pa, the density is the substitute pressure's";
+  return text.str();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& x) try {
+  const Value t(T, "K");
+  precompute(t, x);
+  // The scan is logarithmic: a gas at 1 kPa lies near beta = 1e-6, a liquid near 0.5.
+  constexpr int n = 120;
+  constexpr double low = 1e-10, high = 0.95;
+  auto excess = [&](double beta) {
+    try {
+      return eos(t, Value(beta), One).toDouble() - P;
+    } catch (Error&) {
+      return std::numeric_limits<double>::quiet_NaN();
+    }
+  };
+  std::vector<double> roots;
+  double b0 = low, f0 = excess(b0);
+  for (int k = 1; k <= n; ++k) {
+    const double b1 = low * std::pow(high / low, static_cast<double>(k) / n);
+    const double f1 = excess(b1);
+    // Rising through P: a root on a stable branch.
+    if (f0 < 0.0 && f1 >= 0.0) {
+      double a = b0, b = b1, fa = f0;
+      for (int it = 0; it < 100 && b - a > 1e-14 * b; ++it) {
+        const double m = 0.5 * (a + b), fm = excess(m);
+        if (std::isnan(fm)) break;
+        if (fm < 0.0) {
+          a = m;
+          fa = fm;
+        } else {
+          b = m;
+        }
+      }
+      (void)fa;
+      roots.push_back(0.5 * (a + b));
+    }
+    b0 = b1;
+    f0 = f1;
+  }
+  return roots;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
+                             std::vector<double>& lnphi) try {
+  const Value t(T, "K"), p(P, "Pa");
+  precompute(t, x);
+  const Value saved = beta_;
+  beta_ = Value(beta);
+  std::vector<Value> out(lnphi.size());
+  double rho = 0.0;
+  try {
+    Pcalc_ = eos(t, beta_, One);
+    rho = rho_(beta_, One).toDouble();
+    preparefugacity_eos(p, t, x, One, PhaseType::vapor, out);
+  } catch (...) {
+    beta_ = saved;
+    throw;
+  }
+  beta_ = saved;
+  for (std::size_t i = 0; i < lnphi.size(); ++i) lnphi[i] = out[i].toDouble();
+  return rho;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -15,6 +15,7 @@
 //
 // The operations of the interface that nothing prepares for this model (deosdV, deosdT,
 // Tcriticalmechanical, the Helmholtz operations) raise an Error.
+#include <string>
 #include <vector>
 
 #include "orvan/phases/PcsaftParameters.h"
@@ -41,6 +42,11 @@ public:
   // beta_ = 1e-5 for a vapour, 0.5 for a liquid or solid.
   void estimate(const Value& P, const Value& T, const Vector& x,
                 Orvan::Utility::PhaseType type) override;
+  // Refuses a beta_ where the pressure falls with the packing fraction, and below the
+  // mixture's pseudo-critical temperature (sum x_i Tc_i) a vapour denser or a liquid
+  // lighter than betac: the flash's end check, as the cubic equations have it.
+  std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
+                        Orvan::Utility::PhaseType type) const override;
   // Refused (ErrorRunTime) when the store's count is not the component count or a
   // component has m <= 0, sigma <= 0 or epsilon/k < 0 (unset parameters included).
   void precompute(const Value& T, const Vector& x) const override;

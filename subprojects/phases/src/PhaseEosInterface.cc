@@ -128,12 +128,22 @@ std::string EosInterface::substituteAt(const Value& P, const Value& T, const Vec
   throw;
 }
 
+namespace {
+
+// The raw pressure on a logarithmic scan of the reduced density: a gas at 1 kPa lies near
+// beta = 1e-6, a liquid near 0.5. NaN where the equation cannot be evaluated.
+constexpr int scanPoints = 160;
+constexpr double scanLow = 1e-10, scanHigh = 0.95;
+
+double scanBeta(int k) {
+  return scanLow * std::pow(scanHigh / scanLow, static_cast<double>(k) / scanPoints);
+}
+
+}  // namespace
+
 std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& x) try {
   const Value t(T, "K");
   precompute(t, x);
-  // The scan is logarithmic: a gas at 1 kPa lies near beta = 1e-6, a liquid near 0.5.
-  constexpr int n = 120;
-  constexpr double low = 1e-10, high = 0.95;
   auto excess = [&](double beta) {
     try {
       return eos(t, Value(beta), One).toDouble() - P;
@@ -142,24 +152,17 @@ std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& 
     }
   };
   std::vector<double> roots;
-  double b0 = low, f0 = excess(b0);
-  for (int k = 1; k <= n; ++k) {
-    const double b1 = low * std::pow(high / low, static_cast<double>(k) / n);
-    const double f1 = excess(b1);
+  double b0 = scanBeta(0), f0 = excess(b0);
+  for (int k = 1; k <= scanPoints; ++k) {
+    const double b1 = scanBeta(k), f1 = excess(b1);
     // Rising through P: a root on a stable branch.
     if (f0 < 0.0 && f1 >= 0.0) {
-      double a = b0, b = b1, fa = f0;
-      for (int it = 0; it < 100 && b - a > 1e-14 * b; ++it) {
+      double a = b0, b = b1;
+      for (int it = 0; it < 100 && b - a > 1e-15 * b; ++it) {
         const double m = 0.5 * (a + b), fm = excess(m);
         if (std::isnan(fm)) break;
-        if (fm < 0.0) {
-          a = m;
-          fa = fm;
-        } else {
-          b = m;
-        }
+        (fm < 0.0 ? a : b) = m;
       }
-      (void)fa;
       roots.push_back(0.5 * (a + b));
     }
     b0 = b1;
@@ -171,8 +174,49 @@ std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& 
   throw;
 }
 
+double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense,
+                               double betac) try {
+  const std::vector<double> roots = stableRoots(P, T, x);
+  double pick = std::numeric_limits<double>::quiet_NaN();
+  for (double r : roots)
+    if (dense ? r > betac : r < betac) {
+      if (std::isnan(pick) || (dense ? r > pick : r < pick)) pick = r;
+    }
+  if (!std::isnan(pick)) return pick;
+  const Value t(T, "K");
+  precompute(t, x);
+  double best = std::numeric_limits<double>::infinity();
+  double before = std::numeric_limits<double>::quiet_NaN();
+  for (int k = 0; k <= scanPoints; ++k) {
+    const double b = scanBeta(k);
+    double p = std::numeric_limits<double>::quiet_NaN();
+    try {
+      p = eos(t, Value(b), One).toDouble();
+    } catch (Error&) {
+    }
+    const bool side = dense ? b > betac : b < betac;
+    if (side && p > before && std::fabs(p - P) < best) {
+      // The point itself must still rise: one step on, not past its branch's end.
+      double after = std::numeric_limits<double>::quiet_NaN();
+      try {
+        after = eos(t, Value(b * 1.0001), One).toDouble();
+      } catch (Error&) {
+      }
+      if (after > p) {
+        best = std::fabs(p - P);
+        pick = b;
+      }
+    }
+    before = p;
+  }
+  return pick;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
 double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
-                             std::vector<double>& lnphi) try {
+                             std::vector<double>& lnphi, PhaseType type) try {
   const Value t(T, "K"), p(P, "Pa");
   precompute(t, x);
   const Value saved = beta_;
@@ -182,7 +226,7 @@ double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
   try {
     Pcalc_ = eos(t, beta_, One);
     rho = rho_(beta_, One).toDouble();
-    preparefugacity_eos(p, t, x, One, PhaseType::vapor, out);
+    preparefugacity_eos(p, t, x, One, type, out);
   } catch (...) {
     beta_ = saved;
     throw;

@@ -80,6 +80,12 @@ TEST_F(EosSplit, NoWrongSplitReportedAsSuccess) {
       // Pure water at 1 atm is liquid below 373 K (PS once ended at 318.024 K, 0.0948).
       {pr, &water, 101325.0, 351.4, 0.0},
       {srk, &water, 101325.0, 351.4, 0.0},
+      // Liquid CO2 (a vapour at 6.6e-4 with a Gibbs energy 62 kJ/kmol above the liquid's).
+      {srk, &co2, 49.2e5, 284.2, 0.0},
+      {pr, &co2, 49.2e5, 284.2, 0.0},
+      // Near CO2 saturation (PH/PS came back -0.0035 K and -0.0066 K).
+      {srk, &co2, 50e5, 288.15, 1.0},
+      {pr, &co2, 50e5, 288.15, 1.0},
       // CO2 near its critical point (PH once ended 8.94 K off).
       {srk, &co2, 73.773e5, 305.0, 1.0},
       {pr, &co2, 73.773e5, 305.0, 1.0},
@@ -89,6 +95,17 @@ TEST_F(EosSplit, NoWrongSplitReportedAsSuccess) {
     auto s = pt(c.type, c.P, c.T, *c.z);
     ASSERT_EQ(messages(*s), "");
     EXPECT_EQ(vapourFraction(*s), c.alfa);
+    for (const char* mode : {"PH", "PS", "RT"}) {
+      for (double away : {0.905, 1.1}) {
+        SCOPED_TRACE(std::string(mode) + " from x" + std::to_string(away));
+        const bool rt = std::string(mode) == "RT";
+        auto f = from(c.type, mode, *s, rt ? away * c.P : c.P, rt ? c.T : away * c.T, *c.z);
+        EXPECT_EQ(messages(*f), "");
+        EXPECT_NEAR(f->T.toDouble(), c.T, 1e-4);
+        EXPECT_NEAR(f->P.toDouble() / c.P, 1.0, 1e-6);
+        EXPECT_EQ(vapourFraction(*f), c.alfa);
+      }
+    }
   }
 }
 
@@ -117,6 +134,29 @@ TEST_F(EosSplit, PlainGasStatesFlash) {
       EXPECT_EQ(messages(*s), "");
       expectNoNearBoundSplit(*s);
     }
+}
+
+// The coarse grid of the region: every PT converges without a near-bound split, and PH, PS
+// and RT from 10 % off come back within 1e-4 K.
+TEST_F(EosSplit, GridOfTheKernelsMixtures) {
+  const std::vector<double>* mixtures[] = {&co2, &co2Methane, &biogas, &flueGas, &waterRich};
+  for (const char* type : {srk, pr})
+    for (const std::vector<double>* z : mixtures)
+      for (double T : {250.0, 320.0, 450.0, 600.0})
+        for (double P : {1e5, 20e5, 70e5}) {
+          SCOPED_TRACE(std::string(type) + " z0 " + std::to_string((*z)[0]) + " T " +
+                       std::to_string(T) + " P " + std::to_string(P));
+          auto s = pt(type, P, T, *z);
+          ASSERT_EQ(messages(*s), "");
+          expectNoNearBoundSplit(*s);
+          for (const char* mode : {"PH", "PS", "RT"}) {
+            const bool rt = std::string(mode) == "RT";
+            auto f = from(type, mode, *s, rt ? 1.1 * P : P, rt ? T : 1.1 * T, *z);
+            EXPECT_EQ(messages(*f), "") << mode;
+            EXPECT_NEAR(f->T.toDouble(), T, 1e-4) << mode;
+            EXPECT_NEAR(f->P.toDouble() / P, 1.0, 1e-6) << mode;
+          }
+        }
 }
 
 }  // namespace

@@ -87,9 +87,16 @@ public:
   // reduced density; plain numbers, for the phase-split start and check of the two-phase
   // streams. beta_ is left as it was; precompute(T, x) is not.
   std::vector<double> stableRoots(double P, double T, const Vector& x);
-  // ln phi_i at (P, T, x) on the root beta into lnphi (plain numbers), with beta_ left as
-  // it was; returns the molar density (kmol/m3). x is normalised.
-  double lnphiAt(double P, double T, const Vector& x, double beta, std::vector<double>& lnphi);
+  // The reduced density of a phase on one side of betac (dense: above it) where the raw
+  // pressure rises with density: its root at P where it has one (the densest of a dense
+  // phase, the lightest of a light one), else the end of its branch, the point of the scan
+  // nearest P. NaN where the side holds no stable point.
+  double ownBranch(double P, double T, const Vector& x, bool dense, double betac);
+  // ln phi_i at (P, T, x) on the reduced density beta into lnphi (plain numbers), as the
+  // phase of that type evaluates it, with beta_ left as it was; returns the molar density
+  // (kmol/m3). x is normalised.
+  double lnphiAt(double P, double T, const Vector& x, double beta, std::vector<double>& lnphi,
+                 Orvan::Utility::PhaseType type = Orvan::Utility::PhaseType::vapor);
 
   // Largest reduced density of a vapour phase and smallest of a liquid phase; the streams
   // keep pointers to these, so they live as long as the model.

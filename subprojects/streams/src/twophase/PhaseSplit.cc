@@ -8,6 +8,7 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 
 namespace twofluid {
@@ -97,6 +98,26 @@ double rachfordRice(const std::vector<double>& z, const std::vector<double>& K) 
     (f(m) > 0.0 ? lo : hi) = m;
   }
   return 0.5 * (lo + hi);
+}
+
+// K_i = phiL_i / phiV_i of every component, present or not, at the split's compositions and
+// densities, evaluated as the stream's phases evaluate them: the flash's equilibrium
+// residuals hold exactly there.
+void refreshK(Phase::EosInterface& eos, double P, double T, Split& s) {
+  const std::size_t n = s.x.size();
+  std::vector<Value> xv(n), yv(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    xv[i] = Value(s.x[i]);
+    yv[i] = Value(s.y[i]);
+  }
+  std::vector<double> lnphiL(n), lnphiV(n);
+  try {
+    eos.lnphiAt(P, T, Vector(xv), s.betaL, lnphiL, Orvan::Utility::PhaseType::liquid);
+    eos.lnphiAt(P, T, Vector(yv), s.betaV, lnphiV, Orvan::Utility::PhaseType::vapor);
+  } catch (Error&) {
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) s.K[i] = std::exp(lnphiL[i] - lnphiV[i]);
 }
 
 struct Trial {
@@ -203,25 +224,60 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       out.betaL = swap ? rv.beta : rl.beta;
       for (std::size_t i = 0; i < n; ++i) out.K[i] = swap ? 1.0 / K[i] : K[i];
       out.residual = change;
+      refreshK(eos, P, T, out);
       return true;
     }
   }
-  // One phase: vapour-like below the critical reduced density. The other kind's trial
-  // (its stationary point, or z itself where it has none) is the nominal second phase.
+  // One phase: vapour below the critical reduced density or above the mechanical-critical
+  // temperature. The nominal second phase is the stationary point of the tangent-plane
+  // distance over the other kind's own branch (its root there, or the branch's end where it
+  // has none), from that kind's trial: the flash's equilibrium residuals hold there.
   std::vector<Value> zv(n);
   for (std::size_t i = 0; i < n; ++i) zv[i] = Value(z[i]);
   eos.precompute(Value(T, "K"), Vector(zv));
-  const bool vapour = feed.beta < eos.betac(One).toDouble();
+  const double betac = eos.betac(One).toDouble();
+  bool supercritical = false;
+  try {
+    supercritical = T >= eos.Tcriticalmechanical(One).toDouble();
+  } catch (Error&) {
+  }
+  const bool vapour = feed.beta < betac || supercritical;
   out.alfa = vapour ? 1.0 : 0.0;
-  const Trial& nominal = vapour ? liquidTrial : vapourTrial;
-  const std::vector<double> w = nominal.sumW > 0.0 ? normalised(nominal.W) : z;
+  const Trial& start = vapour ? liquidTrial : vapourTrial;
+  std::vector<double> W = start.sumW > 0.0 ? start.W : z;
+  const Orvan::Utility::PhaseType kind =
+      vapour ? Orvan::Utility::PhaseType::liquid : Orvan::Utility::PhaseType::vapor;
+  double nominalBeta = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> lnphi(n);
+  std::vector<Value> wv2(n);
+  for (int it = 0; it < 300; ++it) {
+    const std::vector<double> w = normalised(W);
+    for (std::size_t i = 0; i < n; ++i) wv2[i] = Value(w[i]);
+    const double beta = eos.ownBranch(P, T, Vector(wv2), vapour, betac);
+    if (std::isnan(beta)) break;
+    nominalBeta = beta;
+    try {
+      eos.lnphiAt(P, T, Vector(wv2), beta, lnphi, kind);
+    } catch (Error&) {
+      break;
+    }
+    double change = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double Wn = z[i] > 0.0 ? std::exp(d[i] - lnphi[i]) : 0.0;
+      if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Wn / W[i])));
+      W[i] = Wn;
+    }
+    if (!(change > 1e-12)) break;
+  }
+  if (std::isnan(nominalBeta)) nominalBeta = feed.beta;
+  const std::vector<double> w = normalised(W);
   for (std::size_t i = 0; i < n; ++i)
-    if (z[i] > 0.0 && w[i] > 0.0)
-      out.K[i] = vapour ? z[i] / nominal.W[i] : nominal.W[i] / z[i];
+    if (z[i] > 0.0 && W[i] > 0.0) out.K[i] = vapour ? z[i] / W[i] : W[i] / z[i];
   (vapour ? out.betaV : out.betaL) = feed.beta;
-  (vapour ? out.betaL : out.betaV) = nominal.root.beta > 0.0 ? nominal.root.beta : feed.beta;
+  (vapour ? out.betaL : out.betaV) = nominalBeta;
   out.y = vapour ? z : w;
   out.x = vapour ? w : z;
+  refreshK(eos, P, T, out);
   return true;
 }
 

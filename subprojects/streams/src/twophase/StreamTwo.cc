@@ -416,6 +416,14 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   };
   // Whether the flash's state is the split at its own P and T.
   auto agrees = [&]() {
+    // Each density, the absent phase's too, on its own stable branch.
+    if (!eosV->offBranch(this->T_, this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
+                         Vphase->phaseType())
+             .empty() ||
+        !eosL->offBranch(this->T_, this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_),
+                         Lphase->phaseType())
+             .empty())
+      return false;
     Split s;
     std::string why;
     if (!twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why))
@@ -519,8 +527,13 @@ int StreamTwo<F>::judgeSplit_(int code) try {
                                     last, why);
       if (placed) install(this->Pset_.toDouble(), this->Tset_.toDouble(), last);
       break;
+    // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
     case FlashMode::PH:
-    case FlashMode::PS: placed = solve1d(Tstart, 50.0, 2000.0, true, true, 0); break;
+      placed = solve1d(Tstart, 50.0, 2000.0, this->Hset_.toDouble() > 0.0, true, 0);
+      break;
+    case FlashMode::PS:
+      placed = solve1d(Tstart, 50.0, 2000.0, this->Sset_.toDouble() > 0.0, true, 0);
+      break;
     case FlashMode::RT:
       placed = solve1d(std::isfinite(this->P.toDouble()) && this->P.toDouble() > 0.0
                            ? this->P.toDouble()
@@ -543,6 +556,22 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   install(Pfound, Tfound, found);
   this->clipError_.clear();
   this->residualsMissTolerance_();
+  if (!found.twoPhase) {
+    // The nominal phase's composition follows its K-values: a few substitutions on the
+    // stream's own equilibrium rows, ln K_i -= r_i, bring them to the rows' tolerance.
+    const int first = this->solver_.size() - NCOMPONENTS;
+    for (int it = 0; it < 20; ++it) {
+      double worst = 0.0;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        const double r = this->solver_.F_[first + i];
+        if (!std::isfinite(r)) break;
+        worst = std::max(worst, std::fabs(r));
+        this->kVL_[idx(i)] = Value(this->kVL_[idx(i)].toDouble() * std::exp(-r));
+      }
+      this->residualsMissTolerance_();
+      if (worst < 1e-12) break;
+    }
+  }
   const bool densitySpecified = fm == FlashMode::RT || fm == FlashMode::RH;
   int absentRow = -1;
   if (!found.twoPhase) absentRow = found.alfa > 0.5 ? 3 : densitySpecified ? -1 : 2;

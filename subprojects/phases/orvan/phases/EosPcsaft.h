@@ -9,8 +9,8 @@
 //                         below by Ppositive);
 //   preparefugacity_eos   the residual Helmholtz energy and the fugacity coefficients.
 // Everything that depends on T, x or eta is an automatic-derivative number, so the results
-// carry their derivatives into the flash. The composition is used as given (not
-// normalised). Units: Angstrom, K, molecules per cubic Angstrom inside; Pa and kmol/m3
+// carry their derivatives into the flash. The composition is normalised in precompute: a
+// mixture's density, pressure and ln phi do not depend on the amount passed. Units: Angstrom, K, molecules per cubic Angstrom inside; Pa and kmol/m3
 // outside.
 //
 // The operations of the interface that nothing prepares for this model (deosdV, deosdT,
@@ -36,8 +36,8 @@ public:
   EosPcsaft();
   ~EosPcsaft() override;
 
-  // eta_c of each component's segment number, mixed linearly with the composition of the
-  // last precompute and divided by sumx.
+  // eta_c of each component's segment number, mixed linearly with the (normalised)
+  // composition of the last precompute; sumx is not read.
   const Value& betac(const Value& sumx) const override;
   // beta_ = 1e-5 for a vapour, 0.5 for a liquid or solid.
   void estimate(const Value& P, const Value& T, const Vector& x,

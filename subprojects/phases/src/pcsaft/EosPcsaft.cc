@@ -80,7 +80,8 @@ const Value& EosPcsaft::betac(const Value& sumx) const {
     const double etac = etaCritical(segments[i]);
     betac_ += Value(fractions[i], dimensionlessUnit) * etac;
   }
-  betac_ /= sumx;
+  // The fractions are normalised already (precompute).
+  (void)sumx;
   ORVAN_LOG(3, "betac = " << printed(betac_));
   return betac_;
 }
@@ -132,8 +133,14 @@ void EosPcsaft::precompute(const Value& T, const Vector& x) const try {
     }
   }
   temperature = T.value();
+  // The fractions of the mixture: a two-phase flash hands its phases compositions that sum
+  // to 1 only at its solution (and a phase absent from the split never does), and the
+  // density, pressure and ln phi of a mixture do not change with the amount passed.
+  Active total = x[0].value() * 0.0;
+  for (int i = 0; i < ncomp; ++i) total += x[i].value();
+  const bool normalise = total.val() > 0.0;
   for (int i = 0; i < ncomp; ++i) {
-    fractions[i] = x[i].value();
+    fractions[i] = normalise ? x[i].value() / total : x[i].value();
     ORVAN_LOG(4, "x[" << i << "] = " << fractions[i].val());
   }
   Qpertpar_();

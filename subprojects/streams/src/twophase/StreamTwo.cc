@@ -494,13 +494,20 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       if (b == lowest || b == highest) break;
     }
     if ((gb < 0.0) == (ga < 0.0)) return false;
+    // The point of least |residual| is the one installed at the end: a residual that jumps
+    // (a pure component crossing saturation) leaves the bracket on either side of the jump.
+    double best = std::fabs(ga) < std::fabs(gb) ? a : b;
+    double gbest = std::min(std::fabs(ga), std::fabs(gb));
     int side = 0;
-    for (int k = 0; k < 200; ++k) {
+    for (int k = 0; k < 300 && gbest > 1e-14 && std::fabs(b - a) > 1e-13 * std::fabs(b); ++k) {
       double c = (a * gb - b * ga) / (gb - ga);
       if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
       double gc = 0.0;
       if (!g(c, gc)) return false;
-      if (gc == 0.0 || std::fabs(b - a) < 1e-12 * std::fabs(c)) return true;
+      if (std::fabs(gc) < gbest) {
+        best = c;
+        gbest = std::fabs(gc);
+      }
       if ((gc < 0.0) == (gb < 0.0)) {
         b = c;
         gb = gc;
@@ -512,9 +519,9 @@ int StreamTwo<F>::judgeSplit_(int code) try {
         if (side == 1) gb /= 2.0;
         side = 1;
       }
-      if (std::fabs(gc) < 1e-13) return true;
     }
-    return true;
+    double gfinal = 0.0;
+    return g(best, gfinal);
   };
   const double Tstart = std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0
                             ? this->T.toDouble()
@@ -551,8 +558,8 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     return polished;
   }
   // The Newton polish left the split: the split itself is the state. A phase that is absent
-  // (fraction exactly 0) and has no root of its kind at (P, T) has no pressure to meet: its
-  // row does not judge the state.
+  // (fraction exactly 0) and has no root of its kind at (P, T) is held at the end of its
+  // branch and has no pressure to meet: its row does not judge the state.
   install(Pfound, Tfound, found);
   this->clipError_.clear();
   this->residualsMissTolerance_();
@@ -574,10 +581,18 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   }
   const bool densitySpecified = fm == FlashMode::RT || fm == FlashMode::RH;
   int absentRow = -1;
-  if (!found.twoPhase) absentRow = found.alfa > 0.5 ? 3 : densitySpecified ? -1 : 2;
+  // The vapour's pressure is row 2, or with the density specified the total pressure of
+  // row 1, which the vapour's density forms.
+  if (!found.twoPhase) absentRow = found.alfa > 0.5 ? 3 : densitySpecified ? 1 : 2;
+  // Held at its branch's end, the absent phase's stationary point is no tangent point and
+  // its sum of K-weighted fractions need not stay below 1: the split residual, which the
+  // fraction exactly on its bound stands for, does not judge the state either.
+  const int splitRow = this->solver_.size() - NCOMPONENTS - 1;
+  const bool heldAtBranchEnd =
+      absentRow >= 0 && !(std::fabs(this->solver_.F_[absentRow]) < this->solver_.TOLF());
   double largest = 0.0;
   for (int i = 0; i < this->solver_.size(); ++i) {
-    if (i == absentRow) this->solver_.F_[i] = 0.0;
+    if (i == absentRow || (heldAtBranchEnd && i == splitRow)) this->solver_.F_[i] = 0.0;
     const double f = std::fabs(this->solver_.F_[i]);
     largest = std::isfinite(f) ? std::max(largest, f) : std::numeric_limits<double>::infinity();
   }

@@ -167,6 +167,40 @@ TEST_F(EosSplit, GridOfTheKernelsMixtures) {
         }
 }
 
+// A single-phase stream whose phase has no root of its type at (T, P) ends on the
+// specified substitute pressure: it keeps that density and says so in a warning naming the
+// phase, that it does not exist there, the raw pressure and the state. A phase on its root
+// records no warning.
+TEST_F(EosSplit, SubstituteDensityIsNeverSilent) {
+  struct Case {
+    const char* type;
+    std::vector<double> z;
+    double P, T;
+    bool substitute;
+  } cases[] = {
+      {"StreamPengRobinsonLiquid", {0.9, 0.025, 0.025, 0.025, 0.025}, 5e6, 300.0, true},
+      {"StreamPengRobinsonVapor", {0.0375, 0.0375, 0.85, 0.0375, 0.0375}, 4.7025e6, 390.05, true},
+      {"StreamKwongRedlichSoaveVapor", water, 2.272e6, 284.21, true},
+      {"StreamKwongRedlichSoaveVapor", teststreams::kernelFeed, 6.5e5, 333.15, false},
+      {"StreamPengRobinsonLiquid", water, 1e6, 300.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto s = pt(c.type, c.P, c.T, c.z);
+    EXPECT_EQ(messages(*s), "");
+    std::string warnings;
+    for (const std::string& w : s->warnings.value) warnings += w;
+    if (c.substitute) {
+      EXPECT_NE(warnings.find("phase does not exist at T = "), std::string::npos) << warnings;
+      EXPECT_NE(warnings.find("own pressure at the density found is"), std::string::npos);
+      const bool liquid = std::string(c.type).find("Liquid") != std::string::npos;
+      EXPECT_NE(warnings.find(liquid ? "the liquid phase" : "the vapor phase"), std::string::npos);
+    } else {
+      EXPECT_EQ(warnings, "");
+    }
+  }
+}
+
 // The sweep of the region, run by hand (--gtest_also_run_disabled_tests): 250-600 K by 25 K,
 // 1-70 bar, the five mixtures and both forms; prints the counts.
 TEST_F(EosSplit, DISABLED_SweepCounts) {

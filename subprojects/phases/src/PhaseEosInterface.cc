@@ -33,7 +33,10 @@ void requireOffBound(const Value& beta, double bound, const char* function, cons
 
 }  // namespace
 
-EosInterface::EosInterface() : Pcalc_(P0) {}
+// beta_ is a dimensionless number from the start: a phase whose totals a unit forms before
+// its stream's first flash (an outlet the unit writes directly) would otherwise reach rho_
+// with a number that has no unit at all.
+EosInterface::EosInterface() : Pcalc_(P0), beta_(1e-6) {}
 
 EosInterface::~EosInterface() = default;
 

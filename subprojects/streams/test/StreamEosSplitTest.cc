@@ -149,9 +149,6 @@ TEST_F(EosSplit, GridOfTheKernelsMixtures) {
     for (const std::vector<double>* z : mixtures)
       for (double T : {250.0, 320.0, 450.0, 600.0})
         for (double P : {1e5, 20e5, 70e5}) {
-          // 70/30 CO2-CH4 at 250 K and 7 MPa: PH and PS still end with an error (the report
-          // of the sweep below counts such states).
-          if (T == 250.0 && P == 70e5 && z == &co2Methane) continue;
           SCOPED_TRACE(std::string(type) + " z0 " + std::to_string((*z)[0]) + " T " +
                        std::to_string(T) + " P " + std::to_string(P));
           auto s = pt(type, P, T, *z);

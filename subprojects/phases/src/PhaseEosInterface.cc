@@ -142,18 +142,21 @@ double scanBeta(int k) {
   return scanLow * std::pow(scanHigh / scanLow, static_cast<double>(k) / scanPoints);
 }
 
+// The raw pressure at (T, beta) after precompute, NaN where it cannot be formed.
+double rawPressure(const EosInterface& e, const Value& T, double beta) {
+  try {
+    return e.eos(T, Value(beta), One).toDouble();
+  } catch (Error&) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
 }  // namespace
 
 std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& x) try {
   const Value t(T, "K");
   precompute(t, x);
-  auto excess = [&](double beta) {
-    try {
-      return eos(t, Value(beta), One).toDouble() - P;
-    } catch (Error&) {
-      return std::numeric_limits<double>::quiet_NaN();
-    }
-  };
+  auto excess = [&](double beta) { return rawPressure(*this, t, beta) - P; };
   std::vector<double> roots;
   double b0 = scanBeta(0), f0 = excess(b0);
   for (int k = 1; k <= scanPoints; ++k) {
@@ -192,20 +195,11 @@ double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense,
   double before = std::numeric_limits<double>::quiet_NaN();
   for (int k = 0; k <= scanPoints; ++k) {
     const double b = scanBeta(k);
-    double p = std::numeric_limits<double>::quiet_NaN();
-    try {
-      p = eos(t, Value(b), One).toDouble();
-    } catch (Error&) {
-    }
+    const double p = rawPressure(*this, t, b);
     const bool side = dense ? b > betac : b < betac;
     if (side && p > before && std::fabs(p - P) < best) {
       // The point itself must still rise: one step on, not past its branch's end.
-      double after = std::numeric_limits<double>::quiet_NaN();
-      try {
-        after = eos(t, Value(b * 1.0001), One).toDouble();
-      } catch (Error&) {
-      }
-      if (after > p) {
+      if (rawPressure(*this, t, b * 1.0001) > p) {
         best = std::fabs(p - P);
         pick = b;
       }

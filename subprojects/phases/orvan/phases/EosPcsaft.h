@@ -36,8 +36,8 @@ public:
   EosPcsaft();
   ~EosPcsaft() override;
 
-  // eta_c of each component's segment number, mixed linearly with the (normalised)
-  // composition of the last precompute; sumx is not read.
+  // eta_c of each component's segment number, mixed linearly with the composition of the
+  // last precompute (normalised there) and divided by sumx.
   const Value& betac(const Value& sumx) const override;
   // beta_ = 1e-5 for a vapour, 0.5 for a liquid or solid.
   void estimate(const Value& P, const Value& T, const Vector& x,

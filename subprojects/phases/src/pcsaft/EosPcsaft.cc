@@ -80,8 +80,7 @@ const Value& EosPcsaft::betac(const Value& sumx) const {
     const double etac = etaCritical(segments[i]);
     betac_ += Value(fractions[i], dimensionlessUnit) * etac;
   }
-  // The fractions are normalised already (precompute).
-  (void)sumx;
+  betac_ /= sumx;
   ORVAN_LOG(3, "betac = " << printed(betac_));
   return betac_;
 }
@@ -100,7 +99,8 @@ std::string EosPcsaft::offBranch(const Value& T, const Vector& x, const Value& s
   for (int i = 0; i < ncomp; ++i) Tpc += x[i].toDouble() * components[i]->Tc().toDouble();
   Tpc /= sumx.toDouble();
   if (T.toDouble() < Tpc) {
-    const double betac = this->betac(sumx).toDouble();
+    // The fractions of precompute sum to 1.
+    const double betac = this->betac(One).toDouble();
     if (type == PhaseType::vapor && beta > betac)
       return text.str() + "is above the critical packing fraction: no vapour";
     if (type == PhaseType::liquid && beta < betac)

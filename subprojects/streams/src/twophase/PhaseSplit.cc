@@ -31,10 +31,16 @@ std::vector<double> normalised(const std::vector<double>& w) {
   return out;
 }
 
+// The models take compositions as numbers with derivatives.
+std::vector<Value> asValues(const std::vector<double>& x) {
+  std::vector<Value> v(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) v[i] = Value(x[i]);
+  return v;
+}
+
 bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                 Root& out) {
-  std::vector<Value> xv(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) xv[i] = Value(x[i]);
+  const std::vector<Value> xv = asValues(x);
   const Vector X(xv);
   const std::vector<double> roots = eos.stableRoots(P, T, X);
   bool found = false;
@@ -105,11 +111,7 @@ double rachfordRice(const std::vector<double>& z, const std::vector<double>& K) 
 // residuals hold exactly there.
 void refreshK(Phase::EosInterface& eos, double P, double T, Split& s) {
   const std::size_t n = s.x.size();
-  std::vector<Value> xv(n), yv(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    xv[i] = Value(s.x[i]);
-    yv[i] = Value(s.y[i]);
-  }
+  const std::vector<Value> xv = asValues(s.x), yv = asValues(s.y);
   std::vector<double> lnphiL(n), lnphiV(n);
   try {
     eos.lnphiAt(P, T, Vector(xv), s.betaL, lnphiL, Orvan::Utility::PhaseType::liquid);
@@ -232,8 +234,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   // temperature. The nominal second phase is the stationary point of the tangent-plane
   // distance over the other kind's own branch (its root there, or the branch's end where it
   // has none), from that kind's trial: the flash's equilibrium residuals hold there.
-  std::vector<Value> zv(n);
-  for (std::size_t i = 0; i < n; ++i) zv[i] = Value(z[i]);
+  const std::vector<Value> zv = asValues(z);
   eos.precompute(Value(T, "K"), Vector(zv));
   const double betac = eos.betac(One).toDouble();
   bool supercritical = false;
@@ -249,10 +250,8 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       vapour ? Orvan::Utility::PhaseType::liquid : Orvan::Utility::PhaseType::vapor;
   double nominalBeta = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> lnphi(n);
-  std::vector<Value> wv2(n);
   for (int it = 0; it < 300; ++it) {
-    const std::vector<double> w = normalised(W);
-    for (std::size_t i = 0; i < n; ++i) wv2[i] = Value(w[i]);
+    const std::vector<Value> wv2 = asValues(normalised(W));
     const double beta = eos.ownBranch(P, T, Vector(wv2), vapour, betac);
     if (std::isnan(beta)) break;
     nominalBeta = beta;

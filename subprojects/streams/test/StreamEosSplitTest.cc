@@ -69,7 +69,9 @@ std::unique_ptr<Stream> from(const char* type, const char* mode, Stream& state, 
 // A calculated split is a state: one phase exactly, or two phases both present.
 void expectNoNearBoundSplit(Stream& s) {
   const double a = vapourFraction(s);
-  if (a != 0.0 && a != 1.0) EXPECT_GT(std::min(a, 1.0 - a), 1e-6) << "vapour fraction " << a;
+  if (a != 0.0 && a != 1.0) {
+    EXPECT_GT(std::min(a, 1.0 - a), 1e-6) << "vapour fraction " << a;
+  }
 }
 
 class EosSplit : public teststreams::WithKernelComponents {};
@@ -329,6 +331,48 @@ TEST_F(PcsaftSplit, TwoPhaseStreamComesBackToItsState) {
       EXPECT_NEAR(vapourFraction(*f), vapourFraction(*s), 1e-6);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The PC-SAFT pair's sweep, run by hand like the cubics': prints the counts.
+TEST_F(PcsaftSplit, DISABLED_SweepCounts) {
+  const char* type = "StreamPcsaftLiquidVapor";
+  const std::vector<double>* mixtures[] = {&co2, &co2Methane, &biogas};
+  int ptRun = 0, ptFailed = 0, nearBound = 0, tripsRun = 0, tripsFailed = 0, tripsOff = 0;
+  for (const std::vector<double>* z : mixtures)
+    for (double T = 230.0; T <= 410.0; T += 30.0)
+      for (double P : {1e5, 5e5, 10e5, 20e5, 40e5, 70e5}) {
+        auto s = pt(type, P, T, *z);
+        ++ptRun;
+        if (!s->errors.value.empty()) {
+          ++ptFailed;
+          std::printf("PT failed z0 %g T %g P %g: %s", (*z)[0], T, P, messages(*s).c_str());
+          continue;
+        }
+        const double a = vapourFraction(*s);
+        if (a != 0.0 && a != 1.0 && std::min(a, 1.0 - a) <= 1e-6) ++nearBound;
+        for (const char* mode : {"PH", "PS", "RT"}) {
+          const bool rt = std::string(mode) == "RT";
+          auto f = from(type, mode, *s, rt ? 1.1 * P : P, rt ? T : 1.1 * T, *z);
+          ++tripsRun;
+          if (!f->errors.value.empty()) {
+            ++tripsFailed;
+            std::printf("%s failed z0 %g T %g P %g: %s", mode, (*z)[0], T, P,
+                        messages(*f).c_str());
+          } else if (std::fabs(f->T.toDouble() - T) > 1e-4 ||
+                     std::fabs(f->P.toDouble() / P - 1.0) > 1e-6 ||
+                     std::fabs(vapourFraction(*f) - a) > 1e-6) {
+            ++tripsOff;
+            std::printf("%s off z0 %g T %g P %g: T %.6f P %.1f alfa %g vs %g\n", mode, (*z)[0], T,
+                        P, f->T.toDouble(), f->P.toDouble(), vapourFraction(*f), a);
+          }
+        }
+      }
+  std::printf("PT %d run, %d failed, %d near-bound splits; round trips %d run, %d failed, %d off\n",
+              ptRun, ptFailed, nearBound, tripsRun, tripsFailed, tripsOff);
 }
 
 }  // namespace

@@ -437,18 +437,22 @@ int StreamTwo<F>::judgeSplit_(int code) try {
         if (!(std::fabs(this->y_[idx(i)].toDouble() / sumy - s.y[idx(i)]) <= 1e-5)) return false;
       return true;
     }
-    if (!(std::min(a, 1.0 - a) <= 1e-6)) return false;
+    // One phase, of the split's kind: a fluid the split calls vapour is no liquid (their
+    // caloric models differ, PC-SAFT's liquid takes the ideal liquid's enthalpy).
+    if (!(std::fabs(a - s.alfa) <= 1e-6)) return false;
     const double beta = (a > 0.5 ? eosV : eosL)->beta_.toDouble();
     const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
     return std::fabs(beta - ref) <= 1e-4 * ref;
   };
-  // A split at a bound is one phase: the fraction goes exactly onto the bound.
+  // A split at a bound is one phase: the fraction goes exactly onto the bound. The split's
+  // own evaluations worked on the vapour's model: the residuals are evaluated once more at
+  // the state returned, so that every model holds that state (PC-SAFT's density is the one
+  // of its last pressure) when the stream writes its properties.
   auto snap = [&]() {
     const double a = this->alfa_.toDouble();
-    if (a > 0.0 && a < 1.0 && std::min(a, 1.0 - a) <= 1e-6) {
+    if (a > 0.0 && a < 1.0 && std::min(a, 1.0 - a) <= 1e-6)
       this->alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
-      this->residualsMissTolerance_();
-    }
+    this->residualsMissTolerance_();
   };
   auto ended = [&](int c) {
     return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();

@@ -200,15 +200,17 @@ TEST_F(EosSplit, SubstituteDensityIsNeverSilent) {
   }
 }
 
-// The sweep of the region, run by hand (--gtest_also_run_disabled_tests): 250-600 K by 25 K,
-// 1-70 bar, the five mixtures and both forms; prints the counts.
-TEST_F(EosSplit, DISABLED_SweepCounts) {
-  const std::vector<double>* mixtures[] = {&co2, &co2Methane, &biogas, &flueGas, &waterRich};
-  const double pressures[] = {1e5, 2e5, 5e5, 10e5, 20e5, 30e5, 40e5, 50e5, 60e5, 70e5};
+// Flashes PT over the grid, then PH, PS and RT from each start factor, and prints every
+// failure, every state a round trip misses (1e-4 K, 1e-6 in P, 1e-6 in the vapour fraction)
+// and the counts.
+void sweep(const std::vector<const char*>& types,
+           const std::vector<const std::vector<double>*>& mixtures,
+           const std::vector<double>& temperatures, const std::vector<double>& pressures,
+           const std::vector<double>& aways) {
   int ptRun = 0, ptFailed = 0, nearBound = 0, tripsRun = 0, tripsFailed = 0, tripsOff = 0;
-  for (const char* type : {srk, pr})
+  for (const char* type : types)
     for (const std::vector<double>* z : mixtures)
-      for (double T = 250.0; T <= 600.0; T += 25.0)
+      for (double T : temperatures)
         for (double P : pressures) {
           auto s = pt(type, P, T, *z);
           ++ptRun;
@@ -221,7 +223,7 @@ TEST_F(EosSplit, DISABLED_SweepCounts) {
           const double a = vapourFraction(*s);
           if (a != 0.0 && a != 1.0 && std::min(a, 1.0 - a) <= 1e-6) ++nearBound;
           for (const char* mode : {"PH", "PS", "RT"})
-            for (double away : {0.9, 1.1}) {
+            for (double away : aways) {
               const bool rt = std::string(mode) == "RT";
               auto f = from(type, mode, *s, rt ? away * P : P, rt ? T : away * T, *z);
               ++tripsRun;
@@ -233,13 +235,23 @@ TEST_F(EosSplit, DISABLED_SweepCounts) {
                          std::fabs(f->P.toDouble() / P - 1.0) > 1e-6 ||
                          std::fabs(vapourFraction(*f) - a) > 1e-6) {
                 ++tripsOff;
-                std::printf("%s off %s z0 %g T %g P %g x%g: T %.6f alfa %g vs %g\n", mode, type,
-                            (*z)[0], T, P, away, f->T.toDouble(), vapourFraction(*f), a);
+                std::printf("%s off %s z0 %g T %g P %g x%g: T %.6f P %.1f alfa %g vs %g\n", mode,
+                            type, (*z)[0], T, P, away, f->T.toDouble(), f->P.toDouble(),
+                            vapourFraction(*f), a);
               }
             }
         }
   std::printf("PT %d run, %d failed, %d near-bound splits; round trips %d run, %d failed, %d off\n",
               ptRun, ptFailed, nearBound, tripsRun, tripsFailed, tripsOff);
+}
+
+// The sweep of the region, run by hand (--gtest_also_run_disabled_tests): 250-600 K by 25 K,
+// 1-70 bar, the five mixtures and both forms, each round trip from 10 % below and above.
+TEST_F(EosSplit, DISABLED_SweepCounts) {
+  std::vector<double> temperatures;
+  for (double T = 250.0; T <= 600.0; T += 25.0) temperatures.push_back(T);
+  sweep({srk, pr}, {&co2, &co2Methane, &biogas, &flueGas, &waterRich}, temperatures,
+        {1e5, 2e5, 5e5, 10e5, 20e5, 30e5, 40e5, 50e5, 60e5, 70e5}, {0.9, 1.1});
 }
 
 }  // namespace
@@ -337,42 +349,12 @@ TEST_F(PcsaftSplit, TwoPhaseStreamComesBackToItsState) {
 
 namespace {
 
-// The PC-SAFT pair's sweep, run by hand like the cubics': prints the counts.
+// The PC-SAFT pair's sweep, run by hand like the cubics'.
 TEST_F(PcsaftSplit, DISABLED_SweepCounts) {
-  const char* type = "StreamPcsaftLiquidVapor";
-  const std::vector<double>* mixtures[] = {&co2, &co2Methane, &biogas};
-  int ptRun = 0, ptFailed = 0, nearBound = 0, tripsRun = 0, tripsFailed = 0, tripsOff = 0;
-  for (const std::vector<double>* z : mixtures)
-    for (double T = 230.0; T <= 410.0; T += 30.0)
-      for (double P : {1e5, 5e5, 10e5, 20e5, 40e5, 70e5}) {
-        auto s = pt(type, P, T, *z);
-        ++ptRun;
-        if (!s->errors.value.empty()) {
-          ++ptFailed;
-          std::printf("PT failed z0 %g T %g P %g: %s", (*z)[0], T, P, messages(*s).c_str());
-          continue;
-        }
-        const double a = vapourFraction(*s);
-        if (a != 0.0 && a != 1.0 && std::min(a, 1.0 - a) <= 1e-6) ++nearBound;
-        for (const char* mode : {"PH", "PS", "RT"}) {
-          const bool rt = std::string(mode) == "RT";
-          auto f = from(type, mode, *s, rt ? 1.1 * P : P, rt ? T : 1.1 * T, *z);
-          ++tripsRun;
-          if (!f->errors.value.empty()) {
-            ++tripsFailed;
-            std::printf("%s failed z0 %g T %g P %g: %s", mode, (*z)[0], T, P,
-                        messages(*f).c_str());
-          } else if (std::fabs(f->T.toDouble() - T) > 1e-4 ||
-                     std::fabs(f->P.toDouble() / P - 1.0) > 1e-6 ||
-                     std::fabs(vapourFraction(*f) - a) > 1e-6) {
-            ++tripsOff;
-            std::printf("%s off z0 %g T %g P %g: T %.6f P %.1f alfa %g vs %g\n", mode, (*z)[0], T,
-                        P, f->T.toDouble(), f->P.toDouble(), vapourFraction(*f), a);
-          }
-        }
-      }
-  std::printf("PT %d run, %d failed, %d near-bound splits; round trips %d run, %d failed, %d off\n",
-              ptRun, ptFailed, nearBound, tripsRun, tripsFailed, tripsOff);
+  std::vector<double> temperatures;
+  for (double T = 230.0; T <= 410.0; T += 30.0) temperatures.push_back(T);
+  sweep({"StreamPcsaftLiquidVapor"}, {&co2, &co2Methane, &biogas}, temperatures,
+        {1e5, 5e5, 10e5, 20e5, 40e5, 70e5}, {1.1});
 }
 
 }  // namespace

@@ -200,6 +200,25 @@ TEST_F(EosSplit, SubstituteDensityIsNeverSilent) {
   }
 }
 
+// CO2 near its critical point in the single-phase vapour presets (GERG-2004's flashes as
+// Soave-Redlich-Kwong): PH from a fresh start once reported success 8.94 K off, at 296.057 K,
+// where no vapour exists at 73.773 bar. The flash comes back to 305 K, or says that its
+// vapour does not exist where it ended.
+TEST_F(EosSplit, NearCriticalVapourIsFoundOrWarned) {
+  for (const char* type : {"StreamKwongRedlichSoaveVapor", "StreamPengRobinsonVapor"}) {
+    SCOPED_TRACE(type);
+    auto s = pt(type, 73.773e5, 305.0, co2);
+    ASSERT_EQ(messages(*s), "");
+    for (double away : {0.97, 1.03}) {
+      auto f = from(type, "PH", *s, 73.773e5, away * 305.0, co2);
+      EXPECT_EQ(messages(*f), "");
+      if (f->warnings.value.empty()) {
+        EXPECT_NEAR(f->T.toDouble(), 305.0, 1e-4) << away;
+      }
+    }
+  }
+}
+
 // Flashes PT over the grid, then PH, PS and RT from each start factor, and prints every
 // failure, every state a round trip misses (1e-4 K, 1e-6 in P, 1e-6 in the vapour fraction)
 // and the counts.

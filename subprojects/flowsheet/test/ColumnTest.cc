@@ -13,6 +13,8 @@
 
 #include "FlowsheetTesting.h"
 #include "orvan/components/purecomps/butane.h"
+#include "orvan/components/purecomps/nheptane.h"
+#include "orvan/components/purecomps/nhexane.h"
 #include "orvan/components/purecomps/propane.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/flowsheet/Column.h"
@@ -508,4 +510,24 @@ TEST_F(ColumnTest, BadSpecificationsRefusedByName) {
        {"BR", [&](double v) { c->BR = Value(v); }, 2.0, {-2.0, testbad::NaN}},
        {"P1", [&](double v) { c->P1 = Value(v, "Pa"); }, p0, {testbad::NaN, -1e5}}},
       1e-6);
+}
+
+// A column over Soave-Redlich-Kwong streams (values its enumerators offer), n-hexane and
+// n-heptane: it once threw "incompatible units" from the cubic phases' rho_ while its outlets
+// were formed before their first flash. It calculates, its products split the feed and the
+// light end goes up.
+TEST_F(ColumnTest, CubicStreamsCalculate) {
+  components.clear();
+  components.addcomp(new purecomps::nhexane("NC6H14"));
+  components.addcomp(new purecomps::nheptane("NC7H16"));
+  auto c = column(sized(6, 3)("typeU", "StreamKwongRedlichSoaveLiquidVapor")(
+      "typeW", "StreamKwongRedlichSoaveLiquid"));
+  c->setup();
+  const double F = 0.01;
+  testrouting::setState(stream(*c, "F"), p0, 360.0, F, {0.5, 0.5});
+  c->calculate(0);
+  EXPECT_TRUE(c->errors.value.empty()) << c->errors.value.front();
+  auto flow = [](Object& o, const char* s) { return o.at(s).Q("Tphase.ndot").toDouble(); };
+  EXPECT_NEAR(flow(*c, "DV") + flow(*c, "D") + flow(*c, "B"), F, 1e-9 * F);
+  EXPECT_GT(c->Q("D.Tphase.x[0]").toDouble(), c->Q("B.Tphase.x[0]").toDouble());
 }

@@ -80,16 +80,21 @@ std::vector<std::uint64_t> bits(const Jacobian& J) {
   return b;
 }
 
-// The Jacobian at X, compressed when allowed and the pattern is recorded.
-std::vector<std::uint64_t> evaluate(ObjectiveNleAd& f, std::vector<double> X, bool compressed,
-                                    std::vector<double>* y = nullptr) {
-  Jacobian J;
+// The Jacobian at X into J, compressed when allowed and the pattern is recorded.
+void jacobianAt(ObjectiveNleAd& f, std::vector<double> X, bool compressed, Jacobian& J,
+                std::vector<double>* y = nullptr) {
   J.resize(f.size());
   std::vector<double> r(f.size());
   f.allowCompressedJacobian(compressed);
   f(X.data(), r.data(), &J);
   f.allowCompressedJacobian(false);
   if (y) *y = r;
+}
+
+std::vector<std::uint64_t> evaluate(ObjectiveNleAd& f, std::vector<double> X, bool compressed,
+                                    std::vector<double>* y = nullptr) {
+  Jacobian J;
+  jacobianAt(f, std::move(X), compressed, J, y);
   return bits(J);
 }
 
@@ -237,11 +242,7 @@ TEST(JacobianCompressed, DependencyInAColourTheRowUsesFallsBackToTheExactForm) {
   coupled = true;
   f.points.clear();
   Jacobian J;
-  J.resize(n);
-  std::vector<double> y(n);
-  f.allowCompressedJacobian(true);
-  f(X.data(), y.data(), &J);
-  f.allowCompressedJacobian(false);
+  jacobianAt(f, X, true, J);
   EXPECT_FALSE(f.lastJacobianCompressed());
   EXPECT_EQ(f.points.size(), 2u);  // the compressed try and the exact one
   EXPECT_EQ(J.elem(0, 0), 1.0);
@@ -291,11 +292,7 @@ TEST(JacobianCompressed, PatternsOfHiddenDependenciesThatCouldCancelAreSeen) {
     ASSERT_EQ(f.jacobianColours(), 2);
     coupled = true;
     Jacobian J;
-    J.resize(n);
-    std::vector<double> y(n);
-    f.allowCompressedJacobian(true);
-    f(X.data(), y.data(), &J);
-    f.allowCompressedJacobian(false);
+    jacobianAt(f, X, true, J);
     EXPECT_FALSE(f.lastJacobianCompressed());
     EXPECT_EQ(J.elem(static_cast<int>(c.row), static_cast<int>(c.row)), 2.0);
     for (const auto& [k, a] : c.hidden)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,16 +80,21 @@ std::vector<std::uint64_t> bits(const Jacobian& J) {
   return b;
 }
 
-// The Jacobian at X, compressed when allowed and the pattern is recorded.
-std::vector<std::uint64_t> evaluate(ObjectiveNleAd& f, std::vector<double> X, bool compressed,
-                                    std::vector<double>* y = nullptr) {
-  Jacobian J;
+// The Jacobian at X into J, compressed when allowed and the pattern is recorded.
+void jacobianAt(ObjectiveNleAd& f, std::vector<double> X, bool compressed, Jacobian& J,
+                std::vector<double>* y = nullptr) {
   J.resize(f.size());
   std::vector<double> r(f.size());
   f.allowCompressedJacobian(compressed);
   f(X.data(), r.data(), &J);
   f.allowCompressedJacobian(false);
   if (y) *y = r;
+}
+
+std::vector<std::uint64_t> evaluate(ObjectiveNleAd& f, std::vector<double> X, bool compressed,
+                                    std::vector<double>* y = nullptr) {
+  Jacobian J;
+  jacobianAt(f, std::move(X), compressed, J, y);
   return bits(J);
 }
 
@@ -236,11 +242,7 @@ TEST(JacobianCompressed, DependencyInAColourTheRowUsesFallsBackToTheExactForm) {
   coupled = true;
   f.points.clear();
   Jacobian J;
-  J.resize(n);
-  std::vector<double> y(n);
-  f.allowCompressedJacobian(true);
-  f(X.data(), y.data(), &J);
-  f.allowCompressedJacobian(false);
+  jacobianAt(f, X, true, J);
   EXPECT_FALSE(f.lastJacobianCompressed());
   EXPECT_EQ(f.points.size(), 2u);  // the compressed try and the exact one
   EXPECT_EQ(J.elem(0, 0), 1.0);
@@ -250,6 +252,53 @@ TEST(JacobianCompressed, DependencyInAColourTheRowUsesFallsBackToTheExactForm) {
   EXPECT_EQ(f.jacobianColours(), 3);
   X.assign(n, 0.3);
   EXPECT_EQ(evaluate(f, X, true), evaluate(f, X, false));
+}
+
+TEST(JacobianCompressed, PatternsOfHiddenDependenciesThatCouldCancelAreSeen) {
+  // Eight banded unknowns in two colours: 0, 2, 4, 6 share one. Residual `row` uses
+  // unknown `row` and, once `coupled` is set, gains the unknowns of its own colour
+  // beside it in the pattern below (or of both colours it uses). With check weights in
+  // arithmetic progression all but the unequal pair cancel in the check exactly, and the
+  // Jacobian stays compressed with the hidden elements summed into the used ones.
+  struct Case {
+    const char* name;
+    unsigned row;
+    std::vector<std::pair<unsigned, double>> hidden;
+  };
+  const Case cases[] = {
+      {"symmetric pair", 2, {{0, 5.0}, {4, 5.0}}},
+      {"unequal pair", 2, {{0, 5.0}, {4, 4.0}}},
+      {"second difference", 4, {{0, 1.0}, {2, -2.0}}},
+      {"three unknowns around", 4, {{0, 1.0}, {2, -1.0}, {6, 1.0}}},
+      {"third difference", 6, {{0, -1.0}, {2, 3.0}, {4, -3.0}}},
+      {"symmetric pair, odd colour", 3, {{1, 0.25}, {5, 0.25}}},
+      {"pair across colours", 1, {{0, 1.0}, {3, 1.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool coupled = false;
+    const unsigned n = 8;
+    Banded f(n, [&](const std::vector<Value>& u, std::vector<Value>& r) {
+      for (std::size_t i = 0; i < u.size(); ++i) {
+        Value d = 2.0 * u[i] + u[i] * u[i] * u[i] - 1.0;
+        if (i + 1 < u.size()) d -= u[i + 1];
+        r[i] = d;
+      }
+      if (coupled)
+        for (const auto& [k, a] : c.hidden) r[c.row] += a * u[k];
+    });
+    std::vector<double> X(n, 0.0);
+    evaluate(f, X, true);
+    ASSERT_EQ(f.jacobianColours(), 2);
+    coupled = true;
+    Jacobian J;
+    jacobianAt(f, X, true, J);
+    EXPECT_FALSE(f.lastJacobianCompressed());
+    EXPECT_EQ(J.elem(static_cast<int>(c.row), static_cast<int>(c.row)), 2.0);
+    for (const auto& [k, a] : c.hidden)
+      EXPECT_EQ(J.elem(static_cast<int>(c.row), static_cast<int>(k)), a);
+    EXPECT_EQ(bits(J), evaluate(f, X, false));
+  }
 }
 
 TEST(JacobianCompressed, SolveAfterAHiddenDependencyTakesTheExactSolversIterates) {

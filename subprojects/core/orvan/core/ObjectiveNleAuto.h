@@ -178,9 +178,15 @@ private:
   std::vector<int> patternColumn_;
   std::vector<unsigned char> colour_;
   std::vector<unsigned char> rowColours_;
-  // The check slot's seed of each unknown: 1 + its rank among the unknowns of its
-  // colour over their count, so that two of one colour differ by at least 1 / count.
+  // The check slot's seed of each unknown: 1 + (its rank among the unknowns of its colour
+  // + half an irrational fractional part of its own, one per unknown of the system) over
+  // their count. Two of one colour differ by at least 1 / (2 count), and no pattern of
+  // rational coefficients in a row cancels their differences, within a colour or across
+  // colours (weights in arithmetic progression are blind to a hidden c u(k-1) + c u(k+1)
+  // beside a used u(k)). The one check slot is all the derivative store has room for: a
+  // second check direction would widen every number's lanes.
   std::vector<double> checkWeight_;
+  std::vector<double> irrationalParts_;
   std::vector<double> expanded_;
   // Work space of the colouring, kept so that a solve allocates nothing for it.
   std::vector<int> columnStart_;

@@ -13,6 +13,33 @@
 // Lines of the equation systems are written from verbosity level + 2 on: ORVAN_LOG_ADJ with
 // the adjustment -2.
 
+namespace {
+
+// The fractional parts of the square roots of the first `count` squarefree numbers from 2
+// on. Those roots and 1 are linearly independent over the rationals, so no combination
+// with rational coefficients of two or more of them (nor of their differences) is 0.
+std::vector<double> irrationalParts(int count) {
+  std::vector<double> parts;
+  parts.reserve(static_cast<std::size_t>(count));
+  // Squarefree numbers are 6/pi^2 of all: a sieve to twice the count (and a margin for
+  // small counts) holds enough of them; it grows if not.
+  for (std::size_t limit = 2 * static_cast<std::size_t>(count) + 16;
+       parts.size() < static_cast<std::size_t>(count); limit *= 2) {
+    parts.clear();
+    std::vector<bool> square(limit + 1, false);
+    for (std::size_t d = 2; d * d <= limit; ++d)
+      for (std::size_t m = d * d; m <= limit; m += d * d) square[m] = true;
+    for (std::size_t m = 2; m <= limit && parts.size() < static_cast<std::size_t>(count); ++m)
+      if (!square[m]) {
+        const double root = std::sqrt(static_cast<double>(m));
+        parts.push_back(root - std::floor(root));
+      }
+  }
+  return parts;
+}
+
+}  // namespace
+
 ObjectiveNleAuto::ObjectiveNleAuto(std::string tag) : tagof_(std::move(tag)) {
   ORVAN_LOG_ADJ(3, -2, "Entered for " << tagof_);
 }
@@ -202,11 +229,13 @@ void ObjectiveNleAuto::recordPattern_() {
   }
   int count[BaseActive::denseSize] = {};
   for (unsigned k = 0; k < n; ++k) ++count[colour_[k]];
+  // The parts for fewer unknowns are the first of those for more: kept from the last pattern.
+  if (irrationalParts_.size() < n) irrationalParts_ = irrationalParts(static_cast<int>(n));
   int rank[BaseActive::denseSize] = {};
   checkWeight_.resize(n);
   for (unsigned k = 0; k < n; ++k) {
     const int c = colour_[k];
-    checkWeight_[k] = 1.0 + static_cast<double>(rank[c]++) / count[c];
+    checkWeight_[k] = 1.0 + (rank[c]++ + 0.5 * irrationalParts_[k]) / count[c];
   }
   coloured_ = true;
 }

@@ -40,6 +40,11 @@ std::string badNumber(const Value& T, const Value& P, const Phase::Mass& total, 
   return {};
 }
 
+// The relative miss of a flash's total enthalpy or entropy from its specification past
+// which the flash found another state: a hundred times the solver's own tolerance on the
+// relative residual, which the snap of a split to its bound stays well within.
+constexpr double kSpecificationTolerance = 1e-6;
+
 bool isFlashMode(FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
   return i >= static_cast<std::int32_t>(FlashMode::PT) &&
@@ -69,6 +74,20 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
       throw ErrorSmartEnum(__PRETTY_FUNCTION__, "Flash mode", flashoption.value);
     setFlash(fm);
   }
+  const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
+  // A state a model refuses on the way (no density of a phase at T and P, no component
+  // with a positive fraction) is this stream's error, as a solver's failure is; inside a
+  // simultaneous solve the caller judges it.
+  try {
+    flash_(mode, cut);
+  } catch (Error& e) {
+    if (!standalone) throw;
+    setError(e.message());
+    keepSpecification_();
+  }
+}
+
+void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
   Tphase->calculateX(balanceMode_(cut));
 
   const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
@@ -92,9 +111,19 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
     setError(clipError());
     failed = true;
   }
-  if (solver()->nonConverged()) {
+  // The solver's own failure (an iteration limit, a singular step) ends no state either,
+  // however small its last residuals look.
+  if (code > 0 || solver()->nonConverged()) {
     setError("Flash convergence failure in stream::calculate;");
     failed = true;
+  }
+  // A flash whose total misses its enthalpy or entropy found another state than the one
+  // asked for (a split snapped to a bound, a phase on the wrong branch).
+  if (!failed && !cut && !(std::fabs(flow) <= minFlow_)) {
+    if (const std::string why = specificationMissed_(); !why.empty()) {
+      setError(why);
+      failed = true;
+    }
   }
   // A converged pressure equation may sit on an unstable root: that is no state either.
   if (!failed && !(std::fabs(flow) <= minFlow_)) {
@@ -107,7 +136,45 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
     setError("flash " + bad + " not a valid number");
     failed = true;
   }
-  if (!failed) setCalculated();
+  if (failed)
+    keepSpecification_();
+  else
+    setCalculated();
+}
+
+std::string Stream::specificationMissed_() const {
+  const auto* properties = dynamic_cast<const Phase::MassMolarProperties*>(Tphase);
+  if (properties == nullptr) return {};
+  const auto miss = [](const char* what, const Value& found, const Value& set, double unit) {
+    const double f = found.toDouble(), s = set.toDouble();
+    // The absolute part keeps a (nearly) zero specification judged as the flash judges it.
+    if (std::fabs(f - s) <= kSpecificationTolerance * (std::fabs(s) + unit)) return std::string();
+    std::ostringstream text;
+    text.precision(10);
+    text << "flash " << what << " " << f << " misses its specification " << s;
+    return text.str();
+  };
+  switch (flashMode_) {
+    case FlashMode::PH:
+    case FlashMode::RH: return miss("enthalpy", properties->H, Hset_, 1.0);
+    case FlashMode::PS: return miss("entropy", properties->S, Sset_, 1.0);
+    default: return {};
+  }
+}
+
+void Stream::keepSpecification_() {
+  auto* properties = dynamic_cast<Phase::MassMolarProperties*>(Tphase);
+  if (properties == nullptr) return;
+  switch (flashMode_) {
+    case FlashMode::PH: properties->H = Hset_; break;
+    case FlashMode::RH:
+      properties->H = Hset_;
+      properties->v = One / rhoset_;
+      break;
+    case FlashMode::RT: properties->v = One / rhoset_; break;
+    case FlashMode::PS: properties->S = Sset_; break;
+    default: break;
+  }
 }
 
 void Stream::calculate(int level) { go(Calculatable::sequential, level); }

@@ -135,9 +135,11 @@ TEST_F(WaterSteam, PtThenPhRoundTripNearSaturation) {
   }
 }
 
+// On the model's own saturation line, where PT leaves the split to the solver.
 TEST_F(WaterSteam, OutOfRangeVaporFractionIsWrittenClipped) {
   auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
-  setFeed(*s, Psat, Tsat, 0.01, {1.0});
+  const auto& water = dynamic_cast<const Phase::Iapws&>(s->Lphase->model());
+  setFeed(*s, Psat, water.saturationTemperature(Psat), 0.01, {1.0});
   s->setFlash(FlashMode::PT);
   const double cases[][2] = {
       {-0.2, 0.0}, {1.3, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0}};

@@ -37,6 +37,9 @@ public:
   const std::string& type() const override { return type_; }
   ObjectiveNleAd* objectiveFunction() override;
 
+  // Stream::go, then in PA and SA at a vapour fraction of 0 or 1 the phase that is about to
+  // form gets the properties of its saturated state, which the flash solved for.
+  void go(Calculatable::SolutionMode mode, int level) override;
   void initializeNonPersistents() override;
   // PA and SA take the vapour fraction from Vphase's "fraction"; an unknown mode is
   // refused before anything changes.
@@ -86,6 +89,23 @@ private:
   // Whether the branch of Vphase (i = 0) or Lphase (1) reaches P at T below the critical
   // temperature, and where it does not, its end; residual is the phase's pressure residual.
   const BranchEnd& branchEnd_(uint32_t i, double P, double T, double residual);
+  // Water's saturation at a pressure by the model itself (equal Gibbs energies of the two
+  // branch roots): its temperature and the saturated phases' molar enthalpies and
+  // entropies; exists is false where the pressure has no saturation (near and above the
+  // critical pressure).
+  struct Saturation {
+    double P = -1.0, T = 0.0, hL = 0.0, hV = 0.0, sL = 0.0, sV = 0.0;
+    bool exists = false;
+  };
+  Saturation saturation_;
+  const Saturation& saturationAt_(double P);
+  // Which state the specification asks for against that saturation, in PT, PH and PS:
+  // 0 liquid alone, 1 vapour alone, 2 both phases at the saturation temperature; -1 where
+  // it does not decide (other modes, no saturation, T exactly on the line in PT).
+  int decidedPhase_();
+  // The start temperature of PH and PS: the saturation temperature for a two-phase state,
+  // else the temperature where the phase alone meets the specification.
+  double startTemperature_(int decided, double T);
   // The phase held at its branch's end at the flash's P and T (0 Vphase, 1 Lphase), as the
   // last pressure residuals found it; -1 for none.
   int heldPhase_() const;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "orvan/core/SolverNleInterface.h"
+#include "orvan/phases/DensityUnknown.h"
+#include "orvan/phases/Generic.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolar.h"
 #include "orvan/phases/MassMolarProperties.h"
@@ -88,6 +90,11 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
 }
 
 void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
+  // Refused before anything changes where no phase of the stream could follow P.
+  if (const std::string why = densityIndependentOfPressure_(false); !why.empty()) {
+    setError(why);
+    return;
+  }
   Tphase->calculateX(balanceMode_(cut));
 
   const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
@@ -117,6 +124,12 @@ void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
     setError("Flash convergence failure in stream::calculate;");
     failed = true;
   }
+  if (!failed && !(std::fabs(flow) <= minFlow_)) {
+    if (const std::string why = densityIndependentOfPressure_(true); !why.empty()) {
+      setError(why);
+      failed = true;
+    }
+  }
   // A flash whose total misses its enthalpy or entropy found another state than the one
   // asked for (a split snapped to a bound, a phase on the wrong branch).
   if (!failed && !cut && !(std::fabs(flow) <= minFlow_)) {
@@ -140,6 +153,20 @@ void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
     keepSpecification_();
   else
     setCalculated();
+}
+
+std::string Stream::densityIndependentOfPressure_(bool present) const {
+  if (flashMode_ != FlashMode::RT) return {};
+  for (Phase::Mass* phase : phases()) {
+    if (phase == nullptr) continue;
+    if (dynamic_cast<Phase::Generic*>(phase) == nullptr) return {};
+    if (present && !contributes_(phase)) continue;
+    if (phase->phaseType() == Orvan::Utility::PhaseType::vapor) return {};
+    // A phase whose density is an unknown of the flash follows P.
+    if (Phase::densityUnknown(dynamic_cast<Phase::Generic*>(phase)->model()) != nullptr) return {};
+  }
+  return "RT flash: the density of an incompressible liquid does not depend on the pressure, "
+         "so no pressure gives the specified density";
 }
 
 std::string Stream::specificationMissed_() const {

@@ -154,6 +154,9 @@ private:
   void settleDensities_();
   // go() past the specification: the flash, its balances and the judgement of its state.
   void flash_(Calculatable::SolutionMode mode, bool cut);
+  // Why an RT flash has no answer: every phase of the stream (present: of the state found)
+  // is a condensed phase whose density does not depend on P; empty otherwise.
+  std::string densityIndependentOfPressure_(bool present) const;
   // Why the total's enthalpy (PH, RH) or entropy (PS) misses its specification beyond the
   // flash's tolerance; empty when it meets it.
   std::string specificationMissed_() const;

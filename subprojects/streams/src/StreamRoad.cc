@@ -124,7 +124,8 @@ void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
     setError("Flash convergence failure in stream::calculate;");
     failed = true;
   }
-  if (!failed && !(std::fabs(flow) <= minFlow_)) {
+  // Also where the solver failed on it: the reason it found no pressure.
+  if (!(std::fabs(flow) <= minFlow_)) {
     if (const std::string why = densityIndependentOfPressure_(true); !why.empty()) {
       setError(why);
       failed = true;

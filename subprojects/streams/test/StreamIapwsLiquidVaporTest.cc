@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -498,6 +499,68 @@ TEST_F(WaterSteam, IncipientPhaseHoldsItsSaturatedState) {
     EXPECT_NEAR(V.v.toDouble(), vV, 1e-7 * vV);
     EXPECT_NEAR(V.H.toDouble() - L.H.toDouble(), hvap, 1e-7 * hvap);
   }
+}
+
+// The sweep of the boiler range, run by hand (--gtest_also_run_disabled_tests): PT over
+// 300-900 K x 1 kPa-25 MPa against the single-phase streams and the model's saturation,
+// then PH and PS on each PT state's H and S from 5 K off and from 300 K. It counts the
+// successes, the errors and the successes on a wrong state, which must be none.
+TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
+  struct Count {
+    int ok = 0, error = 0, wrong = 0;
+  };
+  Count pt, ph, ps;
+  const auto& model = dynamic_cast<const Phase::Iapws&>(
+      create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor")->Lphase->model());
+  for (int iT = 0; iT <= 24; ++iT) {
+    const double T = 300.0 + 25.0 * iT;
+    for (int iP = 0; iP < 28; ++iP) {
+      const double P = 1e3 * std::pow(2.5e4, iP / 27.0);
+      auto s = flashed("StreamIapwsLiquidVapor", "PT", P, T);
+      if (!s->errors.value.empty()) {
+        ++pt.error;
+        std::printf("PT error %.6g Pa %.6g K: %s\n", P, T, s->errors.value.front().c_str());
+        continue;
+      }
+      const double alfa = dynamic_cast<StreamIapwsLiquidVapor&>(*s).Vphase->fraction.toDouble();
+      const bool belowTc = T < Phase::Iapws::data_.Tc && P < 22e6;
+      const double Ts = belowTc ? model.saturationTemperature(P) : 0.0;
+      // Above the critical pressure and below Tc the fluid is the liquid's.
+      const double expected =
+          (belowTc && T < Ts) || (!belowTc && T < Phase::Iapws::data_.Tc) ? 0.0 : 1.0;
+      auto one = flashed(expected == 1.0 ? "StreamIapwsVapor" : "StreamIapwsLiquid", "PT", P, T);
+      const double v = total(*s).v.toDouble();
+      const bool right = alfa == expected && one->errors.value.empty() &&
+                         std::fabs(total(*one).v.toDouble() / v - 1.0) < 1e-9;
+      ++(right ? pt.ok : pt.wrong);
+      if (!right) std::printf("PT wrong %.6g Pa %.6g K: alfa %.9g\n", P, T, alfa);
+      const double H = total(*s).H.toDouble(), S = total(*s).S.toDouble();
+      for (const char* mode : {"PH", "PS"}) {
+        Count& c = std::string(mode) == "PH" ? ph : ps;
+        for (double T0 : {T - 5.0, 300.0}) {
+          auto f = flashed("StreamIapwsLiquidVapor", mode, P, T0, H, S);
+          if (!f->errors.value.empty()) {
+            ++c.error;
+            std::printf("%s error %.6g Pa %.6g K from %.6g K: %s\n", mode, P, T, T0,
+                        f->errors.value.front().c_str());
+            continue;
+          }
+          const double a = dynamic_cast<StreamIapwsLiquidVapor&>(*f).Vphase->fraction.toDouble();
+          const bool same = std::fabs(f->T.toDouble() / T - 1.0) < 1e-7 && a == alfa &&
+                            std::fabs(total(*f).v.toDouble() / v - 1.0) < 1e-6 &&
+                            f->nCalculations.value == 1;
+          ++(same ? c.ok : c.wrong);
+          if (!same)
+            std::printf("%s wrong %.6g Pa %.6g K from %.6g K: %.9g K alfa %.9g\n", mode, P, T, T0,
+                        f->T.toDouble(), a);
+        }
+      }
+    }
+  }
+  std::printf("PT: %d ok, %d errors, %d wrong\nPH: %d ok, %d errors, %d wrong\n"
+              "PS: %d ok, %d errors, %d wrong\n",
+              pt.ok, pt.error, pt.wrong, ph.ok, ph.error, ph.wrong, ps.ok, ps.error, ps.wrong);
+  EXPECT_EQ(pt.wrong + ph.wrong + ps.wrong, 0);
 }
 
 // The IAPWS-95 phases hold water only: without a component "H2O" the stream is refused

@@ -104,7 +104,8 @@ private:
   // it does not decide (other modes, no saturation, T exactly on the line in PT).
   int decidedPhase_();
   // The start temperature of PH and PS: the saturation temperature for a two-phase state,
-  // else the temperature where the phase alone meets the specification.
+  // else the temperature where the phase alone (above the critical pressure, the one
+  // fluid) meets the specification; T where neither applies.
   double startTemperature_(int decided, double T);
   // The phase held at its branch's end at the flash's P and T (0 Vphase, 1 Lphase), as the
   // last pressure residuals found it; -1 for none.

@@ -33,6 +33,8 @@ constexpr double kSinglePhase = 1e-6;
 constexpr double kNoRoot = 1e-6;
 // The start split's distance from the bound of the side of saturation the start lies on.
 constexpr double kStartSplit = 1e-3;
+// K, water's triple point.
+constexpr double kTriplePoint = 273.16;
 
 bool isFlashMode(FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
@@ -244,33 +246,45 @@ int StreamIapwsLiquidVapor::decidedPhase_() {
 double StreamIapwsLiquidVapor::startTemperature_(int decided, double T) {
   const Saturation& sat = saturation_;
   if (decided == 2) return sat.T;
-  if (decided != 0 && decided != 1) return T;
-  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
-  const auto type = decided == 1 ? Orvan::Utility::PhaseType::vapor : Orvan::Utility::PhaseType::liquid;
   const double P = Pset_.toDouble();
+  const double Tc = Phase::Iapws::data_.Tc;
+  // Above the critical pressure the fluid changes from liquid-like to gas-like without a
+  // line: its one branch (the liquid's below Tc) from Tc outwards.
+  const bool fluid = decided < 0 && !sat.exists && P > Phase::Iapws::data_.Pc;
+  if (decided != 0 && decided != 1 && !fluid) return T;
+  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+  using Orvan::Utility::PhaseType;
   const bool h = flashMode_ == FlashMode::PH;
   const double target = (h ? Hset_ : Sset_).toDouble();
   const auto f = [&](double t) {
+    const PhaseType type = decided == 1 || (fluid && t >= Tc) ? PhaseType::vapor : PhaseType::liquid;
     const double d = water.branchDensity(P, t, type);
     return (h ? water.enthalpyAt(d, t) : water.entropyAt(d, t)) - target;
   };
-  // The saturated phase's own end of the bracket.
-  double a = sat.T, fa = (h ? (decided == 1 ? sat.hV : sat.hL) : (decided == 1 ? sat.sV : sat.sL)) - target;
+  // The saturated phase's own end of the bracket, or Tc for the fluid.
+  double a = fluid ? Tc : sat.T;
+  double fa = fluid ? f(Tc)
+                    : (h ? (decided == 1 ? sat.hV : sat.hL) : (decided == 1 ? sat.sV : sat.sL)) - target;
+  const bool up = fluid ? fa < 0.0 : decided == 1;
   double b = a, fb = fa;
-  const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
+  // The liquid's bracket stops at the triple point: below it the formulation's liquid is an
+  // extrapolation whose enthalpy no longer falls with T.
+  const double lowest = std::max(Tmin.toDouble(), kTriplePoint), highest = Tmax.toDouble();
   for (double step = 10.0; fa * fb > 0.0; step *= 2.0) {
-    const double next = decided == 1 ? std::min(b + step, highest) : std::max(b - step, lowest);
+    const double next = up ? std::min(b + step, highest) : std::max(b - step, lowest);
     if (next == b) return b;
+    const double fnext = f(next);
+    if (!std::isfinite(fnext)) return b;
     a = b;
     fa = fb;
     b = next;
-    fb = f(b);
+    fb = fnext;
   }
   int side = 0;
-  for (int i = 0; i < 100 && std::fabs(b - a) > 1e-10 * sat.T; ++i) {
+  for (int i = 0; i < 100 && std::fabs(b - a) > 1e-10 * a; ++i) {
     const double c = b - fb * (b - a) / (fb - fa);
     const double fc = f(c);
-    if (fc == 0.0) return c;
+    if (fc == 0.0 || !std::isfinite(fc)) return c;
     if (fc * fb < 0.0) {
       a = b;
       fa = fb;
@@ -504,8 +518,8 @@ double StreamIapwsLiquidVapor::waterK_() const { return kVL_[idx(waterIndex_())]
 void StreamIapwsLiquidVapor::estimate(const Value& P, const Value& T) try {
   // PH and PS start from their specification, not from the temperature a unit hands over.
   if (flashMode_ == FlashMode::PH || flashMode_ == FlashMode::PS) {
-    const int decided = decidedPhase_();
-    if (decided >= 0) return FlashVlT::estimate(P, Value(startTemperature_(decided, T.toDouble()), "K"));
+    const double start = startTemperature_(decidedPhase_(), T.toDouble());
+    return FlashVlT::estimate(P, Value(start, "K"));
   }
   if (flashMode_ != FlashMode::PA) return FlashVlT::estimate(P, T);
   const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());

@@ -2,11 +2,14 @@
 // components, the write-back of a vapour fraction outside [0, 1], and at 450 K on the
 // saturation line (published IAPWS-95 pressure 932203.564 Pa) a PH flash between the
 // saturated liquid and vapour enthalpies giving the lever-rule vapour fraction, and a
-// PT then PH round trip 20 % off the saturation pressure.
+// PT then PH round trip 20 % off the saturation pressure; the states a careful user's sweep
+// once found wrong (superheated steam ending on the line, splits near saturation, starts a
+// unit gives, failed flashes counted as calculated, placeholders in the incipient phase).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -512,10 +515,13 @@ TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
   Count pt, ph, ps;
   const auto& model = dynamic_cast<const Phase::Iapws&>(
       create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor")->Lphase->model());
-  for (int iT = 0; iT <= 24; ++iT) {
-    const double T = 300.0 + 25.0 * iT;
-    for (int iP = 0; iP < 28; ++iP) {
-      const double P = 1e3 * std::pow(2.5e4, iP / 27.0);
+  // 25 temperatures by 28 pressures, or as ORVAN_WATER_SWEEP="nTxnP" asks.
+  int nT = 25, nP = 28;
+  if (const char* grid = std::getenv("ORVAN_WATER_SWEEP")) std::sscanf(grid, "%dx%d", &nT, &nP);
+  for (int iT = 0; iT < nT; ++iT) {
+    const double T = 300.0 + 600.0 * iT / (nT - 1);
+    for (int iP = 0; iP < nP; ++iP) {
+      const double P = 1e3 * std::pow(2.5e4, iP / (nP - 1.0));
       auto s = flashed("StreamIapwsLiquidVapor", "PT", P, T);
       if (!s->errors.value.empty()) {
         ++pt.error;

@@ -44,9 +44,12 @@ public:
   // PA and SA take the vapour fraction from Vphase's "fraction"; an unknown mode is
   // refused before anything changes.
   void setFlash(Orvan::Utility::FlashMode fm) override;
-  // A vapour fraction outside [0, 1] is written clipped, a NaN one as 1; one within 1e-6 of
-  // 0 or 1 with water's K on that side (a single-phase state) as the bound itself; at and
-  // above the critical temperature, where the phases are one fluid, as 1.
+  // A vapour fraction outside [0, 1] is written clipped, a NaN one as 1. In PT, PH and PS
+  // below the critical pressure the model's own saturation at P decides: T above or below
+  // it, or H or S beyond the saturated vapour's or the saturated liquid's, is the one phase
+  // alone, written as exactly 1 or 0. Elsewhere one within 1e-6 of 0 or 1 with water's K on
+  // that side is the bound itself, and at and above the critical temperature, where the
+  // phases are one fluid, the fraction is 1.
   void updateFlash() override;
   // The phases' pressure equations, except for a phase whose branch does not reach the
   // pressure below the critical temperature: its density is held at the branch's end.
@@ -54,7 +57,8 @@ public:
   // The K-values from the phases' densities as they stand, the vapour fraction from
   // Vphase's "fraction".
   void estimateFlash() override;
-  // PA starts at the model's saturation temperature at the set pressure (below Tc).
+  // PA starts at the model's saturation temperature at the set pressure (below Tc); PH and
+  // PS at the temperature their specification gives against that saturation.
   void estimate(const Value& P, const Value& T) override;
   int solveFlash(bool simultaneous, bool skip) override;
   void estimateEquilibrium(const Value& P, const Value& T) override;

@@ -18,13 +18,13 @@
 #include "KernelGas.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/water.h"
+#include "orvan/core/SolverNleInterface.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Iapws.h"
 #include "orvan/phases/MassMolarProperties.h"
-#include "orvan/core/SolverNleInterface.h"
 #include "orvan/streams/StreamIapwsLiquidVapor.h"
 #include "orvan/utility/Error.h"
 
@@ -456,7 +456,7 @@ TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
   struct Case {
     double P, T, alfa;  // Pa, K
   } cases[] = {
-      {112533.558, 375.70769, 0.0}, {272800, 401.34, 0.0},  {3257, 298.80, 1.0},
+      {112533.558, 375.70769, 0.0}, {272800, 401.34, 0.0},   {3257, 298.80, 1.0},
       {101316.6, 373.15, 1.0},      {101519.4, 373.15, 0.0},
   };
   for (const Case& c : cases) {
@@ -563,9 +563,10 @@ TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
       }
     }
   }
-  std::printf("PT: %d ok, %d errors, %d wrong\nPH: %d ok, %d errors, %d wrong\n"
-              "PS: %d ok, %d errors, %d wrong\n",
-              pt.ok, pt.error, pt.wrong, ph.ok, ph.error, ph.wrong, ps.ok, ps.error, ps.wrong);
+  std::printf(
+      "PT: %d ok, %d errors, %d wrong\nPH: %d ok, %d errors, %d wrong\n"
+      "PS: %d ok, %d errors, %d wrong\n",
+      pt.ok, pt.error, pt.wrong, ph.ok, ph.error, ph.wrong, ps.ok, ps.error, ps.wrong);
   EXPECT_EQ(pt.wrong + ph.wrong + ps.wrong, 0);
 }
 

@@ -60,8 +60,7 @@ double Iapws::enthalpyAt(double delta, double T) const {
   tau.grad[1] = 1.0;
   ad_aphiig(&ideal, d, tau);
   const double t = tau.value.val();
-  return kRwM * T *
-         (1.0 + t * (ideal.grad[1].val() + r.grad[1].val()) + delta * r.grad[0].val());
+  return kRwM * T * (1.0 + t * (ideal.grad[1].val() + r.grad[1].val()) + delta * r.grad[0].val());
 }
 
 double Iapws::entropyAt(double delta, double T) const {
@@ -289,9 +288,10 @@ std::string Iapws::offBranch(const Value& T, const Vector&, const Value&, PhaseT
 std::string Iapws::offBranchAt(double d, double t, PhaseType type) const {
   const char* phase = type == PhaseType::vapor ? "vapour" : "liquid";
   std::ostringstream text;
-  text << "IAPWS-95 water: the density of the " << phase << ", " << d * data_.rhoc
-       << " kg/m3 at " << t << " K, ";
-  if (!(d > 0.0) || !(t > 0.0) || !std::isfinite(d) || !std::isfinite(t)) return text.str() + "is no state";
+  text << "IAPWS-95 water: the density of the " << phase << ", " << d * data_.rhoc << " kg/m3 at "
+       << t << " K, ";
+  if (!(d > 0.0) || !(t > 0.0) || !std::isfinite(d) || !std::isfinite(t))
+    return text.str() + "is no state";
   if (!(slopeAt(d, t) > 0.0)) return text.str() + "is mechanically unstable (dP/drho <= 0)";
   if (t < data_.Tc && type == PhaseType::vapor && d > 1.0)
     return text.str() + "is above the critical density: no vapour";

@@ -187,7 +187,8 @@ void StreamIapwsLiquidVapor::estimateEquilibrium(const Value& P, const Value& T)
     alfa_ = Value(kStartSplit);
   } else {
     const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
-    const double Ts = Pd > 0.0 && Td < Phase::Iapws::data_.Tc ? water.saturationTemperature(Pd) : Td;
+    const double Ts =
+        Pd > 0.0 && Td < Phase::Iapws::data_.Tc ? water.saturationTemperature(Pd) : Td;
     if (Td > Ts)
       alfa_ = Value(1.0 - kStartSplit);
     else if (Td < Ts)
@@ -212,7 +213,9 @@ const StreamIapwsLiquidVapor::Saturation& StreamIapwsLiquidVapor::saturationAt_(
     sat.T = water.saturationTemperature(P);
     const double dV = water.branchDensity(P, sat.T, Orvan::Utility::PhaseType::vapor);
     const double dL = water.branchDensity(P, sat.T, Orvan::Utility::PhaseType::liquid);
-    const auto root = [&](double d) { return std::fabs(water.pressureAt(d, sat.T) / P - 1.0) <= kNoRoot; };
+    const auto root = [&](double d) {
+      return std::fabs(water.pressureAt(d, sat.T) / P - 1.0) <= kNoRoot;
+    };
     // Just below Tc the two roots are one: no line to decide against.
     sat.exists = sat.T < (1.0 - 1e-5) * Tc && root(dV) && root(dL) && dL > dV;
     if (sat.exists) {
@@ -257,14 +260,16 @@ double StreamIapwsLiquidVapor::startTemperature_(int decided, double T) {
   const bool h = flashMode_ == FlashMode::PH;
   const double target = (h ? Hset_ : Sset_).toDouble();
   const auto f = [&](double t) {
-    const PhaseType type = decided == 1 || (fluid && t >= Tc) ? PhaseType::vapor : PhaseType::liquid;
+    const PhaseType type =
+        decided == 1 || (fluid && t >= Tc) ? PhaseType::vapor : PhaseType::liquid;
     const double d = water.branchDensity(P, t, type);
     return (h ? water.enthalpyAt(d, t) : water.entropyAt(d, t)) - target;
   };
   // The saturated phase's own end of the bracket, or Tc for the fluid.
   double a = fluid ? Tc : sat.T;
-  double fa = fluid ? f(Tc)
-                    : (h ? (decided == 1 ? sat.hV : sat.hL) : (decided == 1 ? sat.sV : sat.sL)) - target;
+  double fa =
+      fluid ? f(Tc)
+            : (h ? (decided == 1 ? sat.hV : sat.hL) : (decided == 1 ? sat.sV : sat.sL)) - target;
   const bool up = fluid ? fa < 0.0 : decided == 1;
   double b = a, fb = fa;
   // The liquid's bracket stops at the triple point: below it the formulation's liquid is an
@@ -453,8 +458,12 @@ void StreamIapwsLiquidVapor::updateFlash() try {
     const int held = heldPhase_();
     const int decided = decidedPhase_();
     const bool undecided = decided < 0;
-    const bool liquid = decided == 0 || (undecided && (held == 0 || (!fluid && a.toDouble() < kSinglePhase && K < 1.0)));
-    const bool vapour = decided == 1 || (undecided && (held == 1 || fluid || (a.toDouble() > 1.0 - kSinglePhase && K > 1.0)));
+    const bool liquid =
+        decided == 0 ||
+        (undecided && (held == 0 || (!fluid && a.toDouble() < kSinglePhase && K < 1.0)));
+    const bool vapour =
+        decided == 1 ||
+        (undecided && (held == 1 || fluid || (a.toDouble() > 1.0 - kSinglePhase && K > 1.0)));
     if (liquid || vapour) {
       // The totals read alfa_ itself; the solver gets its own value back (solveFlash).
       alfaSolved_ = alfa_;

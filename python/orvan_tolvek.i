@@ -653,3 +653,4 @@ public:
 %constant int Case_ERROR_COMMUNICATION = Orvan::User::Case::ERROR_COMMUNICATION;
 %constant int Case_ERROR_ARGUMENT = Orvan::User::Case::ERROR_ARGUMENT;
 %constant int Case_ERROR_SERVER = Orvan::User::Case::ERROR_SERVER;
+%constant int Case_ERROR_FILE = Orvan::User::Case::ERROR_FILE;

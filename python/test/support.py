@@ -61,9 +61,62 @@ class PrivateCaseDatabase:
         with captured_stdout([]):
             m.initializeKernel()
 
+    def lock_row(self, case_id):
+        """Locks the root row of case_id, as another writer's open write-back does."""
+        self._say("lock %d" % case_id, "locked")
+
+    def release_row(self):
+        self._say("release", "released")
+
+    def _say(self, line, answer):
+        self.schema.stdin.write(line + "\n")
+        self.schema.stdin.flush()
+        got = self.schema.stdout.readline().strip()
+        if got != answer:
+            raise RuntimeError("the schema helper answered %r to %r" % (got, line))
+
     def close(self):
         m.uninitializeKernel()
         os.chdir(self.previous_dir)
         self.workdir.cleanup()
         self.schema.stdin.close()
         self.schema.wait(timeout=60)
+
+
+def variable_paths(node, root_tag):
+    """(kind, path, stored text) of every quantity, integer and text of a JSON dump's tree,
+    by the paths Case_get reads: a child's full tag without the case's own, then the name."""
+    prefix = node["fullTag"][len(root_tag) + 1:]
+    for kind in ("Q", "I", "S"):
+        for name, text in node.get(kind, {}).items():
+            yield kind, prefix + "." + name if prefix else name, text
+    for child in node.get("children", {}).values():
+        yield from variable_paths(child, root_tag)
+
+
+def sweep_paths(case, dump):
+    """Reads every variable of the dump by its path (matrix elements in both bracket forms);
+    the paths that fail or read otherwise than the dump, and how many were read."""
+    code = cell(7)
+    wrong, count = [], 0
+    for kind, path, text in variable_paths(dump, dump["fullTag"]):
+        forms = [path]
+        if kind == "Q" and "][" in path.rsplit(".", 1)[-1]:
+            forms.append(path[::-1].replace("][", ",", 1)[::-1])
+        for form in forms:
+            count += 1
+            if kind == "Q":
+                got = m.Case_get(case, form, code)
+                stored = float(text.split()[0]) if text.split() else 0.0
+                same = got == stored or (got != got and stored != stored) or \
+                    abs(got - stored) <= 1e-9 * abs(stored)
+            elif kind == "I":
+                got = m.Case_getInteger(case, form, code)
+                same = got == int(text)
+            else:
+                got = m.Case_getString(case, form, code)
+                same = got == text
+            if m.intPointer_value(code) != 0 or not same:
+                wrong.append((form, got, text, m.intPointer_value(code)))
+    m.delete_intPointer(code)
+    return wrong, count

@@ -109,7 +109,8 @@ class StoredCase(unittest.TestCase):
         ods = self.path("sheet.ods")
         self.assertEqual(m.Case_exportOds(self.case, ods), 0)
         self.assertGreater(os.path.getsize(ods), 0)
-        self.assertEqual(m.Case_exportOds(self.case, self.path("no/such/dir/x.ods")), -84)
+        self.assertEqual(m.Case_exportOds(self.case, self.path("no/such/dir/x.ods")),
+                         m.Case_ERROR_FILE)
         with captured_stdout([]):
             self.assertEqual(m.Case_exportJson(self.case, self.path("case.json")), 0)
         with open(self.path("case.json")) as f:

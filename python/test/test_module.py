@@ -42,7 +42,7 @@ CASE = ["new_Case", "delete_Case"] + ["Case_" + name for name in (
 CONSTANTS = [("ERROR_OK", 0), ("ERROR_COMMUNICATION", -91), ("ERROR_ARGUMENT", -92),
              ("ERROR_SERVER", -93), ("Case_ERROR_OK", 0), ("Case_ERROR_INVALID", -81),
              ("Case_ERROR_COMMUNICATION", -82), ("Case_ERROR_ARGUMENT", -83),
-             ("Case_ERROR_SERVER", -84)]
+             ("Case_ERROR_SERVER", -84), ("Case_ERROR_FILE", -85)]
 
 CREATE_CASE_OVERLOADS = (
     "Wrong number or type of arguments for overloaded function 'createCase'.\n"
@@ -202,12 +202,22 @@ class Surface(unittest.TestCase):
 
 class ModuleFunctions(unittest.TestCase):
     def test_error_messages(self):
-        for code, text in ((0, "success"), (-91, "communication problem"),
+        # One text per code, the same from both functions: the module's codes, the case's
+        # and the command line's.
+        for code, text in ((0, "success"), (-1, "incorrect command line parameters"),
+                           (-81, "case object is not in a valid state"),
+                           (-82, "communication problem"),
+                           (-83, "supplied argument is not valid"),
+                           (-84, "server-side error while performing the operation"),
+                           (-85, "export file or folder can not be written"),
+                           (-91, "communication problem"),
                            (-92, "supplied argument is not valid"),
                            (-93, "server-side error while performing the operation"),
-                           (5, "unknown error"), (-81, "unknown error")):
+                           (-200, "can not open configuration file"),
+                           (5, "unknown error"), (-86, "unknown error"), (1, "unknown error")):
             with self.subTest(code=code):
                 self.assertEqual(m.errorMessage(code), text)
+                self.assertEqual(m.Case_errorMessage(code), text)
 
     def test_code_cells_are_overwritten(self):
         p = cell(7)
@@ -550,8 +560,9 @@ class InvalidCase(unittest.TestCase):
     def test_error_messages(self):
         texts = {0: "success", -81: "case object is not in a valid state",
                  -82: "communication problem", -83: "supplied argument is not valid",
-                 -84: "server-side error while performing the operation", -85: "unknown error",
-                 -91: "unknown error", 2 ** 31 - 1: "unknown error"}
+                 -84: "server-side error while performing the operation",
+                 -85: "export file or folder can not be written",
+                 -91: "communication problem", 2 ** 31 - 1: "unknown error"}
         for code, text in texts.items():
             self.assertEqual(m.Case_errorMessage(code), text)
 

@@ -116,6 +116,12 @@ void Membrane12::pre_calculate() {
       const std::string warning = "no feed flow: nothing permeates";
       setWarning(warning);
     }
+    // Gas cannot permeate against the pressure: the split law's result is then none, and
+    // the user is told why.
+    if (!(Ppermeate < P))
+      setWarning("the permeate pressure Ppermeate = " + std::to_string(Ppermeate.toDouble("bar")) +
+                 " bar is not below the feed's " + std::to_string(P.toDouble("bar")) +
+                 " bar: nothing permeates");
     for (std::size_t k = before; k < warnings.value.size(); ++k)
       preWarnings_.push_back(warnings.value[k]);
 

@@ -5,6 +5,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -112,11 +113,18 @@ void Membrane22::pre_calculate() {
     const Value& nP = sweep->Tphase->totalFlow();
     N = nR + nP;
     const bool flowing = N.toDouble() != 0.0;
+    const bool retentateFlowing = nR.toDouble() != 0.0;
     if (flowing) {
       Tavg.clear();
       Tavg += feed->T * nR.toDouble();
       Tavg += sweep->T * nP.toDouble();
       Tavg = Tavg / N.toDouble();
+      if (!retentateFlowing) {
+        const std::size_t before = warnings.value.size();
+        setWarning("no retentate feed: nothing permeates");
+        for (std::size_t k = before; k < warnings.value.size(); ++k)
+          preWarnings_.push_back(warnings.value[k]);
+      }
     } else {
       Tavg = T0;
       const std::size_t before = warnings.value.size();
@@ -144,9 +152,11 @@ void Membrane22::pre_calculate() {
       permeationFactor[i] = f.phi;
       lambda[i] = f.lambda;
       // A component in neither feed (or a sum that is negative or not a number) moves
-      // nothing either way: the fraction is only a placeholder.
+      // nothing either way: the fraction is only a placeholder. Without retentate feed
+      // there is no gas on that side to permeate (the composition of an empty feed is no
+      // gas's): the sweep passes as it came.
       if (flowing && (f.nRi + f.nPi).toDouble() > 0.0)
-        transfer->theta[i] = theta_(f);
+        transfer->theta[i] = retentateFlowing ? theta_(f) : Value(f.nPi / (f.nRi + f.nPi));
       else
         transfer->theta[i] = Value(0.5);
       MEMBRANE_LOG(function, 5, "theta[" << i << "] = " << full(transfer->theta[i]));
@@ -165,6 +175,14 @@ void Membrane22::post_calculate() {
     MEMBRANE_LOG(function, 3, "Entered for " << fullTag());
     stageCut.clear();
     for (std::size_t i = 0; i < components(); ++i) stageCut += lambda[i] * transfer->theta[i];
+    // The transfer scales its moves down by "factor" where a fraction would take more than
+    // a side holds: the fractions that result lie that much closer to the no-flux ones,
+    // nP_i/(nR_i + nP_i), whose stage cut is the sweep's share nP/N.
+    if (transfer->factor.toDouble() != 1.0 && N.toDouble() != 0.0) {
+      Stream* sweep = my_cast<Stream*>(inlets[1], function.c_str());
+      const Value share = sweep->Tphase->totalFlow() / N;
+      stageCut = share + transfer->factor * (stageCut - share);
+    }
     MEMBRANE_LOG(function, 4, "Done");
   } catch (Error& e) {
     e.append(function.c_str());
@@ -172,10 +190,47 @@ void Membrane22::post_calculate() {
   }
 }
 
+bool Membrane22::membraneInputsAccepted_(const std::string& function) {
+  bool accepted = inputsAccepted_();
+  InputCheck check(*this);
+  for (Quantity& p : permeance) check(p, inputcheck::nonNegative);
+  for (std::size_t k = 0; k < 2; ++k) {
+    Stream* s = my_cast<Stream*>(isInletConnected(k) ? inlets[k] : nullptr, function.c_str());
+    const std::string name = "inlet " + s->tag();
+    check(name + " flow", s->Tphase->totalFlow(), inputcheck::nonNegative);
+    // The component flows only finite: torn streams carry rounding noise of either sign.
+    for (std::size_t i = 0; i < components(); ++i)
+      check(name + " flow[" + std::to_string(i) + "]", s->Tphase->flow(static_cast<int>(i)),
+            inputcheck::finite);
+    check(name + " T", s->T, inputcheck::positive);
+    check(name + " P", s->P, inputcheck::positive);
+  }
+  accepted = accepted && check.ok();
+  if (!accepted) return false;
+  // The laws move gas from the retentate to the permeate side; a permeate side at the
+  // higher pressure would have them run backwards into negative stage cuts. (Pressures
+  // that leave no positive ratio are refused by pre_calculate and the law's checks.)
+  Stream* feed = my_cast<Stream*>(inlets[0], function.c_str());
+  Stream* sweep = my_cast<Stream*>(inlets[1], function.c_str());
+  const Value PP = sweep->P - deltaPpermeate / 2.0;
+  const Value PR = feed->P - deltaPretentate / 2.0;
+  if (PP.toDouble() > 0.0 && PR.toDouble() > 0.0 && PR.toDouble() < PP.toDouble()) {
+    setError("the permeate pressure at mid-drop " + std::to_string(PP.toDouble("bar")) +
+             " bar (P of " + sweep->tag() + ") is above the retentate's " +
+             std::to_string(PR.toDouble("bar")) + " bar (P of " + feed->tag() +
+             "): the pressure ratio delta must be at least 1");
+    return false;
+  }
+  return accepted;
+}
+
 void Membrane22::go(Calculatable::SolutionMode mode, int level) {
   const std::string function = signature_("virtual void ", "go(Calculatable::SolutionMode, int)");
   try {
     MEMBRANE_LOG(function, 3, "Entered for " << fullTag());
+    // Refused inputs leave everything as it was: the messages of this calculation only.
+    resetErrors();
+    if (!membraneInputsAccepted_(function)) return;
     pre_calculate();
     MultiExchanger::go(mode, level);
     // The exchanger starts by clearing the messages; those of pre_calculate stay.

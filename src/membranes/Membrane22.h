@@ -17,6 +17,9 @@
 // Without feed flow the fractions fall back to 0.5 and the factors and lambda are 0, with
 // a warning. Options giving fewer than two couples or no multi-reaction are refused at
 // construction; a non-positive permeate-side pressure is refused before anything changes.
+// go first records an error for every input that is not a finite number in its range (the
+// exchanger's, the permeances, the feeds' flows, temperatures and pressures) and then
+// leaves with nothing changed.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,6 +74,9 @@ protected:
   // registration (estimate, when given, right after "permeance"), the settings on the
   // exchanger, the flags, the port synonyms and the transfer.
   void complete_(Quantity* estimate);
+  // The exchanger's inputs, the permeances and the flows, temperatures and pressures of
+  // both feeds: each one outside its range is recorded as an error naming it; false then.
+  bool membraneInputsAccepted_(const std::string& function);
   // Checks of the derived law, with the new pressure ratio, before anything is written.
   virtual void checkInputs_(const std::string& function, const Value& ratio) const;
   // theta[i] of a component that the feeds carry (nRi + nPi > 0), with N > 0.

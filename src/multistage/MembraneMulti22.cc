@@ -9,6 +9,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -192,6 +193,11 @@ void MembraneMulti22::pre(Calculatable::SolutionMode, int) {
       if (flow_ == Flow::countercurrent) seedTornCopies_();
     }
     if (flow_ == Flow::countercurrent) pinAbsentComponents_();
+    // The module's own inputs, named as the user set them; the stages, which get shares
+    // of them, refuse them as well and calculate nothing.
+    InputCheck check(*this);
+    check(A, inputcheck::nonNegative);
+    for (Quantity& p : permeance) check(p, inputcheck::nonNegative);
     MULTI_LOG(function, 4, 0, "Input for the flowsheet calculation");
     for (int i = 1; i <= n; ++i) {
       Object& stage = at(stagename(i));

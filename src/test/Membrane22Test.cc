@@ -3,7 +3,9 @@
 // without flow, and the sweep testbed's feeds conserving every component.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -445,5 +447,107 @@ TEST_F(Membrane22Calc, RoundTripThroughAStore) {
     std::string port = "permout";
     back->translate(port);
     EXPECT_EQ(port, "out2");
+  }
+}
+
+// Feed, area and permeance that are no finite number in their range are refused by name
+// before anything changes (a negative area once finished with no error, a negative
+// permeance moved gas from the sweep into the retentate, a negative feed gave negative
+// retentate flows), and the module calculates once the input is put right.
+TEST_F(Membrane22Calc, BadInputsAreRefusedByNameAndTheModuleRecovers) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double A;         // m2
+    double co2;       // GPU
+    double feedFlow;  // kmol/s
+    const char* message;
+  };
+  const Case cases[] = {
+      {"negative area", -5.0, 100.0, 0.001, "A = -5 m^2 must lie in [0, inf)"},
+      {"area NaN", nan, 100.0, 0.001, "A = nan m^2"},
+      {"area +inf", inf, 100.0, 0.001, "A = inf m^2"},
+      {"area -inf", -inf, 100.0, 0.001, "A = -inf m^2"},
+      {"negative permeance", 20.0, -100.0, 0.001,
+       "permeance[0] = -3.34642790573e-11 kmol m^-1 kg^-1 s must lie in [0, inf)"},
+      {"permeance NaN", 20.0, nan, 0.001, "permeance[0] = nan"},
+      {"permeance +inf", 20.0, inf, 0.001, "permeance[0] = inf"},
+      {"negative feed", 20.0, 100.0, -0.01,
+       "inlet FEED flow = -0.01 kmol s^-1 must lie in [0, inf)"},
+      {"feed NaN", 20.0, 100.0, nan, "inlet FEED flow = nan"},
+      {"feed +inf", 20.0, 100.0, inf, "inlet FEED flow = inf"},
+  };
+  for (const std::string kind : kinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(kind + ": " + c.name);
+      Membrane22& m = build(kind);
+      setState(*sweep, 1.2 * bar, 333.15, 1e-4, {1.0, 0.0, 0.0, 0.0, 0.0});
+      setState(*feed, 6.5 * bar, 343.15, 0.001);
+      total(*feed).ndot = Value(c.feedFlow, "kmol/s");
+      m.A = Value(c.A, "m2");
+      m.permeance[0] = Value(c.co2, "GPU");
+      const double untouched = total(*retentate).ndot.toDouble();
+      m.go(Calculatable::sequential, 0);
+      ASSERT_FALSE(m.errors.value.empty());
+      bool named = false;
+      for (const std::string& e : m.errors.value) named = named || e.find(c.message) == 0;
+      EXPECT_TRUE(named) << m.errors.value.front();
+      EXPECT_EQ(m.nCalculations.value, 0);
+      EXPECT_EQ(total(*retentate).ndot.toDouble(), untouched);
+      setState(*feed, 6.5 * bar, 343.15, 0.001);
+      m.A = Value(20.0, "m2");
+      m.permeance[0] = Value(100.0, "GPU");
+      m.go(Calculatable::sequential, 0);
+      ASSERT_TRUE(m.errors.value.empty()) << m.errors.value.front();
+      EXPECT_NEAR(componentFlow(*retentate, 0) + componentFlow(*permeate, 0), 0.00034 + 1e-4,
+                  1e-15);
+      EXPECT_GT(componentFlow(*permeate, 0), 1e-4);
+    }
+  }
+}
+
+// Without retentate feed there is no gas to permeate: the sweep passes as it came, the
+// empty retentate leaves at its feed's temperature, and the module says so (it ended with
+// "unknown error code 9" or 1 and a retentate at 5.5-6.4 K, or recorded nothing).
+TEST_F(Membrane22Calc, NoRetentateFeedPassesTheSweep) {
+  for (const std::string kind : kinds) {
+    SCOPED_TRACE(kind);
+    Membrane22& m = build(kind);
+    setState(*feed, 6.5 * bar, 343.15, 0.0);
+    setState(*sweep, 1.2 * bar, 333.15, 1e-4, {1.0, 0.0, 0.0, 0.0, 0.0});
+    m.A = Value(20.0, "m2");
+    m.permeance[0] = Value(100.0, "GPU");
+    m.go(Calculatable::sequential, 0);
+    EXPECT_TRUE(m.errors.value.empty()) << m.errors.value.front();
+    EXPECT_NE(std::find(m.warnings.value.begin(), m.warnings.value.end(),
+                        "no retentate feed: nothing permeates"),
+              m.warnings.value.end());
+    EXPECT_EQ(total(*retentate).ndot.toDouble(), 0.0);
+    EXPECT_NEAR(retentate->T.toDouble(), 343.15, 1e-6);
+    EXPECT_NEAR(componentFlow(*permeate, 0), 1e-4, 1e-18);
+    // The sweep alone passes the solid (0.2 W/K against 2.9 W/K of flow): a little cooler.
+    EXPECT_NEAR(permeate->T.toDouble(), 333.15, 3.0);
+    EXPECT_NEAR(m.stageCut.toDouble(), 1.0, 1e-15);
+  }
+}
+
+// A sweep above the retentate pressure would run the laws backwards (a stage cut of
+// -0.53 and a permeate at 737 K, or a thrown failed precondition): refused by name.
+TEST_F(Membrane22Calc, PermeateSideAboveTheRetentateIsRefused) {
+  for (const std::string kind : kinds) {
+    SCOPED_TRACE(kind);
+    Membrane22& m = build(kind);
+    setState(*feed, 6.5 * bar, 343.15, 0.001);
+    setState(*sweep, 13.0 * bar, 333.15, 1e-4, {1.0, 0.0, 0.0, 0.0, 0.0});
+    m.go(Calculatable::sequential, 0);
+    ASSERT_EQ(m.errors.value.size(), 1u);
+    EXPECT_EQ(m.errors.value.front(),
+              "the permeate pressure at mid-drop 13.000000 bar (P of PERMEATESWEEP) is above the "
+              "retentate's 6.500000 bar (P of FEED): the pressure ratio delta must be at least 1");
+    EXPECT_EQ(m.nCalculations.value, 0);
+    setState(*sweep, 1.2 * bar, 333.15, 1e-4, {1.0, 0.0, 0.0, 0.0, 0.0});
+    m.go(Calculatable::sequential, 0);
+    EXPECT_TRUE(m.errors.value.empty()) << m.errors.value.front();
   }
 }

@@ -3,6 +3,7 @@
 // calculation of the one-feed testbed and a restore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -54,6 +55,21 @@ protected:
 };
 
 double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
+
+// The errors of a model and of every model inside it.
+void collectErrors(Node& node, std::vector<std::string>& all) {
+  if (auto* m = dynamic_cast<Model*>(&node))
+    all.insert(all.end(), m->errors.value.begin(), m->errors.value.end());
+  for (Node& child : node.children()) collectErrors(child, all);
+}
+
+bool anyErrorHas(Node& node, const std::string& text) {
+  std::vector<std::string> all;
+  collectErrors(node, all);
+  for (const std::string& e : all)
+    if (e.find(text) != std::string::npos) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -343,4 +359,151 @@ TEST_F(Testbed, MultiStageModulesCloseTheirOwnStageCut) {
       EXPECT_NEAR(out, in, 1e-9 * in);
     }
   }
+}
+
+// Once the transfer scales a stage's moves down ("Conversion too high ..."), the stage cut
+// is that of the flows that result: at 80 m2 it stayed at 0.4788 while the permeate was
+// 0.245 of both feeds. The clipping and its warning stay.
+TEST_F(Testbed, StageCutOfTheFlowsAfterTheTransferIsScaledDown) {
+  for (double area : {20.0, 26.0, 38.0, 80.0}) {
+    SCOPED_TRACE(area);
+    auto t = create<Test2>("Test2<Membrane22Rtsc>");
+    t->setup();
+    t->Q("GM.A").set(area, "m2");
+    t->calculate(0);
+    EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    const double fed =
+        t->Q("FEED:Tphase.ndot").toDouble() + t->Q("PERMEATESWEEP:Tphase.ndot").toDouble();
+    EXPECT_NEAR(t->Q("GM.stageCut").toDouble(), t->Q("PERMEATE:Tphase.ndot").toDouble() / fed,
+                1e-12);
+    if (area == 80.0) {
+      EXPECT_NEAR(t->Q("GM.stageCut").toDouble(), 0.245473, 1e-6);
+      const auto& w = dynamic_cast<Model&>(t->at("GM:multiReactions[0]")).warnings.value;
+      EXPECT_FALSE(w.empty());
+    }
+  }
+}
+
+// A testbed whose feed has no flow: the module says so and its retentate stays physical
+// (the RTSC module ended with "unknown error code 9" or 1 and a retentate at 5.5-6.4 K,
+// the linear one recorded nothing).
+TEST_F(Testbed, ZeroFeedIsReportedAndStaysPhysical) {
+  for (const char* preset : {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>"}) {
+    SCOPED_TRACE(preset);
+    auto t = create<Test2>(preset);
+    t->setup();
+    t->Q("FEED:Tphase.ndot").set(0.0, "kmol/s");
+    t->calculate(0);
+    EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    const auto& w = dynamic_cast<Model&>(t->at("GM")).warnings.value;
+    EXPECT_NE(std::find(w.begin(), w.end(), "no retentate feed: nothing permeates"), w.end());
+    EXPECT_NEAR(t->Q("RETENTATE.T").toDouble(), 343.15, 1e-3);
+    EXPECT_NEAR(t->Q("PERMEATE:Tphase.ndot").toDouble(), 1e-4, 1e-15);
+  }
+}
+
+// Permeate sides above the feed: the one-feed modules tell why nothing permeates (they
+// gave zero permeate with no word), the two-feed ones refuse the pressures by name (the
+// counter-current cascade threw a failed precondition).
+TEST_F(Testbed, PermeateSideAboveTheFeed) {
+  for (const char* preset : {"Test<Membrane12Rtsc>", "Test<Membrane12Cstr>"}) {
+    SCOPED_TRACE(preset);
+    auto t = create<::Test>(preset);
+    t->setup();
+    t->Q("GM.Ppermeate").set(13.0, "bar");
+    t->calculate(0);
+    const auto& w = dynamic_cast<Model&>(t->at("GM")).warnings.value;
+    EXPECT_NE(std::find(w.begin(), w.end(),
+                        "the permeate pressure Ppermeate = 13.000000 bar is not below the feed's "
+                        "6.500000 bar: nothing permeates"),
+              w.end());
+    EXPECT_LT(t->Q("PERMEATE:Tphase.ndot").toDouble(), 1e-15);
+  }
+  for (const char* preset : {"Test2<Membrane22Rtsc>", "Test2<MembraneMulti22LinearCounterflow>"}) {
+    SCOPED_TRACE(preset);
+    auto t = create<FlowSheet>(preset);
+    t->setup();
+    t->Q("PERMEATESWEEP.P").set(13.0, "bar");
+    t->calculate(0);
+    EXPECT_TRUE(anyErrorHas(*t, "(P of PERMEATESWEEP) is above the retentate's"));
+  }
+}
+
+// The two-feed modules in their testbed, single and multi-stage: an area, a permeance or a
+// feed that is no finite number in its range is refused by name (a negative area once
+// finished with no error, or with a stage-cut estimate's refusal that did not name it),
+// and the testbed calculates as before once the input is put right.
+TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* path;
+    double value;
+    const char* unit;
+    double good;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"GM.A", -5.0, "m2", 20.0, "A = -5 m^2 must lie in [0, inf)"},
+      {"GM.A", nan, "m2", 20.0, "A = nan m^2"},
+      {"GM.A", inf, "m2", 20.0, "A = inf m^2"},
+      {"GM.permeance[0]", -100.0, "GPU", 100.0,
+       "permeance[0] = -3.34642790573e-11 kmol m^-1 kg^-1 s"},
+      {"GM.permeance[0]", nan, "GPU", 100.0, "permeance[0] = nan"},
+      {"FEED:Tphase.ndot", -0.01, "kmol/s", 0.001,
+       "inlet FEED flow = -0.01 kmol s^-1 must lie in [0, inf)"},
+      {"FEED:Tphase.ndot", inf, "kmol/s", 0.001, "inlet FEED flow = inf"},
+  };
+  for (const char* preset :
+       {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>", "Test2<MembraneMulti22RtscCoflow>"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(preset) + " " + c.path + " " + std::to_string(c.value));
+      auto t = create<FlowSheet>(preset);
+      t->setup();
+      t->Q(c.path).set(c.value, c.unit);
+      t->calculate(0);
+      EXPECT_TRUE(anyErrorHas(*t, c.message));
+      t->Q(c.path).set(c.good, c.unit);
+      t->calculate(0);
+      EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+      EXPECT_GT(t->Q("PERMEATE:Tphase.ndot").toDouble(), 1e-4);
+    }
+  }
+}
+
+// A coarse grid around the two-feed modules' edges (no or little feed, a sweep below, at
+// and above the feed pressure, no or a large area), single and multi-stage: nothing is
+// thrown, and a calculation either records an error or ends physical: flows not
+// negative, the stage cut in [0, 1] and the retentate between the solid's 298.15 K less
+// 5 K and the hottest inlet plus 30 K (the transfer's heat is taken at the solid's
+// temperature; it ended at 5.5 K or 737 K).
+TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
+  const char* presets[] = {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
+                           "Test2<MembraneMulti22RtscCoflow>",
+                           "Test2<MembraneMulti22LinearCounterflow>"};
+  for (const char* preset : presets)
+    for (double feed : {0.0, 1e-5, 1e-3})
+      for (double sweepP : {1.2, 6.5, 13.0})
+        for (double area : {0.0, 80.0}) {
+          SCOPED_TRACE(std::string(preset) + " feed " + std::to_string(feed) + " sweep " +
+                       std::to_string(sweepP) + " bar, A " + std::to_string(area));
+          auto t = create<FlowSheet>(preset);
+          t->setup();
+          t->Q("FEED:Tphase.ndot").set(feed, "kmol/s");
+          t->Q("PERMEATESWEEP.P").set(sweepP, "bar");
+          t->Q("GM.A").set(area, "m2");
+          ASSERT_NO_THROW(t->calculate(0));
+          std::vector<std::string> errors;
+          collectErrors(*t, errors);
+          if (!errors.empty()) continue;
+          for (const char* s : {"RETENTATE", "PERMEATE"})
+            EXPECT_GE(t->Q(std::string(s) + ":Tphase.ndot").toDouble(), -1e-15) << s;
+          const double fed =
+              t->Q("FEED:Tphase.ndot").toDouble() + t->Q("PERMEATESWEEP:Tphase.ndot").toDouble();
+          const double cut = t->Q("PERMEATE:Tphase.ndot").toDouble() / fed;
+          EXPECT_GE(cut, -1e-12);
+          EXPECT_LE(cut, 1.0 + 1e-12);
+          EXPECT_GT(t->Q("RETENTATE.T").toDouble(), 298.15 - 5.0);
+          EXPECT_LT(t->Q("RETENTATE.T").toDouble(), 343.15 + 30.0);
+        }
 }

@@ -11,6 +11,7 @@
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/ErrorCode.h"
+#include "orvan/user/KernelInformation.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 #include "user/ApiLog.h"
@@ -287,23 +288,14 @@ int Case::exportOds(const std::string& path) const {
   const char* function = __PRETTY_FUNCTION__;
   try {
     const Model& model = *d_->model;
-    const bool written =
-        writeSingleFile(path, function, [&](std::ofstream& out) { model.printOds(out); });
-    return written ? ERROR_OK : ERROR_SERVER;
+    writeSingleFile(path, function, [&](std::ofstream& out) { model.printOds(out); });
+    return ERROR_OK;
   } catch (...) {
-    return caseFailure(function);
+    return exportFailure(function);
   }
 }
 
-std::string Case::errorMessage(int code) {
-  switch (code) {
-    case ERROR_OK: return "success";
-    case ERROR_INVALID: return "case object is not in a valid state";
-    case ERROR_COMMUNICATION: return "communication problem";
-    case ERROR_ARGUMENT: return "supplied argument is not valid";
-    case ERROR_SERVER: return "server-side error while performing the operation";
-    default: return "unknown error";
-  }
-}
+// The one table of every code's text, so that a code reads the same from both functions.
+std::string Case::errorMessage(int code) { return User::errorMessage(code); }
 
 }  // namespace Orvan::User

@@ -45,6 +45,7 @@ public:
   static constexpr int ERROR_COMMUNICATION = -82;  // returned by no operation
   static constexpr int ERROR_ARGUMENT = -83;       // a null text
   static constexpr int ERROR_SERVER = -84;         // an error was caught
+  static constexpr int ERROR_FILE = -85;           // an export's file or folder not written
 
   // Restores the case of a valid handle; an invalid handle gives an invalid case
   // silently, a failed restore with its message on standard error.
@@ -115,13 +116,14 @@ public:
   int setDescription(const char* text);
 
   // The spreadsheet content of the model (one table of every stream of the tree) to the
-  // file at path, replaced when it exists; -84 when it cannot be opened.
+  // file at path, replaced when it exists; -85 (with the reason) when it cannot be written.
   int exportOds(const std::string& path) const;
 
-  // The other exports, in CaseExports.cc. Paths are used as given and no directory is
-  // created; a file is written beside its target and renamed over it, so a link found
-  // under the name is replaced, never followed. A target that cannot be created gives -84
-  // silently, a failed write -84 with a message. An empty directory is the working one.
+  // The other exports, in CaseExports.cc. Paths are used as given; the folder of the XML
+  // and SVG exports is made when it is missing. A file is written beside its target and
+  // renamed over it, so a link found under the name is replaced, never followed. A file
+  // or folder that cannot be written gives -85 with the path and the reason on standard
+  // error; any other failure -84. An empty directory is the working one.
   // One XML file per object of the tree into directory, then its table of contents
   // "toc.xml" there.
   int exportXml(const std::string& directory);
@@ -130,7 +132,7 @@ public:
   // The JSON dump of the model, the same text check() logs.
   int exportJson(const std::string& path) const;
   // One SVG drawing per object into directory; the file names, the model's first. error
-  // 0, -81 (empty list) or -84 (the names written so far).
+  // 0, -81 (empty list), -85 or -84 (the names written so far).
   std::vector<std::string> exportSvgs(const std::string& directory, bool tiny, int& error);
   // The whole tree into the SQLite database file at path, which must exist and hold no
   // case tables yet; a failed copy leaves no case rows in it. A link at path is replaced

@@ -5,12 +5,16 @@
 // final name: each export writes into a private directory (mode 0700, made beside the
 // target) and renames the finished files over their targets. A link found under a target
 // name is replaced, never followed, and nobody else can slip a link into the private
-// directory while the report writers open their files by name there.
+// directory while the report writers open their files by name there. A folder export
+// makes its folder when it is missing; a file or folder that cannot be written is
+// ErrorExportFile, which the case answers with ERROR_FILE.
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,7 +47,10 @@ public:
     std::string pattern = directory_ + "/.orvan-export-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    if (::mkdtemp(name.data()) != nullptr) path_ = name.data();
+    if (::mkdtemp(name.data()) != nullptr)
+      path_ = name.data();
+    else
+      why_ = std::strerror(errno);
   }
   ~Staging() {
     if (path_.empty()) return;
@@ -54,6 +61,10 @@ public:
   Staging& operator=(const Staging&) = delete;
 
   bool created() const { return !path_.empty(); }
+  // Why the private directory could not be made, for the message that names the folder.
+  std::string failure() const {
+    return "the folder " + directory_ + " can not hold a new file: " + why_;
+  }
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   std::string target(const std::string& name) const { return directory_ + "/" + name; }
@@ -65,11 +76,12 @@ public:
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(path_, error))
       names.push_back(entry.path().filename().string());
-    if (error) throw ErrorRunTime(function, "can not write to " + directory_);
+    if (error) throw ErrorExportFile(function, "can not write to " + directory_);
     for (const std::string& name : names) {
       // ofstream creates with the usual mode already; the directory's 0700 is what guards.
       if (std::rename(file(name).c_str(), target(name).c_str()) != 0)
-        throw ErrorRunTime(function, "can not write to " + target(name));
+        throw ErrorExportFile(function,
+                              "can not write to " + target(name) + ": " + std::strerror(errno));
     }
   }
 
@@ -84,7 +96,23 @@ public:
 private:
   std::string directory_;
   std::string path_;
+  std::string why_;
 };
+
+// The folder of a folder export, made (with its parents) when it does not exist: a user
+// names the folder the files should go to. ErrorExportFile naming the folder and why
+// when it cannot be made or is no folder.
+void makeFolder(const std::string& directory, const char* function) {
+  if (directory.empty()) return;  // the working directory
+  std::error_code error;
+  if (std::filesystem::is_directory(directory, error)) return;
+  if (std::filesystem::exists(directory, error))
+    throw ErrorExportFile(function, "can not write into " + directory + ": it is not a folder");
+  std::filesystem::create_directories(directory, error);
+  if (error)
+    throw ErrorExportFile(function,
+                          "can not create the folder " + directory + ": " + error.message());
+}
 
 // Splits a file path into the directory it names (or ".") and the file name.
 std::pair<std::string, std::string> splitPath(const std::string& path) {
@@ -95,25 +123,21 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
 }
 
 // The frame of every export of one file: make writes the file under the name it is given,
-// in a private directory beside path, and the file is then renamed over path. false when
-// the file cannot be created there (make answers false); ErrorRunTime "can not write to
-// <path>" when it cannot be moved.
-bool replaceThroughStaging(const std::string& path, const char* function,
+// in a private directory beside path, and the file is then renamed over path.
+// ErrorExportFile "can not write to <path>: <why>" when the file cannot be created there
+// (make answers false), or cannot be moved.
+void replaceThroughStaging(const std::string& path, const char* function,
                            const std::function<bool(const std::string&)>& make) {
   const auto [directory, name] = splitPath(path);
-  if (name.empty() || name == "." || name == "..") return false;
+  if (name.empty() || name == "." || name == "..")
+    throw ErrorExportFile(function, "can not write to " + path + ": it names no file");
   Staging staging(directory);
-  if (!staging.created()) return false;
+  if (!staging.created())
+    throw ErrorExportFile(function, "can not write to " + path + ": " + staging.failure());
   const std::string file = staging.file(name);
-  if (!make(file)) return false;
+  if (!make(file)) throw ErrorExportFile(function, "can not write to " + path);
   if (std::rename(file.c_str(), path.c_str()) != 0)
-    throw ErrorRunTime(function, "can not write to " + path);
-  return true;
-}
-
-int exportFailure(const char* function) {
-  apiFailure(function, Case::ERROR_SERVER);
-  return Case::ERROR_SERVER;
+    throw ErrorExportFile(function, "can not write to " + path + ": " + std::strerror(errno));
 }
 
 // The model of a case whose export does not change it.
@@ -121,25 +145,34 @@ const Model* modelOf(const Case& opened) { return const_cast<Case&>(opened).mode
 
 }  // namespace
 
-// The frame of the single-file exports: the probe line, then the writer's text into the
-// private directory, checked after closing, and renamed over the target. false when the
-// file cannot be created (nothing written, no message); ErrorRunTime "can not write to
-// <path>" when it cannot be written or moved.
-bool writeSingleFile(const std::string& path, const char* function,
-                     const std::function<void(std::ofstream&)>& writer) {
-  {
-    std::ifstream probe(path);
-    // Logged under the exporting function's name, not this helper's.
-    if (probe && verbosityGlobal >= 0)
-      writeLogLine(function, 1, "The " + path + " file exists and will be overwritten");
+int exportFailure(const char* function) {
+  try {
+    throw;
+  } catch (const ErrorExportFile&) {
+    apiFailure(function, Case::ERROR_FILE);
+    return Case::ERROR_FILE;
+  } catch (...) {
+    apiFailure(function, Case::ERROR_SERVER);
+    return Case::ERROR_SERVER;
   }
-  return replaceThroughStaging(path, function, [&](const std::string& file) {
+}
+
+// The frame of the single-file exports: the probe line, then the writer's text into the
+// private directory, checked after closing, and renamed over the target.
+void writeSingleFile(const std::string& path, const char* function,
+                     const std::function<void(std::ofstream&)>& writer) {
+  // Looked at, not opened: the name may be a link or a pipe. Logged under the exporting
+  // function's name, not this helper's.
+  std::error_code ignored;
+  if (verbosityGlobal >= 0 &&
+      std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))
+    writeLogLine(function, 1, "The " + path + " file exists and will be overwritten");
+  replaceThroughStaging(path, function, [&](const std::string& file) {
     std::ofstream out(file, std::ios::out | std::ios::trunc);
     if (!out) return false;
     writer(out);
     out.close();
-    if (!out) throw ErrorRunTime(function, "can not write to " + path);
-    return true;
+    return static_cast<bool>(out);
   });
 }
 
@@ -150,10 +183,12 @@ int Case::exportXml(const std::string& directory) {
   try {
     Timing stopwatch;
     ORVAN_API_LOG(1, "Recursively dumping as xml");
+    makeFolder(directory, function);
     Staging staging(directory);
     if (!staging.created())
-      throw ErrorRunTime(
-          function, "can not write to " + staging.target(std::to_string(model->id()) + ".xml"));
+      throw ErrorExportFile(function, "can not write to " +
+                                          staging.target(std::to_string(model->id()) + ".xml") +
+                                          ": " + staging.failure());
     try {
       model->printXml(staging.path().c_str(), nullptr, nullptr);
     } catch (...) {
@@ -165,7 +200,7 @@ int Case::exportXml(const std::string& directory) {
     ORVAN_API_LOG(1, "Dumping toc as xml");
     const std::string toc = "toc.xml";
     std::ofstream out(staging.file(toc), std::ios::out | std::ios::trunc);
-    if (!out) throw ErrorRunTime(function, "can not write to " + staging.target(toc));
+    if (!out) throw ErrorExportFile(function, "can not write to " + staging.target(toc));
     out << "<?xml version='1.0' encoding='UTF-8'?>\n";
     out << "<?xml-stylesheet type=\"text/xsl\" href=\"flowsheet.xsl\"?>\n";
     out << "<toc xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
@@ -175,7 +210,7 @@ int Case::exportXml(const std::string& directory) {
     out << "  <timestamp>" << stopwatch.yyyymmddhhmm() << "</timestamp>\n";
     out << "</toc>\n";
     out.close();
-    if (!out) throw ErrorRunTime(function, "can not write to " + staging.target(toc));
+    if (!out) throw ErrorExportFile(function, "can not write to " + staging.target(toc));
     staging.publish(function);
     ORVAN_API_LOG(4, "Done in " << stopwatch.elapsed() << " s");
     return ERROR_OK;
@@ -189,9 +224,9 @@ int Case::exportTxt(const std::string& path) const {
   if (!model) return ERROR_INVALID;
   const char* function = __PRETTY_FUNCTION__;
   try {
-    const bool written = writeSingleFile(
-        path, function, [&](std::ofstream& out) { model->print(out, true, true, true, true); });
-    return written ? ERROR_OK : ERROR_SERVER;
+    writeSingleFile(path, function,
+                    [&](std::ofstream& out) { model->print(out, true, true, true, true); });
+    return ERROR_OK;
   } catch (...) {
     return exportFailure(function);
   }
@@ -202,9 +237,8 @@ int Case::exportJson(const std::string& path) const {
   if (!model) return ERROR_INVALID;
   const char* function = __PRETTY_FUNCTION__;
   try {
-    const bool written =
-        writeSingleFile(path, function, [&](std::ofstream& out) { model->printJson(out, 0); });
-    return written ? ERROR_OK : ERROR_SERVER;
+    writeSingleFile(path, function, [&](std::ofstream& out) { model->printJson(out, 0); });
+    return ERROR_OK;
   } catch (...) {
     return exportFailure(function);
   }
@@ -220,10 +254,12 @@ std::vector<std::string> Case::exportSvgs(const std::string& directory, bool tin
   const char* function = __PRETTY_FUNCTION__;
   try {
     ORVAN_API_LOG(1, "Dumping all objects as SVGs");
+    makeFolder(directory, function);
     Staging staging(directory);
     if (!staging.created())
-      throw ErrorRunTime(
-          function, "can not write to " + staging.target(std::to_string(model->id()) + ".svg"));
+      throw ErrorExportFile(function, "can not write to " +
+                                          staging.target(std::to_string(model->id()) + ".svg") +
+                                          ": " + staging.failure());
     try {
       model->printSvgAll(staging.path().c_str(), tiny, false, 0, files);
     } catch (...) {
@@ -258,17 +294,20 @@ int Case::exportDataBase(const std::string& path) const {
   if (!model) return ERROR_INVALID;
   const char* function = __PRETTY_FUNCTION__;
   try {
-    if (!isLink(path)) {
-      insertIntoDataBase(*model, path);  // the store refuses a link put there meanwhile
+    // Opened as it is, never through a link (the store opens without following one); the
+    // name is looked at only after the store refused it, so no check comes before an open.
+    try {
+      insertIntoDataBase(*model, path);
       return ERROR_OK;
+    } catch (const ErrorSqlite&) {
+      if (!isLink(path)) throw;
     }
     // A link at the name is replaced by a new database file, never written through.
-    const bool written = replaceThroughStaging(path, function, [&](const std::string& file) {
+    replaceThroughStaging(path, function, [&](const std::string& file) {
       if (!std::ofstream(file)) return false;  // the store opens existing files only
       insertIntoDataBase(*model, file);
       return true;
     });
-    if (!written) throw ErrorRunTime(function, "can not write to " + path);
     return ERROR_OK;
   } catch (...) {
     return exportFailure(function);

@@ -10,8 +10,9 @@ namespace Orvan::User {
 // 0 on success.
 int runTxtCommand(int id, const std::string& idWord, const std::string* file);
 
-// "xml": one XML file per object of case id and "toc.xml" into directory, which must
-// exist. The export's result: 0 on success.
+// "xml": one XML file per object of case id and "toc.xml" into directory, made (with its
+// parents) when it does not exist. The export's result: 0 on success, -85 when the folder
+// cannot be made or written.
 int runXmlCommand(int id, const std::string& directory);
 
 }  // namespace Orvan::User

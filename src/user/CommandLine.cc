@@ -23,9 +23,6 @@ namespace Orvan::User {
 
 namespace {
 
-constexpr int usageCode = -1;
-constexpr int configurationCode = -200;
-
 const char* const usageLines[] = {
     "Correct synthax command line parameters are:",
     "  calculate id       : retrieve, calculate and update the object at id",
@@ -157,7 +154,7 @@ int runCommand(int argc, char** argv) {
   };
   auto wrong = [&] {
     std::cerr << usage(argc, argv);
-    return usageCode;
+    return ERROR_USAGE;
   };
   if (!command) return wrong();
   const std::string name = command;
@@ -177,7 +174,7 @@ int runCommand(int argc, char** argv) {
     if (!parsed) return wrong();
     id = *parsed;
   }
-  if (!configurationReadable()) return configurationCode;
+  if (!configurationReadable()) return ERROR_CONFIGURATION;
 
   std::optional<PersistencyPostgres> caseLock;
   if (name != "duplicate" && name != "new" && name != "purge" && name != "remove")
@@ -227,6 +224,10 @@ void quitNow(int code) {
   } catch (...) {
     apiFailure(__PRETTY_FUNCTION__, ERROR_SERVER);
   }
+  // The code's text from the one table; the usage and the configuration line already
+  // say theirs in full.
+  if (code < 0 && code != ERROR_USAGE && code != ERROR_CONFIGURATION)
+    std::cerr << "kernel: error " << code << ": " << errorMessage(code) << '\n';
   std::cout.flush();
   std::cerr.flush();
   std::exit(code < 0 ? code : 0);

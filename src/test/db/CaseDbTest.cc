@@ -10,6 +10,7 @@
 #include "KernelDb.h"
 #include "orvan/core/Model.h"
 #include "orvan/user/Handle.h"
+#include "orvan/user/KernelInformation.h"
 #include "orvan/utility/Diagnostic.h"
 #include "user/Case.h"
 #include "user/Cases.h"
@@ -81,16 +82,13 @@ TEST_F(CaseDb, AnInvalidCaseAnswersInvalidAndTouchesNothing) {
 }
 
 TEST_F(CaseDb, ResultCodesAndTheAsynchronousEntries) {
-  const std::pair<int, const char*> texts[] = {
-      {0, "success"},
-      {-81, "case object is not in a valid state"},
-      {-82, "communication problem"},
-      {-83, "supplied argument is not valid"},
-      {-84, "server-side error while performing the operation"},
-      {-85, "unknown error"},
-      {1, "unknown error"},
-  };
-  for (const auto& [code, text] : texts) EXPECT_EQ(Case::errorMessage(code), text) << code;
+  // The case's texts are the module's, code for code (the texts themselves are held by
+  // the user module's test); its own codes have texts of their own.
+  for (int code = -300; code <= 10; ++code)
+    EXPECT_EQ(Case::errorMessage(code), Orvan::User::errorMessage(code)) << code;
+  for (int code : {Case::ERROR_OK, Case::ERROR_INVALID, Case::ERROR_COMMUNICATION,
+                   Case::ERROR_ARGUMENT, Case::ERROR_SERVER, Case::ERROR_FILE})
+    EXPECT_NE(Case::errorMessage(code), "unknown error") << code;
   Case c{Handle(create(1.0))};
   ASSERT_TRUE(c.isValid());
   EXPECT_EQ(c.calculate(), -81);
@@ -357,10 +355,12 @@ TEST_F(CaseDb, SpreadsheetContent) {
   EXPECT_EQ(file(link), text);
   EXPECT_EQ(file(victim), "keep me");
 
-  // A missing directory: -84 and no message.
+  // A missing directory: the export's own code -85, and the folder named.
   testing::internal::CaptureStderr();
-  EXPECT_EQ(c.exportOds((directory_ / "no" / "content.xml").string()), -84);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(c.exportOds((directory_ / "no" / "content.xml").string()), Case::ERROR_FILE);
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find("the folder " + (directory_ / "no").string()),
+      std::string::npos);
   std::filesystem::remove_all(directory_);
 }
 

@@ -183,26 +183,52 @@ TEST_F(CaseExportsDb, TheXmlExportWritesOneFilePerObjectAndTheTableOfContents) {
   EXPECT_EQ(lines(read(directory_ / "toc.xml")).back(), "</toc>");
 }
 
-TEST_F(CaseExportsDb, AnXmlExportIntoAMissingDirectoryNamesTheFirstFile) {
+// The folder of an XML or SVG export is made when it is missing, with its parents; one that
+// cannot be made is named with the reason, under the export's own code -85.
+TEST_F(CaseExportsDb, TheFolderOfAnExportIsMadeOrNamedWithTheReason) {
   const int id = calculatedTestbed();
   Case c{Handle(id)};
-  const fs::path missing = directory_ / "missing";
+  const fs::path missing = directory_ / "missing" / "deeper";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(c.exportXml(missing.string()), 0);
+  int error = 1;
+  EXPECT_FALSE(c.exportSvgs((directory_ / "drawings").string(), true, error).empty());
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(fs::exists(missing / "toc.xml"));
+  EXPECT_TRUE(fs::exists(missing / (std::to_string(id) + ".xml")));
+  EXPECT_TRUE(fs::exists(directory_ / "drawings" / (std::to_string(id) + ".svg")));
+  // Every form of a folder name: new, nested, with a trailing slash, existing, relative.
+  for (const std::string folder : {"one", "two/three/four", "slash/", "one", "./two/five"}) {
+    SCOPED_TRACE(folder);
+    const fs::path target = directory_ / folder;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.exportXml(target.string()), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fs::exists(target / "toc.xml"));
+  }
+
+  // Below a file no folder can be made: the folder and the reason, nothing made.
+  write(directory_ / "file", "");
+  const fs::path impossible = directory_ / "file" / "out";
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(c.exportXml(missing.string()), -84);
+  EXPECT_EQ(c.exportXml(impossible.string()), Case::ERROR_FILE);
+  c.exportSvgs(impossible.string(), true, error);
   const std::string err = testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();
-  EXPECT_NE(err.find("can not write to " + (missing / (std::to_string(id) + ".xml")).string()),
+  EXPECT_EQ(error, Case::ERROR_FILE);
+  EXPECT_NE(err.find("can not create the folder " + impossible.string() + ": Not a directory"),
             std::string::npos)
       << err;
   EXPECT_NE(err.find("Called from function: "), std::string::npos) << err;
-  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(Case::errorMessage(Case::ERROR_FILE), "export file or folder can not be written");
 
   // A table of contents that cannot be written fails the export; the model files stay.
   fs::create_directory(directory_ / "toc.xml");
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(c.exportXml(directory_.string()), -84);
+  EXPECT_EQ(c.exportXml(directory_.string()), Case::ERROR_FILE);
   const std::string tocErr = testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();
   EXPECT_NE(tocErr.find("can not write to " + (directory_ / "toc.xml").string()), std::string::npos)
@@ -239,10 +265,13 @@ TEST_F(CaseExportsDb, TheTextDumpReplacesTheFileAndNeverFollowsALink) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   }
 
-  // Into a missing directory: -84 and not a word on standard error.
+  // Into a missing directory: -85, the folder named with the reason on standard error.
   testing::internal::CaptureStderr();
-  EXPECT_EQ(c.exportTxt((directory_ / "missing" / "dump.txt").string()), -84);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(c.exportTxt((directory_ / "missing" / "dump.txt").string()), Case::ERROR_FILE);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "the folder " + (directory_ / "missing").string() +
+                " can not hold a new file: No such file or directory"),
+            std::string::npos);
 
   // A link at the target is replaced by the dump; the file it pointed to keeps its text.
   const fs::path victim = directory_ / "victim";
@@ -256,11 +285,11 @@ TEST_F(CaseExportsDb, TheTextDumpReplacesTheFileAndNeverFollowsALink) {
   EXPECT_EQ(read(link), dump.str());
   EXPECT_EQ(read(victim), "keep me");
 
-  // A directory at the target cannot be replaced: -84 with its message, nothing left over.
+  // A directory at the target cannot be replaced: -85 with its message, nothing left over.
   fs::create_directory(directory_ / "sub.txt");
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(c.exportTxt((directory_ / "sub.txt").string()), -84);
+  EXPECT_EQ(c.exportTxt((directory_ / "sub.txt").string()), Case::ERROR_FILE);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("can not write to"), std::string::npos);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(entries(directory_),
@@ -287,8 +316,8 @@ TEST_F(CaseExportsDb, TheJsonDumpIsTheTextCheckLogs) {
   EXPECT_NE(logged.find(json), std::string::npos);
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(c.exportJson((directory_ / "missing" / "case.json").string()), -84);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(c.exportJson((directory_ / "missing" / "case.json").string()), Case::ERROR_FILE);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("can not write to"), std::string::npos);
 }
 
 TEST_F(CaseExportsDb, TheSvgExportNamesOneDrawingPerObjectTheModelFirst) {
@@ -311,12 +340,13 @@ TEST_F(CaseExportsDb, TheSvgExportNamesOneDrawingPerObjectTheModelFirst) {
   for (const std::string& name : names)
     EXPECT_EQ(wellformed::problems(read(directory_ / name)), "") << name;
 
+  write(directory_ / "file", "");
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(c.exportSvgs((directory_ / "missing").string(), true, error).empty());
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("can not write to"), std::string::npos);
+  EXPECT_TRUE(c.exportSvgs((directory_ / "file").string(), true, error).empty());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("it is not a folder"), std::string::npos);
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(error, -84);
+  EXPECT_EQ(error, Case::ERROR_FILE);
 }
 
 TEST_F(CaseExportsDb, TheDataBaseCopyReadsBackAsTheStoredCase) {
@@ -412,10 +442,20 @@ TEST_F(CaseExportsDb, TheTxtAndXmlCommandsWriteTheirFilesAndZero) {
   EXPECT_EQ(lines(read(directory_ / "dir" / "toc.xml")).back(), "</toc>");
   EXPECT_TRUE(fs::exists(directory_ / "dir" / (word + ".xml")));
 
-  // Failures: the case's code, seen by the shell in its low eight bits.
-  EXPECT_EQ(kernel({"xml", word, "nowhere"}), 256 - 84);
-  EXPECT_EQ(read(directory_ / "id.txt"), "-84\n");
-  EXPECT_NE(read(directory_ / "err.log").find("can not write to nowhere/" + word + ".xml"),
+  // A folder that does not exist yet is made.
+  EXPECT_EQ(kernel({"xml", word, "out"}), 0) << read(directory_ / "err.log");
+  EXPECT_EQ(read(directory_ / "id.txt"), "0\n");
+  EXPECT_TRUE(fs::exists(directory_ / "out" / "toc.xml"));
+
+  // Failures: the case's code, seen by the shell in its low eight bits, with its text.
+  write(directory_ / "plain", "");
+  EXPECT_EQ(kernel({"xml", word, "plain/out"}), 256 - 85);
+  EXPECT_EQ(read(directory_ / "id.txt"), "-85\n");
+  EXPECT_NE(
+      read(directory_ / "err.log").find("can not create the folder plain/out: Not a directory"),
+      std::string::npos);
+  EXPECT_NE(read(directory_ / "err.log")
+                .find("kernel: error -85: export file or folder can not be written"),
             std::string::npos);
   EXPECT_EQ(kernel({"txt", "999999"}), 256 - 81);
   EXPECT_EQ(read(directory_ / "id.txt"), "-81\n");

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../../subprojects/core/test/WellFormedXml.h"
 #include "../CommandLineUsage.h"
 #include "CommandLineFixture.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/user/Handle.h"
 #include "user/Case.h"
 
@@ -170,6 +175,36 @@ TEST_F(CommandLineDb, ConcurrentCalculationsOfOneCaseLoseNothing) {
   Case c{Handle(id)};
   int error = 1;
   EXPECT_EQ(c.getInteger("nCalculations", error), kernels);
+}
+
+// A second kernel on a case that a first one holds (here the test, holding the lock as a
+// hung kernel would) says once that it waits, then runs when the first one ends.
+TEST_F(CommandLineDb, AKernelThatWaitsForItsCaseSaysSo) {
+  const int id = newCase({"new", "KernelProbeCase", "held"});
+  std::filesystem::remove(directory_ / "id.txt");
+  std::unique_ptr<PersistencyPostgres> first = database_.store();
+  first->lockCase(id);
+  const std::string command = "cd " + kerneltesting::quoted(directory_.string()) +
+                              " && ORVAN_PROBE_CONFIG=" + kerneltesting::quoted(configuration()) +
+                              " " + kerneltesting::quoted(KERNEL_PROBE) + " calculate " +
+                              std::to_string(id) + " > out.txt 2> err.txt &";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string waiting =
+      "Waiting for case " + std::to_string(id) + ": another kernel holds it";
+  auto until = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 600 && !done(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return done();
+  };
+  EXPECT_TRUE(until([&] {
+    return read(directory_ / "out.txt").find(waiting) != std::string::npos;
+  })) << read(directory_ / "out.txt");
+  EXPECT_EQ(read(directory_ / "id.txt"), "");  // still waiting
+  first.reset();                               // the first kernel ends
+  EXPECT_TRUE(until([&] { return read(directory_ / "id.txt") == std::to_string(id) + "\n"; }))
+      << read(directory_ / "err.txt");
+  const std::string out = read(directory_ / "out.txt");
+  EXPECT_EQ(out.find(waiting), out.rfind(waiting)) << out;  // once
 }
 
 TEST_F(CommandLineDb, DuplicateRemoveAndPurge) {

@@ -180,7 +180,7 @@ TEST(SolverNleRecipes, ReturnCodesAndMessages) {
          for (int i = 0; i < n; ++i) s.x_[i] = 0;
          return s.solve();
        },
-       1, "unknown error code 1"},
+       1, "the Jacobian could not be factorised (singular): no Newton step"},
   };
   for (const auto& c : cases) {
     const int code = c.run();
@@ -239,7 +239,8 @@ TEST(SolverNleRecipes, MessageTexts) {
   EXPECT_EQ(s.message(-4), "objective function insensitive (plateau)");
   EXPECT_EQ(s.message(-5), "convergence on deltax; dubious convergence");
   EXPECT_EQ(s.message(-3), "unknown error code -3");
-  EXPECT_EQ(s.message(9), "unknown error code 9");
+  EXPECT_EQ(s.message(9), "the Newton step is zero away from a solution: no direction to go on");
+  EXPECT_EQ(s.message(1), "the Jacobian could not be factorised (singular): no Newton step");
 }
 
 // The names keep the numbers that stored results and callers know.

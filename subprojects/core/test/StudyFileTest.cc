@@ -54,14 +54,33 @@ TEST(SensitivityInputXml, LenientConversionsAndMissingName) {
   EXPECT_FALSE(empty.check());
 }
 
+// An empty order element is the empty order, as the JSON form's "order": "" is: the same
+// definition in either form reads the same.
+TEST(SensitivityInputXml, AnEmptyOrderIsTheJsonFormsEmptyOrder) {
+  for (const char* file : {"empty-order.xml", "empty-order-closed.xml"}) {
+    SCOPED_TRACE(file);
+    const SensitivityInputXml xml(fixture(file));
+    const SensitivityInputJson json(R"({"name": "area", "type": "Sensitivity", "id": 1,
+        "order": "", "timeout": 0, "startingRound": 0,
+        "controlled": [{"variable": "GM.A", "label": "area", "unit": "m2", "start": 10,
+                        "end": 30, "points": 3}],
+        "monitored": [{"variable": "PERMEATE:Tphase.ndot", "label": "permeate",
+                       "unit": "kmol/s"}]})");
+    EXPECT_EQ(xml.order(), "");
+    EXPECT_TRUE(xml == json) << xml.json() << "\n" << json.json();
+  }
+}
+
 TEST(SensitivityInputXml, RefusesWhatItCannotRead) {
   struct Case {
     const char* file;
-    const char* message;
+    std::string message;
     const char* stderrLine;  // written besides the missing name's line
   };
   const Case cases[] = {
-      {"missing.xml", "Generic Run-Time error: error opening file\n", nullptr},
+      // The missing file is named, so that a user knows which file to write.
+      {"missing.xml", "Generic Run-Time error: error opening file " + fixture("missing.xml") + "\n",
+       nullptr},
       {"not-xml.xml", "Generic Run-Time error: error opening tree\n", nullptr},
       {"no-declaration.xml",
        "Generic Run-Time error: invalid XML input file, could not opening sensitivity tree\n",
@@ -173,11 +192,11 @@ TEST(HomotopyInputXml, ReadsTheDefinition) {
 TEST(HomotopyInputXml, RefusesWhatItCannotRead) {
   struct Case {
     std::string file;
-    const char* message;
+    std::string message;
     std::string stderrLine;
   };
   const Case cases[] = {
-      {"Missing/Homotopy.xml", "error opening file\n",
+      {"Missing/Homotopy.xml", "error opening file " + fixture("Missing/Homotopy.xml") + "\n",
        "error opening file " + fixture("Missing/Homotopy.xml") + "\n"},
       {"homotopy-no-declaration.xml", "error opening homotopy\n", "error opening homotopy\n"},
       {"no-type.xml", "error opening homotopy\n", "error opening homotopy\n"},

@@ -15,7 +15,9 @@
 #include "orvan/core/Model.h"
 #include "orvan/core/Sensitivity.h"
 #include "orvan/persistency/Integer.h"
+#include "orvan/persistency/IntegerVector.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/QuantityVector.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/testing/ErrorOf.h"
@@ -90,8 +92,12 @@ public:
         P("P", "pressure", 1e5, "Pa", nullptr),
         y("y", "result", 0.0, "Pa", nullptr),
         s("s", "warm start", 0.0, "", nullptr),
-        NITER("NITER", "Number of iterations", -1, nullptr) {
+        NITER("NITER", "Number of iterations", -1, nullptr),
+        profile("profile", "a profile the calculation writes", 2, Value(0.0), nullptr),
+        switches("switches", "switches sized by the first calculation", 0, 1, nullptr) {
     typeText_ = "StudyModel";
+    addVariable(profile);
+    addVariable(switches);
     addVariable(T);
     addVariable(P);
     addVariable(y);
@@ -109,6 +115,11 @@ public:
     calls.push_back({T.toDouble(), P.toDouble(), s.toDouble(), verbosityGlobal, isPristine(),
                      results.empty() ? -1 : static_cast<int>(readResults(results).size())});
     setCalculated();
+    // Sized by the first calculation, like the assignments they switch: a restore must not
+    // empty them again.
+    if (!built) switches.value.assign(2, 1);
+    built = true;
+    if (switches.value.size() != 2) throw ErrorRunTime(__PRETTY_FUNCTION__, "switches lost");
     if (throwing.contains(n)) throw ErrorRunTime(__PRETTY_FUNCTION__, "solver exploded");
     if (failing.contains(n)) {
       setError("no convergence");
@@ -116,10 +127,12 @@ public:
       s.value_rw() = -999.0;
       T.value_rw() = -1.0;
       NITER = 200;
+      profile.value[0].value_rw() = -999.0;
     } else {
       s.value_rw() = s.toDouble() + 1;
       y.value_rw() = 2 * P.toDouble();
       NITER = 3;
+      profile.value[0].value_rw() = s.toDouble();
     }
   }
 
@@ -128,6 +141,9 @@ public:
   Quantity y;
   Quantity s;
   Integer NITER;
+  QuantityVector profile;
+  IntegerVector switches;
+  bool built = false;  // not stored, like a flowsheet's assignments
 
   std::vector<Call> calls;
   std::set<int> failing;
@@ -287,18 +303,54 @@ TEST(Sensitivity, RowsUnitsStatisticsAndTheResultsFile) {
   EXPECT_NE(log.find("Sensitivity::execute * Exit\n"), std::string::npos);
 }
 
+// A round that fails from the last good solution is calculated again from the state the
+// study found (a fresh calculation state, as stored); one that fails from there, or that
+// started there, is a failed row, and the next round starts from the last good solution
+// with a fresh calculation state.
 TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
   struct Case {
     const char* what;
-    std::set<int> failing;
-    std::vector<double> starts;  // s when each round began
-    double end;                  // s after the study
+    std::set<int> failing;       // calls that fail
+    std::vector<double> T;       // K, per call
+    std::vector<double> starts;  // s when each call began
+    std::vector<bool> pristine;  // per call
+    std::set<int> failedRows;
+    int initializations;
+    double end;  // s after the study
   };
   const Case cases[] = {
-      {"one failure", {1}, {0, 1, 1, 2, 3}, 4},
-      {"two failures in a row", {1, 2}, {0, 1, 1, 1, 2}, 3},
-      {"the first round fails", {0}, {0, 0, 1, 2, 3}, 4},
-      {"the last round fails", {4}, {0, 1, 2, 3, 4}, 4},
+      {"a failure, calculated again from the stored state",
+       {1},
+       {300, 310, 310, 320, 330, 340},
+       {0, 1, 0, 1, 2, 3},
+       {true, false, true, false, false, false},
+       {},
+       1,
+       4},
+      {"failing again from the stored state",
+       {1, 2},
+       {300, 310, 310, 320, 330, 340},
+       {0, 1, 0, 1, 2, 3},
+       {true, false, true, true, false, false},
+       {1},
+       2,
+       4},
+      {"the first round fails from the stored state",
+       {0},
+       {300, 310, 320, 330, 340},
+       {0, 0, 1, 2, 3},
+       {true, true, false, false, false},
+       {0},
+       1,
+       4},
+      {"the last round, calculated again",
+       {4},
+       {300, 310, 320, 330, 340, 340},
+       {0, 1, 2, 3, 4, 0},
+       {true, false, false, false, false, true},
+       {},
+       1,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,26 +363,54 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
     testing::internal::CaptureStdout();
     study.execute();
     const std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(m.calls.size(), 5u);
-    for (std::size_t i = 0; i < 5; ++i) {
-      EXPECT_DOUBLE_EQ(m.calls[i].s, c.starts[i]) << "round " << i;
+    ASSERT_EQ(m.calls.size(), c.T.size());
+    for (std::size_t i = 0; i < c.T.size(); ++i) {
+      SCOPED_TRACE(i);
       // The temperature is set anew, whatever the failure left.
-      EXPECT_DOUBLE_EQ(m.calls[i].T, 300 + 10.0 * static_cast<double>(i));
-      // A fresh calculation state after each failure.
-      EXPECT_EQ(m.calls[i].pristine, i == 0 || c.failing.contains(static_cast<int>(i) - 1));
-      EXPECT_EQ(study.results()[i].errors(), c.failing.contains(static_cast<int>(i)) ? 1 : 0);
-      EXPECT_EQ(study.results()[i].warnings(), c.failing.contains(static_cast<int>(i)) ? 1 : 0);
+      EXPECT_DOUBLE_EQ(m.calls[i].T, c.T[i]);
+      EXPECT_DOUBLE_EQ(m.calls[i].s, c.starts[i]);
+      EXPECT_EQ(m.calls[i].pristine, c.pristine[i]);
     }
-    EXPECT_EQ(m.initializations, static_cast<int>(c.failing.size()));
+    ASSERT_EQ(study.results().size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+      const bool failed = c.failedRows.contains(i);
+      EXPECT_EQ(study.results()[static_cast<std::size_t>(i)].errors(), failed ? 1 : 0) << i;
+      EXPECT_EQ(study.results()[static_cast<std::size_t>(i)].warnings(), failed ? 1 : 0) << i;
+    }
+    EXPECT_EQ(m.initializations, c.initializations);
     EXPECT_DOUBLE_EQ(m.s.toDouble(), c.end);
     EXPECT_TRUE(nothingSaved(m));
-    const int good = 5 - static_cast<int>(c.failing.size());
+    const int good = 5 - static_cast<int>(c.failedRows.size());
     std::ostringstream stats;
     stats << "* Errorfree rows = " << good << " / 5 = " << good * 100.0 / 5 << " %\n";
     EXPECT_NE(log.find(stats.str()), std::string::npos) << log;
-    EXPECT_NE(log.find("* Total errors = " + std::to_string(c.failing.size()) + "\n"),
+    EXPECT_NE(log.find("* Total errors = " + std::to_string(c.failedRows.size()) + "\n"),
               std::string::npos);
   }
+}
+
+// A failed round's monitored values are those of a calculation that did not converge (here
+// the last good round's, left in place): the row marks them not-a-number, null in JSON.
+TEST(Sensitivity, AFailedRowCarriesNoNumbers) {
+  StudyModel m;
+  m.failing = {1, 2};  // round 1, and round 1 again from the stored state
+  SensitivityInput in = definition("");
+  in.addControlledVariable(ControlledVariable("T", "K", "temperature", 300, 320, 3));
+  in.addMonitoredVariable(MonitoredVariable("y", "bar", "twice P"));
+  Sensitivity study(in, tempFile("marked.xml").c_str());
+  study.setModel(&m);
+  testing::internal::CaptureStdout();
+  study.execute();
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(study.results().size(), 3u);
+  EXPECT_DOUBLE_EQ(study.results()[0].monitored()[0], 2.0);
+  EXPECT_TRUE(std::isnan(study.results()[1].monitored()[0]));
+  EXPECT_EQ(study.results()[1].errors(), 1);
+  EXPECT_DOUBLE_EQ(study.results()[2].monitored()[0], 2.0);
+  EXPECT_NE(study.results()[1].json().find("\"monitored\": { \"variable\": [ null ] }"),
+            std::string::npos)
+      << study.results()[1].json();
+  EXPECT_NE(log.find("* Errorfree rows = 2 / 3 = "), std::string::npos) << log;
 }
 
 TEST(Sensitivity, NoErrorFreeRoundAveragesZeroByZero) {
@@ -430,10 +510,10 @@ TEST(Sensitivity, AnErrorInARoundEndsTheStudyOnTheLastGoodValues) {
   const Case cases[] = {
       {"the calculation throws", [](StudyModel& m, SensitivityInput&) { m.throwing = {2}; }, 2, 2,
        "solver exploded"},
-      {"a failure, then the calculation throws",
+      {"a failure calculated again, then the calculation throws",
        [](StudyModel& m, SensitivityInput&) {
          m.failing = {1};
-         m.throwing = {2};
+         m.throwing = {3};
        },
        2, 1, "solver exploded"},
       {"a controlled unit of another dimension",
@@ -584,6 +664,8 @@ TEST(Homotopy, StopsAtTheFirstFailingPoint) {
     EXPECT_DOUBLE_EQ(m.T.toDouble(), c.T);
     EXPECT_DOUBLE_EQ(m.s.toDouble(), c.s);
     EXPECT_EQ(m.errors.value.empty(), c.failing.empty());
+    // The whole state returns, the profile the failed point wrote included.
+    EXPECT_DOUBLE_EQ(m.profile.value[0].toDouble(), c.failing.empty() ? c.s : c.s == 7 ? 0 : c.s);
     EXPECT_TRUE(nothingSaved(m));
     if (!c.failing.empty()) {
       EXPECT_NE(log.find("Failed point " + std::to_string(*c.failing.begin()) + " in "),

@@ -13,6 +13,8 @@
 
 #include "FlowsheetTesting.h"
 #include "orvan/components/purecomps/butane.h"
+#include "orvan/components/purecomps/nheptane.h"
+#include "orvan/components/purecomps/nhexane.h"
 #include "orvan/components/purecomps/propane.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/flowsheet/Column.h"
@@ -20,6 +22,7 @@
 #include "orvan/flowsheet/RatingColumnTraySieve.h"
 #include "orvan/persistency/TypeDescriptor.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
+#include "orvan/units/testing/BadInputs.h"
 #include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
@@ -241,6 +244,7 @@ TEST_F(ColumnTest, ConstructionRefusals) {
   const std::string rating = "RatingColumnTraySieve";
   const std::pair<Defaults, const char*> cases[] = {
       {sized(1, 1), "Integer parameter stages = 1 must be stricly greater than 1"},
+      {sized(-3, 1), "stages = -3 must lie in [2, 10000]"},
       {sized(10001, 1), "Integer parameter stages = 10001 must be stricly smaller than 10001"},
       {sized(3, 0), "Integer parameter feedStage = 0 must be stricly greater than 0"},
       {sized(3, 3), "Integer parameter feedStage = 3 must be stricly smaller than 3"},
@@ -491,4 +495,39 @@ TEST_F(ColumnTest, PropaneButaneColumnSolvesStoresAndSolvesAgain) {
     EXPECT_NEAR(back.V[i].toDouble(), c->V[i].toDouble(), 1e-6 * F);
     EXPECT_NEAR(back.L[i].toDouble(), c->L[i].toDouble(), 1e-6 * F);
   }
+}
+
+// Reflux and boil-up ratios that are no positive number are refused by the column by name
+// before any pass; put right, the column calculates to the same top composition.
+TEST_F(ColumnTest, BadSpecificationsRefusedByName) {
+  propaneButane();
+  auto c = column(sized(6, 3));
+  c->setup();
+  testrouting::setState(stream(*c, "F"), p0, 250.0, 0.01, {0.5, 0.5});
+  testbad::sweep(
+      *c, [&] { c->calculate(0); }, [&] { return c->Q("D.Tphase.x[0]").toDouble(); },
+      {{"RR", [&](double v) { c->RR = Value(v); }, 2.0, {testbad::NaN, -1.0, testbad::Inf, 0.0}},
+       {"BR", [&](double v) { c->BR = Value(v); }, 2.0, {-2.0, testbad::NaN}},
+       {"P1", [&](double v) { c->P1 = Value(v, "Pa"); }, p0, {testbad::NaN, -1e5}}},
+      1e-6);
+}
+
+// A column over Soave-Redlich-Kwong streams (values its enumerators offer), n-hexane and
+// n-heptane: it once threw "incompatible units" from the cubic phases' rho_ while its outlets
+// were formed before their first flash. It calculates, its products split the feed and the
+// light end goes up.
+TEST_F(ColumnTest, CubicStreamsCalculate) {
+  components.clear();
+  components.addcomp(new purecomps::nhexane("NC6H14"));
+  components.addcomp(new purecomps::nheptane("NC7H16"));
+  auto c = column(sized(6, 3)("typeU", "StreamKwongRedlichSoaveLiquidVapor")(
+      "typeW", "StreamKwongRedlichSoaveLiquid"));
+  c->setup();
+  const double F = 0.01;
+  testrouting::setState(stream(*c, "F"), p0, 360.0, F, {0.5, 0.5});
+  c->calculate(0);
+  EXPECT_TRUE(c->errors.value.empty()) << c->errors.value.front();
+  auto flow = [](Object& o, const char* s) { return o.at(s).Q("Tphase.ndot").toDouble(); };
+  EXPECT_NEAR(flow(*c, "DV") + flow(*c, "D") + flow(*c, "B"), F, 1e-9 * F);
+  EXPECT_GT(c->Q("D.Tphase.x[0]").toDouble(), c->Q("B.Tphase.x[0]").toDouble());
 }

@@ -22,20 +22,7 @@ using testcomposites::contains;
 
 namespace {
 
-// n-hexane, H2O, benzene, CO2, n-octane, N2, n-decane, O2, CH4 and, when asked, a tenth.
-void hydrocarbons(int count) {
-  components.clear();
-  components.addcomp(new purecomps::nhexane("C6H14"));
-  components.addcomp(new purecomps::water("H2O"));
-  components.addcomp(new purecomps::benzene("C6H6"));
-  components.addcomp(new purecomps::CO2("CO2", true));
-  components.addcomp(new purecomps::noctane("C8H18"));
-  components.addcomp(new purecomps::N2("N2", true));
-  components.addcomp(new purecomps::ndecane("C10H22"));
-  components.addcomp(new purecomps::O2("O2", true));
-  if (count > 8) components.addcomp(new purecomps::methane("CH4"));
-  if (count > 9) components.addcomp(new purecomps::H2("H2", true));
-}
+using testcomposites::hydrocarbons;
 
 class DecanterTest : public testflowsheet::WithSheet {
 protected:
@@ -111,7 +98,7 @@ TEST_F(DecanterTest, SetupSettingsAndItsRefusal) {
   EXPECT_NE(e->Q("SEP.outSplit", 0, 0).toDouble(), 0.2);
 }
 
-// Two passes leave one assignment (the decanter's sequential assembly is its equation alone);
+// Two passes leave two assignments (the decanter's sequential assembly is its equations alone);
 // water-free light liquid sends all water there, with a warning; at the specification the right
 // side is the split itself.
 TEST_F(DecanterTest, WaterEquation) {
@@ -121,8 +108,13 @@ TEST_F(DecanterTest, WaterEquation) {
   l1.Q("Tphase.x", "H2O") = Value(0.04);
   auto it = d->createAt();
   d->makeSequentialAssembly(it);
-  ASSERT_EQ(d->assignments().size(), 1u);
+  ASSERT_EQ(d->assignments().size(), 2u);
   const Assignment& a = *d->assignments().front();
+  // The second: SEP at the temperature of the drum's liquid.
+  const Assignment& t = *d->assignments().back();
+  EXPECT_EQ(t.tag, "temperature of the liquids' split");
+  EXPECT_EQ(t.LHSP, &d->Q("SEP.T"));
+  EXPECT_EQ(t.rhs(), d->Q("L12.T").toDouble());
   EXPECT_EQ(a.tag, "water content of organic phase");
   EXPECT_EQ(a.description, description);
   EXPECT_EQ(a.description.size(), 100u);
@@ -136,7 +128,7 @@ TEST_F(DecanterTest, WaterEquation) {
   it = d->refreshFrom();
   l1.Q("Tphase.x", "H2O") = Value(0.01);
   d->makeSequentialAssembly(it);
-  EXPECT_EQ(d->assignments().size(), 1u);
+  EXPECT_EQ(d->assignments().size(), 2u);
   EXPECT_NEAR(d->assignments().front()->rhs(), split.toDouble(), 1e-15);
 
   it = d->refreshFrom();

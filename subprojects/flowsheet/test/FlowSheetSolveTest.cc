@@ -106,6 +106,18 @@ TEST_F(SolveTest, DefaultLimitEndsWithMaximumIterationsReached) {
       has(fs->errors, "flowsheet sequential convergence failure: maximum iterations reached;"));
 }
 
+// The same five passes as the sequential pre-computation of a first calculation only start
+// the simultaneous solve: reaching their count is no failure and logs no error.
+TEST_F(SolveTest, ThePrePassThatEndsAtItsCountLogsNoError) {
+  auto fs = recycle();
+  testing::internal::CaptureStdout();
+  fs->calculate(0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log.find("Logging error"), std::string::npos) << log;
+  EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+  EXPECT_TRUE(near(ndot(*fs, "PROD"), feedFlow, 1e-9));
+}
+
 TEST_F(SolveTest, SequentialVerdicts) {
   struct Case {
     const char* name;

@@ -181,7 +181,8 @@ TEST_F(PressureSwingAbsorptionTest, Refusals) {
     p->purity = Value(purity);
     const std::vector<double> before = row(*p);
     const std::string message = errorOf([&] { p->pre(Calculatable::sequential, 0); });
-    EXPECT_TRUE(contains(message, "purity must lie in (0, 1]")) << message;
+    EXPECT_TRUE(contains(message, "purity = ")) << message;
+    EXPECT_TRUE(contains(message, " must lie in (0, 1]")) << message;
     EXPECT_EQ(row(*p), before);
     EXPECT_EQ(p->S("SEPARATOR.option"), "P");
   }

@@ -222,35 +222,8 @@ TEST_F(ReboilerTest, Refusals) {
 // the passes and the simultaneous solution balance the zones' factors, lengths and pressure
 // drops, the process side boils to coldAlfa at coldP.
 TEST_F(ReboilerTest, TwoZonesWithThermosiphonsInsideAFlowsheet) {
-  components.addcomp(new purecomps::CaCO3("CaCO3"));
-  Phase::Activity::ParametersNrtl2::resize();  // no binary parameters: an ideal liquid
-  auto fs = testflowsheet::newSheet();
-  fs->addUnit("ReboilerCrossFlow", rated("REB")("zones", 2));
-  fs->addStream("StreamNrtl2LiquidSolidVapor", testflowsheet::stream("FEED"), "source", "out",
-                "REB", "liquid");
-  fs->addStream("StreamIapwsVapor", testflowsheet::stream("STEAM"), "source", "out", "REB",
-                "steam");
-  fs->addStream("StreamNrtl2LiquidSolidVapor", testflowsheet::stream("BOIL"), "REB", "mixture",
-                "sink", "in");
-  fs->addStream("StreamIapwsLiquid", testflowsheet::stream("COND"), "REB", "water", "sink", "in");
-  fs->setup();
+  auto fs = testcomposites::boilingReboiler("REB");
   auto& r = dynamic_cast<ReboilerCrossFlow&>(fs->at("REB"));
-  r.coldP = Value(2.9e5, "Pa");
-  r.coldAlfa = Value(0.2);
-  r.N = Value(100.0);
-  r.L = Value(6.0, "m");
-  // The shell of each zone: 0.5 m with four baffles cut at a quarter, 0.1 m nozzles.
-  for (int j = 0; j < 2; ++j) {
-    Object& rating = r.zone(j)->at("HOT:ratings[0]");
-    rating.Q("D") = Value(0.5, "m");
-    rating.Q("b") = Value(4.0);
-    rating.Q("c") = Value(0.25);
-    rating.Q("d1") = Value(0.1, "m");
-  }
-  // CO2, CH4, H2O, N2, O2, CaCO3
-  testrouting::setState(streamAt(*fs, "FEED"), 3e5, 400.0, 0.01,
-                        {0.0, 0.0, 0.99999, 0.0, 0.0, 1e-5});
-  testrouting::setState(streamAt(*fs, "STEAM"), 5e5, 430.0, 0.01, {0.0, 0.0, 1.0, 0.0, 0.0, 0.0});
   fs->calculate(0);
   EXPECT_TRUE(r.errors.value.empty()) << r.errors.value.front();
   EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();

@@ -27,13 +27,17 @@ int parseIndex(const std::string& text, const char* function) {
   return value;
 }
 
-// Splits "tag[inside]..." of a path; false when the path has no bracket that belongs to
-// its last component (no "[", or a "." after the "[", as in "col[1].T").
+// Splits "tag[inside]..." of a path at the brackets of its last component, so that the
+// objects on the way may carry indices of their own ("multiReactions[0].coeffv[0,1]" is
+// tag "multiReactions[0].coeffv", inside "0,1"); false when the last component has no
+// bracket (as in "col[1].T").
 bool brackets(const std::string& path, const char* function, std::string& tag,
               std::string& inside) {
-  const auto open = path.find('[');
-  if (open == std::string::npos || path.find('.', open) != std::string::npos) return false;
-  const auto close = path.find(']');
+  const auto dot = path.rfind('.');
+  const auto start = dot == std::string::npos ? 0 : dot + 1;
+  const auto open = path.find('[', start);
+  if (open == std::string::npos) return false;
+  const auto close = path.find(']', start);
   if (close == std::string::npos)
     throw ErrorRunTime(function, "incorrect square bracket syntax: missing closing bracket");
   if (close < open)

@@ -32,17 +32,45 @@ TEST_F(ObjectPaths, QuantityPathTable) {
     double si;
   };
   const Case cases[] = {
-      {"T", 300.0},       {"A.T", 310.0},    {"A:A1.T", 320.0},    {"col[1].T", 330.0},
-      {"x[0]", 0.1},      {"x[1]", 0.2},     {"A.x[2]", 0.7},      {"y[2]", 0.5},
-      {"m[1][2]", 15.0},  {"m[1,2]", 15.0},  {"m[1][2][3]", 15.0}, {"m[0][1]", 12.0},
-      {"x[CO2]", 0.0},    {"x[1,CO2]", 0.0}, {"x[]", 0.0},         {"x[+1]", 0.2},
+      {"T", 300.0},
+      {"A.T", 310.0},
+      {"A:A1.T", 320.0},
+      {"col[1].T", 330.0},
+      {"x[0]", 0.1},
+      {"x[1]", 0.2},
+      {"A.x[2]", 0.7},
+      {"y[2]", 0.5},
+      {"m[1][2]", 15.0},
+      {"m[1,2]", 15.0},
+      {"m[1][2][3]", 15.0},
+      {"m[0][1]", 12.0},
+      {"x[CO2]", 0.0},
+      {"x[1,CO2]", 0.0},
+      {"x[]", 0.0},
+      {"x[+1]", 0.2},
       {"m[1][-0]", 11.0},
+      // An indexed object on the way: the brackets of the last component are the element's.
+      {"col[1].m[1][2]", 15.0},
+      {"col[1].m[1,2]", 15.0},
+      {"col[1].x[1]", 0.2},
+      {"col[1].y[2]", 0.5},
   };
   const Object& root = t.root;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_NEAR(root.Q(c.path).toDouble(), c.si, 1e-12);
   }
+}
+
+// Elements behind an indexed object are written through the same paths they are read by.
+TEST_F(ObjectPaths, ElementsBehindAnIndexedObjectAreWritable) {
+  t.root.Q("col[1].m[0][1]") = Value(42.0);
+  t.root.Q("col[1].y[1]") = Value(0.25);
+  t.root.I("col[1].v[1]") = 9;
+  EXPECT_EQ(col->m.value[2].toDouble(), 42.0);
+  EXPECT_EQ(col->y[1].toDouble(), 0.25);
+  EXPECT_EQ(col->v.value[1], 9);
+  EXPECT_EQ(t.root.S("col[1].sv[0]"), "t");
 }
 
 TEST_F(ObjectPaths, FailingPathTable) {

@@ -1,6 +1,7 @@
 #include "orvan/phases/PhaseEosInterface.h"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "orvan/core/Vector.h"
@@ -32,7 +33,10 @@ void requireOffBound(const Value& beta, double bound, const char* function, cons
 
 }  // namespace
 
-EosInterface::EosInterface() : Pcalc_(P0) {}
+// beta_ is a dimensionless number from the start: a phase whose totals a unit forms before
+// its stream's first flash (an outlet the unit writes directly) would otherwise reach rho_
+// with a number that has no unit at all.
+EosInterface::EosInterface() : Pcalc_(P0), beta_(1e-6) {}
 
 EosInterface::~EosInterface() = default;
 
@@ -107,6 +111,126 @@ void EosInterface::calculatePressureEos_(const Value& T, const Vector& x, const 
   }
   requireFinite(P, function, "the pressure", beta_);
   ORVAN_LOG(4, "P = " << printed(P));
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+std::string EosInterface::substituteAt(const Value& P, const Value& T, const Vector& x,
+                                       const Value& sumx, PhaseType type) const try {
+  precompute(T, x);
+  const double raw = eos(T, beta_, sumx).toDouble(), p = P.toDouble();
+  if (std::fabs(raw - p) <= 1e-6 * std::fabs(p)) return {};
+  std::ostringstream text;
+  text << "the " << Orvan::Utility::to_string(type) << " phase does not exist at T = "
+       << T.toDouble() << " K, P = " << p << " Pa: the equation of state's own pressure at the "
+       << "density found is " << raw << " Pa, the density is the substitute pressure's";
+  return text.str();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+namespace {
+
+// The raw pressure on a logarithmic scan of the reduced density: a gas at 1 kPa lies near
+// beta = 1e-6, a liquid near 0.5. NaN where the equation cannot be evaluated.
+constexpr int scanPoints = 160;
+constexpr double scanLow = 1e-10, scanHigh = 0.95;
+
+double scanBeta(int k) {
+  return scanLow * std::pow(scanHigh / scanLow, static_cast<double>(k) / scanPoints);
+}
+
+// The raw pressure at (T, beta) after precompute, NaN where it cannot be formed.
+double rawPressure(const EosInterface& e, const Value& T, double beta) {
+  try {
+    return e.eos(T, Value(beta), One).toDouble();
+  } catch (Error&) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+}  // namespace
+
+std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& x) try {
+  const Value t(T, "K");
+  precompute(t, x);
+  auto excess = [&](double beta) { return rawPressure(*this, t, beta) - P; };
+  std::vector<double> roots;
+  double b0 = scanBeta(0), f0 = excess(b0);
+  for (int k = 1; k <= scanPoints; ++k) {
+    const double b1 = scanBeta(k), f1 = excess(b1);
+    // Rising through P: a root on a stable branch.
+    if (f0 < 0.0 && f1 >= 0.0) {
+      double a = b0, b = b1;
+      for (int it = 0; it < 100 && b - a > 1e-15 * b; ++it) {
+        const double m = 0.5 * (a + b), fm = excess(m);
+        if (std::isnan(fm)) break;
+        (fm < 0.0 ? a : b) = m;
+      }
+      roots.push_back(0.5 * (a + b));
+    }
+    b0 = b1;
+    f0 = f1;
+  }
+  return roots;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense,
+                               double betac) try {
+  const std::vector<double> roots = stableRoots(P, T, x);
+  double pick = std::numeric_limits<double>::quiet_NaN();
+  for (double r : roots)
+    if (dense ? r > betac : r < betac) {
+      if (std::isnan(pick) || (dense ? r > pick : r < pick)) pick = r;
+    }
+  if (!std::isnan(pick)) return pick;
+  const Value t(T, "K");
+  precompute(t, x);
+  double best = std::numeric_limits<double>::infinity();
+  double before = std::numeric_limits<double>::quiet_NaN();
+  for (int k = 0; k <= scanPoints; ++k) {
+    const double b = scanBeta(k);
+    const double p = rawPressure(*this, t, b);
+    const bool side = dense ? b > betac : b < betac;
+    if (side && p > before && std::fabs(p - P) < best) {
+      // The point itself must still rise: one step on, not past its branch's end.
+      if (rawPressure(*this, t, b * 1.0001) > p) {
+        best = std::fabs(p - P);
+        pick = b;
+      }
+    }
+    before = p;
+  }
+  return pick;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
+                             std::vector<double>& lnphi, PhaseType type) try {
+  const Value t(T, "K"), p(P, "Pa");
+  precompute(t, x);
+  const Value saved = beta_;
+  beta_ = Value(beta);
+  std::vector<Value> out(lnphi.size());
+  double rho = 0.0;
+  try {
+    Pcalc_ = eos(t, beta_, One);
+    rho = rho_(beta_, One).toDouble();
+    preparefugacity_eos(p, t, x, One, type, out);
+  } catch (...) {
+    beta_ = saved;
+    throw;
+  }
+  beta_ = saved;
+  for (std::size_t i = 0; i < lnphi.size(); ++i) lnphi[i] = out[i].toDouble();
+  return rho;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -1,7 +1,11 @@
 #include "orvan/streams/StreamOne.h"
 
+#include <cmath>
+
 #include "RequireModel.h"
+#include "orvan/core/Vector.h"
 #include "orvan/phases/Generic.h"
+#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -68,3 +72,15 @@ void StreamOne::prepare_residuals() {
 ObjectiveNleAd* StreamOne::objectiveFunction() { return this; }
 
 int StreamOne::calculateResidualsEquilibrium(std::vector<Value>&, uint32_t) { return 0; }
+
+void StreamOne::go(Calculatable::SolutionMode mode, int level) {
+  Stream::go(mode, level);
+  const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
+  if (!standalone || !errors.value.empty()) return;
+  const auto* eos = dynamic_cast<const Phase::EosInterface*>(&phase_->model());
+  if (eos == nullptr || !(std::fabs(Tphase->totalFlow().toDouble()) > minFlow_)) return;
+  if (const std::string why = eos->substituteAt(P_, T_, Vector(phase_->x), sumx_,
+                                                Tphase->phaseType());
+      !why.empty())
+    setWarning(Tphase->fullTag() + ": " + why);
+}

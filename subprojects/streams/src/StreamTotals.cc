@@ -133,11 +133,15 @@ int Stream::calculateResidualsEos(std::vector<Value>& y, uint32_t offset) try {
     if (density == nullptr) continue;
     const PhaseIndex index = phase->phaseIndex();
     const Value sumx = Sumx(index);
-    if (i == 0 && (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT)) {
+    const bool densitySpecified = flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT;
+    if (i == 0 && densitySpecified) {
       // The density specification takes the place of the first phase's pressure.
       y[offset] = calculateTotalRho() / rhoset_ - One;
     } else {
-      y[offset + i] = model.calculate_P_(One, T_, X(index), sumx) / Pset_ - 1.0;
+      // With the density specified the pressure is an unknown and no set-point: the other
+      // phases meet the flash's own P (Pset_ holds a stale value there).
+      y[offset + i] =
+          model.calculate_P_(One, T_, X(index), sumx) / (densitySpecified ? P_ : Pset_) - 1.0;
     }
     density->updateAtUnknown(P_, T_, sumx);
     ++i;

@@ -320,16 +320,7 @@ namespace {
 // The kernel's gas list with CO and H2 behind it, ideal vapour streams.
 class ReactiveDrum : public testing::Test {
 protected:
-  void SetUp() override {
-    components.clear();
-    components.addcomp(new purecomps::CO2("CO2", true));
-    components.addcomp(new purecomps::methane("CH4"));
-    components.addcomp(new purecomps::water("H2O"));
-    components.addcomp(new purecomps::N2("N2", true));
-    components.addcomp(new purecomps::O2("O2", true));
-    components.addcomp(new purecomps::CO("CO", true));
-    components.addcomp(new purecomps::H2("H2", true));
-  }
+  void SetUp() override { testrouting::setReactiveComponents(); }
   void TearDown() override { components.clear(); }
 };
 

@@ -290,11 +290,12 @@ TEST_F(EqualInlets, EfficiencyAndFactor) {
 
 TEST_F(TwoDrums, Refusals) {
   process->calculate(0);
-  // eta 0 would make the utility duty infinite.
+  // eta 0 would make the utility duty infinite: refused by name before the drum runs.
   utility->eta = Value(0.0);
-  std::string message = errorOf([&] { utility->calculate(0); });
-  EXPECT_TRUE(contains(message, "eta")) << message;
+  utility->calculate(0);
+  EXPECT_EQ(utility->errors.value, std::vector<std::string>{"eta = 0 must lie in (0, 1]"});
   utility->eta = Value(1.0);
+  std::string message;
 
   // Not a flash drum, or not there.
   holder->addChild("Mixer", Defaults("M", "mixer"));

@@ -19,6 +19,7 @@
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/units/HtuNtu.h"
+#include "orvan/units/testing/BadInputs.h"
 #include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/testing/ErrorOf.h"
 
@@ -389,7 +390,9 @@ TEST_F(Absorber, DesignBeyondEquilibriumNamesTheComponent) {
   c->D = Value(0.8, "m");
   c->calculate(0);
   EXPECT_EQ(c->errors.value,
-            std::vector<std::string>{"packing height not computable for component CO2"});
+            std::vector<std::string>{"packing height not computable for component CO2: "
+                                     "outSplit[0][2] = 0.5 must lie in (0, 1) and within the "
+                                     "reach of equilibrium"});
   EXPECT_DOUBLE_EQ(c->Hcomps[2].toDouble(), 4.0);
   EXPECT_EQ(c->H.toDouble(), 0.0);
   EXPECT_EQ(c->nCalculations.value, 1);
@@ -418,6 +421,53 @@ TEST_F(Absorber, LowerCaseModesRate) {
   expectClosed();
   EXPECT_DOUBLE_EQ(c->D.toDouble(), 0.8);
   EXPECT_DOUBLE_EQ(c->H.toDouble(), 3.0);
+}
+
+// Required splits of a design: one that is not a number is refused before anything is
+// computed; beyond 0 and 1 the rule of requiredSplits stands and, where no height follows,
+// the error names the split as given. Put right, the design is the same again.
+TEST_F(Absorber, DesignSplitsNamed) {
+  c->masstransfer_calc = std::string("Design");
+  c->D = Value(0.8, "m");
+  auto design = [&](double split) {
+    c->outSplit[0][2] = Value(split);
+    c->outSplit[1][2] = Value(1.0 - split);
+    c->calculate(0);
+  };
+  design(0.9);
+  ASSERT_TRUE(c->errors.value.empty());
+  const double H = c->H.toDouble();
+  struct Case {
+    double split;
+    std::string error;
+  };
+  const Case cases[] = {
+      {testbad::NaN, "outSplit[0][2] = nan must lie in (-inf, inf)"},
+      {testbad::Inf, "outSplit[0][2] = inf must lie in (-inf, inf)"},
+      {-0.2,
+       "packing height not computable for component CO2: outSplit[0][2] = -0.2 must lie in "
+       "(0, 1) and within the reach of equilibrium"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.error);
+    design(k.split);
+    EXPECT_EQ(c->errors.value, std::vector<std::string>{k.error});
+    design(0.9);
+    EXPECT_TRUE(c->errors.value.empty()) << testbad::listed(*c);
+    EXPECT_NEAR(c->H.toDouble(), H, 1e-9 * H);
+  }
+}
+
+// A mode word that is neither "Design" nor "Rating" rates, and says so.
+TEST_F(Absorber, UnknownModeWordRatesWithAWarning) {
+  c->hydraulics_calc = std::string("Sizing");
+  c->D = Value(0.8, "m");
+  c->H = Value(3.0, "m");
+  c->calculate(0);
+  EXPECT_TRUE(c->errors.value.empty());
+  EXPECT_TRUE(
+      has(c->warnings, "hydraulics_calc = \"Sizing\" is neither \"Design\" nor \"Rating\": rated"));
+  EXPECT_DOUBLE_EQ(c->D.toDouble(), 0.8);
 }
 
 TEST_F(Absorber, TooNarrowAColumnFloods) {

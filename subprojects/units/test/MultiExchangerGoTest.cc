@@ -4,8 +4,14 @@
 // with an equilibrium reaction and a stack, the simultaneous mode and a restored unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,9 +21,11 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/units/MultiExchanger.h"
+#include "orvan/units/MultiReactionElectrochemical.h"
 #include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/units/ReactionYield.h"
 #include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/utility/Error.h"
 #include "orvan/utility/testing/ErrorOf.h"
 
 using Orvan::Persistency::Defaults;
@@ -373,4 +381,170 @@ TEST_F(ExchangerCalc, ThirdCoupleTakesNoTwoPhaseReactionHeat) {
   EXPECT_GT(std::fabs(o0.ndot.toDouble() * o0.H.toDouble() -
                       (u.hfluxin[0].toDouble() - u.duty[0].toDouble())),
             1.0);
+}
+
+// The stack's power is booked on the streams: what the streams lose in enthalpy is the
+// solid's losses plus the power the stack gives (Power times action: a fuel cell gives,
+// an electrolyser takes), so the unit's own balance check passes, on the first
+// calculation (the power of no earlier one at hand), on the next and as an electrolyser.
+TEST_F(ExchangerCalc, StackPowerReachesTheStreams) {
+  MultiExchanger& u = build(Defaults("X", "")("nmultiReactions", 1)("embeddedTypemultiReactions[0]",
+                                                                    "MultiReactionTestCell"));
+  auto& cell = dynamic_cast<MultiReactionElectrochemical&>(*u.multiReactions[0]);
+  cell.keyphase = 0;
+  cell.keycomp = 4;
+  cell.coeffv[0][4] = Value(-1.0);
+  cell.coeffv[1][3] = Value(components["O2"]->MW().toDouble() / components["N2"]->MW().toDouble());
+  cell.z = Value(0.5);
+  cell.E0 = Value(1.0, "V");
+  cell.averageOption = std::string("linear");
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    if (run == 2) cell.action = Value(-1.0);
+    u.go(Calculatable::sequential, 0);
+    ASSERT_TRUE(u.errors.value.empty()) << u.errors.value.front();
+    ASSERT_GT(std::fabs(cell.Power.toDouble()), 1e3);
+    EXPECT_NEAR(enthalpySum(ins) - enthalpySum(outs), u.energyBalance().toDouble(),
+                1e-6 * std::fabs(cell.Power.toDouble()));
+    u.checkBalance();
+    for (const std::string& e : u.errors.value) EXPECT_NE(e, "energy flow unbalance");
+    for (const std::string& w : u.warnings.value) EXPECT_NE(w, "energy flow unbalance");
+    cell.z = Value(0.3);
+  }
+}
+
+// Inputs that are no finite number in their range are refused by name before any stream
+// changes, and the unit calculates once they are put right.
+TEST_F(ExchangerCalc, BadInputsAreRefusedByNameAndTheUnitRecovers) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<void(MultiExchanger&)> spoil;
+    std::function<void(MultiExchanger&)> mend;
+    const char* message;
+  };
+  auto area = [](double a) { return [a](MultiExchanger& u) { u.A = Value(a, "m2"); }; };
+  auto coefficient = [](double v) {
+    return [v](MultiExchanger& u) { u.U[1] = Value(v, "W/(m2*K)"); };
+  };
+  const Case cases[] = {
+      // Today heats the hot side to 406.6 K and cools the cold side to 291.0 K.
+      {"negative area", area(-50), area(50), "A = -50 m^2 must lie in [0, inf)"},
+      {"area NaN", area(nan), area(50), "A = nan m^2"},
+      {"area +inf", area(inf), area(50), "A = inf m^2"},
+      {"area -inf", area(-inf), area(50), "A = -inf m^2"},
+      // Today the cold outlet reaches 411.4 K, above the hot inlet.
+      {"negative U", coefficient(-100), coefficient(100),
+       "U[1] = -100 kg K^-1 s^-3 must lie in [0, inf)"},
+      {"U NaN", coefficient(nan), coefficient(100), "U[1] = nan kg K^-1 s^-3"},
+      {"U +inf", coefficient(inf), coefficient(100), "U[1] = inf kg K^-1 s^-3"},
+      {"unknown MTD option", [](MultiExchanger& u) { u.MTDoption = std::string("LOG"); },
+       [](MultiExchanger& u) { u.MTDoption = std::string("LMTD"); },
+       "MTDoption = \"LOG\" must be one of \"linear\", \"linearClipped\", \"LMTD\", "
+       "\"LmtdClipped\", \"CSTR\""},
+      {"set solid temperature NaN",
+       [nan](MultiExchanger& u) {
+         u.option = std::string("Ts");
+         u.TsSet = Value(nan, "K");
+       },
+       [](MultiExchanger& u) { u.TsSet = Value(350.0, "K"); },
+       "TsSet = nan K must lie in (0, inf)"},
+      {"heat losses +inf", [inf](MultiExchanger& u) { u.netDuty = Value(inf, "W"); },
+       [](MultiExchanger& u) { u.netDuty = Value(0.0, "W"); }, "netDuty = inf m^2 kg s^-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ins.clear();
+    outs.clear();
+    MultiExchanger& u = build();
+    u.A = Value(50.0, "m2");
+    c.spoil(u);
+    const double untouched = total(*outs[0]).ndot.toDouble();
+    u.go(Calculatable::sequential, 0);
+    ASSERT_EQ(u.errors.value.size(), 1u);
+    EXPECT_NE(u.errors.value.front().find(c.message), std::string::npos) << u.errors.value.front();
+    // Nothing was calculated: the outlets are the fresh streams they were.
+    EXPECT_EQ(u.nCalculations.value, 0);
+    EXPECT_EQ(total(*outs[0]).ndot.toDouble(), untouched);
+    c.mend(u);
+    u.go(Calculatable::sequential, 0);
+    ASSERT_TRUE(u.errors.value.empty()) << u.errors.value.front();
+    EXPECT_LT(outs[0]->T.toDouble(), 400.0);
+    EXPECT_GT(outs[1]->T.toDouble(), 300.0);
+    EXPECT_LT(outs[1]->T.toDouble(), outs[0]->T.toDouble() + 1e-9);
+    expectBalances(1e-9);
+  }
+}
+
+namespace {
+
+// A random rating of two to four vapour couples (280-700 K, 1-10 bar, option "UA").
+struct RandomRating {
+  int couples;
+  std::vector<double> T, P, n;
+  std::vector<std::vector<double>> x;
+  double A;
+};
+
+RandomRating randomRating(std::mt19937& generator) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  RandomRating r;
+  r.couples = 2 + static_cast<int>(unit(generator) * 3.0) % 3;
+  for (int i = 0; i < r.couples; ++i) {
+    r.T.push_back(280.0 + 420.0 * unit(generator));
+    r.P.push_back(1e5 + 9e5 * unit(generator));
+    r.n.push_back(std::pow(10.0, -2.0 + 2.0 * unit(generator)));  // 0.01 to 1 kmol/s
+    std::vector<double> x(5);
+    double sum = 0.0;
+    for (double& f : x) sum += (f = unit(generator));
+    for (double& f : x) f /= sum;
+    r.x.push_back(x);
+  }
+  r.A = std::pow(10.0, 2.0 * unit(generator));  // 1 to 100 m2
+  return r;
+}
+
+}  // namespace
+
+// Ratings that have a solution converge, and a failure is recorded, never thrown. The
+// environment variable MULTIEXCHANGER_SWEEP sets the number of cases (40 by default).
+TEST_F(ExchangerCalc, RandomRatingsConverge) {
+  const char* count = std::getenv("MULTIEXCHANGER_SWEEP");
+  const int cases = count ? std::atoi(count) : 40;
+  std::mt19937 generator(20261217);
+  int converged = 0, thrown = 0;
+  for (int k = 0; k < cases; ++k) {
+    const RandomRating r = randomRating(generator);
+    SCOPED_TRACE(k);
+    ins.clear();
+    outs.clear();
+    MultiExchanger& u = build(Defaults("X", "")("nStreams", r.couples));
+    for (int i = 0; i < r.couples; ++i) {
+      const auto s = static_cast<std::size_t>(i);
+      setState(*ins[s], r.P[s], r.T[s], r.n[s], r.x[s]);
+    }
+    u.A = Value(r.A, "m2");
+    try {
+      u.go(Calculatable::sequential, 0);
+    } catch (Error& e) {
+      ++thrown;
+      ADD_FAILURE() << e.message();
+      continue;
+    }
+    if (!u.errors.value.empty()) {
+      ADD_FAILURE() << "couples " << r.couples << " A " << r.A << ": " << u.errors.value.front();
+      continue;
+    }
+    ++converged;
+    // The solid lies between the inlets, and the duties cancel.
+    const double Tmin = *std::min_element(r.T.begin(), r.T.end());
+    const double Tmax = *std::max_element(r.T.begin(), r.T.end());
+    EXPECT_GT(u.Ts.toDouble(), Tmin - 1e-6);
+    EXPECT_LT(u.Ts.toDouble(), Tmax + 1e-6);
+    EXPECT_NEAR(u.totDuty.toDouble(), 0.0, 1e-6 * std::fabs(u.hfluxin[0].toDouble()) + 1e-3);
+    expectBalances(1e-9);
+  }
+  std::cout << "random ratings: " << converged << " of " << cases << " converged, " << thrown
+            << " thrown\n";
 }

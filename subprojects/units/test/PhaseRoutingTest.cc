@@ -239,6 +239,26 @@ TEST_F(PhaseRouting, DegasserIntoATwoPhaseCondensateAndBack) {
   EXPECT_NEAR(total(*in).ndotcomps[0].toDouble(), 0.5 * feedFlow, 1e-8);
 }
 
+// A cubic two-phase condensate outlet: the degasser forms its totals before the stream's
+// first flash, which once failed with "incompatible units" on a reduced density that had no
+// unit yet. Then the outlet calculates as a stream of its own.
+TEST_F(PhaseRouting, DegasserIntoACubicCondensate) {
+  for (const char* type : {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor"}) {
+    SCOPED_TRACE(type);
+    Degasser unit(Defaults("DEG", ""), 0, nullptr, nullptr, nullptr);
+    auto v = stream("V", "StreamVapor");
+    auto c = stream("C", type);
+    connect(unit, *in, "in1");
+    connect(unit, *v, "out1");
+    connect(unit, *c, "out2");
+    unit.go(Calculatable::sequential, 0);
+    ASSERT_TRUE(unit.errors.value.empty()) << unit.errors.value.front();
+    EXPECT_NEAR(total(*c).ndot.toDouble(), (1 - beta) * feedFlow, 1e-8);
+    c->go(Calculatable::sequential, 0);
+    EXPECT_TRUE(c->errors.value.empty()) << c->errors.value.front();
+  }
+}
+
 // Streams that do not suit the degasser are refused before any stream changes; an unconnected
 // outlet raises.
 TEST_F(PhaseRouting, DegasserRefusals) {

@@ -216,9 +216,9 @@ TEST_F(WaterPipe, RefusesGeometryAndCountsInlets) {
     const char* what;
     double de, s, L;
   };
-  const Case cases[] = {{"zero length", 50, 5, 0},
-                        {"negative length", 50, 5, -1},
-                        {"wall of half the diameter", 50, 25, 10}};
+  const Case cases[] = {{"L = 0 m must lie in (0, inf)", 50, 5, 0},
+                        {"L = -1 m must lie in (0, inf)", 50, 5, -1},
+                        {"s = 0.025 m must lie in [0, 0.025)", 50, 25, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     p->de = Value(c.de, "mm");
@@ -226,7 +226,8 @@ TEST_F(WaterPipe, RefusesGeometryAndCountsInlets) {
     p->L = Value(c.L, "m");
     p->option = std::string("PT");
     p->deltaP = Value(7.0, "Pa");
-    EXPECT_NE(errorOf([&] { p->calculate(0); }), "no error");
+    EXPECT_EQ(errorOf([&] { p->calculate(0); }), "no error");
+    EXPECT_EQ(p->errors.value, std::vector<std::string>{c.what});
     EXPECT_EQ(p->option.value, "PT");
     EXPECT_EQ(p->deltaP.toDouble(), 7.0);
   }

@@ -21,6 +21,7 @@
 #include "orvan/units/RatingHeatShellAndTubeThermosiphon.h"
 #include "orvan/units/ShellAndTube.h"
 #include "orvan/units/TubesSensible.h"
+#include "orvan/units/testing/BadInputs.h"
 #include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/testing/ErrorOf.h"
@@ -243,5 +244,54 @@ TEST_F(Pair, StoredAndRestored) {
     SCOPED_TRACE(tag);
     EXPECT_EQ(static_cast<const Object&>(again).Q(tag).toDouble(),
               static_cast<const Object&>(heater).Q(tag).toDouble());
+  }
+}
+
+// A negative fouling resistance, an efficiency outside (0, 1] and a side without flow are
+// refused on the host by name, for each of the four ratings; put right, the host rates
+// again to the same required area.
+TEST_F(Pair, BadInputsRefusedByName) {
+  for (const Arrangement& a : arrangements) {
+    SCOPED_TRACE(a.type);
+    build(a);
+    utility->setup();
+    ShellAndTube& r = rating();
+    process->calculate(0);
+    testbad::sweep(
+        *utility, [&] { utility->calculate(0); }, [&] { return r.Areq.toDouble(); },
+        {{"ratings[0].R1f",
+          [&](double v) { r.R1f = Value(v, "m2*K/W"); },
+          0.0,
+          {-1.0, testbad::NaN}},
+         {"ratings[0].R2f",
+          [&](double v) { r.R2f = Value(v, "m2*K/W"); },
+          1e-4,
+          {-1e-3, testbad::Inf}},
+         {"eta", [&](double v) { utility->eta = Value(v); }, 1.0, {testbad::NaN, 1.5, -0.5, 0.0}}},
+        1e-7);
+    const double Areq = r.Areq.toDouble();
+    // Without flow on a side: no rating, and no duty of the utility kept from before.
+    for (Stream* side : {u1.get(), p1.get()}) {
+      SCOPED_TRACE(side->tag());
+      const double ndot = testrouting::total(*side).ndot.toDouble();
+      testrouting::total(*side).ndot = Value(0.0, "kmol/s");
+      process->calculate(0);
+      utility->calculate(0);
+      const std::string error = "no flow in " + side->tag() + " on the " +
+                                (side == p1.get() ? "process" : "utility") +
+                                " side: nothing to rate";
+      EXPECT_EQ(utility->errors.value, std::vector<std::string>{error});
+      if (side == u1.get()) {
+        EXPECT_EQ(utility->duty.toDouble(), 0.0);
+      }
+      EXPECT_EQ(r.Areq.toDouble(), Areq);
+      testrouting::total(*side).ndot = Value(ndot, "kmol/s");
+      process->calculate(0);
+      utility->calculate(0);
+      EXPECT_TRUE(utility->errors.value.empty()) << testbad::listed(*utility);
+      EXPECT_NEAR(r.Areq.toDouble(), Areq, 1e-7 * Areq);
+    }
+    TearDown();
+    WithKernelComponents::SetUp();
   }
 }

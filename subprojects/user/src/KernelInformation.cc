@@ -133,16 +133,6 @@ std::string jsonListEnumerators(int& error) {
   }
 }
 
-std::string errorMessage(int code) {
-  switch (code) {
-    case ERROR_OK: return "success";
-    case ERROR_COMMUNICATION: return "communication problem";
-    case ERROR_ARGUMENT: return "supplied argument is not valid";
-    case ERROR_SERVER: return "server-side error while performing the operation";
-    default: return "unknown error";
-  }
-}
-
 void setVerbosityGlobal(int level) { verbosityGlobal = level; }
 
 }  // namespace Orvan::User

@@ -100,8 +100,16 @@ TEST(ErrorMessage, TextOfEveryCode) {
       {-90, "unknown error"},
       {-94, "unknown error"},
       {1, "unknown error"},
-      {-81, "unknown error"},  // case codes have their own texts
-      {-200, "unknown error"},
+      // Every code the library returns has its one text here, the case's and the command
+      // line's too.
+      {-1, "incorrect command line parameters"},
+      {-81, "case object is not in a valid state"},
+      {-82, "communication problem"},
+      {-83, "supplied argument is not valid"},
+      {-84, "server-side error while performing the operation"},
+      {-85, "export file or folder can not be written"},
+      {-86, "unknown error"},
+      {-200, "can not open configuration file"},
   };
   for (const Case& c : cases) EXPECT_EQ(User::errorMessage(c.code), c.text) << c.code;
   EXPECT_EQ(User::ERROR_ARGUMENT, -92);

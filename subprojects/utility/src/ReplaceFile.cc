@@ -31,13 +31,14 @@ bool tryReplaceFile(const std::string& fileName, const std::function<void(std::o
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) ok = false;
-  // A created file gets the usual mode rather than mkstemp's private 0600.
+  // A created file gets the usual mode rather than mkstemp's private 0600, set on the open
+  // descriptor: by name, a link put there meanwhile would pass the mode on to its target.
   if (ok) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ok = ::chmod(name.data(), 0666 & ~mask) == 0;
+    ok = ::fchmod(fd, 0666 & ~mask) == 0;
   }
+  if (::close(fd) != 0) ok = false;
   if (ok) ok = std::rename(name.data(), fileName.c_str()) == 0;
   if (!ok) ::unlink(name.data());
   return ok;

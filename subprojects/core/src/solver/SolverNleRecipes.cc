@@ -67,11 +67,15 @@ void SolverNleRecipes::setTolerances(double alf, double tolx, double tolf, doubl
 std::string SolverNleRecipes::message(int code) {
   switch (result(code)) {
     case SolverResult::converged: return "converged fine";
+    case SolverResult::factorisationFailed:
+      return "the Jacobian could not be factorised (singular): no Newton step";
     case SolverResult::iterationLimit: return "exceeded maximum iterations limit";
     case SolverResult::evaluationFailed: return "error when evaluating the residuals";
     case SolverResult::singularType1: return "singular matrix, type 1";
     case SolverResult::singularType2: return "singular matrix, type 2";
     case SolverResult::nanStep: return "NaN encountered";
+    case SolverResult::zeroStep:
+      return "the Newton step is zero away from a solution: no direction to go on";
     case SolverResult::localMinimum:
       return "converged to a local minimum; try a different initial guess";
     case SolverResult::plateau: return "objective function insensitive (plateau)";

@@ -1,5 +1,6 @@
 #include "orvan/core/Homotopy.h"
 
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "orvan/utility/Log.h"
 #include "orvan/utility/Timing.h"
 #include "orvan/value/Value.h"
+#include "study/ModelState.h"
 #include "study/StudyRun.h"
 
 namespace {
@@ -38,8 +40,10 @@ void Homotopy::execute() try {
   if (model_ == nullptr) throw ErrorRunTime(executeSignature, "Model error");
   Model& model = *model_;
 
-  // The restore point if the first point fails.
-  model.push();
+  // The restore point if the first point fails. The whole state, not only the scalars:
+  // the case is stored from it, and profiles or counts left from a failed point would
+  // mix with the numbers of the last good one.
+  std::optional<study::ModelState> good(std::in_place, model);
   Timing timer;
   try {
     for (int p = 0; p < points_; ++p) {
@@ -67,20 +71,20 @@ void Homotopy::execute() try {
       if (model.errors.value.empty()) {
         log_("Performed" + done.str());
         // Exactly this point's solution is the saved state.
-        model.clear();
-        model.push();
+        good.emplace(model);
       } else {
         log_("Failed" + done.str());
-        model.pop();
+        // The failed point's messages stay: they say why the study stopped here.
+        good->restore(true);
+        log_(p == 0 ? "Stopped: the model is as it was before the study"
+                    : "Stopped: the model holds point " + std::to_string(p - 1));
         break;
       }
     }
   } catch (...) {
-    model.pop();
-    model.clear();
+    good->restore(true);
     throw;
   }
-  model.clear();
   log_("Exit");
 } catch (Error& e) {
   e.append(executeSignature);

@@ -16,7 +16,7 @@ HomotopyInputXml::HomotopyInputXml(const std::string& path) {
   const XmlDocument document(path);
   if (document.status() == XmlDocument::Status::notOpened) {
     std::fprintf(stderr, "error opening file %s\n", path.c_str());
-    throw ErrorRunTime(function, "error opening file");
+    throw ErrorRunTime(function, "error opening file " + path);
   }
   if (document.status() == XmlDocument::Status::notXml) {
     std::fprintf(stderr, "error opening tree\n");

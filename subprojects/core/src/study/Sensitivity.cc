@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "orvan/utility/ReplaceFile.h"
 #include "orvan/utility/Timing.h"
 #include "orvan/value/Value.h"
+#include "study/ModelState.h"
 #include "study/StudyRun.h"
 
 namespace {
@@ -87,8 +90,13 @@ void Sensitivity::storeResult_(int round, double time) {
              static_cast<int>(model.warnings.value.size()), model.I("NITER"));
   for (const ControlledVariable& v : controlled_)
     row.addControlled(model.Q(v.fullTag()).toDouble(getUnit_(v)));
-  for (const MonitoredVariable& v : monitored_)
-    row.addMonitored(model.Q(v.fullTag()).toDouble(getUnit_(v)));
+  // A failed round's numbers are those of a calculation that did not converge: the row
+  // carries them as not-a-number (null in JSON), never as results.
+  const bool failed = !model.errors.value.empty();
+  for (const MonitoredVariable& v : monitored_) {
+    const double value = model.Q(v.fullTag()).toDouble(getUnit_(v));
+    row.addMonitored(failed ? std::numeric_limits<double>::quiet_NaN() : value);
+  }
   results_.push_back(std::move(row));
 }
 
@@ -100,8 +108,11 @@ void Sensitivity::execute() try {
     throw ErrorRunTime(executeSignature, "Starting round outside upper limit");
   Model& model = *model_;
 
-  // The restore point of a failing first round.
-  model.push();
+  // The case as the study found it, and the restore point of a failing round: the whole
+  // state, since a failed round leaves profiles and counts as well as scalars behind.
+  const study::ModelState stored(model);
+  std::optional<study::ModelState> good(std::in_place, model);
+  bool fromStored = true;  // whether the next round starts from the stored state
   Timing timer;
   double totalTime = 0;
   int totalErrors = 0;
@@ -111,27 +122,43 @@ void Sensitivity::execute() try {
   int errorFreeRounds = 0;
   int errorFreeIterations = 0;
   bool fileReported = false;
+  auto setRound = [&](int round) {
+    model.resetErrors();
+    std::ostringstream text;
+    text << "[";
+    for (std::size_t i = 0; i < controlled_.size(); ++i) {
+      const ControlledVariable& v = controlled_[i];
+      const double value = v.value(ordering_->localIdFromRound(round, static_cast<int>(i)));
+      Value& q = model.Q(v.fullTag());
+      q.set(value, getUnit_(v));
+      text << v.fullTag() << " = " << q.toDouble() << " ";
+    }
+    text << "]\n";
+    return text.str();
+  };
+  auto calculateQuietly = [&model] {
+    {
+      study::QuietCalculation quiet;
+      model.calculate(0);
+    }
+    model.reportMessages();
+  };
   try {
     for (int round = startingRound_; round < maxRound(); ++round) {
-      model.resetErrors();
-      std::ostringstream text;
-      text << "[";
-      for (std::size_t i = 0; i < controlled_.size(); ++i) {
-        const ControlledVariable& v = controlled_[i];
-        const double value = v.value(ordering_->localIdFromRound(round, static_cast<int>(i)));
-        Value& q = model.Q(v.fullTag());
-        q.set(value, getUnit_(v));
-        text << v.fullTag() << " = " << q.toDouble() << " ";
-      }
-      text << "]\n";
-      log_("Performing round " + std::to_string(round) + ": " + text.str());
-
+      log_("Performing round " + std::to_string(round) + ": " + setRound(round));
       timer.restart();
-      {
-        study::QuietCalculation quiet;
-        model.calculate(0);
+      calculateQuietly();
+      if (!model.errors.value.empty() && !fromStored) {
+        // The last good solution may lie too far from this round's: started again from the
+        // case's stored state, as a calculation of the case alone would start, it may
+        // converge.
+        log_("Round " + std::to_string(round) +
+             " failed: calculated again from the case's stored state");
+        stored.restore();
+        model.initializeNonPersistents();
+        setRound(round);
+        calculateQuietly();
       }
-      model.reportMessages();
       const double time = timer.elapsed();
       storeResult_(round, time);
 
@@ -158,23 +185,20 @@ void Sensitivity::execute() try {
 
       if (errorFree) {
         // Exactly this round's solution is the saved state.
-        model.clear();
-        model.push();
+        good.emplace(model);
+        fromStored = false;
       } else {
         // Back to the last good solution, which stays saved for the next failure, and a
         // fresh calculation state.
-        model.pop();
-        model.push();
+        good->restore(true);
         model.initializeNonPersistents();
         model.setPristineRecursive();
       }
     }
   } catch (...) {
-    model.pop();
-    model.clear();
+    good->restore(true);
     throw;
   }
-  model.clear();
 
   std::ostringstream s;
   s << "Total calculation time = " << totalTime << " s";

@@ -18,7 +18,7 @@ SensitivityInputXml::SensitivityInputXml(const std::string& path) {
   const char* function = __PRETTY_FUNCTION__;
   const XmlDocument document(path);
   if (document.status() == XmlDocument::Status::notOpened)
-    throw ErrorRunTime(function, "error opening file");
+    throw ErrorRunTime(function, "error opening file " + path);
   if (document.status() == XmlDocument::Status::notXml)
     throw ErrorRunTime(function, "error opening tree");
   mxml_node_t* sensitivity = document.root("sensitivity");
@@ -31,7 +31,11 @@ SensitivityInputXml::SensitivityInputXml(const std::string& path) {
   study::Fields fields(sensitivity, function);
   type_ = fields.text("type");
   id_ = fields.integer("id");
-  order_ = fields.text("order");
+  // An empty <order></order> (or <order/>) is the empty order, as "order": "" is in the
+  // JSON form: the same definition reads the same in both.
+  mxml_node_t* order =
+      mxmlFindElement(sensitivity, sensitivity, "order", nullptr, nullptr, MXML_DESCEND);
+  order_ = order != nullptr && mxmlGetFirstChild(order) == nullptr ? "" : fields.text("order");
   timeout_ = std::strtod(fields.text("timeout"), nullptr);
   startingRound_ = fields.integer("startinground");
 

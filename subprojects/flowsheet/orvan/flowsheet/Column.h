@@ -10,13 +10,17 @@
 //
 // Options: "stages" (> 1) and "feedStage" (0 < feedStage < stages) have no defaults here, so a
 // column created without them is refused; both counts and "nRatings" are refused above the
-// largest port number before anything is built. "typeU" (vapour-liquid stream type, default
+// largest port number before anything is built, a negative "stages" given too (it would read
+// as absent). "typeU" (vapour-liquid stream type, default
 // "StreamIdealLiquidVapor") names the feed and the flash stages, "typeW" (default
 // "StreamLiquid") the liquid streams; both are added to the options every child receives.
 //
 // Specifications: "condenserOption" "RR" (reflux ratio given) or "DF" (distillate to feed
 // ratio), "reboilerOption" "BR" (boilup ratio) or "QN" (duty); set-up refuses any other text,
-// the duty and bottoms specifications included, which the estimates cannot honour. Before
+// the duty and bottoms specifications included, which the estimates cannot honour. go
+// refuses "RR" or "BR" not positive, "DF" outside (0, 1), "QN", "consenserDeltaP" or
+// "columnDeltaP" not finite and "P1" not positive, each as an error on the column naming the
+// input, before any pass. Before
 // each pass the column lays the pressure profile, on its first sequential pass estimates the
 // whole column by constant molar overflow (CMO) from pseudo-flashes of the feed, and passes
 // the specifications to the units; its ten CMO relations enter the sequential assembly after
@@ -47,6 +51,9 @@ public:
          Persistent* root);
   ~Column() override;
 
+  // Refuses a reflux, boilup, distillate ratio, duty or pressure that is not a number in
+  // its range, naming it on the column's errors, before the flowsheet's passes.
+  void go(Calculatable::SolutionMode mode, int level) override;
   // Pressure profile; CMO estimates on the first sequential pass of a pristine column; the
   // specifications of split, stages and reboiler.
   void pre(Calculatable::SolutionMode mode, int level) override;

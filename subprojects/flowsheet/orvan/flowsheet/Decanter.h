@@ -23,9 +23,11 @@ public:
            Persistent* parent, Persistent* root);
   ~Decanter() override;
 
-  void pre(Calculatable::SolutionMode, int) override {}
+  // xH2O is checked before a pass: it must lie in [0, 1].
+  void pre(Calculatable::SolutionMode mode, int level) override;
   void post(Calculatable::SolutionMode, int) override {}
-  // The water split of SEP's first outlet := split * xH2O / x(L1, H2O).
+  // The water split of SEP's first outlet := split * xH2O / x(L1, H2O); SEP's temperature
+  // := that of the drum's liquid L12.
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   // DRUM adiabatic at the feed pressure, SEP without drop and the nine split fractions; then
   // every child. Refused before any change with fewer than nine components.

@@ -10,8 +10,12 @@
 // Results after every pass: "cr", the discharge pressure over the pressure of the stream on
 // inlet 0 (so a pump on its own, without that stream, fails with "the inlet is not
 // connected"), and "We", the power of COMPRV and COMPRL. Solved sequentially only, at most 100
-// passes. The ring liquid starts as 5000 kg/h of water when the component list holds "H2O",
-// else of its first component. Every option reaches all units and streams.
+// passes, the ring loop by secant steps to a tolerance of 1e-9. The ring liquid starts as
+// 5000 kg/h of water when the component list holds "H2O", else of its first component, at
+// P; after the first pass the cut owns its pressure, since the ring returns at DRUM2's.
+// Before every pass P and T must be positive and purge lie in (0, 1]: else the error names
+// the input on the pump and the pass stops before any unit is written. Every option reaches
+// all units and streams.
 #include <cstdint>
 #include <list>
 #include <string>
@@ -29,7 +33,8 @@ public:
                        Persistent* parent, Persistent* root);
   ~LiquidRingVacuumPump() override;
 
-  // P, T and purge into the units and the torn ring liquid.
+  // P, T and purge checked, then into the units and the torn ring liquid; COMPRL at the
+  // temperature of DRUM1's liquid.
   void pre(Calculatable::SolutionMode mode, int level) override;
   // cr and We.
   void post(Calculatable::SolutionMode mode, int level) override;

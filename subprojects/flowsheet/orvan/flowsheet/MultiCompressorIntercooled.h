@@ -11,7 +11,8 @@
 //
 // Refused: a cascade of another number of stages than N (ErrorRunTime at construction, since
 // pre and post only know stages 0 to N-1), a feed pressure that is not positive (ErrorRunTime
-// in pre, before any stage is touched).
+// in pre, before any stage is touched), and in pre, recorded on the train by name before any
+// stage is touched: T or P not positive, theta, etaM or etaE outside (0, 1].
 #include <cstdint>
 #include <list>
 #include <string>

@@ -12,6 +12,7 @@
 // sequential pass of the first calculation each torn copy starts from its couple's feed, its
 // pressure raised by i * deltaP[j] / nStage for the stage i the stream leaves.
 //
+// A deltaP that is not finite is recorded by name before a pass and stops it.
 // Refused at construction, before any child exists: "nStage" or "nStreams" out of bounds
 // (ErrorRunTime), a "referenceStream" that names no couple (ErrorRunTime), a direction other
 // than the two texts, compared exactly (ErrorBrowsing).

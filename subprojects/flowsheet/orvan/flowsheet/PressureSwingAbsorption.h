@@ -7,7 +7,8 @@
 // "option" is "fixed", computed from the feed pressure when it is "calculated") and "purity":
 // hydrogen gets the recovery, each of H2O, N2, O2, CH4, CO and CO2 the fraction that makes the
 // product's hydrogen fraction equal to the purity (0 for a feed of pure hydrogen). The seven
-// names and the purity, which must lie in (0, 1], are checked before anything is changed.
+// names, the purity, which must lie in (0, 1], and a fixed recovery, which must lie in
+// [0, 1], are checked before anything is changed; a bad value is recorded on the unit by name.
 // After every pass a feed outside 1 atm + 50..300 psi, 277.15..323.15 K or 0.25..0.99999 of
 // hydrogen is recorded as a warning. Every option reaches both units and the four streams.
 #include <cstdint>

@@ -40,7 +40,9 @@ public:
                     Persistent* parent, Persistent* root);
   ~ReboilerCrossFlow() override;
 
-  // The zones' specifications from the current shares.
+  // The zones' specifications from the current shares, after the checks of N, L, de (positive),
+  // s, R1f, R2f, coldP (not negative) and coldAlfa ([0, 1]): a bad one is recorded on the
+  // reboiler by name and no zone is written.
   void pre(Calculatable::SolutionMode mode, int level) override;
   void post(Calculatable::SolutionMode, int) override {}
   // Totals over the zones, then the 3 * zones - 1 balancing assignments.

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "composites/CompositeInputs.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/flowsheet/CompressionStage.h"
 #include "orvan/persistency/MyCast.h"
@@ -102,6 +103,14 @@ void MultiCompressorIntercooled<N>::pre(Calculatable::SolutionMode, int) {
     if (!(Pin.toDouble() > 0.0))
       throw ErrorRunTime(__PRETTY_FUNCTION__, "the feed pressure must be positive, not " +
                                                   std::to_string(Pin.toDouble()));
+    // The train's own specifications, checked before any stage is touched: an efficiency
+    // above 1 would have entropy fall, a NaN would only surface as a failed solve.
+    CompositeInputs check(*this, __PRETTY_FUNCTION__);
+    check("T", T, inputcheck::positive);
+    check("P", P, inputcheck::positive);
+    for (const Quantity* q : {&theta, &etaM, &etaE})
+      check(q->tag(), *q, inputcheck::efficiency);
+    check.done();
     cr = P / Pin;
     const Value cri = pow(cr, exponent(N));
     Value p = Pin;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "composites/CompositeInputs.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
@@ -196,6 +197,9 @@ void MultiStage::setup() {
 void MultiStage::pre(Calculatable::SolutionMode mode, int) {
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
+    CompositeInputs check(*this, __PRETTY_FUNCTION__);
+    for (const Quantity& d : deltaP) check(d.tag(), d, inputcheck::finite);
+    check.done();
     if (mode != Calculatable::sequential || !isPristine()) return;
     ORVAN_LOG(4, "Initializing cut streams");
     const double n = nStage.value;

@@ -9,6 +9,7 @@
 #include "orvan/flowsheet/RatingColumn.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -82,7 +83,12 @@ Column::Column(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* 
         }());
     // Counts above the largest port number are refused before any vector or child exists.
     const int largest = Connectivity::maxPortNumber + 1;
-    // Without the options: the smallest column, one stage per section, as published.
+    // Without the options: the smallest column, one stage per section, as published. A
+    // negative count given would read as absent and build that column without a word.
+    if (!store && defaults.siCheck("stages") && defaults.si("stages") < 0)
+      throw ErrorRunTime(constructorName, "stages = " + std::to_string(defaults.si("stages")) +
+                                              " must lie in [2, " + std::to_string(largest - 1) +
+                                              "]");
     stages = retrieveInteger(defaults, id, store, "stages", 1, largest, 2);
     stages_ = stages.value;
     feedStage = retrieveInteger(defaults, id, store, "feedStage", 0, stages.value, 1);
@@ -273,6 +279,22 @@ void Column::setup() {
     e.append(function);
     throw;
   }
+}
+
+void Column::go(Calculatable::SolutionMode mode, int level) {
+  // The specifications are checked before any pass: a reflux or boilup that is not a
+  // positive number gives no column and leaves the sections unusable for the next run.
+  resetErrors();
+  InputCheck check(*this);
+  if (condenserOption.value == "RR") check(RR, inputcheck::positive);
+  if (condenserOption.value == "DF") check(DF, inputcheck::Range{0.0, 1.0, false, false});
+  if (reboilerOption.value == "BR") check(BR, inputcheck::positive);
+  if (reboilerOption.value == "QN") check(QN, inputcheck::finite);
+  check(P1, inputcheck::positive);
+  check(consenserDeltaP, inputcheck::finite);
+  check(columnDeltaP, inputcheck::finite);
+  if (!check.ok()) return;
+  FlowSheet::go(mode, level);
 }
 
 void Column::pre(Calculatable::SolutionMode mode, int) {

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "composites/CompositeInputs.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -84,6 +85,15 @@ void Decanter::setup() try {
   throw;
 }
 
+void Decanter::pre(Calculatable::SolutionMode, int) try {
+  CompositeInputs check(*this, __PRETTY_FUNCTION__);
+  check("xH2O", xH2O, inputcheck::fraction);
+  check.done();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
 void Decanter::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   ORVAN_LOG_ADJ(3, 100, "Entered for " << tag());
   Value& split = Q("SEP.outSplit", 0, "H2O");
@@ -103,6 +113,11 @@ void Decanter::makeUserEquations(std::list<Assignment*>::iterator& it) try {
                  "Q(\"SEP.outSplit\", 0, \"H2O\") * (One + (xH2O - (Q(\"L1:Tphase.x\", "
                  "\"H2O\"))) / (Q(\"L1:Tphase.x\", \"H2O\")))",
                  0, Orvan::Utility::ScalingMode::arctangent, 0.0, 1.0, One);
+  // SEP divides the drum's liquid at the drum's temperature: left at its own temperature it
+  // heated or cooled both liquids, and the decanter's energy balance missed by its duty. An
+  // equation, not a copy before the pass: the drum's temperature is known only after it.
+  makeAssignment(it, Q("SEP.T"), Q("L12.T"), "temperature of the liquids' split", "Q(\"L12.T\")", 0,
+                 Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, One);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -1,5 +1,6 @@
 #include "orvan/flowsheet/LiquidRingVacuumPump.h"
 
+#include "composites/CompositeInputs.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/core/EdgeBase.h"
@@ -34,6 +35,10 @@ LiquidRingVacuumPump::LiquidRingVacuumPump(Orvan::Persistency::Defaults defaults
     maxNOut = 2;
     inletRequired(0);
     inletRequired(1);
+    // The ring carries (1 - purge) / purge times the make-up: by direct substitution the
+    // torn ring flow closes by a factor 1 - purge per pass, hundreds of passes at a small
+    // purge. The secant steps close that linear loop in a few.
+    cutMethod_ = Orvan::Utility::CutsSolution::wegstein;
     ORVAN_LOG(4, "Making selected inputs/outputs visible in GUI");
     P.setInput();
     T.setInput();
@@ -114,6 +119,10 @@ void LiquidRingVacuumPump::setup() try {
     Q(d + ".duty").set(0.0, "W");
   }
   S("HX.option") = "DT";
+  // The torn ring carries ten to a hundred times the flow through the pump, and the cut's
+  // error is close to absolute in kmol/s: the flowsheet's 1e-6 let the water close only to
+  // about 1e-4 of the throughput.
+  seqTol = Value(1e-9);
   Q("HX.deltaP").set(0.0, "Pa");
   ORVAN_LOG(4, "Defining cut streams");
   addCut("S08");
@@ -125,10 +134,24 @@ void LiquidRingVacuumPump::setup() try {
 
 void LiquidRingVacuumPump::pre(Calculatable::SolutionMode, int) try {
   ORVAN_LOG(3, "Entered for " << fullTag());
+  CompositeInputs check(*this, __PRETTY_FUNCTION__);
+  check("P", P, inputcheck::positive);
+  check("T", T, inputcheck::positive);
+  // Without a purge the ring has no steady state.
+  check("purge", purge, inputcheck::efficiency);
+  check.done();
   ORVAN_LOG(4, "Setting input values");
   Q("S08bis.T") = T;
-  Q("S08bis.P") = P;
+  // The ring returns at the pressure of DRUM2, the lowest of its feeds (a make-up below the
+  // discharge pressure sets it): pinned to P on every pass, the torn copy's pressure would
+  // never meet the torn stream's and the passes would stop as non-decreasing. P is the
+  // first estimate only; the cut owns it afterwards.
+  if (isPristine()) Q("S08bis.P") = P;
   Q("COMPRL.P") = P;
+  // The liquid pump is a flash drum at its own temperature: left at its default it heated
+  // the ring to 298.15 K whatever the ring and the cooler. It delivers at the temperature of
+  // DRUM1's liquid of the last pass, which the passes bring to the ring's.
+  Q("COMPRL.T") = Q("S02L.T");
   Q("COMPRV.P") = P;
   Q("HX.T") = T;
   Q("TEE.outSplit", 0) = purge;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "composites/CompositeInputs.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -75,9 +76,12 @@ void PressureSwingAbsorption::pre(Calculatable::SolutionMode, int) try {
   const int h2 = list.lookup("H2");
   std::array<int, impurities.size()> columns{};
   for (std::size_t k = 0; k < impurities.size(); ++k) columns[k] = list.lookup(impurities[k]);
-  if (!(purity.toDouble() > 0.0 && purity.toDouble() <= 1.0))
-    throw ErrorRunTime(__PRETTY_FUNCTION__,
-                       "purity must lie in (0, 1], it is " + std::to_string(purity.toDouble()));
+  // Recorded on the unit as well: thrown inside an enclosing solve, the refusal would reach
+  // the user only as a failed evaluation.
+  CompositeInputs check(*this, __PRETTY_FUNCTION__);
+  check("purity", purity, inputcheck::efficiency);
+  if (option.value == "fixed") check("recovery", recovery, inputcheck::fraction);
+  check.done();
   const Value atm(1.0, "atm");
   ORVAN_LOG(4, "Setting input values");
   S("SEPARATOR.option") = "D";

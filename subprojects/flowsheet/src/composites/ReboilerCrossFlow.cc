@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "composites/CompositeInputs.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/flowsheet/Zone.h"
 #include "orvan/persistency/MyCast.h"
@@ -165,6 +166,14 @@ void ReboilerCrossFlow::pressureProfile_() {
 
 void ReboilerCrossFlow::pre(Calculatable::SolutionMode, int) try {
   ORVAN_LOG_ADJ(3, 10, "Entered for " << fullTag());
+  // Checked before any zone is written: a bad bundle or exit state would reach the ratings
+  // as NaN coefficients or negative fluxes, and the shares of the next pass would keep them.
+  CompositeInputs check(*this, __PRETTY_FUNCTION__);
+  for (const Quantity* q : {&N, &L, &de}) check(q->tag(), *q, inputcheck::positive);
+  for (const Quantity* q : {&s, &R1f, &R2f, &coldP})
+    check(q->tag(), *q, inputcheck::nonNegative);
+  check("coldAlfa", coldAlfa, inputcheck::fraction);
+  check.done();
   pressureProfile_();
   const double steam = Q("STMIN.P").toDouble();
   for (int i = 0; i < zones_; ++i) {

@@ -165,7 +165,17 @@ void FlowSheet::Private::copyOutlets() {
       ORVAN_LOG(4, "Now copying internal stream " << internal->fullTag() << " to external stream "
                                                   << external->fullTag());
       *external = *internal;
-      restartPH(*external);
+      // A product of one phase copied into a stream of several finds only its own phase
+      // there: the others keep whatever they held and the phases would add up to more than
+      // the total. All of it goes into the matching phase.
+      if (internal->nphases() == 1 && external->nphases() > 1 &&
+          external->findPhaseIndex(internal->phaseIndex(0)) >= 0) {
+        external->setphase(internal->phaseIndex(0));
+        restartPH(*external);
+        external->calculateXnoFlash(external->representation());
+      } else {
+        restartPH(*external);
+      }
     } else if (internal->cutdest.value.empty()) {
       q_->setWarning("destination stream " + tag +
                      " is not connected to any external outlet stream nor is it a cut stream");

@@ -42,6 +42,8 @@ public:
   std::unique_ptr<TaskGraph> taskGraph_;
   std::list<ObjectiveNleAd*> objectives_;
   int minSequential_ = 5;
+  // Set while calculate runs the sequential passes that only start the simultaneous solve.
+  bool prePass_ = false;
   int nEquations_ = 0;
   int nObjectives_ = 0;
   SolverNleRecipesAutomatic solver_;

@@ -34,6 +34,18 @@ void dropDerivatives(Object& object) {
   for (Node& child : object.children())
     if (auto* o = dynamic_cast<Object*>(&child)) dropDerivatives(*o);
 }
+
+// Marks the sequential passes that start a simultaneous solve, however they end.
+class PrePass {
+public:
+  explicit PrePass(bool& flag) : flag_(flag) { flag_ = true; }
+  ~PrePass() { flag_ = false; }
+  PrePass(const PrePass&) = delete;
+  PrePass& operator=(const PrePass&) = delete;
+
+private:
+  bool& flag_;
+};
 }  // namespace
 #define GO_LOG(level, expression) ORVAN_LOG_AS(goSignature, level, expression)
 
@@ -41,7 +53,10 @@ void FlowSheet::calculate(int level) {
   if (supportsSimultaneous()) {
     if (NITER.value == -1) {
       ORVAN_LOG(1, "Starting sequential pre-computation");
-      go(Calculatable::sequential, level);
+      {
+        const PrePass prePass(d_->prePass_);
+        go(Calculatable::sequential, level);
+      }
       ORVAN_LOG(1, "Switch to simultaneous computation");
     }
     go(Calculatable::simultaneous, level);
@@ -134,7 +149,11 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
     ++iter;
   }
   NITER = iter;
-  if (NITER.value >= limit)
+  // The pre-pass only starts the simultaneous solve: its planned passes end it, and the
+  // simultaneous solve has the last word.
+  if (NITER.value >= limit && d_->prePass_)
+    GO_LOG(3, "Sequential pre-computation done after " << limit << " passes");
+  else if (NITER.value >= limit)
     setError("flowsheet sequential convergence failure: maximum iterations reached;");
   if (c == 11) setError("flowsheet sequential convergence failure: non decreasing residues;");
   if (std::isnan(seqErr.toDouble()))

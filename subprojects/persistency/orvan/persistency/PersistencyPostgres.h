@@ -112,10 +112,12 @@ public:
   // Locks the row of node id until the open transaction ends and gives its update time:
   // a writer compares it, under the lock, with the time it read the case at, so that a
   // write-back never buries one that landed after the read. Fails outside a transaction
-  // (a lock there would end with the statement) and for a missing row.
+  // (a lock there would end with the statement) and for a missing row. A row that another
+  // writer holds is waited for, with one line saying so first.
   double lockedUpdateTime(int id);
   // Waits for and holds this connection's lock on case id until it closes: the work of
-  // two connections on one case then runs one after the other.
+  // two connections on one case then runs one after the other. Before it waits, it logs
+  // once "Waiting for case <id>: another kernel holds it".
   void lockCase(int id);
 
   // Empties all twelve tables with one statement.

@@ -20,6 +20,14 @@ constexpr const char* lockIds = "SELECT pg_advisory_xact_lock(702185812561630240
 // The work on one case, serialised by a session lock keyed by the case's id; the two-key
 // form keeps these apart from the one-key lock above.
 constexpr const char* lockCaseId = "SELECT pg_advisory_lock(702185812, $1::integer)";
+constexpr const char* tryLockCaseId = "SELECT pg_try_advisory_lock(702185812, $1::integer)";
+
+// The one line a caller writes before it waits for a lock that another connection holds:
+// a wait can last as long as that other program runs, and must not look like a hang.
+void logWait(const char* function, const std::string& id, const char* holder) {
+  ORVAN_LOG_IF_AS(function, verbosityGlobal >= 0, 1,
+                  "Waiting for case " << id << ": " << holder << " holds it");
+}
 
 std::string trimmedBlanks(std::string text) {
   const char* blanks = " \t";
@@ -464,9 +472,19 @@ double PersistencyPostgres::lockedUpdateTime(int id) {
   if (!open_) fail(__PRETTY_FUNCTION__, "a row is locked inside a transaction only");
   lock();
   const std::string idText = std::to_string(id);
-  Result result = run(__PRETTY_FUNCTION__,
-                      "SELECT extract(epoch from UPDATED_AT) FROM N WHERE ID=$1 FOR UPDATE",
-                      {idText.c_str()}, true);
+  // Tried without waiting first: a row that exists but comes back empty is locked by
+  // another writer, which is said once before waiting for it.
+  Result result =
+      run(__PRETTY_FUNCTION__,
+          "SELECT extract(epoch from UPDATED_AT) FROM N WHERE ID=$1 FOR UPDATE SKIP LOCKED",
+          {idText.c_str()}, true);
+  if (result.rows() == 0 &&
+      run(__PRETTY_FUNCTION__, "SELECT 1 FROM N WHERE ID=$1", {idText.c_str()}, true).rows() == 1) {
+    logWait(__PRETTY_FUNCTION__, idText, "another program writing it back");
+    result = run(__PRETTY_FUNCTION__,
+                 "SELECT extract(epoch from UPDATED_AT) FROM N WHERE ID=$1 FOR UPDATE",
+                 {idText.c_str()}, true);
+  }
   unlock();
   if (result.rows() != 1) fail(__PRETTY_FUNCTION__, "node " + idText + " not found");
   return result.number(0, 0);
@@ -476,7 +494,13 @@ void PersistencyPostgres::lockCase(int id) {
   settle();
   lock();
   const std::string idText = std::to_string(id);
-  run(__PRETTY_FUNCTION__, lockCaseId, {idText.c_str()}, true);
+  // Tried first, so that a kernel that has to wait says so once instead of only
+  // printing its banner while another one works on the case.
+  const Result tried = run(__PRETTY_FUNCTION__, tryLockCaseId, {idText.c_str()}, true);
+  if (tried.rows() != 1 || std::string(tried.text(0, 0)) != "t") {
+    logWait(__PRETTY_FUNCTION__, idText, "another kernel");
+    run(__PRETTY_FUNCTION__, lockCaseId, {idText.c_str()}, true);
+  }
   unlock();
 }
 

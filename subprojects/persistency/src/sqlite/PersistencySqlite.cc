@@ -160,8 +160,10 @@ PersistencySqlite::PersistencySqlite(const std::string& path) {
   const std::string file = databaseFile(path);
   init();
   lock();
-  // Read and write, never create: a file removed meanwhile is not made anew.
-  const int code = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  // Read and write, never create: a file removed meanwhile is not made anew. Nor through a
+  // link put at the name after the check above: the open itself refuses it.
+  const int code =
+      sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (code != SQLITE_OK) {
     sqlite3_close(db_);  // SQLite may hand out a handle even when opening fails
     db_ = nullptr;

@@ -9,12 +9,13 @@
 //                         below by Ppositive);
 //   preparefugacity_eos   the residual Helmholtz energy and the fugacity coefficients.
 // Everything that depends on T, x or eta is an automatic-derivative number, so the results
-// carry their derivatives into the flash. The composition is used as given (not
-// normalised). Units: Angstrom, K, molecules per cubic Angstrom inside; Pa and kmol/m3
+// carry their derivatives into the flash. The composition is normalised in precompute: a
+// mixture's density, pressure and ln phi do not depend on the amount passed. Units: Angstrom, K, molecules per cubic Angstrom inside; Pa and kmol/m3
 // outside.
 //
 // The operations of the interface that nothing prepares for this model (deosdV, deosdT,
 // Tcriticalmechanical, the Helmholtz operations) raise an Error.
+#include <string>
 #include <vector>
 
 #include "orvan/phases/PcsaftParameters.h"
@@ -36,11 +37,16 @@ public:
   ~EosPcsaft() override;
 
   // eta_c of each component's segment number, mixed linearly with the composition of the
-  // last precompute and divided by sumx.
+  // last precompute (normalised there) and divided by sumx.
   const Value& betac(const Value& sumx) const override;
   // beta_ = 1e-5 for a vapour, 0.5 for a liquid or solid.
   void estimate(const Value& P, const Value& T, const Vector& x,
                 Orvan::Utility::PhaseType type) override;
+  // Refuses a beta_ where the pressure falls with the packing fraction, and below the
+  // mixture's pseudo-critical temperature (sum x_i Tc_i) a vapour denser or a liquid
+  // lighter than betac: the flash's end check, as the cubic equations have it.
+  std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
+                        Orvan::Utility::PhaseType type) const override;
   // Refused (ErrorRunTime) when the store's count is not the component count or a
   // component has m <= 0, sigma <= 0 or epsilon/k < 0 (unset parameters included).
   void precompute(const Value& T, const Vector& x) const override;

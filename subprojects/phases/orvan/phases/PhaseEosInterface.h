@@ -12,6 +12,7 @@
 // Helmholtz derivatives. A trial point where the pressure cannot be formed (beta on the
 // bound that a correction divides by, a pressure that is not finite) is refused with an
 // Error, so that the solver steps back instead of carrying infinities.
+#include <string>
 #include <vector>
 
 #include "orvan/phases/DensityUnknown.h"
@@ -75,6 +76,27 @@ public:
   // back elsewhere. Runs precompute(T, x) first; writes Pcalc_, Pcm_ and dpdbeta_.
   void calculatePressureEos_(const Value& T, const Vector& x, const Value& sumx,
                              Orvan::Utility::PhaseType type, Value& P) const;
+
+  // Empty where the raw pressure at beta_ is P (to 1e-6 relative); else that the phase of
+  // this type does not exist at (P, T) and its density is the substitute pressure's, with
+  // the raw pressure and the state, for the stream's warning.
+  std::string substituteAt(const Value& P, const Value& T, const Vector& x, const Value& sumx,
+                           Orvan::Utility::PhaseType type) const;
+  // The roots of the raw pressure at (P, T) and the normalised composition x where it rises
+  // with density (the mechanically stable ones), lightest first, found on a scan of the
+  // reduced density; plain numbers, for the phase-split start and check of the two-phase
+  // streams. beta_ is left as it was; precompute(T, x) is not.
+  std::vector<double> stableRoots(double P, double T, const Vector& x);
+  // The reduced density of a phase on one side of betac (dense: above it) where the raw
+  // pressure rises with density: its root at P where it has one (the densest of a dense
+  // phase, the lightest of a light one), else the end of its branch, the point of the scan
+  // nearest P. NaN where the side holds no stable point.
+  double ownBranch(double P, double T, const Vector& x, bool dense, double betac);
+  // ln phi_i at (P, T, x) on the reduced density beta into lnphi (plain numbers), as the
+  // phase of that type evaluates it, with beta_ left as it was; returns the molar density
+  // (kmol/m3). x is normalised.
+  double lnphiAt(double P, double T, const Vector& x, double beta, std::vector<double>& lnphi,
+                 Orvan::Utility::PhaseType type = Orvan::Utility::PhaseType::vapor);
 
   // Largest reduced density of a vapour phase and smallest of a liquid phase; the streams
   // keep pointers to these, so they live as long as the model.

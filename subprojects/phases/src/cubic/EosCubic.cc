@@ -287,7 +287,7 @@ void Interface::preparefugacity_eos(const Value& P, const Value& T, const Vector
   const Value V = B_ / beta_;
   f_ = f(V, B_);
   const Value shared = lnphiBase_ + log(V / (V - B_));
-  const Value common = n / (V - n * B_) + A_ * (f_ + V * fV(V, B_)) / (B_ * T);
+  const Value common = n / (V - B_) + A_ * (f_ + V * fV(V, B_)) / (B_ * T);
   const Value twoFOverT = 2.0 * f_ / T;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     out[static_cast<std::size_t>(i)] =
@@ -331,7 +331,7 @@ Value Interface::helmholtzi(const Value& n, const Value& T, const Value& V, Valu
                             Value B, int i) const try {
   f_ = f(V, B);
   const Value bi = b(i);
-  return log(V / (V - B)) + bi * (n / (V - n * B) + A * (f_ + V * fV(V, B)) / (B * T)) -
+  return log(V / (V - B)) + bi * (n / (V - B) + A * (f_ + V * fV(V, B)) / (B * T)) -
          2.0 * f_ * amixi / T;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/core/Vector.h"
@@ -78,11 +79,34 @@ const Value& EosPcsaft::betac(const Value& sumx) const {
   for (int i = 0; i < ncomp; ++i) {
     const double etac = etaCritical(segments[i]);
     betac_ += Value(fractions[i], dimensionlessUnit) * etac;
-    std::cout << "betac[" << i << "] = " << etac << '\n';
   }
   betac_ /= sumx;
   ORVAN_LOG(3, "betac = " << printed(betac_));
   return betac_;
+}
+
+std::string EosPcsaft::offBranch(const Value& T, const Vector& x, const Value& sumx,
+                                 PhaseType type) const {
+  precompute(T, x);
+  pressure(beta_);
+  const double beta = beta_.toDouble();
+  std::ostringstream text;
+  text << "PC-SAFT: the density of the " << Orvan::Utility::to_string(type)
+       << " phase, packing fraction " << beta << " at " << T.toDouble() << " K, ";
+  if (!(pressureDerivative.val() > 0.0))
+    return text.str() + "is mechanically unstable (dP/drho <= 0)";
+  double Tpc = 0.0;
+  for (int i = 0; i < ncomp; ++i) Tpc += x[i].toDouble() * components[i]->Tc().toDouble();
+  Tpc /= sumx.toDouble();
+  if (T.toDouble() < Tpc) {
+    // The fractions of precompute sum to 1.
+    const double betac = this->betac(One).toDouble();
+    if (type == PhaseType::vapor && beta > betac)
+      return text.str() + "is above the critical packing fraction: no vapour";
+    if (type == PhaseType::liquid && beta < betac)
+      return text.str() + "is below the critical packing fraction: no liquid";
+  }
+  return {};
 }
 
 void EosPcsaft::estimate(const Value&, const Value&, const Vector&, PhaseType type) try {
@@ -109,8 +133,14 @@ void EosPcsaft::precompute(const Value& T, const Vector& x) const try {
     }
   }
   temperature = T.value();
+  // The fractions of the mixture: a two-phase flash hands its phases compositions that sum
+  // to 1 only at its solution (and a phase absent from the split never does), and the
+  // density, pressure and ln phi of a mixture do not change with the amount passed.
+  Active total = x[0].value() * 0.0;
+  for (int i = 0; i < ncomp; ++i) total += x[i].value();
+  const bool normalise = total.val() > 0.0;
   for (int i = 0; i < ncomp; ++i) {
-    fractions[i] = x[i].value();
+    fractions[i] = normalise ? x[i].value() / total : x[i].value();
     ORVAN_LOG(4, "x[" << i << "] = " << fractions[i].val());
   }
   Qpertpar_();

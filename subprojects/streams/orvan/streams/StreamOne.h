@@ -34,6 +34,9 @@ public:
   Orvan::Utility::MassBalanceMode representation() const override;
   // Sum of the phase's molar fractions into sumx_, then the model's prepare at T_.
   void prepare_residuals() override;
+  // Stream::go; a calculated stream whose equation-of-state phase ended on the substitute
+  // pressure (no root of its type at T and P) records a warning that says so.
+  void go(Calculatable::SolutionMode mode, int level) override;
   const std::string& type() const override { return type_; }
   ObjectiveNleAd* objectiveFunction() override;
   // One phase: no equilibrium, nothing written.

@@ -90,6 +90,13 @@ public:
   void estimateFlash() override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
+  // The Newton flash, judged at its end for the streams whose two phases are equations of
+  // state: the state must be the phase split that a stability test and successive
+  // substitution find at its P and T, each phase on its lowest-Gibbs root; a split at a
+  // bound is one phase with the vapour fraction exactly 0 or 1. Where the Newton flash
+  // fails or ends elsewhere, PT is started again from that split, PH, PS and PA from the
+  // temperature and RT from the pressure whose split meets the specification.
+  int solveFlash(bool simultaneous, bool skip) override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
 
   static constexpr std::string_view typeName = streamtwo::Names<F>::typeName;
@@ -110,6 +117,7 @@ public:
 
 private:
   void initializeNonPersistentsCommon();
+  int judgeSplit_(int code);
   void estimateKvalues();
 };
 

@@ -1,11 +1,13 @@
 #include "orvan/streams/StreamTwo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
 
 #include "../RequireModel.h"
+#include "PhaseSplit.h"
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
@@ -13,6 +15,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -371,6 +374,233 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
     }
     return NCOMPONENTS + 1;
   }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
+  int code = F::solveFlash(simultaneous, skip);
+  if constexpr (solvesKvalues && !isLiquidLiquid) {
+    if (!simultaneous && !skip && !this->isIdeal()) code = judgeSplit_(code);
+  }
+  return code;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+int StreamTwo<F>::judgeSplit_(int code) try {
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return code;
+  const FlashMode fm = this->flashMode_;
+  // A specified vapour fraction is no PT state to judge by (a pure component at its
+  // saturation temperature splits in any proportion).
+  if (fm == FlashMode::PA || fm == FlashMode::SA) return code;
+  std::vector<double> z(idx(NCOMPONENTS));
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (components[i]->isSolid()) return code;
+    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+  }
+  using twofluid::Split;
+  auto install = [&](double P, double T, const Split& s) {
+    this->P_ = Value(P, "Pa");
+    this->T_ = Value(T, "K");
+    this->alfa_ = Value(s.alfa);
+    for (int i = 0; i < NCOMPONENTS; ++i) this->kVL_[idx(i)] = Value(s.K[idx(i)]);
+    eosV->beta_ = Value(s.betaV);
+    eosL->beta_ = Value(s.betaL);
+  };
+  // Whether the flash's state is the split at its own P and T.
+  auto agrees = [&]() {
+    // Each density, the absent phase's too, on its own stable branch.
+    if (!eosV->offBranch(this->T_, this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
+                         Vphase->phaseType())
+             .empty() ||
+        !eosL->offBranch(this->T_, this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_),
+                         Lphase->phaseType())
+             .empty())
+      return false;
+    Split s;
+    std::string why;
+    if (!twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why))
+      return false;
+    const double a = this->alfa_.toDouble();
+    if (s.twoPhase) {
+      if (!(std::fabs(a - s.alfa) <= 1e-5)) return false;
+      double sumy = 0.0;
+      for (const Value& v : this->y_) sumy += v.toDouble();
+      for (int i = 0; i < NCOMPONENTS; ++i)
+        if (!(std::fabs(this->y_[idx(i)].toDouble() / sumy - s.y[idx(i)]) <= 1e-5)) return false;
+      return true;
+    }
+    // One phase, of the split's kind: a fluid the split calls vapour is no liquid (their
+    // caloric models differ, PC-SAFT's liquid takes the ideal liquid's enthalpy).
+    if (!(std::fabs(a - s.alfa) <= 1e-6)) return false;
+    const double beta = (a > 0.5 ? eosV : eosL)->beta_.toDouble();
+    const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
+    return std::fabs(beta - ref) <= 1e-4 * ref;
+  };
+  // A split at a bound is one phase: the fraction goes exactly onto the bound. The split's
+  // own evaluations worked on the vapour's model: the residuals are evaluated once more at
+  // the state returned, so that every model holds that state (PC-SAFT's density is the one
+  // of its last pressure) when the stream writes its properties.
+  auto snap = [&]() {
+    const double a = this->alfa_.toDouble();
+    if (a > 0.0 && a < 1.0 && std::min(a, 1.0 - a) <= 1e-6)
+      this->alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
+    this->residualsMissTolerance_();
+  };
+  auto ended = [&](int c) {
+    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+  };
+  if (ended(code) && agrees()) {
+    snap();
+    return code;
+  }
+
+  // The split at (P, T), installed, and the residual of the specification there.
+  Split last;
+  auto residualAt = [&](double P, double T, std::size_t row, double& g) {
+    std::string why;
+    if (!twofluid::phaseSplit(*eosV, P, T, z, last, why)) return false;
+    install(P, T, last);
+    std::vector<Value> r(idx(this->solver_.size()));
+    try {
+      this->calculateResiduals(r, 0);
+    } catch (Error&) {
+      return false;
+    }
+    g = r[row].toDouble();
+    return std::isfinite(g);
+  };
+  // A root of the specification's residual in one variable v (T at Pset, or P at Tset),
+  // bracketed outwards from v0 and closed by regula falsi (Illinois).
+  auto solve1d = [&](double v0, double lowest, double highest, bool increasing, bool inT,
+                     std::size_t row) {
+    auto g = [&](double v, double& out) {
+      return inT ? residualAt(this->Pset_.toDouble(), v, row, out)
+                 : residualAt(v, this->Tset_.toDouble(), row, out);
+    };
+    double a = std::clamp(v0, lowest, highest), ga = 0.0;
+    if (!g(a, ga)) return false;
+    if (ga == 0.0) return true;
+    const bool up = (ga < 0.0) == increasing;
+    double b = a, gb = ga;
+    for (int k = 0; k < 80 && (gb < 0.0) == (ga < 0.0); ++k) {
+      a = b;
+      ga = gb;
+      b = up ? std::min(highest, b * 1.03) : std::max(lowest, b / 1.03);
+      if (!g(b, gb)) return false;
+      if (b == lowest || b == highest) break;
+    }
+    if ((gb < 0.0) == (ga < 0.0)) return false;
+    // The point of least |residual| is the one installed at the end: a residual that jumps
+    // (a pure component crossing saturation) leaves the bracket on either side of the jump.
+    double best = std::fabs(ga) < std::fabs(gb) ? a : b;
+    double gbest = std::min(std::fabs(ga), std::fabs(gb));
+    int side = 0;
+    for (int k = 0; k < 300 && gbest > 1e-14 && std::fabs(b - a) > 1e-13 * std::fabs(b); ++k) {
+      double c = (a * gb - b * ga) / (gb - ga);
+      if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
+      double gc = 0.0;
+      if (!g(c, gc)) return false;
+      if (std::fabs(gc) < gbest) {
+        best = c;
+        gbest = std::fabs(gc);
+      }
+      if ((gc < 0.0) == (gb < 0.0)) {
+        b = c;
+        gb = gc;
+        if (side == -1) ga /= 2.0;
+        side = -1;
+      } else {
+        a = c;
+        ga = gc;
+        if (side == 1) gb /= 2.0;
+        side = 1;
+      }
+    }
+    double gfinal = 0.0;
+    return g(best, gfinal);
+  };
+  const double Tstart = std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0
+                            ? this->T.toDouble()
+                            : 300.0;
+  bool placed = false;
+  std::string why;
+  switch (fm) {
+    case FlashMode::PT:
+      placed = twofluid::phaseSplit(*eosV, this->Pset_.toDouble(), this->Tset_.toDouble(), z,
+                                    last, why);
+      if (placed) install(this->Pset_.toDouble(), this->Tset_.toDouble(), last);
+      break;
+    // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
+    case FlashMode::PH:
+      placed = solve1d(Tstart, 50.0, 2000.0, this->Hset_.toDouble() > 0.0, true, 0);
+      break;
+    case FlashMode::PS:
+      placed = solve1d(Tstart, 50.0, 2000.0, this->Sset_.toDouble() > 0.0, true, 0);
+      break;
+    case FlashMode::RT:
+      placed = solve1d(std::isfinite(this->P.toDouble()) && this->P.toDouble() > 0.0
+                           ? this->P.toDouble()
+                           : 101325.0,
+                       1.0, 1e9, true, false, 2);
+      break;
+    default: break;
+  }
+  if (!placed) return code;
+  const double Pfound = this->P_.toDouble(), Tfound = this->T_.toDouble();
+  const Split found = last;
+  const int polished = F::solveFlash(false, false);
+  if (ended(polished) && agrees()) {
+    snap();
+    return polished;
+  }
+  // The Newton polish left the split: the split itself is the state. A phase that is absent
+  // (fraction exactly 0) and has no root of its kind at (P, T) is held at the end of its
+  // branch and has no pressure to meet: its row does not judge the state.
+  install(Pfound, Tfound, found);
+  this->clipError_.clear();
+  this->residualsMissTolerance_();
+  if (!found.twoPhase) {
+    // The nominal phase's composition follows its K-values: a few substitutions on the
+    // stream's own equilibrium rows, ln K_i -= r_i, bring them to the rows' tolerance.
+    const int first = this->solver_.size() - NCOMPONENTS;
+    for (int it = 0; it < 20; ++it) {
+      double worst = 0.0;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        const double r = this->solver_.F_[first + i];
+        if (!std::isfinite(r)) break;
+        worst = std::max(worst, std::fabs(r));
+        this->kVL_[idx(i)] = Value(this->kVL_[idx(i)].toDouble() * std::exp(-r));
+      }
+      this->residualsMissTolerance_();
+      if (worst < 1e-12) break;
+    }
+  }
+  const bool densitySpecified = fm == FlashMode::RT || fm == FlashMode::RH;
+  int absentRow = -1;
+  // The vapour's pressure is row 2, or with the density specified the total pressure of
+  // row 1, which the vapour's density forms.
+  if (!found.twoPhase) absentRow = found.alfa > 0.5 ? 3 : densitySpecified ? 1 : 2;
+  // Held at its branch's end, the absent phase's stationary point is no tangent point and
+  // its sum of K-weighted fractions need not stay below 1: the split residual, which the
+  // fraction exactly on its bound stands for, does not judge the state either.
+  const int splitRow = this->solver_.size() - NCOMPONENTS - 1;
+  const bool heldAtBranchEnd =
+      absentRow >= 0 && !(std::fabs(this->solver_.F_[absentRow]) < this->solver_.TOLF());
+  double largest = 0.0;
+  for (int i = 0; i < this->solver_.size(); ++i) {
+    if (i == absentRow || (heldAtBranchEnd && i == splitRow)) this->solver_.F_[i] = 0.0;
+    const double f = std::fabs(this->solver_.F_[i]);
+    largest = std::isfinite(f) ? std::max(largest, f) : std::numeric_limits<double>::infinity();
+  }
+  return largest < this->solver_.TOLF() ? 0 : polished;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -10,8 +10,11 @@
 //
 // Without material flowing in the outlet is left unflashed with the warning "Empty inlet
 // stream" and every power, the current and the duty are 0. An "option" other than "P" or
-// "D" is refused after the gather with ErrorBrowsing; unconnected ports with the
-// ErrorConnectivity of the port look-up.
+// "D" is refused after the gather with ErrorBrowsing. Before the gather, "theta", "etaM" and
+// "etaE" outside (0, 1] (above one the work would fall below the isentropic one), an outlet
+// "P" (or, with "D", a resulting pressure) that is not positive, a "deltaP" or an inlet that
+// is not finite are errors on the unit naming the input; nothing changes. Unconnected ports with
+// the ErrorConnectivity of the port look-up.
 #include <cstdint>
 #include <memory>
 #include <string>

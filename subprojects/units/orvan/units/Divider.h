@@ -5,6 +5,8 @@
 // others above one in sum are scaled down to one (the last outlet then gets nothing). When
 // the stored shares add up to exactly zero all outlets get equal shares.
 //
+// A share that is not finite is an error on the unit naming it; nothing changes.
+//
 // No equations: the outlets are left prepared for their own enthalpy flash at the inlet's
 // pressure and enthalpy. Connected outlets other than "nOutlets" are recorded as an error
 // on the unit before any stream changes.

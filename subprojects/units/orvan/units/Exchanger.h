@@ -15,7 +15,10 @@
 // act on the hot outlet (side 0) or the cold outlet (any other side). Whether equilibrium
 // reactions join the equations is fixed at construction, restored or new.
 //
-// Refusals: go and setup_of raise ErrorConnectivity naming the unit and the port when a
+// Refusals: "eta" or "Ft" outside (0, 1] (the cold side would gain more than the hot side
+// loses), "U" not positive, "A" negative under "UA", a set-point temperature not positive
+// and an inlet that is no state are errors on the unit naming the input, before any stream
+// changes. go and setup_of raise ErrorConnectivity naming the unit and the port when a
 // port is not connected to a stream, before any stream changes. An inlet without flow is
 // bypassed (its outlet copies it, a warning names the side).
 //

@@ -12,6 +12,12 @@
 // one equilibrium residual each. In the modes automatic and sequential go solves them with
 // the engine's own Newton solver; in simultaneous and one-pass it only evaluates them.
 //
+// Inputs the configuration reads (checkInputs_) are checked before the outlet is written: a
+// value out of its range is an error on the unit naming it, go returns and refused() says
+// so. A solve that fails from the last state is repeated once from the start of a first
+// calculation; after a failed solve, or an outlet state that is not a number, the next
+// calculation starts from scratch.
+//
 // Refusals happen before anything changes: an "option" whose first letter is not P, D or K
 // (ErrorBrowsing naming "pressure option") or whose second is not T, A, H or S (ErrorBrowsing
 // naming "Flash configuration"), and reaction counts that are negative or do not match the
@@ -32,6 +38,7 @@
 #include "orvan/persistency/String.h"
 #include "orvan/phases/PhaseTotal.h"
 
+class InputCheck;
 class Reaction;
 class ReactionEquilibrium;
 class Stream;
@@ -55,6 +62,8 @@ public:
   // One calculation on the mixed inlet pin; the level is not read.
   void go(Calculatable::SolutionMode mode, int level);
   Stream* internalStream() const { return myout_; }
+  // Whether the last go refused an input (the errors name it) and so changed nothing.
+  bool refused() const { return refused_; }
   SolverNleInterface* solver();
   int streamResidualCount() const { return streamResidualCount_; }
 
@@ -92,10 +101,23 @@ protected:
   void checkOption_(const char* function) const;
   // Refuses reaction counts that disagree with the reactions held.
   void checkCounts_(const char* function) const;
+  // The inputs the configuration reads: the pressure of its first letter ("P" positive,
+  // "deltaP" finite, "flowcoefficient" not negative) and the set point of its second ("T"
+  // positive, "alfa" a fraction, "duty" or "deltas" finite). A deriving unit adds its own.
+  virtual void checkInputs_(InputCheck& check) const;
+  // Whether the last solve failed or the outlet holds a temperature, pressure or enthalpy
+  // that is not a number: then the next calculation starts afresh, as a first one does.
+  bool restart_() const;
 
   Stream* myout_ = nullptr;                                // not owned
   Phase::MassMolarProperties* myout_Tphase_MNP = nullptr;  // not owned
   int streamResidualCount_ = 0;
+  bool refused_ = false;
+  // The last solve failed: its end state is no start for the next one.
+  bool failed_ = false;
+  // The outlet temperature a first calculation starts from, set by the deriving unit
+  // (unset: the set point "T").
+  Value freshT_;
 
 private:
   SolverNleRecipesAutomatic solver_;

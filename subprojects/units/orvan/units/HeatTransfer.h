@@ -12,7 +12,10 @@
 //     error "no inlet connected, nothing to do" stands);
 //   - a process side that is not a flash drum ("PK13FlashDrumBase") or has not exactly one
 //     inlet ("Many*");
-//   - an "eta" of 0 (the utility duty would be infinite);
+//   - (as errors on the unit naming the input, before anything changes) an "eta" outside
+//     (0, 1] and a rating input its checkInputs refuses; with ratings, a side without flow
+//     ("no flow in <stream> on the process side: nothing to rate"), when the unit's own
+//     duty, unless given, is cleared rather than kept from the last calculation;
 //   - a pair of flow options outside the approach table (ErrorBrowsing naming
 //     "Flow Direction option second side").
 // A zero own duty leaves "factor" as it was with a warning; a process side never
@@ -84,4 +87,8 @@ public:
 private:
   // approach1 and approach2 from T1, T2 and the inlet temperatures by the flow options.
   void calculateApproaches_();
+
+protected:
+  // The drum's inputs, "eta" in (0, 1] and every rating's inputs.
+  void checkInputs_(InputCheck& check) const override;
 };

@@ -18,6 +18,10 @@
 // "masstransfer_calc" ("Design": find "H" for the required vapour splits "outSplit[0]";
 // anything else rates the given "H").
 //
+// A mode word other than "Design" and "Rating" rates with a warning naming it. A design's
+// required split that is not finite is an error naming it; one for which no height follows
+// names the split as given.
+//
 // Refusals: an unknown packing (ErrorBrowsing, the seven packing constants unchanged) and a
 // "startID" outside 0 ... NCOMPONENTS (ErrorRunTime, before anything changes) throw. An
 // unconnected port or a feed phase without molar flow through the packing is recorded as

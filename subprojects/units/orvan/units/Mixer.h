@@ -7,7 +7,8 @@
 //
 // No equations of its own: in a simultaneous solution it contributes the outlet stream's
 // flash equations. Inlets of another representation than the outlet are refused with
-// ErrorRunTime before the outlet changes.
+// ErrorRunTime before the outlet changes; an inlet whose "P" or "T" is not positive or whose
+// flow is not finite is named in an error on the unit, which then changes nothing.
 #include <cstdint>
 #include <string>
 #include <string_view>

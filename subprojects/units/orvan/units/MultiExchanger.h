@@ -34,7 +34,10 @@
 // refuse it); a "reactionSides" entry outside -1 .. nStreams-1 and a two-phase reaction
 // with more phases than couples raise ErrorRunTime at construction and in setup. go and
 // setup_of raise ErrorRunTime (fewer than two couples) or ErrorConnectivity (couples not
-// all connected) with the failed check's text before any stream changes.
+// all connected) with the failed check's text before any stream changes. An input that is
+// not a finite number in its range (A and U not negative, TsSet positive, Qoffset and netDuty
+// finite, MTDoption one of calculateAverage's) is recorded as an error naming it, and go
+// leaves before any stream changes.
 //
 // Files: exchangers/MultiExchanger.cc holds construction, setup and the ports;
 // exchangers/MultiExchangerGo.cc the calculation.
@@ -75,7 +78,8 @@ public:
   void go(Calculatable::SolutionMode mode, int level) override;
   int calculateResidualsLocal() override;
   void setup_of() override;
-  // "netDuty" plus the power of every embedded stack.
+  // "netDuty" plus the power every embedded stack gives (Power times action), as the solid
+  // balance books it.
   Value energyBalance() const override;
   // Odd inlets north, even ones west; odd outlets south, even ones east.
   PortLocation locationFromPort(std::string port) const override;
@@ -85,6 +89,16 @@ public:
 
   void computeReactionConversions_();
   void computeReactionEquilibria_();
+  // The start of a "UA" rating: Ts and the outlet approaches of couples that each flow past
+  // a solid at one temperature (see the .cc for the rule).
+  void estimateSolid_();
+  bool unknownsFinite_() const;
+  // After the unit's own solve: an outlet left at a temperature that is not positive and
+  // finite is recorded as an error, the outlets pass as their inlets and the unknowns
+  // start afresh.
+  void keepOutletsPhysical_();
+  // The electrochemical stacks' cell calculation at the current Ts and outlets.
+  void computeStacks_();
 
   // Per couple, element i for couple i + 1.
   std::vector<Quantity> T;
@@ -130,6 +144,10 @@ public:
   std::vector<ReactionEquilibrium*> reactionEquilibriums;
 
 protected:
+  // Records an error naming each input outside its range (A, U, Qoffset, TsSet or netDuty
+  // by option, MTDoption); false when there was one. go leaves with nothing changed then.
+  bool inputsAccepted_();
+
   std::vector<Stream*> inletStreams_;   // not owned; element i on "in<i+1>"
   std::vector<Stream*> outletStreams_;  // not owned; element i on "out<i+1>"
   bool simultaneousReactions_ = false;

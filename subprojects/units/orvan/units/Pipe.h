@@ -11,7 +11,9 @@
 // named by "tpfm": "homogeneous" (no-slip mixture) or "beggs-brill" (BeggsBrill.h). Any other
 // name is refused for a multi-phase inlet (ErrorBrowsing) before anything changes.
 //
-// Refusals before anything changes: "L" <= 0 or "de" <= 2 "s" (ErrorRunTime). None or several
+// Refusals before anything changes, each an error on the unit naming the input, its value and
+// its range (InputCheck.h): "L" or "de" not positive, "s" outside [0, de/2), "eps" or
+// "vhConcentrated" negative, "h" or "duty" not finite, an inlet that is no state. None or several
 // inlets record an error on the unit and calculate nothing. An inlet without flow gives "v",
 // "E", "Re" and "f" 0 and leaves "tau" (and "hL" of a multi-phase inlet) as they were.
 // A drop above one tenth of the inlet pressure is calculated with a warning.

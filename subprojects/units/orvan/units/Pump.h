@@ -7,7 +7,8 @@
 // balance, which is the drum's "duty".
 //
 // With no inlet connected the drum's error stands and nothing else is computed; without
-// material flow the powers and the current are 0.
+// material flow the powers and the current are 0. "etaM" and "etaE" outside (0, 1] join the
+// drum's refused inputs (errors naming them); a refused calculation computes no power.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,4 +38,8 @@ public:
   Quantity Wf;
   Quantity Wm;
   Quantity cr;
+
+protected:
+  // The drum's inputs and the two efficiencies.
+  void checkInputs_(InputCheck& check) const override;
 };

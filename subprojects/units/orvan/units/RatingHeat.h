@@ -10,10 +10,11 @@
 // calculation, for each rating in index order: preCalculate(), rate(duty2, MTD),
 // calculate(0).
 //
-// Nothing guards a zero: a zero U, Ft or MTD gives an infinite "Areq" and an "excessArea"
-// of 0, a zero duty gives "Areq" 0 and an infinite "excessArea", as floating point has it.
-// A duty or MTD of the wrong dimension fails in rate() with the unit error and leaves
-// "Areq" as it was.
+// The host checks checkInputs() before it calculates ("Ft" in (0, 1], "A" not negative, and
+// what a derived rating adds). Within rate nothing guards a zero: a zero U or MTD gives an infinite
+// "Areq" and an "excessArea" of 0, a zero duty gives "Areq" 0 and an infinite "excessArea", as
+// floating point has it. A duty or MTD of the wrong dimension fails in rate() with the unit error
+// and leaves "Areq" as it was.
 //
 // Not registered under its own name: only concrete ratings are creatable, and their type
 // names begin with "RatingHeat" so that a restored host finds them among its children.
@@ -23,6 +24,8 @@
 
 #include "orvan/core/Model.h"
 #include "orvan/persistency/Quantity.h"
+
+class InputCheck;
 
 class RatingHeat : public Model {
 public:
@@ -48,6 +51,10 @@ public:
   // The hook of derived ratings, to compute "U" and "A" (and what else they rate) before
   // rate(); nothing here.
   virtual void preCalculate() {}
+
+  // The inputs the host checks before it calculates, each named with the rating's tag:
+  // "Ft" in (0, 1], "A" not negative; a derived rating adds its own.
+  virtual void checkInputs(InputCheck& check) const;
 
   // "Areq" from the duty (W, either sign) and the mean temperature difference (K).
   void rate(const Quantity& duty, const Quantity& MTD);

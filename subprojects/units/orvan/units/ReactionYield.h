@@ -9,8 +9,10 @@
 // precalc reports its checks (nothing bound, no flow, no or a wrong key component, and
 // under option "z" a key component whose coefficient is 0) as errors on the reaction,
 // zeroes "conv" and "actconv" and ends the calculation there; calculate then runs neither
-// bound nor postcalc. estimate refuses a missing phase and a negative or NaN K with an
-// Error before anything changes.
+// bound nor postcalc; so does a "z" (option "z") or "conv" (option "conv") that is not
+// finite, named in the error. A drum that embeds the reaction repeats these errors on
+// itself, tagged with the reaction. estimate refuses a missing phase and a negative or NaN K with
+// an Error before anything changes.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -14,6 +14,9 @@
 // Files: Separator.cc holds construction and the equation system (setup_of,
 // calculateResidualsLocal); SeparatorGo.cc the calculation (go and the steps it runs).
 //
+// A split fraction that is not finite is an error on the unit naming it, recorded before any
+// outlet is written; negative and large ones keep their rule.
+//
 // Conditions that data can reach (connected outlets other than "nOutlets", outlets of
 // different representations, a first outlet without composition) raise ErrorRunTime before
 // any outlet is written.

@@ -49,6 +49,9 @@ public:
   void setup() override;
   // "km", "Rm" and "U" from the host's temperatures, the wall and both side coefficients.
   void preCalculate() override;
+  // The base's checks and the fouling resistances "R1f" and "R2f", which are not negative:
+  // a negative one would lift "U" above the clean coefficient, or make it negative.
+  void checkInputs(InputCheck& check) const override;
   // "di", "At", "A", "theta" and "ed" from the inputs, after checking them.
   void calculateGeometry();
 

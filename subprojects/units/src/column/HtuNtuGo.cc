@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
@@ -12,6 +13,7 @@
 #include "orvan/phases/PhaseTotal.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/HtuNtu.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -69,6 +71,19 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
       throw ErrorRunTime(function, "H " + printed(H) + " is no packing height");
 
     resetErrors();
+    // The modes are read as "Design" or rating: another word rates, and says so.
+    for (const String* mode : {&hydraulics_calc, &masstransfer_calc})
+      if (mode->value != "Design" && mode->value != "Rating")
+        setWarning(mode->tag() + " = \"" + mode->value +
+                   "\" is neither \"Design\" nor \"Rating\": rated");
+    // A required split that is not a number has no height; negative and large ones have
+    // their rule in requiredSplits.
+    if (designH) {
+      InputCheck check(*this);
+      for (int i = startID.value; i < NCOMPONENTS; ++i)
+        check(outSplit[0][static_cast<std::size_t>(i)], inputcheck::finite);
+      if (!check.ok()) return;
+    }
     applyPacking_(function);
 
     // Connections.
@@ -214,8 +229,11 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     const int n = NCOMPONENTS;
     const int first = startID.value;
     if (designH) {
+      // The splits as given, for the message of a height that cannot be had.
+      std::vector<std::string> given(static_cast<std::size_t>(n > 0 ? n : 0));
       for (int i = first; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
+        given[k] = inputcheck::number(outSplit[0][k].toDouble());
         requiredSplits(outSplit[0][k], outSplit[1][k]);
       }
       H = noHeight;
@@ -239,7 +257,9 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
         const Value h = log(N / M) / (Kp * (S - One));
         ORVAN_LOG(4, "H = " << printed(h));
         if (!finite(h)) {
-          setError("packing height not computable for component " + components.name(i));
+          setError("packing height not computable for component " + components.name(i) + ": " +
+                   outSplit[0][k].tag() + " = " + given[k] +
+                   " must lie in (0, 1) and within the reach of equilibrium");
           continue;
         }
         Hcomps[k] = h;

@@ -4,6 +4,7 @@
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
@@ -89,16 +90,23 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
       setError("no inlet connected, nothing to do");
       return;
     }
+    // Refused before the mixing writes the outlet.
+    InputCheck check(*this);
+    check.inlets(inlets);
+    checkInputs_(check);
+    refused_ = !check.ok();
+    if (refused_) return;
     setup_of();
     gather(verbosity(), myout_, inlets, deltaPMax, Tavg);
     ORVAN_LOG(4, "Tavg = " << Tavg.toDouble() << " myout.T = " << myout_->T.toDouble());
-    if (mode == Calculatable::sequential && isPristine())
-      myout_->T = (T.toDouble() != 298.15) ? Value(T) : Value(Tavg);
+    freshT_ = (T.toDouble() != 298.15) ? Value(T) : Value(Tavg);
+    if (mode == Calculatable::sequential && (isPristine() || restart_())) myout_->T = freshT_;
     myout_->flowoption = std::string("Nx");
     const double flow = myout_->Tphase->totalFlow().toDouble();
     if (flow > 0.0) {
       pin = *myout_->Tphase;
       FlashDrumBase::go(mode, level);
+      if (refused_) return;
     } else {
       myout_->calculateXnoFlash(Orvan::Utility::MassBalanceMode::Nx);
       setWarning("Empty inlet stream");

@@ -8,6 +8,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/FlashDrumBase.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/Reaction.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/utility/Enumerations.h"
@@ -39,21 +40,52 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
     checkOption_(function);
     checkCounts_(function);
     resetErrors();
+    // Checked before the outlet is written, so that the unit calculates again once the
+    // input is put right.
+    InputCheck check(*this);
+    checkInputs_(check);
+    refused_ = !check.ok();
+    if (refused_) return;
     setup_of();
     pressureDrop(this, option.value.substr(0, 1), deltaP, deltaPMax, beta, deltaPMax, P,
                  flowcoefficient, pin.vdot, function);
+    refused_ = !check("P", P, inputcheck::positive);
+    if (refused_) return;
+    // A start from scratch, as a first calculation makes it: at the temperature the deriving
+    // unit chose, else the set point, else ambient.
+    auto fresh = [&] {
+      static const Value ambient(298.15, "K");  // built once
+      auto usable = [](const Value& t) {
+        return std::isfinite(t.toDouble()) && t.toDouble() > 0.0;
+      };
+      myout_->T = usable(freshT_) ? freshT_ : usable(T) ? Value(T) : ambient;
+      setFlash_();
+      estimate_();
+    };
+    // The last calculation failed on the way: its numbers are no start.
+    const bool restart = restart_();
     setFlash_();
     if (nreactionEquilibriums.value == 0) computeReactionConversions_();
-    if (mode == Calculatable::sequential && isPristine()) estimate_();
+    const bool sequential = mode == Calculatable::sequential;
+    if (sequential && (isPristine() || restart)) fresh();
     if (mode == Calculatable::simultaneous || mode == Calculatable::onePass) {
       if (residuals.size() < size()) residuals.resize(size());
       calculateResidualsLocal();
     } else {
       init(solver_.x_);
-      const int code = solver_.solve();
+      int code = solver_.solve();
+      // The last state can lie too far from this one for Newton's method: once more from
+      // the start of a first calculation before the failure is reported.
+      if ((code > 0 || solver_.nonConverged()) && sequential && !isPristine() && !restart) {
+        ORVAN_LOG(2, "Solving again from a fresh start");
+        fresh();
+        init(solver_.x_);
+        code = solver_.solve();
+      }
       if (code < 0) setWarning(solver_.message(code));
       if (code > 0) setError(solver_.message(code));
       if (solver_.nonConverged()) setError("Flash convergence failure in FlashDrumBase::go;");
+      failed_ = code > 0 || solver_.nonConverged();
       NITER = solver_.iterations_;
     }
     ORVAN_LOG(4, "Calculating myout_ of type " << myout_->type());
@@ -105,6 +137,25 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
     e.append(function);
     throw;
   }
+}
+
+void FlashDrumBase::checkInputs_(InputCheck& check) const {
+  const char pressure = option.value.empty() ? ' ' : option.value[0];
+  if (pressure == 'P') check(P, inputcheck::positive);
+  if (pressure == 'D') check(deltaP, inputcheck::finite);
+  if (pressure == 'K') check(flowcoefficient, inputcheck::nonNegative);
+  const std::string L = secondLetter(option.value);
+  if (L == "T") check(T, inputcheck::positive);
+  if (L == "A") check(alfa, inputcheck::fraction);
+  if (L == "H") check(duty, inputcheck::finite);
+  if (L == "S") check(deltas, inputcheck::finite);
+}
+
+bool FlashDrumBase::restart_() const {
+  auto bad = [](const Value& v) { return !std::isfinite(v.toDouble()); };
+  if (myout_ == nullptr) return false;
+  return failed_ || bad(myout_->T) || bad(myout_->P) ||
+         (myout_Tphase_MNP && bad(myout_Tphase_MNP->H));
 }
 
 void FlashDrumBase::setFlash_() {

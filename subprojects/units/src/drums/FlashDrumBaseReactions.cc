@@ -110,6 +110,14 @@ void FlashDrumBase::computeReactionConversions_() {
     } else {
       throw ErrorBrowsing(function, tag(), reactionMode.description(), reactionMode.value);
     }
+    // A reaction that bypassed itself says why on itself; the user reads the drum. Once
+    // each, as the equations evaluate this on every iteration.
+    for (Reaction* r : reactions_)
+      for (const std::string& message : r->errors.value) {
+        const std::string text = r->tag() + ": " + message;
+        if (std::find(errors.value.begin(), errors.value.end(), text) == errors.value.end())
+          setError(text);
+      }
     out.calculateX(Phase::flowonly(myout_->representation()));
     const double mIn = pin.mdot.toDouble();
     const double mOut = out.mdot.toDouble();

@@ -12,6 +12,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/Exchanger.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/Reaction.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/units/ReactionYield.h"
@@ -87,6 +88,17 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
       if (side == -1) setError("reactionSide not set");
       reactions[i]->setout(side == 0 ? hotOut->Tphase : coldOut->Tphase);
     }
+    // Refused before any outlet is written. An efficiency above one would give the cold
+    // side more heat than the hot side loses.
+    InputCheck check(*this);
+    check.inlets(inlets);
+    check(eta, inputcheck::efficiency);
+    check(U, inputcheck::positive);
+    check(Ft, inputcheck::efficiency);
+    if (option.value == "UA") check(A, inputcheck::nonNegative);
+    if (option.value == "Thot") check(hotT, inputcheck::positive);
+    if (option.value == "Tcold") check(coldT, inputcheck::positive);
+    if (!check.ok()) return;
     ORVAN_LOG(4, "Now copying streams");
     *hotOut->Tphase = *hotIn->Tphase;
     *coldOut->Tphase = *coldIn->Tphase;

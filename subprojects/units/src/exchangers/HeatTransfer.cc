@@ -6,6 +6,7 @@
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/RatingHeat.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -95,8 +96,9 @@ void HeatTransfer::go(Calculatable::SolutionMode mode, int level) {
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
     FlashDrum::go(mode, level);
-    // Without an inlet the flash-drum step has recorded its error and done nothing.
-    if (nIn.value <= 0) return;
+    // Without an inlet, or with an input refused, the flash-drum step has recorded its
+    // error and done nothing.
+    if (nIn.value <= 0 || refused_) return;
 
     Model* owner = dynamic_cast<Model*>(parent());
     if (owner == nullptr || static_cast<Persistent*>(owner) == static_cast<Persistent*>(this))
@@ -125,6 +127,16 @@ void HeatTransfer::go(Calculatable::SolutionMode mode, int level) {
     if (processUnit->isPristine())
       setWarning("process side " + processSide.value + " not calculated");
 
+    // A side without flow has no film coefficient, and its drum keeps the duty of its last
+    // calculation: nothing to rate, and no duty read from it.
+    if (!ratings.empty())
+      for (const Stream* s : {processInlet, utilityInlet})
+        if (!(s->Tphase->totalFlow().toDouble() > 0.0)) {
+          if (s == utilityInlet && option.value.size() > 1 && option.value[1] != 'H') duty.clear();
+          setError("no flow in " + s->tag() + " on the " +
+                   (s == processInlet ? "process" : "utility") + " side: nothing to rate");
+          return;
+        }
     const Value T1in = processInlet->Temperature();
     const Value T2in = utilityInlet->Temperature();
     duty1 = Value(processUnit->duty);
@@ -158,6 +170,13 @@ void HeatTransfer::go(Calculatable::SolutionMode mode, int level) {
     e.append(function);
     throw;
   }
+}
+
+void HeatTransfer::checkInputs_(InputCheck& check) const {
+  FlashDrum::checkInputs_(check);
+  // Above one the utility would give less than the process takes.
+  check(eta, inputcheck::efficiency);
+  for (const RatingHeat* r : ratings) r->checkInputs(check);
 }
 
 void HeatTransfer::calculateApproaches_() {

@@ -14,6 +14,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionElectrochemical.h"
 #include "orvan/units/Reaction.h"
@@ -61,6 +62,96 @@ void MultiExchanger::requireCouples_(const char* function) const {
   if (n != nOut.value || count(outlets) != n) fail("nStreams.value() == nOut.value()");
 }
 
+bool MultiExchanger::inputsAccepted_() {
+  InputCheck check(*this);
+  check(A, inputcheck::nonNegative);
+  for (std::size_t i = 0; i < U.size(); ++i) {
+    check(U[i], inputcheck::nonNegative);
+    check(Qoffset[i], inputcheck::finite);
+  }
+  if (option.value == "Ts")
+    check(TsSet, inputcheck::positive);
+  else
+    check(netDuty, inputcheck::finite);
+  check.oneOf("MTDoption", MTDoption.value,
+              {"linear", "linearClipped", "LMTD", "LmtdClipped", "CSTR"});
+  return check.ok();
+}
+
+// A failed solve can leave an outlet at a temperature that no property route takes (its
+// properties would throw a precondition from deep inside): the unit records why, its
+// outlets pass as their inlets came, and the next calculation starts afresh rather than
+// from that point.
+void MultiExchanger::keepOutletsPhysical_() {
+  const auto n = static_cast<std::size_t>(nStreams.value);
+  std::string outside;
+  for (std::size_t i = 0; i < n; ++i) {
+    // The flash's own temperature is what the outlet's properties are taken at.
+    const double t =
+        std::min(outletStreams_[i]->T.toDouble(), outletStreams_[i]->Temperature().toDouble());
+    if (!(t > 0.0) || !std::isfinite(t))
+      outside += (outside.empty() ? "" : ", ") + outletStreams_[i]->tag() + " at " +
+                 std::to_string(t) + " K";
+  }
+  if (outside.empty()) return;
+  setError("no solution: outlet temperature out of range (" + outside +
+           "); the outlets pass as their inlets");
+  for (std::size_t i = 0; i < n; ++i) {
+    Stream* pi = inletStreams_[i];
+    Stream* po = outletStreams_[i];
+    *po->Tphase = *pi->Tphase;
+    po->T = pi->T;
+    po->P = P[i];
+    po->setFlash(FlashMode::PT);
+    po->estimate(P[i], pi->T);
+  }
+  if (option.value == "UA") {
+    estimateSolid_();
+  } else {
+    for (std::size_t i = 0; i < n; ++i) outletApproach[i] = inletStreams_[i]->T - Ts;
+  }
+}
+
+bool MultiExchanger::unknownsFinite_() const {
+  if (!std::isfinite(Ts.toDouble())) return false;
+  for (const Quantity& a : outletApproach)
+    if (!std::isfinite(a.toDouble())) return false;
+  return true;
+}
+
+// Each couple taken as flowing past a solid at one temperature Ts: with its heat-capacity
+// flow C = mdot cp and NTU = U A / C its approach to Ts decays by exp(-NTU) from inlet to
+// outlet, so it gives C (1 - exp(-NTU)) (T_in - Ts), and Ts closes the solid's balance of
+// these duties with the heat losses. For constant heat capacities and no reactions this is
+// the solution; a start above every inlet (outlets hotter than any inlet) lets the MTDs
+// change sign on the way and the Newton iterations stall.
+void MultiExchanger::estimateSolid_() {
+  const char* function = "void MultiExchanger::estimateSolid_()";
+  const auto n = static_cast<std::size_t>(nStreams.value);
+  std::vector<double> decay(n, 1.0);
+  double sumC = 0.0, sumCT = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Phase::MassMolarProperties& in = totalOf(inletStreams_[i], function);
+    const double C = in.mdot.toDouble() * in.cp.toDouble();
+    const double UA = U[i].toDouble() * A.toDouble();
+    if (!(C > 0.0) || !std::isfinite(C)) continue;
+    decay[i] = std::exp(-UA / C);
+    const double share = C * (1.0 - decay[i]);
+    sumC += share;
+    sumCT += share * inletStreams_[i]->T.toDouble();
+  }
+  const double estimate = (sumCT - netDuty.toDouble()) / sumC;
+  // Without any exchange (no flow, area or coefficient) or with losses that no positive
+  // temperature closes, the start of the plain rule.
+  const double fallback = maxT.toDouble() + 50.0;
+  const double start =
+      sumC > 0.0 && std::isfinite(estimate) && estimate > 0.0 ? estimate : fallback;
+  Ts = Value(start, "K");
+  for (std::size_t i = 0; i < n; ++i)
+    outletApproach[i] = Value((inletStreams_[i]->T.toDouble() - start) * decay[i], "K");
+  ORVAN_LOG(4, "Ts estimated at " << printed(Ts));
+}
+
 void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
   const char* function = "virtual void MultiExchanger::go(Calculatable::SolutionMode, int)";
   try {
@@ -71,6 +162,7 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
     // fails the step.
     if (option.value != "UA" && option.value != "Ts")
       throw ErrorBrowsing(function, tag(), option.description(), option.value);
+    if (!inputsAccepted_()) return;
     ORVAN_LOG(4, "nStreams = " << nStreams.value << " inlets = " << nIn.value
                                << " outlets = " << nOut.value);
     if (inletStreams_.size() != inlets.size()) setup();
@@ -113,7 +205,10 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
       if (option.value == "Ts")
         Ts = TsSet;
       else
-        Ts = maxT + Value(50.0, "K");
+        estimateSolid_();
+    } else if (option.value == "UA" && !unknownsFinite_()) {
+      // A failed calculation may have left what no solve can start from.
+      estimateSolid_();
     }
     if (!simultaneousReactions_) computeReactionConversions_();
     setup_of();
@@ -136,6 +231,9 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
       if (residuals.size() < size()) residuals.resize(size());
       calculateResidualsLocal();
     }
+    // Inside a flowsheet's solve (simultaneous, one pass) the unknowns belong to that
+    // solve: an evaluation that fails there only fails its step.
+    if (mode == Calculatable::automatic || mode == Calculatable::sequential) keepOutletsPhysical_();
     for (std::size_t i = 0; i < n; ++i) {
       Stream* po = outletStreams_[i];
       T[i] = po->T;
@@ -292,10 +390,17 @@ int MultiExchanger::calculateResidualsLocal() {
       po->setFlash(FlashMode::PH);
       ObjectiveNleAd* system = po->objectiveFunction();
       system->calculateResiduals(residuals, static_cast<uint32_t>(k));
+      // Without flow the enthalpy balance holds at any temperature (the flash compares
+      // flows of enthalpy): the empty outlet leaves at its inlet's temperature instead.
+      if (M.ndot.toDouble() == 0.0) put(residuals, k, (pi->T - po->T) / pi->T);
       k += system->size();
       ORVAN_LOG(4, "MTD[" << i << "] = " << printed(MTD[i]) << " Qr = " << printed(Qr) << " duty["
                           << i << "] = " << printed(duty[i]));
     }
+    // The stacks' power enters the solid balance below: it must be that of this Ts. Without
+    // equations of their own the stacks are otherwise calculated only after the solve, and
+    // the streams would take the power of the previous calculation.
+    if (!simultaneousReactions_) computeStacks_();
     if (simultaneousReactions_) {
       computeReactionEquilibria_();
       for (ReactionEquilibrium* eq : reactionEquilibriums)
@@ -384,6 +489,17 @@ void MultiExchanger::computeReactionEquilibria_() {
       Stream* o = outletStreams_[static_cast<std::size_t>(side)];
       exchangersteps::equilibrateAt(*eq, *o);
     }
+    computeStacks_();
+    ORVAN_LOG(4, "Done");
+  } catch (Error& e) {
+    e.append(function);
+    throw;
+  }
+}
+
+void MultiExchanger::computeStacks_() {
+  const char* function = "void MultiExchanger::computeStacks_()";
+  try {
     static const Value bar(100000.0, "Pa");  // built once
     for (std::size_t j = 0; j < multiReactions.size(); ++j) {
       ORVAN_LOG(4, "Now computing multiphase Reaction " << j);
@@ -399,7 +515,6 @@ void MultiExchanger::computeReactionEquilibria_() {
       s->calculateEquilibrium(outletStreams_[0]->Pressure() / bar,
                               outletStreams_[1]->Pressure() / bar);
     }
-    ORVAN_LOG(4, "Done");
   } catch (Error& e) {
     e.append(function);
     throw;
@@ -414,7 +529,8 @@ Value MultiExchanger::energyBalance() const {
     if (s == nullptr) continue;
     ORVAN_LOG(5, "adding " << printed(s->Power) << " for MultiReactionElectrochemical " << s->tag()
                            << " of type " << s->type());
-    ebtot += s->Power;
+    // As the solid balance books it: an electrolyser (action -1) takes the power it reports.
+    ebtot += s->Power * s->action;
   }
   ORVAN_LOG(4, "Done, ebtot = " << printed(ebtot));
   return ebtot;

@@ -4,6 +4,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -154,6 +155,15 @@ void Compressor::go(Calculatable::SolutionMode mode, int level) {
     (void)inlet(0);
     resetErrors();
     setup_of();
+    // An efficiency above one would give less than the isentropic work and an entropy that
+    // falls; none at all an infinite power. A pressure that is not one would reach the
+    // property routes as their precondition.
+    InputCheck check(*this);
+    check.inlets(inlets);
+    for (const Quantity* q : {&theta, &etaM, &etaE}) check(*q, inputcheck::efficiency);
+    if (option.value == "P") check(P, inputcheck::positive);
+    if (option.value == "D") check(deltaP, inputcheck::finite);
+    if (!check.ok()) return;
     gather(verbosity(), myout_, inlets, deltaPMax, Tavg);
     // Refused before the outlet's specification changes.
     if (option.value != "P" && option.value != "D")
@@ -163,6 +173,7 @@ void Compressor::go(Calculatable::SolutionMode mode, int level) {
     Phase::MassMolarProperties& is = *isentropic_Tphase_MNP;
     pressureDrop(this, option.value, deltaP, deltaPMax, beta, deltaPMax, P, flowcoefficient,
                  out.vdot, function);
+    if (!check("P (inlet P - deltaP)", P, inputcheck::positive)) return;
     myout_->P = P;
     ORVAN_LOG(4, "Setting myout_->P = " << myout_->P.toDouble());
     cr = myout_->P / deltaPMax;

@@ -8,6 +8,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/BeggsBrill.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -74,14 +75,20 @@ void Pipe::go(Calculatable::SolutionMode mode, int level) {
   const char* function = goSignature;
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
-    // Refused before anything changes: each would divide by zero below.
-    if (L.toDouble() <= 0.0)
-      throw ErrorRunTime(function, "pipe " + tag() + ": the length L must be positive");
-    if (de.toDouble() <= 2.0 * s.toDouble())
-      throw ErrorRunTime(function, "pipe " + tag() +
-                                       ": the external diameter de must exceed twice the "
-                                       "thickness s");
     checkCounts_(function);
+    // Refused before anything changes: each would divide by zero or reach the property
+    // routes as a state that is not one.
+    resetErrors();
+    InputCheck check(*this);
+    check(L, inputcheck::positive);
+    if (check(de, inputcheck::positive))
+      check(s, inputcheck::Range{0.0, de.toDouble() / 2.0, true, false});
+    check(h, inputcheck::finite);
+    check(eps, inputcheck::nonNegative);
+    check(vhConcentrated, inputcheck::nonNegative);
+    check(duty, inputcheck::finite);
+    check.inlets(inlets);
+    if (!check.ok()) return;
     if (nIn.value != 1) {
       resetErrors();
       setError(nIn.value <= 0 ? "no inlet connected, nothing to do"
@@ -122,6 +129,7 @@ void Pipe::go(Calculatable::SolutionMode mode, int level) {
     option = std::string("DH");
 
     FlashDrum::go(mode, level);
+    if (refused_) return;
 
     if (deltaP.toDouble() > inlet_->P.toDouble() / 10.0)
       setWarning(

@@ -2,6 +2,7 @@
 
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -52,6 +53,8 @@ void Pump::go(Calculatable::SolutionMode mode, int level) {
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
     FlashDrum::go(mode, level);
+    // A refused input changed nothing: there is no new state to power.
+    if (refused_) return;
     // No inlet: the drum recorded why, and there is no mixed feed to power.
     if (nIn.value <= 0 || myout_ == nullptr || myout_Tphase_MNP == nullptr) {
       setCalculated();
@@ -81,3 +84,10 @@ void Pump::go(Calculatable::SolutionMode mode, int level) {
 }
 
 Value Pump::energyBalance() const { return duty; }
+
+void Pump::checkInputs_(InputCheck& check) const {
+  FlashDrum::checkInputs_(check);
+  // Above one the pump would give the fluid more than its shaft.
+  check(etaM, inputcheck::efficiency);
+  check(etaE, inputcheck::efficiency);
+}

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -31,6 +32,11 @@ void RatingHeat::setup() {
   A.setInput();
   Areq.setOutput();
   excessArea.setOutput();
+}
+
+void RatingHeat::checkInputs(InputCheck& check) const {
+  check(tag() + "." + Ft.tag(), Ft, inputcheck::efficiency);
+  check(tag() + "." + A.tag(), A, inputcheck::nonNegative);
 }
 
 void RatingHeat::rate(const Quantity& duty, const Quantity& MTD) try {

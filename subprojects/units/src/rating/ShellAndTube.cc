@@ -7,6 +7,7 @@
 #include "orvan/phases/PhaseTotal.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/HeatTransfer.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/Printed.h"
@@ -109,6 +110,11 @@ const Stream* ShellAndTube::in2() const {
 const Stream* ShellAndTube::out2() const {
   const char* function = "const Stream* ShellAndTube::out2() const";
   return cached(host(function)->utilityOutlet, function);
+}
+
+void ShellAndTube::checkInputs(InputCheck& check) const {
+  RatingHeat::checkInputs(check);
+  for (const Quantity* q : {&R1f, &R2f}) check(tag() + "." + q->tag(), *q, inputcheck::nonNegative);
 }
 
 void ShellAndTube::calculateGeometry() try {

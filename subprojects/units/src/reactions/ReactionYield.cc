@@ -8,6 +8,7 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/phases/Mass.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -58,6 +59,12 @@ void ReactionYield::precalc() {
     if (keycomp.value >= NCOMPONENTS) return fail_("incorrect keycomp, bypassing block");
     init();
     const auto k = static_cast<std::size_t>(keycomp.value);
+    // A rate or conversion that is not a number would pass into every flow; values too
+    // large for the flows are cut back by bound.
+    if (option.value == "conv" || option.value == "z") {
+      InputCheck check(*this);
+      if (!check(option.value == "z" ? z : conv, inputcheck::finite)) return fail_("");
+    }
     if (option.value == "conv") {
       ORVAN_LOG(4, "conv = " << printed(conv));
       actconv = conv;

@@ -72,9 +72,14 @@ void Degasser::go(Calculatable::SolutionMode, int) {
     condensate->P = Value(in->Q("P"));
     const Value F(inVapour->fraction);
 
+    // The phases an outlet does not receive are emptied, fraction included: a stale
+    // fraction or flow there leaves the outlet's phases adding up to more than its total.
     if (vapour->nphases() > 1)
       for (Phase::Mass* q : vapour->phases())
-        if (q->phaseType() != PhaseType::vapor) routing::emptyPhase(*q);
+        if (q->phaseType() != PhaseType::vapor) {
+          routing::emptyPhase(*q);
+          q->fraction = Zero;
+        }
     const bool mixedCondensate = condensate->nphases() > 1;
     if (mixedCondensate) routing::emptyPhase(*condensate->Tphase);
 
@@ -88,7 +93,7 @@ void Degasser::go(Calculatable::SolutionMode, int) {
         ORVAN_LOG(4, "Looking for vapor phase in condensateStream");
         if (condensate->findPhaseIndex(PhaseIndex::vapor) >= 0) {
           Phase::Mass* cv = condensate->findPhase(PhaseIndex::vapor);
-          cv->clear();
+          routing::emptyPhase(*cv);
           cv->fraction = Zero;
         }
       } else {

@@ -3,6 +3,7 @@
 #include "RoutingOutlet.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -87,6 +88,11 @@ void Divider::go(Calculatable::SolutionMode, int) {
                std::to_string(nOutlets.value) + ", nothing done");
       return;
     }
+    // A share that is not a number would reach every outlet; negative and large ones have
+    // their rule in effectiveSplits.
+    InputCheck check(*this);
+    for (const Quantity& q : outSplit) check(q, inputcheck::finite);
+    if (!check.ok()) return;
     Stream* in = my_cast<Stream*>(inlets[0], function);
     std::vector<Stream*> outs;
     for (int k = 0; k < nOutlets.value; ++k)

@@ -11,6 +11,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/FlashSplitter.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
@@ -136,18 +137,25 @@ struct Impl {
         u.setError(reason + ", nothing done");
         return;
       }
+      // Refused before the mixing writes the internal stream.
+      InputCheck check(u);
+      check.inlets(u.inlets);
+      u.checkInputs_(check);
+      u.refused_ = !check.ok();
+      if (u.refused_) return;
       route(u);
       u.setup_of();
       Stream& s = *u.internal_;
       UNIT_LOG(4, "Summing Phases");
       gather(u.verbosity(), &s, u.inlets, u.deltaPMax, u.Tavg);
       UNIT_LOG(4, "Tavg = " << u.Tavg.toDouble() << " myout.T = " << s.T.toDouble());
-      if (mode == Calculatable::sequential && u.isPristine())
-        s.T = (u.T.toDouble() != 298.15) ? Value(u.T) : Value(u.Tavg);
+      u.freshT_ = (u.T.toDouble() != 298.15) ? Value(u.T) : Value(u.Tavg);
+      if (mode == Calculatable::sequential && u.isPristine()) s.T = u.freshT_;
       s.flowoption = std::string("Nx");
       if (s.Tphase->totalFlow().toDouble() > 0.0) {
         u.pin = *s.Tphase;
         u.FlashDrumBase::go(mode, level + 1);
+        if (u.refused_) return;
       } else {
         s.calculateXnoFlash(Orvan::Utility::MassBalanceMode::Nx);
         u.setWarning("Empty inlet stream, bypassing block");

@@ -4,6 +4,7 @@
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -42,6 +43,8 @@ void Mixer::go(Calculatable::SolutionMode mode, int level) {
       setError("no outlet connected, nothing to do");
       return;
     }
+    // An inlet that is not a number would make the whole outlet one.
+    if (!InputCheck(*this).inlets(inlets)) return;
     // gather refuses inlets of another representation before it touches the outlet.
     Value P;
     gather(verbosity(), outlets[0], inlets, P, Tavg);

@@ -1,4 +1,5 @@
 // The calculation of a Separator: go and the steps it runs.
+#include <cmath>
 #include <string>
 
 #include "RoutingLog.h"
@@ -8,7 +9,10 @@
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/Separator.h"
+
+#include <cmath>
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -35,6 +39,12 @@ void Separator::go(Calculatable::SolutionMode mode, int level) {
     if (!setupDone_) return;  // the connection error is recorded on the unit
     // Everything that can refuse the outlets is checked before the first one is written.
     checkOutlets_();
+    // Negative and large split fractions have their rule in normalize_; one that is not a
+    // number would reach every outlet.
+    InputCheck check(*this);
+    for (const std::vector<Quantity>& row : outSplit)
+      for (const Quantity& q : row) check(q, inputcheck::finite);
+    if (!check.ok()) return;
     normalize_();
 
     Stream* first = outletstreams_[0];
@@ -76,6 +86,12 @@ void Separator::go(Calculatable::SolutionMode mode, int level) {
         outlet->go(mode, level);
       }
     } else {
+      // Whether an outlet's flash writes zero residuals follows its flow of now: a flag
+      // left from an empty outlet in an earlier calculation kept the flash of a flowing one
+      // out of the solve, its phases at their empty estimate.
+      for (Stream* outlet : outletstreams_)
+        outlet->solveFlash(true,
+                           std::fabs(outlet->Tphase->totalFlow().toDouble()) <= Stream::minFlow_);
       ORVAN_LOG(4, "Calculate local residuals");
       calculateResidualsLocal();
       for (Stream* outlet : outletstreams_) {

@@ -51,7 +51,8 @@ const std::vector<Orvan::Core::Enumerator>& listEnumerators(int& error);
 // {"enumerators":[<enumerator>,...]}
 std::string jsonListEnumerators(int& error);
 
-// The text of a result code; "unknown error" for codes without one.
+// The text of a result code, the same for every code wherever it comes from (the table
+// is in ErrorCode.cc); "unknown error" for a code the library never returns.
 std::string errorMessage(int code);
 // Any level is accepted.
 void setVerbosityGlobal(int level);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/CO.h"
 #include "orvan/components/purecomps/CO2.h"
+#include "orvan/components/purecomps/H2.h"
 #include "orvan/components/purecomps/N2.h"
 #include "orvan/components/purecomps/O2.h"
 #include "orvan/components/purecomps/methane.h"
@@ -34,6 +36,13 @@ inline void setKernelComponents() {
   components.addcomp(new purecomps::water("H2O"));
   components.addcomp(new purecomps::N2("N2", true));
   components.addcomp(new purecomps::O2("O2", true));
+}
+
+// The kernel's five and CO, H2: what the combustion and shift reactions need.
+inline void setReactiveComponents() {
+  setKernelComponents();
+  components.addcomp(new purecomps::CO("CO", true));
+  components.addcomp(new purecomps::H2("H2", true));
 }
 
 class WithKernelComponents : public testing::Test {

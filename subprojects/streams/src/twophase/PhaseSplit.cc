@@ -1,0 +1,283 @@
+#include "PhaseSplit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/core/Vector.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
+
+namespace twofluid {
+
+namespace {
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// One composition on its lowest-Gibbs stable root.
+struct Root {
+  double beta = 0.0, rho = 0.0, g = 0.0;
+  std::vector<double> lnphi;
+};
+
+std::vector<double> normalised(const std::vector<double>& w) {
+  double s = 0.0;
+  for (double v : w) s += v;
+  std::vector<double> out(w);
+  for (double& v : out) v /= s;
+  return out;
+}
+
+// The models take compositions as numbers with derivatives.
+std::vector<Value> asValues(const std::vector<double>& x) {
+  std::vector<Value> v(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) v[i] = Value(x[i]);
+  return v;
+}
+
+bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
+                Root& out) {
+  const std::vector<Value> xv = asValues(x);
+  const Vector X(xv);
+  const std::vector<double> roots = eos.stableRoots(P, T, X);
+  bool found = false;
+  std::vector<double> lnphi(x.size());
+  for (double beta : roots) {
+    double rho = 0.0;
+    try {
+      rho = eos.lnphiAt(P, T, X, beta, lnphi);
+    } catch (Error&) {
+      continue;
+    }
+    double g = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (x[i] > 0.0) g += x[i] * (std::log(x[i]) + lnphi[i]);
+    if (!std::isfinite(g)) continue;
+    if (!found || g < out.g) {
+      out.beta = beta;
+      out.rho = rho;
+      out.g = g;
+      out.lnphi = lnphi;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// Wilson's K-values.
+std::vector<double> wilson(double P, double T) {
+  std::vector<double> K(at(NCOMPONENTS));
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const double Tc = components[i]->Tc().toDouble(), Pc = components[i]->Pc().toDouble();
+    const double w = components[i]->omega().toDouble();
+    K[at(i)] = Pc / P * std::exp(5.373 * (1.0 + w) * (1.0 - Tc / T));
+  }
+  return K;
+}
+
+// The vapour fraction of the Rachford-Rice equation within its poles (a negative flash
+// outside [0, 1]).
+double rachfordRice(const std::vector<double>& z, const std::vector<double>& K) {
+  double kmax = 0.0, kmin = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    if (!(z[i] > 0.0)) continue;
+    kmax = std::max(kmax, K[i]);
+    kmin = std::min(kmin, K[i]);
+  }
+  auto f = [&](double a) {
+    double s = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i)
+      if (z[i] > 0.0) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
+    return s;
+  };
+  if (!(kmax > 1.0)) return -1.0;
+  if (!(kmin < 1.0)) return 2.0;
+  double lo = 1.0 / (1.0 - kmax), hi = 1.0 / (1.0 - kmin);
+  const double span = hi - lo;
+  lo += 1e-14 * span;
+  hi -= 1e-14 * span;
+  for (int it = 0; it < 200 && hi - lo > 1e-15 * std::max(1.0, std::fabs(lo)); ++it) {
+    const double m = 0.5 * (lo + hi);
+    (f(m) > 0.0 ? lo : hi) = m;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// K_i = phiL_i / phiV_i of every component, present or not, at the split's compositions and
+// densities, evaluated as the stream's phases evaluate them: the flash's equilibrium
+// residuals hold exactly there.
+void refreshK(Phase::EosInterface& eos, double P, double T, Split& s) {
+  const std::size_t n = s.x.size();
+  const std::vector<Value> xv = asValues(s.x), yv = asValues(s.y);
+  std::vector<double> lnphiL(n), lnphiV(n);
+  try {
+    eos.lnphiAt(P, T, Vector(xv), s.betaL, lnphiL, Orvan::Utility::PhaseType::liquid);
+    eos.lnphiAt(P, T, Vector(yv), s.betaV, lnphiV, Orvan::Utility::PhaseType::vapor);
+  } catch (Error&) {
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) s.K[i] = std::exp(lnphiL[i] - lnphiV[i]);
+}
+
+struct Trial {
+  std::vector<double> W;  // unnormalised
+  Root root;
+  bool trivial = true;
+  double sumW = 0.0;
+};
+
+// Successive substitution on the stationarity of the tangent-plane distance from w.
+Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
+                 const std::vector<double>& d, std::vector<double> w) {
+  Trial t;
+  t.W = w;
+  for (int it = 0; it < 300; ++it) {
+    const std::vector<double> wn = normalised(t.W);
+    if (!lowestRoot(eos, P, T, wn, t.root)) return t;
+    double change = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+      const double Wn = z[i] > 0.0 ? std::exp(d[i] - t.root.lnphi[i]) : 0.0;
+      if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Wn / t.W[i])));
+      t.W[i] = Wn;
+    }
+    if (!(change > 1e-10)) break;
+  }
+  t.sumW = 0.0;
+  double distance = 0.0;
+  for (double v : t.W) t.sumW += v;
+  for (std::size_t i = 0; i < z.size(); ++i) distance += std::fabs(t.W[i] / t.sumW - z[i]);
+  t.trivial = distance < 1e-5;
+  return t;
+}
+
+}  // namespace
+
+bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,
+                Split& out, std::string& why) {
+  const std::vector<double> z = normalised(zIn);
+  const std::size_t n = z.size();
+  Root feed;
+  if (!lowestRoot(eos, P, T, z, feed)) {
+    why = "the equation of state has no stable root for the feed at this state";
+    return false;
+  }
+  std::vector<double> d(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i)
+    d[i] = z[i] > 0.0 ? std::log(z[i]) + feed.lnphi[i] : -std::numeric_limits<double>::infinity();
+  const std::vector<double> Kw = wilson(P, T);
+  std::vector<double> wv(n), wl(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    wv[i] = z[i] * Kw[i];
+    wl[i] = z[i] / Kw[i];
+  }
+  const Trial vapourTrial = stationary(eos, P, T, z, d, wv);
+  const Trial liquidTrial = stationary(eos, P, T, z, d, wl);
+  constexpr double unstableBy = 1e-8;
+  const bool vapourUnstable = !vapourTrial.trivial && vapourTrial.sumW > 1.0 + unstableBy;
+  const bool liquidUnstable = !liquidTrial.trivial && liquidTrial.sumW > 1.0 + unstableBy;
+
+  out = Split{};
+  out.K.assign(n, 1.0);
+  if (vapourUnstable || liquidUnstable) {
+    // The deeper trial starts the split.
+    const bool fromVapour =
+        vapourUnstable && (!liquidUnstable || vapourTrial.sumW >= liquidTrial.sumW);
+    const Trial& t = fromVapour ? vapourTrial : liquidTrial;
+    std::vector<double> K(n, 1.0);
+    for (std::size_t i = 0; i < n; ++i)
+      if (z[i] > 0.0) K[i] = fromVapour ? t.W[i] / t.sumW / z[i] : z[i] / (t.W[i] / t.sumW);
+    Root rv, rl;
+    double alfa = 0.5, change = 1.0;
+    std::vector<double> x(n), y(n);
+    for (int it = 0; it < 2000 && change > 1e-11; ++it) {
+      alfa = rachfordRice(z, K);
+      if (!(alfa > 0.0 && alfa < 1.0) && it > 50) break;
+      const double a = std::clamp(alfa, -1e6, 1e6);
+      for (std::size_t i = 0; i < n; ++i) {
+        x[i] = z[i] / (1.0 + a * (K[i] - 1.0));
+        y[i] = K[i] * x[i];
+      }
+      x = normalised(x);
+      y = normalised(y);
+      if (!lowestRoot(eos, P, T, x, rl) || !lowestRoot(eos, P, T, y, rv)) break;
+      change = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const double Kn = std::exp(rl.lnphi[i] - rv.lnphi[i]);
+        if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Kn / K[i])));
+        K[i] = Kn;
+      }
+    }
+    alfa = rachfordRice(z, K);
+    double distance = 0.0;
+    for (std::size_t i = 0; i < n; ++i) distance += std::fabs(x[i] - y[i]);
+    const double gSplit = alfa * rv.g + (1.0 - alfa) * rl.g;
+    if (!(change > 1e-7) && alfa > 0.0 && alfa < 1.0 && distance > 1e-5 &&
+        gSplit < feed.g) {
+      // The lighter phase is the vapour.
+      const bool swap = rv.rho > rl.rho;
+      out.twoPhase = true;
+      out.alfa = swap ? 1.0 - alfa : alfa;
+      out.y = swap ? x : y;
+      out.x = swap ? y : x;
+      out.betaV = swap ? rl.beta : rv.beta;
+      out.betaL = swap ? rv.beta : rl.beta;
+      for (std::size_t i = 0; i < n; ++i) out.K[i] = swap ? 1.0 / K[i] : K[i];
+      out.residual = change;
+      refreshK(eos, P, T, out);
+      return true;
+    }
+  }
+  // One phase: vapour below the critical reduced density or above the mechanical-critical
+  // temperature. The nominal second phase is the stationary point of the tangent-plane
+  // distance over the other kind's own branch (its root there, or the branch's end where it
+  // has none), from that kind's trial: the flash's equilibrium residuals hold there.
+  const std::vector<Value> zv = asValues(z);
+  eos.precompute(Value(T, "K"), Vector(zv));
+  const double betac = eos.betac(One).toDouble();
+  bool supercritical = false;
+  try {
+    supercritical = T >= eos.Tcriticalmechanical(One).toDouble();
+  } catch (Error&) {
+  }
+  const bool vapour = feed.beta < betac || supercritical;
+  out.alfa = vapour ? 1.0 : 0.0;
+  const Trial& start = vapour ? liquidTrial : vapourTrial;
+  std::vector<double> W = start.sumW > 0.0 ? start.W : z;
+  const Orvan::Utility::PhaseType kind =
+      vapour ? Orvan::Utility::PhaseType::liquid : Orvan::Utility::PhaseType::vapor;
+  double nominalBeta = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> lnphi(n);
+  for (int it = 0; it < 300; ++it) {
+    const std::vector<Value> wv2 = asValues(normalised(W));
+    const double beta = eos.ownBranch(P, T, Vector(wv2), vapour, betac);
+    if (std::isnan(beta)) break;
+    nominalBeta = beta;
+    try {
+      eos.lnphiAt(P, T, Vector(wv2), beta, lnphi, kind);
+    } catch (Error&) {
+      break;
+    }
+    double change = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double Wn = z[i] > 0.0 ? std::exp(d[i] - lnphi[i]) : 0.0;
+      if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Wn / W[i])));
+      W[i] = Wn;
+    }
+    if (!(change > 1e-12)) break;
+  }
+  if (std::isnan(nominalBeta)) nominalBeta = feed.beta;
+  const std::vector<double> w = normalised(W);
+  for (std::size_t i = 0; i < n; ++i)
+    if (z[i] > 0.0 && W[i] > 0.0) out.K[i] = vapour ? z[i] / W[i] : W[i] / z[i];
+  (vapour ? out.betaV : out.betaL) = feed.beta;
+  (vapour ? out.betaL : out.betaV) = nominalBeta;
+  out.y = vapour ? z : w;
+  out.x = vapour ? w : z;
+  refreshK(eos, P, T, out);
+  return true;
+}
+
+}  // namespace twofluid

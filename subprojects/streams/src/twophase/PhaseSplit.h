@@ -1,0 +1,35 @@
+#pragma once
+// The phase split of a fluid of composition z at (P, T) over one equation of state, in
+// plain numbers: the standard way that needs no start, for the two-phase equation-of-state
+// streams to start their Newton flash from and to judge its end by.
+//   1. z on its lowest-Gibbs root; a tangent-plane stability test from Wilson's K-values
+//      (a vapour-like and a liquid-like trial, successive substitution);
+//   2. unstable: successive substitution on the Rachford-Rice equation from the test's
+//      K-values, each phase on the lowest-Gibbs root of its composition, until the
+//      fugacities agree;
+//   3. stable: one phase, vapour fraction exactly 1 (vapour-like, lighter than the model's
+//      critical reduced density) or 0, and the incipient phase of the other kind from the
+//      stationary point of the test as the nominal second phase.
+#include <string>
+#include <vector>
+
+namespace Phase {
+class EosInterface;
+}
+
+namespace twofluid {
+
+struct Split {
+  bool twoPhase = false;
+  double alfa = 0.0;  // the vapour fraction
+  std::vector<double> K, x, y;
+  double betaV = 0.0, betaL = 0.0;
+  // The largest |ln f_V - ln f_L| of the two-phase end (0 for one phase).
+  double residual = 0.0;
+};
+
+// False, with why, where the equation has no root for z or the substitution diverged.
+bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
+                Split& out, std::string& why);
+
+}  // namespace twofluid

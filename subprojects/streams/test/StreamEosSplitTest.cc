@@ -1,0 +1,379 @@
+// The two-phase equation-of-state streams ("StreamKwongRedlichSoaveLiquidVapor",
+// "StreamPengRobinsonLiquidVapor") over the kernel's five components: a flash that reports
+// success ends on the phase split of its P and T. One phase has the vapour fraction exactly 0
+// or 1 (a fraction of 2.9e-10 with a second phase out of equilibrium is no state), and a pure
+// component off its saturation line is one phase on its lowest-Gibbs root.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KernelGas.h"
+#include "TwoFluidTesting.h"
+#include "orvan/core/Vector.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/PcsaftParameters.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/streams/StreamTwo.h"
+
+using Orvan::Persistency::Defaults;
+using teststreams::setFeed;
+using teststreams::total;
+
+namespace {
+
+const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
+const char* const pr = "StreamPengRobinsonLiquidVapor";
+
+// CO2, CH4, H2O, N2, O2.
+const std::vector<double> co2 = {1, 0, 0, 0, 0};
+const std::vector<double> water = {0, 0, 1, 0, 0};
+const std::vector<double> co2Methane = {0.7, 0.3, 0, 0, 0};
+const std::vector<double> biogas = {0.38, 0.6, 0.02, 0, 0};
+const std::vector<double> flueGas = {0.14, 0, 0.08, 0.74, 0.04};
+const std::vector<double> waterRich = {0.1, 0.05, 0.8, 0.04, 0.01};
+
+std::string messages(const Stream& s) {
+  std::string all;
+  for (const std::string& e : s.errors.value) all += "error: " + e + "\n";
+  return all;
+}
+
+double vapourFraction(Stream& s) { return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble(); }
+
+std::unique_ptr<Stream> pt(const char* type, double P, double T, const std::vector<double>& z) {
+  auto s = teststreams::createStream<Stream>(type, Defaults("S", "split"));
+  setFeed(*s, P, T, 0.001, z);
+  s->go(Calculatable::sequential, 0);
+  return s;
+}
+
+// A fresh stream flashed in mode on the PT stream's H, S and v, started at (P0, T0).
+std::unique_ptr<Stream> from(const char* type, const char* mode, Stream& state, double P0,
+                             double T0, const std::vector<double>& z) {
+  auto s = teststreams::createStream<Stream>(type, Defaults("S", "split"));
+  setFeed(*s, P0, T0, 0.001, z);
+  total(*s).H = total(state).H;
+  total(*s).S = total(state).S;
+  total(*s).v = total(state).v;
+  s->flashoption = std::string(mode);
+  s->go(Calculatable::sequential, 0);
+  return s;
+}
+
+// A calculated split is a state: one phase exactly, or two phases both present.
+void expectNoNearBoundSplit(Stream& s) {
+  const double a = vapourFraction(s);
+  if (a != 0.0 && a != 1.0) {
+    EXPECT_GT(std::min(a, 1.0 - a), 1e-6) << "vapour fraction " << a;
+  }
+}
+
+class EosSplit : public teststreams::WithKernelComponents {};
+
+// Each state the flashes once returned a wrong split at, as a success.
+TEST_F(EosSplit, NoWrongSplitReportedAsSuccess) {
+  struct Case {
+    const char* type;
+    const std::vector<double>* z;
+    double P, T;
+    double alfa;  // expected vapour fraction, or -1 for a true split
+  } cases[] = {
+      // Pure water at 1 atm is liquid below 373 K (PS once ended at 318.024 K, 0.0948).
+      {pr, &water, 101325.0, 351.4, 0.0},
+      {srk, &water, 101325.0, 351.4, 0.0},
+      // Liquid CO2 (a vapour at 6.6e-4 with a Gibbs energy 62 kJ/kmol above the liquid's).
+      {srk, &co2, 49.2e5, 284.2, 0.0},
+      {pr, &co2, 49.2e5, 284.2, 0.0},
+      // Near CO2 saturation (PH/PS came back -0.0035 K and -0.0066 K).
+      {srk, &co2, 50e5, 288.15, 1.0},
+      {pr, &co2, 50e5, 288.15, 1.0},
+      // CO2 near its critical point (PH once ended 8.94 K off).
+      {srk, &co2, 73.773e5, 305.0, 1.0},
+      {pr, &co2, 73.773e5, 305.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " P " + std::to_string(c.P) + " T " + std::to_string(c.T));
+    auto s = pt(c.type, c.P, c.T, *c.z);
+    ASSERT_EQ(messages(*s), "");
+    EXPECT_EQ(vapourFraction(*s), c.alfa);
+    for (const char* mode : {"PH", "PS", "RT"}) {
+      for (double away : {0.905, 1.1}) {
+        SCOPED_TRACE(std::string(mode) + " from x" + std::to_string(away));
+        const bool rt = std::string(mode) == "RT";
+        auto f = from(c.type, mode, *s, rt ? away * c.P : c.P, rt ? c.T : away * c.T, *c.z);
+        EXPECT_EQ(messages(*f), "");
+        EXPECT_NEAR(f->T.toDouble(), c.T, 1e-4);
+        EXPECT_NEAR(f->P.toDouble() / c.P, 1.0, 1e-6);
+        EXPECT_EQ(vapourFraction(*f), c.alfa);
+      }
+    }
+  }
+}
+
+// 70/30 CO2-CH4 at 260 K and 7 MPa ended at a vapour fraction of 2.9e-10 with a nominal
+// second phase out of equilibrium.
+TEST_F(EosSplit, SplitAtABoundIsOnePhase) {
+  for (const char* type : {srk, pr}) {
+    SCOPED_TRACE(type);
+    auto s = pt(type, 7e6, 260.0, co2Methane);
+    ASSERT_EQ(messages(*s), "");
+    expectNoNearBoundSplit(*s);
+  }
+}
+
+// Gas states a drum, pipe or divider meets ("Flash convergence failure", "unknown error code
+// 9" once).
+TEST_F(EosSplit, PlainGasStatesFlash) {
+  struct Case {
+    const std::vector<double>* z;
+    double P, T;
+  } cases[] = {{&teststreams::kernelFeed, 27.6e5, 504.5}, {&waterRich, 314.9e3, 439.08}};
+  for (const Case& c : cases)
+    for (const char* type : {srk, pr}) {
+      SCOPED_TRACE(std::string(type) + " T " + std::to_string(c.T));
+      auto s = pt(type, c.P, c.T, *c.z);
+      EXPECT_EQ(messages(*s), "");
+      expectNoNearBoundSplit(*s);
+    }
+}
+
+// The coarse grid of the region: every PT converges without a near-bound split, and PH, PS
+// and RT from 10 % off come back within 1e-4 K.
+TEST_F(EosSplit, GridOfTheKernelsMixtures) {
+  const std::vector<double>* mixtures[] = {&co2, &co2Methane, &biogas, &flueGas, &waterRich};
+  for (const char* type : {srk, pr})
+    for (const std::vector<double>* z : mixtures)
+      for (double T : {250.0, 320.0, 450.0, 600.0})
+        for (double P : {1e5, 20e5, 70e5}) {
+          SCOPED_TRACE(std::string(type) + " z0 " + std::to_string((*z)[0]) + " T " +
+                       std::to_string(T) + " P " + std::to_string(P));
+          auto s = pt(type, P, T, *z);
+          ASSERT_EQ(messages(*s), "");
+          expectNoNearBoundSplit(*s);
+          for (const char* mode : {"PH", "PS", "RT"}) {
+            const bool rt = std::string(mode) == "RT";
+            auto f = from(type, mode, *s, rt ? 1.1 * P : P, rt ? T : 1.1 * T, *z);
+            EXPECT_EQ(messages(*f), "") << mode;
+            EXPECT_NEAR(f->T.toDouble(), T, 1e-4) << mode;
+            EXPECT_NEAR(f->P.toDouble() / P, 1.0, 1e-6) << mode;
+          }
+        }
+}
+
+// A single-phase stream whose phase has no root of its type at (T, P) ends on the
+// specified substitute pressure: it keeps that density and says so in a warning naming the
+// phase, that it does not exist there, the raw pressure and the state. A phase on its root
+// records no warning.
+TEST_F(EosSplit, SubstituteDensityIsNeverSilent) {
+  struct Case {
+    const char* type;
+    std::vector<double> z;
+    double P, T;
+    bool substitute;
+  } cases[] = {
+      {"StreamPengRobinsonLiquid", {0.9, 0.025, 0.025, 0.025, 0.025}, 5e6, 300.0, true},
+      {"StreamPengRobinsonVapor", {0.0375, 0.0375, 0.85, 0.0375, 0.0375}, 4.7025e6, 390.05, true},
+      {"StreamKwongRedlichSoaveVapor", water, 2.272e6, 284.21, true},
+      {"StreamKwongRedlichSoaveVapor", teststreams::kernelFeed, 6.5e5, 333.15, false},
+      {"StreamPengRobinsonLiquid", water, 1e6, 300.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto s = pt(c.type, c.P, c.T, c.z);
+    EXPECT_EQ(messages(*s), "");
+    std::string warnings;
+    for (const std::string& w : s->warnings.value) warnings += w;
+    if (c.substitute) {
+      EXPECT_NE(warnings.find("phase does not exist at T = "), std::string::npos) << warnings;
+      EXPECT_NE(warnings.find("own pressure at the density found is"), std::string::npos);
+      const bool liquid = std::string(c.type).find("Liquid") != std::string::npos;
+      EXPECT_NE(warnings.find(liquid ? "the liquid phase" : "the vapor phase"), std::string::npos);
+    } else {
+      EXPECT_EQ(warnings, "");
+    }
+  }
+}
+
+// CO2 near its critical point in the single-phase vapour presets (GERG-2004's flashes as
+// Soave-Redlich-Kwong): PH from a fresh start once reported success 8.94 K off, at 296.057 K,
+// where no vapour exists at 73.773 bar. The flash comes back to 305 K, or says that its
+// vapour does not exist where it ended.
+TEST_F(EosSplit, NearCriticalVapourIsFoundOrWarned) {
+  for (const char* type : {"StreamKwongRedlichSoaveVapor", "StreamPengRobinsonVapor"}) {
+    SCOPED_TRACE(type);
+    auto s = pt(type, 73.773e5, 305.0, co2);
+    ASSERT_EQ(messages(*s), "");
+    for (double away : {0.97, 1.03}) {
+      auto f = from(type, "PH", *s, 73.773e5, away * 305.0, co2);
+      EXPECT_EQ(messages(*f), "");
+      if (f->warnings.value.empty()) {
+        EXPECT_NEAR(f->T.toDouble(), 305.0, 1e-4) << away;
+      }
+    }
+  }
+}
+
+// Flashes PT over the grid, then PH, PS and RT from each start factor, and prints every
+// failure, every state a round trip misses (1e-4 K, 1e-6 in P, 1e-6 in the vapour fraction)
+// and the counts.
+void sweep(const std::vector<const char*>& types,
+           const std::vector<const std::vector<double>*>& mixtures,
+           const std::vector<double>& temperatures, const std::vector<double>& pressures,
+           const std::vector<double>& aways) {
+  int ptRun = 0, ptFailed = 0, nearBound = 0, tripsRun = 0, tripsFailed = 0, tripsOff = 0;
+  for (const char* type : types)
+    for (const std::vector<double>* z : mixtures)
+      for (double T : temperatures)
+        for (double P : pressures) {
+          auto s = pt(type, P, T, *z);
+          ++ptRun;
+          if (!s->errors.value.empty()) {
+            ++ptFailed;
+            std::printf("PT failed %s z0 %g T %g P %g: %s", type, (*z)[0], T, P,
+                        messages(*s).c_str());
+            continue;
+          }
+          const double a = vapourFraction(*s);
+          if (a != 0.0 && a != 1.0 && std::min(a, 1.0 - a) <= 1e-6) ++nearBound;
+          for (const char* mode : {"PH", "PS", "RT"})
+            for (double away : aways) {
+              const bool rt = std::string(mode) == "RT";
+              auto f = from(type, mode, *s, rt ? away * P : P, rt ? T : away * T, *z);
+              ++tripsRun;
+              if (!f->errors.value.empty()) {
+                ++tripsFailed;
+                std::printf("%s failed %s z0 %g T %g P %g x%g: %s", mode, type, (*z)[0], T, P,
+                            away, messages(*f).c_str());
+              } else if (std::fabs(f->T.toDouble() - T) > 1e-4 ||
+                         std::fabs(f->P.toDouble() / P - 1.0) > 1e-6 ||
+                         std::fabs(vapourFraction(*f) - a) > 1e-6) {
+                ++tripsOff;
+                std::printf("%s off %s z0 %g T %g P %g x%g: T %.6f P %.1f alfa %g vs %g\n", mode,
+                            type, (*z)[0], T, P, away, f->T.toDouble(), f->P.toDouble(),
+                            vapourFraction(*f), a);
+              }
+            }
+        }
+  std::printf("PT %d run, %d failed, %d near-bound splits; round trips %d run, %d failed, %d off\n",
+              ptRun, ptFailed, nearBound, tripsRun, tripsFailed, tripsOff);
+}
+
+// The sweep of the region, run by hand (--gtest_also_run_disabled_tests): 250-600 K by 25 K,
+// 1-70 bar, the five mixtures and both forms, each round trip from 10 % below and above.
+TEST_F(EosSplit, DISABLED_SweepCounts) {
+  std::vector<double> temperatures;
+  for (double T = 250.0; T <= 600.0; T += 25.0) temperatures.push_back(T);
+  sweep({srk, pr}, {&co2, &co2Methane, &biogas, &flueGas, &waterRich}, temperatures,
+        {1e5, 2e5, 5e5, 10e5, 20e5, 30e5, 40e5, 50e5, 60e5, 70e5}, {0.9, 1.1});
+}
+
+}  // namespace
+
+namespace {
+
+// PC-SAFT over the kernel's components with Gross and Sadowski's non-associating
+// parameters (water's without its association sites, which the model does not carry).
+class PcsaftSplit : public teststreams::WithKernelComponents {
+protected:
+  void SetUp() override {
+    teststreams::WithKernelComponents::SetUp();
+    // A stream built first sizes the parameter store to the component list.
+    holder_ = teststreams::createStream<Stream>("StreamPcsaftVapor", Defaults("H", "store"));
+    Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
+    Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
+    Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
+    Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
+    Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
+  }
+  void TearDown() override {
+    holder_.reset();
+    Phase::PcsaftParameters::resize(0);
+  }
+  std::unique_ptr<Stream> holder_;
+};
+
+// The raw pressure rises with density at the stream's packing fraction.
+bool mechanicallyStable(Stream& s, double T, const std::vector<double>& z) {
+  auto& eos = dynamic_cast<Phase::EosInterface&>(dynamic_cast<Phase::Generic&>(*s.Tphase).model());
+  std::vector<Value> x;
+  for (double v : z) x.push_back(Value(v));
+  const Vector X(x);
+  eos.precompute(Value(T, "K"), X);
+  const double eta = eos.beta_.toDouble();
+  return eos.eos(Value(T, "K"), Value(eta * 1.0001), One).toDouble() >
+         eos.eos(Value(T, "K"), Value(eta), One).toDouble();
+}
+
+// Liquid CO2 at 284.2 K and 2.24 bar does not exist: PH once reported success with a molar
+// volume 165 times the liquid's in the liquid stream. CO2 at 305 K and 73.773 bar in the
+// vapour stream once ended where dP/drho < 0.
+TEST_F(PcsaftSplit, SinglePhaseStreamsEndOnTheirOwnBranch) {
+  struct Case {
+    const char* type;
+    double P, T;
+  } cases[] = {{"StreamPcsaftLiquid", 2.24e5, 284.2}, {"StreamPcsaftVapor", 73.773e5, 305.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto s = pt(c.type, c.P, c.T, co2);
+    for (const char* mode : {"PH", "RT"}) {
+      SCOPED_TRACE(mode);
+      const bool rt = std::string(mode) == "RT";
+      auto f = from(c.type, mode, *s, rt ? 0.9 * c.P : c.P, rt ? c.T : 0.95 * c.T, co2);
+      if (!f->errors.value.empty()) continue;
+      EXPECT_TRUE(mechanicallyStable(*f, f->T.toDouble(), co2));
+      if (std::string(c.type) == "StreamPcsaftLiquid") {
+        // A liquid's molar volume, not a gas's (8.1 m3/kmol at 2.24 bar).
+        EXPECT_LT(total(*f).v.toDouble(), 0.2);
+      }
+    }
+    if (s->errors.value.empty()) {
+      EXPECT_TRUE(mechanicallyStable(*s, c.T, co2));
+    }
+  }
+}
+
+// The PC-SAFT pair flashes with the cubics' start and end: PT with no near-bound split, PH,
+// PS and RT from fresh starts back to the PT state.
+TEST_F(PcsaftSplit, TwoPhaseStreamComesBackToItsState) {
+  const char* type = "StreamPcsaftLiquidVapor";
+  struct Case {
+    const std::vector<double>* z;
+    double P, T;
+  } cases[] = {{&co2, 10e5, 250.0}, {&co2Methane, 30e5, 230.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("z0 " + std::to_string((*c.z)[0]) + " P " + std::to_string(c.P) + " T " +
+                 std::to_string(c.T));
+    auto s = pt(type, c.P, c.T, *c.z);
+    ASSERT_EQ(messages(*s), "");
+    expectNoNearBoundSplit(*s);
+    for (const char* mode : {"PH", "PS", "RT"}) {
+      SCOPED_TRACE(mode);
+      const bool rt = std::string(mode) == "RT";
+      auto f = from(type, mode, *s, rt ? 1.1 * c.P : c.P, rt ? c.T : 1.1 * c.T, *c.z);
+      EXPECT_EQ(messages(*f), "");
+      EXPECT_NEAR(f->T.toDouble(), c.T, 1e-4);
+      EXPECT_NEAR(f->P.toDouble() / c.P, 1.0, 1e-6);
+      EXPECT_NEAR(vapourFraction(*f), vapourFraction(*s), 1e-6);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The PC-SAFT pair's sweep, run by hand like the cubics'.
+TEST_F(PcsaftSplit, DISABLED_SweepCounts) {
+  std::vector<double> temperatures;
+  for (double T = 230.0; T <= 410.0; T += 30.0) temperatures.push_back(T);
+  sweep({"StreamPcsaftLiquidVapor"}, {&co2, &co2Methane, &biogas}, temperatures,
+        {1e5, 5e5, 10e5, 20e5, 40e5, 70e5}, {1.1});
+}
+
+}  // namespace

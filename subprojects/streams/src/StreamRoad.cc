@@ -118,9 +118,7 @@ void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
     setError(clipError());
     failed = true;
   }
-  // The solver's own failure (an iteration limit, a singular step) ends no state either,
-  // however small its last residuals look.
-  if (code > 0 || solver()->nonConverged()) {
+  if (solver()->nonConverged()) {
     setError("Flash convergence failure in stream::calculate;");
     failed = true;
   }
@@ -136,6 +134,8 @@ void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
   if (!failed && !cut && !(std::fabs(flow) <= minFlow_)) {
     if (const std::string why = specificationMissed_(); !why.empty()) {
       setError(why);
+      // A solver that stopped short (an iteration limit) left the iterate it had.
+      if (code > 0) setError("Flash convergence failure in stream::calculate;");
       failed = true;
     }
   }

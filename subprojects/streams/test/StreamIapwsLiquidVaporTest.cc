@@ -384,17 +384,18 @@ void expectState(Stream& s, double T, double alfa, double tolT) {
 
 // A flash that fails is not calculated, says so, and leaves the specified enthalpy as the
 // user gave it (it once counted as calculated with "exceeded maximum iterations limit" and
-// the last iterate's enthalpy in place of the specification). Forced here by a solver
-// allowed a single iteration.
+// the last iterate's enthalpy in place of the specification). Forced here by a calculated
+// stream of liquid at 373 K asked for steam with a solver allowed no iteration.
 TEST_F(WaterSteam, FailedFlashIsNotCalculatedAndKeepsItsSpecification) {
   const double H = total(*flashed("StreamIapwsLiquidVapor", "PT", 1e5, 400.0)).H.toDouble();
-  auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
-  setFeed(*s, 1e5, 373.0, 0.01, {1.0});
+  auto s = flashed("StreamIapwsLiquidVapor", "PT", 1e5, 373.0);
+  ASSERT_EQ(s->nCalculations.value, 1);
   total(*s).H = Value(H, "J/kmol");
   s->flashoption = std::string("PH");
-  s->solver()->setMaximumIterations(1);
+  s->solver()->setMaximumIterations(0);
+  // Calculated before, it starts from the liquid it holds: the failure is not counted.
   s->go(Calculatable::sequential, 0);
-  EXPECT_EQ(s->nCalculations.value, 0);
+  EXPECT_EQ(s->nCalculations.value, 1);
   EXPECT_TRUE(teststreams::recordedError(*s, "Flash convergence failure"));
   EXPECT_EQ(total(*s).H.toDouble(), H);
   // With its iterations the flash from the same start ends at 400 K.

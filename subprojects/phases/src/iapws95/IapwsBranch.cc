@@ -36,44 +36,46 @@ constexpr double kInside = 1e-3;
 
 }  // namespace
 
+namespace {
+
+// The independent records delta and tau, seeded along delta (0) and tau (1).
+struct Seeds {
+  DERIV_TYPE_IAPWS delta, tau;
+  Seeds(double d, double t) {
+    delta.value = d;
+    delta.grad[0] = 1.0;
+    delta.grad[1] = 0.0;
+    tau.value = t;
+    tau.grad[0] = 0.0;
+    tau.grad[1] = 1.0;
+  }
+};
+
+}  // namespace
+
 // phir with its gradient at (delta, T) on records of its own.
 DERIV_TYPE_IAPWS Iapws::residualAt(double delta, double T) const {
-  DERIV_TYPE_IAPWS d, tau, r;
-  d.value = delta;
-  d.grad[0] = 1.0;
-  d.grad[1] = 0.0;
-  tau.value = data_.Tc / T;
-  tau.grad[0] = 0.0;
-  tau.grad[1] = 1.0;
-  ad_aphir(&r, d, tau);
+  Seeds s(delta, data_.Tc / T);
+  DERIV_TYPE_IAPWS r;
+  ad_aphir(&r, s.delta, s.tau);
   return r;
 }
 
 double Iapws::enthalpyAt(double delta, double T) const {
   const DERIV_TYPE_IAPWS r = residualAt(delta, T);
-  DERIV_TYPE_IAPWS ideal, d, tau;
-  d.value = delta;
-  d.grad[0] = 1.0;
-  d.grad[1] = 0.0;
-  tau.value = data_.Tc / T;
-  tau.grad[0] = 0.0;
-  tau.grad[1] = 1.0;
-  ad_aphiig(&ideal, d, tau);
-  const double t = tau.value.val();
+  const double t = data_.Tc / T;
+  Seeds s(delta, t);
+  DERIV_TYPE_IAPWS ideal;
+  ad_aphiig(&ideal, s.delta, s.tau);
   return kRwM * T * (1.0 + t * (ideal.grad[1].val() + r.grad[1].val()) + delta * r.grad[0].val());
 }
 
 double Iapws::entropyAt(double delta, double T) const {
   const DERIV_TYPE_IAPWS r = residualAt(delta, T);
-  DERIV_TYPE_IAPWS ideal, d, tau;
-  d.value = delta;
-  d.grad[0] = 1.0;
-  d.grad[1] = 0.0;
-  tau.value = data_.Tc / T;
-  tau.grad[0] = 0.0;
-  tau.grad[1] = 1.0;
-  ad_aphiig(&ideal, d, tau);
-  const double t = tau.value.val();
+  const double t = data_.Tc / T;
+  Seeds s(delta, t);
+  DERIV_TYPE_IAPWS ideal;
+  ad_aphiig(&ideal, s.delta, s.tau);
   return kRwM * (t * (ideal.grad[1].val() + r.grad[1].val()) - ideal.value.val() - r.value.val());
 }
 

@@ -307,6 +307,38 @@ TEST_F(IapwsWater, StartValuesAndRestoredDensity) {
   EXPECT_EQ(model.deltavm(), 1.0);
 }
 
+// A stable density cut off from a phase's branch by unstable ones lies on one of the
+// formulation's loops inside the two-phase region: no phase. At 606.44 K the loop rises
+// through 62 kPa at 341.56 kg/m3 (once taken as the liquid); the liquid branch ends at its
+// spinodal between that and the saturated liquid (about 640 kg/m3), and the liquid start
+// for 62 kPa lies just inside that end, above P. The enthalpy and entropy in plain doubles
+// are the model's own.
+TEST_F(IapwsWater, NoPhaseOnTheFormulationsLoops) {
+  Phase::Iapws model;
+  const double T = 606.44;
+  const double loop = 341.56 / rhoc;
+  EXPECT_GT(model.slopeAt(loop, T), 0.0);
+  EXPECT_NE(model.offBranchAt(loop, T, PhaseType::liquid).find("no liquid"), std::string::npos);
+  const double end = model.spinodalDensity(T, PhaseType::liquid);
+  EXPECT_GT(end * rhoc, 400.0);
+  EXPECT_LT(end * rhoc, 640.0);
+  EXPECT_LT(model.slopeAt(end * (1.0 - 1e-6), T), 0.0);
+  EXPECT_TRUE(model.offBranchAt(end * (1.0 + 1e-6), T, PhaseType::liquid).empty());
+  const double start = model.branchDensity(62e3, T, PhaseType::liquid);
+  EXPECT_GT(start, end);
+  EXPECT_GT(model.pressureAt(start, T), 62e3);
+  const double vapourEnd = model.spinodalDensity(T, PhaseType::vapor);
+  EXPECT_LT(vapourEnd, 1.0);
+  EXPECT_TRUE(model.offBranchAt(vapourEnd * (1.0 - 1e-6), T, PhaseType::vapor).empty());
+  EXPECT_FALSE(model.offBranchAt(vapourEnd * 1.01, T, PhaseType::vapor).empty());
+  auto a = at(500, 838.025);
+  const Value Tv(500, "K"), P(1e7, "Pa");
+  a->calculate_P_(One, Tv, x_, One);
+  const double d = 838.025 / rhoc;
+  EXPECT_TRUE(relNear(model.enthalpyAt(d, 500), a->calculate_H_(P, Tv, x_).toDouble(), 1e-12));
+  EXPECT_TRUE(relNear(model.entropyAt(d, 500), a->calculate_S_(P, Tv, x_).toDouble(), 1e-12));
+}
+
 // The composition plays no part.
 TEST_F(IapwsWater, CompositionChangesNothing) {
   std::vector<Value> other{Value(0.9), Value(0.1)};

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "orvan/core/SolverNleInterface.h"
+#include "orvan/phases/DensityUnknown.h"
+#include "orvan/phases/Generic.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolar.h"
 #include "orvan/phases/MassMolarProperties.h"
@@ -40,6 +42,11 @@ std::string badNumber(const Value& T, const Value& P, const Phase::Mass& total, 
   return {};
 }
 
+// The relative miss of a flash's total enthalpy or entropy from its specification past
+// which the flash found another state: a hundred times the solver's own tolerance on the
+// relative residual, which the snap of a split to its bound stays well within.
+constexpr double kSpecificationTolerance = 1e-6;
+
 bool isFlashMode(FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
   return i >= static_cast<std::int32_t>(FlashMode::PT) &&
@@ -69,6 +76,25 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
       throw ErrorSmartEnum(__PRETTY_FUNCTION__, "Flash mode", flashoption.value);
     setFlash(fm);
   }
+  const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
+  // A state a model refuses on the way (no density of a phase at T and P, no component
+  // with a positive fraction) is this stream's error, as a solver's failure is; inside a
+  // simultaneous solve the caller judges it.
+  try {
+    flash_(mode, cut);
+  } catch (Error& e) {
+    if (!standalone) throw;
+    setError(e.message());
+    keepSpecification_();
+  }
+}
+
+void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
+  // Refused before anything changes where no phase of the stream could follow P.
+  if (const std::string why = densityIndependentOfPressure_(false); !why.empty()) {
+    setError(why);
+    return;
+  }
   Tphase->calculateX(balanceMode_(cut));
 
   const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
@@ -96,6 +122,23 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
     setError("Flash convergence failure in stream::calculate;");
     failed = true;
   }
+  // Also where the solver failed on it: the reason it found no pressure.
+  if (!(std::fabs(flow) <= minFlow_)) {
+    if (const std::string why = densityIndependentOfPressure_(true); !why.empty()) {
+      setError(why);
+      failed = true;
+    }
+  }
+  // A flash whose total misses its enthalpy or entropy found another state than the one
+  // asked for (a split snapped to a bound, a phase on the wrong branch).
+  if (!failed && !cut && !(std::fabs(flow) <= minFlow_)) {
+    if (const std::string why = specificationMissed_(); !why.empty()) {
+      setError(why);
+      // A solver that stopped short (an iteration limit) left the iterate it had.
+      if (code > 0) setError("Flash convergence failure in stream::calculate;");
+      failed = true;
+    }
+  }
   // A converged pressure equation may sit on an unstable root: that is no state either.
   if (!failed && !(std::fabs(flow) <= minFlow_)) {
     if (const std::string why = densityOffBranch_(); !why.empty()) {
@@ -107,7 +150,59 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
     setError("flash " + bad + " not a valid number");
     failed = true;
   }
-  if (!failed) setCalculated();
+  if (failed)
+    keepSpecification_();
+  else
+    setCalculated();
+}
+
+std::string Stream::densityIndependentOfPressure_(bool present) const {
+  if (flashMode_ != FlashMode::RT) return {};
+  for (Phase::Mass* phase : phases()) {
+    if (phase == nullptr) continue;
+    if (dynamic_cast<Phase::Generic*>(phase) == nullptr) return {};
+    if (present && !contributes_(phase)) continue;
+    if (phase->phaseType() == Orvan::Utility::PhaseType::vapor) return {};
+    // A phase whose density is an unknown of the flash follows P.
+    if (Phase::densityUnknown(dynamic_cast<Phase::Generic*>(phase)->model()) != nullptr) return {};
+  }
+  return "RT flash: the density of an incompressible liquid does not depend on the pressure, "
+         "so no pressure gives the specified density";
+}
+
+std::string Stream::specificationMissed_() const {
+  const auto* properties = dynamic_cast<const Phase::MassMolarProperties*>(Tphase);
+  if (properties == nullptr) return {};
+  const auto miss = [](const char* what, const Value& found, const Value& set, double unit) {
+    const double f = found.toDouble(), s = set.toDouble();
+    // The absolute part keeps a (nearly) zero specification judged as the flash judges it.
+    if (std::fabs(f - s) <= kSpecificationTolerance * (std::fabs(s) + unit)) return std::string();
+    std::ostringstream text;
+    text.precision(10);
+    text << "flash " << what << " " << f << " misses its specification " << s;
+    return text.str();
+  };
+  switch (flashMode_) {
+    case FlashMode::PH:
+    case FlashMode::RH: return miss("enthalpy", properties->H, Hset_, 1.0);
+    case FlashMode::PS: return miss("entropy", properties->S, Sset_, 1.0);
+    default: return {};
+  }
+}
+
+void Stream::keepSpecification_() {
+  auto* properties = dynamic_cast<Phase::MassMolarProperties*>(Tphase);
+  if (properties == nullptr) return;
+  switch (flashMode_) {
+    case FlashMode::PH: properties->H = Hset_; break;
+    case FlashMode::RH:
+      properties->H = Hset_;
+      properties->v = One / rhoset_;
+      break;
+    case FlashMode::RT: properties->v = One / rhoset_; break;
+    case FlashMode::PS: properties->S = Sset_; break;
+    default: break;
+  }
 }
 
 void Stream::calculate(int level) { go(Calculatable::sequential, level); }

@@ -2,10 +2,14 @@
 // components, the write-back of a vapour fraction outside [0, 1], and at 450 K on the
 // saturation line (published IAPWS-95 pressure 932203.564 Pa) a PH flash between the
 // saturated liquid and vapour enthalpies giving the lever-rule vapour fraction, and a
-// PT then PH round trip 20 % off the saturation pressure.
+// PT then PH round trip 20 % off the saturation pressure; the states a careful user's sweep
+// once found wrong (superheated steam ending on the line, splits near saturation, starts a
+// unit gives, failed flashes counted as calculated, placeholders in the incipient phase).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -14,11 +18,13 @@
 #include "KernelGas.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/water.h"
+#include "orvan/core/SolverNleInterface.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Iapws.h"
+#include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/StreamIapwsLiquidVapor.h"
 #include "orvan/utility/Error.h"
 
@@ -135,9 +141,11 @@ TEST_F(WaterSteam, PtThenPhRoundTripNearSaturation) {
   }
 }
 
+// On the model's own saturation line, where PT leaves the split to the solver.
 TEST_F(WaterSteam, OutOfRangeVaporFractionIsWrittenClipped) {
   auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
-  setFeed(*s, Psat, Tsat, 0.01, {1.0});
+  const auto& water = dynamic_cast<const Phase::Iapws&>(s->Lphase->model());
+  setFeed(*s, Psat, water.saturationTemperature(Psat), 0.01, {1.0});
   s->setFlash(FlashMode::PT);
   const double cases[][2] = {
       {-0.2, 0.0}, {1.3, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0}};
@@ -344,6 +352,223 @@ TEST_F(WaterSteam, SinglePhaseWithoutARootOfTheOtherPhase) {
       EXPECT_NEAR(total(*s).v.toDouble(), v, tol * v);
     }
   }
+}
+
+// A stream of one kind flashed at (P, T), or with H, S or the molar volume v as the
+// specification, from the start T0.
+std::unique_ptr<Stream> flashed(const char* type, const char* mode, double P, double T0,
+                                double H = 0.0, double S = 0.0, double v = 0.0) {
+  auto s = create<Stream>(type);
+  setFeed(*s, P, T0, 0.01, {1.0});
+  total(*s).H = Value(H, "J/kmol");
+  total(*s).S = Value(S, "J/(kmol*K)");
+  if (v > 0.0) total(*s).v = Value(v, "m3/kmol");
+  s->flashoption = std::string(mode);
+  s->go(Calculatable::sequential, 0);
+  return s;
+}
+
+// A success is the state asked for: no error, counted once, the specification met, and a
+// single-phase state exactly that phase (total and phase agree).
+void expectState(Stream& s, double T, double alfa, double tolT) {
+  ASSERT_TRUE(s.errors.value.empty()) << s.errors.value.front();
+  auto& lv = dynamic_cast<StreamIapwsLiquidVapor&>(s);
+  EXPECT_EQ(s.nCalculations.value, 1);
+  EXPECT_NEAR(s.T.toDouble(), T, tolT);
+  EXPECT_EQ(lv.Vphase->fraction.toDouble(), alfa);
+  Phase::Generic* alone = alfa == 1.0 ? lv.Vphase : lv.Lphase;
+  auto& phase = dynamic_cast<Phase::MassMolarProperties&>(*alone);
+  EXPECT_NEAR(phase.H.toDouble(), total(s).H.toDouble(), 1e-9 * std::fabs(total(s).H.toDouble()));
+  EXPECT_NEAR(phase.v.toDouble(), total(s).v.toDouble(), 1e-9 * total(s).v.toDouble());
+}
+
+// A flash that fails is not calculated, says so, and leaves the specified enthalpy as the
+// user gave it (it once counted as calculated with "exceeded maximum iterations limit" and
+// the last iterate's enthalpy in place of the specification). Forced here by a calculated
+// stream of liquid at 373 K asked for steam with a solver allowed no iteration.
+TEST_F(WaterSteam, FailedFlashIsNotCalculatedAndKeepsItsSpecification) {
+  const double H = total(*flashed("StreamIapwsLiquidVapor", "PT", 1e5, 400.0)).H.toDouble();
+  auto s = flashed("StreamIapwsLiquidVapor", "PT", 1e5, 373.0);
+  ASSERT_EQ(s->nCalculations.value, 1);
+  total(*s).H = Value(H, "J/kmol");
+  s->flashoption = std::string("PH");
+  s->solver()->setMaximumIterations(0);
+  // Calculated before, it starts from the liquid it holds: the failure is not counted.
+  s->go(Calculatable::sequential, 0);
+  EXPECT_EQ(s->nCalculations.value, 1);
+  EXPECT_TRUE(teststreams::recordedError(*s, "Flash convergence failure"));
+  EXPECT_EQ(total(*s).H.toDouble(), H);
+  // With its iterations the flash from the same start ends at 400 K.
+  expectState(*flashed("StreamIapwsLiquidVapor", "PH", 1e5, 373.0, H), 400.0, 1.0, 1e-7);
+}
+
+// Superheated steam in PH and PS ends on the state asked for, not on the saturation line
+// (424.405 K for 426.98 K; 293.73 K for 298.80 K with the total off its one phase; 345.53 K
+// for 350.07 K; 447.96 K for 452.62 K; 10.9 K and 24.5 K low at 873.7 K and 1 kPa from
+// 300 K; 591.6 K and a vapour fraction of 0.999 for 494.7 K). The specification is the PT
+// state's own enthalpy or entropy.
+TEST_F(WaterSteam, SuperheatedSteamEndsOnItsState) {
+  struct Case {
+    double P, T, T0;  // Pa, K, K
+    const char* mode;
+  } cases[] = {
+      {492388.26, 426.98, 421.98, "PH"}, {2424.46, 298.80, 293.80, "PH"},
+      {34550, 350.07, 345.07, "PS"},     {888600, 452.62, 447.62, "PS"},
+      {1000, 873.7, 300, "PH"},          {1000, 873.7, 300, "PS"},
+      {1000, 494.7, 300, "PS"},          {4700, 494.7, 489.7, "PS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.P << " Pa, " << c.T << " K");
+    auto pt = flashed("StreamIapwsLiquidVapor", "PT", c.P, c.T);
+    ASSERT_TRUE(pt->errors.value.empty()) << pt->errors.value.front();
+    const double H = total(*pt).H.toDouble(), S = total(*pt).S.toDouble();
+    auto s = flashed("StreamIapwsLiquidVapor", c.mode, c.P, c.T0, H, S);
+    expectState(*s, c.T, 1.0, 1e-7 * c.T);
+    EXPECT_NEAR(total(*s).H.toDouble(), H, 1e-8 * std::fabs(H));
+    EXPECT_NEAR(total(*s).S.toDouble(), S, 1e-8 * std::fabs(S));
+  }
+}
+
+// The start a unit hands over (300 K) does not decide the outcome: steam, water and the
+// two-phase states over a coarse grid come back in PH and PS from 300 K (5 to 150 kPa
+// once failed with "maximum iterations" in 7 % of such a grid).
+TEST_F(WaterSteam, PhAndPsConvergeFromAUnitsStart) {
+  for (double P : {1e3, 5e3, 2e4, 5e4, 1.5e5, 1e6, 1e7}) {
+    for (double T : {310.0, 450.0, 600.0, 900.0}) {
+      SCOPED_TRACE(testing::Message() << P << " Pa, " << T << " K");
+      auto pt = flashed("StreamIapwsLiquidVapor", "PT", P, T);
+      ASSERT_TRUE(pt->errors.value.empty()) << pt->errors.value.front();
+      const double alfa = dynamic_cast<StreamIapwsLiquidVapor&>(*pt).Vphase->fraction.toDouble();
+      for (const char* mode : {"PH", "PS"}) {
+        SCOPED_TRACE(mode);
+        auto s = flashed("StreamIapwsLiquidVapor", mode, P, 300.0, total(*pt).H.toDouble(),
+                         total(*pt).S.toDouble());
+        expectState(*s, T, alfa, 1e-7 * T);
+      }
+    }
+  }
+}
+
+// The model's own saturation decides the phase: a vapour fraction of exactly 0 or 1 and the
+// phase's density (it was 2.044e-6 for liquid 0.5 K below saturation, 0.99988 for steam
+// 0.03 K above it), and the PH, PS and RT round trips come back to the PT state (373.1223 K
+// for 373.15 K, +1.15e-4 in P). References: the single-phase streams.
+TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
+  struct Case {
+    double P, T, alfa;  // Pa, K
+  } cases[] = {
+      {112533.558, 375.70769, 0.0}, {272800, 401.34, 0.0},   {3257, 298.80, 1.0},
+      {101316.6, 373.15, 1.0},      {101519.4, 373.15, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P << " Pa, " << c.T << " K");
+    auto pt = flashed("StreamIapwsLiquidVapor", "PT", c.P, c.T);
+    expectState(*pt, c.T, c.alfa, 0.0);
+    auto one = flashed(c.alfa == 1.0 ? "StreamIapwsVapor" : "StreamIapwsLiquid", "PT", c.P, c.T);
+    ASSERT_TRUE(one->errors.value.empty()) << one->errors.value.front();
+    const double H = total(*pt).H.toDouble(), S = total(*pt).S.toDouble();
+    const double v = total(*pt).v.toDouble();
+    EXPECT_NEAR(v, total(*one).v.toDouble(), 1e-9 * v);
+    for (const char* mode : {"PH", "PS"}) {
+      SCOPED_TRACE(mode);
+      expectState(*flashed("StreamIapwsLiquidVapor", mode, c.P, c.T - 5.0, H, S), c.T, c.alfa,
+                  1e-7 * c.T);
+    }
+    if (c.alfa == 1.0) {
+      auto rt = flashed("StreamIapwsLiquidVapor", "RT", 0.9 * c.P, c.T, 0.0, 0.0, v);
+      ASSERT_TRUE(rt->errors.value.empty()) << rt->errors.value.front();
+      EXPECT_NEAR(rt->P.toDouble(), c.P, 1e-7 * c.P);
+    }
+  }
+  // IAPWS-95 at 401.34 K and 272.8 kPa: 936.37 kg/m3 (it was 935.19).
+  auto s = flashed("StreamIapwsLiquidVapor", "PT", 272800, 401.34);
+  EXPECT_NEAR(18.015268 / total(*s).v.toDouble(), 936.37, 0.01);
+}
+
+// At a vapour fraction of 0 or 1 in PA the phase about to form holds its saturated state,
+// not the placeholders 0.018 m3/kmol and 1 J/kmol. Reference: 1 bar on the saturation
+// line (the Maxwell criterion): 0.5903439801 kg/m3 and 2257.443767 kJ/kg of evaporation.
+TEST_F(WaterSteam, IncipientPhaseHoldsItsSaturatedState) {
+  for (double alfa : {0.0, 1.0}) {
+    SCOPED_TRACE(alfa);
+    auto s = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
+    setFeed(*s, 1e5, 373.0, 0.01, {1.0});
+    s->Vphase->fraction = Value(alfa);
+    s->flashoption = std::string("PA");
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    auto& V = dynamic_cast<Phase::MassMolarProperties&>(*s->Vphase);
+    auto& L = dynamic_cast<Phase::MassMolarProperties&>(*s->Lphase);
+    const double vV = 18.015268 / 0.5903439801, hvap = 2257.443767 * 18.015268e3;
+    EXPECT_NEAR(V.v.toDouble(), vV, 1e-7 * vV);
+    EXPECT_NEAR(V.H.toDouble() - L.H.toDouble(), hvap, 1e-7 * hvap);
+  }
+}
+
+// The sweep of the boiler range, run by hand (--gtest_also_run_disabled_tests): PT over
+// 300-900 K x 1 kPa-25 MPa against the single-phase streams and the model's saturation,
+// then PH and PS on each PT state's H and S from 5 K off and from 300 K. It counts the
+// successes, the errors and the successes on a wrong state, which must be none.
+TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
+  struct Count {
+    int ok = 0, error = 0, wrong = 0;
+  };
+  Count pt, ph, ps;
+  const auto& model = dynamic_cast<const Phase::Iapws&>(
+      create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor")->Lphase->model());
+  // 25 temperatures by 28 pressures, or as ORVAN_WATER_SWEEP="nTxnP" asks.
+  int nT = 25, nP = 28;
+  if (const char* grid = std::getenv("ORVAN_WATER_SWEEP")) std::sscanf(grid, "%dx%d", &nT, &nP);
+  for (int iT = 0; iT < nT; ++iT) {
+    const double T = 300.0 + 600.0 * iT / (nT - 1);
+    for (int iP = 0; iP < nP; ++iP) {
+      const double P = 1e3 * std::pow(2.5e4, iP / (nP - 1.0));
+      auto s = flashed("StreamIapwsLiquidVapor", "PT", P, T);
+      if (!s->errors.value.empty()) {
+        ++pt.error;
+        std::printf("PT error %.6g Pa %.6g K: %s\n", P, T, s->errors.value.front().c_str());
+        continue;
+      }
+      const double alfa = dynamic_cast<StreamIapwsLiquidVapor&>(*s).Vphase->fraction.toDouble();
+      const bool belowTc = T < Phase::Iapws::data_.Tc && P < 22e6;
+      const double Ts = belowTc ? model.saturationTemperature(P) : 0.0;
+      // Above the critical pressure and below Tc the fluid is the liquid's.
+      const double expected =
+          (belowTc && T < Ts) || (!belowTc && T < Phase::Iapws::data_.Tc) ? 0.0 : 1.0;
+      auto one = flashed(expected == 1.0 ? "StreamIapwsVapor" : "StreamIapwsLiquid", "PT", P, T);
+      const double v = total(*s).v.toDouble();
+      const bool right = alfa == expected && one->errors.value.empty() &&
+                         std::fabs(total(*one).v.toDouble() / v - 1.0) < 1e-9;
+      ++(right ? pt.ok : pt.wrong);
+      if (!right) std::printf("PT wrong %.6g Pa %.6g K: alfa %.9g\n", P, T, alfa);
+      const double H = total(*s).H.toDouble(), S = total(*s).S.toDouble();
+      for (const char* mode : {"PH", "PS"}) {
+        Count& c = std::string(mode) == "PH" ? ph : ps;
+        for (double T0 : {T - 5.0, 300.0}) {
+          auto f = flashed("StreamIapwsLiquidVapor", mode, P, T0, H, S);
+          if (!f->errors.value.empty()) {
+            ++c.error;
+            std::printf("%s error %.6g Pa %.6g K from %.6g K: %s\n", mode, P, T, T0,
+                        f->errors.value.front().c_str());
+            continue;
+          }
+          const double a = dynamic_cast<StreamIapwsLiquidVapor&>(*f).Vphase->fraction.toDouble();
+          const bool same = std::fabs(f->T.toDouble() / T - 1.0) < 1e-7 && a == alfa &&
+                            std::fabs(total(*f).v.toDouble() / v - 1.0) < 1e-6 &&
+                            f->nCalculations.value == 1;
+          ++(same ? c.ok : c.wrong);
+          if (!same)
+            std::printf("%s wrong %.6g Pa %.6g K from %.6g K: %.9g K alfa %.9g\n", mode, P, T, T0,
+                        f->T.toDouble(), a);
+        }
+      }
+    }
+  }
+  std::printf(
+      "PT: %d ok, %d errors, %d wrong\nPH: %d ok, %d errors, %d wrong\n"
+      "PS: %d ok, %d errors, %d wrong\n",
+      pt.ok, pt.error, pt.wrong, ph.ok, ph.error, ph.wrong, ps.ok, ps.error, ps.wrong);
+  EXPECT_EQ(pt.wrong + ph.wrong + ps.wrong, 0);
 }
 
 // The IAPWS-95 phases hold water only: without a component "H2O" the stream is refused

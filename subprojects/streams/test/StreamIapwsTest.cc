@@ -167,4 +167,27 @@ TEST_F(IapwsStream, UnstableRootIsAnError) {
   EXPECT_NE(s->errors.value.back().find("mechanically unstable"), std::string::npos);
 }
 
+// No liquid at 606.44 K from 62 kPa to 1.2 MPa, far below the liquid spinodal: the
+// formulation's loop inside the two-phase region has a rising stretch at 341.56 kg/m3
+// there, which once came back as the liquid. Steam is there, near the ideal gas.
+TEST_F(IapwsStream, NoLiquidOnTheFormulationsLoops) {
+  for (double P : {62e3, 1e5, 3e5, 6e5, 1.2e6}) {
+    SCOPED_TRACE(P);
+    auto s = create("StreamIapwsLiquid");
+    setFeed(*s, P, 606.44, 0.01, {1.0});
+    s->go(Calculatable::sequential, 0);
+    EXPECT_EQ(s->nCalculations.value, 0);
+    EXPECT_FALSE(s->errors.value.empty());
+  }
+  auto steam = create("StreamIapwsVapor");
+  setFeed(*steam, 62e3, 606.44, 0.01, {1.0});
+  steam->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(steam->errors.value.empty()) << steam->errors.value.front();
+  EXPECT_NEAR(18.015268 / total(*steam).v.toDouble(), 62e3 / (461.51805 * 606.44), 2e-3);
+  // The liquid branch's own end lies above the saturated liquid's density's spinodal side.
+  const double end = water(*steam).spinodalDensity(606.44, PhaseType::liquid) * 322.0;
+  EXPECT_GT(end, 341.67);
+  EXPECT_LT(end, 640.0);
+}
+
 }  // namespace

@@ -280,3 +280,62 @@ TEST_F(StreamOneRules, RestoredThroughTheStoreIsTheSameStream) {
 }
 
 }  // namespace
+
+namespace {
+
+class LiquidRules : public teststreams::WithKernelComponents {
+protected:
+  static std::unique_ptr<Stream> make(const char* type) {
+    std::unique_ptr<Node> node(
+        NodeFactory().create(type, Defaults("L", "liquid"), 0, nullptr, nullptr, nullptr));
+    auto* s = dynamic_cast<Stream*>(node.get());
+    if (s != nullptr) node.release();
+    return std::unique_ptr<Stream>(s);
+  }
+};
+
+// The density of these liquids does not follow the pressure, so RT has no answer: an error
+// that says so, not a success at an arbitrary pressure (water at 200 K and 1 kPa came back
+// at 56.2 MPa, in the ideal two-phase stream at 284 K and 1.03 bar at 1318 Pa).
+TEST_F(LiquidRules, RtOnAnIncompressibleLiquidIsRefused) {
+  const std::vector<double> water = {0, 0, 1, 0, 0};
+  struct Case {
+    const char* type;
+    double P, T;
+  } cases[] = {{"StreamLiquid", 1e3, 200}, {"StreamIdealLiquidVapor", 1.03e5, 284}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto pt = make(c.type);
+    ASSERT_NE(pt, nullptr);
+    teststreams::setFeed(*pt, c.P, c.T, 0.01, water);
+    pt->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(pt->errors.value.empty()) << pt->errors.value.front();
+    for (double factor : {1.0, 0.999}) {
+      auto s = make(c.type);
+      teststreams::setFeed(*s, c.P, c.T, 0.01, water);
+      const double v = teststreams::total(*pt).v.toDouble() * factor;
+      teststreams::total(*s).v = Value(v, "m3/kmol");
+      s->flashoption = std::string("RT");
+      s->go(Calculatable::sequential, 0);
+      EXPECT_EQ(s->nCalculations.value, 0);
+      EXPECT_TRUE(teststreams::recordedError(*s, "incompressible")) << s->errors.value.size();
+      EXPECT_EQ(teststreams::total(*s).v.toDouble(), v);
+    }
+  }
+}
+
+// A state a model refuses inside go() (water alone above its critical temperature in a
+// liquid with no density there) is recorded in the stream's errors, never thrown.
+TEST_F(LiquidRules, ModelErrorInsideGoIsRecorded) {
+  for (const char* type : {"StreamLiquid"}) {
+    SCOPED_TRACE(type);
+    auto s = make(type);
+    ASSERT_NE(s, nullptr);
+    teststreams::setFeed(*s, 2.3085e7, 789.47, 0.01, {0, 0, 1, 0, 0});
+    EXPECT_NO_THROW(s->go(Calculatable::sequential, 0));
+    EXPECT_EQ(s->nCalculations.value, 0);
+    EXPECT_FALSE(s->errors.value.empty());
+  }
+}
+
+}  // namespace

@@ -129,6 +129,14 @@ public:
   // the model's own records are left as they are.
   double pressureAt(double delta, double T) const;
   double slopeAt(double delta, double T) const;
+  // The molar enthalpy (J/kmol) and entropy (J/(kmol*K)) at (delta, T) in plain doubles, as
+  // calculate_H_ and calculate_S_ give them; the model's own records are left as they are.
+  double enthalpyAt(double delta, double T) const;
+  double entropyAt(double delta, double T) const;
+  // The reduced density where the branch of a phase of that type at T below the critical
+  // temperature ends (dP/ddelta = 0), on the branch's side: the liquid's is found from a
+  // compressed liquid down, the vapour's from a dilute gas up.
+  double spinodalDensity(double T, Orvan::Utility::PhaseType type) const;
   // The reduced density of estimate.
   double branchDensity(double P, double T, Orvan::Utility::PhaseType type) const;
   // ln(phi) of water at (delta, T) in plain doubles, at the model's own pressure.

@@ -20,8 +20,9 @@ namespace {
 
 using Orvan::Utility::PhaseType;
 
-// J/(kg*K).
+// J/(kg*K), and J/(kmol*K) with the model's own molar mass.
 constexpr double kRw = 1000.0 * Riapws;
+constexpr double kRwM = kRw * 18.015268;
 // Relative step of the central difference of the slope.
 constexpr double kSlopeStep = 1e-6;
 // Steps of the walks along a branch: additive on the liquid side (its density changes
@@ -35,17 +36,47 @@ constexpr double kInside = 1e-3;
 
 }  // namespace
 
+namespace {
+
+// The independent records delta and tau, seeded along delta (0) and tau (1).
+struct Seeds {
+  DERIV_TYPE_IAPWS delta, tau;
+  Seeds(double d, double t) {
+    delta.value = d;
+    delta.grad[0] = 1.0;
+    delta.grad[1] = 0.0;
+    tau.value = t;
+    tau.grad[0] = 0.0;
+    tau.grad[1] = 1.0;
+  }
+};
+
+}  // namespace
+
 // phir with its gradient at (delta, T) on records of its own.
 DERIV_TYPE_IAPWS Iapws::residualAt(double delta, double T) const {
-  DERIV_TYPE_IAPWS d, tau, r;
-  d.value = delta;
-  d.grad[0] = 1.0;
-  d.grad[1] = 0.0;
-  tau.value = data_.Tc / T;
-  tau.grad[0] = 0.0;
-  tau.grad[1] = 1.0;
-  ad_aphir(&r, d, tau);
+  Seeds s(delta, data_.Tc / T);
+  DERIV_TYPE_IAPWS r;
+  ad_aphir(&r, s.delta, s.tau);
   return r;
+}
+
+double Iapws::enthalpyAt(double delta, double T) const {
+  const DERIV_TYPE_IAPWS r = residualAt(delta, T);
+  const double t = data_.Tc / T;
+  Seeds s(delta, t);
+  DERIV_TYPE_IAPWS ideal;
+  ad_aphiig(&ideal, s.delta, s.tau);
+  return kRwM * T * (1.0 + t * (ideal.grad[1].val() + r.grad[1].val()) + delta * r.grad[0].val());
+}
+
+double Iapws::entropyAt(double delta, double T) const {
+  const DERIV_TYPE_IAPWS r = residualAt(delta, T);
+  const double t = data_.Tc / T;
+  Seeds s(delta, t);
+  DERIV_TYPE_IAPWS ideal;
+  ad_aphiig(&ideal, s.delta, s.tau);
+  return kRwM * (t * (ideal.grad[1].val() + r.grad[1].val()) - ideal.value.val() - r.value.val());
 }
 
 double Iapws::pressureAt(double delta, double T) const {
@@ -61,15 +92,6 @@ double Iapws::slopeAt(double delta, double T) const {
 double Iapws::branchDensity(double P, double T, PhaseType type) const {
   const double top = deltaLiquidMaximum;
   auto p = [&](double d) { return pressureAt(d, T); };
-  auto stable = [&](double d) { return slopeAt(d, T) > 0.0; };
-  // The spinodal between a stable and an unstable density, on the stable side.
-  auto spinodal = [&](double in, double out) {
-    for (int i = 0; i < 60 && std::fabs(in - out) > 1e-14 * in; ++i) {
-      const double mid = 0.5 * (in + out);
-      (stable(mid) ? in : out) = mid;
-    }
-    return in;
-  };
   // The root of P(d) = P in [lo, hi] with P(lo) < P <= P(hi) and one crossing between,
   // by regula falsi in its Illinois form.
   auto root = [&](double lo, double hi) {
@@ -127,50 +149,61 @@ double Iapws::branchDensity(double P, double T, PhaseType type) const {
   }
 
   if (type == PhaseType::vapor) {
-    // From the ideal-gas density, below the critical one, towards the vapour spinodal.
-    double d = std::min(ideal, 0.5);
-    while (!stable(d) && d > 1e-12) d /= kFactor;
-    if (p(d) >= P) {
-      double hi = d;
-      for (int i = 0; i < kMaxSteps && p(d) >= P; ++i) {
-        hi = d;
-        d /= kFactor;
-      }
-      return root(d, hi);
+    // Below the vapour spinodal the pressure rises with density: the root lies between a
+    // density whose pressure is below P and the spinodal.
+    const double end = spinodalDensity(T, type);
+    if (p(end) < P) return end * (1.0 - kInside);
+    double d = std::min(ideal, end);
+    if (p(d) < P) return root(d, end);
+    double hi = d;
+    for (int i = 0; i < kMaxSteps && p(d) >= P; ++i) {
+      hi = d;
+      d /= kFactor;
     }
-    double lo = d;
+    return root(d, hi);
+  }
+
+  // A liquid: up its branch from the liquid spinodal.
+  const double end = spinodalDensity(T, PhaseType::liquid);
+  if (p(end) >= P) return end * (1.0 + kInside);
+  return rise(end, end, [&](double d) { return std::min(d + kLiquidStep, 0.5 * (d + top)); });
+}
+
+double Iapws::spinodalDensity(double T, PhaseType type) const {
+  auto stable = [&](double d) { return slopeAt(d, T) > 0.0; };
+  // The spinodal between a stable and an unstable density, on the stable side.
+  auto spinodal = [&](double in, double out) {
+    for (int i = 0; i < 60 && std::fabs(in - out) > 1e-14 * in; ++i) {
+      const double mid = 0.5 * (in + out);
+      (stable(mid) ? in : out) = mid;
+    }
+    return in;
+  };
+  const double top = deltaLiquidMaximum;
+  if (type == PhaseType::vapor) {
+    // Up from a dilute gas: the first unstable density ends the branch.
+    double lo = std::min(1e-6, 1e-3 * T / data_.Tc);
     for (int i = 0; i < kMaxSteps; ++i) {
+      // Halving the way to the critical density, which the spinodal lies short of below Tc,
+      // keeps the narrow unstable region near Tc from being stepped over.
       const double next = std::min(lo * kFactor, 0.5 * (lo + 1.0));
-      if (!stable(next)) {
-        const double end = spinodal(lo, next);
-        return p(end) < P ? end * (1.0 - kInside) : root(lo, end);
-      }
-      if (p(next) >= P) return root(lo, next);
+      if (!stable(next)) return spinodal(lo, next);
       lo = next;
     }
     return lo;
   }
-
-  // A liquid: from the saturated-liquid fit (which runs below the saturated liquid above
-  // about 500 K, inside the unstable region) to the liquid spinodal, then up the branch.
-  double in = std::max(saturatedLiquidRho(T) / data_.rhoc, 1.0 + kLiquidStep);
-  double out = in;
-  if (stable(in)) {
-    for (int i = 0; i < kMaxSteps && out > 1.0; ++i) {
-      out = std::max(in - kLiquidStep, 1.0);
-      if (!stable(out)) break;
-      in = out;
-    }
-  } else {
-    for (int i = 0; i < kMaxSteps && in < top; ++i) {
-      out = in;
-      in = std::min(in + kLiquidStep, 0.5 * (in + top));
-      if (stable(in)) break;
-    }
+  // Down from a compressed liquid well above the saturated-liquid fit (which runs below the
+  // saturated liquid above about 500 K, where the formulation has stable loops inside the
+  // unstable region that belong to no phase): the first unstable density ends the branch.
+  double in = std::min(saturatedLiquidRho(T) / data_.rhoc + 0.3, 0.5 * (1.0 + top));
+  for (int i = 0; i < kMaxSteps && !stable(in) && in < top; ++i)
+    in = std::min(in + kLiquidStep, 0.5 * (in + top));
+  for (int i = 0; i < kMaxSteps; ++i) {
+    const double out = std::max(in - kLiquidStep, 0.5 * (in + 1.0));
+    if (!stable(out)) return spinodal(in, out);
+    in = out;
   }
-  const double end = spinodal(in, out);
-  if (p(end) >= P) return end * (1.0 + kInside);
-  return rise(end, std::max(in, end), [&](double d) { return std::min(d + kLiquidStep, 0.5 * (d + top)); });
+  return in;
 }
 
 double Iapws::lnPhiAt(double delta, double T) const {
@@ -257,14 +290,21 @@ std::string Iapws::offBranch(const Value& T, const Vector&, const Value&, PhaseT
 std::string Iapws::offBranchAt(double d, double t, PhaseType type) const {
   const char* phase = type == PhaseType::vapor ? "vapour" : "liquid";
   std::ostringstream text;
-  text << "IAPWS-95 water: the density of the " << phase << ", " << d * data_.rhoc
-       << " kg/m3 at " << t << " K, ";
-  if (!(d > 0.0) || !(t > 0.0) || !std::isfinite(d) || !std::isfinite(t)) return text.str() + "is no state";
+  text << "IAPWS-95 water: the density of the " << phase << ", " << d * data_.rhoc << " kg/m3 at "
+       << t << " K, ";
+  if (!(d > 0.0) || !(t > 0.0) || !std::isfinite(d) || !std::isfinite(t))
+    return text.str() + "is no state";
   if (!(slopeAt(d, t) > 0.0)) return text.str() + "is mechanically unstable (dP/drho <= 0)";
   if (t < data_.Tc && type == PhaseType::vapor && d > 1.0)
     return text.str() + "is above the critical density: no vapour";
   if (t < data_.Tc && type != PhaseType::vapor && d < 1.0)
     return text.str() + "is below the critical density: no liquid";
+  // A stable density cut off from the phase's branch by an unstable one lies on one of the
+  // formulation's loops inside the two-phase region: no phase at all.
+  if (t < data_.Tc && type == PhaseType::vapor && d > spinodalDensity(t, type))
+    return text.str() + "lies beyond the vapour spinodal: no vapour";
+  if (t < data_.Tc && type != PhaseType::vapor && d < spinodalDensity(t, type))
+    return text.str() + "lies beyond the liquid spinodal: no liquid";
   return {};
 }
 

@@ -152,6 +152,17 @@ private:
   // Each density unknown onto its root at the flash's P and T, where the solver's step test
   // stopped short of it.
   void settleDensities_();
+  // go() past the specification: the flash, its balances and the judgement of its state.
+  void flash_(Calculatable::SolutionMode mode, bool cut);
+  // Why an RT flash has no answer: every phase of the stream (present: of the state found)
+  // is a condensed phase whose density does not depend on P; empty otherwise.
+  std::string densityIndependentOfPressure_(bool present) const;
+  // Why the total's enthalpy (PH, RH) or entropy (PS) misses its specification beyond the
+  // flash's tolerance; empty when it meets it.
+  std::string specificationMissed_() const;
+  // After a failed flash the total's specified enthalpy, entropy or density are the user's
+  // again, not the last iterate's.
+  void keepSpecification_();
 
 protected:
   // The first log line of every setFlash: the mode, P and T, then H, S and rho of a total

@@ -37,13 +37,19 @@ public:
   const std::string& type() const override { return type_; }
   ObjectiveNleAd* objectiveFunction() override;
 
+  // Stream::go, then in PA and SA at a vapour fraction of 0 or 1 the phase that is about to
+  // form gets the properties of its saturated state, which the flash solved for.
+  void go(Calculatable::SolutionMode mode, int level) override;
   void initializeNonPersistents() override;
   // PA and SA take the vapour fraction from Vphase's "fraction"; an unknown mode is
   // refused before anything changes.
   void setFlash(Orvan::Utility::FlashMode fm) override;
-  // A vapour fraction outside [0, 1] is written clipped, a NaN one as 1; one within 1e-6 of
-  // 0 or 1 with water's K on that side (a single-phase state) as the bound itself; at and
-  // above the critical temperature, where the phases are one fluid, as 1.
+  // A vapour fraction outside [0, 1] is written clipped, a NaN one as 1. In PT, PH and PS
+  // below the critical pressure the model's own saturation at P decides: T above or below
+  // it, or H or S beyond the saturated vapour's or the saturated liquid's, is the one phase
+  // alone, written as exactly 1 or 0. Elsewhere one within 1e-6 of 0 or 1 with water's K on
+  // that side is the bound itself, and at and above the critical temperature, where the
+  // phases are one fluid, the fraction is 1.
   void updateFlash() override;
   // The phases' pressure equations, except for a phase whose branch does not reach the
   // pressure below the critical temperature: its density is held at the branch's end.
@@ -51,7 +57,8 @@ public:
   // The K-values from the phases' densities as they stand, the vapour fraction from
   // Vphase's "fraction".
   void estimateFlash() override;
-  // PA starts at the model's saturation temperature at the set pressure (below Tc).
+  // PA starts at the model's saturation temperature at the set pressure (below Tc); PH and
+  // PS at the temperature their specification gives against that saturation.
   void estimate(const Value& P, const Value& T) override;
   int solveFlash(bool simultaneous, bool skip) override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
@@ -86,6 +93,24 @@ private:
   // Whether the branch of Vphase (i = 0) or Lphase (1) reaches P at T below the critical
   // temperature, and where it does not, its end; residual is the phase's pressure residual.
   const BranchEnd& branchEnd_(uint32_t i, double P, double T, double residual);
+  // Water's saturation at a pressure by the model itself (equal Gibbs energies of the two
+  // branch roots): its temperature and the saturated phases' molar enthalpies and
+  // entropies; exists is false where the pressure has no saturation (near and above the
+  // critical pressure).
+  struct Saturation {
+    double P = -1.0, T = 0.0, hL = 0.0, hV = 0.0, sL = 0.0, sV = 0.0;
+    bool exists = false;
+  };
+  Saturation saturation_;
+  const Saturation& saturationAt_(double P);
+  // Which state the specification asks for against that saturation, in PT, PH and PS:
+  // 0 liquid alone, 1 vapour alone, 2 both phases at the saturation temperature; -1 where
+  // it does not decide (other modes, no saturation, T exactly on the line in PT).
+  int decidedPhase_();
+  // The start temperature of PH and PS: the saturation temperature for a two-phase state,
+  // else the temperature where the phase alone (above the critical pressure, the one
+  // fluid) meets the specification; T where neither applies.
+  double startTemperature_(int decided, double T);
   // The phase held at its branch's end at the flash's P and T (0 Vphase, 1 Lphase), as the
   // last pressure residuals found it; -1 for none.
   int heldPhase_() const;

@@ -33,6 +33,8 @@ constexpr double kSinglePhase = 1e-6;
 constexpr double kNoRoot = 1e-6;
 // The start split's distance from the bound of the side of saturation the start lies on.
 constexpr double kStartSplit = 1e-3;
+// K, water's triple point.
+constexpr double kTriplePoint = 273.16;
 
 bool isFlashMode(FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
@@ -115,6 +117,21 @@ MassBalanceMode StreamIapwsLiquidVapor::representation() const { return MassBala
 
 ObjectiveNleAd* StreamIapwsLiquidVapor::objectiveFunction() { return static_cast<FlashVlT*>(this); }
 
+void StreamIapwsLiquidVapor::go(Calculatable::SolutionMode mode, int level) {
+  Stream::go(mode, level);
+  if (flashMode_ != FlashMode::PA && flashMode_ != FlashMode::SA) return;
+  if (mode != Calculatable::automatic && mode != Calculatable::sequential) return;
+  // The phase is pure water whatever its fractions: its properties need no flow.
+  for (Phase::Generic* phase : {Vphase, Lphase}) {
+    if (phase->fraction > Zero) continue;
+    try {
+      phase->calculateProperties(P, T, true);
+    } catch (Error& e) {
+      setError(e.message());
+    }
+  }
+}
+
 void StreamIapwsLiquidVapor::initializeNonPersistents() {
   ORVAN_LOG(3, "Entered for " << fullTag());
   Stream::initializeNonPersistents();
@@ -145,32 +162,145 @@ void StreamIapwsLiquidVapor::setFlash(FlashMode fm) try {
   throw;
 }
 
-// The split starts on the side of saturation the start (P, T) lies on: a mid split mixes
+// The split starts on the side of saturation the specification lies on: a mid split mixes
 // into steam a liquid held on its metastable branch (or the reverse), whose enthalpy and
 // entropy throw the first Newton step on h or s far off (steam at 10 kPa and 550 K ended
-// with the liquid on its unstable root). On the line itself, and above the critical
-// temperature, the split starts midway.
+// with the liquid on its unstable root). A two-phase PH or PS starts at the lever rule's
+// split; where saturation decides nothing, on the line and above the critical temperature,
+// the split starts midway.
 void StreamIapwsLiquidVapor::estimateEquilibrium(const Value& P, const Value& T) try {
   const FlashMode fm = flashMode_;
   ORVAN_LOG(3, "Entered with fm = " << to_string(fm));
   const double Pd = P.toDouble(), Td = T.toDouble();
-  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
-  const bool saturated = fm == FlashMode::PA || fm == FlashMode::SA;
-  const double Ts =
-      !saturated && Pd > 0.0 && Td < Phase::Iapws::data_.Tc ? water.saturationTemperature(Pd) : Td;
-  if (saturated)
+  const int decided = decidedPhase_();
+  const Saturation& sat = saturation_;
+  if (fm == FlashMode::PA || fm == FlashMode::SA) {
     alfa_ = Vphase->fraction;
-  else if (Td > Ts)
+  } else if (decided == 2) {
+    const bool h = fm == FlashMode::PH;
+    const double lo = h ? sat.hL : sat.sL, hi = h ? sat.hV : sat.sV;
+    const double lever = ((h ? Hset_ : Sset_).toDouble() - lo) / (hi - lo);
+    alfa_ = Value(std::clamp(lever, kStartSplit, 1.0 - kStartSplit));
+  } else if (decided == 1) {
     alfa_ = Value(1.0 - kStartSplit);
-  else if (Td < Ts)
+  } else if (decided == 0) {
     alfa_ = Value(kStartSplit);
-  else
-    setmidalfa();
+  } else {
+    const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+    const double Ts =
+        Pd > 0.0 && Td < Phase::Iapws::data_.Tc ? water.saturationTemperature(Pd) : Td;
+    if (Td > Ts)
+      alfa_ = Value(1.0 - kStartSplit);
+    else if (Td < Ts)
+      alfa_ = Value(kStartSplit);
+    else
+      setmidalfa();
+  }
   calculateSplit(Vector(TphaseProperties->x));
   ORVAN_LOG(4, "Done estimating alfa = " << printed(alfa_));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+const StreamIapwsLiquidVapor::Saturation& StreamIapwsLiquidVapor::saturationAt_(double P) {
+  if (saturation_.P == P) return saturation_;
+  Saturation sat;
+  sat.P = P;
+  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+  const double Tc = Phase::Iapws::data_.Tc;
+  if (P > 0.0) {
+    sat.T = water.saturationTemperature(P);
+    const double dV = water.branchDensity(P, sat.T, Orvan::Utility::PhaseType::vapor);
+    const double dL = water.branchDensity(P, sat.T, Orvan::Utility::PhaseType::liquid);
+    const auto root = [&](double d) {
+      return std::fabs(water.pressureAt(d, sat.T) / P - 1.0) <= kNoRoot;
+    };
+    // Just below Tc the two roots are one: no line to decide against.
+    sat.exists = sat.T < (1.0 - 1e-5) * Tc && root(dV) && root(dL) && dL > dV;
+    if (sat.exists) {
+      sat.hL = water.enthalpyAt(dL, sat.T);
+      sat.hV = water.enthalpyAt(dV, sat.T);
+      sat.sL = water.entropyAt(dL, sat.T);
+      sat.sV = water.entropyAt(dV, sat.T);
+    }
+  }
+  saturation_ = sat;
+  return saturation_;
+}
+
+int StreamIapwsLiquidVapor::decidedPhase_() {
+  const FlashMode fm = flashMode_;
+  if (fm != FlashMode::PT && fm != FlashMode::PH && fm != FlashMode::PS) return -1;
+  const Saturation& sat = saturationAt_(Pset_.toDouble());
+  if (!sat.exists) return -1;
+  if (fm == FlashMode::PT) {
+    const double T = Tset_.toDouble();
+    return T > sat.T ? 1 : T < sat.T ? 0 : -1;
+  }
+  const bool h = fm == FlashMode::PH;
+  const double x = (h ? Hset_ : Sset_).toDouble();
+  const double lo = h ? sat.hL : sat.sL, hi = h ? sat.hV : sat.sV;
+  return x >= hi ? 1 : x <= lo ? 0 : 2;
+}
+
+// The phase alone along its own branch at the set pressure: its enthalpy and entropy rise
+// with T, so a bracket from the saturation temperature outwards and regula falsi find it.
+double StreamIapwsLiquidVapor::startTemperature_(int decided, double T) {
+  const Saturation& sat = saturation_;
+  if (decided == 2) return sat.T;
+  const double P = Pset_.toDouble();
+  const double Tc = Phase::Iapws::data_.Tc;
+  // Above the critical pressure the fluid changes from liquid-like to gas-like without a
+  // line: its one branch (the liquid's below Tc) from Tc outwards.
+  const bool fluid = decided < 0 && !sat.exists && P > Phase::Iapws::data_.Pc;
+  if (decided != 0 && decided != 1 && !fluid) return T;
+  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+  using Orvan::Utility::PhaseType;
+  const bool h = flashMode_ == FlashMode::PH;
+  const double target = (h ? Hset_ : Sset_).toDouble();
+  const auto f = [&](double t) {
+    const PhaseType type =
+        decided == 1 || (fluid && t >= Tc) ? PhaseType::vapor : PhaseType::liquid;
+    const double d = water.branchDensity(P, t, type);
+    return (h ? water.enthalpyAt(d, t) : water.entropyAt(d, t)) - target;
+  };
+  // The saturated phase's own end of the bracket, or Tc for the fluid.
+  double a = fluid ? Tc : sat.T;
+  double fa =
+      fluid ? f(Tc)
+            : (h ? (decided == 1 ? sat.hV : sat.hL) : (decided == 1 ? sat.sV : sat.sL)) - target;
+  const bool up = fluid ? fa < 0.0 : decided == 1;
+  double b = a, fb = fa;
+  // The liquid's bracket stops at the triple point: below it the formulation's liquid is an
+  // extrapolation whose enthalpy no longer falls with T.
+  const double lowest = std::max(Tmin.toDouble(), kTriplePoint), highest = Tmax.toDouble();
+  for (double step = 10.0; fa * fb > 0.0; step *= 2.0) {
+    const double next = up ? std::min(b + step, highest) : std::max(b - step, lowest);
+    if (next == b) return b;
+    const double fnext = f(next);
+    if (!std::isfinite(fnext)) return b;
+    a = b;
+    fa = fb;
+    b = next;
+    fb = fnext;
+  }
+  int side = 0;
+  for (int i = 0; i < 100 && std::fabs(b - a) > 1e-10 * a; ++i) {
+    const double c = b - fb * (b - a) / (fb - fa);
+    const double fc = f(c);
+    if (fc == 0.0 || !std::isfinite(fc)) return c;
+    if (fc * fb < 0.0) {
+      a = b;
+      fa = fb;
+      side = 0;
+    } else if (++side > 1) {
+      fa *= 0.5;
+    }
+    b = c;
+    fb = fc;
+  }
+  return b;
 }
 
 // K of water from the two phases' fugacities at the flash's P and T; each phase's pressure
@@ -203,8 +333,15 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
   // With the vapour fraction specified the state is two-phase and the equation is K = 1
   // itself, in ln K: linear near the root, where the split's residual below is quadratic
   // in K - 1 and leaves the solver a singular Jacobian at the saturation it looks for.
-  if (flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA) {
+  // The same holds where the specification lies between the saturated phases at P; where
+  // it lies beyond them the state is the one phase alone, whatever K says.
+  const int decided = decidedPhase_();
+  if (flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA || decided == 2) {
     residuals[offset] = log(kVL_[idx(waterIndex_())]);
+    return 1;
+  }
+  if (decided == 0 || decided == 1) {
+    residuals[offset] = decided == 0 ? alfa_ : alfa_ - One;
     return 1;
   }
   // A phase held at its branch's end at this P and T is absent: the split is the other
@@ -315,11 +452,18 @@ void StreamIapwsLiquidVapor::updateFlash() try {
     // liquid at 360 K and 1 bar): within reach of it, the state is single-phase.
     // Above the critical temperature both phases sit on the one fluid root and any split
     // solves the equilibrium: the fluid is reported as vapour.
+    // Where the model's own saturation at P decides, it alone does.
     const double K = waterK_();
     const bool fluid = T_.toDouble() >= Phase::Iapws::data_.Tc;
     const int held = heldPhase_();
-    const bool liquid = held == 0 || (!fluid && a.toDouble() < kSinglePhase && K < 1.0);
-    const bool vapour = held == 1 || fluid || (a.toDouble() > 1.0 - kSinglePhase && K > 1.0);
+    const int decided = decidedPhase_();
+    const bool undecided = decided < 0;
+    const bool liquid =
+        decided == 0 ||
+        (undecided && (held == 0 || (!fluid && a.toDouble() < kSinglePhase && K < 1.0)));
+    const bool vapour =
+        decided == 1 ||
+        (undecided && (held == 1 || fluid || (a.toDouble() > 1.0 - kSinglePhase && K > 1.0)));
     if (liquid || vapour) {
       // The totals read alfa_ itself; the solver gets its own value back (solveFlash).
       alfaSolved_ = alfa_;
@@ -381,6 +525,11 @@ double StreamIapwsLiquidVapor::waterK_() const { return kVL_[idx(waterIndex_())]
 // start is the root of its branch: near the critical point the fit alone lies up to 2 K off,
 // where one of the branches does not reach the pressure.
 void StreamIapwsLiquidVapor::estimate(const Value& P, const Value& T) try {
+  // PH and PS start from their specification, not from the temperature a unit hands over.
+  if (flashMode_ == FlashMode::PH || flashMode_ == FlashMode::PS) {
+    const double start = startTemperature_(decidedPhase_(), T.toDouble());
+    return FlashVlT::estimate(P, Value(start, "K"));
+  }
   if (flashMode_ != FlashMode::PA) return FlashVlT::estimate(P, T);
   const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
   FlashVlT::estimate(P, Value(water.saturationTemperature(Pset_.toDouble()), "K"));

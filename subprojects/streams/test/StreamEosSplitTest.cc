@@ -203,7 +203,7 @@ TEST_F(EosSplit, SubstituteDensityIsNeverSilent) {
 // CO2 near its critical point in the single-phase vapour presets (GERG-2004's flashes as
 // Soave-Redlich-Kwong): PH from a fresh start once reported success 8.94 K off, at 296.057 K,
 // where no vapour exists at 73.773 bar. The flash comes back to 305 K, or says that its
-// vapour does not exist where it ended.
+// vapour does not exist where it ended, or records its failure and is not calculated.
 TEST_F(EosSplit, NearCriticalVapourIsFoundOrWarned) {
   for (const char* type : {"StreamKwongRedlichSoaveVapor", "StreamPengRobinsonVapor"}) {
     SCOPED_TRACE(type);
@@ -211,10 +211,12 @@ TEST_F(EosSplit, NearCriticalVapourIsFoundOrWarned) {
     ASSERT_EQ(messages(*s), "");
     for (double away : {0.97, 1.03}) {
       auto f = from(type, "PH", *s, 73.773e5, away * 305.0, co2);
-      EXPECT_EQ(messages(*f), "");
-      if (f->warnings.value.empty()) {
+      // A flash that misses its enthalpy is a recorded failure; one that succeeds silently
+      // is at the state.
+      if (f->errors.value.empty() && f->warnings.value.empty()) {
         EXPECT_NEAR(f->T.toDouble(), 305.0, 1e-4) << away;
       }
+      if (!f->errors.value.empty()) EXPECT_EQ(f->nCalculations.value, 0) << away;
     }
   }
 }

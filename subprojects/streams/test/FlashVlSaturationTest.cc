@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
+#include "orvan/components/purecomps/methanol.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/streams/StreamTwo.h"
@@ -72,5 +76,77 @@ TEST_F(PureWater, OneSideOfTheVapourPressureIsOnePhaseExactly) {
     }
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The sweep behind the table above, run by hand (--gtest_also_run_disabled_tests): water,
+// then water and methanol, 300-600 K, P = the vapour (bubble, dew) pressure times 1 -+ 1e-4
+// ... 1e-1; PT, then PH and PS from 5 K either side. Counts what comes back within 1e-4 K
+// with the PT fraction, what fails with an error, and what succeeds elsewhere.
+void sweep(const std::vector<double>& z) {
+  int pt = 0, ptWrong = 0, trips = 0, back = 0, failed = 0, wrong = 0;
+  for (double T = 300.0; T <= 600.0; T += 10.0) {
+    const std::vector<double> K = teststreams::idealK(1.0, T);
+    double bubble = 0.0, dew = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+      bubble += z[i] * K[i];
+      dew += z[i] / K[i];
+    }
+    dew = 1.0 / dew;
+    for (double d : {1e-4, 1e-3, 1e-2, 1e-1})
+      for (const double P : {bubble * (1.0 + d), dew * (1.0 - d)}) {
+        const double alfa = P > bubble ? 0.0 : 1.0;
+        auto s0 = idealWater();
+        setFeed(*s0, P, T, 0.01, z);
+        s0->go(Calculatable::sequential, 0);
+        ++pt;
+        if (!s0->errors.value.empty() || s0->Vphase->fraction.toDouble() != alfa) {
+          ++ptWrong;
+          if (std::getenv("SWEEP_VERBOSE"))
+            std::printf("PT %g K %.8g Pa: %g %s\n", T, P, s0->Vphase->fraction.toDouble(),
+                        s0->errors.value.empty() ? "" : s0->errors.value.front().c_str());
+          continue;
+        }
+        for (const char* mode : {"PH", "PS"})
+          for (const double offset : {5.0, -5.0}) {
+            auto s = idealWater();
+            setFeed(*s, P, T + offset, 0.01, z);
+            total(*s).H = total(*s0).H;
+            total(*s).S = total(*s0).S;
+            s->flashoption = std::string(mode);
+            s->go(Calculatable::sequential, 0);
+            ++trips;
+            if (!s->errors.value.empty())
+              ++failed;
+            else if (std::fabs(s->T.toDouble() - T) <= 1e-4 &&
+                     s->Vphase->fraction.toDouble() == alfa)
+              ++back;
+            else {
+              ++wrong;
+              if (std::getenv("SWEEP_VERBOSE"))
+                std::printf("%s %g K %.8g Pa from %g: %.8g K, %g\n", mode, T, P, T + offset,
+                            s->T.toDouble(), s->Vphase->fraction.toDouble());
+            }
+          }
+      }
+  }
+  std::printf("PT %d (wrong %d); PH/PS %d: back %d, failed %d, wrong %d\n", pt, ptWrong, trips,
+              back, failed, wrong);
+}
+
+TEST_F(PureWater, DISABLED_SweepAroundTheVapourPressure) { sweep({1.0}); }
+
+class WaterMethanol : public testing::Test {
+protected:
+  void SetUp() override {
+    orvantesting::ScopedComponents::install(
+        {new purecomps::water("H2O"), new purecomps::methanol("CH3OH")});
+  }
+  orvantesting::ScopedComponents scoped_;
+};
+
+TEST_F(WaterMethanol, DISABLED_SweepAroundBubbleAndDew) { sweep({0.5, 0.5}); }
 
 }  // namespace

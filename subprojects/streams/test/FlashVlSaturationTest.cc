@@ -35,10 +35,12 @@ protected:
   static double psat(double T) { return teststreams::idealK(1.0, T)[0]; }
 };
 
-// (T, P / psat(T)): at 0.999 of 930 kPa at 450 K and of 6.1 MPa at 550 K the stream was
-// liquid, and PH from the vapour's enthalpy ended 2.9 K and 7.2 K low inside the split.
-// PH and PS start 5 K further from the vapour pressure on the same side and come back; from
-// the other side they come back or fail, never with another state as a success.
+// (T, P / psat(T)). Within 1e-3 of the vapour pressure the one-component split residual
+// met its tolerance at any split: PH and PS of these vapours, started 5 K below, stopped at
+// the vapour pressure with the fraction of the start (0) and failed, and a sweep found them
+// ending there as successes. PH and PS start 5 K further from the vapour pressure on the
+// same side and come back; from the other side they come back or fail, never with another
+// state as a success.
 TEST_F(PureWater, OneSideOfTheVapourPressureIsOnePhaseExactly) {
   struct Case {
     double T, ratio;
@@ -84,9 +86,9 @@ namespace {
 // The sweep behind the table above, run by hand (--gtest_also_run_disabled_tests): water,
 // then water and methanol, 300-600 K, P = the vapour (bubble, dew) pressure times 1 -+ 1e-4
 // ... 1e-1; PT, then PH and PS from 5 K either side. Counts what comes back within 1e-4 K
-// with the PT fraction, what fails with an error, and what succeeds elsewhere.
+// with the PT fraction (to 1e-8), what fails with an error, and what succeeds elsewhere.
 void sweep(const std::vector<double>& z) {
-  int pt = 0, ptWrong = 0, trips = 0, back = 0, failed = 0, wrong = 0;
+  int pt = 0, ptWrong = 0, inexact = 0, trips = 0, back = 0, failed = 0, wrong = 0;
   for (double T = 300.0; T <= 600.0; T += 10.0) {
     const std::vector<double> K = teststreams::idealK(1.0, T);
     double bubble = 0.0, dew = 0.0;
@@ -102,7 +104,9 @@ void sweep(const std::vector<double>& z) {
         setFeed(*s0, P, T, 0.01, z);
         s0->go(Calculatable::sequential, 0);
         ++pt;
-        if (!s0->errors.value.empty() || s0->Vphase->fraction.toDouble() != alfa) {
+        const double a0 = s0->Vphase->fraction.toDouble();
+        if (s0->errors.value.empty() && a0 != alfa && std::fabs(a0 - alfa) < 1e-8) ++inexact;
+        if (!s0->errors.value.empty() || std::fabs(a0 - alfa) >= 1e-8) {
           ++ptWrong;
           if (std::getenv("SWEEP_VERBOSE"))
             std::printf("PT %g K %.8g Pa: %g %s\n", T, P, s0->Vphase->fraction.toDouble(),
@@ -121,7 +125,7 @@ void sweep(const std::vector<double>& z) {
             if (!s->errors.value.empty())
               ++failed;
             else if (std::fabs(s->T.toDouble() - T) <= 1e-4 &&
-                     s->Vphase->fraction.toDouble() == alfa)
+                     std::fabs(s->Vphase->fraction.toDouble() - alfa) < 1e-8)
               ++back;
             else {
               ++wrong;
@@ -132,8 +136,10 @@ void sweep(const std::vector<double>& z) {
           }
       }
   }
-  std::printf("PT %d (wrong %d); PH/PS %d: back %d, failed %d, wrong %d\n", pt, ptWrong, trips,
-              back, failed, wrong);
+  std::printf(
+      "PT %d (wrong %d, fraction within 1e-8 but not exact %d); PH/PS %d: back %d, failed %d, "
+      "wrong %d\n",
+      pt, ptWrong, inexact, trips, back, failed, wrong);
 }
 
 TEST_F(PureWater, DISABLED_SweepAroundTheVapourPressure) { sweep({1.0}); }

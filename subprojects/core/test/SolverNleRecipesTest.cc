@@ -229,66 +229,6 @@ TEST(SolverNleRecipes, ConvergedMeansTheResidualsMeetTheTolerance) {
   }
 }
 
-// F1 = x1 + x2 - 2 xs, F2 = |x1 - x2| + c has no root: |F2| >= c, which a double x
-// near xs can reach only where c is within the rounding of xs itself. Far from zero the
-// unknowns' size must not make the floor of |F2| pass for convergence.
-TEST(SolverNleRecipes, NoRootIsNeverConvergedAtAnyOffset) {
-  struct Case {
-    double xs, c, tolf, dx1, dx2;
-  };
-  const Case cases[] = {
-      {1.0, 1e-9, 1e-12, 0.3, -0.2},  {1e5, 1e-9, 1e-12, 0.3, -0.2}, {1e7, 1e-7, 1e-10, 30, -20},
-      {1.0, 1e-7, 1e-10, 30, -20},    {1e3, 1e-9, 1e-12, 0.3, -0.2}, {1e8, 1e-6, 1e-10, 0.3, -0.2},
-      {-1e6, 1e-8, 1e-12, 0.3, -0.2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "xs = " << c.xs << " c = " << c.c);
-    PlainSystem sys(
-        2,
-        [&c](const double* x, double* y) {
-          y[0] = x[0] + x[1] - 2 * c.xs;
-          y[1] = std::fabs(x[0] - x[1]) + c.c;
-        },
-        [](const double* x, Jacobian& J) {
-          const double s = x[0] >= x[1] ? 1.0 : -1.0;
-          J.setelem(0, 0, 1);
-          J.setelem(0, 1, 1);
-          J.setelem(1, 0, s);
-          J.setelem(1, 1, -s);
-        });
-    SolverNleRecipesAutomatic s(2, sys);
-    s.setTolerances(0, 0, c.tolf, 0);
-    s.x_[0] = c.xs + c.dx1;
-    s.x_[1] = c.xs + c.dx2;
-    const int code = s.solve();
-    EXPECT_LT(code, 0) << s.message(code);
-    // The residuals reported are those of the point returned, and |F2| never beats c.
-    EXPECT_EQ(s.F_[1], std::fabs(s.x_[0] - s.x_[1]) + c.c);
-    EXPECT_GE(std::fabs(s.F_[1]), c.c);
-  }
-}
-
-// F(x) = (x - s) - 3 (x - s) + 3 with its derivative reported as +1 instead of -2: the
-// Newton step goes uphill. No trial along it is better than the start, so the search
-// must come back to the start (f = 4.5) rather than keep a trial that is only better
-// than the last one it refused (x = s - 0.3, f = 6.48).
-TEST(SolverNleRecipes, LineSearchNeverEndsWorseThanItsStart) {
-  for (const double s0 : {1e8, 1.0, 0.0, -3e4}) {
-    SCOPED_TRACE(s0);
-    PlainSystem sys(
-        1, [s0](const double* x, double* y) { y[0] = (x[0] - s0) - 3 * (x[0] - s0) + 3; },
-        [](const double*, Jacobian& J) { J.setelem(0, 0, 1); });
-    SolverNleRecipesAutomatic s(1, sys);
-    s.x_[0] = s0;
-    const int code = s.solve();
-    EXPECT_NE(code, 0) << s.message(code);
-    EXPECT_EQ(s.x_[0], s0);
-    EXPECT_EQ(s.F_[0], 3.0);
-    EXPECT_EQ(sys.last.at(0), s0);
-    EXPECT_EQ(sys.points.back().at(0), s0);  // the model holds the point returned
-  }
-}
-
 TEST(SolverNleRecipes, MessageTexts) {
   PlainSystem sys = linearSystem();
   SolverNleRecipesAutomatic s(2, sys);

@@ -102,15 +102,6 @@ TEST_F(FlashRoundTrip, KernelFeedComesBackToItsState) {
             total(*s).v = total(*pt).v;
             s->flashoption = std::string(mode);
             s->go(Calculatable::sequential, 0);
-            // The two-phase stream's line search takes no step that raises its objective:
-            // from 0.7 T or 1.3 T across the dew point of the feed at 250 K it can stall
-            // on the phase boundary's kink. Such a flash records its failure and is not
-            // calculated; every success is at the state.
-            if (std::string(st.type) == "StreamIdealLiquidVapor" && T == 250.0 && !rt &&
-                !s->errors.value.empty()) {
-              EXPECT_EQ(s->nCalculations.value, 0);
-              continue;
-            }
             EXPECT_EQ(messages(*s), "");
             EXPECT_EQ(s->nCalculations.value, 1);
             EXPECT_NEAR(s->T.toDouble(), T, 1e-4);

@@ -51,11 +51,9 @@ private:
   int finish_(SolverResult result);
   // Whether every residual in F_ (at x_, finite) meets TOLF or lies within the
   // rounding of its evaluation, which no point in double precision can be sure to
-  // beat: a solve that ends there is converged, whatever stopped its steps. Takes a
-  // Jacobian at x_ where the last search moved away from its start (an evaluation
-  // more, at a doubtful end only).
+  // beat: a solve that ends there is converged, whatever stopped its steps.
   bool onRoundingFloor_();
-  // floor_ holds (dense) or the Jacobian can give (sparse) the rounding's scale at xold_.
+  // floor_ holds (dense) or the Jacobian can give (sparse) the rounding's scale.
   bool floorKnown_ = false;
   // The Jacobian of an iteration: compressed when the system can (see
   // ObjectiveNleAuto) unless `exact`.
@@ -65,7 +63,4 @@ private:
   bool fullStep_ = false;
   // The residuals at the start of the line search meet TOLF.
   bool startMet_ = false;
-  // The last line search went back to its start after evaluating a trial: F_ and the
-  // model hold the refused trial, not the point returned.
-  bool startRestored_ = false;
 };

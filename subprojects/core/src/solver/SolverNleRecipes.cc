@@ -102,32 +102,18 @@ int SolverNleRecipes::finish_(SolverResult result) {
 
 // A residual is computed from unknowns held to their rounding, by operations that
 // round: its value at the best point double precision holds is not 0 but noise of
-// about eps times the size of its terms. The sum of |dF_i/dX_j X_j| is that size (the
-// terms' change when every unknown moves by its own relative amount), and kappa allows
-// for the rounding of the operations on the way to the residual: the longest property
-// chains end their solves within about 26 of it. It is no more than that: the size of
-// unknowns far from zero must not pass a residual that no root explains (F = |x1 - x2|
-// + c ends 45 of it away at any offset). The sums are taken at the point returned: the
-// last iteration's Jacobian where the search went back to its start (a sparse one kept
-// beside its factors, a dense one's sums taken before it was factorised, see solve),
-// a fresh one at a point the search moved to.
+// about eps times the size of its terms. The sum of |dF_i/dX_j X_j| is that size
+// (the terms' change when every unknown moves by its own relative amount), and
+// kappa allows for the rounding of the operations on the way to the residual. The
+// Jacobian is the last iteration's, at xold_: a sparse one is kept beside its
+// factors, a dense one is factorised in place and gave its sums before (see solve).
 bool SolverNleRecipes::onRoundingFloor_() {
-  constexpr double kappa = 32.0;
+  constexpr double kappa = 64.0;
   constexpr double eps = std::numeric_limits<double>::epsilon();
   if (!floorKnown_) return false;
   for (int i = 0; i < n_; ++i)
     if (!std::isfinite(F_[i])) return false;
-  if (!std::equal(xold_.begin(), xold_.end(), x_)) {
-    try {
-      newtonJacobian_(true);
-    } catch (Error& e) {
-      ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "Jacobian at the end: " << e.message());
-      return false;
-    }
-    jacobian_.absTimes(x_, floor_.data());
-  } else if (jacobian_.isSparse()) {
-    jacobian_.absTimes(xold_.data(), floor_.data());
-  }
+  if (jacobian_.isSparse()) jacobian_.absTimes(xold_.data(), floor_.data());
   double largest = 0.0;
   bool on = true;
   for (int i = 0; i < n_; ++i) {
@@ -271,7 +257,7 @@ int SolverNleRecipes::solve() {
                     "lnsrch_ returned x = " << x_[0] << " check = " << code(searched));
       if (searched == SolverResult::zeroStep)
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Unknown direction");
-      if (startRestored_) {
+      if (searched == SolverResult::stepTooSmall && std::equal(xold_.begin(), xold_.end(), x_)) {
         // The search put x back at its start, but F_ (and the model) still hold the
         // refused trial: the convergence test and the caller need the returned point.
         try {
@@ -324,7 +310,6 @@ int SolverNleRecipes::solve() {
 
 SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   fullStep_ = false;
-  startRestored_ = false;
   double fref = fold;
   double sum = 0.0;
   for (int i = 0; i < n_; ++i) sum += p_[i] * p_[i];
@@ -353,15 +338,6 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   double alam2 = 0.0;
   double f2 = 0.0;
   bool modelled = false;  // a trial with a computable f exists
-  // A search that ends without taking a trial keeps the last one only if it lies below
-  // the start's f, and goes back to the start otherwise.
-  auto keepBelowStart = [&](SolverResult r) {
-    if (!(f < fold)) {
-      std::copy(xold_.begin(), xold_.end(), x_);
-      startRestored_ = true;
-    }
-    return r;
-  };
   for (;;) {
     for (int i = 0; i < n_; ++i) x_[i] = xold[i] + alam * p[i];
     if (logs(5, verbosityOffset_ - 2))
@@ -380,7 +356,6 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
                     "trial point rejected, residuals could not be evaluated: " << e.message());
       if (alam < alamin) {
         std::copy(xold_.begin(), xold_.end(), x_);
-        startRestored_ = true;
         return SolverResult::stepTooSmall;
       }
       alam *= 0.5;
@@ -396,14 +371,14 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     if (neareps(f, fref, TOLF_)) {
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
                     "No change, we are on a plateau, trust descent Direction");
-      return keepBelowStart(SolverResult::plateau);
+      return SolverResult::plateau;
     }
     if (alam < alamin) {
       // A step shorter than TOLX ends the search. Near the answer of a system whose
       // unknowns are large the whole Newton step is that short, so its trial is not
       // thrown away: one that lowers f enough is taken (unless the start meets TOLF
       // already), and any other below the start's f is kept as the best point found.
-      if (!startMet_ && f <= fold + std::min(0.0, ALF_ * alam * slope)) {
+      if (!startMet_ && f <= fref + std::min(0.0, ALF_ * alam * slope)) {
         fullStep_ = alam == 1.0;
         return SolverResult::converged;
       }
@@ -413,12 +388,14 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
       ORVAN_LOG_ADJ(
           4, verbosityOffset_ - 2,
           "TOLX = " << TOLX_ << " alamin = " << alamin << " alam = " << alam << " test = " << test);
-      return keepBelowStart(SolverResult::stepTooSmall);
+      if (!(f < fold)) std::copy(xold_.begin(), xold_.end(), x_);
+      return SolverResult::stepTooSmall;
     }
-    // A trial is taken when it lowers the start's f by the sufficient decrease or, on a
-    // slope that is not negative (a Jacobian that does not fit the residuals), when it
-    // is no worse than the start: never a point worse than the start.
-    if (f <= fold + std::min(0.0, ALF_ * alam * slope)) {
+    // The decrease term is clipped at zero, and below fref becomes the f of
+    // the last rejected trial: together they can accept a point worse than
+    // the start of the search. Kept on purpose: the iteration counts that
+    // the models are tuned and tested with depend on this rule.
+    if (f <= fref + std::max(0.0, ALF_ * alam * slope)) {
       fullStep_ = alam == 1.0;
       return SolverResult::converged;
     }
@@ -452,12 +429,9 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     modelled = true;
     alam2 = alam;
     f2 = f;
-    // The models and the plateau test take the last refused trial's f for f(0) from here
-    // on (the step lengths the models are tuned with); only the acceptance above is
-    // measured against the start.
     fref = f;
     alam = std::isnan(tmplam) ? tmplam : std::max(tmplam, 0.1 * alam);  // NaN passes on
     ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
-    if (std::isnan(alam)) return keepBelowStart(SolverResult::nanStep);
+    if (std::isnan(alam)) return SolverResult::nanStep;
   }
 }

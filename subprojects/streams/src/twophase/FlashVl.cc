@@ -213,11 +213,9 @@ Value FlashVl::calculateResidualsRrg() {
   checkSizes_(__PRETTY_FUNCTION__);
   Value res(Zero);
   bool flag = false;
-  int present = 0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
     if (!(y_[k].toDouble() + x_[k].toDouble() > 0.0)) continue;
-    ++present;
     if (kVL_[k].toDouble() > 0.0) {
       ORVAN_LOG_ADJ(4, -1,
                     "y[" << i << "] " << printed(y_[k]) << " x[" << i << "] = " << printed(x_[k]));
@@ -229,36 +227,14 @@ Value FlashVl::calculateResidualsRrg() {
   }
   if (flashMode_ == FlashMode::PA) return res;
   ORVAN_LOG_ADJ(4, -1, "zk_ " << printed(zk_) << " kz_ = " << printed(kz_));
+  ORVAN_LOG_ADJ(4, -1, "1-zk_ " << printed(1.0 - zk_) << " kz_-1 = " << printed(kz_ - 1.0));
   ORVAN_LOG_ADJ(4, -1, "res = " << printed(res));
-  // res is the Rachford-Rice function f(alfa) = sum z_i (K_i - 1) / (1 + alfa (K_i - 1));
-  // its signs at the bounds, f(0) = sum z_i K_i - 1 and f(1) = 1 - sum z_i / K_i, decide a
-  // feed that can only be vapour or only liquid.
   const double zk = zk_.toDouble();
   const double kz = kz_.toDouble();
-  const bool vaporOnly = zk <= 1.0 && kz > 1.0;
-  const bool liquidOnly = zk > 1.0 && kz <= 1.0;
-  if ((vaporOnly || liquidOnly) && present == 1) {
-    // One component: f(alfa) - f(1) = (K - 1)^2 (1 - alfa) / (K (1 + alfa (K - 1))) meets
-    // any tolerance at any split near the vapour pressure. clip(alfa + f, 0, 1) - alfa is
-    // f itself while alfa + f stays inside [0, 1], continuous with the split at K = 1 that
-    // fixes the temperature, and 1 - alfa or -alfa with a unit slope beyond, which lands
-    // the split on exactly 1 or 0.
-    const double a = alfa_.toDouble() + res.toDouble();
-    // Within the tolerance of these the stream is one phase: its fraction is exactly 1 or 0.
-    if (a >= 1.0) {
-      res = One - alfa_;
-      alfaClipped_ = One + derivativePart(alfa_);
-    } else if (a <= 0.0) {
-      res = Zero - alfa_;
-      alfaClipped_ = derivativePart(alfa_);
-    }
-    ORVAN_LOG_ADJ(4, -1, (vaporOnly ? "vapor-only" : "liquid-only") << ", res = " << printed(res));
-    return res;
-  }
-  if (vaporOnly) {
+  if (zk <= 1.0 && kz > 1.0) {
     ORVAN_LOG_ADJ(4, -1, "subtract correction " << printed(1.0 - zk_) << " since vapor-only");
     res -= 1.0 - zk_;
-  } else if (liquidOnly) {
+  } else if (zk > 1.0 && kz <= 1.0) {
     ORVAN_LOG_ADJ(4, -1, "subtract correction " << printed(kz_ - 1.0) << " since liquid-only");
     res -= kz_ - 1.0;
   }

@@ -81,7 +81,7 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
   // with a positive fraction) is this stream's error, as a solver's failure is; inside a
   // simultaneous solve the caller judges it.
   try {
-    flash_(mode, cut);
+    flash_(standalone, mode, cut);
   } catch (Error& e) {
     if (!standalone) throw;
     setError(e.message());
@@ -89,7 +89,7 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
   }
 }
 
-void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
+void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) {
   // Refused before anything changes where no phase of the stream could follow P.
   if (const std::string why = densityIndependentOfPressure_(false); !why.empty()) {
     setError(why);
@@ -97,15 +97,16 @@ void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
   }
   Tphase->calculateX(balanceMode_(cut));
 
-  const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
   if (standalone && isPristine()) {
     estimate(P, T);
     precompute_isIdeal();
   }
   const double flow = Tphase->totalFlow().toDouble();
   ORVAN_LOG(4, "Tphase->totalFlow() = " << flow);
-  const int code = solveFlash(mode > Calculatable::sequential, std::fabs(flow) <= minFlow_);
-  if (standalone && !(std::fabs(flow) <= minFlow_) && !solver()->nonConverged()) settleDensities_();
+  // NaN is not empty: its flash runs and fails on its own.
+  const bool empty = std::fabs(flow) <= minFlow_;
+  const int code = solveFlash(mode > Calculatable::sequential, empty);
+  if (standalone && !empty && !solver()->nonConverged()) settleDensities_();
   calculateX(balanceMode_(cut));
   if (!standalone) return;
 
@@ -123,7 +124,7 @@ void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
     failed = true;
   }
   // Also where the solver failed on it: the reason it found no pressure.
-  if (!(std::fabs(flow) <= minFlow_)) {
+  if (!empty) {
     if (const std::string why = densityIndependentOfPressure_(true); !why.empty()) {
       setError(why);
       failed = true;
@@ -131,7 +132,7 @@ void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
   }
   // A flash whose total misses its enthalpy or entropy found another state than the one
   // asked for (a split snapped to a bound, a phase on the wrong branch).
-  if (!failed && !cut && !(std::fabs(flow) <= minFlow_)) {
+  if (!failed && !cut && !empty) {
     if (const std::string why = specificationMissed_(); !why.empty()) {
       setError(why);
       // A solver that stopped short (an iteration limit) left the iterate it had.
@@ -140,13 +141,13 @@ void Stream::flash_(Calculatable::SolutionMode mode, bool cut) {
     }
   }
   // A converged pressure equation may sit on an unstable root: that is no state either.
-  if (!failed && !(std::fabs(flow) <= minFlow_)) {
+  if (!failed && !empty) {
     if (const std::string why = densityOffBranch_(); !why.empty()) {
       setError(why);
       failed = true;
     }
   }
-  if (const std::string bad = badNumber(T, P, *Tphase, std::fabs(flow) <= minFlow_); !bad.empty()) {
+  if (const std::string bad = badNumber(T, P, *Tphase, empty); !bad.empty()) {
     setError("flash " + bad + " not a valid number");
     failed = true;
   }

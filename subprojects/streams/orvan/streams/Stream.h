@@ -153,7 +153,7 @@ private:
   // stopped short of it.
   void settleDensities_();
   // go() past the specification: the flash, its balances and the judgement of its state.
-  void flash_(Calculatable::SolutionMode mode, bool cut);
+  void flash_(bool standalone, Calculatable::SolutionMode mode, bool cut);
   // Why an RT flash has no answer: every phase of the stream (present: of the state found)
   // is a condensed phase whose density does not depend on P; empty otherwise.
   std::string densityIndependentOfPressure_(bool present) const;

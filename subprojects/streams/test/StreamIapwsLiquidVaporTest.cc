@@ -7,6 +7,7 @@
 // unit gives, failed flashes counted as calculated, placeholders in the incipient phase).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -382,22 +383,26 @@ void expectState(Stream& s, double T, double alfa, double tolT) {
   EXPECT_NEAR(phase.v.toDouble(), total(s).v.toDouble(), 1e-9 * total(s).v.toDouble());
 }
 
-// A flash that fails is not calculated, says so, and leaves the specified enthalpy as the
-// user gave it (it once counted as calculated with "exceeded maximum iterations limit" and
-// the last iterate's enthalpy in place of the specification). Forced here by a calculated
-// stream of liquid at 373 K asked for steam with a solver allowed no iteration.
+// A flash that fails is not calculated, says so, and leaves the specified enthalpy and
+// density as the user gave them (it once counted as calculated with "exceeded maximum
+// iterations limit" and the last iterate's enthalpy in place of the specification). Forced
+// here by a calculated stream of liquid at 373 K asked in RH, which starts from the state it
+// holds, for steam at 400 K with a solver allowed no iteration (PH and PS start from their
+// specification, where no iteration is left to do).
 TEST_F(WaterSteam, FailedFlashIsNotCalculatedAndKeepsItsSpecification) {
-  const double H = total(*flashed("StreamIapwsLiquidVapor", "PT", 1e5, 400.0)).H.toDouble();
+  auto steam = flashed("StreamIapwsLiquidVapor", "PT", 1e5, 400.0);
+  const double H = total(*steam).H.toDouble(), v = total(*steam).v.toDouble();
   auto s = flashed("StreamIapwsLiquidVapor", "PT", 1e5, 373.0);
   ASSERT_EQ(s->nCalculations.value, 1);
   total(*s).H = Value(H, "J/kmol");
-  s->flashoption = std::string("PH");
+  total(*s).v = Value(v, "m3/kmol");
+  s->flashoption = std::string("RH");
   s->solver()->setMaximumIterations(0);
-  // Calculated before, it starts from the liquid it holds: the failure is not counted.
   s->go(Calculatable::sequential, 0);
   EXPECT_EQ(s->nCalculations.value, 1);
   EXPECT_TRUE(teststreams::recordedError(*s, "Flash convergence failure"));
   EXPECT_EQ(total(*s).H.toDouble(), H);
+  EXPECT_EQ(total(*s).v.toDouble(), v);
   // With its iterations the flash from the same start ends at 400 K.
   expectState(*flashed("StreamIapwsLiquidVapor", "PH", 1e5, 373.0, H), 400.0, 1.0, 1e-7);
 }
@@ -505,15 +510,83 @@ TEST_F(WaterSteam, IncipientPhaseHoldsItsSaturatedState) {
   }
 }
 
+// Away from saturation the absent phase has no state at the stream's P and T: its
+// properties are cleared (zero, never NaN), not the placeholders 0.018 m3/kmol and 1 J/kmol
+// of a new stream, nor an earlier state's (steam's 41.4 m3/kmol beside liquid at 300 K), in
+// PT, PH, PS and RT alike, also above the critical pressure where no saturation exists.
+// Stored and restored, the stream calculates again to its state from the cleared density.
+TEST_F(WaterSteam, AbsentPhaseHoldsNoPlaceholders) {
+  struct Case {
+    double P, T, alfa;  // Pa, K
+    bool rt;            // RT too: at 25 MPa a new stream from 0.9 P ends with an error (unswept)
+  } cases[] = {{1e5, 300, 0.0, false},
+               {1e5, 500, 1.0, true},
+               {25e6, 500, 0.0, false},
+               {25e6, 700, 1.0, false}};
+  const auto expectCleared = [](StreamIapwsLiquidVapor& s, double alfa) {
+    Phase::Generic* absent = alfa == 1.0 ? s.Lphase : s.Vphase;
+    auto& a = dynamic_cast<Phase::MassMolarProperties&>(*absent);
+    EXPECT_EQ(absent->fraction.toDouble(), 0.0);
+    EXPECT_EQ(a.ndot.toDouble(), 0.0);
+    for (const Quantity* q : {&a.rho, &a.v, &a.vdot, &a.H, &a.h, &a.S, &a.s, &a.g, &a.Cp, &a.cp})
+      EXPECT_EQ(q->toDouble(), 0.0) << q->tag();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P << " Pa, " << c.T << " K");
+    auto pt = flashed("StreamIapwsLiquidVapor", "PT", c.P, c.T);
+    expectState(*pt, c.T, c.alfa, 0.0);
+    expectCleared(dynamic_cast<StreamIapwsLiquidVapor&>(*pt), c.alfa);
+    const double H = total(*pt).H.toDouble(), S = total(*pt).S.toDouble();
+    const double v = total(*pt).v.toDouble();
+    for (const char* mode : {"PH", "PS", "RT"}) {
+      if (std::string(mode) == "RT" && !c.rt) continue;
+      SCOPED_TRACE(mode);
+      // PH and PS from the other phase's side, the stream holding that phase alone before;
+      // RT new, from 0.9 P.
+      const bool rt = std::string(mode) == "RT";
+      auto s = rt ? flashed("StreamIapwsLiquidVapor", "PT", 0.9 * c.P, c.T)
+                  : flashed("StreamIapwsLiquidVapor", "PT", c.P, c.alfa == 1.0 ? 300.0 : 700.0);
+      ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+      if (rt) s->nCalculations = 0;
+      total(*s).H = Value(H, "J/kmol");
+      total(*s).S = Value(S, "J/(kmol*K)");
+      total(*s).v = Value(v, "m3/kmol");
+      s->flashoption = std::string(mode);
+      s->go(Calculatable::sequential, 0);
+      ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+      EXPECT_NEAR(s->T.toDouble(), c.T, 1e-7 * c.T);
+      EXPECT_EQ(dynamic_cast<StreamIapwsLiquidVapor&>(*s).Vphase->fraction.toDouble(), c.alfa);
+      expectCleared(dynamic_cast<StreamIapwsLiquidVapor&>(*s), c.alfa);
+    }
+    MemoryPersistency store;
+    const uint32_t id = pt->insert(&store);
+    std::unique_ptr<Node> back(
+        NodeFactory().create(pt->type(), Defaults(), id, &store, nullptr, nullptr));
+    auto* restored = dynamic_cast<StreamIapwsLiquidVapor*>(back.get());
+    ASSERT_NE(restored, nullptr);
+    restored->initializeNonPersistents();
+    restored->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(restored->errors.value.empty()) << restored->errors.value.front();
+    EXPECT_NEAR(restored->T.toDouble(), c.T, 1e-9 * c.T);
+    EXPECT_EQ(restored->Vphase->fraction.toDouble(), c.alfa);
+    EXPECT_NEAR(total(*restored).v.toDouble(), v, 1e-9 * v);
+    expectCleared(*restored, c.alfa);
+  }
+}
+
 // The sweep of the boiler range, run by hand (--gtest_also_run_disabled_tests): PT over
 // 300-900 K x 1 kPa-25 MPa against the single-phase streams and the model's saturation,
-// then PH and PS on each PT state's H and S from 5 K off and from 300 K. It counts the
-// successes, the errors and the successes on a wrong state, which must be none.
+// then PH and PS on each PT state's H and S, and RH on its density and H, from 5 K off and
+// from 300 K (RH from 0.9 P, or the factor ORVAN_WATER_SWEEP_RHP gives). It counts the
+// successes, the errors and the successes on a wrong state, which must be none. A liquid's
+// density hardly follows P: RH's pressure is judged by the density it stands for (1e-7).
 TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
   struct Count {
     int ok = 0, error = 0, wrong = 0;
   };
-  Count pt, ph, ps;
+  Count pt, ph, ps, rh;
+  double rhStart = 0.9;
+  if (const char* f = std::getenv("ORVAN_WATER_SWEEP_RHP")) rhStart = std::atof(f);
   const auto& model = dynamic_cast<const Phase::Iapws&>(
       create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor")->Lphase->model());
   // 25 temperatures by 28 pressures, or as ORVAN_WATER_SWEEP="nTxnP" asks.
@@ -562,13 +635,39 @@ TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
                         f->T.toDouble(), a);
         }
       }
+      // The pressure a density miss of 1e-7 stands for, by the phase's own dP/ddelta.
+      auto& phase = dynamic_cast<StreamIapwsLiquidVapor&>(*s);
+      const auto& present =
+          dynamic_cast<const Phase::Iapws&>((alfa == 0.0 ? phase.Lphase : phase.Vphase)->model());
+      const double delta = present.delta_.toDouble();
+      const double dP = std::max(1e-7 * P, 1e-7 * delta * present.slopeAt(delta, T));
+      for (double T0 : {T - 5.0, 300.0}) {
+        auto f = flashed("StreamIapwsLiquidVapor", "RH", rhStart * P, T0, H, S, v);
+        if (!f->errors.value.empty()) {
+          ++rh.error;
+          std::printf("RH error %.6g Pa %.6g K from %.6g K: %s\n", P, T, T0,
+                      f->errors.value.front().c_str());
+          continue;
+        }
+        const double a = dynamic_cast<StreamIapwsLiquidVapor&>(*f).Vphase->fraction.toDouble();
+        const bool same = std::fabs(f->T.toDouble() / T - 1.0) < 1e-7 && a == alfa &&
+                          std::fabs(f->P.toDouble() - P) <= dP &&
+                          std::fabs(total(*f).v.toDouble() / v - 1.0) < 1e-7 &&
+                          std::fabs(total(*f).H.toDouble() - H) <= 1e-6 * std::fabs(H) &&
+                          f->nCalculations.value == 1;
+        ++(same ? rh.ok : rh.wrong);
+        if (!same)
+          std::printf("RH wrong %.6g Pa %.6g K from %.6g K: %.9g Pa %.9g K alfa %.9g\n", P, T, T0,
+                      f->P.toDouble(), f->T.toDouble(), a);
+      }
     }
   }
   std::printf(
       "PT: %d ok, %d errors, %d wrong\nPH: %d ok, %d errors, %d wrong\n"
-      "PS: %d ok, %d errors, %d wrong\n",
-      pt.ok, pt.error, pt.wrong, ph.ok, ph.error, ph.wrong, ps.ok, ps.error, ps.wrong);
-  EXPECT_EQ(pt.wrong + ph.wrong + ps.wrong, 0);
+      "PS: %d ok, %d errors, %d wrong\nRH: %d ok, %d errors, %d wrong\n",
+      pt.ok, pt.error, pt.wrong, ph.ok, ph.error, ph.wrong, ps.ok, ps.error, ps.wrong, rh.ok,
+      rh.error, rh.wrong);
+  EXPECT_EQ(pt.wrong + ph.wrong + ps.wrong + rh.wrong, 0);
 }
 
 // The IAPWS-95 phases hold water only: without a component "H2O" the stream is refused

@@ -37,9 +37,15 @@ public:
   const std::string& type() const override { return type_; }
   ObjectiveNleAd* objectiveFunction() override;
 
-  // Stream::go, then in PA and SA at a vapour fraction of 0 or 1 the phase that is about to
-  // form gets the properties of its saturated state, which the flash solved for.
+  // Stream::go, then the phase absent from the state (fraction 0): in PA and SA, at a vapour
+  // fraction of 0 or 1, it is about to form and gets the properties of its saturated state,
+  // which the flash solved for; in every other mode the state lies away from saturation or
+  // has none (above the critical pressure), the phase has no state at the stream's P and T,
+  // and its properties are cleared to zero (a zero density marks it), never left as a
+  // placeholder or as an earlier state's.
   void go(Calculatable::SolutionMode mode, int level) override;
+  // Also starts the density unknown of a phase stored absent (zero density) on its branch
+  // at the stream's P and T.
   void initializeNonPersistents() override;
   // PA and SA take the vapour fraction from Vphase's "fraction"; an unknown mode is
   // refused before anything changes.

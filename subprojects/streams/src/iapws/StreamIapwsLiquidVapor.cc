@@ -42,6 +42,16 @@ bool isFlashMode(FlashMode fm) {
          i <= static_cast<std::int32_t>(FlashMode::SA);
 }
 
+// A phase absent from a state away from saturation has no state of its own at the stream's P
+// and T (a metastable root, or none beyond its spinodal): its properties are cleared, as a
+// phase that holds nothing reads after mixing, with the zero density as the mark. Zero, not
+// NaN, so that sums, reports and stored files still read numbers.
+void clearProperties(Phase::MassMolarProperties& phase) {
+  for (Quantity* q : {&phase.rho, &phase.v, &phase.vdot, &phase.H, &phase.h, &phase.S, &phase.s,
+                      &phase.g, &phase.Cp, &phase.cp})
+    q->clear();
+}
+
 }  // namespace
 
 const std::string StreamIapwsLiquidVapor::type_{StreamIapwsLiquidVapor::typeName};
@@ -119,11 +129,16 @@ ObjectiveNleAd* StreamIapwsLiquidVapor::objectiveFunction() { return static_cast
 
 void StreamIapwsLiquidVapor::go(Calculatable::SolutionMode mode, int level) {
   Stream::go(mode, level);
-  if (flashMode_ != FlashMode::PA && flashMode_ != FlashMode::SA) return;
-  if (mode != Calculatable::automatic && mode != Calculatable::sequential) return;
-  // The phase is pure water whatever its fractions: its properties need no flow.
+  const bool saturated = flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA;
+  const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
+  if (saturated && !standalone) return;
   for (Phase::Generic* phase : {Vphase, Lphase}) {
     if (phase->fraction > Zero) continue;
+    if (!saturated) {
+      clearProperties(*phase);
+      continue;
+    }
+    // The phase is pure water whatever its fractions: its properties need no flow.
     try {
       phase->calculateProperties(P, T, true);
     } catch (Error& e) {
@@ -137,6 +152,21 @@ void StreamIapwsLiquidVapor::initializeNonPersistents() {
   Stream::initializeNonPersistents();
   alfa_ = Vphase->fraction;
   lfraction_ = One - alfa_;
+  // An absent phase was stored with its density cleared: its unknown starts on its own
+  // branch at the stream's P and T, as a new stream's does. Where P or T is no state, the
+  // flash records that itself.
+  const double p = P.toDouble(), t = T.toDouble();
+  for (Phase::Generic* phase : {Vphase, Lphase}) {
+    auto& water = dynamic_cast<Phase::Iapws&>(phase->model());
+    if (water.delta_.toDouble() > 0.0 || !(p > 0.0) || !(t > 0.0) || !std::isfinite(p) ||
+        !std::isfinite(t))
+      continue;
+    try {
+      water.estimate(P, T, phase->phaseType());
+    } catch (Error&) {
+      // Left as stored: the flash's first residual names the state it cannot evaluate.
+    }
+  }
   ORVAN_LOG(4, "Done");
 }
 
@@ -499,8 +529,14 @@ void StreamIapwsLiquidVapor::estimateFlash() try {
 }
 
 // A split taken as the bound lies outside the solver's open range for alfa: the solver
-// starts from the value it had reached.
+// starts from the value it had reached. PT, PH and PS start from their specification also
+// when the stream was calculated before: from the state it held (steam at 700 K asked for
+// water at 300 K, or compressed water at 25 MPa from 500 K to 300 K) they failed.
 int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
+  const FlashMode fm = flashMode_;
+  if (!simultaneous && !skip && !isPristine() &&
+      (fm == FlashMode::PT || fm == FlashMode::PH || fm == FlashMode::PS))
+    estimate(P, T);
   const double a = alfa_.toDouble();
   if (a <= 0.0 || a >= 1.0) {
     const double solved = alfaSolved_.toDouble();

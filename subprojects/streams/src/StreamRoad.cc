@@ -3,6 +3,7 @@
 #include <string>
 
 #include "orvan/core/SolverNleInterface.h"
+#include "orvan/core/SolverNleRecipes.h"
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Mass.h"
@@ -112,14 +113,26 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
 
   NITER_NLEFlash = niter();
   if (code < 0) setWarning(message(code));
-  if (code > 0) setError(message(code));
   bool failed = false;
+  // A solver that stopped with an error code (an iteration limit, a singular step) left the
+  // iterate it had: a state only where the residuals there meet its tolerance, and then its
+  // code is a warning. Recorded as an error on a stream counted as calculated, the flash
+  // kept the last iterate's enthalpy or density in place of the specification.
+  if (code > 0) {
+    if (residualsMeetTolerance_()) {
+      setWarning(message(code));
+    } else {
+      setError(message(code));
+      setError("Flash convergence failure in stream::calculate;");
+      failed = true;
+    }
+  }
   // A temperature or pressure that was not a number ends as a bound, not as a state.
   if (!clipError().empty()) {
     setError(clipError());
     failed = true;
   }
-  if (solver()->nonConverged()) {
+  if (!failed && solver()->nonConverged()) {
     setError("Flash convergence failure in stream::calculate;");
     failed = true;
   }
@@ -130,13 +143,11 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
       failed = true;
     }
   }
-  // A flash whose total misses its enthalpy or entropy found another state than the one
-  // asked for (a split snapped to a bound, a phase on the wrong branch).
+  // A flash whose total misses its enthalpy, entropy or density found another state than
+  // the one asked for (a split snapped to a bound, a phase on the wrong branch).
   if (!failed && !cut && !empty) {
     if (const std::string why = specificationMissed_(); !why.empty()) {
       setError(why);
-      // A solver that stopped short (an iteration limit) left the iterate it had.
-      if (code > 0) setError("Flash convergence failure in stream::calculate;");
       failed = true;
     }
   }
@@ -183,12 +194,30 @@ std::string Stream::specificationMissed_() const {
     text << "flash " << what << " " << f << " misses its specification " << s;
     return text.str();
   };
+  // The density as the molar volume the total holds (no volume to compare with an absent
+  // density: the flash refuses that itself).
+  const auto missDensity = [&]() {
+    if (!(rhoset_.toDouble() > 0.0)) return std::string();
+    return miss("molar volume", properties->v, One / rhoset_, 0.0);
+  };
   switch (flashMode_) {
-    case FlashMode::PH:
-    case FlashMode::RH: return miss("enthalpy", properties->H, Hset_, 1.0);
+    case FlashMode::PH: return miss("enthalpy", properties->H, Hset_, 1.0);
+    case FlashMode::RH:
+      if (std::string why = miss("enthalpy", properties->H, Hset_, 1.0); !why.empty()) return why;
+      return missDensity();
+    case FlashMode::RT: return missDensity();
     case FlashMode::PS: return miss("entropy", properties->S, Sset_, 1.0);
     default: return {};
   }
+}
+
+bool Stream::residualsMeetTolerance_() {
+  SolverNleInterface* s = solver();
+  const auto* recipes = dynamic_cast<const SolverNleRecipes*>(s);
+  if (recipes == nullptr || s->F_ == nullptr) return false;
+  for (int i = 0; i < s->size(); ++i)
+    if (!(std::fabs(s->F_[i]) < recipes->TOLF())) return false;
+  return true;
 }
 
 void Stream::keepSpecification_() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KernelGas.h"
+#include "TwoFluidTesting.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
@@ -284,5 +285,56 @@ TEST_F(StreamRoad, BadNumbersAreErrorsNotResults) {
     ASSERT_FALSE(s.errors.value.empty());
     EXPECT_NE(s.errors.value.back().find(c.error), std::string::npos) << s.errors.value.back();
     EXPECT_TRUE(s.isPristine());
+  }
+}
+
+// A flash whose solver stops short (here allowed three iterations) is a failure or a state,
+// never both: an error leaves it uncounted with its enthalpy, entropy or density as given,
+// and a success meets them. The ideal two-phase stream once counted such flashes as
+// calculated beside the error "exceeded maximum iterations limit", with the last iterate's
+// enthalpy (PH from 1.3 T at 1 MPa and 250 K) or a molar volume 2.4 % off (RT from 0.7 P at
+// 10 kPa and 300 K) in place of the specification.
+TEST_F(StreamRoad, StoppedSolverIsAFailureOrAState) {
+  struct Case {
+    const char* mode;
+    double P, T, away;  // Pa, K, start at away * T (PH, PS) or away * P (RT, RH)
+  } cases[] = {{"PH", 1e6, 250, 1.3}, {"PH", 1e7, 250, 1.3}, {"PS", 1e6, 250, 1.3},
+               {"RT", 1e4, 300, 0.7}, {"RT", 1e6, 250, 0.7}, {"RH", 1e5, 250, 0.7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.P << " Pa " << c.T << " K");
+    const Orvan::Persistency::Defaults d("S", "s");
+    auto pt = teststreams::createStream<Stream>("StreamIdealLiquidVapor", d);
+    setFeed(*pt, c.P, c.T, 0.001);
+    pt->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(pt->errors.value.empty()) << pt->errors.value.front();
+    const double H = total(*pt).H.toDouble(), S = total(*pt).S.toDouble();
+    const double v = total(*pt).v.toDouble();
+    const bool density = c.mode[0] == 'R';
+    auto s = teststreams::createStream<Stream>("StreamIdealLiquidVapor", d);
+    setFeed(*s, density ? c.away * c.P : c.P, density ? c.T : c.away * c.T, 0.001);
+    total(*s).H = total(*pt).H;
+    total(*s).S = total(*pt).S;
+    total(*s).v = total(*pt).v;
+    s->flashoption = std::string(c.mode);
+    s->setMaximumIterations(3);
+    s->go(Calculatable::sequential, 0);
+    const std::string mode = c.mode;
+    if (!s->errors.value.empty()) {
+      EXPECT_EQ(s->nCalculations.value, 0);
+      EXPECT_TRUE(teststreams::recordedError(*s, "Flash convergence failure"));
+      if (mode == "PH" || mode == "RH") {
+        EXPECT_EQ(total(*s).H.toDouble(), H);
+      }
+      if (mode == "PS") {
+        EXPECT_EQ(total(*s).S.toDouble(), S);
+      }
+      if (density) {
+        EXPECT_EQ(total(*s).v.toDouble(), v);
+      }
+      continue;
+    }
+    EXPECT_EQ(s->nCalculations.value, 1);
+    EXPECT_NEAR(total(*s).H.toDouble(), H, 1e-6 * std::fabs(H));
+    EXPECT_NEAR(total(*s).v.toDouble(), v, 1e-6 * v);
   }
 }

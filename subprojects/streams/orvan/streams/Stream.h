@@ -157,9 +157,11 @@ private:
   // Why an RT flash has no answer: every phase of the stream (present: of the state found)
   // is a condensed phase whose density does not depend on P; empty otherwise.
   std::string densityIndependentOfPressure_(bool present) const;
-  // Why the total's enthalpy (PH, RH) or entropy (PS) misses its specification beyond the
-  // flash's tolerance; empty when it meets it.
+  // Why the total's enthalpy (PH, RH), entropy (PS) or density (RH, RT) misses its
+  // specification beyond the flash's tolerance; empty when it meets it.
   std::string specificationMissed_() const;
+  // Whether the solver's last residuals (at the point it returned) are within its tolerance.
+  bool residualsMeetTolerance_();
   // After a failed flash the total's specified enthalpy, entropy or density are the user's
   // again, not the last iterate's.
   void keepSpecification_();

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "orvan/core/SolverNleInterface.h"
-#include "orvan/core/SolverNleRecipes.h"
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Mass.h"
@@ -112,20 +111,31 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
   if (!standalone) return;
 
   NITER_NLEFlash = niter();
-  if (code < 0) setWarning(message(code));
   bool failed = false;
-  // A solver that stopped with an error code (an iteration limit, a singular step) left the
-  // iterate it had: a state only where the residuals there meet its tolerance, and then its
-  // code is a warning. Recorded as an error on a stream counted as calculated, the flash
-  // kept the last iterate's enthalpy or density in place of the specification.
-  if (code > 0) {
-    if (residualsMeetTolerance_()) {
+  // A flash given an enthalpy, entropy or density whose solver stopped with an error code
+  // (an iteration limit, a singular step) or on a doubtful point (a local minimum,
+  // convergence on the step) left the iterate it had: a state only where every residual
+  // there lies within the tolerance the specification is judged by, and then its code is a
+  // warning. Recorded as an error on a stream counted as calculated, the flash kept the
+  // last iterate's enthalpy or density in place of the specification (an enthalpy met to
+  // 1e-6 can leave the molar volume 1.6e-5 off); taken as a warning, RH of steam ended
+  // 0.12 K low on the saturation line with the vapour's pressure equation 2.7e-4 off. PT,
+  // PA and SA have nothing specified to keep: their codes are recorded as they were (a
+  // composite's small liquid PT flash ends on an iteration limit and is taken as a state).
+  const bool specified = flashMode_ == FlashMode::PH || flashMode_ == FlashMode::PS ||
+                         flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT;
+  if (code != 0 && specified && !cut && !empty) {
+    if (residualsWithinTolerance_()) {
       setWarning(message(code));
     } else {
       setError(message(code));
       setError("Flash convergence failure in stream::calculate;");
       failed = true;
     }
+  } else if (code < 0) {
+    setWarning(message(code));
+  } else if (code > 0) {
+    setError(message(code));
   }
   // A temperature or pressure that was not a number ends as a bound, not as a state.
   if (!clipError().empty()) {
@@ -211,12 +221,11 @@ std::string Stream::specificationMissed_() const {
   }
 }
 
-bool Stream::residualsMeetTolerance_() {
+bool Stream::residualsWithinTolerance_() {
   SolverNleInterface* s = solver();
-  const auto* recipes = dynamic_cast<const SolverNleRecipes*>(s);
-  if (recipes == nullptr || s->F_ == nullptr) return false;
+  if (s->F_ == nullptr) return false;
   for (int i = 0; i < s->size(); ++i)
-    if (!(std::fabs(s->F_[i]) < recipes->TOLF())) return false;
+    if (!(std::fabs(s->F_[i]) <= kSpecificationTolerance)) return false;
   return true;
 }
 

@@ -490,6 +490,33 @@ TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
   EXPECT_NEAR(18.015268 / total(*s).v.toDouble(), 936.37, 0.01);
 }
 
+// RH (a unit's vessel of given volume and energy) of steam from 0.9 P and 5 K below or from
+// 300 K ends on the state whose density and enthalpy it was given. Before, steam 0.3 K
+// superheated at 2.634 MPa ended as a success 0.12 K low on the saturation line, its
+// vapour's own pressure 2.7e-4 off the stream's, and at 600 K up to 1.5e-6 of T off.
+TEST_F(WaterSteam, RhEndsOnItsState) {
+  struct Case {
+    double P, T, T0;  // Pa, K, K
+  } cases[] = {{2.63403e6, 500, 495}, {277524, 600, 595}, {587589, 600, 595},
+               {131077, 450, 445},    {1e3, 873.7, 300},  {25e6, 700, 695}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P << " Pa, " << c.T << " K from " << c.T0 << " K");
+    auto pt = flashed("StreamIapwsLiquidVapor", "PT", c.P, c.T);
+    ASSERT_TRUE(pt->errors.value.empty()) << pt->errors.value.front();
+    auto& lv = dynamic_cast<StreamIapwsLiquidVapor&>(*pt);
+    const double alfa = lv.Vphase->fraction.toDouble();
+    const auto& water =
+        dynamic_cast<const Phase::Iapws&>((alfa == 1.0 ? lv.Vphase : lv.Lphase)->model());
+    const double d = water.delta_.toDouble();
+    const double dP = std::max(1e-7 * c.P, 1e-7 * d * water.slopeAt(d, c.T));
+    const double H = total(*pt).H.toDouble(), v = total(*pt).v.toDouble();
+    auto s = flashed("StreamIapwsLiquidVapor", "RH", 0.9 * c.P, c.T0, H, 0.0, v);
+    expectState(*s, c.T, alfa, 1e-7 * c.T);
+    EXPECT_NEAR(s->P.toDouble(), c.P, dP);
+    EXPECT_NEAR(total(*s).v.toDouble(), v, 1e-9 * v);
+  }
+}
+
 // At a vapour fraction of 0 or 1 in PA the phase about to form holds its saturated state,
 // not the placeholders 0.018 m3/kmol and 1 J/kmol. Reference: 1 bar on the saturation
 // line (the Maxwell criterion): 0.5903439801 kg/m3 and 2257.443767 kJ/kg of evaporation.

@@ -160,8 +160,9 @@ private:
   // Why the total's enthalpy (PH, RH), entropy (PS) or density (RH, RT) misses its
   // specification beyond the flash's tolerance; empty when it meets it.
   std::string specificationMissed_() const;
-  // Whether the solver's last residuals (at the point it returned) are within its tolerance.
-  bool residualsMeetTolerance_();
+  // Whether the solver's last residuals (at the point it returned) are all within the
+  // tolerance the specification is judged by.
+  bool residualsWithinTolerance_();
   // After a failed flash the total's specified enthalpy, entropy or density are the user's
   // again, not the last iterate's.
   void keepSpecification_();

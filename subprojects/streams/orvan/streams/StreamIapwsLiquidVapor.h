@@ -64,7 +64,8 @@ public:
   // Vphase's "fraction".
   void estimateFlash() override;
   // PA starts at the model's saturation temperature at the set pressure (below Tc); PH and
-  // PS at the temperature their specification gives against that saturation.
+  // PS at the temperature their specification gives against that saturation; RH of one
+  // phase alone on the state its density and enthalpy give.
   void estimate(const Value& P, const Value& T) override;
   int solveFlash(bool simultaneous, bool skip) override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
@@ -111,12 +112,23 @@ private:
   const Saturation& saturationAt_(double P);
   // Which state the specification asks for against that saturation, in PT, PH and PS:
   // 0 liquid alone, 1 vapour alone, 2 both phases at the saturation temperature; -1 where
-  // it does not decide (other modes, no saturation, T exactly on the line in PT).
+  // it does not decide (other modes, no saturation, T exactly on the line in PT). In RH, 0
+  // or 1 where densityStart_ finds one phase alone, else -1.
   int decidedPhase_();
   // The start temperature of PH and PS: the saturation temperature for a two-phase state,
   // else the temperature where the phase alone (above the critical pressure, the one
   // fluid) meets the specification; T where neither applies.
   double startTemperature_(int decided, double T);
+  // RH: at the specified density the formulation gives H and P explicitly in T, so one
+  // phase alone is at the T where H meets its specification (H rises with T at a fixed
+  // density; bracketed from T) and at the pressure of that density there. True, with P and
+  // T set, where that state is one phase (off the saturation dome at its pressure).
+  bool densityStart_(double& P, double& T);
+  struct DensityState {
+    double rho = -1.0, H = 0.0, P = 0.0, T = 0.0;
+    bool one = false;
+  };
+  DensityState densityState_;
   // The phase held at its branch's end at the flash's P and T (0 Vphase, 1 Lphase), as the
   // last pressure residuals found it; -1 for none.
   int heldPhase_() const;

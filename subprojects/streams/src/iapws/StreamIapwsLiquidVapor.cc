@@ -42,6 +42,40 @@ bool isFlashMode(FlashMode fm) {
          i <= static_cast<std::int32_t>(FlashMode::SA);
 }
 
+// The root of f in T from a, f(a) = fa: a bracket widened towards higher T (up) or lower T
+// in doubling steps within [lowest, highest], then regula falsi (Illinois). Where no bracket
+// is found, the last T tried.
+template <class F>
+double rootInTemperature(const F& f, double a, double fa, bool up, double lowest, double highest) {
+  double b = a, fb = fa;
+  for (double step = 10.0; fa * fb > 0.0; step *= 2.0) {
+    const double next = up ? std::min(b + step, highest) : std::max(b - step, lowest);
+    if (next == b) return b;
+    const double fnext = f(next);
+    if (!std::isfinite(fnext)) return b;
+    a = b;
+    fa = fb;
+    b = next;
+    fb = fnext;
+  }
+  int side = 0;
+  for (int i = 0; i < 100 && std::fabs(b - a) > 1e-10 * a; ++i) {
+    const double c = b - fb * (b - a) / (fb - fa);
+    const double fc = f(c);
+    if (fc == 0.0 || !std::isfinite(fc)) return c;
+    if (fc * fb < 0.0) {
+      a = b;
+      fa = fb;
+      side = 0;
+    } else if (++side > 1) {
+      fa *= 0.5;
+    }
+    b = c;
+    fb = fc;
+  }
+  return b;
+}
+
 // A phase absent from a state away from saturation has no state of its own at the stream's P
 // and T (a metastable root, or none beyond its spinodal): its properties are cleared, as a
 // phase that holds nothing reads after mixing, with the zero density as the mark. Zero, not
@@ -261,6 +295,14 @@ const StreamIapwsLiquidVapor::Saturation& StreamIapwsLiquidVapor::saturationAt_(
 
 int StreamIapwsLiquidVapor::decidedPhase_() {
   const FlashMode fm = flashMode_;
+  // RH of one phase alone: the liquid's side of the critical density below Tc is liquid,
+  // the rest vapour (the one fluid at and above Tc is reported as vapour).
+  if (fm == FlashMode::RH) {
+    double p = 0.0, t = 0.0;
+    if (!densityStart_(p, t)) return -1;
+    const auto& data = Phase::Iapws::data_;
+    return t < data.Tc && rhoset_.toDouble() * data.M >= data.rhoc ? 0 : 1;
+  }
   if (fm != FlashMode::PT && fm != FlashMode::PH && fm != FlashMode::PS) return -1;
   const Saturation& sat = saturationAt_(Pset_.toDouble());
   if (!sat.exists) return -1;
@@ -301,36 +343,44 @@ double StreamIapwsLiquidVapor::startTemperature_(int decided, double T) {
       fluid ? f(Tc)
             : (h ? (decided == 1 ? sat.hV : sat.hL) : (decided == 1 ? sat.sV : sat.sL)) - target;
   const bool up = fluid ? fa < 0.0 : decided == 1;
-  double b = a, fb = fa;
   // The liquid's bracket stops at the triple point: below it the formulation's liquid is an
   // extrapolation whose enthalpy no longer falls with T.
-  const double lowest = std::max(Tmin.toDouble(), kTriplePoint), highest = Tmax.toDouble();
-  for (double step = 10.0; fa * fb > 0.0; step *= 2.0) {
-    const double next = up ? std::min(b + step, highest) : std::max(b - step, lowest);
-    if (next == b) return b;
-    const double fnext = f(next);
-    if (!std::isfinite(fnext)) return b;
-    a = b;
-    fa = fb;
-    b = next;
-    fb = fnext;
-  }
-  int side = 0;
-  for (int i = 0; i < 100 && std::fabs(b - a) > 1e-10 * a; ++i) {
-    const double c = b - fb * (b - a) / (fb - fa);
-    const double fc = f(c);
-    if (fc == 0.0 || !std::isfinite(fc)) return c;
-    if (fc * fb < 0.0) {
-      a = b;
-      fa = fb;
-      side = 0;
-    } else if (++side > 1) {
-      fa *= 0.5;
+  return rootInTemperature(f, a, fa, up, std::max(Tmin.toDouble(), kTriplePoint), Tmax.toDouble());
+}
+
+bool StreamIapwsLiquidVapor::densityStart_(double& P, double& T) {
+  if (flashMode_ != FlashMode::RH) return false;
+  // Asked at every residual evaluation, answered once per specification.
+  DensityState& c = densityState_;
+  if (c.rho == rhoset_.toDouble() && c.H == Hset_.toDouble()) {
+    if (c.one) {
+      P = c.P;
+      T = c.T;
     }
-    b = c;
-    fb = fc;
+    return c.one;
   }
-  return b;
+  c = {rhoset_.toDouble(), Hset_.toDouble(), 0.0, 0.0, false};
+  const auto& data = Phase::Iapws::data_;
+  const double d = rhoset_.toDouble() * data.M / data.rhoc, target = Hset_.toDouble();
+  if (!(d > 0.0) || !std::isfinite(d) || !std::isfinite(target)) return false;
+  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+  const auto f = [&](double t) { return water.enthalpyAt(d, t) - target; };
+  const double lowest = std::max(Tmin.toDouble(), kTriplePoint), highest = Tmax.toDouble();
+  const double a = std::isfinite(T) ? std::clamp(T, lowest, highest) : 300.0;
+  const double fa = f(a);
+  if (!std::isfinite(fa)) return false;
+  const double t = rootInTemperature(f, a, fa, fa < 0.0, lowest, highest);
+  if (!(std::fabs(f(t)) <= 1e-9 * std::fabs(target))) return false;
+  const double p = water.pressureAt(d, t);
+  if (!(p > 0.0) || !std::isfinite(p) || !(water.slopeAt(d, t) > 0.0)) return false;
+  // Inside the dome the one phase is no state: the side of the critical density must lie on
+  // its own side of the saturation at p.
+  if (const Saturation& sat = saturationAt_(p); sat.exists && (d < 1.0 ? t <= sat.T : t >= sat.T))
+    return false;
+  c.P = P = p;
+  c.T = T = t;
+  c.one = true;
+  return true;
 }
 
 // K of water from the two phases' fugacities at the flash's P and T; each phase's pressure
@@ -530,13 +580,17 @@ void StreamIapwsLiquidVapor::estimateFlash() try {
 
 // A split taken as the bound lies outside the solver's open range for alfa: the solver
 // starts from the value it had reached. PT, PH and PS start from their specification also
-// when the stream was calculated before: from the state it held (steam at 700 K asked for
-// water at 300 K, or compressed water at 25 MPa from 500 K to 300 K) they failed.
+// when the stream was calculated before, and so does RH of one phase alone: from the state
+// it held (steam at 700 K asked for water at 300 K) they failed.
 int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
   const FlashMode fm = flashMode_;
-  if (!simultaneous && !skip && !isPristine() &&
-      (fm == FlashMode::PT || fm == FlashMode::PH || fm == FlashMode::PS))
-    estimate(P, T);
+  if (!simultaneous && !skip && !isPristine()) {
+    double p = P.toDouble(), t = T.toDouble();
+    if (fm == FlashMode::PT || fm == FlashMode::PH || fm == FlashMode::PS)
+      estimate(P, T);
+    else if (densityStart_(p, t))
+      FlashVlT::estimate(Value(p, "Pa"), Value(t, "K"));
+  }
   const double a = alfa_.toDouble();
   if (a <= 0.0 || a >= 1.0) {
     const double solved = alfaSolved_.toDouble();
@@ -566,6 +620,9 @@ void StreamIapwsLiquidVapor::estimate(const Value& P, const Value& T) try {
     const double start = startTemperature_(decidedPhase_(), T.toDouble());
     return FlashVlT::estimate(P, Value(start, "K"));
   }
+  // RH of one phase alone starts on its state; two phases from the state handed over.
+  if (double p = P.toDouble(), t = T.toDouble(); densityStart_(p, t))
+    return FlashVlT::estimate(Value(p, "Pa"), Value(t, "K"));
   if (flashMode_ != FlashMode::PA) return FlashVlT::estimate(P, T);
   const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
   FlashVlT::estimate(P, Value(water.saturationTemperature(Pset_.toDouble()), "K"));

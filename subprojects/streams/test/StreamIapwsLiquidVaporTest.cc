@@ -166,6 +166,19 @@ TEST_F(WaterSteam, OutOfRangeVaporFractionIsWrittenClipped) {
   EXPECT_EQ(s->Lphase->fraction.toDouble(), 0.75);
 }
 
+// The stream written to the store and created again from it, initialised as a loaded
+// case's streams are; null where it does not come back as a water-steam stream.
+std::unique_ptr<StreamIapwsLiquidVapor> restoredFrom(MemoryPersistency& store, Stream& s) {
+  const uint32_t id = s.insert(&store);
+  std::unique_ptr<Node> back(
+      NodeFactory().create(s.type(), Defaults(), id, &store, nullptr, nullptr));
+  auto* restored = dynamic_cast<StreamIapwsLiquidVapor*>(back.get());
+  if (restored == nullptr) return nullptr;
+  back.release();
+  restored->initializeNonPersistents();
+  return std::unique_ptr<StreamIapwsLiquidVapor>(restored);
+}
+
 // The stored split comes back; the restored stream calculates to the same state.
 TEST_F(WaterSteam, RestoredStreamKeepsItsSplit) {
   const double hL = enthalpy("StreamIapwsLiquid", Psat, Tsat);
@@ -173,12 +186,8 @@ TEST_F(WaterSteam, RestoredStreamKeepsItsSplit) {
   auto s = ph(Psat, 440.0, hL + 0.5 * (hV - hL));
   ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
   MemoryPersistency store;
-  const uint32_t id = s->insert(&store);
-  std::unique_ptr<Node> back(
-      NodeFactory().create(s->type(), Defaults(), id, &store, nullptr, nullptr));
-  auto* restored = dynamic_cast<StreamIapwsLiquidVapor*>(back.get());
+  auto restored = restoredFrom(store, *s);
   ASSERT_NE(restored, nullptr);
-  restored->initializeNonPersistents();
   EXPECT_EQ(restored->flashAlfa().toDouble(), s->Vphase->fraction.toDouble());
   EXPECT_EQ(restored->flashoption.value, "PH");
   restored->go(Calculatable::sequential, 0);
@@ -586,12 +595,8 @@ TEST_F(WaterSteam, AbsentPhaseHoldsNoPlaceholders) {
       expectCleared(dynamic_cast<StreamIapwsLiquidVapor&>(*s), c.alfa);
     }
     MemoryPersistency store;
-    const uint32_t id = pt->insert(&store);
-    std::unique_ptr<Node> back(
-        NodeFactory().create(pt->type(), Defaults(), id, &store, nullptr, nullptr));
-    auto* restored = dynamic_cast<StreamIapwsLiquidVapor*>(back.get());
+    auto restored = restoredFrom(store, *pt);
     ASSERT_NE(restored, nullptr);
-    restored->initializeNonPersistents();
     restored->go(Calculatable::sequential, 0);
     ASSERT_TRUE(restored->errors.value.empty()) << restored->errors.value.front();
     EXPECT_NEAR(restored->T.toDouble(), c.T, 1e-9 * c.T);

@@ -506,8 +506,9 @@ TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
 TEST_F(WaterSteam, RhEndsOnItsState) {
   struct Case {
     double P, T, T0;  // Pa, K, K
-  } cases[] = {{2.63403e6, 500, 495}, {277524, 600, 595}, {587589, 600, 595},
-               {131077, 450, 445},    {1e3, 873.7, 300},  {25e6, 700, 695}};
+  } cases[] = {{2.63403e6, 500, 495}, {277524, 600, 595},    {587589, 600, 595},
+               {131077, 450, 445},    {1e3, 873.7, 300},     {25e6, 700, 695},
+               {131077, 300, 295},    {1.81023e6, 300, 300}, {25e6, 500, 495}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.P << " Pa, " << c.T << " K from " << c.T0 << " K");
     auto pt = flashed("StreamIapwsLiquidVapor", "PT", c.P, c.T);

@@ -7,6 +7,7 @@
 // every other component has K = 1 and is found in both phases as in the total.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ public:
   // The phases' pressure equations, except for a phase whose branch does not reach the
   // pressure below the critical temperature: its density is held at the branch's end.
   int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
+  // Stream's, except in RH of the liquid alone, whose absent vapour is held at the density
+  // its start gave it: then the value that makes the flash's pressure row that hold.
+  const Value& calculateTotalP(const Value& rho) const override;
   // The K-values from the phases' densities as they stand, the vapour fraction from
   // Vphase's "fraction".
   void estimateFlash() override;
@@ -124,11 +128,16 @@ private:
   // density; bracketed from T) and at the pressure of that density there. True, with P and
   // T set, where that state is one phase (off the saturation dome at its pressure).
   bool densityStart_(double& P, double& T);
+  // The specification it was asked for, and its answer with the vapour's start density dV.
   struct DensityState {
-    double rho = -1.0, H = 0.0, P = 0.0, T = 0.0;
+    double rho = -1.0, H = 0.0, P = 0.0, T = 0.0, dV = 0.0;
     bool one = false;
   };
   DensityState densityState_;
+  // RH of the liquid alone: the vapour's hold, set by calculateResidualsEos for the pressure
+  // row that follows it, and that row's pressure.
+  std::optional<Value> vapourHold_;
+  mutable Value heldP_;
   // The phase held at its branch's end at the flash's P and T (0 Vphase, 1 Lphase), as the
   // last pressure residuals found it; -1 for none.
   int heldPhase_() const;

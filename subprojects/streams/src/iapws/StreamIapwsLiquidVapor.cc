@@ -31,8 +31,10 @@ std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 constexpr double kSinglePhase = 1e-6;
 // A branch whose density nearest the pressure misses it by more than this has no root there.
 constexpr double kNoRoot = 1e-6;
-// The start split's distance from the bound of the side of saturation the start lies on.
+// The start split's distance from the bound of the side of saturation the start lies on;
+// in RH of the liquid alone, where the vapour's volume would count.
 constexpr double kStartSplit = 1e-3;
+constexpr double kStartSplitRh = 1e-12;
 // K, water's triple point.
 constexpr double kTriplePoint = 273.16;
 
@@ -248,7 +250,9 @@ void StreamIapwsLiquidVapor::estimateEquilibrium(const Value& P, const Value& T)
   } else if (decided == 1) {
     alfa_ = Value(1.0 - kStartSplit);
   } else if (decided == 0) {
-    alfa_ = Value(kStartSplit);
+    // In RH the vapour's share of the volume counts: 1e-3 of vapour beside water at 1.3 bar
+    // is 0.73 of the density, which the first step took from the liquid's.
+    alfa_ = Value(fm == FlashMode::RH ? kStartSplitRh : kStartSplit);
   } else {
     const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
     const double Ts =
@@ -359,7 +363,7 @@ bool StreamIapwsLiquidVapor::densityStart_(double& P, double& T) {
     }
     return c.one;
   }
-  c = {rhoset_.toDouble(), Hset_.toDouble(), 0.0, 0.0, false};
+  c = {rhoset_.toDouble(), Hset_.toDouble(), 0.0, 0.0, 0.0, false};
   const auto& data = Phase::Iapws::data_;
   const double d = rhoset_.toDouble() * data.M / data.rhoc, target = Hset_.toDouble();
   if (!(d > 0.0) || !std::isfinite(d) || !std::isfinite(target)) return false;
@@ -379,8 +383,9 @@ bool StreamIapwsLiquidVapor::densityStart_(double& P, double& T) {
     return false;
   c.P = P = p;
   c.T = T = t;
-  c.one = true;
-  return true;
+  c.dV = water.branchDensity(p, t, Orvan::Utility::PhaseType::vapor);
+  c.one = c.dV > 0.0;
+  return c.one;
 }
 
 // K of water from the two phases' fugacities at the flash's P and T; each phase's pressure
@@ -454,6 +459,11 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
 int StreamIapwsLiquidVapor::calculateResidualsEos(std::vector<Value>& residuals,
                                                   uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
+  // RH of the liquid alone: the absent vapour meets no pressure (beyond its spinodal it has
+  // no root at all), its density stays where the start put it.
+  vapourHold_.reset();
+  if (flashMode_ == FlashMode::RH && decidedPhase_() == 0)
+    vapourHold_ = dynamic_cast<Phase::Iapws&>(Vphase->model()).delta_ / densityState_.dV - 1.0;
   const double P = Pset_.toDouble(), T = T_.toDouble();
   if (!(P > 0.0) || !(T < Phase::Iapws::data_.Tc)) return n;
   // In RH and RT the first equation is the density specification.
@@ -467,6 +477,14 @@ int StreamIapwsLiquidVapor::calculateResidualsEos(std::vector<Value>& residuals,
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+// The flash's pressure row is P_ less this over P0: with the vapour's density held, the row
+// is that hold instead of the vapour's pressure at the volume the liquid leaves it.
+const Value& StreamIapwsLiquidVapor::calculateTotalP(const Value& rho) const {
+  if (!vapourHold_) return Stream::calculateTotalP(rho);
+  heldP_ = P_ - P0 * *vapourHold_;
+  return heldP_;
 }
 
 // Asked at every residual evaluation, answered once per (P, T), which PT keeps throughout.

@@ -499,10 +499,12 @@ TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
   EXPECT_NEAR(18.015268 / total(*s).v.toDouble(), 936.37, 0.01);
 }
 
-// RH (a unit's vessel of given volume and energy) of steam from 0.9 P and 5 K below or from
-// 300 K ends on the state whose density and enthalpy it was given. Before, steam 0.3 K
+// RH (a unit's vessel of given volume and energy) from 0.9 P and 5 K below or from 300 K
+// ends on the state whose density and enthalpy it was given. Before, steam 0.3 K
 // superheated at 2.634 MPa ended as a success 0.12 K low on the saturation line, its
-// vapour's own pressure 2.7e-4 off the stream's, and at 600 K up to 1.5e-6 of T off.
+// vapour's own pressure 2.7e-4 off the stream's, at 600 K up to 1.5e-6 of T off, and
+// compressed water failed from every start. A liquid's P is judged by the density it
+// stands for (1e-7 of it, by the phase's dP/drho).
 TEST_F(WaterSteam, RhEndsOnItsState) {
   struct Case {
     double P, T, T0;  // Pa, K, K

@@ -177,8 +177,8 @@ TEST_F(ColumnBalanceTest, TornCopiesStartFromTheirOwnPhase) {
 
 // The columns of the issue and those that once ended with "dubious convergence", no error
 // and products off the feed (the methanol / water column at 350 K ended with 3.65 MW
-// missing in its stripping section): each either converges with its balances closed or
-// records an error.
+// missing in its stripping section): each either converges with its
+// balances closed or records an error.
 TEST_F(ColumnBalanceTest, ConvergedWithBalancesClosedOrAnError) {
   struct Row {
     Feed feed;
@@ -190,6 +190,10 @@ TEST_F(ColumnBalanceTest, ConvergedWithBalancesClosedOrAnError) {
       {methanolWater19, false},
       {{"methanol / water at 350 K", Mixture::methanolWater, 19, 6, 0.1, 350.0, 0.017398, 4.335,
         4.554},
+       false},
+      // Found by the sweep below: a warning only, and 2.5e-6 kmol/s of methanol missing.
+      {{"lean methanol / water, 11 stages", Mixture::methanolWater, 11, 4, 0.1, 330.69, 0.019888,
+        4.335, 4.554},
        false},
   };
   for (const Row& r : rows) {
@@ -224,9 +228,9 @@ TEST_F(ColumnBalanceTest, GridOfColumnsClosedOrAnError) {
   std::cout << "converged with balances closed: " << converged << " of 8\n";
 }
 
-// The finer sweep, run by hand (--gtest_also_run_disabled_tests): 48 columns over both
-// mixtures, four reflux / boil-up pairs, three shapes and two feed temperatures; one line
-// per column and the counts of the three outcomes.
+// The finer sweep, run by hand (--gtest_also_run_disabled_tests): 96 columns over both
+// mixtures, four reflux / boil-up pairs, three shapes, two feed temperatures and two feed
+// compositions; one line per column and the counts of the three outcomes.
 TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
   struct Shape {
     int stages, feedStage;
@@ -235,38 +239,39 @@ TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
   for (Mixture m : {Mixture::propaneButane, Mixture::methanolWater})
     for (const auto& [RR, BR] : {std::pair{1.5, 1.5}, {2.0, 3.0}, {4.0, 4.0}, {4.335, 4.554}})
       for (const Shape& s : {Shape{6, 3}, Shape{11, 4}, Shape{19, 6}})
-        for (int hot : {0, 1}) {
-          const bool pb = m == Mixture::propaneButane;
-          const double T = pb ? (hot ? 284.48 : 240.0) : (hot ? 350.0 : 330.69);
-          const Feed k{pb ? "propane / n-butane" : "methanol / water",
-                       m,
-                       s.stages,
-                       s.feedStage,
-                       pb ? 0.6843 : 0.2986,
-                       T,
-                       pb ? 0.017398 : 0.019888,
-                       RR,
-                       BR};
-          auto c = column(k);
-          c->calculate(0);
-          const Balances b = balances(*c);
-          const bool ok = c->errors.value.empty();
-          const bool balanced =
-              b.component <= 1e-9 * k.F && std::fabs(b.energy) <= 1e-9 * b.energyScale;
-          std::cout << "SWEEP " << k.name << " RR " << RR << " BR " << BR << " stages " << s.stages
-                    << "/" << s.feedStage << " T " << T << ": "
-                    << (ok ? (balanced ? "converged, closed" : "CONVERGED, UNBALANCED")
-                           : "error: " + c->errors.value.front())
-                    << " (component " << b.component << " kmol/s, energy " << b.energy << " W)\n";
-          if (ok && balanced) ++closed;
-          if (ok && !balanced) ++unbalanced;
-          if (!ok) ++failed;
-          for (const std::string& e : c->errors.value)
-            if (e.find("balance not closed") != std::string::npos) {
-              ++balanceErrors;
-              break;
-            }
-        }
+        for (int hot : {0, 1})
+          for (int lean : {0, 1}) {
+            const bool pb = m == Mixture::propaneButane;
+            const double T = pb ? (hot ? 284.48 : 240.0) : (hot ? 350.0 : 330.69);
+            const Feed k{pb ? "propane / n-butane" : "methanol / water",
+                         m,
+                         s.stages,
+                         s.feedStage,
+                         pb ? (lean ? 0.3 : 0.6843) : (lean ? 0.1 : 0.2986),
+                         T,
+                         pb ? 0.017398 : 0.019888,
+                         RR,
+                         BR};
+            auto c = column(k);
+            c->calculate(0);
+            const Balances b = balances(*c);
+            const bool ok = c->errors.value.empty();
+            const bool balanced =
+                b.component <= 1e-9 * k.F && std::fabs(b.energy) <= 1e-9 * b.energyScale;
+            std::cout << "SWEEP " << k.name << " RR " << RR << " BR " << BR << " stages "
+                      << s.stages << "/" << s.feedStage << " T " << T << " z " << k.z << ": "
+                      << (ok ? (balanced ? "converged, closed" : "CONVERGED, UNBALANCED")
+                             : "error: " + c->errors.value.front())
+                      << " (component " << b.component << " kmol/s, energy " << b.energy << " W)\n";
+            if (ok && balanced) ++closed;
+            if (ok && !balanced) ++unbalanced;
+            if (!ok) ++failed;
+            for (const std::string& e : c->errors.value)
+              if (e.find("balance not closed") != std::string::npos) {
+                ++balanceErrors;
+                break;
+              }
+          }
   std::cout << "SWEEP converged and closed " << closed << ", error " << failed
             << " (of which balance errors " << balanceErrors << "), converged but unbalanced "
             << unbalanced << "\n";

@@ -30,7 +30,7 @@
 // Every direct step of the sequential solution is limited to a relative change of
 // 0.1, for a new and for a restored column alike.
 //
-// Files: column/Column.cc (structure, set-up, estimates, equations, results).
+// Files: column/Column.cc (structure, set-up, estimates, equations, results, balances).
 #include <cstdint>
 #include <list>
 #include <string>

@@ -319,7 +319,7 @@ void Column::go(Calculatable::SolutionMode mode, int level) {
   if (simultaneous && errors.value.empty()) checkBalances_();
 }
 
-void Column::checkBalances_() {
+void Column::checkBalances_() try {
   const char* function = __PRETTY_FUNCTION__;
   auto total = [&](const char* tag) -> const Phase::MassMolarProperties& {
     return *my_cast<Phase::MassMolarProperties*>(&at(std::string(tag) + ":Tphase"), function);
@@ -350,6 +350,9 @@ void Column::checkBalances_() {
   if (!(std::fabs(miss) <= tolerance * scale))
     setError("energy balance not closed: the products miss the feed less the duties by " +
              plainText(miss) + " W");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void Column::pre(Calculatable::SolutionMode mode, int) {

@@ -229,6 +229,27 @@ TEST(SolverNleRecipes, ConvergedMeansTheResidualsMeetTheTolerance) {
   }
 }
 
+// F(x) = (x - s) - 3 (x - s) + 3 with its derivative reported as +1 instead of -2: the
+// Newton step goes uphill. No trial along it is better than the start, so the search
+// must come back to the start (f = 4.5) rather than keep a trial that is only better
+// than the last one it refused (x = s - 0.3, f = 6.48).
+TEST(SolverNleRecipes, LineSearchNeverEndsWorseThanItsStart) {
+  for (const double s0 : {1e8, 1.0, 0.0, -3e4}) {
+    SCOPED_TRACE(s0);
+    PlainSystem sys(
+        1, [s0](const double* x, double* y) { y[0] = (x[0] - s0) - 3 * (x[0] - s0) + 3; },
+        [](const double*, Jacobian& J) { J.setelem(0, 0, 1); });
+    SolverNleRecipesAutomatic s(1, sys);
+    s.x_[0] = s0;
+    const int code = s.solve();
+    EXPECT_NE(code, 0) << s.message(code);
+    EXPECT_EQ(s.x_[0], s0);
+    EXPECT_EQ(s.F_[0], 3.0);
+    EXPECT_EQ(sys.last.at(0), s0);
+    EXPECT_EQ(sys.points.back().at(0), s0);  // the model holds the point returned
+  }
+}
+
 TEST(SolverNleRecipes, MessageTexts) {
   PlainSystem sys = linearSystem();
   SolverNleRecipesAutomatic s(2, sys);

@@ -51,15 +51,24 @@ private:
 
 void FlowSheet::calculate(int level) {
   if (supportsSimultaneous()) {
-    if (NITER.value == -1) {
+    auto prePass = [&] {
       ORVAN_LOG(1, "Starting sequential pre-computation");
       {
-        const PrePass prePass(d_->prePass_);
+        const PrePass marked(d_->prePass_);
         go(Calculatable::sequential, level);
       }
       ORVAN_LOG(1, "Switch to simultaneous computation");
-    }
+    };
+    const bool first = NITER.value == -1;
+    if (first) prePass();
     go(Calculatable::simultaneous, level);
+    // A solve started from the last calculation's state can fail where one started from
+    // the sequential passes converges (a feed gone to zero flow and back); it is tried once
+    // from there before the failure stands.
+    if (!first && size() > 0 && d_->solver_.nonConverged()) {
+      prePass();
+      go(Calculatable::simultaneous, level);
+    }
   } else {
     go(Calculatable::sequential, level);
   }

@@ -487,47 +487,10 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       return inT ? residualAt(this->Pset_.toDouble(), v, row, out)
                  : residualAt(v, this->Tset_.toDouble(), row, out);
     };
-    double a = std::clamp(v0, lowest, highest), ga = 0.0;
-    if (!g(a, ga)) return false;
-    if (ga == 0.0) return true;
-    const bool up = (ga < 0.0) == increasing;
-    double b = a, gb = ga;
-    for (int k = 0; k < 80 && (gb < 0.0) == (ga < 0.0); ++k) {
-      a = b;
-      ga = gb;
-      b = up ? std::min(highest, b * 1.03) : std::max(lowest, b / 1.03);
-      if (!g(b, gb)) return false;
-      if (b == lowest || b == highest) break;
-    }
-    if ((gb < 0.0) == (ga < 0.0)) return false;
-    // The point of least |residual| is the one installed at the end: a residual that jumps
-    // (a pure component crossing saturation) leaves the bracket on either side of the jump.
-    double best = std::fabs(ga) < std::fabs(gb) ? a : b;
-    double gbest = std::min(std::fabs(ga), std::fabs(gb));
-    int side = 0;
-    for (int k = 0; k < 300 && gbest > 1e-14 && std::fabs(b - a) > 1e-13 * std::fabs(b); ++k) {
-      double c = (a * gb - b * ga) / (gb - ga);
-      if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
-      double gc = 0.0;
-      if (!g(c, gc)) return false;
-      if (std::fabs(gc) < gbest) {
-        best = c;
-        gbest = std::fabs(gc);
-      }
-      if ((gc < 0.0) == (gb < 0.0)) {
-        b = c;
-        gb = gc;
-        if (side == -1) ga /= 2.0;
-        side = -1;
-      } else {
-        a = c;
-        ga = gc;
-        if (side == 1) gb /= 2.0;
-        side = 1;
-      }
-    }
+    // The point found is the one installed at the end.
+    const double v = twofluid::rootOutwards(g, v0, lowest, highest, increasing);
     double gfinal = 0.0;
-    return g(best, gfinal);
+    return std::isfinite(v) && g(v, gfinal);
   };
   const double Tstart =
       std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0 ? this->T.toDouble() : 300.0;
@@ -669,41 +632,19 @@ int StreamTwo<F>::restartIdeal_(int code) try {
   };
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? this->Hset_ : this->Sset_).toDouble() > 0.0;
-  const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
   const double start = this->T.toDouble();
-  double a = std::clamp(std::isfinite(start) ? start : 300.0, lowest, highest), ga = 0.0;
-  if (!residualAt(a, ga)) return code;
-  double b = a, gb = ga;
-  const bool up = (ga < 0.0) == increasing;
-  for (int k = 0; k < 200 && ga != 0.0 && (gb < 0.0) == (ga < 0.0); ++k) {
-    a = b;
-    ga = gb;
-    b = up ? std::min(highest, b * 1.03) : std::max(lowest, b / 1.03);
-    if (!residualAt(b, gb)) return code;
-    if (b == lowest || b == highest) break;
-  }
-  if (ga != 0.0 && (gb < 0.0) == (ga < 0.0)) return code;
-  int side = 0;
-  for (int k = 0; k < 300 && gb != 0.0 && std::fabs(b - a) > 1e-13 * std::fabs(b); ++k) {
-    double c = (a * gb - b * ga) / (gb - ga);
-    if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
-    double gc = 0.0;
-    if (!residualAt(c, gc)) return code;
-    if ((gc < 0.0) == (gb < 0.0)) {
-      b = c;
-      gb = gc;
-      if (side == -1) ga /= 2.0;
-      side = -1;
-    } else {
-      a = c;
-      ga = gc;
-      if (side == 1) gb /= 2.0;
-      side = 1;
-    }
-  }
-  const double found = std::fabs(ga) < std::fabs(gb) ? a : b;
+  const Value failedT = this->T_, failedP = this->P_, failedAlfa = this->alfa_;
+  const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
+                                              ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
   double gfound = 0.0;
-  if (!residualAt(found, gfound)) return code;
+  if (!std::isfinite(found) || !residualAt(found, gfound)) {
+    // Nothing found: the failed solve's end stands, and the model holds it again.
+    this->T_ = failedT;
+    this->P_ = failedP;
+    this->alfa_ = failedAlfa;
+    this->residualsMissTolerance_();
+    return code;
+  }
   const int polished = F::solveFlash(false, false);
   ORVAN_LOG(4, "restarted from the split of T = " << found << " K, the Newton solve returned "
                                                   << polished);

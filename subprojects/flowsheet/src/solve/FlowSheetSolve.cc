@@ -113,8 +113,9 @@ void FlowSheet::simultaneous_(int level) {
   solver.setMaximumIterations(maximumIterations());
   solver.setTolerances(0, 0, 1e-11, 0);
   const int code = size() > 0 ? solver.solve() : 0;
-  if (code < 0) setWarning(solver.message(code));
-  if (code > 0) setError(solver.message(code));
+  // Converged means every residual met its tolerance or its rounding: a doubtful end left
+  // them short of that, however small they look, and is as much a failure as any other.
+  if (code != 0) setError(solver.message(code));
   if (size() > 0 && solver.nonConverged()) setError("simultaneous convergence failure;");
   NITER = size() > 0 ? solver.iterations_ : 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "../reactions/ReactionLog.h"
 #include "ExchangerSteps.h"
@@ -30,8 +31,17 @@ using reactionlog::printed;
 
 namespace {
 
-// The solid balance's residual is in W in mode "UA" and in K in mode "Ts".
+// The solid balance's residual is relative to the inlets' enthalpy flows in mode "UA" and
+// in K in mode "Ts".
 using exchangersteps::put;
+
+// The size of the enthalpy flows that enter, in W: fixed for the unit's own solve (its
+// inlets are given), at least 1 W so that empty inlets leave the balance in W.
+Value inletEnthalpyFlows(const std::vector<Quantity>& hfluxin) {
+  double sum = 0.0;
+  for (const Quantity& h : hfluxin) sum += std::fabs(h.toDouble());
+  return Value(std::isfinite(sum) ? std::max(sum, 1.0) : 1.0, "W");
+}
 
 Phase::MassMolarProperties& totalOf(Stream* s, const char* function) {
   return *my_cast<Phase::MassMolarProperties*>(s->Tphase, function);
@@ -432,7 +442,10 @@ int MultiExchanger::calculateResidualsLocal() {
         r0 -= power;
       ORVAN_LOG(4, "power[" << j << "] = " << printed(s->Power));
     }
-    if (!modeTs) put(residuals, 0, r0);
+    // The duty balance relative to the enthalpy flows that enter: its terms (reaction heats
+    // with formation enthalpies) round at eps times those flows, which in W lie far above
+    // the tolerance, and the solve ended doubtful on that noise.
+    if (!modeTs) put(residuals, 0, r0 / inletEnthalpyFlows(hfluxin));
     return static_cast<int>(k);
   } catch (Error& e) {
     e.append(function);

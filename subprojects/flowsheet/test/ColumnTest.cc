@@ -571,9 +571,6 @@ TEST_F(ColumnTest, AColumnClosesItsBalancesOrRecordsAnError) {
     Stream& feed = stream(*c, "F");
     testrouting::setState(feed, p0, k.T, k.F, {k.z, 1.0 - k.z});
     c->calculate(0);
-    for (auto& e : c->errors.value) std::cerr << "ERROR " << e << "\n";
-    for (auto& e : c->warnings.value) std::cerr << "WARNING " << e << "\n";
-    std::cerr << "NITER " << c->NITER.value << " Q1 " << c->Q1.toDouble() << "\n";
     if (!c->errors.value.empty()) continue;
     for (int j = 0; j < 2; ++j) {
       SCOPED_TRACE(j);

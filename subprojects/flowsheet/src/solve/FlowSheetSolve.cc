@@ -1,5 +1,3 @@
-#include <cstdlib>
-#include <iostream>
 // The solution of a flowsheet: sequential passes with the torn streams converged by the
 // assignments, the simultaneous Newton solve, and the one-pass residual evaluation.
 #include <cmath>
@@ -118,7 +116,6 @@ void FlowSheet::simultaneous_(int level) {
   // Converged means every residual met its tolerance or its rounding: a doubtful end left
   // them short of that, however small they look, and is as much a failure as any other.
   if (code != 0) setError(solver.message(code));
-  if (std::getenv("DBG_FS")) { std::cerr << "DBG code " << code << " niter " << solver.iterations_ << "\n"; for (int i = 0; i < solver.size(); ++i) std::cerr << "DBG " << i << " x " << solver.x_[i] << " F " << solver.F_[i] << "\n"; }
   if (size() > 0 && solver.nonConverged()) setError("simultaneous convergence failure;");
   NITER = size() > 0 ? solver.iterations_ : 0;
 }

@@ -1,5 +1,3 @@
-#include <cstdlib>
-#include <iostream>
 #pragma once
 // The steps the two-stream and the multi-stream exchanger take alike. None of them appends
 // to an error: the calling member does, in its own class's name.
@@ -28,10 +26,9 @@ inline void put(std::vector<Value>& residuals, std::size_t k, const Value& value
 template <class Unit, class Solver>
 int solveFromEstimate(Unit& unit, Solver& solver) {
   unit.init(solver.x_);
-  solver.setVerbosity(std::getenv("DBG_V") ? std::atoi(std::getenv("DBG_V")) : 0);
+  solver.setVerbosity(0);
   const int code = solver.solve();
   if (code != 0) unit.setError(solver.message(code));
-  if (std::getenv("DBG_FS")) { std::cerr << "DBG code " << code << " niter " << solver.iterations_ << "\n"; for (int i = 0; i < solver.size(); ++i) std::cerr << "DBG " << i << " x " << solver.x_[i] << " F " << solver.F_[i] << "\n"; }
   if (solver.nonConverged()) unit.setError("MTD convergence failure;");
   return solver.iterations_;
 }

@@ -111,9 +111,10 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
   if (!standalone) return;
 
   NITER_NLEFlash = niter();
-  if (code < 0) setWarning(message(code));
-  if (code > 0) setError(message(code));
-  bool failed = false;
+  // A doubtful end (local minimum, plateau, deltax) left the residuals short of their
+  // tolerance beyond their rounding: as failed a flash as any other.
+  if (code != 0) setError(message(code));
+  bool failed = code < 0;
   // A temperature or pressure that was not a number ends as a bound, not as a state.
   if (!clipError().empty()) {
     setError(clipError());

@@ -120,8 +120,9 @@ void FlowSheet::simultaneous_(int level) {
   solver.setMaximumIterations(maximumIterations());
   solver.setTolerances(0, 0, 1e-11, 0);
   const int code = size() > 0 ? solver.solve() : 0;
-  if (code < 0) setWarning(solver.message(code));
-  if (code > 0) setError(solver.message(code));
+  // Converged means every residual met its tolerance or its rounding: a doubtful end left
+  // them short of that, however small they look, and is as much a failure as any other.
+  if (code != 0) setError(solver.message(code));
   if (size() > 0 && solver.nonConverged()) setError("simultaneous convergence failure;");
   NITER = size() > 0 ? solver.iterations_ : 0;
 }
@@ -186,8 +187,11 @@ void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {
         throw ErrorRunTime(function, "out_Tphase_MNP != nullptr");
       if (inProps == nullptr && outProps != nullptr)
         throw ErrorRunTime(function, "out_Tphase_MNP == nullptr");
+      // Relative to an atmosphere: in Pa one unit in the last place of a process pressure
+      // (1.5e-11 at 1e5 Pa) exceeds the tolerance, and that noise outweighed what a Newton
+      // step gains on the other residuals near the solution.
       makeAssignment(it, in->P, out->P, "Pressure for stream " + in->tag(), "cut.second->out()->P",
-                     index, Orvan::Utility::ScalingMode::log, 1.0, p0, One);
+                     index, Orvan::Utility::ScalingMode::log, 1.0, p0, Value(1.0 / p0));
       if (inProps != nullptr)
         makeAssignment(it, inProps->H, outProps->H, "Enthalpy for stream " + in->fullTag(),
                        "out_Tphase_MNP->H", index, Orvan::Utility::ScalingMode::noscaling, 1.0,

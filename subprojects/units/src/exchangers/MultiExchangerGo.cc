@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "../reactions/ReactionLog.h"
 #include "ExchangerSteps.h"

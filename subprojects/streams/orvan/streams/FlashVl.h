@@ -98,6 +98,9 @@ public:
   const Value& alfaset() const { return alfaset_; }
 
 protected:
+  // The base's set-points and the specified vapour fraction.
+  void holdSpecification_() override;
+
   Value alfaset_;
 };
 

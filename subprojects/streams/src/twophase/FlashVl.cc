@@ -306,6 +306,11 @@ void FlashVlT::setFlash_(const FlashMode& fm, const Value& first, const Value& s
   throw;
 }
 
+void FlashVlT::holdSpecification_() {
+  Flash::holdSpecification_();
+  alfaset_ = Value(alfaset_.toDouble(), alfaset_.packedUnit());
+}
+
 Value FlashVlT::calculateResidualsFlashMode() {
   if (flashMode_ != FlashMode::PA && flashMode_ != FlashMode::SA)
     return Flash::calculateResidualsFlashMode();

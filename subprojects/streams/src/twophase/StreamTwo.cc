@@ -318,7 +318,7 @@ template <class F>
 int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                 uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  residuals[offset] = this->calculateResidualsRrg();
+  residuals[offset] = this->calculateResidualsRrg(!solvesKvalues);
   if constexpr (!solvesKvalues) {
     return 1;
   } else {

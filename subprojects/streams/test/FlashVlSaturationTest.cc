@@ -39,9 +39,9 @@ protected:
 // met its tolerance at any split: PH and PS of these vapours, started 5 K below, stopped at
 // the vapour pressure with the fraction of the start (0) and failed, and a sweep found them
 // ending there as successes. At K = 1 to the last bit it took a split below 0: PS of the
-// liquid at 370 K from 375 K ended on the vapour pressure, 0.00275 K high, as a success. PH and PS
-// start 5 K further from the vapour pressure on the same side and come back; from the other side
-// they come back or fail, never with another state as a success.
+// liquid at 370 K from 375 K ended on the vapour pressure, 0.00275 K high, as a success.
+// Started on the other side of the vapour pressure, a liquid's PH ran off along the vapour
+// to T below 50 K. PH and PS from 5 K either side now come back to the state.
 TEST_F(PureWater, OneSideOfTheVapourPressureIsOnePhaseExactly) {
   struct Case {
     double T, ratio;
@@ -61,7 +61,6 @@ TEST_F(PureWater, OneSideOfTheVapourPressureIsOnePhaseExactly) {
     const double S = total(*pt).S.toDouble();
     for (const char* mode : {"PH", "PS"}) {
       for (const double offset : {5.0, -5.0}) {
-        const bool sameSide = (offset > 0.0) == vapour;
         SCOPED_TRACE(std::string(mode) + " from " + std::to_string(c.T + offset) + " K");
         auto s = idealWater();
         setFeed(*s, P, c.T + offset, 0.01, {1.0});
@@ -71,7 +70,6 @@ TEST_F(PureWater, OneSideOfTheVapourPressureIsOnePhaseExactly) {
           total(*s).S = Value(S, "J/(kmol*K)");
         s->flashoption = std::string(mode);
         s->go(Calculatable::sequential, 0);
-        if (!sameSide && !s->errors.value.empty()) continue;
         ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
         EXPECT_NEAR(s->T.toDouble(), c.T, 1e-4);
         EXPECT_EQ(s->Vphase->fraction.toDouble(), vapour ? 1.0 : 0.0);
@@ -80,17 +78,50 @@ TEST_F(PureWater, OneSideOfTheVapourPressureIsOnePhaseExactly) {
   }
 }
 
+// At its vapour pressure water splits in any proportion: PA at 400 K's vapour pressure and a
+// fraction of 0.3 ends at 400 K, and PH and PS on that state's enthalpy and entropy come
+// back to it from either side, the split inside [0, 1] untouched by the one-phase ends.
+TEST_F(PureWater, ASplitAtTheVapourPressureStays) {
+  const double P = psat(400.0);
+  auto pa = idealWater();
+  setFeed(*pa, P, 390.0, 0.01, {1.0});
+  pa->Vphase->fraction = Value(0.3);
+  pa->flashoption = std::string("PA");
+  pa->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(pa->errors.value.empty()) << pa->errors.value.front();
+  EXPECT_NEAR(pa->T.toDouble(), 400.0, 1e-6);
+  EXPECT_EQ(pa->Vphase->fraction.toDouble(), 0.3);
+  for (const char* mode : {"PH", "PS"})
+    for (const double T0 : {300.0, 399.0, 401.0, 500.0}) {
+      SCOPED_TRACE(std::string(mode) + " from " + std::to_string(T0) + " K");
+      auto s = idealWater();
+      setFeed(*s, P, T0, 0.01, {1.0});
+      total(*s).H = total(*pa).H;
+      total(*s).S = total(*pa).S;
+      s->flashoption = std::string(mode);
+      s->go(Calculatable::sequential, 0);
+      ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+      EXPECT_NEAR(s->T.toDouble(), 400.0, 1e-6);
+      EXPECT_NEAR(s->Vphase->fraction.toDouble(), 0.3, 1e-8);
+    }
+}
+
 }  // namespace
 
 namespace {
 
-// The sweep behind the table above, run by hand (--gtest_also_run_disabled_tests): water,
-// then water and methanol, 300-600 K, P = the vapour (bubble, dew) pressure times 1 -+ 1e-4
-// ... 1e-1; PT, then PH and PS from 5 K either side. Counts what comes back within 1e-4 K
-// with the PT fraction (to 1e-8), what fails with an error, and what succeeds elsewhere.
-void sweep(const std::vector<double>& z) {
-  int pt = 0, ptWrong = 0, inexact = 0, trips = 0, back = 0, failed = 0, wrong = 0;
-  for (double T = 300.0; T <= 600.0; T += 10.0) {
+// The sweep behind the table above: z over 300-600 K in steps, P = the vapour (bubble,
+// dew) pressure times 1 -+ 1e-4 ... 1e-1; PT, then PH and PS from 5 K either side. Counts
+// what comes back within 1e-4 K with the PT fraction (to 1e-8), what fails with an error,
+// and what succeeds elsewhere; SWEEP_VERBOSE lists the misses.
+struct Counts {
+  int pt = 0, ptWrong = 0, inexact = 0, trips = 0, back = 0, backInexact = 0, failed = 0, wrong = 0;
+};
+
+Counts sweep(const std::vector<double>& z, double step) {
+  Counts n;
+  const bool verbose = std::getenv("SWEEP_VERBOSE") != nullptr;
+  for (double T = 300.0; T <= 600.0; T += step) {
     const std::vector<double> K = teststreams::idealK(1.0, T);
     double bubble = 0.0, dew = 0.0;
     for (std::size_t i = 0; i < z.size(); ++i) {
@@ -104,13 +135,13 @@ void sweep(const std::vector<double>& z) {
         auto s0 = idealWater();
         setFeed(*s0, P, T, 0.01, z);
         s0->go(Calculatable::sequential, 0);
-        ++pt;
+        ++n.pt;
         const double a0 = s0->Vphase->fraction.toDouble();
-        if (s0->errors.value.empty() && a0 != alfa && std::fabs(a0 - alfa) < 1e-8) ++inexact;
+        if (s0->errors.value.empty() && a0 != alfa && std::fabs(a0 - alfa) < 1e-8) ++n.inexact;
         if (!s0->errors.value.empty() || std::fabs(a0 - alfa) >= 1e-8) {
-          ++ptWrong;
-          if (std::getenv("SWEEP_VERBOSE"))
-            std::printf("PT %g K %.8g Pa: %g %s\n", T, P, s0->Vphase->fraction.toDouble(),
+          ++n.ptWrong;
+          if (verbose)
+            std::printf("PT %g K %.8g Pa: %g %s\n", T, P, a0,
                         s0->errors.value.empty() ? "" : s0->errors.value.front().c_str());
           continue;
         }
@@ -122,32 +153,44 @@ void sweep(const std::vector<double>& z) {
             total(*s).S = total(*s0).S;
             s->flashoption = std::string(mode);
             s->go(Calculatable::sequential, 0);
-            ++trips;
+            ++n.trips;
+            const double a = s->Vphase->fraction.toDouble();
             if (!s->errors.value.empty()) {
-              ++failed;
-              if (std::getenv("SWEEP_VERBOSE"))
-                std::printf("failed %s %g K %.8g Pa (%s) from %g: %s\n", mode, T, P,
-                            alfa == 1.0 ? "vapour" : "liquid", T + offset,
+              ++n.failed;
+              if (verbose)
+                std::printf("failed %s %g K %.8g Pa from %g: %s\n", mode, T, P, T + offset,
                             s->errors.value.front().c_str());
-            } else if (std::fabs(s->T.toDouble() - T) <= 1e-4 &&
-                       std::fabs(s->Vphase->fraction.toDouble() - alfa) < 1e-8)
-              ++back;
-            else {
-              ++wrong;
-              if (std::getenv("SWEEP_VERBOSE"))
+            } else if (std::fabs(s->T.toDouble() - T) <= 1e-4 && std::fabs(a - alfa) < 1e-8) {
+              ++n.back;
+              if (a != alfa) ++n.backInexact;
+            } else {
+              ++n.wrong;
+              if (verbose)
                 std::printf("%s %g K %.8g Pa from %g: %.8g K, %g\n", mode, T, P, T + offset,
-                            s->T.toDouble(), s->Vphase->fraction.toDouble());
+                            s->T.toDouble(), a);
             }
           }
       }
   }
   std::printf(
-      "PT %d (wrong %d, fraction within 1e-8 but not exact %d); PH/PS %d: back %d, failed %d, "
-      "wrong %d\n",
-      pt, ptWrong, inexact, trips, back, failed, wrong);
+      "PT %d (wrong %d, fraction within 1e-8 but not exact %d); PH/PS %d: back %d (fraction "
+      "not exact %d), failed %d, wrong %d\n",
+      n.pt, n.ptWrong, n.inexact, n.trips, n.back, n.backInexact, n.failed, n.wrong);
+  return n;
 }
 
-TEST_F(PureWater, DISABLED_SweepAroundTheVapourPressure) { sweep({1.0}); }
+// A coarse grid of it, every 50 K: each state comes back, with its fraction exactly.
+TEST_F(PureWater, EveryStateAroundTheVapourPressureComesBack) {
+  const Counts n = sweep({1.0}, 50.0);
+  EXPECT_EQ(n.pt, 56);
+  EXPECT_EQ(n.ptWrong + n.inexact, 0);
+  EXPECT_EQ(n.trips, 224);
+  EXPECT_EQ(n.back, n.trips);
+  EXPECT_EQ(n.backInexact, 0);
+}
+
+// The fine grid, every 10 K, run by hand (--gtest_also_run_disabled_tests).
+TEST_F(PureWater, DISABLED_SweepAroundTheVapourPressure) { sweep({1.0}, 10.0); }
 
 class WaterMethanol : public testing::Test {
 protected:
@@ -158,6 +201,6 @@ protected:
   orvantesting::ScopedComponents scoped_;
 };
 
-TEST_F(WaterMethanol, DISABLED_SweepAroundBubbleAndDew) { sweep({0.5, 0.5}); }
+TEST_F(WaterMethanol, DISABLED_SweepAroundBubbleAndDew) { sweep({0.5, 0.5}, 10.0); }
 
 }  // namespace

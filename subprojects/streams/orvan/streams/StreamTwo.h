@@ -95,7 +95,9 @@ public:
   // substitution find at its P and T, each phase on its lowest-Gibbs root; a split at a
   // bound is one phase with the vapour fraction exactly 0 or 1. Where the Newton flash
   // fails or ends elsewhere, PT is started again from that split, PH, PS and PA from the
-  // temperature and RT from the pressure whose split meets the specification.
+  // temperature and RT from the pressure whose split meets the specification. The ideal
+  // flash of one component starts PH and PS on the side of its saturation that the
+  // specification lies on.
   int solveFlash(bool simultaneous, bool skip) override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
 
@@ -118,6 +120,9 @@ public:
 private:
   void initializeNonPersistentsCommon();
   int judgeSplit_(int code);
+  // The ideal flash of one component in PH or PS: starts on the side of the saturation
+  // temperature at Pset that the specification lies on (see StreamTwo.cc).
+  void startFromSpecification_();
   void estimateKvalues();
 };
 

@@ -73,6 +73,11 @@ TEST_F(PureWater, OneSideOfTheVapourPressureIsOnePhaseExactly) {
         ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
         EXPECT_NEAR(s->T.toDouble(), c.T, 1e-4);
         EXPECT_EQ(s->Vphase->fraction.toDouble(), vapour ? 1.0 : 0.0);
+        // The total is its one phase (it carried the 1e-9 of liquid the solve left).
+        const auto& phase =
+            dynamic_cast<const Phase::MassMolarProperties&>(vapour ? *s->Vphase : *s->Lphase);
+        EXPECT_NEAR(total(*s).H.toDouble(), phase.H.toDouble(), 1e-13 * std::fabs(H));
+        EXPECT_NEAR(total(*s).v.toDouble(), phase.v.toDouble(), 1e-13 * phase.v.toDouble());
       }
     }
   }
@@ -166,7 +171,7 @@ Counts sweep(const std::vector<double>& z, double step) {
             } else {
               ++n.wrong;
               if (verbose)
-                std::printf("%s %g K %.8g Pa from %g: %.8g K, %g\n", mode, T, P, T + offset,
+                std::printf("%s %g K %.8g Pa from %g: %.8g K, %.10g\n", mode, T, P, T + offset,
                             s->T.toDouble(), a);
             }
           }

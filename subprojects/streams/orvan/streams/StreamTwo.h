@@ -97,7 +97,7 @@ public:
   // fails or ends elsewhere, PT is started again from that split, PH, PS and PA from the
   // temperature and RT from the pressure whose split meets the specification. The ideal
   // flash of one component starts PH and PS on the side of its saturation that the
-  // specification lies on.
+  // specification lies on, and ends a one-phase state on a split of exactly 0 or 1.
   int solveFlash(bool simultaneous, bool skip) override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
 
@@ -120,6 +120,8 @@ public:
 private:
   void initializeNonPersistentsCommon();
   int judgeSplit_(int code);
+  // The index of the feed's only component, -1 for a mixture, a solid or no feed.
+  int onlyComponent_() const;
   // The ideal flash of one component in PH or PS: starts on the side of the saturation
   // temperature at Pset that the specification lies on (see StreamTwo.cc).
   void startFromSpecification_();

@@ -381,10 +381,17 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
 
 template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
-  if constexpr (std::is_same_v<F, FlashVlT>) {
-    if (!simultaneous && !skip) startFromSpecification_();
-  }
+  const bool oneComponent =
+      std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
+  if (oneComponent) startFromSpecification_();
   int code = F::solveFlash(simultaneous, skip);
+  // A one-phase end of one component solved 1 - alfa = 0 (or alfa = 0) to the tolerance:
+  // the split it stands for is exact, and the totals are then those of the phase.
+  if (oneComponent && !this->solver()->nonConverged()) {
+    const double clipped = this->alfaClipped_.toDouble();
+    if ((clipped == 0.0 || clipped == 1.0) && this->alfa_.toDouble() != clipped)
+      this->alfa_ = Value(clipped);
+  }
   if constexpr (solvesKvalues && !isLiquidLiquid) {
     if (!simultaneous && !skip && !this->isIdeal()) code = judgeSplit_(code);
   }
@@ -392,6 +399,17 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+template <class F>
+int StreamTwo<F>::onlyComponent_() const {
+  int only = -1;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (!(TphaseProperties->x[idx(i)].toDouble() > 0.0)) continue;
+    if (only >= 0 || components[i]->isSolid()) return -1;
+    only = i;
+  }
+  return only;
 }
 
 // One component: its saturation temperature at Pset (K = 1) and the saturated liquid's and
@@ -404,12 +422,7 @@ template <class F>
 void StreamTwo<F>::startFromSpecification_() {
   const FlashMode fm = this->flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return;
-  int only = -1;
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (!(TphaseProperties->x[idx(i)].toDouble() > 0.0)) continue;
-    if (only >= 0 || components[i]->isSolid()) return;
-    only = i;
-  }
+  const int only = onlyComponent_();
   if (only < 0) return;
   const Value P(this->Pset_.toDouble(), "Pa");
   const auto lnK = [&](double T) {

@@ -1,7 +1,8 @@
 // Two-fluid streams: construction through the registry, the Raoult flash of propane and
 // n-butane checked against a Rachford-Rice solution worked out here in doubles, its bubble
 // and dew limits, PH and PA flashes, the refused modes, the residual layout of each flash
-// class, the kernel gas with water condensing, and store, restore and clone.
+// class, the kernel gas with water condensing, a specification that carries another solve's
+// derivatives, and store, restore and clone.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -116,7 +116,8 @@ TEST_F(PureWater, ASplitAtTheVapourPressureStays) {
 namespace {
 
 // The sweep behind the table above: z over 300-600 K in steps, P = the vapour (bubble,
-// dew) pressure times 1 -+ 1e-4 ... 1e-1; PT, then PH and PS from 5 K either side. Counts
+// dew) pressure times 1 -+ 1e-6 ... 1e-1; PT, then PH and PS from 5 K either side and from
+// 300 K. Counts
 // what comes back within 1e-4 K with the PT fraction (to 1e-8), what fails with an error,
 // and what succeeds elsewhere; SWEEP_VERBOSE lists the misses.
 struct Counts {
@@ -134,7 +135,7 @@ Counts sweep(const std::vector<double>& z, double step) {
       dew += z[i] / K[i];
     }
     dew = 1.0 / dew;
-    for (double d : {1e-4, 1e-3, 1e-2, 1e-1})
+    for (double d : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1})
       for (const double P : {bubble * (1.0 + d), dew * (1.0 - d)}) {
         const double alfa = P > bubble ? 0.0 : 1.0;
         auto s0 = idealWater();
@@ -151,9 +152,9 @@ Counts sweep(const std::vector<double>& z, double step) {
           continue;
         }
         for (const char* mode : {"PH", "PS"})
-          for (const double offset : {5.0, -5.0}) {
+          for (const double start : {T + 5.0, T - 5.0, 300.0}) {
             auto s = idealWater();
-            setFeed(*s, P, T + offset, 0.01, z);
+            setFeed(*s, P, start, 0.01, z);
             total(*s).H = total(*s0).H;
             total(*s).S = total(*s0).S;
             s->flashoption = std::string(mode);
@@ -163,7 +164,7 @@ Counts sweep(const std::vector<double>& z, double step) {
             if (!s->errors.value.empty()) {
               ++n.failed;
               if (verbose)
-                std::printf("failed %s %g K %.8g Pa from %g: %s\n", mode, T, P, T + offset,
+                std::printf("failed %s %g K %.8g Pa from %g: %s\n", mode, T, P, start,
                             s->errors.value.front().c_str());
             } else if (std::fabs(s->T.toDouble() - T) <= 1e-4 && std::fabs(a - alfa) < 1e-8) {
               ++n.back;
@@ -171,7 +172,7 @@ Counts sweep(const std::vector<double>& z, double step) {
             } else {
               ++n.wrong;
               if (verbose)
-                std::printf("%s %g K %.8g Pa from %g: %.8g K, %.10g\n", mode, T, P, T + offset,
+                std::printf("%s %g K %.8g Pa from %g: %.8g K, %.10g\n", mode, T, P, start,
                             s->T.toDouble(), a);
             }
           }
@@ -187,9 +188,9 @@ Counts sweep(const std::vector<double>& z, double step) {
 // A coarse grid of it, every 50 K: each state comes back, with its fraction exactly.
 TEST_F(PureWater, EveryStateAroundTheVapourPressureComesBack) {
   const Counts n = sweep({1.0}, 50.0);
-  EXPECT_EQ(n.pt, 56);
+  EXPECT_EQ(n.pt, 84);
   EXPECT_EQ(n.ptWrong + n.inexact, 0);
-  EXPECT_EQ(n.trips, 224);
+  EXPECT_EQ(n.trips, 504);
   EXPECT_EQ(n.back, n.trips);
   EXPECT_EQ(n.backInexact, 0);
 }

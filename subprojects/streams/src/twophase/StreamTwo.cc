@@ -469,12 +469,15 @@ void StreamTwo<F>::startFromSpecification_() {
     this->alfa_ = keptAlfa;
     return;
   }
+  // A one-phase start keeps off the saturation temperature itself, where the split
+  // residual has its kink.
+  constexpr double margin = 1e-4;
   double alfa = 0.5;
   if (spec <= liquid) {
-    T = std::min(T, keptT.toDouble());
+    T = std::min(T * (1.0 - margin), keptT.toDouble());
     alfa = 0.0;
   } else if (spec >= vapour) {
-    T = std::max(T, keptT.toDouble());
+    T = std::max(T * (1.0 + margin), keptT.toDouble());
     alfa = 1.0;
   } else {
     alfa = (spec - liquid) / (vapour - liquid);

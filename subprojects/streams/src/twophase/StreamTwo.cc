@@ -414,8 +414,8 @@ int StreamTwo<F>::onlyComponent_() const {
 
 // One component: its saturation temperature at Pset (K = 1) and the saturated liquid's and
 // vapour's H or S there decide the phase of the specification. The flash starts on that
-// side: the liquid at or below the saturation temperature with no vapour, the vapour at or
-// above it with no liquid, or at it with the lever rule's split. Started on the other side,
+// side: the liquid below the saturation temperature with no vapour, the vapour above it
+// with no liquid, or at it with the lever rule's split. Started on the other side,
 // the Newton solve has to cross the split residual's kink at K = 1 and can run off along
 // the phase it started in (a liquid's enthalpy asked of the vapour sent T below 50 K).
 template <class F>

@@ -1,7 +1,8 @@
 // Two-fluid streams: construction through the registry, the Raoult flash of propane and
 // n-butane checked against a Rachford-Rice solution worked out here in doubles, its bubble
 // and dew limits, PH and PA flashes, the refused modes, the residual layout of each flash
-// class, the kernel gas with water condensing, and store, restore and clone.
+// class, the kernel gas with water condensing, a specification that carries another solve's
+// derivatives, and store, restore and clone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/StreamTwo.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/BaseActive.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::FlashMode;
@@ -536,6 +538,40 @@ TEST_F(KernelTwoPhase, WaterCondensesFromTheKernelGas) {
     const double x = s->LphaseGeneric->x[i].toDouble();
     EXPECT_NEAR(y, K[i] * x, 1e-7 * std::max(1.0, K[i]));
     EXPECT_NEAR(a * y + (1.0 - a) * x, teststreams::kernelFeed[i], 1e-8);
+  }
+}
+
+// The liquid-ring pump's ring after its mixer: water with some air at 1 atm, asked for the
+// mixer's enthalpy from the state of the step before. The enthalpy arrives from other
+// units' results with derivatives left from their solves; one along the direction this
+// flash gives to T made its Jacobian say that the specification moved with T, and the PH
+// flash crawled 0.002 K an iteration the wrong way to its iteration limit. The flash takes
+// its specification as a number: the same state with and without the stray derivative.
+TEST_F(KernelTwoPhase, ASpecificationIsANumberToTheFlash) {
+  const double P = 101325.0, T0 = 281.09124460622371, H = -282742960.35705155;
+  const std::vector<double> before = {0.0, 0.0, 0.98973462834306425, 0.008106980757636632,
+                                      0.0021583908992991912};
+  const std::vector<double> now = {0.0, 0.0, 0.98469736045064693, 0.012086437468483705,
+                                   0.0032162020808693902};
+  for (const double stray : {0.0, 2.79e7}) {
+    SCOPED_TRACE(stray);
+    auto s = create<StreamVlT>("StreamIdealLiquidVapor");
+    setFeed(*s, P, T0, 0.01, before);
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    for (std::size_t i = 0; i < now.size(); ++i) total(*s).x[i] = Value(now[i]);
+    // Inside an evaluation of four directions, the first of which moves the enthalpy.
+    BaseActive::rollContext(4);
+    Active h(H);
+    h.setDer(0, stray);
+    total(*s).H = Value(h, Value(1.0, "J/kmol").packedUnit());
+    s->flashoption = std::string("PH");
+    s->go(Calculatable::sequential, 0);
+    BaseActive::unRollContext();
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    EXPECT_NEAR(s->T.toDouble(), 281.884040672, 1e-6);
+    EXPECT_NEAR(s->Vphase->fraction.toDouble(), 0.0154564966, 1e-9);
+    EXPECT_NEAR(total(*s).H.toDouble(), H, 1e-7 * std::fabs(H));
   }
 }
 

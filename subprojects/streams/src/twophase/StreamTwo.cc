@@ -318,7 +318,7 @@ template <class F>
 int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                 uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  residuals[offset] = this->calculateResidualsRrg();
+  residuals[offset] = this->calculateResidualsRrg(!solvesKvalues);
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
@@ -381,7 +381,17 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
 
 template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
+  const bool oneComponent =
+      std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
+  if (oneComponent) startFromSpecification_();
   int code = F::solveFlash(simultaneous, skip);
+  // A one-phase end of one component solved 1 - alfa = 0 (or alfa = 0) to the tolerance:
+  // the split it stands for is exact, and the totals are then those of the phase.
+  if (oneComponent && !this->solver()->nonConverged()) {
+    const double clipped = this->alfaClipped_.toDouble();
+    if ((clipped == 0.0 || clipped == 1.0) && this->alfa_.toDouble() != clipped)
+      this->alfa_ = Value(clipped);
+  }
   if constexpr (solvesKvalues && !isLiquidLiquid) {
     if (!simultaneous && !skip && !this->isIdeal()) code = judgeSplit_(code);
   } else if constexpr (std::is_same_v<F, FlashVlT>) {
@@ -391,6 +401,93 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+template <class F>
+int StreamTwo<F>::onlyComponent_() const {
+  int only = -1;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (!(TphaseProperties->x[idx(i)].toDouble() > 0.0)) continue;
+    if (only >= 0 || components[i]->isSolid()) return -1;
+    only = i;
+  }
+  return only;
+}
+
+// One component: its saturation temperature at Pset (K = 1) and the saturated liquid's and
+// vapour's H or S there decide the phase of the specification. The flash starts on that
+// side: the liquid below the saturation temperature with no vapour, the vapour above it
+// with no liquid, or at it with the lever rule's split. Started on the other side,
+// the Newton solve has to cross the split residual's kink at K = 1 and can run off along
+// the phase it started in (a liquid's enthalpy asked of the vapour sent T below 50 K).
+template <class F>
+void StreamTwo<F>::startFromSpecification_() {
+  const FlashMode fm = this->flashMode_;
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return;
+  const int only = onlyComponent_();
+  if (only < 0) return;
+  const Value P(this->Pset_.toDouble(), "Pa");
+  const auto lnK = [&](double T) {
+    return std::log(components[only]->kvli(Value(T, "K"), P).toDouble());
+  };
+  // Newton on 1/T, in which ln K is nearly linear.
+  const double start = this->T_.toDouble();
+  double T = std::isfinite(start) && start > tmin ? start : 300.0;
+  bool found = false;
+  for (int it = 0; it < 50 && !found; ++it) {
+    const double g = lnK(T);
+    const double dT = 1e-7 * T;
+    const double slope = (lnK(T + dT) - g) / dT;  // d ln K / dT
+    if (!std::isfinite(g) || !(slope > 0.0)) return;
+    found = std::fabs(g) < 1e-12;
+    if (found) break;
+    const double u = 1.0 / T + g / (slope * T * T);
+    if (!(u > 0.0)) return;
+    T = std::clamp(1.0 / u, 0.5 * T, 2.0 * T);
+  }
+  if (!found) return;
+  const Value keptT = this->T_, keptP = this->P_, keptAlfa = this->alfa_;
+  const bool h = fm == FlashMode::PH;
+  const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
+  double liquid = 0.0, vapour = 0.0;
+  bool known = false;
+  try {
+    this->T_ = Value(T, "K");
+    this->P_ = P;
+    for (const double a : {0.0, 1.0}) {
+      this->alfa_ = Value(a);
+      prepare_residuals();
+      (a == 0.0 ? liquid : vapour) =
+          (h ? this->calculateTotalH() : this->calculateTotalS()).toDouble();
+    }
+    known = vapour > liquid && std::isfinite(spec);
+  } catch (Error&) {
+    // A phase model refuses the saturated state: the flash will say what it makes of it.
+  }
+  if (!known) {
+    // No decision: the flash starts where it stood.
+    this->T_ = keptT;
+    this->P_ = keptP;
+    this->alfa_ = keptAlfa;
+    return;
+  }
+  // A one-phase start keeps off the saturation temperature itself, where the split
+  // residual has its kink.
+  constexpr double margin = 1e-4;
+  double alfa = 0.5;
+  if (spec <= liquid) {
+    T = std::min(T * (1.0 - margin), keptT.toDouble());
+    alfa = 0.0;
+  } else if (spec >= vapour) {
+    T = std::max(T * (1.0 + margin), keptT.toDouble());
+    alfa = 1.0;
+  } else {
+    alfa = (spec - liquid) / (vapour - liquid);
+  }
+  ORVAN_LOG(4, "one component: saturation at " << this->T_.toDouble() << " K, start at " << T
+                                               << " K with alfa = " << alfa);
+  this->T_ = Value(T, "K");
+  this->alfa_ = Value(alfa);
 }
 
 template <class F>

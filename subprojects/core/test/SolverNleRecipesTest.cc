@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <vector>
 
@@ -337,6 +339,60 @@ TEST(SolverNleRecipes, DISABLED_OffsetSweepCounts) {
   std::printf("systems with a root: %d, failed: %d\n", root, rootFailed);
   EXPECT_EQ(wronglyConverged, 0);
   EXPECT_EQ(rootFailed, 0);
+}
+
+// F(x) = (x - s) - 3 (x - s) + 3 with its derivative reported as +1 instead of -2: the
+// Newton step goes uphill. No trial along it is better than the start, so the search
+// must come back to the start (f = 4.5) rather than keep a trial that is only better
+// than the last one it refused (x = s - 0.3, f = 6.48).
+TEST(SolverNleRecipes, LineSearchNeverEndsWorseThanItsStart) {
+  for (const double s0 : {1e8, 1.0, 0.0, -3e4}) {
+    SCOPED_TRACE(s0);
+    PlainSystem sys(
+        1, [s0](const double* x, double* y) { y[0] = (x[0] - s0) - 3 * (x[0] - s0) + 3; },
+        [](const double*, Jacobian& J) { J.setelem(0, 0, 1); });
+    SolverNleRecipesAutomatic s(1, sys);
+    s.x_[0] = s0;
+    const int code = s.solve();
+    EXPECT_NE(code, 0) << s.message(code);
+    EXPECT_EQ(s.x_[0], s0);
+    EXPECT_EQ(s.F_[0], 3.0);
+    EXPECT_EQ(sys.last.at(0), s0);
+    EXPECT_EQ(sys.points.back().at(0), s0);  // the model holds the point returned
+  }
+}
+
+// The same residual F = -2 (x - s) + 3 under Jacobians of either sign and any size, wrong
+// and right, at offsets from -1e9 to 1e9: whatever each search does, the solve never ends
+// above the f of its start (4.5), and the model was last evaluated at the point returned.
+// SEARCH_SWEEP=n runs n offsets per decade instead of one.
+TEST(SolverNleRecipes, NoSolveEndsAboveItsStart) {
+  const char* count = std::getenv("SEARCH_SWEEP");
+  const int perDecade = count ? std::atoi(count) : 1;
+  int worse = 0, runs = 0;
+  for (const double d : {1.0, 0.1, 3.0, 1e3, -0.5, -1.0, -10.0, -2.0})
+    for (int k = -9 * perDecade; k <= 9 * perDecade; ++k) {
+      const double s0 = (k < 0 ? -1.0 : 1.0) * std::pow(10.0, std::abs(k) / double(perDecade)) *
+                        (k == 0 ? 0.0 : 1.0);
+      SCOPED_TRACE(testing::Message() << "s = " << s0 << " dF/dx = " << d);
+      PlainSystem sys(
+          1, [s0](const double* x, double* y) { y[0] = -2.0 * (x[0] - s0) + 3.0; },
+          [d](const double*, Jacobian& J) { J.setelem(0, 0, d); });
+      SolverNleRecipesAutomatic s(1, sys);
+      s.x_[0] = s0;
+      const int code = s.solve();
+      ++runs;
+      const double f = 0.5 * s.F_[0] * s.F_[0];
+      if (!(f <= 4.5)) ++worse;
+      EXPECT_LE(f, 4.5) << s.message(code);
+      EXPECT_EQ(s.F_[0], -2.0 * (s.x_[0] - s0) + 3.0);
+      EXPECT_EQ(sys.last.at(0), s.x_[0]);
+      // The right derivative finds the root.
+      if (d == -2.0) {
+        EXPECT_EQ(code, 0) << s.message(code);
+      }
+    }
+  std::cout << "solves ending above their start: " << worse << " of " << runs << "\n";
 }
 
 TEST(SolverNleRecipes, MessageTexts) {

@@ -69,4 +69,7 @@ private:
   bool fullStep_ = false;
   // The residuals at the start of the line search meet TOLF.
   bool startMet_ = false;
+  // The last line search went back to its start after evaluating a trial: F_ and the
+  // model hold the refused trial, not the point returned.
+  bool startRestored_ = false;
 };

@@ -334,7 +334,7 @@ int SolverNleRecipes::solve() {
                     "lnsrch_ returned x = " << x_[0] << " check = " << code(searched));
       if (searched == SolverResult::zeroStep)
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Unknown direction");
-      if (searched == SolverResult::stepTooSmall && std::equal(xold_.begin(), xold_.end(), x_)) {
+      if (startRestored_) {
         // The search put x back at its start, but F_ (and the model) still hold the
         // refused trial: the convergence test and the caller need the returned point.
         try {
@@ -387,6 +387,7 @@ int SolverNleRecipes::solve() {
 
 SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   fullStep_ = false;
+  startRestored_ = false;
   double fref = fold;
   double sum = 0.0;
   for (int i = 0; i < n_; ++i) sum += p_[i] * p_[i];
@@ -415,6 +416,15 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   double alam2 = 0.0;
   double f2 = 0.0;
   bool modelled = false;  // a trial with a computable f exists
+  // A search that ends without taking a trial keeps the last one only if it lies below
+  // the start's f, and goes back to the start otherwise.
+  auto keepBelowStart = [&](SolverResult r) {
+    if (!(f < fold)) {
+      std::copy(xold_.begin(), xold_.end(), x_);
+      startRestored_ = true;
+    }
+    return r;
+  };
   for (;;) {
     for (int i = 0; i < n_; ++i) x_[i] = xold[i] + alam * p[i];
     if (logs(5, verbosityOffset_ - 2))
@@ -433,6 +443,7 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
                     "trial point rejected, residuals could not be evaluated: " << e.message());
       if (alam < alamin) {
         std::copy(xold_.begin(), xold_.end(), x_);
+        startRestored_ = true;
         return SolverResult::stepTooSmall;
       }
       alam *= 0.5;
@@ -448,14 +459,14 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     if (neareps(f, fref, TOLF_)) {
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
                     "No change, we are on a plateau, trust descent Direction");
-      return SolverResult::plateau;
+      return keepBelowStart(SolverResult::plateau);
     }
     if (alam < alamin) {
       // A step shorter than TOLX ends the search. Near the answer of a system whose
       // unknowns are large the whole Newton step is that short, so its trial is not
       // thrown away: one that lowers f enough is taken (unless the start meets TOLF
       // already), and any other below the start's f is kept as the best point found.
-      if (!startMet_ && f <= fref + std::min(0.0, ALF_ * alam * slope)) {
+      if (!startMet_ && f <= fold + std::min(0.0, ALF_ * alam * slope)) {
         fullStep_ = alam == 1.0;
         return SolverResult::converged;
       }
@@ -465,14 +476,12 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
       ORVAN_LOG_ADJ(
           4, verbosityOffset_ - 2,
           "TOLX = " << TOLX_ << " alamin = " << alamin << " alam = " << alam << " test = " << test);
-      if (!(f < fold)) std::copy(xold_.begin(), xold_.end(), x_);
-      return SolverResult::stepTooSmall;
+      return keepBelowStart(SolverResult::stepTooSmall);
     }
-    // The decrease term is clipped at zero, and below fref becomes the f of
-    // the last rejected trial: together they can accept a point worse than
-    // the start of the search. Kept on purpose: the iteration counts that
-    // the models are tuned and tested with depend on this rule.
-    if (f <= fref + std::max(0.0, ALF_ * alam * slope)) {
+    // A trial is taken when it lowers the start's f by the sufficient decrease or, on a
+    // slope that is not negative (a Jacobian that does not fit the residuals), when it
+    // is no worse than the start: never a point worse than the start.
+    if (f <= fold + std::min(0.0, ALF_ * alam * slope)) {
       fullStep_ = alam == 1.0;
       return SolverResult::converged;
     }
@@ -506,9 +515,12 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     modelled = true;
     alam2 = alam;
     f2 = f;
+    // The models and the plateau test take the last refused trial's f for f(0) from here
+    // on (the step lengths the models are tuned with); only the acceptance above is
+    // measured against the start.
     fref = f;
     alam = std::isnan(tmplam) ? tmplam : std::max(tmplam, 0.1 * alam);  // NaN passes on
     ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
-    if (std::isnan(alam)) return SolverResult::nanStep;
+    if (std::isnan(alam)) return keepBelowStart(SolverResult::nanStep);
   }
 }

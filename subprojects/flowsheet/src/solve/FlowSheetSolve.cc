@@ -51,15 +51,22 @@ private:
 
 void FlowSheet::calculate(int level) {
   if (supportsSimultaneous()) {
-    if (NITER.value == -1) {
-      ORVAN_LOG(1, "Starting sequential pre-computation");
-      {
-        const PrePass prePass(d_->prePass_);
-        go(Calculatable::sequential, level);
+    // A solve started from the last calculation's state can fail where one started from
+    // the sequential passes converges (a feed gone to zero flow and back): a later
+    // calculation whose solve fails is tried once more from there before the failure stands.
+    const bool first = NITER.value == -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (first || attempt == 1) {
+        ORVAN_LOG(1, "Starting sequential pre-computation");
+        {
+          const PrePass prePass(d_->prePass_);
+          go(Calculatable::sequential, level);
+        }
+        ORVAN_LOG(1, "Switch to simultaneous computation");
       }
-      ORVAN_LOG(1, "Switch to simultaneous computation");
+      go(Calculatable::simultaneous, level);
+      if (first || !(size() > 0 && d_->solver_.nonConverged())) break;
     }
-    go(Calculatable::simultaneous, level);
   } else {
     go(Calculatable::sequential, level);
   }

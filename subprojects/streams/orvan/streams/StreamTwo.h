@@ -96,6 +96,8 @@ public:
   // bound is one phase with the vapour fraction exactly 0 or 1. Where the Newton flash
   // fails or ends elsewhere, PT is started again from that split, PH, PS and PA from the
   // temperature and RT from the pressure whose split meets the specification.
+  // The ideal stream's PH and PS that fail are started again the same way, from the
+  // temperature whose Rachford-Rice split meets the specification.
   int solveFlash(bool simultaneous, bool skip) override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
 
@@ -118,6 +120,8 @@ public:
 private:
   void initializeNonPersistentsCommon();
   int judgeSplit_(int code);
+  // The ideal flash's way out of a failed PH or PS Newton solve (see the .cc).
+  int restartIdeal_(int code);
   void estimateKvalues();
 };
 

@@ -384,6 +384,8 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   int code = F::solveFlash(simultaneous, skip);
   if constexpr (solvesKvalues && !isLiquidLiquid) {
     if (!simultaneous && !skip && !this->isIdeal()) code = judgeSplit_(code);
+  } else if constexpr (std::is_same_v<F, FlashVlT>) {
+    if (!simultaneous && !skip) code = restartIdeal_(code);
   }
   return code;
 } catch (Error& e) {
@@ -485,57 +487,19 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       return inT ? residualAt(this->Pset_.toDouble(), v, row, out)
                  : residualAt(v, this->Tset_.toDouble(), row, out);
     };
-    double a = std::clamp(v0, lowest, highest), ga = 0.0;
-    if (!g(a, ga)) return false;
-    if (ga == 0.0) return true;
-    const bool up = (ga < 0.0) == increasing;
-    double b = a, gb = ga;
-    for (int k = 0; k < 80 && (gb < 0.0) == (ga < 0.0); ++k) {
-      a = b;
-      ga = gb;
-      b = up ? std::min(highest, b * 1.03) : std::max(lowest, b / 1.03);
-      if (!g(b, gb)) return false;
-      if (b == lowest || b == highest) break;
-    }
-    if ((gb < 0.0) == (ga < 0.0)) return false;
-    // The point of least |residual| is the one installed at the end: a residual that jumps
-    // (a pure component crossing saturation) leaves the bracket on either side of the jump.
-    double best = std::fabs(ga) < std::fabs(gb) ? a : b;
-    double gbest = std::min(std::fabs(ga), std::fabs(gb));
-    int side = 0;
-    for (int k = 0; k < 300 && gbest > 1e-14 && std::fabs(b - a) > 1e-13 * std::fabs(b); ++k) {
-      double c = (a * gb - b * ga) / (gb - ga);
-      if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
-      double gc = 0.0;
-      if (!g(c, gc)) return false;
-      if (std::fabs(gc) < gbest) {
-        best = c;
-        gbest = std::fabs(gc);
-      }
-      if ((gc < 0.0) == (gb < 0.0)) {
-        b = c;
-        gb = gc;
-        if (side == -1) ga /= 2.0;
-        side = -1;
-      } else {
-        a = c;
-        ga = gc;
-        if (side == 1) gb /= 2.0;
-        side = 1;
-      }
-    }
+    // The point found is the one installed at the end.
+    const double v = twofluid::rootOutwards(g, v0, lowest, highest, increasing);
     double gfinal = 0.0;
-    return g(best, gfinal);
+    return std::isfinite(v) && g(v, gfinal);
   };
-  const double Tstart = std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0
-                            ? this->T.toDouble()
-                            : 300.0;
+  const double Tstart =
+      std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0 ? this->T.toDouble() : 300.0;
   bool placed = false;
   std::string why;
   switch (fm) {
     case FlashMode::PT:
-      placed = twofluid::phaseSplit(*eosV, this->Pset_.toDouble(), this->Tset_.toDouble(), z,
-                                    last, why);
+      placed =
+          twofluid::phaseSplit(*eosV, this->Pset_.toDouble(), this->Tset_.toDouble(), z, last, why);
       if (placed) install(this->Pset_.toDouble(), this->Tset_.toDouble(), last);
       break;
     // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
@@ -546,10 +510,10 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       placed = solve1d(Tstart, 50.0, 2000.0, this->Sset_.toDouble() > 0.0, true, 0);
       break;
     case FlashMode::RT:
-      placed = solve1d(std::isfinite(this->P.toDouble()) && this->P.toDouble() > 0.0
-                           ? this->P.toDouble()
-                           : 101325.0,
-                       1.0, 1e9, true, false, 2);
+      placed =
+          solve1d(std::isfinite(this->P.toDouble()) && this->P.toDouble() > 0.0 ? this->P.toDouble()
+                                                                                : 101325.0,
+                  1.0, 1e9, true, false, 2);
       break;
     default: break;
   }
@@ -601,6 +565,95 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     largest = std::isfinite(f) ? std::max(largest, f) : std::numeric_limits<double>::infinity();
   }
   return largest < this->solver_.TOLF() ? 0 : polished;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+namespace {
+
+// The vapour fraction of the ideal split: the root in [0, 1] of the Rachford-Rice sum,
+// which falls with the fraction, or the bound where the feed is one phase.
+double rachfordRice(const std::vector<double>& K, const std::vector<double>& z) {
+  auto sum = [&](double a) {
+    double s = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i)
+      if (z[i] > 0.0) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
+    return s;
+  };
+  if (!(sum(0.0) > 0.0)) return 0.0;
+  if (!(sum(1.0) < 0.0)) return 1.0;
+  double lo = 0.0, hi = 1.0;
+  while (hi - lo > 1e-16) {
+    const double mid = 0.5 * (lo + hi);
+    if (mid <= lo || mid >= hi) break;
+    (sum(mid) > 0.0 ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+}  // namespace
+
+// A Newton PH or PS of the ideal stream can end beside its state: across the dew or bubble
+// point the split residual takes its one-phase form, with a kink, and on the one-phase side
+// a split inside (0, 1) gives the enthalpy and split rows nearly the same gradient. f =
+// 0.5 F.F has a false minimum there (the kernel feed at 250 K and 0.1 bar, started at 325 K,
+// stalled at 280 K with the split residual at 0.19). Along the temperature with the exact
+// split at each, the specification's residual is one smooth function: its root is bracketed
+// outwards from the start and closed by regula falsi, and the Newton solve polishes the state
+// found. Only a failed solve comes here; what it returns stands where this finds nothing.
+template <class F>
+int StreamTwo<F>::restartIdeal_(int code) try {
+  const FlashMode fm = this->flashMode_;
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
+  auto ended = [&](int c) {
+    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+  };
+  if (ended(code)) return code;
+  const auto n = idx(NCOMPONENTS);
+  std::vector<double> z(n), K(n);
+  for (std::size_t i = 0; i < n; ++i) z[i] = TphaseProperties->x[i].toDouble();
+  const double P = this->Pset_.toDouble();
+  // The specification's residual at T with the split of T installed.
+  auto residualAt = [&](double T, double& g) {
+    this->T_ = Value(T, "K");
+    this->P_ = Value(P, "Pa");
+    this->fillkvl(this->P_, this->T_, true);
+    for (std::size_t i = 0; i < n; ++i) K[i] = this->kVL_[i].toDouble();
+    this->alfa_ = Value(rachfordRice(K, z));
+    std::vector<Value> r(idx(this->solver_.size()));
+    try {
+      this->calculateResiduals(r, 0);
+    } catch (Error&) {
+      return false;
+    }
+    g = r[0].toDouble();
+    return std::isfinite(g);
+  };
+  // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
+  const bool increasing = (fm == FlashMode::PH ? this->Hset_ : this->Sset_).toDouble() > 0.0;
+  const double start = this->T.toDouble();
+  const Value failedT = this->T_, failedP = this->P_, failedAlfa = this->alfa_;
+  const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
+                                              ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
+  double gfound = 0.0;
+  if (!std::isfinite(found) || !residualAt(found, gfound)) {
+    // Nothing found: the failed solve's end stands, and the model holds it again.
+    this->T_ = failedT;
+    this->P_ = failedP;
+    this->alfa_ = failedAlfa;
+    this->residualsMissTolerance_();
+    return code;
+  }
+  const int polished = F::solveFlash(false, false);
+  ORVAN_LOG(4, "restarted from the split of T = " << found << " K, the Newton solve returned "
+                                                  << polished);
+  if (ended(polished)) return polished;
+  // The polish left the state found: that state is the flash's where its residuals meet
+  // the tolerance.
+  if (!residualAt(found, gfound)) return code;
+  this->clipError_.clear();
+  return this->residualsMissTolerance_().empty() ? 0 : polished;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

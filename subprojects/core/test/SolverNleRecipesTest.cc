@@ -314,8 +314,10 @@ TEST(SolverNleRecipes, DISABLED_OffsetSweepCounts) {
           for (const double start : {0.5, 3e-3 * magnitude}) {
             const OffsetCase oc{sign * magnitude, c, tolf, 0.6 * start, -0.4 * start};
             const OffsetEnd none = solveAtOffset(oc, false);
-            // Beyond TOLF and beyond the few roundings of the offset the floor allows.
-            if (c >= tolf && c > 64 * eps * magnitude) {
+            // Beyond TOLF and beyond the rounding of the offset: a kink of |x1 - x2|
+            // closer than 16 eps |xs| lies within the few roundings whose noise the
+            // floor measures, and nothing tells it from rounding there.
+            if (c >= tolf && c > 16 * eps * magnitude) {
               ++noRoot;
               if (none.code == 0) {
                 ++wronglyConverged;

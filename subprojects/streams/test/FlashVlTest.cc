@@ -415,6 +415,25 @@ TEST_F(TwoComponents, VlTModesAndRefill) {
   f.mode() = FlashMode::PH;
   f.prepare_Flash_residuals();
   EXPECT_DOUBLE_EQ(f.kvl(1).toDouble(), k1);
+  // A split beyond the pole of the light component (1 + alfa (K - 1) < 0) gives it a
+  // negative x: it is still present, and PT keeps its own K. It became 1, so that the
+  // residual at one point depended on the point evaluated before (the decanter's heavy
+  // liquid alternated between 0.006 and -0.364 at the same alfa and never converged).
+  VlT g({0.5, 0.5});
+  g.setFlash_(FlashMode::PT, Value(5e5, "Pa"), Value(300.0, "K"), true);
+  g.Tref() = Value(300.0, "K");
+  g.Pref() = Value(5e5, "Pa");
+  g.setK({k0, k1});
+  g.alfaRef() = Value(-1.0 / (k0 - 1.0) - 0.5);
+  g.split();
+  ASSERT_LT(g.xi(0), 0.0);
+  const double first = g.calculateResidualsRrg().toDouble();
+  for (int again = 0; again < 2; ++again) {
+    g.prepare_Flash_residuals();
+    EXPECT_DOUBLE_EQ(g.kvl(0).toDouble(), k0);
+    g.split();
+    EXPECT_EQ(g.calculateResidualsRrg().toDouble(), first);
+  }
 }
 
 TEST_F(ThreeComponents, KValueUnknownsAndSolverSize) {

@@ -13,10 +13,15 @@
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/N2.h"
+#include "orvan/components/purecomps/benzene.h"
 #include "orvan/components/purecomps/butane.h"
 #include "orvan/components/purecomps/ethane.h"
 #include "orvan/components/purecomps/methane.h"
+#include "orvan/components/purecomps/nhexane.h"
+#include "orvan/components/purecomps/noctane.h"
 #include "orvan/components/purecomps/propane.h"
+#include "orvan/components/purecomps/water.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
@@ -165,6 +170,29 @@ TEST_F(PropaneButane, BubbleAndDewLimits) {
     Phase::Generic& present = c.alfa > 0.5 ? *s->VphaseGeneric : *s->LphaseGeneric;
     for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(present.x[i].toDouble(), z[i], 1e-6);
   }
+}
+
+// The heavy liquid of a decanter, 3.89 bar and 298.15 K, with a trace of nitrogen (K about
+// 22650): the PT flash's split went beyond the nitrogen's pole, its K turned into 1 at every
+// other evaluation and the flash stalled for 500 iterations at a residual of 0.36, recorded
+// as an iteration limit. It is liquid, nitrogen dissolved.
+TEST(HeavyLiquid, PtFlashWithATraceOfAVolatileGasConverges) {
+  components.clear();
+  components.addcomp(new purecomps::nhexane("C6H14"));
+  components.addcomp(new purecomps::water("H2O"));
+  components.addcomp(new purecomps::benzene("C6H6"));
+  components.addcomp(new purecomps::noctane("C8H18"));
+  components.addcomp(new purecomps::N2("N2", true));
+  const std::vector<double> z = {0.52070045739357929, 0.32696575470255784, 0.10871028823402899,
+                                 0.04360714420596673, 1.6355463867202552e-05};
+  auto s = create<StreamVlT>("StreamIdealLiquidVapor");
+  setFeed(*s, 3.89e5, 298.15, 0.019850659487473058, z);
+  s->go(Calculatable::sequential, 0);
+  EXPECT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+  EXPECT_EQ(s->nCalculations.value, 1);
+  EXPECT_LT(s->NITER_NLEFlash.value, 50);
+  EXPECT_EQ(s->Vphase->fraction.toDouble(), 0.0);
+  components.clear();
 }
 
 // PH at the enthalpy of the 300 K state, started 15 K off, comes back to 300 K.

@@ -21,6 +21,11 @@ double largestOf(int n, Term term) {
   return largest;
 }
 
+// The rounding floor, in eps times the sum of |dF_i/dX_j X_j| (see onRoundingFloor_): what
+// the unknowns' own rounding explains, and the widest the operations' rounding can.
+constexpr double floorLattice = 4.0;
+constexpr double floorWidest = 64.0;
+
 }  // namespace
 
 SolverNleRecipes::SolverNleRecipes(int n, ObjectiveNleInterface& objective)
@@ -101,31 +106,103 @@ int SolverNleRecipes::finish_(SolverResult result) {
 }
 
 // A residual is computed from unknowns held to their rounding, by operations that
-// round: its value at the best point double precision holds is not 0 but noise of
-// about eps times the size of its terms. The sum of |dF_i/dX_j X_j| is that size
-// (the terms' change when every unknown moves by its own relative amount), and
-// kappa allows for the rounding of the operations on the way to the residual. The
-// Jacobian is the last iteration's, at xold_: a sparse one is kept beside its
-// factors, a dense one is factorised in place and gave its sums before (see solve).
+// round: at the best point double precision holds it is not 0 but noise of about eps
+// times the size of its terms, the sum of |dF_i/dX_j X_j| (the terms' change when every
+// unknown moves by its own relative amount), taken at the point returned: the last
+// iteration's Jacobian where the search went back to its start (a sparse one kept beside
+// its factors, a dense one's sums taken before it was factorised, see solve), a fresh one
+// where it moved. Within a few of it the unknowns' own rounding explains the residual.
+// Up to floorWidest of it the rounding of long property chains can, but so can a residual that
+// no root explains (F = |x1 - x2| + c with c some 45 of it, an area of 1e5 m2 or a
+// pressure of 1e7 Pa): there the residual must also be noise, which moves when the
+// unknowns move by a few of their roundings beyond what their slope explains.
 bool SolverNleRecipes::onRoundingFloor_() {
-  constexpr double kappa = 64.0;
   constexpr double eps = std::numeric_limits<double>::epsilon();
   if (!floorKnown_) return false;
   for (int i = 0; i < n_; ++i)
     if (!std::isfinite(F_[i])) return false;
-  if (jacobian_.isSparse()) jacobian_.absTimes(xold_.data(), floor_.data());
+  if (!std::equal(xold_.begin(), xold_.end(), x_)) {
+    try {
+      newtonJacobian_(true);
+    } catch (Error& e) {
+      ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "Jacobian at the end: " << e.message());
+      return false;
+    }
+    for (int i = 0; i < n_; ++i)
+      if (!std::isfinite(F_[i])) return false;
+    jacobian_.absTimes(x_, floor_.data());
+  } else if (jacobian_.isSparse()) {
+    jacobian_.absTimes(xold_.data(), floor_.data());
+  }
   double largest = 0.0;
-  bool on = true;
+  bool within = true, noiseNeeded = false;
   for (int i = 0; i < n_; ++i) {
     const double a = std::fabs(F_[i]);
     largest = std::max(largest, a);
-    on = on && (a < TOLF_ || a <= kappa * eps * floor_[i]);
+    if (a < TOLF_) continue;
+    within = within && std::isfinite(floor_[i]) && a <= floorWidest * eps * floor_[i];
+    noiseNeeded = noiseNeeded || a > floorLattice * eps * floor_[i];
   }
+  const bool on = within && (!noiseNeeded || residualsAreNoise_());
   if (on)
     ORVAN_LOG_ADJ(1, verbosityOffset_ - 2,
                   "largest residual " << largest << " above TOLF = " << TOLF_
                                       << " but on the rounding floor of its evaluation: converged");
   return on;
+}
+
+// Rounding noise is not smooth: the second difference F(x + d) + F(x - d) - 2 F(x) over a
+// few roundings d of the unknowns shows it, while a smooth residual's is some eps of the
+// residual (the no-root system's |x1 - x2| + c among them, its kink many roundings away).
+// Two patterns of d (every unknown up; alternate ones up), each with its mirror. The noise
+// seen so is a lower bound: the rounding of a large term the unknowns hardly move (a
+// feed's enthalpy flow) shows only as a jump now and then, and a cascade's balance ends
+// 80 times its measured noise; kappaNoise allows for that, and a smooth residual stays
+// some 1e13 beyond it. The model ends evaluated at x_ again, whose residuals must come back the
+// same: residuals that depend on what was evaluated before are no floor.
+bool SolverNleRecipes::residualsAreNoise_() {
+  constexpr double kappaNoise = 256.0;
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  const std::vector<double> x(x_, x_ + n_), F(F_, F_ + n_);
+  std::vector<double> noise(static_cast<std::size_t>(n_), 0.0), sum(static_cast<std::size_t>(n_));
+  bool evaluated = true;
+  try {
+    for (int pattern = 0; pattern < 2 && evaluated; ++pattern) {
+      std::fill(sum.begin(), sum.end(), 0.0);
+      for (const double side : {1.0, -1.0}) {
+        for (int j = 0; j < n_; ++j) {
+          const double sign = pattern == 1 && j % 2 == 1 ? -side : side;
+          x_[j] = x[j] + sign * 8.0 * eps * std::max(std::fabs(x[j]), 1.0);
+        }
+        calculateF();
+        for (int i = 0; i < n_; ++i) sum[i] += F_[i];
+      }
+      for (int i = 0; i < n_; ++i)
+        noise[i] = std::max(noise[i], std::fabs(sum[i] - 2.0 * F[i]) / 2.0);
+    }
+  } catch (Error& e) {
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "rounding noise not measured: " << e.message());
+    evaluated = false;
+  }
+  std::copy(x.begin(), x.end(), x_);
+  try {
+    calculateF();
+  } catch (Error& e) {
+    evaluationError_ = e.message();
+    return false;
+  }
+  if (!std::equal(F.begin(), F.end(), F_)) {
+    ORVAN_LOG_ADJ(1, verbosityOffset_ - 2,
+                  "the residuals at the end are not those evaluated there before: no floor");
+    return false;
+  }
+  if (!evaluated) return false;
+  for (int i = 0; i < n_; ++i) {
+    const double a = std::fabs(F[i]);
+    if (a < TOLF_ || a <= floorLattice * eps * floor_[i]) continue;
+    if (!(a <= kappaNoise * noise[i])) return false;
+  }
+  return true;
 }
 
 double SolverNleRecipes::newtonJacobian_(bool exact) {

@@ -92,8 +92,8 @@ public:
   FlashVlT();
   ~FlashVlT() override;
 
-  // Ideal K-values for every component when all is set, else for those present in a phase
-  // (1 for the others).
+  // Ideal K-values for every component when all is set, else for those with a fraction in
+  // a phase, of either sign (1 for the others, absent from the stream).
   void fillkvl(const Value& P, const Value& T, bool all) override;
   void prepare_Flash_residuals() override;
   // PA: (pressure, vapour fraction); SA: (molar entropy, vapour fraction); the others as

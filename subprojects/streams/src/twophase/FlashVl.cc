@@ -294,7 +294,10 @@ void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
   checkSizes_(__PRETTY_FUNCTION__);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
-    if (all || x_[k].toDouble() > 0.0 || y_[k].toDouble() > 0.0)
+    // Present is a fraction other than 0, of either sign: a split beyond the pole of a
+    // light component makes its x negative, and its K at the next evaluation must not turn
+    // into 1 (the residuals at one point would depend on the point evaluated before).
+    if (all || x_[k].toDouble() != 0.0 || y_[k].toDouble() != 0.0)
       kVL_[k] = components[i]->kvli(T, P);
     else
       kVL_[k] = One;

@@ -137,6 +137,10 @@ void Membrane12::pre_calculate() {
         outSplit[0][i].clear();
       else
         outSplit[0][i] = permeateSplit_(permeationFactor[i]);
+      // The retentate takes the rest: set afresh, or the Separator's normalisation of a
+      // permeate split above one would divide by the retentate split the last evaluation
+      // left, and a Newton solve through such states would depend on its own history.
+      outSplit[1][i].clear();
       MEMBRANE_LOG(function, 5, "outSplit[0][" << i << "] = " << full(outSplit[0][i]));
       MEMBRANE_LOG(function, 5, "permeationFactor[" << i << "] = " << full(permeationFactor[i]));
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -381,6 +382,93 @@ TEST_F(Testbed, StageCutOfTheFlowsAfterTheTransferIsScaledDown) {
       const auto& w = dynamic_cast<Model&>(t->at("GM:multiReactions[0]")).warnings.value;
       EXPECT_FALSE(w.empty());
     }
+  }
+}
+
+// The one-feed testbed moved from one area's solution to another, as a study's rows and a
+// homotopy's steps do. From 2 m2 to 8 m2 and up to 80 m2 the Newton solve once ran to the
+// estimate's other root, where nothing permeates (4.926e-11 kmol/s of permeate), and ended
+// with "dubious convergence" as a warning. Each jump ends without error on the permeate
+// of the area calculated alone: linear in the area up to 68 m2 (5.3104e-6 kmol/s per m2),
+// fewer from where the carbon dioxide's split would pass one. The finer sweep is
+// DISABLED_AreaJumpSweepCounts.
+TEST_F(Testbed, OneFeedTestbedFollowsItsAreaFromTheLastSolution) {
+  struct Jump {
+    double from;      // m2
+    double to;        // m2
+    double permeate;  // kmol/s, the area's own calculation
+  };
+  const Jump jumps[] = {{2, 8, 4.24829e-5},    {2, 50, 2.65518e-4},  {68, 74, 3.85326e-4},
+                        {74, 80, 4.09433e-4},  {20, 80, 4.09433e-4}, {80, 2, 1.06207e-5},
+                        {44, 20, 1.06207e-4}};
+  for (const char* kind : {"Membrane12Rtsc", "Membrane12Cstr"}) {
+    for (const Jump& j : jumps) {
+      SCOPED_TRACE(std::string(kind) + " " + std::to_string(j.from) + " m2 to " +
+                   std::to_string(j.to) + " m2");
+      auto alone = create<::Test>(std::string("Test<") + kind + ">");
+      alone->setup();
+      alone->Q("GM.A").set(j.to, "m2");
+      alone->calculate(0);
+      ASSERT_TRUE(alone->errors.value.empty()) << alone->errors.value.front();
+      const double own = alone->Q("PERMEATE:Tphase.ndot").toDouble();
+      if (std::string(kind) == "Membrane12Rtsc") {
+        EXPECT_LT(rel(own, j.permeate), 1e-5);
+      }
+
+      auto t = create<::Test>(std::string("Test<") + kind + ">");
+      t->setup();
+      t->Q("GM.A").set(j.from, "m2");
+      t->calculate(0);
+      ASSERT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+      t->Q("GM.A").set(j.to, "m2");
+      t->calculate(0);
+      EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+      EXPECT_LT(rel(t->Q("PERMEATE:Tphase.ndot").toDouble(), own), 1e-9);
+      EXPECT_NEAR(t->Q("GM.stageCutEst").toDouble(), t->Q("GM.stageCut").toDouble(), 1e-10);
+    }
+  }
+}
+
+// Every jump between the areas 2, 4, .., 100 m2 with both single modules, from the first
+// area's solution; prints the jumps that end with an error or off the area's own permeate
+// (1e-9), and the counts. Run by hand: --gtest_also_run_disabled_tests.
+TEST_F(Testbed, DISABLED_AreaJumpSweepCounts) {
+  for (const char* kind : {"Membrane12Rtsc", "Membrane12Cstr"}) {
+    std::vector<double> own;
+    for (int a = 2; a <= 100; a += 2) {
+      auto alone = create<::Test>(std::string("Test<") + kind + ">");
+      alone->setup();
+      alone->Q("GM.A").set(a, "m2");
+      alone->calculate(0);
+      own.push_back(alone->errors.value.empty() ? alone->Q("PERMEATE:Tphase.ndot").toDouble()
+                                                : std::numeric_limits<double>::quiet_NaN());
+    }
+    int run = 0, failed = 0, off = 0, aloneFailed = 0;
+    for (double p : own) aloneFailed += std::isnan(p) ? 1 : 0;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      for (std::size_t k = 0; k < own.size(); ++k) {
+        if (k == i || std::isnan(own[i])) continue;
+        auto t = create<::Test>(std::string("Test<") + kind + ">");
+        t->setup();
+        t->Q("GM.A").set(2.0 * static_cast<double>(i + 1), "m2");
+        t->calculate(0);
+        ++run;
+        t->Q("GM.A").set(2.0 * static_cast<double>(k + 1), "m2");
+        t->calculate(0);
+        const double p = t->Q("PERMEATE:Tphase.ndot").toDouble();
+        if (!t->errors.value.empty()) {
+          ++failed;
+          std::cout << kind << " " << 2 * (i + 1) << " -> " << 2 * (k + 1)
+                    << " m2: " << t->errors.value.front() << "\n";
+        } else if (!(rel(p, own[k]) < 1e-9)) {
+          ++off;
+          std::cout << kind << " " << 2 * (i + 1) << " -> " << 2 * (k + 1) << " m2: " << p
+                    << " kmol/s, alone " << own[k] << "\n";
+        }
+      }
+    }
+    std::cout << kind << ": alone failed " << aloneFailed << " / " << own.size() << ", jumps run "
+              << run << ", failed " << failed << ", off " << off << "\n";
   }
 }
 

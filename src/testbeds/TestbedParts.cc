@@ -48,10 +48,10 @@ void checkPurity(Model& sheet, int i, double purity) {
   if (purity > 1 + eps) sheet.setError("purity larger than one for component " + name);
 }
 
-void closeStageCut(FlowSheet& sheet, std::list<Assignment*>::iterator& it) {
+void closeStageCut(FlowSheet& sheet, std::list<Assignment*>::iterator& it, const Value& scale) {
   sheet.makeAssignment(it, sheet.Q("GM.stageCutEst"), Value(sheet.Q("GM.stageCut")),
                        "Equate calculated stage cut with its estimate", "Q(\"GM.stageCut\")", 0,
-                       Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, One);
+                       Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, scale);
 }
 
 }  // namespace Orvan::Kernel::testbed

@@ -45,7 +45,8 @@ void setModule(FlowSheet& sheet);
 // The purity of component i, checked: below -eps or above 1 + eps is an error of the sheet.
 void checkPurity(Model& sheet, int i, double purity);
 
-// The equation stageCutEst = stageCut of the unit "GM".
-void closeStageCut(FlowSheet& sheet, std::list<Assignment*>::iterator& it);
+// The equation stageCutEst = stageCut of the unit "GM", its residual times scale.
+void closeStageCut(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
+                   const Value& scale = One);
 
 }  // namespace Orvan::Kernel::testbed

@@ -274,3 +274,73 @@ TEST_F(CaseStudiesDb, EndValuesAreStoredByTheNextCalculation) {
   }
   EXPECT_NEAR(stored(id, "GM.A", "m2"), 25.0, 1e-12);
 }
+
+// The one-feed testbed swept over 2 to 80 m2 in 14 points from the middle outwards. The jump
+// from 2 m2 to 50 m2 ended in a doubtful solve, and every later row with it, on a permeate
+// of 2.7e-11 kmol/s, all counted error-free. A row whose solve fails is an error row that
+// carries no numbers; every row with numbers has the permeate of its area calculated alone,
+// which grows linearly with the area up to 68 m2 (5.3104e-6 kmol/s per m2). Every row now
+// converges. A homotopy from 2 to 8 m2 stores a converged state, never a failed one: here
+// that of 8 m2.
+TEST_F(CaseStudiesDb, FailedRowsCarryNoNumbersAndAHomotopyStoresNoFailedState) {
+  int error = 1;
+  testing::internal::CaptureStdout();
+  const Handle h = Orvan::User::createCase("Test<Membrane12Rtsc>", "one feed", "", {}, {}, error);
+  ASSERT_EQ(error, 0);
+  {
+    Case c{h};
+    EXPECT_EQ(c.calculateSync(), 0);
+  }
+  testing::internal::GetCapturedStdout();
+  constexpr double perArea = 5.3104e-6;  // kmol/s per m2
+  // The permeate of an area calculated alone (kmol/s): beyond 68 m2 fewer than linear.
+  auto permeateOf = [&](double area) {
+    if (area == 74.0) return 3.85326e-4;
+    if (area == 80.0) return 4.09433e-4;
+    return perArea * area;
+  };
+  const std::string spiral = R"({"name":"area","type":"Sensitivity","id":1,
+    "order":"quasi-spiral","timeout":0,"startingRound":0,
+    "controlled":[{"variable":"GM.A","label":"area","unit":"m2","start":2,"end":80,"points":14}],
+    "monitored":[{"variable":"PERMEATE:Tphase.ndot","label":"permeate","unit":"kmol/s"},
+                 {"variable":"GM.stageCut","label":"cut","unit":""}]})";
+  Case c{h};
+  testing::internal::CaptureStdout();
+  const std::string text = c.sensitivitySync(spiral, error);
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(error, 0) << text;
+  const Json::Value rows = parse(text)["results"]["result"];
+  ASSERT_EQ(rows.size(), 14u) << text;
+  int good = 0;
+  for (Json::ArrayIndex i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const double area = rows[i]["controlled"]["variable"][0].asDouble();
+    const Json::Value& monitored = rows[i]["monitored"]["variable"];
+    if (rows[i]["errors"].asInt() > 0) {
+      EXPECT_TRUE(monitored[0].isNull()) << area;
+      EXPECT_TRUE(monitored[1].isNull()) << area;
+      continue;
+    }
+    ++good;
+    EXPECT_NEAR(monitored[0].asDouble(), permeateOf(area), 1e-4 * permeateOf(area)) << area;
+  }
+  EXPECT_EQ(good, 14) << log;
+  std::ostringstream counted;
+  counted << "Errorfree rows = " << good << " / 14 = ";
+  EXPECT_NE(log.find(counted.str()), std::string::npos) << log;
+
+  Case moved{h};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(moved.homotopySync(R"({"type":"Homotopy","id":1,"points":2,
+    "controlled":[{"variable":"GM.A","start":2,"end":8}]})"),
+            0);
+  const std::string homotopyLog = testing::internal::GetCapturedStdout();
+  const double area = stored(h.id(), "GM.A", "m2");
+  const double permeate = stored(h.id(), "PERMEATE:Tphase.ndot", "kmol/s");
+  EXPECT_NEAR(permeate, permeateOf(area), 1e-4 * permeateOf(area)) << area << "\n" << homotopyLog;
+  if (homotopyLog.find("Failed point") != std::string::npos) {
+    EXPECT_NEAR(area, 2.0, 1e-12);
+    EXPECT_NE(homotopyLog.find("Stopped: the model holds point 0"), std::string::npos);
+  }
+  EXPECT_NEAR(area, 8.0, 1e-12) << homotopyLog;
+}

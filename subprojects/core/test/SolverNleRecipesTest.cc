@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <vector>
 
@@ -227,6 +230,171 @@ TEST(SolverNleRecipes, ConvergedMeansTheResidualsMeetTheTolerance) {
       EXPECT_NEAR(s.x_[0], c.root, std::max(1e-11 / (2 * c.a * c.root), 4e-16 * c.root));
     }
   }
+}
+
+// F1 = x1 + x2 - 2 xs beside F2 = |x1 - x2| + c, which has no root (|F2| >= c, which a
+// double x near xs can reach only where c is within the rounding of xs itself), or beside
+// F2 = x1 - x2 - c, which has one; started at (xs + dx1, xs + dx2).
+struct OffsetCase {
+  double xs, c, tolf, dx1, dx2;
+};
+struct OffsetEnd {
+  int code;
+  double x1, x2, F2;
+  bool F2OfPointReturned;  // the residual reported is the one of the point returned
+};
+OffsetEnd solveAtOffset(const OffsetCase& c, bool root) {
+  PlainSystem sys(
+      2,
+      [&c, root](const double* x, double* y) {
+        y[0] = x[0] + x[1] - 2 * c.xs;
+        y[1] = root ? x[0] - x[1] - c.c : std::fabs(x[0] - x[1]) + c.c;
+      },
+      [root](const double* x, Jacobian& J) {
+        const double s = root || x[0] >= x[1] ? 1.0 : -1.0;
+        J.setelem(0, 0, 1);
+        J.setelem(0, 1, 1);
+        J.setelem(1, 0, s);
+        J.setelem(1, 1, -s);
+      });
+  SolverNleRecipesAutomatic s(2, sys);
+  s.setTolerances(0, 0, c.tolf, 0);
+  s.x_[0] = c.xs + c.dx1;
+  s.x_[1] = c.xs + c.dx2;
+  const int code = s.solve();
+  const double x1 = s.x_[0], x2 = s.x_[1];
+  const double F2 = root ? x1 - x2 - c.c : std::fabs(x1 - x2) + c.c;
+  return {code, x1, x2, s.F_[1], s.F_[1] == F2};
+}
+
+// Far from zero the unknowns' size must not make the floor of |F2| pass for convergence.
+TEST(SolverNleRecipes, NoRootIsNeverConvergedAtAnyOffset) {
+  const OffsetCase cases[] = {
+      {1.0, 1e-9, 1e-12, 0.3, -0.2},  {1e5, 1e-9, 1e-12, 0.3, -0.2}, {1e7, 1e-7, 1e-10, 30, -20},
+      {1.0, 1e-7, 1e-10, 30, -20},    {1e3, 1e-9, 1e-12, 0.3, -0.2}, {1e8, 1e-6, 1e-10, 0.3, -0.2},
+      {-1e6, 1e-8, 1e-12, 0.3, -0.2}, {-1e8, 1e-5, 1e-9, 0.3, -0.2}, {1e7, 1e-6, 1e-10, 0.3, -0.2},
+  };
+  for (const OffsetCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "xs = " << c.xs << " c = " << c.c);
+    const OffsetEnd end = solveAtOffset(c, false);
+    EXPECT_LT(end.code, 0);
+    EXPECT_TRUE(end.F2OfPointReturned) << end.F2;
+    EXPECT_GE(std::fabs(end.F2), c.c);
+  }
+}
+
+// The same offsets with a root: where TOLF asks for less than the rounding of 2 xs holds,
+// the end beside the root is on the floor and converged, at the double next to the root.
+TEST(SolverNleRecipes, ARootFarFromZeroConvergesOnItsFloor) {
+  const OffsetCase cases[] = {
+      {1e5, 1e-9, 1e-13, 0.3, -0.2},  {1e7, 1e-7, 1e-12, 30, -20},   {1e8, 1e-6, 1e-12, 0.3, -0.2},
+      {-1e6, 1e-8, 1e-14, 0.3, -0.2}, {1.0, 1e-9, 1e-12, 0.3, -0.2},
+  };
+  for (const OffsetCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "xs = " << c.xs << " tolf = " << c.tolf);
+    const OffsetEnd end = solveAtOffset(c, true);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_TRUE(end.F2OfPointReturned) << end.F2;
+    const double ulp = 4 * std::numeric_limits<double>::epsilon() * std::fabs(c.xs);
+    EXPECT_NEAR(end.x1 - end.x2, c.c, std::max(ulp, c.tolf));
+    EXPECT_NEAR(end.x1 + end.x2, 2 * c.xs, std::max(ulp, c.tolf));
+  }
+}
+
+// By hand: the offsets 1 ... 1e8 of both signs, c from 1e-14 to 1e-3 and TOLF 1e-13 ...
+// 1e-8, with and without a root. Counted: no-root ends reported converged where c is
+// beyond both TOLF and the rounding of the offset (must be 0), root ends that fail.
+TEST(SolverNleRecipes, DISABLED_OffsetSweepCounts) {
+  int noRoot = 0, wronglyConverged = 0, withinRounding = 0, root = 0, rootFailed = 0;
+  const double eps = std::numeric_limits<double>::epsilon();
+  for (double magnitude = 1.0; magnitude <= 1e8; magnitude *= 10.0)
+    for (const double sign : {1.0, -1.0})
+      for (double c = 1e-14; c <= 1e-3; c *= std::sqrt(10.0))
+        for (const double tolf : {1e-13, 1e-12, 1e-10, 1e-8})
+          for (const double start : {0.5, 3e-3 * magnitude}) {
+            const OffsetCase oc{sign * magnitude, c, tolf, 0.6 * start, -0.4 * start};
+            const OffsetEnd none = solveAtOffset(oc, false);
+            // Beyond TOLF and beyond the rounding of the offset: a kink of |x1 - x2|
+            // closer than 16 eps |xs| lies within the few roundings whose noise the
+            // floor measures, and nothing tells it from rounding there.
+            if (c >= tolf && c > 16 * eps * magnitude) {
+              ++noRoot;
+              if (none.code == 0) {
+                ++wronglyConverged;
+                std::printf("no root converged: xs %g c %g tolf %g start %g\n", oc.xs, c, tolf,
+                            start);
+              }
+            } else if (none.code == 0) {
+              ++withinRounding;
+            }
+            const OffsetEnd with = solveAtOffset(oc, true);
+            ++root;
+            if (with.code != 0) {
+              ++rootFailed;
+              std::printf("root failed: xs %g c %g tolf %g start %g code %d\n", oc.xs, c, tolf,
+                          start, with.code);
+            }
+          }
+  std::printf("no-root systems beyond TOLF and rounding: %d, reported converged: %d\n", noRoot,
+              wronglyConverged);
+  std::printf("no-root ends converged within TOLF or rounding: %d\n", withinRounding);
+  std::printf("systems with a root: %d, failed: %d\n", root, rootFailed);
+  EXPECT_EQ(wronglyConverged, 0);
+  EXPECT_EQ(rootFailed, 0);
+}
+
+// F(x) = (x - s) - 3 (x - s) + 3 with its derivative reported as +1 instead of -2: the
+// Newton step goes uphill. No trial along it is better than the start, so the search
+// must come back to the start (f = 4.5) rather than keep a trial that is only better
+// than the last one it refused (x = s - 0.3, f = 6.48).
+TEST(SolverNleRecipes, LineSearchNeverEndsWorseThanItsStart) {
+  for (const double s0 : {1e8, 1.0, 0.0, -3e4}) {
+    SCOPED_TRACE(s0);
+    PlainSystem sys(
+        1, [s0](const double* x, double* y) { y[0] = (x[0] - s0) - 3 * (x[0] - s0) + 3; },
+        [](const double*, Jacobian& J) { J.setelem(0, 0, 1); });
+    SolverNleRecipesAutomatic s(1, sys);
+    s.x_[0] = s0;
+    const int code = s.solve();
+    EXPECT_NE(code, 0) << s.message(code);
+    EXPECT_EQ(s.x_[0], s0);
+    EXPECT_EQ(s.F_[0], 3.0);
+    EXPECT_EQ(sys.last.at(0), s0);
+    EXPECT_EQ(sys.points.back().at(0), s0);  // the model holds the point returned
+  }
+}
+
+// The same residual F = -2 (x - s) + 3 under Jacobians of either sign and any size, wrong
+// and right, at offsets from -1e9 to 1e9: whatever each search does, the solve never ends
+// above the f of its start (4.5), and the model was last evaluated at the point returned.
+// SEARCH_SWEEP=n runs n offsets per decade instead of one.
+TEST(SolverNleRecipes, NoSolveEndsAboveItsStart) {
+  const char* count = std::getenv("SEARCH_SWEEP");
+  const int perDecade = count ? std::atoi(count) : 1;
+  int worse = 0, runs = 0;
+  for (const double d : {1.0, 0.1, 3.0, 1e3, -0.5, -1.0, -10.0, -2.0})
+    for (int k = -9 * perDecade; k <= 9 * perDecade; ++k) {
+      const double s0 = (k < 0 ? -1.0 : 1.0) * std::pow(10.0, std::abs(k) / double(perDecade)) *
+                        (k == 0 ? 0.0 : 1.0);
+      SCOPED_TRACE(testing::Message() << "s = " << s0 << " dF/dx = " << d);
+      PlainSystem sys(
+          1, [s0](const double* x, double* y) { y[0] = -2.0 * (x[0] - s0) + 3.0; },
+          [d](const double*, Jacobian& J) { J.setelem(0, 0, d); });
+      SolverNleRecipesAutomatic s(1, sys);
+      s.x_[0] = s0;
+      const int code = s.solve();
+      ++runs;
+      const double f = 0.5 * s.F_[0] * s.F_[0];
+      if (!(f <= 4.5)) ++worse;
+      EXPECT_LE(f, 4.5) << s.message(code);
+      EXPECT_EQ(s.F_[0], -2.0 * (s.x_[0] - s0) + 3.0);
+      EXPECT_EQ(sys.last.at(0), s.x_[0]);
+      // The right derivative finds the root.
+      if (d == -2.0) {
+        EXPECT_EQ(code, 0) << s.message(code);
+      }
+    }
+  std::cout << "solves ending above their start: " << worse << " of " << runs << "\n";
 }
 
 TEST(SolverNleRecipes, MessageTexts) {

@@ -13,9 +13,11 @@
 
 #include "FlowsheetTesting.h"
 #include "orvan/components/purecomps/butane.h"
+#include "orvan/components/purecomps/methanol.h"
 #include "orvan/components/purecomps/nheptane.h"
 #include "orvan/components/purecomps/nhexane.h"
 #include "orvan/components/purecomps/propane.h"
+#include "orvan/components/purecomps/water.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/flowsheet/Column.h"
 #include "orvan/flowsheet/ColumnSection.h"
@@ -530,4 +532,57 @@ TEST_F(ColumnTest, CubicStreamsCalculate) {
   auto flow = [](Object& o, const char* s) { return o.at(s).Q("Tphase.ndot").toDouble(); };
   EXPECT_NEAR(flow(*c, "DV") + flow(*c, "D") + flow(*c, "B"), F, 1e-9 * F);
   EXPECT_GT(c->Q("D.Tphase.x[0]").toDouble(), c->Q("B.Tphase.x[0]").toDouble());
+}
+
+// Columns whose Newton solve ends short of its tolerance ("dubious convergence") once passed
+// with a warning while their products missed the feed: a column either converges with its
+// component and energy balances closed, or records an error.
+TEST_F(ColumnTest, AColumnClosesItsBalancesOrRecordsAnError) {
+  struct Feed {
+    const char* name;
+    bool methanolWater;
+    int stages;
+    int feedStage;
+    double z;   // mole fraction of the light component
+    double T;   // K
+    double F;   // kmol/s
+    double RR;  // reflux ratio
+    double BR;  // boil-up ratio
+  };
+  const Feed feeds[] = {
+      {"propane / n-butane", false, 11, 4, 0.6843, 284.48, 0.017398, 2.0, 2.0},
+      {"methanol / water", true, 19, 6, 0.2986, 330.69, 0.019888, 4.335, 4.554},
+      // Ended with "dubious convergence", no error and products 1.2e-5 of the feed short.
+      {"methanol / water at 350 K", true, 19, 6, 0.1, 350.0, 0.017398, 4.335, 4.554},
+  };
+  for (const Feed& k : feeds) {
+    SCOPED_TRACE(k.name);
+    components.clear();
+    if (k.methanolWater) {
+      components.addcomp(new purecomps::methanol("CH3OH"));
+      components.addcomp(new purecomps::water("H2O"));
+    } else {
+      propaneButane();
+    }
+    auto c = column(sized(k.stages, k.feedStage));
+    c->setup();
+    c->RR.set(k.RR, "");
+    c->BR.set(k.BR, "");
+    Stream& feed = stream(*c, "F");
+    testrouting::setState(feed, p0, k.T, k.F, {k.z, 1.0 - k.z});
+    c->calculate(0);
+    if (!c->errors.value.empty()) continue;
+    for (int j = 0; j < 2; ++j) {
+      SCOPED_TRACE(j);
+      double out = 0.0;
+      for (const char* product : {"DV", "D", "B"})
+        out += testrouting::componentFlow(stream(*c, product), j);
+      EXPECT_NEAR(out, testrouting::componentFlow(feed, j), 1e-9 * k.F);
+    }
+    // Q1 and QN are the heat the condenser and the reboiler take out.
+    double energy = testrouting::enthalpyFlow(feed) - c->Q1.toDouble() - c->QN.toDouble();
+    for (const char* product : {"DV", "D", "B"})
+      energy -= testrouting::enthalpyFlow(stream(*c, product));
+    EXPECT_NEAR(energy, 0.0, 1e-9 * (std::fabs(c->Q1.toDouble()) + std::fabs(c->QN.toDouble())));
+  }
 }

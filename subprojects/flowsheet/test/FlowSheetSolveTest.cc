@@ -322,7 +322,9 @@ TEST_F(SolveTest, ANestedSequentialFlowsheetIsOneBlockOfTheSimultaneousSolution)
       top->calculate(0);
       EXPECT_TRUE(top->errors.value.empty()) << top->errors.value.front();
       EXPECT_TRUE(inner.errors.value.empty()) << inner.errors.value.front();
-      EXPECT_GE(top->NITER.value, 1);
+      // The flows are linear in the feed: from the first solution the Newton step to the
+      // second converges at once, and a step that converges is not counted as an iteration.
+      if (feed == feedFlow) EXPECT_GE(top->NITER.value, 1);
       EXPECT_TRUE(near(ndot(*top, "RECY"), feed * (1 - split) / split, 1e-9));
       EXPECT_TRUE(near(ndot(*top, "OUT1"), 0.25 * feed, 1e-9));
       EXPECT_TRUE(near(ndot(*top, "OUT2"), 0.75 * feed, 1e-9));

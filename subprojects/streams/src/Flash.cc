@@ -252,6 +252,7 @@ int Flash::solveFlash(bool simultaneous, bool skip) try {
     return 0;
   }
   ORVAN_LOG_ADJ(4, -1, "Flashing");
+  holdSpecification_();
   clipError_.clear();
   init(solver_.x_);
   solver_.setVerbosity(0);
@@ -263,6 +264,11 @@ int Flash::solveFlash(bool simultaneous, bool skip) try {
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+void Flash::holdSpecification_() {
+  for (Value* v : {&Pset_, &Tset_, &Hset_, &Sset_, &rhoset_})
+    *v = Value(v->toDouble(), v->packedUnit());
 }
 
 void Flash::clip_() {

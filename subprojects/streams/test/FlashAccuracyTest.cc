@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +109,40 @@ TEST_F(FlashRoundTrip, KernelFeedComesBackToItsState) {
             EXPECT_NEAR(s->T.toDouble(), T, 1e-4);
             EXPECT_NEAR(s->P.toDouble() / P, 1.0, 1e-4 / T);
           }
+}
+
+// The ideal two-phase stream around the kernel feed's dew point (water condenses below some
+// 280 K at 0.1 bar): PH and PS started on the other side of it, colder or hotter, come back to
+// the state. Started at 325 K for the state at 250 K and 0.1 bar, the Newton solve crossed
+// into the vapour, where a split inside (0, 1) made f = 0.5 F.F a false minimum, and stalled
+// at 280 K under a line search that keeps no point worse than its start. FLASH_DEW_SWEEP=n
+// runs n temperatures per pressure instead of the coarse grid.
+TEST_F(FlashRoundTrip, IdealTwoPhaseComesBackAcrossItsDewPoint) {
+  const char* count = std::getenv("FLASH_DEW_SWEEP");
+  const int steps = count ? std::atoi(count) : 8;
+  int failed = 0, trips = 0;
+  for (const double P : {1e4, 1e5, 1e6})
+    for (int k = 0; k < steps; ++k) {
+      const double T = 220.0 + 140.0 * k / std::max(1, steps - 1);
+      std::unique_ptr<Stream> pt = create("StreamIdealLiquidVapor");
+      setFeed(*pt, P, T, 0.001);
+      pt->go(Calculatable::sequential, 0);
+      ASSERT_TRUE(pt->errors.value.empty()) << messages(*pt);
+      for (const char* mode : {"PH", "PS"})
+        for (const double away : {0.7, 0.9, 1.1, 1.3}) {
+          SCOPED_TRACE(std::string(mode) + " T " + std::to_string(T) + " P " + std::to_string(P) +
+                       " start x" + std::to_string(away));
+          std::unique_ptr<Stream> s =
+              flashed("StreamIdealLiquidVapor", mode, P, away * T, total(*pt).H, total(*pt).S);
+          ++trips;
+          const bool ok = messages(*s).empty() && std::fabs(s->T.toDouble() - T) < 1e-4;
+          if (!ok) ++failed;
+          EXPECT_EQ(messages(*s), "");
+          EXPECT_NEAR(s->T.toDouble(), T, 1e-4);
+        }
+    }
+  std::cout << "ideal two-phase round trips across the dew point: " << failed << " of " << trips
+            << " failed\n";
 }
 
 // The residuals evaluated again at the state a PT or PA flash returns, the density root's

@@ -1,7 +1,8 @@
 // The two-fluid flash layers on their own: the split, its window and the Rachford-Rice
-// residual worked by hand, the vapour-fraction modes, the K-value unknowns and the
-// liquid-liquid table, then a PT flash of propane and n-butane whose stream side is only the
-// Rachford-Rice residual, solved against a bisection over the same ideal K-values.
+// residual worked by hand (for a mixture and for one component), the vapour-fraction
+// modes, the K-value unknowns and the liquid-liquid table, then a PT flash of propane and
+// n-butane whose stream side is only the Rachford-Rice residual, solved against a bisection
+// over the same ideal K-values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -259,6 +260,52 @@ TEST_F(TwoComponents, PenaltyTable) {
   }
 }
 
+// One component present (the second has z = 0): mid(0, alfa + f, 1) - alfa with
+// f = (K - 1) / den, the clipped fraction on the bound it lands on, and a unit slope beyond;
+// at K = 1 a split below 0 is driven back. The mixtures' form, (K - 1)^2 small, stays
+// without the flag and for a mixture whose denominator turns negative.
+TEST_F(TwoComponents, OneComponentSplitResidual) {
+  OneDirection dir;
+  struct Case {
+    double K, alfa, res, dres, clipped;
+  } cases[] = {
+      {1.5, 0.2, 0.5 / 1.1, -0.25 / 1.21, 0.2},  // inside: f itself
+      {3.0, 0.5, 0.5, -1.0, 1.0},                // alfa + f = 1.5: vapour
+      {0.5, 0.3, -0.3, -1.0, 0.0},               // alfa + f = -0.29: liquid
+      {1.0, -0.01, 0.01, -1.0, 0.0},             // K = 1 to the bit, below 0
+      {1.0, 0.4, 0.0, 1.0, 0.4},                 // K = 1: any split, Jacobian kept regular
+      {1.001, 0.0, 0.001, -1e-6, 0.0},           // beside the vapour pressure
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "K = " << c.K << " alfa = " << c.alfa);
+    Vl f({1.0, 0.0});
+    f.setK({c.K, 1.0});
+    f.alfaRef() = OneDirection::seeded(c.alfa);
+    f.split();
+    const Value r = f.calculateResidualsRrg(true);
+    EXPECT_NEAR(r.toDouble(), c.res, 1e-15);
+    EXPECT_NEAR(der(r), c.dres, 1e-9);
+    EXPECT_EQ(f.Fraction(PhaseIndex::vapor, true).toDouble(), c.clipped);
+  }
+  // Beside the vapour pressure the mixtures' form (without the window's penalty, which the
+  // water-steam stream leaves out) is below 1e-6 at a split of one half.
+  Vl one({1.0, 0.0});
+  one.setK({1.001, 1.0});
+  one.alfaRef() = Value(0.5);
+  one.split();
+  FlashVl::drive_ = false;
+  const double flat = one.calculateResidualsRrg().toDouble();
+  FlashVl::drive_ = true;
+  EXPECT_NEAR(flat, 1e-6 * 0.5 / (1.001 * 1.0005), 1e-15);
+  // Two components with 1 + alfa (K - 1) < 0 for the first: still a mixture.
+  Vl two({0.5, 0.5});
+  two.setK({3.0, 0.5});
+  two.alfaRef() = Value(-1.0);
+  two.split();
+  EXPECT_LT(two.xi(0), 0.0);
+  EXPECT_EQ(two.calculateResidualsRrg(true).toDouble(), two.calculateResidualsRrg().toDouble());
+}
+
 // Clipping and the phase fractions.
 TEST_F(TwoComponents, ClipAndFractionTable) {
   OneDirection dir;
@@ -368,6 +415,25 @@ TEST_F(TwoComponents, VlTModesAndRefill) {
   f.mode() = FlashMode::PH;
   f.prepare_Flash_residuals();
   EXPECT_DOUBLE_EQ(f.kvl(1).toDouble(), k1);
+  // A split beyond the pole of the light component (1 + alfa (K - 1) < 0) gives it a
+  // negative x: it is still present, and PT keeps its own K. It became 1, so that the
+  // residual at one point depended on the point evaluated before (the decanter's heavy
+  // liquid alternated between 0.006 and -0.364 at the same alfa and never converged).
+  VlT g({0.5, 0.5});
+  g.setFlash_(FlashMode::PT, Value(5e5, "Pa"), Value(300.0, "K"), true);
+  g.Tref() = Value(300.0, "K");
+  g.Pref() = Value(5e5, "Pa");
+  g.setK({k0, k1});
+  g.alfaRef() = Value(-1.0 / (k0 - 1.0) - 0.5);
+  g.split();
+  ASSERT_LT(g.xi(0), 0.0);
+  const double first = g.calculateResidualsRrg().toDouble();
+  for (int again = 0; again < 2; ++again) {
+    g.prepare_Flash_residuals();
+    EXPECT_DOUBLE_EQ(g.kvl(0).toDouble(), k0);
+    g.split();
+    EXPECT_EQ(g.calculateResidualsRrg().toDouble(), first);
+  }
 }
 
 TEST_F(ThreeComponents, KValueUnknownsAndSolverSize) {

@@ -1,7 +1,8 @@
 // Two-fluid streams: construction through the registry, the Raoult flash of propane and
 // n-butane checked against a Rachford-Rice solution worked out here in doubles, its bubble
 // and dew limits, PH and PA flashes, the refused modes, the residual layout of each flash
-// class, the kernel gas with water condensing, and store, restore and clone.
+// class, the kernel gas with water condensing, a specification that carries another solve's
+// derivatives, and store, restore and clone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,10 +13,15 @@
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/N2.h"
+#include "orvan/components/purecomps/benzene.h"
 #include "orvan/components/purecomps/butane.h"
 #include "orvan/components/purecomps/ethane.h"
 #include "orvan/components/purecomps/methane.h"
+#include "orvan/components/purecomps/nhexane.h"
+#include "orvan/components/purecomps/noctane.h"
 #include "orvan/components/purecomps/propane.h"
+#include "orvan/components/purecomps/water.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
@@ -23,6 +29,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/StreamTwo.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/BaseActive.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::FlashMode;
@@ -163,6 +170,29 @@ TEST_F(PropaneButane, BubbleAndDewLimits) {
     Phase::Generic& present = c.alfa > 0.5 ? *s->VphaseGeneric : *s->LphaseGeneric;
     for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(present.x[i].toDouble(), z[i], 1e-6);
   }
+}
+
+// The heavy liquid of a decanter, 3.89 bar and 298.15 K, with a trace of nitrogen (K about
+// 22650): the PT flash's split went beyond the nitrogen's pole, its K turned into 1 at every
+// other evaluation and the flash stalled for 500 iterations at a residual of 0.36, recorded
+// as an iteration limit. It is liquid, nitrogen dissolved.
+TEST(HeavyLiquid, PtFlashWithATraceOfAVolatileGasConverges) {
+  components.clear();
+  components.addcomp(new purecomps::nhexane("C6H14"));
+  components.addcomp(new purecomps::water("H2O"));
+  components.addcomp(new purecomps::benzene("C6H6"));
+  components.addcomp(new purecomps::noctane("C8H18"));
+  components.addcomp(new purecomps::N2("N2", true));
+  const std::vector<double> z = {0.52070045739357929, 0.32696575470255784, 0.10871028823402899,
+                                 0.04360714420596673, 1.6355463867202552e-05};
+  auto s = create<StreamVlT>("StreamIdealLiquidVapor");
+  setFeed(*s, 3.89e5, 298.15, 0.019850659487473058, z);
+  s->go(Calculatable::sequential, 0);
+  EXPECT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+  EXPECT_EQ(s->nCalculations.value, 1);
+  EXPECT_LT(s->NITER_NLEFlash.value, 50);
+  EXPECT_EQ(s->Vphase->fraction.toDouble(), 0.0);
+  components.clear();
 }
 
 // PH at the enthalpy of the 300 K state, started 15 K off, comes back to 300 K.
@@ -536,6 +566,40 @@ TEST_F(KernelTwoPhase, WaterCondensesFromTheKernelGas) {
     const double x = s->LphaseGeneric->x[i].toDouble();
     EXPECT_NEAR(y, K[i] * x, 1e-7 * std::max(1.0, K[i]));
     EXPECT_NEAR(a * y + (1.0 - a) * x, teststreams::kernelFeed[i], 1e-8);
+  }
+}
+
+// The liquid-ring pump's ring after its mixer: water with some air at 1 atm, asked for the
+// mixer's enthalpy from the state of the step before. The enthalpy arrives from other
+// units' results with derivatives left from their solves; one along the direction this
+// flash gives to T made its Jacobian say that the specification moved with T, and the PH
+// flash crawled 0.002 K an iteration the wrong way to its iteration limit. The flash takes
+// its specification as a number: the same state with and without the stray derivative.
+TEST_F(KernelTwoPhase, ASpecificationIsANumberToTheFlash) {
+  const double P = 101325.0, T0 = 281.09124460622371, H = -282742960.35705155;
+  const std::vector<double> before = {0.0, 0.0, 0.98973462834306425, 0.008106980757636632,
+                                      0.0021583908992991912};
+  const std::vector<double> now = {0.0, 0.0, 0.98469736045064693, 0.012086437468483705,
+                                   0.0032162020808693902};
+  for (const double stray : {0.0, 2.79e7}) {
+    SCOPED_TRACE(stray);
+    auto s = create<StreamVlT>("StreamIdealLiquidVapor");
+    setFeed(*s, P, T0, 0.01, before);
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    for (std::size_t i = 0; i < now.size(); ++i) total(*s).x[i] = Value(now[i]);
+    // Inside an evaluation of four directions, the first of which moves the enthalpy.
+    BaseActive::rollContext(4);
+    Active h(H);
+    h.setDer(0, stray);
+    total(*s).H = Value(h, Value(1.0, "J/kmol").packedUnit());
+    s->flashoption = std::string("PH");
+    s->go(Calculatable::sequential, 0);
+    BaseActive::unRollContext();
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    EXPECT_NEAR(s->T.toDouble(), 281.884040672, 1e-6);
+    EXPECT_NEAR(s->Vphase->fraction.toDouble(), 0.0154564966, 1e-9);
+    EXPECT_NEAR(total(*s).H.toDouble(), H, 1e-7 * std::fabs(H));
   }
 }
 

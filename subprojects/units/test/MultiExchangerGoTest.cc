@@ -548,3 +548,26 @@ TEST_F(ExchangerCalc, RandomRatingsConverge) {
   std::cout << "random ratings: " << converged << " of " << cases << " converged, " << thrown
             << " thrown\n";
 }
+
+// The solid balance and the outlets' flashes are one Newton system: near its solution the
+// full steps converge it, whatever the mean temperature difference and the area. With the
+// balance in plain W, f = 0.5 F.F rose along the steps that closed the flashes, and the solve
+// crept (LMTD at 50 m2 took 19 iterations, or stalled at 100 under a search that keeps no
+// point worse than its start), or ended with a warning.
+TEST_F(ExchangerCalc, RatingsConvergeInAFewNewtonSteps) {
+  for (const char* mtd : {"linear", "linearClipped", "LMTD", "LmtdClipped", "CSTR"})
+    for (const double area : {0.5, 5.0, 50.0, 500.0}) {
+      SCOPED_TRACE(testing::Message() << mtd << " A = " << area);
+      ins.clear();
+      outs.clear();
+      MultiExchanger& u = build();
+      u.A = Value(area, "m2");
+      u.MTDoption = std::string(mtd);
+      u.go(Calculatable::sequential, 0);
+      EXPECT_TRUE(u.errors.value.empty()) << u.errors.value.front();
+      EXPECT_TRUE(u.warnings.value.empty()) << u.warnings.value.front();
+      EXPECT_LE(u.NITER_Exchanger.value, 3);
+      EXPECT_NEAR(u.totDuty.toDouble(), 0.0, 1e-9 * std::fabs(u.hfluxin[0].toDouble()));
+      expectBalances(1e-9);
+    }
+}

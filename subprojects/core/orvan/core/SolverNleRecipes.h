@@ -51,9 +51,15 @@ private:
   int finish_(SolverResult result);
   // Whether every residual in F_ (at x_, finite) meets TOLF or lies within the
   // rounding of its evaluation, which no point in double precision can be sure to
-  // beat: a solve that ends there is converged, whatever stopped its steps.
+  // beat: a solve that ends there is converged, whatever stopped its steps. Takes a
+  // Jacobian at x_ where the last search moved away from its start, and four evaluations
+  // beside x_ and one at it where a residual lies beyond the unknowns' own rounding (at a
+  // doubtful end only).
   bool onRoundingFloor_();
-  // floor_ holds (dense) or the Jacobian can give (sparse) the rounding's scale.
+  // Whether the residuals in F_ beyond the unknowns' own rounding are rounding noise at
+  // x_; the model and F_ end at x_ again.
+  bool residualsAreNoise_();
+  // floor_ holds (dense) or the Jacobian can give (sparse) the rounding's scale at xold_.
   bool floorKnown_ = false;
   // The Jacobian of an iteration: compressed when the system can (see
   // ObjectiveNleAuto) unless `exact`.
@@ -63,4 +69,7 @@ private:
   bool fullStep_ = false;
   // The residuals at the start of the line search meet TOLF.
   bool startMet_ = false;
+  // The last line search went back to its start after evaluating a trial: F_ and the
+  // model hold the refused trial, not the point returned.
+  bool startRestored_ = false;
 };

@@ -21,6 +21,11 @@ double largestOf(int n, Term term) {
   return largest;
 }
 
+// The rounding floor, in eps times the sum of |dF_i/dX_j X_j| (see onRoundingFloor_): what
+// the unknowns' own rounding explains, and the widest the operations' rounding can.
+constexpr double floorLattice = 4.0;
+constexpr double floorWidest = 64.0;
+
 }  // namespace
 
 SolverNleRecipes::SolverNleRecipes(int n, ObjectiveNleInterface& objective)
@@ -101,31 +106,103 @@ int SolverNleRecipes::finish_(SolverResult result) {
 }
 
 // A residual is computed from unknowns held to their rounding, by operations that
-// round: its value at the best point double precision holds is not 0 but noise of
-// about eps times the size of its terms. The sum of |dF_i/dX_j X_j| is that size
-// (the terms' change when every unknown moves by its own relative amount), and
-// kappa allows for the rounding of the operations on the way to the residual. The
-// Jacobian is the last iteration's, at xold_: a sparse one is kept beside its
-// factors, a dense one is factorised in place and gave its sums before (see solve).
+// round: at the best point double precision holds it is not 0 but noise of about eps
+// times the size of its terms, the sum of |dF_i/dX_j X_j| (the terms' change when every
+// unknown moves by its own relative amount), taken at the point returned: the last
+// iteration's Jacobian where the search went back to its start (a sparse one kept beside
+// its factors, a dense one's sums taken before it was factorised, see solve), a fresh one
+// where it moved. Within a few of it the unknowns' own rounding explains the residual.
+// Up to floorWidest of it the rounding of long property chains can, but so can a residual that
+// no root explains (F = |x1 - x2| + c with c some 45 of it, an area of 1e5 m2 or a
+// pressure of 1e7 Pa): there the residual must also be noise, which moves when the
+// unknowns move by a few of their roundings beyond what their slope explains.
 bool SolverNleRecipes::onRoundingFloor_() {
-  constexpr double kappa = 64.0;
   constexpr double eps = std::numeric_limits<double>::epsilon();
   if (!floorKnown_) return false;
   for (int i = 0; i < n_; ++i)
     if (!std::isfinite(F_[i])) return false;
-  if (jacobian_.isSparse()) jacobian_.absTimes(xold_.data(), floor_.data());
+  if (!std::equal(xold_.begin(), xold_.end(), x_)) {
+    try {
+      newtonJacobian_(true);
+    } catch (Error& e) {
+      ORVAN_LOG_ADJ(1, verbosityOffset_ - 2, "Jacobian at the end: " << e.message());
+      return false;
+    }
+    for (int i = 0; i < n_; ++i)
+      if (!std::isfinite(F_[i])) return false;
+    jacobian_.absTimes(x_, floor_.data());
+  } else if (jacobian_.isSparse()) {
+    jacobian_.absTimes(xold_.data(), floor_.data());
+  }
   double largest = 0.0;
-  bool on = true;
+  bool within = true, noiseNeeded = false;
   for (int i = 0; i < n_; ++i) {
     const double a = std::fabs(F_[i]);
     largest = std::max(largest, a);
-    on = on && (a < TOLF_ || a <= kappa * eps * floor_[i]);
+    if (a < TOLF_) continue;
+    within = within && std::isfinite(floor_[i]) && a <= floorWidest * eps * floor_[i];
+    noiseNeeded = noiseNeeded || a > floorLattice * eps * floor_[i];
   }
+  const bool on = within && (!noiseNeeded || residualsAreNoise_());
   if (on)
     ORVAN_LOG_ADJ(1, verbosityOffset_ - 2,
                   "largest residual " << largest << " above TOLF = " << TOLF_
                                       << " but on the rounding floor of its evaluation: converged");
   return on;
+}
+
+// Rounding noise is not smooth: the second difference F(x + d) + F(x - d) - 2 F(x) over a
+// few roundings d of the unknowns shows it, while a smooth residual's is some eps of the
+// residual (the no-root system's |x1 - x2| + c among them, its kink many roundings away).
+// Two patterns of d (every unknown up; alternate ones up), each with its mirror. The noise
+// seen so is a lower bound: the rounding of a large term the unknowns hardly move (a
+// feed's enthalpy flow) shows only as a jump now and then, and a cascade's balance ends
+// 80 times its measured noise; kappaNoise allows for that, and a smooth residual stays
+// some 1e13 beyond it. The model ends evaluated at x_ again, whose residuals must come back the
+// same: residuals that depend on what was evaluated before are no floor.
+bool SolverNleRecipes::residualsAreNoise_() {
+  constexpr double kappaNoise = 256.0;
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  const std::vector<double> x(x_, x_ + n_), F(F_, F_ + n_);
+  std::vector<double> noise(static_cast<std::size_t>(n_), 0.0), sum(static_cast<std::size_t>(n_));
+  bool evaluated = true;
+  try {
+    for (int pattern = 0; pattern < 2 && evaluated; ++pattern) {
+      std::fill(sum.begin(), sum.end(), 0.0);
+      for (const double side : {1.0, -1.0}) {
+        for (int j = 0; j < n_; ++j) {
+          const double sign = pattern == 1 && j % 2 == 1 ? -side : side;
+          x_[j] = x[j] + sign * 8.0 * eps * std::max(std::fabs(x[j]), 1.0);
+        }
+        calculateF();
+        for (int i = 0; i < n_; ++i) sum[i] += F_[i];
+      }
+      for (int i = 0; i < n_; ++i)
+        noise[i] = std::max(noise[i], std::fabs(sum[i] - 2.0 * F[i]) / 2.0);
+    }
+  } catch (Error& e) {
+    ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "rounding noise not measured: " << e.message());
+    evaluated = false;
+  }
+  std::copy(x.begin(), x.end(), x_);
+  try {
+    calculateF();
+  } catch (Error& e) {
+    evaluationError_ = e.message();
+    return false;
+  }
+  if (!std::equal(F.begin(), F.end(), F_)) {
+    ORVAN_LOG_ADJ(1, verbosityOffset_ - 2,
+                  "the residuals at the end are not those evaluated there before: no floor");
+    return false;
+  }
+  if (!evaluated) return false;
+  for (int i = 0; i < n_; ++i) {
+    const double a = std::fabs(F[i]);
+    if (a < TOLF_ || a <= floorLattice * eps * floor_[i]) continue;
+    if (!(a <= kappaNoise * noise[i])) return false;
+  }
+  return true;
 }
 
 double SolverNleRecipes::newtonJacobian_(bool exact) {
@@ -257,7 +334,7 @@ int SolverNleRecipes::solve() {
                     "lnsrch_ returned x = " << x_[0] << " check = " << code(searched));
       if (searched == SolverResult::zeroStep)
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "Unknown direction");
-      if (searched == SolverResult::stepTooSmall && std::equal(xold_.begin(), xold_.end(), x_)) {
+      if (startRestored_) {
         // The search put x back at its start, but F_ (and the model) still hold the
         // refused trial: the convergence test and the caller need the returned point.
         try {
@@ -310,6 +387,7 @@ int SolverNleRecipes::solve() {
 
 SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   fullStep_ = false;
+  startRestored_ = false;
   double fref = fold;
   double sum = 0.0;
   for (int i = 0; i < n_; ++i) sum += p_[i] * p_[i];
@@ -338,6 +416,15 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   double alam2 = 0.0;
   double f2 = 0.0;
   bool modelled = false;  // a trial with a computable f exists
+  // A search that ends without taking a trial keeps the last one only if it lies below
+  // the start's f, and goes back to the start otherwise.
+  auto keepBelowStart = [&](SolverResult r) {
+    if (!(f < fold)) {
+      std::copy(xold_.begin(), xold_.end(), x_);
+      startRestored_ = true;
+    }
+    return r;
+  };
   for (;;) {
     for (int i = 0; i < n_; ++i) x_[i] = xold[i] + alam * p[i];
     if (logs(5, verbosityOffset_ - 2))
@@ -356,6 +443,7 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
                     "trial point rejected, residuals could not be evaluated: " << e.message());
       if (alam < alamin) {
         std::copy(xold_.begin(), xold_.end(), x_);
+        startRestored_ = true;
         return SolverResult::stepTooSmall;
       }
       alam *= 0.5;
@@ -371,14 +459,14 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     if (neareps(f, fref, TOLF_)) {
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
                     "No change, we are on a plateau, trust descent Direction");
-      return SolverResult::plateau;
+      return keepBelowStart(SolverResult::plateau);
     }
     if (alam < alamin) {
       // A step shorter than TOLX ends the search. Near the answer of a system whose
       // unknowns are large the whole Newton step is that short, so its trial is not
       // thrown away: one that lowers f enough is taken (unless the start meets TOLF
       // already), and any other below the start's f is kept as the best point found.
-      if (!startMet_ && f <= fref + std::min(0.0, ALF_ * alam * slope)) {
+      if (!startMet_ && f <= fold + std::min(0.0, ALF_ * alam * slope)) {
         fullStep_ = alam == 1.0;
         return SolverResult::converged;
       }
@@ -388,14 +476,12 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
       ORVAN_LOG_ADJ(
           4, verbosityOffset_ - 2,
           "TOLX = " << TOLX_ << " alamin = " << alamin << " alam = " << alam << " test = " << test);
-      if (!(f < fold)) std::copy(xold_.begin(), xold_.end(), x_);
-      return SolverResult::stepTooSmall;
+      return keepBelowStart(SolverResult::stepTooSmall);
     }
-    // The decrease term is clipped at zero, and below fref becomes the f of
-    // the last rejected trial: together they can accept a point worse than
-    // the start of the search. Kept on purpose: the iteration counts that
-    // the models are tuned and tested with depend on this rule.
-    if (f <= fref + std::max(0.0, ALF_ * alam * slope)) {
+    // A trial is taken when it lowers the start's f by the sufficient decrease or, on a
+    // slope that is not negative (a Jacobian that does not fit the residuals), when it
+    // is no worse than the start: never a point worse than the start.
+    if (f <= fold + std::min(0.0, ALF_ * alam * slope)) {
       fullStep_ = alam == 1.0;
       return SolverResult::converged;
     }
@@ -429,9 +515,12 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     modelled = true;
     alam2 = alam;
     f2 = f;
+    // The models and the plateau test take the last refused trial's f for f(0) from here
+    // on (the step lengths the models are tuned with); only the acceptance above is
+    // measured against the start.
     fref = f;
     alam = std::isnan(tmplam) ? tmplam : std::max(tmplam, 0.1 * alam);  // NaN passes on
     ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
-    if (std::isnan(alam)) return SolverResult::nanStep;
+    if (std::isnan(alam)) return keepBelowStart(SolverResult::nanStep);
   }
 }

@@ -25,10 +25,12 @@
 // whole column by constant molar overflow (CMO) from pseudo-flashes of the feed, and passes
 // the specifications to the units; its ten CMO relations enter the sequential assembly after
 // the three torn streams "EL", "BV", "R"; after each pass it gathers its duties, profiles and
-// ratings. Every direct step of the sequential solution is limited to a relative change of
+// ratings. The duties "Q1" and "QN" are those of the condenser and reboiler drums, the heat
+// taken out: a heated reboiler's is negative, and F h_F - Q1 - QN is what the products carry.
+// Every direct step of the sequential solution is limited to a relative change of
 // 0.1, for a new and for a restored column alike.
 //
-// Files: column/Column.cc (structure, set-up, estimates, equations, results).
+// Files: column/Column.cc (structure, set-up, estimates, equations, results, balances).
 #include <cstdint>
 #include <list>
 #include <string>
@@ -52,7 +54,9 @@ public:
   ~Column() override;
 
   // Refuses a reflux, boilup, distillate ratio, duty or pressure that is not a number in
-  // its range, naming it on the column's errors, before the flowsheet's passes.
+  // its range, naming it on the column's errors, before the flowsheet's passes. After a
+  // simultaneous solve that recorded no error, records one for every component balance
+  // and for the energy balance that the products do not close to 1e-9 relative.
   void go(Calculatable::SolutionMode mode, int level) override;
   // Pressure profile; CMO estimates on the first sequential pass of a pristine column; the
   // specifications of split, stages and reboiler.
@@ -112,6 +116,8 @@ private:
   // The constant-molar-overflow ratios and the torn streams from the feed.
   void estimate_(const char* function);
   void estimateSections_(const char* function);
+  // The balances of feed, duties and products, each an error where it is not closed.
+  void checkBalances_();
   // ErrorBrowsing unless the text is one of the two accepted.
   void checkOption_(const char* function, const String& option, const char* first,
                     const char* second) const;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <sstream>
 
+#include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/flowsheet/ColumnSection.h"
 #include "orvan/flowsheet/RatingColumn.h"
 #include "orvan/persistency/MyCast.h"
+#include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
@@ -36,6 +38,21 @@ std::string valueText(const Value& v) {
   std::ostringstream out;
   v.print_(out);
   return out.str();
+}
+
+// An estimate: the stream at its T, P and composition with the given flow. A torn copy keeps
+// its enthalpy through its own flash (it carries it across the cut), and the copies seeded
+// from the other phase of the pseudo-flash (the reflux from its vapour, the boil-up and the
+// stripping vapours from its liquid) would keep that phase's enthalpy: a vapour with a
+// liquid's enthalpy, which the first pass flashes to a few kelvin. So the copy's enthalpy
+// is that of its own phase at the estimated state.
+void seed(Stream& s, const Value& flow, const char* function) {
+  s.Q("Tphase.ndot") = flow;
+  s.flashoption = std::string("PT");
+  s.flowoption = std::string("Nx");
+  s.calculate(0);
+  if (!s.cutsource.value.empty())
+    my_cast<Phase::MassMolarProperties*>(s.Tphase, function)->calculateProperties(s.P, s.T, true);
 }
 
 }  // namespace
@@ -295,6 +312,47 @@ void Column::go(Calculatable::SolutionMode mode, int level) {
   check(columnDeltaP, inputcheck::finite);
   if (!check.ok()) return;
   FlowSheet::go(mode, level);
+  // The simultaneous solve has the last word on the column; where it records no error the
+  // products must account for the feed and the duties, whatever the solver's verdict.
+  const bool simultaneous = mode == Calculatable::simultaneous ||
+                            (mode == Calculatable::automatic && supportsSimultaneous());
+  if (simultaneous && errors.value.empty()) checkBalances_();
+}
+
+void Column::checkBalances_() try {
+  const char* function = __PRETTY_FUNCTION__;
+  auto total = [&](const char* tag) -> const Phase::MassMolarProperties& {
+    return *my_cast<Phase::MassMolarProperties*>(&at(std::string(tag) + ":Tphase"), function);
+  };
+  const char* const products[] = {"DV", "D", "B"};
+  const Phase::MassMolarProperties& feed = total("F");
+  const double F = feed.ndot.toDouble();
+  // A NaN anywhere fails the comparisons and so counts as not closed.
+  const double tolerance = 1e-9;
+  ComponentListInterface& list = componentList(function);
+  for (int j = 0; j < NCOMPONENTS; ++j) {
+    const auto k = static_cast<std::size_t>(j);
+    double miss = feed.ndotcomps[k].toDouble();
+    for (const char* p : products) miss -= total(p).ndotcomps[k].toDouble();
+    if (!(std::fabs(miss) <= tolerance * std::fabs(F)))
+      setError("component balance not closed: the products of " + list.name(j) +
+               " miss the feed by " + plainText(miss) + " kmol/s");
+  }
+  // Condenser and reboiler duties are, as every flash drum's, the heat taken out.
+  const double in = F * feed.H.toDouble();
+  double miss = in - Q1.toDouble() - QN.toDouble();
+  double scale = std::fabs(in) + std::fabs(Q1.toDouble()) + std::fabs(QN.toDouble());
+  for (const char* p : products) {
+    const double out = total(p).ndot.toDouble() * total(p).H.toDouble();
+    miss -= out;
+    scale += std::fabs(out);
+  }
+  if (!(std::fabs(miss) <= tolerance * scale))
+    setError("energy balance not closed: the products miss the feed less the duties by " +
+             plainText(miss) + " W");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void Column::pre(Calculatable::SolutionMode mode, int) {
@@ -380,12 +438,6 @@ void Column::estimate_(const char* function) {
   const Value F = Q("F.Tphase.ndot");
   Stream* fv = my_cast<Stream*>(&at("FV"), function);
   Stream* fl = my_cast<Stream*>(&at("FL"), function);
-  auto seed = [&](Stream& s, const Value& flow) {
-    s.Q("Tphase.ndot") = flow;
-    s.flashoption = std::string("PT");
-    s.flowoption = std::string("Nx");
-    s.calculate(0);
-  };
   const struct {
     const char* target;
     Stream* source;
@@ -394,7 +446,7 @@ void Column::estimate_(const char* function) {
   for (const auto& r : around) {
     Stream* target = my_cast<Stream*>(&at(r.target), function);
     *target = *r.source;
-    seed(*target, r.flow);
+    seed(*target, r.flow, function);
   }
 
   // The pseudo-flashes move the feed flash off its adiabatic setting: it goes back to it
@@ -421,12 +473,6 @@ void Column::estimateSections_(const char* function) {
   const Value F = Q("F.Tphase.ndot");
   const int NF = feedStage.value;
   const int NS = strippingStages_;
-  auto seed = [&](Stream& s, const Value& flow) {
-    s.Q("Tphase.ndot") = flow;
-    s.flashoption = std::string("PT");
-    s.flowoption = std::string("Nx");
-    s.calculate(0);
-  };
   auto flashAt = [&](double a) {
     Q("FFLASH.alfa").set(a, "");
     flash->calculate(0);
@@ -451,14 +497,14 @@ void Column::estimateSections_(const char* function) {
   reflux->T = fv->T;
   reflux->P = P1 + consenserDeltaP;
   reflux->at("Tphase") = fv->at("Tphase");
-  seed(*reflux, F * Le);
+  seed(*reflux, F * Le, function);
   for (int k = 1; k < NF; ++k) {
     ORVAN_LOG(4, "Initializing stage " << k << " in the enrichment section");
     flashAt(static_cast<double>(k) / NF * (high - low) + low);
     Stream* cut = my_cast<Stream*>(&enrich->at(enrich->cutstreamname(0, k)), function);
     cut->T = fv->T;
     cut->at("Tphase") = fv->at("Tphase");
-    seed(*cut, F * Ve);
+    seed(*cut, F * Ve, function);
   }
 
   low = 0.0;
@@ -470,14 +516,14 @@ void Column::estimateSections_(const char* function) {
     Stream* cut = my_cast<Stream*>(&strip->at(strip->cutstreamname(0, k)), function);
     cut->T = fl->T;
     cut->at("Tphase") = fl->at("Tphase");
-    seed(*cut, F * Vs);
+    seed(*cut, F * Vs, function);
   }
   flashAt(high);
   Stream* boilup = my_cast<Stream*>(&at("BVbis"), function);
   boilup->T = fl->T;
   boilup->P = P1 + consenserDeltaP + columnDeltaP;
   boilup->at("Tphase") = fl->at("Tphase");
-  seed(*boilup, F * Vs);
+  seed(*boilup, F * Vs, function);
 }
 
 void Column::makeUserEquations(std::list<Assignment*>::iterator& it) {

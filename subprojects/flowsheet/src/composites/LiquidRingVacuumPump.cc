@@ -122,7 +122,7 @@ void LiquidRingVacuumPump::setup() try {
   // The torn ring carries ten to a hundred times the flow through the pump, and the cut's
   // error is close to absolute in kmol/s: the flowsheet's 1e-6 let the water close only to
   // about 1e-4 of the throughput.
-  seqTol = Value(1e-9);
+  seqTol = Value(1e-13);
   Q("HX.deltaP").set(0.0, "Pa");
   ORVAN_LOG(4, "Defining cut streams");
   addCut("S08");

@@ -51,15 +51,22 @@ private:
 
 void FlowSheet::calculate(int level) {
   if (supportsSimultaneous()) {
-    if (NITER.value == -1) {
-      ORVAN_LOG(1, "Starting sequential pre-computation");
-      {
-        const PrePass prePass(d_->prePass_);
-        go(Calculatable::sequential, level);
+    // A solve started from the last calculation's state can fail where one started from
+    // the sequential passes converges (a feed gone to zero flow and back): a later
+    // calculation whose solve fails is tried once more from there before the failure stands.
+    const bool first = NITER.value == -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (first || attempt == 1) {
+        ORVAN_LOG(1, "Starting sequential pre-computation");
+        {
+          const PrePass prePass(d_->prePass_);
+          go(Calculatable::sequential, level);
+        }
+        ORVAN_LOG(1, "Switch to simultaneous computation");
       }
-      ORVAN_LOG(1, "Switch to simultaneous computation");
+      go(Calculatable::simultaneous, level);
+      if (first || !(size() > 0 && d_->solver_.nonConverged())) break;
     }
-    go(Calculatable::simultaneous, level);
   } else {
     go(Calculatable::sequential, level);
   }
@@ -113,8 +120,9 @@ void FlowSheet::simultaneous_(int level) {
   solver.setMaximumIterations(maximumIterations());
   solver.setTolerances(0, 0, 1e-11, 0);
   const int code = size() > 0 ? solver.solve() : 0;
-  if (code < 0) setWarning(solver.message(code));
-  if (code > 0) setError(solver.message(code));
+  // Converged means every residual met its tolerance or its rounding: a doubtful end left
+  // them short of that, however small they look, and is as much a failure as any other.
+  if (code != 0) setError(solver.message(code));
   if (size() > 0 && solver.nonConverged()) setError("simultaneous convergence failure;");
   NITER = size() > 0 ? solver.iterations_ : 0;
 }
@@ -179,8 +187,11 @@ void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {
         throw ErrorRunTime(function, "out_Tphase_MNP != nullptr");
       if (inProps == nullptr && outProps != nullptr)
         throw ErrorRunTime(function, "out_Tphase_MNP == nullptr");
+      // Relative to an atmosphere: in Pa one unit in the last place of a process pressure
+      // (1.5e-11 at 1e5 Pa) exceeds the tolerance, and that noise outweighed what a Newton
+      // step gains on the other residuals near the solution.
       makeAssignment(it, in->P, out->P, "Pressure for stream " + in->tag(), "cut.second->out()->P",
-                     index, Orvan::Utility::ScalingMode::log, 1.0, p0, One);
+                     index, Orvan::Utility::ScalingMode::log, 1.0, p0, Value(1.0 / p0));
       if (inProps != nullptr)
         makeAssignment(it, inProps->H, outProps->H, "Enthalpy for stream " + in->fullTag(),
                        "out_Tphase_MNP->H", index, Orvan::Utility::ScalingMode::noscaling, 1.0,

@@ -58,6 +58,12 @@ public:
                             MutableVector fluidx, Value& inertfraction, Value& fluidfraction);
 
 protected:
+  // The set-points as plain numbers before a solve of the flash's own. They come from the
+  // results of other units (a mixer's enthalpy), which can still carry the derivatives of
+  // another solve or of an enclosing one; those sit in the directions this solve gives to
+  // its own unknowns and would enter its Jacobian as a dependence of the specification on
+  // T, P or the split. Variants with set-points of their own add them.
+  virtual void holdSpecification_();
   // Evaluates the residuals at the current unknowns into the solver's; empty when they
   // all meet its TOLF, else why not.
   std::string residualsMissTolerance_();

@@ -46,8 +46,11 @@ public:
   void hardclipalfa(Value& alfa);
   void calculateSplit(const Vector& z);
   // Sum (y_i - x_i) with the corrections of a feed that can only be vapour or only liquid
-  // and a penalty outside the window.
-  Value calculateResidualsRrg();
+  // and a penalty outside the window. With oneComponentExactly a feed of one component
+  // takes the residual that ends its split on exactly 0 or 1 away from K = 1 (the ideal
+  // two-fluid stream's; the streams that decide the phase of pure water themselves, or
+  // solve K, keep the one above).
+  Value calculateResidualsRrg(bool oneComponentExactly = false);
 
   // While true the Rachford-Rice residual carries the out-of-window penalty.
   static bool drive_;
@@ -55,6 +58,9 @@ public:
 protected:
   // ErrorRunTime when the component list outgrew the vectors sized at construction.
   void checkSizes_(const char* function) const;
+  // The split residual of one component from f, the Rachford-Rice function; also sets
+  // the clipped fraction.
+  Value oneComponentResidual_(const Value& f, bool kAwayFromOne);
 
   Value zk_;
   Value kz_;
@@ -86,8 +92,8 @@ public:
   FlashVlT();
   ~FlashVlT() override;
 
-  // Ideal K-values for every component when all is set, else for those present in a phase
-  // (1 for the others).
+  // Ideal K-values for every component when all is set, else for those with a fraction in
+  // a phase, of either sign (1 for the others, absent from the stream).
   void fillkvl(const Value& P, const Value& T, bool all) override;
   void prepare_Flash_residuals() override;
   // PA: (pressure, vapour fraction); SA: (molar entropy, vapour fraction); the others as
@@ -98,6 +104,9 @@ public:
   const Value& alfaset() const { return alfaset_; }
 
 protected:
+  // The base's set-points and the specified vapour fraction.
+  void holdSpecification_() override;
+
   Value alfaset_;
 };
 

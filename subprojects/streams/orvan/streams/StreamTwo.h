@@ -95,7 +95,11 @@ public:
   // substitution find at its P and T, each phase on its lowest-Gibbs root; a split at a
   // bound is one phase with the vapour fraction exactly 0 or 1. Where the Newton flash
   // fails or ends elsewhere, PT is started again from that split, PH, PS and PA from the
-  // temperature and RT from the pressure whose split meets the specification.
+  // temperature and RT from the pressure whose split meets the specification. The ideal
+  // flash of one component starts PH and PS on the side of its saturation that the
+  // specification lies on, and ends a one-phase state on a split of exactly 0 or 1.
+  // The ideal stream's PH and PS that fail are started again the same way, from the
+  // temperature whose Rachford-Rice split meets the specification.
   int solveFlash(bool simultaneous, bool skip) override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
 
@@ -118,6 +122,13 @@ public:
 private:
   void initializeNonPersistentsCommon();
   int judgeSplit_(int code);
+  // The ideal flash's way out of a failed PH or PS Newton solve (see the .cc).
+  int restartIdeal_(int code);
+  // The index of the feed's only component, -1 for a mixture, a solid or no feed.
+  int onlyComponent_() const;
+  // The ideal flash of one component in PH or PS: starts on the side of the saturation
+  // temperature at Pset that the specification lies on (see StreamTwo.cc).
+  void startFromSpecification_();
   void estimateKvalues();
 };
 

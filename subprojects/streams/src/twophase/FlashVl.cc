@@ -208,13 +208,16 @@ void FlashVl::calculateSplit(const Vector& z) {
   }
 }
 
-Value FlashVl::calculateResidualsRrg() {
+Value FlashVl::calculateResidualsRrg(bool oneComponentExactly) {
   ORVAN_LOG_ADJ(3, -1, "Entered with vapor fraction in the fluid phases = " << printed(alfa_));
   checkSizes_(__PRETTY_FUNCTION__);
   Value res(Zero);
   bool flag = false;
+  // Components of the feed: x_i = z_i / den is not 0 for them, whatever the sign of den.
+  int present = 0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
+    if (x_[k].toDouble() != 0.0 || y_[k].toDouble() != 0.0) ++present;
     if (!(y_[k].toDouble() + x_[k].toDouble() > 0.0)) continue;
     if (kVL_[k].toDouble() > 0.0) {
       ORVAN_LOG_ADJ(4, -1,
@@ -226,6 +229,7 @@ Value FlashVl::calculateResidualsRrg() {
     }
   }
   if (flashMode_ == FlashMode::PA) return res;
+  if (oneComponentExactly && present == 1) return oneComponentResidual_(res, flag);
   ORVAN_LOG_ADJ(4, -1, "zk_ " << printed(zk_) << " kz_ = " << printed(kz_));
   ORVAN_LOG_ADJ(4, -1, "1-zk_ " << printed(1.0 - zk_) << " kz_-1 = " << printed(kz_ - 1.0));
   ORVAN_LOG_ADJ(4, -1, "res = " << printed(res));
@@ -257,6 +261,30 @@ Value FlashVl::calculateResidualsRrg() {
   return res;
 }
 
+// One component: f = (K - 1) / (1 + alfa (K - 1)), and the state is vapour (alfa = 1) where
+// K > 1, liquid (alfa = 0) where K < 1 and any split at K = 1. mid(0, alfa + f, 1) - alfa
+// says exactly that: f itself while alfa + f stays inside [0, 1], which fixes T at K = 1,
+// and 1 - alfa or -alfa beyond, which puts the split on exactly 1 or 0 with a unit slope.
+// The corrections of the mixtures' branch leave (K - 1)^2 instead, below any tolerance at
+// any split near the vapour pressure, and admit a split outside [0, 1] at K = 1.
+Value FlashVl::oneComponentResidual_(const Value& f, bool kAwayFromOne) {
+  const double a = alfa_.toDouble() + f.toDouble();
+  Value res;
+  if (a >= 1.0) {
+    res = One - alfa_;
+    alfaClipped_ = One + derivativePart(alfa_);
+  } else if (a <= 0.0) {
+    res = Zero - alfa_;
+    alfaClipped_ = derivativePart(alfa_);
+  } else {
+    res = f;
+    // At K = 1 f does not depend on alfa: keep the Jacobian regular.
+    if (!kAwayFromOne) res += derivativePart(alfa_);
+  }
+  ORVAN_LOG_ADJ(4, -1, "one component, alfa + f = " << a << ", res = " << printed(res));
+  return res;
+}
+
 FlashVlT::FlashVlT() : alfaset_(0.5) { settagof("FlashVlT"); }
 
 FlashVlT::~FlashVlT() = default;
@@ -266,7 +294,10 @@ void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
   checkSizes_(__PRETTY_FUNCTION__);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
-    if (all || x_[k].toDouble() > 0.0 || y_[k].toDouble() > 0.0)
+    // Present is a fraction other than 0, of either sign: a split beyond the pole of a
+    // light component makes its x negative, and its K at the next evaluation must not turn
+    // into 1 (the residuals at one point would depend on the point evaluated before).
+    if (all || x_[k].toDouble() != 0.0 || y_[k].toDouble() != 0.0)
       kVL_[k] = components[i]->kvli(T, P);
     else
       kVL_[k] = One;
@@ -304,6 +335,11 @@ void FlashVlT::setFlash_(const FlashMode& fm, const Value& first, const Value& s
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+void FlashVlT::holdSpecification_() {
+  Flash::holdSpecification_();
+  alfaset_ = Value(alfaset_.toDouble(), alfaset_.packedUnit());
 }
 
 Value FlashVlT::calculateResidualsFlashMode() {

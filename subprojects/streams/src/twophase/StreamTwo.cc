@@ -318,7 +318,7 @@ template <class F>
 int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                 uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  residuals[offset] = this->calculateResidualsRrg();
+  residuals[offset] = this->calculateResidualsRrg(!solvesKvalues);
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
@@ -381,14 +381,113 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
 
 template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
+  const bool oneComponent =
+      std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
+  if (oneComponent) startFromSpecification_();
   int code = F::solveFlash(simultaneous, skip);
+  // A one-phase end of one component solved 1 - alfa = 0 (or alfa = 0) to the tolerance:
+  // the split it stands for is exact, and the totals are then those of the phase.
+  if (oneComponent && !this->solver()->nonConverged()) {
+    const double clipped = this->alfaClipped_.toDouble();
+    if ((clipped == 0.0 || clipped == 1.0) && this->alfa_.toDouble() != clipped)
+      this->alfa_ = Value(clipped);
+  }
   if constexpr (solvesKvalues && !isLiquidLiquid) {
     if (!simultaneous && !skip && !this->isIdeal()) code = judgeSplit_(code);
+  } else if constexpr (std::is_same_v<F, FlashVlT>) {
+    if (!simultaneous && !skip) code = restartIdeal_(code);
   }
   return code;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+template <class F>
+int StreamTwo<F>::onlyComponent_() const {
+  int only = -1;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (!(TphaseProperties->x[idx(i)].toDouble() > 0.0)) continue;
+    if (only >= 0 || components[i]->isSolid()) return -1;
+    only = i;
+  }
+  return only;
+}
+
+// One component: its saturation temperature at Pset (K = 1) and the saturated liquid's and
+// vapour's H or S there decide the phase of the specification. The flash starts on that
+// side: the liquid below the saturation temperature with no vapour, the vapour above it
+// with no liquid, or at it with the lever rule's split. Started on the other side,
+// the Newton solve has to cross the split residual's kink at K = 1 and can run off along
+// the phase it started in (a liquid's enthalpy asked of the vapour sent T below 50 K).
+template <class F>
+void StreamTwo<F>::startFromSpecification_() {
+  const FlashMode fm = this->flashMode_;
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return;
+  const int only = onlyComponent_();
+  if (only < 0) return;
+  const Value P(this->Pset_.toDouble(), "Pa");
+  const auto lnK = [&](double T) {
+    return std::log(components[only]->kvli(Value(T, "K"), P).toDouble());
+  };
+  // Newton on 1/T, in which ln K is nearly linear.
+  const double start = this->T_.toDouble();
+  double T = std::isfinite(start) && start > tmin ? start : 300.0;
+  bool found = false;
+  for (int it = 0; it < 50 && !found; ++it) {
+    const double g = lnK(T);
+    const double dT = 1e-7 * T;
+    const double slope = (lnK(T + dT) - g) / dT;  // d ln K / dT
+    if (!std::isfinite(g) || !(slope > 0.0)) return;
+    found = std::fabs(g) < 1e-12;
+    if (found) break;
+    const double u = 1.0 / T + g / (slope * T * T);
+    if (!(u > 0.0)) return;
+    T = std::clamp(1.0 / u, 0.5 * T, 2.0 * T);
+  }
+  if (!found) return;
+  const Value keptT = this->T_, keptP = this->P_, keptAlfa = this->alfa_;
+  const bool h = fm == FlashMode::PH;
+  const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
+  double liquid = 0.0, vapour = 0.0;
+  bool known = false;
+  try {
+    this->T_ = Value(T, "K");
+    this->P_ = P;
+    for (const double a : {0.0, 1.0}) {
+      this->alfa_ = Value(a);
+      prepare_residuals();
+      (a == 0.0 ? liquid : vapour) =
+          (h ? this->calculateTotalH() : this->calculateTotalS()).toDouble();
+    }
+    known = vapour > liquid && std::isfinite(spec);
+  } catch (Error&) {
+    // A phase model refuses the saturated state: the flash will say what it makes of it.
+  }
+  if (!known) {
+    // No decision: the flash starts where it stood.
+    this->T_ = keptT;
+    this->P_ = keptP;
+    this->alfa_ = keptAlfa;
+    return;
+  }
+  // A one-phase start keeps off the saturation temperature itself, where the split
+  // residual has its kink.
+  constexpr double margin = 1e-4;
+  double alfa = 0.5;
+  if (spec <= liquid) {
+    T = std::min(T * (1.0 - margin), keptT.toDouble());
+    alfa = 0.0;
+  } else if (spec >= vapour) {
+    T = std::max(T * (1.0 + margin), keptT.toDouble());
+    alfa = 1.0;
+  } else {
+    alfa = (spec - liquid) / (vapour - liquid);
+  }
+  ORVAN_LOG(4, "one component: saturation at " << this->T_.toDouble() << " K, start at " << T
+                                               << " K with alfa = " << alfa);
+  this->T_ = Value(T, "K");
+  this->alfa_ = Value(alfa);
 }
 
 template <class F>
@@ -485,57 +584,19 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       return inT ? residualAt(this->Pset_.toDouble(), v, row, out)
                  : residualAt(v, this->Tset_.toDouble(), row, out);
     };
-    double a = std::clamp(v0, lowest, highest), ga = 0.0;
-    if (!g(a, ga)) return false;
-    if (ga == 0.0) return true;
-    const bool up = (ga < 0.0) == increasing;
-    double b = a, gb = ga;
-    for (int k = 0; k < 80 && (gb < 0.0) == (ga < 0.0); ++k) {
-      a = b;
-      ga = gb;
-      b = up ? std::min(highest, b * 1.03) : std::max(lowest, b / 1.03);
-      if (!g(b, gb)) return false;
-      if (b == lowest || b == highest) break;
-    }
-    if ((gb < 0.0) == (ga < 0.0)) return false;
-    // The point of least |residual| is the one installed at the end: a residual that jumps
-    // (a pure component crossing saturation) leaves the bracket on either side of the jump.
-    double best = std::fabs(ga) < std::fabs(gb) ? a : b;
-    double gbest = std::min(std::fabs(ga), std::fabs(gb));
-    int side = 0;
-    for (int k = 0; k < 300 && gbest > 1e-14 && std::fabs(b - a) > 1e-13 * std::fabs(b); ++k) {
-      double c = (a * gb - b * ga) / (gb - ga);
-      if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
-      double gc = 0.0;
-      if (!g(c, gc)) return false;
-      if (std::fabs(gc) < gbest) {
-        best = c;
-        gbest = std::fabs(gc);
-      }
-      if ((gc < 0.0) == (gb < 0.0)) {
-        b = c;
-        gb = gc;
-        if (side == -1) ga /= 2.0;
-        side = -1;
-      } else {
-        a = c;
-        ga = gc;
-        if (side == 1) gb /= 2.0;
-        side = 1;
-      }
-    }
+    // The point found is the one installed at the end.
+    const double v = twofluid::rootOutwards(g, v0, lowest, highest, increasing);
     double gfinal = 0.0;
-    return g(best, gfinal);
+    return std::isfinite(v) && g(v, gfinal);
   };
-  const double Tstart = std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0
-                            ? this->T.toDouble()
-                            : 300.0;
+  const double Tstart =
+      std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0 ? this->T.toDouble() : 300.0;
   bool placed = false;
   std::string why;
   switch (fm) {
     case FlashMode::PT:
-      placed = twofluid::phaseSplit(*eosV, this->Pset_.toDouble(), this->Tset_.toDouble(), z,
-                                    last, why);
+      placed =
+          twofluid::phaseSplit(*eosV, this->Pset_.toDouble(), this->Tset_.toDouble(), z, last, why);
       if (placed) install(this->Pset_.toDouble(), this->Tset_.toDouble(), last);
       break;
     // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
@@ -546,10 +607,10 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       placed = solve1d(Tstart, 50.0, 2000.0, this->Sset_.toDouble() > 0.0, true, 0);
       break;
     case FlashMode::RT:
-      placed = solve1d(std::isfinite(this->P.toDouble()) && this->P.toDouble() > 0.0
-                           ? this->P.toDouble()
-                           : 101325.0,
-                       1.0, 1e9, true, false, 2);
+      placed =
+          solve1d(std::isfinite(this->P.toDouble()) && this->P.toDouble() > 0.0 ? this->P.toDouble()
+                                                                                : 101325.0,
+                  1.0, 1e9, true, false, 2);
       break;
     default: break;
   }
@@ -601,6 +662,95 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     largest = std::isfinite(f) ? std::max(largest, f) : std::numeric_limits<double>::infinity();
   }
   return largest < this->solver_.TOLF() ? 0 : polished;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+namespace {
+
+// The vapour fraction of the ideal split: the root in [0, 1] of the Rachford-Rice sum,
+// which falls with the fraction, or the bound where the feed is one phase.
+double rachfordRice(const std::vector<double>& K, const std::vector<double>& z) {
+  auto sum = [&](double a) {
+    double s = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i)
+      if (z[i] > 0.0) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
+    return s;
+  };
+  if (!(sum(0.0) > 0.0)) return 0.0;
+  if (!(sum(1.0) < 0.0)) return 1.0;
+  double lo = 0.0, hi = 1.0;
+  while (hi - lo > 1e-16) {
+    const double mid = 0.5 * (lo + hi);
+    if (mid <= lo || mid >= hi) break;
+    (sum(mid) > 0.0 ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+}  // namespace
+
+// A Newton PH or PS of the ideal stream can end beside its state: across the dew or bubble
+// point the split residual takes its one-phase form, with a kink, and on the one-phase side
+// a split inside (0, 1) gives the enthalpy and split rows nearly the same gradient. f =
+// 0.5 F.F has a false minimum there (the kernel feed at 250 K and 0.1 bar, started at 325 K,
+// stalled at 280 K with the split residual at 0.19). Along the temperature with the exact
+// split at each, the specification's residual is one smooth function: its root is bracketed
+// outwards from the start and closed by regula falsi, and the Newton solve polishes the state
+// found. Only a failed solve comes here; what it returns stands where this finds nothing.
+template <class F>
+int StreamTwo<F>::restartIdeal_(int code) try {
+  const FlashMode fm = this->flashMode_;
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
+  auto ended = [&](int c) {
+    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+  };
+  if (ended(code)) return code;
+  const auto n = idx(NCOMPONENTS);
+  std::vector<double> z(n), K(n);
+  for (std::size_t i = 0; i < n; ++i) z[i] = TphaseProperties->x[i].toDouble();
+  const double P = this->Pset_.toDouble();
+  // The specification's residual at T with the split of T installed.
+  auto residualAt = [&](double T, double& g) {
+    this->T_ = Value(T, "K");
+    this->P_ = Value(P, "Pa");
+    this->fillkvl(this->P_, this->T_, true);
+    for (std::size_t i = 0; i < n; ++i) K[i] = this->kVL_[i].toDouble();
+    this->alfa_ = Value(rachfordRice(K, z));
+    std::vector<Value> r(idx(this->solver_.size()));
+    try {
+      this->calculateResiduals(r, 0);
+    } catch (Error&) {
+      return false;
+    }
+    g = r[0].toDouble();
+    return std::isfinite(g);
+  };
+  // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
+  const bool increasing = (fm == FlashMode::PH ? this->Hset_ : this->Sset_).toDouble() > 0.0;
+  const double start = this->T.toDouble();
+  const Value failedT = this->T_, failedP = this->P_, failedAlfa = this->alfa_;
+  const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
+                                              ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
+  double gfound = 0.0;
+  if (!std::isfinite(found) || !residualAt(found, gfound)) {
+    // Nothing found: the failed solve's end stands, and the model holds it again.
+    this->T_ = failedT;
+    this->P_ = failedP;
+    this->alfa_ = failedAlfa;
+    this->residualsMissTolerance_();
+    return code;
+  }
+  const int polished = F::solveFlash(false, false);
+  ORVAN_LOG(4, "restarted from the split of T = " << found << " K, the Newton solve returned "
+                                                  << polished);
+  if (ended(polished)) return polished;
+  // The polish left the state found: that state is the flash's where its residuals meet
+  // the tolerance.
+  if (!residualAt(found, gfound)) return code;
+  this->clipError_.clear();
+  return this->residualsMissTolerance_().empty() ? 0 : polished;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

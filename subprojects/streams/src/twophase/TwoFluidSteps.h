@@ -3,8 +3,11 @@
 // compositions to and from the phases', the flash modes they know and the one ideal solve
 // that starts a real one. The steps append nothing to an error: the calling member does,
 // in its own class's name.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "orvan/phases/Generic.h"
@@ -12,6 +15,53 @@
 #include "orvan/value/Value.h"
 
 namespace twofluid {
+
+// A root of g in one variable v, bracketed outwards from v0 in steps of 3 % (g rising with v
+// where increasing) between lowest and highest, and closed by regula falsi (Illinois). g(v,
+// out) is false where it cannot evaluate. Returns the point of least |g| met (a g that jumps
+// leaves the bracket on either side of the jump), NaN where g failed or kept its sign.
+template <class G>
+double rootOutwards(G&& g, double v0, double lowest, double highest, bool increasing) {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  double a = std::clamp(v0, lowest, highest), ga = 0.0;
+  if (!g(a, ga)) return none;
+  if (ga == 0.0) return a;
+  const bool up = (ga < 0.0) == increasing;
+  double b = a, gb = ga;
+  for (int k = 0; k < 80 && (gb < 0.0) == (ga < 0.0); ++k) {
+    a = b;
+    ga = gb;
+    b = up ? std::min(highest, b * 1.03) : std::max(lowest, b / 1.03);
+    if (!g(b, gb)) return none;
+    if (b == lowest || b == highest) break;
+  }
+  if ((gb < 0.0) == (ga < 0.0)) return none;
+  double best = std::fabs(ga) < std::fabs(gb) ? a : b;
+  double gbest = std::min(std::fabs(ga), std::fabs(gb));
+  int side = 0;
+  for (int k = 0; k < 300 && gbest > 1e-14 && std::fabs(b - a) > 1e-13 * std::fabs(b); ++k) {
+    double c = (a * gb - b * ga) / (gb - ga);
+    if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
+    double gc = 0.0;
+    if (!g(c, gc)) return none;
+    if (std::fabs(gc) < gbest) {
+      best = c;
+      gbest = std::fabs(gc);
+    }
+    if ((gc < 0.0) == (gb < 0.0)) {
+      b = c;
+      gb = gc;
+      if (side == -1) ga /= 2.0;
+      side = -1;
+    } else {
+      a = c;
+      ga = gc;
+      if (side == 1) gb /= 2.0;
+      side = 1;
+    }
+  }
+  return best;
+}
 
 // The K-value estimate of a solid: it stays out of the vapour.
 inline constexpr double solidKvalue = 1e-100;

@@ -188,8 +188,7 @@ void HtuNtu::calculateLoad_() {
   solverLoad_.x_[0] = start > 0.0 && start < 100.0 ? start : 1.0;
   objectiveLoad_.setVerbosity(0);
   const int code = solverLoad_.solve();
-  if (code < 0) setWarning(solverLoad_.message(code));
-  if (code > 0) setError(solverLoad_.message(code));
+  if (code != 0) setError(solverLoad_.message(code));
   if (solverLoad_.nonConverged()) setError("load convergence failure in HtuNtu::calculateLoad_;");
   uVS = velocity(solverLoad_.x_[0]);
   NITER_load = solverLoad_.iterations_;
@@ -214,8 +213,7 @@ void HtuNtu::calculateFlood_() {
   solverFlood_.x_[1] = hLFl.toDouble();
   objectiveFlood_.setVerbosity(0);
   const int code = solverFlood_.solve();
-  if (code < 0) setWarning(solverFlood_.message(code));
-  if (code > 0) setError(solverFlood_.message(code));
+  if (code != 0) setError(solverFlood_.message(code));
   if (solverFlood_.nonConverged()) setError("flood convergence failure;");
   NITER_flood = solverFlood_.iterations_;
   static const FixedUnit velocity("m/s");  // looked up once

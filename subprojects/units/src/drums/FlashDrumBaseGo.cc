@@ -76,16 +76,16 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       int code = solver_.solve();
       // The last state can lie too far from this one for Newton's method: once more from
       // the start of a first calculation before the failure is reported.
-      if ((code > 0 || solver_.nonConverged()) && sequential && !isPristine() && !restart) {
+      if ((code != 0 || solver_.nonConverged()) && sequential && !isPristine() && !restart) {
         ORVAN_LOG(2, "Solving again from a fresh start");
         fresh();
         init(solver_.x_);
         code = solver_.solve();
       }
-      if (code < 0) setWarning(solver_.message(code));
-      if (code > 0) setError(solver_.message(code));
+      // A doubtful end left the residuals short of their tolerance: a failed flash.
+      if (code != 0) setError(solver_.message(code));
       if (solver_.nonConverged()) setError("Flash convergence failure in FlashDrumBase::go;");
-      failed_ = code > 0 || solver_.nonConverged();
+      failed_ = code != 0 || solver_.nonConverged();
       NITER = solver_.iterations_;
     }
     ORVAN_LOG(4, "Calculating myout_ of type " << myout_->type());

@@ -20,15 +20,15 @@ inline void put(std::vector<Value>& residuals, std::size_t k, const Value& value
   residuals[k] = value;
 }
 
-// Solves the unit's system from the unknowns as they stand: a negative code is a warning of
-// the unit, a positive one or a solve left unconverged an error. Returns the iterations.
+// Solves the unit's system from the unknowns as they stand: any code but converged, a
+// doubtful end included, or a solve left unconverged is an error of the unit. Returns the
+// iterations.
 template <class Unit, class Solver>
 int solveFromEstimate(Unit& unit, Solver& solver) {
   unit.init(solver.x_);
   solver.setVerbosity(0);
   const int code = solver.solve();
-  if (code < 0) unit.setWarning(solver.message(code));
-  if (code > 0) unit.setError(solver.message(code));
+  if (code != 0) unit.setError(solver.message(code));
   if (solver.nonConverged()) unit.setError("MTD convergence failure;");
   return solver.iterations_;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "../reactions/ReactionLog.h"
 #include "ExchangerSteps.h"
@@ -30,7 +31,8 @@ using reactionlog::printed;
 
 namespace {
 
-// The solid balance's residual is in W in mode "UA" and in K in mode "Ts".
+// The solid balance's residual is relative to the inlets' enthalpy flows in mode "UA" and in K in
+// mode "Ts".
 using exchangersteps::put;
 
 Phase::MassMolarProperties& totalOf(Stream* s, const char* function) {
@@ -326,6 +328,7 @@ int MultiExchanger::calculateResidualsLocal() {
     // The constants of the residuals, built once rather than from their unit texts at
     // every evaluation.
     static const Value noPower(0.0, "W");
+    static const Value watt(1.0, "W");
     static const Value volt(1.0, "V");
     static const Value ampere(1.0, "A");
     static const Value amperePerSquareMetre(1.0, "A/m2");
@@ -432,7 +435,18 @@ int MultiExchanger::calculateResidualsLocal() {
         r0 -= power;
       ORVAN_LOG(4, "power[" << j << "] = " << printed(s->Power));
     }
-    if (!modeTs) put(residuals, 0, r0);
+    if (!modeTs) {
+      // The solid balance is measured against the heat the couples carry in, as each
+      // outlet's flash measures its enthalpy balance against its enthalpy flow. In plain W
+      // it would outweigh the flashes' residuals by the size of those flows, and the
+      // curvature of the MTDs along a Newton step that closes the flashes would make
+      // f = 0.5 F.F rise where the residuals fall: the solve would refuse the very steps
+      // that converge it. The scale is a constant of the unit's inlets (1 W keeps it
+      // defined without flow), so the Jacobian of the residual is the balance's.
+      double carried = 1.0;
+      for (const Quantity& h : hfluxin) carried += std::fabs(h.toDouble());
+      put(residuals, 0, r0 / watt / carried);
+    }
     return static_cast<int>(k);
   } catch (Error& e) {
     e.append(function);

@@ -1,0 +1,279 @@
+// The distillation column's balances: a column either ends its solve with every component
+// and its energy balanced between feed, duties and products, or records an error; and the
+// estimates of its torn streams start the first pass from states their own phases can hold.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FlowsheetTesting.h"
+#include "orvan/components/purecomps/butane.h"
+#include "orvan/components/purecomps/methanol.h"
+#include "orvan/components/purecomps/propane.h"
+#include "orvan/components/purecomps/water.h"
+#include "orvan/flowsheet/Column.h"
+
+using Orvan::Persistency::Defaults;
+
+namespace {
+
+enum class Mixture { propaneButane, methanolWater };
+
+struct Feed {
+  const char* name;
+  Mixture mixture;
+  int stages;
+  int feedStage;
+  double z;   // mole fraction of the light component
+  double T;   // K, at 1 atm
+  double F;   // kmol/s
+  double RR;  // reflux ratio
+  double BR;  // boil-up ratio
+};
+
+// What the products miss of the feed: per component (kmol/s, the largest) and of the energy
+// (W), with the sum of the magnitudes of the energy terms as its scale.
+struct Balances {
+  double component = 0.0;
+  double energy = 0.0;
+  double energyScale = 0.0;
+};
+
+class ColumnBalanceTest : public testflowsheet::WithSheet {
+protected:
+  static void use(Mixture m) {
+    components.clear();
+    if (m == Mixture::methanolWater) {
+      components.addcomp(new purecomps::methanol("CH3OH"));
+      components.addcomp(new purecomps::water("H2O"));
+    } else {
+      components.addcomp(new purecomps::propane("C3H8"));
+      components.addcomp(new purecomps::butane("NC4H10"));
+    }
+  }
+  static Stream& stream(Object& fs, const std::string& tag) {
+    return dynamic_cast<Stream&>(fs.at(tag));
+  }
+  // A set-up column with its feed and specifications, not calculated.
+  static std::unique_ptr<Column> column(const Feed& k) {
+    use(k.mixture);
+    std::unique_ptr<Node> node(NodeFactory().create(
+        "Column", Defaults("COL", "column")("stages", k.stages)("feedStage", k.feedStage), 0,
+        nullptr, nullptr, nullptr));
+    std::unique_ptr<Column> c(dynamic_cast<Column*>(node.release()));
+    c->setup();
+    c->RR.set(k.RR, "");
+    c->BR.set(k.BR, "");
+    testrouting::setState(stream(*c, "F"), p0, k.T, k.F, {k.z, 1.0 - k.z});
+    return c;
+  }
+  // The duties are the drums' heat taken out: F h_F - Q1 - QN is what the products carry.
+  static Balances balances(Column& c) {
+    Balances b;
+    Stream& feed = stream(c, "F");
+    const char* const products[] = {"DV", "D", "B"};
+    for (int j = 0; j < 2; ++j) {
+      double miss = testrouting::componentFlow(feed, j);
+      for (const char* p : products) miss -= testrouting::componentFlow(stream(c, p), j);
+      b.component = std::max(b.component, std::fabs(miss));
+    }
+    const double in = testrouting::enthalpyFlow(feed);
+    b.energy = in - c.Q1.toDouble() - c.QN.toDouble();
+    b.energyScale = std::fabs(in) + std::fabs(c.Q1.toDouble()) + std::fabs(c.QN.toDouble());
+    for (const char* p : products) {
+      const double out = testrouting::enthalpyFlow(stream(c, p));
+      b.energy -= out;
+      b.energyScale += std::fabs(out);
+    }
+    return b;
+  }
+  // Converged (no error) with both balances closed to 1e-9, or an error recorded; true
+  // where converged.
+  static bool closedOrFailed(const Feed& k) {
+    auto c = column(k);
+    c->calculate(0);
+    if (!c->errors.value.empty()) return false;
+    const Balances b = balances(*c);
+    EXPECT_LE(b.component, 1e-9 * k.F);
+    EXPECT_LE(std::fabs(b.energy), 1e-9 * b.energyScale);
+    return true;
+  }
+};
+
+const Feed propaneButane10{
+    "propane / n-butane, 10 stages", Mixture::propaneButane, 10, 4, 0.5, 250.0, 0.01, 2.0, 2.0};
+const Feed propaneButane11{"propane / n-butane, 11 stages",
+                           Mixture::propaneButane,
+                           11,
+                           4,
+                           0.6843,
+                           284.48,
+                           0.017398,
+                           2.0,
+                           2.0};
+const Feed methanolWater19{"methanol / water, 19 stages",
+                           Mixture::methanolWater,
+                           19,
+                           6,
+                           0.2986,
+                           330.69,
+                           0.019888,
+                           4.335,
+                           4.554};
+
+}  // namespace
+
+// A converged ten-stage propane / n-butane column: the condenser takes heat out (Q1 > 0),
+// the reboiler puts it in (QN < 0), and feed, duties and products balance to rounding.
+TEST_F(ColumnBalanceTest, DutiesAreTheHeatTakenOut) {
+  auto c = column(propaneButane10);
+  c->calculate(0);
+  ASSERT_TRUE(c->errors.value.empty()) << c->errors.value.front();
+  EXPECT_GT(c->Q1.toDouble(), 0.0);
+  EXPECT_LT(c->QN.toDouble(), 0.0);
+  EXPECT_DOUBLE_EQ(c->Q1.toDouble(), c->Q("COND.duty").toDouble());
+  EXPECT_DOUBLE_EQ(c->QN.toDouble(), c->Q("REB.duty").toDouble());
+  const Balances b = balances(*c);
+  EXPECT_LE(b.component, 1e-12 * propaneButane10.F);
+  EXPECT_LE(std::fabs(b.energy), 1e-12 * b.energyScale);
+  // Taken as heat put in, the duties would miss twice their sum.
+  EXPECT_GT(std::fabs(b.energy + 2.0 * (c->Q1.toDouble() + c->QN.toDouble())),
+            1e-3 * std::fabs(c->Q1.toDouble()));
+}
+
+// The estimates seed the torn copies of the reflux, the boil-up and the section vapours
+// from the other phase of the pseudo-flash. A torn copy keeps its enthalpy through its own
+// flash, so the boil-up and stripping vapours kept a liquid's enthalpy and the first pass
+// flashed them to the 50 K bound ("flash temperature 1.21176 K clipped"), the reflux kept a
+// vapour's and rose to 401 K. Each copy now holds its own phase's state: flashed again, as
+// the pass does, it keeps its temperature.
+TEST_F(ColumnBalanceTest, TornCopiesStartFromTheirOwnPhase) {
+  for (const Feed& k : {propaneButane11, methanolWater19}) {
+    SCOPED_TRACE(k.name);
+    auto c = column(k);
+    c->pre(Calculatable::sequential, 0);
+    std::vector<std::string> copies = {"BVbis", "Rbis"};
+    for (int i = 1; i < k.feedStage; ++i)
+      copies.push_back("ENRICH:A[" + std::to_string(i) + "]bis");
+    for (int i = 1; i < k.stages - k.feedStage; ++i)
+      copies.push_back("STRIP:A[" + std::to_string(i) + "]bis");
+    for (const std::string& tag : copies) {
+      SCOPED_TRACE(tag);
+      Stream& s = stream(*c, tag);
+      ASSERT_FALSE(s.cutsource.value.empty());
+      const double T = s.T.toDouble();
+      const double H = s.Q("Tphase.H").toDouble();
+      s.calculate(0);
+      EXPECT_TRUE(s.errors.value.empty()) << s.errors.value.front();
+      EXPECT_NEAR(s.T.toDouble(), T, 1e-6 * T);
+      EXPECT_NEAR(s.Q("Tphase.H").toDouble(), H, 1e-9 * std::fabs(H));
+    }
+  }
+}
+
+// The columns of the issue and those that once ended with "dubious convergence", no error
+// and products off the feed (the methanol / water column at 350 K ended with 3.65 MW
+// missing in its stripping section): each either converges with its
+// balances closed or records an error.
+TEST_F(ColumnBalanceTest, ConvergedWithBalancesClosedOrAnError) {
+  struct Row {
+    Feed feed;
+    bool converges;  // known to converge: the balance branch is taken
+  };
+  const Row rows[] = {
+      {propaneButane10, true},
+      {propaneButane11, false},
+      {methanolWater19, false},
+      {{"methanol / water at 350 K", Mixture::methanolWater, 19, 6, 0.1, 350.0, 0.017398, 4.335,
+        4.554},
+       false},
+      // Found by the sweep below: a warning only, and 2.5e-6 kmol/s of methanol missing.
+      {{"lean methanol / water, 11 stages", Mixture::methanolWater, 11, 4, 0.1, 330.69, 0.019888,
+        4.335, 4.554},
+       false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.feed.name);
+    const bool converged = closedOrFailed(r.feed);
+    if (r.converges) {
+      EXPECT_TRUE(converged);
+    }
+  }
+}
+
+// A coarse grid around the issue's columns: reflux and boil-up, feed temperature, stages.
+TEST_F(ColumnBalanceTest, GridOfColumnsClosedOrAnError) {
+  int converged = 0;
+  for (Mixture m : {Mixture::propaneButane, Mixture::methanolWater})
+    for (double ratio : {1.5, 4.0})
+      for (int stages : {6, 12}) {
+        const bool pb = m == Mixture::propaneButane;
+        const Feed k{pb ? "propane / n-butane" : "methanol / water",
+                     m,
+                     stages,
+                     stages / 2,
+                     pb ? 0.5 : 0.3,
+                     pb ? 250.0 : 340.0,
+                     0.01,
+                     ratio,
+                     ratio};
+        SCOPED_TRACE(std::string(k.name) + ", ratios " + std::to_string(ratio) + ", " +
+                     std::to_string(stages) + " stages");
+        converged += closedOrFailed(k) ? 1 : 0;
+      }
+  std::cout << "converged with balances closed: " << converged << " of 8\n";
+}
+
+// The finer sweep, run by hand (--gtest_also_run_disabled_tests): 96 columns over both
+// mixtures, four reflux / boil-up pairs, three shapes, two feed temperatures and two feed
+// compositions; one line per column and the counts of the three outcomes.
+TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
+  struct Shape {
+    int stages, feedStage;
+  };
+  int closed = 0, failed = 0, balanceErrors = 0, unbalanced = 0;
+  for (Mixture m : {Mixture::propaneButane, Mixture::methanolWater})
+    for (const auto& [RR, BR] : {std::pair{1.5, 1.5}, {2.0, 3.0}, {4.0, 4.0}, {4.335, 4.554}})
+      for (const Shape& s : {Shape{6, 3}, Shape{11, 4}, Shape{19, 6}})
+        for (int hot : {0, 1})
+          for (int lean : {0, 1}) {
+            const bool pb = m == Mixture::propaneButane;
+            const double T = pb ? (hot ? 284.48 : 240.0) : (hot ? 350.0 : 330.69);
+            const Feed k{pb ? "propane / n-butane" : "methanol / water",
+                         m,
+                         s.stages,
+                         s.feedStage,
+                         pb ? (lean ? 0.3 : 0.6843) : (lean ? 0.1 : 0.2986),
+                         T,
+                         pb ? 0.017398 : 0.019888,
+                         RR,
+                         BR};
+            auto c = column(k);
+            c->calculate(0);
+            const Balances b = balances(*c);
+            const bool ok = c->errors.value.empty();
+            const bool balanced =
+                b.component <= 1e-9 * k.F && std::fabs(b.energy) <= 1e-9 * b.energyScale;
+            std::cout << "SWEEP " << k.name << " RR " << RR << " BR " << BR << " stages "
+                      << s.stages << "/" << s.feedStage << " T " << T << " z " << k.z << ": "
+                      << (ok ? (balanced ? "converged, closed" : "CONVERGED, UNBALANCED")
+                             : "error: " + c->errors.value.front())
+                      << " (component " << b.component << " kmol/s, energy " << b.energy << " W)\n";
+            if (ok && balanced) ++closed;
+            if (ok && !balanced) ++unbalanced;
+            if (!ok) ++failed;
+            for (const std::string& e : c->errors.value)
+              if (e.find("balance not closed") != std::string::npos) {
+                ++balanceErrors;
+                break;
+              }
+          }
+  std::cout << "SWEEP converged and closed " << closed << ", error " << failed
+            << " (of which balance errors " << balanceErrors << "), converged but unbalanced "
+            << unbalanced << "\n";
+  EXPECT_EQ(unbalanced, 0);
+}

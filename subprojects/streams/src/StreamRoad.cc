@@ -115,17 +115,13 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
   // tolerance beyond their rounding: as failed a flash as any other.
   bool failed = code < 0;
   if (code < 0) setError(message(code));
-  // A flash given an enthalpy, entropy or density whose solver stopped with an error code
-  // (an iteration limit, a singular step) left the iterate it had: a state only where every
-  // residual there lies within the tolerance the specification is judged by, and then its
-  // code is a warning. Recorded as an error on a stream counted as calculated, the flash
-  // kept the last iterate's enthalpy or density in place of the specification (an enthalpy
-  // met to 1e-6 can leave the molar volume 1.6e-5 off). PT, PA and SA have nothing
-  // specified to keep: their codes are recorded as they were (a composite's small liquid PT
-  // flash ends on an iteration limit and is taken as a state).
-  const bool specified = flashMode_ == FlashMode::PH || flashMode_ == FlashMode::PS ||
-                         flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT;
-  if (code > 0 && specified && !cut && !empty) {
+  // A flash whose solver stopped with an error code (an iteration limit, a singular step)
+  // left the iterate it had: a state only where every residual there lies within the
+  // tolerance the specification is judged by, and then its code is a warning. Recorded as
+  // an error on a stream counted as calculated, the flash kept the last iterate's enthalpy
+  // or density in place of the specification (an enthalpy met to 1e-6 can leave the molar
+  // volume 1.6e-5 off), or a PT split that was no equilibrium.
+  if (code > 0 && !cut && !empty) {
     if (residualsWithinTolerance_()) {
       setWarning(message(code));
     } else {

@@ -338,3 +338,28 @@ TEST_F(StreamRoad, StoppedSolverIsAFailureOrAState) {
     EXPECT_NEAR(total(*s).v.toDouble(), v, 1e-6 * v);
   }
 }
+
+// A PT split stopped by its iteration limit is a state only where its residuals meet the
+// tolerance (its code then a warning); otherwise it is not counted as calculated again,
+// and says why. Five steps from the vapour at 500 K stop short of the split at 250-280 K,
+// which was recorded as an error on a stream counted as calculated.
+TEST_F(StreamRoad, StoppedPtSplitIsAFailureOrAState) {
+  for (const double T : {250.0, 270.0, 280.0, 290.0}) {
+    SCOPED_TRACE(T);
+    const Orvan::Persistency::Defaults d("S", "s");
+    auto s = teststreams::createStream<Stream>("StreamIdealLiquidVapor", d);
+    setFeed(*s, 1e6, 500.0, 0.001);
+    s->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    const int before = s->nCalculations.value;
+    s->T = Value(T, "K");
+    s->setMaximumIterations(5);
+    s->go(Calculatable::sequential, 0);
+    if (s->errors.value.empty()) {
+      EXPECT_EQ(s->nCalculations.value, before + 1);
+      continue;
+    }
+    EXPECT_EQ(s->nCalculations.value, before);
+    EXPECT_TRUE(teststreams::recordedError(*s, "Flash convergence failure"));
+  }
+}

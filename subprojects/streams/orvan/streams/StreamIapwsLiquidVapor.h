@@ -141,4 +141,6 @@ private:
   // The phase held at its branch's end at the flash's P and T (0 Vphase, 1 Lphase), as the
   // last pressure residuals found it; -1 for none.
   int heldPhase_() const;
+  // The pressure the phases meet: the set one, or in RH and RT the unknown P_.
+  double flashPressure_() const;
 };

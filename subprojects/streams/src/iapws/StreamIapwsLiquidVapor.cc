@@ -369,18 +369,36 @@ bool StreamIapwsLiquidVapor::densityStart_(double& P, double& T) {
   if (!(d > 0.0) || !std::isfinite(d) || !std::isfinite(target)) return false;
   const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
   const auto f = [&](double t) { return water.enthalpyAt(d, t) - target; };
-  const double lowest = std::max(Tmin.toDouble(), kTriplePoint), highest = Tmax.toDouble();
-  const double a = std::isfinite(T) ? std::clamp(T, lowest, highest) : 300.0;
+  // Whether the density at t is one phase alone: a positive pressure on a stable branch, and
+  // off the dome (the side of the critical density on its own side of the saturation at p).
+  const auto alone = [&](double t) {
+    const double p = water.pressureAt(d, t);
+    if (!(p > 0.0) || !std::isfinite(p) || !(water.slopeAt(d, t) > 0.0)) return false;
+    const Saturation& sat = saturationAt_(p);
+    return !(sat.exists && (d < 1.0 ? t <= sat.T : t >= sat.T));
+  };
+  // Along the density the one phase holds from where it leaves the dome upwards, and there
+  // its H rises with T. Below, inside the dome, the formulation's H is no longer monotonic
+  // (water's density of 525 K and 11.8 MPa has a second root near 321 K, at a pressure of
+  // 1.5 GPa on an unstable loop): the bracket keeps to the one phase's own range.
+  double lowest = std::max(Tmin.toDouble(), kTriplePoint);
+  const double highest = Tmax.toDouble();
+  if (!alone(lowest)) {
+    double valid = lowest;
+    while (!alone(valid))
+      if ((valid = std::min(valid + 10.0, highest)) >= highest) return false;
+    for (double below = std::max(valid - 10.0, lowest); valid - below > 1e-9 * valid;) {
+      const double mid = 0.5 * (below + valid);
+      (alone(mid) ? valid : below) = mid;
+    }
+    lowest = valid;
+  }
+  const double a = std::isfinite(T) ? std::clamp(T, lowest, highest) : std::max(300.0, lowest);
   const double fa = f(a);
   if (!std::isfinite(fa)) return false;
   const double t = rootInTemperature(f, a, fa, fa < 0.0, lowest, highest);
-  if (!(std::fabs(f(t)) <= 1e-9 * std::fabs(target))) return false;
+  if (!(std::fabs(f(t)) <= 1e-9 * std::fabs(target)) || !alone(t)) return false;
   const double p = water.pressureAt(d, t);
-  if (!(p > 0.0) || !std::isfinite(p) || !(water.slopeAt(d, t) > 0.0)) return false;
-  // Inside the dome the one phase is no state: the side of the critical density must lie on
-  // its own side of the saturation at p.
-  if (const Saturation& sat = saturationAt_(p); sat.exists && (d < 1.0 ? t <= sat.T : t >= sat.T))
-    return false;
   c.P = P = p;
   c.T = T = t;
   c.dV = water.branchDensity(p, t, Orvan::Utility::PhaseType::vapor);
@@ -464,7 +482,7 @@ int StreamIapwsLiquidVapor::calculateResidualsEos(std::vector<Value>& residuals,
   vapourHold_.reset();
   if (flashMode_ == FlashMode::RH && decidedPhase_() == 0)
     vapourHold_ = dynamic_cast<Phase::Iapws&>(Vphase->model()).delta_ / densityState_.dV - 1.0;
-  const double P = Pset_.toDouble(), T = T_.toDouble();
+  const double P = flashPressure_(), T = T_.toDouble();
   if (!(P > 0.0) || !(T < Phase::Iapws::data_.Tc)) return n;
   // In RH and RT the first equation is the density specification.
   const bool density = flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT;
@@ -522,8 +540,14 @@ const StreamIapwsLiquidVapor::BranchEnd& StreamIapwsLiquidVapor::branchEnd_(uint
   return b;
 }
 
+// With the density specified the pressure is an unknown: Pset_ holds whatever the stream
+// held before, and a branch judged there reached (or missed) a pressure the state is not at.
+double StreamIapwsLiquidVapor::flashPressure_() const {
+  return (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT ? P_ : Pset_).toDouble();
+}
+
 int StreamIapwsLiquidVapor::heldPhase_() const {
-  const double P = Pset_.toDouble(), T = T_.toDouble();
+  const double P = flashPressure_(), T = T_.toDouble();
   if (!(T < Phase::Iapws::data_.Tc)) return -1;
   for (int i = 0; i < 2; ++i) {
     const BranchEnd& b = branchEnds_[i];

@@ -504,13 +504,20 @@ TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
 // superheated at 2.634 MPa ended as a success 0.12 K low on the saturation line, its
 // vapour's own pressure 2.7e-4 off the stream's, at 600 K up to 1.5e-6 of T off, and
 // compressed water failed from every start. A liquid's P is judged by the density it
-// stands for (1e-7 of it, by the phase's dP/drho).
-TEST_F(WaterSteam, RhEndsOnItsState) {
+// stands for (1e-7 of it, by the phase's dP/drho). Also where the sweep of the boiler range
+// found errors: water at 525-575 K and 8-25 MPa from 300 K (its density's H has a second
+// root inside the dome, near 321 K at 1.5 GPa), and steam at 600 K and 3.8-11.8 MPa ("dubious
+// convergence": the liquid's branch was judged at the start's pressure). RT too, at T from
+// 0.9 P and 1.1 P (liquids ended two-phase inside the dome, "dubious convergence").
+TEST_F(WaterSteam, RhAndRtEndOnTheirState) {
   struct Case {
     double P, T, T0;  // Pa, K, K
   } cases[] = {{2.63403e6, 500, 495}, {277524, 600, 595},    {587589, 600, 595},
                {131077, 450, 445},    {1e3, 873.7, 300},     {25e6, 700, 695},
-               {131077, 300, 295},    {1.81023e6, 300, 300}, {25e6, 500, 495}};
+               {131077, 300, 295},    {1.81023e6, 300, 300}, {25e6, 500, 495},
+               {1.18077e7, 525, 300}, {1.71812e7, 575, 300}, {25e6, 550, 300},
+               {3.83272e6, 600, 595}, {1.18077e7, 600, 595}, {3.83272e6, 325, 300},
+               {4482.77, 300, 300},   {9491.18, 300, 300}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.P << " Pa, " << c.T << " K from " << c.T0 << " K");
     auto pt = flashed("StreamIapwsLiquidVapor", "PT", c.P, c.T);
@@ -526,6 +533,13 @@ TEST_F(WaterSteam, RhEndsOnItsState) {
     expectState(*s, c.T, alfa, 1e-7 * c.T);
     EXPECT_NEAR(s->P.toDouble(), c.P, dP);
     EXPECT_NEAR(total(*s).v.toDouble(), v, 1e-9 * v);
+    for (double f : {0.9, 1.1}) {
+      SCOPED_TRACE(testing::Message() << "RT from " << f << " P");
+      auto rt = flashed("StreamIapwsLiquidVapor", "RT", f * c.P, c.T, 0.0, 0.0, v);
+      expectState(*rt, c.T, alfa, 0.0);
+      EXPECT_NEAR(rt->P.toDouble(), c.P, dP);
+      EXPECT_NEAR(total(*rt).v.toDouble(), v, 1e-9 * v);
+    }
   }
 }
 
@@ -557,11 +571,7 @@ TEST_F(WaterSteam, IncipientPhaseHoldsItsSaturatedState) {
 TEST_F(WaterSteam, AbsentPhaseHoldsNoPlaceholders) {
   struct Case {
     double P, T, alfa;  // Pa, K
-    bool rt;            // RT too: at 25 MPa a new stream from 0.9 P ends with an error (unswept)
-  } cases[] = {{1e5, 300, 0.0, false},
-               {1e5, 500, 1.0, true},
-               {25e6, 500, 0.0, false},
-               {25e6, 700, 1.0, false}};
+  } cases[] = {{1e5, 300, 0.0}, {1e5, 500, 1.0}, {25e6, 500, 0.0}, {25e6, 700, 1.0}};
   const auto expectCleared = [](StreamIapwsLiquidVapor& s, double alfa) {
     Phase::Generic* absent = alfa == 1.0 ? s.Lphase : s.Vphase;
     auto& a = dynamic_cast<Phase::MassMolarProperties&>(*absent);
@@ -578,7 +588,6 @@ TEST_F(WaterSteam, AbsentPhaseHoldsNoPlaceholders) {
     const double H = total(*pt).H.toDouble(), S = total(*pt).S.toDouble();
     const double v = total(*pt).v.toDouble();
     for (const char* mode : {"PH", "PS", "RT"}) {
-      if (std::string(mode) == "RT" && !c.rt) continue;
       SCOPED_TRACE(mode);
       // PH and PS from the other phase's side, the stream holding that phase alone before;
       // RT new, from 0.9 P.
@@ -611,15 +620,17 @@ TEST_F(WaterSteam, AbsentPhaseHoldsNoPlaceholders) {
 
 // The sweep of the boiler range, run by hand (--gtest_also_run_disabled_tests): PT over
 // 300-900 K x 1 kPa-25 MPa against the single-phase streams and the model's saturation,
-// then PH and PS on each PT state's H and S, and RH on its density and H, from 5 K off and
-// from 300 K (RH from 0.9 P, or the factor ORVAN_WATER_SWEEP_RHP gives). It counts the
-// successes, the errors and the successes on a wrong state, which must be none. A liquid's
-// density hardly follows P: RH's pressure is judged by the density it stands for (1e-7).
+// then PH and PS on each PT state's H and S from 5 K off and from 300 K, RH on its density
+// and H from 5 K off and from 300 K at 0.9 P (or the factor ORVAN_WATER_SWEEP_RHP gives), and
+// RT on its density at T from 0.9 P and from 1.1 P (ORVAN_WATER_SWEEP_DENSITY: these two
+// alone). It counts the successes, the errors and the successes on a wrong state, which must
+// be none. A liquid's density hardly follows P: the pressure of RH and RT is judged by the
+// density it stands for (1e-7).
 TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
   struct Count {
     int ok = 0, error = 0, wrong = 0;
   };
-  Count pt, ph, ps, rh;
+  Count pt, ph, ps, rh, rt;
   double rhStart = 0.9;
   if (const char* f = std::getenv("ORVAN_WATER_SWEEP_RHP")) rhStart = std::atof(f);
   const auto& model = dynamic_cast<const Phase::Iapws&>(
@@ -651,6 +662,7 @@ TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
       if (!right) std::printf("PT wrong %.6g Pa %.6g K: alfa %.9g\n", P, T, alfa);
       const double H = total(*s).H.toDouble(), S = total(*s).S.toDouble();
       for (const char* mode : {"PH", "PS"}) {
+        if (std::getenv("ORVAN_WATER_SWEEP_DENSITY")) break;
         Count& c = std::string(mode) == "PH" ? ph : ps;
         for (double T0 : {T - 5.0, 300.0}) {
           auto f = flashed("StreamIapwsLiquidVapor", mode, P, T0, H, S);
@@ -676,33 +688,45 @@ TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
           dynamic_cast<const Phase::Iapws&>((alfa == 0.0 ? phase.Lphase : phase.Vphase)->model());
       const double delta = present.delta_.toDouble();
       const double dP = std::max(1e-7 * P, 1e-7 * delta * present.slopeAt(delta, T));
-      for (double T0 : {T - 5.0, 300.0}) {
-        auto f = flashed("StreamIapwsLiquidVapor", "RH", rhStart * P, T0, H, S, v);
+      // RH from 5 K off and from 300 K at rhStart P; RT at T from 0.9 P and from 1.1 P.
+      struct Start {
+        const char* mode;
+        double P0, T0;
+      };
+      const Start starts[] = {{"RH", rhStart * P, T - 5.0},
+                              {"RH", rhStart * P, 300.0},
+                              {"RT", 0.9 * P, T},
+                              {"RT", 1.1 * P, T}};
+      for (const Start& st : starts) {
+        const bool isRh = std::string(st.mode) == "RH";
+        Count& c = isRh ? rh : rt;
+        auto f = flashed("StreamIapwsLiquidVapor", st.mode, st.P0, st.T0, H, S, v);
         if (!f->errors.value.empty()) {
-          ++rh.error;
-          std::printf("RH error %.6g Pa %.6g K from %.6g K: %s\n", P, T, T0,
-                      f->errors.value.front().c_str());
+          ++c.error;
+          std::printf("%s error %.6g Pa %.6g K from %.6g Pa %.6g K: %s\n", st.mode, P, T, st.P0,
+                      st.T0, f->errors.value.front().c_str());
           continue;
         }
         const double a = dynamic_cast<StreamIapwsLiquidVapor&>(*f).Vphase->fraction.toDouble();
         const bool same = std::fabs(f->T.toDouble() / T - 1.0) < 1e-7 && a == alfa &&
                           std::fabs(f->P.toDouble() - P) <= dP &&
                           std::fabs(total(*f).v.toDouble() / v - 1.0) < 1e-7 &&
-                          std::fabs(total(*f).H.toDouble() - H) <= 1e-6 * std::fabs(H) &&
+                          (!isRh || std::fabs(total(*f).H.toDouble() - H) <= 1e-6 * std::fabs(H)) &&
                           f->nCalculations.value == 1;
-        ++(same ? rh.ok : rh.wrong);
+        ++(same ? c.ok : c.wrong);
         if (!same)
-          std::printf("RH wrong %.6g Pa %.6g K from %.6g K: %.9g Pa %.9g K alfa %.9g\n", P, T, T0,
-                      f->P.toDouble(), f->T.toDouble(), a);
+          std::printf("%s wrong %.6g Pa %.6g K from %.6g Pa %.6g K: %.9g Pa %.9g K alfa %.9g\n",
+                      st.mode, P, T, st.P0, st.T0, f->P.toDouble(), f->T.toDouble(), a);
       }
     }
   }
   std::printf(
       "PT: %d ok, %d errors, %d wrong\nPH: %d ok, %d errors, %d wrong\n"
-      "PS: %d ok, %d errors, %d wrong\nRH: %d ok, %d errors, %d wrong\n",
+      "PS: %d ok, %d errors, %d wrong\nRH: %d ok, %d errors, %d wrong\n"
+      "RT: %d ok, %d errors, %d wrong\n",
       pt.ok, pt.error, pt.wrong, ph.ok, ph.error, ph.wrong, ps.ok, ps.error, ps.wrong, rh.ok,
-      rh.error, rh.wrong);
-  EXPECT_EQ(pt.wrong + ph.wrong + ps.wrong + rh.wrong, 0);
+      rh.error, rh.wrong, rt.ok, rt.error, rt.wrong);
+  EXPECT_EQ(pt.wrong + ph.wrong + ps.wrong + rh.wrong + rt.wrong, 0);
 }
 
 // The IAPWS-95 phases hold water only: without a component "H2O" the stream is refused
@@ -741,4 +765,33 @@ TEST_F(WaterAmongKernelGases, OnlyWaterGetsAComputedKvalue) {
   EXPECT_GT(K, 0.0);
 }
 
+}  // namespace
+namespace {
+TEST_F(WaterSteam, DISABLED_Probe) {
+  const double P = std::getenv("IP") ? 1e3 * std::pow(2.5e4, std::atof(std::getenv("IP")) / 27.0) : std::atof(std::getenv("PP"));
+  const double T = std::atof(std::getenv("TT")),
+               T0 = std::atof(std::getenv("T0"));
+  const char* mode = std::getenv("MODE");
+  const double f = std::getenv("FP") ? std::atof(std::getenv("FP")) : 0.9;
+  auto pt = flashed("StreamIapwsLiquidVapor", "PT", P, T);
+  auto& lv = dynamic_cast<StreamIapwsLiquidVapor&>(*pt);
+  const double H = total(*pt).H.toDouble(), S = total(*pt).S.toDouble(), v = total(*pt).v.toDouble();
+  const auto& w = dynamic_cast<const Phase::Iapws&>(lv.Lphase->model());
+  std::printf("PT: alfa %.9g v %.9g H %.9g dL %.9g dV %.9g\n", lv.Vphase->fraction.toDouble(), v, H,
+              dynamic_cast<const Phase::Iapws&>(lv.Lphase->model()).delta_.toDouble(),
+              dynamic_cast<const Phase::Iapws&>(lv.Vphase->model()).delta_.toDouble());
+  const double d = 18.015268 / v / Phase::Iapws::data_.rhoc;
+  if (std::getenv("SCAN"))
+    for (double t = 280; t < 1000; t += 20)
+      std::printf("  t %g: H-Hset %.6g p %.6g slope %.6g\n", t, w.enthalpyAt(d, t) - H,
+                  w.pressureAt(d, t), w.slopeAt(d, t));
+  auto s = flashed("StreamIapwsLiquidVapor", mode, f * P, T0, H, S, v);
+  auto& r = dynamic_cast<StreamIapwsLiquidVapor&>(*s);
+  std::printf("%s: P %.9g T %.9g alfa %.9g v %.9g H %.9g n %d dL %.9g dV %.9g err %s\n", mode,
+              s->P.toDouble(), s->T.toDouble(), r.Vphase->fraction.toDouble(),
+              total(*s).v.toDouble(), total(*s).H.toDouble(), (int)s->nCalculations.value,
+              dynamic_cast<const Phase::Iapws&>(r.Lphase->model()).delta_.toDouble(),
+              dynamic_cast<const Phase::Iapws&>(r.Vphase->model()).delta_.toDouble(),
+              s->errors.value.empty() ? "-" : s->errors.value.front().c_str());
+}
 }  // namespace

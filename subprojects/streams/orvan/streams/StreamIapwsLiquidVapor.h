@@ -125,16 +125,24 @@ private:
   double startTemperature_(int decided, double T);
   // RH: at the specified density the formulation gives H and P explicitly in T, so one
   // phase alone is at the T where H meets its specification (H rises with T at a fixed
-  // density; bracketed from T) and at the pressure of that density there. True, with P and
-  // T set, where that state is one phase (off the saturation dome at its pressure).
+  // density; bracketed from T) and at the pressure of that density there; RT: at its T.
+  // True, with P and T set, where that state is one phase (off the saturation dome at its
+  // pressure).
   bool densityStart_(double& P, double& T);
-  // The specification it was asked for, and its answer with the vapour's start density dV.
+  // Whether the reduced density d at t is one phase alone, and in RH the T of one phase
+  // alone at d with the molar enthalpy H, bracketed from T (NaN where there is none).
+  bool alone_(double d, double t);
+  double densityTemperature_(double d, double H, double T);
+  // The specification it was asked for (the density and H, or in RT T), and its answer
+  // with the vapour's start density dV.
   struct DensityState {
-    double rho = -1.0, H = 0.0, P = 0.0, T = 0.0, dV = 0.0;
+    double rho = -1.0, second = 0.0;
+    bool rt = false;
+    double P = 0.0, T = 0.0, dV = 0.0;
     bool one = false;
   };
   DensityState densityState_;
-  // RH of the liquid alone: the vapour's hold, set by calculateResidualsEos for the pressure
+  // RH or RT of the liquid alone: the vapour's hold, set by calculateResidualsEos for the pressure
   // row that follows it, and that row's pressure.
   std::optional<Value> vapourHold_;
   mutable Value heldP_;

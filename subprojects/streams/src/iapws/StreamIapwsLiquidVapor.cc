@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "orvan/components/ComponentGeneric.h"
@@ -252,7 +253,7 @@ void StreamIapwsLiquidVapor::estimateEquilibrium(const Value& P, const Value& T)
   } else if (decided == 0) {
     // In RH the vapour's share of the volume counts: 1e-3 of vapour beside water at 1.3 bar
     // is 0.73 of the density, which the first step took from the liquid's.
-    alfa_ = Value(fm == FlashMode::RH ? kStartSplitRh : kStartSplit);
+    alfa_ = Value(fm == FlashMode::RH || fm == FlashMode::RT ? kStartSplitRh : kStartSplit);
   } else {
     const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
     const double Ts =
@@ -299,9 +300,9 @@ const StreamIapwsLiquidVapor::Saturation& StreamIapwsLiquidVapor::saturationAt_(
 
 int StreamIapwsLiquidVapor::decidedPhase_() {
   const FlashMode fm = flashMode_;
-  // RH of one phase alone: the liquid's side of the critical density below Tc is liquid,
-  // the rest vapour (the one fluid at and above Tc is reported as vapour).
-  if (fm == FlashMode::RH) {
+  // RH or RT of one phase alone: the liquid's side of the critical density below Tc is
+  // liquid, the rest vapour (the one fluid at and above Tc is reported as vapour).
+  if (fm == FlashMode::RH || fm == FlashMode::RT) {
     double p = 0.0, t = 0.0;
     if (!densityStart_(p, t)) return -1;
     const auto& data = Phase::Iapws::data_;
@@ -353,57 +354,92 @@ double StreamIapwsLiquidVapor::startTemperature_(int decided, double T) {
 }
 
 bool StreamIapwsLiquidVapor::densityStart_(double& P, double& T) {
-  if (flashMode_ != FlashMode::RH) return false;
+  const bool rt = flashMode_ == FlashMode::RT;
+  if (flashMode_ != FlashMode::RH && !rt) return false;
   // Asked at every residual evaluation, answered once per specification.
   DensityState& c = densityState_;
-  if (c.rho == rhoset_.toDouble() && c.H == Hset_.toDouble()) {
-    if (c.one) {
-      P = c.P;
-      T = c.T;
+  const double second = (rt ? Tset_ : Hset_).toDouble();
+  if (c.rho != rhoset_.toDouble() || c.second != second || c.rt != rt) {
+    c = {rhoset_.toDouble(), second, rt, 0.0, 0.0, 0.0, false};
+    const double d = rhoset_.toDouble() * Phase::Iapws::data_.M / Phase::Iapws::data_.rhoc;
+    const double t = rt ? second : T;
+    if (d > 0.0 && std::isfinite(d) && std::isfinite(second) && (rt ? alone_(d, t) : true)) {
+      c.T = rt ? t : densityTemperature_(d, second, t);
+      const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+      if (std::isfinite(c.T)) {
+        c.P = water.pressureAt(d, c.T);
+        c.dV = water.branchDensity(c.P, c.T, Orvan::Utility::PhaseType::vapor);
+        c.one = c.dV > 0.0;
+      }
     }
-    return c.one;
   }
-  c = {rhoset_.toDouble(), Hset_.toDouble(), 0.0, 0.0, 0.0, false};
-  const auto& data = Phase::Iapws::data_;
-  const double d = rhoset_.toDouble() * data.M / data.rhoc, target = Hset_.toDouble();
-  if (!(d > 0.0) || !std::isfinite(d) || !std::isfinite(target)) return false;
-  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
-  const auto f = [&](double t) { return water.enthalpyAt(d, t) - target; };
-  // Whether the density at t is one phase alone: a positive pressure on a stable branch, and
-  // off the dome (the side of the critical density on its own side of the saturation at p).
-  const auto alone = [&](double t) {
-    const double p = water.pressureAt(d, t);
-    if (!(p > 0.0) || !std::isfinite(p) || !(water.slopeAt(d, t) > 0.0)) return false;
-    const Saturation& sat = saturationAt_(p);
-    return !(sat.exists && (d < 1.0 ? t <= sat.T : t >= sat.T));
-  };
-  // Along the density the one phase holds from where it leaves the dome upwards, and there
-  // its H rises with T. Below, inside the dome, the formulation's H is no longer monotonic
-  // (water's density of 525 K and 11.8 MPa has a second root near 321 K, at a pressure of
-  // 1.5 GPa on an unstable loop): the bracket keeps to the one phase's own range.
-  double lowest = std::max(Tmin.toDouble(), kTriplePoint);
-  const double highest = Tmax.toDouble();
-  if (!alone(lowest)) {
-    double valid = lowest;
-    while (!alone(valid))
-      if ((valid = std::min(valid + 10.0, highest)) >= highest) return false;
-    for (double below = std::max(valid - 10.0, lowest); valid - below > 1e-9 * valid;) {
-      const double mid = 0.5 * (below + valid);
-      (alone(mid) ? valid : below) = mid;
-    }
-    lowest = valid;
+  if (c.one) {
+    P = c.P;
+    T = c.T;
   }
-  const double a = std::isfinite(T) ? std::clamp(T, lowest, highest) : std::max(300.0, lowest);
-  const double fa = f(a);
-  if (!std::isfinite(fa)) return false;
-  const double t = rootInTemperature(f, a, fa, fa < 0.0, lowest, highest);
-  if (!(std::fabs(f(t)) <= 1e-9 * std::fabs(target)) || !alone(t)) return false;
-  const double p = water.pressureAt(d, t);
-  c.P = P = p;
-  c.T = T = t;
-  c.dV = water.branchDensity(p, t, Orvan::Utility::PhaseType::vapor);
-  c.one = c.dV > 0.0;
   return c.one;
+}
+
+// Whether the density at t is one phase alone: a positive pressure on a stable branch, and
+// off the dome (the side of the critical density on its own side of the saturation at p).
+bool StreamIapwsLiquidVapor::alone_(double d, double t) {
+  if (!(t > 0.0)) return false;
+  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+  const double p = water.pressureAt(d, t);
+  if (!(p > 0.0) || !std::isfinite(p) || !(water.slopeAt(d, t) > 0.0)) return false;
+  const Saturation& sat = saturationAt_(p);
+  return !(sat.exists && (d < 1.0 ? t <= sat.T : t >= sat.T));
+}
+
+// Along the density the one phase holds from where it leaves the dome upwards, and there its
+// H rises with T. Below, inside the dome, the formulation's H is no longer monotonic (water's
+// density of 525 K and 11.8 MPa has a second root near 321 K, at a pressure of 1.5 GPa on an
+// unstable loop): the bracket is closed on the one phase's own range, from T towards the root
+// in doubling steps, and where a step leaves that range, by bisection back to it.
+double StreamIapwsLiquidVapor::densityTemperature_(double d, double H, double T) {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+  const auto f = [&](double t) { return water.enthalpyAt(d, t) - H; };
+  const double lowest = std::max(Tmin.toDouble(), kTriplePoint), highest = Tmax.toDouble();
+  double prev = std::isfinite(T) ? std::clamp(T, lowest, highest) : std::max(300.0, lowest);
+  bool prevAlone = alone_(d, prev);
+  // Up where the start lies inside the dome or below the root, else down.
+  const bool up = !prevAlone || f(prev) < 0.0;
+  double lo = none, hi = none;
+  for (double step = 10.0; !std::isfinite(lo); step *= 2.0) {
+    const double next = up ? std::min(prev + step, highest) : std::max(prev - step, lowest);
+    if (next == prev) return none;
+    const bool nextAlone = alone_(d, next);
+    const double fnext = nextAlone ? f(next) : none;
+    if (!std::isfinite(fnext) && nextAlone) return none;
+    const bool crossed = up ? nextAlone && fnext >= 0.0 : !nextAlone || fnext <= 0.0;
+    if (!crossed) {
+      prev = next;
+      prevAlone = nextAlone;
+      continue;
+    }
+    // The one phase's end of the step above the root: hi; below it, lo or the dome.
+    hi = up ? next : prev;
+    double below = up ? prev : next;
+    if (up ? prevAlone : nextAlone) {
+      lo = below;
+      break;
+    }
+    while (hi - below > 1e-9 * hi) {
+      const double mid = 0.5 * (below + hi);
+      if (!alone_(d, mid))
+        below = mid;
+      else if (f(mid) > 0.0)
+        hi = mid;
+      else
+        lo = mid;
+      if (std::isfinite(lo)) break;
+    }
+    // The root at the dome's edge itself, or none off the dome.
+    if (!std::isfinite(lo)) return std::fabs(f(hi)) <= 1e-9 * std::fabs(H) ? hi : none;
+  }
+  const double t = rootInTemperature(f, lo, f(lo), true, lo, hi);
+  return std::fabs(f(t)) <= 1e-9 * std::fabs(H) && alone_(d, t) ? t : none;
 }
 
 // K of water from the two phases' fugacities at the flash's P and T; each phase's pressure
@@ -477,10 +513,10 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
 int StreamIapwsLiquidVapor::calculateResidualsEos(std::vector<Value>& residuals,
                                                   uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  // RH of the liquid alone: the absent vapour meets no pressure (beyond its spinodal it has
+  // RH or RT of the liquid alone: the absent vapour meets no pressure (beyond its spinodal it has
   // no root at all), its density stays where the start put it.
   vapourHold_.reset();
-  if (flashMode_ == FlashMode::RH && decidedPhase_() == 0)
+  if ((flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT) && decidedPhase_() == 0)
     vapourHold_ = dynamic_cast<Phase::Iapws&>(Vphase->model()).delta_ / densityState_.dV - 1.0;
   const double P = flashPressure_(), T = T_.toDouble();
   if (!(P > 0.0) || !(T < Phase::Iapws::data_.Tc)) return n;

@@ -766,32 +766,3 @@ TEST_F(WaterAmongKernelGases, OnlyWaterGetsAComputedKvalue) {
 }
 
 }  // namespace
-namespace {
-TEST_F(WaterSteam, DISABLED_Probe) {
-  const double P = std::getenv("IP") ? 1e3 * std::pow(2.5e4, std::atof(std::getenv("IP")) / 27.0) : std::atof(std::getenv("PP"));
-  const double T = std::atof(std::getenv("TT")),
-               T0 = std::atof(std::getenv("T0"));
-  const char* mode = std::getenv("MODE");
-  const double f = std::getenv("FP") ? std::atof(std::getenv("FP")) : 0.9;
-  auto pt = flashed("StreamIapwsLiquidVapor", "PT", P, T);
-  auto& lv = dynamic_cast<StreamIapwsLiquidVapor&>(*pt);
-  const double H = total(*pt).H.toDouble(), S = total(*pt).S.toDouble(), v = total(*pt).v.toDouble();
-  const auto& w = dynamic_cast<const Phase::Iapws&>(lv.Lphase->model());
-  std::printf("PT: alfa %.9g v %.9g H %.9g dL %.9g dV %.9g\n", lv.Vphase->fraction.toDouble(), v, H,
-              dynamic_cast<const Phase::Iapws&>(lv.Lphase->model()).delta_.toDouble(),
-              dynamic_cast<const Phase::Iapws&>(lv.Vphase->model()).delta_.toDouble());
-  const double d = 18.015268 / v / Phase::Iapws::data_.rhoc;
-  if (std::getenv("SCAN"))
-    for (double t = 280; t < 1000; t += 20)
-      std::printf("  t %g: H-Hset %.6g p %.6g slope %.6g\n", t, w.enthalpyAt(d, t) - H,
-                  w.pressureAt(d, t), w.slopeAt(d, t));
-  auto s = flashed("StreamIapwsLiquidVapor", mode, f * P, T0, H, S, v);
-  auto& r = dynamic_cast<StreamIapwsLiquidVapor&>(*s);
-  std::printf("%s: P %.9g T %.9g alfa %.9g v %.9g H %.9g n %d dL %.9g dV %.9g err %s\n", mode,
-              s->P.toDouble(), s->T.toDouble(), r.Vphase->fraction.toDouble(),
-              total(*s).v.toDouble(), total(*s).H.toDouble(), (int)s->nCalculations.value,
-              dynamic_cast<const Phase::Iapws&>(r.Lphase->model()).delta_.toDouble(),
-              dynamic_cast<const Phase::Iapws&>(r.Vphase->model()).delta_.toDouble(),
-              s->errors.value.empty() ? "-" : s->errors.value.front().c_str());
-}
-}  // namespace

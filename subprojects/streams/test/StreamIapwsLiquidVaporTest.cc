@@ -543,6 +543,32 @@ TEST_F(WaterSteam, RhAndRtEndOnTheirState) {
   }
 }
 
+// RT inside the dome is the saturation at T, whatever the start: the split that the flash's
+// equilibrium row held loose ended from 0.9 P and 1.1 P at pressures 1.2e-4 apart (3536 Pa
+// at 300 K). Reference: IAPWS-95's own table of the saturation state, and half the mass in
+// each phase by the saturated densities.
+TEST_F(WaterSteam, RtInsideTheDomeIsTheSaturation) {
+  struct Case {
+    double T, Ps, rhoL, rhoV;  // K, Pa, kg/m3, kg/m3
+  } cases[] = {{275, 698.451167, 999.887406, 0.00550664919},
+               {450, 932203.564, 890.341250, 4.81200360},
+               {625, 16908269.3, 567.090385, 118.290280}};
+  const double M = 18.015268;  // kg/kmol
+  for (const Case& c : cases) {
+    const double v = M * (0.5 / c.rhoL + 0.5 / c.rhoV);
+    for (double f : {0.9, 1.1}) {
+      SCOPED_TRACE(testing::Message() << c.T << " K from " << f << " P");
+      auto s = flashed("StreamIapwsLiquidVapor", "RT", f * c.Ps, c.T, 0.0, 0.0, v);
+      ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+      EXPECT_EQ(s->nCalculations.value, 1);
+      EXPECT_NEAR(s->P.toDouble(), c.Ps, 1e-7 * c.Ps);
+      EXPECT_NEAR(dynamic_cast<StreamIapwsLiquidVapor&>(*s).Vphase->fraction.toDouble(), 0.5, 1e-6);
+      // Within the flash's tolerance on its density row.
+      EXPECT_NEAR(total(*s).v.toDouble(), v, 1e-8 * v);
+    }
+  }
+}
+
 // At a vapour fraction of 0 or 1 in PA the phase about to form holds its saturated state,
 // not the placeholders 0.018 m3/kmol and 1 J/kmol. Reference: 1 bar on the saturation
 // line (the Maxwell criterion): 0.5903439801 kg/m3 and 2257.443767 kJ/kg of evaporation.

@@ -140,6 +140,8 @@ private:
     bool rt = false;
     double P = 0.0, T = 0.0, dV = 0.0;
     bool one = false;
+    // RT: the density at T lies inside the saturation dome, both phases.
+    bool dome = false;
   };
   DensityState densityState_;
   // RH or RT of the liquid alone: the vapour's hold, set by calculateResidualsEos for the pressure

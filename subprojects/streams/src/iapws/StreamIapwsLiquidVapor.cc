@@ -243,7 +243,7 @@ void StreamIapwsLiquidVapor::estimateEquilibrium(const Value& P, const Value& T)
   const Saturation& sat = saturation_;
   if (fm == FlashMode::PA || fm == FlashMode::SA) {
     alfa_ = Vphase->fraction;
-  } else if (decided == 2) {
+  } else if (decided == 2 && fm != FlashMode::RT) {
     const bool h = fm == FlashMode::PH;
     const double lo = h ? sat.hL : sat.sL, hi = h ? sat.hV : sat.sV;
     const double lever = ((h ? Hset_ : Sset_).toDouble() - lo) / (hi - lo);
@@ -302,11 +302,12 @@ int StreamIapwsLiquidVapor::decidedPhase_() {
   const FlashMode fm = flashMode_;
   // RH or RT of one phase alone: the liquid's side of the critical density below Tc is
   // liquid, the rest vapour (the one fluid at and above Tc is reported as vapour).
+  // RT inside the dome below Tc is both phases: at a given T that is the whole question.
   if (fm == FlashMode::RH || fm == FlashMode::RT) {
     double p = 0.0, t = 0.0;
-    if (!densityStart_(p, t)) return -1;
     const auto& data = Phase::Iapws::data_;
-    return t < data.Tc && rhoset_.toDouble() * data.M >= data.rhoc ? 0 : 1;
+    if (densityStart_(p, t)) return t < data.Tc && rhoset_.toDouble() * data.M >= data.rhoc ? 0 : 1;
+    return densityState_.dome ? 2 : -1;
   }
   if (fm != FlashMode::PT && fm != FlashMode::PH && fm != FlashMode::PS) return -1;
   const Saturation& sat = saturationAt_(Pset_.toDouble());
@@ -360,10 +361,14 @@ bool StreamIapwsLiquidVapor::densityStart_(double& P, double& T) {
   DensityState& c = densityState_;
   const double second = (rt ? Tset_ : Hset_).toDouble();
   if (c.rho != rhoset_.toDouble() || c.second != second || c.rt != rt) {
-    c = {rhoset_.toDouble(), second, rt, 0.0, 0.0, 0.0, false};
+    c = {rhoset_.toDouble(), second, rt, 0.0, 0.0, 0.0, false, false};
     const double d = rhoset_.toDouble() * Phase::Iapws::data_.M / Phase::Iapws::data_.rhoc;
     const double t = rt ? second : T;
-    if (d > 0.0 && std::isfinite(d) && std::isfinite(second) && (rt ? alone_(d, t) : true)) {
+    const bool valid = d > 0.0 && std::isfinite(d) && std::isfinite(second);
+    const bool one = valid && (rt ? alone_(d, t) : true);
+    // Just below Tc the two phases are one: no dome to place RT in.
+    c.dome = valid && rt && !one && t < (1.0 - 1e-5) * Phase::Iapws::data_.Tc;
+    if (one) {
       c.T = rt ? t : densityTemperature_(d, second, t);
       const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
       if (std::isfinite(c.T)) {

@@ -569,6 +569,34 @@ TEST_F(WaterSteam, RtInsideTheDomeIsTheSaturation) {
   }
 }
 
+// RH between the saturated phases ends on the saturation or with an error: its split was
+// held loose, and from 0.9 P it ended as a success off the line (1e5 Pa with 1 % vapour
+// from 300 K: 7.8e-5 high in P; 3 kPa from 5 K below: 5.6e-6), or failed. The state is the
+// PA state at P with the vapour fraction given.
+TEST_F(WaterSteam, RhBetweenTheSaturatedPhasesIsOnTheLine) {
+  struct Case {
+    double P, alfa, dT0;  // Pa, -, K below the saturation (or the start 300 K where 0)
+  } cases[] = {{3e3, 0.01, 5}, {1e5, 0.01, 0}, {1e5, 0.5, 5}, {5e6, 0.5, 5}, {1.5e7, 0.5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P << " Pa, " << c.alfa << " vapour");
+    auto pa = create<StreamIapwsLiquidVapor>("StreamIapwsLiquidVapor");
+    setFeed(*pa, c.P, 400.0, 0.01, {1.0});
+    pa->Vphase->fraction = Value(c.alfa);
+    pa->flashoption = std::string("PA");
+    pa->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(pa->errors.value.empty()) << pa->errors.value.front();
+    const double T = pa->T.toDouble(), H = total(*pa).H.toDouble(), v = total(*pa).v.toDouble();
+    auto s = flashed("StreamIapwsLiquidVapor", "RH", 0.9 * c.P, c.dT0 > 0.0 ? T - c.dT0 : 300.0, H,
+                     0.0, v);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    EXPECT_EQ(s->nCalculations.value, 1);
+    EXPECT_NEAR(s->P.toDouble(), c.P, 1e-8 * c.P);
+    EXPECT_NEAR(s->T.toDouble(), T, 1e-8 * T);
+    EXPECT_NEAR(dynamic_cast<StreamIapwsLiquidVapor&>(*s).Vphase->fraction.toDouble(), c.alfa,
+                1e-7);
+  }
+}
+
 // At a vapour fraction of 0 or 1 in PA the phase about to form holds its saturated state,
 // not the placeholders 0.018 m3/kmol and 1 J/kmol. Reference: 1 bar on the saturation
 // line (the Maxwell criterion): 0.5903439801 kg/m3 and 2257.443767 kJ/kg of evaporation.

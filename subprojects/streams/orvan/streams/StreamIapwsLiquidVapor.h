@@ -140,7 +140,8 @@ private:
     bool rt = false;
     double P = 0.0, T = 0.0, dV = 0.0;
     bool one = false;
-    // RT: the density at T lies inside the saturation dome, both phases.
+    // Both phases: in RT the density at T lies inside the saturation dome; in RH no one
+    // phase alone meets the density and H.
     bool dome = false;
   };
   DensityState densityState_;

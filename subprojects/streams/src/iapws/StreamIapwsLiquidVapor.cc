@@ -302,7 +302,8 @@ int StreamIapwsLiquidVapor::decidedPhase_() {
   const FlashMode fm = flashMode_;
   // RH or RT of one phase alone: the liquid's side of the critical density below Tc is
   // liquid, the rest vapour (the one fluid at and above Tc is reported as vapour).
-  // RT inside the dome below Tc is both phases: at a given T that is the whole question.
+  // RT inside the dome below Tc is both phases, and so is RH where no one phase alone
+  // meets the density and H (or there is no state, which the flash then reports).
   if (fm == FlashMode::RH || fm == FlashMode::RT) {
     double p = 0.0, t = 0.0;
     const auto& data = Phase::Iapws::data_;
@@ -377,6 +378,8 @@ bool StreamIapwsLiquidVapor::densityStart_(double& P, double& T) {
         c.one = c.dV > 0.0;
       }
     }
+    // RH with no one phase alone at its density and H: both phases, or no state at all.
+    if (!rt) c.dome = valid && !c.one;
   }
   if (c.one) {
     P = c.P;

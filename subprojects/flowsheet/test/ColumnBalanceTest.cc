@@ -215,7 +215,12 @@ TEST_F(ColumnBalanceTest, ConvergedWithBalancesClosedOrAnError) {
       // Found by the sweep below: a warning only, and 2.5e-6 kmol/s of methanol missing.
       {{"lean methanol / water, 11 stages", Mixture::methanolWater, 11, 4, 0.1, 330.69, 0.019888,
         4.335, 4.554},
-       false},
+       true},
+      // A vapour feed whose torn enrichment liquid started with a negative flow: "the
+      // Jacobian could not be factorised (singular)".
+      {{"vapour propane / n-butane, reflux and boil-up 1.5", Mixture::propaneButane, 11, 4, 0.6843,
+        284.48, 0.017398, 1.5, 1.5},
+       true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.feed.name);

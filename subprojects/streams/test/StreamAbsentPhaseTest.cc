@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,9 +108,8 @@ TEST_F(AbsentPhase, HoldsNoPlaceholders) {
     auto back = restored(store, *pt);
     ASSERT_NE(back, nullptr);
     // An absent liquid of an equation of state starts dense, on its own branch.
-    if (c.alfa == 1.0)
-      if (auto* eos = dynamic_cast<Phase::EosInterface*>(&phase(*back, false).model()))
-        EXPECT_GE(eos->beta_.toDouble(), eos->betalm());
+    auto* eos = dynamic_cast<Phase::EosInterface*>(&phase(*back, false).model());
+    if (c.alfa == 1.0 && eos != nullptr) EXPECT_GE(eos->beta_.toDouble(), eos->betalm());
     back->go(Calculatable::sequential, 0);
     ASSERT_TRUE(back->errors.value.empty()) << back->errors.value.front();
     EXPECT_NEAR(back->T.toDouble(), c.T, 1e-9 * c.T);
@@ -144,6 +145,65 @@ TEST_F(AbsentPhase, IncipientPhaseOfASpecifiedFractionIsSaturated) {
     const double dhvl = components[2]->dhvl(Value(T, "K"), nullptr).toDouble();
     EXPECT_NEAR(vapour.H.toDouble() - liquid.H.toDouble(), dhvl, 1e-3 * dhvl);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sweep run by hand (--gtest_also_run_disabled_tests): water and the kernel's feed over
+// 280-600 K x 10 kPa-5 MPa (or as ORVAN_ABSENT_SWEEP="nTxnP" asks), PT, then PH and PS from
+// 5 K off on the PT state's H and S. Counts the one-phase successes, the errors, and the
+// one-phase successes whose absent phase holds any number but zero, which must be none.
+TEST_F(AbsentPhase, DISABLED_Sweep) {
+  int nT = 17, nP = 12;
+  if (const char* grid = std::getenv("ORVAN_ABSENT_SWEEP")) std::sscanf(grid, "%dx%d", &nT, &nP);
+  const char* types[] = {"StreamIdealLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
+                         "StreamPengRobinsonLiquidVapor"};
+  const std::vector<double>* feeds[] = {&water, &teststreams::kernelFeed};
+  for (const char* type : types)
+    for (const std::vector<double>* z : feeds) {
+      int onePhase = 0, split = 0, errors = 0, placeholders = 0;
+      const auto judge = [&](Stream& s) {
+        if (!s.errors.value.empty()) {
+          ++errors;
+          return;
+        }
+        const double alfa = phase(s, true).fraction.toDouble();
+        if (alfa != 0.0 && alfa != 1.0) {
+          ++split;
+          return;
+        }
+        ++onePhase;
+        Phase::Generic& absent = phase(s, alfa == 0.0);
+        for (const Quantity* q : {&absent.rho, &absent.v, &absent.vdot, &absent.H, &absent.h,
+                                  &absent.S, &absent.s, &absent.g, &absent.Cp, &absent.cp})
+          if (q->toDouble() != 0.0) {
+            ++placeholders;
+            break;
+          }
+      };
+      for (int iT = 0; iT < nT; ++iT) {
+        const double T = 280.0 + 320.0 * iT / (nT - 1);
+        for (int iP = 0; iP < nP; ++iP) {
+          const double P = 1e4 * std::pow(500.0, iP / (nP - 1.0));
+          auto pt = flashed(type, "PT", P, T, *z);
+          judge(*pt);
+          if (!pt->errors.value.empty()) continue;
+          for (const char* mode : {"PH", "PS"}) {
+            auto s = flashed(type, "PT", P, T + 5.0, *z);
+            total(*s).H = total(*pt).H;
+            total(*s).S = total(*pt).S;
+            s->flashoption = std::string(mode);
+            s->go(Calculatable::sequential, 0);
+            judge(*s);
+          }
+        }
+      }
+      std::printf("%s, %s: %d one phase, %d split, %d errors, %d with placeholders\n", type,
+                  z == &water ? "water" : "kernel feed", onePhase, split, errors, placeholders);
+      EXPECT_EQ(placeholders, 0);
+    }
 }
 
 }  // namespace

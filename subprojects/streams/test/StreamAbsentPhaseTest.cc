@@ -30,10 +30,19 @@ namespace {
 // CO2, CH4, H2O, N2, O2.
 const std::vector<double> water = {0, 0, 1, 0, 0};
 
+// A one-phase state and the phase absent from it.
+struct OnePhase {
+  const char* type;
+  const std::vector<double>* z;
+  double P, T;  // Pa, K
+  double alfa;
+  double other;  // K: a state of the other phase at P, the start of PH and PS
+};
+
 class AbsentPhase : public teststreams::WithKernelComponents {
 protected:
-  static std::unique_ptr<Stream> flashed(const char* type, const char* mode, double P,
-                                            double T, const std::vector<double>& z) {
+  static std::unique_ptr<Stream> flashed(const char* type, const char* mode, double P, double T,
+                                         const std::vector<double>& z) {
     auto s = teststreams::createStream<Stream>(type, Defaults("S", "absent"));
     setFeed(*s, P, T, 0.01, z);
     s->flashoption = std::string(mode);
@@ -48,8 +57,8 @@ protected:
     Phase::Generic& absent = phase(s, alfa == 0.0);
     EXPECT_EQ(absent.fraction.toDouble(), 0.0);
     EXPECT_EQ(absent.ndot.toDouble(), 0.0);
-    for (const Quantity* q : {&absent.rho, &absent.v, &absent.vdot, &absent.H, &absent.h,
-                              &absent.S, &absent.s, &absent.g, &absent.Cp, &absent.cp})
+    for (const Quantity* q : {&absent.rho, &absent.v, &absent.vdot, &absent.H, &absent.h, &absent.S,
+                              &absent.s, &absent.g, &absent.Cp, &absent.cp})
       EXPECT_EQ(q->toDouble(), 0.0) << q->tag();
   }
   // The stream written to the store and created again from it, initialised as a loaded
@@ -64,35 +73,18 @@ protected:
     stream->initializeNonPersistents();
     return std::unique_ptr<Stream>(stream);
   }
-};
-
-TEST_F(AbsentPhase, HoldsNoPlaceholders) {
-  struct Case {
-    const char* type;
-    const std::vector<double>* z;
-    double P, T;  // Pa, K
-    double alfa;
-    double other;  // K: a state of the other phase at P, the start of PH and PS
-  } cases[] = {
-      {"StreamIdealLiquidVapor", &water, 1e5, 300.0, 0.0, 450.0},
-      {"StreamIdealLiquidVapor", &water, 1e5, 450.0, 1.0, 300.0},
-      {"StreamKwongRedlichSoaveLiquidVapor", &water, 1e5, 300.0, 0.0, 450.0},
-      {"StreamKwongRedlichSoaveLiquidVapor", &water, 1e5, 450.0, 1.0, 300.0},
-      {"StreamPengRobinsonLiquidVapor", &water, 1e5, 300.0, 0.0, 450.0},
-      {"StreamPengRobinsonLiquidVapor", &water, 1e5, 450.0, 1.0, 300.0},
-  };
-  for (const Case& c : cases) {
+  // PT; PH and PS from a stream that held the other phase alone before (neither its numbers
+  // stay nor a new stream's); the PT state stored, restored and calculated again.
+  static void expectAbsentCleared(const OnePhase& c) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.P) + " Pa " + std::to_string(c.T) +
                  " K");
     auto pt = flashed(c.type, "PT", c.P, c.T, *c.z);
     ASSERT_TRUE(pt->errors.value.empty()) << pt->errors.value.front();
-    ASSERT_EQ(phase(*pt, true).fraction.toDouble(), c.alfa) << phase(*pt, true).fraction.toDouble() - c.alfa;
+    ASSERT_EQ(phase(*pt, true).fraction.toDouble(), c.alfa);
     expectCleared(*pt, c.alfa);
     const double v = total(*pt).v.toDouble();
     for (const char* mode : {"PH", "PS"}) {
       SCOPED_TRACE(mode);
-      // The stream held the other phase alone before: neither its numbers stay nor a new
-      // stream's.
       auto s = flashed(c.type, "PT", c.P, c.other, *c.z);
       ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
       total(*s).H = total(*pt).H;
@@ -109,7 +101,9 @@ TEST_F(AbsentPhase, HoldsNoPlaceholders) {
     ASSERT_NE(back, nullptr);
     // An absent liquid of an equation of state starts dense, on its own branch.
     auto* eos = dynamic_cast<Phase::EosInterface*>(&phase(*back, false).model());
-    if (c.alfa == 1.0 && eos != nullptr) EXPECT_GE(eos->beta_.toDouble(), eos->betalm());
+    if (c.alfa == 1.0 && eos != nullptr) {
+      EXPECT_GE(eos->beta_.toDouble(), eos->betalm());
+    }
     back->go(Calculatable::sequential, 0);
     ASSERT_TRUE(back->errors.value.empty()) << back->errors.value.front();
     EXPECT_NEAR(back->T.toDouble(), c.T, 1e-9 * c.T);
@@ -117,6 +111,18 @@ TEST_F(AbsentPhase, HoldsNoPlaceholders) {
     EXPECT_NEAR(total(*back).v.toDouble(), v, 1e-9 * v);
     expectCleared(*back, c.alfa);
   }
+};
+
+TEST_F(AbsentPhase, HoldsNoPlaceholders) {
+  const OnePhase cases[] = {
+      {"StreamIdealLiquidVapor", &water, 1e5, 300.0, 0.0, 450.0},
+      {"StreamIdealLiquidVapor", &water, 1e5, 450.0, 1.0, 300.0},
+      {"StreamKwongRedlichSoaveLiquidVapor", &water, 1e5, 300.0, 0.0, 450.0},
+      {"StreamKwongRedlichSoaveLiquidVapor", &water, 1e5, 450.0, 1.0, 300.0},
+      {"StreamPengRobinsonLiquidVapor", &water, 1e5, 300.0, 0.0, 450.0},
+      {"StreamPengRobinsonLiquidVapor", &water, 1e5, 450.0, 1.0, 300.0},
+  };
+  for (const OnePhase& c : cases) expectAbsentCleared(c);
 }
 
 // PA of water at 1 bar: at a vapour fraction of 0 the vapour about to form is the ideal gas

@@ -175,6 +175,27 @@ TEST_F(ColumnBalanceTest, TornCopiesStartFromTheirOwnPhase) {
   }
 }
 
+// The liquid leaving the enrichment section, torn where it joins the feed's liquid, carries
+// Le F under constant molar overflow: Ls F less the feed's liquid (1 - alfa) F. It was
+// seeded with (Ls - 1) F, the feed counted as all liquid, which is Le F only for a feed at
+// its bubble point: for a vapour feed at reflux and boil-up 1.5 a negative flow whose
+// component flows then had no effect on any equation ("singular matrix"), at 2.0 a fifth
+// of the flow and a Newton solve that stalled on a plateau.
+TEST_F(ColumnBalanceTest, TornEnrichmentLiquidStartsAtItsOverflow) {
+  Feed vapourFeed = propaneButane11;
+  vapourFeed.RR = 1.5;
+  vapourFeed.BR = 1.5;
+  for (const Feed& k : {propaneButane11, vapourFeed, methanolWater19}) {
+    SCOPED_TRACE(k.name + std::string(", RR ") + std::to_string(k.RR));
+    auto c = column(k);
+    c->pre(Calculatable::sequential, 0);
+    const double liquid = stream(*c, "ELbis").Q("Tphase.ndot").toDouble();
+    EXPECT_NEAR(liquid, k.F * c->Le.toDouble(), 1e-12 * k.F);
+    EXPECT_NEAR(liquid + stream(*c, "FL").Q("Tphase.ndot").toDouble(),
+                stream(*c, "SF").Q("Tphase.ndot").toDouble(), 1e-10 * k.F);
+  }
+}
+
 // The columns of the issue and those that once ended with "dubious convergence", no error
 // and products off the feed (the methanol / water column at 350 K ended with 3.65 MW
 // missing in its stripping section): each either converges with its
@@ -186,15 +207,20 @@ TEST_F(ColumnBalanceTest, ConvergedWithBalancesClosedOrAnError) {
   };
   const Row rows[] = {
       {propaneButane10, true},
-      {propaneButane11, false},
-      {methanolWater19, false},
+      {propaneButane11, true},
+      {methanolWater19, true},
       {{"methanol / water at 350 K", Mixture::methanolWater, 19, 6, 0.1, 350.0, 0.017398, 4.335,
         4.554},
        false},
       // Found by the sweep below: a warning only, and 2.5e-6 kmol/s of methanol missing.
       {{"lean methanol / water, 11 stages", Mixture::methanolWater, 11, 4, 0.1, 330.69, 0.019888,
         4.335, 4.554},
-       false},
+       true},
+      // A vapour feed whose torn enrichment liquid started with a negative flow: "the
+      // Jacobian could not be factorised (singular)".
+      {{"vapour propane / n-butane, reflux and boil-up 1.5", Mixture::propaneButane, 11, 4, 0.6843,
+        284.48, 0.017398, 1.5, 1.5},
+       true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.feed.name);

@@ -338,8 +338,9 @@ TEST_F(ColumnTest, EstimatesFromAHalfVapourFeed) {
       {&c->alfa, 0.5}, {&c->beta, 0.0}, {&c->Ve, 1.5}, {&c->Le, 1.0},        {&c->Vs, 1.0},
       {&c->Ls, 1.5},   {&c->BF, 0.5},   {&c->DF, 0.5}, {&c->gamma, 2.0 / 3}, {&c->delta, 2.0 / 3}};
   for (const auto& [q, value] : ratios) EXPECT_NEAR(q->toDouble(), value, tol) << q->tag();
+  // The enrichment liquid is Le F: with the feed's liquid, F / 2, it makes the SF of Ls F.
   const std::pair<const char*, double> flows[] = {{"EF", 1.5 * F},     {"SF", 1.5 * F},
-                                                  {"ELbis", 0.5 * F},  {"Rbis", F},
+                                                  {"ELbis", F},        {"Rbis", F},
                                                   {"BVbis", F},        {"ENRICH:A[1]bis", 1.5 * F},
                                                   {"STRIP:A[1]bis", F}};
   for (const auto& [tag, flow] : flows)

@@ -277,10 +277,17 @@ TEST_F(TubeFallingFilm, WorkedFilm) {
   EXPECT_EQ(side().slip.toDouble(), 1.0);
   EXPECT_TRUE(side().errors.value.empty());
 
-  // No vapour entering: the acceleration of the outlet vapour alone.
+  // No vapour entering: the acceleration of the outlet vapour alone; the friction the same
+  // where the absent vapour reads a zero density, as a two-phase stream clears it.
   phase(0, "Vphase").mdot = Value(0.0, "kg/s");
   run();
   expectRelative(side().deltaP_A1.toDouble(), 0.25 / (0.6 * At * At * 2.0), 1e-12, "from rest");
+  const double friction = side().deltaP_V1.toDouble();
+  EXPECT_GT(friction, 0.0);
+  phase(0, "Vphase").rho.clear();
+  run();
+  EXPECT_EQ(side().deltaP_V1.toDouble(), friction);
+  expectRelative(side().deltaP_A1.toDouble(), 0.25 / (0.6 * At * At * 2.0), 1e-12, "cleared");
   // No vapour leaving: no pressure drop, Re_V1 as it was.
   const double ReV = side().Re_V1.toDouble();
   phase(1, "Vphase").mdot = Value(0.0, "kg/s");
@@ -452,6 +459,16 @@ TEST_F(TubeBoiling, FourRegimes) {
 TEST_F(TubeBoiling, NoVapour) {
   flows(0.0, 2.8e-4, 1.2e-5);
   run();
+  // The absent vapour read as a two-phase stream clears it, with a zero density: the same
+  // numbers, no NaN in the Martinelli parameter.
+  EXPECT_TRUE(std::isinf(side().Xtt.toDouble()));
+  const double E = side().E.toDouble(), S = side().S.toDouble();
+  EXPECT_TRUE(std::isfinite(E) && std::isfinite(S));
+  phase(1, "Vphase").rho.clear();
+  run();
+  EXPECT_TRUE(std::isinf(side().Xtt.toDouble()));
+  EXPECT_EQ(side().E.toDouble(), E);
+  EXPECT_EQ(side().S.toDouble(), S);
   EXPECT_EQ(side().chi.toDouble(), 0.0);
   EXPECT_EQ(side().Pr.toDouble(), 0.0);
   EXPECT_EQ(side().UNB1.toDouble(), 0.0);

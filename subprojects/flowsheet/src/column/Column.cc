@@ -438,11 +438,12 @@ void Column::estimate_(const char* function) {
   const Value F = Q("F.Tphase.ndot");
   Stream* fv = my_cast<Stream*>(&at("FV"), function);
   Stream* fl = my_cast<Stream*>(&at("FL"), function);
+  // The enrichment liquid is the overflow Le F; with the feed's liquid it makes SF.
   const struct {
     const char* target;
     Stream* source;
     Value flow;
-  } around[] = {{"EF", fv, F * Ve}, {"SF", fl, F * Ls}, {"ELbis", fl, F * (Ls - One)}};
+  } around[] = {{"EF", fv, F * Ve}, {"SF", fl, F * Ls}, {"ELbis", fl, F * Le}};
   for (const auto& r : around) {
     Stream* target = my_cast<Stream*>(&at(r.target), function);
     *target = *r.source;

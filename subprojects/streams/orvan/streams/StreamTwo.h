@@ -77,6 +77,11 @@ public:
   const std::string& type() const override { return type_; }
   ObjectiveNleAd* objectiveFunction() override;
 
+  // Stream::go, then in PA and SA, at a vapour fraction of 0 or 1, the phase about to form
+  // gets the properties of its saturated state, which the flash solved for.
+  void go(Calculatable::SolutionMode mode, int level) override;
+  // Also starts the density unknown of a phase stored absent (zero density) on its branch
+  // at the stream's P and T.
   void initializeNonPersistents() override;
   // For the fugacity-solved vapour-liquid flash only: solves the ideal flash once as the
   // start of the real one.
@@ -84,7 +89,10 @@ public:
   // PA and SA take the vapour fraction from Vphase's "fraction"; a mode the flash class
   // cannot solve is refused before "flashoption" or the flash change.
   void setFlash(Orvan::Utility::FlashMode fm) override;
-  // Compositions and fractions into the phases, then T and P as the mode fixes them.
+  // Compositions and fractions into the phases, then T and P as the mode fixes them. The
+  // properties of a phase the state does not hold (fraction 0) are cleared to zero, the
+  // zero density its mark: it has no state at the stream's P and T, and keeps neither
+  // placeholders nor an earlier state's numbers.
   void updateFlash() override;
   // Realigns the flash with the phases as they are stored.
   void estimateFlash() override;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "../AbsentPhase.h"
 #include "../RequireModel.h"
 #include "PhaseSplit.h"
 #include "TwoFluidSteps.h"
@@ -141,9 +142,22 @@ ObjectiveNleAd* StreamTwo<F>::objectiveFunction() {
 }
 
 template <class F>
+void StreamTwo<F>::go(Calculatable::SolutionMode mode, int level) {
+  Stream::go(mode, level);
+  const FlashMode fm = this->flashMode_;
+  if (fm != FlashMode::PA && fm != FlashMode::SA) return;
+  if (mode != Calculatable::automatic && mode != Calculatable::sequential) return;
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
+    if (const std::string why = absentphase::incipientProperties(*phase, P, T); !why.empty())
+      setError(why);
+}
+
+template <class F>
 void StreamTwo<F>::initializeNonPersistentsCommon() {
   ORVAN_LOG(3, "Entered");
   Stream::initializeNonPersistents();
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
+    absentphase::startDensity(*phase, P, T);
   // A restored stream's flash starts from the stored phase compositions, which its first
   // residual evaluation copies back into the phases.
   twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_, this->sumy_,
@@ -225,6 +239,7 @@ void StreamTwo<F>::updateFlash() try {
   if (fm != FlashMode::PA && fm != FlashMode::SA)
     Vphase->fraction = this->Fraction(this->vphaseIndex_, true);
   Lphase->fraction = this->Fraction(this->lphaseIndex_, true);
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric}) absentphase::clearIfAbsent(*phase);
   Stream::updateFlash();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

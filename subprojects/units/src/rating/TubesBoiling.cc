@@ -102,7 +102,10 @@ void TubesBoiling::preCalculate() try {
   const Value rhoL = out.Q("Lphase.rho");
   ORVAN_LOG(4, "rhoG / rhoL = " << printed(rhoV / rhoL));
   ORVAN_LOG(4, "muL / muV = " << printed(muL / muV));
-  Xtt = pow((1.0 - chi) / chi, 0.9) * sqrt(rhoV / rhoL) * pow(muL / muV, 0.1);
+  // A phase that does not leave reads a zero density (a two-phase stream clears it): the
+  // ratio counts only where both flow, and Xtt is then infinite (no vapour) or zero.
+  const bool bothFlow = chi.toDouble() > 0.0 && chi.toDouble() < 1.0;
+  Xtt = pow((1.0 - chi) / chi, 0.9) * (bothFlow ? sqrt(rhoV / rhoL) : One) * pow(muL / muV, 0.1);
   hLG = outletStream->dhvl((inletStream->T + outletStream->T) / 2.0) / out.Q("Tphase.AMW");
 
   const Value q = heatTransfer->duty2 / A;

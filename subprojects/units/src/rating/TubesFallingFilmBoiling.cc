@@ -117,8 +117,10 @@ void TubesFallingFilmBoiling::preCalculate() try {
     const Value muV = vapourOut->mu(outletStream->P, outletStream->T);
     Re_V1 = ((mIn + mOut) / 2.0) * di / (muV * At);
     const Value friction = frictionFactor(Re_V1, ed);
-    deltaP_V1 = friction * (L / di) * (mIn * mIn / vapourIn->rho + mOut * mOut / vapourOut->rho) /
-                (4.0 * At * At);
+    // No vapour entering: its phase reads a zero density (a two-phase stream clears it)
+    // and adds nothing, a zero formed over the outlet's density for its unit.
+    const Value entering = mIn * mIn / (mIn.toDouble() > 0.0 ? vapourIn->rho : vapourOut->rho);
+    deltaP_V1 = friction * (L / di) * (entering + mOut * mOut / vapourOut->rho) / (4.0 * At * At);
   }
   deltaP_1 = deltaP_V1 + deltaP_A1;
   ORVAN_LOG(4, "Done");

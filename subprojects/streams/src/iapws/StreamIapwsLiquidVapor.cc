@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "../AbsentPhase.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/NumericFunctions.h"
@@ -77,16 +78,6 @@ double rootInTemperature(const F& f, double a, double fa, bool up, double lowest
     fb = fc;
   }
   return b;
-}
-
-// A phase absent from a state away from saturation has no state of its own at the stream's P
-// and T (a metastable root, or none beyond its spinodal): its properties are cleared, as a
-// phase that holds nothing reads after mixing, with the zero density as the mark. Zero, not
-// NaN, so that sums, reports and stored files still read numbers.
-void clearProperties(Phase::MassMolarProperties& phase) {
-  for (Quantity* q : {&phase.rho, &phase.v, &phase.vdot, &phase.H, &phase.h, &phase.S, &phase.s,
-                      &phase.g, &phase.Cp, &phase.cp})
-    q->clear();
 }
 
 }  // namespace
@@ -172,7 +163,7 @@ void StreamIapwsLiquidVapor::go(Calculatable::SolutionMode mode, int level) {
   for (Phase::Generic* phase : {Vphase, Lphase}) {
     if (phase->fraction > Zero) continue;
     if (!saturated) {
-      clearProperties(*phase);
+      absentphase::clearProperties(*phase);
       continue;
     }
     // The phase is pure water whatever its fractions: its properties need no flow.

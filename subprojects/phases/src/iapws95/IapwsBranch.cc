@@ -51,6 +51,14 @@ struct Seeds {
   }
 };
 
+// phi0 with its gradient at (delta, tau): the ideal part of enthalpy and entropy.
+DERIV_TYPE_IAPWS idealAt(const Iapws& water, double delta, double tau) {
+  Seeds s(delta, tau);
+  DERIV_TYPE_IAPWS ideal;
+  water.ad_aphiig(&ideal, s.delta, s.tau);
+  return ideal;
+}
+
 }  // namespace
 
 // phir with its gradient at (delta, T) on records of its own.
@@ -64,18 +72,14 @@ DERIV_TYPE_IAPWS Iapws::residualAt(double delta, double T) const {
 double Iapws::enthalpyAt(double delta, double T) const {
   const DERIV_TYPE_IAPWS r = residualAt(delta, T);
   const double t = data_.Tc / T;
-  Seeds s(delta, t);
-  DERIV_TYPE_IAPWS ideal;
-  ad_aphiig(&ideal, s.delta, s.tau);
+  const DERIV_TYPE_IAPWS ideal = idealAt(*this, delta, t);
   return kRwM * T * (1.0 + t * (ideal.grad[1].val() + r.grad[1].val()) + delta * r.grad[0].val());
 }
 
 double Iapws::entropyAt(double delta, double T) const {
   const DERIV_TYPE_IAPWS r = residualAt(delta, T);
   const double t = data_.Tc / T;
-  Seeds s(delta, t);
-  DERIV_TYPE_IAPWS ideal;
-  ad_aphiig(&ideal, s.delta, s.tau);
+  const DERIV_TYPE_IAPWS ideal = idealAt(*this, delta, t);
   return kRwM * (t * (ideal.grad[1].val() + r.grad[1].val()) - ideal.value.val() - r.value.val());
 }
 

@@ -349,7 +349,8 @@ double StreamIapwsLiquidVapor::startTemperature_(int decided, double T) {
 bool StreamIapwsLiquidVapor::densityStart_(double& P, double& T) {
   const bool rt = flashMode_ == FlashMode::RT;
   if (flashMode_ != FlashMode::RH && !rt) return false;
-  // Asked at every residual evaluation, answered once per specification.
+  // Asked at every residual evaluation, answered once per set density and enthalpy (or
+  // temperature).
   DensityState& c = densityState_;
   const double second = (rt ? Tset_ : Hset_).toDouble();
   if (c.rho != rhoset_.toDouble() || c.second != second || c.rt != rt) {

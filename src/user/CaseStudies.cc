@@ -11,6 +11,7 @@
 #include "orvan/core/SensitivityInput.h"
 #include "orvan/core/SensitivityResult.h"
 #include "orvan/user/ApiFailure.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 #include "user/ApiLog.h"
 #include "user/Case.h"
@@ -45,7 +46,15 @@ int Case::set(const HomotopyInput& input) {
     // variable the model does not have leaves the model as it was.
     std::vector<Value*> targets;
     targets.reserve(input.size());
-    for (const HomotopyVariable& v : input) targets.push_back(&m->Q(v.fullTag()));
+    for (const HomotopyVariable& v : input) {
+      try {
+        targets.push_back(&m->Q(v.fullTag()));
+      } catch (Error&) {
+        // The lookup names only the part of the path where it stopped.
+        throw ErrorRunTime(__PRETTY_FUNCTION__,
+                           "the variable path \"" + v.fullTag() + "\" names no variable");
+      }
+    }
     std::size_t i = 0;
     for (const HomotopyVariable& v : input) targets[i++]->value_rw() = v.end();
     return ERROR_OK;

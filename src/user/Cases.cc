@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -42,6 +43,50 @@ bool readDescriptor(Orvan::User::CaseDescriptor& descriptor, const std::string& 
   }
 }
 
+// The option names of a built tree: those its own type and every part it built publish.
+// A case hands its options on to every part it builds, so an option of a part (the stages
+// of a plant's membrane module) is as much the case's own as one of its root.
+struct OptionNames {
+  std::set<std::string> integers;
+  std::set<std::string> strings;
+};
+
+void collectOptionNames(const Node& node, OptionNames& names) {
+  if (NodeFactory::registered(node.type())) {
+    const auto& descriptor = NodeFactory().typeDescriptor(node.type());
+    for (const auto& option : descriptor.integerOptions) names.integers.insert(option.name);
+    for (const auto& option : descriptor.stringOptions) names.strings.insert(option.name);
+  }
+  for (const Node& child : node.children()) collectOptionNames(child, names);
+}
+
+std::string joined(const std::set<std::string>& names) {
+  if (names.empty()) return "none";
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// Why the caller's options do not fit the built tree, empty when they do: an option no
+// part reads would otherwise be dropped without a word, and the case built from its
+// defaults (a misspelt "stage" gives the default number of stages).
+std::string unknownOptions(const std::string& type, const Node& root, const Defaults& options) {
+  OptionNames names;
+  collectOptionNames(root, names);
+  std::string why;
+  auto check = [&](const std::string& name, const std::set<std::string>& known,
+                   const char* kind) {
+    if (known.count(name)) return;
+    if (!why.empty()) why += "; ";
+    why += std::string(kind) + " option \"" + name + "\" is not an option of " + type;
+  };
+  for (const auto& [name, value] : options.msi()) check(name, names.integers, "integer");
+  for (const auto& [name, value] : options.mss()) check(name, names.strings, "string");
+  if (why.empty()) return why;
+  return why + " (its integer options: " + joined(names.integers) +
+         "; its string options: " + joined(names.strings) + ")";
+}
+
 }  // namespace
 
 Handle createCase_(const std::string& type, const Defaults& options,
@@ -55,6 +100,11 @@ Handle createCase_(const std::string& type, const Defaults& options,
       throw ErrorRunTime(function, "type " + type + " is not instantiable as a case");
     std::unique_ptr<Node> node(NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr));
     Model* model = my_cast<Model*>(node.get(), function);
+    if (const std::string why = unknownOptions(type, *model, options); !why.empty()) {
+      std::cerr << ErrorRunTime(function, why).message() << '\n';
+      error = Orvan::User::ERROR_ARGUMENT;
+      return invalidHandle();
+    }
 
     ORVAN_API_LOG(2, "Set user inputs");
     for (const auto& [path, value] : quantities) model->Q(path).value_rw() = value;

@@ -18,7 +18,9 @@ namespace Orvan::User {
 
 // A case of `type` with tag, description and options; no quantities, no drawings.
 // -93 for a type that is not registered or not instantiable, or any failure on the way;
-// nothing is stored then.
+// -92 for an option that neither the type nor any part it builds has (an integer option
+// given as text or the other way round included), with the message naming the option and
+// the options there are; nothing is stored then. Every form below checks its options so.
 Handle createCase(const std::string& type, const std::string& tag, const std::string& description,
                   const std::map<std::string, std::string>& stringOptions,
                   const std::map<std::string, int>& integerOptions, int& error);

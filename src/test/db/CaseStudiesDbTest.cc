@@ -12,6 +12,7 @@
 #include "../../../subprojects/core/test/WellFormedXml.h"
 #include "KernelDb.h"
 #include "orvan/core/HomotopyInput.h"
+#include "orvan/core/Model.h"
 #include "orvan/core/SensitivityInput.h"
 #include "orvan/core/SensitivityResult.h"
 #include "orvan/user/Handle.h"
@@ -338,9 +339,10 @@ TEST_F(CaseStudiesDb, FailedRowsCarryNoNumbersAndAHomotopyStoresNoFailedState) {
   const double area = stored(h.id(), "GM.A", "m2");
   const double permeate = stored(h.id(), "PERMEATE:Tphase.ndot", "kmol/s");
   EXPECT_NEAR(permeate, permeateOf(area), 1e-4 * permeateOf(area)) << area << "\n" << homotopyLog;
-  if (homotopyLog.find("Failed point") != std::string::npos) {
-    EXPECT_NEAR(area, 2.0, 1e-12);
-    EXPECT_NE(homotopyLog.find("Stopped: the model holds point 0"), std::string::npos);
-  }
+  // Both points converge: the study reaches its end and stores it without errors.
+  EXPECT_EQ(homotopyLog.find("Failed point"), std::string::npos) << homotopyLog;
   EXPECT_NEAR(area, 8.0, 1e-12) << homotopyLog;
+  Case reread{h};
+  ASSERT_TRUE(reread.isValid());
+  EXPECT_TRUE(reread.model()->errors.value.empty());
 }

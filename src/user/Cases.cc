@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orvan/core/Model.h"
+#include "orvan/core/OrvanInitializer.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/PersistencyPostgres.h"
@@ -87,12 +88,20 @@ std::string unknownOptions(const std::string& type, const Node& root, const Defa
          "; its string options: " + joined(names.strings) + ")";
 }
 
+// Before initializeKernel() no kernel type is registered and no component listed: every
+// type would read as "not found", which sends the caller looking for a misspelling.
+void requireInitialised(const char* function) {
+  if (initializationCounter == 0)
+    throw ErrorRunTime(function, "the kernel is not initialised: call initializeKernel() first");
+}
+
 }  // namespace
 
 Handle createCase_(const std::string& type, const Defaults& options,
                    const std::map<std::string, double>& quantities, int& error, bool drawings) {
   const char* function = __PRETTY_FUNCTION__;
   try {
+    requireInitialised(function);
     ORVAN_API_LOG(1, "Instantiate flowsheet");
     // A type published as not instantiable is a part of other models (the engine of a
     // plant, a unit): refused before anything is built or stored.
@@ -166,6 +175,7 @@ Handle duplicate(Handle handle, const std::string& tag, const std::string& descr
   const char* function = __PRETTY_FUNCTION__;
   try {
     const int id = handle.id();
+    requireInitialised(function);
     if (!handle.isValid())
       throw ErrorRunTime(function, "the handle of case " + std::to_string(id) + " is not valid");
     ORVAN_API_LOG(1, "Retrieving " << id << " from persistent storage database");
@@ -197,8 +207,15 @@ int remove(Handle handle) {
   };
   try {
     const int id = handle.id();
-    if (!handle.isValid())
-      return refuse("the handle of case " + std::to_string(id) + " is not valid");
+    // A handle that names no stored case: the code duplicate gives for it, and remove for a
+    // case that went since its handle was read.
+    if (!handle.isValid()) {
+      std::cerr << ErrorRunTime(function, "the handle of case " + std::to_string(id) +
+                                              " is not valid")
+                       .message()
+                << '\n';
+      return ERROR_SERVER;
+    }
     PersistencyPostgres store;
     if (const int refused = refuseNonCase(handle, store, function); refused != ERROR_OK)
       return refused;

@@ -38,9 +38,10 @@ Handle createCase(const std::string& type, const std::string& tag, const std::st
 // (notACase), -93 for an invalid handle or any failure.
 Handle duplicate(Handle handle, const std::string& tag, const std::string& description, int& error);
 
-// Removes a stored case with everything below it: 0, -92 when the handle is invalid or
-// does not name a case's root (an id inside a case would cut that case apart) or the
-// stored root now belongs to another case, -93 for a failure of the store.
+// Removes a stored case with everything below it: 0, -92 when the handle does not name a
+// case's root (an id inside a case would cut that case apart) or the stored root now
+// belongs to another case, -93 when it names no stored case (an invalid handle, as for
+// duplicate) or the store fails.
 int remove(Handle handle);
 
 // Empties every table of the case database: 0 or -93.

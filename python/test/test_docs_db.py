@@ -170,13 +170,21 @@ class ExampleStudies(Folder):
         self.assertEqual(code, "%d\n" % case_id, done.stderr)
         rows = ElementTree.parse(os.path.join(self.folder, "SensitivityResults.xml")).getroot()
         self.assertEqual(len(rows.findall(".//result")), 3)
+        # The numbers read back to the doubles the case holds, not to six digits.
+        with captured_stdout([]):
+            case = m.new_Case(handle)
+        error = cell(7)
+        self.addCleanup(m.delete_intPointer, error)
+        recovery = m.Case_get(case, "recovery[0]", error)
+        permeate = m.Case_get(case, "PERMEATE:Tphase.ndot", "kmol/s", error)
+        m.delete_Case(case)
+        middle = rows.findall(".//result")[1].findall("./monitored/variable")
+        self.assertEqual([float(v.text) for v in middle], [permeate, recovery])
         done, code = self.kernel("homotopy", str(case_id))
         self.assertEqual(code, "%d\n" % case_id, done.stderr)
         with captured_stdout([]):
             case = m.new_Case(handle)
-        code = cell(7)
-        self.addCleanup(m.delete_intPointer, code)
-        self.assertAlmostEqual(m.Case_get(case, "GM.A", "m2", code), 30.0, delta=1e-12)
+        self.assertAlmostEqual(m.Case_get(case, "GM.A", "m2", error), 30.0, delta=1e-12)
         m.delete_Case(case)
         m.delete_Handle(handle)
 
@@ -199,12 +207,16 @@ class ExampleStudies(Folder):
                 self.assertEqual(m.intPointer_value(code), 0)
                 rows = json.loads(text)["results"]["result"]
                 self.assertEqual(len(rows), 3)
-                coefficients = {row["monitored"]["variable"][1] for row in rows}
+                recoveries = [row["monitored"]["variable"][1] for row in rows]
                 self.assertEqual(m.Case_homotopySync(
                     case, read(os.path.join(EXAMPLES, "homotopy.json"))), 0)
         finally:
             os.chdir(previous)
-        self.assertEqual(len(coefficients), 1)  # the area moves, the coefficient does not
+        # The recovery moves with the area: more area, more CO2 through the membrane.
+        self.assertEqual(len(set(recoveries)), 3)
+        self.assertEqual(recoveries, sorted(recoveries, reverse=True))
+        # Every digit the case holds: the middle row is the case at its own 20 m2.
+        self.assertEqual(recoveries[1], 0.6320251903273266)
         self.assertEqual(m.Case_get(case, "GM.A", "m2", code), 30.0)
         m.delete_Case(case)
         m.delete_Handle(handle)

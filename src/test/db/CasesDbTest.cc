@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -141,6 +143,28 @@ TEST_F(CasesDb, TheOptionsVariantDrawsTheNewCase) {
   std::filesystem::current_path(here);
   EXPECT_EQ(error, 0);
   EXPECT_NE(log.find("Dumping all flowheet objects as tiny SVGs"), std::string::npos) << log;
+
+  // The drawings of a membrane testbed refer to no file: the project ships no icons, and a
+  // browser shows a missing one as an empty box. Each names its icon instead.
+  std::filesystem::current_path(directory);
+  testing::internal::CaptureStdout();
+  const Handle bed = Orvan::User::createCase("Test2<Membrane22Rtsc>", "drawn", "", "", error);
+  testing::internal::GetCapturedStdout();
+  std::filesystem::current_path(here);
+  ASSERT_EQ(error, 0);
+  int drawings = 0, named = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().extension() != ".svg") continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ++drawings;
+    EXPECT_EQ(text.find("<image"), std::string::npos) << entry.path();
+    EXPECT_EQ(text.find("href=\"/"), std::string::npos) << entry.path();
+    EXPECT_EQ(text.find(".png\" "), std::string::npos) << entry.path();
+    if (text.find(">Membrane22</text>") != std::string::npos) ++named;
+  }
+  EXPECT_GT(drawings, 10);
+  EXPECT_EQ(named, 2);  // the module alone and in the testbed's drawing
   std::filesystem::remove_all(directory);
 }
 

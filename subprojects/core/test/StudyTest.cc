@@ -351,6 +351,14 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
        {},
        1,
        1},
+      {"the last round fails twice",
+       {4, 5},
+       {300, 310, 320, 330, 340, 340},
+       {0, 1, 2, 3, 4, 0},
+       {true, false, false, false, false, true},
+       {4},
+       2,
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -379,6 +387,10 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
     }
     EXPECT_EQ(m.initializations, c.initializations);
     EXPECT_DOUBLE_EQ(m.s.toDouble(), c.end);
+    // The model ends on a good state whole: a failed round's messages do not stay on the
+    // numbers of the round restored.
+    EXPECT_TRUE(m.errors.value.empty()) << testing::PrintToString(m.errors.value);
+    EXPECT_TRUE(m.warnings.value.empty()) << testing::PrintToString(m.warnings.value);
     EXPECT_TRUE(nothingSaved(m));
     const int good = 5 - static_cast<int>(c.failedRows.size());
     std::ostringstream stats;

@@ -195,13 +195,13 @@ void Sensitivity::execute() try {
       } else {
         // Back to the last good solution, which stays saved for the next failure, and a
         // fresh calculation state.
-        good->restore(true);
+        good->restore();
         model.initializeNonPersistents();
         model.setPristineRecursive();
       }
     }
   } catch (...) {
-    good->restore(true);
+    good->restore();
     throw;
   }
 

@@ -3,13 +3,17 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <utility>
 #include <sstream>
 #include <vector>
 
 #include "orvan/core/Model.h"
 #include "orvan/core/OrvanInitializer.h"
 #include "orvan/persistency/MyCast.h"
+#include "orvan/persistency/Integer.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Object.h"
+#include "orvan/persistency/String.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/CaseDescriptor.h"
@@ -46,10 +50,15 @@ bool readDescriptor(Orvan::User::CaseDescriptor& descriptor, const std::string& 
 
 // The option names of a built tree: those its own type and every part it built publish.
 // A case hands its options on to every part it builds, so an option of a part (the stages
-// of a plant's membrane module) is as much the case's own as one of its root.
+// of a plant's membrane module) is as much the case's own as one of its root. A part may
+// also read an option it does not publish (a divider's "nOutlets"); it keeps such an option
+// as a variable of the same name, so the values of the tree's integer and text variables
+// are gathered too.
 struct OptionNames {
   std::set<std::string> integers;
   std::set<std::string> strings;
+  std::set<std::pair<std::string, int>> integerValues;
+  std::set<std::pair<std::string, std::string>> stringValues;
 };
 
 void collectOptionNames(const Node& node, OptionNames& names) {
@@ -57,6 +66,12 @@ void collectOptionNames(const Node& node, OptionNames& names) {
     const auto& descriptor = NodeFactory().typeDescriptor(node.type());
     for (const auto& option : descriptor.integerOptions) names.integers.insert(option.name);
     for (const auto& option : descriptor.stringOptions) names.strings.insert(option.name);
+  }
+  if (const auto* object = dynamic_cast<const Object*>(&node)) {
+    for (const auto& [tag, variable] : object->elements<Integer>())
+      names.integerValues.emplace(tag, variable->value);
+    for (const auto& [tag, variable] : object->elements<String>())
+      names.stringValues.emplace(tag, variable->value);
   }
   for (const Node& child : node.children()) collectOptionNames(child, names);
 }
@@ -75,14 +90,17 @@ std::string unknownOptions(const std::string& type, const Node& root, const Defa
   OptionNames names;
   collectOptionNames(root, names);
   std::string why;
-  auto check = [&](const std::string& name, const std::set<std::string>& known,
-                   const char* kind) {
-    if (known.count(name)) return;
+  // Published, or read by a part that holds the value given under the option's name.
+  auto check = [&](const std::string& name, bool known, const char* kind) {
+    if (known) return;
     if (!why.empty()) why += "; ";
     why += std::string(kind) + " option \"" + name + "\" is not an option of " + type;
   };
-  for (const auto& [name, value] : options.msi()) check(name, names.integers, "integer");
-  for (const auto& [name, value] : options.mss()) check(name, names.strings, "string");
+  for (const auto& [name, value] : options.msi())
+    check(name, names.integers.count(name) || names.integerValues.count({name, value}),
+          "integer");
+  for (const auto& [name, value] : options.mss())
+    check(name, names.strings.count(name) || names.stringValues.count({name, value}), "string");
   if (why.empty()) return why;
   return why + " (its integer options: " + joined(names.integers) +
          "; its string options: " + joined(names.strings) + ")";

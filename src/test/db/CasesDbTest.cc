@@ -306,11 +306,16 @@ TEST_F(CasesDb, OptionsTheCaseDoesNotHaveAreRefused) {
        {"string option \"typeV\" is not an option of Test<Membrane12Rtsc>"}},
       {"KernelProbeCase", R"({"stringOptions":{"mode":"x","mood":"y"}})", -92,
        {"string option \"mood\"", "its string options: mode"}},
+      // A variable of that name that the option did not set is no option either.
+      {"Test2<Membrane22Rtsc>", R"({"integerOptions":{"NITER":5}})", -92,
+       {"integer option \"NITER\" is not an option of Test2<Membrane22Rtsc>"}},
       // Options the type's parts read are accepted.
       {"Tovrin2010Fig7aCounterflow", R"({"integerOptions":{"stages":4}})", 0, {}},
       {"Test<MembraneMulti12<Membrane12Rtsc>>",
        R"({"integerOptions":{"stages":3},"stringOptions":{"typeV":"Membrane12Cstr"}})", 0, {}},
       {"Test2<MembraneMulti22LinearCounterflow>", R"({"integerOptions":{"stages":2}})", 0, {}},
+      // Read by a part that does not publish it: the sweep plant's divider.
+      {"Tovrin2010Fig7b", R"({"integerOptions":{"nOutlets":2}})", 0, {}},
   };
   int refused = 0;
   for (const Row& r : rows) {
@@ -333,7 +338,7 @@ TEST_F(CasesDb, OptionsTheCaseDoesNotHaveAreRefused) {
       EXPECT_TRUE(h.isValid());
     }
   }
-  EXPECT_EQ(refused, 5);
+  EXPECT_EQ(refused, 6);
   // The stages given reach the module: four stages, no fifth.
   int error = 1;
   testing::internal::CaptureStdout();

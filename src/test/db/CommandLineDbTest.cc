@@ -149,6 +149,7 @@ TEST_F(CommandLineDb, FailuresAndTheirCodes) {
       {{"new", "NoSuchType"}, -93},
       {{"new", "KernelProbePart"}, -93},  // not instantiable
       {{"new", "KernelProbeCase", "t", "d", "{\"quantities\":"}, -92},
+      {{"new", "KernelProbeCase", "t", "d", R"({"stringOptions":{"mood":"x"}})"}, -92},
       {{"duplicate", std::to_string(id), "1/bad"}, -93},
       {{"duplicate", "999999"}, -93},
       {{"new", "Test2", "t", "d", R"({"stringOptions":{"typeT":"Mixer"}})"}, -93},

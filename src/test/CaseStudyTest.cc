@@ -572,7 +572,9 @@ TEST_F(CaseStudy, TheSweepPlantCalculates) {
 
   // The plant's own balance is that of its feed and products, as a unit's is of its
   // streams: not the construction values (1 kg/s, 1 W). The torn sweep is counted once.
-  auto flowOf = [&t](const char* stream) { return t->Q(std::string(stream) + ":Tphase.mdot").toDouble(); };
+  auto flowOf = [&t](const char* stream) {
+    return t->Q(std::string(stream) + ":Tphase.mdot").toDouble();
+  };
   auto enthalpyOf = [&t, &flowOf](const char* stream) {
     return flowOf(stream) * t->Q(std::string(stream) + ":Tphase.h").toDouble();
   };

@@ -3,18 +3,18 @@
 #include <iostream>
 #include <memory>
 #include <set>
-#include <utility>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "orvan/core/Model.h"
 #include "orvan/core/OrvanInitializer.h"
-#include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/Integer.h"
+#include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Object.h"
-#include "orvan/persistency/String.h"
 #include "orvan/persistency/PersistencyPostgres.h"
+#include "orvan/persistency/String.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/CaseDescriptor.h"
 #include "orvan/user/ErrorCode.h"
@@ -97,8 +97,7 @@ std::string unknownOptions(const std::string& type, const Node& root, const Defa
     why += std::string(kind) + " option \"" + name + "\" is not an option of " + type;
   };
   for (const auto& [name, value] : options.msi())
-    check(name, names.integers.count(name) || names.integerValues.count({name, value}),
-          "integer");
+    check(name, names.integers.count(name) || names.integerValues.count({name, value}), "integer");
   for (const auto& [name, value] : options.mss())
     check(name, names.strings.count(name) || names.stringValues.count({name, value}), "string");
   if (why.empty()) return why;
@@ -218,23 +217,15 @@ Handle duplicate(Handle handle, const std::string& tag, const std::string& descr
 
 int remove(Handle handle) {
   const char* function = __PRETTY_FUNCTION__;
-  // A refusal is the caller's mistake: its message, -92, nothing deleted.
-  auto refuse = [function](const std::string& why) {
-    std::cerr << ErrorRunTime(function, why).message() << '\n';
-    return ERROR_ARGUMENT;
-  };
   try {
     const int id = handle.id();
     // A handle that names no stored case: the code duplicate gives for it, and remove for a
     // case that went since its handle was read.
-    if (!handle.isValid()) {
-      std::cerr << ErrorRunTime(function, "the handle of case " + std::to_string(id) +
-                                              " is not valid")
-                       .message()
-                << '\n';
-      return ERROR_SERVER;
-    }
+    if (!handle.isValid())
+      throw ErrorRunTime(function, "the handle of case " + std::to_string(id) + " is not valid");
     PersistencyPostgres store;
+    // A part of a case or a replaced case is the caller's mistake: its message, -92,
+    // nothing deleted.
     if (const int refused = refuseNonCase(handle, store, function); refused != ERROR_OK)
       return refused;
     store.removeObject(id);

@@ -293,26 +293,40 @@ TEST_F(CasesDb, OptionsTheCaseDoesNotHaveAreRefused) {
     std::vector<std::string> said;  // pieces of the message on standard error
   };
   const Row rows[] = {
-      {"Tovrin2010Fig7aCounterflow", R"({"integerOptions":{"stage":4}})", -92,
+      {"Tovrin2010Fig7aCounterflow",
+       R"({"integerOptions":{"stage":4}})",
+       -92,
        {"integer option \"stage\" is not an option of Tovrin2010Fig7aCounterflow",
         "its integer options: stages;", "typeX"}},
-      {"Test2<Membrane22Rtsc>", R"({"integerOptions":{"stagez":3}})", -92,
+      {"Test2<Membrane22Rtsc>",
+       R"({"integerOptions":{"stagez":3}})",
+       -92,
        {"integer option \"stagez\" is not an option of Test2<Membrane22Rtsc>",
         "its integer options: none;", "typeT)"}},
       // The right name of the wrong kind is read by nobody either.
-      {"Tovrin2010Fig7aCounterflow", R"({"integerOptions":{"typeX":3}})", -92,
+      {"Tovrin2010Fig7aCounterflow",
+       R"({"integerOptions":{"typeX":3}})",
+       -92,
        {"integer option \"typeX\" is not an option of Tovrin2010Fig7aCounterflow"}},
-      {"Test<Membrane12Rtsc>", R"({"stringOptions":{"typeV":"Membrane12Cstr"}})", -92,
+      {"Test<Membrane12Rtsc>",
+       R"({"stringOptions":{"typeV":"Membrane12Cstr"}})",
+       -92,
        {"string option \"typeV\" is not an option of Test<Membrane12Rtsc>"}},
-      {"KernelProbeCase", R"({"stringOptions":{"mode":"x","mood":"y"}})", -92,
+      {"KernelProbeCase",
+       R"({"stringOptions":{"mode":"x","mood":"y"}})",
+       -92,
        {"string option \"mood\"", "its string options: mode"}},
       // A variable of that name that the option did not set is no option either.
-      {"Test2<Membrane22Rtsc>", R"({"integerOptions":{"NITER":5}})", -92,
+      {"Test2<Membrane22Rtsc>",
+       R"({"integerOptions":{"NITER":5}})",
+       -92,
        {"integer option \"NITER\" is not an option of Test2<Membrane22Rtsc>"}},
       // Options the type's parts read are accepted.
       {"Tovrin2010Fig7aCounterflow", R"({"integerOptions":{"stages":4}})", 0, {}},
       {"Test<MembraneMulti12<Membrane12Rtsc>>",
-       R"({"integerOptions":{"stages":3},"stringOptions":{"typeV":"Membrane12Cstr"}})", 0, {}},
+       R"({"integerOptions":{"stages":3},"stringOptions":{"typeV":"Membrane12Cstr"}})",
+       0,
+       {}},
       {"Test2<MembraneMulti22LinearCounterflow>", R"({"integerOptions":{"stages":2}})", 0, {}},
       // Read by a part that does not publish it: the sweep plant's divider.
       {"Tovrin2010Fig7b", R"({"integerOptions":{"nOutlets":2}})", 0, {}},
@@ -362,8 +376,7 @@ TEST_F(CasesDb, EveryPublishedOptionOfEveryCaseTypeIsTaken) {
       int error = 1;
       testing::internal::CaptureStdout();
       testing::internal::CaptureStderr();
-      Orvan::User::createCase(d.name, "published", "", {},
-                              {{o.name, o.value}}, error);
+      Orvan::User::createCase(d.name, "published", "", {}, {{o.name, o.value}}, error);
       const std::string message = testing::internal::GetCapturedStderr();
       testing::internal::GetCapturedStdout();
       EXPECT_EQ(error, 0) << d.name << " " << o.name << "\n" << message;

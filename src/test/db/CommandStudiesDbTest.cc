@@ -137,8 +137,8 @@ TEST_F(CommandStudiesDb, AHomotopyWithNoConvergedPointFailsAndStoresNothing) {
     int points;
     double start, end;
     bool fails;
-    double area;           // stored afterwards, m2
-    const char* warning;   // in the stored case's warnings, or none
+    double area;          // stored afterwards, m2
+    const char* warning;  // in the stored case's warnings, or none
   };
   const Row rows[] = {
       {"its only point fails", 1, 200, 200, true, 5, nullptr},
@@ -151,10 +151,9 @@ TEST_F(CommandStudiesDb, AHomotopyWithNoConvergedPointFailsAndStoresNothing) {
     SCOPED_TRACE(r.what);
     int error = 1;
     testing::internal::CaptureStdout();
-    const int id =
-        Orvan::User::createCase(R"({"type":"KernelProbeCase","tag":"moved","quantities":{"A":5}})",
-                                error)
-            .id();
+    const int id = Orvan::User::createCase(
+                       R"({"type":"KernelProbeCase","tag":"moved","quantities":{"A":5}})", error)
+                       .id();
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(error, 0);
     std::ostringstream xml;

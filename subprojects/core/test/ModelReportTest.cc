@@ -342,12 +342,14 @@ TEST(ModelSvg, FilesAreNamedByIdPlusOffsetInPreOrder) {
   }
   // A phase names the fixed phase icon; the unit its own. None refers to a file: the
   // project ships no icons, and a browser draws a missing one as an empty box.
-  EXPECT_NE(readFile(dir / "103.svg")
-                .find("width=\"100\" height=\"100\" version=\"1.1\" data-icon=\"/static/phase.png\">"),
-            std::string::npos);
+  EXPECT_NE(
+      readFile(dir / "103.svg")
+          .find("width=\"100\" height=\"100\" version=\"1.1\" data-icon=\"/static/phase.png\">"),
+      std::string::npos);
   EXPECT_NE(readFile(dir / "103.svg").find(">phase</text>"), std::string::npos);
   EXPECT_NE(readFile(dir / "101.svg").find("data-icon=\"/static/stream.png\""), std::string::npos);
-  EXPECT_NE(readFile(dir / "104.svg").find("width=\"60\" height=\"40\" version=\"1.1\" data-icon=\"mixer.png\""),
+  EXPECT_NE(readFile(dir / "104.svg")
+                .find("width=\"60\" height=\"40\" version=\"1.1\" data-icon=\"mixer.png\""),
             std::string::npos);
   for (const std::string& name : files)
     EXPECT_EQ(readFile(dir / name).find("href"), std::string::npos) << name;

@@ -111,8 +111,8 @@ TEST(SensitivityResult, JsonParsesAlsoWithNonFiniteValues) {
 // and in the XML document: a script comparing study results with a case's stored numbers
 // must not meet the sixth digit.
 TEST(SensitivityResult, NumbersReadBackExactly) {
-  const double values[] = {0.0002066799386,  0.1 + 0.2,        1.0 / 3.0, 6.02214076e23,
-                           -2.2250738585072014e-308, 123456789.123456789, 1e-300,  0.0};
+  const double values[] = {0.0002066799386,          0.1 + 0.2,           1.0 / 3.0, 6.02214076e23,
+                           -2.2250738585072014e-308, 123456789.123456789, 1e-300,    0.0};
   int exact = 0;
   for (const double v : values) {
     SCOPED_TRACE(v);

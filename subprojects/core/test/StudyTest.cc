@@ -672,7 +672,11 @@ TEST(Homotopy, StopsAtTheFirstFailingPoint) {
   };
   const Case cases[] = {
       {"the first point fails", {0}, 1, 290, 7, nullptr},
-      {"point 3 of 5 fails", {3}, 4, 320, 10,
+      {"point 3 of 5 fails",
+       {3},
+       4,
+       320,
+       10,
        "homotopy stopped at point 2: point 3 of 5 recorded: no convergence"},
       {"every point succeeds", {}, 5, 340, 12, nullptr},
   };

@@ -67,8 +67,8 @@ std::ostream& Model::printSvgXlink(std::ostream& out, const std::string& referen
   out << "  <rect x=\"0.5\" y=\"0.5\" width=\"" << std::max(0.0, width - 1) << "\" height=\""
       << std::max(0.0, height - 1) << "\" fill=\"white\" stroke=\"black\"/>\n";
   out << "  <text x=\"" << width / 2 << "\" y=\"" << height / 2 + size / 3
-      << "\" text-anchor=\"middle\" fill=\"black\" font-size=\"" << size << "\">"
-      << xmlEscape(name) << "</text>\n";
+      << "\" text-anchor=\"middle\" fill=\"black\" font-size=\"" << size << "\">" << xmlEscape(name)
+      << "</text>\n";
   out << "</svg>\n";
   return out;
 }

@@ -94,8 +94,8 @@ void Homotopy::execute() try {
         throw ErrorRunTime(executeSignature, "no point of the homotopy converged: " + why);
       }
       log_("Stopped: the model holds point " + std::to_string(p - 1));
-      model.warnings.value.push_back("homotopy stopped at point " + std::to_string(p - 1) +
-                                     ": " + why);
+      model.warnings.value.push_back("homotopy stopped at point " + std::to_string(p - 1) + ": " +
+                                     why);
       break;
     }
   } catch (...) {

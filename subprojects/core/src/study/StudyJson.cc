@@ -1,7 +1,7 @@
 #include "study/StudyJson.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 #include "orvan/utility/Error.h"

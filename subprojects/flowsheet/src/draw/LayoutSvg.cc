@@ -82,7 +82,8 @@ void image(std::ostream& out, const VisualRepresentation::Icon& icon) {
   const double characters = static_cast<double>(std::max<std::size_t>(name.size(), 1));
   const double size =
       std::max(1.0, std::min(icon.height / 3.0, 0.9 * icon.width / (0.6 * characters)));
-  out << "    <text x=\"" << icon.x + icon.width / 2 << "\" y=\"" << icon.y + icon.height / 2 + size / 3
+  out << "    <text x=\"" << icon.x + icon.width / 2 << "\" y=\""
+      << icon.y + icon.height / 2 + size / 3
       << "\" text-anchor=\"middle\" fill=\"gray\" font-size=\"" << size << "\" data-icon=\""
       << Attr{file} << "\">" << Text{name} << "</text>\n";
 }

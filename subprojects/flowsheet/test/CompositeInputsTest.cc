@@ -81,8 +81,19 @@ protected:
     const char* input;  // the path of the input on the composite
     double value;
   };
-  // Each bad value: refused with the input's name on the composite; then the good value
-  // again: the composite calculates without an error.
+  // The total flow and temperature of every product of the sheet.
+  std::vector<double> products() {
+    std::vector<double> state;
+    for (Node& child : fs->children())
+      if (auto* s = dynamic_cast<Stream*>(&child); s != nullptr && s->toTAG.value == "sink") {
+        state.push_back(testrouting::total(*s).ndot.toDouble());
+        state.push_back(s->T.toDouble());
+      }
+    return state;
+  }
+  // Each bad value: refused with the input's name on the composite, as a common unit
+  // refuses, with nothing thrown out of the sheet's calculation and its products as they
+  // were; then the good value again: the composite calculates without an error.
   void refusesAndRecovers(const std::vector<Bad>& cases) {
     ASSERT_EQ(calculate(), "");
     ASSERT_EQ(allErrors(unit()), "");
@@ -90,11 +101,14 @@ protected:
       SCOPED_TRACE(std::string(c.input) + " = " + std::to_string(c.value));
       Value& input = unit().Q(c.input);
       const Value good = input;
+      const std::vector<double> before = products();
+      ASSERT_FALSE(before.empty());
       input = Value(c.value, good.getUnit());
-      calculate();
+      EXPECT_EQ(calculate(), "");
       const std::string name = std::string(c.input) + " = ";
       EXPECT_TRUE(contains(allErrors(unit()), name)) << allErrors(unit());
       EXPECT_TRUE(contains(allErrors(unit()), " must lie in ")) << allErrors(unit());
+      EXPECT_EQ(products(), before);
       input = good;
       EXPECT_EQ(calculate(), "");
       EXPECT_EQ(allErrors(unit()), "");
@@ -107,9 +121,9 @@ protected:
 
 }  // namespace
 
-// The decanter of the sweep (3.89 bar, 286.6 K, 0.0433 kmol/s): its vapour, a single-phase
-// stream inside, reached the outer two-phase stream with Vphase 1 and Lphase 1, each at the
-// outer stream's old 0.154 kmol/s. Every product now has its phases adding up.
+// A decanter at 3.89 bar, 286.6 K and 0.0433 kmol/s: its vapour, a single-phase stream
+// inside, must reach the outer two-phase stream as its vapour phase alone, with the outer
+// stream's flow. Every product has its phases adding up.
 TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
   testcomposites::hydrocarbons();
   sheet("Decanter", Defaults("U", "decanter"), {{"FEED", "StreamIdealLiquidVapor"}},
@@ -147,7 +161,7 @@ TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
   EXPECT_NEAR(streamAt(*fs, "PL1").Q("Tphase.x", "H2O").toDouble(), 0.01, 1e-6);
   EXPECT_LT(std::fabs(d.energyBalance().toDouble()), 1e-2 * Hfeed);
   refusesAndRecovers(
-      {{"xH2O", NaN}, {"xH2O", Inf}, {"xH2O", -Inf}, {"xH2O", -0.01}, {"xH2O", 1.5}});
+      {{"xH2O", NaN}, {"xH2O", Inf}, {"xH2O", -Inf}, {"xH2O", -0.01}, {"xH2O", -0.1}, {"xH2O", 1.5}});
 }
 
 namespace {
@@ -292,6 +306,7 @@ TEST_F(CompositeInputsTest, ReboilerCrossFlowRefusesAndRecovers) {
   refusesAndRecovers({{"coldAlfa", 1.5},
                       {"coldAlfa", NaN},
                       {"N", -10.0},
+                      {"N", -100.0},
                       {"L", 0.0},
                       {"L", NaN},
                       {"coldP", -1e5},

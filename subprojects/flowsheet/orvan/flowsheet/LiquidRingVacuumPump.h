@@ -13,8 +13,8 @@
 // passes, the ring loop by secant steps to a tolerance of 1e-9. The ring liquid starts as
 // 5000 kg/h of water when the component list holds "H2O", else of its first component, at
 // P; after the first pass the cut owns its pressure, since the ring returns at DRUM2's.
-// Before every pass P and T must be positive and purge lie in (0, 1]: else the error names
-// the input on the pump and the pass stops before any unit is written. Every option reaches
+// P and T must be positive and purge lie in (0, 1]: else an error on the pump names the
+// input and the pump calculates nothing, before any unit is written. Every option reaches
 // all units and streams.
 #include <cstdint>
 #include <list>
@@ -23,6 +23,8 @@
 
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Quantity.h"
+
+class InputCheck;
 
 class LiquidRingVacuumPump : public FlowSheet {
 public:
@@ -33,6 +35,9 @@ public:
                        Persistent* parent, Persistent* root);
   ~LiquidRingVacuumPump() override;
 
+  // Refuses a bad input of its own before any pass: an error on the unit naming it, and
+  // nothing calculated; otherwise the flowsheet's solution.
+  void go(Calculatable::SolutionMode mode, int level) override;
   // P, T and purge checked, then into the units and the torn ring liquid; COMPRL at the
   // temperature of DRUM1's liquid.
   void pre(Calculatable::SolutionMode mode, int level) override;
@@ -52,5 +57,7 @@ public:
   Quantity We;
 
 private:
+  // The checks of the unit's own inputs, run by go and again by pre.
+  void checkInputs_(InputCheck& check);
   void build_(const Orvan::Persistency::Defaults& defaults);
 };

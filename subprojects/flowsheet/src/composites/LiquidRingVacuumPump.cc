@@ -132,13 +132,22 @@ void LiquidRingVacuumPump::setup() try {
   throw;
 }
 
-void LiquidRingVacuumPump::pre(Calculatable::SolutionMode, int) try {
-  ORVAN_LOG(3, "Entered for " << fullTag());
-  CompositeInputs check(*this, __PRETTY_FUNCTION__);
+void LiquidRingVacuumPump::checkInputs_(InputCheck& check) {
   check("P", P, inputcheck::positive);
   check("T", T, inputcheck::positive);
   // Without a purge the ring has no steady state.
   check("purge", purge, inputcheck::efficiency);
+}
+
+void LiquidRingVacuumPump::go(Calculatable::SolutionMode mode, int level) {
+  if (CompositeInputs::accepted(*this, [this](InputCheck& c) { checkInputs_(c); }))
+    FlowSheet::go(mode, level);
+}
+
+void LiquidRingVacuumPump::pre(Calculatable::SolutionMode, int) try {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  CompositeInputs check(*this, __PRETTY_FUNCTION__);
+  checkInputs_(check);
   check.done();
   ORVAN_LOG(4, "Setting input values");
   Q("S08bis.T") = T;

@@ -203,6 +203,9 @@ TEST_F(CompositeInputsTest, LiquidRingVacuumPumpConvergesOverItsRange) {
     EXPECT_EQ(allErrors(p), "");
     EXPECT_LT(p.NITER.value, 50);
     EXPECT_NEAR(p.cr.toDouble(), c.P / c.Pgas, 1e-9 * c.P / c.Pgas);
+    // Both products leave at the discharge pressure, whatever the make-up's (1 atm).
+    for (const char* s : {"OUT", "LIQ"})
+      EXPECT_NEAR(streamAt(*fs, s).P.toDouble(), c.P, 1e-9 * c.P) << s;
     // The liquid pump left at its default 298.15 K heated the ring (by 23 K at a 275 K ring).
     EXPECT_NEAR(p.Q("S03L.T").toDouble(), p.Q("S02L.T").toDouble(), 0.05);
     for (const char* s : {"OUT", "LIQ"}) EXPECT_EQ(inconsistency(streamAt(*fs, s)), "") << s;

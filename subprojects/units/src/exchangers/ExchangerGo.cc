@@ -183,6 +183,20 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
                                           << " hoto->T = " << printed(hoto_->T)
                                           << " hotT = " << printed(hotT));
 
+    // In every mode, the flowsheet's solves included: the residual aims at the clipped
+    // set-point, and only this says that the user's cannot be met.
+    const Value& tenth = setPointMargin();
+    if (option.value == "Thot" && hotT < Tci + tenth)
+      setError(
+          "Specified hot side outlet temperature is lower than minimum allowable temperature to "
+          "avoid temperature crossing; hot side temperature will be set to the minimum allowable "
+          "value");
+    if (option.value == "Tcold" && coldT > Thi - tenth)
+      setError(
+          "Specified cold side outlet temperature is higher than maximum allowable temperature "
+          "to avoid temperature crossing; cold side temperature will be set to the maximum "
+          "allowable value");
+
     if (mode == Calculatable::automatic || mode == Calculatable::sequential) {
       coldhfluxin = coldiP_->mdot * coldiP_->h;
       coldo_->P = coldP;
@@ -207,20 +221,7 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
       const bool pristine = isPristine();
       const Value hotBlend = (Value(9.0) * Thi + Tci) / Value(10.0);
       const Value coldBlend = (Value(9.0) * Tci + Thi) / Value(10.0);
-      const Value& tenth = setPointMargin();
-      if (option.value == "Thot") {
-        if (hotT < Tci + tenth)
-          setError(
-              "Specified hot side outlet temperature is lower than minimum allowable "
-              "temperature to avoid temperature crossing; hot side temperature will be set to "
-              "the minimum allowable value");
-      } else if (option.value == "Tcold") {
-        if (coldT > Thi - tenth)
-          setError(
-              "Specified cold side outlet temperature is higher than maximum allowable "
-              "temperature to avoid temperature crossing; cold side temperature will be set to "
-              "the maximum allowable value");
-      } else if (option.value != "UA") {
+      if (option.value != "UA" && option.value != "Thot" && option.value != "Tcold") {
         throw ErrorBrowsing(goFunction, tag(), option.description(), option.value);
       }
       // The outlets start from the last results (blends when fresh, or for a result outside

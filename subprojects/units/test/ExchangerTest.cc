@@ -633,5 +633,11 @@ TEST_F(ExchangerTwo, SmallCases) {
     EXPECT_TRUE(has(u.warnings.value, "Exchanger: potential hot/cold swap"));
     EXPECT_TRUE(has(u.warnings.value, "unphysical cold side duty estimate"));
     EXPECT_TRUE(has(u.warnings.value, "unphysical hot side duty estimate"));
+    // The heat passes from the warmer "cold" stream to the colder "hot" one: down the
+    // temperature difference, no crossing.
+    EXPECT_TRUE(u.errors.value.empty()) << u.errors.value.front();
+    EXPECT_LT(u.dutyhot.toDouble(), 0.0);
+    EXPECT_GT(ho->T.toDouble(), 300.0);
+    EXPECT_LT(co->T.toDouble(), 400.0);
   }
 }

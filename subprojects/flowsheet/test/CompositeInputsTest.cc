@@ -94,7 +94,16 @@ protected:
   // Each bad value: refused with the input's name on the composite, as a common unit
   // refuses, with nothing thrown out of the sheet's calculation and its products as they
   // were; then the good value again: the composite calculates without an error.
+  // The enclosing sheet is solved simultaneously (its Newton solve evaluates the composite),
+  // then sequentially (its passes calculate the composite).
   void refusesAndRecovers(const std::vector<Bad>& cases) {
+    for (bool simultaneous : {true, false}) {
+      SCOPED_TRACE(simultaneous ? "enclosing sheet simultaneous" : "enclosing sheet sequential");
+      fs->simultaneous = simultaneous;
+      refusesAndRecoversOnce(cases);
+    }
+  }
+  void refusesAndRecoversOnce(const std::vector<Bad>& cases) {
     ASSERT_EQ(calculate(), "");
     ASSERT_EQ(allErrors(unit()), "");
     for (const Bad& c : cases) {

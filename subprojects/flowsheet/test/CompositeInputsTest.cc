@@ -212,6 +212,11 @@ TEST_F(CompositeInputsTest, LiquidRingVacuumPumpConvergesOverItsRange) {
     EXPECT_EQ(allErrors(p), "");
     EXPECT_LT(p.NITER.value, 50);
     EXPECT_NEAR(p.cr.toDouble(), c.P / c.Pgas, 1e-9 * c.P / c.Pgas);
+    // The power the pump takes: its compressor's plus its liquid pump's, which books its
+    // work with the sign of its pressure drop (inlet less outlet, negative here).
+    EXPECT_LT(p.Q("COMPRL.We").toDouble(), 0.0);
+    EXPECT_NEAR(p.We.toDouble(), p.Q("COMPRV.We").toDouble() - p.Q("COMPRL.We").toDouble(),
+                1e-9 * p.We.toDouble());
     // Both products leave at the discharge pressure, whatever the make-up's (1 atm).
     for (const char* s : {"OUT", "LIQ"})
       EXPECT_NEAR(streamAt(*fs, s).P.toDouble(), c.P, 1e-9 * c.P) << s;

@@ -130,7 +130,9 @@ TEST_F(LiquidRingVacuumPumpTest, CompressionRatioFromTheFirstInlet) {
   auto& p = dynamic_cast<LiquidRingVacuumPump&>(fs->at("LRVP"));
   streamAt(*fs, "GAS").P = Value(10132.5, "Pa");
   p.Q("COMPRV.We") = Value(300.0, "W");
-  p.Q("COMPRL.We") = Value(20.0, "W");
+  // The liquid pump books the work it takes as negative (its pressure drop, inlet less
+  // outlet, is), the compressor as positive: both are taken.
+  p.Q("COMPRL.We") = Value(-20.0, "W");
   p.post(Calculatable::sequential, 0);
   EXPECT_NEAR(p.cr.toDouble(), 10.0, 1e-12);
   EXPECT_NEAR(p.We.toDouble(), 320.0, 1e-12);

@@ -10,7 +10,8 @@
 //
 // Results after every pass: "cr", the discharge pressure over the pressure of the stream on
 // inlet 0 (so a pump on its own, without that stream, fails with "the inlet is not
-// connected"), and "We", the power of COMPRV and COMPRL. Solved sequentially only, at most 100
+// connected"), and "We", the power COMPRV and COMPRL take (the liquid pump books its own
+// with the sign of its pressure drop, inlet less outlet: We is COMPRV's less COMPRL's). Solved sequentially only, at most 100
 // passes, the ring loop by secant steps to a tolerance of 1e-9. The ring liquid starts as
 // 5000 kg/h of water when the component list holds "H2O", else of its first component, at
 // P; after the first pass the cut owns its pressure. Without gas flow on "in1" a warning

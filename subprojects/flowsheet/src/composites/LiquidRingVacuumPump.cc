@@ -180,7 +180,10 @@ void LiquidRingVacuumPump::post(Calculatable::SolutionMode, int) try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   auto& gas = dynamic_cast<Object&>(inlet(0));
   cr = P / gas.Q("P");
-  We = Q("COMPRV.We") + Q("COMPRL.We");
+  // The power both machines take: the compressor books it as positive, the liquid pump with
+  // the sign of its pressure drop (inlet less outlet), negative. Their plain sum understated
+  // the pump's power by twice the liquid pump's.
+  We = Q("COMPRV.We") - Q("COMPRL.We");
   if (auto* s = dynamic_cast<Stream*>(&gas); s && s->Tphase->totalFlow().toDouble() == 0.0)
     setWarning("no gas flow on the vacuum side: nothing to compress");
   setCalculated();

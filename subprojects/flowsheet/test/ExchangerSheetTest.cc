@@ -90,8 +90,9 @@ std::unique_ptr<TestSheet> hotLoop() {
 
 // A cold outlet asked above the hot inlet, in the loop, by sequential passes and by the
 // simultaneous solve after them, three calculations each: the exchanger says so at every
-// calculation and its coldT stays the user's 500 K (it became the last pass's clip, 318 K
-// in a loop like this). A feasible 320 K is met exactly in both modes, without an error.
+// calculation and its coldT stays the user's 500 K. The clip follows the torn stream's
+// guess of each pass (311.4 K on an early one), so a feasible 320 K is clipped on the way,
+// and must still be met exactly in both modes, without an error, and kept.
 TEST_F(ExchangerSheet, InfeasibleSetPointInALoopStaysAnError) {
   const std::string clip =
       "Specified cold side outlet temperature is higher than maximum allowable temperature to "

@@ -114,6 +114,14 @@ void Membrane22::pre_calculate() {
     N = nR + nP;
     const bool flowing = N.toDouble() != 0.0;
     const bool retentateFlowing = nR.toDouble() != 0.0;
+    // The exchanger books the permeated gas at the solid's temperature: it leaves the
+    // retentate and enters the permeate with its enthalpy there, and every couple exchanges
+    // U A (T - Ts) with the solid. Held at a fixed 298.15 K, that cooled the permeate and
+    // heated the retentate by tens of kelvin with no heat supplied (and at large areas
+    // pulled both to 298.15 K). At the retentate feed's temperature the gas leaves the
+    // retentate as it is there, and the permeate comes out between the inlets. A TsSet
+    // that a caller set (its input flag raised) holds the solid where it was put.
+    if (!TsSet.input()) TsSet = (retentateFlowing || !flowing ? feed : sweep)->T;
     if (flowing) {
       Tavg.clear();
       Tavg += feed->T * nR.toDouble();

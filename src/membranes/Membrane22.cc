@@ -143,6 +143,7 @@ void Membrane22::pre_calculate() {
 
     if (const Value* estimate = estimate_())
       MEMBRANE_LOG(function, 5, "stageCutEst = " << printed(*estimate));
+    lawActs_ = false;
     for (std::size_t i = 0; i < components(); ++i) {
       const int c = static_cast<int>(i);
       Feeds f{nR,
@@ -163,9 +164,10 @@ void Membrane22::pre_calculate() {
       // nothing either way: the fraction is only a placeholder. Without retentate feed
       // there is no gas on that side to permeate (the composition of an empty feed is no
       // gas's): the sweep passes as it came.
-      if (flowing && (f.nRi + f.nPi).toDouble() > 0.0)
+      if (flowing && (f.nRi + f.nPi).toDouble() > 0.0) {
         transfer->theta[i] = retentateFlowing ? theta_(f) : Value(f.nPi / (f.nRi + f.nPi));
-      else
+        lawActs_ = lawActs_ || (retentateFlowing && f.phi.toDouble() != 0.0);
+      } else
         transfer->theta[i] = Value(0.5);
       MEMBRANE_LOG(function, 5, "theta[" << i << "] = " << full(transfer->theta[i]));
       MEMBRANE_LOG(function, 5, "permeationFactor[" << i << "] = " << full(permeationFactor[i]));
@@ -240,6 +242,15 @@ void Membrane22::go(Calculatable::SolutionMode mode, int level) {
     resetErrors();
     if (!membraneInputsAccepted_(function)) return;
     pre_calculate();
+    if (mode == Calculatable::automatic || mode == Calculatable::sequential) {
+      // The unit's own solve starts where its equations put the solid, and with the bounds
+      // of its inlets: the exchanger's running bounds keep whatever temperatures an earlier
+      // failed solve passed through (2.5e27 K after a flowsheet at 1e5 m2 failed), and the
+      // scale of the solid's unknown made from them left every later solve singular.
+      maxT = Tmin;
+      minT = Tmax;
+      if (option.value == "Ts") Ts = TsSet;
+    }
     MultiExchanger::go(mode, level);
     // The exchanger starts by clearing the messages; those of pre_calculate stay.
     restoreWarnings_(*this);

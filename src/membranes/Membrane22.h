@@ -86,4 +86,9 @@ protected:
   virtual Value theta_(const Feeds& feeds) const = 0;
   // The stage-cut estimate the law works at, logged before the fractions; null without one.
   virtual const Value* estimate_() const { return nullptr; }
+
+  // Whether the last pre_calculate put a component through the law: the retentate feed
+  // flows and carries it, and it permeates. Otherwise every fraction is a no-flux share,
+  // whatever the estimate.
+  bool lawActs_ = false;
 };

@@ -224,6 +224,14 @@ bool Membrane22::membraneInputsAccepted_(const std::string& function) {
   Stream* sweep = my_cast<Stream*>(inlets[1], function.c_str());
   const Value PP = sweep->P - deltaPpermeate / 2.0;
   const Value PR = feed->P - deltaPretentate / 2.0;
+  // A permeate drop that takes the permeate side to no pressure has no ratio or factor.
+  // Recorded, not thrown: inside a flowsheet a pass or a step on the way to a solution can
+  // bring a stage's sweep there, and the flowsheet goes on.
+  if (!(PP.toDouble() > 0.0)) {
+    setError("the permeate pressure at mid-drop " + shown(PP) + " (P of " + sweep->tag() +
+             " less half of deltaPpermeate = " + shown(deltaPpermeate) + ") must be positive");
+    return false;
+  }
   if (PP.toDouble() > 0.0 && PR.toDouble() > 0.0 && PR.toDouble() < PP.toDouble()) {
     setError("the permeate pressure at mid-drop " + std::to_string(PP.toDouble("bar")) +
              " bar (P of " + sweep->tag() + ") is above the retentate's " +

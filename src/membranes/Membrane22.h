@@ -19,7 +19,8 @@
 //
 // Without feed flow the fractions fall back to 0.5 and the factors and lambda are 0, with
 // a warning. Options giving fewer than two couples or no multi-reaction are refused at
-// construction; a non-positive permeate-side pressure is refused before anything changes.
+// construction; a non-positive permeate-side pressure at mid-drop is recorded as an error
+// naming it (go then leaves with nothing changed; pre_calculate called alone throws it).
 // go first records an error for every input that is not a finite number in its range (the
 // exchanger's, the permeances, the feeds' flows, temperatures and pressures) and then
 // leaves with nothing changed.

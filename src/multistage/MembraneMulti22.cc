@@ -1,5 +1,6 @@
 #include "multistage/MembraneMulti22.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -193,6 +194,24 @@ void MembraneMulti22::pre(Calculatable::SolutionMode, int) {
     InputCheck check(*this);
     check(A, inputcheck::nonNegative);
     for (Quantity& p : permeance) check(p, inputcheck::nonNegative);
+    // The permeate side loses deltaPpermeate over the stages; the last stage's mid-drop
+    // pressure, the lowest, must stay positive. Its stage would refuse its share, but in
+    // the stage's terms, and only on the pass that reaches it.
+    const Stream* sweep = isInletConnected(1)
+                              ? my_cast<Stream*>(&inlet(1), function.c_str())
+                              : my_cast<Stream*>(&at("PERMEATESWEEP"), function.c_str());
+    const double last =
+        sweep->P.toDouble() - deltaPpermeate.toDouble() * (2.0 * n - 1.0) / (2.0 * n);
+    if (!(last > 0.0)) {
+      const std::string refusal =
+          "deltaPpermeate = " + std::to_string(deltaPpermeate.toDouble()) +
+          " Pa takes the last stage's permeate side to " + std::to_string(last) +
+          " Pa at mid-drop: with the sweep at " + std::to_string(sweep->P.toDouble()) +
+          " Pa it must lie below " +
+          std::to_string(sweep->P.toDouble() * 2.0 * n / (2.0 * n - 1.0)) + " Pa";
+      if (std::find(errors.value.begin(), errors.value.end(), refusal) == errors.value.end())
+        setError(refusal);
+    }
     MULTI_LOG(function, 4, 0, "Input for the flowsheet calculation");
     for (int i = 1; i <= n; ++i) {
       Object& stage = at(stagename(i));

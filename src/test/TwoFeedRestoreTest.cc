@@ -40,6 +40,7 @@ const Excursion excursions[] = {
     {"GM.permeance", 1, 1e-9 / gpu, 3.3333333333333335, "GPU"},
     {"PERMEATESWEEP.P", -1, 13.0, 1.2, "bar"},
     {"GM.deltaPretentate", -1, 1e6, 0.5e5, "Pa"},
+    {"GM.deltaPpermeate", -1, 2e5, 0.0, "Pa"},
     {"FEED.T", -1, 450.0, 343.15, "K"},
 };
 
@@ -77,7 +78,7 @@ TEST_F(TwoFeedCase, LinearModuleRecoversFromNoFeedAndAHugeArea) {
 }
 
 // Each excursion on each registered two-feed case, from the reference's solution to the
-// extreme value and back: the case ends without error on the fresh numbers. 13 of the 78
+// extreme value and back: the case ends without error on the fresh numbers. 13 of 78 such
 // ended with an error: stage-cut estimates left at the closure's root 1 or near 0,
 // exchanger bounds widened to 2.5e27 K by a failed solve, torn streams of an extreme area.
 TEST_F(TwoFeedCase, EveryCaseRecoversFromEveryExcursion) {
@@ -110,7 +111,7 @@ TEST_F(TwoFeedCase, EveryCaseRecoversFromEveryExcursion) {
       }
     }
   }
-  EXPECT_EQ(run, 78);
+  EXPECT_EQ(run, 84);
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(off, 0);
 }

@@ -58,6 +58,11 @@ void Membrane22::complete_(Quantity* estimate) {
   addComponentVectorVariable(lambda, "lambda", "average feed molar fraction", One);
 
   option = std::string("Ts");
+  // The module is lumped: each compartment exchanges with the solid at its outlet's
+  // approach. The exchanger's log-mean jumps where the approaches change sign (from
+  // -0.36 K at -1e-11 K to nothing), and the permeate of a small sweep, being the
+  // permeated gas booked at the solid's temperature, sits there: no solve converged it.
+  MTDoption = std::string("CSTR");
   U[0] = Value(0.01, "W/(m2*K)");
   U[1] = Value(0.01, "W/(m2*K)");
 

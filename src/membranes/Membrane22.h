@@ -8,7 +8,7 @@
 // then lets the exchanger calculate; afterwards "stageCut" = sum lambda_i theta_i, the
 // permeate flow over the total feed flow. The membrane area is the exchanger's "A"; the
 // exchanger holds its solid temperature ("Ts" mode) and exchanges almost no heat
-// (U = 0.01 W/(m2*K) on both couples). The solid, at which the exchanger books the
+// (U = 0.01 W/(m2*K) on both couples, at the outlets' approaches: MTDoption "CSTR"). The solid, at which the exchanger books the
 // permeated gas's enthalpy, follows the retentate feed's temperature (the sweep's when
 // only the sweep flows) unless TsSet carries the input flag of a value set by a caller:
 // without heat input the outlets then leave between the inlets' temperatures.

@@ -72,6 +72,7 @@ TEST_F(Membrane22Calc, EmptyOptions) {
     EXPECT_EQ(m.multiReactions[0]->type(), "MultiReactionTransfer");
     EXPECT_EQ(static_cast<void*>(m.transfer), static_cast<void*>(m.multiReactions[0]));
     EXPECT_EQ(m.option.value, "Ts");
+    EXPECT_EQ(m.MTDoption.value, "CSTR");
     EXPECT_TRUE(near(m.U[0].toDouble(), 0.01, 1e-15));
     EXPECT_TRUE(near(m.U[1].toDouble(), 0.01, 1e-15));
     EXPECT_TRUE(m.A.input());

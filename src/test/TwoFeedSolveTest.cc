@@ -27,6 +27,29 @@ bool anyErrorHas(Node& node, const std::string& text) {
 
 }  // namespace
 
+// A sweep of next to nothing calculates as no sweep does: the permeate is then the
+// permeated gas, which the exchanger books at its solid's temperature, so the permeate's
+// approach to the solid sits at 0, where the log-mean temperature difference jumps from
+// -0.36 K (approaches of one sign, 1e-11 K apart) to nothing (of opposite signs): every
+// module ended "converged to a local minimum" or "dubious convergence".
+TEST_F(TwoFeedCase, ATinySweepCalculatesAsNoSweep) {
+  for (const std::string& preset : presets) {
+    auto none = fresh(preset);
+    none->Q("PERMEATESWEEP:Tphase.ndot").set(0.0, "kmol/s");
+    none->calculate(0);
+    ASSERT_EQ(firstError(*none), "") << preset;
+    for (double sweep : {1e-12, 1e-9}) {
+      SCOPED_TRACE(preset + " " + std::to_string(sweep));
+      auto t = fresh(preset);
+      t->Q("PERMEATESWEEP:Tphase.ndot").set(sweep, "kmol/s");
+      t->calculate(0);
+      EXPECT_EQ(firstError(*t), "");
+      EXPECT_NEAR(t->Q("GM.stageCut").toDouble(), none->Q("GM.stageCut").toDouble(), 1e-5);
+      EXPECT_NEAR(t->Q("PERMEATE.T").toDouble(), none->Q("PERMEATE.T").toDouble(), 1e-3);
+    }
+  }
+}
+
 // A permeate drop of 1 bar on the 1.2 bar sweep leaves 0.2 bar at the permeate product:
 // every module calculates it (the counter-current cascades threw "permeate pressure at
 // mid-drop -8000 Pa" from a stage that a sequential pass had taken there).
@@ -74,10 +97,10 @@ TEST_F(TwoFeedCase, APermeateDropBeyondTheSweepIsRefusedByName) {
   }
 }
 
-// The inputs of the sweep around the mends that still end with an error although they have
-// an answer: a sweep of 1e-12 or 1e-9 kmol/s (a sweep of 0 calculates), all permeances
-// 1e-10, and one component's permeance at 1e-9 to 1e-6 on the cascades. Asserts the count
-// that remains; run by hand: --gtest_also_run_disabled_tests.
+// Inputs that have an answer, around the mends: a sweep of 1e-12 or 1e-9 kmol/s (a sweep
+// of 0 calculated, these ended "converged to a local minimum"), all permeances 1e-10, a
+// 1 bar permeate drop, one component's permeance at 1e-9 to 1e-6. Asserts the count that
+// still ends with an error; run by hand: --gtest_also_run_disabled_tests.
 TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
   struct Setting {
     std::string name;
@@ -110,7 +133,7 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
       std::cout << preset << ", " << s.name << ": " << error << "\n";
     }
   EXPECT_EQ(run, 120);
-  // Not yet mended: every module at the two small sweeps, all permeances 1e-10 on the
-  // linear-average ones, and the cascades' permeances of 1e-9 and above.
-  EXPECT_EQ(failed, 28);
+  // Not yet mended: all permeances 1e-10 on the linear-average modules and the cascades'
+  // permeances of 1e-9 and above (the two small sweeps failed on every module: 28 before).
+  EXPECT_EQ(failed, 16);
 }

@@ -42,6 +42,8 @@ const Excursion excursions[] = {
     {"GM.deltaPretentate", -1, 1e6, 0.5e5, "Pa"},
     {"GM.deltaPpermeate", -1, 2e5, 0.0, "Pa"},
     {"FEED.T", -1, 450.0, 343.15, "K"},
+    {"FEED:Tphase.ndot", -1, 1e-9, 1e-3, "kmol/s"},
+    {"PERMEATESWEEP.T", -1, 450.0, 333.15, "K"},
 };
 
 Value& at(FlowSheet& t, const Excursion& e) {
@@ -111,7 +113,7 @@ TEST_F(TwoFeedCase, EveryCaseRecoversFromEveryExcursion) {
       }
     }
   }
-  EXPECT_EQ(run, 84);
+  EXPECT_EQ(run, 96);
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(off, 0);
 }

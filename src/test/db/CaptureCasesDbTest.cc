@@ -38,11 +38,8 @@ TEST_F(CaptureCasesDb, CreatedCalculatedReportedAndRecalculated) {
   };
   const Row rows[] = {
       {"Tovrin2010Fig7a", {}, {}, true},
-      // Four stages keep the counter-current module quick; the plant is the same. The RTSC
-      // counter-current module does not converge in this plant (with 3, 4, 5 or the default
-      // 10 stages): the calculation ends with its errors recorded, and the report below is
-      // still that of the stored streams.
-      {"Tovrin2010Fig7aCounterflow", {}, {{"stages", 4}}, false},
+      // Four stages keep the counter-current module quick; the plant is the same.
+      {"Tovrin2010Fig7aCounterflow", {}, {{"stages", 4}}, true},
       {"Tovrin2010Fig7aLinearCounterflow", {}, {}, true},
       {"Tovrin2010Fig7b", {}, {}, true},
   };
@@ -102,5 +99,5 @@ TEST_F(CaptureCasesDb, CreatedCalculatedReportedAndRecalculated) {
     }
     EXPECT_TRUE(same(get(again, "power"), power, 1e-6));
   }
-  EXPECT_EQ(converged, 3);
+  EXPECT_EQ(converged, 4);
 }

@@ -55,8 +55,13 @@ int Case::set(const HomotopyInput& input) {
                            "the variable path \"" + v.fullTag() + "\" names no variable");
       }
     }
+    // A value set by the caller is an input: a model that fills a variable unless the user
+    // set it (the two-feed membrane's solid temperature) tells them apart by that flag.
     std::size_t i = 0;
-    for (const HomotopyVariable& v : input) targets[i++]->value_rw() = v.end();
+    for (const HomotopyVariable& v : input) {
+      targets[i]->value_rw() = v.end();
+      targets[i++]->setInput();
+    }
     return ERROR_OK;
   } catch (...) {
     return studyFailure(__PRETTY_FUNCTION__);

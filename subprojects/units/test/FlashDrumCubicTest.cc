@@ -14,6 +14,7 @@
 #include "orvan/core/ObjectiveNleAd.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/Mass.h"
+#include "orvan/units/Divider.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/testing/RoutingStreams.h"
 
@@ -251,4 +252,57 @@ TEST_F(CubicDrum, RandomStatesSweep) {
     EXPECT_EQ(k.ph, k.answered);
     EXPECT_EQ(k.pa, k.paAsked);
   }
+}
+
+// A mixer, a cubic drum at 290 K and 35 bar and a divider whose first outlet returns to the
+// mixer, passed through in turn as a sequential loop does: the kernel's feed at 300 K and
+// 40 bar condenses most of its water in the drum. The drum flashes on every pass (it failed
+// on every one), and at a recycle of 0.5 the loop settles to its balance within 40 passes.
+TEST_F(CubicDrum, LoopPassesConverge) {
+  for (const char* type : {pr, srk})
+    for (double recycle : {0.5, 0.9}) {
+      SCOPED_TRACE(std::string(type) + " recycle " + std::to_string(recycle));
+      auto feed = stream("FEED", type), mixed = stream("M", type), flashed = stream("F", type);
+      auto back = stream("R", type), product = stream("PRODUCT", type);
+      setState(*feed, 40e5, 300.0, 0.01);
+      setState(*back, 40e5, 300.0, 0.0);
+      auto make = [](const char* kind, const char* tag) {
+        return std::unique_ptr<Node>(
+            NodeFactory().create(kind, Defaults(tag, kind), 0, nullptr, nullptr, nullptr));
+      };
+      auto mixerNode = make("Mixer", "MIX"), drumNode = make("FlashDrum", "D"),
+           dividerNode = make("Divider", "DIV");
+      auto& mixer = dynamic_cast<Connectivity&>(*mixerNode);
+      auto& drum = dynamic_cast<FlashDrum&>(*drumNode);
+      auto& divider = dynamic_cast<Divider&>(*dividerNode);
+      connect(mixer, *feed, "in1");
+      connect(mixer, *back, "in2");
+      connect(mixer, *mixed, "out1");
+      connect(drum, *mixed, "in1");
+      connect(drum, *flashed, "out1");
+      connect(divider, *flashed, "in1");
+      connect(divider, *back, "out1");
+      connect(divider, *product, "out2");
+      drum.P = Value(35e5, "Pa");
+      drum.T = Value(290.0, "K");
+      divider.outSplit[0] = Value(recycle);
+      double last = 0.0, change = 1.0;
+      for (int pass = 0; pass < 40; ++pass) {
+        dynamic_cast<Model&>(mixer).calculate(0);
+        drum.calculate(0);
+        ASSERT_TRUE(drum.errors.value.empty()) << "pass " << pass << ": " << listed(drum);
+        EXPECT_GT(drum.alfa.toDouble(), 0.9);
+        EXPECT_LT(drum.alfa.toDouble(), 1.0);
+        divider.calculate(0);
+        const double flow = total(*back).ndot.toDouble();
+        change = std::fabs(flow - last) / 0.01;
+        last = flow;
+      }
+      if (recycle > 0.5) continue;
+      EXPECT_LE(change, 1e-10);
+      // What leaves is what comes in, of each component.
+      for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(testrouting::componentFlow(*product, i), testrouting::componentFlow(*feed, i),
+                    1e-11);
+    }
 }

@@ -108,10 +108,10 @@ protected:
   // Whether the last solve failed or the outlet holds a temperature, pressure or enthalpy
   // that is not a number: then the next calculation starts afresh, as a first one does.
   bool restart_() const;
-  // The outlet's flash solved by the stream itself from the drum's specification, as a lone
-  // stream flashes (its start, its phase-split judge and restarts): the start of the drum's
-  // own Newton solve, which then only polishes.
-  void startFromSpecification_();
+  // The outlet's flash solved by the stream itself at the drum's specification, as a lone
+  // stream flashes (fresh: from its estimate; its phase-split judge and restarts): the start
+  // of the drum's own Newton solve, which then only polishes.
+  void startFromSpecification_(bool fresh);
   // The temperature at which Wilson's K-values split the outlet's mixture at the drum's
   // pressure into the vapour fraction "alfa", or the outlet's temperature where none does.
   double fractionTemperature_() const;

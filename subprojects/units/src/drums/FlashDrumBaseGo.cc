@@ -76,7 +76,8 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       if (residuals.size() < size()) residuals.resize(size());
       calculateResidualsLocal();
     } else {
-      if (sequential && nreactionEquilibriums.value == 0) startFromSpecification_();
+      if (sequential && nreactionEquilibriums.value == 0)
+        startFromSpecification_(isPristine() || restart);
       init(solver_.x_);
       int code = solver_.solve();
       // The last state can lie too far from this one for Newton's method: once more from
@@ -167,15 +168,20 @@ bool FlashDrumBase::restart_() const {
 // pass's temperature, phase compositions and K-values: from there the drum's Newton solve
 // of the stream's equations met splits of a plain gas (a cubic outlet at 504.5 K and
 // 27.6 bar ended in a plateau at a vapour fraction of 0.978) that the stream alone flashes
-// from its specification. So the stream flashes itself first, from its own estimate at the
-// drum's T (or the start temperature) and P, and the drum's solve starts from its end.
-void FlashDrumBase::startFromSpecification_() {
+// from its specification. So the stream flashes itself first, as a lone stream does: a first
+// calculation (or one after a failure) from its own estimate at the drum's T (or the start
+// temperature) and P, a later one from its last state, each judged and started again from
+// the phase split at the specification where the stream's flash does so; the drum's solve
+// starts from its end.
+void FlashDrumBase::startFromSpecification_(bool fresh) {
   const std::string L = secondLetter(option.value);
-  if (L == "A") myout_->T = Value(fractionTemperature_(), "K");
+  if (fresh && L == "A") myout_->T = Value(fractionTemperature_(), "K");
   // A start that fails leaves the drum's solve to find its own way and record what it finds.
   try {
-    myout_->estimate(myout_->P, myout_->T);
-    myout_->precompute_isIdeal();
+    if (fresh) {
+      myout_->estimate(myout_->P, myout_->T);
+      myout_->precompute_isIdeal();
+    }
     const int code = myout_->solveFlash(false, false);
     ORVAN_LOG(4, "the outlet's own flash returned " << code);
     if (L == "A" && (code != 0 || myout_->solver()->nonConverged())) fractionFromSplits_();

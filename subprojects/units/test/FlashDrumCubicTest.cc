@@ -313,3 +313,40 @@ TEST_F(CubicDrum, LoopPassesConverge) {
                     1e-11);
     }
 }
+
+// PA of a water-rich feed at 41.3 bar from an inlet at 539.3 K: each vapour fraction between
+// the dew point and 0.31 is a split the lone stream's PT flash gives at the drum's
+// temperature. Its bubble point does not exist at that pressure (4 % of nitrogen and 5 % of
+// methane do not dissolve in the water at any temperature): that PA is an error.
+TEST_F(CubicDrum, FractionOfAWaterRichFeed) {
+  const std::vector<double> z = {0.1, 0.05, 0.8, 0.04, 0.01};
+  for (const char* type : {pr, srk}) {
+    for (double fraction : {0.31, 0.9, 1.0}) {
+      SCOPED_TRACE(std::string(type) + " alfa " + std::to_string(fraction));
+      Drum u(type, 41.3e5, 539.3, z);
+      u.d->option = std::string("PA");
+      u.d->P = Value(41.3e5, "Pa");
+      u.d->alfa = Value(fraction);
+      u.d->calculate(0);
+      ASSERT_TRUE(u.d->errors.value.empty()) << listed(*u.d);
+      EXPECT_NEAR(u.vapourFraction(), fraction, 1e-9);
+      auto at = lone(type, 41.3e5, u.d->T.toDouble(), z);
+      ASSERT_TRUE(at->errors.value.empty()) << listed(*at);
+      EXPECT_NEAR(at->findPhase(PhaseIndex::vapor)->fraction.toDouble(), fraction, 1e-6);
+      const double h = total(*at).H.toDouble();
+      EXPECT_NEAR(total(*u.out).H.toDouble(), h, 1e-6 * std::fabs(h) + 1.0);
+    }
+    SCOPED_TRACE(std::string(type) + " bubble point");
+    for (double T = 260.0; T <= 600.0; T += 20.0) {
+      auto at = lone(type, 41.3e5, T, z);
+      ASSERT_TRUE(at->errors.value.empty()) << listed(*at);
+      EXPECT_GT(at->findPhase(PhaseIndex::vapor)->fraction.toDouble(), 0.0) << T;
+    }
+    Drum u(type, 41.3e5, 539.3, z);
+    u.d->option = std::string("PA");
+    u.d->P = Value(41.3e5, "Pa");
+    u.d->alfa = Value(0.0);
+    u.d->calculate(0);
+    EXPECT_FALSE(u.d->errors.value.empty());
+  }
+}

@@ -350,3 +350,36 @@ TEST_F(CubicDrum, FractionOfAWaterRichFeed) {
     EXPECT_FALSE(u.d->errors.value.empty());
   }
 }
+
+// A drum calculated again after its set point moved far (a split, a hot gas, a cold split,
+// then PH on the gas's duty): each calculation ends on the lone stream's state, whichever
+// state the outlet held before.
+TEST_F(CubicDrum, RecalculatedAtNewStates) {
+  const std::vector<double>& z = testrouting::kernelFeed;
+  for (const char* type : {pr, srk}) {
+    SCOPED_TRACE(type);
+    Drum u(type, 40e5, 300.0, z);
+    u.d->P = Value(35e5, "Pa");
+    double gasDuty = 0.0, gasH = 0.0;
+    for (double T : {290.0, 560.0, 250.0, 400.0}) {
+      SCOPED_TRACE(T);
+      u.d->T = Value(T, "K");
+      u.d->calculate(0);
+      ASSERT_TRUE(u.d->errors.value.empty()) << listed(*u.d);
+      auto ref = lone(type, 35e5, T, z);
+      EXPECT_NEAR(u.vapourFraction(), ref->findPhase(PhaseIndex::vapor)->fraction.toDouble(), 1e-6);
+      const double h = total(*ref).H.toDouble();
+      EXPECT_NEAR(total(*u.out).H.toDouble(), h, 1e-6 * std::fabs(h) + 1.0);
+      if (T == 560.0) {
+        gasDuty = u.d->duty.toDouble();
+        gasH = h;
+      }
+    }
+    u.d->option = std::string("PH");
+    u.d->duty = Value(gasDuty, "W");
+    u.d->calculate(0);
+    ASSERT_TRUE(u.d->errors.value.empty()) << listed(*u.d);
+    EXPECT_NEAR(u.d->T.toDouble(), 560.0, 1e-4);
+    EXPECT_NEAR(total(*u.out).H.toDouble(), gasH, 1e-6 * std::fabs(gasH) + 1.0);
+  }
+}

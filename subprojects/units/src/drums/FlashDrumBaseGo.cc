@@ -85,6 +85,7 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       if ((code != 0 || solver_.nonConverged()) && sequential && !isPristine() && !restart) {
         ORVAN_LOG(2, "Solving again from a fresh start");
         fresh();
+        if (nreactionEquilibriums.value == 0) startFromSpecification_(true);
         init(solver_.x_);
         code = solver_.solve();
       }

@@ -1,5 +1,10 @@
 #include "membranes/Membrane12Cstr.h"
 
+#include <cmath>
+#include <limits>
+
+#include "orvan/phases/Mass.h"
+#include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 
 const std::string Membrane12Cstr::type_{Membrane12Cstr::typeName};
@@ -21,4 +26,47 @@ Value Membrane12Cstr::permeateSplit_(const Value& phi) const {
   const Value sum = One / phi + One / stageCutEst;
   const Value ratio = (One - stageCutEst) / delta;
   return One / (One + ratio * sum);
+}
+
+// theta - S(theta) = theta (1 - theta) g(theta), with S the stage cut over the feed
+// fractions z_i and
+//   g(theta) = sum_i z_i (theta - (delta - 1) phi_i) / D_i,
+//   D_i = theta delta phi_i + (1 - theta)(phi_i + theta)  (the split's denominator),
+// so stageCutEst = stageCut also holds where nothing (theta = 0) or everything (theta = 1)
+// permeates, at any area. g alone keeps the module's own root: it starts at
+// g(0) = 1 - delta < 0 and ends at g(1) = sum_i z_i / (delta phi_i) - (delta - 1) / delta.
+// Where g(1) > 0 the root lies inside (0, 1) and the closure's residual is g: the target
+// theta - c g with the scale 1/c, c = theta (1 - theta), so that a substitution step
+// (sequential passes) is the step to S(theta) as before; near theta = 1, where S would
+// bring back the root at 1, c stays at theta / 1000. Otherwise the membrane takes more
+// than the feed brings: everything permeates, and the closure is stageCutEst := 1.
+Membrane12::Closure Membrane12Cstr::permeatingClosure_() const {
+  const Stream* feed = inletstreams_.front();
+  const Value& th = stageCutEst;
+  const bool below = th.toDouble() < 1.0;
+  Value g(0.0);
+  double atOne = 0.0;
+  for (std::size_t i = 0; i < components(); ++i) {
+    const Value& z = feed->Tphase->frac(static_cast<int>(i));
+    if (z.toDouble() == 0.0) continue;
+    const Value& phi = permeationFactor[i];
+    if (phi.toDouble() == 0.0) {
+      // Never permeates: the retentate cannot empty, g grows without bound towards 1.
+      if (below) g += z / (One - th);
+      atOne = std::numeric_limits<double>::infinity();
+      continue;
+    }
+    if (below) g += z * (th - (delta - One) * phi) / (th * delta * phi + (One - th) * (phi + th));
+    atOne += z.toDouble() / phi.toDouble();
+  }
+  const double d = delta.toDouble();
+  if (!(atOne > d - 1.0)) return {One, One};
+  // Beyond 1 the split law means nothing and g falls back towards 0 at infinity: it goes
+  // on from g(1) > 0 (1 where g has no bound) with a unit slope, so no root lies there.
+  if (!below) g = Value(std::isfinite(atOne) ? (atOne - (d - 1.0)) / d : 1.0) + (th - One);
+  // Relative to the stage cut, as for Membrane12Rtsc: theta g / S grows with the estimate.
+  const Value h = g * th / stageCut;
+  static const double margin = 1e-3;
+  const Value c = stageCut * (th.toDouble() < 1.0 - margin ? One - th : Value(margin));
+  return {th - c * h, One / c};
 }

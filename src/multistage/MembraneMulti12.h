@@ -51,6 +51,10 @@ public:
   void pre(Calculatable::SolutionMode mode, int level) override;
   // stageCut from the product flows; counts the calculation.
   void post(Calculatable::SolutionMode mode, int level) override;
+  // Back to the first calculation's start: the next pass seeds the stage estimates from the
+  // module's initial stageCut, as on a new module. For a solve whose start the last inputs
+  // left where it cannot converge (every stage permeated, or none fed).
+  void restartEstimates();
   // One equation per stage, stageCutEst := stageCut, in stage order.
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   const std::string& type() const override { return type_; }
@@ -62,4 +66,8 @@ public:
   Quantity Ppermeate;
   Quantity stageCut;
   Integer stages;
+
+private:
+  // The module's stage cut before its first calculation, which seeds the estimates.
+  static constexpr double initialStageCut_ = 0.5;
 };

@@ -1,5 +1,7 @@
 #include "multistage/StageDriving.h"
 
+#include "membranes/Membrane12.h"
+
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/flowsheet/FlowSheet.h"
@@ -33,11 +35,18 @@ void stageCutEquations(FlowSheet& module, std::list<Assignment*>::iterator& it, 
                        const std::function<std::string(int)>& stagename) {
   for (int i = 1; i <= n; ++i) {
     const std::string stage = stagename(i);
+    // A one-feed stage gives the closure's form (its own root only); the others close on
+    // their stage cut as it stands.
+    Membrane12::Closure closure{module.Q(stage + ".stageCut"), One};
+    auto* oneFeed = dynamic_cast<Membrane12*>(&module.at(stage));
+    if (oneFeed) closure = oneFeed->stageCutClosure();
+    using Orvan::Utility::ScalingMode;
     module.makeAssignment(
-        it, module.Q(stage + ".stageCutEst"), module.Q(stage + ".stageCut"),
+        it, module.Q(stage + ".stageCutEst"), closure.target,
         "Equate calculated stage cut with its estimate for stage " + std::to_string(i),
-        "Q(stagename(i).append(\".stageCut\"))", i, Orvan::Utility::ScalingMode::noscaling, 0.0,
-        1.0, One);
+        "Q(stagename(i).append(\".stageCut\"))", i,
+        oneFeed ? ScalingMode::log : ScalingMode::noscaling,
+        oneFeed ? Membrane12::stageCutFloor : 0.0, 1.0, closure.scale);
   }
 }
 

@@ -78,7 +78,8 @@ void Test2::post(Calculatable::SolutionMode, int) try {
 void Test2::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   ORVAN_LOG_ADJ(3, -1, " entered for " << tag());
   // Of the two-feed modules only the linear-average one leaves its estimate open.
-  if (dynamic_cast<Membrane22Linear*>(&at("GM"))) tb::closeStageCut(*this, it);
+  if (dynamic_cast<Membrane22Linear*>(&at("GM")))
+    tb::closeStageCut(*this, it, Value(Q("GM.stageCut")));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -111,13 +111,14 @@ void Membrane12::pre_calculate() {
     // it, to the same floor: with a permeate above the floor, the retentate would leave
     // below the permeate.
     const bool retentateClipped = deltaPretentate > P * beta;
-    if (retentateClipped && Ppermeate > floor)
-      throw ErrorRunTime(function.c_str(),
-                         fullTag() + ": the retentate pressure drop deltaPretentate = " +
-                             inBar(deltaPretentate) + " is clipped at " +
-                             std::to_string(beta.toDouble()) + " of the feed's " + inBar(P) +
-                             ", which leaves the retentate at " + inBar(P - P * beta) +
-                             ", below the permeate's " + inBar(Pp));
+    refusal_.clear();
+    if (retentateClipped && Ppermeate > floor) {
+      refusal_ = "the retentate pressure drop deltaPretentate = " + inBar(deltaPretentate) +
+                 " is clipped at " + std::to_string(beta.toDouble()) + " of the feed's " +
+                 inBar(P) + ", which leaves the retentate at " + inBar(P - P * beta) +
+                 ", below the permeate's " + inBar(Pp);
+      return;
+    }
 
     // The pressure ratio, with the retentate at the middle of the drop actually applied,
     // and with it whether anything can permeate, before the estimate is needed: where
@@ -226,6 +227,12 @@ void Membrane12::go(Calculatable::SolutionMode mode, int level) {
   try {
     MEMBRANE_LOG(function, 3, "Entered for " << fullTag());
     pre_calculate();
+    // Refused inputs leave everything as it was: the refusal is this calculation's message.
+    if (!refusal_.empty()) {
+      resetErrors();
+      setError(refusal_);
+      return;
+    }
     Separator::go(mode, level);
     // A connection error is recorded on the unit: nothing was calculated.
     if (!setupDone_) return;

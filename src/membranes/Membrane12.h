@@ -22,7 +22,8 @@
 // Pressures: the Separator holds every outlet at or above (1 - beta) times the feed
 // pressure. A permeate pressure below that floor is taken at the floor, with a warning, by
 // the permeation law as by the stored permeate; a retentate drop clipped at beta times the
-// feed pressure that would leave the retentate below the permeate is refused by name.
+// feed pressure that would leave the retentate below the permeate is refused by name: go
+// records the error on the unit and calculates nothing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,6 +89,9 @@ protected:
   // The closure where gas permeates (pressure ratio above one, some permeation factor).
   virtual Closure permeatingClosure_() const = 0;
 
+  // Why the last pre_calculate refused the pressures without writing anything (go records
+  // it as the unit's error and calculates nothing); empty where they were accepted.
+  std::string refusal_;
   // Whether the last pre_calculate found gas that can permeate; none before the first.
   std::optional<bool> permeates_;
 };

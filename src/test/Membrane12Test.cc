@@ -200,8 +200,9 @@ TEST_F(Membrane12Calc, NoFeedFlow) {
 // beyond 0.99 of it is clipped there with a warning that survives the calculation, as long
 // as the permeate is not above the clipped retentate (the permeate then sits at the same
 // floor, with its own warning); a permeate below the floor permeates at the pressure it
-// leaves with. A clip that would leave the retentate below the permeate is refused by name
-// before anything is written (it left the retentate at 0.05 bar under a 1 bar permeate).
+// leaves with. A clip that would leave the retentate below the permeate is refused by name,
+// recorded on the unit with nothing calculated (it left the retentate at 0.05 bar under a
+// 1 bar permeate).
 TEST_F(Membrane12Calc, PressuresTheLawUsesAreThePressuresStored) {
   struct Case {
     const char* name;
@@ -229,12 +230,12 @@ TEST_F(Membrane12Calc, PressuresTheLawUsesAreThePressuresStored) {
     m.deltaPretentate = Value(c.drop, "bar");
     m.Ppermeate = Value(c.Ppermeate, "bar");
     if (c.retentate == 0.0) {
-      const std::string message = errorOf([&] { m.go(Calculatable::sequential, 0); });
-      EXPECT_NE(message.find("GM: the retentate pressure drop deltaPretentate = 6.000000 bar is "
-                             "clipped at 0.990000 of the feed's 5.000000 bar, which leaves the "
-                             "retentate at 0.050000 bar, below the permeate's 1.000000 bar"),
-                std::string::npos)
-          << message;
+      m.go(Calculatable::sequential, 0);
+      EXPECT_EQ(m.errors.value,
+                std::vector<std::string>{
+                    "the retentate pressure drop deltaPretentate = 6.000000 bar is clipped at "
+                    "0.990000 of the feed's 5.000000 bar, which leaves the retentate at "
+                    "0.050000 bar, below the permeate's 1.000000 bar"});
       EXPECT_EQ(m.option.value, "P");
       EXPECT_EQ(m.nCalculations.value, 0);
       continue;

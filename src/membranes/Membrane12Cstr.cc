@@ -35,11 +35,13 @@ Value Membrane12Cstr::permeateSplit_(const Value& phi) const {
 // so stageCutEst = stageCut also holds where nothing (theta = 0) or everything (theta = 1)
 // permeates, at any area. g alone keeps the module's own root: it starts at
 // g(0) = 1 - delta < 0 and ends at g(1) = sum_i z_i / (delta phi_i) - (delta - 1) / delta.
-// Where g(1) > 0 the root lies inside (0, 1) and the closure's residual is g: the target
-// theta - c g with the scale 1/c, c = theta (1 - theta), so that a substitution step
-// (sequential passes) is the step to S(theta) as before; near theta = 1, where S would
-// bring back the root at 1, c stays at theta / 1000. Otherwise the membrane takes more
-// than the feed brings: everything permeates, and the closure is stageCutEst := 1.
+// Where g(1) > 0 the root lies inside (0, 1) and the closure's residual is h = theta g / S,
+// relative to the stage cut as for Membrane12Rtsc (it grows with the estimate instead of
+// flattening out, for a solver that moves the estimate on its logarithm): the target
+// theta - c h with the scale 1/c, c = S (1 - theta), so that a substitution step (the
+// sequential passes) is the step to S(theta) as before; near theta = 1, where S would bring
+// back the root at 1, c stays at S / 1000. Otherwise the membrane takes more than the feed
+// brings: everything permeates, and the closure is stageCutEst := 1.
 Membrane12::Closure Membrane12Cstr::permeatingClosure_() const {
   const Stream* feed = inletstreams_.front();
   const Value& th = stageCutEst;
@@ -61,12 +63,16 @@ Membrane12::Closure Membrane12Cstr::permeatingClosure_() const {
   }
   const double d = delta.toDouble();
   if (!(atOne > d - 1.0)) return {One, One};
-  // Beyond 1 the split law means nothing and g falls back towards 0 at infinity: it goes
-  // on from g(1) > 0 (1 where g has no bound) with a unit slope, so no root lies there.
-  if (!below) g = Value(std::isfinite(atOne) ? (atOne - (d - 1.0)) / d : 1.0) + (th - One);
-  // Relative to the stage cut, as for Membrane12Rtsc: theta g / S grows with the estimate.
-  const Value h = g * th / stageCut;
+  // Beyond 1 the split law means nothing (g and the stage cut fall back towards 0 at
+  // infinity): the residual goes on from g(1) > 0 (1 where g has no bound) with a unit
+  // slope, so no root lies there.
   static const double margin = 1e-3;
+  if (!below) {
+    const Value c = th * margin;
+    const Value h = Value(std::isfinite(atOne) ? (atOne - (d - 1.0)) / d : 1.0) + (th - One);
+    return {th - c * h, One / c};
+  }
+  const Value h = g * th / stageCut;
   const Value c = stageCut * (th.toDouble() < 1.0 - margin ? One - th : Value(margin));
   return {th - c * h, One / c};
 }

@@ -178,10 +178,17 @@ void Membrane12::pre_calculate() {
       } else {
         permeationFactor[i].clear();
       }
+    }
+    // Where the membrane takes more than the feed brings, every split is 1 whatever the
+    // estimate: the retentate is empty, not a rounding of the feed.
+    takesAll_ = permeates && takesAllOf_(*my_cast<Stream*>(inlets.front(), function.c_str()));
+    for (std::size_t i = 0; i < components(); ++i) {
       // Without flow, area, permeance or pressure ratio nothing permeates: the split's
       // limit, with finite derivatives.
       if (!permeates || permeationFactor[i].toDouble() == 0.0)
         outSplit[0][i].clear();
+      else if (takesAll_)
+        outSplit[0][i] = One;
       else
         outSplit[0][i] = permeateSplit_(permeationFactor[i]);
       // The retentate takes the rest: set afresh, or the Separator's normalisation of a

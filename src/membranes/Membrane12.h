@@ -34,6 +34,8 @@
 #include "orvan/persistency/Quantity.h"
 #include "orvan/units/Separator.h"
 
+class Stream;
+
 class Membrane12 : public Separator, protected MembraneShared {
 public:
   ~Membrane12() override;
@@ -88,6 +90,10 @@ protected:
   virtual Value permeateSplit_(const Value& phi) const = 0;
   // The closure where gas permeates (pressure ratio above one, some permeation factor).
   virtual Closure permeatingClosure_() const = 0;
+  // Whether the membrane takes all the feed brings at the permeation factors and the
+  // pressure ratio pre_calculate set (feed: the first inlet): every split is then 1.
+  virtual bool takesAllOf_(const Stream&) const { return false; }
+  bool takesAll_ = false;
 
   // Why the last pre_calculate refused the pressures without writing anything (go records
   // it as the unit's error and calculates nothing); empty where they were accepted.

@@ -41,7 +41,7 @@ Value Membrane12Cstr::permeateSplit_(const Value& phi) const {
 // theta - c h with the scale 1/c, c = S (1 - theta), so that a substitution step (the
 // sequential passes) is the step to S(theta) as before; near theta = 1, where S would bring
 // back the root at 1, c stays at S / 1000. Otherwise the membrane takes more than the feed
-// brings: everything permeates, and the closure is stageCutEst := 1.
+// brings (takesAllOf_): every split is 1, and the closure is stageCutEst := 1.
 Membrane12::Closure Membrane12Cstr::permeatingClosure_() const {
   const Stream* feed = inletstreams_.front();
   const Value& th = stageCutEst;
@@ -62,17 +62,31 @@ Membrane12::Closure Membrane12Cstr::permeatingClosure_() const {
     atOne += z.toDouble() / phi.toDouble();
   }
   const double d = delta.toDouble();
-  if (!(atOne > d - 1.0)) return {One, One};
+  if (takesAll_) return {One, One};
   // Beyond 1 the split law means nothing (g and the stage cut fall back towards 0 at
-  // infinity): the residual goes on from g(1) > 0 (1 where g has no bound) with a unit
-  // slope, so no root lies there.
+  // infinity): the residual goes on as theta g(1), g(1) > 0 (1 where g has no bound), so
+  // no root lies there and a step on the estimate's logarithm comes back by a factor e.
   static const double margin = 1e-3;
   if (!below) {
     const Value c = th * margin;
-    const Value h = Value(std::isfinite(atOne) ? (atOne - (d - 1.0)) / d : 1.0) + (th - One);
+    const Value h = th * (std::isfinite(atOne) ? (atOne - (d - 1.0)) / d : 1.0);
     return {th - c * h, One / c};
   }
   const Value h = g * th / stageCut;
   const Value c = stageCut * (th.toDouble() < 1.0 - margin ? One - th : Value(margin));
   return {th - c * h, One / c};
+}
+
+// g(1) <= 0: sum_i z_i / phi_i <= delta - 1, a component that never permeates counting as
+// infinite.
+bool Membrane12Cstr::takesAllOf_(const Stream& feed) const {
+  double atOne = 0.0;
+  for (std::size_t i = 0; i < components(); ++i) {
+    const double z = feed.Tphase->frac(static_cast<int>(i)).toDouble();
+    if (z == 0.0) continue;
+    const double phi = permeationFactor[i].toDouble();
+    if (phi == 0.0) return false;
+    atOne += z / phi;
+  }
+  return !(atOne > delta.toDouble() - 1.0);
 }

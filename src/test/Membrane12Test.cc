@@ -394,14 +394,17 @@ TEST_F(Membrane12Calc, SplitDerivativesAgainstCentralDifferences) {
   BaseActive::rollContext(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " d/d " + c.name);
-    // Large permeances, so that the splits are far from their small-flux limit.
+    // Large permeances, so that the splits are far from their small-flux limit; the
+    // well-mixed module on an area on which it does not take the whole feed (there every
+    // split is 1).
+    const bool rtsc = std::string(c.kind) == "Membrane12Rtsc";
+    const double area = rtsc ? 50.0 : 0.002;
     auto splitAt = [&](double x, bool seeded) {
-      Membrane12& m = std::string(c.kind) == "Membrane12Rtsc"
-                          ? static_cast<Membrane12&>(build<Membrane12Rtsc>())
-                          : build<Membrane12Cstr>();
+      Membrane12& m =
+          rtsc ? static_cast<Membrane12&>(build<Membrane12Rtsc>()) : build<Membrane12Cstr>();
       setState(*feeds[0], 5 * bar, 320.0, c.input == Input::feed ? x : 1e-3);
       for (std::size_t i = 0; i < 5; ++i) m.permeance[i] = Value(1000.0 * (i + 1), "GPU");
-      m.A = Value(c.input == Input::A ? x : 50.0, "m2");
+      m.A = Value(c.input == Input::A ? x : area, "m2");
       m.stageCutEst = Value(c.input == Input::stageCutEst ? x : 0.3);
       Value& seed = c.input == Input::A             ? static_cast<Value&>(m.A)
                     : c.input == Input::stageCutEst ? static_cast<Value&>(m.stageCutEst)
@@ -413,7 +416,7 @@ TEST_F(Membrane12Calc, SplitDerivativesAgainstCentralDifferences) {
         result.emplace_back(m.outSplit[0][i].toDouble(), m.outSplit[0][i].value().der(0));
       return result;
     };
-    const double x = c.input == Input::stageCutEst ? 0.3 : c.input == Input::A ? 50.0 : 1e-3;
+    const double x = c.input == Input::stageCutEst ? 0.3 : c.input == Input::A ? area : 1e-3;
     testmembrane::expectDerivativesMatchCentralDifferences(splitAt, x);
   }
   BaseActive::unRollContext();

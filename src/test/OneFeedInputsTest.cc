@@ -65,6 +65,7 @@ const CaseType single{"Test<Membrane12Rtsc>",
                        "RETENTATE.P"}};
 const CaseType cstr{"Test<Membrane12Cstr>", single.numbers};
 const CaseType multi{"Test<MembraneMulti12<Membrane12Rtsc>>", single.numbers};
+const CaseType multiCstr{"Test<MembraneMulti12<Membrane12Cstr>>", single.numbers};
 const CaseType plant{"Pelgo2010Fig6b",
                      {"recovery[0]", "recovery[1]", "purity[0]", "purity[1]", "power",
                       "RETENTATES:Tphase.ndot", "PERMEATE2:Tphase.ndot"}};
@@ -397,6 +398,7 @@ TEST_F(OneFeedInputs, EveryInputToAnExtremeAndBack) {
       {&single, testbedInputs("GM"), 1, 0},
       {&cstr, testbedInputs("GM"), 1, 0},
       {&multi, testbedInputs("GM"), 1, 0},
+      {&multiCstr, testbedInputs("GM"), 1, 0},
       {&plant, plantInputs, 0, 2},
   };
   for (const TypeRow& t : types) {

@@ -102,20 +102,23 @@ void Membrane12::pre_calculate() {
     }
     const bool flowing = n.toDouble() != 0.0;
 
-    // The Separator holds each outlet at or above this floor (its option "S"): a permeate
-    // below it leaves at the floor, and the law takes the pressure the permeate has.
-    const Value floor = P * (One - beta);
-    const bool permeateFloored = Ppermeate < floor;
-    const Value Pp = permeateFloored ? floor : Value(Ppermeate);
+    // The Separator holds each outlet at or above the lowest pressure (its option "S"): a
+    // permeate below it leaves there, and the law takes the pressure the permeate has. The
+    // decisions on plain numbers: this runs at every evaluation.
+    const double p = P.toDouble();
+    const double b = beta.toDouble();
+    const double lowest = p * (1.0 - b);
+    const bool permeateFloored = Ppermeate.toDouble() < lowest;
+    const Value Pp = permeateFloored ? Value(P * (One - beta)) : Value(Ppermeate);
     // A retentate drop beyond beta of the feed pressure is clipped as pressureDrop clips
-    // it, to the same floor: with a permeate above the floor, the retentate would leave
+    // it, to the same lowest pressure: with a permeate above it, the retentate would leave
     // below the permeate.
-    const bool retentateClipped = deltaPretentate > P * beta;
+    const bool retentateClipped = deltaPretentate.toDouble() > p * b;
     refusal_.clear();
-    if (retentateClipped && Ppermeate > floor) {
+    if (retentateClipped && Ppermeate.toDouble() > lowest) {
       refusal_ = "the retentate pressure drop deltaPretentate = " + inBar(deltaPretentate) +
-                 " is clipped at " + std::to_string(beta.toDouble()) + " of the feed's " +
-                 inBar(P) + ", which leaves the retentate at " + inBar(P - P * beta) +
+                 " is clipped at " + std::to_string(b) + " of the feed's " + inBar(P) +
+                 ", which leaves the retentate at " + inBar(Value(p - p * b, "Pa")) +
                  ", below the permeate's " + inBar(Pp);
       return;
     }
@@ -124,13 +127,14 @@ void Membrane12::pre_calculate() {
     // and with it whether anything can permeate, before the estimate is needed: where
     // nothing permeates the estimate is not used. pressureDrop writes the same retentate
     // pressure below.
-    const Value retentateOut = retentateClipped ? P - P * beta : P - deltaPretentate;
-    const Value ratio = (P - (P - retentateOut) / 2.0) / Pp;
+    const double retentateOut = retentateClipped ? p - p * b : p - deltaPretentate.toDouble();
+    const double middle = p - (p - retentateOut) / 2.0;
+    const double ratio = middle / Pp.toDouble();
     bool anyPermeance = false;
     for (std::size_t i = 0; i < components(); ++i)
       anyPermeance = anyPermeance || permeance[i].toDouble() != 0.0;
     const bool area = A.toDouble() != 0.0;
-    const bool permeates = flowing && area && anyPermeance && ratio.toDouble() > 1.0;
+    const bool permeates = flowing && area && anyPermeance && ratio > 1.0;
     if (permeates && !(stageCutEst.toDouble() > 0.0))
       throw ErrorRunTime(function.c_str(), fullTag() + ": the estimated stage cut stageCutEst = " +
                                                shown(stageCutEst) + " must be positive");
@@ -151,7 +155,7 @@ void Membrane12::pre_calculate() {
     MEMBRANE_LOG(function, 5, "stageCutEst = " << printed(stageCutEst));
     if (permeateFloored)
       setWarning("the permeate pressure Ppermeate = " + inBar(Ppermeate) + " is below " +
-                 std::to_string(1.0 - beta.toDouble()) + " of the feed's " + inBar(P) +
+                 std::to_string(1.0 - b) + " of the feed's " + inBar(P) +
                  ": the permeate leaves and permeates at " + inBar(Pp));
     if (!flowing) {
       setWarning("no feed flow: nothing permeates");
@@ -165,7 +169,7 @@ void Membrane12::pre_calculate() {
                  " is not below the feed's " + inBar(P) + ": nothing permeates");
     } else if (!permeates) {
       setWarning("the permeate pressure Ppermeate = " + inBar(Pp) +
-                 " is not below the retentate's " + inBar(ratio * Pp) +
+                 " is not below the retentate's " + inBar(Value(middle, "Pa")) +
                  " at the middle of its drop deltaPretentate = " + inBar(deltaPretentate) +
                  ": nothing permeates");
     }

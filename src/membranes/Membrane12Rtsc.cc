@@ -24,4 +24,6 @@ Value Membrane12Rtsc::permeateSplit_(const Value& phi) const {
 // where nothing permeates is gone, and the residual grows with the estimate beyond the
 // module's own root instead of flattening out, so that a solver that moves the estimate on
 // its logarithm from far below or above comes back to it.
-Membrane12::Closure Membrane12Rtsc::permeatingClosure_() const { return {stageCut, One / stageCut}; }
+Membrane12::Closure Membrane12Rtsc::permeatingClosure_() const {
+  return {stageCut, One / stageCut};
+}

@@ -213,11 +213,19 @@ TEST_F(Membrane12Calc, PressuresTheLawUsesAreThePressuresStored) {
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {"both clipped to the floor", 6.0, 0.01, 0.05, 0.05,
+      {"both clipped to the floor",
+       6.0,
+       0.01,
+       0.05,
+       0.05,
        {"DeltaP clipped",
         "the permeate pressure Ppermeate = 0.010000 bar is below 0.010000 of the feed's "
         "5.000000 bar: the permeate leaves and permeates at 0.050000 bar"}},
-      {"permeate below the floor", 0.5, 0.001, 4.5, 0.05,
+      {"permeate below the floor",
+       0.5,
+       0.001,
+       4.5,
+       0.05,
        {"the permeate pressure Ppermeate = 0.001000 bar is below 0.010000 of the feed's "
         "5.000000 bar: the permeate leaves and permeates at 0.050000 bar"}},
       {"nothing clipped", 0.5, 1.0, 4.5, 1.0, {}},

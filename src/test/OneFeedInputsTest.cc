@@ -59,10 +59,10 @@ struct CaseType {
   std::vector<std::string> numbers;
 };
 
-const CaseType single{"Test<Membrane12Rtsc>",
-                      {"GM.stageCut", "PERMEATE:Tphase.ndot", "recovery[0]", "recovery[1]",
-                       "recovery[2]", "purity[0]", "purity[1]", "purity[2]", "PERMEATE.P",
-                       "RETENTATE.P"}};
+const CaseType single{
+    "Test<Membrane12Rtsc>",
+    {"GM.stageCut", "PERMEATE:Tphase.ndot", "recovery[0]", "recovery[1]", "recovery[2]",
+     "purity[0]", "purity[1]", "purity[2]", "PERMEATE.P", "RETENTATE.P"}};
 const CaseType cstr{"Test<Membrane12Cstr>", single.numbers};
 const CaseType multi{"Test<MembraneMulti12<Membrane12Rtsc>>", single.numbers};
 const CaseType multiCstr{"Test<MembraneMulti12<Membrane12Cstr>>", single.numbers};
@@ -215,7 +215,10 @@ TEST_F(OneFeedInputs, NothingToPermeateIsAWarningNamingTheInput) {
        {{"GM.Ppermeate", 1.2, "bar"}},
        "the permeate pressure Ppermeate = 6.500000 bar is not below the feed's",
        true},
-      {&multi, {{"GM.A", 1e4, "m2"}}, {{"GM.A", 20, "m2"}}, "no feed flow: nothing permeates",
+      {&multi,
+       {{"GM.A", 1e4, "m2"}},
+       {{"GM.A", 20, "m2"}},
+       "no feed flow: nothing permeates",
        false},
       {&multi,
        {{"FEED:Tphase.ndot", 1e-6, "kmol/s"}},
@@ -256,21 +259,23 @@ TEST_F(OneFeedInputs, PressuresTheLawUsesAreThePressuresStored) {
     auto c = fresh(t->type);
     const Outcome low = calculate(*c, {{"GM.Ppermeate", 100, "Pa"}});
     EXPECT_TRUE(low.errors.empty()) << low.errors.front();
-    EXPECT_TRUE(low.warningHas("the permeate pressure Ppermeate = 0.001000 bar is below 0.010000 "
-                               "of the feed's 6.500000 bar: the permeate leaves and permeates "
-                               "at 0.065000 bar"));
+    EXPECT_TRUE(
+        low.warningHas("the permeate pressure Ppermeate = 0.001000 bar is below 0.010000 "
+                       "of the feed's 6.500000 bar: the permeate leaves and permeates "
+                       "at 0.065000 bar"));
     EXPECT_LT(rel(c->Q("PERMEATE.P").toDouble(), 6500), 1e-12);
     // The ratio the law used: the retentate at mid-drop over the permeate stored.
     EXPECT_LT(rel(c->Q("GM.delta").toDouble(), 6.25e5 / c->Q("PERMEATE.P").toDouble()), 1e-12);
     EXPECT_TRUE(same(numbers(*c, *t), atFloor, 1e-9));
 
     const std::vector<double> own = freshNumbers(*t, {});
-    const Outcome clipped = calculate(*c, {{"GM.Ppermeate", 1.2, "bar"},
-                                           {"GM.deltaPretentate", 1e6, "Pa"}});
-    EXPECT_TRUE(clipped.errorHas("the retentate pressure drop deltaPretentate = 10.000000 bar "
-                                 "is clipped at 0.990000 of the feed's 6.500000 bar, which "
-                                 "leaves the retentate at 0.065000 bar, below the permeate's "
-                                 "1.200000 bar"));
+    const Outcome clipped =
+        calculate(*c, {{"GM.Ppermeate", 1.2, "bar"}, {"GM.deltaPretentate", 1e6, "Pa"}});
+    EXPECT_TRUE(
+        clipped.errorHas("the retentate pressure drop deltaPretentate = 10.000000 bar "
+                         "is clipped at 0.990000 of the feed's 6.500000 bar, which "
+                         "leaves the retentate at 0.065000 bar, below the permeate's "
+                         "1.200000 bar"));
     const Outcome back = calculate(*c, {{"GM.deltaPretentate", 0.5, "bar"}});
     EXPECT_TRUE(back.errors.empty()) << back.errors.front();
     EXPECT_TRUE(same(numbers(*c, *t), own, 1e-9));
@@ -328,9 +333,9 @@ TEST_F(OneFeedInputs, ErrorsOnlyWhereTheInputHasNoAnswer) {
     const Outcome o = calculate(*c, s);
     EXPECT_TRUE(o.errors.empty()) << o.errors.front();
     const double fed = c->Q("FEED:Tphase.ndot").toDouble();
-    const double out = c->Q("RETENTATES:Tphase.ndot").toDouble() +
-                       c->Q("PERMEATE2:Tphase.ndot").toDouble() +
-                       c->Q("FEED1A:Tphase.ndot").toDouble() + c->Q("FEED2A:Tphase.ndot").toDouble();
+    const double out =
+        c->Q("RETENTATES:Tphase.ndot").toDouble() + c->Q("PERMEATE2:Tphase.ndot").toDouble() +
+        c->Q("FEED1A:Tphase.ndot").toDouble() + c->Q("FEED2A:Tphase.ndot").toDouble();
     EXPECT_LT(rel(out, fed), 1e-9);
   }
 }
@@ -382,7 +387,8 @@ TEST_F(OneFeedInputs, EveryInputToAnExtremeAndBack) {
        {{{"MODULE1.permeance[1]", si(1e-10), permeanceUnit},
          {"MODULE2.permeance[1]", si(1e-10), permeanceUnit}}},
        "permeance"},
-      {feedFractions("FEED", {0.35, 0.65, 0, 0, 0}), {feedFractions("FEED", {1, 0, 0, 0, 0})},
+      {feedFractions("FEED", {0.35, 0.65, 0, 0, 0}),
+       {feedFractions("FEED", {1, 0, 0, 0, 0})},
        "FEED"},
   };
   struct TypeRow {
@@ -395,10 +401,8 @@ TEST_F(OneFeedInputs, EveryInputToAnExtremeAndBack) {
   // area in its second module (A = 0, k1 = 0) feeds its second compressor train nothing,
   // which records "energy flow unbalance" on an empty inlet.
   const TypeRow types[] = {
-      {&single, testbedInputs("GM"), 1, 0},
-      {&cstr, testbedInputs("GM"), 1, 0},
-      {&multi, testbedInputs("GM"), 1, 0},
-      {&multiCstr, testbedInputs("GM"), 1, 0},
+      {&single, testbedInputs("GM"), 1, 0}, {&cstr, testbedInputs("GM"), 1, 0},
+      {&multi, testbedInputs("GM"), 1, 0},  {&multiCstr, testbedInputs("GM"), 1, 0},
       {&plant, plantInputs, 0, 2},
   };
   for (const TypeRow& t : types) {

@@ -442,8 +442,7 @@ struct JumpCounts {
   int off = 0;
 };
 
-JumpCounts areaJumps(const std::function<std::unique_ptr<::Test>()>& make, int first,
-                            int step) {
+JumpCounts areaJumps(const std::function<std::unique_ptr<::Test>()>& make, int first, int step) {
   JumpCounts n;
   std::vector<double> areas, own;
   for (int a = first; a <= 100; a += step) {

@@ -7,7 +7,7 @@
 // Separator's first split row with the temperature and per-outlet pressure drops, and lets
 // the Separator calculate. Afterwards "stageCut" is the stage cut the split achieved, over
 // the first inlet's composition. The estimate is never closed here: a flowsheet that uses
-// the module adds the equation stageCutEst = stageCut.
+// the module adds the equation stageCutEst = stageCut, in the form stageCutClosure gives.
 //
 // The split rule, the only difference between the module kinds, comes from the derived
 // class (Membrane12Rtsc: retentate at feed composition; Membrane12Cstr: well mixed).

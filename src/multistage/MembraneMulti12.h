@@ -9,8 +9,8 @@
 // deltaPretentate/n, the full Ppermeate and every permeance; after a pass
 // "stageCut" is the permeate product's molar flow over the feed's. Each stage
 // splits at its own estimate "stageCutEst"; one flowsheet equation per stage
-// (stageCutEst := stageCut) closes it, so that the sequential passes or the
-// simultaneous solve make estimate and result agree. On the module's first
+// (stageCutEst := stageCut, in the form the stage gives) closes it, so that the
+// sequential passes or the simultaneous solve make estimate and result agree. On the module's first
 // calculation the estimates start at 1 - stageCut^(1/n), which gives the
 // module's stageCut when every stage permeates the same fraction of what it is
 // fed.

@@ -40,7 +40,9 @@ inline void drive(Value& v) {
 void driveStage(Object& stage, std::initializer_list<const char*> quantities);
 
 // For i = 1 ... n, stagename(i).stageCutEst := stagename(i).stageCut at it,
-// named "Equate calculated stage cut with its estimate for stage " + i.
+// named "Equate calculated stage cut with its estimate for stage " + i. A one-feed
+// stage gives the equation's form (Membrane12::stageCutClosure) and has its estimate
+// moved on its logarithm; the others close on their stage cut as it stands.
 void stageCutEquations(FlowSheet& module, std::list<Assignment*>::iterator& it, int n,
                        const std::function<std::string(int)>& stagename);
 

@@ -1,7 +1,7 @@
 #include "biogas/Pelgo2010Fig6b.h"
 
 #include "casestudies/CaseStudy.h"
-#include "multistage/MembraneMulti12.h"
+#include "multistage/StageDriving.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/Value.h"
@@ -102,19 +102,10 @@ void Pelgo2010Fig6b::setup() try {
   throw;
 }
 
+// Where a calculation from the last state fails (a C1.P of 1.5 bar and back to 20, a pure
+// CO2 feed and back), once more from the modules' first estimates.
 void Pelgo2010Fig6b::calculate(int level) try {
-  FlowSheet::calculate(level);
-  if (errors.value.empty()) return;
-  // A calculation starts from the last one's state. After inputs under which every stage
-  // permeated all it was fed, or none was fed, the stages' estimates hold nothing to start
-  // from, and neither the solve nor the sequential passes from there found the plant's
-  // answer (a C1.P of 1.5 bar and back to 20, a pure CO2 feed and back). Once more as a new
-  // plant starts: from the modules' first estimates, with the sequential passes first.
-  ORVAN_LOG(1, "Calculating again from the modules' first estimates");
-  for (const char* module : {"MODULE1", "MODULE2"})
-    if (auto* m = dynamic_cast<MembraneMulti12*>(&at(module))) m->restartEstimates();
-  NITER.value = -1;
-  FlowSheet::calculate(level);
+  Orvan::Multistage::calculateRestarting(*this, level);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

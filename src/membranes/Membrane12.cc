@@ -29,7 +29,7 @@ Membrane12::Membrane12(std::string_view name, Orvan::Persistency::Defaults defau
       Ppermeate("Ppermeate", "Pressure of permeate compartment", 1.0, "bar", nullptr),
       deltaPretentate("deltaPretentate", "Retentate pressure drop", 0.0, "bar", nullptr),
       A("A", "Membrane area", 1.0, "m2", nullptr),
-      stageCutEst("stageCutEst", "Estimated stage cut", 0.5, "", nullptr),
+      stageCutEst("stageCutEst", "Estimated stage cut", initialStageCutEst, "", nullptr),
       Pretentate("Pretentate", "Pressure of retentate compartment", 5.0, "bar", nullptr),
       stageCut("stageCut", "Fraction of feed to permeate", 0.1, "", nullptr),
       delta("delta", "Pressure ratio", 1.0, "", nullptr) {
@@ -215,7 +215,7 @@ Membrane12::Closure Membrane12::stageCutClosure() const {
   if (*permeates_) return permeatingClosure_();
   // Held: the residual vanishes where the estimate stands, with a unit derivative.
   const double held = stageCutEst.toDouble();
-  return {Value(std::isfinite(held) && held > 0.0 ? held : 0.5), One};
+  return {Value(std::isfinite(held) && held > 0.0 ? held : initialStageCutEst), One};
 }
 
 void Membrane12::post_calculate() {

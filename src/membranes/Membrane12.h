@@ -67,6 +67,8 @@ public:
   // feed is then stepped and judged relative to its size, not against 1, and no step
   // leaves it non-positive.
   static constexpr double stageCutFloor = 1e-12;
+  // The estimate of a new module.
+  static constexpr double initialStageCutEst = 0.5;
 
   std::vector<Quantity> permeance;
   Quantity Ppermeate;

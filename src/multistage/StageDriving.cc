@@ -1,6 +1,7 @@
 #include "multistage/StageDriving.h"
 
 #include "membranes/Membrane12.h"
+#include "multistage/MembraneMulti12.h"
 
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
@@ -48,6 +49,24 @@ void stageCutEquations(FlowSheet& module, std::list<Assignment*>::iterator& it, 
         oneFeed ? ScalingMode::log : ScalingMode::noscaling,
         oneFeed ? Membrane12::stageCutFloor : 0.0, 1.0, closure.scale);
   }
+}
+
+void calculateRestarting(FlowSheet& plant, int level) {
+  plant.FlowSheet::calculate(level);
+  if (plant.errors.value.empty()) return;
+  bool restarted = false;
+  for (Node& child : plant.children()) {
+    if (auto* multi = dynamic_cast<MembraneMulti12*>(&child)) {
+      multi->restartEstimates();
+      restarted = true;
+    } else if (auto* single = dynamic_cast<Membrane12*>(&child)) {
+      single->stageCutEst = Value(Membrane12::initialStageCutEst);
+      restarted = true;
+    }
+  }
+  if (!restarted) return;
+  plant.NITER.value = -1;
+  plant.FlowSheet::calculate(level);
 }
 
 void overallStageCut(Model& module, Quantity& stageCut, const Value& product, const Value& fed) {

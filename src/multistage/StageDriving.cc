@@ -2,7 +2,6 @@
 
 #include "membranes/Membrane12.h"
 #include "multistage/MembraneMulti12.h"
-
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/flowsheet/FlowSheet.h"

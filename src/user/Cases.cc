@@ -133,11 +133,7 @@ Handle createCase_(const std::string& type, const Defaults& options,
     }
 
     ORVAN_API_LOG(2, "Set user inputs");
-    for (const auto& [path, value] : quantities) {
-      Value& q = model->Q(path);
-      q.value_rw() = value;
-      q.setInput();
-    }
+    for (const auto& [path, value] : quantities) model->Q(path).value_rw() = value;
 
     ORVAN_API_LOG(2, "Set up inputs and cuts");
     model->setup();

@@ -63,7 +63,6 @@ void Homotopy::execute() try {
       for (const HomotopyVariable& v : controlled_) {
         Value& q = model.Q(v.fullTag());
         q.value_rw() = v.value(p, points_);
-        q.setInput();  // a study's variable is the caller's input, as a sensitivity's is
         text << v.fullTag() << " = " << q.toDouble() << " ";
       }
       text << "]\n";

@@ -605,12 +605,10 @@ TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
 // and above the feed pressure, no or a large area), single and multi-stage: nothing is
 // thrown; a sweep at or above the feed pressure is refused by name; every other
 // calculation ends physical: flows not negative, the stage cut in [0, 1] and the retentate
-// between the solid's 298.15 K less 5 K and the hottest inlet plus 30 K (the transfer's
-// heat is taken at the solid's temperature; it ended at 5.5 K or 737 K). Four still end
-// with other errors: a feed of 1e-5 kmol/s on 80 m2 in the linear-average module
-// ("dubious convergence") and in the counter-current cascade (a singular Jacobian), where
-// the cascade also lets a sweep above the feed through to stages that then see negative
-// inlet flows of 1e-16 kmol/s instead of refusing it.
+// between the solid's 298.15 K less 5 K and the hottest inlet plus 30 K. Two still end with
+// other errors: a feed of 1e-5 kmol/s on 80 m2 in the linear-average module and in the
+// counter-current cascade, where the law caps a component's transfer and the Newton solve
+// stalls.
 TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
   const char* presets[] = {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
                            "Test2<MembraneMulti22RtscCoflow>",
@@ -654,13 +652,9 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
           EXPECT_LT(t->Q("RETENTATE.T").toDouble(), 343.15 + 30.0);
         }
   EXPECT_EQ(run, 72);
-  EXPECT_EQ(refused, 46);
+  EXPECT_EQ(refused, 48);
   EXPECT_EQ(failed, (std::vector<std::string>{
                         "Test2<Membrane22Linear> feed 0.000010 sweep 1.200000 bar, A 80.000000",
                         "Test2<MembraneMulti22LinearCounterflow> feed 0.000010 sweep 1.200000 "
-                        "bar, A 80.000000",
-                        "Test2<MembraneMulti22LinearCounterflow> feed 0.000010 sweep 6.500000 "
-                        "bar, A 80.000000",
-                        "Test2<MembraneMulti22LinearCounterflow> feed 0.000010 sweep 13.000000 "
                         "bar, A 80.000000"}));
 }

@@ -59,3 +59,22 @@ TEST_F(UserSheets, ASimultaneousSolveLeavesTheStateItsResidualsWereJudgedAt) {
             << tag << " " << i;
   }
 }
+
+// The last step of converged sequential passes moves the torn copy to what the last pass
+// computed: the copy is flashed again, its total flow the sum of its component flows and its
+// phases carrying its enthalpy.
+TEST_F(UserSheets, ConvergedSequentialPassesLeaveTheTornCopyConsistent) {
+  for (double recycle : {0.5, 0.9}) {
+    SCOPED_TRACE(recycle);
+    auto fs = drumLoop(recycle);
+    fs->setMinSequential(3000);
+    fs->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+    const auto& copy = total(*fs, "RECYbis");
+    double sum = 0.0;
+    for (int i = 0; i < NCOMPONENTS; ++i) sum += componentFlow(*fs, "RECYbis", i);
+    EXPECT_NEAR(copy.ndot.toDouble(), sum, 1e-14 * sum);
+    const PhaseGap gap = phaseGap(*fs);
+    EXPECT_LT(gap.relative, 1e-12) << gap.tag;
+  }
+}

@@ -191,6 +191,12 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
   }
   NITER = iter;
   if (unitFails) return;
+  // The last step moved every torn copy's pressure, enthalpy and flows to what the last pass
+  // computed, after that pass: a converged loop flashes the copies once more, so that their
+  // totals and phases are those of the state they now hold. The pre-pass leaves them to the
+  // Newton solve, which evaluates them anyway.
+  if (seqErr.toDouble() < seqTol.toDouble() && !d_->prePass_)
+    for (auto& [torn, cut] : cuts_) cut->in()->go(Calculatable::sequential, level + 1);
   // The pre-pass only starts the simultaneous solve: its planned passes end it, and the
   // simultaneous solve has the last word.
   if (NITER.value >= limit && d_->prePass_)

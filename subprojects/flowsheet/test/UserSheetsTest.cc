@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "UserSheets.h"
-#include "orvan/core/SolverNleInterface.h"
 
 using namespace usersheets;
 using testflowsheet::WithSheet;
@@ -77,4 +77,99 @@ TEST_F(UserSheets, ConvergedSequentialPassesLeaveTheTornCopyConsistent) {
     const PhaseGap gap = phaseGap(*fs);
     EXPECT_LT(gap.relative, 1e-12) << gap.tag;
   }
+}
+
+namespace {
+
+enum class Mode { sequential, wegstein, simultaneous };
+
+struct Outcome {
+  bool converged = false;
+  double massGap = 0.0;    // largest component balance over the sheet, relative to the feed
+  double energyGap = 0.0;  // energy balance over the sheet, relative to the loop's enthalpy flow
+  std::vector<double> product;  // PROD's component flows
+  double seconds = 0.0;
+};
+
+// The loop solved in one mode: sequential passes to 1e-12 (at most 4000), the same with
+// Wegstein's step, or calculate's passes and Newton solve.
+Outcome solve(bool drumSheet, double recycle, Mode mode) {
+  auto fs = drumSheet ? drumLoop(recycle) : heaterLoop(recycle);
+  const auto start = std::chrono::steady_clock::now();
+  if (mode == Mode::simultaneous) {
+    fs->calculate(0);
+  } else {
+    if (mode == Mode::wegstein) fs->useWegstein();
+    fs->setMinSequential(6000);
+    fs->seqTol = Value(1e-14);
+    fs->go(Calculatable::sequential, 0);
+  }
+  Outcome o;
+  o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  o.converged = fs->errors.value.empty();
+  const std::vector<std::string> products =
+      drumSheet ? std::vector<std::string>{"PROD", "LIQ"} : std::vector<std::string>{"PROD"};
+  const char* unit = drumSheet ? "DRUM" : "HEAT";
+  const double feed = total(*fs, "FEED").ndot.toDouble();
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    double gap = componentFlow(*fs, "FEED", i);
+    for (const std::string& tag : products) gap -= componentFlow(*fs, tag, i);
+    o.massGap = std::max(o.massGap, std::fabs(gap) / feed);
+    o.product.push_back(componentFlow(*fs, "PROD", i));
+  }
+  double energy = enthalpyFlow(*fs, "FEED") - drum(*fs, unit).duty.toDouble();
+  for (const std::string& tag : products) energy -= enthalpyFlow(*fs, tag);
+  // Relative to the enthalpy flow through the loop, which each unit's balance closes to
+  // its own tolerance: at recycle 0.99 it is a hundred times the feed's.
+  o.energyGap = std::fabs(energy) / std::max(std::fabs(enthalpyFlow(*fs, "FEED")),
+                                             std::fabs(enthalpyFlow(*fs, "MIX")));
+  return o;
+}
+
+}  // namespace
+
+// Recycle fractions 0 ... 0.99 of the drum and the heater loop in the three modes: a loop
+// that ends without an error closes its component and energy balances to 1e-9 and agrees
+// with the other modes that converged to 1e-8 of the product flow; one that does not
+// records an error (the outcome is then not read); none takes more than a few seconds.
+// Counted: the solves that end with an error.
+TEST_F(UserSheets, RecycleSweepInThreeModes) {
+  const double recycles[] = {0.0, 0.3, 0.5, 0.7, 0.9, 0.95, 0.99};
+  const char* names[] = {"sequential", "Wegstein", "simultaneous"};
+  int failed[2][3] = {{0, 0, 0}, {0, 0, 0}};
+  for (bool drumSheet : {true, false})
+    for (double recycle : recycles) {
+      SCOPED_TRACE(std::string(drumSheet ? "drum" : "heater") + " loop at recycle " +
+                   std::to_string(recycle));
+      std::vector<Outcome> outcomes;
+      for (Mode mode : {Mode::sequential, Mode::wegstein, Mode::simultaneous}) {
+        SCOPED_TRACE(names[static_cast<int>(mode)]);
+        Outcome o = solve(drumSheet, recycle, mode);
+        EXPECT_LT(o.seconds, 10.0);
+        if (!o.converged) {
+          ++failed[drumSheet ? 0 : 1][static_cast<int>(mode)];
+        } else {
+          EXPECT_LT(o.massGap, 1e-9);
+          EXPECT_LT(o.energyGap, 1e-9);
+        }
+        outcomes.push_back(std::move(o));
+      }
+      for (std::size_t a = 0; a < outcomes.size(); ++a)
+        for (std::size_t b = a + 1; b < outcomes.size(); ++b) {
+          if (!outcomes[a].converged || !outcomes[b].converged) continue;
+          double scale = 0.0;
+          for (double v : outcomes[a].product) scale += v;
+          for (int i = 0; i < NCOMPONENTS; ++i)
+            EXPECT_NEAR(outcomes[a].product[i], outcomes[b].product[i], 1e-8 * scale)
+                << names[a] << " against " << names[b] << ", component " << i;
+        }
+    }
+  // The passes converge every loop. The Newton solve after five passes fails the drum loop
+  // at recycle 0.7 and 0.99 (iteration limit) and 0.95 ("dubious convergence") and the
+  // heater loop at 0.99 (iteration limit), each with a recorded error: its line search takes
+  // small fractions of the Newton step while the torn enthalpy is far from its solution.
+  const int expected[2][3] = {{0, 0, 3}, {0, 0, 1}};
+  for (int s = 0; s < 2; ++s)
+    for (int m = 0; m < 3; ++m)
+      EXPECT_EQ(failed[s][m], expected[s][m]) << (s == 0 ? "drum" : "heater") << " " << names[m];
 }

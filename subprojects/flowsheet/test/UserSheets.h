@@ -130,6 +130,31 @@ inline std::unique_ptr<TestSheet> nest2(double r1, double r2, double split, char
   return fs;
 }
 
+// FEED -> M1 -> MIX -> SEP: 90 % of CO2, CH4 and H2O to PROD, the rest and all N2 and O2 to R
+// -> DIV: the purge fraction to PURGE, the rest to RECY -> M1 (torn). The kernel's gas, 0.02
+// kmol/s at 300 K and 1 bar, as vapour: its two inerts (2e-5 kmol/s each) leave only by the
+// purge.
+inline std::unique_ptr<TestSheet> purgeLoop(double purge) {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("Mixer", unit("M1"));
+  fs->addUnit("Separator", separator("SEP"));
+  fs->addUnit("Divider", separator("DIV"));
+  fs->addStream("StreamVapor", stream("FEED"), "source", "out", "M1", "in");
+  fs->addStream("StreamVapor", stream("MIX"), "M1", "out", "SEP", "in");
+  fs->addStream("StreamVapor", stream("PROD"), "SEP", "out1", "sink", "in");
+  fs->addStream("StreamVapor", stream("R"), "SEP", "out2", "DIV", "in");
+  fs->addStream("StreamVapor", stream("PURGE"), "DIV", "out1", "sink", "in");
+  fs->addStream("StreamVapor", stream("RECY"), "DIV", "out2", "M1", "in");
+  testrouting::setState(s(*fs, "FEED"), 1e5, 300.0, 0.02);
+  auto& sep = dynamic_cast<Separator&>(fs->at("SEP"));
+  const double toProduct[] = {0.9, 0.9, 0.9, 0.0, 0.0};
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    sep.outSplit[0][static_cast<std::size_t>(i)] = Value(toProduct[i]);
+  divide(*fs, "DIV", purge);
+  fs->addCut("RECY");
+  return fs;
+}
+
 // The largest relative difference between the enthalpy flow of a stream's total phase and
 // the sum of its phases' over every stream of the sheet, and the stream it occurs in.
 struct PhaseGap {

@@ -173,3 +173,27 @@ TEST_F(UserSheets, RecycleSweepInThreeModes) {
     for (int m = 0; m < 3; ++m)
       EXPECT_EQ(failed[s][m], expected[s][m]) << (s == 0 ? "drum" : "heater") << " " << names[m];
 }
+
+// The inerts leave only by the purge: at steady state each leaves at its feed, 2e-5 kmol/s.
+// The passes measure a flow absolutely (|change| / (|flow| + 1)), so with the default
+// tolerance 1e-6 they end with the inert some 1e-6 of itself off, a limit the README names;
+// to a tolerance of 1e-13 the balance closes to 1e-9.
+TEST_F(UserSheets, PurgedInertsLeaveAtTheirFeedToTheTolerance) {
+  struct Case {
+    double purge, seqTol, lowest, highest;  // the inert's relative error lies in [lowest, highest)
+  };
+  const Case cases[] = {{0.5, 1e-6, 1e-7, 1e-4}, {0.5, 1e-13, 0.0, 1e-9}, {0.1, 1e-13, 0.0, 1e-9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.purge) + " " + std::to_string(c.seqTol));
+    auto fs = purgeLoop(c.purge);
+    fs->setMinSequential(5000);
+    fs->seqTol = Value(c.seqTol);
+    fs->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+    for (int i : {3, 4}) {
+      const double error = std::fabs(componentFlow(*fs, "PURGE", i) / 2e-5 - 1.0);
+      EXPECT_GE(error, c.lowest) << i;
+      EXPECT_LT(error, c.highest) << i;
+    }
+  }
+}

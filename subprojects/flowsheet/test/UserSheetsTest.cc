@@ -197,3 +197,28 @@ TEST_F(UserSheets, PurgedInertsLeaveAtTheirFeedToTheTolerance) {
     }
   }
 }
+
+// A feed without water, nitrogen and oxygen: their flows in the loop are traces that the
+// passes bring towards zero. Wegstein's step must not take a trace below zero (-1e-36), or
+// the stream it feeds has negative fractions and records "flash mass fraction not a valid
+// number" on a loop that converged. No unit or stream of the converged loops records an error.
+TEST_F(UserSheets, WegsteinLeavesNoTraceFlowBelowZero) {
+  const std::vector<double> dry = {0.4, 0.6, 0.0, 0.0, 0.0};
+  for (bool drumSheet : {true, false})
+    for (double recycle : {0.5, 0.9}) {
+      SCOPED_TRACE(std::string(drumSheet ? "drum" : "heater") + " loop at recycle " +
+                   std::to_string(recycle));
+      auto fs = drumSheet ? drumLoop(recycle) : heaterLoop(recycle);
+      testrouting::setState(s(*fs, "FEED"), 1e5, 300.0, drumSheet ? 0.02 : 0.1, dry);
+      fs->useWegstein();
+      fs->setMinSequential(500);
+      fs->go(Calculatable::sequential, 0);
+      ASSERT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+      for (Node& child : fs->children()) {
+        const auto* model = dynamic_cast<const Model*>(&child);
+        ASSERT_NE(model, nullptr);
+        EXPECT_TRUE(model->errors.value.empty()) << child.tag() << ": " << model->errors.value.front();
+      }
+      for (int i = 2; i < NCOMPONENTS; ++i) EXPECT_GE(componentFlow(*fs, "RECYbis", i), 0.0) << i;
+    }
+}

@@ -65,8 +65,13 @@ void Assignment::wegsteinstep() {
         q = Value(wegsteinQmin);
       ORVAN_LOG(4, "directstep would have been = " << printed(RHS));
       ORVAN_LOG(4, "q = " << printed(q) << " psi = " << printed(psi));
+      Value next = q * *LHSP + (One - q) * RHS;
+      // An accelerated step that crosses zero from the value the pass computed goes where
+      // no flow or pressure can be (a trace's flow at -1e-36, its stream's fractions then
+      // negative and its flash in error): the pass's own value is taken instead.
+      if ((RHS.toDouble() >= 0.0) != (next.toDouble() >= 0.0)) next = RHS;
       oldLHS = *LHSP;
-      *LHSP = q * *LHSP + (One - q) * RHS;
+      *LHSP = next;
     } else {
       directstep(zero, one);
     }

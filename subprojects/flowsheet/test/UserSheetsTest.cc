@@ -222,3 +222,28 @@ TEST_F(UserSheets, WegsteinLeavesNoTraceFlowBelowZero) {
       for (int i = 2; i < NCOMPONENTS; ++i) EXPECT_GE(componentFlow(*fs, "RECYbis", i), 0.0) << i;
     }
 }
+
+// Two nested recycles (0.9 and 0.9 around a split of 0.5) under each of three tear sets:
+// Wegstein's bounded step converges every set to the answer of direct passes. At steady
+// state P1 takes half of SEP's feed E and P2 a tenth of the other half: P1 = 0.5 E / 0.55 E
+// = 1/1.1 of the feed.
+TEST_F(UserSheets, NestedRecyclesConvergeByWegsteinUnderEveryTearSet) {
+  for (char tears : {'A', 'B', 'C'}) {
+    SCOPED_TRACE(tears);
+    std::vector<double> p1[2];
+    for (bool wegstein : {false, true}) {
+      auto fs = nest2(0.9, 0.9, 0.5, tears);
+      if (wegstein) fs->useWegstein();
+      fs->setMinSequential(3000);
+      fs->seqTol = Value(1e-13);
+      fs->go(Calculatable::sequential, 0);
+      ASSERT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+      if (wegstein) {
+        EXPECT_LT(fs->NITER.value, 200);
+      }
+      for (int i = 0; i < NCOMPONENTS; ++i) p1[wegstein].push_back(componentFlow(*fs, "P1", i));
+      EXPECT_NEAR(total(*fs, "P1").ndot.toDouble(), 0.02 / 1.1, 1e-9 * 0.02);
+    }
+    for (int i = 0; i < NCOMPONENTS; ++i) EXPECT_NEAR(p1[1][i], p1[0][i], 1e-10) << i;
+  }
+}

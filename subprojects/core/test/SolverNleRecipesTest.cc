@@ -301,10 +301,10 @@ TEST(SolverNleRecipes, ARootFarFromZeroConvergesOnItsFloor) {
   }
 }
 
-// By hand: the offsets 1 ... 1e8 of both signs, c from 1e-14 to 1e-3 and TOLF 1e-13 ...
-// 1e-8, with and without a root. Counted: no-root ends reported converged where c is
-// beyond both TOLF and the rounding of the offset (must be 0), root ends that fail.
-TEST(SolverNleRecipes, DISABLED_OffsetSweepCounts) {
+// The offsets 1 ... 1e8 of both signs, c from 1e-14 to 1e-3 and TOLF 1e-13 ... 1e-8, with
+// and without a root. Counted: no-root ends reported converged where c is beyond both TOLF
+// and the rounding of the offset (must be 0), root ends that fail (must be 0).
+TEST(SolverNleRecipes, OffsetSweepCounts) {
   int noRoot = 0, wronglyConverged = 0, withinRounding = 0, root = 0, rootFailed = 0;
   const double eps = std::numeric_limits<double>::epsilon();
   for (double magnitude = 1.0; magnitude <= 1e8; magnitude *= 10.0)

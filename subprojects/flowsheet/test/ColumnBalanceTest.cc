@@ -196,10 +196,10 @@ TEST_F(ColumnBalanceTest, TornEnrichmentLiquidStartsAtItsOverflow) {
   }
 }
 
-// The columns of the issue and those that once ended with "dubious convergence", no error
-// and products off the feed (the methanol / water column at 350 K ended with 3.65 MW
-// missing in its stripping section): each either converges with its
-// balances closed or records an error.
+// Columns at the edge of their feasible region, where an end with "dubious convergence",
+// no error and products off the feed can hide (a methanol / water column at 350 K whose
+// stripping section would miss 3.65 MW): each either converges with its balances closed or
+// records an error.
 TEST_F(ColumnBalanceTest, ConvergedWithBalancesClosedOrAnError) {
   struct Row {
     Feed feed;
@@ -212,7 +212,7 @@ TEST_F(ColumnBalanceTest, ConvergedWithBalancesClosedOrAnError) {
       {{"methanol / water at 350 K", Mixture::methanolWater, 19, 6, 0.1, 350.0, 0.017398, 4.335,
         4.554},
        false},
-      // Found by the sweep below: a warning only, and 2.5e-6 kmol/s of methanol missing.
+      // A lean feed: a warning alone must not stand for 2.5e-6 kmol/s of methanol missing.
       {{"lean methanol / water, 11 stages", Mixture::methanolWater, 11, 4, 0.1, 330.69, 0.019888,
         4.335, 4.554},
        true},
@@ -231,7 +231,7 @@ TEST_F(ColumnBalanceTest, ConvergedWithBalancesClosedOrAnError) {
   }
 }
 
-// A coarse grid around the issue's columns: reflux and boil-up, feed temperature, stages.
+// A coarse grid around the columns above: reflux and boil-up, feed temperature, stages.
 TEST_F(ColumnBalanceTest, GridOfColumnsClosedOrAnError) {
   int converged = 0;
   for (Mixture m : {Mixture::propaneButane, Mixture::methanolWater})
@@ -251,7 +251,8 @@ TEST_F(ColumnBalanceTest, GridOfColumnsClosedOrAnError) {
                      std::to_string(stages) + " stages");
         converged += closedOrFailed(k) ? 1 : 0;
       }
-  std::cout << "converged with balances closed: " << converged << " of 8\n";
+  // Every column of the grid converges today, its balances closed.
+  EXPECT_EQ(converged, 8);
 }
 
 // The finer sweep, run by hand (--gtest_also_run_disabled_tests): 96 columns over both

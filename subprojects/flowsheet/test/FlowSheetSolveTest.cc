@@ -12,6 +12,7 @@
 #include "orvan/flowsheet/TaskGraph.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/MassMolarProperties.h"
+#include "orvan/units/Divider.h"
 #include "orvan/units/Separator.h"
 #include "orvan/utility/testing/ErrorOf.h"
 
@@ -55,11 +56,16 @@ protected:
       if (m.find(text) != std::string::npos) return true;
     return false;
   }
-  // A flowsheet whose only equation is the user's x := g(x) (one idle unit, so that it is
-  // not bypassed).
-  std::unique_ptr<TestSheet> userEquation(std::function<double(double)> g) {
+  // A flowsheet whose only equation is the user's x := g(x), with a divider on a feed of its
+  // own (FEED -> DIV -> P1, P2) so that it is not bypassed; "idle" is the divider's share.
+  std::unique_ptr<TestSheet> userEquation(std::function<double(double)> g, double idle = 0.5) {
     auto fs = testflowsheet::newSheet();
-    fs->addUnit("Mixer", unit("IDLE"));
+    fs->addUnit("Divider", separator("DIV"));
+    fs->addStream("StreamVapor", stream("FEED"), "source", "out", "DIV", "in");
+    fs->addStream("StreamVapor", stream("P1"), "DIV", "out1", "sink", "in");
+    fs->addStream("StreamVapor", stream("P2"), "DIV", "out2", "sink", "in");
+    testrouting::setState(s(*fs, "FEED"), p0, 298.15, feedFlow);
+    dynamic_cast<Divider&>(fs->at("DIV")).outSplit[0] = Value(idle);
     fs->g = std::move(g);
     return fs;
   }
@@ -96,6 +102,16 @@ TEST_F(SolveTest, RecycleConvergesSequentiallyAndSimultaneouslyToTheSameResult) 
   // 7 tear equations plus the flash systems of the feeds, the mixer and the separator.
   EXPECT_EQ(simultaneous->neqs(), 7);
   EXPECT_GT(simultaneous->size(), 7u);
+}
+
+// A Newton solve asked for directly on a sheet never calculated starts, as calculate does,
+// from sequential passes: the torn copy holds no state to start from before them.
+TEST_F(SolveTest, AFreshRecycleSolvedSimultaneouslyStartsFromSequentialPasses) {
+  auto fs = recycle();
+  fs->go(Calculatable::simultaneous, 0);
+  EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+  EXPECT_TRUE(near(ndot(*fs, "PROD"), feedFlow, 1e-9));
+  EXPECT_TRUE(near(ndot(*fs, "RECYbis"), feedFlow * (1 - split) / split, 1e-9));
 }
 
 TEST_F(SolveTest, DefaultLimitEndsWithMaximumIterationsReached) {
@@ -146,6 +162,39 @@ TEST_F(SolveTest, SequentialVerdicts) {
       EXPECT_TRUE(has(fs->errors, c.error));
     else
       EXPECT_TRUE(fs->errors.value.empty());
+  }
+}
+
+// x := g(x) cycling through 1 ... 6: the error falls five passes in six and jumps on the
+// sixth, so the count of non-decreasing errors never reaches its end. A unit that fails on
+// every pass (a divider whose share is not a number) stops the passes with its error after
+// eleven of them; with the unit sound the passes run to their limit.
+TEST_F(SolveTest, AUnitThatFailsOnEveryPassStopsTheLoop) {
+  const auto cycle = [](double x) { return static_cast<double>(std::lround(x) % 6 + 1); };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double share;
+    int niter;
+    const char* error;
+  };
+  const Case cases[] = {
+      {0.5, 200, "flowsheet sequential convergence failure: maximum iterations reached;"},
+      {nan, 10, "flowsheet sequential convergence failure: DIV failed on each of the last 11 passes: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.share);
+    auto fs = userEquation(cycle, c.share);
+    fs->setMinSequential(200);
+    fs->go(Calculatable::sequential, 0);
+    EXPECT_EQ(fs->NITER.value, c.niter);
+    EXPECT_TRUE(has(fs->errors, c.error)) << (fs->errors.value.empty() ? "" : fs->errors.value.front());
+    auto& unitErrors = dynamic_cast<Model&>(fs->at("DIV")).errors;
+    EXPECT_EQ(unitErrors.value.empty(), !std::isnan(c.share));
+    if (std::isnan(c.share)) {
+      // The sheet's message carries the unit's own.
+      ASSERT_FALSE(unitErrors.value.empty());
+      EXPECT_TRUE(has(fs->errors, unitErrors.value.front()));
+    }
   }
 }
 
@@ -324,7 +373,11 @@ TEST_F(SolveTest, ANestedSequentialFlowsheetIsOneBlockOfTheSimultaneousSolution)
       EXPECT_TRUE(inner.errors.value.empty()) << inner.errors.value.front();
       // The flows are linear in the feed: from the first solution the Newton step to the
       // second converges at once, and a step that converges is not counted as an iteration.
-      if (feed == feedFlow) EXPECT_GE(top->NITER.value, 1);
+      if (feed == feedFlow) {
+        EXPECT_GE(top->NITER.value, 1);
+      } else {
+        EXPECT_EQ(top->NITER.value, 0);
+      }
       EXPECT_TRUE(near(ndot(*top, "RECY"), feed * (1 - split) / split, 1e-9));
       EXPECT_TRUE(near(ndot(*top, "OUT1"), 0.25 * feed, 1e-9));
       EXPECT_TRUE(near(ndot(*top, "OUT2"), 0.75 * feed, 1e-9));

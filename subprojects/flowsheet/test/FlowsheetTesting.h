@@ -52,6 +52,8 @@ public:
   }
   bool supportsSimultaneous() override { return simultaneous; }
   const std::string& type() const override { return type_; }
+  // Accelerates the sequential passes after the first ten by Wegstein's method.
+  void useWegstein() { cutMethod_ = Orvan::Utility::CutsSolution::wegstein; }
 
   Quantity x;
   Quantity y;

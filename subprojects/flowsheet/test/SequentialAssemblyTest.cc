@@ -152,6 +152,34 @@ TEST(SequentialAssembly, WegsteinFallsBackToSubstitutionAndUsesTheSecantOtherwis
   EXPECT_NEAR(x.toDouble(), 2.0, 1e-12);
 }
 
+// A secant slope near one makes Wegstein's q = psi / (psi - 1) huge: from x = 1 with
+// g(1) = 1.999 after x = 0, g(0) = 1 (psi = 0.999, q = -999) the step would go to 1000 and
+// on to flows of 1e306 in a loop whose g bends. Bounded, q stays within [-5, 0]: the step
+// goes at most six times as far as substitution, and a slope beyond one (psi = 3, q = 1.5)
+// is substitution itself.
+TEST(SequentialAssembly, WegsteinFactorIsBounded) {
+  struct Case {
+    double g0, g1, next;
+  };
+  const Case cases[] = {
+      {1.0, 1.999, -5.0 * 1.0 + 6.0 * 1.999},  // psi 0.999: q bounded to -5
+      {1.0, 1.5, 2.0},                         // psi 0.5: q = -1, within the bounds
+      {1.0, 4.0, 4.0},                         // psi 3: q bounded to 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.g1);
+    Assembly a;
+    Value x(0.0);
+    add(a, x, 0.0);
+    refresh(a, {&x}, {c.g0});
+    a.wegsteinstep();  // substitution: x = g(0)
+    ASSERT_EQ(x.toDouble(), c.g0);
+    refresh(a, {&x}, {c.g1});
+    a.wegsteinstep();
+    EXPECT_NEAR(x.toDouble(), c.next, 1e-12);
+  }
+}
+
 TEST(SequentialAssembly, PurgeDeletesAssignmentsTogetherWithTheirScalers) {
   Assembly a;
   Value x(0.0), y(0.0);

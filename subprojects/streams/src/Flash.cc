@@ -248,6 +248,12 @@ int Flash::solveFlash(bool simultaneous, bool skip) try {
                                                << " and skip = " << (skip ? "true" : "false"));
   zero_residuals_ = skip;
   if (simultaneous) {
+    // The enclosing solve owns the unknowns; the stream then derives its phases and totals
+    // from the split, which must follow the unknowns of this evaluation, not those of the
+    // last evaluation of the residuals: the totals a unit downstream reads would lag one
+    // Newton step behind (a mixer outlet off its inlets' enthalpy by the last step's change)
+    // and carry no derivatives along the step.
+    if (!skip) prepare_residuals();
     ORVAN_LOG_ADJ(4, -1, "Done");
     return 0;
   }

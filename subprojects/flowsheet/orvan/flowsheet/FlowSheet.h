@@ -152,6 +152,11 @@ private:
   // Forgets the schedule and the simultaneous set-up after an edit of the topology.
   void topologyChanged_();
   void sequentialLoop_(int limit, int level);
+  // The first unit (neither a stream nor a nested flowsheet) whose last calculation
+  // recorded an error; null when none did.
+  const Model* failedUnit_();
+  // Passes in a row a unit may fail before the sequential loop stops with its error.
+  static constexpr int failingPasses = 11;
   void simultaneous_(int level);
   // Its own sequential solution, for an enclosing simultaneous solution; writes no residual.
   int solveAsBlock_();

@@ -66,7 +66,8 @@ void FlowSheet::calculate(int level) {
         ORVAN_LOG(1, "Switch to simultaneous computation");
       }
       go(Calculatable::simultaneous, level);
-      if (first || !(size() > 0 && d_->solver_.nonConverged())) break;
+      // Retried on the failures the solve records, whatever their code.
+      if (first || !d_->simultaneousFailed_) break;
     }
   } else {
     go(Calculatable::sequential, level);
@@ -83,6 +84,14 @@ void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
     }
     if (mode == Calculatable::automatic)
       mode = supportsSimultaneous() ? Calculatable::simultaneous : Calculatable::sequential;
+    // The torn streams of a sheet never calculated hold no state a Newton solve can start
+    // from: the sequential passes give them one first, as calculate does.
+    if (mode == Calculatable::simultaneous && NITER.value == -1 && !cuts_.empty() &&
+        !d_->prePass_ && supportsSimultaneous()) {
+      ORVAN_LOG(1, "Starting sequential pre-computation");
+      const PrePass prePass(d_->prePass_);
+      go(Calculatable::sequential, level);
+    }
     if (!d_->taskGraph_->scheduled())
       d_->taskGraph_->doSchedule(level, 1, dynamic_cast<Node*>(root()));
     setup_of();
@@ -127,7 +136,9 @@ void FlowSheet::simultaneous_(int level) {
   // Converged means every residual met its tolerance or its rounding: a doubtful end left
   // them short of that, however small they look, and is as much a failure as any other.
   if (code != 0) setError(solver.message(code));
-  if (size() > 0 && solver.nonConverged()) setError("simultaneous convergence failure;");
+  const bool far = size() > 0 && solver.nonConverged();
+  if (far) setError("simultaneous convergence failure;");
+  d_->simultaneousFailed_ = code != 0 || far;
   NITER = size() > 0 ? solver.iterations_ : 0;
 }
 
@@ -136,11 +147,33 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
                                                                             << level);
   int iter = 0;
   int c = 0;
+  // The unit that recorded an error in each of the last `failing` passes.
+  std::string failingUnit;
+  int failing = 0;
+  bool unitFails = false;
   while (iter < limit) {
     resetErrors();
     pre(Calculatable::sequential, level);
     d_->taskGraph_->singlePass(Calculatable::sequential, level);
     post(Calculatable::sequential, level);
+    // A unit that fails on every pass feeds the loop what its failure left: the passes
+    // cycle without end, and their error can fall now and then and hide it.
+    const Model* failed = failedUnit_();
+    if (failed == nullptr) {
+      failing = 0;
+    } else if (failed->tag() == failingUnit) {
+      ++failing;
+    } else {
+      failingUnit = failed->tag();
+      failing = 1;
+    }
+    if (failing == failingPasses) {
+      setError("flowsheet sequential convergence failure: " + failingUnit +
+               " failed on each of the last " + std::to_string(failingPasses) +
+               " passes: " + failed->errors.value.front());
+      unitFails = true;
+      break;
+    }
     auto it = ass_.begin();
     makeSequentialAssembly(it);
     if (iter <= 9 || cutMethod_ == Orvan::Utility::CutsSolution::direct)
@@ -161,6 +194,13 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
     ++iter;
   }
   NITER = iter;
+  if (unitFails) return;
+  // The last step moved every torn copy's pressure, enthalpy and flows to what the last pass
+  // computed, after that pass: a converged loop flashes the copies once more, so that their
+  // totals and phases are those of the state they now hold. The pre-pass leaves them to the
+  // Newton solve, which evaluates them anyway.
+  if (seqErr.toDouble() < seqTol.toDouble() && !d_->prePass_)
+    for (auto& [torn, cut] : cuts_) cut->in()->go(Calculatable::sequential, level + 1);
   // The pre-pass only starts the simultaneous solve: its planned passes end it, and the
   // simultaneous solve has the last word.
   if (NITER.value >= limit && d_->prePass_)
@@ -170,6 +210,17 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
   if (c == 11) setError("flowsheet sequential convergence failure: non decreasing residues;");
   if (std::isnan(seqErr.toDouble()))
     setError("flowsheet sequential convergence failure: NaN residue;");
+}
+
+const Model* FlowSheet::failedUnit_() {
+  for (Node& child : children()) {
+    // Streams and nested flowsheets are judged by what they feed; terminators never fail.
+    if (dynamic_cast<Stream*>(&child) != nullptr || dynamic_cast<FlowSheet*>(&child) != nullptr)
+      continue;
+    const auto* unit = dynamic_cast<const Model*>(&child);
+    if (unit != nullptr && !unit->errors.value.empty()) return unit;
+  }
+  return nullptr;
 }
 
 void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {

@@ -9,6 +9,10 @@
 #include "orvan/utility/Log.h"
 
 namespace {
+// The bounds of Wegstein's factor q in x := q x + (1 - q) g(x).
+constexpr double wegsteinQmin = -5.0;
+constexpr double wegsteinQmax = 0.0;
+
 std::string printed(const Value& v) {
   std::ostringstream out;
   v.print_(out);
@@ -51,11 +55,23 @@ void Assignment::wegsteinstep() {
   try {
     if (oldLHS != *LHSP && oldRHS != RHS) {
       const Value psi = (oldRHS - RHS) / (oldLHS - *LHSP);
-      const Value q = psi.toDouble() == 1.0 ? Zero : (Zero - psi) / (One - psi);
+      Value q = psi.toDouble() == 1.0 ? Zero : (Zero - psi) / (One - psi);
+      // Bounded: a slope near one makes q unbounded, and the step then throws the variable
+      // far beyond anything either pass saw (flows of 1e306, then NaN). Between the bounds
+      // the step accelerates up to sixfold and never damps below the direct step.
+      if (!std::isfinite(q.toDouble()) || q.toDouble() > wegsteinQmax)
+        q = Value(wegsteinQmax);
+      else if (q.toDouble() < wegsteinQmin)
+        q = Value(wegsteinQmin);
       ORVAN_LOG(4, "directstep would have been = " << printed(RHS));
       ORVAN_LOG(4, "q = " << printed(q) << " psi = " << printed(psi));
+      Value next = q * *LHSP + (One - q) * RHS;
+      // An accelerated step that crosses zero from the value the pass computed goes where
+      // no flow or pressure can be (a trace's flow at -1e-36, its stream's fractions then
+      // negative and its flash in error): the pass's own value is taken instead.
+      if ((RHS.toDouble() >= 0.0) != (next.toDouble() >= 0.0)) next = RHS;
       oldLHS = *LHSP;
-      *LHSP = q * *LHSP + (One - q) * RHS;
+      *LHSP = next;
     } else {
       directstep(zero, one);
     }

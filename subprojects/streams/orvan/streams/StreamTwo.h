@@ -130,6 +130,9 @@ public:
 private:
   void initializeNonPersistentsCommon();
   int judgeSplit_(int code);
+  // An equation-of-state flash of one component at a specified vapour fraction that did not
+  // end converged: started again from the equation's own saturation at Pset (see the .cc).
+  int restartSaturation_(int code);
   // The ideal flash's way out of a failed PH or PS Newton solve (see the .cc).
   int restartIdeal_(int code);
   // The index of the feed's only component, -1 for a mixture, a solid or no feed.

@@ -513,7 +513,8 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   const FlashMode fm = this->flashMode_;
   // A specified vapour fraction is no PT state to judge by (a pure component at its
   // saturation temperature splits in any proportion).
-  if (fm == FlashMode::PA || fm == FlashMode::SA) return code;
+  if (fm == FlashMode::PA) return restartSaturation_(code);
+  if (fm == FlashMode::SA) return code;
   std::vector<double> z(idx(NCOMPONENTS));
   for (int i = 0; i < NCOMPONENTS; ++i) {
     if (components[i]->isSolid()) return code;
@@ -677,6 +678,108 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     largest = std::isfinite(f) ? std::max(largest, f) : std::numeric_limits<double>::infinity();
   }
   return largest < this->solver_.TOLF() ? 0 : polished;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+// One component at a specified vapour fraction and pressure: the state is the saturation of
+// the equation at Pset, the temperature at which its lightest and densest stable roots have
+// equal fugacities. The Newton flash starts from the ideal flash's temperature, which for a
+// cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
+// the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
+// densities 36 % off their pressures). Where it did not end converged, ln(phiL/phiV) along
+// the temperature is bracketed outwards from the stream's T and closed by regula falsi (one
+// root alone: +1 where it is the vapour's, above the saturation, -1 where the liquid's), and
+// the Newton solve polishes the state found. Where nothing is found, the failed solve's end
+// stands.
+template <class F>
+int StreamTwo<F>::restartSaturation_(int code) try {
+  auto ended = [&](int c) {
+    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+  };
+  const int only = onlyComponent_();
+  if (only < 0) return code;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return code;
+  const double P = this->Pset_.toDouble();
+  std::vector<Value> pure(idx(NCOMPONENTS), Zero);
+  pure[idx(only)] = One;
+  const Vector x(pure);
+  // Equal fugacities also hold with both phases on one root (K = 1 at any temperature):
+  // a converged end is the saturation only with the vapour on the lightest stable root and
+  // the liquid on the densest, two roots apart.
+  if (ended(code)) {
+    std::vector<double> roots;
+    try {
+      roots = eosV->stableRoots(P, this->T_.toDouble(), x);
+    } catch (Error&) {
+    }
+    const double bV = eosV->beta_.toDouble(), bL = eosL->beta_.toDouble();
+    if (roots.size() >= 2 && std::fabs(bV - roots.front()) <= 1e-6 * roots.front() &&
+        std::fabs(bL - roots.back()) <= 1e-6 * roots.back())
+      return code;
+  }
+  std::vector<double> lnV(idx(NCOMPONENTS)), lnL(idx(NCOMPONENTS));
+  double betaV = 0.0, betaL = 0.0;
+  auto g = [&](double T, double& out) {
+    try {
+      const std::vector<double> roots = eosV->stableRoots(P, T, x);
+      if (roots.empty()) return false;
+      if (roots.size() == 1) {
+        const double betac = eosV->betac(One).toDouble();
+        out = roots.front() < betac ? 1.0 : -1.0;
+        return true;
+      }
+      betaV = roots.front();
+      betaL = roots.back();
+      eosV->lnphiAt(P, T, x, betaV, lnV, Orvan::Utility::PhaseType::vapor);
+      eosL->lnphiAt(P, T, x, betaL, lnL, Orvan::Utility::PhaseType::liquid);
+    } catch (Error&) {
+      return false;
+    }
+    out = lnL[idx(only)] - lnV[idx(only)];
+    return std::isfinite(out);
+  };
+  const double start = this->T.toDouble();
+  const double found =
+      twofluid::rootOutwards(g, std::isfinite(start) && start > 0.0 ? start : 300.0,
+                             ::Tmin.toDouble(), ::Tmax.toDouble(), true);
+  double gfound = 0.0;
+  if (!std::isfinite(found) || !g(found, gfound) || std::fabs(gfound) >= 1.0) return code;
+  const Value failedT = this->T_, failedP = this->P_;
+  const std::vector<Value> failedK = this->kVL_;
+  const Value failedBetaV = eosV->beta_, failedBetaL = eosL->beta_;
+  auto install = [&]() {
+    this->T_ = Value(found, "K");
+    this->P_ = Value(P, "Pa");
+    // Every component's K-value from the two roots, so that the equilibrium rows of the
+    // absent components hold as well.
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      this->kVL_[idx(i)] = Value(std::exp(lnL[idx(i)] - lnV[idx(i)]));
+    eosV->beta_ = Value(betaV);
+    eosL->beta_ = Value(betaL);
+  };
+  install();
+  const int polished = F::solveFlash(false, false);
+  ORVAN_LOG(4, "restarted from the saturation at " << found << " K, the Newton solve returned "
+                                                    << polished);
+  if (ended(polished)) return polished;
+  // The polish left the state found: that state is the flash's where its residuals meet
+  // the tolerance.
+  g(found, gfound);
+  install();
+  this->clipError_.clear();
+  if (this->residualsMissTolerance_().empty()) return 0;
+  // Nothing better than the failed solve: its end stands, and the model holds it again.
+  this->T_ = failedT;
+  this->P_ = failedP;
+  this->kVL_ = failedK;
+  eosV->beta_ = failedBetaV;
+  eosL->beta_ = failedBetaL;
+  this->residualsMissTolerance_();
+  return code != 0 ? code : polished;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

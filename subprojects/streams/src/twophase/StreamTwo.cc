@@ -334,6 +334,17 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                 uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
   residuals[offset] = this->calculateResidualsRrg(!solvesKvalues);
+  // Held one phase: the vapour fraction on its bound is the split's equation. With the
+  // density specified, the vapour's slot is the specification's, and the absent vapour's
+  // density is held by the row that its pressure formed (the flash's pressure row, just
+  // before the two phases' rows): with no vapour it has no volume to form one from.
+  if (heldAbsent_ >= 0) residuals[offset] = this->alfa_ - (heldAbsent_ == 0 ? Zero : One);
+  const bool densitySpecified =
+      this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT;
+  if (heldAbsent_ == 0 && densitySpecified && offset >= 3) {
+    if (auto* eos = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model()))
+      residuals[offset - 3] = eos->beta_ / heldBeta_ - 1.0;
+  }
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
@@ -395,10 +406,29 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
 }
 
 template <class F>
+int StreamTwo<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
+  const int n = Stream::calculateResidualsEos(residuals, offset);
+  if (heldAbsent_ < 0) return n;
+  // The vapour's slot holds the density specification (see calculateResidualsEquilibrium).
+  if (heldAbsent_ == 0 &&
+      (this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT))
+    return n;
+  Phase::Generic* phase = heldAbsent_ == 0 ? VphaseGeneric : LphaseGeneric;
+  auto* eos = dynamic_cast<Phase::EosInterface*>(&phase->model());
+  if (eos == nullptr) return n;
+  residuals[offset + static_cast<uint32_t>(heldAbsent_)] = eos->beta_ / heldBeta_ - 1.0;
+  return n;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   const bool oneComponent =
       std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
   if (oneComponent) startFromSpecification_();
+  if (!simultaneous) heldAbsent_ = -1;
   int code = F::solveFlash(simultaneous, skip);
   // A one-phase end of one component solved 1 - alfa = 0 (or alfa = 0) to the tolerance:
   // the split it stands for is exact, and the totals are then those of the phase.
@@ -521,6 +551,20 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
   }
   using twofluid::Split;
+  // The state the Newton flash ended on, which stands where the judge finds nothing else.
+  const Value startP = this->P_, startT = this->T_, startAlfa = this->alfa_;
+  const std::vector<Value> startK = this->kVL_;
+  const Value startBetaV = eosV->beta_, startBetaL = eosL->beta_;
+  auto restoreStart = [&]() {
+    this->P_ = startP;
+    this->T_ = startT;
+    this->alfa_ = startAlfa;
+    this->kVL_ = startK;
+    eosV->beta_ = startBetaV;
+    eosL->beta_ = startBetaL;
+    heldAbsent_ = -1;
+    this->residualsMissTolerance_();
+  };
   auto install = [&](double P, double T, const Split& s) {
     this->P_ = Value(P, "Pa");
     this->T_ = Value(T, "K");
@@ -531,13 +575,16 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   };
   // Whether the flash's state is the split at its own P and T.
   auto agrees = [&]() {
-    // Each density, the absent phase's too, on its own stable branch.
-    if (!eosV->offBranch(this->T_, this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
-                         Vphase->phaseType())
-             .empty() ||
-        !eosL->offBranch(this->T_, this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_),
-                         Lphase->phaseType())
-             .empty())
+    // Each density on its own stable branch; a phase held absent lies on its branch's end
+    // by its own row, which the residuals judge.
+    if ((heldAbsent_ != 0 &&
+         !eosV->offBranch(this->T_, this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
+                          Vphase->phaseType())
+              .empty()) ||
+        (heldAbsent_ != 1 &&
+         !eosL->offBranch(this->T_, this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_),
+                          Lphase->phaseType())
+              .empty()))
       return false;
     Split s;
     std::string why;
@@ -562,20 +609,18 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   // A split at a bound is one phase: the fraction goes exactly onto the bound. The split's
   // own evaluations worked on the vapour's model: the residuals are evaluated once more at
   // the state returned, so that every model holds that state (PC-SAFT's density is the one
-  // of its last pressure) when the stream writes its properties.
+  // of its last pressure) when the stream writes its properties; the state stands only
+  // where they meet the tolerance there.
   auto snap = [&]() {
     const double a = this->alfa_.toDouble();
     if (a > 0.0 && a < 1.0 && std::min(a, 1.0 - a) <= 1e-6)
       this->alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
-    this->residualsMissTolerance_();
+    return this->residualsMissTolerance_().empty();
   };
   auto ended = [&](int c) {
     return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
   };
-  if (ended(code) && agrees()) {
-    snap();
-    return code;
-  }
+  if (ended(code) && agrees() && snap()) return code;
 
   // The split at (P, T), installed, and the residual of the specification there.
   Split last;
@@ -605,6 +650,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     double gfinal = 0.0;
     return std::isfinite(v) && g(v, gfinal);
   };
+  const double Tlow = ::Tmin.toDouble(), Thigh = ::Tmax.toDouble();
   const double Tstart =
       std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0 ? this->T.toDouble() : 300.0;
   bool placed = false;
@@ -617,30 +663,37 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       break;
     // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
     case FlashMode::PH:
-      placed = solve1d(Tstart, 50.0, 2000.0, this->Hset_.toDouble() > 0.0, true, 0);
+      placed = solve1d(Tstart, Tlow, Thigh, this->Hset_.toDouble() > 0.0, true, 0);
       break;
     case FlashMode::PS:
-      placed = solve1d(Tstart, 50.0, 2000.0, this->Sset_.toDouble() > 0.0, true, 0);
+      placed = solve1d(Tstart, Tlow, Thigh, this->Sset_.toDouble() > 0.0, true, 0);
       break;
     case FlashMode::RT:
       placed =
           solve1d(std::isfinite(this->P.toDouble()) && this->P.toDouble() > 0.0 ? this->P.toDouble()
                                                                                 : 101325.0,
-                  1.0, 1e9, true, false, 2);
+                  ::Pmin.toDouble(), ::Pmax.toDouble(), true, false, 2);
       break;
     default: break;
   }
-  if (!placed) return code;
+  // Nothing found: the Newton flash's own end stands, and the model holds it again.
+  if (!placed) {
+    restoreStart();
+    return code;
+  }
   const double Pfound = this->P_.toDouble(), Tfound = this->T_.toDouble();
   const Split found = last;
-  const int polished = F::solveFlash(false, false);
-  if (ended(polished) && agrees()) {
-    snap();
-    return polished;
+  // One phase whose absent phase has no root of its kind: its density is held at the end of
+  // its branch that the split found.
+  heldAbsent_ = -1;
+  if (!found.twoPhase && found.nominalAtBranchEnd) {
+    heldAbsent_ = found.alfa > 0.5 ? 1 : 0;
+    heldBeta_ = heldAbsent_ == 0 ? found.betaV : found.betaL;
   }
-  // The Newton polish left the split: the split itself is the state. A phase that is absent
-  // (fraction exactly 0) and has no root of its kind at (P, T) is held at the end of its
-  // branch and has no pressure to meet: its row does not judge the state.
+  const int polished = F::solveFlash(false, false);
+  if (ended(polished) && agrees() && snap()) return polished;
+  // The Newton polish left the split: the split itself is the state where its residuals,
+  // evaluated there, meet the tolerance.
   install(Pfound, Tfound, found);
   this->clipError_.clear();
   this->residualsMissTolerance_();
@@ -660,24 +713,13 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       if (worst < 1e-12) break;
     }
   }
-  const bool densitySpecified = fm == FlashMode::RT || fm == FlashMode::RH;
-  int absentRow = -1;
-  // The vapour's pressure is row 2, or with the density specified the total pressure of
-  // row 1, which the vapour's density forms.
-  if (!found.twoPhase) absentRow = found.alfa > 0.5 ? 3 : densitySpecified ? 1 : 2;
-  // Held at its branch's end, the absent phase's stationary point is no tangent point and
-  // its sum of K-weighted fractions need not stay below 1: the split residual, which the
-  // fraction exactly on its bound stands for, does not judge the state either.
-  const int splitRow = this->solver_.size() - NCOMPONENTS - 1;
-  const bool heldAtBranchEnd =
-      absentRow >= 0 && !(std::fabs(this->solver_.F_[absentRow]) < this->solver_.TOLF());
-  double largest = 0.0;
-  for (int i = 0; i < this->solver_.size(); ++i) {
-    if (i == absentRow || (heldAtBranchEnd && i == splitRow)) this->solver_.F_[i] = 0.0;
-    const double f = std::fabs(this->solver_.F_[i]);
-    largest = std::isfinite(f) ? std::max(largest, f) : std::numeric_limits<double>::infinity();
-  }
-  return largest < this->solver_.TOLF() ? 0 : polished;
+  const std::string missed = this->residualsMissTolerance_();
+  if (missed.empty()) return 0;
+  // No state: the code says so even where the polish's own end returned 0 before the judge
+  // refused it.
+  this->clipError_ = "flash: the phase split at its state is no solution of the stream's "
+                     "equations, " + missed;
+  return code != 0 ? code : polished != 0 ? polished : static_cast<int>(SolverResult::localMinimum);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -1,0 +1,96 @@
+// The end of the two-phase equation-of-state flashes is judged by the residuals evaluated at
+// the state returned: a success meets the flash's tolerance in every residual, an absent
+// phase's among them, and a failure is an error on a stream that does not count as
+// calculated.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KernelGas.h"
+#include "TwoFluidTesting.h"
+#include "orvan/core/SolverNleInterface.h"
+#include "orvan/streams/Flash.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/streams/StreamTwo.h"
+
+using Orvan::Persistency::Defaults;
+using teststreams::setFeed;
+
+namespace {
+
+const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
+const char* const pr = "StreamPengRobinsonLiquidVapor";
+
+std::string messages(const Stream& s) {
+  std::string all;
+  for (const std::string& e : s.errors.value) all += "error: " + e + "\n";
+  for (const std::string& w : s.warnings.value) all += "warning: " + w + "\n";
+  return all;
+}
+
+// The largest residual of the flash evaluated again at the state the stream holds.
+double largestResidual(Stream& s) {
+  std::vector<Value> r(static_cast<std::size_t>(s.solver()->size()));
+  s.prepare_residuals();
+  auto* flash = dynamic_cast<Flash*>(&s);
+  if (flash == nullptr) return NAN;
+  flash->calculateResiduals(r, 0);
+  double largest = 0.0;
+  for (const Value& v : r) {
+    const double a = std::fabs(v.toDouble());
+    largest = std::isfinite(a) ? std::max(largest, a) : INFINITY;
+  }
+  return largest;
+}
+
+std::unique_ptr<Stream> pt(const char* type, double P, double T, const std::vector<double>& z) {
+  auto s = teststreams::createStream<Stream>(type, Defaults("S", "judge"));
+  setFeed(*s, P, T, 0.001, z);
+  s->go(Calculatable::sequential, 0);
+  return s;
+}
+
+class EosJudge : public teststreams::WithKernelComponents {};
+
+// Compressed CO2/CH4 70/30 liquids at 215-225 K and 70-100 bar converged only where the
+// absent vapour's pressure row, set to 0, did not count, and failed at 220 K ("mechanically
+// unstable") with residuals of 3e-14: the verdict hung on the absent phase's density. Each
+// is a liquid within the flash's tolerance, the absent vapour held at its branch's end by
+// its own row, with no error or warning.
+TEST_F(EosJudge, CompressedLiquidMeetsTheToleranceInEveryResidual) {
+  for (double P : {70e5, 80e5, 100e5})
+    for (double T : {215.0, 220.0, 225.0}) {
+      SCOPED_TRACE("P " + std::to_string(P) + " T " + std::to_string(T));
+      auto s = pt(pr, P, T, {0.7, 0.3, 0, 0, 0});
+      EXPECT_EQ(messages(*s), "");
+      EXPECT_EQ(s->nCalculations.value, 1);
+      EXPECT_EQ(dynamic_cast<StreamVlTx&>(*s).Vphase->fraction.toDouble(), 0.0);
+      EXPECT_LT(largestResidual(*s), 1e-8);
+    }
+}
+
+// Biogas with a little water at 200 K and 50 bar splits into a water-rich liquid and a
+// CO2/CH4 fluid on a dense root the vapour phase's model does not hold (its pressure row
+// misses by 3.06 there): the judge's polish returned 0 from that state and the flash
+// reported success. A success meets the tolerance; anything else is an error on a stream
+// that does not count as calculated.
+TEST_F(EosJudge, RefusedSplitIsAnError) {
+  for (const char* type : {srk, pr}) {
+    SCOPED_TRACE(type);
+    auto s = pt(type, 50e5, 200.0, {0.38, 0.60, 0.02, 0, 0});
+    if (s->errors.value.empty()) {
+      EXPECT_LT(largestResidual(*s), 1e-8);
+      EXPECT_EQ(s->nCalculations.value, 1);
+    } else {
+      EXPECT_TRUE(teststreams::recordedError(*s, "is no solution of the stream's equations"))
+          << messages(*s);
+      EXPECT_EQ(s->nCalculations.value, 0);
+    }
+  }
+}
+
+}  // namespace

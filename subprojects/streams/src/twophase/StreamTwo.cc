@@ -606,14 +606,15 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
     return std::fabs(beta - ref) <= 1e-4 * ref;
   };
-  // A split at a bound is one phase: the fraction goes exactly onto the bound. The split's
+  // A split at a bound is one phase: the fraction goes exactly onto the bound, from either
+  // side (GERG-2004's rich gas at 50 bar and 200 K ended at -1.1e-16). The split's
   // own evaluations worked on the vapour's model: the residuals are evaluated once more at
   // the state returned, so that every model holds that state (PC-SAFT's density is the one
   // of its last pressure) when the stream writes its properties; the state stands only
   // where they meet the tolerance there.
   auto snap = [&]() {
     const double a = this->alfa_.toDouble();
-    if (a > 0.0 && a < 1.0 && std::min(a, 1.0 - a) <= 1e-6)
+    if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6)
       this->alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
     return this->residualsMissTolerance_().empty();
   };

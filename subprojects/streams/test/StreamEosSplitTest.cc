@@ -221,14 +221,24 @@ TEST_F(EosSplit, NearCriticalVapourIsFoundOrWarned) {
   }
 }
 
-// Flashes PT over the grid, then PH, PS and RT from each start factor, and prints every
-// failure, every state a round trip misses (1e-4 K, 1e-6 in P, 1e-6 in the vapour fraction)
-// and the counts.
-void sweep(const std::vector<const char*>& types,
+struct SweepCounts {
+  int ptRun = 0, ptFailed = 0, nearBound = 0, tripsRun = 0, tripsFailed = 0, tripsOff = 0;
+};
+
+// Flashes PT over the grid, then PH, PS and RT from each start factor, prints every
+// failure and every state a round trip misses (1e-4 K, 1e-6 in P, 1e-6 in the vapour
+// fraction), and returns the counts.
+SweepCounts sweep(const std::vector<const char*>& types,
            const std::vector<const std::vector<double>*>& mixtures,
            const std::vector<double>& temperatures, const std::vector<double>& pressures,
            const std::vector<double>& aways) {
-  int ptRun = 0, ptFailed = 0, nearBound = 0, tripsRun = 0, tripsFailed = 0, tripsOff = 0;
+  SweepCounts c;
+  int& ptRun = c.ptRun;
+  int& ptFailed = c.ptFailed;
+  int& nearBound = c.nearBound;
+  int& tripsRun = c.tripsRun;
+  int& tripsFailed = c.tripsFailed;
+  int& tripsOff = c.tripsOff;
   for (const char* type : types)
     for (const std::vector<double>* z : mixtures)
       for (double T : temperatures)
@@ -264,15 +274,36 @@ void sweep(const std::vector<const char*>& types,
         }
   std::printf("PT %d run, %d failed, %d near-bound splits; round trips %d run, %d failed, %d off\n",
               ptRun, ptFailed, nearBound, tripsRun, tripsFailed, tripsOff);
+  return c;
 }
 
-// The sweep of the region, run by hand (--gtest_also_run_disabled_tests): 250-600 K by 25 K,
-// 1-70 bar, the five mixtures and both forms, each round trip from 10 % below and above.
+// The sweep of the region, run by hand (--gtest_also_run_disabled_tests, about 200 s):
+// 250-600 K by 25 K, 1-70 bar, the five mixtures and both forms, each round trip from 10 %
+// below and above. Every state is found, every round trip comes back.
 TEST_F(EosSplit, DISABLED_SweepCounts) {
   std::vector<double> temperatures;
   for (double T = 250.0; T <= 600.0; T += 25.0) temperatures.push_back(T);
-  sweep({srk, pr}, {&co2, &co2Methane, &biogas, &flueGas, &waterRich}, temperatures,
-        {1e5, 2e5, 5e5, 10e5, 20e5, 30e5, 40e5, 50e5, 60e5, 70e5}, {0.9, 1.1});
+  const SweepCounts c =
+      sweep({srk, pr}, {&co2, &co2Methane, &biogas, &flueGas, &waterRich}, temperatures,
+            {1e5, 2e5, 5e5, 10e5, 20e5, 30e5, 40e5, 50e5, 60e5, 70e5}, {0.9, 1.1});
+  EXPECT_EQ(c.ptRun, 1500);
+  EXPECT_EQ(c.ptFailed, 0);
+  EXPECT_EQ(c.nearBound, 0);
+  EXPECT_EQ(c.tripsRun, 9000);
+  EXPECT_EQ(c.tripsFailed, 0);
+  EXPECT_EQ(c.tripsOff, 0);
+}
+
+// A corner of the sweep that runs in seconds: the coldest and densest states of the
+// mixtures, where the compressed liquids and their absent vapours lie.
+TEST_F(EosSplit, SweepOfTheColdCornerCounts) {
+  const SweepCounts c = sweep({srk, pr}, {&co2, &co2Methane, &biogas}, {250.0, 275.0},
+                              {50e5, 70e5}, {1.1});
+  EXPECT_EQ(c.ptRun, 24);
+  EXPECT_EQ(c.ptFailed, 0);
+  EXPECT_EQ(c.nearBound, 0);
+  EXPECT_EQ(c.tripsFailed, 0);
+  EXPECT_EQ(c.tripsOff, 0);
 }
 
 }  // namespace
@@ -374,8 +405,13 @@ namespace {
 TEST_F(PcsaftSplit, DISABLED_SweepCounts) {
   std::vector<double> temperatures;
   for (double T = 230.0; T <= 410.0; T += 30.0) temperatures.push_back(T);
-  sweep({"StreamPcsaftLiquidVapor"}, {&co2, &co2Methane, &biogas}, temperatures,
-        {1e5, 5e5, 10e5, 20e5, 40e5, 70e5}, {1.1});
+  const SweepCounts c = sweep({"StreamPcsaftLiquidVapor"}, {&co2, &co2Methane, &biogas},
+                              temperatures, {1e5, 5e5, 10e5, 20e5, 40e5, 70e5}, {1.1});
+  EXPECT_EQ(c.ptRun, 126);
+  EXPECT_EQ(c.ptFailed, 0);
+  EXPECT_EQ(c.nearBound, 0);
+  EXPECT_EQ(c.tripsFailed, 0);
+  EXPECT_EQ(c.tripsOff, 0);
 }
 
 }  // namespace

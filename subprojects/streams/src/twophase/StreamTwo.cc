@@ -575,13 +575,14 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   };
   // Whether the flash's state is the split at its own P and T.
   auto agrees = [&]() {
-    // Each density on its own stable branch; a phase held absent lies on its branch's end
-    // by its own row, which the residuals judge.
-    if ((heldAbsent_ != 0 &&
+    // Each density of a phase the state holds on its own stable branch: a phase with the
+    // fraction exactly 0 (held at its branch's end or not) has no density to judge by.
+    const double fraction = this->alfa_.toDouble();
+    if ((fraction != 0.0 && heldAbsent_ != 0 &&
          !eosV->offBranch(this->T_, this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
                           Vphase->phaseType())
               .empty()) ||
-        (heldAbsent_ != 1 &&
+        (fraction != 1.0 && heldAbsent_ != 1 &&
          !eosL->offBranch(this->T_, this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_),
                           Lphase->phaseType())
               .empty()))
@@ -612,16 +613,16 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   // the state returned, so that every model holds that state (PC-SAFT's density is the one
   // of its last pressure) when the stream writes its properties; the state stands only
   // where they meet the tolerance there.
-  auto snap = [&]() {
+  // The fraction is snapped before the state is judged: the phase it leaves with nothing
+  // has no density to judge by.
+  auto snapped = [&](int c) {
+    if (!(c == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return false;
     const double a = this->alfa_.toDouble();
     if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6)
       this->alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
-    return this->residualsMissTolerance_().empty();
+    return agrees() && this->residualsMissTolerance_().empty();
   };
-  auto ended = [&](int c) {
-    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
-  };
-  if (ended(code) && agrees() && snap()) return code;
+  if (snapped(code)) return code;
 
   // The split at (P, T), installed, and the residual of the specification there.
   Split last;
@@ -692,7 +693,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     heldBeta_ = heldAbsent_ == 0 ? found.betaV : found.betaL;
   }
   const int polished = F::solveFlash(false, false);
-  if (ended(polished) && agrees() && snap()) return polished;
+  if (snapped(polished)) return polished;
   // The Newton polish left the split: the split itself is the state where its residuals,
   // evaluated there, meet the tolerance.
   install(Pfound, Tfound, found);

@@ -230,6 +230,26 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
 
 }  // namespace
 
+bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,
+                const std::vector<double>& xIn, const std::vector<double>& yIn, double alfa,
+                double betaV, double betaL, double tolerance) {
+  if (!(alfa > 0.0 && alfa < 1.0)) return false;
+  const std::vector<double> z = normalised(zIn), x = normalised(xIn), y = normalised(yIn);
+  Root feed, rl, rv;
+  if (!lowestRoot(eos, P, T, x, rl) || !lowestRoot(eos, P, T, y, rv) ||
+      !lowestRoot(eos, P, T, z, feed))
+    return false;
+  if (!(std::fabs(rl.beta - betaL) <= 1e-6 * betaL && std::fabs(rv.beta - betaV) <= 1e-6 * betaV))
+    return false;
+  if (!(rv.rho < rl.rho)) return false;
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    if (!(z[i] > 0.0)) continue;
+    const double lnfL = std::log(x[i]) + rl.lnphi[i], lnfV = std::log(y[i]) + rv.lnphi[i];
+    if (!(std::fabs(lnfL - lnfV) <= tolerance)) return false;
+  }
+  return alfa * rv.g + (1.0 - alfa) * rl.g < feed.g;
+}
+
 bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,
                 Split& out, std::string& why) {
   const std::vector<double> z = normalised(zIn);

@@ -587,11 +587,28 @@ int StreamTwo<F>::judgeSplit_(int code) try {
                           Lphase->phaseType())
               .empty()))
       return false;
+    const double a = this->alfa_.toDouble();
+    // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs
+    // energy, decide it without the stability test (not with the density specified: a
+    // PC-SAFT RT of CO2/CH4 then ended 10 % off its pressure).
+    if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
+      std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        x[idx(i)] = this->x_[idx(i)].toDouble();
+        y[idx(i)] = this->y_[idx(i)].toDouble();
+      }
+      const bool holds =
+          twofluid::splitHolds(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, x, y, a,
+                               eosV->beta_.toDouble(), eosL->beta_.toDouble(), 1e-7);
+      // The test worked on the vapour's model: it holds the vapour's composition again (the
+      // total pressure of RT and RH takes it as it stands).
+      eosV->precompute(this->T_, this->X(this->vphaseIndex_));
+      if (holds) return true;
+    }
     Split s;
     std::string why;
     if (!twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why))
       return false;
-    const double a = this->alfa_.toDouble();
     if (s.twoPhase) {
       if (!(std::fabs(a - s.alfa) <= 1e-5)) return false;
       double sumy = 0.0;

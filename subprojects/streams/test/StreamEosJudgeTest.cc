@@ -94,3 +94,58 @@ TEST_F(EosJudge, RefusedSplitIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cubic two-phase streams over a coarse grid of the kernel's mixtures, water-bearing
+// and cold ones among them, PT and then PH from 10 % above: each success is a state within
+// the flash's tolerance with no warning and counted, each failure an error on a stream not
+// counted.
+TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
+  const std::vector<std::vector<double>> mixtures = {{1, 0, 0, 0, 0},
+                                                     {0.7, 0.3, 0, 0, 0},
+                                                     {0.38, 0.60, 0.02, 0, 0},
+                                                     {0.14, 0, 0.08, 0.74, 0.04},
+                                                     {0.1, 0.05, 0.8, 0.04, 0.01}};
+  int run = 0, succeeded = 0, failed = 0, wrong = 0;
+  auto judge = [&](Stream& s) {
+    ++run;
+    if (s.errors.value.empty()) {
+      ++succeeded;
+      const double r = largestResidual(s);
+      const bool right = r < 1e-8 && s.warnings.value.empty() && s.nCalculations.value == 1;
+      if (!right) ++wrong;
+      EXPECT_TRUE(right) << "largest residual " << r << "; " << messages(s);
+      return true;
+    }
+    ++failed;
+    EXPECT_EQ(s.nCalculations.value, 0) << messages(s);
+    return false;
+  };
+  for (const char* type : {srk, pr})
+    for (const std::vector<double>& z : mixtures)
+      for (double T : {200.0, 260.0, 320.0, 450.0})
+        for (double P : {1e5, 30e5, 100e5}) {
+          SCOPED_TRACE(std::string(type) + " z0 " + std::to_string(z[0]) + " z2 " +
+                       std::to_string(z[2]) + " T " + std::to_string(T) + " P " +
+                       std::to_string(P));
+          auto s = pt(type, P, T, z);
+          if (!judge(*s)) continue;
+          auto f = teststreams::createStream<Stream>(type, Defaults("S", "judge"));
+          setFeed(*f, P, 1.1 * T, 0.001, z);
+          teststreams::total(*f).H = teststreams::total(*s).H;
+          f->flashoption = std::string("PH");
+          f->go(Calculatable::sequential, 0);
+          if (judge(*f)) {
+            EXPECT_NEAR(f->T.toDouble(), T, 1e-4);
+          }
+        }
+  EXPECT_EQ(wrong, 0);
+  // The water-bearing mixtures (biogas with 2 % water, the water-rich one) at 200 K and 30
+  // or 100 bar: the lighter phase of their split is a dense CO2/CH4 fluid on a root the
+  // vapour phase's model refuses (its pressure row misses by 1.9 to 4.6 there), which the
+  // liquid-vapour stream cannot hold. Both forms, PT: 8 errors.
+  EXPECT_EQ(failed, 8) << "of " << run;
+}
+
+}  // namespace

@@ -251,7 +251,7 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
 }
 
 bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,
-                Split& out, std::string& why) {
+                Split& out, std::string& why, bool nominal) {
   const std::vector<double> z = normalised(zIn);
   const std::size_t n = z.size();
   Root feed;
@@ -344,6 +344,11 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   }
   const bool vapour = feed.beta < betac || supercritical;
   out.alfa = vapour ? 1.0 : 0.0;
+  if (!nominal) {
+    (vapour ? out.betaV : out.betaL) = feed.beta;
+    (vapour ? out.y : out.x) = z;
+    return true;
+  }
   const Trial& start = vapour ? liquidTrial : vapourTrial;
   std::vector<double> W = start.sumW > 0.0 ? start.W : z;
   const Orvan::Utility::PhaseType kind =

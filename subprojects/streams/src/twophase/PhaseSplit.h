@@ -42,7 +42,9 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
                 double betaV, double betaL, double tolerance);
 
 // False, with why, where the equation has no root for z or the substitution diverged.
+// Without nominal, a one-phase split leaves its nominal second phase out (its K-values 1,
+// its density and composition unset): enough to judge a state by, not to start one from.
 bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
-                Split& out, std::string& why);
+                Split& out, std::string& why, bool nominal = true);
 
 }  // namespace twofluid

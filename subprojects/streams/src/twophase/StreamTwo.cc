@@ -607,7 +607,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     }
     Split s;
     std::string why;
-    if (!twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why))
+    if (!twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why, false))
       return false;
     if (s.twoPhase) {
       if (!(std::fabs(a - s.alfa) <= 1e-5)) return false;

@@ -242,12 +242,17 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
   if (!(std::fabs(rl.beta - betaL) <= 1e-6 * betaL && std::fabs(rv.beta - betaV) <= 1e-6 * betaV))
     return false;
   if (!(rv.rho < rl.rho)) return false;
+  // Two phases, not the feed twice (a trivial split's Gibbs energy is the feed's within
+  // its rounding).
+  double distance = 0.0;
+  for (std::size_t i = 0; i < z.size(); ++i) distance += std::fabs(x[i] - y[i]);
+  if (!(distance > 1e-5)) return false;
   for (std::size_t i = 0; i < z.size(); ++i) {
     if (!(z[i] > 0.0)) continue;
     const double lnfL = std::log(x[i]) + rl.lnphi[i], lnfV = std::log(y[i]) + rv.lnphi[i];
     if (!(std::fabs(lnfL - lnfV) <= tolerance)) return false;
   }
-  return alfa * rv.g + (1.0 - alfa) * rl.g < feed.g;
+  return alfa * rv.g + (1.0 - alfa) * rl.g < feed.g - 1e-10 * (1.0 + std::fabs(feed.g));
 }
 
 bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,

@@ -149,3 +149,28 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// An enthalpy 1e7 J/kmol above the gas's at 1500 K, the stream's upper bound: no state
+// within the bounds has it. The flash fails, and the judge's search for a restart, which
+// finds none, leaves no trial of its own behind: the stream's temperature stays within its
+// bounds (the search once bracketed up to 2000 K and left its last trial there).
+TEST_F(EosJudge, NoRestartLeavesNoTrialState) {
+  for (const char* type : {srk, pr}) {
+    SCOPED_TRACE(type);
+    auto hot = pt(type, 10e5, 1500.0, teststreams::kernelFeed);
+    ASSERT_EQ(messages(*hot), "");
+    auto s = teststreams::createStream<Stream>(type, Defaults("S", "judge"));
+    setFeed(*s, 10e5, 1000.0, 0.001, teststreams::kernelFeed);
+    teststreams::total(*s).H = teststreams::total(*hot).H + Value(1e7, "J/kmol");
+    s->flashoption = std::string("PH");
+    s->go(Calculatable::sequential, 0);
+    EXPECT_FALSE(s->errors.value.empty());
+    EXPECT_EQ(s->nCalculations.value, 0);
+    EXPECT_LE(s->T.toDouble(), 1500.0);
+    EXPECT_GE(s->T.toDouble(), Tmin.toDouble());
+  }
+}
+
+}  // namespace

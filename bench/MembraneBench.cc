@@ -1,13 +1,15 @@
 // The two-feed RTSC membrane module on the sweep testbed's streams against the
 // multi-stream exchanger it is built on, run with the same settings and the transfer
 // fractions the membrane computed: what the permeation law and the stage cut add to one
-// calculation (sequential mode, the exchanger's own Newton solve included).
+// calculation (sequential mode, the exchanger's own Newton solve included). The same for
+// the one-feed well-mixed module against its Separator.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "membranes/Membrane12Cstr.h"
 #include "membranes/Membrane22Rtsc.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
@@ -21,6 +23,7 @@
 #include "orvan/streams/Stream.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/MultiReactionTransfer.h"
+#include "orvan/units/Separator.h"
 
 namespace {
 
@@ -116,5 +119,63 @@ void MultiExchangerGoThetaGiven(benchmark::State& state) {
   for (auto _ : state) x.go(Calculatable::sequential, 0);
 }
 BENCHMARK(MultiExchangerGoThetaGiven)->Unit(benchmark::kMicrosecond);
+
+// The one-feed well-mixed module on the one-feed testbed's feed (the pressure floors, the
+// pressure ratio and whether it permeates or takes the whole feed decided before the
+// split law) against the Separator it is built on with the module's splits given.
+struct OneFeedBed {
+  OneFeedBed() {
+    feed = vapour("FEED", 6.5e5, 333.15, 0.001, {0.34, 0.6, 0.058, 0.001, 0.001});
+    permeate = vapour("PERMEATE", 1.2e5, 333.15, 0.001, {1.0, 0.0, 0.0, 0.0, 0.0});
+    retentate = vapour("RETENTATE", 6e5, 333.15, 0.001, {1.0, 0.0, 0.0, 0.0, 0.0});
+  }
+  void connect(Connectivity& unit) {
+    for (auto [s, port] : {std::pair{feed.get(), "in1"}, std::pair{permeate.get(), "out1"},
+                           std::pair{retentate.get(), "out2"}}) {
+      std::string name = port;
+      unit.attach(*s, name);
+    }
+  }
+  std::unique_ptr<Stream> feed, permeate, retentate;
+};
+
+void configure(Membrane12Cstr& m) {
+  const double permeances[] = {100, 3.3333333333333335, 150, 2};
+  for (std::size_t i = 0; i < 4; ++i) m.permeance[i] = Value(permeances[i], "GPU");
+  m.A = Value(20.0, "m2");
+  m.Ppermeate = Value(1.2e5, "Pa");
+  m.deltaPretentate = Value(0.5e5, "Pa");
+  m.stageCutEst = Value(0.0872936);
+}
+
+void Membrane12CstrGo(benchmark::State& state) {
+  KernelComponents kernel;
+  OneFeedBed bed;
+  Membrane12Cstr m(Defaults("GM", ""), 0, nullptr, nullptr, nullptr);
+  configure(m);
+  bed.connect(m);
+  for (auto _ : state) m.go(Calculatable::sequential, 0);
+  state.counters["stageCut"] = m.stageCut.toDouble();
+}
+BENCHMARK(Membrane12CstrGo)->Unit(benchmark::kMicrosecond);
+
+void SeparatorGoSplitsGiven(benchmark::State& state) {
+  KernelComponents kernel;
+  OneFeedBed bed;
+  Membrane12Cstr m(Defaults("GM", ""), 0, nullptr, nullptr, nullptr);
+  configure(m);
+  bed.connect(m);
+  m.go(Calculatable::sequential, 0);
+  OneFeedBed other;
+  Separator x(Defaults("X", "")("nOutlets", 2), 0, nullptr, nullptr, nullptr);
+  x.option = std::string("S");
+  x.beta = m.beta;
+  x.T = m.T;
+  for (std::size_t j = 0; j < 2; ++j) x.deltaPstream[j] = m.deltaPstream[j];
+  for (std::size_t i = 0; i < m.permeance.size(); ++i) x.outSplit[0][i] = m.outSplit[0][i];
+  other.connect(x);
+  for (auto _ : state) x.go(Calculatable::sequential, 0);
+}
+BENCHMARK(SeparatorGoSplitsGiven)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

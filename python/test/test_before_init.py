@@ -2,7 +2,7 @@
 import unittest
 
 import _orvan_tolvek as m
-from support import cell
+from support import cell, run_python
 
 
 class BeforeInitialization(unittest.TestCase):
@@ -36,6 +36,19 @@ class BeforeInitialization(unittest.TestCase):
         for function, expected in identity.items():
             self.assertEqual(function(), expected)
         m.delete_intPointer(code)
+
+    def test_creation_before_the_start_says_so(self):
+        # In a fresh interpreter: the kernel of this one may have been started.
+        rc, out, err = run_python(
+            "import _orvan_tolvek as m\n"
+            "p = m.new_intPointer()\n"
+            "h = m.createCase('Test2<Membrane22Rtsc>', 't', 'd', {}, {}, p)\n"
+            "print(m.intPointer_value(p), m.Handle_isValid(h))\n"
+            "m.delete_Handle(h); m.delete_intPointer(p)\n")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(out.split()[-2:], [str(m.ERROR_SERVER), "False"])
+        self.assertIn("the kernel is not initialised: call initializeKernel() first", err)
+        self.assertNotIn("not found", err)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@ private copy of the case database's tables."""
 import json
 import os
 import sqlite3
+import sys
 import tempfile
 import unittest
 
@@ -213,6 +214,41 @@ class Lifetime(unittest.TestCase):
             m.Case_calculateSync(case)
         with self.assertRaises(ValueError):
             m.delete_Case(case)
+        m.delete_Handle(handle)
+        m.delete_intPointer(code)
+
+
+class FailedStudy(unittest.TestCase):
+    def test_a_homotopy_with_no_converged_point_fails_and_stores_nothing(self):
+        # A sweep above the feed's pressure has no answer in the two-feed module: its only
+        # point records an error, so the study fails and the stored case stays as created.
+        code = cell(7)
+        with captured_stdout([]):
+            handle = m.createCase(TYPE, "failed study", "", {}, {}, code)
+            case = m.new_Case(handle)
+        above = json.dumps({"type": "Homotopy", "id": 1, "points": 1, "controlled": [
+            {"variable": "PERMEATESWEEP.P", "start": 2e7, "end": 2e7}]})
+        sys.stderr.flush()
+        saved = os.dup(2)
+        with tempfile.TemporaryFile() as sink, captured_stdout([]):
+            os.dup2(sink.fileno(), 2)
+            try:
+                result = m.Case_homotopySync(case, above)
+            finally:
+                os.dup2(saved, 2)
+                os.close(saved)
+            sink.seek(0)
+            said = sink.read().decode("utf-8", "surrogateescape")
+        self.assertEqual(result, m.Case_ERROR_SERVER)
+        self.assertIn("no point of the homotopy converged: point 0 of 1 recorded: ", said)
+        m.delete_Case(case)
+        with captured_stdout([]):
+            stored = m.new_Case(handle)
+        self.assertEqual(m.Case_get(stored, "PERMEATESWEEP.P", code), 120000.0)
+        self.assertEqual(m.Case_getInteger(stored, "nCalculations", code), 0)
+        m.Case_getString(stored, "errors[0]", code)  # none: -84
+        self.assertEqual(m.intPointer_value(code), m.Case_ERROR_SERVER)
+        m.delete_Case(stored)
         m.delete_Handle(handle)
         m.delete_intPointer(code)
 

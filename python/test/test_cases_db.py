@@ -87,8 +87,14 @@ class Cases(unittest.TestCase):
         self.assertEqual(m.intPointer_value(self.code), m.ERROR_SERVER)
         self.assertEqual((m.Handle_id(copy), m.Handle_isValid(copy)), (-1, False))
 
-        self.assertEqual(m.remove(invalid), m.ERROR_ARGUMENT)
-        for h in (bad, unknown, invalid, copy):
+        # A handle that names no case: the same code from remove as from duplicate.
+        self.assertEqual(m.remove(invalid), m.ERROR_SERVER)
+
+        # An option the type does not have is bad input, not a case built from defaults.
+        misspelt = m.createCase(TYPE, "t", "d", {}, {"stagez": 3}, self.code)
+        self.assertEqual(m.intPointer_value(self.code), m.ERROR_ARGUMENT)
+        self.assertFalse(m.Handle_isValid(misspelt))
+        for h in (bad, unknown, invalid, copy, misspelt):
             m.delete_Handle(h)
 
 

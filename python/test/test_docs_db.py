@@ -139,15 +139,63 @@ class ReadmeCommands(Folder):
                    if f.endswith(".cc") and f != "MemberTable.cc"]
         self.assertIn("%d members" % len(members), modules)
 
-    def test_the_python_example_of_the_module_doc(self):
+    def python_examples(self):
+        """The indented blocks of doc/python.md that run Python: (shell lines before the
+        interpreter, the program, the arguments after it)."""
         text = read(os.path.join(SOURCE, "doc", "python.md"))
-        code = re.search(r"/usr/bin/python3 -c '(.*?)'\n", text, re.S).group(1)
-        code = "\n".join(line.removeprefix("    ") for line in code.splitlines())
-        code = code.replace("/tmp/case.txt", os.path.join(self.folder, "case.txt"))
-        done = subprocess.run([sys.executable, "-c", code], cwd=self.folder, env=self.env,
-                              capture_output=True, text=True, timeout=300)
+        blocks = []
+        for block in re.findall(r"((?:\n    [^\n]*)+)", text):
+            lines = [line.removeprefix("    ") for line in block.strip("\n").splitlines()]
+            start = next((i for i, line in enumerate(lines) if "/usr/bin/python3 -c '" in line), None)
+            if start is None:
+                continue
+            body = "\n".join(lines[start:])
+            code, _, rest = body.partition("-c '")[2].rpartition("'")
+            blocks.append((lines[:start], code, rest.split()))
+        return blocks
+
+    def run_example(self, code, arguments=()):
+        for name in ("case.txt", "case.json", "drawings", "content.xml", "case.sqlite"):
+            code = code.replace("/tmp/" + name, os.path.join(self.folder, name))
+        done = subprocess.run([sys.executable, "-c", code, *arguments], cwd=self.folder,
+                              env=self.env, capture_output=True, text=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
+        # Everything the example makes it frees: no notice of an object left behind.
+        self.assertNotIn("memory leak", done.stdout + done.stderr)
+        return done
+
+    def test_the_python_examples_of_the_module_doc(self):
+        blocks = self.python_examples()
+        self.assertEqual(len(blocks), 3)
+        # Create, calculate, read, export as text.
+        self.run_example(blocks[0][1])
         self.assertIn("recovery", read(os.path.join(self.folder, "case.txt")))
+
+        # An input changed in SI, calculated again, its errors read, the four exports.
+        done = self.run_example(blocks[1][1])
+        printed = [line for line in done.stdout.splitlines() if not line.startswith((" ", "Orvan", "Model", "Layer"))]
+        self.assertIn("0", printed)  # Case_set
+        self.assertTrue(any(line.startswith("0 25.0") for line in printed), printed)
+        self.assertTrue(any(line.startswith(("converged", "errors recorded:")) for line in printed))
+        dump = json.loads(read(os.path.join(self.folder, "case.json")))
+        self.assertIn("errors", dump["SV"])
+        self.assertTrue(os.listdir(os.path.join(self.folder, "drawings")))
+        self.assertIn("office:document-content", read(os.path.join(self.folder, "content.xml")))
+        with open(os.path.join(self.folder, "case.sqlite"), "rb") as f:
+            self.assertEqual(f.read(16), b"SQLite format 3\x00")
+
+        # From the id the command line prints to the handle Python opens.
+        handle = self.new_case("by id")
+        case_id = m.Handle_id(handle)
+        shell_lines, code, arguments = blocks[2]
+        self.assertEqual(len(shell_lines), 1)
+        uuid = self.shell(re.sub(r"\b7\b", str(case_id), shell_lines[0]) + ' && echo "$uuid"')
+        uuid = uuid.stdout.split()[-1]
+        self.assertEqual(uuid, m.Handle_toString(handle))
+        self.assertEqual(arguments, ['"$uuid"'])
+        done = self.run_example(code, [uuid])
+        self.assertIn("%d Test2" % case_id, done.stdout)
+        m.delete_Handle(handle)
 
 
 class ExampleStudies(Folder):
@@ -170,13 +218,21 @@ class ExampleStudies(Folder):
         self.assertEqual(code, "%d\n" % case_id, done.stderr)
         rows = ElementTree.parse(os.path.join(self.folder, "SensitivityResults.xml")).getroot()
         self.assertEqual(len(rows.findall(".//result")), 3)
+        # The numbers read back to the doubles the case holds, not to six digits.
+        with captured_stdout([]):
+            case = m.new_Case(handle)
+        error = cell(7)
+        self.addCleanup(m.delete_intPointer, error)
+        recovery = m.Case_get(case, "recovery[0]", error)
+        permeate = m.Case_get(case, "PERMEATE:Tphase.ndot", "kmol/s", error)
+        m.delete_Case(case)
+        middle = rows.findall(".//result")[1].findall("./monitored/variable")
+        self.assertEqual([float(v.text) for v in middle], [permeate, recovery])
         done, code = self.kernel("homotopy", str(case_id))
         self.assertEqual(code, "%d\n" % case_id, done.stderr)
         with captured_stdout([]):
             case = m.new_Case(handle)
-        code = cell(7)
-        self.addCleanup(m.delete_intPointer, code)
-        self.assertAlmostEqual(m.Case_get(case, "GM.A", "m2", code), 30.0, delta=1e-12)
+        self.assertAlmostEqual(m.Case_get(case, "GM.A", "m2", error), 30.0, delta=1e-12)
         m.delete_Case(case)
         m.delete_Handle(handle)
 
@@ -199,12 +255,16 @@ class ExampleStudies(Folder):
                 self.assertEqual(m.intPointer_value(code), 0)
                 rows = json.loads(text)["results"]["result"]
                 self.assertEqual(len(rows), 3)
-                coefficients = {row["monitored"]["variable"][1] for row in rows}
+                recoveries = [row["monitored"]["variable"][1] for row in rows]
                 self.assertEqual(m.Case_homotopySync(
                     case, read(os.path.join(EXAMPLES, "homotopy.json"))), 0)
         finally:
             os.chdir(previous)
-        self.assertEqual(len(coefficients), 1)  # the area moves, the coefficient does not
+        # The recovery moves with the area: more area, more CO2 through the membrane.
+        self.assertEqual(len(set(recoveries)), 3)
+        self.assertEqual(recoveries, sorted(recoveries, reverse=True))
+        # Every digit the case holds: the middle row is the case at its own 20 m2.
+        self.assertEqual(recoveries[1], 0.6320251903273266)
         self.assertEqual(m.Case_get(case, "GM.A", "m2", code), 30.0)
         m.delete_Case(case)
         m.delete_Handle(handle)

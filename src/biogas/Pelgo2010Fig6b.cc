@@ -1,6 +1,7 @@
 #include "biogas/Pelgo2010Fig6b.h"
 
 #include "casestudies/CaseStudy.h"
+#include "multistage/StageDriving.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/Value.h"
@@ -96,6 +97,15 @@ void Pelgo2010Fig6b::setup() try {
                .ndot = 0.012231096146668308,
                .x = {{"CH4", 0.65}, {"CO2", 0.35}, {"H2O", 0}}},
               __PRETTY_FUNCTION__);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+// Where a calculation from the last state fails (a C1.P of 1.5 bar and back to 20, a pure
+// CO2 feed and back), once more from the modules' first estimates.
+void Pelgo2010Fig6b::calculate(int level) try {
+  Orvan::Multistage::calculateRestarting(*this, level);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -24,6 +24,9 @@ public:
                  Persistent* parent, Persistent* root);
   ~Pelgo2010Fig6b() override;
 
+  // The flowsheet's calculation; where it fails, once more from the modules' first
+  // estimates (see the .cc).
+  void calculate(int level) override;
   void pre(Calculatable::SolutionMode, int) override {}
   void post(Calculatable::SolutionMode mode, int level) override;
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;

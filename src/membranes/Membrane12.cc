@@ -1,5 +1,6 @@
 #include "membranes/Membrane12.h"
 
+#include <cmath>
 #include <string>
 
 #include "orvan/core/NumericFunctions.h"
@@ -8,6 +9,11 @@
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+
+namespace {
+// A pressure for a message, in bar as the inputs are usually given.
+std::string inBar(const Value& p) { return std::to_string(p.toDouble("bar")) + " bar"; }
+}  // namespace
 
 Orvan::Persistency::Defaults Membrane12::withOutlets(Orvan::Persistency::Defaults defaults) {
   defaults("nOutlets", 2);  // never replaces the caller's own value
@@ -23,7 +29,7 @@ Membrane12::Membrane12(std::string_view name, Orvan::Persistency::Defaults defau
       Ppermeate("Ppermeate", "Pressure of permeate compartment", 1.0, "bar", nullptr),
       deltaPretentate("deltaPretentate", "Retentate pressure drop", 0.0, "bar", nullptr),
       A("A", "Membrane area", 1.0, "m2", nullptr),
-      stageCutEst("stageCutEst", "Estimated stage cut", 0.5, "", nullptr),
+      stageCutEst("stageCutEst", "Estimated stage cut", initialStageCutEst, "", nullptr),
       Pretentate("Pretentate", "Pressure of retentate compartment", 5.0, "bar", nullptr),
       stageCut("stageCut", "Fraction of feed to permeate", 0.1, "", nullptr),
       delta("delta", "Pressure ratio", 1.0, "", nullptr) {
@@ -76,10 +82,6 @@ void Membrane12::pre_calculate() {
     if (!(Ppermeate.toDouble() > 0.0))
       throw ErrorRunTime(function.c_str(), fullTag() + ": the permeate pressure Ppermeate = " +
                                                shown(Ppermeate) + " must be positive");
-    if (!(stageCutEst.toDouble() > 0.0))
-      throw ErrorRunTime(function.c_str(), fullTag() + ": the estimated stage cut stageCutEst = " +
-                                               shown(stageCutEst) + " must be positive");
-    preWarnings_.clear();
 
     // Built once rather than from their unit texts at every calculation.
     static const Value noFlow(0.0, "kmol/s");
@@ -99,6 +101,45 @@ void Membrane12::pre_calculate() {
       first = false;
     }
     const bool flowing = n.toDouble() != 0.0;
+
+    // The Separator holds each outlet at or above the lowest pressure (its option "S"): a
+    // permeate below it leaves there, and the law takes the pressure the permeate has. The
+    // decisions on plain numbers: this runs at every evaluation.
+    const double p = P.toDouble();
+    const double b = beta.toDouble();
+    const double lowest = p * (1.0 - b);
+    const bool permeateFloored = Ppermeate.toDouble() < lowest;
+    const Value Pp = permeateFloored ? Value(P * (One - beta)) : Value(Ppermeate);
+    // A retentate drop beyond beta of the feed pressure is clipped as pressureDrop clips
+    // it, to the same lowest pressure: with a permeate above it, the retentate would leave
+    // below the permeate.
+    const bool retentateClipped = deltaPretentate.toDouble() > p * b;
+    refusal_.clear();
+    if (retentateClipped && Ppermeate.toDouble() > lowest) {
+      refusal_ = "the retentate pressure drop deltaPretentate = " + inBar(deltaPretentate) +
+                 " is clipped at " + std::to_string(b) + " of the feed's " + inBar(P) +
+                 ", which leaves the retentate at " + inBar(Value(p - p * b, "Pa")) +
+                 ", below the permeate's " + inBar(Pp);
+      return;
+    }
+
+    // The pressure ratio, with the retentate at the middle of the drop actually applied,
+    // and with it whether anything can permeate, before the estimate is needed: where
+    // nothing permeates the estimate is not used. pressureDrop writes the same retentate
+    // pressure below.
+    const double retentateOut = retentateClipped ? p - p * b : p - deltaPretentate.toDouble();
+    const double middle = p - (p - retentateOut) / 2.0;
+    const double ratio = middle / Pp.toDouble();
+    bool anyPermeance = false;
+    for (std::size_t i = 0; i < components(); ++i)
+      anyPermeance = anyPermeance || permeance[i].toDouble() != 0.0;
+    const bool area = A.toDouble() != 0.0;
+    const bool permeates = flowing && area && anyPermeance && ratio > 1.0;
+    if (permeates && !(stageCutEst.toDouble() > 0.0))
+      throw ErrorRunTime(function.c_str(), fullTag() + ": the estimated stage cut stageCutEst = " +
+                                               shown(stageCutEst) + " must be positive");
+    preWarnings_.clear();
+    permeates_ = permeates;
     T = flowing ? Value(ST / n.toDouble()) : Value(T0);
 
     const std::size_t before = warnings.value.size();
@@ -106,35 +147,52 @@ void Membrane12::pre_calculate() {
                  function);
     // The retentate pressure at mid-drop, with the drop actually applied: a clipped drop
     // must not give a ratio below the permeate side's, nor negative splits.
-    delta = (P - (P - Pretentate) / 2.0) / Ppermeate;
-    deltaPstream[0] = P - Ppermeate;
+    delta = (P - (P - Pretentate) / 2.0) / Pp;
+    deltaPstream[0] = P - Pp;
     deltaPstream[1] = deltaPretentate;
     option = std::string("S");
 
     MEMBRANE_LOG(function, 5, "stageCutEst = " << printed(stageCutEst));
+    if (permeateFloored)
+      setWarning("the permeate pressure Ppermeate = " + inBar(Ppermeate) + " is below " +
+                 std::to_string(1.0 - b) + " of the feed's " + inBar(P) +
+                 ": the permeate leaves and permeates at " + inBar(Pp));
     if (!flowing) {
-      const std::string warning = "no feed flow: nothing permeates";
-      setWarning(warning);
+      setWarning("no feed flow: nothing permeates");
+    } else if (!area) {
+      setWarning("the membrane area A = " + shown(A) + ": nothing permeates");
+    } else if (!anyPermeance) {
+      setWarning("every permeance is 0: nothing permeates");
+    } else if (!(Ppermeate < P)) {
+      // Gas cannot permeate against the pressure: the user is told why.
+      setWarning("the permeate pressure Ppermeate = " + inBar(Ppermeate) +
+                 " is not below the feed's " + inBar(P) + ": nothing permeates");
+    } else if (!permeates) {
+      setWarning("the permeate pressure Ppermeate = " + inBar(Pp) +
+                 " is not below the retentate's " + inBar(Value(middle, "Pa")) +
+                 " at the middle of its drop deltaPretentate = " + inBar(deltaPretentate) +
+                 ": nothing permeates");
     }
-    // Gas cannot permeate against the pressure: the split law's result is then none, and
-    // the user is told why.
-    if (!(Ppermeate < P))
-      setWarning("the permeate pressure Ppermeate = " + std::to_string(Ppermeate.toDouble("bar")) +
-                 " bar is not below the feed's " + std::to_string(P.toDouble("bar")) +
-                 " bar: nothing permeates");
     for (std::size_t k = before; k < warnings.value.size(); ++k)
       preWarnings_.push_back(warnings.value[k]);
 
     for (std::size_t i = 0; i < components(); ++i) {
       if (flowing) {
-        permeationFactor[i] = permeance[i] * A * Ppermeate / n;
+        permeationFactor[i] = permeance[i] * A * Pp / n;
       } else {
         permeationFactor[i].clear();
       }
-      // Without flow or permeance nothing permeates: the split's limit, with finite
-      // derivatives.
-      if (permeationFactor[i].toDouble() == 0.0)
+    }
+    // Where the membrane takes more than the feed brings, every split is 1 whatever the
+    // estimate: the retentate is empty, not a rounding of the feed.
+    takesAll_ = permeates && takesAllOf_(*my_cast<Stream*>(inlets.front(), function.c_str()));
+    for (std::size_t i = 0; i < components(); ++i) {
+      // Without flow, area, permeance or pressure ratio nothing permeates: the split's
+      // limit, with finite derivatives.
+      if (!permeates || permeationFactor[i].toDouble() == 0.0)
         outSplit[0][i].clear();
+      else if (takesAll_)
+        outSplit[0][i] = One;
       else
         outSplit[0][i] = permeateSplit_(permeationFactor[i]);
       // The retentate takes the rest: set afresh, or the Separator's normalisation of a
@@ -149,6 +207,15 @@ void Membrane12::pre_calculate() {
     e.append(function.c_str());
     throw;
   }
+}
+
+Membrane12::Closure Membrane12::stageCutClosure() const {
+  // Before the first calculation (a flowsheet's first assembly) the plain equation.
+  if (!permeates_.has_value()) return {stageCut, One};
+  if (*permeates_) return permeatingClosure_();
+  // Held: the residual vanishes where the estimate stands, with a unit derivative.
+  const double held = stageCutEst.toDouble();
+  return {Value(std::isfinite(held) && held > 0.0 ? held : initialStageCutEst), One};
 }
 
 void Membrane12::post_calculate() {
@@ -171,6 +238,12 @@ void Membrane12::go(Calculatable::SolutionMode mode, int level) {
   try {
     MEMBRANE_LOG(function, 3, "Entered for " << fullTag());
     pre_calculate();
+    // Refused inputs leave everything as it was: the refusal is this calculation's message.
+    if (!refusal_.empty()) {
+      resetErrors();
+      setError(refusal_);
+      return;
+    }
     Separator::go(mode, level);
     // A connection error is recorded on the unit: nothing was calculated.
     if (!setupDone_) return;

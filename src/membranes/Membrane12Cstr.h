@@ -23,4 +23,6 @@ public:
 
 protected:
   Value permeateSplit_(const Value& phi) const override;
+  Closure permeatingClosure_() const override;
+  bool takesAllOf_(const Stream& feed) const override;
 };

@@ -22,4 +22,5 @@ public:
 
 protected:
   Value permeateSplit_(const Value& phi) const override;
+  Closure permeatingClosure_() const override;
 };

@@ -58,6 +58,11 @@ void Membrane22::complete_(Quantity* estimate) {
   addComponentVectorVariable(lambda, "lambda", "average feed molar fraction", One);
 
   option = std::string("Ts");
+  // The module is lumped: each compartment exchanges with the solid at its outlet's
+  // approach. The exchanger's log-mean jumps where the approaches change sign (from
+  // -0.36 K at -1e-11 K to nothing), and the permeate of a small sweep, being the
+  // permeated gas booked at the solid's temperature, sits there: no solve converged it.
+  MTDoption = std::string("CSTR");
   U[0] = Value(0.01, "W/(m2*K)");
   U[1] = Value(0.01, "W/(m2*K)");
 
@@ -114,6 +119,14 @@ void Membrane22::pre_calculate() {
     N = nR + nP;
     const bool flowing = N.toDouble() != 0.0;
     const bool retentateFlowing = nR.toDouble() != 0.0;
+    // The exchanger books the permeated gas at the solid's temperature: it leaves the
+    // retentate and enters the permeate with its enthalpy there, and every couple exchanges
+    // U A (T - Ts) with the solid. Held at a fixed 298.15 K, that cooled the permeate and
+    // heated the retentate by tens of kelvin with no heat supplied (and at large areas
+    // pulled both to 298.15 K). At the retentate feed's temperature the gas leaves the
+    // retentate as it is there, and the permeate comes out between the inlets. A TsSet
+    // that a caller set (its input flag raised) holds the solid where it was put.
+    if (!TsSet.input()) TsSet = (retentateFlowing || !flowing ? feed : sweep)->T;
     if (flowing) {
       Tavg.clear();
       Tavg += feed->T * nR.toDouble();
@@ -135,6 +148,7 @@ void Membrane22::pre_calculate() {
 
     if (const Value* estimate = estimate_())
       MEMBRANE_LOG(function, 5, "stageCutEst = " << printed(*estimate));
+    lawActs_ = false;
     for (std::size_t i = 0; i < components(); ++i) {
       const int c = static_cast<int>(i);
       Feeds f{nR,
@@ -155,9 +169,10 @@ void Membrane22::pre_calculate() {
       // nothing either way: the fraction is only a placeholder. Without retentate feed
       // there is no gas on that side to permeate (the composition of an empty feed is no
       // gas's): the sweep passes as it came.
-      if (flowing && (f.nRi + f.nPi).toDouble() > 0.0)
+      if (flowing && (f.nRi + f.nPi).toDouble() > 0.0) {
         transfer->theta[i] = retentateFlowing ? theta_(f) : Value(f.nPi / (f.nRi + f.nPi));
-      else
+        lawActs_ = lawActs_ || (retentateFlowing && f.phi.toDouble() != 0.0);
+      } else
         transfer->theta[i] = Value(0.5);
       MEMBRANE_LOG(function, 5, "theta[" << i << "] = " << full(transfer->theta[i]));
       MEMBRANE_LOG(function, 5, "permeationFactor[" << i << "] = " << full(permeationFactor[i]));
@@ -214,6 +229,14 @@ bool Membrane22::membraneInputsAccepted_(const std::string& function) {
   Stream* sweep = my_cast<Stream*>(inlets[1], function.c_str());
   const Value PP = sweep->P - deltaPpermeate / 2.0;
   const Value PR = feed->P - deltaPretentate / 2.0;
+  // A permeate drop that takes the permeate side to no pressure has no ratio or factor.
+  // Recorded, not thrown: inside a flowsheet a pass or a step on the way to a solution can
+  // bring a stage's sweep there, and the flowsheet goes on.
+  if (!(PP.toDouble() > 0.0)) {
+    setError("the permeate pressure at mid-drop " + shown(PP) + " (P of " + sweep->tag() +
+             " less half of deltaPpermeate = " + shown(deltaPpermeate) + ") must be positive");
+    return false;
+  }
   if (PP.toDouble() > 0.0 && PR.toDouble() > 0.0 && PR.toDouble() < PP.toDouble()) {
     setError("the permeate pressure at mid-drop " + std::to_string(PP.toDouble("bar")) +
              " bar (P of " + sweep->tag() + ") is above the retentate's " +
@@ -232,6 +255,15 @@ void Membrane22::go(Calculatable::SolutionMode mode, int level) {
     resetErrors();
     if (!membraneInputsAccepted_(function)) return;
     pre_calculate();
+    if (mode == Calculatable::automatic || mode == Calculatable::sequential) {
+      // The unit's own solve starts where its equations put the solid, and with the bounds
+      // of its inlets: the exchanger's running bounds keep whatever temperatures an earlier
+      // failed solve passed through (2.5e27 K after a flowsheet at 1e5 m2 failed), and the
+      // scale of the solid's unknown made from them left every later solve singular.
+      maxT = Tmin;
+      minT = Tmax;
+      if (option.value == "Ts") Ts = TsSet;
+    }
     MultiExchanger::go(mode, level);
     // The exchanger starts by clearing the messages; those of pre_calculate stay.
     restoreWarnings_(*this);

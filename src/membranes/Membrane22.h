@@ -8,7 +8,10 @@
 // then lets the exchanger calculate; afterwards "stageCut" = sum lambda_i theta_i, the
 // permeate flow over the total feed flow. The membrane area is the exchanger's "A"; the
 // exchanger holds its solid temperature ("Ts" mode) and exchanges almost no heat
-// (U = 0.01 W/(m2*K) on both couples).
+// (U = 0.01 W/(m2*K) on both couples, at the outlets' approaches: MTDoption "CSTR"). The solid, at which the exchanger books the
+// permeated gas's enthalpy, follows the retentate feed's temperature (the sweep's when
+// only the sweep flows) unless TsSet carries the input flag of a value set by a caller:
+// without heat input the outlets then leave between the inlets' temperatures.
 //
 // The permeation law, the only difference between the kinds, comes from the derived class
 // (Membrane22Rtsc: compositions of the feeds; Membrane22Linear: linear averages of inlet
@@ -16,7 +19,8 @@
 //
 // Without feed flow the fractions fall back to 0.5 and the factors and lambda are 0, with
 // a warning. Options giving fewer than two couples or no multi-reaction are refused at
-// construction; a non-positive permeate-side pressure is refused before anything changes.
+// construction; a non-positive permeate-side pressure at mid-drop is recorded as an error
+// naming it (go then leaves with nothing changed; pre_calculate called alone throws it).
 // go first records an error for every input that is not a finite number in its range (the
 // exchanger's, the permeances, the feeds' flows, temperatures and pressures) and then
 // leaves with nothing changed.
@@ -83,4 +87,9 @@ protected:
   virtual Value theta_(const Feeds& feeds) const = 0;
   // The stage-cut estimate the law works at, logged before the fractions; null without one.
   virtual const Value* estimate_() const { return nullptr; }
+
+  // Whether the last pre_calculate put a component through the law: the retentate feed
+  // flows and carries it, and it permeates. Otherwise every fraction is a no-flux share,
+  // whatever the estimate.
+  bool lawActs_ = false;
 };

@@ -1,5 +1,6 @@
 #include "membranes/Membrane22Linear.h"
 
+#include <cmath>
 #include <string>
 
 #include "orvan/utility/Error.h"
@@ -37,6 +38,22 @@ Value Membrane22Linear::theta_(const Feeds& f) const {
   const Value b = f.lambda + rest * f.xRi - rest * f.xPi / delta +
                   2.0 * f.nP * f.xPi * rest / (N * f.phi * delta);
   return b / (f.lambda * a);
+}
+
+Value Membrane22Linear::closureScale() const {
+  // Without the law the stage cut is the no-flux one, 0 or 1 included, and no estimate's
+  // root is to be divided out.
+  if (!lawActs_) return One;
+  const Value rest = One - stageCutEst;
+  if (rest.toDouble() == 0.0 || !std::isfinite(rest.toDouble())) return One;
+  return One / rest;
+}
+
+bool Membrane22Linear::restartEstimate(double start) {
+  const double estimate = stageCutEst.toDouble();
+  if (estimate > 0.0 && estimate < 1.0) return false;
+  stageCutEst = Value(start);
+  return true;
 }
 
 int Membrane22Linear::calculateResidualsLocal() {

@@ -32,6 +32,18 @@ public:
   int calculateResidualsLocal() override;
   void setup_of() override;
 
+  // The scale of the closure stageCutEst = stageCut. At the estimate 1 every fraction of
+  // the law is 1 and the closure holds whatever the inputs (so it does at 0, which the law
+  // refuses); scaled by 1/(1 - theta) (with its derivative) that root is divided out, and
+  // a Newton solve started near it, after a huge area or feed, goes on to the root of the
+  // inputs instead of a stage cut of 1. Exactly at 1, or where no component goes through
+  // the law (no retentate feed, no area or permeance: the stage cut is then the no-flux
+  // one, 1 included), 1.
+  Value closureScale() const;
+  // An estimate at or beyond those roots (not inside (0, 1)) has nothing to go on from: it
+  // is put back to start (one of the module's own starts); true when it was.
+  bool restartEstimate(double start);
+
   Quantity stageCutEst;
 
 protected:

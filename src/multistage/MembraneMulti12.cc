@@ -20,7 +20,7 @@ MembraneMulti12::MembraneMulti12(Orvan::Persistency::Defaults defaults, uint32_t
       A("A", "Membrane area", 1.0, "m2", nullptr),
       deltaPretentate("deltaPretentate", "Retentate pressure drop", 0.0, "bar", nullptr),
       Ppermeate("Ppermeate", "Pressure of permeate compartment", 1.0, "bar", nullptr),
-      stageCut("stageCut", "Fraction of feed to permeate", 0.5, "", nullptr),
+      stageCut("stageCut", "Fraction of feed to permeate", initialStageCut_, "", nullptr),
       stages("stages", "total number of stages", 0, nullptr) {
   try {
     ORVAN_LOG(3, "Entered");
@@ -111,6 +111,11 @@ void MembraneMulti12::pre(Calculatable::SolutionMode, int) {
     e.append(__PRETTY_FUNCTION__);
     throw;
   }
+}
+
+void MembraneMulti12::restartEstimates() {
+  stageCut = Value(initialStageCut_);
+  setPristine();
 }
 
 void MembraneMulti12::post(Calculatable::SolutionMode, int) {

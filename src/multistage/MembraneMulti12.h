@@ -9,8 +9,8 @@
 // deltaPretentate/n, the full Ppermeate and every permeance; after a pass
 // "stageCut" is the permeate product's molar flow over the feed's. Each stage
 // splits at its own estimate "stageCutEst"; one flowsheet equation per stage
-// (stageCutEst := stageCut) closes it, so that the sequential passes or the
-// simultaneous solve make estimate and result agree. On the module's first
+// (stageCutEst := stageCut, in the form the stage gives) closes it, so that the
+// sequential passes or the simultaneous solve make estimate and result agree. On the module's first
 // calculation the estimates start at 1 - stageCut^(1/n), which gives the
 // module's stageCut when every stage permeates the same fraction of what it is
 // fed.
@@ -51,6 +51,10 @@ public:
   void pre(Calculatable::SolutionMode mode, int level) override;
   // stageCut from the product flows; counts the calculation.
   void post(Calculatable::SolutionMode mode, int level) override;
+  // Back to the first calculation's start: the next pass seeds the stage estimates from the
+  // module's initial stageCut, as on a new module. For a solve whose start the last inputs
+  // left where it cannot converge (every stage permeated, or none fed).
+  void restartEstimates();
   // One equation per stage, stageCutEst := stageCut, in stage order.
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   const std::string& type() const override { return type_; }
@@ -62,4 +66,8 @@ public:
   Quantity Ppermeate;
   Quantity stageCut;
   Integer stages;
+
+private:
+  // The module's stage cut before its first calculation, which seeds the estimates.
+  static constexpr double initialStageCut_ = 0.5;
 };

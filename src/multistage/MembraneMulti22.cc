@@ -1,8 +1,10 @@
 #include "multistage/MembraneMulti22.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
+#include "membranes/Membrane22Linear.h"
 #include "multistage/StageDriving.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/EdgeBase.h"
@@ -185,19 +187,31 @@ void MembraneMulti22::pre(Calculatable::SolutionMode, int) {
   try {
     MULTI_LOG(function, 3, 0, "Entered for " << fullTag());
     const int n = stages.value;
-    if (isPristine()) {
-      if (estimates_) {
-        const Value estimate = One - std::pow(0.5, 1.0 / n);
-        for (int i = 1; i <= n; ++i) at(stagename(i)).Q("stageCutEst") = estimate;
-      }
-      if (flow_ == Flow::countercurrent) seedTornCopies_();
-    }
+    if (isPristine()) restart();
     if (flow_ == Flow::countercurrent) pinAbsentComponents_();
     // The module's own inputs, named as the user set them; the stages, which get shares
     // of them, refuse them as well and calculate nothing.
     InputCheck check(*this);
     check(A, inputcheck::nonNegative);
     for (Quantity& p : permeance) check(p, inputcheck::nonNegative);
+    // The permeate side loses deltaPpermeate over the stages; the last stage's mid-drop
+    // pressure, the lowest, must stay positive. Its stage would refuse its share, but in
+    // the stage's terms, and only on the pass that reaches it.
+    const Stream* sweep = isInletConnected(1)
+                              ? my_cast<Stream*>(&inlet(1), function.c_str())
+                              : my_cast<Stream*>(&at("PERMEATESWEEP"), function.c_str());
+    const double last =
+        sweep->P.toDouble() - deltaPpermeate.toDouble() * (2.0 * n - 1.0) / (2.0 * n);
+    if (!(last > 0.0)) {
+      const std::string refusal =
+          "deltaPpermeate = " + std::to_string(deltaPpermeate.toDouble()) +
+          " Pa takes the last stage's permeate side to " + std::to_string(last) +
+          " Pa at mid-drop: with the sweep at " + std::to_string(sweep->P.toDouble()) +
+          " Pa it must lie below " +
+          std::to_string(sweep->P.toDouble() * 2.0 * n / (2.0 * n - 1.0)) + " Pa";
+      if (std::find(errors.value.begin(), errors.value.end(), refusal) == errors.value.end())
+        setError(refusal);
+    }
     MULTI_LOG(function, 4, 0, "Input for the flowsheet calculation");
     for (int i = 1; i <= n; ++i) {
       Object& stage = at(stagename(i));
@@ -234,12 +248,39 @@ void MembraneMulti22::makeUserEquations(std::list<Assignment*>::iterator& it) {
       signature_("virtual void ", "makeUserEquations(std::list<Assignment*>::iterator&)");
   try {
     MULTI_LOG(function, 3, -1, " entered for " << tag());
-    Orvan::Multistage::stageCutEquations(*this, it, stages.value,
-                                         [this](int i) { return stagename(i); });
+    // The equations of the shared helper, each scaled to divide out the estimate's root
+    // at 1 (Membrane22Linear::closureScale).
+    for (int i = 1; i <= stages.value; ++i) {
+      const std::string stage = stagename(i);
+      auto* linear = dynamic_cast<Membrane22Linear*>(&at(stage));
+      makeAssignment(it, Q(stage + ".stageCutEst"), Q(stage + ".stageCut"),
+                     "Equate calculated stage cut with its estimate for stage " + std::to_string(i),
+                     "Q(stagename(i).append(\".stageCut\"))", i,
+                     Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0,
+                     linear ? linear->closureScale() : One);
+    }
   } catch (Error& e) {
     e.append(function.c_str());
     throw;
   }
+}
+
+void MembraneMulti22::restart() {
+  if (estimates_) {
+    const Value estimate = One - std::pow(0.5, 1.0 / stages.value);
+    for (int i = 1; i <= stages.value; ++i) at(stagename(i)).Q("stageCutEst") = estimate;
+  }
+  if (flow_ == Flow::countercurrent) seedTornCopies_();
+}
+
+bool MembraneMulti22::restartEstimates() {
+  if (!estimates_) return false;
+  const double start = 1.0 - std::pow(0.5, 1.0 / stages.value);
+  bool restarted = false;
+  for (int i = 1; i <= stages.value; ++i)
+    if (auto* linear = dynamic_cast<Membrane22Linear*>(&at(stagename(i))))
+      restarted = linear->restartEstimate(start) || restarted;
+  return restarted;
 }
 
 int MembraneMulti22::sequential() {

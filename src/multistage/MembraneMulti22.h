@@ -50,6 +50,14 @@ public:
   void post(Calculatable::SolutionMode mode, int level) override;
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   int sequential() override;
+  // Puts every stage estimate at or beyond the closure's roots 0 and 1 back to the first
+  // calculation's start, 1 - 0.5^(1/n); true when one was. The host calls it before a
+  // calculation: from there the equations have nothing to go on from.
+  bool restartEstimates();
+  // The first calculation's starts: every stage estimate at 1 - 0.5^(1/n) and, counter-
+  // current, the torn permeates from the sweep. A host calls it before calculating again
+  // after a failed calculation, whose iterates are no start.
+  void restart();
 
   Flow flow() const { return flow_; }
   // The permeate product: PERMEATE1 counter-current, PERMEATEn co-current.

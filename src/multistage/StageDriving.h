@@ -40,9 +40,18 @@ inline void drive(Value& v) {
 void driveStage(Object& stage, std::initializer_list<const char*> quantities);
 
 // For i = 1 ... n, stagename(i).stageCutEst := stagename(i).stageCut at it,
-// named "Equate calculated stage cut with its estimate for stage " + i.
+// named "Equate calculated stage cut with its estimate for stage " + i. A one-feed
+// stage gives the equation's form (Membrane12::stageCutClosure) and has its estimate
+// moved on its logarithm; the others close on their stage cut as it stands.
 void stageCutEquations(FlowSheet& module, std::list<Assignment*>::iterator& it, int n,
                        const std::function<std::string(int)>& stagename);
+
+// A plant's calculation, FlowSheet::calculate; where it ends with an error, once more as a
+// new plant starts: every one-feed membrane unit among the plant's units (a single module
+// or a MembraneMulti12) back to its first estimates, with the sequential passes first.
+// A calculation starts from the last one's state; after inputs under which every stage
+// permeated all it was fed, or none was fed, the estimates hold nothing to start from.
+void calculateRestarting(FlowSheet& plant, int level);
 
 // stageCut := product / fed. Without feed flow nothing can permeate: stageCut
 // is 0 and the module records a warning instead of dividing by zero.

@@ -168,7 +168,9 @@ TEST_F(CaseStudy, UnitsAndStreamsAreWiredAsTheirTablesSay) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->type(), p.type);
     for (const auto& [tag, type] : p.units) EXPECT_EQ(t->at(tag).type(), type) << tag;
-    if (t->type() == "Tovrin2010Fig7a") EXPECT_EQ(t->S("GM.typeV"), "Membrane12Cstr");
+    if (t->type() == "Tovrin2010Fig7a") {
+      EXPECT_EQ(t->S("GM.typeV"), "Membrane12Cstr");
+    }
     for (const Port& r : p.ports)
       EXPECT_EQ(dynamic_cast<VertexBase&>(t->at(r.vertex)).edgeFromPort(r.port), r.edge)
           << r.vertex << " " << r.port;
@@ -567,6 +569,29 @@ TEST_F(CaseStudy, TheSweepPlantCalculates) {
   EXPECT_EQ(t->power.toDouble(), t->Q("C1.We").toDouble() + t->Q("C2.We").toDouble());
   EXPECT_GT(t->powerC1.toDouble(), 0.0);
   EXPECT_GT(t->powerC2.toDouble(), 0.0);
+
+  // The plant's own balance is that of its feed and products, as a unit's is of its
+  // streams: not the construction values (1 kg/s, 1 W). The torn sweep is counted once.
+  auto flowOf = [&t](const char* stream) {
+    return t->Q(std::string(stream) + ":Tphase.mdot").toDouble();
+  };
+  auto enthalpyOf = [&t, &flowOf](const char* stream) {
+    return flowOf(stream) * t->Q(std::string(stream) + ":Tphase.h").toDouble();
+  };
+  const char* const products[] = {"FEED1A", "PERMEATE1", "PERMEATE1A", "RETENTATE1"};
+  double out = 0, heatOut = 0;
+  for (const char* product : products) {
+    out += flowOf(product);
+    heatOut += enthalpyOf(product);
+  }
+  EXPECT_LT(rel(t->mdotin.toDouble(), flowOf("FEED")), 1e-12);
+  EXPECT_LT(rel(t->mdotout.toDouble(), out), 1e-12);
+  EXPECT_LT(std::fabs(t->cmdot.toDouble()), 1e-6 * flowOf("FEED"));
+  EXPECT_LT(std::fabs(t->cduty.toDouble() - (enthalpyOf("FEED") - heatOut)),
+            1e-9 * std::fabs(enthalpyOf("FEED")) + 1e-6);
+  double components = 0;
+  for (const auto& q : t->mdotcomps) components += q.toDouble();
+  EXPECT_LT(std::fabs(components - t->cmdot.toDouble()), 1e-9 * flowOf("FEED"));
 }
 
 // An option given to the plant reaches every unit and beats what the plant adds for one:

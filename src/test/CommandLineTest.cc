@@ -132,3 +132,40 @@ TEST(CommandLine, AMissingConfigurationFileEndsTheRun) {
   EXPECT_EQ(run({"kernel", "types"}).code, 0);
   Key::setPath(previous);
 }
+
+// Emptying the case database runs only on the word "purge" itself; every other command is
+// still chosen by the word it begins with. With no configuration file a chosen command ends
+// with -200 before anything is opened, so no database is touched here.
+TEST(CommandLine, PurgeRunsOnlyOnItsOwnWord) {
+  const std::string previous = Key::path();
+  Key::setPath("/nonexistent/orvan-kernel-test.conf");
+  struct Row {
+    std::vector<std::string> call;
+    int code;
+  };
+  const Row rows[] = {
+      {{"kernel", "purge"}, -200},
+      {{"kernel", "purgeX"}, -1},
+      {{"kernel", "purge_all"}, -1},
+      {{"kernel", "purges"}, -1},
+      {{"kernel", "purge "}, -1},
+      {{"kernel", "Purge"}, -1},
+      {{"kernel", "calculatetest", "3"}, -200},
+      {{"kernel", "calculatecheck", "3"}, -200},
+      {{"kernel", "removeall", "3"}, -200},
+      {{"kernel", "newcase"}, -200},
+  };
+  int refused = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.call[1]);
+    const Outcome r = run(row.call);
+    EXPECT_EQ(r.code, row.code);
+    if (r.code == -1) {
+      ++refused;
+      EXPECT_NE(r.err.find("Incorrect command line parameters: kernel " + row.call[1]),
+                std::string::npos);
+    }
+  }
+  EXPECT_EQ(refused, 5);
+  Key::setPath(previous);
+}

@@ -13,6 +13,8 @@
 #include "MultistageTesting.h"
 #include "orvan/core/Registrar.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Object.h"
+#include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Persistency::StringOption;
@@ -181,4 +183,32 @@ TEST_F(TolvekByName, PresetsFixTheStageTypeUnlessTheCallerGivesOne) {
   auto one = testmultistage::create<Node>("Membrane12Cstr", Defaults("GM", ""));
   EXPECT_EQ(one->iconWidth(), 80);
   EXPECT_EQ(one->iconHeight(), 80);
+}
+
+// The bounds a type publishes for an integer option are those its constructor enforces,
+// both exclusive: the listed minimum itself is refused with the constructor's own message,
+// the next value is taken. "stages" lists min 1 and takes 2 stages upwards.
+TEST_F(TolvekByName, PublishedIntegerBoundsAreTheEnforcedExclusiveOnes) {
+  int checked = 0;
+  for (const std::string& name : rows) {
+    for (const auto& o : NodeFactory().typeDescriptor(name).integerOptions) {
+      SCOPED_TRACE(name + " " + o.name);
+      ++checked;
+      std::string refused = "no error";
+      try {
+        testmultistage::create<Node>(name, Defaults("GM", "")(o.name, o.min));
+      } catch (Error& e) {
+        refused = e.message();
+      }
+      EXPECT_NE(refused.find("Integer parameter " + o.name + " = " + std::to_string(o.min) +
+                             " must be stricly greater than " + std::to_string(o.min)),
+                std::string::npos)
+          << refused;
+      auto taken = testmultistage::create<Node>(name, Defaults("GM", "")(o.name, o.min + 1));
+      ASSERT_TRUE(taken);
+      EXPECT_EQ(dynamic_cast<Object&>(*taken).I(o.name), o.min + 1);
+    }
+  }
+  // "stages" of the one-feed module, its two presets and the four two-feed modules.
+  EXPECT_EQ(checked, 7);
 }

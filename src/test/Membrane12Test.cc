@@ -196,23 +196,72 @@ TEST_F(Membrane12Calc, NoFeedFlow) {
   }
 }
 
-// A drop beyond 0.99 of the feed pressure is clipped with a warning that survives the
-// calculation, and the pressure ratio uses the drop actually applied.
-TEST_F(Membrane12Calc, ClippedRetentateDrop) {
-  Membrane12Rtsc& m = build<Membrane12Rtsc>();
-  setState(*feeds[0], 5 * bar, 320.0, 1e-3);
-  m.deltaPretentate = Value(6.0, "bar");
-  m.pre_calculate();
-  // The drop given over a reference volume flow of 1 m3/s; the Separator then replaces it.
-  EXPECT_TRUE(near(m.flowcoefficient.toDouble(), 6 * bar, 1e-15));
-  m.go(Calculatable::sequential, 0);
-  ASSERT_TRUE(m.errors.value.empty()) << m.errors.value.front();
-  ASSERT_EQ(m.warnings.value.size(), 1u);
-  EXPECT_EQ(m.warnings.value.front(), "DeltaP clipped");
-  EXPECT_TRUE(near(m.Pretentate.toDouble(), 0.05 * bar, 1e-12));
-  EXPECT_TRUE(near(m.delta.toDouble(), (5.0 - 4.95 / 2) / 1.0, 1e-14));
-  EXPECT_TRUE(near(retentate->P.toDouble(), 0.05 * bar, 1e-12));
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_GT(m.outSplit[0][i].toDouble(), 0.0);
+// The Separator holds every outlet at or above 0.01 of the feed pressure. A retentate drop
+// beyond 0.99 of it is clipped there with a warning that survives the calculation, as long
+// as the permeate is not above the clipped retentate (the permeate then sits at the same
+// floor, with its own warning); a permeate below the floor permeates at the pressure it
+// leaves with. A clip that would leave the retentate below the permeate is refused by name,
+// recorded on the unit with nothing calculated (it left the retentate at 0.05 bar under a
+// 1 bar permeate).
+TEST_F(Membrane12Calc, PressuresTheLawUsesAreThePressuresStored) {
+  struct Case {
+    const char* name;
+    double drop;       // bar, on a 5 bar feed
+    double Ppermeate;  // bar
+    double retentate;  // bar, 0: refused
+    double permeate;   // bar
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"both clipped to the floor",
+       6.0,
+       0.01,
+       0.05,
+       0.05,
+       {"DeltaP clipped",
+        "the permeate pressure Ppermeate = 0.010000 bar is below 0.010000 of the feed's "
+        "5.000000 bar: the permeate leaves and permeates at 0.050000 bar"}},
+      {"permeate below the floor",
+       0.5,
+       0.001,
+       4.5,
+       0.05,
+       {"the permeate pressure Ppermeate = 0.001000 bar is below 0.010000 of the feed's "
+        "5.000000 bar: the permeate leaves and permeates at 0.050000 bar"}},
+      {"nothing clipped", 0.5, 1.0, 4.5, 1.0, {}},
+      {"retentate clipped below the permeate", 6.0, 1.0, 0.0, 0.0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Membrane12Rtsc& m = build<Membrane12Rtsc>();
+    setState(*feeds[0], 5 * bar, 320.0, 1e-3);
+    m.deltaPretentate = Value(c.drop, "bar");
+    m.Ppermeate = Value(c.Ppermeate, "bar");
+    if (c.retentate == 0.0) {
+      m.go(Calculatable::sequential, 0);
+      EXPECT_EQ(m.errors.value,
+                std::vector<std::string>{
+                    "the retentate pressure drop deltaPretentate = 6.000000 bar is clipped at "
+                    "0.990000 of the feed's 5.000000 bar, which leaves the retentate at "
+                    "0.050000 bar, below the permeate's 1.000000 bar"});
+      EXPECT_EQ(m.option.value, "P");
+      EXPECT_EQ(m.nCalculations.value, 0);
+      continue;
+    }
+    m.go(Calculatable::sequential, 0);
+    ASSERT_TRUE(m.errors.value.empty()) << m.errors.value.front();
+    EXPECT_EQ(m.warnings.value, c.warnings);
+    EXPECT_TRUE(near(m.Pretentate.toDouble(), c.retentate * bar, 1e-12));
+    EXPECT_TRUE(near(retentate->P.toDouble(), c.retentate * bar, 1e-12));
+    EXPECT_TRUE(near(permeate->P.toDouble(), c.permeate * bar, 1e-12));
+    // The law's ratio: the retentate at the middle of the drop applied over the permeate
+    // pressure stored.
+    const double mid = (5.0 + c.retentate) / 2;
+    EXPECT_TRUE(near(m.delta.toDouble(), mid / c.permeate, 1e-12));
+    const double phi = m.permeance[0].toDouble() * m.A.toDouble() * permeate->P.toDouble() / 1e-3;
+    EXPECT_TRUE(near(m.permeationFactor[0].toDouble(), phi, 1e-12));
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_GT(m.outSplit[0][i].toDouble(), 0.0);
+  }
 }
 
 // Inputs without a finite split are refused before anything changes.
@@ -353,14 +402,17 @@ TEST_F(Membrane12Calc, SplitDerivativesAgainstCentralDifferences) {
   BaseActive::rollContext(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " d/d " + c.name);
-    // Large permeances, so that the splits are far from their small-flux limit.
+    // Large permeances, so that the splits are far from their small-flux limit; the
+    // well-mixed module on an area on which it does not take the whole feed (there every
+    // split is 1).
+    const bool rtsc = std::string(c.kind) == "Membrane12Rtsc";
+    const double area = rtsc ? 50.0 : 0.002;
     auto splitAt = [&](double x, bool seeded) {
-      Membrane12& m = std::string(c.kind) == "Membrane12Rtsc"
-                          ? static_cast<Membrane12&>(build<Membrane12Rtsc>())
-                          : build<Membrane12Cstr>();
+      Membrane12& m =
+          rtsc ? static_cast<Membrane12&>(build<Membrane12Rtsc>()) : build<Membrane12Cstr>();
       setState(*feeds[0], 5 * bar, 320.0, c.input == Input::feed ? x : 1e-3);
       for (std::size_t i = 0; i < 5; ++i) m.permeance[i] = Value(1000.0 * (i + 1), "GPU");
-      m.A = Value(c.input == Input::A ? x : 50.0, "m2");
+      m.A = Value(c.input == Input::A ? x : area, "m2");
       m.stageCutEst = Value(c.input == Input::stageCutEst ? x : 0.3);
       Value& seed = c.input == Input::A             ? static_cast<Value&>(m.A)
                     : c.input == Input::stageCutEst ? static_cast<Value&>(m.stageCutEst)
@@ -372,7 +424,7 @@ TEST_F(Membrane12Calc, SplitDerivativesAgainstCentralDifferences) {
         result.emplace_back(m.outSplit[0][i].toDouble(), m.outSplit[0][i].value().der(0));
       return result;
     };
-    const double x = c.input == Input::stageCutEst ? 0.3 : c.input == Input::A ? 50.0 : 1e-3;
+    const double x = c.input == Input::stageCutEst ? 0.3 : c.input == Input::A ? area : 1e-3;
     testmembrane::expectDerivativesMatchCentralDifferences(splitAt, x);
   }
   BaseActive::unRollContext();

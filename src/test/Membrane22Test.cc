@@ -72,6 +72,7 @@ TEST_F(Membrane22Calc, EmptyOptions) {
     EXPECT_EQ(m.multiReactions[0]->type(), "MultiReactionTransfer");
     EXPECT_EQ(static_cast<void*>(m.transfer), static_cast<void*>(m.multiReactions[0]));
     EXPECT_EQ(m.option.value, "Ts");
+    EXPECT_EQ(m.MTDoption.value, "CSTR");
     EXPECT_TRUE(near(m.U[0].toDouble(), 0.01, 1e-15));
     EXPECT_TRUE(near(m.U[1].toDouble(), 0.01, 1e-15));
     EXPECT_TRUE(m.A.input());
@@ -393,7 +394,8 @@ TEST_F(Membrane22Calc, FractionDerivativesAgainstCentralDifferences) {
 }
 
 // A permeate side at or below zero pressure at mid-drop has no finite ratio or factor:
-// refused before anything changes.
+// refused by name before anything changes, as an error the module records (it was thrown,
+// and inside a multi-stage module it ended the whole calculation from one stage's pass).
 TEST_F(Membrane22Calc, RefusesANonPositivePermeatePressure) {
   for (const std::string kind : kinds) {
     SCOPED_TRACE(kind);
@@ -402,15 +404,23 @@ TEST_F(Membrane22Calc, RefusesANonPositivePermeatePressure) {
     setState(*sweep, 1.2 * bar, 333.15, 1e-4, {1.0, 0.0, 0.0, 0.0, 0.0});
     m.deltaPpermeate = Value(3.0, "bar");
     m.deltaP[1] = Value(123.0, "Pa");
-    const std::string message = errorOf([&] { m.go(Calculatable::sequential, 0); });
+    ASSERT_NO_THROW(m.go(Calculatable::sequential, 0));
+    ASSERT_EQ(m.errors.value.size(), 1u);
+    EXPECT_EQ(m.errors.value.front(),
+              "the permeate pressure at mid-drop -30000 m^-1 kg s^-2 (P of PERMEATESWEEP less half "
+              "of deltaPpermeate = 300000 m^-1 kg s^-2) must be positive");
+    EXPECT_EQ(m.deltaP[1].toDouble(), 123.0);
+    EXPECT_EQ(theta(0), 0.5);
+    EXPECT_EQ(m.nCalculations.value, 0);
+    // Called alone, the law's preparation throws it.
+    const std::string message = errorOf([&] { m.pre_calculate(); });
     EXPECT_NE(message.find("GM: the permeate pressure at mid-drop -30000 m^-1 kg s^-2 must be "
                            "positive"),
               std::string::npos)
         << message;
-    EXPECT_NE(message.find("Called from function: " + kind + "::go"), std::string::npos) << message;
-    EXPECT_EQ(m.deltaP[1].toDouble(), 123.0);
-    EXPECT_EQ(theta(0), 0.5);
-    EXPECT_EQ(m.nCalculations.value, 0);
+    m.deltaPpermeate = Value(0.0, "bar");
+    m.go(Calculatable::sequential, 0);
+    EXPECT_TRUE(m.errors.value.empty()) << m.errors.value.front();
   }
 }
 

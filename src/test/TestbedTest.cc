@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -429,46 +430,87 @@ TEST_F(Testbed, OneFeedTestbedFollowsItsAreaFromTheLastSolution) {
   }
 }
 
-// Every jump between the areas 2, 4, .., 100 m2 with both single modules, from the first
-// area's solution; prints the jumps that end with an error or off the area's own permeate
-// (1e-9), and the counts. Run by hand: --gtest_also_run_disabled_tests.
-TEST_F(Testbed, DISABLED_AreaJumpSweepCounts) {
-  for (const char* kind : {"Membrane12Rtsc", "Membrane12Cstr"}) {
-    std::vector<double> own;
-    for (int a = 2; a <= 100; a += 2) {
-      auto alone = create<::Test>(std::string("Test<") + kind + ">");
-      alone->setup();
-      alone->Q("GM.A").set(a, "m2");
-      alone->calculate(0);
-      own.push_back(alone->errors.value.empty() ? alone->Q("PERMEATE:Tphase.ndot").toDouble()
-                                                : std::numeric_limits<double>::quiet_NaN());
-    }
-    int run = 0, failed = 0, off = 0, aloneFailed = 0;
-    for (double p : own) aloneFailed += std::isnan(p) ? 1 : 0;
-    for (std::size_t i = 0; i < own.size(); ++i) {
-      for (std::size_t k = 0; k < own.size(); ++k) {
-        if (k == i || std::isnan(own[i])) continue;
-        auto t = create<::Test>(std::string("Test<") + kind + ">");
-        t->setup();
-        t->Q("GM.A").set(2.0 * static_cast<double>(i + 1), "m2");
-        t->calculate(0);
-        ++run;
-        t->Q("GM.A").set(2.0 * static_cast<double>(k + 1), "m2");
-        t->calculate(0);
-        const double p = t->Q("PERMEATE:Tphase.ndot").toDouble();
-        if (!t->errors.value.empty()) {
-          ++failed;
-          std::cout << kind << " " << 2 * (i + 1) << " -> " << 2 * (k + 1)
-                    << " m2: " << t->errors.value.front() << "\n";
-        } else if (!(rel(p, own[k]) < 1e-9)) {
-          ++off;
-          std::cout << kind << " " << 2 * (i + 1) << " -> " << 2 * (k + 1) << " m2: " << p
-                    << " kmol/s, alone " << own[k] << "\n";
-        }
+// Jumps between the areas first, first + step, .. 100 m2 with both single modules, each
+// from the first area's solution: every area calculated alone ends without error, and
+// every jump without error on the area's own permeate (1e-9). The jumps that fail are
+// printed.
+namespace {
+struct JumpCounts {
+  int aloneFailed = 0;
+  int run = 0;
+  int failed = 0;
+  int off = 0;
+};
+
+JumpCounts areaJumps(const std::function<std::unique_ptr<::Test>()>& make, int first, int step) {
+  JumpCounts n;
+  std::vector<double> areas, own;
+  for (int a = first; a <= 100; a += step) {
+    areas.push_back(a);
+    auto alone = make();
+    alone->Q("GM.A").set(a, "m2");
+    alone->calculate(0);
+    own.push_back(alone->errors.value.empty() ? alone->Q("PERMEATE:Tphase.ndot").toDouble()
+                                              : std::numeric_limits<double>::quiet_NaN());
+  }
+  for (double p : own) n.aloneFailed += std::isnan(p) ? 1 : 0;
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    for (std::size_t k = 0; k < own.size(); ++k) {
+      if (k == i || std::isnan(own[i])) continue;
+      auto t = make();
+      t->Q("GM.A").set(areas[i], "m2");
+      t->calculate(0);
+      ++n.run;
+      t->Q("GM.A").set(areas[k], "m2");
+      t->calculate(0);
+      const double p = t->Q("PERMEATE:Tphase.ndot").toDouble();
+      if (!t->errors.value.empty()) {
+        ++n.failed;
+        std::cout << t->typeT.value << " " << areas[i] << " -> " << areas[k]
+                  << " m2: " << t->errors.value.front() << "\n";
+      } else if (!(rel(p, own[k]) < 1e-9)) {
+        ++n.off;
+        std::cout << t->typeT.value << " " << areas[i] << " -> " << areas[k] << " m2: " << p
+                  << " kmol/s, alone " << own[k] << "\n";
       }
     }
-    std::cout << kind << ": alone failed " << aloneFailed << " / " << own.size() << ", jumps run "
-              << run << ", failed " << failed << ", off " << off << "\n";
+  }
+  return n;
+}
+}  // namespace
+
+// Every eighth area: 156 jumps per module, in a second or so.
+TEST_F(Testbed, AreaJumpsEndOnTheAreasOwnPermeate) {
+  for (const char* kind : {"Membrane12Rtsc", "Membrane12Cstr"}) {
+    SCOPED_TRACE(kind);
+    const auto make = [&] {
+      auto t = create<::Test>(std::string("Test<") + kind + ">");
+      t->setup();
+      return t;
+    };
+    const JumpCounts n = areaJumps(make, 2, 8);
+    EXPECT_EQ(n.aloneFailed, 0);
+    EXPECT_EQ(n.run, 156);
+    EXPECT_EQ(n.failed, 0);
+    EXPECT_EQ(n.off, 0);
+  }
+}
+
+// Every area 2, 4, .., 100 m2: 2450 jumps per module, some 20 s. Run by hand:
+// --gtest_also_run_disabled_tests.
+TEST_F(Testbed, DISABLED_AreaJumpSweepCounts) {
+  for (const char* kind : {"Membrane12Rtsc", "Membrane12Cstr"}) {
+    SCOPED_TRACE(kind);
+    const auto make = [&] {
+      auto t = create<::Test>(std::string("Test<") + kind + ">");
+      t->setup();
+      return t;
+    };
+    const JumpCounts n = areaJumps(make, 2, 2);
+    EXPECT_EQ(n.aloneFailed, 0);
+    EXPECT_EQ(n.run, 2450);
+    EXPECT_EQ(n.failed, 0);
+    EXPECT_EQ(n.off, 0);
   }
 }
 
@@ -561,20 +603,29 @@ TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
 
 // A coarse grid around the two-feed modules' edges (no or little feed, a sweep below, at
 // and above the feed pressure, no or a large area), single and multi-stage: nothing is
-// thrown, and a calculation either records an error or ends physical: flows not
-// negative, the stage cut in [0, 1] and the retentate between the solid's 298.15 K less
-// 5 K and the hottest inlet plus 30 K (the transfer's heat is taken at the solid's
-// temperature; it ended at 5.5 K or 737 K).
+// thrown; a sweep at or above the feed pressure is refused by name; every other
+// calculation ends physical: flows not negative, the stage cut in [0, 1] and the retentate
+// between the solid's 298.15 K less 5 K and the hottest inlet plus 30 K (the transfer's
+// heat is taken at the solid's temperature; it ended at 5.5 K or 737 K). Four still end
+// with other errors: a feed of 1e-5 kmol/s on 80 m2 in the linear-average module
+// ("dubious convergence") and in the counter-current cascade (a singular Jacobian), where
+// the cascade also lets a sweep above the feed through to stages that then see negative
+// inlet flows of 1e-16 kmol/s instead of refusing it.
 TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
   const char* presets[] = {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
                            "Test2<MembraneMulti22RtscCoflow>",
                            "Test2<MembraneMulti22LinearCounterflow>"};
+  int run = 0, refused = 0;
+  std::vector<std::string> failed;
   for (const char* preset : presets)
     for (double feed : {0.0, 1e-5, 1e-3})
       for (double sweepP : {1.2, 6.5, 13.0})
         for (double area : {0.0, 80.0}) {
-          SCOPED_TRACE(std::string(preset) + " feed " + std::to_string(feed) + " sweep " +
-                       std::to_string(sweepP) + " bar, A " + std::to_string(area));
+          const std::string name = std::string(preset) + " feed " + std::to_string(feed) +
+                                   " sweep " + std::to_string(sweepP) + " bar, A " +
+                                   std::to_string(area);
+          SCOPED_TRACE(name);
+          ++run;
           auto t = create<FlowSheet>(preset);
           t->setup();
           t->Q("FEED:Tphase.ndot").set(feed, "kmol/s");
@@ -583,7 +634,15 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
           ASSERT_NO_THROW(t->calculate(0));
           std::vector<std::string> errors;
           collectErrors(*t, errors);
-          if (!errors.empty()) continue;
+          if (anyErrorHas(*t, "(P of PERMEATESWEEP) is above the retentate's")) {
+            ++refused;
+            EXPECT_GT(sweepP, 6.0);
+            continue;
+          }
+          if (!errors.empty()) {
+            failed.push_back(name);
+            continue;
+          }
           for (const char* s : {"RETENTATE", "PERMEATE"})
             EXPECT_GE(t->Q(std::string(s) + ":Tphase.ndot").toDouble(), -1e-15) << s;
           const double fed =
@@ -594,4 +653,14 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
           EXPECT_GT(t->Q("RETENTATE.T").toDouble(), 298.15 - 5.0);
           EXPECT_LT(t->Q("RETENTATE.T").toDouble(), 343.15 + 30.0);
         }
+  EXPECT_EQ(run, 72);
+  EXPECT_EQ(refused, 46);
+  EXPECT_EQ(failed, (std::vector<std::string>{
+                        "Test2<Membrane22Linear> feed 0.000010 sweep 1.200000 bar, A 80.000000",
+                        "Test2<MembraneMulti22LinearCounterflow> feed 0.000010 sweep 1.200000 "
+                        "bar, A 80.000000",
+                        "Test2<MembraneMulti22LinearCounterflow> feed 0.000010 sweep 6.500000 "
+                        "bar, A 80.000000",
+                        "Test2<MembraneMulti22LinearCounterflow> feed 0.000010 sweep 13.000000 "
+                        "bar, A 80.000000"}));
 }

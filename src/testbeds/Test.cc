@@ -68,14 +68,12 @@ void Test::post(Calculatable::SolutionMode, int) try {
 void Test::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   ORVAN_LOG_ADJ(3, -1, " entered for " << tag());
   // The single one-feed modules (Membrane12Rtsc, Membrane12Cstr) leave their estimate open;
-  // a multi-stage module closes its own.
-  // With a pressure ratio above 1, stageCutEst - stageCut also vanishes at a zero estimate,
-  // where nothing permeates, and a Newton step from a neighbouring area's solution that
-  // started on its falling side ran there (a permeate of 4.9e-11 kmol/s at 8 to 80 m2).
-  // Relative to the estimate, 1 - stageCut / stageCutEst, only the module's own root is
-  // left. At a ratio of 1 or below nothing permeates and zero is the answer.
-  if (auto* module = dynamic_cast<Membrane12*>(&at("GM")))
-    tb::closeStageCut(*this, it, module->delta > One ? One / module->stageCutEst : One);
+  // a multi-stage module closes its own. The module gives the closure's form: one whose
+  // only root is its own stage cut (Membrane12::stageCutClosure).
+  if (auto* module = dynamic_cast<Membrane12*>(&at("GM"))) {
+    const Membrane12::Closure closure = module->stageCutClosure();
+    tb::closeStageCut(*this, it, closure.target, closure.scale, true);
+  }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

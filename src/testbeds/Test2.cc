@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "membranes/Membrane22Linear.h"
+#include "multistage/MembraneMulti22.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/utility/Error.h"
@@ -75,10 +76,49 @@ void Test2::post(Calculatable::SolutionMode, int) try {
   throw;
 }
 
+namespace {
+
+// The module's own starts: all of them, or (all false) only the stage-cut estimates that
+// sit at or beyond the closure's trivial roots 0 and 1. True when anything was restarted.
+bool restartModule(Model& module, bool all) {
+  if (auto* linear = dynamic_cast<Membrane22Linear*>(&module)) {
+    if (!all) return linear->restartEstimate(0.5);
+    linear->stageCutEst = Value(0.5);
+    return true;
+  }
+  if (auto* multi = dynamic_cast<MembraneMulti22*>(&module)) {
+    if (!all) return multi->restartEstimates();
+    multi->restart();
+    return true;
+  }
+  return false;
+}
+
+bool failed(const Model& sheet, const Model& module) {
+  return !sheet.errors.value.empty() || !module.errors.value.empty();
+}
+
+}  // namespace
+
+// A calculation starts from the last one's state. A failed calculation's iterates are no
+// start, nor is an estimate at a root that holds whatever the inputs; and a solve from the
+// last state that fails (a start near the trivial root 0 after a huge feed, torn streams
+// of an extreme area) is tried once more from the module's own starts before the failure
+// stands.
+void Test2::calculate(int level) {
+  Model& module = *my_cast<Model*>(&at("GM"), __PRETTY_FUNCTION__);
+  const bool fromStarts = failed(*this, module) && restartModule(module, true);
+  if (!fromStarts) restartModule(module, false);
+  FlowSheet::calculate(level);
+  if (fromStarts || !failed(*this, module)) return;
+  if (restartModule(module, true)) FlowSheet::calculate(level);
+}
+
 void Test2::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   ORVAN_LOG_ADJ(3, -1, " entered for " << tag());
   // Of the two-feed modules only the linear-average one leaves its estimate open.
-  if (dynamic_cast<Membrane22Linear*>(&at("GM"))) tb::closeStageCut(*this, it);
+  if (auto* linear = dynamic_cast<Membrane22Linear*>(&at("GM")))
+    tb::closeStageCut(*this, it, Value(Q("GM.stageCut")), linear->closureScale());
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

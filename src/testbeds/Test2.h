@@ -26,6 +26,9 @@ public:
   Test2(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store, Persistent* parent,
         Persistent* root);
 
+  // A two-feed module's stage-cut estimates left at or beyond 0 or 1 by an earlier
+  // calculation start again from the module's own start, then the flowsheet calculates.
+  void calculate(int level) override;
   void pre(Calculatable::SolutionMode, int) override {}
   void post(Calculatable::SolutionMode mode, int level) override;
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;

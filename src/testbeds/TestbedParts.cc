@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "membranes/Membrane12.h"
+
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/flowsheet/FlowSheet.h"
@@ -48,10 +50,13 @@ void checkPurity(Model& sheet, int i, double purity) {
   if (purity > 1 + eps) sheet.setError("purity larger than one for component " + name);
 }
 
-void closeStageCut(FlowSheet& sheet, std::list<Assignment*>::iterator& it, const Value& scale) {
-  sheet.makeAssignment(it, sheet.Q("GM.stageCutEst"), Value(sheet.Q("GM.stageCut")),
+void closeStageCut(FlowSheet& sheet, std::list<Assignment*>::iterator& it, const Value& target,
+                   const Value& scale, bool relative) {
+  using Orvan::Utility::ScalingMode;
+  sheet.makeAssignment(it, sheet.Q("GM.stageCutEst"), target,
                        "Equate calculated stage cut with its estimate", "Q(\"GM.stageCut\")", 0,
-                       Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, scale);
+                       relative ? ScalingMode::log : ScalingMode::noscaling,
+                       relative ? Membrane12::stageCutFloor : 0.0, 1.0, scale);
 }
 
 }  // namespace Orvan::Kernel::testbed

@@ -45,8 +45,10 @@ void setModule(FlowSheet& sheet);
 // The purity of component i, checked: below -eps or above 1 + eps is an error of the sheet.
 void checkPurity(Model& sheet, int i, double purity);
 
-// The equation stageCutEst = stageCut of the unit "GM", its residual times scale.
-void closeStageCut(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
-                   const Value& scale = One);
+// The equation stageCutEst = target of the unit "GM", its residual times scale. relative:
+// the solver moves the estimate on its logarithm (Membrane12::stageCutFloor), so that it
+// stays positive and its steps are judged relative to its size.
+void closeStageCut(FlowSheet& sheet, std::list<Assignment*>::iterator& it, const Value& target,
+                   const Value& scale = One, bool relative = false);
 
 }  // namespace Orvan::Kernel::testbed

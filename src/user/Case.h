@@ -66,7 +66,8 @@ public:
   // afterwards, also on failure); the store is not touched.
   int check();
   // Calculates the model, gathers its messages and writes the whole tree back. Errors
-  // recorded on the model by the calculation still give 0; only a thrown error gives -84.
+  // recorded on the model by the calculation still give 0 (they are stored with the case:
+  // model()->errors, "errors[0]" to getString); only a thrown error gives -84.
   int calculateSync();
 
   // There is no asynchronous execution: these start nothing and give ERROR_INVALID.
@@ -102,8 +103,10 @@ public:
   // point of its grid, rewriting "SensitivityResults.xml" in the working directory after
   // each round, and returns the rows (none after a failure, with -84 in error); the store
   // keeps the case as it was. A homotopy moves its variables from start to end values,
-  // calculating at each step, then writes the whole model back. A JSON definition that
-  // does not parse or has another shape gives -84 before anything runs.
+  // calculating at each step, then writes the whole model back as its last converged point
+  // left it; when no point converged it gives -84 and writes nothing, the model back as it
+  // was before the study. A JSON definition that does not parse or has another shape, or
+  // a variable path or unit that names nothing, gives -84 before anything runs.
   SensitivityResult sensitivitySync(const SensitivityInput& input, int& error);
   std::string sensitivitySync(const std::string& json, int& error);
   int homotopySync(const HomotopyInput& input);

@@ -2,13 +2,19 @@
 
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "orvan/core/Model.h"
+#include "orvan/core/OrvanInitializer.h"
+#include "orvan/persistency/Integer.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Object.h"
 #include "orvan/persistency/PersistencyPostgres.h"
+#include "orvan/persistency/String.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/CaseDescriptor.h"
 #include "orvan/user/ErrorCode.h"
@@ -42,12 +48,77 @@ bool readDescriptor(Orvan::User::CaseDescriptor& descriptor, const std::string& 
   }
 }
 
+// The option names of a built tree: those its own type and every part it built publish.
+// A case hands its options on to every part it builds, so an option of a part (the stages
+// of a plant's membrane module) is as much the case's own as one of its root. A part may
+// also read an option it does not publish (a divider's "nOutlets"); it keeps such an option
+// as a variable of the same name, so the values of the tree's integer and text variables
+// are gathered too.
+struct OptionNames {
+  std::set<std::string> integers;
+  std::set<std::string> strings;
+  std::set<std::pair<std::string, int>> integerValues;
+  std::set<std::pair<std::string, std::string>> stringValues;
+};
+
+void collectOptionNames(const Node& node, OptionNames& names) {
+  if (NodeFactory::registered(node.type())) {
+    const auto& descriptor = NodeFactory().typeDescriptor(node.type());
+    for (const auto& option : descriptor.integerOptions) names.integers.insert(option.name);
+    for (const auto& option : descriptor.stringOptions) names.strings.insert(option.name);
+  }
+  if (const auto* object = dynamic_cast<const Object*>(&node)) {
+    for (const auto& [tag, variable] : object->elements<Integer>())
+      names.integerValues.emplace(tag, variable->value);
+    for (const auto& [tag, variable] : object->elements<String>())
+      names.stringValues.emplace(tag, variable->value);
+  }
+  for (const Node& child : node.children()) collectOptionNames(child, names);
+}
+
+std::string joined(const std::set<std::string>& names) {
+  if (names.empty()) return "none";
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// Why the caller's options do not fit the built tree, empty when they do: an option no
+// part reads would otherwise be dropped without a word, and the case built from its
+// defaults (a misspelt "stage" gives the default number of stages).
+std::string unknownOptions(const std::string& type, const Node& root, const Defaults& options) {
+  OptionNames names;
+  collectOptionNames(root, names);
+  std::string why;
+  // Published, or read by a part that holds the value given under the option's name.
+  auto check = [&](const std::string& name, bool known, const char* kind) {
+    if (known) return;
+    if (!why.empty()) why += "; ";
+    why += std::string(kind) + " option \"" + name + "\" is not an option of " + type;
+  };
+  for (const auto& [name, value] : options.msi())
+    check(name, names.integers.count(name) || names.integerValues.count({name, value}), "integer");
+  for (const auto& [name, value] : options.mss())
+    check(name, names.strings.count(name) || names.stringValues.count({name, value}), "string");
+  if (why.empty()) return why;
+  return why + " (its integer options: " + joined(names.integers) +
+         "; its string options: " + joined(names.strings) + ")";
+}
+
+// Before initializeKernel() no kernel type is registered and no component listed: every
+// type would read as "not found", which sends the caller looking for a misspelling.
+void requireInitialised(const char* function) {
+  if (initializationCounter == 0)
+    throw ErrorRunTime(function, "the kernel is not initialised: call initializeKernel() first");
+}
+
 }  // namespace
 
 Handle createCase_(const std::string& type, const Defaults& options,
                    const std::map<std::string, double>& quantities, int& error, bool drawings) {
   const char* function = __PRETTY_FUNCTION__;
   try {
+    requireInitialised(function);
     ORVAN_API_LOG(1, "Instantiate flowsheet");
     // A type published as not instantiable is a part of other models (the engine of a
     // plant, a unit): refused before anything is built or stored.
@@ -55,6 +126,11 @@ Handle createCase_(const std::string& type, const Defaults& options,
       throw ErrorRunTime(function, "type " + type + " is not instantiable as a case");
     std::unique_ptr<Node> node(NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr));
     Model* model = my_cast<Model*>(node.get(), function);
+    if (const std::string why = unknownOptions(type, *model, options); !why.empty()) {
+      std::cerr << ErrorRunTime(function, why).message() << '\n';
+      error = Orvan::User::ERROR_ARGUMENT;
+      return invalidHandle();
+    }
 
     ORVAN_API_LOG(2, "Set user inputs");
     for (const auto& [path, value] : quantities) model->Q(path).value_rw() = value;
@@ -116,6 +192,7 @@ Handle duplicate(Handle handle, const std::string& tag, const std::string& descr
   const char* function = __PRETTY_FUNCTION__;
   try {
     const int id = handle.id();
+    requireInitialised(function);
     if (!handle.isValid())
       throw ErrorRunTime(function, "the handle of case " + std::to_string(id) + " is not valid");
     ORVAN_API_LOG(1, "Retrieving " << id << " from persistent storage database");
@@ -140,16 +217,15 @@ Handle duplicate(Handle handle, const std::string& tag, const std::string& descr
 
 int remove(Handle handle) {
   const char* function = __PRETTY_FUNCTION__;
-  // A refusal is the caller's mistake: its message, -92, nothing deleted.
-  auto refuse = [function](const std::string& why) {
-    std::cerr << ErrorRunTime(function, why).message() << '\n';
-    return ERROR_ARGUMENT;
-  };
   try {
     const int id = handle.id();
+    // A handle that names no stored case: the code duplicate gives for it, and remove for a
+    // case that went since its handle was read.
     if (!handle.isValid())
-      return refuse("the handle of case " + std::to_string(id) + " is not valid");
+      throw ErrorRunTime(function, "the handle of case " + std::to_string(id) + " is not valid");
     PersistencyPostgres store;
+    // A part of a case or a replaced case is the caller's mistake: its message, -92,
+    // nothing deleted.
     if (const int refused = refuseNonCase(handle, store, function); refused != ERROR_OK)
       return refused;
     store.removeObject(id);

@@ -18,7 +18,9 @@ namespace Orvan::User {
 
 // A case of `type` with tag, description and options; no quantities, no drawings.
 // -93 for a type that is not registered or not instantiable, or any failure on the way;
-// nothing is stored then.
+// -92 for an option that neither the type nor any part it builds has (an integer option
+// given as text or the other way round included), with the message naming the option and
+// the options there are; nothing is stored then. Every form below checks its options so.
 Handle createCase(const std::string& type, const std::string& tag, const std::string& description,
                   const std::map<std::string, std::string>& stringOptions,
                   const std::map<std::string, int>& integerOptions, int& error);
@@ -36,9 +38,10 @@ Handle createCase(const std::string& type, const std::string& tag, const std::st
 // (notACase), -93 for an invalid handle or any failure.
 Handle duplicate(Handle handle, const std::string& tag, const std::string& description, int& error);
 
-// Removes a stored case with everything below it: 0, -92 when the handle is invalid or
-// does not name a case's root (an id inside a case would cut that case apart) or the
-// stored root now belongs to another case, -93 for a failure of the store.
+// Removes a stored case with everything below it: 0, -92 when the handle does not name a
+// case's root (an id inside a case would cut that case apart) or the stored root now
+// belongs to another case, -93 when it names no stored case (an invalid handle, as for
+// duplicate) or the store fails.
 int remove(Handle handle);
 
 // Empties every table of the case database: 0 or -93.

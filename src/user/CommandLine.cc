@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "orvan/core/Model.h"
 #include "orvan/persistency/ConfigurationKey.h"
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/user/ApiFailure.h"
@@ -45,28 +48,31 @@ const char* const usageLines[] = {
 };
 
 // The commands this kernel runs, by the number of words after the program name, in the
-// order they are tried; a word selects the first command it begins with.
+// order they are tried; a word selects the first command it begins with, except a command
+// marked whole, which only its own word selects: emptying the whole case database must not
+// follow from a slip of the keyboard.
 struct Command {
   const char* literal;
   int words;
+  bool whole = false;
 };
 constexpr Command commands[] = {
     {"calculate", 1},   {"check", 1},       {"duplicate", 1},   {"homotopy", 1}, {"new", 1},
-    {"purge", 1},       {"sensitivity", 1}, {"enumerators", 1}, {"types", 1},    {"calculate", 2},
+    {"purge", 1, true}, {"sensitivity", 1}, {"enumerators", 1}, {"types", 1},    {"calculate", 2},
     {"check", 2},       {"duplicate", 2},   {"homotopy", 2},    {"new", 2},      {"remove", 2},
     {"sensitivity", 2}, {"txt", 2},         {"duplicate", 3},   {"new", 3},      {"txt", 3},
     {"xml", 3},         {"duplicate", 4},   {"new", 4},         {"new", 5},
 };
 
-const char* select(const std::string& word, int words) {
-  for (const Command& c : commands)
-    if (c.words == words && word.compare(0, std::strlen(c.literal), c.literal) == 0)
-      return c.literal;
-  return nullptr;
-}
-
 bool beginsWith(const std::string& word, const char* literal) {
   return word.compare(0, std::strlen(literal), literal) == 0;
+}
+
+const char* select(const std::string& word, int words) {
+  for (const Command& c : commands)
+    if (c.words == words && (c.whole ? word == c.literal : beginsWith(word, c.literal)))
+      return c.literal;
+  return nullptr;
 }
 
 // Whether the configuration file that completes the database connection can be read;
@@ -109,6 +115,9 @@ int openCaseAndCalculate(const std::string& word, int id) {
   const int result = opened.calculateSync();
   // Written whatever the calculation gave; an invalid case writes nothing.
   opened.exportOds("content.xml");
+  // The code stays the id when the calculation recorded errors (they are stored with the
+  // case); this line is how a script tells such a case from a converged one.
+  if (result == Case::ERROR_OK) reportRecordedErrors(std::cerr, id, *opened.model());
   return result < 0 ? result : id;
 }
 
@@ -119,6 +128,22 @@ int openCaseAndCheck(int id) {
 }
 
 }  // namespace
+
+void reportRecordedErrors(std::ostream& out, int id, const Model& model) {
+  const std::vector<std::string>& errors = model.errors.value;
+  if (errors.empty()) return;
+  std::string line = "kernel: case " + std::to_string(id) + " calculated with " +
+                     std::to_string(errors.size()) + (errors.size() == 1 ? " error" : " errors") +
+                     " recorded:";
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    line += (i == 0 ? " " : "; ") + errors[i];
+  }
+  // One line whatever the messages hold.
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  out << line << '\n';
+}
 
 std::optional<int> parseId(const std::string& word) {
   const char* begin = word.data();

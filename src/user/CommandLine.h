@@ -1,7 +1,10 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
+
+class Model;
 
 // The command line of the `kernel` program: one command per process against the case
 // database, its result code left in "id.txt" in the working directory.
@@ -26,6 +29,11 @@ int runCommand(int argc, char** argv);
 
 // A case id word: an optional sign and decimal digits that fit an int, nothing else.
 std::optional<int> parseId(const std::string& word);
+
+// After a calculation of case id that gave 0: when the model recorded errors, one line
+// "kernel: case <id> calculated with <n> error(s) recorded: <first>; <second>; ..." to out
+// (line breaks inside the messages become blanks); nothing when it recorded none.
+void reportRecordedErrors(std::ostream& out, int id, const Model& model);
 
 // The usage text, for the given command line.
 std::string usage(int argc, char** argv);

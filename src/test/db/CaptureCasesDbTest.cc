@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "KernelDb.h"
+#include "orvan/core/Model.h"
 #include "orvan/user/Handle.h"
 #include "user/Case.h"
 #include "user/Cases.h"
@@ -32,14 +34,16 @@ TEST_F(CaptureCasesDb, CreatedCalculatedReportedAndRecalculated) {
     const char* type;
     std::map<std::string, std::string> strings;
     std::map<std::string, int> integers;
+    bool converges;  // else the calculation records its failure with the case
   };
   const Row rows[] = {
-      {"Tovrin2010Fig7a", {}, {}},
+      {"Tovrin2010Fig7a", {}, {}, true},
       // Four stages keep the counter-current module quick; the plant is the same.
-      {"Tovrin2010Fig7aCounterflow", {}, {{"stages", 4}}},
-      {"Tovrin2010Fig7aLinearCounterflow", {}, {}},
-      {"Tovrin2010Fig7b", {}, {}},
+      {"Tovrin2010Fig7aCounterflow", {}, {{"stages", 4}}, true},
+      {"Tovrin2010Fig7aLinearCounterflow", {}, {}, true},
+      {"Tovrin2010Fig7b", {}, {}, true},
   };
+  int converged = 0;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.type);
     int error = 1;
@@ -53,6 +57,11 @@ TEST_F(CaptureCasesDb, CreatedCalculatedReportedAndRecalculated) {
       testing::internal::CaptureStdout();
       EXPECT_EQ(c.calculateSync(), 0);
       testing::internal::GetCapturedStdout();
+      // A code of 0 holds for a calculation that recorded errors too: the plant is judged
+      // by what it recorded.
+      const std::vector<std::string>& errors = c.model()->errors.value;
+      EXPECT_EQ(errors.empty(), r.converges) << testing::PrintToString(errors);
+      if (errors.empty()) ++converged;
     }
 
     // The stored report against the stored streams.
@@ -90,4 +99,5 @@ TEST_F(CaptureCasesDb, CreatedCalculatedReportedAndRecalculated) {
     }
     EXPECT_TRUE(same(get(again, "power"), power, 1e-6));
   }
+  EXPECT_EQ(converged, 4);
 }

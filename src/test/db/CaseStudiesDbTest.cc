@@ -12,6 +12,7 @@
 #include "../../../subprojects/core/test/WellFormedXml.h"
 #include "KernelDb.h"
 #include "orvan/core/HomotopyInput.h"
+#include "orvan/core/Model.h"
 #include "orvan/core/SensitivityInput.h"
 #include "orvan/core/SensitivityResult.h"
 #include "orvan/user/Handle.h"
@@ -338,9 +339,43 @@ TEST_F(CaseStudiesDb, FailedRowsCarryNoNumbersAndAHomotopyStoresNoFailedState) {
   const double area = stored(h.id(), "GM.A", "m2");
   const double permeate = stored(h.id(), "PERMEATE:Tphase.ndot", "kmol/s");
   EXPECT_NEAR(permeate, permeateOf(area), 1e-4 * permeateOf(area)) << area << "\n" << homotopyLog;
-  if (homotopyLog.find("Failed point") != std::string::npos) {
-    EXPECT_NEAR(area, 2.0, 1e-12);
-    EXPECT_NE(homotopyLog.find("Stopped: the model holds point 0"), std::string::npos);
-  }
+  // Both points converge: the study reaches its end and stores it without errors.
+  EXPECT_EQ(homotopyLog.find("Failed point"), std::string::npos) << homotopyLog;
   EXPECT_NEAR(area, 8.0, 1e-12) << homotopyLog;
+  Case reread{h};
+  ASSERT_TRUE(reread.isValid());
+  EXPECT_TRUE(reread.model()->errors.value.empty());
+}
+
+// A value the caller sets is the caller's input, stored as such: the two-feed module's solid
+// temperature follows the retentate feed unless it was set, so a set 298.15 K holds the
+// solid there after the case is stored and opened again.
+TEST_F(CaseStudiesDb, AValueSetByTheCallerIsAnInputThatHolds) {
+  const int id = createTestbed();
+  {
+    Case c{Handle(id)};
+    EXPECT_EQ(c.set(R"({"type":"H","id":1,"points":1,
+                        "controlled":[{"variable":"GM.TsSet","start":298.15,"end":298.15}]})"),
+              0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.calculateSync(), 0);
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_NEAR(stored(id, "GM.Ts", "K"), 298.15, 1e-9);
+  {
+    Case c{Handle(id)};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.calculateSync(), 0);
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_NEAR(stored(id, "GM.Ts", "K"), 298.15, 1e-9);
+  // Left to itself the solid takes the retentate feed's temperature.
+  const int fresh = createTestbed();
+  {
+    Case c{Handle(fresh)};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.calculateSync(), 0);
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_GT(std::abs(stored(fresh, "GM.Ts", "K") - 298.15), 1.0);
 }

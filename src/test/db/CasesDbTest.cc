@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "KernelDb.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "orvan/user/Handle.h"
 #include "orvan/utility/Diagnostic.h"
 #include "user/Case.h"
@@ -139,6 +143,28 @@ TEST_F(CasesDb, TheOptionsVariantDrawsTheNewCase) {
   std::filesystem::current_path(here);
   EXPECT_EQ(error, 0);
   EXPECT_NE(log.find("Dumping all flowheet objects as tiny SVGs"), std::string::npos) << log;
+
+  // The drawings of a membrane testbed refer to no file: the project ships no icons, and a
+  // browser shows a missing one as an empty box. Each names its icon instead.
+  std::filesystem::current_path(directory);
+  testing::internal::CaptureStdout();
+  const Handle bed = Orvan::User::createCase("Test2<Membrane22Rtsc>", "drawn", "", "", error);
+  testing::internal::GetCapturedStdout();
+  std::filesystem::current_path(here);
+  ASSERT_EQ(error, 0);
+  int drawings = 0, named = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().extension() != ".svg") continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ++drawings;
+    EXPECT_EQ(text.find("<image"), std::string::npos) << entry.path();
+    EXPECT_EQ(text.find("href=\"/"), std::string::npos) << entry.path();
+    EXPECT_EQ(text.find(".png\" "), std::string::npos) << entry.path();
+    if (text.find(">Membrane22</text>") != std::string::npos) ++named;
+  }
+  EXPECT_GT(drawings, 10);
+  EXPECT_EQ(named, 2);  // the module alone and in the testbed's drawing
   std::filesystem::remove_all(directory);
 }
 
@@ -189,16 +215,22 @@ TEST_F(CasesDb, RemovalTakesWholeCasesOnly) {
   testing::internal::GetCapturedStdout();
   const int rows = database_.rowsEverywhere();
 
-  // Refused, nothing deleted: an invalid handle (Handle() is case 0), a part inside a
-  // case, a handle whose case was replaced by another under the same id.
+  // Refused, nothing deleted: an invalid handle (Handle() is case 0) names no case, as for
+  // duplicate; a part inside a case and a handle whose case was replaced by another under
+  // the same id are the caller's mistake.
   const Handle part(second.id() + 1);
   ASSERT_TRUE(part.isValid());
   ASSERT_EQ(part.type(), "KernelProbePart");
   const Handle stale(second.id(), "0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9", "KernelProbeCase",
                      "second", "", 0, 0);
-  for (const Handle& h : {Handle(), part, stale}) {
+  struct Refusal {
+    Handle handle;
+    int code;
+  };
+  for (const Refusal& r : {Refusal{Handle(), -93}, Refusal{part, -92}, Refusal{stale, -92}}) {
+    const Handle& h = r.handle;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Orvan::User::remove(h), -92);
+    EXPECT_EQ(Orvan::User::remove(h), r.code);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Orvan::User::remove"),
               std::string::npos);
     EXPECT_EQ(database_.rowsEverywhere(), rows);
@@ -247,4 +279,122 @@ TEST_F(CasesDb, CreationLinesFollowTheGlobalVerbosity) {
       EXPECT_EQ(log.find(line) != std::string::npos, level >= 1) << line << "\n" << log;
   }
   EXPECT_EQ(verbosityGlobal, before);
+}
+
+// An option that neither the type nor any part it builds reads would be dropped without a
+// word and the case built from its defaults. It is refused as bad input, naming the option
+// and the options there are, and nothing is stored; an option of a part (the stages of a
+// plant's membrane module) is the case's own.
+TEST_F(CasesDb, OptionsTheCaseDoesNotHaveAreRefused) {
+  struct Row {
+    const char* type;
+    const char* options;
+    int code;
+    std::vector<std::string> said;  // pieces of the message on standard error
+  };
+  const Row rows[] = {
+      {"Tovrin2010Fig7aCounterflow",
+       R"({"integerOptions":{"stage":4}})",
+       -92,
+       {"integer option \"stage\" is not an option of Tovrin2010Fig7aCounterflow",
+        "its integer options: stages;", "typeX"}},
+      {"Test2<Membrane22Rtsc>",
+       R"({"integerOptions":{"stagez":3}})",
+       -92,
+       {"integer option \"stagez\" is not an option of Test2<Membrane22Rtsc>",
+        "its integer options: none;", "typeT)"}},
+      // The right name of the wrong kind is read by nobody either.
+      {"Tovrin2010Fig7aCounterflow",
+       R"({"integerOptions":{"typeX":3}})",
+       -92,
+       {"integer option \"typeX\" is not an option of Tovrin2010Fig7aCounterflow"}},
+      {"Test<Membrane12Rtsc>",
+       R"({"stringOptions":{"typeV":"Membrane12Cstr"}})",
+       -92,
+       {"string option \"typeV\" is not an option of Test<Membrane12Rtsc>"}},
+      {"KernelProbeCase",
+       R"({"stringOptions":{"mode":"x","mood":"y"}})",
+       -92,
+       {"string option \"mood\"", "its string options: mode"}},
+      // A variable of that name that the option did not set is no option either.
+      {"Test2<Membrane22Rtsc>",
+       R"({"integerOptions":{"NITER":5}})",
+       -92,
+       {"integer option \"NITER\" is not an option of Test2<Membrane22Rtsc>"}},
+      // Options the type's parts read are accepted.
+      {"Tovrin2010Fig7aCounterflow", R"({"integerOptions":{"stages":4}})", 0, {}},
+      {"Test<MembraneMulti12<Membrane12Rtsc>>",
+       R"({"integerOptions":{"stages":3},"stringOptions":{"typeV":"Membrane12Cstr"}})",
+       0,
+       {}},
+      {"Test2<MembraneMulti22LinearCounterflow>", R"({"integerOptions":{"stages":2}})", 0, {}},
+      // Read by a part that does not publish it: the sweep plant's divider.
+      {"Tovrin2010Fig7b", R"({"integerOptions":{"nOutlets":2}})", 0, {}},
+  };
+  int refused = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " " + r.options);
+    const int before = database_.rowsEverywhere();
+    int error = 1;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const Handle h = Orvan::User::createCase(r.type, "options", "", r.options, error);
+    const std::string message = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, r.code) << message;
+    for (const std::string& piece : r.said)
+      EXPECT_NE(message.find(piece), std::string::npos) << message;
+    if (r.code != 0) {
+      ++refused;
+      EXPECT_TRUE(isInvalidHandle(h));
+      EXPECT_EQ(database_.rowsEverywhere(), before);
+    } else {
+      EXPECT_TRUE(h.isValid());
+    }
+  }
+  EXPECT_EQ(refused, 6);
+  // The stages given reach the module: four stages, no fifth.
+  int error = 1;
+  testing::internal::CaptureStdout();
+  const Handle h = Orvan::User::createCase("Tovrin2010Fig7aCounterflow", "four", "",
+                                           R"({"integerOptions":{"stages":4}})", error);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(error, 0);
+  Case c(Handle(h.id()));
+  EXPECT_EQ(c.getInteger("GM.stages", error), 4);
+}
+
+// Every registered case type takes every option it publishes at its published default: the
+// check refuses no option a user finds listed.
+TEST_F(CasesDb, EveryPublishedOptionOfEveryCaseTypeIsTaken) {
+  int types = 0, options = 0, taken = 0;
+  for (const auto& d : NodeFactory::types()) {
+    if (!d.instantiable || d.name.rfind("KernelProbe", 0) == 0) continue;
+    ++types;
+    for (const auto& o : d.integerOptions) {
+      ++options;
+      int error = 1;
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      Orvan::User::createCase(d.name, "published", "", {}, {{o.name, o.value}}, error);
+      const std::string message = testing::internal::GetCapturedStderr();
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(error, 0) << d.name << " " << o.name << "\n" << message;
+      if (error == 0) ++taken;
+    }
+    for (const auto& o : d.stringOptions) {
+      ++options;
+      int error = 1;
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      Orvan::User::createCase(d.name, "published", "", {{o.name, o.value}}, {}, error);
+      const std::string message = testing::internal::GetCapturedStderr();
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(error, 0) << d.name << " " << o.name << "\n" << message;
+      if (error == 0) ++taken;
+    }
+  }
+  EXPECT_GT(types, 20);
+  EXPECT_EQ(taken, options);
+  std::cout << types << " case types, " << options << " published options\n";
 }

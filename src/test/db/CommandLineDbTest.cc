@@ -110,12 +110,23 @@ TEST_F(CommandLineDb, NewThenCalculate) {
   EXPECT_EQ(probe({"checkup", std::to_string(id)}).id, std::to_string(id) + "\n");
 }
 
+// Errors the calculation records are stored with the case and the code stays the id; one
+// line on standard error names them, so that a script can tell. A converged case says
+// nothing there.
 TEST_F(CommandLineDb, ErrorsRecordedByTheCalculationStillSucceed) {
   const int id = newCase({"new", "KernelProbeCase", "big", "", R"({"quantities":{"A":500}})"});
   const Outcome o = probe({"calculate", std::to_string(id)});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.id, std::to_string(id) + "\n");
   EXPECT_TRUE(std::filesystem::exists(directory_ / "content.xml"));
+  EXPECT_EQ(o.err, "kernel: case " + std::to_string(id) +
+                       " calculated with 1 error recorded: area above 100 m2\n");
+
+  const int fine = newCase({"new", "KernelProbeCase", "small", "", R"({"quantities":{"A":5}})"});
+  const Outcome quiet = probe({"calculate", std::to_string(fine)});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.id, std::to_string(fine) + "\n");
+  EXPECT_EQ(quiet.err, "");
 }
 
 TEST_F(CommandLineDb, FailuresAndTheirCodes) {
@@ -133,10 +144,12 @@ TEST_F(CommandLineDb, FailuresAndTheirCodes) {
       {{"duplicate", std::to_string(id + 1)}, -92},
       {{"txt", std::to_string(id + 1)}, -92},
       {{"xml", std::to_string(id + 1), "."}, -92},
-      {{"remove", "-5"}, -92},  // no such case
+      {{"remove", "-5"}, -93},  // no such case: as duplicate says it
+      {{"remove", "999999"}, -93},
       {{"new", "NoSuchType"}, -93},
       {{"new", "KernelProbePart"}, -93},  // not instantiable
       {{"new", "KernelProbeCase", "t", "d", "{\"quantities\":"}, -92},
+      {{"new", "KernelProbeCase", "t", "d", R"({"stringOptions":{"mood":"x"}})"}, -92},
       {{"duplicate", std::to_string(id), "1/bad"}, -93},
       {{"duplicate", "999999"}, -93},
       {{"new", "Test2", "t", "d", R"({"stringOptions":{"typeT":"Mixer"}})"}, -93},

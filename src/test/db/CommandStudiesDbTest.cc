@@ -10,6 +10,7 @@
 
 #include "../../../subprojects/core/test/WellFormedXml.h"
 #include "CommandLineFixture.h"
+#include "orvan/core/Model.h"
 #include "orvan/user/Handle.h"
 #include "user/Case.h"
 #include "user/Cases.h"
@@ -123,6 +124,66 @@ TEST_F(CommandStudiesDb, HomotopyStoresTheEndValues) {
   EXPECT_EQ(o.id, std::to_string(id) + "\n");
   EXPECT_NEAR(stored(id, "GM.A", "m2"), 30.0, 1e-12);
   EXPECT_GT(stored(id, "PERMEATE:Tphase.ndot", "kmol/s"), before);
+}
+
+// A homotopy whose every point records errors has not moved the case anywhere: the command
+// fails with the case operation's code (-84) and names the errors, and the stored case is
+// the one from before the study, without the failed point's errors. One that converged at
+// some points stores the last of them, with a warning that says where it stopped. The
+// probe case records an error above 100 m2.
+TEST_F(CommandStudiesDb, AHomotopyWithNoConvergedPointFailsAndStoresNothing) {
+  struct Row {
+    const char* what;
+    int points;
+    double start, end;
+    bool fails;
+    double area;          // stored afterwards, m2
+    const char* warning;  // in the stored case's warnings, or none
+  };
+  const Row rows[] = {
+      {"its only point fails", 1, 200, 200, true, 5, nullptr},
+      {"every point fails", 3, 150, 300, true, 5, nullptr},
+      {"the second of three fails", 3, 50, 250, false, 50,
+       "homotopy stopped at point 0: point 1 of 3 recorded: area above 100 m2"},
+  };
+  int failed = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    int error = 1;
+    testing::internal::CaptureStdout();
+    const int id = Orvan::User::createCase(
+                       R"({"type":"KernelProbeCase","tag":"moved","quantities":{"A":5}})", error)
+                       .id();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(error, 0);
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<homotopy><type>Homotopy</type><id>1</id>"
+        << "<points>" << r.points << "</points><controlled><variable start=\"" << r.start
+        << "\" end=\"" << r.end << "\">A</variable></controlled></homotopy>\n";
+    write("Homotopy.xml", xml.str());
+    const Outcome o = probe({"homotopy", std::to_string(id)});
+    Case stored{Handle(id)};
+    ASSERT_TRUE(stored.isValid());
+    EXPECT_NEAR(stored.get("A", "m2", error), r.area, 1e-12);
+    EXPECT_TRUE(stored.model()->errors.value.empty());
+    if (r.fails) {
+      ++failed;
+      EXPECT_EQ(o.id, "-84\n");
+      EXPECT_EQ(o.status, 172);
+      EXPECT_NE(o.err.find("no point of the homotopy converged: point 0 of " +
+                           std::to_string(r.points) + " recorded: area above 100 m2"),
+                std::string::npos)
+          << o.err;
+      // Never calculated: the creation state.
+      EXPECT_EQ(stored.getInteger("nCalculations", error), 0);
+      EXPECT_TRUE(stored.model()->warnings.value.empty());
+    } else {
+      EXPECT_EQ(o.id, std::to_string(id) + "\n") << o.err;
+      EXPECT_EQ(o.status, 0);
+      EXPECT_EQ(stored.model()->warnings.value, std::vector<std::string>{r.warning});
+    }
+  }
+  EXPECT_EQ(failed, 2);
 }
 
 // A definition file that is missing or cannot be read: its message, -92, nothing run and

@@ -340,14 +340,19 @@ TEST(ModelSvg, FilesAreNamedByIdPlusOffsetInPreOrder) {
     ASSERT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_EQ(wellformed::problems(readFile(dir / name)), "") << name;
   }
-  // A phase refers to the fixed phase icon; the unit draws its own.
-  EXPECT_NE(readFile(dir / "103.svg")
-                .find("<image xlink:href=\"/static/phase.png\" width=\"100\""
-                      " height=\"100\"/>"),
+  // A phase names the fixed phase icon; the unit its own. None refers to a file: the
+  // project ships no icons, and a browser draws a missing one as an empty box.
+  EXPECT_NE(
+      readFile(dir / "103.svg")
+          .find("width=\"100\" height=\"100\" version=\"1.1\" data-icon=\"/static/phase.png\">"),
+      std::string::npos);
+  EXPECT_NE(readFile(dir / "103.svg").find(">phase</text>"), std::string::npos);
+  EXPECT_NE(readFile(dir / "101.svg").find("data-icon=\"/static/stream.png\""), std::string::npos);
+  EXPECT_NE(readFile(dir / "104.svg")
+                .find("width=\"60\" height=\"40\" version=\"1.1\" data-icon=\"mixer.png\""),
             std::string::npos);
-  EXPECT_NE(readFile(dir / "101.svg").find("xlink:href=\"/static/stream.png\""), std::string::npos);
-  EXPECT_NE(readFile(dir / "104.svg").find("xlink:href=\"mixer.png\" width=\"60\" height=\"40\""),
-            std::string::npos);
+  for (const std::string& name : files)
+    EXPECT_EQ(readFile(dir / name).find("href"), std::string::npos) << name;
 }
 
 // Links planted at the drawings' names, pointing outside the folder: each is replaced by its

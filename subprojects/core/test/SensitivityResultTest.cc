@@ -35,7 +35,7 @@ TEST(Result, JsonWithAndWithoutValues) {
   empty.addControlled(1234567);
   EXPECT_EQ(empty.json(),
             "{ \"round\": 0, \"time\": 1e-06, \"errors\": 2, \"warnings\": 0, "
-            "\"iterations\": -1, \"controlled\": { \"variable\": [ 1.23457e+06 ] }, "
+            "\"iterations\": -1, \"controlled\": { \"variable\": [ 1234567 ] }, "
             "\"monitored\": { \"variable\": [  ] } }");
 }
 
@@ -74,7 +74,7 @@ TEST(SensitivityResult, XmlDocument) {
                            "    <warnings>0</warnings>\n"
                            "    <iterations>3</iterations>\n"
                            "    <controlled>\n"
-                           "      <variable>1.23457e+06</variable>\n"
+                           "      <variable>1234567</variable>\n"
                            "    </controlled>\n"
                            "    <monitored>\n"
                            "    </monitored>\n"
@@ -106,3 +106,42 @@ TEST(SensitivityResult, JsonParsesAlsoWithNonFiniteValues) {
 }
 
 }  // namespace
+
+// Every number of the results reads back to the double it was written from, in the JSON
+// and in the XML document: a script comparing study results with a case's stored numbers
+// must not meet the sixth digit.
+TEST(SensitivityResult, NumbersReadBackExactly) {
+  const double values[] = {0.0002066799386,          0.1 + 0.2,           1.0 / 3.0, 6.02214076e23,
+                           -2.2250738585072014e-308, 123456789.123456789, 1e-300,    0.0};
+  int exact = 0;
+  for (const double v : values) {
+    SCOPED_TRACE(v);
+    Result r(0, v, 0, 0, 1);
+    r.addControlled(v);
+    r.addMonitored(v);
+    SensitivityResult results;
+    results.addResult(r);
+    const std::string json = results.json();
+    std::ostringstream xml;
+    results.printXmlResults(xml);
+    // The number's text as written: between "[ " and " ]" in the JSON, between the tags in
+    // the XML.
+    const auto between = [](const std::string& text, const std::string& open,
+                            const std::string& close) {
+      const std::size_t begin = text.find(open) + open.size();
+      return text.substr(begin, text.find(close, begin) - begin);
+    };
+    const double fromJson = std::stod(between(json, "\"controlled\": { \"variable\": [ ", " ]"));
+    const double fromXml = std::stod(between(xml.str(), "<variable>", "</variable>"));
+    const double time = std::stod(between(xml.str(), "<time>", "</time>"));
+    EXPECT_EQ(fromJson, v);
+    EXPECT_EQ(fromXml, v);
+    EXPECT_EQ(time, v);
+    if (fromJson == v && fromXml == v && time == v) ++exact;
+  }
+  EXPECT_EQ(exact, 8);
+  // The database's number of the kind keeps its digits.
+  Result r(0, 0, 0, 0, 1);
+  r.addMonitored(0.0002066799386);
+  EXPECT_NE(r.json().find("0.0002066799386"), std::string::npos) << r.json();
+}

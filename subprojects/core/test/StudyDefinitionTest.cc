@@ -114,7 +114,7 @@ TEST(SensitivityInput, JsonTexts) {
             " ] }");
   EXPECT_EQ(ControlledVariable("x", "", "", 1e-6, 1234567, 0).json(),
             "{\"variable\": \"x\", \"label\": \"\", \"unit\": \"\", \"start\": 1e-06, "
-            "\"end\": 1.23457e+06, \"points\": 0 }");
+            "\"end\": 1234567, \"points\": 0 }");
 }
 
 TEST(SensitivityInput, JsonOfAwkwardTextsAndNumbersStillParses) {

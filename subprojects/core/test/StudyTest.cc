@@ -351,6 +351,14 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
        {},
        1,
        1},
+      {"the last round fails twice",
+       {4, 5},
+       {300, 310, 320, 330, 340, 340},
+       {0, 1, 2, 3, 4, 0},
+       {true, false, false, false, false, true},
+       {4},
+       2,
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -379,6 +387,10 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
     }
     EXPECT_EQ(m.initializations, c.initializations);
     EXPECT_DOUBLE_EQ(m.s.toDouble(), c.end);
+    // The model ends on a good state whole: a failed round's messages do not stay on the
+    // numbers of the round restored.
+    EXPECT_TRUE(m.errors.value.empty()) << testing::PrintToString(m.errors.value);
+    EXPECT_TRUE(m.warnings.value.empty()) << testing::PrintToString(m.warnings.value);
     EXPECT_TRUE(nothingSaved(m));
     const int good = 5 - static_cast<int>(c.failedRows.size());
     std::ostringstream stats;
@@ -442,10 +454,23 @@ TEST(Sensitivity, RefusalsChangeNothing) {
   twoRounds.addControlledVariable(ControlledVariable("T", "K", "", 300, 310, 2));
   SensitivityInput fine = definition("", 1);
   fine.addControlledVariable(ControlledVariable("T", "K", "", 300, 310, 2));
+  // A path or unit that names nothing is refused before the first value changes, with the
+  // whole path in the message, not only the part where the lookup stopped.
+  SensitivityInput deepPath = definition("", 0);
+  deepPath.addControlledVariable(ControlledVariable("T", "K", "", 300, 310, 2));
+  deepPath.addMonitoredVariable(MonitoredVariable("GM:inner.Area", "", ""));
+  SensitivityInput badUnit = definition("", 0);
+  badUnit.addControlledVariable(ControlledVariable("T", "furlong", "", 300, 310, 2));
   const Case cases[] = {
       {"definition fails check", unchecked, true, "Sensitivity not defined"},
       {"no model", fine, false, "Model error"},
       {"starting round past the last", twoRounds, true, "Starting round outside upper limit"},
+      {"a path that names nothing", deepPath, true,
+       "the variable path \"GM:inner.Area\" names no variable (Generic Run-Time error: "
+       "non-existant tag GM)"},
+      {"a unit that does not fit", badUnit, true,
+       "the unit \"furlong\" of the variable path \"T\" is not a unit of it (Error type: Unit "
+       "of measurement error - unsupported unit [furlong])"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -632,6 +657,10 @@ TEST(Homotopy, StepsFromStartToEnd) {
   }
 }
 
+// A failed point ends the study on the last point that converged, exactly as that point
+// left the model: its numbers with its own messages (none), and one warning naming where the
+// study stopped and why. When no point converged the model is as it was before the study,
+// its messages included, and the study throws: the caller stores nothing.
 TEST(Homotopy, StopsAtTheFirstFailingPoint) {
   struct Case {
     const char* what;
@@ -639,12 +668,19 @@ TEST(Homotopy, StopsAtTheFirstFailingPoint) {
     std::size_t calculated;
     double T;  // on return
     double s;
+    const char* warning;  // the one warning left, or none
   };
   const Case cases[] = {
-      {"the first point fails", {0}, 1, 290, 7},
-      {"point 3 of 5 fails", {3}, 4, 320, 10},
-      {"every point succeeds", {}, 5, 340, 12},
+      {"the first point fails", {0}, 1, 290, 7, nullptr},
+      {"point 3 of 5 fails",
+       {3},
+       4,
+       320,
+       10,
+       "homotopy stopped at point 2: point 3 of 5 recorded: no convergence"},
+      {"every point succeeds", {}, 5, 340, 12, nullptr},
   };
+  int thrown = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StudyModel m;
@@ -658,20 +694,38 @@ TEST(Homotopy, StopsAtTheFirstFailingPoint) {
     testing::internal::CaptureStdout();
     // A message left from before the study does not count against the first point.
     m.setError("stale");
-    study.execute();
+    const std::string message = errorOf([&] { study.execute(); });
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(m.calls.size(), c.calculated);
     EXPECT_DOUBLE_EQ(m.T.toDouble(), c.T);
     EXPECT_DOUBLE_EQ(m.s.toDouble(), c.s);
-    EXPECT_EQ(m.errors.value.empty(), c.failing.empty());
     // The whole state returns, the profile the failed point wrote included.
-    EXPECT_DOUBLE_EQ(m.profile.value[0].toDouble(), c.failing.empty() ? c.s : c.s == 7 ? 0 : c.s);
+    EXPECT_DOUBLE_EQ(m.profile.value[0].toDouble(), c.s == 7 ? 0 : c.s);
     EXPECT_TRUE(nothingSaved(m));
+    if (c.failing.count(0)) {
+      ++thrown;
+      EXPECT_EQ(message,
+                "Error was thrown by function: Homotopy::execute\n"
+                "Generic Run-Time error: no point of the homotopy converged: point 0 of 5 "
+                "recorded: no convergence\n"
+                "Called from function: Homotopy::execute\n");
+      // Before the study: its own message, none of the failed point's.
+      EXPECT_EQ(m.errors.value, std::vector<std::string>{"stale"});
+      EXPECT_TRUE(m.warnings.value.empty());
+    } else {
+      EXPECT_EQ(message, "no error");
+      EXPECT_TRUE(m.errors.value.empty());
+      if (c.warning)
+        EXPECT_EQ(m.warnings.value, std::vector<std::string>{c.warning});
+      else
+        EXPECT_TRUE(m.warnings.value.empty());
+    }
     if (!c.failing.empty()) {
       EXPECT_NE(log.find("Failed point " + std::to_string(*c.failing.begin()) + " in "),
                 std::string::npos);
     }
   }
+  EXPECT_EQ(thrown, 1);
 }
 
 TEST(Homotopy, ErrorsEndTheStudyOnTheLastGoodValues) {

@@ -162,9 +162,13 @@ TEST_F(VertexBaseTest, IconDrawing) {
       text.str(),
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-      "width=\"60\" height=\"40\" version=\"1.1\">\n"
-      "  <image xlink:href=\"mixer.png\" width=\"60\" height=\"40\"/>\n"
+      "width=\"60\" height=\"40\" version=\"1.1\" data-icon=\"mixer.png\">\n"
+      "  <rect x=\"0.5\" y=\"0.5\" width=\"59\" height=\"39\" fill=\"white\" stroke=\"black\"/>\n"
+      "  <text x=\"30\" y=\"24.4444\" text-anchor=\"middle\" fill=\"black\" "
+      "font-size=\"13.3333\">mixer</text>\n"
       "</svg>\n");
+  // The drawing refers to no file: the project ships no icons.
+  EXPECT_EQ(text.str().find("href"), std::string::npos);
   EXPECT_EQ(reasonOf(errorOf([&] { unit->printSvg("/nonexistent/dir/x.svg", false, false, 0); })),
             "Generic Run-Time error: can not write to /nonexistent/dir/x.svg");
 }

@@ -81,20 +81,43 @@ protected:
     const char* input;  // the path of the input on the composite
     double value;
   };
-  // Each bad value: refused with the input's name on the composite; then the good value
-  // again: the composite calculates without an error.
+  // The total flow and temperature of every product of the sheet.
+  std::vector<double> products() {
+    std::vector<double> state;
+    for (Node& child : fs->children())
+      if (auto* s = dynamic_cast<Stream*>(&child); s != nullptr && s->toTAG.value == "sink") {
+        state.push_back(testrouting::total(*s).ndot.toDouble());
+        state.push_back(s->T.toDouble());
+      }
+    return state;
+  }
+  // Each bad value: refused with the input's name on the composite, as a common unit
+  // refuses, with nothing thrown out of the sheet's calculation and its products as they
+  // were; then the good value again: the composite calculates without an error.
+  // The enclosing sheet is solved simultaneously (its Newton solve evaluates the composite),
+  // then sequentially (its passes calculate the composite).
   void refusesAndRecovers(const std::vector<Bad>& cases) {
+    for (bool simultaneous : {true, false}) {
+      SCOPED_TRACE(simultaneous ? "enclosing sheet simultaneous" : "enclosing sheet sequential");
+      fs->simultaneous = simultaneous;
+      refusesAndRecoversOnce(cases);
+    }
+  }
+  void refusesAndRecoversOnce(const std::vector<Bad>& cases) {
     ASSERT_EQ(calculate(), "");
     ASSERT_EQ(allErrors(unit()), "");
     for (const Bad& c : cases) {
       SCOPED_TRACE(std::string(c.input) + " = " + std::to_string(c.value));
       Value& input = unit().Q(c.input);
       const Value good = input;
+      const std::vector<double> before = products();
+      ASSERT_FALSE(before.empty());
       input = Value(c.value, good.getUnit());
-      calculate();
+      EXPECT_EQ(calculate(), "");
       const std::string name = std::string(c.input) + " = ";
       EXPECT_TRUE(contains(allErrors(unit()), name)) << allErrors(unit());
       EXPECT_TRUE(contains(allErrors(unit()), " must lie in ")) << allErrors(unit());
+      EXPECT_EQ(products(), before);
       input = good;
       EXPECT_EQ(calculate(), "");
       EXPECT_EQ(allErrors(unit()), "");
@@ -107,9 +130,9 @@ protected:
 
 }  // namespace
 
-// The decanter of the sweep (3.89 bar, 286.6 K, 0.0433 kmol/s): its vapour, a single-phase
-// stream inside, reached the outer two-phase stream with Vphase 1 and Lphase 1, each at the
-// outer stream's old 0.154 kmol/s. Every product now has its phases adding up.
+// A decanter at 3.89 bar, 286.6 K and 0.0433 kmol/s: its vapour, a single-phase stream
+// inside, must reach the outer two-phase stream as its vapour phase alone, with the outer
+// stream's flow. Every product has its phases adding up.
 TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
   testcomposites::hydrocarbons();
   sheet("Decanter", Defaults("U", "decanter"), {{"FEED", "StreamIdealLiquidVapor"}},
@@ -147,7 +170,7 @@ TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
   EXPECT_NEAR(streamAt(*fs, "PL1").Q("Tphase.x", "H2O").toDouble(), 0.01, 1e-6);
   EXPECT_LT(std::fabs(d.energyBalance().toDouble()), 1e-2 * Hfeed);
   refusesAndRecovers(
-      {{"xH2O", NaN}, {"xH2O", Inf}, {"xH2O", -Inf}, {"xH2O", -0.01}, {"xH2O", 1.5}});
+      {{"xH2O", NaN}, {"xH2O", Inf}, {"xH2O", -Inf}, {"xH2O", -0.01}, {"xH2O", -0.1}, {"xH2O", 1.5}});
 }
 
 namespace {
@@ -189,6 +212,14 @@ TEST_F(CompositeInputsTest, LiquidRingVacuumPumpConvergesOverItsRange) {
     EXPECT_EQ(allErrors(p), "");
     EXPECT_LT(p.NITER.value, 50);
     EXPECT_NEAR(p.cr.toDouble(), c.P / c.Pgas, 1e-9 * c.P / c.Pgas);
+    // The power the pump takes: its compressor's plus its liquid pump's, which books its
+    // work with the sign of its pressure drop (inlet less outlet, negative here).
+    EXPECT_LT(p.Q("COMPRL.We").toDouble(), 0.0);
+    EXPECT_NEAR(p.We.toDouble(), p.Q("COMPRV.We").toDouble() - p.Q("COMPRL.We").toDouble(),
+                1e-9 * p.We.toDouble());
+    // Both products leave at the discharge pressure, whatever the make-up's (1 atm).
+    for (const char* s : {"OUT", "LIQ"})
+      EXPECT_NEAR(streamAt(*fs, s).P.toDouble(), c.P, 1e-9 * c.P) << s;
     // The liquid pump left at its default 298.15 K heated the ring (by 23 K at a 275 K ring).
     EXPECT_NEAR(p.Q("S03L.T").toDouble(), p.Q("S02L.T").toDouble(), 0.05);
     for (const char* s : {"OUT", "LIQ"}) EXPECT_EQ(inconsistency(streamAt(*fs, s)), "") << s;
@@ -292,6 +323,7 @@ TEST_F(CompositeInputsTest, ReboilerCrossFlowRefusesAndRecovers) {
   refusesAndRecovers({{"coldAlfa", 1.5},
                       {"coldAlfa", NaN},
                       {"N", -10.0},
+                      {"N", -100.0},
                       {"L", 0.0},
                       {"L", NaN},
                       {"coldP", -1e5},

@@ -393,7 +393,10 @@ TEST_F(DrawingTest, RecycleIsDrawnAndRendered) {
   fs->printSvg("recycle.svg", false, false, 0);
   const std::string svg = slurp((dir_ / "recycle.svg").string());
   EXPECT_EQ(rootOf(svg), "svg");
-  EXPECT_TRUE(contains(svg, "xlink:href=\"/static/Mixer.svg\""));
+  EXPECT_TRUE(contains(svg, "data-icon=\"Mixer.svg\">Mixer</text>"));
+  // Nothing the drawing refers to is missing: no icon file is referred to.
+  EXPECT_FALSE(contains(svg, "<image"));
+  EXPECT_FALSE(contains(svg, "/static/"));
   EXPECT_TRUE(contains(svg, "<use class=\"backward edge style0\""));
   // Left in the build directory for a person to look at.
   const std::string png = (previous_ / "flowsheet-recycle.png").string();
@@ -429,7 +432,8 @@ TEST_F(DrawingTest, TinyDrawingWithRasterIcons) {
   EXPECT_EQ(rootOf(svg), "svg");
   EXPECT_TRUE(contains(svg, "baseProfile=\"tiny\""));
   EXPECT_TRUE(contains(svg, "<rect id=\"a3\" stroke=\"black\""));  // three edges before
-  EXPECT_TRUE(contains(svg, "xlink:href=\"/static/Mixer.png\""));
+  EXPECT_TRUE(contains(svg, "data-icon=\"Mixer.png\">Mixer</text>"));
+  EXPECT_FALSE(contains(svg, "<image"));
   EXPECT_FALSE(contains(svg, "<style"));
 }
 

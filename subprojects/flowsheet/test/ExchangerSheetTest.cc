@@ -2,6 +2,7 @@
 // the exchanger's equations reproduces the exchanger's own solve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -58,4 +59,70 @@ TEST_F(ExchangerSheet, SimultaneousSolutionReproducesTheOwnSolve) {
   EXPECT_NEAR(s(*together, "HOTOUT").T.toDouble(), s(*own, "HOTOUT").T.toDouble(), 1e-5);
   EXPECT_NEAR(s(*together, "COLDOUT").T.toDouble(), s(*own, "COLDOUT").T.toDouble(), 1e-5);
   EXPECT_NEAR(x2.MTD.toDouble(), x1.MTD.toDouble(), 1e-5);
+}
+
+namespace {
+
+// Half the hot outlet returns to the hot inlet through the torn stream RECY: the hot inlet's
+// temperature, and with it the largest cold outlet the exchanger reaches, depend on the
+// recycle's guess of every pass.
+std::unique_ptr<TestSheet> hotLoop() {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("Mixer", unit("M"));
+  fs->addUnit("Exchanger", unit("X"));
+  fs->addUnit("Divider", unit("D"));
+  fs->addStream("StreamVapor", stream("HOT"), "source", "out", "M", "in");
+  fs->addStream("StreamVapor", stream("HOTIN"), "M", "out", "X", "hotin");
+  fs->addStream("StreamVapor", stream("COLD"), "source", "out", "X", "coldin");
+  fs->addStream("StreamVapor", stream("HOTOUT"), "X", "hotout", "D", "in");
+  fs->addStream("StreamVapor", stream("COLDOUT"), "X", "coldout", "sink", "in");
+  fs->addStream("StreamVapor", stream("PROD"), "D", "out1", "sink", "in");
+  fs->addStream("StreamVapor", stream("RECY"), "D", "out2", "M", "in");
+  auto s = [&fs](const char* tag) -> Stream& { return dynamic_cast<Stream&>(fs->at(tag)); };
+  testrouting::setState(s("HOT"), 2e5, 400.0, 0.02, {0.34, 0.6, 0.058, 0.001, 0.001});
+  testrouting::setState(s("COLD"), 1e5, 300.0, 0.02, {0.05, 0.05, 0.0, 0.7, 0.2});
+  dynamic_cast<Model&>(fs->at("D")).Q("outSplit", 0) = Value(0.5);
+  fs->addCut("RECY");
+  return fs;
+}
+
+}  // namespace
+
+// A cold outlet asked above the hot inlet, in the loop, by sequential passes and by the
+// simultaneous solve after them, three calculations each: the exchanger says so at every
+// calculation and its coldT stays the user's 500 K. The clip follows the torn stream's
+// guess of each pass (311.4 K on an early one), so a feasible 320 K is clipped on the way,
+// and must still be met exactly in both modes, without an error, and kept.
+TEST_F(ExchangerSheet, InfeasibleSetPointInALoopStaysAnError) {
+  const std::string clip =
+      "Specified cold side outlet temperature is higher than maximum allowable temperature to "
+      "avoid temperature crossing; cold side temperature will be set to the maximum allowable "
+      "value";
+  for (bool simultaneous : {false, true})
+    for (double setPoint : {500.0, 320.0}) {
+      SCOPED_TRACE(testing::Message() << (simultaneous ? "simultaneous" : "sequential") << " "
+                                      << setPoint);
+      auto fs = hotLoop();
+      fs->simultaneous = simultaneous;
+      // Passes enough for the loop to close on its own (a recycle of one half).
+      if (!simultaneous) fs->setMinSequential(100);
+      auto& x = dynamic_cast<Exchanger&>(fs->at("X"));
+      x.option = std::string("Tcold");
+      x.coldT = Value(setPoint, "K");
+      for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        fs->calculate(0);
+        EXPECT_EQ(x.coldT.toDouble(), setPoint);
+        const bool clipped = std::find(x.errors.value.begin(), x.errors.value.end(), clip) !=
+                             x.errors.value.end();
+        if (setPoint > 400.0) {
+          EXPECT_TRUE(clipped);
+          EXPECT_LT(s(*fs, "COLDOUT").T.toDouble(), s(*fs, "HOTIN").T.toDouble());
+        } else {
+          EXPECT_TRUE(x.errors.value.empty()) << x.errors.value.front();
+          EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+          EXPECT_NEAR(s(*fs, "COLDOUT").T.toDouble(), setPoint, 1e-6);
+        }
+      }
+    }
 }

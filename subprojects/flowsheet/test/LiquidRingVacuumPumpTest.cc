@@ -3,6 +3,7 @@
 // refusals, and a wet vacuum gas compressed inside a flowsheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -94,7 +95,8 @@ TEST_F(LiquidRingVacuumPumpTest, SetupAndPassSettings) {
   EXPECT_EQ(p->cuts().size(), 1u);
   EXPECT_EQ(p->S("COMPRV.option"), "P");
   EXPECT_EQ(p->S("DRUM1.option"), "DH");
-  EXPECT_EQ(p->S("DRUM2.option"), "DH");
+  // DRUM2 delivers at the discharge pressure, whatever the make-up's.
+  EXPECT_EQ(p->S("DRUM2.option"), "PH");
   EXPECT_EQ(p->S("HX.option"), "DT");
   for (const char* path :
        {"COMPRV.deltas", "DRUM1.deltaP", "DRUM1.duty", "DRUM2.deltaP", "DRUM2.duty", "HX.deltaP"}) {
@@ -103,7 +105,7 @@ TEST_F(LiquidRingVacuumPumpTest, SetupAndPassSettings) {
   }
 
   p->pre(Calculatable::sequential, 0);
-  for (const char* path : {"S08bis.P", "COMPRV.P", "COMPRL.P"})
+  for (const char* path : {"S08bis.P", "COMPRV.P", "COMPRL.P", "DRUM2.P"})
     EXPECT_NEAR(p->Q(path).toDouble(), 101325.0, 1e-9) << path;
   for (const char* path : {"S08bis.T", "HX.T"})
     EXPECT_NEAR(p->Q(path).toDouble(), 278.15, 1e-12) << path;
@@ -128,7 +130,9 @@ TEST_F(LiquidRingVacuumPumpTest, CompressionRatioFromTheFirstInlet) {
   auto& p = dynamic_cast<LiquidRingVacuumPump&>(fs->at("LRVP"));
   streamAt(*fs, "GAS").P = Value(10132.5, "Pa");
   p.Q("COMPRV.We") = Value(300.0, "W");
-  p.Q("COMPRL.We") = Value(20.0, "W");
+  // The liquid pump books the work it takes as negative (its pressure drop, inlet less
+  // outlet, is), the compressor as positive: both are taken.
+  p.Q("COMPRL.We") = Value(-20.0, "W");
   p.post(Calculatable::sequential, 0);
   EXPECT_NEAR(p.cr.toDouble(), 10.0, 1e-12);
   EXPECT_NEAR(p.We.toDouble(), 320.0, 1e-12);
@@ -181,6 +185,7 @@ TEST_F(LiquidRingVacuumPumpTest, WetVacuumGasInsideAFlowsheet) {
     EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
     EXPECT_NEAR(p.cr.toDouble(), 10.0, 1e-9);
     EXPECT_GT(p.We.toDouble(), 0.0);
+    // The discharge pressure P, 1 atm.
     EXPECT_NEAR(streamAt(*fs, "OUT").P.toDouble(), 101325.0, 1e-6);
     // Every component that enters leaves, to the closure of the torn ring, which carries about
     // ten times the flow through the pump.
@@ -245,5 +250,35 @@ TEST_F(LiquidRingVacuumPumpTest, AMixerAfterThePumpFollowsANewGasInTheNewtonSolv
                   5e-4 * (G + M))
           << i;
     }
+  }
+}
+
+// Without gas on the vacuum side the ring circulates at the discharge pressure: nothing is
+// compressed or pumped, the pump says so, and its products still leave at P. With gas again
+// the pump works as before.
+TEST_F(LiquidRingVacuumPumpTest, WithoutGasNoWorkAndAWarning) {
+  auto fs = sheet();
+  fs->setup();
+  auto& p = dynamic_cast<LiquidRingVacuumPump&>(fs->at("LRVP"));
+  p.P = Value(1.2e5, "Pa");
+  const std::string warning = "no gas flow on the vacuum side: nothing to compress";
+  testrouting::setState(streamAt(*fs, "MAKEUP"), 101325.0, 290.0, 0.0086, {0.0, 0.0, 1.0, 0.0, 0.0});
+  for (double G : {0.0, 0.001, 0.0}) {
+    SCOPED_TRACE(G);
+    testrouting::setState(streamAt(*fs, "GAS"), 10132.5, 300.0, G, {0.0, 0.0, 0.1, 0.711, 0.189});
+    fs->calculate(0);
+    EXPECT_TRUE(p.errors.value.empty()) << p.errors.value.front();
+    EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+    const bool warned = std::find(p.warnings.value.begin(), p.warnings.value.end(), warning) !=
+                        p.warnings.value.end();
+    EXPECT_EQ(warned, G == 0.0);
+    if (G == 0.0) {
+      EXPECT_EQ(p.Q("COMPRV.We").toDouble(), 0.0);
+      EXPECT_NEAR(p.We.toDouble(), 0.0, 1e-9);
+    } else {
+      EXPECT_GT(p.Q("COMPRV.We").toDouble(), 0.0);
+    }
+    EXPECT_NEAR(streamAt(*fs, "OUT").P.toDouble(), 1.2e5, 1e-6);
+    EXPECT_NEAR(streamAt(*fs, "LIQ").P.toDouble(), 1.2e5, 1e-6);
   }
 }

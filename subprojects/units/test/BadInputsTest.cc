@@ -196,8 +196,8 @@ TEST_F(BadInputs, FlashDrum) {
         {testbad::NaN, testbad::Inf}}});
 }
 
-// The states: a pump at -1 bar then 10 bar, a drum at -1 bar then 3 bar and at an
-// infinite temperature then 350 K calculate the second time as if the first never was.
+// A pump at -1 bar then 10 bar, a drum at -1 bar then 3 bar and at an infinite temperature
+// then 350 K calculate the second time as if the first never was.
 TEST_F(BadInputs, UnitsRecoverAfterABadState) {
   streams("StreamIdealLiquidVapor");
   setState(*in, 3e5, 330.0, 0.1, {0.1, 0.2, 0.7, 0.0, 0.0});
@@ -327,11 +327,12 @@ TEST(BadInputsReaction, ErrorsReachTheDrum) {
   components.clear();
 }
 
-// The finer sweep, run by hand (--gtest_also_run_disabled_tests): every input of the units
-// above over special values and a log grid of both signs; each bad case must end in an
-// error naming the input or in a finite result, never a throw, and the unit must come back
-// to its reference once the input is put right. Prints the counts.
-TEST_F(BadInputs, DISABLED_FineSweep) {
+// Every input of the units above over special values and a log grid of both signs: each
+// bad case ends in an error naming the input or in a finite result, never a throw, and the
+// unit comes back to its reference once the input is put right. An exchanger rated at a
+// hundred times its area or coefficient ends at a pinch; its next calculation starts from
+// there and must still reach the reference duty (34.2 kW).
+TEST_F(BadInputs, FineSweep) {
   streams();
   setState(*in, 2e5, 300.0, 0.01, nitrogen);
   auto c = wired<Compressor>("Compressor", Defaults("K1", "compressor"),
@@ -430,6 +431,11 @@ TEST_F(BadInputs, DISABLED_FineSweep) {
     }
   std::printf("named %d failed %d clean %d thrown %d unnamed %d unrecovered %d\n", named, failed,
               clean, thrown, unnamed, unrecovered);
+  // 68 values for each of 13 inputs. "failed" are values in range but so extreme that the
+  // unit's calculation fails, and records it.
+  EXPECT_EQ(named + failed + clean + thrown + unnamed, 13 * 68);
+  EXPECT_EQ(named, 510);
+  EXPECT_LE(failed, 47);
   EXPECT_EQ(thrown, 0);
   EXPECT_EQ(unnamed, 0);
   EXPECT_EQ(unrecovered, 0);

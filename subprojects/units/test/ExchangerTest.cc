@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,7 +223,7 @@ TEST_F(ExchangerTwo, HeatLostToTheEnvironment) {
 
 TEST_F(ExchangerTwo, OutletTemperatureSpecifications) {
   {
-    SCOPED_TRACE("Thot 0.05 K above the cold inlet: clipped to 0.1 K");
+    SCOPED_TRACE("Thot 0.05 K above the cold inlet: the calculation clipped to 0.1 K");
     Exchanger& u = build();
     u.option = std::string("Thot");
     u.hotT = Value(300.05, "K");
@@ -231,7 +232,7 @@ TEST_F(ExchangerTwo, OutletTemperatureSpecifications) {
                     "Specified hot side outlet temperature is lower than minimum allowable "
                     "temperature to avoid temperature crossing; hot side temperature will be set "
                     "to the minimum allowable value"));
-    EXPECT_NEAR(u.hotT.toDouble(), 300.1, 1e-12);
+    EXPECT_EQ(u.hotT.toDouble(), 300.05);
     EXPECT_NEAR(ho->T.toDouble(), 300.1, 1e-6);
     EXPECT_NEAR(u.coldT.toDouble(), co->T.toDouble(), 1e-9);
     const double Q = u.dutyhot.toDouble();
@@ -253,7 +254,7 @@ TEST_F(ExchangerTwo, OutletTemperatureSpecifications) {
     EXPECT_NEAR(u.A.toDouble(), Q / (100.0 * u.MTD.toDouble()), 1e-9 * u.A.toDouble());
   }
   {
-    SCOPED_TRACE("Tcold above the hot inlet: capped");
+    SCOPED_TRACE("Tcold above the hot inlet: the calculation capped");
     Exchanger& u = build();
     u.option = std::string("Tcold");
     u.coldT = Value(420.0, "K");
@@ -262,8 +263,130 @@ TEST_F(ExchangerTwo, OutletTemperatureSpecifications) {
                     "Specified cold side outlet temperature is higher than maximum allowable "
                     "temperature to avoid temperature crossing; cold side temperature will be "
                     "set to the maximum allowable value"));
-    EXPECT_NEAR(u.coldT.toDouble(), 399.9, 1e-12);
+    EXPECT_EQ(u.coldT.toDouble(), 420.0);
+    EXPECT_NEAR(co->T.toDouble(), 399.9, 1e-6);
   }
+}
+
+namespace {
+const char* const hotClip =
+    "Specified hot side outlet temperature is lower than minimum allowable temperature to avoid "
+    "temperature crossing; hot side temperature will be set to the minimum allowable value";
+const char* const coldClip =
+    "Specified cold side outlet temperature is higher than maximum allowable temperature to "
+    "avoid temperature crossing; cold side temperature will be set to the maximum allowable "
+    "value";
+const char* const cross =
+    "temperature cross: heat would pass from the colder stream to the warmer at an end of the "
+    "exchanger";
+}  // namespace
+
+// Set-points that no exchanger reaches. A cold outlet at 500 K above a 450 K hot inlet: the
+// calculation aims at 449.9 K, and with twice the hot side's flow on the cold side the hot
+// outlet falls 320 K, far below the 290 K cold inlet. A hot outlet at 250 K below a 290 K cold
+// inlet: the calculation aims at 290.1 K, and with half the hot side's flow on the cold side
+// the cold outlet rises past the hot inlet. Each calculation, not only the first, records the
+// clip and the crossing, the input keeps the user's value, and the unit calculates cleanly
+// once the set-point is feasible.
+TEST_F(ExchangerTwo, InfeasibleSetPointStaysAnErrorAndKeepsTheInput) {
+  struct Case {
+    const char* option;
+    double Thot, Tcold, hotFlow, coldFlow, setPoint, aimed, feasible;
+    const char* clip;
+  };
+  const Case cases[] = {
+      {"Tcold", 450.0, 290.0, 0.02, 0.04, 500.0, 449.9, 320.0, coldClip},
+      {"Thot", 373.8, 290.0, 0.04, 0.02, 250.0, 290.1, 360.0, hotClip},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    Exchanger& u = build(Defaults("X", "exchanger"), c.Thot, c.Tcold, c.hotFlow);
+    setState(*ci, 1e5, c.Tcold, c.coldFlow, coldGas);
+    u.option = std::string(c.option);
+    const bool hot = std::string(c.option) == "Thot";
+    Quantity& input = hot ? u.hotT : u.coldT;
+    Stream& specified = hot ? *ho : *co;
+    input = Value(c.setPoint, "K");
+    for (int run = 0; run < 3; ++run) {
+      SCOPED_TRACE(run);
+      u.go(Calculatable::sequential, 0);
+      EXPECT_TRUE(has(u.errors.value, c.clip));
+      EXPECT_TRUE(has(u.errors.value, cross));
+      EXPECT_EQ(input.toDouble(), c.setPoint);
+      EXPECT_NEAR(specified.T.toDouble(), c.aimed, 1e-6);
+    }
+    // The crossing itself: the cold outlet above the hot inlet, or the hot outlet below the
+    // cold inlet.
+    EXPECT_TRUE(co->T.toDouble() > c.Thot || ho->T.toDouble() < c.Tcold)
+        << ho->T.toDouble() << " " << co->T.toDouble();
+    input = Value(c.feasible, "K");
+    u.go(Calculatable::sequential, 0);
+    EXPECT_TRUE(u.errors.value.empty()) << u.errors.value.front();
+    EXPECT_EQ(input.toDouble(), c.feasible);
+    EXPECT_NEAR(specified.T.toDouble(), c.feasible, 1e-6);
+    EXPECT_GT(u.deltaTcoldApproach.toDouble(), 0.0);
+    EXPECT_GT(u.deltaThotApproach.toDouble(), 0.0);
+    EXPECT_LT(co->T.toDouble(), c.Thot);
+    EXPECT_GT(ho->T.toDouble(), c.Tcold);
+  }
+}
+
+// Set-points from 60 K below the cold inlet to 60 K above the hot inlet, both modes, counter-
+// and co-current, three flow ratios, each calculated twice: no calculation without an error
+// breaks the second law (heat from the colder stream to the warmer at an end), a set-point
+// that asks for heat against the inlets' difference is an error at both calculations, the
+// two calculations record the same errors (an inlet's own temperature, where no heat passes,
+// none), and no input changes.
+TEST_F(ExchangerTwo, SetPointSweepNeverCrossesWithoutAnError) {
+  int calculations = 0, clean = 0, refused = 0, crossedClean = 0, changed = 0, forgotten = 0,
+      unsteady = 0;
+  for (const char* option : {"Thot", "Tcold"})
+    for (const char* direction : {"forward", "backward"})
+      for (double ratio : {0.5, 1.0, 2.0})
+        for (double setPoint = 240.0; setPoint <= 460.0; setPoint += 20.0) {
+          Exchanger& u = build();
+          setState(*ci, 1e5, 300.0, 0.02 * ratio, coldGas);
+          u.option = std::string(option);
+          u.hotflowoption = std::string(direction);
+          const bool hot = std::string(option) == "Thot";
+          Quantity& input = hot ? u.hotT : u.coldT;
+          input = Value(setPoint, "K");
+          std::vector<std::string> first;
+          for (int run = 0; run < 2; ++run) {
+            u.go(Calculatable::sequential, 0);
+            ++calculations;
+            if (input.toDouble() != setPoint) ++changed;
+            const double Thi = 400.0, Tci = 300.0, Tho = ho->T.toDouble(), Tco = co->T.toDouble();
+            // Hot less cold at each end: counter-current pairs the hot inlet with the cold
+            // outlet, co-current the two inlets and the two outlets.
+            const bool counter = std::string(direction) == "backward";
+            const double end1 = counter ? Thi - Tco : Thi - Tci;
+            const double end2 = counter ? Tho - Tci : Tho - Tco;
+            // Beyond the other side's inlet (clipped), or heating the hot side or cooling the
+            // cold one (heat from the colder stream). At an inlet's own temperature nothing
+            // passes: no error.
+            const bool outsideRange = hot ? setPoint < Tci + 0.1 || setPoint > Thi
+                                          : setPoint > Thi - 0.1 || setPoint < Tci;
+            if (u.errors.value.empty()) {
+              ++clean;
+              if (end1 < 0.0 || end2 < 0.0) ++crossedClean;
+            } else {
+              ++refused;
+            }
+            if (outsideRange && u.errors.value.empty()) ++forgotten;
+            if (run == 0)
+              first = u.errors.value;
+            else if (first != u.errors.value)
+              ++unsteady;
+          }
+        }
+  EXPECT_EQ(calculations, 2 * 2 * 3 * 12 * 2);
+  EXPECT_EQ(crossedClean, 0);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(forgotten, 0);
+  EXPECT_EQ(unsteady, 0);
+  EXPECT_EQ(clean + refused, calculations);
+  std::printf("set-point sweep: clean %d with an error %d\n", clean, refused);
 }
 
 TEST_F(ExchangerTwo, FlowDirections) {
@@ -510,5 +633,11 @@ TEST_F(ExchangerTwo, SmallCases) {
     EXPECT_TRUE(has(u.warnings.value, "Exchanger: potential hot/cold swap"));
     EXPECT_TRUE(has(u.warnings.value, "unphysical cold side duty estimate"));
     EXPECT_TRUE(has(u.warnings.value, "unphysical hot side duty estimate"));
+    // The heat passes from the warmer "cold" stream to the colder "hot" one: down the
+    // temperature difference, no crossing.
+    EXPECT_TRUE(u.errors.value.empty()) << u.errors.value.front();
+    EXPECT_LT(u.dutyhot.toDouble(), 0.0);
+    EXPECT_GT(ho->T.toDouble(), 300.0);
+    EXPECT_LT(co->T.toDouble(), 400.0);
   }
 }

@@ -307,6 +307,12 @@ TEST_F(ExchangerCalc, EmptyCoupleKeepsItsInletEnthalpy) {
   EXPECT_TRUE(warned);
   EXPECT_TRUE(std::isfinite(outs[1]->T.toDouble()));
   EXPECT_TRUE(std::isfinite(u.Ts.toDouble()));
+  // Nothing carries heat through the empty couple: the solid and the hot couple exchange
+  // nothing either, and the streams balance.
+  ASSERT_TRUE(u.errors.value.empty()) << u.errors.value.front();
+  EXPECT_EQ(u.duty[1].toDouble(), 0.0);
+  EXPECT_NEAR(u.duty[0].toDouble(), 0.0, 1e-6);
+  EXPECT_NEAR(enthalpySum(ins) - enthalpySum(outs), 0.0, 1e-6);
 }
 
 TEST_F(ExchangerCalc, RestoredCalculatesTheSame) {
@@ -429,12 +435,12 @@ TEST_F(ExchangerCalc, BadInputsAreRefusedByNameAndTheUnitRecovers) {
     return [v](MultiExchanger& u) { u.U[1] = Value(v, "W/(m2*K)"); };
   };
   const Case cases[] = {
-      // Today heats the hot side to 406.6 K and cools the cold side to 291.0 K.
+      // Calculated, a negative area would heat the hot side and cool the cold side.
       {"negative area", area(-50), area(50), "A = -50 m^2 must lie in [0, inf)"},
       {"area NaN", area(nan), area(50), "A = nan m^2"},
       {"area +inf", area(inf), area(50), "A = inf m^2"},
       {"area -inf", area(-inf), area(50), "A = -inf m^2"},
-      // Today the cold outlet reaches 411.4 K, above the hot inlet.
+      // Calculated, a negative coefficient would carry the cold outlet above the hot inlet.
       {"negative U", coefficient(-100), coefficient(100),
        "U[1] = -100 kg K^-1 s^-3 must lie in [0, inf)"},
       {"U NaN", coefficient(nan), coefficient(100), "U[1] = nan kg K^-1 s^-3"},
@@ -570,4 +576,57 @@ TEST_F(ExchangerCalc, RatingsConvergeInAFewNewtonSteps) {
       EXPECT_NEAR(u.totDuty.toDouble(), 0.0, 1e-9 * std::fabs(u.hfluxin[0].toDouble()));
       expectBalances(1e-9);
     }
+}
+
+// Converged ratings balance: what the streams lose in enthalpy is the solid's heat losses
+// (netDuty), over random ratings of two to four couples with losses of either sign, a couple
+// without flow, an offset duty, a pressure drop, and each of the five mean differences. A
+// couple without flow took U A MTD into the solid's balance without any stream carrying it:
+// 3 couples at 4.5 m2 converged with no error and 30.8 kW missing.
+TEST_F(ExchangerCalc, ConvergedRatingsBalance) {
+  std::mt19937 generator(1234);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const char* const mtds[] = {"linear", "linearClipped", "LMTD", "LmtdClipped", "CSTR"};
+  int converged = 0, failed = 0, unbalanced = 0, emptyWithDuty = 0;
+  const int cases = 400;
+  for (int k = 0; k < cases; ++k) {
+    const RandomRating r = randomRating(generator);
+    const double losses = unit(generator) < 0.5 ? 0.0 : -2e5 + 4e5 * unit(generator);
+    const char* mtd = mtds[static_cast<int>(unit(generator) * 5.0) % 5];
+    const double offset = 1e4 * (unit(generator) - 0.5);
+    SCOPED_TRACE(testing::Message() << k << " " << mtd);
+    ins.clear();
+    outs.clear();
+    MultiExchanger& u = build(Defaults("X", "")("nStreams", r.couples));
+    for (int i = 0; i < r.couples; ++i) {
+      const auto s = static_cast<std::size_t>(i);
+      setState(*ins[s], r.P[s], r.T[s], r.n[s], r.x[s]);
+    }
+    const int variant = k % 4;
+    if (variant == 1) setState(*ins[1], r.P[1], r.T[1], 0.0, r.x[1]);
+    if (variant == 2) u.Qoffset[0] = Value(offset, "W");
+    if (variant == 3) u.deltaP[0] = Value(2e4, "Pa");
+    u.A = Value(r.A, "m2");
+    u.netDuty = Value(losses, "W");
+    u.MTDoption = std::string(mtd);
+    u.go(Calculatable::sequential, 0);
+    if (!u.errors.value.empty()) {
+      ++failed;
+      continue;
+    }
+    ++converged;
+    const double in = enthalpySum(ins);
+    const double defect = in - enthalpySum(outs) - u.energyBalance().toDouble();
+    if (std::fabs(defect) > 1e-9 * std::fabs(in) + 1e-3) {
+      ++unbalanced;
+      ADD_FAILURE() << r.couples << " couples, A " << r.A << ": " << defect << " W";
+    }
+    if (variant == 1 && u.duty[1].toDouble() != 0.0) ++emptyWithDuty;
+  }
+  EXPECT_EQ(unbalanced, 0);
+  EXPECT_EQ(emptyWithDuty, 0);
+  // The ratings that fail record it (dubious ends, iteration limits at the larger areas).
+  EXPECT_EQ(converged + failed, cases);
+  EXPECT_GE(converged, 370);
+  std::cout << "balanced ratings: " << converged << " of " << cases << " converged\n";
 }

@@ -15,14 +15,16 @@ class Model;
 // each variable's unit and flags as they are.
 //
 // The study stops at the first point whose calculation records errors and leaves the model
-// on the last point that succeeded (or as it was before the study); it stores nothing and
-// writes no file: the outcome is the model's state (its errors list is empty after full
-// success) and the log. The model is not owned; its saved-value stack holds the last good
-// solution during execute() and is empty afterwards.
+// exactly as it was at the last point that succeeded, its messages included, with one
+// warning more that names the point where it stopped and the errors recorded there. It
+// stores nothing and writes no file. The model is not owned.
 //
-// Failures: execute() without a model is refused ("Model error"). An Error inside a point
-// (a full tag that names no variable, a solver that throws) ends the study with the model
-// back on its last good values and its saved states cleared.
+// Failures: execute() without a model is refused ("Model error"). When the first point
+// records errors no point converged: the model is put back exactly as it was before the
+// study and execute() throws ErrorRunTime "no point of the homotopy converged: point 0 of
+// <points> recorded: <errors>". An Error inside a point (a full tag that names no
+// variable, a solver that throws) ends the study with the model back on its last good
+// state.
 class Homotopy : public HomotopyInput, public Diagnostic {
 public:
   explicit Homotopy(HomotopyInput input);

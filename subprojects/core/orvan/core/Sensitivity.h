@@ -19,8 +19,9 @@ class Model;
 //
 // The model is not owned. Its saved-value stack (Object::push/pop/clear) holds the
 // solution of the last error-free round: a round whose calculation records errors is
-// stored with its counts, then the model returns to that solution (and keeps it saved, so
-// a second failure in a row also starts over from it) with a fresh calculation state. The
+// stored with its counts, then the model returns to that solution whole, its messages
+// included (and keeps it saved, so a second failure in a row also starts over from it), with
+// a fresh calculation state. The
 // values of a variable are set and reported in its definition's unit, or in the model
 // variable's own unit when that is empty; the model must hold an Integer "NITER" (its
 // iteration count). The definition's timeout is carried, not acted upon.
@@ -28,7 +29,8 @@ class Model;
 // Failures: the constructor refuses a grid without controlled variables or with one of 0
 // points ("Sensitivity not defined") and grids the ordering refuses; execute() refuses a
 // definition that fails check(), a missing model and a starting round past the last round,
-// each before anything changes. An Error inside a round ends the study: the model returns
+// each before anything changes, and so does a variable path or unit that names nothing (the
+// message names the whole path). An Error inside a round ends the study: the model returns
 // to its last good values, its saved states are cleared and the rows stored so far stay.
 // A results file that cannot be written is reported once on standard error, naming the
 // path, and the study goes on.

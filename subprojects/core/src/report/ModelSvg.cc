@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -48,13 +49,26 @@ void Model::printSvg(const char* fileName, bool, bool raster, int) {
               [&](std::ostream& out) { printSvgXlink(out, reference + extension, 100, 100); });
 }
 
+// A box with the icon's name, the icon file named in data-icon: the project ships no icon
+// files, and an image referring to one is drawn as an empty box. A page that serves the icons
+// can put them in from data-icon.
 std::ostream& Model::printSvgXlink(std::ostream& out, const std::string& reference, double width,
                                    double height) const {
+  std::string name = reference.substr(reference.rfind('/') + 1);
+  name = name.substr(0, name.rfind('.'));
+  // As wide as the box allows at about 0.6 of the font size per character, and no taller
+  // than a third of the box.
+  const double characters = static_cast<double>(std::max<std::size_t>(name.size(), 1));
+  const double size = std::max(1.0, std::min(height / 3.0, 0.9 * width / (0.6 * characters)));
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-      << " width=\"" << width << "\" height=\"" << height << "\" version=\"1.1\">\n";
-  out << "  <image xlink:href=\"" << xmlEscape(reference) << "\" width=\"" << width
-      << "\" height=\"" << height << "\"/>\n";
+      << " width=\"" << width << "\" height=\"" << height << "\" version=\"1.1\" data-icon=\""
+      << xmlEscape(reference) << "\">\n";
+  out << "  <rect x=\"0.5\" y=\"0.5\" width=\"" << std::max(0.0, width - 1) << "\" height=\""
+      << std::max(0.0, height - 1) << "\" fill=\"white\" stroke=\"black\"/>\n";
+  out << "  <text x=\"" << width / 2 << "\" y=\"" << height / 2 + size / 3
+      << "\" text-anchor=\"middle\" fill=\"black\" font-size=\"" << size << "\">" << xmlEscape(name)
+      << "</text>\n";
   out << "</svg>\n";
   return out;
 }

@@ -15,7 +15,13 @@
 
 namespace {
 constexpr const char* executeSignature = "void Homotopy::execute()";
+
+std::string joinedErrors(const Model& model) {
+  std::string text;
+  for (const std::string& e : model.errors.value) text += (text.empty() ? "" : "; ") + e;
+  return text;
 }
+}  // namespace
 
 Homotopy::Homotopy(HomotopyInput input) : HomotopyInput(std::move(input)) {}
 
@@ -39,6 +45,9 @@ void Homotopy::execute() try {
   log_("Entered");
   if (model_ == nullptr) throw ErrorRunTime(executeSignature, "Model error");
   Model& model = *model_;
+  // Every path is checked before the first value changes.
+  for (const HomotopyVariable& v : controlled_)
+    study::studyVariable(model, v.fullTag(), "", executeSignature);
 
   // The restore point if the first point fails. The whole state, not only the scalars:
   // the case is stored from it, and profiles or counts left from a failed point would
@@ -72,17 +81,25 @@ void Homotopy::execute() try {
         log_("Performed" + done.str());
         // Exactly this point's solution is the saved state.
         good.emplace(model);
-      } else {
-        log_("Failed" + done.str());
-        // The failed point's messages stay: they say why the study stopped here.
-        good->restore(true);
-        log_(p == 0 ? "Stopped: the model is as it was before the study"
-                    : "Stopped: the model holds point " + std::to_string(p - 1));
-        break;
+        continue;
       }
+      log_("Failed" + done.str());
+      const std::string why = "point " + std::to_string(p) + " of " + std::to_string(points_) +
+                              " recorded: " + joinedErrors(model);
+      // The last good state comes back whole, its own messages included: the failed
+      // point's errors belong to numbers that are no longer there.
+      good->restore();
+      if (p == 0) {
+        log_("Stopped: the model is as it was before the study");
+        throw ErrorRunTime(executeSignature, "no point of the homotopy converged: " + why);
+      }
+      log_("Stopped: the model holds point " + std::to_string(p - 1));
+      model.warnings.value.push_back("homotopy stopped at point " + std::to_string(p - 1) + ": " +
+                                     why);
+      break;
     }
   } catch (...) {
-    good->restore(true);
+    good->restore();
     throw;
   }
   log_("Exit");

@@ -107,6 +107,11 @@ void Sensitivity::execute() try {
   if (startingRound_ >= maxRound())
     throw ErrorRunTime(executeSignature, "Starting round outside upper limit");
   Model& model = *model_;
+  // Every path and unit is checked before the first value changes.
+  for (const ControlledVariable& v : controlled_)
+    study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
+  for (const MonitoredVariable& v : monitored_)
+    study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
 
   // The case as the study found it, and the restore point of a failing round: the whole
   // state, since a failed round leaves profiles and counts as well as scalars behind.
@@ -190,13 +195,13 @@ void Sensitivity::execute() try {
       } else {
         // Back to the last good solution, which stays saved for the next failure, and a
         // fresh calculation state.
-        good->restore(true);
+        good->restore();
         model.initializeNonPersistents();
         model.setPristineRecursive();
       }
     }
   } catch (...) {
-    good->restore(true);
+    good->restore();
     throw;
   }
 

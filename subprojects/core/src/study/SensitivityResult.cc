@@ -4,6 +4,7 @@
 
 #include "study/StudyJson.h"
 
+using study::exactReal;
 using study::jsonReal;
 
 namespace {
@@ -39,15 +40,17 @@ std::ostream& Result::print_(std::ostream& out) const {
 std::ostream& Result::printXmlResult_(std::ostream& out) const {
   out << "  <result>" << std::endl;
   out << "    <round>" << round_ << "</round>" << std::endl;
-  out << "    <time>" << time_ << "</time>" << std::endl;
+  out << "    <time>" << exactReal(time_) << "</time>" << std::endl;
   out << "    <errors>" << errors_ << "</errors>" << std::endl;
   out << "    <warnings>" << warnings_ << "</warnings>" << std::endl;
   out << "    <iterations>" << iterations_ << "</iterations>" << std::endl;
   out << "    <controlled>" << std::endl;
-  for (const double v : controlled_) out << "      <variable>" << v << "</variable>" << std::endl;
+  for (const double v : controlled_)
+    out << "      <variable>" << exactReal(v) << "</variable>" << std::endl;
   out << "    </controlled>" << std::endl;
   out << "    <monitored>" << std::endl;
-  for (const double v : monitored_) out << "      <variable>" << v << "</variable>" << std::endl;
+  for (const double v : monitored_)
+    out << "      <variable>" << exactReal(v) << "</variable>" << std::endl;
   out << "    </monitored>" << std::endl;
   out << "  </result>" << std::endl;
   return out;

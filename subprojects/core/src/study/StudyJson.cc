@@ -1,19 +1,23 @@
 #include "study/StudyJson.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "orvan/utility/Error.h"
 
 namespace study {
 
-std::string jsonReal(double value) {
-  if (!std::isfinite(value)) return "null";
+std::string exactReal(double value) {
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  // Study results are read back by scripts: six digits would lose what the case holds.
   char buffer[32];
-  const int n = std::snprintf(buffer, sizeof buffer, "%g", value);
-  return std::string(buffer, static_cast<std::size_t>(n));
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, end);
 }
+
+std::string jsonReal(double value) { return std::isfinite(value) ? exactReal(value) : "null"; }
 
 Json::Value parseObject(const std::string& text, const char* signature) {
   Json::CharReaderBuilder builder;

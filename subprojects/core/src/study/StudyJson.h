@@ -8,9 +8,12 @@
 
 namespace study {
 
-// A real in the general notation with six significant digits (%g); null when it is not
-// finite, which JSON cannot express.
+// A real in the fewest digits that read back to the same double (fixed or exponent form,
+// whichever is shorter); null when it is not finite, which JSON cannot express.
 std::string jsonReal(double value);
+// The same for a text file: non-finite values as formatted output writes them ("nan",
+// "inf", "-inf").
+std::string exactReal(double value);
 
 // The whole text as one JSON value: an object, or null (which reads as all defaults).
 // Anything else, text that does not parse or trailing text after the value gives

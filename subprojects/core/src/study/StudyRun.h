@@ -17,3 +17,19 @@ public:
 constexpr int studyLogThreshold = -10;
 
 }  // namespace study
+
+#include <string>
+
+#include "orvan/value/ValueFwd.h"
+
+class Object;
+
+namespace study {
+
+// The variable at a study's path, its unit checked when one is given. A path or unit that
+// names nothing is refused with the whole path (and the unit) in the message: the lookup's
+// own message names only the part of the path where it stopped.
+Value& studyVariable(Object& model, const std::string& path, const std::string& unit,
+                     const char* signature);
+
+}  // namespace study

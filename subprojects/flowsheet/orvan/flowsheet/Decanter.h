@@ -14,6 +14,8 @@
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Quantity.h"
 
+class InputCheck;
+
 class Decanter : public FlowSheet {
 public:
   static constexpr std::string_view typeName = "Decanter";
@@ -23,6 +25,9 @@ public:
            Persistent* parent, Persistent* root);
   ~Decanter() override;
 
+  // Refuses a bad input of its own before any pass: an error on the unit naming it, and
+  // nothing calculated; otherwise the flowsheet's solution.
+  void go(Calculatable::SolutionMode mode, int level) override;
   // xH2O is checked before a pass: it must lie in [0, 1].
   void pre(Calculatable::SolutionMode mode, int level) override;
   void post(Calculatable::SolutionMode, int) override {}
@@ -39,5 +44,7 @@ public:
   Quantity xH2O;
 
 private:
+  // The checks of the unit's own inputs, run by go and again by pre.
+  void checkInputs_(InputCheck& check);
   void build_(const Orvan::Persistency::Defaults& defaults);
 };

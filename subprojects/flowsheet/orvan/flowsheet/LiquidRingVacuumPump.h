@@ -2,19 +2,22 @@
 // A liquid-ring vacuum pump as a flowsheet: the gas from the vacuum side "S01" ("in1") meets
 // the cooled ring liquid in "MIX1" and is flashed adiabatically in "DRUM1"; its vapour is
 // compressed by "COMPRV" and its liquid pumped by "COMPRL" to the discharge pressure "P";
-// both are recombined with the make-up liquid "S00" ("in2") in "MIX2" and flashed in "DRUM2".
+// both are recombined with the make-up liquid "S00" ("in2") in "MIX2" and flashed
+// adiabatically in "DRUM2" at P (the make-up taken to P without work: a liquid, a few watts).
 // The vapour leaves as "S04" ("out1"); the liquid is divided by "TEE" into the purge "S06"
 // ("out2", the fraction "purge") and the ring circulation, which "HX" cools to "T" and which
 // returns to MIX1 through the torn stream "S08" / "S08bis".
 //
 // Results after every pass: "cr", the discharge pressure over the pressure of the stream on
 // inlet 0 (so a pump on its own, without that stream, fails with "the inlet is not
-// connected"), and "We", the power of COMPRV and COMPRL. Solved sequentially only, at most 100
+// connected"), and "We", the power COMPRV and COMPRL take (the liquid pump books its own
+// with the sign of its pressure drop, inlet less outlet: We is COMPRV's less COMPRL's). Solved sequentially only, at most 100
 // passes, the ring loop by secant steps to a tolerance of 1e-9. The ring liquid starts as
 // 5000 kg/h of water when the component list holds "H2O", else of its first component, at
-// P; after the first pass the cut owns its pressure, since the ring returns at DRUM2's.
-// Before every pass P and T must be positive and purge lie in (0, 1]: else the error names
-// the input on the pump and the pass stops before any unit is written. Every option reaches
+// P; after the first pass the cut owns its pressure. Without gas flow on "in1" a warning
+// says that nothing is compressed.
+// P and T must be positive and purge lie in (0, 1]: else an error on the pump names the
+// input and the pump calculates nothing, before any unit is written. Every option reaches
 // all units and streams.
 #include <cstdint>
 #include <list>
@@ -23,6 +26,8 @@
 
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Quantity.h"
+
+class InputCheck;
 
 class LiquidRingVacuumPump : public FlowSheet {
 public:
@@ -33,6 +38,9 @@ public:
                        Persistent* parent, Persistent* root);
   ~LiquidRingVacuumPump() override;
 
+  // Refuses a bad input of its own before any pass: an error on the unit naming it, and
+  // nothing calculated; otherwise the flowsheet's solution.
+  void go(Calculatable::SolutionMode mode, int level) override;
   // P, T and purge checked, then into the units and the torn ring liquid; COMPRL at the
   // temperature of DRUM1's liquid.
   void pre(Calculatable::SolutionMode mode, int level) override;
@@ -52,5 +60,7 @@ public:
   Quantity We;
 
 private:
+  // The checks of the unit's own inputs, run by go and again by pre.
+  void checkInputs_(InputCheck& check);
   void build_(const Orvan::Persistency::Defaults& defaults);
 };

@@ -21,6 +21,8 @@
 #include "orvan/flowsheet/MultiStageOneTwo.h"
 #include "orvan/persistency/Quantity.h"
 
+class InputCheck;
+
 template <int N>
 class MultiCompressorIntercooled : public MultiStageOneTwo {
   static_assert(N >= 1 && N <= 3, "trains of 1 to 3 stages only");
@@ -38,6 +40,9 @@ public:
   // "T" and "P" inputs; "We", "duty", "theta", "etaM", "etaE", "cr" outputs; then the
   // cascade's set-up.
   void setup() override;
+  // Refuses a bad input of its own before any pass: an error on the unit naming it, and
+  // nothing calculated; otherwise the flowsheet's solution.
+  void go(Calculatable::SolutionMode mode, int level) override;
   void pre(Calculatable::SolutionMode mode, int level) override;
   void post(Calculatable::SolutionMode mode, int level) override;
   void makeUserEquations(std::list<Assignment*>::iterator&) override {}
@@ -51,6 +56,10 @@ public:
   Quantity theta;
   Quantity etaM;
   Quantity etaE;
+
+private:
+  // The checks of the unit's own inputs, run by go and again by pre.
+  void checkInputs_(InputCheck& check);
 };
 
 extern template class MultiCompressorIntercooled<1>;

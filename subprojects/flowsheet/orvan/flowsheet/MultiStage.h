@@ -27,6 +27,8 @@
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
 
+class InputCheck;
+
 class MultiStage : public FlowSheet {
 public:
   static constexpr std::string_view typeName = "MultiStage";
@@ -44,6 +46,9 @@ public:
   // streamname(j, i) + "bis", the torn copy.
   std::string cutstreamname(int j, int i) const;
 
+  // Refuses a bad input of its own before any pass: an error on the unit naming it, and
+  // nothing calculated; otherwise the flowsheet's solution.
+  void go(Calculatable::SolutionMode mode, int level) override;
   void pre(Calculatable::SolutionMode mode, int level) override;
   void post(Calculatable::SolutionMode mode, int level) override;
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
@@ -63,6 +68,8 @@ public:
   String typeV;
 
 private:
+  // The checks of the unit's own inputs, run by go and again by pre.
+  void checkInputs_(InputCheck& check);
   // The direction of couple j: true for "bottomtop", false for "topbottom"; ErrorBrowsing
   // under function for any other text.
   bool bottomTop_(int j, const char* function) const;

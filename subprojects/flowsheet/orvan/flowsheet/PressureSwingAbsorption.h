@@ -20,6 +20,8 @@
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
 
+class InputCheck;
+
 class PressureSwingAbsorption : public FlowSheet {
 public:
   static constexpr std::string_view typeName = "PressureSwingAbsorption";
@@ -29,6 +31,9 @@ public:
                           Persistent* parent, Persistent* root);
   ~PressureSwingAbsorption() override;
 
+  // Refuses a bad input of its own before any pass: an error on the unit naming it, and
+  // nothing calculated; otherwise the flowsheet's solution.
+  void go(Calculatable::SolutionMode mode, int level) override;
   // The separator's and the offgas flash's settings, the recovery and the split.
   void pre(Calculatable::SolutionMode mode, int level) override;
   // The warnings on the feed.
@@ -45,5 +50,7 @@ public:
   String option;
 
 private:
+  // The checks of the unit's own inputs, run by go and again by pre.
+  void checkInputs_(InputCheck& check);
   void build_(const Orvan::Persistency::Defaults& defaults);
 };

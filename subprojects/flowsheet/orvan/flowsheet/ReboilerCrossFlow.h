@@ -31,6 +31,8 @@
 
 class Zone;
 
+class InputCheck;
+
 class ReboilerCrossFlow : public FlowSheet {
 public:
   static constexpr std::string_view typeName = "ReboilerCrossFlow";
@@ -40,6 +42,9 @@ public:
                     Persistent* parent, Persistent* root);
   ~ReboilerCrossFlow() override;
 
+  // Refuses a bad input of its own before any pass: an error on the unit naming it, and
+  // nothing calculated; otherwise the flowsheet's solution.
+  void go(Calculatable::SolutionMode mode, int level) override;
   // The zones' specifications from the current shares, after the checks of N, L, de (positive),
   // s, R1f, R2f, coldP (not negative) and coldAlfa ([0, 1]): a bad one is recorded on the
   // reboiler by name and no zone is written.
@@ -84,6 +89,8 @@ public:
   Integer zones;
 
 private:
+  // The checks of the unit's own inputs, run by go and again by pre.
+  void checkInputs_(InputCheck& check);
   void build_(const Orvan::Persistency::Defaults& defaults);
   // "COLD.P" of every zone from SL.P, coldP and deltaPfraction.
   void pressureProfile_();

@@ -90,6 +90,19 @@ void MultiCompressorIntercooled<N>::setup() {
 }
 
 template <int N>
+void MultiCompressorIntercooled<N>::checkInputs_(InputCheck& check) {
+  check("T", T, inputcheck::positive);
+  check("P", P, inputcheck::positive);
+  for (const Quantity* q : {&theta, &etaM, &etaE}) check(q->tag(), *q, inputcheck::efficiency);
+}
+
+template <int N>
+void MultiCompressorIntercooled<N>::go(Calculatable::SolutionMode mode, int level) {
+  if (CompositeInputs::accepted(*this, [this](InputCheck& c) { checkInputs_(c); }))
+    MultiStageOneTwo::go(mode, level);
+}
+
+template <int N>
 void MultiCompressorIntercooled<N>::pre(Calculatable::SolutionMode, int) {
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
@@ -106,10 +119,7 @@ void MultiCompressorIntercooled<N>::pre(Calculatable::SolutionMode, int) {
     // The train's own specifications, checked before any stage is touched: an efficiency
     // above 1 would have entropy fall, a NaN would only surface as a failed solve.
     CompositeInputs check(*this, __PRETTY_FUNCTION__);
-    check("T", T, inputcheck::positive);
-    check("P", P, inputcheck::positive);
-    for (const Quantity* q : {&theta, &etaM, &etaE})
-      check(q->tag(), *q, inputcheck::efficiency);
+    checkInputs_(check);
     check.done();
     cr = P / Pin;
     const Value cri = pow(cr, exponent(N));

@@ -194,11 +194,20 @@ void MultiStage::setup() {
   }
 }
 
+void MultiStage::checkInputs_(InputCheck& check) {
+  for (const Quantity& d : deltaP) check(d.tag(), d, inputcheck::finite);
+}
+
+void MultiStage::go(Calculatable::SolutionMode mode, int level) {
+  if (CompositeInputs::accepted(*this, [this](InputCheck& c) { checkInputs_(c); }))
+    FlowSheet::go(mode, level);
+}
+
 void MultiStage::pre(Calculatable::SolutionMode mode, int) {
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
     CompositeInputs check(*this, __PRETTY_FUNCTION__);
-    for (const Quantity& d : deltaP) check(d.tag(), d, inputcheck::finite);
+    checkInputs_(check);
     check.done();
     if (mode != Calculatable::sequential || !isPristine()) return;
     ORVAN_LOG(4, "Initializing cut streams");

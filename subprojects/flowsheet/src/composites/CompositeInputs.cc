@@ -9,3 +9,10 @@ CompositeInputs::CompositeInputs(Model& unit, const char* function)
 void CompositeInputs::done() const {
   if (!ok()) throw ErrorRunTime(function_, composite_.fullTag() + ": " + faults());
 }
+
+bool CompositeInputs::accepted(Model& unit, const std::function<void(InputCheck&)>& checks) {
+  unit.resetErrors();
+  InputCheck check(unit);
+  checks(check);
+  return check.ok();
+}

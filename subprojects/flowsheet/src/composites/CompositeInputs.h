@@ -1,14 +1,20 @@
 #pragma once
-// The check a composite unit makes on its own inputs before a pass writes them into its
-// units: the units' own InputCheck (each fault recorded on the composite, named, with its
-// value and range), and then done(), which throws before anything of the composite has
-// changed. A composite must throw where a unit returns, because its pre-pass runs inside the
-// passes of the flowsheet around it; the error recorded on the composite still names the
-// input when only "error when evaluating the residuals" reaches the enclosing solve.
+// The check a composite unit makes on its own inputs, in two places. Its go runs the checks
+// first (accepted): a refused input is an error recorded on the composite, named with its
+// value and range, and the composite returns before any pass, as a common unit does, so it
+// calculates again once the input is put right. Its pre-pass runs them again (done) for the
+// passes that do not start at its go (an enclosing simultaneous solve evaluates the
+// composite's equations directly): there a pass cannot be stopped but by a throw, and the
+// error recorded on the composite still names the input when only "error when evaluating
+// the residuals" reaches the enclosing solve.
 //
-//   CompositeInputs check(*this, __PRETTY_FUNCTION__);
-//   check("theta", theta, inputcheck::efficiency);
-//   check.done();
+//   bool Unit::accepted_() {
+//     return CompositeInputs::accepted(*this, [this](InputCheck& c) { checkInputs_(c); });
+//   }
+//   void Unit::pre(...) { CompositeInputs check(*this, __PRETTY_FUNCTION__);
+//                         checkInputs_(check); check.done(); ... }
+#include <functional>
+
 #include "orvan/units/InputCheck.h"
 
 class CompositeInputs : public InputCheck {
@@ -17,6 +23,10 @@ public:
 
   // ErrorRunTime with every recorded fault when any check failed.
   void done() const;
+
+  // Clears the composite's errors (a calculation starts afresh) and runs the checks; false
+  // when any failed, every fault then recorded on the composite.
+  static bool accepted(Model& unit, const std::function<void(InputCheck&)>& checks);
 
 private:
   Model& composite_;

@@ -85,9 +85,16 @@ void Decanter::setup() try {
   throw;
 }
 
+void Decanter::checkInputs_(InputCheck& check) { check("xH2O", xH2O, inputcheck::fraction); }
+
+void Decanter::go(Calculatable::SolutionMode mode, int level) {
+  if (CompositeInputs::accepted(*this, [this](InputCheck& c) { checkInputs_(c); }))
+    FlowSheet::go(mode, level);
+}
+
 void Decanter::pre(Calculatable::SolutionMode, int) try {
   CompositeInputs check(*this, __PRETTY_FUNCTION__);
-  check("xH2O", xH2O, inputcheck::fraction);
+  checkInputs_(check);
   check.done();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

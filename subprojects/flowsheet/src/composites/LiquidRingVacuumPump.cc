@@ -5,6 +5,8 @@
 #include "orvan/core/Connectivity.h"
 #include "orvan/core/EdgeBase.h"
 #include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -118,6 +120,10 @@ void LiquidRingVacuumPump::setup() try {
     Q(d + ".deltaP").set(0.0, "Pa");
     Q(d + ".duty").set(0.0, "W");
   }
+  // The products leave at the discharge pressure: DRUM2 would take the lowest of its feeds,
+  // the make-up's when that comes in below P. The make-up is a liquid, so bringing it to P
+  // takes a few watts that the pump leaves out.
+  S("DRUM2.option") = "PH";
   S("HX.option") = "DT";
   // The torn ring carries ten to a hundred times the flow through the pump, and the cut's
   // error is close to absolute in kmol/s: the flowsheet's 1e-6 let the water close only to
@@ -132,20 +138,27 @@ void LiquidRingVacuumPump::setup() try {
   throw;
 }
 
-void LiquidRingVacuumPump::pre(Calculatable::SolutionMode, int) try {
-  ORVAN_LOG(3, "Entered for " << fullTag());
-  CompositeInputs check(*this, __PRETTY_FUNCTION__);
+void LiquidRingVacuumPump::checkInputs_(InputCheck& check) {
   check("P", P, inputcheck::positive);
   check("T", T, inputcheck::positive);
   // Without a purge the ring has no steady state.
   check("purge", purge, inputcheck::efficiency);
+}
+
+void LiquidRingVacuumPump::go(Calculatable::SolutionMode mode, int level) {
+  if (CompositeInputs::accepted(*this, [this](InputCheck& c) { checkInputs_(c); }))
+    FlowSheet::go(mode, level);
+}
+
+void LiquidRingVacuumPump::pre(Calculatable::SolutionMode, int) try {
+  ORVAN_LOG(3, "Entered for " << fullTag());
+  CompositeInputs check(*this, __PRETTY_FUNCTION__);
+  checkInputs_(check);
   check.done();
   ORVAN_LOG(4, "Setting input values");
   Q("S08bis.T") = T;
-  // The ring returns at the pressure of DRUM2, the lowest of its feeds (a make-up below the
-  // discharge pressure sets it): pinned to P on every pass, the torn copy's pressure would
-  // never meet the torn stream's and the passes would stop as non-decreasing. P is the
-  // first estimate only; the cut owns it afterwards.
+  // The ring returns at the pressure of DRUM2, P. The torn copy takes P as its first estimate
+  // only and the cut owns it afterwards: set on every pass, it would overrule the cut.
   if (isPristine()) Q("S08bis.P") = P;
   Q("COMPRL.P") = P;
   // The liquid pump is a flash drum at its own temperature: left at its default it heated
@@ -153,6 +166,9 @@ void LiquidRingVacuumPump::pre(Calculatable::SolutionMode, int) try {
   // DRUM1's liquid of the last pass, which the passes bring to the ring's.
   Q("COMPRL.T") = Q("S02L.T");
   Q("COMPRV.P") = P;
+  // Also on every pass: a pump stored before DRUM2 delivered at P has it at "DH".
+  S("DRUM2.option") = "PH";
+  Q("DRUM2.P") = P;
   Q("HX.T") = T;
   Q("TEE.outSplit", 0) = purge;
 } catch (Error& e) {
@@ -164,7 +180,12 @@ void LiquidRingVacuumPump::post(Calculatable::SolutionMode, int) try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   auto& gas = dynamic_cast<Object&>(inlet(0));
   cr = P / gas.Q("P");
-  We = Q("COMPRV.We") + Q("COMPRL.We");
+  // The power both machines take: the compressor books it as positive, the liquid pump with
+  // the sign of its pressure drop (inlet less outlet), negative. Their plain sum understated
+  // the pump's power by twice the liquid pump's.
+  We = Q("COMPRV.We") - Q("COMPRL.We");
+  if (auto* s = dynamic_cast<Stream*>(&gas); s && s->Tphase->totalFlow().toDouble() == 0.0)
+    setWarning("no gas flow on the vacuum side: nothing to compress");
   setCalculated();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -69,6 +69,16 @@ void PressureSwingAbsorption::setup() try {
   throw;
 }
 
+void PressureSwingAbsorption::checkInputs_(InputCheck& check) {
+  check("purity", purity, inputcheck::efficiency);
+  if (option.value == "fixed") check("recovery", recovery, inputcheck::fraction);
+}
+
+void PressureSwingAbsorption::go(Calculatable::SolutionMode mode, int level) {
+  if (CompositeInputs::accepted(*this, [this](InputCheck& c) { checkInputs_(c); }))
+    FlowSheet::go(mode, level);
+}
+
 void PressureSwingAbsorption::pre(Calculatable::SolutionMode, int) try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   // Every name and the purity are checked before anything is changed.
@@ -79,8 +89,7 @@ void PressureSwingAbsorption::pre(Calculatable::SolutionMode, int) try {
   // Recorded on the unit as well: thrown inside an enclosing solve, the refusal would reach
   // the user only as a failed evaluation.
   CompositeInputs check(*this, __PRETTY_FUNCTION__);
-  check("purity", purity, inputcheck::efficiency);
-  if (option.value == "fixed") check("recovery", recovery, inputcheck::fraction);
+  checkInputs_(check);
   check.done();
   const Value atm(1.0, "atm");
   ORVAN_LOG(4, "Setting input values");

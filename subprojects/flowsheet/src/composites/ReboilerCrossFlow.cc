@@ -164,15 +164,24 @@ void ReboilerCrossFlow::pressureProfile_() {
   }
 }
 
+void ReboilerCrossFlow::checkInputs_(InputCheck& check) {
+  for (const Quantity* q : {&N, &L, &de}) check(q->tag(), *q, inputcheck::positive);
+  for (const Quantity* q : {&s, &R1f, &R2f, &coldP})
+    check(q->tag(), *q, inputcheck::nonNegative);
+  check("coldAlfa", coldAlfa, inputcheck::fraction);
+}
+
+void ReboilerCrossFlow::go(Calculatable::SolutionMode mode, int level) {
+  if (CompositeInputs::accepted(*this, [this](InputCheck& c) { checkInputs_(c); }))
+    FlowSheet::go(mode, level);
+}
+
 void ReboilerCrossFlow::pre(Calculatable::SolutionMode, int) try {
   ORVAN_LOG_ADJ(3, 10, "Entered for " << fullTag());
   // Checked before any zone is written: a bad bundle or exit state would reach the ratings
   // as NaN coefficients or negative fluxes, and the shares of the next pass would keep them.
   CompositeInputs check(*this, __PRETTY_FUNCTION__);
-  for (const Quantity* q : {&N, &L, &de}) check(q->tag(), *q, inputcheck::positive);
-  for (const Quantity* q : {&s, &R1f, &R2f, &coldP})
-    check(q->tag(), *q, inputcheck::nonNegative);
-  check("coldAlfa", coldAlfa, inputcheck::fraction);
+  checkInputs_(check);
   check.done();
   pressureProfile_();
   const double steam = Q("STMIN.P").toDouble();

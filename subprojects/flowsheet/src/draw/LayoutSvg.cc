@@ -71,10 +71,21 @@ void background(std::ostream& out, const VisualRepresentation& vr, double p, con
       << "\" width=\"" << 2 * p + vr.width << "\" height=\"" << 2 * p + vr.height << "\" />\n";
 }
 
+// The icon's name written in its box, the icon file named in data-icon: the project ships no
+// icon files, and an image referring to one is drawn as an empty box. A page that serves the
+// icons can put them in from data-icon.
 void image(std::ostream& out, const VisualRepresentation::Icon& icon) {
-  out << "    <image x=\"" << icon.x << "\" y=\"" << icon.y << "\" width=\"" << icon.width
-      << "\" height=\"" << icon.height << "\" xlink:href=\"/static/" << Attr{icon.name}
-      << "\" />\n";
+  const std::string& file = icon.name;
+  const std::string name = file.substr(0, file.rfind('.'));
+  // As wide as the box allows at about 0.6 of the font size per character, and no taller
+  // than a third of the box.
+  const double characters = static_cast<double>(std::max<std::size_t>(name.size(), 1));
+  const double size =
+      std::max(1.0, std::min(icon.height / 3.0, 0.9 * icon.width / (0.6 * characters)));
+  out << "    <text x=\"" << icon.x + icon.width / 2 << "\" y=\""
+      << icon.y + icon.height / 2 + size / 3
+      << "\" text-anchor=\"middle\" fill=\"gray\" font-size=\"" << size << "\" data-icon=\""
+      << Attr{file} << "\">" << Text{name} << "</text>\n";
 }
 
 void groupStart(std::ostream& out, int id, const std::string& type) {

@@ -15,6 +15,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/BaseActive.h"
+#include "solve/RootBalance.h"
 
 // The solution's lines carry the name of go, whichever helper writes them.
 namespace {
@@ -101,7 +102,10 @@ void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
       default:
         throw ErrorSmartEnum(function, "Solution mode", std::to_string(static_cast<int>(mode)));
     }
-    if (nested) d_->copyOutlets();
+    if (nested)
+      d_->copyOutlets();
+    else
+      fillRootBalance(*this);
     setCalculated();
   } catch (Error& e) {
     e.append(function);

@@ -1,6 +1,7 @@
 // Integer, quantity and string variables of the PostgreSQL store: one row per
 // variable in I, Q or S, found again by the owning node's stored id and the tag.
 
+#include <type_traits>
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -217,6 +218,16 @@ void PersistencyPostgres::updateScalars(const char* function, int nid,
   }
   const Result updated =
       run(function, Scalar<V>::update, {tags.done(), values.done(), nidText.c_str()}, true);
+  if constexpr (std::is_same_v<V, Quantity>) {
+    // A value the caller set since the case was stored is an input from now on: models
+    // that fill a variable unless the user set it read the flag back.
+    ArrayText raised;
+    for (const auto& [tag, variable] : variables)
+      if (variable->input() && !raised.add(tag)) failZeroByte(function, tag);
+    if (raised.count > 0)
+      run(function, "UPDATE Q SET INPUT=true WHERE NID=$2 AND TAG=ANY($1::text[]) AND NOT INPUT",
+          {raised.done(), nidText.c_str()}, false);
+  }
   std::vector<std::string_view> found;
   found.reserve(static_cast<size_t>(updated.rows()));
   for (int row = 0; row < updated.rows(); ++row) found.push_back(updated.text(row, 0));

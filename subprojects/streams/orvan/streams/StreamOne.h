@@ -41,6 +41,10 @@ public:
   ObjectiveNleAd* objectiveFunction() override;
   // One phase: no equilibrium, nothing written.
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
+  // Flash::solveFlash; a PH or PS state where the phase's H or S falls with T (a preset's
+  // liquid beyond where its correlations hold) is no state: the root where it rises is
+  // taken instead, with a warning that names both, or the flash fails where there is none.
+  int solveFlash(bool simultaneous, bool skip) override;
 
   // The single phase with its model.
   Phase::Generic& phase() const { return *phase_; }
@@ -51,5 +55,8 @@ public:
   String embeddedTypePhase;
 
 private:
+  // The total H (PH) or S (PS) at T and the flash's P, the phase prepared there; false where
+  // the model refuses T.
+  bool specifiedAt_(double T, double& value);
   Phase::Generic* phase_ = nullptr;
 };

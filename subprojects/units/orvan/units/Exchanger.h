@@ -22,6 +22,11 @@
 // port is not connected to a stream, before any stream changes. An inlet without flow is
 // bypassed (its outlet copies it, a warning names the side).
 //
+// A set-point ("Thot", "Tcold") beyond the other side's inlet is an error at every
+// calculation until it changes; the calculation aims 0.1 K inside that inlet and the input
+// keeps the user's value. A solution in which heat would pass from the colder stream to the
+// warmer at either end breaks the second law: an error, whatever the solver's verdict.
+//
 // Files: exchangers/Exchanger.cc holds construction and the small operations;
 // exchangers/ExchangerGo.cc the calculation.
 #include <cstdint>
@@ -129,6 +134,11 @@ private:
   void bindStreams_(const char* function);
   // The side without flow (0 hot, 1 cold), or -1 when both flow.
   int emptySide_() const;
+  // The outlet temperatures the modes "Thot" and "Tcold" aim at: hotT no lower than the cold
+  // inlet + 0.1 K, coldT no higher than the hot inlet - 0.1 K. The user's hotT and coldT
+  // stay as set, so an infeasible specification is refused again at every calculation.
+  Value hotTarget_() const;
+  Value coldTarget_() const;
 
   Stream* hoti_ = nullptr;
   Stream* hoto_ = nullptr;

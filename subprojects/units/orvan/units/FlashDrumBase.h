@@ -108,6 +108,16 @@ protected:
   // Whether the last solve failed or the outlet holds a temperature, pressure or enthalpy
   // that is not a number: then the next calculation starts afresh, as a first one does.
   bool restart_() const;
+  // The outlet's flash solved by the stream itself at the drum's specification, as a lone
+  // stream flashes (fresh: from its estimate; its phase-split judge and restarts): the start
+  // of the drum's own Newton solve, which then only polishes.
+  void startFromSpecification_(bool fresh);
+  // The temperature at which Wilson's K-values split the outlet's mixture at the drum's
+  // pressure into the vapour fraction "alfa", or the outlet's temperature where none does.
+  double fractionTemperature_() const;
+  // The outlet's PA flash from the PT split of the temperature whose vapour fraction is
+  // "alfa", found by bisection on the stream's own PT flashes; false where none is found.
+  bool fractionFromSplits_();
 
   Stream* myout_ = nullptr;                                // not owned
   Phase::MassMolarProperties* myout_Tphase_MNP = nullptr;  // not owned

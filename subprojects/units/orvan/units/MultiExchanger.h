@@ -6,6 +6,8 @@
 // losses "netDuty", the reaction heats of the embedded reactions (at "Ts") and the power of
 // embedded electrochemical stacks. "option" "UA": "Ts" is unknown and "netDuty" given;
 // "Ts": "Ts" is held at "TsSet" and "netDuty" computed. Registered as "MultiExchanger".
+// A couple whose outlet carries no flow exchanges no duty (no stream could carry it) and its
+// outlet takes its inlet's enthalpy and temperature, with a warning.
 //
 // Embedded children (construction options "nReactions", "nmultiReactions" and the types
 // "embeddedTypeReactions[i]", "embeddedTypemultiReactions[j]"): single-phase reactions on

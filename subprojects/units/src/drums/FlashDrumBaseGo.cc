@@ -1,8 +1,12 @@
 // FlashDrumBase: the calculation (go, the flash specification, the residuals).
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "../reactions/ReactionLog.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
@@ -72,6 +76,8 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       if (residuals.size() < size()) residuals.resize(size());
       calculateResidualsLocal();
     } else {
+      if (sequential && nreactionEquilibriums.value == 0)
+        startFromSpecification_(isPristine() || restart);
       init(solver_.x_);
       int code = solver_.solve();
       // The last state can lie too far from this one for Newton's method: once more from
@@ -79,6 +85,7 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       if ((code != 0 || solver_.nonConverged()) && sequential && !isPristine() && !restart) {
         ORVAN_LOG(2, "Solving again from a fresh start");
         fresh();
+        if (nreactionEquilibriums.value == 0) startFromSpecification_(true);
         init(solver_.x_);
         code = solver_.solve();
       }
@@ -156,6 +163,132 @@ bool FlashDrumBase::restart_() const {
   if (myout_ == nullptr) return false;
   return failed_ || bad(myout_->T) || bad(myout_->P) ||
          (myout_Tphase_MNP && bad(myout_Tphase_MNP->H));
+}
+
+// The outlet the drum solves for holds the inlet's mixture at the inlet's or the last
+// pass's temperature, phase compositions and K-values: from there the drum's Newton solve
+// of the stream's equations met splits of a plain gas (a cubic outlet at 504.5 K and
+// 27.6 bar ended in a plateau at a vapour fraction of 0.978) that the stream alone flashes
+// from its specification. So the stream flashes itself first, as a lone stream does: a first
+// calculation (or one after a failure) from its own estimate at the drum's T (or the start
+// temperature) and P, a later one from its last state, each judged and started again from
+// the phase split at the specification where the stream's flash does so; the drum's solve
+// starts from its end.
+void FlashDrumBase::startFromSpecification_(bool fresh) {
+  const std::string L = secondLetter(option.value);
+  if (fresh && L == "A") myout_->T = Value(fractionTemperature_(), "K");
+  // A start that fails leaves the drum's solve to find its own way and record what it finds.
+  try {
+    if (fresh) {
+      myout_->estimate(myout_->P, myout_->T);
+      myout_->precompute_isIdeal();
+    }
+    const int code = myout_->solveFlash(false, false);
+    ORVAN_LOG(4, "the outlet's own flash returned " << code);
+    if (L == "A" && (code != 0 || myout_->solver()->nonConverged())) fractionFromSplits_();
+  } catch (Error& e) {
+    ORVAN_LOG(4, "no start from the specification: " << e.message());
+    setFlash_();
+  }
+}
+
+// A PA Newton solve of a cubic outlet started 10 K off its answer ran to its iteration
+// limit, where the PT flashes on either side converge: the vapour fraction of the PT split
+// mostly rises with T, so a bracket of it closes on a temperature of the fraction asked (one
+// of them where water and CO2 condensing together make it turn), and the PA solve starts
+// from that split.
+bool FlashDrumBase::fractionFromSplits_() {
+  using Orvan::Utility::PhaseIndex;
+  const double target = alfa.toDouble();
+  const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
+  // The vapour fraction of the PT split at T less the one asked.
+  auto excess = [&](double T, double& g) {
+    try {
+      myout_->T = Value(T, "K");
+      myout_->setFlash(FlashMode::PT);
+      myout_->estimate(myout_->P, myout_->T);
+      myout_->precompute_isIdeal();
+      if (myout_->solveFlash(false, false) != 0 || myout_->solver()->nonConverged()) return false;
+      const double fraction = myout_->Fraction(PhaseIndex::vapor, false).toDouble();
+      g = fraction - target;
+      // At a bubble or dew point asked for, the one phase beyond it counts as beyond it.
+      if (target >= 1.0 && fraction >= 1.0) g = 1.0;
+      if (target <= 0.0 && fraction <= 0.0) g = -1.0;
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(g);
+  };
+  double a = std::clamp(myout_->T.toDouble(), lowest, highest), ga = 0.0;
+  bool found = std::isfinite(a) && excess(a, ga);
+  double b = a, gb = ga;
+  // Outwards in steps doubling up to 20 K: up where the fraction at a is short of the one
+  // asked. Longer steps leave splits between their ends that the flash does not reach from
+  // its estimate (water-rich liquids far below 250 K).
+  const bool up = ga < 0.0;
+  for (double step = 5.0; found && (gb < 0.0) == up && gb != 0.0;
+       step = std::min(20.0, 2.0 * step)) {
+    a = b;
+    ga = gb;
+    b = up ? std::min(highest, b + step) : std::max(lowest, b - step);
+    found = excess(b, gb) && ((b != lowest && b != highest) || (gb < 0.0) != up);
+  }
+  if (found) {
+    if (a > b) {
+      std::swap(a, b);
+      std::swap(ga, gb);
+    }
+    // The fraction is flat at 0 below the bubble point and at 1 above the dew point: the
+    // bisection needs no slope, and 1e-3 K is a start the PA solve converges from.
+    while (b - a > 1e-3 && found) {
+      const double m = 0.5 * (a + b);
+      double gm = 0.0;
+      found = excess(m, gm);
+      (gm < 0.0 ? a : b) = m;
+    }
+    found = found && excess(0.5 * (a + b), ga);
+  }
+  setFlash_();
+  if (!found) return false;
+  const int code = myout_->solveFlash(false, false);
+  ORVAN_LOG(4, "the outlet's PA flash from the split of " << myout_->T.toDouble() << " K returned "
+                                                          << code);
+  return code == 0 && !myout_->solver()->nonConverged();
+}
+
+double FlashDrumBase::fractionTemperature_() const {
+  const double kept = myout_->T.toDouble();
+  if (myout_Tphase_MNP == nullptr) return kept;
+  const double P = myout_->P.toDouble(), a = alfa.toDouble();
+  const auto n = static_cast<std::size_t>(NCOMPONENTS);
+  std::vector<double> z(n), Tc(n), Pc(n), w(n);
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    z[k] = myout_Tphase_MNP->x[k].toDouble();
+    if (!(z[k] > 0.0)) continue;
+    if (components[i]->isSolid()) z[k] = 0.0;
+    Tc[k] = components[i]->Tc().toDouble();
+    Pc[k] = components[i]->Pc().toDouble();
+    w[k] = components[i]->omega().toDouble();
+  }
+  // The Rachford-Rice sum at the fraction asked, which rises with T as every K does.
+  const auto sum = [&](double T) {
+    double s = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!(z[k] > 0.0)) continue;
+      const double K = Pc[k] / P * std::exp(5.373 * (1.0 + w[k]) * (1.0 - Tc[k] / T));
+      s += z[k] * (K - 1.0) / (1.0 + a * (K - 1.0));
+    }
+    return s;
+  };
+  double lo = Tmin.toDouble(), hi = Tmax.toDouble();
+  if (!(P > 0.0) || !(a >= 0.0 && a <= 1.0) || !(sum(lo) < 0.0) || !(sum(hi) > 0.0)) return kept;
+  // Bisection in ln T to a relative 1e-6: a start, not a state.
+  while (hi / lo > 1.0 + 1e-6) {
+    const double mid = std::sqrt(lo * hi);
+    (sum(mid) < 0.0 ? lo : hi) = mid;
+  }
+  return std::sqrt(lo * hi);
 }
 
 void FlashDrumBase::setFlash_() {

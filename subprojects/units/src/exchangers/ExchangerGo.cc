@@ -70,6 +70,23 @@ int Exchanger::emptySide_() const {
   return -1;
 }
 
+namespace {
+const Value& setPointMargin() {
+  static const Value tenth(0.1, "K");  // built once: read at every evaluation
+  return tenth;
+}
+}  // namespace
+
+Value Exchanger::hotTarget_() const {
+  const Value least = coldi_->T + setPointMargin();
+  return hotT < least ? least : Value(hotT);
+}
+
+Value Exchanger::coldTarget_() const {
+  const Value most = hoti_->T - setPointMargin();
+  return coldT > most ? most : Value(coldT);
+}
+
 void Exchanger::go(Calculatable::SolutionMode mode, int level) {
   (void)level;
   try {
@@ -166,6 +183,20 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
                                           << " hoto->T = " << printed(hoto_->T)
                                           << " hotT = " << printed(hotT));
 
+    // In every mode, the flowsheet's solves included: the residual aims at the clipped
+    // set-point, and only this says that the user's cannot be met.
+    const Value& tenth = setPointMargin();
+    if (option.value == "Thot" && hotT < Tci + tenth)
+      setError(
+          "Specified hot side outlet temperature is lower than minimum allowable temperature to "
+          "avoid temperature crossing; hot side temperature will be set to the minimum allowable "
+          "value");
+    if (option.value == "Tcold" && coldT > Thi - tenth)
+      setError(
+          "Specified cold side outlet temperature is higher than maximum allowable temperature "
+          "to avoid temperature crossing; cold side temperature will be set to the maximum "
+          "allowable value");
+
     if (mode == Calculatable::automatic || mode == Calculatable::sequential) {
       coldhfluxin = coldiP_->mdot * coldiP_->h;
       coldo_->P = coldP;
@@ -190,54 +221,52 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
       const bool pristine = isPristine();
       const Value hotBlend = (Value(9.0) * Thi + Tci) / Value(10.0);
       const Value coldBlend = (Value(9.0) * Tci + Thi) / Value(10.0);
-      auto outside = [&](const Value& T) { return T > Thi || T < Tci; };
-      auto start = [&](const Value& previous, const Value& blend) {
-        return pristine || outside(previous) ? blend : previous;
-      };
-      static const Value tenth(0.1, "K");  // built once
-      if (option.value == "UA") {
-        hoto_->T = start(hotT, hotBlend);
-        coldo_->T = start(coldT, coldBlend);
-      } else if (option.value == "Thot") {
-        if (hotT < Tci + tenth) {
-          setError(
-              "Specified hot side outlet temperature is lower than minimum allowable "
-              "temperature to avoid temperature crossing; hot side temperature will be set to "
-              "the minimum allowable value");
-          hotT = Tci + tenth;
-        }
-        hoto_->T = hotT;
-        coldo_->T = start(Value(coldo_->T), coldBlend);
-      } else if (option.value == "Tcold") {
-        if (coldT > Thi - tenth) {
-          setError(
-              "Specified cold side outlet temperature is higher than maximum allowable "
-              "temperature to avoid temperature crossing; cold side temperature will be set to "
-              "the maximum allowable value");
-          coldT = Thi - tenth;
-        }
-        hoto_->T = start(Value(hoto_->T), hotBlend);
-        coldo_->T = coldT;
-      } else {
+      if (option.value != "UA" && option.value != "Thot" && option.value != "Tcold") {
         throw ErrorBrowsing(goFunction, tag(), option.description(), option.value);
       }
-
-      dutyhot = Value(0.9) * maxduty;
-      hoto_->P = hotP;
-      coldo_->P = coldP;
-      hoto_->setFlash(FlashMode::PT);
-      coldo_->setFlash(FlashMode::PT);
-      hoto_->estimate(hotP, hoto_->T);
-      coldo_->estimate(coldP, coldo_->T);
-      setup_of();
-      // A scaler over an empty range would divide by zero.
-      const double top = std::max(maxduty.toDouble(), 1.0);
-      scaler(0).setup(ScalingMode::linear, 0.0, top, 1.0, 10.0);
-      coldo_->P = coldP;
-      hoto_->P = hotP;
-
-      solver_.resize(static_cast<int>(size()));
-      NITER_Exchanger = exchangersteps::solveFromEstimate(*this, solver_);
+      // The outlets start from the last results (blends when fresh, or for a result outside
+      // the inlets' range) and the duty from 0.9 maxduty.
+      auto prepare = [&](bool fresh) {
+        auto outside = [&](const Value& T) { return T > Thi || T < Tci; };
+        auto start = [&](const Value& previous, const Value& blend) {
+          return fresh || outside(previous) ? blend : previous;
+        };
+        if (option.value == "UA") {
+          hoto_->T = start(hotT, hotBlend);
+          coldo_->T = start(coldT, coldBlend);
+        } else if (option.value == "Thot") {
+          hoto_->T = hotTarget_();
+          coldo_->T = start(Value(coldo_->T), coldBlend);
+        } else {
+          hoto_->T = start(Value(hoto_->T), hotBlend);
+          coldo_->T = coldTarget_();
+        }
+        dutyhot = Value(0.9) * maxduty;
+        hoto_->P = hotP;
+        coldo_->P = coldP;
+        hoto_->setFlash(FlashMode::PT);
+        coldo_->setFlash(FlashMode::PT);
+        hoto_->estimate(hotP, hoto_->T);
+        coldo_->estimate(coldP, coldo_->T);
+        setup_of();
+        // A scaler over an empty range would divide by zero.
+        const double top = std::max(maxduty.toDouble(), 1.0);
+        scaler(0).setup(ScalingMode::linear, 0.0, top, 1.0, 10.0);
+        coldo_->P = coldP;
+        hoto_->P = hotP;
+        solver_.resize(static_cast<int>(size()));
+      };
+      prepare(pristine);
+      int code = exchangersteps::solveQuietly(*this, solver_);
+      // The last results of an extreme rating (an area or coefficient a hundred times this
+      // one's) sit at a pinch whose mean difference vanishes: no Newton solve leaves it with
+      // the duty at its start. A failed solve from them is tried again from the fresh start.
+      if (!pristine && !exchangersteps::converged(solver_, code)) {
+        prepare(true);
+        code = exchangersteps::solveQuietly(*this, solver_);
+      }
+      exchangersteps::recordSolve(*this, solver_, code);
+      NITER_Exchanger = solver_.iterations_;
     } else {
       setup_of();
       if (residuals.size() < size()) residuals.resize(size());
@@ -250,6 +279,17 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
                      << printed(hoti_->T) << " hoto = " << printed(hoto_->T)
                      << " coldi = " << printed(coldi_->T) << " coldo = " << printed(coldo_->T));
     calculateApproaches(true, coldo_->Temperature(), hoto_->Temperature());
+    // Heat passes only down a temperature difference: the duty's direction and each end's
+    // difference (hot less cold, the approaches before they are made positive) must agree.
+    // A set-point that no exchanger reaches converges to such a crossing all the same. A
+    // duty within rounding of zero (a set-point at its own inlet) passes no heat either way.
+    const double d = dutyhot.toDouble();
+    const double rounding = 1e-9 * std::fabs(maxduty.toDouble());
+    if ((d > rounding && (coldApproachNegative_ || hotApproachNegative_)) ||
+        (d < -rounding && !(coldApproachNegative_ && hotApproachNegative_)))
+      setError(
+          "temperature cross: heat would pass from the colder stream to the warmer at an end of "
+          "the exchanger");
     ORVAN_LOG(4, "duty = " << printed(dutyhot));
     dutycold = dutyhot * eta;
     if (option.value != "UA") A = dutyhot / (U * Ft * MTD);
@@ -335,9 +375,9 @@ int Exchanger::calculateResidualsLocal() {
     if (empty >= 0)
       put(residuals, 0, dutyhot / watt);
     else if (option.value == "Thot")
-      put(residuals, 0, hotT - hoto_->Temperature());
+      put(residuals, 0, hotTarget_() - hoto_->Temperature());
     else if (option.value == "Tcold")
-      put(residuals, 0, coldT - coldo_->Temperature());
+      put(residuals, 0, coldTarget_() - coldo_->Temperature());
     else
       put(residuals, 0, dutyhot / (U * Ft * MTD) - A);
     ORVAN_LOG(4, "y[0]= " << printed(residuals[0]));

@@ -20,16 +20,33 @@ inline void put(std::vector<Value>& residuals, std::size_t k, const Value& value
   residuals[k] = value;
 }
 
-// Solves the unit's system from the unknowns as they stand: any code but converged, a
-// doubtful end included, or a solve left unconverged is an error of the unit. Returns the
-// iterations.
+// Solves the unit's system from the unknowns as they stand; returns the solver's code and
+// records nothing.
 template <class Unit, class Solver>
-int solveFromEstimate(Unit& unit, Solver& solver) {
+int solveQuietly(Unit& unit, Solver& solver) {
   unit.init(solver.x_);
   solver.setVerbosity(0);
-  const int code = solver.solve();
+  return solver.solve();
+}
+
+template <class Solver>
+bool converged(Solver& solver, int code) {
+  return code == 0 && !solver.nonConverged();
+}
+
+// Any code but converged, a doubtful end included, or a solve left unconverged is an error
+// of the unit.
+template <class Unit, class Solver>
+void recordSolve(Unit& unit, Solver& solver, int code) {
   if (code != 0) unit.setError(solver.message(code));
   if (solver.nonConverged()) unit.setError("MTD convergence failure;");
+}
+
+// Solves the unit's system from the unknowns as they stand and records a failure. Returns
+// the iterations.
+template <class Unit, class Solver>
+int solveFromEstimate(Unit& unit, Solver& solver) {
+  recordSolve(unit, solver, solveQuietly(unit, solver));
   return solver.iterations_;
 }
 

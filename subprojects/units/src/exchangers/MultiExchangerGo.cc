@@ -345,7 +345,13 @@ int MultiExchanger::calculateResidualsLocal() {
       ORVAN_LOG(4, "pi = " << pi->tag() << " po = " << po->tag());
       ORVAN_LOG(4, "pi->T = " << printed(pi->T) << " po->T = " << printed(po->T));
       calculateAverage(MTDoption.value, inletApproach[i], outletApproach[i], MTD[i]);
-      duty[i] = U[i] * A * MTD[i] + Qoffset[i];
+      Phase::MassMolarProperties& M = totalOf(po, function);
+      // A couple without flow carries no heat to or from the solid: a duty there would enter
+      // the solid's balance and reach no stream.
+      if (M.ndot.toDouble() == 0.0)
+        duty[i] = noPower;
+      else
+        duty[i] = U[i] * A * MTD[i] + Qoffset[i];
       totDuty += duty[i];
       Value Qr(noPower);
       if (i < 2)
@@ -373,7 +379,6 @@ int MultiExchanger::calculateResidualsLocal() {
         netDuty += duty[i] + Qr;
       else
         r0 += duty[i] + Qr;
-      Phase::MassMolarProperties& M = totalOf(po, function);
       if (M.ndot.toDouble() == 0.0) {
         // Nothing flows: the enthalpy balance gives no molar enthalpy; the outlet keeps the
         // inlet's instead of an infinity.

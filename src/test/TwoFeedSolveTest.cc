@@ -1,0 +1,139 @@
+// The two-feed testbed cases, single and multi-stage, at inputs that have an answer: they
+// calculate it without error, and inputs without one are refused by a name the user set.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "TwoFeedTesting.h"
+
+using testtwofeed::collectErrors;
+using testtwofeed::firstError;
+using testtwofeed::gpu;
+using testtwofeed::presets;
+using testtwofeed::TwoFeedCase;
+
+namespace {
+
+bool anyErrorHas(Node& node, const std::string& text) {
+  std::vector<std::string> all;
+  collectErrors(node, all);
+  for (const std::string& e : all)
+    if (e.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+// A sweep of next to nothing calculates as no sweep does: the permeate is then the
+// permeated gas, which the exchanger books at its solid's temperature, so the permeate's
+// approach to the solid sits at 0, where the log-mean temperature difference jumps from
+// -0.36 K (approaches of one sign, 1e-11 K apart) to nothing (of opposite signs): every
+// module ended "converged to a local minimum" or "dubious convergence".
+TEST_F(TwoFeedCase, ATinySweepCalculatesAsNoSweep) {
+  for (const std::string& preset : presets) {
+    auto none = fresh(preset);
+    none->Q("PERMEATESWEEP:Tphase.ndot").set(0.0, "kmol/s");
+    none->calculate(0);
+    ASSERT_EQ(firstError(*none), "") << preset;
+    for (double sweep : {1e-12, 1e-9}) {
+      SCOPED_TRACE(preset + " " + std::to_string(sweep));
+      auto t = fresh(preset);
+      t->Q("PERMEATESWEEP:Tphase.ndot").set(sweep, "kmol/s");
+      t->calculate(0);
+      EXPECT_EQ(firstError(*t), "");
+      EXPECT_NEAR(t->Q("GM.stageCut").toDouble(), none->Q("GM.stageCut").toDouble(), 1e-5);
+      EXPECT_NEAR(t->Q("PERMEATE.T").toDouble(), none->Q("PERMEATE.T").toDouble(), 1e-3);
+    }
+  }
+}
+
+// A permeate drop of 1 bar on the 1.2 bar sweep leaves 0.2 bar at the permeate product:
+// every module calculates it (the counter-current cascades threw "permeate pressure at
+// mid-drop -8000 Pa" from a stage that a sequential pass had taken there).
+TEST_F(TwoFeedCase, APermeateDropTheSweepHoldsCalculates) {
+  for (const std::string& preset : presets) {
+    SCOPED_TRACE(preset);
+    auto t = fresh(preset);
+    t->Q("GM.deltaPpermeate").set(1e5, "Pa");
+    ASSERT_NO_THROW(t->calculate(0));
+    EXPECT_EQ(firstError(*t), "");
+    EXPECT_NEAR(t->Q("PERMEATE.P").toDouble(), 0.2e5, 1e-6);
+    EXPECT_GT(t->Q("GM.stageCut").toDouble(), 0.15);
+    EXPECT_LT(t->Q("GM.stageCut").toDouble(), 0.3);
+  }
+}
+
+// A drop that takes the permeate side to no pressure has no answer: refused by the name
+// the user set, deltaPpermeate, and nothing is thrown. A stage gets that share of it over
+// the last half of its own drop; the single modules over half of theirs.
+TEST_F(TwoFeedCase, APermeateDropBeyondTheSweepIsRefusedByName) {
+  struct Case {
+    const char* preset;
+    double drop;  // Pa
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Test2<Membrane22Rtsc>", 2.4e5,
+       "the permeate pressure at mid-drop 0 m^-1 kg s^-2 (P of PERMEATESWEEP less half of "
+       "deltaPpermeate = 240000 m^-1 kg s^-2) must be positive"},
+      {"Test2<Membrane22Linear>", 3e5, "(P of PERMEATESWEEP less half of deltaPpermeate"},
+      {"Test2<MembraneMulti22RtscCoflow>", 2e5,
+       "deltaPpermeate = 200000.000000 Pa takes the last stage's permeate side to "
+       "-70000.000000 Pa at mid-drop: with the sweep at 120000.000000 Pa it must lie below "
+       "126315.789474 Pa"},
+      {"Test2<MembraneMulti22RtscCounterflow>", 2e5, "deltaPpermeate = 200000.000000 Pa takes"},
+      {"Test2<MembraneMulti22LinearCoflow>", 1.3e5, "deltaPpermeate = 130000.000000 Pa takes"},
+      {"Test2<MembraneMulti22LinearCounterflow>", 1.3e5, "deltaPpermeate = 130000.000000 Pa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.preset);
+    auto t = fresh(c.preset);
+    t->Q("GM.deltaPpermeate").set(c.drop, "Pa");
+    ASSERT_NO_THROW(t->calculate(0));
+    EXPECT_TRUE(anyErrorHas(*t, c.message)) << firstError(*t);
+  }
+}
+
+// Inputs that have an answer, around the mends: a sweep of 1e-12 or 1e-9 kmol/s (a sweep
+// of 0 calculated, these ended "converged to a local minimum"), all permeances 1e-10, a
+// 1 bar permeate drop, one component's permeance at 1e-9 to 1e-6. Asserts the count that
+// still ends with an error; run by hand: --gtest_also_run_disabled_tests.
+TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
+  struct Setting {
+    std::string name;
+    std::function<void(FlowSheet&)> apply;
+  };
+  std::vector<Setting> settings = {
+      {"sweep 1e-12", [](FlowSheet& t) { t.Q("PERMEATESWEEP:Tphase.ndot").set(1e-12, "kmol/s"); }},
+      {"sweep 1e-9", [](FlowSheet& t) { t.Q("PERMEATESWEEP:Tphase.ndot").set(1e-9, "kmol/s"); }},
+      {"sweep 0", [](FlowSheet& t) { t.Q("PERMEATESWEEP:Tphase.ndot").set(0.0, "kmol/s"); }},
+      {"all permeances 1e-10",
+       [](FlowSheet& t) {
+         for (int i = 0; i < 5; ++i) t.Q("GM.permeance", i).set(1e-10 / gpu, "GPU");
+       }},
+      {"deltaPpermeate 1e5", [](FlowSheet& t) { t.Q("GM.deltaPpermeate").set(1e5, "Pa"); }},
+  };
+  for (int c = 0; c < 5; ++c)
+    for (double v : {1e-9, 1e-8, 1e-6})
+      settings.push_back({"permeance[" + std::to_string(c) + "] " + std::to_string(v),
+                          [c, v](FlowSheet& t) { t.Q("GM.permeance", c).set(v / gpu, "GPU"); }});
+  int run = 0, failed = 0;
+  for (const std::string& preset : presets)
+    for (const Setting& s : settings) {
+      auto t = fresh(preset);
+      s.apply(*t);
+      t->calculate(0);
+      ++run;
+      const std::string error = firstError(*t);
+      if (error.empty()) continue;
+      ++failed;
+      std::cout << preset << ", " << s.name << ": " << error << "\n";
+    }
+  EXPECT_EQ(run, 120);
+  // Not yet mended: all permeances 1e-10 on the linear-average modules and the cascades'
+  // permeances of 1e-9 and above (the two small sweeps failed on every module: 28 before).
+  EXPECT_EQ(failed, 16);
+}

@@ -1,0 +1,146 @@
+// The outlet temperatures of the two-feed modules: without heat input (the solid exchanges
+// U = 0.01 W/(m2 K) and books the permeated gas) both products leave between the flowing
+// inlets' temperatures, single and multi-stage, across the inputs a user varies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "TwoFeedTesting.h"
+
+using testtwofeed::firstError;
+using testtwofeed::gpu;
+using testtwofeed::TwoFeedCase;
+
+namespace {
+
+struct Setting {
+  const char* name;
+  std::function<void(FlowSheet&)> apply;
+};
+
+const std::vector<Setting>& settings() {
+  static const std::vector<Setting> all = {
+      {"reference", [](FlowSheet&) {}},
+      {"both inlets at 343.15 K", [](FlowSheet& t) { t.Q("PERMEATESWEEP.T").set(343.15, "K"); }},
+      {"no sweep flow", [](FlowSheet& t) { t.Q("PERMEATESWEEP:Tphase.ndot").set(0.0, "kmol/s"); }},
+      {"sweep ten times larger",
+       [](FlowSheet& t) { t.Q("PERMEATESWEEP:Tphase.ndot").set(1e-3, "kmol/s"); }},
+      {"CH4 permeance 1e-10",
+       [](FlowSheet& t) { t.Q("GM.permeance", 1).set(1e-10 / gpu, "GPU"); }},
+      {"CH4 permeance 1e-9", [](FlowSheet& t) { t.Q("GM.permeance", 1).set(1e-9 / gpu, "GPU"); }},
+      {"area 1e-3 m2", [](FlowSheet& t) { t.Q("GM.A").set(1e-3, "m2"); }},
+      {"area 1e3 m2", [](FlowSheet& t) { t.Q("GM.A").set(1e3, "m2"); }},
+      {"area 1e5 m2", [](FlowSheet& t) { t.Q("GM.A").set(1e5, "m2"); }},
+      {"feed at 250 K", [](FlowSheet& t) { t.Q("FEED.T").set(250.0, "K"); }},
+      {"feed at 450 K", [](FlowSheet& t) { t.Q("FEED.T").set(450.0, "K"); }},
+      {"sweep at 250 K", [](FlowSheet& t) { t.Q("PERMEATESWEEP.T").set(250.0, "K"); }},
+      {"sweep at 450 K", [](FlowSheet& t) { t.Q("PERMEATESWEEP.T").set(450.0, "K"); }},
+  };
+  return all;
+}
+
+// The flowing inlets' temperature range of a calculated case, widened by the tolerance.
+bool outletsInRange(FlowSheet& t, double tolerance, std::string& why) {
+  std::vector<double> inlets;
+  for (const char* s : {"FEED", "PERMEATESWEEP"})
+    if (t.Q(std::string(s) + ":Tphase.ndot").toDouble() > 0.0)
+      inlets.push_back(t.Q(std::string(s) + ".T").toDouble());
+  if (inlets.empty()) return true;
+  const double low = *std::min_element(inlets.begin(), inlets.end()) - tolerance;
+  const double high = *std::max_element(inlets.begin(), inlets.end()) + tolerance;
+  bool in = true;
+  for (const char* s : {"RETENTATE", "PERMEATE"}) {
+    if (!(t.Q(std::string(s) + ":Tphase.ndot").toDouble() > 0.0)) continue;
+    const double T = t.Q(std::string(s) + ".T").toDouble();
+    if (T < low || T > high) {
+      in = false;
+      why += std::string(s) + " at " + std::to_string(T) + " K outside [" + std::to_string(low) +
+             ", " + std::to_string(high) + "] K; ";
+    }
+  }
+  return in;
+}
+
+}  // namespace
+
+// The quoted states: with both inlets at 343.15 K the linear-average module left its
+// permeate at 321.21 K and its retentate at 347.38 K; without sweep flow the permeate
+// left at the solid's 298.15 K whatever the feed's temperature; a CH4 permeance of 1e-10
+// put the retentate at 428 K. The products now leave at the inlets' temperature.
+TEST_F(TwoFeedCase, EqualInletTemperaturesLeaveTheOutletsThere) {
+  struct Case {
+    const char* preset;
+    const char* setting;
+  };
+  const Case cases[] = {
+      {"Test2<Membrane22Linear>", "both inlets at 343.15 K"},
+      {"Test2<Membrane22Rtsc>", "both inlets at 343.15 K"},
+      {"Test2<Membrane22Rtsc>", "no sweep flow"},
+      {"Test2<Membrane22Linear>", "no sweep flow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.preset) + ", " + c.setting);
+    auto t = fresh(c.preset);
+    for (const Setting& s : settings())
+      if (std::string(s.name) == c.setting) s.apply(*t);
+    t->Q("GM.permeance", 1).set(1e-10 / gpu, "GPU");
+    t->calculate(0);
+    ASSERT_EQ(firstError(*t), "");
+    EXPECT_NEAR(t->Q("RETENTATE.T").toDouble(), 343.15, 0.05);
+    EXPECT_NEAR(t->Q("PERMEATE.T").toDouble(), 343.15, 0.05);
+  }
+}
+
+// Every setting above on the single modules and the counter-current cascade: each case
+// calculates, and no product leaves more than 1 K outside the flowing inlets' range (the
+// gas is ideal: there is no Joule-Thomson change to allow for). With the solid at 298.15 K,
+// 28 of the 39 cases left it, by up to 159 K.
+TEST_F(TwoFeedCase, OutletsStayBetweenTheInletTemperatures) {
+  int run = 0, failed = 0, outside = 0;
+  for (const char* preset : {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
+                             "Test2<MembraneMulti22LinearCounterflow>"}) {
+    for (const Setting& s : settings()) {
+      SCOPED_TRACE(std::string(preset) + ", " + s.name);
+      auto t = fresh(preset);
+      s.apply(*t);
+      t->calculate(0);
+      ++run;
+      const std::string error = firstError(*t);
+      if (!error.empty()) {
+        ++failed;
+        std::cout << preset << ", " << s.name << ": " << error << "\n";
+        continue;
+      }
+      std::string why;
+      if (!outletsInRange(*t, 1.0, why)) {
+        ++outside;
+        ADD_FAILURE() << why;
+      }
+    }
+  }
+  EXPECT_EQ(run, 39);
+  // The solves that still fail: the linear-average module at 1e5 m2, the cascade at 1e3
+  // and 1e5 m2 and with a CH4 permeance of 1e-9.
+  EXPECT_EQ(failed, 4);
+  EXPECT_EQ(outside, 0);
+}
+
+// A solid temperature set by a caller is held: the permeated gas is booked there, so the
+// permeate of a cold solid leaves below the sweep.
+TEST_F(TwoFeedCase, ASetSolidTemperatureIsHeld) {
+  auto t = fresh("Test2<Membrane22Rtsc>");
+  t->Q("GM.TsSet").set(298.15, "K");
+  t->calculate(0);
+  ASSERT_EQ(firstError(*t), "");
+  EXPECT_NEAR(t->Q("GM.Ts").toDouble(), 298.15, 1e-9);
+  EXPECT_LT(t->Q("PERMEATE.T").toDouble(), 333.15 - 1.0);
+  auto follows = fresh("Test2<Membrane22Rtsc>");
+  follows->calculate(0);
+  ASSERT_EQ(firstError(*follows), "");
+  EXPECT_NEAR(follows->Q("GM.Ts").toDouble(), 343.15, 1e-9);
+  EXPECT_FALSE(follows->Q("GM.TsSet").input());
+}

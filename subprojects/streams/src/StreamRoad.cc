@@ -3,6 +3,7 @@
 #include <string>
 
 #include "orvan/core/SolverNleInterface.h"
+#include "orvan/core/SolverNleRecipes.h"
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Mass.h"
@@ -111,17 +112,13 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
   if (!standalone) return;
 
   NITER_NLEFlash = niter();
-  // A doubtful end (local minimum, plateau, deltax) left the residuals short of their
-  // tolerance beyond their rounding: as failed a flash as any other.
-  bool failed = code < 0;
-  if (code < 0) setError(message(code));
-  // A flash whose solver stopped with an error code (an iteration limit, a singular step)
-  // left the iterate it had: a state only where every residual there lies within the
-  // tolerance the specification is judged by, and then its code is a warning. Recorded as
-  // an error on a stream counted as calculated, the flash kept the last iterate's enthalpy
-  // or density in place of the specification (an enthalpy met to 1e-6 can leave the molar
-  // volume 1.6e-5 off), or a PT split that was no equilibrium.
-  if (code > 0 && !cut && !empty) {
+  // One rule for every code the solver stops with (an iteration limit, a singular step, a
+  // plateau, a step too small): the point it returned is a state only where every residual
+  // there meets the solver's own tolerance, and its code is then a warning. Anything else
+  // is a failure that keeps its specification: an enthalpy met to 1e-6 can leave the molar
+  // volume 1.6e-5 off, and a PT split short of its tolerance is no equilibrium.
+  bool failed = false;
+  if (code != 0 && !cut && !empty) {
     if (residualsWithinTolerance_()) {
       setWarning(message(code));
     } else {
@@ -129,8 +126,11 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
       setError("Flash convergence failure in stream::calculate;");
       failed = true;
     }
-  } else if (code > 0) {
+  } else if (code != 0) {
+    // A cut stream's or an empty stream's flash: a doubtful end fails, an error code is
+    // recorded for the sheet that solves it.
     setError(message(code));
+    failed = code < 0;
   }
   // A temperature or pressure that was not a number ends as a bound, not as a state.
   if (!clipError().empty()) {
@@ -219,8 +219,10 @@ std::string Stream::specificationMissed_() const {
 bool Stream::residualsWithinTolerance_() {
   SolverNleInterface* s = solver();
   if (s->F_ == nullptr) return false;
+  const auto* recipes = dynamic_cast<const SolverNleRecipes*>(s);
+  if (recipes == nullptr) return false;
   for (int i = 0; i < s->size(); ++i)
-    if (!(std::fabs(s->F_[i]) <= kSpecificationTolerance)) return false;
+    if (!(std::fabs(s->F_[i]) < recipes->TOLF())) return false;
   return true;
 }
 

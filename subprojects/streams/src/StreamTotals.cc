@@ -184,6 +184,8 @@ std::string Stream::densityOffBranch_() {
     if (generic == nullptr) continue;
     const Phase::DensityUnknown* density = Phase::densityUnknown(generic->model());
     if (density == nullptr) continue;
+    // A phase the state does not hold has no density to judge it by.
+    if (!contributes_(phase)) continue;
     const PhaseIndex index = phase->phaseIndex();
     std::string why = density->offBranch(T_, X(index), Sumx(index), phase->phaseType());
     if (!why.empty()) return why;

@@ -202,33 +202,51 @@ TEST_F(EosSplit, SubstituteDensityIsNeverSilent) {
 
 // CO2 near its critical point in the single-phase vapour presets (GERG-2004's flashes as
 // Soave-Redlich-Kwong): PH from a fresh start once reported success 8.94 K off, at 296.057 K,
-// where no vapour exists at 73.773 bar. The flash comes back to 305 K, or says that its
-// vapour does not exist where it ended, or records its failure and is not calculated.
-TEST_F(EosSplit, NearCriticalVapourIsFoundOrWarned) {
+// where no vapour exists at 73.773 bar. A success comes back to 305 K with no warning; a
+// failure is an error on a stream not counted. Today Soave-Redlich-Kwong comes back from
+// both sides and Peng-Robinson's two end as failures ("dubious convergence").
+TEST_F(EosSplit, NearCriticalVapourIsFoundOrAnError) {
+  int found = 0, failed = 0;
   for (const char* type : {"StreamKwongRedlichSoaveVapor", "StreamPengRobinsonVapor"}) {
     SCOPED_TRACE(type);
     auto s = pt(type, 73.773e5, 305.0, co2);
     ASSERT_EQ(messages(*s), "");
     for (double away : {0.97, 1.03}) {
+      SCOPED_TRACE(away);
       auto f = from(type, "PH", *s, 73.773e5, away * 305.0, co2);
-      // A flash that misses its enthalpy is a recorded failure; one that succeeds silently
-      // is at the state.
-      if (f->errors.value.empty() && f->warnings.value.empty()) {
-        EXPECT_NEAR(f->T.toDouble(), 305.0, 1e-4) << away;
+      if (f->errors.value.empty()) {
+        ++found;
+        EXPECT_TRUE(f->warnings.value.empty()) << f->warnings.value.front();
+        EXPECT_NEAR(f->T.toDouble(), 305.0, 1e-4);
+        EXPECT_EQ(f->nCalculations.value, 1);
+      } else {
+        ++failed;
+        EXPECT_EQ(f->nCalculations.value, 0);
       }
-      if (!f->errors.value.empty()) EXPECT_EQ(f->nCalculations.value, 0) << away;
     }
   }
+  EXPECT_EQ(found, 2);
+  EXPECT_EQ(failed, 2);
 }
 
-// Flashes PT over the grid, then PH, PS and RT from each start factor, and prints every
-// failure, every state a round trip misses (1e-4 K, 1e-6 in P, 1e-6 in the vapour fraction)
-// and the counts.
-void sweep(const std::vector<const char*>& types,
+struct SweepCounts {
+  int ptRun = 0, ptFailed = 0, nearBound = 0, tripsRun = 0, tripsFailed = 0, tripsOff = 0;
+};
+
+// Flashes PT over the grid, then PH, PS and RT from each start factor, prints every
+// failure and every state a round trip misses (1e-4 K, 1e-6 in P, 1e-6 in the vapour
+// fraction), and returns the counts.
+SweepCounts sweep(const std::vector<const char*>& types,
            const std::vector<const std::vector<double>*>& mixtures,
            const std::vector<double>& temperatures, const std::vector<double>& pressures,
            const std::vector<double>& aways) {
-  int ptRun = 0, ptFailed = 0, nearBound = 0, tripsRun = 0, tripsFailed = 0, tripsOff = 0;
+  SweepCounts c;
+  int& ptRun = c.ptRun;
+  int& ptFailed = c.ptFailed;
+  int& nearBound = c.nearBound;
+  int& tripsRun = c.tripsRun;
+  int& tripsFailed = c.tripsFailed;
+  int& tripsOff = c.tripsOff;
   for (const char* type : types)
     for (const std::vector<double>* z : mixtures)
       for (double T : temperatures)
@@ -264,15 +282,36 @@ void sweep(const std::vector<const char*>& types,
         }
   std::printf("PT %d run, %d failed, %d near-bound splits; round trips %d run, %d failed, %d off\n",
               ptRun, ptFailed, nearBound, tripsRun, tripsFailed, tripsOff);
+  return c;
 }
 
-// The sweep of the region, run by hand (--gtest_also_run_disabled_tests): 250-600 K by 25 K,
-// 1-70 bar, the five mixtures and both forms, each round trip from 10 % below and above.
+// The sweep of the region, run by hand (--gtest_also_run_disabled_tests, about 200 s):
+// 250-600 K by 25 K, 1-70 bar, the five mixtures and both forms, each round trip from 10 %
+// below and above. Every state is found, every round trip comes back.
 TEST_F(EosSplit, DISABLED_SweepCounts) {
   std::vector<double> temperatures;
   for (double T = 250.0; T <= 600.0; T += 25.0) temperatures.push_back(T);
-  sweep({srk, pr}, {&co2, &co2Methane, &biogas, &flueGas, &waterRich}, temperatures,
-        {1e5, 2e5, 5e5, 10e5, 20e5, 30e5, 40e5, 50e5, 60e5, 70e5}, {0.9, 1.1});
+  const SweepCounts c =
+      sweep({srk, pr}, {&co2, &co2Methane, &biogas, &flueGas, &waterRich}, temperatures,
+            {1e5, 2e5, 5e5, 10e5, 20e5, 30e5, 40e5, 50e5, 60e5, 70e5}, {0.9, 1.1});
+  EXPECT_EQ(c.ptRun, 1500);
+  EXPECT_EQ(c.ptFailed, 0);
+  EXPECT_EQ(c.nearBound, 0);
+  EXPECT_EQ(c.tripsRun, 9000);
+  EXPECT_EQ(c.tripsFailed, 0);
+  EXPECT_EQ(c.tripsOff, 0);
+}
+
+// A corner of the sweep that runs in seconds: the coldest and densest states of the
+// mixtures, where the compressed liquids and their absent vapours lie.
+TEST_F(EosSplit, SweepOfTheColdCornerCounts) {
+  const SweepCounts c =
+      sweep({srk, pr}, {&co2, &co2Methane, &biogas}, {250.0}, {50e5, 70e5}, {1.1});
+  EXPECT_EQ(c.ptRun, 12);
+  EXPECT_EQ(c.ptFailed, 0);
+  EXPECT_EQ(c.nearBound, 0);
+  EXPECT_EQ(c.tripsFailed, 0);
+  EXPECT_EQ(c.tripsOff, 0);
 }
 
 }  // namespace
@@ -314,12 +353,26 @@ bool mechanicallyStable(Stream& s, double T, const std::vector<double>& z) {
 
 // Liquid CO2 at 284.2 K and 2.24 bar does not exist: PH once reported success with a molar
 // volume 165 times the liquid's in the liquid stream. CO2 at 305 K and 73.773 bar in the
-// vapour stream once ended where dP/drho < 0.
+// vapour stream once ended where dP/drho < 0. A success is mechanically stable (and the
+// liquid a liquid); every other end is an error on a stream not counted. Today the liquid's
+// PT and PH succeed, and four end as errors: both RT flashes ("singular matrix"), the
+// vapour's PT and its PH (its density mechanically unstable).
 TEST_F(PcsaftSplit, SinglePhaseStreamsEndOnTheirOwnBranch) {
   struct Case {
     const char* type;
     double P, T;
   } cases[] = {{"StreamPcsaftLiquid", 2.24e5, 284.2}, {"StreamPcsaftVapor", 73.773e5, 305.0}};
+  int succeeded = 0, failed = 0;
+  auto judge = [&](Stream& f, double T) {
+    if (!f.errors.value.empty()) {
+      ++failed;
+      EXPECT_EQ(f.nCalculations.value, 0);
+      return false;
+    }
+    ++succeeded;
+    EXPECT_TRUE(mechanicallyStable(f, T, co2));
+    return true;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     auto s = pt(c.type, c.P, c.T, co2);
@@ -327,17 +380,15 @@ TEST_F(PcsaftSplit, SinglePhaseStreamsEndOnTheirOwnBranch) {
       SCOPED_TRACE(mode);
       const bool rt = std::string(mode) == "RT";
       auto f = from(c.type, mode, *s, rt ? 0.9 * c.P : c.P, rt ? c.T : 0.95 * c.T, co2);
-      if (!f->errors.value.empty()) continue;
-      EXPECT_TRUE(mechanicallyStable(*f, f->T.toDouble(), co2));
-      if (std::string(c.type) == "StreamPcsaftLiquid") {
+      if (judge(*f, f->T.toDouble()) && std::string(c.type) == "StreamPcsaftLiquid") {
         // A liquid's molar volume, not a gas's (8.1 m3/kmol at 2.24 bar).
         EXPECT_LT(total(*f).v.toDouble(), 0.2);
       }
     }
-    if (s->errors.value.empty()) {
-      EXPECT_TRUE(mechanicallyStable(*s, c.T, co2));
-    }
+    judge(*s, c.T);
   }
+  EXPECT_EQ(succeeded, 2);
+  EXPECT_EQ(failed, 4);
 }
 
 // The PC-SAFT pair flashes with the cubics' start and end: PT with no near-bound split, PH,
@@ -370,12 +421,22 @@ TEST_F(PcsaftSplit, TwoPhaseStreamComesBackToItsState) {
 
 namespace {
 
-// The PC-SAFT pair's sweep, run by hand like the cubics'.
+// The PC-SAFT pair's sweep, run by hand like the cubics' (about 100 s). Every PT state is
+// found and every round trip that succeeds comes back; 11 RT flashes end as errors (of
+// pure CO2 and CO2/CH4 at 230-290 K and 10-70 bar, started from 1.1 P: "plateau",
+// "singular matrix", "dubious convergence"), the limit the README names for the PC-SAFT
+// two-phase RT of a liquid.
 TEST_F(PcsaftSplit, DISABLED_SweepCounts) {
   std::vector<double> temperatures;
   for (double T = 230.0; T <= 410.0; T += 30.0) temperatures.push_back(T);
-  sweep({"StreamPcsaftLiquidVapor"}, {&co2, &co2Methane, &biogas}, temperatures,
-        {1e5, 5e5, 10e5, 20e5, 40e5, 70e5}, {1.1});
+  const SweepCounts c = sweep({"StreamPcsaftLiquidVapor"}, {&co2, &co2Methane, &biogas},
+                              temperatures, {1e5, 5e5, 10e5, 20e5, 40e5, 70e5}, {1.1});
+  EXPECT_EQ(c.ptRun, 126);
+  EXPECT_EQ(c.ptFailed, 0);
+  EXPECT_EQ(c.nearBound, 0);
+  EXPECT_EQ(c.tripsRun, 378);
+  EXPECT_EQ(c.tripsFailed, 11);
+  EXPECT_EQ(c.tripsOff, 0);
 }
 
 }  // namespace

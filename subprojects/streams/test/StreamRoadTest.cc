@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "orvan/core/SolverNleInterface.h"
+#include "orvan/streams/Flash.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/testing/ErrorOf.h"
@@ -27,6 +30,21 @@ protected:
 constexpr double Pfeed = 6.5e5;
 constexpr double Tfeed = 333.15;
 constexpr double Rgas = 8314.4;
+
+// The largest residual of the flash evaluated again at the state the stream holds.
+double largestResidual(Stream& s) {
+  std::vector<Value> r(static_cast<std::size_t>(s.solver()->size()));
+  s.prepare_residuals();
+  auto* flash = dynamic_cast<Flash*>(&s);
+  if (flash == nullptr) return NAN;
+  flash->calculateResiduals(r, 0);
+  double largest = 0.0;
+  for (const Value& v : r) {
+    const double a = std::fabs(v.toDouble());
+    largest = std::isfinite(a) ? std::max(largest, a) : INFINITY;
+  }
+  return largest;
+}
 
 }  // namespace
 
@@ -356,10 +374,61 @@ TEST_F(StreamRoad, StoppedPtSplitIsAFailureOrAState) {
     s->setMaximumIterations(5);
     s->go(Calculatable::sequential, 0);
     if (s->errors.value.empty()) {
+      // Counted, and a state: the split of T itself, as a flash solved to the end finds it.
       EXPECT_EQ(s->nCalculations.value, before + 1);
+      EXPECT_LT(largestResidual(*s), 1e-8);
+      auto full = teststreams::createStream<Stream>("StreamIdealLiquidVapor", d);
+      setFeed(*full, 1e6, T, 0.001);
+      full->go(Calculatable::sequential, 0);
+      ASSERT_TRUE(full->errors.value.empty()) << full->errors.value.front();
+      EXPECT_NEAR(total(*s).H.toDouble(), total(*full).H.toDouble(),
+                  1e-7 * std::fabs(total(*full).H.toDouble()));
+      EXPECT_NEAR(total(*s).v.toDouble(), total(*full).v.toDouble(),
+                  1e-7 * total(*full).v.toDouble());
       continue;
     }
     EXPECT_EQ(s->nCalculations.value, before);
     EXPECT_TRUE(teststreams::recordedError(*s, "Flash convergence failure"));
   }
+}
+
+// One rule for every code a flash's solver stops with: the point returned is a state only
+// where every residual meets the solver's own tolerance (1e-8), else "Flash convergence
+// failure" on a stream not counted. Stopped after 1 to 12 iterations, the PH, PS and RT
+// flashes of the kernel feed at 350 K and 10 bar, started 100 K or 50 % away, pass through
+// residuals between 1e-8 and 1e-6 (PR vapour PS after 3: 5.7e-7; the ideal vapour PH after
+// 3: 6.9e-8), which counted as states with a warning.
+TEST_F(StreamRoad, StoppedFlashCountsOnlyWithinTheSolversTolerance) {
+  const Orvan::Persistency::Defaults d("S", "s");
+  int stopped = 0, counted = 0, loose = 0;
+  for (const char* type : {"StreamPengRobinsonVapor", "StreamVapor", "StreamIdealLiquidVapor"}) {
+    auto pt = teststreams::createStream<Stream>(type, d);
+    setFeed(*pt, 1e6, 350.0, 0.001);
+    pt->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(pt->errors.value.empty()) << pt->errors.value.front();
+    for (const char* mode : {"PH", "PS", "RT"})
+      for (int limit = 1; limit <= 12; ++limit) {
+        SCOPED_TRACE(std::string(type) + " " + mode + " limit " + std::to_string(limit));
+        const bool density = mode[0] == 'R';
+        auto s = teststreams::createStream<Stream>(type, d);
+        setFeed(*s, density ? 1.5e6 : 1e6, density ? 350.0 : 450.0, 0.001);
+        total(*s).H = total(*pt).H;
+        total(*s).S = total(*pt).S;
+        total(*s).v = total(*pt).v;
+        s->flashoption = std::string(mode);
+        s->setMaximumIterations(limit);
+        s->go(Calculatable::sequential, 0);
+        const bool warned = !s->warnings.value.empty();
+        if (warned) ++stopped;
+        if (!s->errors.value.empty()) {
+          EXPECT_EQ(s->nCalculations.value, 0);
+          continue;
+        }
+        ++counted;
+        const double r = largestResidual(*s);
+        if (!(r < 1e-8)) ++loose;
+        EXPECT_LT(r, 1e-8);
+      }
+  }
+  EXPECT_EQ(loose, 0) << "of " << counted << " counted, " << stopped << " with a warning";
 }

@@ -110,6 +110,9 @@ public:
   // temperature whose Rachford-Rice split meets the specification.
   int solveFlash(bool simultaneous, bool skip) override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
+  // The phases' pressure rows; a phase the judge holds absent at the end of its branch
+  // (see heldAbsent_) has its density held there as its row instead.
+  int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
 
   static constexpr std::string_view typeName = streamtwo::Names<F>::typeName;
   static const std::string type_;
@@ -128,8 +131,19 @@ public:
   Value& flashAlfa() { return this->alfa_; }
 
 private:
+  // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly
+  // 0) has no root of its kind at (P, T): -1 none, 0 the vapour, 1 the liquid. Its equations
+  // then hold by construction: the split row fixes the vapour fraction on its bound and the
+  // absent phase's pressure row holds its density at heldBeta_, the end of its branch that
+  // the phase split found, each evaluated like any other row. Set by the judge for its
+  // polish, cleared at the start of every flash solved alone.
+  int heldAbsent_ = -1;
+  double heldBeta_ = 0.0;
   void initializeNonPersistentsCommon();
   int judgeSplit_(int code);
+  // An equation-of-state flash of one component at a specified vapour fraction that did not
+  // end converged: started again from the equation's own saturation at Pset (see the .cc).
+  int restartSaturation_(int code);
   // The ideal flash's way out of a failed PH or PS Newton solve (see the .cc).
   int restartIdeal_(int code);
   // The index of the feed's only component, -1 for a mixture, a solid or no feed.

@@ -67,6 +67,67 @@ bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<
   return found;
 }
 
+// The stable root of the raw pressure at P nearest beta0, by Newton's method on the branch
+// of beta0 (steps within 25 %, the slope kept positive, on beta0's side of the critical
+// reduced density); NaN where it leaves the branch or does not settle. A substitution's composition moves little from one step to the
+// next: its root follows, and a few evaluations replace the scan of every branch.
+double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta0) {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  if (!(beta0 > 0.0 && beta0 < 1.0)) return none;
+  const Value t(T, "K");
+  try {
+    eos.precompute(t, X);
+    // The side of the critical reduced density stays that of the start: a step across the
+    // unstable range would land on the other branch.
+    const double betac = eos.betac(One).toDouble();
+    const bool dense = beta0 > betac;
+    double b = beta0;
+    for (int it = 0; it < 30; ++it) {
+      const Value bv(b);
+      const double p = eos.eos(t, bv, One).toDouble();
+      const double slope = eos.deosdbeta(t, bv, One).toDouble();
+      if (!std::isfinite(p) || !(slope > 0.0) || (b > betac) != dense) return none;
+      if (std::fabs(p - P) <= 1e-12 * P) return b;
+      const double next =
+          std::clamp(b - (p - P) / slope, 0.8 * b, std::min(1.25 * b, 0.5 * (b + 1.0)));
+      if (std::fabs(next - b) <= 1e-15 * b) return b;
+      b = next;
+    }
+  } catch (Error&) {
+  }
+  return none;
+}
+
+// The lowest-Gibbs root of x, as lowestRoot finds it, or where at holds a root from the
+// composition before, the root that follows it (see rootNear), checked by a full search
+// only where check asks.
+bool trackedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
+                 Root& at, bool check) {
+  if (!check && at.beta > 0.0) {
+    const std::vector<Value> xv = asValues(x);
+    const Vector X(xv);
+    const double beta = rootNear(eos, P, T, X, at.beta);
+    if (std::isfinite(beta)) {
+      std::vector<double> lnphi(x.size());
+      try {
+        const double rho = eos.lnphiAt(P, T, X, beta, lnphi);
+        double g = 0.0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+          if (x[i] > 0.0) g += x[i] * (std::log(x[i]) + lnphi[i]);
+        if (std::isfinite(g)) {
+          at.beta = beta;
+          at.rho = rho;
+          at.g = g;
+          at.lnphi = lnphi;
+          return true;
+        }
+      } catch (Error&) {
+      }
+    }
+  }
+  return lowestRoot(eos, P, T, x, at);
+}
+
 // Wilson's K-values.
 std::vector<double> wilson(double P, double T) {
   std::vector<double> K(at(NCOMPONENTS));
@@ -134,16 +195,30 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
                  const std::vector<double>& d, std::vector<double> w) {
   Trial t;
   t.W = w;
+  // The root follows the composition between full searches: one every tenth step, and one
+  // before an end is taken (a converged step on a tracked root goes on with full ones).
+  bool check = true;
   for (int it = 0; it < 300; ++it) {
     const std::vector<double> wn = normalised(t.W);
-    if (!lowestRoot(eos, P, T, wn, t.root)) return t;
+    if (!trackedRoot(eos, P, T, wn, t.root, check || it % 10 == 0)) return t;
+    const bool checked = check || it % 10 == 0;
     double change = 0.0;
     for (std::size_t i = 0; i < z.size(); ++i) {
       const double Wn = z[i] > 0.0 ? std::exp(d[i] - t.root.lnphi[i]) : 0.0;
       if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Wn / t.W[i])));
       t.W[i] = Wn;
     }
-    if (!(change > 1e-10)) break;
+    check = false;
+    if (!(change > 1e-10)) {
+      if (checked) break;
+      check = true;
+    }
+    // Well inside the trivial solution's reach the substitution only creeps towards it:
+    // the trial is the feed.
+    double sum = 0.0, distance = 0.0;
+    for (double v : t.W) sum += v;
+    for (std::size_t i = 0; i < z.size(); ++i) distance += std::fabs(t.W[i] / sum - z[i]);
+    if (distance < 1e-7 && checked) break;
   }
   t.sumW = 0.0;
   double distance = 0.0;
@@ -155,8 +230,33 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
 
 }  // namespace
 
+bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,
+                const std::vector<double>& xIn, const std::vector<double>& yIn, double alfa,
+                double betaV, double betaL, double tolerance) {
+  if (!(alfa > 0.0 && alfa < 1.0)) return false;
+  const std::vector<double> z = normalised(zIn), x = normalised(xIn), y = normalised(yIn);
+  Root feed, rl, rv;
+  if (!lowestRoot(eos, P, T, x, rl) || !lowestRoot(eos, P, T, y, rv) ||
+      !lowestRoot(eos, P, T, z, feed))
+    return false;
+  if (!(std::fabs(rl.beta - betaL) <= 1e-6 * betaL && std::fabs(rv.beta - betaV) <= 1e-6 * betaV))
+    return false;
+  if (!(rv.rho < rl.rho)) return false;
+  // Two phases, not the feed twice (a trivial split's Gibbs energy is the feed's within
+  // its rounding).
+  double distance = 0.0;
+  for (std::size_t i = 0; i < z.size(); ++i) distance += std::fabs(x[i] - y[i]);
+  if (!(distance > 1e-5)) return false;
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    if (!(z[i] > 0.0)) continue;
+    const double lnfL = std::log(x[i]) + rl.lnphi[i], lnfV = std::log(y[i]) + rv.lnphi[i];
+    if (!(std::fabs(lnfL - lnfV) <= tolerance)) return false;
+  }
+  return alfa * rv.g + (1.0 - alfa) * rl.g < feed.g - 1e-10 * (1.0 + std::fabs(feed.g));
+}
+
 bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,
-                Split& out, std::string& why) {
+                Split& out, std::string& why, bool nominal) {
   const std::vector<double> z = normalised(zIn);
   const std::size_t n = z.size();
   Root feed;
@@ -192,7 +292,8 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     Root rv, rl;
     double alfa = 0.5, change = 1.0;
     std::vector<double> x(n), y(n);
-    for (int it = 0; it < 2000 && change > 1e-11; ++it) {
+    bool check = true, checked = true;
+    for (int it = 0; it < 2000 && (change > 1e-11 || !checked); ++it) {
       alfa = rachfordRice(z, K);
       if (!(alfa > 0.0 && alfa < 1.0) && it > 50) break;
       const double a = std::clamp(alfa, -1e6, 1e6);
@@ -202,13 +303,17 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       }
       x = normalised(x);
       y = normalised(y);
-      if (!lowestRoot(eos, P, T, x, rl) || !lowestRoot(eos, P, T, y, rv)) break;
+      checked = check || it % 10 == 0;
+      if (!trackedRoot(eos, P, T, x, rl, checked) || !trackedRoot(eos, P, T, y, rv, checked))
+        break;
       change = 0.0;
       for (std::size_t i = 0; i < n; ++i) {
         const double Kn = std::exp(rl.lnphi[i] - rv.lnphi[i]);
         if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Kn / K[i])));
         K[i] = Kn;
       }
+      // A converged step on tracked roots is taken only after one more with full searches.
+      check = !(change > 1e-11) && !checked;
     }
     alfa = rachfordRice(z, K);
     double distance = 0.0;
@@ -244,17 +349,29 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   }
   const bool vapour = feed.beta < betac || supercritical;
   out.alfa = vapour ? 1.0 : 0.0;
+  if (!nominal) {
+    (vapour ? out.betaV : out.betaL) = feed.beta;
+    (vapour ? out.y : out.x) = z;
+    return true;
+  }
   const Trial& start = vapour ? liquidTrial : vapourTrial;
   std::vector<double> W = start.sumW > 0.0 ? start.W : z;
   const Orvan::Utility::PhaseType kind =
       vapour ? Orvan::Utility::PhaseType::liquid : Orvan::Utility::PhaseType::vapor;
   double nominalBeta = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> lnphi(n);
+  // A root of the branch follows the composition from step to step (rootNear); the end of
+  // a branch without one, and every end taken, come from the full search.
+  bool full = true;
   for (int it = 0; it < 300; ++it) {
     const std::vector<Value> wv2 = asValues(normalised(W));
-    const double beta = eos.ownBranch(P, T, Vector(wv2), vapour, betac);
+    double beta = std::numeric_limits<double>::quiet_NaN();
+    if (!full) beta = rootNear(eos, P, T, Vector(wv2), nominalBeta);
+    const bool searched = full || std::isnan(beta);
+    if (searched) beta = eos.ownBranch(P, T, Vector(wv2), vapour, betac);
     if (std::isnan(beta)) break;
     nominalBeta = beta;
+    full = !std::isfinite(rootNear(eos, P, T, Vector(wv2), beta));
     try {
       eos.lnphiAt(P, T, Vector(wv2), beta, lnphi, kind);
     } catch (Error&) {
@@ -266,10 +383,24 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Wn / W[i])));
       W[i] = Wn;
     }
-    if (!(change > 1e-12)) break;
+    if (!(change > 1e-12)) {
+      if (searched) break;
+      full = true;
+    }
   }
   if (std::isnan(nominalBeta)) nominalBeta = feed.beta;
   const std::vector<double> w = normalised(W);
+  {
+    const std::vector<Value> wv3 = asValues(w);
+    const Value t(T, "K");
+    eos.precompute(t, Vector(wv3));
+    double raw = std::numeric_limits<double>::quiet_NaN();
+    try {
+      raw = eos.eos(t, Value(nominalBeta), One).toDouble();
+    } catch (Error&) {
+    }
+    out.nominalAtBranchEnd = !(std::fabs(raw - P) <= 1e-6 * P);
+  }
   for (std::size_t i = 0; i < n; ++i)
     if (z[i] > 0.0 && W[i] > 0.0) out.K[i] = vapour ? z[i] / W[i] : W[i] / z[i];
   (vapour ? out.betaV : out.betaL) = feed.beta;

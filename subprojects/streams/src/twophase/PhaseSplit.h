@@ -26,10 +26,25 @@ struct Split {
   double betaV = 0.0, betaL = 0.0;
   // The largest |ln f_V - ln f_L| of the two-phase end (0 for one phase).
   double residual = 0.0;
+  // One phase whose nominal second phase has no root of its kind at (P, T): its density
+  // is the end of its branch.
+  bool nominalAtBranchEnd = false;
 };
 
+// Whether a two-phase state is an equilibrium split of z at (P, T) on its own: each phase
+// (x liquid, y vapour, normalised here) on the lowest-Gibbs stable root of its composition
+// at betaL and betaV (to 1e-6), the fugacities equal (to tolerance in ln f), the lighter
+// phase the vapour, and the split's Gibbs energy below the feed's. A cheap test that
+// decides a converged two-phase flash without the stability test and substitution of
+// phaseSplit; false says only that it does not decide.
+bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
+                const std::vector<double>& x, const std::vector<double>& y, double alfa,
+                double betaV, double betaL, double tolerance);
+
 // False, with why, where the equation has no root for z or the substitution diverged.
+// Without nominal, a one-phase split leaves its nominal second phase out (its K-values 1,
+// its density and composition unset): enough to judge a state by, not to start one from.
 bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
-                Split& out, std::string& why);
+                Split& out, std::string& why, bool nominal = true);
 
 }  // namespace twofluid

@@ -334,6 +334,17 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                 uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
   residuals[offset] = this->calculateResidualsRrg(!solvesKvalues);
+  // Held one phase: the vapour fraction on its bound is the split's equation. With the
+  // density specified, the vapour's slot is the specification's, and the absent vapour's
+  // density is held by the row that its pressure formed (the flash's pressure row, just
+  // before the two phases' rows): with no vapour it has no volume to form one from.
+  if (heldAbsent_ >= 0) residuals[offset] = this->alfa_ - (heldAbsent_ == 0 ? Zero : One);
+  const bool densitySpecified =
+      this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT;
+  if (heldAbsent_ == 0 && densitySpecified && offset >= 3) {
+    if (auto* eos = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model()))
+      residuals[offset - 3] = eos->beta_ / heldBeta_ - 1.0;
+  }
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
@@ -395,10 +406,29 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
 }
 
 template <class F>
+int StreamTwo<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
+  const int n = Stream::calculateResidualsEos(residuals, offset);
+  if (heldAbsent_ < 0) return n;
+  // The vapour's slot holds the density specification (see calculateResidualsEquilibrium).
+  if (heldAbsent_ == 0 &&
+      (this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT))
+    return n;
+  Phase::Generic* phase = heldAbsent_ == 0 ? VphaseGeneric : LphaseGeneric;
+  auto* eos = dynamic_cast<Phase::EosInterface*>(&phase->model());
+  if (eos == nullptr) return n;
+  residuals[offset + static_cast<uint32_t>(heldAbsent_)] = eos->beta_ / heldBeta_ - 1.0;
+  return n;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   const bool oneComponent =
       std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
   if (oneComponent) startFromSpecification_();
+  if (!simultaneous) heldAbsent_ = -1;
   int code = F::solveFlash(simultaneous, skip);
   // A one-phase end of one component solved 1 - alfa = 0 (or alfa = 0) to the tolerance:
   // the split it stands for is exact, and the totals are then those of the phase.
@@ -513,13 +543,28 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   const FlashMode fm = this->flashMode_;
   // A specified vapour fraction is no PT state to judge by (a pure component at its
   // saturation temperature splits in any proportion).
-  if (fm == FlashMode::PA || fm == FlashMode::SA) return code;
+  if (fm == FlashMode::PA) return restartSaturation_(code);
+  if (fm == FlashMode::SA) return code;
   std::vector<double> z(idx(NCOMPONENTS));
   for (int i = 0; i < NCOMPONENTS; ++i) {
     if (components[i]->isSolid()) return code;
     z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
   }
   using twofluid::Split;
+  // The state the Newton flash ended on, which stands where the judge finds nothing else.
+  const Value startP = this->P_, startT = this->T_, startAlfa = this->alfa_;
+  const std::vector<Value> startK = this->kVL_;
+  const Value startBetaV = eosV->beta_, startBetaL = eosL->beta_;
+  auto restoreStart = [&]() {
+    this->P_ = startP;
+    this->T_ = startT;
+    this->alfa_ = startAlfa;
+    this->kVL_ = startK;
+    eosV->beta_ = startBetaV;
+    eosL->beta_ = startBetaL;
+    heldAbsent_ = -1;
+    this->residualsMissTolerance_();
+  };
   auto install = [&](double P, double T, const Split& s) {
     this->P_ = Value(P, "Pa");
     this->T_ = Value(T, "K");
@@ -530,19 +575,40 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   };
   // Whether the flash's state is the split at its own P and T.
   auto agrees = [&]() {
-    // Each density, the absent phase's too, on its own stable branch.
-    if (!eosV->offBranch(this->T_, this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
-                         Vphase->phaseType())
-             .empty() ||
-        !eosL->offBranch(this->T_, this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_),
-                         Lphase->phaseType())
-             .empty())
-      return false;
-    Split s;
-    std::string why;
-    if (!twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why))
+    // Each density of a phase the state holds on its own stable branch: a phase with the
+    // fraction exactly 0 (held at its branch's end or not) has no density to judge by.
+    const double fraction = this->alfa_.toDouble();
+    if ((fraction != 0.0 && heldAbsent_ != 0 &&
+         !eosV->offBranch(this->T_, this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
+                          Vphase->phaseType())
+              .empty()) ||
+        (fraction != 1.0 && heldAbsent_ != 1 &&
+         !eosL->offBranch(this->T_, this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_),
+                          Lphase->phaseType())
+              .empty()))
       return false;
     const double a = this->alfa_.toDouble();
+    // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs
+    // energy, decide it without the stability test (not with the density specified: a
+    // PC-SAFT RT of CO2/CH4 then ended 10 % off its pressure).
+    if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
+      std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        x[idx(i)] = this->x_[idx(i)].toDouble();
+        y[idx(i)] = this->y_[idx(i)].toDouble();
+      }
+      const bool holds =
+          twofluid::splitHolds(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, x, y, a,
+                               eosV->beta_.toDouble(), eosL->beta_.toDouble(), 1e-7);
+      // The test worked on the vapour's model: it holds the vapour's composition again (the
+      // total pressure of RT and RH takes it as it stands).
+      eosV->precompute(this->T_, this->X(this->vphaseIndex_));
+      if (holds) return true;
+    }
+    Split s;
+    std::string why;
+    if (!twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why, false))
+      return false;
     if (s.twoPhase) {
       if (!(std::fabs(a - s.alfa) <= 1e-5)) return false;
       double sumy = 0.0;
@@ -558,23 +624,22 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
     return std::fabs(beta - ref) <= 1e-4 * ref;
   };
-  // A split at a bound is one phase: the fraction goes exactly onto the bound. The split's
+  // A split at a bound is one phase: the fraction goes exactly onto the bound, from either
+  // side (GERG-2004's rich gas at 50 bar and 200 K ended at -1.1e-16). The split's
   // own evaluations worked on the vapour's model: the residuals are evaluated once more at
   // the state returned, so that every model holds that state (PC-SAFT's density is the one
-  // of its last pressure) when the stream writes its properties.
-  auto snap = [&]() {
+  // of its last pressure) when the stream writes its properties; the state stands only
+  // where they meet the tolerance there.
+  // The fraction is snapped before the state is judged: the phase it leaves with nothing
+  // has no density to judge by.
+  auto snapped = [&](int c) {
+    if (!(c == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return false;
     const double a = this->alfa_.toDouble();
-    if (a > 0.0 && a < 1.0 && std::min(a, 1.0 - a) <= 1e-6)
+    if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6)
       this->alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
-    this->residualsMissTolerance_();
+    return agrees() && this->residualsMissTolerance_().empty();
   };
-  auto ended = [&](int c) {
-    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
-  };
-  if (ended(code) && agrees()) {
-    snap();
-    return code;
-  }
+  if (snapped(code)) return code;
 
   // The split at (P, T), installed, and the residual of the specification there.
   Split last;
@@ -604,6 +669,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     double gfinal = 0.0;
     return std::isfinite(v) && g(v, gfinal);
   };
+  const double Tlow = ::Tmin.toDouble(), Thigh = ::Tmax.toDouble();
   const double Tstart =
       std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0 ? this->T.toDouble() : 300.0;
   bool placed = false;
@@ -616,30 +682,37 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       break;
     // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
     case FlashMode::PH:
-      placed = solve1d(Tstart, 50.0, 2000.0, this->Hset_.toDouble() > 0.0, true, 0);
+      placed = solve1d(Tstart, Tlow, Thigh, this->Hset_.toDouble() > 0.0, true, 0);
       break;
     case FlashMode::PS:
-      placed = solve1d(Tstart, 50.0, 2000.0, this->Sset_.toDouble() > 0.0, true, 0);
+      placed = solve1d(Tstart, Tlow, Thigh, this->Sset_.toDouble() > 0.0, true, 0);
       break;
     case FlashMode::RT:
       placed =
           solve1d(std::isfinite(this->P.toDouble()) && this->P.toDouble() > 0.0 ? this->P.toDouble()
                                                                                 : 101325.0,
-                  1.0, 1e9, true, false, 2);
+                  ::Pmin.toDouble(), ::Pmax.toDouble(), true, false, 2);
       break;
     default: break;
   }
-  if (!placed) return code;
+  // Nothing found: the Newton flash's own end stands, and the model holds it again.
+  if (!placed) {
+    restoreStart();
+    return code;
+  }
   const double Pfound = this->P_.toDouble(), Tfound = this->T_.toDouble();
   const Split found = last;
-  const int polished = F::solveFlash(false, false);
-  if (ended(polished) && agrees()) {
-    snap();
-    return polished;
+  // One phase whose absent phase has no root of its kind: its density is held at the end of
+  // its branch that the split found.
+  heldAbsent_ = -1;
+  if (!found.twoPhase && found.nominalAtBranchEnd) {
+    heldAbsent_ = found.alfa > 0.5 ? 1 : 0;
+    heldBeta_ = heldAbsent_ == 0 ? found.betaV : found.betaL;
   }
-  // The Newton polish left the split: the split itself is the state. A phase that is absent
-  // (fraction exactly 0) and has no root of its kind at (P, T) is held at the end of its
-  // branch and has no pressure to meet: its row does not judge the state.
+  const int polished = F::solveFlash(false, false);
+  if (snapped(polished)) return polished;
+  // The Newton polish left the split: the split itself is the state where its residuals,
+  // evaluated there, meet the tolerance.
   install(Pfound, Tfound, found);
   this->clipError_.clear();
   this->residualsMissTolerance_();
@@ -659,24 +732,115 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       if (worst < 1e-12) break;
     }
   }
-  const bool densitySpecified = fm == FlashMode::RT || fm == FlashMode::RH;
-  int absentRow = -1;
-  // The vapour's pressure is row 2, or with the density specified the total pressure of
-  // row 1, which the vapour's density forms.
-  if (!found.twoPhase) absentRow = found.alfa > 0.5 ? 3 : densitySpecified ? 1 : 2;
-  // Held at its branch's end, the absent phase's stationary point is no tangent point and
-  // its sum of K-weighted fractions need not stay below 1: the split residual, which the
-  // fraction exactly on its bound stands for, does not judge the state either.
-  const int splitRow = this->solver_.size() - NCOMPONENTS - 1;
-  const bool heldAtBranchEnd =
-      absentRow >= 0 && !(std::fabs(this->solver_.F_[absentRow]) < this->solver_.TOLF());
-  double largest = 0.0;
-  for (int i = 0; i < this->solver_.size(); ++i) {
-    if (i == absentRow || (heldAtBranchEnd && i == splitRow)) this->solver_.F_[i] = 0.0;
-    const double f = std::fabs(this->solver_.F_[i]);
-    largest = std::isfinite(f) ? std::max(largest, f) : std::numeric_limits<double>::infinity();
+  const std::string missed = this->residualsMissTolerance_();
+  if (missed.empty()) return 0;
+  // No state: the code says so even where the polish's own end returned 0 before the judge
+  // refused it.
+  this->clipError_ = "flash: the phase split at its state is no solution of the stream's "
+                     "equations, " + missed;
+  return code != 0 ? code : polished != 0 ? polished : static_cast<int>(SolverResult::localMinimum);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+// One component at a specified vapour fraction and pressure: the state is the saturation of
+// the equation at Pset, the temperature at which its lightest and densest stable roots have
+// equal fugacities. The Newton flash starts from the ideal flash's temperature, which for a
+// cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
+// the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
+// densities 36 % off their pressures). Where it did not end converged, ln(phiL/phiV) along
+// the temperature is bracketed outwards from the stream's T and closed by regula falsi (one
+// root alone: +1 where it is the vapour's, above the saturation, -1 where the liquid's), and
+// the Newton solve polishes the state found. Where nothing is found, the failed solve's end
+// stands.
+template <class F>
+int StreamTwo<F>::restartSaturation_(int code) try {
+  auto ended = [&](int c) {
+    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+  };
+  const int only = onlyComponent_();
+  if (only < 0) return code;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return code;
+  const double P = this->Pset_.toDouble();
+  std::vector<Value> pure(idx(NCOMPONENTS), Zero);
+  pure[idx(only)] = One;
+  const Vector x(pure);
+  // Equal fugacities also hold with both phases on one root (K = 1 at any temperature):
+  // a converged end is the saturation only with the vapour on the lightest stable root and
+  // the liquid on the densest, two roots apart.
+  if (ended(code)) {
+    std::vector<double> roots;
+    try {
+      roots = eosV->stableRoots(P, this->T_.toDouble(), x);
+    } catch (Error&) {
+    }
+    const double bV = eosV->beta_.toDouble(), bL = eosL->beta_.toDouble();
+    if (roots.size() >= 2 && std::fabs(bV - roots.front()) <= 1e-6 * roots.front() &&
+        std::fabs(bL - roots.back()) <= 1e-6 * roots.back())
+      return code;
   }
-  return largest < this->solver_.TOLF() ? 0 : polished;
+  std::vector<double> lnV(idx(NCOMPONENTS)), lnL(idx(NCOMPONENTS));
+  double betaV = 0.0, betaL = 0.0;
+  auto g = [&](double T, double& out) {
+    try {
+      const std::vector<double> roots = eosV->stableRoots(P, T, x);
+      if (roots.empty()) return false;
+      if (roots.size() == 1) {
+        const double betac = eosV->betac(One).toDouble();
+        out = roots.front() < betac ? 1.0 : -1.0;
+        return true;
+      }
+      betaV = roots.front();
+      betaL = roots.back();
+      eosV->lnphiAt(P, T, x, betaV, lnV, Orvan::Utility::PhaseType::vapor);
+      eosL->lnphiAt(P, T, x, betaL, lnL, Orvan::Utility::PhaseType::liquid);
+    } catch (Error&) {
+      return false;
+    }
+    out = lnL[idx(only)] - lnV[idx(only)];
+    return std::isfinite(out);
+  };
+  const double start = this->T.toDouble();
+  const double found =
+      twofluid::rootOutwards(g, std::isfinite(start) && start > 0.0 ? start : 300.0,
+                             ::Tmin.toDouble(), ::Tmax.toDouble(), true);
+  double gfound = 0.0;
+  if (!std::isfinite(found) || !g(found, gfound) || std::fabs(gfound) >= 1.0) return code;
+  const Value failedT = this->T_, failedP = this->P_;
+  const std::vector<Value> failedK = this->kVL_;
+  const Value failedBetaV = eosV->beta_, failedBetaL = eosL->beta_;
+  auto install = [&]() {
+    this->T_ = Value(found, "K");
+    this->P_ = Value(P, "Pa");
+    // Every component's K-value from the two roots, so that the equilibrium rows of the
+    // absent components hold as well.
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      this->kVL_[idx(i)] = Value(std::exp(lnL[idx(i)] - lnV[idx(i)]));
+    eosV->beta_ = Value(betaV);
+    eosL->beta_ = Value(betaL);
+  };
+  install();
+  const int polished = F::solveFlash(false, false);
+  ORVAN_LOG(4, "restarted from the saturation at " << found << " K, the Newton solve returned "
+                                                    << polished);
+  if (ended(polished)) return polished;
+  // The polish left the state found: that state is the flash's where its residuals meet
+  // the tolerance.
+  g(found, gfound);
+  install();
+  this->clipError_.clear();
+  if (this->residualsMissTolerance_().empty()) return 0;
+  // Nothing better than the failed solve: its end stands, and the model holds it again.
+  this->T_ = failedT;
+  this->P_ = failedP;
+  this->kVL_ = failedK;
+  eosV->beta_ = failedBetaV;
+  eosL->beta_ = failedBetaL;
+  this->residualsMissTolerance_();
+  return code != 0 ? code : polished;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

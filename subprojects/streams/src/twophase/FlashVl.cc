@@ -244,17 +244,24 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly) {
   }
   // With every K-value at 1 the residual would not depend on alfa: keep the Jacobian regular.
   if (!flag) res += derivativePart(alfa_);
+  // Outside the window the residual takes the sign that drives alfa back into it, its size
+  // grown by the penalty. The Rachford-Rice sum there can have the other sign (past a pole,
+  // or falling on past alfamax): a penalty added to it would cancel it at a false root that
+  // satisfies neither the material balance nor equal fugacities.
   if (drive_) {
     if (alfa_.toDouble() > alfamax_) {
-      costfunction(res, Value(-(alfa_ - alfamax_)));
+      Value size = fabs(res);
+      costfunction(size, Value(alfa_ - alfamax_));
+      res = -size;
       ORVAN_LOG_ADJ(4, -1,
                     "alfa = " << printed(alfa_) << " > alfamax = " << alfamax_
-                              << ", negative correction set residual to " << printed(res));
+                              << ", residual driven negative: " << printed(res));
     } else if (alfamin_ > alfa_.toDouble()) {
+      res = fabs(res);
       costfunction(res, Value(alfamin_ - alfa_));
       ORVAN_LOG_ADJ(4, -1,
                     "alfa = " << printed(alfa_) << " < alfamin = " << alfamin_
-                              << ", positive correction set residual to " << printed(res));
+                              << ", residual driven positive: " << printed(res));
     }
   }
   ORVAN_LOG_ADJ(4, -1, "res = " << printed(res));

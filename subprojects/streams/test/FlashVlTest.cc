@@ -326,12 +326,13 @@ TEST_F(TwoComponents, OneComponentSplitResidual) {
   const double flat = one.calculateResidualsRrg().toDouble();
   FlashVl::drive_ = true;
   EXPECT_NEAR(flat, 1e-6 * 0.5 / (1.001 * 1.0005), 1e-15);
-  // Two components with 1 + alfa (K - 1) < 0 for the first: still a mixture.
+  // Two components with 1 + alfa (K - 1) < 0 for the first: still a mixture, whose phases
+  // are those of its clipped split, the feed as liquid, never a negative x.
   Vl two({0.5, 0.5});
   two.setK({3.0, 0.5});
   two.alfaRef() = Value(-1.0);
   two.split();
-  EXPECT_LT(two.xi(0), 0.0);
+  EXPECT_EQ(two.xi(0), 0.5);
   EXPECT_EQ(two.calculateResidualsRrg(true).toDouble(), two.calculateResidualsRrg().toDouble());
 }
 
@@ -444,10 +445,11 @@ TEST_F(TwoComponents, VlTModesAndRefill) {
   f.mode() = FlashMode::PH;
   f.prepare_Flash_residuals();
   EXPECT_DOUBLE_EQ(f.kvl(1).toDouble(), k1);
-  // A split beyond the pole of the light component (1 + alfa (K - 1) < 0) gives it a
-  // negative x: it is still present, and PT keeps its own K. It became 1, so that the
-  // residual at one point depended on the point evaluated before (the decanter's heavy
-  // liquid alternated between 0.006 and -0.364 at the same alfa and never converged).
+  // A split beyond the pole of the light component (1 + alfa (K - 1) < 0) takes the phases
+  // of its clipped split: the light component is present, and PT keeps its own K. It
+  // became 1, so that the residual at one point depended on the point evaluated before
+  // (the decanter's heavy liquid alternated between 0.006 and -0.364 at the same alfa and
+  // never converged).
   VlT g({0.5, 0.5});
   g.setFlash_(FlashMode::PT, Value(5e5, "Pa"), Value(300.0, "K"), true);
   g.Tref() = Value(300.0, "K");
@@ -455,7 +457,7 @@ TEST_F(TwoComponents, VlTModesAndRefill) {
   g.setK({k0, k1});
   g.alfaRef() = Value(-1.0 / (k0 - 1.0) - 0.5);
   g.split();
-  ASSERT_LT(g.xi(0), 0.0);
+  ASSERT_GT(g.xi(0), 0.0);
   const double first = g.calculateResidualsRrg().toDouble();
   for (int again = 0; again < 2; ++again) {
     g.prepare_Flash_residuals();

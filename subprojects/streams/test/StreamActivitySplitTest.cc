@@ -194,7 +194,7 @@ TEST_F(ActivitySplit, GridBetweenBubbleAndDew) {
   EXPECT_EQ(run, 972);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(failed, 81);
-  EXPECT_EQ(nearBound, 126);
+  EXPECT_EQ(nearBound, 108);
 }
 
 }  // namespace

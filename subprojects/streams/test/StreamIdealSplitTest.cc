@@ -77,11 +77,7 @@ const std::vector<double> hexane = {1.0 - 2.72e-5 - 4.23e-5 - 3.73e-6, 2.72e-5, 
 // n-hexane with traces of propane, CO2 and N2 at 315 K and 1 bar is liquid: the liquid is the
 // feed (it held CO2 2.235e-4 and N2 -9.7e-8 of a negative flash), and at 280 K and 41.6 kPa
 // its enthalpy is the single-phase liquid stream's, and PH on it comes back to 280 K.
-// Disabled until the liquid-only split is exact: the PT flash at 315 K now records
-// "objective function insensitive (plateau)" where it once ended on a root past the N2 pole
-// (x N2 < 0) as a success; the split residual's root lies on alfa = 0 itself, and the
-// phases still take the negative flash's compositions there.
-TEST_F(IdealSplit, DISABLED_DissolvedGasesLeaveTheFeedInTheLiquid) {
+TEST_F(IdealSplit, DissolvedGasesLeaveTheFeedInTheLiquid) {
   for (const double T : {315.0, 280.0}) {
     SCOPED_TRACE(T);
     const double P = T == 315.0 ? 1e5 : 41.6e3;

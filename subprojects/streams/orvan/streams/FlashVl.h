@@ -77,6 +77,12 @@ protected:
   Value alfaClipped_;
   std::vector<Value> x_;
   std::vector<Value> y_;
+  // Set where a mixture's alfa_ lies past 0 or 1: its split takes the phases of that bound,
+  // and the residual goes on with alfa_ - bound along the slope there.
+  bool beyondBound_ = false;
+  Value bound_;
+  Value beyond_;
+  Value slope_;
 };
 
 // Adds (1 + |residual|) * correction^2, never a negative amount; the factor is built from

@@ -49,7 +49,10 @@ FlashVl::FlashVl()
       alfa_(0.5),
       alfaClipped_(0.5),
       x_(at(NCOMPONENTS), Zero),
-      y_(at(NCOMPONENTS), Zero) {
+      y_(at(NCOMPONENTS), Zero),
+      bound_(Zero),
+      beyond_(Zero),
+      slope_(Zero) {
   settagof("FlashVl");
 }
 
@@ -169,6 +172,24 @@ void FlashVl::calculateSplit(const Vector& z) {
   hardclipalfa(alfaClipped_);
   ORVAN_LOG_ADJ(4, -1, "alfaClipped_ = " << printed(alfaClipped_));
   const bool pa = flashMode_ == FlashMode::PA;
+  // A mixture's split clipped to 0 or 1 is one phase that carries the feed, beside the
+  // other's incipient composition: the phases are those of the bound. Past it the negative
+  // flash's compositions run through the poles 1/(1 - K_i), which all lie outside [0, 1]
+  // (a dissolved gas enriched fivefold or negative in a liquid that is the feed). The split
+  // residual goes on along the bound's slope (beyond_ times slope_): smooth, and with no
+  // root past the bound.
+  int present = 0;
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (z[i].toDouble() > 0.0) ++present;
+  const double a = alfa_.toDouble();
+  const bool outside = drive_ && present > 1 && (a < 0.0 || a > 1.0);
+  beyondBound_ = outside;
+  if (outside) {
+    bound_ = Value(a < 0.0 ? 0.0 : 1.0);
+    beyond_ = alfa_ - bound_;
+    slope_ = Zero;
+  }
+  const Value& alfa = outside ? bound_ : alfa_;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
     const Value& zi = z[i];
@@ -181,20 +202,23 @@ void FlashVl::calculateSplit(const Vector& z) {
     if (K.toDouble() > 0.0) {
       // Far from the pole 1/(1 - K) the absolute value keeps x_i positive when alfa_
       // overshoots its window; near it the plain form keeps the Newton step smooth.
-      if (alfa_.toDouble() > 0.5 || K.toDouble() < 1.0)
-        den_ = fabs(alfa_ * K + (1.0 - alfa_));
+      if (alfa.toDouble() > 0.5 || K.toDouble() < 1.0)
+        den_ = fabs(alfa * K + (1.0 - alfa));
       else
-        den_ = 1.0 + alfa_ * (K - 1.0);
+        den_ = 1.0 + alfa * (K - 1.0);
       ORVAN_LOG_ADJ(4, -1, "den_ = " << printed(den_));
       x_[k] = zi / den_;
       y_[k] = K * x_[k];
+      if (outside) slope_ -= x_[k] * (K - 1.0) * (K - 1.0) / den_;
       if (!pa) {
         kz_ += K * zi;
         zk_ += zi / K;
       }
     } else {
       y_[k] = Zero;
-      x_[k] = zi / ((1.0 - alfa_) + epsilon);
+      const Value den = (1.0 - alfa) + epsilon;
+      x_[k] = zi / den;
+      if (outside) slope_ -= x_[k] / den;
       if (!pa) {
         kz_ += K * zi;
         zk_ += zi / (K + epsilon);
@@ -228,6 +252,7 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly) {
       res -= x_[k];
     }
   }
+  if (beyondBound_) res += slope_ * beyond_;
   if (flashMode_ == FlashMode::PA) return res;
   if (oneComponentExactly && present == 1) return oneComponentResidual_(res, flag);
   ORVAN_LOG_ADJ(4, -1, "zk_ " << printed(zk_) << " kz_ = " << printed(kz_));

@@ -215,19 +215,14 @@ protected:
 };
 
 // Water and methanol 50/50 every 10 K: every PT state and every PH and PS from either side
-// ends at its temperature, and none fails. The mixture's one-phase ends are not exact: the
-// split residual fixes the vapour fraction only to its tolerance over its slope, so every PT
-// fraction lies within 1e-8 of its bound without being on it, and 132 of the round trips end
-// 1e-8 to 5.6e-8 off the bound at the right temperature (counted wrong by the 1e-8 rule).
+// ends at its temperature with its fraction exactly, and none fails.
 TEST_F(WaterMethanol, SweepAroundBubbleAndDew) {
   const Counts n = sweep({0.5, 0.5}, 10.0);
   EXPECT_EQ(n.pt, 372);
-  EXPECT_EQ(n.ptWrong, 0);
-  EXPECT_EQ(n.inexact, 372);
+  EXPECT_EQ(n.ptWrong + n.inexact, 0);
   EXPECT_EQ(n.trips, 2232);
-  EXPECT_EQ(n.failed, 0);
-  EXPECT_EQ(n.back, 2100);
-  EXPECT_EQ(n.wrong, 132);
+  EXPECT_EQ(n.back, n.trips);
+  EXPECT_EQ(n.backInexact, 0);
 }
 
 }  // namespace

@@ -151,9 +151,8 @@ TEST_F(ActivitySplit, NoFalseRootPastTheWindow) {
 
 // Water-rich feeds between their bubble and dew points, on a grid of compositions and
 // pressures, in each of the three streams: every success is a right split, every miss an
-// error. What remains are one-phase ends the split residual fixes only to its tolerance over
-// its slope: a vapour fraction within 1e-6 of 0 or 1 but not on it, whose nominal second
-// phase is no equilibrium phase (counted apart, nearBound).
+// error (81 of them, the K-value unknowns' Newton failing near the bubble points). A one-
+// phase end off its bound by less than 1e-6 is counted apart (nearBound): there are none.
 TEST_F(ActivitySplit, GridBetweenBubbleAndDew) {
   int run = 0, failed = 0, wrong = 0, nearBound = 0, split = 0;
   for (const char* type : {nrtl1, nrtl2, unifac})
@@ -194,7 +193,7 @@ TEST_F(ActivitySplit, GridBetweenBubbleAndDew) {
   EXPECT_EQ(run, 972);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(failed, 81);
-  EXPECT_EQ(nearBound, 108);
+  EXPECT_EQ(nearBound, 0);
 }
 
 }  // namespace

@@ -178,16 +178,38 @@ void FlashVl::calculateSplit(const Vector& z) {
   // (a dissolved gas enriched fivefold or negative in a liquid that is the feed). The split
   // residual goes on along the bound's slope (beyond_ times slope_): smooth, and with no
   // root past the bound.
+  // Where the K-values leave no second phase (sum z_i / K_i <= 1 < sum z_i K_i: vapour
+  // only; the other way round: liquid only) and alfa_ is as near that bound as the split
+  // residual can tell (its slope times the distance below the flash's tolerance), the split
+  // is the bound: the slope can be as small as a trace's fraction, which fixes alfa_ only to
+  // the tolerance over it (a vapour fraction of 0.99993 for a vapour). Farther off the split
+  // stays alfa_'s, so a state crossing its dew or bubble point keeps a continuous split.
   int present = 0;
-  for (int i = 0; i < NCOMPONENTS; ++i)
-    if (z[i].toDouble() > 0.0) ++present;
+  double zk = 0.0, kz = 0.0, slope0 = 0.0, slope1 = 0.0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const double zi = z[i].toDouble(), K = kVL_[at(i)].toDouble();
+    if (!(zi > 0.0)) continue;
+    ++present;
+    kz += K * zi;
+    zk += zi / (K > 0.0 ? K : epsilon);
+    slope0 += zi * (K - 1.0) * (K - 1.0);
+    if (K > 0.0) slope1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
+  }
   const double a = alfa_.toDouble();
-  const bool outside = drive_ && present > 1 && (a < 0.0 || a > 1.0);
+  const double tolerance = solver_.TOLF();
+  const bool mixture = drive_ && present > 1 && !pa;
+  const bool vapourOnly =
+      mixture && zk <= 1.0 && kz > 1.0 && a != 1.0 && slope1 * std::fabs(a - 1.0) < tolerance;
+  const bool liquidOnly =
+      mixture && zk > 1.0 && kz <= 1.0 && a != 0.0 && slope0 * std::fabs(a) < tolerance;
+  const bool outside = mixture && (a < 0.0 || a > 1.0 || vapourOnly || liquidOnly);
   beyondBound_ = outside;
   if (outside) {
-    bound_ = Value(a < 0.0 ? 0.0 : 1.0);
+    const bool top = vapourOnly || (!liquidOnly && a > 1.0);
+    bound_ = Value(top ? 1.0 : 0.0);
     beyond_ = alfa_ - bound_;
     slope_ = Zero;
+    alfaClipped_ = bound_ + derivativePart(alfa_);
   }
   const Value& alfa = outside ? bound_ : alfa_;
   for (int i = 0; i < NCOMPONENTS; ++i) {

@@ -133,13 +133,20 @@ std::string EosInterface::substituteAt(const Value& P, const Value& T, const Vec
 
 namespace {
 
-// The raw pressure on a logarithmic scan of the reduced density: a gas at 1 kPa lies near
-// beta = 1e-6, a liquid near 0.5. NaN where the equation cannot be evaluated.
-constexpr int scanPoints = 160;
-constexpr double scanLow = 1e-10, scanHigh = 0.95;
+// The raw pressure on a scan of the reduced density: logarithmic in beta from 1e-10 to 0.5
+// (a gas at 1 kPa lies near beta = 1e-6), then logarithmic in the distance to the densest
+// physical beta, where the liquids of the cold lie: n-hexane at 120 K has b/v = 0.958 in
+// Peng-Robinson, and the pressure rises steeply there. NaN where the equation cannot be
+// evaluated.
+constexpr int lightPoints = 136, densePoints = 24, scanPoints = lightPoints + densePoints;
+constexpr double scanLow = 1e-10, scanMiddle = 0.5, scanGap = 1e-6;
 
-double scanBeta(int k) {
-  return scanLow * std::pow(scanHigh / scanLow, static_cast<double>(k) / scanPoints);
+double scanBeta(int k, double densest) {
+  if (k <= lightPoints)
+    return scanLow * std::pow(scanMiddle / scanLow, static_cast<double>(k) / lightPoints);
+  const double span = densest - scanMiddle;
+  return densest -
+         span * std::pow(scanGap / span, static_cast<double>(k - lightPoints) / densePoints);
 }
 
 // The raw pressure at (T, beta) after precompute, NaN where it cannot be formed.
@@ -158,9 +165,10 @@ std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& 
   precompute(t, x);
   auto excess = [&](double beta) { return rawPressure(*this, t, beta) - P; };
   std::vector<double> roots;
-  double b0 = scanBeta(0), f0 = excess(b0);
+  const double top = densestBeta();
+  double b0 = scanBeta(0, top), f0 = excess(b0);
   for (int k = 1; k <= scanPoints; ++k) {
-    const double b1 = scanBeta(k), f1 = excess(b1);
+    const double b1 = scanBeta(k, top), f1 = excess(b1);
     // Rising through P: a root on a stable branch.
     if (f0 < 0.0 && f1 >= 0.0) {
       double a = b0, b = b1;
@@ -193,8 +201,9 @@ double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense,
   precompute(t, x);
   double best = std::numeric_limits<double>::infinity();
   double before = std::numeric_limits<double>::quiet_NaN();
+  const double top = densestBeta();
   for (int k = 0; k <= scanPoints; ++k) {
-    const double b = scanBeta(k);
+    const double b = scanBeta(k, top);
     const double p = rawPressure(*this, t, b);
     const bool side = dense ? b > betac : b < betac;
     if (side && p > before && std::fabs(p - P) < best) {

@@ -580,3 +580,40 @@ TEST_F(CubicModel, DerivativesAgreeWithDifferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cold liquids lie close to b/v = 1 (ethane at 60 K and CO2 at 70 K above 0.95 in
+// the Soave and Peng-Robinson forms): the stable roots of the split's scan are the largest
+// and smallest roots of the cubic, B/Z of the reference, the liquid's included.
+TEST_F(CubicModel, StableRootsReachColdLiquids) {
+  const State cold[] = {
+      {"ethane", {0, 0, 1}, 60.0, 1e5, PhaseType::liquid},
+      {"ethane, 92 K", {0, 0, 1}, 92.0, 1e5, PhaseType::liquid},
+      {"CO2", {1, 0, 0}, 70.0, 1e5, PhaseType::liquid},
+      {"methane-ethane", {0, 0.2, 0.8}, 60.0, 1e3, PhaseType::liquid},
+      {"ethane, 1000 bar", {0, 0, 1}, 60.0, 1e8, PhaseType::liquid},
+  };
+  int beyond = 0;
+  for (auto& m : allForms()) {
+    for (const State& s : cold) {
+      SCOPED_TRACE(std::string(m->name()) + " " + s.what);
+      const cubicref::Mixture mix = cubicref::mix(m->form(), pures(), s.x, s.T);
+      const double A = mix.am * s.P / (Rgas * s.T * Rgas * s.T);
+      const double B = mix.bm * s.P / (Rgas * s.T);
+      const std::vector<double> z = cubicref::roots(m->form(), A, B);
+      const std::vector<double> found = m->eos().stableRoots(s.P, s.T, Vector(values(s.x)));
+      ASSERT_FALSE(found.empty());
+      const double liquid = B / z.front();
+      if (liquid > 0.95) ++beyond;
+      EXPECT_NEAR(found.back(), liquid, 1e-9 * liquid);
+      if (z.size() > 1) {
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_NEAR(found.front(), B / z.back(), 1e-9 * B / z.back());
+      }
+    }
+  }
+  EXPECT_EQ(beyond, 9);
+}
+
+}  // namespace

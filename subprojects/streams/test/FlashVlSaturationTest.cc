@@ -195,8 +195,15 @@ TEST_F(PureWater, EveryStateAroundTheVapourPressureComesBack) {
   EXPECT_EQ(n.backInexact, 0);
 }
 
-// The fine grid, every 10 K, run by hand (--gtest_also_run_disabled_tests).
-TEST_F(PureWater, DISABLED_SweepAroundTheVapourPressure) { sweep({1.0}, 10.0); }
+// The fine grid, every 10 K: the same, exactly.
+TEST_F(PureWater, SweepAroundTheVapourPressure) {
+  const Counts n = sweep({1.0}, 10.0);
+  EXPECT_EQ(n.pt, 372);
+  EXPECT_EQ(n.ptWrong + n.inexact, 0);
+  EXPECT_EQ(n.trips, 2232);
+  EXPECT_EQ(n.back, n.trips);
+  EXPECT_EQ(n.backInexact, 0);
+}
 
 class WaterMethanol : public testing::Test {
 protected:
@@ -207,6 +214,15 @@ protected:
   orvantesting::ScopedComponents scoped_;
 };
 
-TEST_F(WaterMethanol, DISABLED_SweepAroundBubbleAndDew) { sweep({0.5, 0.5}, 10.0); }
+// Water and methanol 50/50 every 10 K: every PT state and every PH and PS from either side
+// ends at its temperature with its fraction exactly, and none fails.
+TEST_F(WaterMethanol, SweepAroundBubbleAndDew) {
+  const Counts n = sweep({0.5, 0.5}, 10.0);
+  EXPECT_EQ(n.pt, 372);
+  EXPECT_EQ(n.ptWrong + n.inexact, 0);
+  EXPECT_EQ(n.trips, 2232);
+  EXPECT_EQ(n.back, n.trips);
+  EXPECT_EQ(n.backInexact, 0);
+}
 
 }  // namespace

@@ -242,13 +242,13 @@ TEST_F(TwoComponents, PenaltyTable) {
     costfunction(d, -0.5);
     EXPECT_DOUBLE_EQ(d, -2.0 + 3.0 * 0.25);
   }
-  // All K 1 makes the split residual r = 0 with window [0, 1]: alfa 1.2 adds (1 + 0) 0.04,
-  // alfa -0.3 adds 0.09; with drive_ off nothing is added.
+  // All K 1 makes the split residual r = 0 with window [0, 1]: alfa 1.2 takes -(1 + 0) 0.04,
+  // driving alfa down, alfa -0.3 takes +0.09; with drive_ off nothing is added.
   struct Case {
     double alfa;
     bool drive;
     double res;
-  } cases[] = {{1.2, true, 0.04}, {-0.3, true, 0.09}, {1.2, false, 0.0}, {0.4, true, 0.0}};
+  } cases[] = {{1.2, true, -0.04}, {-0.3, true, 0.09}, {1.2, false, 0.0}, {0.4, true, 0.0}};
   for (const Case& c : cases) {
     Vl f({0.5, 0.5});
     f.alfaRef() = Value(c.alfa);
@@ -258,6 +258,35 @@ TEST_F(TwoComponents, PenaltyTable) {
     FlashVl::drive_ = true;
     EXPECT_NEAR(r, c.res, 1e-15) << c.alfa;
   }
+}
+
+// Past the window the Rachford-Rice sum keeps falling: z = (0.1, 0.9), K = (10, 0.5) splits at
+// alfa = 0.1 inside [0, 0.2], and a penalty added to the negative sum beyond 0.2 cancelled
+// it near alfa = 0.832, a root that is no split. The residual is negative all the way past
+// the window and positive all the way before it.
+TEST_F(TwoComponents, NoRootOutsideTheWindow) {
+  Vl f({0.1, 0.9});
+  f.setK({10.0, 0.5});
+  f.alfaRef() = Value(0.1);
+  f.split();
+  EXPECT_NEAR(f.alfamin(), 0.0, 1e-15);
+  EXPECT_NEAR(f.alfamax(), 0.2, 1e-15);
+  EXPECT_NEAR(f.calculateResidualsRrg().toDouble(), 0.0, 1e-15);
+  int wrongSign = 0;
+  for (int k = 1; k <= 400; ++k) {
+    const double alfa = 0.2 + 0.8 * k / 400.0;
+    f.alfaRef() = Value(alfa);
+    f.split();
+    if (!(f.calculateResidualsRrg().toDouble() < 0.0)) ++wrongSign;
+  }
+  f.setK({1.5, 0.2});  // alfamin = (1.5 0.1 - 1) / 0.5 < 0: window [0, ...]
+  for (int k = 1; k <= 400; ++k) {
+    const double alfa = -1.0 * k / 400.0;
+    f.alfaRef() = Value(alfa);
+    f.split();
+    if (!(f.calculateResidualsRrg().toDouble() > 0.0)) ++wrongSign;
+  }
+  EXPECT_EQ(wrongSign, 0);
 }
 
 // One component present (the second has z = 0): mid(0, alfa + f, 1) - alfa with
@@ -297,12 +326,13 @@ TEST_F(TwoComponents, OneComponentSplitResidual) {
   const double flat = one.calculateResidualsRrg().toDouble();
   FlashVl::drive_ = true;
   EXPECT_NEAR(flat, 1e-6 * 0.5 / (1.001 * 1.0005), 1e-15);
-  // Two components with 1 + alfa (K - 1) < 0 for the first: still a mixture.
+  // Two components with 1 + alfa (K - 1) < 0 for the first: still a mixture, whose phases
+  // are those of its clipped split, the feed as liquid, never a negative x.
   Vl two({0.5, 0.5});
   two.setK({3.0, 0.5});
   two.alfaRef() = Value(-1.0);
   two.split();
-  EXPECT_LT(two.xi(0), 0.0);
+  EXPECT_EQ(two.xi(0), 0.5);
   EXPECT_EQ(two.calculateResidualsRrg(true).toDouble(), two.calculateResidualsRrg().toDouble());
 }
 
@@ -415,10 +445,11 @@ TEST_F(TwoComponents, VlTModesAndRefill) {
   f.mode() = FlashMode::PH;
   f.prepare_Flash_residuals();
   EXPECT_DOUBLE_EQ(f.kvl(1).toDouble(), k1);
-  // A split beyond the pole of the light component (1 + alfa (K - 1) < 0) gives it a
-  // negative x: it is still present, and PT keeps its own K. It became 1, so that the
-  // residual at one point depended on the point evaluated before (the decanter's heavy
-  // liquid alternated between 0.006 and -0.364 at the same alfa and never converged).
+  // A split beyond the pole of the light component (1 + alfa (K - 1) < 0) takes the phases
+  // of its clipped split: the light component is present, and PT keeps its own K. It
+  // became 1, so that the residual at one point depended on the point evaluated before
+  // (the decanter's heavy liquid alternated between 0.006 and -0.364 at the same alfa and
+  // never converged).
   VlT g({0.5, 0.5});
   g.setFlash_(FlashMode::PT, Value(5e5, "Pa"), Value(300.0, "K"), true);
   g.Tref() = Value(300.0, "K");
@@ -426,7 +457,7 @@ TEST_F(TwoComponents, VlTModesAndRefill) {
   g.setK({k0, k1});
   g.alfaRef() = Value(-1.0 / (k0 - 1.0) - 0.5);
   g.split();
-  ASSERT_LT(g.xi(0), 0.0);
+  ASSERT_GT(g.xi(0), 0.0);
   const double first = g.calculateResidualsRrg().toDouble();
   for (int again = 0; again < 2; ++again) {
     g.prepare_Flash_residuals();

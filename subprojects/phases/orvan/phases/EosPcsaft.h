@@ -58,6 +58,9 @@ public:
   Value deosdV(const Value& T, const Value& beta, const Value& sumx) const override;
   Value deosdT(const Value& T, const Value& beta, const Value& sumx) const override;
   Value Tcriticalmechanical(const Value& sumx) const override;
+  // The packing fraction of spheres in close packing, pi / (3 sqrt 2): the equation's
+  // pressure stays finite up to 1, but no fluid is packed denser.
+  double densestBeta() const override { return 0.7404804896930609; }
   // ln phi of every component at the state of the last precompute and pressure; the
   // arguments other than lnphi are not read.
   void preparefugacity_eos(const Value& P, const Value& T, const Vector& x, const Value& sumx,

@@ -44,6 +44,9 @@ public:
   virtual Value deosdV(const Value& T, const Value& beta, const Value& sumx) const = 0;
   virtual Value deosdT(const Value& T, const Value& beta, const Value& sumx) const = 0;
   virtual Value Tcriticalmechanical(const Value& sumx) const = 0;
+  // The reduced density a phase approaches but never reaches: b/v -> 1 of the cubic
+  // equations; the root scans of the split run up to it.
+  virtual double densestBeta() const { return 1.0; }
   // Writes sResidual_, hResidual_ and cpResidual_ at the current beta_, relative to the
   // ideal gas at the same T and the caller's P, for sumx kmol; the compressibility factor
   // is formed with the caller's P, not the pressure of the equation of state.

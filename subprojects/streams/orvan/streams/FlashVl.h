@@ -45,8 +45,9 @@ public:
   // Into [0, 1], keeping the derivatives.
   void hardclipalfa(Value& alfa);
   void calculateSplit(const Vector& z);
-  // Sum (y_i - x_i) with the corrections of a feed that can only be vapour or only liquid
-  // and a penalty outside the window. With oneComponentExactly a feed of one component
+  // Sum (y_i - x_i) with the corrections of a feed that can only be vapour or only liquid;
+  // outside the window it has the sign that drives alfa back (negative above alfamax,
+  // positive below alfamin) and the penalty grows its size, so it has no root there. With oneComponentExactly a feed of one component
   // takes the residual that ends its split on exactly 0 or 1 away from K = 1 (the ideal
   // two-fluid stream's; the streams that decide the phase of pure water themselves, or
   // solve K, keep the one above).
@@ -76,6 +77,12 @@ protected:
   Value alfaClipped_;
   std::vector<Value> x_;
   std::vector<Value> y_;
+  // Set where a mixture's alfa_ lies past 0 or 1: its split takes the phases of that bound,
+  // and the residual goes on with alfa_ - bound along the slope there.
+  bool beyondBound_ = false;
+  Value bound_;
+  Value beyond_;
+  Value slope_;
 };
 
 // Adds (1 + |residual|) * correction^2, never a negative amount; the factor is built from

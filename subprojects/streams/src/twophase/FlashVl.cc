@@ -49,7 +49,10 @@ FlashVl::FlashVl()
       alfa_(0.5),
       alfaClipped_(0.5),
       x_(at(NCOMPONENTS), Zero),
-      y_(at(NCOMPONENTS), Zero) {
+      y_(at(NCOMPONENTS), Zero),
+      bound_(Zero),
+      beyond_(Zero),
+      slope_(Zero) {
   settagof("FlashVl");
 }
 
@@ -169,6 +172,46 @@ void FlashVl::calculateSplit(const Vector& z) {
   hardclipalfa(alfaClipped_);
   ORVAN_LOG_ADJ(4, -1, "alfaClipped_ = " << printed(alfaClipped_));
   const bool pa = flashMode_ == FlashMode::PA;
+  // A mixture's split clipped to 0 or 1 is one phase that carries the feed, beside the
+  // other's incipient composition: the phases are those of the bound. Past it the negative
+  // flash's compositions run through the poles 1/(1 - K_i), which all lie outside [0, 1]
+  // (a dissolved gas enriched fivefold or negative in a liquid that is the feed). The split
+  // residual goes on along the bound's slope (beyond_ times slope_): smooth, and with no
+  // root past the bound.
+  // Where the K-values leave no second phase (sum z_i / K_i <= 1 < sum z_i K_i: vapour
+  // only; the other way round: liquid only) and alfa_ is as near that bound as the split
+  // residual can tell (its slope times the distance below the flash's tolerance), the split
+  // is the bound: the slope can be as small as a trace's fraction, which fixes alfa_ only to
+  // the tolerance over it (a vapour fraction of 0.99993 for a vapour). Farther off the split
+  // stays alfa_'s, so a state crossing its dew or bubble point keeps a continuous split.
+  int present = 0;
+  double zk = 0.0, kz = 0.0, slope0 = 0.0, slope1 = 0.0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const double zi = z[i].toDouble(), K = kVL_[at(i)].toDouble();
+    if (!(zi > 0.0)) continue;
+    ++present;
+    kz += K * zi;
+    zk += zi / (K > 0.0 ? K : epsilon);
+    slope0 += zi * (K - 1.0) * (K - 1.0);
+    if (K > 0.0) slope1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
+  }
+  const double a = alfa_.toDouble();
+  const double tolerance = solver_.TOLF();
+  const bool mixture = drive_ && present > 1 && !pa;
+  const bool vapourOnly =
+      mixture && zk <= 1.0 && kz > 1.0 && a != 1.0 && slope1 * std::fabs(a - 1.0) < tolerance;
+  const bool liquidOnly =
+      mixture && zk > 1.0 && kz <= 1.0 && a != 0.0 && slope0 * std::fabs(a) < tolerance;
+  const bool outside = mixture && (a < 0.0 || a > 1.0 || vapourOnly || liquidOnly);
+  beyondBound_ = outside;
+  if (outside) {
+    const bool top = vapourOnly || (!liquidOnly && a > 1.0);
+    bound_ = Value(top ? 1.0 : 0.0);
+    beyond_ = alfa_ - bound_;
+    slope_ = Zero;
+    alfaClipped_ = bound_ + derivativePart(alfa_);
+  }
+  const Value& alfa = outside ? bound_ : alfa_;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
     const Value& zi = z[i];
@@ -181,20 +224,23 @@ void FlashVl::calculateSplit(const Vector& z) {
     if (K.toDouble() > 0.0) {
       // Far from the pole 1/(1 - K) the absolute value keeps x_i positive when alfa_
       // overshoots its window; near it the plain form keeps the Newton step smooth.
-      if (alfa_.toDouble() > 0.5 || K.toDouble() < 1.0)
-        den_ = fabs(alfa_ * K + (1.0 - alfa_));
+      if (alfa.toDouble() > 0.5 || K.toDouble() < 1.0)
+        den_ = fabs(alfa * K + (1.0 - alfa));
       else
-        den_ = 1.0 + alfa_ * (K - 1.0);
+        den_ = 1.0 + alfa * (K - 1.0);
       ORVAN_LOG_ADJ(4, -1, "den_ = " << printed(den_));
       x_[k] = zi / den_;
       y_[k] = K * x_[k];
+      if (outside) slope_ -= x_[k] * (K - 1.0) * (K - 1.0) / den_;
       if (!pa) {
         kz_ += K * zi;
         zk_ += zi / K;
       }
     } else {
       y_[k] = Zero;
-      x_[k] = zi / ((1.0 - alfa_) + epsilon);
+      const Value den = (1.0 - alfa) + epsilon;
+      x_[k] = zi / den;
+      if (outside) slope_ -= x_[k] / den;
       if (!pa) {
         kz_ += K * zi;
         zk_ += zi / (K + epsilon);
@@ -228,6 +274,7 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly) {
       res -= x_[k];
     }
   }
+  if (beyondBound_) res += slope_ * beyond_;
   if (flashMode_ == FlashMode::PA) return res;
   if (oneComponentExactly && present == 1) return oneComponentResidual_(res, flag);
   ORVAN_LOG_ADJ(4, -1, "zk_ " << printed(zk_) << " kz_ = " << printed(kz_));
@@ -244,17 +291,24 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly) {
   }
   // With every K-value at 1 the residual would not depend on alfa: keep the Jacobian regular.
   if (!flag) res += derivativePart(alfa_);
+  // Outside the window the residual takes the sign that drives alfa back into it, its size
+  // grown by the penalty. The Rachford-Rice sum there can have the other sign (past a pole,
+  // or falling on past alfamax): a penalty added to it would cancel it at a false root that
+  // satisfies neither the material balance nor equal fugacities.
   if (drive_) {
     if (alfa_.toDouble() > alfamax_) {
-      costfunction(res, Value(-(alfa_ - alfamax_)));
+      Value size = fabs(res);
+      costfunction(size, Value(alfa_ - alfamax_));
+      res = -size;
       ORVAN_LOG_ADJ(4, -1,
                     "alfa = " << printed(alfa_) << " > alfamax = " << alfamax_
-                              << ", negative correction set residual to " << printed(res));
+                              << ", residual driven negative: " << printed(res));
     } else if (alfamin_ > alfa_.toDouble()) {
+      res = fabs(res);
       costfunction(res, Value(alfamin_ - alfa_));
       ORVAN_LOG_ADJ(4, -1,
                     "alfa = " << printed(alfa_) << " < alfamin = " << alfamin_
-                              << ", positive correction set residual to " << printed(res));
+                              << ", residual driven positive: " << printed(res));
     }
   }
   ORVAN_LOG_ADJ(4, -1, "res = " << printed(res));

@@ -256,7 +256,9 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
         const Value M = R * yin - S * xout;
         const Value h = log(N / M) / (Kp * (S - One));
         ORVAN_LOG(4, "H = " << printed(h));
-        if (!finite(h)) {
+        // A split at the reach's very end leaves N/M a rounding error of either sign: a
+        // height that is not positive is no height either.
+        if (!finite(h) || !(h.toDouble() > 0.0)) {
           setError("packing height not computable for component " + components.name(i) + ": " +
                    outSplit[0][k].tag() + " = " + given[k] +
                    " must lie in (0, 1) and within the reach of equilibrium");

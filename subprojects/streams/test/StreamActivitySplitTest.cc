@@ -1,0 +1,199 @@
+// The liquid-vapour streams of the activity models ("StreamNrtl1LiquidVapor",
+// "StreamNrtl2LiquidVapor", "StreamUnifacLiquidVapor") over water and methanol (and
+// ethanol): a PT flash that reports success ends on a split that holds the material balance
+// and equal fugacities, ln y_i + ln phiV_i = ln x_i + ln phiL_i, evaluated by the phases'
+// own models at the end state; a flash that cannot find it records an error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KernelGas.h"
+#include "TwoFluidTesting.h"
+#include "orvan/components/purecomps/ethanol.h"
+#include "orvan/components/purecomps/methanol.h"
+#include "orvan/components/purecomps/water.h"
+#include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/core/Vector.h"
+#include "orvan/phases/ActivityParameters.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/streams/StreamTwo.h"
+
+using Orvan::Persistency::Defaults;
+using namespace Phase::Activity;
+
+namespace {
+
+const char* const nrtl1 = "StreamNrtl1LiquidVapor";
+const char* const nrtl2 = "StreamNrtl2LiquidVapor";
+const char* const unifac = "StreamUnifacLiquidVapor";
+
+std::string messages(const Stream& s) {
+  std::string all;
+  for (const std::string& e : s.errors.value) all += e + "\n";
+  return all;
+}
+
+// ln phi_i of a phase at (P, T) and its own composition, from its model.
+std::vector<double> lnphi(Phase::Generic& phase, double P, double T) {
+  std::vector<Value> x;
+  Value sum(0.0);
+  for (int i = 0; i < NCOMPONENTS; ++i) x.push_back(phase.x[static_cast<std::size_t>(i)]);
+  for (Value& v : x) sum += v;
+  for (Value& v : x) v = Value(v.toDouble() / sum.toDouble());
+  const Value t(T, "K"), p(P, "Pa");
+  phase.model().prepare(t, Vector(x));
+  phase.model().preparefugacity(p, t, Vector(x), One);
+  std::vector<double> out;
+  for (int i = 0; i < NCOMPONENTS; ++i) out.push_back(phase.model().fugacity(i).toDouble());
+  return out;
+}
+
+struct Verdict {
+  double alfa = 0.0, balance = 0.0, fugacity = 0.0;
+  bool right = false;
+};
+
+// The split of a calculated stream against its feed: two phases in material balance with
+// equal fugacities, or one phase that carries the feed.
+Verdict judge(Stream& s, const std::vector<double>& z) {
+  Verdict v;
+  auto& vap = dynamic_cast<Phase::Generic&>(*s.phases()[0]);
+  auto& liq = dynamic_cast<Phase::Generic&>(*s.phases()[1]);
+  v.alfa = vap.fraction.toDouble();
+  const double P = s.P.toDouble(), T = s.T.toDouble();
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    const double y = v.alfa > 0.0 ? vap.x[i].toDouble() : 0.0;
+    const double x = v.alfa < 1.0 ? liq.x[i].toDouble() : 0.0;
+    v.balance = std::max(v.balance, std::fabs(v.alfa * y + (1.0 - v.alfa) * x - z[i]));
+  }
+  if (v.alfa > 0.0 && v.alfa < 1.0) {
+    const std::vector<double> fv = lnphi(vap, P, T), fl = lnphi(liq, P, T);
+    for (std::size_t i = 0; i < z.size(); ++i)
+      if (z[i] > 0.0)
+        v.fugacity = std::max(v.fugacity, std::fabs(std::log(vap.x[i].toDouble()) + fv[i] -
+                                                    std::log(liq.x[i].toDouble()) - fl[i]));
+  }
+  v.right = v.balance < 1e-9 && v.fugacity < 1e-7;
+  return v;
+}
+
+std::unique_ptr<Stream> flash(const char* type, double P, double T, const std::vector<double>& z) {
+  auto s = teststreams::createStream<Stream>(type, Defaults("S", "activity"));
+  teststreams::setFeed(*s, P, T, 0.001, z);
+  s->go(Calculatable::sequential, 0);
+  return s;
+}
+
+// Water (0), methanol (1), ethanol (2) with NRTL pair parameters of the aqueous alcohols
+// (tau_ij = B_ij / T) and the UNIFAC groups of the three.
+class ActivitySplit : public testing::Test {
+protected:
+  void SetUp() override {
+    orvantesting::ScopedComponents::install({new purecomps::water("H2O"),
+                                             new purecomps::methanol("MeOH"),
+                                             new purecomps::ethanol("EtOH")});
+    ParametersNrtl1::resize();
+    ParametersNrtl1::setA(0, 1, 0.3);
+    ParametersNrtl1::setB(0, 1, -120.0, 350.0);
+    ParametersNrtl1::setA(0, 2, 0.3);
+    ParametersNrtl1::setB(0, 2, 650.0, -60.0);
+    ParametersNrtl1::setA(1, 2, 0.3);
+    ParametersNrtl1::setB(1, 2, 10.0, 10.0);
+    ParametersNrtl2::resize();
+    ParametersNrtl2::setAAB(0, 1, 0.3, 0.0);
+    ParametersNrtl2::setTABCD(0, 1, 0.5, -0.2, -300.0, 400.0, 0.0, 0.0, 0.0, 0.0);
+    ParametersNrtl2::setAAB(0, 2, 0.3, 0.0);
+    ParametersNrtl2::setTABCD(0, 2, 1.0, 0.2, 300.0, -100.0, 0.0, 0.0, 0.0, 0.0);
+    ParametersNrtl2::setAAB(1, 2, 0.3, 0.0);
+    ParametersNrtl2::setTABCD(1, 2, 0.0, 0.0, 10.0, 10.0, 0.0, 0.0, 0.0, 0.0);
+    ParametersUnifac::clearComponents();
+    ParametersUnifac::addComponent(ComponentUnifac{{{16, 1}}});           // water
+    ParametersUnifac::addComponent(ComponentUnifac{{{15, 1}}});           // methanol
+    ParametersUnifac::addComponent(ComponentUnifac{{{1, 1}, {2, 1}, {14, 1}}});  // ethanol
+  }
+  void TearDown() override {
+    orvantesting::ScopedComponents::install({});
+    ParametersNrtl1::resize();
+    ParametersNrtl2::resize();
+    ParametersUnifac::clearComponents();
+  }
+  orvantesting::ScopedComponents scoped_;
+};
+
+// Water-rich feeds just below their bubble points. The penalty outside the split's window
+// once cancelled a negative Rachford-Rice sum, and Newton ended on that false root as a
+// success: vapour fractions of 0.85, 0.86 and 0.91 with phases 1e-3 off the feed and 0.1 off
+// in ln f. The split is a right one.
+TEST_F(ActivitySplit, NoFalseRootPastTheWindow) {
+  struct Case {
+    const char* type;
+    double T, P;
+    std::vector<double> z;
+  } cases[] = {{nrtl1, 330.0, 21078.547, {0.9, 0.1, 0.0}},
+               {nrtl2, 280.0, 1541.0515, {0.87, 0.13, 0.0}},
+               {unifac, 330.0, 22129.811, {0.87, 0.13, 0.0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto s = flash(c.type, c.P, c.T, c.z);
+    ASSERT_EQ(messages(*s), "");
+    const Verdict v = judge(*s, c.z);
+    EXPECT_TRUE(v.right) << "alfa " << v.alfa << " balance " << v.balance << " ln f "
+                         << v.fugacity;
+    EXPECT_GT(v.alfa, 0.0);
+    EXPECT_LT(v.alfa, 1.0);
+  }
+}
+
+// Water-rich feeds between their bubble and dew points, on a grid of compositions and
+// pressures, in each of the three streams: every success is a right split, every miss an
+// error (81 of them, the K-value unknowns' Newton failing near the bubble points). A one-
+// phase end off its bound by less than 1e-6 is counted apart (nearBound): there are none.
+TEST_F(ActivitySplit, GridBetweenBubbleAndDew) {
+  int run = 0, failed = 0, wrong = 0, nearBound = 0, split = 0;
+  for (const char* type : {nrtl1, nrtl2, unifac})
+    for (double T : {280.0, 330.0, 390.0})
+      for (double zw : {0.6, 0.8, 0.87, 0.9, 0.95, 0.99})
+        for (double ze : {0.0, 0.05}) {
+          const std::vector<double> z = {zw, 1.0 - zw - ze, ze};
+          // The ideal bubble and dew pressures bracket the grid's.
+          const std::vector<double> K = teststreams::idealK(1.0, T);
+          double bubble = 0.0, dew = 0.0;
+          for (std::size_t i = 0; i < z.size(); ++i) {
+            bubble += z[i] * K[i];
+            dew += z[i] / K[i];
+          }
+          dew = 1.0 / dew;
+          for (int k = 0; k <= 8; ++k) {
+            const double P = 0.8 * dew * std::pow(1.3 * bubble / (0.8 * dew), k / 8.0);
+            auto s = flash(type, P, T, z);
+            ++run;
+            if (!s->errors.value.empty()) {
+              ++failed;
+              continue;
+            }
+            const Verdict v = judge(*s, z);
+            if (v.alfa > 0.0 && v.alfa < 1.0) ++split;
+            if (v.right) continue;
+            if (std::min(v.alfa, 1.0 - v.alfa) < 1e-6) {
+              ++nearBound;
+            } else {
+              ++wrong;
+              std::printf("%s %g K %.8g Pa z %g %g %g: alfa %.8g balance %.3g ln f %.3g\n", type,
+                          T, P, z[0], z[1], z[2], v.alfa, v.balance, v.fugacity);
+            }
+          }
+        }
+  std::printf("run %d failed %d wrong %d near-bound %d split %d\n", run, failed, wrong,
+              nearBound, split);
+  EXPECT_EQ(run, 972);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(failed, 81);
+  EXPECT_EQ(nearBound, 0);
+}
+
+}  // namespace

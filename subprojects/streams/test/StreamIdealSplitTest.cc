@@ -1,0 +1,173 @@
+// The ideal two-fluid stream ("StreamIdealLiquidVapor") with gases dissolved on Henry's law:
+// a state outside its bubble or dew point is one phase that carries the feed, with a vapour
+// fraction of exactly 0 or 1, and its enthalpy is that phase's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KernelGas.h"
+#include "TwoFluidTesting.h"
+#include "orvan/components/purecomps/CO2.h"
+#include "orvan/components/purecomps/N2.h"
+#include "orvan/components/purecomps/nhexane.h"
+#include "orvan/components/purecomps/propane.h"
+#include "orvan/components/purecomps/water.h"
+#include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/streams/StreamTwo.h"
+
+using Orvan::Persistency::Defaults;
+using teststreams::setFeed;
+using teststreams::total;
+
+namespace {
+
+std::string messages(const Stream& s) {
+  std::string all;
+  for (const std::string& e : s.errors.value) all += e + "\n";
+  return all;
+}
+
+std::unique_ptr<Stream> flash(const char* type, double P, double T, const std::vector<double>& z,
+                              const char* mode = "PT", double H = 0.0) {
+  auto s = teststreams::createStream<Stream>(type, Defaults("S", "ideal"));
+  setFeed(*s, P, T, 0.001, z);
+  if (std::string(mode) != "PT") {
+    total(*s).H = Value(H, "J/kmol");
+    s->flashoption = std::string(mode);
+  }
+  s->go(Calculatable::sequential, 0);
+  return s;
+}
+
+Phase::MassMolarProperties& phase(Stream& s, int k) {
+  return dynamic_cast<Phase::MassMolarProperties&>(*s.phases()[static_cast<std::size_t>(k)]);
+}
+
+// Largest |alfa y + (1 - alfa) x - z| over the components.
+double balance(Stream& s, const std::vector<double>& z) {
+  const double a = phase(s, 0).fraction.toDouble();
+  double worst = 0.0;
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    const double y = a > 0.0 ? phase(s, 0).x[i].toDouble() : 0.0;
+    const double x = a < 1.0 ? phase(s, 1).x[i].toDouble() : 0.0;
+    worst = std::max(worst, std::fabs(a * y + (1.0 - a) * x - z[i]));
+  }
+  return worst;
+}
+
+class IdealSplit : public testing::Test {
+protected:
+  void SetUp() override {
+    orvantesting::ScopedComponents::install(
+        {new purecomps::nhexane("C6"), new purecomps::propane("C3"),
+         new purecomps::CO2("CO2", true), new purecomps::N2("N2", true),
+         new purecomps::water("H2O")});
+  }
+  orvantesting::ScopedComponents scoped_;
+};
+
+const std::vector<double> hexane = {1.0 - 2.72e-5 - 4.23e-5 - 3.73e-6, 2.72e-5, 4.23e-5, 3.73e-6,
+                                    0.0};
+
+// n-hexane with traces of propane, CO2 and N2 at 315 K and 1 bar is liquid: the liquid is the
+// feed (it held CO2 2.235e-4 and N2 -9.7e-8 of a negative flash), and at 280 K and 41.6 kPa
+// its enthalpy is the single-phase liquid stream's, and PH on it comes back to 280 K.
+TEST_F(IdealSplit, DissolvedGasesLeaveTheFeedInTheLiquid) {
+  for (const double T : {315.0, 280.0}) {
+    SCOPED_TRACE(T);
+    const double P = T == 315.0 ? 1e5 : 41.6e3;
+    auto s = flash("StreamIdealLiquidVapor", P, T, hexane);
+    ASSERT_EQ(messages(*s), "");
+    EXPECT_EQ(phase(*s, 0).fraction.toDouble(), 0.0);
+    EXPECT_LT(balance(*s, hexane), 1e-12);
+    auto liquid = flash("StreamLiquid", P, T, hexane);
+    ASSERT_EQ(messages(*liquid), "");
+    const double H = total(*liquid).H.toDouble();
+    EXPECT_NEAR(total(*s).H.toDouble(), H, 1e-9 * std::fabs(H));
+    auto ph = flash("StreamIdealLiquidVapor", P, T + 10.0, hexane, "PH", H);
+    ASSERT_EQ(messages(*ph), "");
+    EXPECT_NEAR(ph->T.toDouble(), T, 1e-4);
+  }
+}
+
+// Hexane and water with traces of the dissolved gases, around their bubble and dew points
+// (P = bubble x (1 + d), dew x (1 - d), d from 1e-6 to 0.1, and between them) from 280 K to
+// 400 K: every PT success is a right split (one phase that is the feed, or two phases in
+// material balance with y_i = K_i x_i to the flash's tolerance), every failure an error;
+// one-phase ends off their bound by less than 1e-6 are counted apart. PH on each state's
+// enthalpy from 10 K above: vapours within 1 % of their dew point come back up to 0.54 K
+// high as successes, with a nominal liquid the split residual cannot resolve (its slope is
+// the traces' fraction): counted, a fault left to the flash's convergence test.
+TEST_F(IdealSplit, TracesAroundBubbleAndDew) {
+  const std::vector<std::vector<double>> feeds = {
+      hexane,
+      {0.999, 0.0, 5e-4, 5e-4, 0.0},
+      {0.0, 0.0, 5e-5, 5e-5, 0.9999},
+      {0.0, 1e-3, 1e-3, 0.0, 0.998},
+  };
+  int run = 0, failed = 0, wrong = 0, nearBound = 0, trips = 0, tripsFailed = 0, tripsOff = 0;
+  for (const std::vector<double>& z : feeds)
+    for (double T = 280.0; T <= 400.0; T += 30.0) {
+      const std::vector<double> K = teststreams::idealK(1e5, T);
+      double bubble = 0.0, dew = 0.0;
+      for (std::size_t i = 0; i < z.size(); ++i) {
+        bubble += z[i] * K[i] * 1e5;
+        dew += z[i] / (K[i] * 1e5);
+      }
+      dew = 1.0 / dew;
+      std::vector<double> pressures = {std::sqrt(bubble * dew)};
+      for (double d : {1e-6, 1e-4, 1e-2, 1e-1}) {
+        pressures.push_back(bubble * (1.0 + d));
+        pressures.push_back(dew * (1.0 - d));
+      }
+      for (const double P : pressures) {
+          auto s = flash("StreamIdealLiquidVapor", P, T, z);
+          ++run;
+          if (!s->errors.value.empty()) {
+            ++failed;
+            continue;
+          }
+          const double a = phase(*s, 0).fraction.toDouble();
+          const std::vector<double> Kp = teststreams::idealK(P, T);
+          double off = balance(*s, z);
+          if (a > 0.0 && a < 1.0)
+            for (std::size_t i = 0; i < z.size(); ++i)
+              if (z[i] > 0.0)
+                off = std::max(off, std::fabs(phase(*s, 0).x[i].toDouble() -
+                                              Kp[i] * phase(*s, 1).x[i].toDouble()));
+          if (std::min(a, 1.0 - a) > 0.0 && std::min(a, 1.0 - a) < 1e-6) {
+            ++nearBound;
+          } else if (off > 1e-8) {
+            ++wrong;
+            std::printf("%g K %.8g Pa z %g %g %g %g %g: alfa %.10g off %.3g\n", T, P, z[0], z[1],
+                        z[2], z[3], z[4], a, off);
+            continue;
+          }
+          auto ph = flash("StreamIdealLiquidVapor", P, T + 10.0, z, "PH", total(*s).H.toDouble());
+          ++trips;
+          if (!ph->errors.value.empty()) {
+            ++tripsFailed;
+          } else if (std::fabs(ph->T.toDouble() - T) > 1e-4) {
+            ++tripsOff;
+            std::printf("PH %g K %.8g Pa z %g %g %g %g %g: %.6f K %s\n", T, P, z[0], z[1], z[2],
+                        z[3], z[4], ph->T.toDouble(), messages(*ph).c_str());
+          }
+        }
+    }
+  std::printf("run %d failed %d wrong %d near-bound %d; PH %d, failed %d, off %d\n", run,
+              failed, wrong, nearBound, trips, tripsFailed, tripsOff);
+  EXPECT_EQ(run, 180);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(nearBound, 0);
+  EXPECT_EQ(trips, 180);
+  EXPECT_EQ(tripsFailed, 3);
+  EXPECT_EQ(tripsOff, 63);
+}
+
+}  // namespace

@@ -137,6 +137,7 @@ TEST_F(UserSheets, RecycleSweepInThreeModes) {
   const double recycles[] = {0.0, 0.3, 0.5, 0.7, 0.9, 0.95, 0.99};
   const char* names[] = {"sequential", "Wegstein", "simultaneous"};
   int failed[2][3] = {{0, 0, 0}, {0, 0, 0}};
+  std::vector<std::string> failures;
   for (bool drumSheet : {true, false})
     for (double recycle : recycles) {
       SCOPED_TRACE(std::string(drumSheet ? "drum" : "heater") + " loop at recycle " +
@@ -148,6 +149,8 @@ TEST_F(UserSheets, RecycleSweepInThreeModes) {
         EXPECT_LT(o.seconds, 10.0);
         if (!o.converged) {
           ++failed[drumSheet ? 0 : 1][static_cast<int>(mode)];
+          failures.push_back(std::string(drumSheet ? "drum " : "heater ") +
+                             names[static_cast<int>(mode)] + " " + std::to_string(recycle));
         } else {
           EXPECT_LT(o.massGap, 1e-9);
           EXPECT_LT(o.energyGap, 1e-9);
@@ -165,13 +168,14 @@ TEST_F(UserSheets, RecycleSweepInThreeModes) {
         }
     }
   // The passes converge every loop. The Newton solve after five passes fails the drum loop
-  // at recycle 0.7 and 0.99 (iteration limit) and 0.95 ("dubious convergence") and the
-  // heater loop at 0.99 (iteration limit), each with a recorded error: its line search takes
-  // small fractions of the Newton step while the torn enthalpy is far from its solution.
-  const int expected[2][3] = {{0, 0, 3}, {0, 0, 1}};
+  // at recycle 0.95 and 0.99 and the heater loop at 0.99, each with a recorded error: its
+  // line search takes small fractions of the Newton step while the torn enthalpy is far
+  // from its solution.
+  const int expected[2][3] = {{0, 0, 2}, {0, 0, 1}};
   for (int s = 0; s < 2; ++s)
     for (int m = 0; m < 3; ++m)
-      EXPECT_EQ(failed[s][m], expected[s][m]) << (s == 0 ? "drum" : "heater") << " " << names[m];
+      EXPECT_EQ(failed[s][m], expected[s][m])
+          << (s == 0 ? "drum" : "heater") << " " << names[m] << ": " << testing::PrintToString(failures);
 }
 
 // The inerts leave only by the purge: at steady state each leaves at its feed, 2e-5 kmol/s.

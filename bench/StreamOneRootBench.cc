@@ -1,7 +1,7 @@
 // A PS and a PH flash of the one-phase ideal liquid ("StreamLiquid") of the kernel's five
 // components holding air (N2 0.79, O2 0.21) at 9.31 bar and 450 K, each started 20 K below
 // its state: the stream's flash, which checks that H or S rises with T at the root it finds
-// (two evaluations there and one to restore it), against the same Newton solve without the
+// (one residual evaluation a step above it and one back at it), against the same Newton solve without the
 // check (Flash::solveFlash called directly). Both reach 450 K before the timing.
 #include <benchmark/benchmark.h>
 

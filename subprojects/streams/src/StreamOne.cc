@@ -90,6 +90,18 @@ void StreamOne::go(Calculatable::SolutionMode mode, int level) {
     setWarning(Tphase->fullTag() + ": " + why);
 }
 
+bool StreamOne::residualAt_(double T, double& row) {
+  T_ = Value(T, "K");
+  std::vector<Value> r(static_cast<std::size_t>(solver()->size()));
+  try {
+    calculateResiduals(r, 0);
+  } catch (Error&) {
+    return false;
+  }
+  row = r[0].toDouble();
+  return std::isfinite(row);
+}
+
 bool StreamOne::specifiedAt_(double T, double& value) {
   T_ = Value(T, "K");
   std::vector<Value> r(static_cast<std::size_t>(solver()->size()));
@@ -107,7 +119,9 @@ bool StreamOne::specifiedAt_(double T, double& value) {
 // they were fitted on, the entropy of air's liquid at 9.31 bar rises to 500 K and falls
 // beyond, so a PS of the state at 450 K has a second root at 527.7 K, which a start above
 // 500 K converged to without a word. A heat capacity is positive: of the roots the one where
-// H or S rises with T is the state. The check costs two evaluations at the root found.
+// H or S rises with T is the state. The check costs two residual evaluations: one a step
+// above the root found and one back at it, which the phase needs for the stream's
+// properties anyway.
 int StreamOne::solveFlash(bool simultaneous, bool skip) try {
   using Orvan::Utility::FlashMode;
   int code = Flash::solveFlash(simultaneous, skip);
@@ -116,12 +130,13 @@ int StreamOne::solveFlash(bool simultaneous, bool skip) try {
   if (code != 0 || solver()->nonConverged() || !clipError_.empty()) return code;
   const double found = T_.toDouble(), spec = (h ? Hset_ : Sset_).toDouble();
   const double dT = 1e-6 * found;
-  double above = 0.0, below = 0.0;
-  const bool rises =
-      specifiedAt_(found + dT, above) && specifiedAt_(found - dT, below) && above > below;
-  // Back at the root found: the phase holds its state for the stream's properties.
-  double value = 0.0;
-  specifiedAt_(found, value);
+  // The flash's own row is (offset + H) / (Hset + offset) - 1: it rises with H where the
+  // denominator is positive.
+  double above = 0.0, at = 0.0;
+  const bool evaluated = residualAt_(found + dT, above) && residualAt_(found, at);
+  const double denominator =
+      (h ? Hset_ + hOffset_ : Sset_ + sOffset_).toDouble();
+  const bool rises = evaluated && (above - at) * denominator > 0.0;
   if (rises) return code;
   // Where H or S falls with T, the rising branch lies on the side where it is larger than
   // at the root: downwards first (a correlation's falling end lies beyond its range), then
@@ -168,6 +183,7 @@ int StreamOne::solveFlash(bool simultaneous, bool skip) try {
     }
   }
   // No root where H or S rises: the state found is none, and the flash says so.
+  double value = 0.0;
   specifiedAt_(found, value);
   clipError_ = text.str() + ", and it has no root where it rises";
   return code;

@@ -58,5 +58,8 @@ private:
   // The total H (PH) or S (PS) at T and the flash's P, the phase prepared there; false where
   // the model refuses T.
   bool specifiedAt_(double T, double& value);
+  // The flash's specification row at T and the flash's P, the phase prepared there; false
+  // where the model refuses T.
+  bool residualAt_(double T, double& row);
   Phase::Generic* phase_ = nullptr;
 };

@@ -251,3 +251,66 @@ TEST_F(UserSheets, NestedRecyclesConvergeByWegsteinUnderEveryTearSet) {
     for (int i = 0; i < NCOMPONENTS; ++i) EXPECT_NEAR(p1[1][i], p1[0][i], 1e-10) << i;
   }
 }
+
+// The purge loop at steady state: SEP's feed M = F / (1 - 0.1 (1 - purge)) for CO2, CH4 and
+// H2O, 90 % of it to PROD and a tenth of the rest to PURGE; each inert leaves by the purge at
+// its feed. The Newton solve after calculate's passes must reach it at every purge fraction.
+// Disabled, it fails at each: at 0.5 "the Newton step is zero away from a solution" after
+// the torn copy's temperature ran to 0.36 K (a Jacobian that is not finite there), at 0.1,
+// 0.01 and 0.001 at 200 iterations. A stream's molar enthalpy is its enthalpy flow over its
+// total flow, so every enthalpy residual is rational in the torn flows. The passes leave the
+// inerts 5 to 50 times their solution; the whole Newton step brings the flows to their
+// (linear) solution but leaves a remainder second order in their change: at 0.001, where the
+// inerts change by a third, 13 % of H in the copy's flash and 1.1e6 J/kmol in the torn
+// enthalpy, whose residual (1e-5 per J/kmol) then outweighs the start's 250000 times in
+// f = F.F / 2. The search keeps 0.2 % of the step; from further away the step is capped by
+// the torn enthalpy's size in the unknown vector, and the copy's temperature, which only its
+// flash's relative residual holds, follows the extrapolated enthalpy down.
+TEST_F(UserSheets, DISABLED_PurgeLoopConvergesSimultaneously) {
+  for (double purge : {0.5, 0.1, 0.01, 0.001}) {
+    SCOPED_TRACE(purge);
+    auto fs = purgeLoop(purge);
+    fs->calculate(0);
+    EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+    if (!fs->errors.value.empty()) continue;
+    const double feed = 0.02;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      const double f = feed * testrouting::kernelFeed[static_cast<std::size_t>(i)];
+      const bool inert = i >= 3;
+      const double m = inert ? 0.0 : f / (1.0 - 0.1 * (1.0 - purge));
+      EXPECT_NEAR(componentFlow(*fs, "PROD", i), 0.9 * m, 1e-8 * feed) << i;
+      EXPECT_NEAR(componentFlow(*fs, "PURGE", i), inert ? f : 0.1 * purge * m, 1e-8 * feed) << i;
+      EXPECT_NEAR(componentFlow(*fs, "FEED", i) - componentFlow(*fs, "PROD", i) -
+                      componentFlow(*fs, "PURGE", i),
+                  0.0, 1e-9 * feed)
+          << i;
+    }
+    const double scale = std::fabs(enthalpyFlow(*fs, "FEED"));
+    EXPECT_NEAR(mixerGap(*fs, {"FEED", "RECYbis"}, "MIX"), 0.0, 1e-9 * scale);
+  }
+}
+
+// A recalculation after the heater's duty changes from -5e4 to -1.5e5 W starts the Newton
+// solve from the last solution and must take no more iterations than a fresh sheet's solve
+// (3, 4, 26, 81 at these recycle fractions; 10 at least), to the fresh sheet's answer.
+// Disabled: it takes 113, 195, 170 and 200 (failed). The whole step moves the heater's outlet
+// some 30 K and leaves the torn enthalpy a remainder of 6e4 J/kmol (Cp varying over the
+// step): 0.6 at the torn enthalpy's weight of 1e-5 per J/kmol, against a start whose largest
+// residual is the heater flash's relative 0.0026, some 2000 times lighter per J/kmol at
+// H = 1.9e8 J/kmol. The search keeps a tenth of each step.
+TEST_F(UserSheets, DISABLED_HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
+  for (double recycle : {0.5, 0.7, 0.9, 0.95}) {
+    SCOPED_TRACE(recycle);
+    auto fresh = heaterLoop(recycle, -1.5e5);
+    fresh->calculate(0);
+    ASSERT_TRUE(fresh->errors.value.empty()) << fresh->errors.value.front();
+    auto fs = heaterLoop(recycle);
+    fs->calculate(0);
+    ASSERT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+    drum(*fs, "HEAT").duty = Value(-1.5e5, "W");
+    fs->calculate(0);
+    EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+    EXPECT_LE(fs->NITER.value, std::max(fresh->NITER.value, 10));
+    EXPECT_NEAR(s(*fs, "H").T.toDouble(), s(*fresh, "H").T.toDouble(), 1e-8 * 300.0);
+  }
+}

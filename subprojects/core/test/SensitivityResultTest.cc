@@ -140,7 +140,7 @@ TEST(SensitivityResult, NumbersReadBackExactly) {
     if (fromJson == v && fromXml == v && time == v) ++exact;
   }
   EXPECT_EQ(exact, 8);
-  // The database's number of the kind keeps its digits.
+  // A number with more digits than %g writes keeps them all.
   Result r(0, 0, 0, 0, 1);
   r.addMonitored(0.0002066799386);
   EXPECT_NE(r.json().find("0.0002066799386"), std::string::npos) << r.json();

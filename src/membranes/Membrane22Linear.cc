@@ -1,8 +1,12 @@
 #include "membranes/Membrane22Linear.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -32,6 +36,10 @@ void Membrane22Linear::checkInputs_(const std::string& function, const Value& ra
 
 Value Membrane22Linear::theta_(const Feeds& f) const {
   if (f.phi.toDouble() == 0.0) return f.nPi / (f.nRi + f.nPi);
+  // At the estimate 1 every fraction is 1, the whole retentate feed permeating; beyond it
+  // the law has no meaning (the retentate's outlet would hold a negative flow) and a step
+  // there takes the limit, so that a solve whose answer is 1 lands on it.
+  if (stageCutEst.toDouble() >= 1.0) return One;
   const Value& th = stageCutEst;
   const Value rest = One - th;
   const Value a = One + (rest / delta) * (2.0 / f.phi + One / th);
@@ -40,13 +48,63 @@ Value Membrane22Linear::theta_(const Feeds& f) const {
   return b / (f.lambda * a);
 }
 
+bool Membrane22Linear::wholeFeedPermeates() const {
+  if (!lawActs_ || !isInletConnected(0) || !isInletConnected(1)) return false;
+  const char* function = "bool Membrane22Linear::wholeFeedPermeates() const";
+  const Stream* feed = my_cast<Stream*>(inlets[0], function);
+  const Stream* sweep = my_cast<Stream*>(inlets[1], function);
+  const double n = N.toDouble();
+  const double d = delta.toDouble();
+  const double nP = sweep->Tphase->totalFlow().toDouble();
+  if (!(n > 0.0) || !(d > 0.0)) return false;
+  // theta[i] = 1 + c_i (1 - theta) near the estimate 1; the stage cut's slope there is
+  // S = sum lambda_i c_i. A fraction above 1 takes more of the retentate side than it
+  // holds, and the transfer scales every move by n_R,i / (N lambda_i theta[i] - n_P,i),
+  // 1 - k (1 - theta) with k the largest c_i lambda_i N / n_R,i.
+  double S = 0.0, k = 0.0;
+  for (std::size_t i = 0; i < components(); ++i) {
+    const int c = static_cast<int>(i);
+    const double l = lambda[i].toDouble();
+    if (!(l > 0.0)) continue;  // in neither feed: a placeholder fraction
+    const double phi = permeationFactor[i].toDouble();
+    const double nRi = feed->Tphase->flow(c).toDouble();
+    // Without permeance a component keeps its no-flux fraction, below 1 where the
+    // retentate feed carries it: the estimate 1 is no root then.
+    if (!(phi > 0.0)) {
+      if (nRi > 0.0) return false;
+      continue;
+    }
+    const double xR = feed->Tphase->frac(c).toDouble();
+    const double xP = sweep->Tphase->frac(c).toDouble();
+    const double ci =
+        (xR - xP / d + 2.0 * nP * xP / (n * phi * d)) / l - (2.0 / phi + 1.0) / d;
+    S += l * ci;
+    if (ci > 0.0) {
+      if (!(nRi > 0.0)) return false;  // the cap stops every move at once
+      k = std::max(k, ci * l * n / nRi);
+    }
+  }
+  const double slope = 1.0 + S - k * (1.0 - nP / n);
+  return std::isfinite(slope) && slope > 0.0;
+}
+
 Value Membrane22Linear::closureScale() const {
   // Without the law the stage cut is the no-flux one, 0 or 1 included, and no estimate's
   // root is to be divided out.
   if (!lawActs_) return One;
   const Value rest = One - stageCutEst;
   if (rest.toDouble() == 0.0 || !std::isfinite(rest.toDouble())) return One;
+  // Where the whole feed permeates, 1 is the only root and the law's answer.
+  if (wholeFeedPermeates()) return One;
   return One / rest;
+}
+
+Value Membrane22Linear::closureTarget() const {
+  // The law's answer there is the estimate 1: approached on the stage cut, the retentate's
+  // last traces leave its outlet at a temperature of their own, and the outlet without
+  // flow takes its inlet's, a step the Newton solve's line search refuses.
+  if (wholeFeedPermeates()) return One;
+  return Value(stageCut);
 }
 
 bool Membrane22Linear::restartEstimate(double start) {

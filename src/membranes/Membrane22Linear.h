@@ -40,6 +40,16 @@ public:
   // the law (no retentate feed, no area or permeance: the stage cut is then the no-flux
   // one, 1 included), 1.
   Value closureScale() const;
+  // Whether the law, with the transfer's cap, keeps the stage cut above its estimate up to
+  // 1: the closure's scaled residual (stageCut - theta)/(1 - theta) stays positive as theta
+  // goes to 1 (its limit in closed form). Then the area permeates more than the retentate
+  // feed holds (a tiny feed or very large permeances on a large module); the residual
+  // starts positive above 0 as well, and the estimate 1, where the whole retentate feed
+  // permeates, is taken as the law's answer: closureScale does not divide it out.
+  bool wholeFeedPermeates() const;
+  // What the closure equates the estimate with: the stage cut, or 1 where the whole feed
+  // permeates.
+  Value closureTarget() const;
   // An estimate at or beyond those roots (not inside (0, 1)) has nothing to go on from: it
   // is put back to start (one of the module's own starts); true when it was.
   bool restartEstimate(double start);

@@ -248,6 +248,30 @@ TEST_F(OneFeedInputs, NothingToPermeateIsAWarningNamingTheInput) {
   }
 }
 
+// The plant whose first module has no area (A = 0, or k1 = 0 giving it none) permeates
+// nothing there, so that its second compressor train compresses nothing: a balanced state
+// with no power and no cooling (its coolers kept the last flow's duty and recorded
+// "energy flow unbalance"). All the feed leaves as retentate of the first module.
+TEST_F(OneFeedInputs, ThePlantWithoutFirstModuleAreaCompressesNothingInItsSecondTrain) {
+  for (const Set& s : {Set{"A", 0, "m2"}, Set{"k1", 0, ""}}) {
+    SCOPED_TRACE(s.path);
+    auto c = fresh(plant.type);
+    const Outcome o = calculate(*c, {s});
+    EXPECT_TRUE(o.errors.empty()) << o.errors.front();
+    EXPECT_TRUE(o.warningHas("the membrane area A = 0 m^2: nothing permeates"));
+    EXPECT_EQ(c->Q("PERMEATE1:Tphase.ndot").toDouble(), 0.0);
+    EXPECT_EQ(c->Q("powerC2").toDouble(), 0.0);
+    EXPECT_EQ(c->Q("C2.We").toDouble(), 0.0);
+    EXPECT_EQ(c->Q("C2.duty").toDouble(), 0.0);
+    EXPECT_GT(c->Q("powerC1").toDouble(), 0.0);
+    const double fed = c->Q("FEED:Tphase.ndot").toDouble();
+    const double out =
+        c->Q("RETENTATES:Tphase.ndot").toDouble() + c->Q("PERMEATE2:Tphase.ndot").toDouble() +
+        c->Q("FEED1A:Tphase.ndot").toDouble() + c->Q("FEED2A:Tphase.ndot").toDouble();
+    EXPECT_LT(rel(out, fed), 1e-9);
+  }
+}
+
 // The permeate below the Separator's floor of 0.01 of the feed pressure is stored at the
 // floor and permeates there (the law used 100 Pa while PERMEATE.P was 6500 Pa); a clipped
 // retentate drop that would leave the retentate below the permeate is refused by name (it
@@ -398,12 +422,12 @@ TEST_F(OneFeedInputs, EveryInputToAnExtremeAndBack) {
     int unnamed;  // extremes that end with an error that does not name it
   };
   // The retentate drop of 10 bar on a 6.5 bar feed is refused by name. The plant without
-  // area in its second module (A = 0, k1 = 0) feeds its second compressor train nothing,
-  // which records "energy flow unbalance" on an empty inlet.
+  // area in its first module (A = 0, k1 = 0) feeds its second compressor train nothing:
+  // that calculates, with the train's power and duties zero.
   const TypeRow types[] = {
       {&single, testbedInputs("GM"), 1, 0}, {&cstr, testbedInputs("GM"), 1, 0},
       {&multi, testbedInputs("GM"), 1, 0},  {&multiCstr, testbedInputs("GM"), 1, 0},
-      {&plant, plantInputs, 0, 2},
+      {&plant, plantInputs, 0, 0},
   };
   for (const TypeRow& t : types) {
     const std::vector<double> own = freshNumbers(*t.type, {});

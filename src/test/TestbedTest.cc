@@ -605,10 +605,9 @@ TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
 // and above the feed pressure, no or a large area), single and multi-stage: nothing is
 // thrown; a sweep at or above the feed pressure is refused by name; every other
 // calculation ends physical: flows not negative, the stage cut in [0, 1] and the retentate
-// between the solid's 298.15 K less 5 K and the hottest inlet plus 30 K. Two still end with
-// other errors: a feed of 1e-5 kmol/s on 80 m2 in the linear-average module and in the
-// counter-current cascade, where the law caps a component's transfer and the Newton solve
-// stalls.
+// between the solid's 298.15 K less 5 K and the hottest inlet plus 30 K. One still ends
+// with other errors: a feed of 1e-5 kmol/s on 80 m2 in the counter-current cascade, whose
+// stages' torn retentates run to rounding below zero as the whole feed permeates.
 TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
   const char* presets[] = {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
                            "Test2<MembraneMulti22RtscCoflow>",
@@ -653,8 +652,68 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
         }
   EXPECT_EQ(run, 72);
   EXPECT_EQ(refused, 48);
-  EXPECT_EQ(failed, (std::vector<std::string>{
-                        "Test2<Membrane22Linear> feed 0.000010 sweep 1.200000 bar, A 80.000000",
-                        "Test2<MembraneMulti22LinearCounterflow> feed 0.000010 sweep 1.200000 "
-                        "bar, A 80.000000"}));
+  EXPECT_EQ(failed, (std::vector<std::string>{"Test2<MembraneMulti22LinearCounterflow> feed "
+                                               "0.000010 sweep 1.200000 bar, A 80.000000"}));
+}
+
+// A tiny feed on a large linear-average module: 1e-5 or 3e-5 kmol/s under a sweep of 1e-4
+// kmol/s of CO2 on 80 m2. The law then permeates more of each component than the feed
+// holds at any estimate inside (0, 1) (the closure's residual over 1 - theta stays near
+// 0.42 as theta goes to 1 at 1e-5 kmol/s), so its only root is the estimate 1: the whole
+// feed permeates, the retentate is empty. Dividing that root out left the Newton solve
+// without a root ("dubious convergence"); approaching it on the stage cut left the
+// retentate's traces at a temperature their empty outlet does not take. At 1e-4 kmol/s
+// the law has its root inside (stage cut 0.767427) and is solved as before. Each case
+// calculated after the default feed, and the default calculated after it, give the
+// numbers of a new case.
+TEST_F(Testbed, LinearModuleWhoseAreaPermeatesTheWholeFeed) {
+  const auto run = [&](Test2& t, double feed) {
+    t.Q("FEED:Tphase.ndot").set(feed, "kmol/s");
+    t.calculate(0);
+    std::vector<std::string> errors;
+    collectErrors(t, errors);
+    return errors;
+  };
+  const auto fresh = [&](double feed) {
+    auto t = create<Test2>("Test2<Membrane22Linear>");
+    t->setup();
+    t->Q("GM.A").set(80.0, "m2");
+    EXPECT_TRUE(run(*t, feed).empty());
+    return t->Q("GM.stageCut").toDouble();
+  };
+  const double own = fresh(1e-3);
+  struct Case {
+    double feed;      // kmol/s
+    double stageCut;  // of both feeds
+  };
+  for (const Case& c : {Case{1e-5, 1.0}, Case{3e-5, 1.0}, Case{1e-4, 0.767427}}) {
+    SCOPED_TRACE(c.feed);
+    auto t = create<Test2>("Test2<Membrane22Linear>");
+    t->setup();
+    t->Q("GM.A").set(80.0, "m2");
+    const std::vector<std::string> errors = run(*t, c.feed);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_NEAR(t->Q("GM.stageCut").toDouble(), c.stageCut, 1e-6);
+    const double fed =
+        t->Q("FEED:Tphase.ndot").toDouble() + t->Q("PERMEATESWEEP:Tphase.ndot").toDouble();
+    EXPECT_NEAR(t->Q("PERMEATE:Tphase.ndot").toDouble() / fed, c.stageCut, 1e-6);
+    if (c.stageCut == 1.0) {
+      EXPECT_LT(t->Q("RETENTATE:Tphase.ndot").toDouble(), 1e-15);
+      // The retentate side's traces leave with the whole feed: no outlet hotter or colder
+      // than the inlets.
+      EXPECT_GT(t->Q("PERMEATE.T").toDouble(), 333.15 - 1.0);
+      EXPECT_LT(t->Q("PERMEATE.T").toDouble(), 343.15 + 1.0);
+    }
+    for (int i = 0; i < 5; ++i) {
+      const double in = t->Q("FEED:Tphase.ndotcomps", i).toDouble() +
+                        t->Q("PERMEATESWEEP:Tphase.ndotcomps", i).toDouble();
+      const double out = t->Q("RETENTATE:Tphase.ndotcomps", i).toDouble() +
+                         t->Q("PERMEATE:Tphase.ndotcomps", i).toDouble();
+      EXPECT_NEAR(out, in, 1e-9 * in) << i;
+    }
+    EXPECT_TRUE(run(*t, 1e-3).empty());
+    EXPECT_LT(rel(t->Q("GM.stageCut").toDouble(), own), 1e-9);
+    EXPECT_TRUE(run(*t, c.feed).empty());
+    EXPECT_NEAR(t->Q("GM.stageCut").toDouble(), c.stageCut, 1e-6);
+  }
 }

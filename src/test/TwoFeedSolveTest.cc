@@ -133,7 +133,8 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
       std::cout << preset << ", " << s.name << ": " << error << "\n";
     }
   EXPECT_EQ(run, 120);
-  // Not yet mended: all permeances 1e-10 on the linear-average modules and the cascades'
-  // permeances of 1e-9 and above (the two small sweeps failed on every module: 28 before).
-  EXPECT_EQ(failed, 16);
+  // Not yet mended: the cascades' permeances of 1e-9 and above (the two small sweeps failed
+  // on every module: 28 before; all permeances 1e-10 on the linear-average modules, where
+  // the law's only root is the whole feed permeating: 16 before).
+  EXPECT_EQ(failed, 13);
 }

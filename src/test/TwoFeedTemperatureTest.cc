@@ -123,9 +123,9 @@ TEST_F(TwoFeedCase, OutletsStayBetweenTheInletTemperatures) {
     }
   }
   EXPECT_EQ(run, 39);
-  // The solves that still fail: the linear-average module at 1e5 m2, the cascade at 1e3
-  // and 1e5 m2 and with a CH4 permeance of 1e-9.
-  EXPECT_EQ(failed, 4);
+  // The solves that still fail: the cascade at 1e3 and 1e5 m2 and with a CH4 permeance of
+  // 1e-9. (The linear-average module at 1e5 m2 permeates its whole feed.)
+  EXPECT_EQ(failed, 3);
   EXPECT_EQ(outside, 0);
 }
 

@@ -118,7 +118,7 @@ void Test2::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   ORVAN_LOG_ADJ(3, -1, " entered for " << tag());
   // Of the two-feed modules only the linear-average one leaves its estimate open.
   if (auto* linear = dynamic_cast<Membrane22Linear*>(&at("GM")))
-    tb::closeStageCut(*this, it, Value(Q("GM.stageCut")), linear->closureScale());
+    tb::closeStageCut(*this, it, linear->closureTarget(), linear->closureScale());
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -153,6 +153,30 @@ TEST_F(FlashRouting, DegasserBypassesAnEmptyInletAndRefusesMissingOutlets) {
   EXPECT_EQ(total(*c).ndot.toDouble(), 0.0);
 }
 
+// A degasser that cooled a flow and then receives none holds no heat: its duty and
+// entropy power are zero and its balance closes (the last flow's duty stayed and was
+// reported as "energy flow unbalance").
+TEST_F(FlashRouting, DegasserWithoutFlowHasNoDuty) {
+  auto d = create<FlashDegasser>("FlashDegasser<StreamIdealLiquidVapor>");
+  configure(*d);
+  auto v = stream("V", "StreamVapor");
+  auto c = stream("C", "StreamLiquid");
+  connect(*d, *in, "in1");
+  connect(*d, *v, "out1");
+  connect(*d, *c, "out2");
+  d->calculate(0);
+  ASSERT_TRUE(d->errors.value.empty()) << d->errors.value.front();
+  ASSERT_GT(std::fabs(d->duty.toDouble()), 1000.0);
+  setState(*in, 6e5, 330.0, 0.0, {0.5, 0.5});
+  d->calculate(0);
+  EXPECT_EQ(d->warnings.value.back(), "Empty inlet stream, bypassing block");
+  EXPECT_EQ(d->duty.toDouble(), 0.0);
+  EXPECT_EQ(d->deltas.toDouble(), 0.0);
+  d->checkBalance();
+  for (const std::string& e : d->errors.value) EXPECT_NE(e, "energy flow unbalance");
+  for (const std::string& w : d->warnings.value) EXPECT_NE(w, "energy flow unbalance");
+}
+
 // One outlet per phase of the internal stream, named after the phases.
 TEST_F(FlashRouting, SplitterSendsEachPhaseOut) {
   FlashSplitter d(Defaults("FS", "")("embeddedTypeStream", "StreamIdealLiquidVapor"), 0, nullptr,

@@ -159,6 +159,11 @@ struct Impl {
       } else {
         s.calculateXnoFlash(Orvan::Utility::MassBalanceMode::Nx);
         u.setWarning("Empty inlet stream, bypassing block");
+        // No material exchanges no heat: the last flow's duty would stay and unbalance the
+        // unit. A duty or entropy power the user set stays, as it cannot be met.
+        const char L = u.option.value.size() > 1 ? u.option.value[1] : ' ';
+        if (L != 'H') u.duty.clear();
+        if (L != 'S') u.deltas.clear();
         if (mode == Calculatable::simultaneous || mode == Calculatable::onePass) {
           if (u.residuals.size() < u.size()) u.residuals.resize(u.size());
           s.objectiveFunction()->calculateResiduals(u.residuals, 0);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "../RequireModel.h"
 #include "../twophase/TwoFluidSteps.h"
@@ -11,6 +13,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -364,9 +367,13 @@ template <class F>
 int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                      uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  // Without fluid the split is free: a met equation whose Jacobian row keeps alfa_ put.
+  // Without fluid the split is free: a met equation whose Jacobian row keeps alfa_ put. One
+  // fluid component with ideal K-values takes the split residual that puts it exactly on
+  // one side of its vapour pressure: the mixtures' corrections leave (K - 1)^2 there, below
+  // any tolerance near the vapour pressure, and let water's RT end with a vapour of 1e-8
+  // at a pressure 0.4 % above it.
   if (fluidFraction_.toDouble() > 0.0)
-    residuals[offset] = this->calculateResidualsRrg();
+    residuals[offset] = this->calculateResidualsRrg(!solvesKvalues);
   else
     residuals[offset] = Zero + derivativePart(this->alfa_);
   if constexpr (!solvesKvalues) {
@@ -403,6 +410,64 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
     }
     return NCOMPONENTS + 1;
   }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+int StreamTwoSolid<F>::onlyFluidComponent_() const {
+  int only = -1;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (components[i]->isSolid() || !(TphaseProperties->x[idx(i)].toDouble() > 0.0)) continue;
+    if (only >= 0) return -1;
+    only = i;
+  }
+  return only;
+}
+
+template <class F>
+std::string StreamTwoSolid<F>::substituteDensity_() {
+  for (Phase::Generic* generic : {VphaseGeneric, LphaseGeneric}) {
+    auto* phase = static_cast<Phase::Mass*>(generic == VphaseGeneric ? Vphase : Lphase);
+    const PhaseIndex index = phase->phaseIndex();
+    if (!(Fraction(index, false).toDouble() > 0.0)) continue;
+    const auto* eos = dynamic_cast<const Phase::EosInterface*>(&generic->model());
+    if (eos == nullptr) continue;
+    const std::string why =
+        eos->substituteAt(this->P_, this->T_, this->X(index), this->Sumx(index),
+                          phase->phaseType());
+    if (!why.empty())
+      return "flash: the split at its state holds " + phase->fullTag() + " on no root: " + why;
+  }
+  return {};
+}
+
+template <class F>
+int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
+  const int code = F::solveFlash(simultaneous, skip);
+  if (simultaneous || skip || this->solver_.nonConverged()) return code;
+  if (!(fluidFraction_.toDouble() > 0.0)) return code;
+  // One component beside its vapour pressure solved alfa = 0 (or 1 - alfa = 0) to the
+  // tolerance: the split is exactly that one phase. Left a trace off it, a vapour of 1e-8
+  // made an RT state of a liquid whose density does not follow P look like one that
+  // fixes P (the pressure read from that trace's volume, 0.4 % off at 647.1 K).
+  if constexpr (std::is_same_v<F, FlashVlT>) {
+    if (onlyFluidComponent_() >= 0) {
+      const double clipped = this->alfaClipped_.toDouble();
+      if ((clipped == 0.0 || clipped == 1.0) && this->alfa_.toDouble() != clipped) {
+        this->alfa_ = Value(clipped);
+        prepare_residuals();
+      }
+    }
+  }
+  // The pressure rows hold on the equation's smooth substitute too, which extends a phase
+  // past the end of its branch: at methane's critical point both phases ended there, their
+  // raw pressures 0.28 % below and 0.25 % above the stream's.
+  if (this->clipError_.empty()) {
+    if (std::string why = substituteDensity_(); !why.empty()) this->clipError_ = std::move(why);
+  }
+  return code;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

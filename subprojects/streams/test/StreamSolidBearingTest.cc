@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,7 +114,9 @@ TEST_F(SolidBearing, MethaneAtItsCriticalPointEndsOnRootsOrFails) {
     SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
     const Outcome o = methanePt(c.T, c.P);
     EXPECT_TRUE(o.success != o.error);
-    if (o.success) EXPECT_LT(o.miss, 1e-8);
+    if (o.success) {
+      EXPECT_LT(o.miss, 1e-8);
+    }
   }
 }
 
@@ -134,7 +135,9 @@ TEST_F(SolidBearing, WaterRtAtItsLiquidDensityIsNoWrongState) {
                  std::to_string(c.away));
     const Outcome o = waterRt(c.T, c.P, c.denser, c.away);
     EXPECT_TRUE(o.success != o.error);
-    if (o.success) EXPECT_LT(o.miss, 1e-6);
+    if (o.success) {
+      EXPECT_LT(o.miss, 1e-6);
+    }
   }
 }
 
@@ -154,9 +157,9 @@ TEST_F(SolidBearing, MethaneNearItsCriticalPointSweep) {
     }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(successes + errors, 121);
-  // Where the flash ends on the substitute of a branch it now says so: 52 of the states
-  // find their phases (the solid-free stream finds all 121).
-  EXPECT_GE(successes, 52);
+  // Where the flash ends on the substitute of a branch it says so; 61 of the states find
+  // their phase (the solid-free stream, with its judge of the split, finds all 121).
+  EXPECT_GE(successes, 61);
 }
 
 // RT of water at 1 to 1.5 times its compressed liquid's density from 300 to 640 K,
@@ -164,8 +167,7 @@ TEST_F(SolidBearing, MethaneNearItsCriticalPointSweep) {
 TEST_F(SolidBearing, WaterRtDenseSweep) {
   int wrong = 0, total = 0, errors = 0;
   for (double T = 300.0; T <= 640.0; T += 20.0) {
-    const double Psat =
-        components[1]->kvli(Value(T, "K"), Value(1e5, "Pa")).toDouble() * 1e5;
+    const double Psat = components[1]->kvli(Value(T, "K"), Value(1e5, "Pa")).toDouble() * 1e5;
     for (const double denser : {1.0, 1.01, 1.1, 1.5})
       for (const double away : {0.7, 1.3}) {
         const Outcome o = waterRt(T, 1.01 * Psat, denser, away);
@@ -182,17 +184,4 @@ TEST_F(SolidBearing, WaterRtDenseSweep) {
   EXPECT_EQ(errors, total);
 }
 
-TEST_F(SolidBearing, DISABLED_Compare) {
-  for (const char* type : {"StreamKwongRedlichSoaveLiquidVapor", "StreamKwongRedlichSoaveLiquidSolidVapor"}) {
-  int wrong = 0, successes = 0;
-  for (int i = 0; i <= 10; ++i)
-    for (int j = 0; j <= 10; ++j) {
-      const double T = 185.0 + i, P = (40.0 + j) * 1e5;
-      const Outcome o = methanePt(T, P, type);
-      if (o.success && !(o.miss < 1e-8)) { ++wrong; std::printf("wrong %s %g %g %g\n", type, T, P, o.miss); }
-      successes += o.success;
-    }
-  std::printf("%s successes %d wrong %d\n", type, successes, wrong);
-  }
-}
 }  // namespace

@@ -110,6 +110,9 @@ private:
   // Empty where every fluid phase present sits on a root of its equation of state; else why
   // not, in the equation's words.
   std::string substituteDensity_();
+  // A single fluid component on a single stable root: 0 where a restart with the fluid
+  // whole on that root meets the tolerance, else -1 with the earlier state put back.
+  int restartOnTheRoot_();
 };
 
 using StreamSolidVlT = StreamTwoSolid<FlashVlT>;

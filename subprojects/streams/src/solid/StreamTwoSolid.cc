@@ -434,9 +434,8 @@ std::string StreamTwoSolid<F>::substituteDensity_() {
     if (!(Fraction(index, false).toDouble() > 0.0)) continue;
     const auto* eos = dynamic_cast<const Phase::EosInterface*>(&generic->model());
     if (eos == nullptr) continue;
-    const std::string why =
-        eos->substituteAt(this->P_, this->T_, this->X(index), this->Sumx(index),
-                          phase->phaseType());
+    const std::string why = eos->substituteAt(this->P_, this->T_, this->X(index), this->Sumx(index),
+                                              phase->phaseType());
     if (!why.empty())
       return "flash: the split at its state holds " + phase->fullTag() + " on no root: " + why;
   }
@@ -464,10 +463,90 @@ int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
   // The pressure rows hold on the equation's smooth substitute too, which extends a phase
   // past the end of its branch: at methane's critical point both phases ended there, their
   // raw pressures 0.28 % below and 0.25 % above the stream's.
-  if (this->clipError_.empty()) {
-    if (std::string why = substituteDensity_(); !why.empty()) this->clipError_ = std::move(why);
+  if (!this->clipError_.empty()) return code;
+  std::string why = substituteDensity_();
+  if (why.empty()) return code;
+  if constexpr (solvesKvalues) {
+    const int restarted = restartOnTheRoot_();
+    if (restarted == 0) return restarted;
   }
+  this->clipError_ = std::move(why);
   return code;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+// One fluid component whose pressure has a single stable root at (P, T) is one phase on
+// it. The flash starts again with the whole fluid there, first as the phase on the root's
+// side of the critical density, then as the other, the other phase at the end of its own
+// branch with the K-value of the two; the first end that meets the tolerance on roots is
+// the state. Otherwise the state the flash started from is put back and the caller's
+// verdict stands.
+template <class F>
+int StreamTwoSolid<F>::restartOnTheRoot_() try {
+  const int only = onlyFluidComponent_();
+  if (only < 0) return -1;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return -1;
+  const double P = this->Pset_.toDouble(), T = this->T_.toDouble();
+  std::vector<Value> pure(idx(NCOMPONENTS), Zero);
+  pure[idx(only)] = One;
+  const Vector x(pure);
+  std::vector<double> roots;
+  try {
+    roots = eosV->stableRoots(P, T, x);
+  } catch (Error&) {
+    return -1;
+  }
+  if (roots.size() != 1) return -1;
+  const double root = roots.front();
+  const double betac = eosV->betac(One).toDouble();
+  const Value keptT = this->T_, keptP = this->P_, keptAlfa = this->alfa_;
+  const std::vector<Value> keptK = this->kVL_;
+  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
+  const bool light = root < betac;
+  for (const bool vapour : {light, !light}) {
+    double other = NAN;
+    std::vector<double> lnV(idx(NCOMPONENTS)), lnL(idx(NCOMPONENTS));
+    try {
+      other = (vapour ? eosL : eosV)->ownBranch(P, T, x, vapour, betac);
+      if (!std::isfinite(other)) continue;
+      const double bV = vapour ? root : other, bL = vapour ? other : root;
+      eosV->lnphiAt(P, T, x, bV, lnV, Orvan::Utility::PhaseType::vapor);
+      eosL->lnphiAt(P, T, x, bL, lnL, Orvan::Utility::PhaseType::liquid);
+      this->T_ = keptT;
+      this->P_ = keptP;
+      for (int i = 0; i < NCOMPONENTS; ++i)
+        this->kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
+                                                      : Value(std::exp(lnL[idx(i)] - lnV[idx(i)]));
+      eosV->beta_ = Value(bV);
+      eosL->beta_ = Value(bL);
+      this->alfa_ = vapour ? One : Zero;
+      const int code = F::solveFlash(false, false);
+      if (code != 0 || !this->clipError_.empty() || this->solver_.nonConverged()) continue;
+      // The split row of one component is met to the tolerance a trace off the bound: the
+      // fluid is that one phase, and the other's density, off its branch, takes no part.
+      const Value bound = vapour ? One : Zero;
+      if (std::fabs(this->alfa_.toDouble() - bound.toDouble()) < this->solver_.TOLF()) {
+        this->alfa_ = bound;
+        prepare_residuals();
+        if (!this->residualsMissTolerance_().empty()) continue;
+      }
+      if (substituteDensity_().empty()) return 0;
+    } catch (Error&) {
+    }
+  }
+  this->T_ = keptT;
+  this->P_ = keptP;
+  this->alfa_ = keptAlfa;
+  this->kVL_ = keptK;
+  eosV->beta_ = keptBetaV;
+  eosL->beta_ = keptBetaL;
+  this->clipError_.clear();
+  this->residualsMissTolerance_();
+  return -1;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -75,6 +75,10 @@ public:
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
+  // The flash, then the verdict on its end: a single fluid component whose split residual
+  // put it on one side of its vapour pressure holds exactly that one phase, and a fluid
+  // phase present on a density that is no root of its own equation is no state.
+  int solveFlash(bool simultaneous, bool skip) override;
 
   static constexpr std::string_view typeName = streamtwosolid::Names<F>::typeName;
   static const std::string type_;
@@ -101,6 +105,14 @@ private:
   void initializeNonPersistentsCommon();
   // alfa_ from the stored phase fractions.
   void alfaFromPhases();
+  // The one component of the fluid (solids aside), or -1 where there are more or none.
+  int onlyFluidComponent_() const;
+  // Empty where every fluid phase present sits on a root of its equation of state; else why
+  // not, in the equation's words.
+  std::string substituteDensity_();
+  // A single fluid component on a single stable root: 0 where a restart with the fluid
+  // whole on that root meets the tolerance, else -1 with the earlier state put back.
+  int restartOnTheRoot_();
 };
 
 using StreamSolidVlT = StreamTwoSolid<FlashVlT>;

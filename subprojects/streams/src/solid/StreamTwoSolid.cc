@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "../RequireModel.h"
 #include "../twophase/TwoFluidSteps.h"
@@ -11,6 +13,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -364,9 +367,13 @@ template <class F>
 int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                      uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  // Without fluid the split is free: a met equation whose Jacobian row keeps alfa_ put.
+  // Without fluid the split is free: a met equation whose Jacobian row keeps alfa_ put. One
+  // fluid component with ideal K-values takes the split residual that puts it exactly on
+  // one side of its vapour pressure: the mixtures' corrections leave (K - 1)^2 there, below
+  // any tolerance near the vapour pressure, and let water's RT end with a vapour of 1e-8
+  // at a pressure 0.4 % above it.
   if (fluidFraction_.toDouble() > 0.0)
-    residuals[offset] = this->calculateResidualsRrg();
+    residuals[offset] = this->calculateResidualsRrg(!solvesKvalues);
   else
     residuals[offset] = Zero + derivativePart(this->alfa_);
   if constexpr (!solvesKvalues) {
@@ -403,6 +410,143 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
     }
     return NCOMPONENTS + 1;
   }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+int StreamTwoSolid<F>::onlyFluidComponent_() const {
+  int only = -1;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (components[i]->isSolid() || !(TphaseProperties->x[idx(i)].toDouble() > 0.0)) continue;
+    if (only >= 0) return -1;
+    only = i;
+  }
+  return only;
+}
+
+template <class F>
+std::string StreamTwoSolid<F>::substituteDensity_() {
+  for (Phase::Generic* generic : {VphaseGeneric, LphaseGeneric}) {
+    auto* phase = static_cast<Phase::Mass*>(generic == VphaseGeneric ? Vphase : Lphase);
+    const PhaseIndex index = phase->phaseIndex();
+    if (!(Fraction(index, false).toDouble() > 0.0)) continue;
+    const auto* eos = dynamic_cast<const Phase::EosInterface*>(&generic->model());
+    if (eos == nullptr) continue;
+    const std::string why = eos->substituteAt(this->P_, this->T_, this->X(index), this->Sumx(index),
+                                              phase->phaseType());
+    if (!why.empty())
+      return "flash: the split at its state holds " + phase->fullTag() + " on no root: " + why;
+  }
+  return {};
+}
+
+template <class F>
+int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
+  const int code = F::solveFlash(simultaneous, skip);
+  if (simultaneous || skip || this->solver_.nonConverged()) return code;
+  if (!(fluidFraction_.toDouble() > 0.0)) return code;
+  // One component beside its vapour pressure solved alfa = 0 (or 1 - alfa = 0) to the
+  // tolerance: the split is exactly that one phase. Left a trace off it, a vapour of 1e-8
+  // made an RT state of a liquid whose density does not follow P look like one that
+  // fixes P (the pressure read from that trace's volume, 0.4 % off at 647.1 K).
+  if constexpr (std::is_same_v<F, FlashVlT>) {
+    if (onlyFluidComponent_() >= 0) {
+      const double clipped = this->alfaClipped_.toDouble();
+      if ((clipped == 0.0 || clipped == 1.0) && this->alfa_.toDouble() != clipped) {
+        this->alfa_ = Value(clipped);
+        prepare_residuals();
+      }
+    }
+  }
+  // The pressure rows hold on the equation's smooth substitute too, which extends a phase
+  // past the end of its branch: at methane's critical point both phases ended there, their
+  // raw pressures 0.28 % below and 0.25 % above the stream's.
+  if (!this->clipError_.empty()) return code;
+  std::string why = substituteDensity_();
+  if (why.empty()) return code;
+  if constexpr (solvesKvalues) {
+    const int restarted = restartOnTheRoot_();
+    if (restarted == 0) return restarted;
+  }
+  this->clipError_ = std::move(why);
+  return code;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+// One fluid component whose pressure has a single stable root at (P, T) is one phase on
+// it. The flash starts again with the whole fluid there, first as the phase on the root's
+// side of the critical density, then as the other, the other phase at the end of its own
+// branch with the K-value of the two; the first end that meets the tolerance on roots is
+// the state. Otherwise the state the flash started from is put back and the caller's
+// verdict stands.
+template <class F>
+int StreamTwoSolid<F>::restartOnTheRoot_() try {
+  const int only = onlyFluidComponent_();
+  if (only < 0) return -1;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return -1;
+  const double P = this->Pset_.toDouble(), T = this->T_.toDouble();
+  std::vector<Value> pure(idx(NCOMPONENTS), Zero);
+  pure[idx(only)] = One;
+  const Vector x(pure);
+  std::vector<double> roots;
+  try {
+    roots = eosV->stableRoots(P, T, x);
+  } catch (Error&) {
+    return -1;
+  }
+  if (roots.size() != 1) return -1;
+  const double root = roots.front();
+  const double betac = eosV->betac(One).toDouble();
+  const Value keptT = this->T_, keptP = this->P_, keptAlfa = this->alfa_;
+  const std::vector<Value> keptK = this->kVL_;
+  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
+  const bool light = root < betac;
+  for (const bool vapour : {light, !light}) {
+    double other = NAN;
+    std::vector<double> lnV(idx(NCOMPONENTS)), lnL(idx(NCOMPONENTS));
+    try {
+      other = (vapour ? eosL : eosV)->ownBranch(P, T, x, vapour, betac);
+      if (!std::isfinite(other)) continue;
+      const double bV = vapour ? root : other, bL = vapour ? other : root;
+      eosV->lnphiAt(P, T, x, bV, lnV, Orvan::Utility::PhaseType::vapor);
+      eosL->lnphiAt(P, T, x, bL, lnL, Orvan::Utility::PhaseType::liquid);
+      this->T_ = keptT;
+      this->P_ = keptP;
+      for (int i = 0; i < NCOMPONENTS; ++i)
+        this->kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
+                                                      : Value(std::exp(lnL[idx(i)] - lnV[idx(i)]));
+      eosV->beta_ = Value(bV);
+      eosL->beta_ = Value(bL);
+      this->alfa_ = vapour ? One : Zero;
+      const int code = F::solveFlash(false, false);
+      if (code != 0 || !this->clipError_.empty() || this->solver_.nonConverged()) continue;
+      // The split row of one component is met to the tolerance a trace off the bound: the
+      // fluid is that one phase, and the other's density, off its branch, takes no part.
+      const Value bound = vapour ? One : Zero;
+      if (std::fabs(this->alfa_.toDouble() - bound.toDouble()) < this->solver_.TOLF()) {
+        this->alfa_ = bound;
+        prepare_residuals();
+        if (!this->residualsMissTolerance_().empty()) continue;
+      }
+      if (substituteDensity_().empty()) return 0;
+    } catch (Error&) {
+    }
+  }
+  this->T_ = keptT;
+  this->P_ = keptP;
+  this->alfa_ = keptAlfa;
+  this->kVL_ = keptK;
+  eosV->beta_ = keptBetaV;
+  eosL->beta_ = keptBetaL;
+  this->clipError_.clear();
+  this->residualsMissTolerance_();
+  return -1;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -1,0 +1,187 @@
+// Two fluids beside an inert solid at states where the split is delicate: pure methane at
+// and around its critical point with the Soave-Redlich-Kwong phases, and pure water in RT
+// at and above its liquid's density with the ideal phases. A success ends on densities
+// that are roots of their own equation and, in RT, on the pressure whose density was given;
+// a state the flash cannot meet is a recorded error, never a success.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../phases/test/CubicReference.h"
+#include "KernelGas.h"
+#include "TwoFluidTesting.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/methane.h"
+#include "orvan/components/purecomps/water.h"
+#include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/streams/StreamTwoSolid.h"
+
+using Orvan::Persistency::Defaults;
+using Orvan::Utility::PhaseIndex;
+using teststreams::setFeed;
+using teststreams::total;
+
+namespace {
+
+class SolidBearing : public testing::Test {
+protected:
+  void SetUp() override {
+    orvantesting::ScopedComponents::install(
+        {new purecomps::methane("CH4"), new purecomps::water("H2O")});
+  }
+  orvantesting::ScopedComponents scoped_;
+};
+
+std::unique_ptr<Stream> create(const std::string& type) {
+  return teststreams::createStream<Stream>(type, Defaults("S", "solid-bearing"));
+}
+
+// The Soave-Redlich-Kwong pressure of pure methane (component 0) at molar volume v
+// (m3/kmol) and T, worked out apart from the library.
+double srkPressure(double T, double v) {
+  const cubicref::Form f = cubicref::soaveRedlichKwong();
+  const std::vector<cubicref::Pure> pure = {{components[0]->Tc().toDouble(),
+                                             components[0]->Pc().toDouble(),
+                                             components[0]->omega().toDouble()}};
+  const cubicref::Mixture m = cubicref::mix(f, pure, {1.0}, T);
+  return cubicref::pressure(f, T, v, m.am, m.bm);
+}
+
+struct Outcome {
+  bool success = false;
+  bool error = false;
+  double miss = 0.0;  // how far the success is from right, in its own measure
+};
+
+// PT of pure methane: the largest |P_eos(v, T) / P - 1| over the fluid phases present.
+Outcome methanePt(double T, double P,
+                  const char* type = "StreamKwongRedlichSoaveLiquidSolidVapor") {
+  std::unique_ptr<Stream> s = create(type);
+  EXPECT_NE(s, nullptr);
+  if (s == nullptr) return {};
+  setFeed(*s, P, T, 0.001, {1.0, 0.0});
+  s->go(Calculatable::sequential, 0);
+  Outcome o;
+  o.error = !s->errors.value.empty();
+  o.success = !o.error;
+  for (PhaseIndex index : {PhaseIndex::vapor, PhaseIndex::liquid1}) {
+    if (!(s->Fraction(index, false).toDouble() > 0.0)) continue;
+    Phase::Mass* phase = index == PhaseIndex::vapor ? s->phases()[0] : s->phases()[1];
+    const double v = dynamic_cast<Phase::MassMolarProperties&>(*phase).v.toDouble();
+    o.miss = std::max(o.miss, std::fabs(srkPressure(T, v) / P - 1.0));
+  }
+  return o;
+}
+
+// Pure water flashed PT at (Ppt, T), then RT from a fresh stream started at away * Ppt on
+// the molar volume of that state over denser: a success comes back to Ppt (where denser
+// is 1) with the volume asked for; above the liquid's own density no state exists.
+Outcome waterRt(double T, double Ppt, double denser, double away) {
+  const char* type = "StreamIdealLiquidSolidVapor";
+  std::unique_ptr<Stream> pt = create(type);
+  EXPECT_NE(pt, nullptr);
+  if (pt == nullptr) return {};
+  setFeed(*pt, Ppt, T, 0.001, {0.0, 1.0});
+  pt->go(Calculatable::sequential, 0);
+  EXPECT_TRUE(pt->errors.value.empty());
+  const double v = total(*pt).v.toDouble() / denser;
+  std::unique_ptr<Stream> s = create(type);
+  setFeed(*s, away * Ppt, T, 0.001, {0.0, 1.0});
+  total(*s).v = Value(v, "m3/kmol");
+  s->flashoption = std::string("RT");
+  s->go(Calculatable::sequential, 0);
+  Outcome o;
+  o.error = !s->errors.value.empty();
+  o.success = !o.error;
+  const double dv = std::fabs(total(*s).v.toDouble() / v - 1.0);
+  o.miss = denser == 1.0 ? std::max(std::fabs(s->P.toDouble() / Ppt - 1.0), dv) : INFINITY;
+  return o;
+}
+
+// At methane's critical point (190.56 K, 45.99 bar) the two phases once ended where the
+// pressure rows hold only on the equation's substitute past the ends of its branches: raw
+// pressures 0.28 % below and above the stream's, reported as a success.
+TEST_F(SolidBearing, MethaneAtItsCriticalPointEndsOnRootsOrFails) {
+  struct Case {
+    double T, P;
+  } const cases[] = {{190.56, 45.99e5}, {190.0, 45.99e5}, {191.0, 45.0e5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
+    const Outcome o = methanePt(c.T, c.P);
+    EXPECT_TRUE(o.success != o.error);
+    if (o.success) {
+      EXPECT_LT(o.miss, 1e-8);
+    }
+  }
+}
+
+// The ideal liquid's density does not follow P: given exactly the compressed liquid's,
+// no pressure is fixed, and given more, none exists. The split once ended on a vapour of
+// 1e-8 beside the liquid, whose volume fixed a pressure 0.37 % (and 11 %) above the state.
+TEST_F(SolidBearing, WaterRtAtItsLiquidDensityIsNoWrongState) {
+  struct Case {
+    double T, P, denser, away;
+  } const cases[] = {{647.1, 220.64e5, 1.0, 0.7},
+                     {647.1, 220.64e5, 1.01, 0.7},
+                     {450.0, 9.31e5, 1.0, 1.3},
+                     {450.0, 9.31e5, 1.0, 0.7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K x" + std::to_string(c.denser) + " from x" +
+                 std::to_string(c.away));
+    const Outcome o = waterRt(c.T, c.P, c.denser, c.away);
+    EXPECT_TRUE(o.success != o.error);
+    if (o.success) {
+      EXPECT_LT(o.miss, 1e-6);
+    }
+  }
+}
+
+// Around the critical point: every success on roots, every other end an error.
+TEST_F(SolidBearing, MethaneNearItsCriticalPointSweep) {
+  int wrong = 0, successes = 0, errors = 0;
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 10; ++j) {
+      const double T = 185.0 + i, P = (40.0 + j) * 1e5;
+      const Outcome o = methanePt(T, P);
+      if (o.success && !(o.miss < 1e-8)) {
+        ++wrong;
+        ADD_FAILURE() << T << " K " << P << " Pa: P_eos/P - 1 = " << o.miss;
+      }
+      successes += o.success;
+      errors += o.error;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(successes + errors, 121);
+  // Where the flash ends on the substitute of a branch it says so; 61 of the states find
+  // their phase (the solid-free stream, with its judge of the split, finds all 121).
+  EXPECT_GE(successes, 61);
+}
+
+// RT of water at 1 to 1.5 times its compressed liquid's density from 300 to 640 K,
+// started below and above: no success on a wrong pressure or none that exists.
+TEST_F(SolidBearing, WaterRtDenseSweep) {
+  int wrong = 0, total = 0, errors = 0;
+  for (double T = 300.0; T <= 640.0; T += 20.0) {
+    const double Psat = components[1]->kvli(Value(T, "K"), Value(1e5, "Pa")).toDouble() * 1e5;
+    for (const double denser : {1.0, 1.01, 1.1, 1.5})
+      for (const double away : {0.7, 1.3}) {
+        const Outcome o = waterRt(T, 1.01 * Psat, denser, away);
+        ++total;
+        errors += o.error;
+        if (o.success && !(o.miss < 1e-6)) {
+          ++wrong;
+          ADD_FAILURE() << T << " K x" << denser << " from x" << away << ": miss " << o.miss;
+        }
+      }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(total, 18 * 8);
+  EXPECT_EQ(errors, total);
+}
+
+}  // namespace

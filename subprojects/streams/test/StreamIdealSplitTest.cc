@@ -95,14 +95,42 @@ TEST_F(IdealSplit, DissolvedGasesLeaveTheFeedInTheLiquid) {
   }
 }
 
+// Water 0.9999 with CO2 and N2 5e-5 at 280 K, 1e-6 below its dew pressure, is vapour: the
+// split residual's slope there is the gases' fraction, so it fixes the vapour fraction only
+// to 1e-4, and the nominal rest of liquid left the total enthalpy 1.8e4 J/kmol off the
+// vapour's (PH on it came back 0.54 K high as a success). The total is the vapour's, and PH
+// on it, from 10 K above and below, comes back to 280 K.
+TEST_F(IdealSplit, VapourWithTracesAtItsDewPoint) {
+  const std::vector<double> z = {0.0, 0.0, 5e-5, 5e-5, 0.9999};
+  const double T = 280.0;
+  const std::vector<double> K = teststreams::idealK(1e5, T);
+  double dew = 0.0;
+  for (std::size_t i = 0; i < z.size(); ++i) dew += z[i] / (K[i] * 1e5);
+  for (const double d : {1e-6, 1e-4}) {
+    SCOPED_TRACE(d);
+    const double P = (1.0 - d) / dew;
+    auto s = flash("StreamIdealLiquidVapor", P, T, z);
+    ASSERT_EQ(messages(*s), "");
+    EXPECT_EQ(phase(*s, 0).fraction.toDouble(), 1.0);
+    const double H = total(*s).H.toDouble();
+    EXPECT_NEAR(H, phase(*s, 0).H.toDouble(), 1e-10 * std::fabs(H));
+    for (const double start : {T + 10.0, T - 10.0}) {
+      auto ph = flash("StreamIdealLiquidVapor", P, start, z, "PH", H);
+      ASSERT_EQ(messages(*ph), "");
+      EXPECT_NEAR(ph->T.toDouble(), T, 1e-4);
+      EXPECT_EQ(phase(*ph, 0).fraction.toDouble(), 1.0);
+    }
+  }
+}
+
 // Hexane and water with traces of the dissolved gases, around their bubble and dew points
 // (P = bubble x (1 + d), dew x (1 - d), d from 1e-6 to 0.1, and between them) from 280 K to
 // 400 K: every PT success is a right split (one phase that is the feed, or two phases in
 // material balance with y_i = K_i x_i to the flash's tolerance), every failure an error;
 // one-phase ends off their bound by less than 1e-6 are counted apart. PH on each state's
-// enthalpy from 10 K above: vapours within 1 % of their dew point come back up to 0.54 K
-// high as successes, with a nominal liquid the split residual cannot resolve (its slope is
-// the traces' fraction): counted, a fault left to the flash's convergence test.
+// enthalpy from 10 K above comes back to its temperature within 1e-4 K, the vapours within
+// 1 % of their dew point among them, whose split residual cannot resolve the fraction (its
+// slope is the traces' fraction): the flash judges their split, not only the residual.
 TEST_F(IdealSplit, TracesAroundBubbleAndDew) {
   const std::vector<std::vector<double>> feeds = {
       hexane,
@@ -166,8 +194,8 @@ TEST_F(IdealSplit, TracesAroundBubbleAndDew) {
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(nearBound, 0);
   EXPECT_EQ(trips, 180);
-  EXPECT_EQ(tripsFailed, 3);
-  EXPECT_EQ(tripsOff, 63);
+  EXPECT_EQ(tripsFailed, 0);
+  EXPECT_EQ(tripsOff, 0);
 }
 
 }  // namespace

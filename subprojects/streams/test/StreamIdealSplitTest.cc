@@ -36,7 +36,10 @@ std::unique_ptr<Stream> flash(const char* type, double P, double T, const std::v
                               const char* mode = "PT", double H = 0.0) {
   auto s = teststreams::createStream<Stream>(type, Defaults("S", "ideal"));
   setFeed(*s, P, T, 0.001, z);
-  if (std::string(mode) != "PT") {
+  if (std::string(mode) == "PS") {
+    total(*s).S = Value(H, "J/(kmol*K)");
+    s->flashoption = std::string(mode);
+  } else if (std::string(mode) != "PT") {
     total(*s).H = Value(H, "J/kmol");
     s->flashoption = std::string(mode);
   }
@@ -127,10 +130,11 @@ TEST_F(IdealSplit, VapourWithTracesAtItsDewPoint) {
 // (P = bubble x (1 + d), dew x (1 - d), d from 1e-6 to 0.1, and between them) from 280 K to
 // 400 K: every PT success is a right split (one phase that is the feed, or two phases in
 // material balance with y_i = K_i x_i to the flash's tolerance), every failure an error;
-// one-phase ends off their bound by less than 1e-6 are counted apart. PH on each state's
-// enthalpy from 10 K above comes back to its temperature within 1e-4 K, the vapours within
-// 1 % of their dew point among them, whose split residual cannot resolve the fraction (its
-// slope is the traces' fraction): the flash judges their split, not only the residual.
+// one-phase ends off their bound by less than 1e-6 are counted apart. PH and PS on each
+// state's enthalpy and entropy, from 10 K above and 10 K below, come back to its temperature
+// within 1e-4 K, the vapours within 1 % of their dew point among them, whose split residual
+// cannot resolve the fraction (its slope is the traces' fraction): the flash judges their
+// split, not only the residual.
 TEST_F(IdealSplit, TracesAroundBubbleAndDew) {
   const std::vector<std::vector<double>> feeds = {
       hexane,
@@ -176,24 +180,29 @@ TEST_F(IdealSplit, TracesAroundBubbleAndDew) {
                         z[2], z[3], z[4], a, off);
             continue;
           }
-          auto ph = flash("StreamIdealLiquidVapor", P, T + 10.0, z, "PH", total(*s).H.toDouble());
-          ++trips;
-          if (!ph->errors.value.empty()) {
-            ++tripsFailed;
-          } else if (std::fabs(ph->T.toDouble() - T) > 1e-4) {
-            ++tripsOff;
-            std::printf("PH %g K %.8g Pa z %g %g %g %g %g: %.6f K %s\n", T, P, z[0], z[1], z[2],
-                        z[3], z[4], ph->T.toDouble(), messages(*ph).c_str());
-          }
+          for (const char* mode : {"PH", "PS"})
+            for (const double start : {T + 10.0, T - 10.0}) {
+              const double spec = std::string(mode) == "PH" ? total(*s).H.toDouble()
+                                                            : total(*s).S.toDouble();
+              auto ph = flash("StreamIdealLiquidVapor", P, start, z, mode, spec);
+              ++trips;
+              if (!ph->errors.value.empty()) {
+                ++tripsFailed;
+              } else if (std::fabs(ph->T.toDouble() - T) > 1e-4) {
+                ++tripsOff;
+                std::printf("%s %g K %.8g Pa z %g %g %g %g %g: %.6f K %s\n", mode, T, P, z[0],
+                            z[1], z[2], z[3], z[4], ph->T.toDouble(), messages(*ph).c_str());
+              }
+            }
         }
     }
-  std::printf("run %d failed %d wrong %d near-bound %d; PH %d, failed %d, off %d\n", run,
+  std::printf("run %d failed %d wrong %d near-bound %d; PH/PS %d, failed %d, off %d\n", run,
               failed, wrong, nearBound, trips, tripsFailed, tripsOff);
   EXPECT_EQ(run, 180);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(nearBound, 0);
-  EXPECT_EQ(trips, 180);
+  EXPECT_EQ(trips, 720);
   EXPECT_EQ(tripsFailed, 0);
   EXPECT_EQ(tripsOff, 0);
 }

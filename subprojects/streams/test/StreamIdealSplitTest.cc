@@ -207,4 +207,53 @@ TEST_F(IdealSplit, TracesAroundBubbleAndDew) {
   EXPECT_EQ(tripsOff, 0);
 }
 
+// The sweep above on a finer grid (13 s): six feeds with traces from 1e-6 to 1e-3, 280 K to
+// 400 K, P within 1e-7 to 0.1 of the bubble and dew pressures on either side, PH and PS
+// from 10 K above and below. Every round trip comes back within 1e-4 K; none fails.
+TEST_F(IdealSplit, DISABLED_TracesAroundBubbleAndDewFine) {
+  const std::vector<std::vector<double>> feeds = {hexane,
+                                                  {0.999, 0.0, 5e-4, 5e-4, 0.0},
+                                                  {0.0, 0.0, 5e-5, 5e-5, 0.9999},
+                                                  {0.0, 1e-3, 1e-3, 0.0, 0.998},
+                                                  {0.0, 0.0, 1e-6, 1e-6, 0.999998},
+                                                  {0.5, 0.0, 1e-5, 0.0, 0.49999}};
+  int trips = 0, failed = 0, off = 0;
+  for (const std::vector<double>& z : feeds)
+    for (double T = 280.0; T <= 400.0; T += 15.0) {
+      const std::vector<double> K = teststreams::idealK(1e5, T);
+      double bubble = 0.0, dew = 0.0;
+      for (std::size_t i = 0; i < z.size(); ++i) {
+        bubble += z[i] * K[i] * 1e5;
+        dew += z[i] / (K[i] * 1e5);
+      }
+      dew = 1.0 / dew;
+      for (int k = 0; k <= 24; ++k) {
+        const double d = std::pow(10.0, -7.0 + 6.0 * k / 24.0);
+        for (const double P :
+             {bubble * (1.0 + d), bubble * (1.0 - d), dew * (1.0 + d), dew * (1.0 - d)}) {
+          auto s = flash("StreamIdealLiquidVapor", P, T, z);
+          ASSERT_EQ(messages(*s), "");
+          for (const char* mode : {"PH", "PS"})
+            for (const double start : {T + 10.0, T - 10.0}) {
+              const double spec = std::string(mode) == "PH" ? total(*s).H.toDouble()
+                                                            : total(*s).S.toDouble();
+              auto trip = flash("StreamIdealLiquidVapor", P, start, z, mode, spec);
+              ++trips;
+              if (!trip->errors.value.empty()) {
+                ++failed;
+              } else if (std::fabs(trip->T.toDouble() - T) > 1e-4) {
+                ++off;
+                std::printf("%s %g K %.10g Pa z %g %g %g %g %g from %g K: %.6f K\n", mode, T, P,
+                            z[0], z[1], z[2], z[3], z[4], start, trip->T.toDouble());
+              }
+            }
+        }
+      }
+    }
+  std::printf("round trips %d, failed %d, off %d\n", trips, failed, off);
+  EXPECT_EQ(trips, 21600);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(off, 0);
+}
+
 }  // namespace

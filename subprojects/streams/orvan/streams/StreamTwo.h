@@ -144,13 +144,8 @@ private:
   // An equation-of-state flash of one component at a specified vapour fraction that did not
   // end converged: started again from the equation's own saturation at Pset (see the .cc).
   int restartSaturation_(int code);
-  // The ideal flash's judge of its split and its way out of a failed PH or PS Newton solve
-  // (see the .cc).
+  // The ideal flash's way out of a failed PH or PS Newton solve (see the .cc).
   int restartIdeal_(int code);
-  // How far a converged ideal flash's vapour fraction may lie from the Rachford-Rice split
-  // of its K-values: a latent heat over a heat capacity (some 1300 K for water) times it
-  // stays below 1e-5 K.
-  static constexpr double splitTolerance_ = 1e-9;
   // The index of the feed's only component, -1 for a mixture, a solid or no feed.
   int onlyComponent_() const;
   // The ideal flash of one component in PH or PS: starts on the side of the saturation

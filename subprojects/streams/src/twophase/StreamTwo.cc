@@ -877,62 +877,18 @@ double rachfordRice(const std::vector<double>& K, const std::vector<double>& z) 
 // stalled at 280 K with the split residual at 0.19). Along the temperature with the exact
 // split at each, the specification's residual is one smooth function: its root is bracketed
 // outwards from the start and closed by regula falsi, and the Newton solve polishes the state
-// found. What this finds nothing for stands as the solve returned it.
-//
-// A converged end is judged by its split as well as by its residuals: the split residual's
-// slope is as small as a trace's fraction near a dew or bubble point (1e-4 for water with
-// dissolved gases), so a residual within the tolerance fixes the vapour fraction only to
-// 1e-4, and a nominal rest of the other phase carries its latent heat into the enthalpy:
-// a PH then met its enthalpy 0.1 K off the state. The end stands where its fraction is the
-// Rachford-Rice split of its own K-values; otherwise that split is installed, and where the
-// residuals there miss the tolerance a PH or PS is solved on from it.
+// found. Only a failed solve comes here; what it returns stands where this finds nothing.
 template <class F>
 int StreamTwo<F>::restartIdeal_(int code) try {
   const FlashMode fm = this->flashMode_;
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
   auto ended = [&](int c) {
     return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
   };
+  if (ended(code)) return code;
   const auto n = idx(NCOMPONENTS);
   std::vector<double> z(n), K(n);
   for (std::size_t i = 0; i < n; ++i) z[i] = TphaseProperties->x[i].toDouble();
-  const bool fractionSpecified = fm == FlashMode::PA || fm == FlashMode::SA;
-  // The Rachford-Rice split of the state's K-values, and whether the state holds it.
-  double exact = 0.0;
-  auto splitHolds = [&]() {
-    if (fractionSpecified || onlyComponent_() >= 0) return true;
-    for (std::size_t i = 0; i < n; ++i) K[i] = this->kVL_[i].toDouble();
-    const double held = this->Fraction(this->vphaseIndex_, false).toDouble();
-    // One pass decides the usual end: on a bound the sum's sign there, inside the Newton
-    // step of the sum, which near its root is the distance to it.
-    double sum = 0.0, slope = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!(z[i] > 0.0)) continue;
-      const double d = K[i] - 1.0, den = 1.0 + held * d;
-      sum += z[i] * d / den;
-      slope += z[i] * d * d / (den * den);
-    }
-    if ((held == 1.0 && !(sum < 0.0)) || (held == 0.0 && !(sum > 0.0))) return true;
-    if (held > 0.0 && held < 1.0 && std::fabs(sum) <= 0.1 * splitTolerance_ * slope) return true;
-    exact = rachfordRice(K, z);
-    return std::fabs(held - exact) <= splitTolerance_;
-  };
-  const bool specified = fm == FlashMode::PH || fm == FlashMode::PS;
-  if (ended(code)) {
-    if (splitHolds()) return code;
-    this->alfa_ = Value(exact);
-    if (this->residualsMissTolerance_().empty()) return code;
-    if (specified) {
-      const int polished = F::solveFlash(false, false);
-      if (ended(polished) && splitHolds()) return polished;
-    }
-    code = static_cast<int>(SolverResult::localMinimum);
-    if (!specified) {
-      this->clipError_ = "flash: the Rachford-Rice split of its K-values misses the state's "
-                         "equations, " + this->residualsMissTolerance_();
-      return code;
-    }
-  }
-  if (!specified) return code;
   const double P = this->Pset_.toDouble();
   // The specification's residual at T with the split of T installed.
   auto residualAt = [&](double T, double& g) {
@@ -968,12 +924,13 @@ int StreamTwo<F>::restartIdeal_(int code) try {
   const int polished = F::solveFlash(false, false);
   ORVAN_LOG(4, "restarted from the split of T = " << found << " K, the Newton solve returned "
                                                   << polished);
-  if (ended(polished) && splitHolds()) return polished;
+  if (ended(polished)) return polished;
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
   if (!residualAt(found, gfound)) return code;
   this->clipError_.clear();
   if (this->residualsMissTolerance_().empty()) return 0;
+  // No state: a polish that returned 0 but did not end converged is no success either.
   return polished != 0 ? polished : code;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

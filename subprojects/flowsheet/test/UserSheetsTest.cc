@@ -168,10 +168,9 @@ TEST_F(UserSheets, RecycleSweepInThreeModes) {
         }
     }
   // The passes converge every loop. The Newton solve after five passes fails the drum loop
-  // at recycle 0.95 and 0.99 and the heater loop at 0.99, each with a recorded error: its
-  // line search takes small fractions of the Newton step while the torn enthalpy is far
-  // from its solution.
-  const int expected[2][3] = {{0, 0, 2}, {0, 0, 1}};
+  // and the heater loop at 0.99, each with a recorded error: its line search takes small
+  // fractions of the Newton step while the torn enthalpy is far from its solution.
+  const int expected[2][3] = {{0, 0, 1}, {0, 0, 1}};
   for (int s = 0; s < 2; ++s)
     for (int m = 0; m < 3; ++m)
       EXPECT_EQ(failed[s][m], expected[s][m])

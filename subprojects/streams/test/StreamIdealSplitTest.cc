@@ -36,7 +36,10 @@ std::unique_ptr<Stream> flash(const char* type, double P, double T, const std::v
                               const char* mode = "PT", double H = 0.0) {
   auto s = teststreams::createStream<Stream>(type, Defaults("S", "ideal"));
   setFeed(*s, P, T, 0.001, z);
-  if (std::string(mode) != "PT") {
+  if (std::string(mode) == "PS") {
+    total(*s).S = Value(H, "J/(kmol*K)");
+    s->flashoption = std::string(mode);
+  } else if (std::string(mode) != "PT") {
     total(*s).H = Value(H, "J/kmol");
     s->flashoption = std::string(mode);
   }
@@ -95,14 +98,43 @@ TEST_F(IdealSplit, DissolvedGasesLeaveTheFeedInTheLiquid) {
   }
 }
 
+// Water 0.9999 with CO2 and N2 5e-5 at 280 K, 1e-6 below its dew pressure, is vapour: the
+// split residual's slope there is the gases' fraction, so it fixes the vapour fraction only
+// to 1e-4, and the nominal rest of liquid left the total enthalpy 1.8e4 J/kmol off the
+// vapour's (PH on it came back 0.54 K high as a success). The total is the vapour's, and PH
+// on it, from 10 K above and below, comes back to 280 K.
+TEST_F(IdealSplit, VapourWithTracesAtItsDewPoint) {
+  const std::vector<double> z = {0.0, 0.0, 5e-5, 5e-5, 0.9999};
+  const double T = 280.0;
+  const std::vector<double> K = teststreams::idealK(1e5, T);
+  double dew = 0.0;
+  for (std::size_t i = 0; i < z.size(); ++i) dew += z[i] / (K[i] * 1e5);
+  for (const double d : {1e-6, 1e-4}) {
+    SCOPED_TRACE(d);
+    const double P = (1.0 - d) / dew;
+    auto s = flash("StreamIdealLiquidVapor", P, T, z);
+    ASSERT_EQ(messages(*s), "");
+    EXPECT_EQ(phase(*s, 0).fraction.toDouble(), 1.0);
+    const double H = total(*s).H.toDouble();
+    EXPECT_NEAR(H, phase(*s, 0).H.toDouble(), 1e-10 * std::fabs(H));
+    for (const double start : {T + 10.0, T - 10.0}) {
+      auto ph = flash("StreamIdealLiquidVapor", P, start, z, "PH", H);
+      ASSERT_EQ(messages(*ph), "");
+      EXPECT_NEAR(ph->T.toDouble(), T, 1e-4);
+      EXPECT_EQ(phase(*ph, 0).fraction.toDouble(), 1.0);
+    }
+  }
+}
+
 // Hexane and water with traces of the dissolved gases, around their bubble and dew points
 // (P = bubble x (1 + d), dew x (1 - d), d from 1e-6 to 0.1, and between them) from 280 K to
 // 400 K: every PT success is a right split (one phase that is the feed, or two phases in
 // material balance with y_i = K_i x_i to the flash's tolerance), every failure an error;
-// one-phase ends off their bound by less than 1e-6 are counted apart. PH on each state's
-// enthalpy from 10 K above: vapours within 1 % of their dew point come back up to 0.54 K
-// high as successes, with a nominal liquid the split residual cannot resolve (its slope is
-// the traces' fraction): counted, a fault left to the flash's convergence test.
+// one-phase ends off their bound by less than 1e-6 are counted apart. PH and PS on each
+// state's enthalpy and entropy, from 10 K above and 10 K below, come back to its temperature
+// within 1e-4 K, the vapours within 1 % of their dew point among them, whose split residual
+// cannot resolve the fraction (its slope is the traces' fraction): the flash judges their
+// split, not only the residual.
 TEST_F(IdealSplit, TracesAroundBubbleAndDew) {
   const std::vector<std::vector<double>> feeds = {
       hexane,
@@ -148,26 +180,80 @@ TEST_F(IdealSplit, TracesAroundBubbleAndDew) {
                         z[2], z[3], z[4], a, off);
             continue;
           }
-          auto ph = flash("StreamIdealLiquidVapor", P, T + 10.0, z, "PH", total(*s).H.toDouble());
-          ++trips;
-          if (!ph->errors.value.empty()) {
-            ++tripsFailed;
-          } else if (std::fabs(ph->T.toDouble() - T) > 1e-4) {
-            ++tripsOff;
-            std::printf("PH %g K %.8g Pa z %g %g %g %g %g: %.6f K %s\n", T, P, z[0], z[1], z[2],
-                        z[3], z[4], ph->T.toDouble(), messages(*ph).c_str());
-          }
+          for (const char* mode : {"PH", "PS"})
+            for (const double start : {T + 10.0, T - 10.0}) {
+              const double spec = std::string(mode) == "PH" ? total(*s).H.toDouble()
+                                                            : total(*s).S.toDouble();
+              auto ph = flash("StreamIdealLiquidVapor", P, start, z, mode, spec);
+              ++trips;
+              if (!ph->errors.value.empty()) {
+                ++tripsFailed;
+              } else if (std::fabs(ph->T.toDouble() - T) > 1e-4) {
+                ++tripsOff;
+                std::printf("%s %g K %.8g Pa z %g %g %g %g %g: %.6f K %s\n", mode, T, P, z[0],
+                            z[1], z[2], z[3], z[4], ph->T.toDouble(), messages(*ph).c_str());
+              }
+            }
         }
     }
-  std::printf("run %d failed %d wrong %d near-bound %d; PH %d, failed %d, off %d\n", run,
+  std::printf("run %d failed %d wrong %d near-bound %d; PH/PS %d, failed %d, off %d\n", run,
               failed, wrong, nearBound, trips, tripsFailed, tripsOff);
   EXPECT_EQ(run, 180);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(nearBound, 0);
-  EXPECT_EQ(trips, 180);
-  EXPECT_EQ(tripsFailed, 3);
-  EXPECT_EQ(tripsOff, 63);
+  EXPECT_EQ(trips, 720);
+  EXPECT_EQ(tripsFailed, 0);
+  EXPECT_EQ(tripsOff, 0);
+}
+
+// The sweep above on a finer grid (13 s): six feeds with traces from 1e-6 to 1e-3, 280 K to
+// 400 K, P within 1e-7 to 0.1 of the bubble and dew pressures on either side, PH and PS
+// from 10 K above and below. Every round trip comes back within 1e-4 K; none fails.
+TEST_F(IdealSplit, DISABLED_TracesAroundBubbleAndDewFine) {
+  const std::vector<std::vector<double>> feeds = {hexane,
+                                                  {0.999, 0.0, 5e-4, 5e-4, 0.0},
+                                                  {0.0, 0.0, 5e-5, 5e-5, 0.9999},
+                                                  {0.0, 1e-3, 1e-3, 0.0, 0.998},
+                                                  {0.0, 0.0, 1e-6, 1e-6, 0.999998},
+                                                  {0.5, 0.0, 1e-5, 0.0, 0.49999}};
+  int trips = 0, failed = 0, off = 0;
+  for (const std::vector<double>& z : feeds)
+    for (double T = 280.0; T <= 400.0; T += 15.0) {
+      const std::vector<double> K = teststreams::idealK(1e5, T);
+      double bubble = 0.0, dew = 0.0;
+      for (std::size_t i = 0; i < z.size(); ++i) {
+        bubble += z[i] * K[i] * 1e5;
+        dew += z[i] / (K[i] * 1e5);
+      }
+      dew = 1.0 / dew;
+      for (int k = 0; k <= 24; ++k) {
+        const double d = std::pow(10.0, -7.0 + 6.0 * k / 24.0);
+        for (const double P :
+             {bubble * (1.0 + d), bubble * (1.0 - d), dew * (1.0 + d), dew * (1.0 - d)}) {
+          auto s = flash("StreamIdealLiquidVapor", P, T, z);
+          ASSERT_EQ(messages(*s), "");
+          for (const char* mode : {"PH", "PS"})
+            for (const double start : {T + 10.0, T - 10.0}) {
+              const double spec = std::string(mode) == "PH" ? total(*s).H.toDouble()
+                                                            : total(*s).S.toDouble();
+              auto trip = flash("StreamIdealLiquidVapor", P, start, z, mode, spec);
+              ++trips;
+              if (!trip->errors.value.empty()) {
+                ++failed;
+              } else if (std::fabs(trip->T.toDouble() - T) > 1e-4) {
+                ++off;
+                std::printf("%s %g K %.10g Pa z %g %g %g %g %g from %g K: %.6f K\n", mode, T, P,
+                            z[0], z[1], z[2], z[3], z[4], start, trip->T.toDouble());
+              }
+            }
+        }
+      }
+    }
+  std::printf("round trips %d, failed %d, off %d\n", trips, failed, off);
+  EXPECT_EQ(trips, 21600);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(off, 0);
 }
 
 }  // namespace

@@ -82,7 +82,11 @@ void FlashVl::prepare_Flash_residuals() {}
 
 const Value& FlashVl::Fraction(PhaseIndex index, bool clipped) const {
   ORVAN_LOG_ADJ(3, -1, "Entered");
-  const Value& a = clipped ? alfaClipped_ : alfa_;
+  // A split held on its bound is that bound in the totals too: the phases are the bound's,
+  // and alfa_ is fixed only to the tolerance over the split residual's slope there (1e-4
+  // for a vapour with traces of dissolved gases), whose nominal rest of the other phase
+  // would carry its latent heat into the enthalpy.
+  const Value& a = beyondBound_ ? (clipped ? alfaClipped_ : bound_) : clipped ? alfaClipped_ : alfa_;
   if (index == vphaseIndex_) {
     ORVAN_LOG_ADJ(4, -1, "Fraction = " << printed(alfa_));
     return a;

@@ -929,7 +929,9 @@ int StreamTwo<F>::restartIdeal_(int code) try {
   // the tolerance.
   if (!residualAt(found, gfound)) return code;
   this->clipError_.clear();
-  return this->residualsMissTolerance_().empty() ? 0 : polished;
+  if (this->residualsMissTolerance_().empty()) return 0;
+  // No state: a polish that returned 0 but did not end converged is no success either.
+  return polished != 0 ? polished : code;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -313,3 +313,36 @@ TEST_F(UserSheets, DISABLED_HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
     EXPECT_NEAR(s(*fs, "H").T.toDouble(), s(*fresh, "H").T.toDouble(), 1e-8 * 300.0);
   }
 }
+
+// A nested flowsheet solved sequentially as one block inside the outer recycle: its products
+// are those of sequential passes run to their rounding, and so the outer Newton solve must
+// end converged, without a recorded error. The block's results enter the outer Jacobian as
+// constants, which turns the Newton solve into direct substitution around the loop, and the
+// block's own flash tolerance leaves the torn enthalpy a few J/kmol off: the solve ends on its
+// step test ("dubious convergence") or at its iteration limit. Disabled until the block
+// carries derivatives and is solved to the outer tolerance.
+TEST_F(UserSheets, DISABLED_ANestedSheetSolvedAsABlockConvergesInsideARecycle) {
+  int converged = 0;
+  const double recycles[] = {0.3, 0.5, 0.7, 0.8, 0.9, 0.95};
+  for (double recycle : recycles) {
+    SCOPED_TRACE(recycle);
+    auto fs = nestedSheetLoop(recycle);
+    fs->calculate(0);
+    auto sequential = nestedSheetLoop(recycle);
+    sequential->setMinSequential(6000);
+    sequential->seqTol = Value(1e-14);
+    sequential->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(sequential->errors.value.empty()) << sequential->errors.value.front();
+    const bool clean = fs->errors.value.empty();
+    EXPECT_TRUE(clean) << fs->errors.value.front();
+    bool agrees = true;
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      agrees = agrees && std::fabs(componentFlow(*fs, "PROD", i) - componentFlow(*sequential, "PROD", i)) <=
+                             1e-8 * total(*sequential, "PROD").ndot.toDouble();
+    agrees = agrees && std::fabs(enthalpyFlow(*fs, "PROD") - enthalpyFlow(*sequential, "PROD")) <=
+                           1e-8 * std::fabs(enthalpyFlow(*sequential, "PROD"));
+    EXPECT_TRUE(agrees);
+    if (clean && agrees) ++converged;
+  }
+  EXPECT_EQ(converged, 6);
+}

@@ -1,5 +1,7 @@
 #include "membranes/Membrane22.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "orvan/persistency/MyCast.h"
@@ -209,10 +211,25 @@ bool Membrane22::membraneInputsAccepted_(const std::string& function) {
   bool accepted = inputsAccepted_();
   InputCheck check(*this);
   for (Quantity& p : permeance) check(p, inputcheck::nonNegative);
+  // A stage of a cascade that permeates its whole retentate feed passes on a retentate of
+  // rounding noise, a total of -6e-26 kmol/s beside flows of 1e-4: such noise, within the
+  // rounding of the unit's throughput, is no negative flow.
+  double throughput = 0.0;
+  for (std::size_t k = 0; k < 2; ++k)
+    if (isInletConnected(k))
+      for (std::size_t i = 0; i < components(); ++i)
+        throughput += std::abs(my_cast<Stream*>(inlets[k], function.c_str())
+                                   ->Tphase->flow(static_cast<int>(i))
+                                   .toDouble());
+  const double noise = 64.0 * std::numeric_limits<double>::epsilon() * throughput;
   for (std::size_t k = 0; k < 2; ++k) {
     Stream* s = my_cast<Stream*>(isInletConnected(k) ? inlets[k] : nullptr, function.c_str());
     const std::string name = "inlet " + s->tag();
-    check(name + " flow", s->Tphase->totalFlow(), inputcheck::nonNegative);
+    const Value& total = s->Tphase->totalFlow();
+    if (total.toDouble() < 0.0 && total.toDouble() >= -noise)
+      check(name + " flow", total, inputcheck::finite);
+    else
+      check(name + " flow", total, inputcheck::nonNegative);
     // The component flows only finite: torn streams carry rounding noise of either sign.
     for (std::size_t i = 0; i < components(); ++i)
       check(name + " flow[" + std::to_string(i) + "]", s->Tphase->flow(static_cast<int>(i)),

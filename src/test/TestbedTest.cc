@@ -607,7 +607,7 @@ TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
 // calculation ends physical: flows not negative, the stage cut in [0, 1] and the retentate
 // between the solid's 298.15 K less 5 K and the hottest inlet plus 30 K. One still ends
 // with other errors: a feed of 1e-5 kmol/s on 80 m2 in the counter-current cascade, whose
-// stages' torn retentates run to rounding below zero as the whole feed permeates.
+// first stages permeate the whole feed; its solve ends "dubious convergence".
 TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
   const char* presets[] = {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
                            "Test2<MembraneMulti22RtscCoflow>",

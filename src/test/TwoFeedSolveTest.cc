@@ -138,3 +138,23 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
   // the law's only root is the whole feed permeating: 16 before).
   EXPECT_EQ(failed, 13);
 }
+
+// A tiny feed on a large counter-current cascade: the first stages permeate the whole
+// retentate feed, and the retentates they pass on are rounding noise (totals of -6e-26
+// kmol/s beside sweeps of 1e-4). Those are no negative flows; the stages refused them as
+// such ("inlet RETENTATE2 flow = -6.085e-26 kmol s^-1 must lie in [0, inf)"). A feed that
+// is really negative is still refused by name.
+TEST_F(TwoFeedCase, StagesAcceptTheRoundingNoiseOfAnEmptyRetentate) {
+  {
+    auto t = fresh("Test2<MembraneMulti22LinearCounterflow>");
+    t->Q("FEED:Tphase.ndot").set(1e-5, "kmol/s");
+    t->Q("GM.A").set(80.0, "m2");
+    ASSERT_NO_THROW(t->calculate(0));
+    EXPECT_FALSE(anyErrorHas(*t, "must lie in [0, inf)")) << firstError(*t);
+  }
+  auto t = fresh("Test2<Membrane22Linear>");
+  t->Q("FEED:Tphase.ndot").set(-1e-6, "kmol/s");
+  ASSERT_NO_THROW(t->calculate(0));
+  EXPECT_TRUE(anyErrorHas(*t, "inlet FEED flow = -1e-06 kmol s^-1 must lie in [0, inf)"))
+      << firstError(*t);
+}

@@ -123,9 +123,10 @@ TEST_F(TwoFeedCase, OutletsStayBetweenTheInletTemperatures) {
     }
   }
   EXPECT_EQ(run, 39);
-  // The solves that still fail: the cascade at 1e3 and 1e5 m2 and with a CH4 permeance of
-  // 1e-9. (The linear-average module at 1e5 m2 permeates its whole feed.)
-  EXPECT_EQ(failed, 3);
+  // The solves that still fail: the cascade at 1e3 m2 and with a CH4 permeance of 1e-9.
+  // (At 1e5 m2 its stages refused the rounding noise of the empty retentates that the
+  // first stages pass on: 3 before.)
+  EXPECT_EQ(failed, 2);
   EXPECT_EQ(outside, 0);
 }
 

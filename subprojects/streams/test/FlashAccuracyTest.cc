@@ -22,6 +22,10 @@
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTwo.h"
+#include "StreamChecks.h"
+
+using teststreams::messages;
+using teststreams::largestResidual;
 
 using Orvan::Persistency::Defaults;
 using teststreams::setFeed;
@@ -33,25 +37,7 @@ std::unique_ptr<Stream> create(const std::string& type) {
   return teststreams::createStream<Stream>(type, Defaults("S", "round trip"));
 }
 
-std::string messages(const Stream& s) {
-  std::string all;
-  for (const std::string& e : s.errors.value) all += "error: " + e + "\n";
-  for (const std::string& w : s.warnings.value) all += "warning: " + w + "\n";
-  return all;
-}
 
-// The largest residual of the flash evaluated again at the state the stream returns.
-double largestResidual(Stream& s) {
-  std::vector<Value> r(static_cast<std::size_t>(s.solver()->size()));
-  s.prepare_residuals();
-  auto* flash = dynamic_cast<Flash*>(&s);
-  EXPECT_NE(flash, nullptr);
-  if (flash == nullptr) return NAN;
-  EXPECT_EQ(flash->calculateResiduals(r, 0), s.solver()->size());
-  double largest = 0.0;
-  for (const Value& v : r) largest = std::max(largest, std::fabs(v.toDouble()));
-  return largest;
-}
 
 // A fresh stream of the type flashed in mode (PH or PS) on the H and S given, from T0.
 std::unique_ptr<Stream> flashed(const std::string& type, const char* mode, double P, double T0,

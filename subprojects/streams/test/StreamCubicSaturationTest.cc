@@ -24,6 +24,9 @@
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTwo.h"
+#include "StreamChecks.h"
+
+using teststreams::messages;
 
 using Orvan::Persistency::Defaults;
 
@@ -32,12 +35,6 @@ namespace {
 const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
 const char* const pr = "StreamPengRobinsonLiquidVapor";
 
-std::string messages(const Stream& s) {
-  std::string all;
-  for (const std::string& e : s.errors.value) all += "error: " + e + "\n";
-  for (const std::string& w : s.warnings.value) all += "warning: " + w + "\n";
-  return all;
-}
 
 std::unique_ptr<StreamVlTx> paStream(const char* type, double P, double T0, double alfa) {
   auto s = teststreams::createStream<StreamVlTx>(type, Defaults("S", "saturation"));

@@ -16,6 +16,10 @@
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTwo.h"
+#include "StreamChecks.h"
+
+using teststreams::messages;
+using teststreams::largestResidual;
 
 using Orvan::Persistency::Defaults;
 using teststreams::setFeed;
@@ -25,27 +29,7 @@ namespace {
 const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
 const char* const pr = "StreamPengRobinsonLiquidVapor";
 
-std::string messages(const Stream& s) {
-  std::string all;
-  for (const std::string& e : s.errors.value) all += "error: " + e + "\n";
-  for (const std::string& w : s.warnings.value) all += "warning: " + w + "\n";
-  return all;
-}
 
-// The largest residual of the flash evaluated again at the state the stream holds.
-double largestResidual(Stream& s) {
-  std::vector<Value> r(static_cast<std::size_t>(s.solver()->size()));
-  s.prepare_residuals();
-  auto* flash = dynamic_cast<Flash*>(&s);
-  if (flash == nullptr) return NAN;
-  flash->calculateResiduals(r, 0);
-  double largest = 0.0;
-  for (const Value& v : r) {
-    const double a = std::fabs(v.toDouble());
-    largest = std::isfinite(a) ? std::max(largest, a) : INFINITY;
-  }
-  return largest;
-}
 
 std::unique_ptr<Stream> pt(const char* type, double P, double T, const std::vector<double>& z) {
   auto s = teststreams::createStream<Stream>(type, Defaults("S", "judge"));

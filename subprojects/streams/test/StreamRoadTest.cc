@@ -14,6 +14,9 @@
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/testing/ErrorOf.h"
+#include "StreamChecks.h"
+
+using teststreams::largestResidual;
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::MassBalanceMode;
@@ -31,20 +34,6 @@ constexpr double Pfeed = 6.5e5;
 constexpr double Tfeed = 333.15;
 constexpr double Rgas = 8314.4;
 
-// The largest residual of the flash evaluated again at the state the stream holds.
-double largestResidual(Stream& s) {
-  std::vector<Value> r(static_cast<std::size_t>(s.solver()->size()));
-  s.prepare_residuals();
-  auto* flash = dynamic_cast<Flash*>(&s);
-  if (flash == nullptr) return NAN;
-  flash->calculateResiduals(r, 0);
-  double largest = 0.0;
-  for (const Value& v : r) {
-    const double a = std::fabs(v.toDouble());
-    largest = std::isfinite(a) ? std::max(largest, a) : INFINITY;
-  }
-  return largest;
-}
 
 }  // namespace
 

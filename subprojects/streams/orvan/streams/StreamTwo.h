@@ -149,8 +149,12 @@ private:
   // The index of the feed's only component, -1 for a mixture, a solid or no feed.
   int onlyComponent_() const;
   // The ideal flash of one component in PH or PS: starts on the side of the saturation
-  // temperature at Pset that the specification lies on (see StreamTwo.cc).
-  void startFromSpecification_();
+  // temperature at Pset that the specification lies on (see StreamTwo.cc). Returns why the
+  // specification names no single state, empty where it does.
+  std::string startFromSpecification_();
+  // An ideal flash in RT that ended all liquid, where the liquid's density does not change
+  // with pressure: why the density fixes no pressure, empty where it does.
+  std::string liquidFixesNoPressure_();
   void estimateKvalues();
 };
 

@@ -427,7 +427,7 @@ template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   const bool oneComponent =
       std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
-  if (oneComponent) startFromSpecification_();
+  const std::string twoStates = oneComponent ? startFromSpecification_() : std::string();
   if (!simultaneous) heldAbsent_ = -1;
   int code = F::solveFlash(simultaneous, skip);
   // A one-phase end of one component solved 1 - alfa = 0 (or alfa = 0) to the tolerance:
@@ -440,7 +440,13 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   if constexpr (solvesKvalues && !isLiquidLiquid) {
     if (!simultaneous && !skip && !this->isIdeal()) code = judgeSplit_(code);
   } else if constexpr (std::is_same_v<F, FlashVlT>) {
-    if (!simultaneous && !skip) code = restartIdeal_(code);
+    if (!simultaneous && !skip) {
+      code = restartIdeal_(code);
+      // Wherever the solve ended, it stands for one of several states: no answer.
+      if (!twoStates.empty()) this->clipError_ = twoStates;
+      const std::string noPressure = liquidFixesNoPressure_();
+      if (!noPressure.empty()) this->clipError_ = noPressure;
+    }
   }
   return code;
 } catch (Error& e) {
@@ -465,12 +471,19 @@ int StreamTwo<F>::onlyComponent_() const {
 // with no liquid, or at it with the lever rule's split. Started on the other side,
 // the Newton solve has to cross the split residual's kink at K = 1 and can run off along
 // the phase it started in (a liquid's enthalpy asked of the vapour sent T below 50 K).
+//
+// Past the critical temperature the saturation temperature is the K-value correlation's
+// extrapolation, and there the saturated liquid's H or S can lie above the vapour's: the
+// liquid's branch below the saturation temperature and the vapour's above it then overlap,
+// and a specification between the two values is met once on each (CH4 at 50 MPa: the H of
+// the liquid at 284.2 K again by the vapour at 356 K). Such a specification names no single
+// state and the flash says so; one outside the overlap starts on the side of its only root.
 template <class F>
-void StreamTwo<F>::startFromSpecification_() {
+std::string StreamTwo<F>::startFromSpecification_() {
   const FlashMode fm = this->flashMode_;
-  if (fm != FlashMode::PH && fm != FlashMode::PS) return;
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return {};
   const int only = onlyComponent_();
-  if (only < 0) return;
+  if (only < 0) return {};
   const Value P(this->Pset_.toDouble(), "Pa");
   const auto lnK = [&](double T) {
     return std::log(components[only]->kvli(Value(T, "K"), P).toDouble());
@@ -483,14 +496,14 @@ void StreamTwo<F>::startFromSpecification_() {
     const double g = lnK(T);
     const double dT = 1e-7 * T;
     const double slope = (lnK(T + dT) - g) / dT;  // d ln K / dT
-    if (!std::isfinite(g) || !(slope > 0.0)) return;
+    if (!std::isfinite(g) || !(slope > 0.0)) return {};
     found = std::fabs(g) < 1e-12;
     if (found) break;
     const double u = 1.0 / T + g / (slope * T * T);
-    if (!(u > 0.0)) return;
+    if (!(u > 0.0)) return {};
     T = std::clamp(1.0 / u, 0.5 * T, 2.0 * T);
   }
-  if (!found) return;
+  if (!found) return {};
   const Value keptT = this->T_, keptP = this->P_, keptAlfa = this->alfa_;
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
@@ -505,7 +518,8 @@ void StreamTwo<F>::startFromSpecification_() {
       (a == 0.0 ? liquid : vapour) =
           (h ? this->calculateTotalH() : this->calculateTotalS()).toDouble();
     }
-    known = vapour > liquid && std::isfinite(spec);
+    known = std::isfinite(vapour) && std::isfinite(liquid) && vapour != liquid &&
+            std::isfinite(spec);
   } catch (Error&) {
     // A phase model refuses the saturated state: the flash will say what it makes of it.
   }
@@ -514,7 +528,31 @@ void StreamTwo<F>::startFromSpecification_() {
     this->T_ = keptT;
     this->P_ = keptP;
     this->alfa_ = keptAlfa;
-    return;
+    return {};
+  }
+  if (vapour < liquid) {
+    const double Ts = T;
+    std::string twoStates;
+    if (spec > vapour && spec < liquid) {
+      std::ostringstream text;
+      text.precision(8);
+      text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
+           << " specified is met twice at " << P.toDouble() << " Pa, by the liquid below and the "
+              "vapour above "
+           << Ts << " K, where the saturated liquid's " << (h ? "enthalpy" : "entropy")
+           << " lies above the vapour's (past the critical temperature): it names no single "
+              "state";
+      twoStates = text.str();
+    }
+    // The only root, or the one the flash will be refused at, lies on the liquid's side
+    // below the vapour's value and on the vapour's above the liquid's.
+    constexpr double margin = 1e-4;
+    const bool liquidSide = spec <= vapour || (spec < liquid && keptT.toDouble() < Ts);
+    this->T_ = Value(liquidSide ? std::min(Ts * (1.0 - margin), keptT.toDouble())
+                                : std::max(Ts * (1.0 + margin), keptT.toDouble()),
+                     "K");
+    this->alfa_ = Value(liquidSide ? 0.0 : 1.0);
+    return twoStates;
   }
   // A one-phase start keeps off the saturation temperature itself, where the split
   // residual has its kink.
@@ -533,6 +571,36 @@ void StreamTwo<F>::startFromSpecification_() {
                                                << " K with alfa = " << alfa);
   this->T_ = Value(T, "K");
   this->alfa_ = Value(alfa);
+  return {};
+}
+
+// The ideal liquid's density of one component can be a function of T alone: where it is the
+// specified density, an RT flash meets it at every pressure at which the liquid is the phase,
+// and past the critical temperature the vapour meets it too, at RT/v (CH4 at 284.2 K: the
+// density of its liquid at 50 MPa ended as a vapour at 23.8 MPa). The density then fixes no
+// pressure.
+template <class F>
+std::string StreamTwo<F>::liquidFixesNoPressure_() {
+  if (this->flashMode_ != FlashMode::RT) return {};
+  const int only = onlyComponent_();
+  if (only < 0) return {};
+  const double P = this->P_.toDouble(), spec = this->rhoset_.toDouble();
+  if (!(P > 0.0) || !(spec > 0.0)) return {};
+  double rho = 0.0, higher = 0.0;
+  try {
+    rho = components[only]->rhol(this->T_, this->P_, nullptr).toDouble();
+    higher = components[only]->rhol(this->T_, Value(2.0 * P, "Pa"), nullptr).toDouble();
+  } catch (Error&) {
+    return {};
+  }
+  if (!(std::fabs(higher - rho) <= 1e-12 * std::fabs(rho))) return {};
+  if (!(std::fabs(rho - spec) <= 1e-9 * spec)) return {};
+  std::ostringstream text;
+  text.precision(8);
+  text << "RT flash: the liquid of " << components[only]->name() << " at "
+       << this->T_.toDouble()
+       << " K has the specified density at every pressure, so the density fixes no pressure";
+  return text.str();
 }
 
 template <class F>

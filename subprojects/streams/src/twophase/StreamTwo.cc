@@ -333,7 +333,11 @@ template <class F>
 int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                 uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  residuals[offset] = this->calculateResidualsRrg(!solvesKvalues);
+  // One component takes the exact split residual whether or not the K-values are unknowns:
+  // the mixtures' corrections leave (K - 1)^2 (1 - alfa) / K, below the tolerance at any
+  // split within a few percent of the vapour pressure, so an RT flash of a vapour ended on
+  // the liquid's side with part of it condensed.
+  residuals[offset] = this->calculateResidualsRrg(true);
   // Held one phase: the vapour fraction on its bound is the split's equation. With the
   // density specified, the vapour's slot is the specification's, and the absent vapour's
   // density is held by the row that its pressure formed (the flash's pressure row, just

@@ -146,3 +146,27 @@ TEST_F(RtNearSaturation, WaterSweepHasNoWrongSuccess) {
   std::printf("RT near saturation: %d states, %d back, %d errors, %d wrong\n", states, back, errors,
               wrong);
 }
+// Water in the Peng-Robinson stream, whose liquid is compressible, and an ethanol-water
+// mixture 0.7 / 0.3 in the activity streams, from 0.95 to 1.05 of the vapour pressure (the
+// mixture's: of half water's) at 300 to 450 K: every RT flash from either side comes back.
+TEST_F(RtNearSaturation, CompressibleWaterAndMixtureSweepsComeBack) {
+  for (const char* type : {pr, nrtl1, unifac}) {
+    const bool cubic = std::string(type) == pr;
+    const std::vector<double> z = cubic ? std::vector<double>{1.0, 0.0} : std::vector<double>{0.7, 0.3};
+    int states = 0, back = 0;
+    for (double T = 300.0; T <= 450.0; T += 25.0)
+      for (double ratio :
+           {0.95, 0.97, 0.98, 0.99, 0.995, 0.999, 1.001, 1.005, 1.01, 1.02, 1.03, 1.05}) {
+        const double P = ratio * (cubic ? 1.0 : 0.5) * psat(T);
+        const Trip t = roundTrip(type, P, T, z);
+        if (!t.calculated) continue;
+        ++states;
+        back += t.back;
+        if (t.back != 2)
+          ADD_FAILURE() << type << " " << T << " K ratio " << ratio << " dP/P " << t.worstdP
+                        << ", " << t.errors << " errors";
+      }
+    EXPECT_EQ(states, 84) << type;
+    EXPECT_EQ(back, 168) << type;
+  }
+}

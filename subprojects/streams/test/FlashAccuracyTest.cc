@@ -37,8 +37,6 @@ std::unique_ptr<Stream> create(const std::string& type) {
   return teststreams::createStream<Stream>(type, Defaults("S", "round trip"));
 }
 
-
-
 // A fresh stream of the type flashed in mode (PH or PS) on the H and S given, from T0.
 std::unique_ptr<Stream> flashed(const std::string& type, const char* mode, double P, double T0,
                                 const Value& H, const Value& S) {

@@ -4,9 +4,12 @@
 // by the code its solver ended with).
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "KernelGas.h"
+#include "TwoFluidTesting.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 
@@ -34,6 +37,28 @@ inline double largestResidual(Stream& s) {
     largest = std::isfinite(a) ? std::max(largest, a) : INFINITY;
   }
   return largest;
+}
+
+// A stream of the type flashed PT at (P, T) over the composition z, 0.001 kmol/s.
+inline std::unique_ptr<Stream> pt(const char* type, double P, double T,
+                                  const std::vector<double>& z) {
+  auto s = createStream<Stream>(type, Orvan::Persistency::Defaults("S", "flash test"));
+  setFeed(*s, P, T, 0.001, z);
+  s->go(Calculatable::sequential, 0);
+  return s;
+}
+
+// A fresh stream flashed in mode on the state's H, S and v, started at (P0, T0).
+inline std::unique_ptr<Stream> from(const char* type, const char* mode, Stream& state,
+                                    double P0, double T0, const std::vector<double>& z) {
+  auto s = createStream<Stream>(type, Orvan::Persistency::Defaults("S", "flash test"));
+  setFeed(*s, P0, T0, 0.001, z);
+  total(*s).H = total(state).H;
+  total(*s).S = total(state).S;
+  total(*s).v = total(state).v;
+  s->flashoption = std::string(mode);
+  s->go(Calculatable::sequential, 0);
+  return s;
 }
 
 }  // namespace teststreams

@@ -35,7 +35,6 @@ namespace {
 const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
 const char* const pr = "StreamPengRobinsonLiquidVapor";
 
-
 std::unique_ptr<StreamVlTx> paStream(const char* type, double P, double T0, double alfa) {
   auto s = teststreams::createStream<StreamVlTx>(type, Defaults("S", "saturation"));
   if (s == nullptr) return s;

@@ -18,6 +18,8 @@
 #include "orvan/streams/StreamTwo.h"
 #include "StreamChecks.h"
 
+using teststreams::pt;
+
 using teststreams::messages;
 using teststreams::largestResidual;
 
@@ -28,15 +30,6 @@ namespace {
 
 const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
 const char* const pr = "StreamPengRobinsonLiquidVapor";
-
-
-
-std::unique_ptr<Stream> pt(const char* type, double P, double T, const std::vector<double>& z) {
-  auto s = teststreams::createStream<Stream>(type, Defaults("S", "judge"));
-  setFeed(*s, P, T, 0.001, z);
-  s->go(Calculatable::sequential, 0);
-  return s;
-}
 
 class EosJudge : public teststreams::WithKernelComponents {};
 

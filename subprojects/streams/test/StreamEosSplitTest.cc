@@ -20,6 +20,10 @@
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTwo.h"
+#include "StreamChecks.h"
+
+using teststreams::pt;
+using teststreams::from;
 
 using Orvan::Persistency::Defaults;
 using teststreams::setFeed;
@@ -45,26 +49,6 @@ std::string messages(const Stream& s) {
 }
 
 double vapourFraction(Stream& s) { return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble(); }
-
-std::unique_ptr<Stream> pt(const char* type, double P, double T, const std::vector<double>& z) {
-  auto s = teststreams::createStream<Stream>(type, Defaults("S", "split"));
-  setFeed(*s, P, T, 0.001, z);
-  s->go(Calculatable::sequential, 0);
-  return s;
-}
-
-// A fresh stream flashed in mode on the PT stream's H, S and v, started at (P0, T0).
-std::unique_ptr<Stream> from(const char* type, const char* mode, Stream& state, double P0,
-                             double T0, const std::vector<double>& z) {
-  auto s = teststreams::createStream<Stream>(type, Defaults("S", "split"));
-  setFeed(*s, P0, T0, 0.001, z);
-  total(*s).H = total(state).H;
-  total(*s).S = total(state).S;
-  total(*s).v = total(state).v;
-  s->flashoption = std::string(mode);
-  s->go(Calculatable::sequential, 0);
-  return s;
-}
 
 // A calculated split is a state: one phase exactly, or two phases both present.
 void expectNoNearBoundSplit(Stream& s) {

@@ -14,6 +14,10 @@
 #include "TwoFluidTesting.h"
 #include "orvan/phases/PcsaftParameters.h"
 #include "orvan/streams/Stream.h"
+#include "StreamChecks.h"
+
+using teststreams::pt;
+using teststreams::from;
 
 using Orvan::Persistency::Defaults;
 using teststreams::setFeed;
@@ -27,25 +31,6 @@ const char* const pcsaft = "StreamPcsaftLiquidVapor";
 // CO2, CH4, H2O, N2, O2.
 const std::vector<double> co2 = {1, 0, 0, 0, 0};
 const std::vector<double> methane = {0, 1, 0, 0, 0};
-
-std::unique_ptr<Stream> pt(const char* type, double P, double T, const std::vector<double>& z) {
-  auto s = teststreams::createStream<Stream>(type, Defaults("S", "last"));
-  setFeed(*s, P, T, 0.001, z);
-  s->go(Calculatable::sequential, 0);
-  return s;
-}
-
-std::unique_ptr<Stream> from(const char* type, const char* mode, Stream& state, double P0,
-                             double T0, const std::vector<double>& z) {
-  auto s = teststreams::createStream<Stream>(type, Defaults("S", "last"));
-  setFeed(*s, P0, T0, 0.001, z);
-  total(*s).H = total(state).H;
-  total(*s).S = total(state).S;
-  total(*s).v = total(state).v;
-  s->flashoption = std::string(mode);
-  s->go(Calculatable::sequential, 0);
-  return s;
-}
 
 // The round trips of one PT state: each PH, PS and RT flash from 100 K below and above (RT:
 // from 0.5 and 2 times P) that reports success but misses the state.

@@ -34,7 +34,6 @@ constexpr double Pfeed = 6.5e5;
 constexpr double Tfeed = 333.15;
 constexpr double Rgas = 8314.4;
 
-
 }  // namespace
 
 // The worked feed, flashed PT: the state stays, the properties are those of an ideal gas.

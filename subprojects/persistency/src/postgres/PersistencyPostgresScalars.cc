@@ -81,8 +81,11 @@ struct Scalar<Quantity> {
       "INSERT INTO Q(NID,TAG,DESCRIPTION,VALUE,UNIT,INPUT,OUTPUT) VALUES($1,$2,$3,$4,$5,$6,$7)";
   static constexpr const char* read =
       "SELECT TAG,VALUE,TRIM(UNIT),INPUT,OUTPUT FROM Q WHERE NID=$1";
+  // A value the caller set since the case was stored is an input from now on (models that
+  // fill a variable unless the user set it read the flag back); a raised flag stays raised.
   static constexpr const char* update =
-      "UPDATE Q SET VALUE=u.v FROM unnest($1::text[], $2::double precision[]) AS u(tag, v) "
+      "UPDATE Q SET VALUE=u.v, INPUT=Q.INPUT OR u.i "
+      "FROM unnest($1::text[], $2::double precision[], $4::boolean[]) AS u(tag, v, i) "
       "WHERE Q.NID=$3 AND Q.TAG=u.tag RETURNING Q.TAG";
   static constexpr int slot = TreeSlot::quantities;
   static constexpr const char* copy =
@@ -210,24 +213,18 @@ void PersistencyPostgres::updateScalars(const char* function, int nid,
   // The node's variables in one statement: tags and values as two arrays, the rows
   // found named back, so that a variable without a row still fails the update.
   const std::string nidText = std::to_string(nid);
-  ArrayText tags, values;
+  ArrayText tags, values, inputs;
   for (const auto& [tag, variable] : variables) {
     if (!tags.add(tag)) failZeroByte(function, tag);
     const std::string value = Scalar<V>::valueText(*variable);
     if (!values.add(value)) failZeroByte(function, value);
+    if constexpr (std::is_same_v<V, Quantity>) inputs.add(variable->input() ? "t" : "f");
   }
   const Result updated =
-      run(function, Scalar<V>::update, {tags.done(), values.done(), nidText.c_str()}, true);
-  if constexpr (std::is_same_v<V, Quantity>) {
-    // A value the caller set since the case was stored is an input from now on: models
-    // that fill a variable unless the user set it read the flag back.
-    ArrayText raised;
-    for (const auto& [tag, variable] : variables)
-      if (variable->input() && !raised.add(tag)) failZeroByte(function, tag);
-    if (raised.count > 0)
-      run(function, "UPDATE Q SET INPUT=true WHERE NID=$2 AND TAG=ANY($1::text[]) AND NOT INPUT",
-          {raised.done(), nidText.c_str()}, false);
-  }
+      std::is_same_v<V, Quantity>
+          ? run(function, Scalar<V>::update,
+                {tags.done(), values.done(), nidText.c_str(), inputs.done()}, true)
+          : run(function, Scalar<V>::update, {tags.done(), values.done(), nidText.c_str()}, true);
   std::vector<std::string_view> found;
   found.reserve(static_cast<size_t>(updated.rows()));
   for (int row = 0; row < updated.rows(); ++row) found.push_back(updated.text(row, 0));

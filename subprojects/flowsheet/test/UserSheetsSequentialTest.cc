@@ -239,8 +239,10 @@ TEST_F(UserSheetsSequential, DISABLED_ARecycleRaisedFromZeroIsSolvedSimultaneous
 // "convergence on deltax; dubious convergence" with PROD's water 2.9e-8 of itself off: the
 // Newton solve converges linearly (110 iterations, the residual norm falling by about 3.5 an
 // iteration) because the Jacobian row of the drum outlet's enthalpy differs from central
-// differences (-0.274 against -0.147 per kmol/s of torn CO2); a sheet built with the duty
-// from the start has the right row.
+// differences (-0.274 against -0.147 per kmol/s of torn CO2, -0.054 against -0.035 per K of
+// the outlet's own temperature, about 0 against 6.2e-3 per K of the inlet's). A sheet built
+// with the duty from the start, or switched after sequential passes only, has the right row:
+// what goes stale is left by the Newton solves of the temperature mode.
 TEST_F(UserSheetsSequential, DISABLED_ADrumSwitchedToADutyRecalculates) {
   auto fs = drumLoop(0.5);
   fs->calculate(0);

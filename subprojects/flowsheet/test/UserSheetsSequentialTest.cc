@@ -184,6 +184,52 @@ TEST_F(UserSheetsSequential, TwoLoopsWhoseJointGainIsTheStopsThreshold) {
   EXPECT_EQ(passes(c, 'A', true), "");
 }
 
+// A feed without water, nitrogen and oxygen, given to a fresh sheet or to one solved with the
+// full feed (and the full feed given back), at recycle 0 (torn copies without any flow under
+// the drum and heater loops and tear set A) and 0.5: the passes, direct and by Wegstein's
+// step, end without an error on the sheet, its units or its streams, at the balance of the
+// feed. Counted: the solves with errors.
+TEST_F(UserSheetsSequential, DryFeedsAndEmptyRecyclesPassWithoutAnError) {
+  const std::vector<double> dry = {0.4, 0.6, 0.0, 0.0, 0.0};
+  std::vector<std::string> failed;
+  for (int kind = 0; kind < 5; ++kind)
+    for (double recycle : {0.0, 0.5})
+      for (bool wegstein : {false, true})
+        for (bool later : {false, true}) {
+          const std::string name = std::to_string(kind) + " " + std::to_string(recycle) +
+                                   (wegstein ? " Wegstein" : " direct") +
+                                   (later ? " recalculated" : " fresh");
+          SCOPED_TRACE(name);
+          auto fs = kind == 0   ? drumLoop(recycle)
+                    : kind == 1 ? heaterLoop(recycle)
+                                : nest2(recycle, recycle, 0.5, static_cast<char>('A' + kind - 2));
+          const double feed = total(*fs, "FEED").ndot.toDouble();
+          if (wegstein) fs->useWegstein();
+          fs->setMinSequential(3000);
+          fs->seqTol = Value(1e-12);
+          auto solve = [&](const std::vector<double>& x) {
+            testrouting::setState(s(*fs, "FEED"), 1e5, 300.0, feed, x);
+            fs->go(Calculatable::sequential, 0);
+            const std::string errors = recorded(*fs);
+            if (!errors.empty()) failed.push_back(name + ": " + errors);
+            // Every product together carries the feed, each component on its own.
+            const std::vector<std::string> products =
+                kind == 0 ? std::vector<std::string>{"PROD", "LIQ"}
+                : kind == 1 ? std::vector<std::string>{"PROD"}
+                            : std::vector<std::string>{"P1", "P2"};
+            for (int i = 0; i < NCOMPONENTS; ++i) {
+              double out = 0.0;
+              for (const std::string& tag : products) out += componentFlow(*fs, tag, i);
+              EXPECT_NEAR(out, feed * x[static_cast<std::size_t>(i)], 1e-9 * feed) << i;
+            }
+          };
+          if (later) solve(testrouting::kernelFeed);
+          solve(dry);
+          if (later) solve(testrouting::kernelFeed);
+        }
+  EXPECT_TRUE(failed.empty()) << testing::PrintToString(failed);
+}
+
 // What the Newton solve must reach on the same sheets; disabled, each fails today with a
 // recorded error (none with a wrong number reported as converged).
 

@@ -330,13 +330,25 @@ TEST_F(ColumnBalanceTest, SweepOfShortColumnsConverges) {
 
 // The finer sweep, run by hand (--gtest_also_run_disabled_tests): 96 columns over both
 // mixtures, four reflux / boil-up pairs, three shapes, two feed temperatures and two feed
-// compositions. The nineteen-stage columns whose light component falls to a trace in the
-// stripping section end their Newton solve "convergence on deltax; dubious convergence"
-// (one at the iteration limit): an error, never a converged column with a balance open.
+// compositions. Every column of six and of eleven stages converges. Eighteen of the
+// nineteen-stage columns end their Newton solve "convergence on deltax; dubious
+// convergence" (one at the iteration limit). In those examined the light component is a
+// trace of about 1e-8 in the last stripping stage, whose heavy component's K lies within
+// 1e-7 of 1: the stage's split window closes at a vapour fraction z_light / (1 - K_heavy)
+// that moves by some 1e5 per kelvin, and every Newton step leaves it at the shortest step
+// length. An error each, never a converged column with a balance open.
 TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
-  const SweepCounts n = sweepColumns(sweptRatios, {Shape{6, 3}, Shape{11, 4}, Shape{19, 6}});
-  EXPECT_EQ(n.closed, 78);
-  EXPECT_EQ(n.failed, 18);
-  EXPECT_EQ(n.balanceErrors, 0);
-  EXPECT_EQ(n.unbalanced, 0);
+  struct Row {
+    Shape shape;
+    int closed, failed;
+  };
+  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 14, 18}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.shape.stages) + " stages");
+    const SweepCounts n = sweepColumns(sweptRatios, {r.shape});
+    EXPECT_EQ(n.closed, r.closed);
+    EXPECT_EQ(n.failed, r.failed);
+    EXPECT_EQ(n.balanceErrors, 0);
+    EXPECT_EQ(n.unbalanced, 0);
+  }
 }

@@ -359,6 +359,31 @@ TEST_F(UserSheets, ANestedSheetSolvedAsABlockConvergesInsideARecycle) {
   EXPECT_EQ(converged, 9);
 }
 
+// A block whose own input changes between two calculations of the enclosing sheet: the
+// recalculation ends on the answer of sequential passes with the new duty, as a fresh sheet
+// does, not on the block's last state.
+TEST_F(UserSheets, ANestedBlockFollowsAChangeOfItsOwnInput) {
+  auto heater = [](FlowSheet& fs) -> FlashDrumBase& {
+    return drum(dynamic_cast<TestSheet&>(fs.at("INNER")), "HEAT");
+  };
+  auto fs = nestedSheetLoop(0.7);
+  fs->setMinSequential(6000);
+  fs->calculate(0);
+  ASSERT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+  heater(*fs).duty = Value(-3e4, "W");
+  fs->calculate(0);
+  EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+  auto sequential = nestedSheetLoop(0.7);
+  heater(*sequential).duty = Value(-3e4, "W");
+  sequential->setMinSequential(6000);
+  sequential->seqTol = Value(1e-14);
+  sequential->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(sequential->errors.value.empty()) << sequential->errors.value.front();
+  EXPECT_NEAR(enthalpyFlow(*fs, "PROD"), enthalpyFlow(*sequential, "PROD"),
+              1e-10 * std::fabs(enthalpyFlow(*sequential, "PROD")));
+  EXPECT_NEAR(s(*fs, "PROD").T.toDouble(), s(*sequential, "PROD").T.toDouble(), 1e-6);
+}
+
 // The same block from the five passes of a first calculation at every recycle fraction. At
 // 0.8 and above those passes leave the torn stream far off (its inerts at 100 times their
 // answer, its enthalpy 2 % off), and the full Newton step through the torn molar enthalpy

@@ -80,6 +80,21 @@ bool flashFeed(Stream& feed) {
   return code == 0;
 }
 
+// Whether a flowsheet enclosing this one has equations of its own (torn streams or
+// specifications): the only way a block's products can come back to its feeds within the
+// enclosing Newton solve. Without them its products' derivatives change only how fast the
+// streams after it follow, not where the solve goes, and are not worth their solutions.
+bool enclosedInALoop(const FlowSheet& sheet) {
+  for (Persistent* p = sheet.parent(); p != nullptr;) {
+    auto* enclosing = dynamic_cast<FlowSheet*>(p);
+    if (enclosing == nullptr) return false;
+    if (enclosing->neqs() > 0) return true;
+    if (enclosing->parent() == p) return false;
+    p = enclosing->parent();
+  }
+  return false;
+}
+
 // Every number of an object and its subtree, in a fixed order.
 void collectNumbers(Object& object, std::vector<Value*>& numbers) {
   for (Quantity& q : object.quantities()) numbers.push_back(&q);
@@ -449,9 +464,6 @@ int FlowSheet::calculateResidualsLocal() {
 int FlowSheet::solveAsBlock_() {
   static const char* const function = "int FlowSheet::solveAsBlock_()";
   ORVAN_LOG(3, "Solving sequentially as one block of the enclosing flowsheet");
-  // The schedule, the set-up and the first state of a block never solved (or edited since).
-  if (NITER.value == -1 || !d_->taskGraph_->scheduled()) FlowSheet::go(Calculatable::sequential, 0);
-  setup_of();
   // A step of 1e-7 of each number: its units' solutions follow it to some 1e-14. Torn streams
   // inside follow it only to the block's sequential tolerance, and the step grows to the
   // square root of that, where the error of the slope from the step meets that of the passes.
@@ -467,6 +479,11 @@ int FlowSheet::solveAsBlock_() {
     feeds.push_back(internal);
     addBlockInputs(*internal, *external, relative, inputs);
   }
+  // The schedule, the set-up and the first state of a block never solved (or edited since);
+  // a block without feeds is solved as it is.
+  if (feeds.empty() || NITER.value == -1 || !d_->taskGraph_->scheduled())
+    FlowSheet::go(Calculatable::sequential, 0);
+  setup_of();
   std::vector<Value*> numbers;
   for (int i = 0; i < nOut.value; ++i) {
     const auto port = static_cast<uint32_t>(i);
@@ -499,15 +516,16 @@ int FlowSheet::solveAsBlock_() {
   };
   std::vector<double> base;
   if (!feeds.empty()) solveMoved(-1, 0.0, true, base);
-  const bool derivatives = BaseActive::context() > 0;
-  if (derivatives) {
+  if (BaseActive::context() > 0) {
     dropDerivatives(*this);
     for (int i = 0; i < nOut.value; ++i) {
       const auto port = static_cast<uint32_t>(i);
       if (isOutletConnected(port)) dropDerivatives(*my_cast<Object*>(&outlet(port), function));
     }
   }
-  if (!derivatives || base.empty() || numbers.empty() || !errors.value.empty()) return 0;
+  if (BaseActive::context() == 0 || base.empty() || numbers.empty() || !errors.value.empty() ||
+      !enclosedInALoop(*this))
+    return 0;
   // Each feed number that depends on an enclosing unknown is perturbed in turn from the
   // block's solution, which the block holds again afterwards (a number that depends on none
   // adds no derivative).

@@ -384,6 +384,58 @@ TEST_F(UserSheets, ANestedBlockFollowsAChangeOfItsOwnInput) {
   EXPECT_NEAR(s(*fs, "PROD").T.toDouble(), s(*sequential, "PROD").T.toDouble(), 1e-6);
 }
 
+// Blocks inside a recycle over its fractions, started from passes converged to the default
+// tolerance: a heater whose product is recycled whole, and a drum whose vapour is recycled
+// and whose liquid leaves (two products). Each ends converged on the answer of sequential
+// passes run to their rounding, as the same sheet with the block's equations included in the
+// outer system does, or with a recorded error.
+TEST_F(UserSheets, NestedBlocksOverTheRecycleFractions) {
+  using Fixture = std::unique_ptr<TestSheet> (*)(double, bool);
+  const struct {
+    const char* name;
+    Fixture fixture;
+  } sheets[] = {{"heater", nestedSheetLoop}, {"drum", nestedDrumLoop}};
+  const double recycles[] = {0.1, 0.3, 0.5, 0.7, 0.8, 0.9, 0.95};
+  int cases = 0, converged = 0, included = 0, silentlyWrong = 0;
+  for (const auto& sheet : sheets) {
+    for (double recycle : recycles) {
+      SCOPED_TRACE(testing::Message() << sheet.name << " " << recycle);
+      auto sequential = sheet.fixture(recycle, true);
+      sequential->setMinSequential(20000);
+      sequential->seqTol = Value(1e-14);
+      sequential->go(Calculatable::sequential, 0);
+      ASSERT_TRUE(sequential->errors.value.empty()) << sequential->errors.value.front();
+      const double scale = total(*sequential, "PROD").ndot.toDouble();
+      const double enthalpy = std::fabs(enthalpyFlow(*sequential, "PROD"));
+      for (bool block : {true, false}) {
+        auto fs = sheet.fixture(recycle, block);
+        fs->setMinSequential(20000);
+        fs->calculate(0);
+        bool agrees = true;
+        for (int i = 0; i < NCOMPONENTS; ++i)
+          agrees = agrees && std::fabs(componentFlow(*fs, "PROD", i) -
+                                       componentFlow(*sequential, "PROD", i)) <= 1e-10 * scale;
+        agrees = agrees && std::fabs(enthalpyFlow(*fs, "PROD") - enthalpyFlow(*sequential, "PROD")) <=
+                               1e-10 * enthalpy;
+        const bool clean = fs->errors.value.empty();
+        if (clean && !agrees) ++silentlyWrong;
+        if (!block) {
+          if (clean && agrees) ++included;
+          continue;
+        }
+        ++cases;
+        EXPECT_TRUE(clean) << fs->errors.value.front();
+        EXPECT_LE(fs->NITER.value, 3);
+        if (clean && agrees) ++converged;
+      }
+    }
+  }
+  EXPECT_EQ(cases, 14);
+  EXPECT_EQ(converged, 14);
+  EXPECT_EQ(included, 14);
+  EXPECT_EQ(silentlyWrong, 0);
+}
+
 // The same block from the five passes of a first calculation at every recycle fraction. At
 // 0.8 and above those passes leave the torn stream far off (its inerts at 100 times their
 // answer, its enthalpy 2 % off), and the full Newton step through the torn molar enthalpy

@@ -83,7 +83,7 @@ struct Family {
 };
 
 struct Counts {
-  int flashes = 0, right = 0, errors = 0, wrong = 0, thrown = 0, warned = 0;
+  int flashes = 0, right = 0, errors = 0, wrong = 0, thrown = 0, warned = 0, substitutes = 0;
   std::vector<Known> wrongStates;
   std::string text;
 };
@@ -297,7 +297,11 @@ Counts sweep(const Family& f, bool fine) {
       const bool done = run(*s, thrown);
       judge(f, c, *s, done, thrown, {"PT", T, P, T}, nullptr);
       if (f.modes.mass || f.modes.onlyPt) continue;
-      if (done && s->errors.value.empty()) {
+      // A one-phase stream held at a state where its phase has no root ends on the
+      // equation's substitute with a warning that says so: its H, S and v are no state's
+      // to come back to.
+      if (done && s->errors.value.empty() && !s->warnings.value.empty()) ++c.substitutes;
+      if (done && s->errors.value.empty() && s->warnings.value.empty()) {
         for (const char* mode : {"PH", "PS", "RT"}) {
           const bool rt = std::string(mode) == "RT";
           if (rt && !f.modes.rt) continue;
@@ -387,7 +391,7 @@ std::vector<Family> families() {
       {"StreamPcsaftVapor", Set::pcsaft, gas, gasT, gasP, dense, {}, 2},
       {"StreamPcsaftLiquid", Set::pcsaft, wet, liquidT, liquidP, dense, {}, 3},
       {"StreamGerg2004Vapor", Set::gerg, gergGas(), gasT, gasP, dense, {}, 4},
-      {"StreamGerg2004Liquid", Set::gerg, gergGas(), liquidT, liquidP, dense, {}, 6},
+      {"StreamGerg2004Liquid", Set::gerg, gergGas(), liquidT, liquidP, dense, {}, 2},
       {"StreamIapwsVapor", Set::water, pure, waterT, waterP, dense, {}, 8},
       {"StreamIapwsLiquid", Set::water, pure, waterT, waterP, dense, {}, 19},
       {"StreamTabularLiquidLiquid", Set::kernel, gas, twoT, twoP, one},
@@ -408,7 +412,7 @@ std::vector<Family> families() {
       {"StreamNrtl1LiquidSolid", Set::activity, aqueous, activityT, activityP, one},
       {"StreamNrtl2LiquidSolid", Set::activity, aqueous, activityT, activityP, one},
       {"StreamIdealLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, {}, 5},
-      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, {}, 24},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, {}, 11},
       {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 15},
       {"StreamNrtl2LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 15},
       {"StreamIapwsLiquidVapor", Set::water, pure, waterT, waterP, two},

@@ -462,6 +462,22 @@ int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
       }
     }
   }
+  // With the density specified, a split a trace off its bound is that bound: a vapour of
+  // 2e-11 beside an incompressible liquid at its bubble point gave the pressure from the
+  // trace's volume (NRTL, water, methanol and ethanol at 310 K: RT on the liquid's volume
+  // from twice its pressure ended at the bubble pressure, 15008 Pa against 22361 Pa, as a
+  // success), where the liquid's density fixes no pressure.
+  const FlashMode fm = this->flashMode_;
+  if ((fm == FlashMode::RT || fm == FlashMode::RH) && code == 0) {
+    const double a = this->alfa_.toDouble(), tolerance = this->solver_.TOLF();
+    const double bound = a < tolerance ? 0.0 : 1.0 - a < tolerance ? 1.0 : a;
+    if (bound != a) {
+      this->alfa_ = Value(bound);
+      prepare_residuals();
+      if (const std::string missed = this->residualsMissTolerance_(); !missed.empty())
+        this->clipError_ = "flash: the split on its bound, where " + missed;
+    }
+  }
   // The pressure rows hold on the equation's smooth substitute too, which extends a phase
   // past the end of its branch: at methane's critical point both phases ended there, their
   // raw pressures 0.28 % below and 0.25 % above the stream's.

@@ -364,6 +364,35 @@ const std::vector<double> activityP = {0.1e5, 0.5e5, 1e5, 5e5};
 const std::vector<Known> pcsaftKnown = {{"PA1.0>PH", 200.0, 10e5, 249.87},
                                         {"PA0.3>PH", 400.0, 40e5, 484.58}};
 
+// The finer grid's further wrong successes in the two-phase flash of the equation-of-state
+// streams, each named with what came back.
+const double P63 = std::sqrt(40e5 * 100e5);  // 63.2 bar
+// PC-SAFT: PA at vapour fraction 1 and 10 bar from 300 K and 400 K ends at 149.872 K and
+// 149.950 K (PH back 214.507 K, 214.518 K); at 20 bar from 200, 300 and 400 K at 200.067 K
+// (PH back 234.837 K); at 0.3 and 40 bar from 200 K at 411.691 K (PH back 560.427 K); at 0
+// and 40 bar from 475 K and 550 K at 670.784 K and 699.633 K (PH back 1349.41 K and
+// 1415.73 K).
+const std::vector<Known> pcsaftFineKnown = {
+    {"PA1.0>PH", 300.0, 10e5, 249.87}, {"PA1.0>PH", 400.0, 10e5, 249.95},
+    {"PA1.0>PH", 200.0, 20e5, 300.07}, {"PA1.0>PH", 300.0, 20e5, 300.07},
+    {"PA1.0>PH", 400.0, 20e5, 300.07}, {"PA0.3>PH", 200.0, 40e5, 511.69},
+    {"PA0.0>PH", 475.0, 40e5, 770.78}, {"PA0.0>PH", 550.0, 40e5, 799.63}};
+// Soave-Redlich-Kwong: PA at vapour fraction 0 and 100 bar from 230 K ends at 278.176 K with
+// every K-value 1, both phases the feed (PH back 292.575 K); at 0.3 and 63.2 bar from 400 K
+// and 550 K at 253.102 K and 252.962 K (PH back 252.834 K and 249.569 K).
+const std::vector<Known> srkFineKnown = {{"PA0.0>PH", 230.0, 100e5, 378.18},
+                                         {"PA0.3>PH", 400.0, P63, 353.10},
+                                         {"PA0.3>PH", 550.0, P63, 352.96}};
+// Peng-Robinson: RT of the state at 200 K and 20 bar from 10 and 40 bar ends at 20.797 bar.
+const std::vector<Known> prFineKnown = {{"RT", 200.0, 20e5, 10e5}, {"RT", 200.0, 20e5, 40e5}};
+// GERG-2004: the state at 200 K and 20 bar: PH from 300 K ends at 204.102 K, PS from 100 K
+// and 300 K at 204.113 K, RT from 10 and 40 bar at 20.855 bar.
+const std::vector<Known> gergFineKnown = {{"PH", 200.0, 20e5, 300.0},
+                                          {"PS", 200.0, 20e5, 100.0},
+                                          {"PS", 200.0, 20e5, 300.0},
+                                          {"RT", 200.0, 20e5, 10e5},
+                                          {"RT", 200.0, 20e5, 40e5}};
+
 std::vector<Family> families() {
   const Modes one{};
   const Modes dense{.rt = true};
@@ -402,10 +431,27 @@ std::vector<Family> families() {
       {"StreamNrtl1LiquidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 11},
       {"StreamNrtl2LiquidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 11},
       {"StreamUnifacLiquidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 12},
-      {"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, gas, twoT, twoP, two, {}, 10},
-      {"StreamPengRobinsonLiquidVapor", Set::kernel, gas, twoT, twoP, two, {}, 10},
-      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, pcsaftKnown, 4},
-      {"StreamGerg2004LiquidVapor", Set::gerg, gergGas(), heavyT, heavyP, two, {}, 5},
+      {"StreamKwongRedlichSoaveLiquidVapor",
+       Set::kernel,
+       gas,
+       twoT,
+       twoP,
+       two,
+       {},
+       10,
+       srkFineKnown},
+      {"StreamPengRobinsonLiquidVapor", Set::kernel, gas, twoT, twoP, two, {}, 10, prFineKnown},
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, pcsaftKnown, 4,
+       pcsaftFineKnown},
+      {"StreamGerg2004LiquidVapor",
+       Set::gerg,
+       gergGas(),
+       heavyT,
+       heavyP,
+       two,
+       {},
+       5,
+       gergFineKnown},
       {"StreamIdealSolidVapor", Set::kernel, gas, gasT, gasP, dense},
       {"StreamIdealLiquidSolid", Set::kernel, wet, liquidT, liquidP, one},
       {"StreamKwongRedlichSoaveSolidVapor", Set::kernel, gas, gasT, gasP, dense, {}, 4},

@@ -237,3 +237,28 @@ TEST_F(SolidBearingKernelFeed, EndsOnTheSplitOfTheStreamWithoutSolid) {
 }
 
 }  // namespace
+
+namespace {
+
+// At a vapour fraction of 0 and 100 bar the kernel's feed has no bubble point near 230 K:
+// the flash ended at 278.18 K with both phases the feed on one root (every K-value 1) as a
+// success, and a PH on its enthalpy came back at 292.57 K. A success is a split of two
+// distinct phases; anything else an error.
+TEST_F(SolidBearingKernelFeed, SpecifiedFractionIsNoSplitOfOnePhaseWithItself) {
+  for (const double alfa : {0.0, 1.0}) {
+    SCOPED_TRACE("vapour fraction " + std::to_string(alfa));
+    auto s = teststreams::createStream<StreamSolidVlTx>("StreamKwongRedlichSoaveLiquidSolidVapor",
+                                                        Defaults("S", "solid-bearing"));
+    setFeed(*s, 100e5, 230.0, 0.001, teststreams::kernelFeed);
+    s->Vphase->fraction = Value(alfa);
+    s->flashoption = std::string("PA");
+    s->go(Calculatable::sequential, 0);
+    if (!s->errors.value.empty()) continue;
+    double largest = 0.0;
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      largest = std::max(largest, std::fabs(std::log(s->kvalues()[i].toDouble())));
+    EXPECT_GT(largest, 1e-3);
+  }
+}
+
+}  // namespace

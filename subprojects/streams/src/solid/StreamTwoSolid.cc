@@ -653,9 +653,24 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
     auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
     const FlashMode fm = this->flashMode_;
-    if (eosV == nullptr || eosL == nullptr || this->isIdeal() || fm == FlashMode::PA ||
-        fm == FlashMode::SA)
-      return code;
+    if (eosV == nullptr || eosL == nullptr || this->isIdeal()) return code;
+    // A specified vapour fraction is met by any split whose two phases are one and the same
+    // (every K-value 1, both on one root): the kernel feed at 100 bar and vapour fraction 0
+    // ended there at 278.18 K as a success, where the feed is 94 % vapour. That is no
+    // saturation.
+    if (fm == FlashMode::PA || fm == FlashMode::SA) {
+      if (code != 0 || !this->clipError_.empty() || this->solver_.nonConverged()) return code;
+      const double betaV = eosV->beta_.toDouble(), betaL = eosL->beta_.toDouble();
+      bool same = std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL);
+      for (int i = 0; i < NCOMPONENTS && same; ++i)
+        if (!components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0)
+          same = std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6;
+      if (!same) return code;
+      this->clipError_ =
+          "flash: at the specified vapour fraction both phases are the feed on one root (every "
+          "K-value 1): no saturation state";
+      return static_cast<int>(SolverResult::localMinimum);
+    }
     const std::vector<double> z = fluidComposition_();
     if (z.empty()) return code;
     const bool converged = code == 0 && this->clipError_.empty() && !this->solver_.nonConverged();

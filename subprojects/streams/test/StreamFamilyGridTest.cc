@@ -1,11 +1,14 @@
 // Every stream type the registry makes, over a coarse (T, P) grid suited to it: a PT flash,
-// then PH and PS flashes on its state from fresh streams started 100 K below and above, RT
-// (where the stream's density follows P) from half and twice the pressure, and for the
+// then PH and PS flashes on its state from a fresh stream started 100 K below or above, RT
+// (where the stream's density follows P) from half or twice the pressure, and for the
 // liquid-vapour streams PA at vapour fractions 0, 0.3 and 1 with a PH round trip on each.
 // A flash that reports success is right: its residuals meet the flash's tolerance, and a
 // round trip comes back to T within 1e-4 K and P within 1e-6, with H, S and v within 1e-5
 // of the state's (relative to the larger of the value and R T, R, v). Anything else is a
-// recorded error, never a warning on a wrong state and never a throw.
+// recorded error, never a warning on a wrong state and never a throw. The wrong successes
+// that remain are named per type and counted exactly; the errors per type are counted at
+// most. The liquid-liquid streams take PT alone, the tabular streams no PA: their other
+// modes are refused as options (a throw by design, not a flash).
 #include <gtest/gtest.h>
 
 #include <algorithm>

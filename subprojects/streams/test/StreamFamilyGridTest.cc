@@ -480,8 +480,11 @@ protected:
 // Each wrong success of the grid is one of the known ones, each known one is there, and
 // nothing throws.
 void check(const Family& f, const Counts& c, const std::vector<Known>& known) {
-  std::printf("%s: %d flashes, %d right, %d errors, %d wrong (%d warned), %d thrown\n%s", f.type,
-              c.flashes, c.right, c.errors, c.wrong, c.warned, c.thrown, c.text.c_str());
+  std::printf(
+      "%s: %d flashes, %d right, %d errors, %d wrong (%d warned), %d thrown; %d PT "
+      "states on a substitute\n%s",
+      f.type, c.flashes, c.right, c.errors, c.wrong, c.warned, c.thrown, c.substitutes,
+      c.text.c_str());
   EXPECT_EQ(c.thrown, 0);
   EXPECT_EQ(c.right + c.errors + c.wrong + c.thrown, c.flashes);
   EXPECT_EQ(c.wrong, static_cast<int>(known.size()));

@@ -339,8 +339,8 @@ bool mechanicallyStable(Stream& s, double T, const std::vector<double>& z) {
 // volume 165 times the liquid's in the liquid stream. CO2 at 305 K and 73.773 bar in the
 // vapour stream once ended where dP/drho < 0. A success is mechanically stable (and the
 // liquid a liquid); every other end is an error on a stream not counted. Today the liquid's
-// PT and PH succeed, and four end as errors: both RT flashes ("singular matrix"), the
-// vapour's PT and its PH (its density mechanically unstable).
+// PT, PH and RT succeed (the RT starts where its density row holds), and three end as
+// errors: the vapour's PT, PH and RT (its density mechanically unstable).
 TEST_F(PcsaftSplit, SinglePhaseStreamsEndOnTheirOwnBranch) {
   struct Case {
     const char* type;
@@ -371,8 +371,8 @@ TEST_F(PcsaftSplit, SinglePhaseStreamsEndOnTheirOwnBranch) {
     }
     judge(*s, c.T);
   }
-  EXPECT_EQ(succeeded, 2);
-  EXPECT_EQ(failed, 4);
+  EXPECT_EQ(succeeded, 3);
+  EXPECT_EQ(failed, 3);
 }
 
 // The PC-SAFT pair flashes with the cubics' start and end: PT with no near-bound split, PH,

@@ -361,11 +361,10 @@ const std::vector<double> activityP = {0.1e5, 0.5e5, 1e5, 5e5};
 
 // PC-SAFT's two-phase stream, of the kernel's feed: a PA at vapour fraction 1 and 10 bar
 // ends at 149.871 K as a success (its PH from 249.87 K lands at 214.507 K, and the PA's
-// temperature moves by 1 mK with its start); a PA at 0.3 and 40 bar from 400 K ends at
-// 384.581 K (its PH from 484.58 K lands at 482.512 K; from other starts the PA ends at
-// 383.2 to 419.3 K). The PA and PH flashes of this stream are judged in its own flash.
-const std::vector<Known> pcsaftKnown = {{"PA1.0>PH", 200.0, 10e5, 249.87},
-                                        {"PA0.3>PH", 400.0, 40e5, 484.58}};
+// temperature moves by 1 mK with its start). A PA at 0.3 and 40 bar from 400 K that ended at
+// 384.581 K with its liquid at a gas's density is refused by the PC-SAFT end check. The PA
+// and PH flashes of this stream are judged in its own flash.
+const std::vector<Known> pcsaftKnown = {{"PA1.0>PH", 200.0, 10e5, 249.87}};
 
 // The finer grid's further wrong successes in the two-phase flash of the equation-of-state
 // streams, each named with what came back.
@@ -444,7 +443,7 @@ std::vector<Family> families() {
        10,
        srkFineKnown},
       {"StreamPengRobinsonLiquidVapor", Set::kernel, gas, twoT, twoP, two, {}, 10, prFineKnown},
-      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, pcsaftKnown, 4,
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, pcsaftKnown, 5,
        pcsaftFineKnown},
       {"StreamGerg2004LiquidVapor",
        Set::gerg,

@@ -324,6 +324,64 @@ TEST_F(UserSheets, HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
   }
 }
 
+// Recalculations around the one above: the heater loop after its duty moves from -5e4 W to
+// each of three others, the drum loop after its temperature moves from 290 K to each of two
+// others, at recycle fractions 0.5, 0.9 and 0.99. Each recalculation ends without an error
+// at the fresh sheet's answer (PROD's flows to 1e-8, its temperature to 1e-8 of 300 K);
+// counted: those that take more Newton iterations than the fresh sheet's solve (10 at
+// least). Two do, and their whole steps do not contract enough to be taken against f: the
+// drum loop cooled to 270 K at 0.5 (12 iterations against 7; the next step 0.75 to 2 times
+// the last) and the heater loop at 0.99 cooled by 3e5 W (33 against 5).
+TEST_F(UserSheets, RecalculationsAfterAnInputChangeSweep) {
+  const double recycles[] = {0.5, 0.9, 0.99};
+  int slow = 0, failed = 0, cases = 0;
+  std::vector<std::string> named;
+  for (bool drumSheet : {false, true}) {
+    const std::vector<double> inputs = drumSheet ? std::vector<double>{270.0, 310.0}
+                                                 : std::vector<double>{-1e4, -3e5, 2e4};
+    for (double recycle : recycles)
+      for (double input : inputs) {
+        const std::string name = std::string(drumSheet ? "drum " : "heater ") +
+                                 std::to_string(recycle) + " " + std::to_string(input);
+        SCOPED_TRACE(name);
+        auto set = [&](FlowSheet& fs) {
+          if (drumSheet)
+            drum(fs, "DRUM").T = Value(input, "K");
+          else
+            drum(fs, "HEAT").duty = Value(input, "W");
+        };
+        auto fresh = drumSheet ? drumLoop(recycle) : heaterLoop(recycle);
+        set(*fresh);
+        fresh->calculate(0);
+        auto fs = drumSheet ? drumLoop(recycle) : heaterLoop(recycle);
+        fs->calculate(0);
+        ASSERT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+        set(*fs);
+        fs->calculate(0);
+        ++cases;
+        const bool clean = fs->errors.value.empty();
+        EXPECT_EQ(clean, fresh->errors.value.empty());
+        if (!clean) {
+          ++failed;
+          named.push_back(name + " failed");
+          continue;
+        }
+        if (fs->NITER.value > std::max(fresh->NITER.value, 10)) {
+          ++slow;
+          named.push_back(name + " " + std::to_string(fs->NITER.value) + " against " +
+                          std::to_string(fresh->NITER.value));
+        }
+        const double flow = total(*fresh, "PROD").ndot.toDouble();
+        for (int i = 0; i < NCOMPONENTS; ++i)
+          EXPECT_NEAR(componentFlow(*fs, "PROD", i), componentFlow(*fresh, "PROD", i), 1e-8 * flow);
+        EXPECT_NEAR(s(*fs, "PROD").T.toDouble(), s(*fresh, "PROD").T.toDouble(), 1e-8 * 300.0);
+      }
+  }
+  EXPECT_EQ(cases, 15);
+  EXPECT_EQ(failed, 0) << testing::PrintToString(named);
+  EXPECT_EQ(slow, 2) << testing::PrintToString(named);
+}
+
 // A nested flowsheet solved sequentially as one block inside the outer recycle: its products
 // are those of sequential passes run to their rounding, and so the outer Newton solve must
 // end converged, without a recorded error. The block's results enter the outer Jacobian as

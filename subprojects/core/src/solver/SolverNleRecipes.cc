@@ -537,9 +537,10 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
 }
 
 bool SolverNleRecipes::wholeStepContracts_() {
-  // The step's reach where the Newton model holds: the norm of the next step a tenth of this
-  // one's, no unknown's next correction beyond a tenth of its size, none changing sign.
-  constexpr double contraction = 0.1;
+  // The step's reach where the Newton model holds: the norm of the next step at most a quarter of
+  // this one's, no unknown's next correction beyond a tenth of its size, none changing sign.
+  constexpr double contraction = 0.25;
+  constexpr double correction = 0.1;
   for (int i = 0; i < n_; ++i) {
     if (!std::isfinite(F_[i]) || xold_[i] * x_[i] < 0.0) return false;
     simplified_[static_cast<std::size_t>(i)] = -F_[i];
@@ -552,7 +553,7 @@ bool SolverNleRecipes::wholeStepContracts_() {
     step += (p_[i] * w) * (p_[i] * w);
     next += (simplified_[i] * w) * (simplified_[i] * w);
     each = each && std::fabs(simplified_[i]) <=
-                       contraction * std::max(std::fabs(xold_[i]), std::fabs(x_[i]));
+                       correction * std::max(std::fabs(xold_[i]), std::fabs(x_[i]));
   }
   const bool contracts = each && std::isfinite(next) && next <= contraction * contraction * step;
   ORVAN_LOG_ADJ(3, verbosityOffset_ - 2,

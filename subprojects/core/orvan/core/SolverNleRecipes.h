@@ -77,8 +77,9 @@ private:
   // model hold the refused trial, not the point returned.
   bool startRestored_ = false;
   // Whether the whole Newton step contracts the next one: the simplified step at the trial,
-  // -J(xold)^-1 F(x), is at most half the step taken, each measured relative to the
-  // unknowns' size (as the step test measures them). Uses the factors of the iteration.
+  // -J(xold)^-1 F(x), is at most a quarter of the step taken (each measured relative to the
+  // unknowns' size, as the step test measures them), no unknown's correction exceeds a tenth
+  // of its size and none changed sign. Uses the factors of the iteration.
   bool wholeStepContracts_();
   std::vector<double> simplified_;
   bool contractingSteps_ = false;

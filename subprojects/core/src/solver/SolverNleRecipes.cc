@@ -537,8 +537,9 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
 }
 
 bool SolverNleRecipes::wholeStepContracts_() {
-  // The step's reach where the Newton model holds: the norm of the next step at most a quarter of
-  // this one's, no unknown's next correction beyond a tenth of its size, none changing sign.
+  // The step's reach where the Newton model holds: the norm of the next step at most a
+  // quarter of this one's, no unknown's next correction beyond a tenth of its size, none
+  // changing sign.
   constexpr double contraction = 0.25;
   constexpr double correction = 0.1;
   for (int i = 0; i < n_; ++i) {

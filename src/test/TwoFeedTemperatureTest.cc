@@ -123,10 +123,11 @@ TEST_F(TwoFeedCase, OutletsStayBetweenTheInletTemperatures) {
     }
   }
   EXPECT_EQ(run, 39);
-  // The solves that still fail: the cascade at 1e3 m2 and with a CH4 permeance of 1e-9.
-  // (At 1e5 m2 its stages refused the rounding noise of the empty retentates that the
-  // first stages pass on: 3 before.)
-  EXPECT_EQ(failed, 2);
+  // Every solve converges, the cascade at 1e3 m2 and with a CH4 permeance of 1e-9 too since
+  // its sheet's Newton solve takes whole steps that contract and calculate solves again from
+  // longer passes where the first solve fails. (At 1e5 m2 its stages refused the rounding
+  // noise of the empty retentates that the first stages pass on.)
+  EXPECT_EQ(failed, 0);
   EXPECT_EQ(outside, 0);
 }
 

@@ -258,6 +258,37 @@ TEST(Jacobian, DenseAndSparseGiveTheSameSolutionAcrossTheBoundary) {
   }
 }
 
+// A line search solves again with the factors of its iteration's backslash (the step a
+// trial point would take next): the same answer as a fresh solve with that matrix, in both
+// storage modes; once the matrix is written again those factors are gone for the dense form.
+TEST(Jacobian, SolveAgainUsesTheLastBackslashsFactors) {
+  for (unsigned n : {5u, 150u}) {
+    std::vector<double> dense;
+    buildBanded(n, dense);
+    Jacobian J;
+    J.resize(n);
+    for (unsigned k = 0; k < n; ++k)
+      for (unsigned i = 0; i < n; ++i)
+        if (dense[i * n + k] != 0.0)
+          J.setelem(static_cast<int>(i), static_cast<int>(k), dense[i * n + k]);
+    std::vector<double> none(n, 1.0);
+    EXPECT_EQ(J.solveAgain(none.data()), 1) << n;
+    std::vector<double> first(n, 1.0);
+    ASSERT_EQ(J.backslash(first.data()), 0) << n;
+    std::vector<double> rhs(n);
+    for (unsigned i = 0; i < n; ++i) rhs[i] = std::cos(0.7 * i);
+    std::vector<double> y = rhs;
+    ASSERT_EQ(J.solveAgain(y.data()), 0) << n;
+    for (unsigned i = 0; i < n; ++i) {
+      double r = -rhs[i];
+      for (unsigned k = 0; k < n; ++k) r += dense[i * n + k] * y[k];
+      EXPECT_NEAR(r, 0.0, 1e-11) << n << " " << i;
+    }
+    J.setelem(0, 0, dense[0] + 1.0);
+    if (!J.isSparse()) EXPECT_EQ(J.solveAgain(y.data()), 1);
+  }
+}
+
 TEST(Jacobian, SparseTransposeProductWithNanResidualMatchesDense) {
   Jacobian J;
   J.resize(100);

@@ -167,10 +167,10 @@ TEST_F(UserSheets, RecycleSweepInThreeModes) {
                 << names[a] << " against " << names[b] << ", component " << i;
         }
     }
-  // The passes converge every loop. The Newton solve after five passes fails the drum loop
-  // and the heater loop at 0.99, each with a recorded error: its line search takes small
-  // fractions of the Newton step while the torn enthalpy is far from its solution.
-  const int expected[2][3] = {{0, 0, 1}, {0, 0, 1}};
+  // Every loop converges in every mode. The Newton solve of the drum and the heater loop at
+  // 0.99 stalls after five passes (the step cap and the torn enthalpy's remainder keep its
+  // steps small); calculate runs the passes on and solves again.
+  const int expected[2][3] = {{0, 0, 0}, {0, 0, 0}};
   for (int s = 0; s < 2; ++s)
     for (int m = 0; m < 3; ++m)
       EXPECT_EQ(failed[s][m], expected[s][m])
@@ -251,53 +251,63 @@ TEST_F(UserSheets, NestedRecyclesConvergeByWegsteinUnderEveryTearSet) {
   }
 }
 
+namespace {
+
 // The purge loop at steady state: SEP's feed M = F / (1 - 0.1 (1 - purge)) for CO2, CH4 and
 // H2O, 90 % of it to PROD and a tenth of the rest to PURGE; each inert leaves by the purge at
-// its feed. The Newton solve after calculate's passes must reach it at every purge fraction.
-// Disabled, it fails at each: at 0.5 "the Newton step is zero away from a solution" after
-// the torn copy's temperature ran to 0.36 K (a Jacobian that is not finite there), at 0.1,
-// 0.01 and 0.001 at 200 iterations. A stream's molar enthalpy is its enthalpy flow over its
-// total flow, so every enthalpy residual is rational in the torn flows. The passes leave the
-// inerts 5 to 50 times their solution; the whole Newton step brings the flows to their
-// (linear) solution but leaves a remainder second order in their change: at 0.001, where the
-// inerts change by a third, 13 % of H in the copy's flash and 1.1e6 J/kmol in the torn
-// enthalpy, whose residual (1e-5 per J/kmol) then outweighs the start's 250000 times in
-// f = F.F / 2. The search keeps 0.2 % of the step; from further away the step is capped by
-// the torn enthalpy's size in the unknown vector, and the copy's temperature, which only its
-// flash's relative residual holds, follows the extrapolated enthalpy down.
-TEST_F(UserSheets, DISABLED_PurgeLoopConvergesSimultaneously) {
-  for (double purge : {0.5, 0.1, 0.01, 0.001}) {
-    SCOPED_TRACE(purge);
-    auto fs = purgeLoop(purge);
-    fs->calculate(0);
-    EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
-    if (!fs->errors.value.empty()) continue;
-    const double feed = 0.02;
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      const double f = feed * testrouting::kernelFeed[static_cast<std::size_t>(i)];
-      const bool inert = i >= 3;
-      const double m = inert ? 0.0 : f / (1.0 - 0.1 * (1.0 - purge));
-      EXPECT_NEAR(componentFlow(*fs, "PROD", i), 0.9 * m, 1e-8 * feed) << i;
-      EXPECT_NEAR(componentFlow(*fs, "PURGE", i), inert ? f : 0.1 * purge * m, 1e-8 * feed) << i;
-      EXPECT_NEAR(componentFlow(*fs, "FEED", i) - componentFlow(*fs, "PROD", i) -
-                      componentFlow(*fs, "PURGE", i),
-                  0.0, 1e-9 * feed)
-          << i;
-    }
-    const double scale = std::fabs(enthalpyFlow(*fs, "FEED"));
-    EXPECT_NEAR(mixerGap(*fs, {"FEED", "RECYbis"}, "MIX"), 0.0, 1e-9 * scale);
+// its feed. calculate's passes and Newton solve must reach it.
+void expectPurgeLoopSolved(double purge) {
+  SCOPED_TRACE(purge);
+  auto fs = purgeLoop(purge);
+  fs->calculate(0);
+  EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+  if (!fs->errors.value.empty()) return;
+  const double feed = 0.02;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const double f = feed * testrouting::kernelFeed[static_cast<std::size_t>(i)];
+    const bool inert = i >= 3;
+    const double m = inert ? 0.0 : f / (1.0 - 0.1 * (1.0 - purge));
+    EXPECT_NEAR(componentFlow(*fs, "PROD", i), 0.9 * m, 1e-8 * feed) << i;
+    EXPECT_NEAR(componentFlow(*fs, "PURGE", i), inert ? f : 0.1 * purge * m, 1e-8 * feed) << i;
+    EXPECT_NEAR(componentFlow(*fs, "FEED", i) - componentFlow(*fs, "PROD", i) -
+                    componentFlow(*fs, "PURGE", i),
+                0.0, 1e-9 * feed)
+        << i;
   }
+  const double scale = std::fabs(enthalpyFlow(*fs, "FEED"));
+  EXPECT_NEAR(mixerGap(*fs, {"FEED", "RECYbis"}, "MIX"), 0.0, 1e-9 * scale);
+}
+
+}  // namespace
+
+// Five passes leave the inerts 5 to 50 times their solution. A stream's molar enthalpy is
+// its enthalpy flow over its total flow, so the torn enthalpy's residual is rational in the
+// torn flows: the whole Newton step brings the flows to their (linear) solution but leaves
+// the torn enthalpy a remainder of the order of the flows' change times the enthalpy's, which
+// sends the copy's temperature far off (0.36 K at a purge of 0.5, where the solve ended "the
+// Newton step is zero away from a solution"; 200 iterations at 0.1). After the failed solve
+// calculate continues the passes to ten times as many and solves again from there.
+TEST_F(UserSheets, PurgeLoopConvergesSimultaneously) {
+  for (double purge : {0.5, 0.1}) expectPurgeLoopSolved(purge);
+}
+
+// At purges of 0.01 and 0.001 the inerts' passes converge by a factor of 0.99 and 0.999 a
+// pass: the passes stop on their non-decreasing counter long before the torn flows come
+// near enough for the Newton step, which still ends at its 200 iterations. Disabled until
+// the start or the step reaches them.
+TEST_F(UserSheets, DISABLED_PurgeLoopAtSmallPurgesConvergesSimultaneously) {
+  for (double purge : {0.01, 0.001}) expectPurgeLoopSolved(purge);
 }
 
 // A recalculation after the heater's duty changes from -5e4 to -1.5e5 W starts the Newton
 // solve from the last solution and must take no more iterations than a fresh sheet's solve
-// (3, 4, 26, 81 at these recycle fractions; 10 at least), to the fresh sheet's answer.
-// Disabled: it takes 113, 195, 170 and 200 (failed). The whole step moves the heater's outlet
-// some 30 K and leaves the torn enthalpy a remainder of 6e4 J/kmol (Cp varying over the
-// step): 0.6 at the torn enthalpy's weight of 1e-5 per J/kmol, against a start whose largest
+// (10 at least), to the fresh sheet's answer. The whole step moves the heater's outlet some
+// 30 K and leaves the torn enthalpy a remainder of 6e4 J/kmol (Cp varying over the step):
+// 0.6 at the torn enthalpy's weight of 1e-5 per J/kmol, against a start whose largest
 // residual is the heater flash's relative 0.0026, some 2000 times lighter per J/kmol at
-// H = 1.9e8 J/kmol. The search keeps a tenth of each step.
-TEST_F(UserSheets, DISABLED_HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
+// H = 1.9e8 J/kmol. f rises on a step that the next one shows to contract by some 15 times;
+// refused, the search kept a tenth of each step (113, 195, 170 iterations and 200, failed).
+TEST_F(UserSheets, HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
   for (double recycle : {0.5, 0.7, 0.9, 0.95}) {
     SCOPED_TRACE(recycle);
     auto fresh = heaterLoop(recycle, -1.5e5);
@@ -312,6 +322,64 @@ TEST_F(UserSheets, DISABLED_HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
     EXPECT_LE(fs->NITER.value, std::max(fresh->NITER.value, 10));
     EXPECT_NEAR(s(*fs, "H").T.toDouble(), s(*fresh, "H").T.toDouble(), 1e-8 * 300.0);
   }
+}
+
+// Recalculations around the one above: the heater loop after its duty moves from -5e4 W to
+// each of three others, the drum loop after its temperature moves from 290 K to each of two
+// others, at recycle fractions 0.5, 0.9 and 0.99. Each recalculation ends without an error
+// at the fresh sheet's answer (PROD's flows to 1e-8, its temperature to 1e-8 of 300 K);
+// counted: those that take more Newton iterations than the fresh sheet's solve (10 at
+// least). Two do, and their whole steps do not contract enough to be taken against f: the
+// drum loop cooled to 270 K at 0.5 (12 iterations against 7; the next step 0.75 to 2 times
+// the last) and the heater loop at 0.99 cooled by 3e5 W (33 against 5).
+TEST_F(UserSheets, RecalculationsAfterAnInputChangeSweep) {
+  const double recycles[] = {0.5, 0.9, 0.99};
+  int slow = 0, failed = 0, cases = 0;
+  std::vector<std::string> named;
+  for (bool drumSheet : {false, true}) {
+    const std::vector<double> inputs = drumSheet ? std::vector<double>{270.0, 310.0}
+                                                 : std::vector<double>{-1e4, -3e5, 2e4};
+    for (double recycle : recycles)
+      for (double input : inputs) {
+        const std::string name = std::string(drumSheet ? "drum " : "heater ") +
+                                 std::to_string(recycle) + " " + std::to_string(input);
+        SCOPED_TRACE(name);
+        auto set = [&](FlowSheet& fs) {
+          if (drumSheet)
+            drum(fs, "DRUM").T = Value(input, "K");
+          else
+            drum(fs, "HEAT").duty = Value(input, "W");
+        };
+        auto fresh = drumSheet ? drumLoop(recycle) : heaterLoop(recycle);
+        set(*fresh);
+        fresh->calculate(0);
+        auto fs = drumSheet ? drumLoop(recycle) : heaterLoop(recycle);
+        fs->calculate(0);
+        ASSERT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+        set(*fs);
+        fs->calculate(0);
+        ++cases;
+        const bool clean = fs->errors.value.empty();
+        EXPECT_EQ(clean, fresh->errors.value.empty());
+        if (!clean) {
+          ++failed;
+          named.push_back(name + " failed");
+          continue;
+        }
+        if (fs->NITER.value > std::max(fresh->NITER.value, 10)) {
+          ++slow;
+          named.push_back(name + " " + std::to_string(fs->NITER.value) + " against " +
+                          std::to_string(fresh->NITER.value));
+        }
+        const double flow = total(*fresh, "PROD").ndot.toDouble();
+        for (int i = 0; i < NCOMPONENTS; ++i)
+          EXPECT_NEAR(componentFlow(*fs, "PROD", i), componentFlow(*fresh, "PROD", i), 1e-8 * flow);
+        EXPECT_NEAR(s(*fs, "PROD").T.toDouble(), s(*fresh, "PROD").T.toDouble(), 1e-8 * 300.0);
+      }
+  }
+  EXPECT_EQ(cases, 15);
+  EXPECT_EQ(failed, 0) << testing::PrintToString(named);
+  EXPECT_EQ(slow, 2) << testing::PrintToString(named);
 }
 
 // A nested flowsheet solved sequentially as one block inside the outer recycle: its products

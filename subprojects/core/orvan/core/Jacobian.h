@@ -86,6 +86,9 @@ public:
   int solve(double* b);
   void release();
   int backslash(double* b);
+  // Solves with the factors the last successful backslash left (the same matrix, another
+  // right-hand side); 1 where none are kept.
+  int solveAgain(double* b);
 
   int dense_decomp_(double* a, unsigned long n);
   int dense_solve_(double* a, unsigned long n, double* b);
@@ -158,6 +161,9 @@ private:
   // pivot order the next factorisation of the same pattern starts from.
   std::unique_ptr<cs_di_numeric, NumericDeleter> previous_;
   std::int64_t refactorisations_ = 0;
+  // The last backslash succeeded and nothing was written since: its factors solve again.
+  bool factorised_ = false;
+  int solveSparse_(const cs_di_numeric* factors, double* b);
   // Factorises the values into previous_'s patterns with its pivot rows;
   // false when a fresh factorisation would pivot otherwise (or fail).
   bool refactor_(double* x);

@@ -36,6 +36,10 @@ public:
   // The text of the last Error that an evaluation raised inside solve
   // (empty when none): such an evaluation fails the step or the solve.
   const std::string& evaluationError() const { return evaluationError_; }
+  // Also take a whole Newton step that f refuses where the next step shows it contracting
+  // (see wholeStepContracts_): for systems whose residuals' fixed weights make f rise on
+  // the second-order remainder of a step that brings every unknown closer. Off by default.
+  void setContractingSteps(bool on) { contractingSteps_ = on; }
 
 protected:
   double ALF_ = 0.0001;
@@ -72,4 +76,11 @@ private:
   // The last line search went back to its start after evaluating a trial: F_ and the
   // model hold the refused trial, not the point returned.
   bool startRestored_ = false;
+  // Whether the whole Newton step contracts the next one: the simplified step at the trial,
+  // -J(xold)^-1 F(x), is at most a quarter of the step taken (each measured relative to the
+  // unknowns' size, as the step test measures them), no unknown's correction exceeds a tenth
+  // of its size and none changed sign. Uses the factors of the iteration.
+  bool wholeStepContracts_();
+  std::vector<double> simplified_;
+  bool contractingSteps_ = false;
 };

@@ -20,6 +20,7 @@ Jacobian::Jacobian() = default;
 Jacobian::~Jacobian() { resize(0); }
 
 void Jacobian::resize(unsigned int n) {
+  factorised_ = false;
   release();
   work_.reset();
   workSize_ = 0;
@@ -72,6 +73,7 @@ bool Jacobian::reserve_(std::int64_t needed, std::int64_t wanted) {
 }
 
 void Jacobian::clear() {
+  factorised_ = false;
   if (n_ == 0) return;
   if (isSparse()) {
     if (sparseReady_()) std::fill(sparse_->p, sparse_->p + n_ + 1, 0);
@@ -91,6 +93,7 @@ const double& Jacobian::elem(int i, int k) const {
 }
 
 void Jacobian::setelem(int i, int k, double v) {
+  factorised_ = false;
   if (!isSparse()) {
     dense_[static_cast<std::size_t>(i) * n_ + static_cast<std::size_t>(k)] = v;
     return;
@@ -121,6 +124,7 @@ void Jacobian::setelem(int i, int k, double v) {
 }
 
 void Jacobian::scaleelem(int i, int k, double s) {
+  factorised_ = false;
   if (!isSparse()) {
     dense_[static_cast<std::size_t>(i) * n_ + static_cast<std::size_t>(k)] *= s;
     return;
@@ -213,6 +217,7 @@ void Jacobian::absTimes(const double* x, double* y) const {
 }
 
 int Jacobian::decompose() {
+  factorised_ = false;
   if (!isSparse()) return dense_decomp_(dense_.data(), n_);
   if (!sparseReady_()) return 6;
   release();
@@ -344,15 +349,26 @@ void unitLowerSolve(const cs_di& L, double* x) {
 
 int Jacobian::solve(double* b) {
   if (!isSparse()) return dense_solve_(dense_.data(), n_, b);
+  return solveSparse_(numeric_.get(), b);
+}
+
+int Jacobian::solveSparse_(const cs_di_numeric* factors, double* b) {
   // Solving without factors would dereference nothing: report the failed factorisation.
-  if (!symbolic_ || !numeric_ || !work_) return 1;
+  if (!symbolic_ || factors == nullptr || !work_) return 1;
   const int n = static_cast<int>(n_);
   double* w = work_.get();
-  cs_di_ipvec(numeric_->pinv, b, w, n);
-  unitLowerSolve(*numeric_->L, w);
-  cs_di_usolve(numeric_->U, w);
+  cs_di_ipvec(factors->pinv, b, w, n);
+  unitLowerSolve(*factors->L, w);
+  cs_di_usolve(factors->U, w);
   cs_di_ipvec(symbolic_->q, w, b, n);
   return 0;
+}
+
+// backslash keeps the dense factors in place of the matrix and moves the sparse ones to
+// the start of the next factorisation: both still solve with the matrix they factorised.
+int Jacobian::solveAgain(double* b) {
+  if (!isSparse()) return factorised_ ? dense_solve_(dense_.data(), n_, b) : 1;
+  return solveSparse_(previous_.get(), b);
 }
 
 void Jacobian::release() { numeric_.reset(); }
@@ -373,6 +389,7 @@ int Jacobian::backslash(double* b) {
     return code;
   }
   const int solved = solve(b);
+  factorised_ = solved == 0;
   // The factors stay as the start of the next factorisation, not for solve.
   if (solved == 0 && isSparse()) previous_ = std::move(numeric_);
   release();

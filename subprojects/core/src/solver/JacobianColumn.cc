@@ -8,6 +8,7 @@
 #include "orvan/value/Value.h"
 
 double Jacobian::setcolumn(const std::vector<Value>& residuals, int k, double s) {
+  factorised_ = false;
   double sum = 0.0;
   if (n_ == 0) return sum;
   if (!isSparse()) {
@@ -184,11 +185,13 @@ void Jacobian::fillRows_(const Rows& rows, const double* s, double* sums) {
 
 void Jacobian::setFromRowDerivatives(const std::vector<const DerivativePairs*>& rows,
                                      const double* s, double* sums) {
+  factorised_ = false;
   fillRows_(PairRows{rows}, s, sums);
 }
 
 void Jacobian::setFromRows(const int* start, const int* columns, const double* derivatives,
                            const double* s, double* sums) {
+  factorised_ = false;
   if (n_ == 0) return;
   if (isSparse()) {
     fillRows_(FlatRows{n_, start, columns, derivatives}, s, sums);
@@ -213,6 +216,7 @@ void Jacobian::setFromRows(const int* start, const int* columns, const double* d
 }
 
 void Jacobian::setcolumns(const std::vector<Value>& residuals, const double* s, double* sums) {
+  factorised_ = false;
   // Sparse: one pass over each residual's stored (direction, derivative)
   // pairs instead of one lookup per element.
   if (isSparse() && BaseActive::sparse()) {

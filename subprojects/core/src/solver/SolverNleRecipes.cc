@@ -44,6 +44,7 @@ void SolverNleRecipes::resize(int n) {
     p_.clear();
     xold_.clear();
     floor_.clear();
+    simplified_.clear();
   }
   SolverNleInterface::resize(n);
   ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Set size = " << n);
@@ -53,6 +54,7 @@ void SolverNleRecipes::resize(int n) {
     p_.assign(s, 0.0);
     xold_.assign(s, 0.0);
     floor_.assign(s, 0.0);
+    simplified_.assign(s, 0.0);
   }
 }
 
@@ -485,6 +487,15 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
       fullStep_ = alam == 1.0;
       return SolverResult::converged;
     }
+    // f weighs residuals by their fixed scales: where a residual that is heavy per unit
+    // keeps a second-order remainder of the whole step (an intensive property, rational in
+    // the flows it is computed from), f rises although the step brought the unknowns
+    // much closer to the solution. The next Newton step measures that in the unknowns
+    // themselves, whatever the residuals' weights: the whole step is taken when it contracts.
+    if (contractingSteps_ && alam == 1.0 && !shorten && !modelled && wholeStepContracts_()) {
+      fullStep_ = true;
+      return SolverResult::converged;
+    }
     double tmplam;
     if (!modelled) {
       // Minimum of the quadratic through f(0) = fref, f'(0) = slope and
@@ -524,3 +535,31 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     if (std::isnan(alam)) return keepBelowStart(SolverResult::nanStep);
   }
 }
+
+bool SolverNleRecipes::wholeStepContracts_() {
+  // The step's reach where the Newton model holds: the norm of the next step at most a
+  // quarter of this one's, no unknown's next correction beyond a tenth of its size, none
+  // changing sign.
+  constexpr double contraction = 0.25;
+  constexpr double correction = 0.1;
+  for (int i = 0; i < n_; ++i) {
+    if (!std::isfinite(F_[i]) || xold_[i] * x_[i] < 0.0) return false;
+    simplified_[static_cast<std::size_t>(i)] = -F_[i];
+  }
+  if (jacobian_.solveAgain(simplified_.data()) != 0) return false;
+  double step = 0.0, next = 0.0;
+  bool each = true;
+  for (int i = 0; i < n_; ++i) {
+    const double w = 1.0 / std::max(std::fabs(xold_[i]), 1.0);
+    step += (p_[i] * w) * (p_[i] * w);
+    next += (simplified_[i] * w) * (simplified_[i] * w);
+    each = each && std::fabs(simplified_[i]) <=
+                       correction * std::max(std::fabs(xold_[i]), std::fabs(x_[i]));
+  }
+  const bool contracts = each && std::isfinite(next) && next <= contraction * contraction * step;
+  ORVAN_LOG_ADJ(3, verbosityOffset_ - 2,
+                "whole step refused by f: the next step is "
+                    << std::sqrt(next / step) << " of it, taken: " << contracts);
+  return contracts;
+}
+

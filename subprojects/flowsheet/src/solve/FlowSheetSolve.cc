@@ -121,26 +121,35 @@ private:
 #define GO_LOG(level, expression) ORVAN_LOG_AS(goSignature, level, expression)
 
 void FlowSheet::calculate(int level) {
-  if (supportsSimultaneous()) {
-    // A solve started from the last calculation's state can fail where one started from
-    // the sequential passes converges (a feed gone to zero flow and back): a later
-    // calculation whose solve fails is tried once more from there before the failure stands.
-    const bool first = NITER.value == -1;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      if (first || attempt == 1) {
-        ORVAN_LOG(1, "Starting sequential pre-computation");
-        {
-          const PrePass prePass(d_->prePass_);
-          go(Calculatable::sequential, level);
-        }
-        ORVAN_LOG(1, "Switch to simultaneous computation");
-      }
-      go(Calculatable::simultaneous, level);
-      // Retried on the failures the solve records, whatever their code.
-      if (first || !d_->simultaneousFailed_) break;
-    }
-  } else {
+  if (!supportsSimultaneous()) {
     go(Calculatable::sequential, level);
+    return;
+  }
+  // The Newton solve starts from the last calculation's state (a later calculation), else
+  // from the planned sequential passes; where it fails, from the passes continued to ten
+  // times as many. A solve from the last state can fail where one from the passes converges
+  // (a feed gone to zero flow and back); passes stopped far from the solution leave a torn
+  // stream whose flows the whole Newton step changes several-fold, and the torn molar
+  // enthalpy, linear in the step, then lies far from that of the new flows.
+  const bool first = NITER.value == -1;
+  for (int attempt = first ? 1 : 0; attempt < 3; ++attempt) {
+    if (attempt > 0) {
+      const int planned = d_->minSequential_;
+      if (attempt == 2) d_->minSequential_ = 10 * std::max(sequential(), planned);
+      ORVAN_LOG(1, "Starting sequential pre-computation");
+      try {
+        const PrePass prePass(d_->prePass_);
+        go(Calculatable::sequential, level);
+      } catch (...) {
+        d_->minSequential_ = planned;
+        throw;
+      }
+      d_->minSequential_ = planned;
+      ORVAN_LOG(1, "Switch to simultaneous computation");
+    }
+    go(Calculatable::simultaneous, level);
+    // Retried on the failures the solve records, whatever their code.
+    if (!d_->simultaneousFailed_) break;
   }
 }
 
@@ -202,6 +211,10 @@ void FlowSheet::simultaneous_(int level) {
   init(solver.x_);
   solver.setMaximumIterations(maximumIterations());
   solver.setTolerances(0, 0, 1e-11, 0);
+  // A torn stream's molar enthalpy is its enthalpy flow over its flow: its residual, whose
+  // weight is fixed per J/kmol, keeps a second-order remainder of any step that changes the
+  // flows or the temperatures much, and f rises on a step that brought the loop closer.
+  solver.setContractingSteps(true);
   const int code = size() > 0 ? solver.solve() : 0;
   // Converged means every residual met its tolerance or its rounding: a doubtful end left
   // them short of that, however small they look, and is as much a failure as any other.

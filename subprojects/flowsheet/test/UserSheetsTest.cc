@@ -504,13 +504,11 @@ TEST_F(UserSheets, NestedBlocksOverTheRecycleFractions) {
   EXPECT_EQ(silentlyWrong, 0);
 }
 
-// The same block from the five passes of a first calculation at every recycle fraction. At
-// 0.8 and above those passes leave the torn stream far off (its inerts at 100 times their
-// answer, its enthalpy 2 % off), and the full Newton step through the torn molar enthalpy
-// overshoots: the solve ends on a plateau or at its iteration limit with an error, as it does
-// with the nested sheet's equations included in the outer system. Disabled until the Newton
-// solve converges from there.
-TEST_F(UserSheets, DISABLED_ANestedSheetSolvedAsABlockConvergesFromTheFirstPasses) {
+// The same block from a first calculation at every recycle fraction. At 0.8 and above the
+// five planned passes leave the torn stream far off (its inerts at 100 times their answer,
+// its enthalpy 2 % off) and the Newton solve from there fails; calculate() then runs longer
+// passes and solves again, and ends on the sequential answer.
+TEST_F(UserSheets, ANestedSheetSolvedAsABlockConvergesFromTheFirstPasses) {
   int converged = 0;
   const double recycles[] = {0.3, 0.5, 0.7, 0.8, 0.9, 0.95};
   for (double recycle : recycles) {

@@ -281,15 +281,13 @@ TEST_F(UserSheetsSequential, DISABLED_ARecycleRaisedFromZeroIsSolvedSimultaneous
 }
 
 // A drum switched from a temperature to a duty after its loop was solved, and the loop solved
-// again by calculate(), converges to the answer of passes run to their rounding. Today it ends
-// "convergence on deltax; dubious convergence" with PROD's water 2.9e-8 of itself off: the
-// Newton solve converges linearly (110 iterations, the residual norm falling by about 3.5 an
-// iteration) because the Jacobian row of the drum outlet's enthalpy differs from central
-// differences (-0.274 against -0.147 per kmol/s of torn CO2, -0.054 against -0.035 per K of
-// the outlet's own temperature, about 0 against 6.2e-3 per K of the inlet's). A sheet built
-// with the duty from the start, or switched after sequential passes only, has the right row:
-// what goes stale is left by the Newton solves of the temperature mode.
-TEST_F(UserSheetsSequential, DISABLED_ADrumSwitchedToADutyRecalculates) {
+// again by calculate(), converges to the answer of passes run to their rounding. The duty the
+// drum wrote as a result of the Newton solve at its temperature kept that solve's derivatives
+// when it was set by hand: the next solve read them as slopes of the enthalpy specification
+// (-0.274 against -0.147 per kmol/s of torn CO2, -0.054 against -0.035 per K of the outlet's
+// own temperature), converged linearly and ended "convergence on deltax; dubious convergence"
+// with PROD's water 2.9e-8 of itself off.
+TEST_F(UserSheetsSequential, ADrumSwitchedToADutyRecalculates) {
   auto fs = drumLoop(0.5);
   fs->calculate(0);
   ASSERT_EQ(recorded(*fs), "");

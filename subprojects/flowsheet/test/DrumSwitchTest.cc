@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,20 +33,23 @@ std::string recorded(FlowSheet& fs) {
 // temperature) whose automatic derivative differs from the central, forward and backward
 // differences in the scaled unknowns by more than 1e-3 of their size: "column: automatic /
 // central difference".
-std::vector<std::string> specificationRowMismatches(FlowSheet& fs) {
+std::vector<std::string> specificationRowMismatches(FlowSheet& fs, const std::string& outlet) {
   ObjectiveNleAd& o = *fs.objectiveFunction();
   const unsigned n = o.size();
   std::vector<double> x(n), y(n), up(n), down(n);
   o.init(x.data());
   std::vector<double> X = x;
   o.scalex(X.data());
+  const std::string suffix = "FS:" + outlet + "/T";
   unsigned row = n;
   for (unsigned i = 0; i < n; ++i) {
     const std::string& tag = o.unknownTag(i);
-    if (tag.size() > 6 && tag.compare(tag.size() - 6, 6, "FS:D/T") == 0) row = i;
+    if (tag.size() > suffix.size() &&
+        tag.compare(tag.size() - suffix.size(), suffix.size(), suffix) == 0)
+      row = i;
   }
   std::vector<std::string> out;
-  if (row == n) return {"no flash temperature of D among the unknowns"};
+  if (row == n) return {"no flash temperature of " + outlet + " among the unknowns"};
   Jacobian J;
   J.resize(n);
   o(X.data(), y.data(), &J);
@@ -74,6 +78,8 @@ struct Switch {
   const char* name;
   std::function<void(FlashDrumBase&)> from;
   std::function<void(FlashDrumBase&)> to;
+  // The heater loop instead of the drum loop.
+  bool heater = false;
 };
 
 void atTemperature(FlashDrumBase& d) {
@@ -92,6 +98,18 @@ void atEntropyPower(FlashDrumBase& d) {
   d.option = std::string("PS");
   d.deltas = Value(3.0, "W/K");
 }
+void heaterAtTemperature(FlashDrumBase& d) {
+  d.option = std::string("PT");
+  d.T = Value(280.0, "K");
+}
+void heaterAtDuty(FlashDrumBase& d) {
+  d.option = std::string("PH");
+  d.duty = Value(-5e4, "W");
+}
+
+std::unique_ptr<TestSheet> loop(const Switch& c) {
+  return c.heater ? heaterLoop(0.5) : drumLoop(0.5);
+}
 
 }  // namespace
 
@@ -105,20 +123,23 @@ TEST_F(DrumSwitch, ASwitchedDrumReadsItsNewSetPointWithoutTheLastSolvesSlopes) {
                           {"duty to T", atDuty, atTemperature},
                           {"T to vapour fraction", atTemperature, atFraction},
                           {"T to entropy power", atTemperature, atEntropyPower},
-                          {"vapour fraction to duty", atFraction, atDuty}};
+                          {"vapour fraction to duty", atFraction, atDuty},
+                          {"heater, duty to T", heaterAtDuty, heaterAtTemperature, true},
+                          {"heater, T to duty", heaterAtTemperature, heaterAtDuty, true}};
   for (const Switch& c : cases) {
     SCOPED_TRACE(c.name);
-    auto fs = drumLoop(0.5);
-    c.from(drum(*fs, "DRUM"));
+    const char* unitTag = c.heater ? "HEAT" : "DRUM";
+    auto fs = loop(c);
+    c.from(drum(*fs, unitTag));
     fs->calculate(0);
     ASSERT_EQ(recorded(*fs), "");
-    c.to(drum(*fs, "DRUM"));
+    c.to(drum(*fs, unitTag));
     fs->go(Calculatable::onePass, 0);
-    EXPECT_EQ(specificationRowMismatches(*fs), std::vector<std::string>{});
+    EXPECT_EQ(specificationRowMismatches(*fs, c.heater ? "H" : "D"), std::vector<std::string>{});
     fs->calculate(0);
     EXPECT_EQ(recorded(*fs), "");
-    auto reference = drumLoop(0.5);
-    c.to(drum(*reference, "DRUM"));
+    auto reference = loop(c);
+    c.to(drum(*reference, unitTag));
     reference->setMinSequential(3000);
     reference->seqTol = Value(1e-14);
     reference->go(Calculatable::sequential, 0);

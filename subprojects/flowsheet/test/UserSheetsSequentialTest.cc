@@ -261,13 +261,12 @@ TEST_F(UserSheetsSequential, DISABLED_NestedRecyclesConvergeSimultaneouslyUnderE
 }
 
 // A loop solved at recycle 0 and solved again by go(simultaneous) with its recycle raised to
-// 0.05 converges. Today all three end at their first iteration with "convergence on deltax;
-// dubious convergence" and the answer of recycle 0: the torn copy at exactly zero flow keeps
-// a flash state of its own (298.15 K, 101325 Pa, vapour fraction 0.826 in the drum loop)
-// that its enthalpy and pressure do not hold; its flash residuals are zero only while it has
-// no flow, the first Newton step to a flow makes them of order 1e7 per kmol/s, and the line
-// search shrinks the step to nothing. calculate() gets there by its passes.
-TEST_F(UserSheetsSequential, DISABLED_ARecycleRaisedFromZeroIsSolvedSimultaneously) {
+// 0.05 converges. The torn copy at exactly zero flow kept a fresh stream's flash state
+// (298.15 K, 101325 Pa, vapour fraction 0.826 in the drum loop) that its enthalpy and
+// pressure did not hold, and its zero flows fed no derivative into the mixer: all three
+// ended at their first iteration with "convergence on deltax; dubious convergence" and the
+// answer of recycle 0.
+TEST_F(UserSheetsSequential, ARecycleRaisedFromZeroIsSolvedSimultaneously) {
   for (int kind = 0; kind < 3; ++kind) {
     SCOPED_TRACE(kind == 0 ? "drum loop" : kind == 1 ? "heater loop" : "nested recycles, A");
     auto fs = kind == 0 ? drumLoop(0.0) : kind == 1 ? heaterLoop(0.0) : nest2(0.0, 0.0, 0.5);

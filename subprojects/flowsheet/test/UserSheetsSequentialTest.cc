@@ -261,13 +261,12 @@ TEST_F(UserSheetsSequential, DISABLED_NestedRecyclesConvergeSimultaneouslyUnderE
 }
 
 // A loop solved at recycle 0 and solved again by go(simultaneous) with its recycle raised to
-// 0.05 converges. Today all three end at their first iteration with "convergence on deltax;
-// dubious convergence" and the answer of recycle 0: the torn copy at exactly zero flow keeps
-// a flash state of its own (298.15 K, 101325 Pa, vapour fraction 0.826 in the drum loop)
-// that its enthalpy and pressure do not hold; its flash residuals are zero only while it has
-// no flow, the first Newton step to a flow makes them of order 1e7 per kmol/s, and the line
-// search shrinks the step to nothing. calculate() gets there by its passes.
-TEST_F(UserSheetsSequential, DISABLED_ARecycleRaisedFromZeroIsSolvedSimultaneously) {
+// 0.05 converges. The torn copy at exactly zero flow kept a fresh stream's flash state
+// (298.15 K, 101325 Pa, vapour fraction 0.826 in the drum loop) that its enthalpy and
+// pressure did not hold, and its zero flows fed no derivative into the mixer: all three
+// ended at their first iteration with "convergence on deltax; dubious convergence" and the
+// answer of recycle 0.
+TEST_F(UserSheetsSequential, ARecycleRaisedFromZeroIsSolvedSimultaneously) {
   for (int kind = 0; kind < 3; ++kind) {
     SCOPED_TRACE(kind == 0 ? "drum loop" : kind == 1 ? "heater loop" : "nested recycles, A");
     auto fs = kind == 0 ? drumLoop(0.0) : kind == 1 ? heaterLoop(0.0) : nest2(0.0, 0.0, 0.5);
@@ -281,15 +280,13 @@ TEST_F(UserSheetsSequential, DISABLED_ARecycleRaisedFromZeroIsSolvedSimultaneous
 }
 
 // A drum switched from a temperature to a duty after its loop was solved, and the loop solved
-// again by calculate(), converges to the answer of passes run to their rounding. Today it ends
-// "convergence on deltax; dubious convergence" with PROD's water 2.9e-8 of itself off: the
-// Newton solve converges linearly (110 iterations, the residual norm falling by about 3.5 an
-// iteration) because the Jacobian row of the drum outlet's enthalpy differs from central
-// differences (-0.274 against -0.147 per kmol/s of torn CO2, -0.054 against -0.035 per K of
-// the outlet's own temperature, about 0 against 6.2e-3 per K of the inlet's). A sheet built
-// with the duty from the start, or switched after sequential passes only, has the right row:
-// what goes stale is left by the Newton solves of the temperature mode.
-TEST_F(UserSheetsSequential, DISABLED_ADrumSwitchedToADutyRecalculates) {
+// again by calculate(), converges to the answer of passes run to their rounding. The duty the
+// drum wrote as a result of the Newton solve at its temperature kept that solve's derivatives
+// when it was set by hand: the next solve read them as slopes of the enthalpy specification
+// (-0.274 against -0.147 per kmol/s of torn CO2, -0.054 against -0.035 per K of the outlet's
+// own temperature), converged linearly and ended "convergence on deltax; dubious convergence"
+// with PROD's water 2.9e-8 of itself off.
+TEST_F(UserSheetsSequential, ADrumSwitchedToADutyRecalculates) {
   auto fs = drumLoop(0.5);
   fs->calculate(0);
   ASSERT_EQ(recorded(*fs), "");

@@ -221,12 +221,21 @@ void MassMolar::calculateN_() try {
     deriveOtherTotal(true);
     setFractions(w, mdotcomps, mdot);
   } else {
-    // No material: equal fractions, so that the phase still has a composition.
+    // No material: equal fractions, so that the phase still has a composition. Component
+    // flows that are all zero give zero flows that keep their derivatives: a Newton solve
+    // whose unknowns they are sees what a step to a flow feeds.
+    bool none = true;
+    for (int i = 0; i < NCOMPONENTS; ++i) none = none && ndotcomps[i].toDouble() == 0.0;
+    if (!none) ndot.clear();
     mdot.clear();
-    ndot.clear();
     const Value equal = One / NCOMPONENTS;
     for (int i = 0; i < NCOMPONENTS; ++i) {
-      mdotcomps[i].clear();
+      if (none) {
+        mdotcomps[i] = ndotcomps[i] * molarMass(i);
+        mdot += mdotcomps[i];
+      } else {
+        mdotcomps[i].clear();
+      }
       x[i] = equal;
       w[i] = equal;
     }

@@ -9,6 +9,7 @@
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/BaseActive.h"
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::to_string;
@@ -124,6 +125,14 @@ void gather(int verbosity, EdgeBase* outlet, std::vector<EdgeBase*>& inlets, Val
     T += in->T * in->Tphase->mdot.toDouble();
     first = false;
   }
+  // A torn copy without flow changes no number of the outlet, but its flows are unknowns of
+  // the Newton solve and the outlet depends on them: left out, the solve saw no loop through
+  // it.
+  if (!first && BaseActive::context() > 0)
+    for (Stream* in : streams)
+      if (!in->cutsource.value.empty() && in->Tphase->totalFlow().toDouble() == 0.0 &&
+          in->Tphase->totalFlow().value().dernorm() > 0.0)
+        *out->Tphase += *in->Tphase;
   const double flow = out->Tphase->totalFlow().toDouble();
   if (flow == 0.0) {
     T = T0;

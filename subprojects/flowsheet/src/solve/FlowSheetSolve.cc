@@ -278,6 +278,31 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
   }
   NITER = iter;
   if (unitFails) return;
+  // A torn copy without flow holds no composition of its own (its flows are zero): it takes
+  // its original's, and a flash state at it that meets its pressure and enthalpy. Left at a
+  // fresh stream's default, the first Newton step to a flow met flash residuals of order one
+  // and the line search shrank the step to nothing.
+  for (auto& [torn, cut] : cuts_) {
+    Stream* copy = cut->in();
+    const Stream* original = cut->out();
+    auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
+    const auto* o = dynamic_cast<const Phase::MassMolarProperties*>(original->Tphase);
+    if (c == nullptr || o == nullptr || c->ndot.toDouble() != 0.0 ||
+        !std::isfinite(original->T.toDouble()))
+      continue;
+    for (int i = 0; i < NCOMPONENTS; ++i) c->x[i] = Value(o->x[i].toDouble());
+    copy->T = Value(original->T.toDouble(), "K");
+    // A flash that fails leaves the copy at its original's mixture and temperature.
+    try {
+      copy->estimate(copy->P, copy->T);
+      const int code = copy->solveFlash(false, false);
+      copy->calculateX(copy->representation());
+      GO_LOG(4, "torn copy " << copy->tag()
+                             << " without flow flashed at its original's mixture: " << code);
+    } catch (Error& e) {
+      GO_LOG(4, "torn copy " << copy->tag() << " without flow not flashed: " << e.message());
+    }
+  }
   // The last step moved every torn copy's pressure, enthalpy and flows to what the last pass
   // computed, after that pass: a converged loop flashes the copies once more, so that their
   // totals and phases are those of the state they now hold. The pre-pass leaves them to the

@@ -128,6 +128,12 @@ protected:
   // The outlet temperature a first calculation starts from, set by the deriving unit
   // (unset: the set point "T").
   Value freshT_;
+  // The configuration of the last calculation: after a switch the set points it wrote as
+  // results are inputs, and the derivatives they were written with are dropped.
+  std::string lastOption_;
+  // Drops the derivatives of the inputs the configuration reads when it differs from
+  // the last one's.
+  void holdSwitchedInputs_();
 
 private:
   SolverNleRecipesAutomatic solver_;

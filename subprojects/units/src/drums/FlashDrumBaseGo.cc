@@ -18,6 +18,7 @@
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/BaseActive.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::PhaseIndex;
@@ -30,6 +31,21 @@ constexpr double mismatch = 1000.0;  // W for the duty, W/K for the entropy powe
 
 std::string secondLetter(const std::string& option) {
   return option.size() > 1 ? option.substr(1, 1) : std::string();
+}
+
+// Drops every derivative v holds, in the inline store and in the pairs alike. An assignment
+// made outside a derivative context writes only the store of the form the last context
+// used: a result written during a Newton solve of a flowsheet (in pairs) and then set by
+// hand keeps the derivatives of that solve, which the next solve reads as its own. An
+// unknown of an enclosing solve keeps its seed.
+void dropDerivatives(Value& v) {
+  auto& a = v.value_rw();
+  if (a.isGenericActive()) return;
+  for (int directions : {BaseActive::denseSize, BaseActive::denseSize + 1}) {
+    BaseActive::rollContext(directions);
+    a.clearderivative();
+    BaseActive::unRollContext();
+  }
 }
 
 }  // namespace
@@ -50,6 +66,7 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
     checkInputs_(check);
     refused_ = !check.ok();
     if (refused_) return;
+    holdSwitchedInputs_();
     setup_of();
     pressureDrop(this, option.value.substr(0, 1), deltaP, deltaPMax, beta, deltaPMax, P,
                  flowcoefficient, pin.vdot, function);
@@ -144,6 +161,18 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
     e.append(function);
     throw;
   }
+}
+
+// A configuration switched since the last calculation reads as inputs what that one wrote
+// as results (the duty of a drum held at a temperature, the temperature of one given a
+// duty), with the derivatives of the solve that wrote them: a duty set on a drum after a
+// simultaneous solve at its temperature put the slope of that solve's enthalpy balance into
+// the next solve's enthalpy specification, whose Newton steps then converged linearly.
+void FlashDrumBase::holdSwitchedInputs_() {
+  if (!lastOption_.empty() && lastOption_ != option.value)
+    for (Quantity* q : {&P, &deltaP, &flowcoefficient, &T, &alfa, &duty, &deltas})
+      dropDerivatives(*q);
+  lastOption_ = option.value;
 }
 
 void FlashDrumBase::checkInputs_(InputCheck& check) const {

@@ -1,0 +1,87 @@
+// A loop solved with its recycle at zero, so that its torn copy carries no flow, and solved
+// again by the Newton solve alone after the recycle is raised. The copy without flow holds
+// its original's mixture and a flash state at it, and its zero flows carry their
+// derivatives into what they feed: the first Newton step to a flow is a step of the loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UserSheets.h"
+
+using namespace usersheets;
+using testflowsheet::WithSheet;
+
+namespace {
+
+class EmptyTornCopy : public WithSheet {};
+
+std::string recorded(FlowSheet& fs) {
+  std::string out;
+  for (const std::string& e : fs.errors.value) out += fs.tag() + ": " + e + "; ";
+  for (Node& child : fs.children())
+    if (const auto* model = dynamic_cast<const Model*>(&child))
+      for (const std::string& e : model->errors.value) out += child.tag() + ": " + e + "; ";
+  return out;
+}
+
+enum Kind { drumKind, heaterKind, nestedKind };
+
+std::unique_ptr<TestSheet> build(Kind kind, double recycle) {
+  switch (kind) {
+    case drumKind: return drumLoop(recycle);
+    case heaterKind: return heaterLoop(recycle);
+    default: return nest2(recycle, 0.0, 0.5);
+  }
+}
+const char* divider(Kind kind) { return kind == nestedKind ? "D1" : "DIV"; }
+const char* copyTag(Kind kind) { return kind == nestedKind ? "R1bis" : "RECYbis"; }
+const char* product(Kind kind) { return kind == nestedKind ? "P1" : "PROD"; }
+
+}  // namespace
+
+// Recycles raised from zero to 0.01 ... 0.6 in the drum loop, the heater loop and the outer
+// loop of two nested recycles converge by go(simultaneous) to the answer of a sheet built at
+// that recycle and solved by calculate(). With the copy at a fresh stream's default (298.15 K,
+// equal fractions, the flash split of those) and its zero flows cut off from the mixer,
+// every one of them ended at its first iteration, "convergence on deltax; dubious
+// convergence" or "objective function insensitive (plateau)", with the answer of recycle 0.
+// The copy's flash unknowns stay where they are while it has no flow, so the first steps to
+// a large recycle are cut short: the outer loop of the nested recycles raised to 0.6 still
+// runs out of iterations.
+TEST_F(EmptyTornCopy, ARecycleRaisedFromZeroConvergesByTheNewtonSolveAlone) {
+  const Kind kinds[] = {drumKind, heaterKind, nestedKind};
+  const double raised[] = {0.01, 0.05, 0.3, 0.6};
+  std::vector<std::string> failed;
+  int converged = 0;
+  for (Kind kind : kinds)
+    for (double r : raised) {
+      const std::string name = std::string(copyTag(kind)) + " at " + std::to_string(r);
+      SCOPED_TRACE(name);
+      auto fs = build(kind, 0.0);
+      fs->go(Calculatable::simultaneous, 0);
+      ASSERT_EQ(recorded(*fs), "");
+      divide(*fs, divider(kind), r);
+      fs->go(Calculatable::simultaneous, 0);
+      const std::string errors = recorded(*fs);
+      if (!errors.empty()) {
+        failed.push_back(name + ": " + errors);
+        continue;
+      }
+      ++converged;
+      EXPECT_GT(componentFlow(*fs, copyTag(kind), 1), 0.0);
+      auto reference = build(kind, r);
+      reference->calculate(0);
+      ASSERT_EQ(recorded(*reference), "");
+      const double scale = total(*reference, product(kind)).ndot.toDouble();
+      for (int i = 0; i < NCOMPONENTS; ++i)
+        EXPECT_NEAR(componentFlow(*fs, product(kind), i),
+                    componentFlow(*reference, product(kind), i), 1e-9 * scale)
+            << i;
+    }
+  EXPECT_EQ(converged, 11);
+  EXPECT_EQ(failed,
+            std::vector<std::string>{"R1bis at 0.600000: FS: exceeded maximum iterations limit; "});
+}

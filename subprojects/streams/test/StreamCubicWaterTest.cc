@@ -264,3 +264,29 @@ TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
     EXPECT_EQ(t.renamed, c.renamed) << c.type;
   }
 }
+
+// Water 0.9 with CO2, CH4, N2 and O2 at 40 MPa past the mechanical-critical temperature:
+// below its bubble point the feed splits with a little vapour (0.0065 at 1 K below), at it
+// the specified fraction 0 finds the feed whole with an incipient vapour. Across the bubble
+// point the PT flash's vapour fraction goes to 0, the fluid the liquid of that vapour
+// (before, it was named vapour, fraction 1, from the bubble point up).
+TEST_F(CubicWater, TheFluidPastABubblePointIsTheLiquid) {
+  const std::vector<double> z = {0.05, 0.03, 0.9, 0.01, 0.01};
+  for (const char* type : {pr, srk}) {
+    auto bubble = pa(type, 40e6, 400.0, 0.0, z);
+    ASSERT_EQ(messages(*bubble), "") << type;
+    const double Tb = bubble->T.toDouble();
+    EXPECT_NEAR(Tb, type == pr ? 606.70438 : 608.374988, 1e-5);
+    for (double dT : {-1.0, -0.1, -0.01, 0.0, 0.01, 0.1, 1.0}) {
+      auto q = pt(type, 40e6, Tb + dT, z);
+      SCOPED_TRACE(std::string(type) + " " + std::to_string(dT) + " K from the bubble point");
+      EXPECT_EQ(messages(*q), "");
+      if (dT < 0.0) {
+        EXPECT_GT(vf(*q), 0.0);
+        EXPECT_LT(vf(*q), 0.007 * -dT + 1e-6);
+      } else {
+        EXPECT_EQ(vf(*q), 0.0);
+      }
+    }
+  }
+}

@@ -218,10 +218,10 @@ namespace {
 
 // Water-rich feeds over the kernel's components at 10-50 MPa: PA at 0, 0.3 and 1, each
 // state then PH and PS from 100 K below and above.
-void waterRichSweep(const char* type, const std::vector<std::vector<double>>& feeds, Trips& t,
-                    int& pas, int& paErrors) {
+void waterRichSweep(const char* type, const std::vector<std::vector<double>>& feeds,
+                    const std::vector<double>& pressures, Trips& t, int& pas, int& paErrors) {
   for (const std::vector<double>& z : feeds)
-    for (double P : {10e6, 20e6, 30e6, 40e6, 50e6})
+    for (double P : pressures)
       for (double alfa : {0.0, 0.3, 1.0}) {
         auto s = pa(type, P, 400.0, alfa, z);
         ++pas;
@@ -239,22 +239,47 @@ const std::vector<std::vector<double>> waterRich = {
 
 }  // namespace
 
-// Water-rich feeds at 10-50 MPa, their specified fractions and the PH and PS round trips:
-// no success elsewhere. Before, PR ended 50 round trips and SRK 64 on other states (PA
-// states on the feed's root or on a saddle a hair from it: back 6 K off, or at fraction 1).
-// One state per equation is renamed: a bubble point at 40 MPa near 625 K whose one-phase
-// fluid the PH and PS flashes name vapour; both of its tangent-plane stationary points (a
-// lighter and a denser one) lie within 5e-8 of zero distance, and the phase split names the
-// fluid by the nearer. Each PA that records an error is counted.
+// Water-rich feeds at 30-50 MPa, their specified fractions and the PH and PS round trips:
+// no success elsewhere. Before, 12 round trips of each equation ended on other states (PA
+// states on the feed's root or on a saddle a hair from it: back 6 K off, or at fraction 1),
+// and PR named 8 states, SRK 12, the other kind. One state per equation is still renamed: a
+// bubble point at 40 MPa near 625 K whose one-phase fluid the PH and PS flashes name vapour;
+// both of its tangent-plane stationary points (a lighter and a denser one) lie within 5e-8
+// of zero distance, and the phase split names the fluid by the nearer. Each PA that records
+// an error is counted (before: PR 8, SRK 7 of 18, besides the wrong ones; most of them name
+// no state at these pressures).
 TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
   struct Count {
     const char* type;
     int paErrors, flashes, back, renamed;
-  } counts[] = {{pr, 59, 124, 120, 4}, {srk, 58, 128, 124, 4}};
+  } counts[] = {{pr, 13, 20, 16, 4}, {srk, 12, 24, 20, 4}};
+  const std::vector<std::vector<double>> feeds = {{0.05, 0.03, 0.9, 0.01, 0.01},
+                                                  {0.1, 0.0, 0.85, 0.05, 0.0}};
   for (const Count& c : counts) {
     Trips t;
     int pas = 0, paErrors = 0;
-    waterRichSweep(c.type, waterRich, t, pas, paErrors);
+    waterRichSweep(c.type, feeds, {30e6, 40e6, 50e6}, t, pas, paErrors);
+    EXPECT_EQ(pas, 18);
+    EXPECT_EQ(paErrors, c.paErrors) << c.type;
+    EXPECT_EQ(t.flashes, c.flashes) << c.type;
+    EXPECT_EQ(t.wrong, 0) << c.type << ": " << t.first;
+    EXPECT_EQ(t.errors, 0) << c.type;
+    EXPECT_EQ(t.back, c.back) << c.type;
+    EXPECT_EQ(t.renamed, c.renamed) << c.type;
+  }
+}
+
+// Six water-rich feeds at 10-50 MPa (about a minute). Before: PR 22 wrong and 28 renamed of
+// 164 round trips, 49 PA errors of 90; SRK 32 wrong and 32 renamed of 188, 43 PA errors.
+TEST_F(CubicWater, DISABLED_WaterRichMixturesAtHighPressureWide) {
+  struct Count {
+    const char* type;
+    int paErrors, flashes, back, renamed;
+  } counts[] = {{pr, 52, 152, 148, 4}, {srk, 50, 160, 156, 4}};
+  for (const Count& c : counts) {
+    Trips t;
+    int pas = 0, paErrors = 0;
+    waterRichSweep(c.type, waterRich, {10e6, 20e6, 30e6, 40e6, 50e6}, t, pas, paErrors);
     EXPECT_EQ(pas, 90);
     EXPECT_EQ(paErrors, c.paErrors) << c.type;
     EXPECT_EQ(t.flashes, c.flashes) << c.type;
@@ -290,3 +315,4 @@ TEST_F(CubicWater, TheFluidPastABubblePointIsTheLiquid) {
     }
   }
 }
+

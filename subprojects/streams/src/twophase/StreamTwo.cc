@@ -713,69 +713,119 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   // bound the feed is one phase (or splits there within the tolerance) whatever the one-phase
   // fluid is named, on the root of the phase that holds it.
   if (fm == FlashMode::PA || fm == FlashMode::SA) {
-    if (!(code == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return code;
     const double a = this->alfa_.toDouble();
-    double sumx = 0.0, sumy = 0.0;
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      sumx += this->x_[idx(i)].toDouble();
-      sumy += this->y_[idx(i)].toDouble();
-    }
-    double apart = 0.0;
-    for (int i = 0; i < NCOMPONENTS; ++i)
-      apart += std::fabs(this->x_[idx(i)].toDouble() / sumx - this->y_[idx(i)].toDouble() / sumy);
-    // The vapour is the lighter phase: a fraction of 1 whose incipient liquid is lighter than
-    // the feed names a bubble point a dew point.
-    double rhoV = NAN, rhoL = NAN;
-    {
-      std::vector<Value> xv(idx(NCOMPONENTS)), yv(idx(NCOMPONENTS));
+    // Why the state the flash holds is not the feed's split at the fraction, empty where it is.
+    auto fractionRefused = [&]() -> std::string {
+      double sumx = 0.0, sumy = 0.0;
       for (int i = 0; i < NCOMPONENTS; ++i) {
-        xv[idx(i)] = Value(this->x_[idx(i)].toDouble() / sumx);
-        yv[idx(i)] = Value(this->y_[idx(i)].toDouble() / sumy);
+        sumx += this->x_[idx(i)].toDouble();
+        sumy += this->y_[idx(i)].toDouble();
       }
-      std::vector<double> lnphi(idx(NCOMPONENTS));
-      try {
-        rhoV = eosV->lnphiAt(this->P_.toDouble(), this->T_.toDouble(), Vector(yv),
-                             eosV->beta_.toDouble(), lnphi, Orvan::Utility::PhaseType::vapor);
-        rhoL = eosL->lnphiAt(this->P_.toDouble(), this->T_.toDouble(), Vector(xv),
-                             eosL->beta_.toDouble(), lnphi, Orvan::Utility::PhaseType::liquid);
-      } catch (Error&) {
+      double apart = 0.0;
+      for (int i = 0; i < NCOMPONENTS; ++i)
+        apart +=
+            std::fabs(this->x_[idx(i)].toDouble() / sumx - this->y_[idx(i)].toDouble() / sumy);
+      // The vapour is the lighter phase: a fraction of 1 whose incipient liquid is lighter
+      // than the feed names a bubble point a dew point.
+      double rhoV = NAN, rhoL = NAN;
+      {
+        std::vector<Value> xv(idx(NCOMPONENTS)), yv(idx(NCOMPONENTS));
+        for (int i = 0; i < NCOMPONENTS; ++i) {
+          xv[idx(i)] = Value(this->x_[idx(i)].toDouble() / sumx);
+          yv[idx(i)] = Value(this->y_[idx(i)].toDouble() / sumy);
+        }
+        std::vector<double> lnphi(idx(NCOMPONENTS));
+        try {
+          rhoV = eosV->lnphiAt(this->P_.toDouble(), this->T_.toDouble(), Vector(yv),
+                               eosV->beta_.toDouble(), lnphi, Orvan::Utility::PhaseType::vapor);
+          rhoL = eosL->lnphiAt(this->P_.toDouble(), this->T_.toDouble(), Vector(xv),
+                               eosL->beta_.toDouble(), lnphi, Orvan::Utility::PhaseType::liquid);
+        } catch (Error&) {
+        }
       }
+      Split s;
+      std::string why;
+      const bool split =
+          twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why, false);
+      // The judge's evaluations worked on the models: they hold the state again.
+      this->residualsMissTolerance_();
+      if (!split) return {};
+      bool holds = apart > 1e-5 && !(rhoV > rhoL);
+      if (holds && a > 0.0 && a < 1.0) {
+        holds = s.twoPhase && std::fabs(s.alfa - a) <= 1e-5;
+        for (int i = 0; holds && i < NCOMPONENTS; ++i)
+          holds = std::fabs(this->y_[idx(i)].toDouble() / sumy - s.y[idx(i)]) <= 1e-5;
+      } else if (holds && s.twoPhase) {
+        holds = std::fabs(s.alfa - a) <= 1e-5;
+      } else if (holds) {
+        const double beta = (a > 0.5 ? eosV : eosL)->beta_.toDouble();
+        const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
+        holds = std::fabs(beta - ref) <= 1e-4 * ref;
+      }
+      if (holds) return {};
+      std::ostringstream text;
+      text.precision(6);
+      text << "flash: the feed at the state found does not split at the vapour fraction "
+              "specified: ";
+      if (!(apart > 1e-5))
+        text << "both phases are the feed on one root";
+      else if (rhoV > rhoL)
+        text << "its vapour is denser than its liquid";
+      else if (s.twoPhase)
+        text << "its phase split at " << this->P_.toDouble() << " Pa and "
+             << this->T_.toDouble() << " K has the vapour fraction " << s.alfa;
+      else
+        text << "it is one phase at " << this->P_.toDouble() << " Pa and " << this->T_.toDouble()
+             << " K, on another root";
+      return text.str();
+    };
+    auto ended = [&](int c) {
+      return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+    };
+    std::string refused;
+    if (ended(code)) {
+      refused = fractionRefused();
+      if (refused.empty()) return code;
     }
-    Split s;
-    std::string why;
-    const bool split =
-        twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why, false);
-    // The judge's evaluations worked on the models: they hold the state again.
-    this->residualsMissTolerance_();
-    if (!split) return code;
-    bool holds = apart > 1e-5 && !(rhoV > rhoL);
-    if (holds && a > 0.0 && a < 1.0) {
-      holds = s.twoPhase && std::fabs(s.alfa - a) <= 1e-5;
-      for (int i = 0; holds && i < NCOMPONENTS; ++i)
-        holds = std::fabs(this->y_[idx(i)].toDouble() / sumy - s.y[idx(i)]) <= 1e-5;
-    } else if (holds && s.twoPhase) {
-      holds = std::fabs(s.alfa - a) <= 1e-5;
-    } else if (holds) {
-      const double beta = (a > 0.5 ? eosV : eosL)->beta_.toDouble();
-      const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
-      holds = std::fabs(beta - ref) <= 1e-4 * ref;
+    // Where the Newton solve failed or ended elsewhere, the temperature at which the feed's
+    // split has the fraction (at a bound, 1e-6 inside it) is bracketed outwards from the
+    // stream's T along the split's fraction, which rises with T, and the Newton solve
+    // polishes the split found there (1e-7 in the fraction or 1e-9 of T is enough for it).
+    if (fm == FlashMode::PA) {
+      const double P = this->Pset_.toDouble();
+      const double target = a <= 0.0 ? 1e-6 : a >= 1.0 ? 1.0 - 1e-6 : a;
+      Split last;
+      auto g = [&](double T, double& out) {
+        std::string why;
+        if (!twofluid::phaseSplit(*eosV, P, T, z, last, why)) return false;
+        out = last.alfa - target;
+        return std::isfinite(out);
+      };
+      const double T0 = this->T.toDouble();
+      const double found =
+          twofluid::rootOutwards(g, std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0,
+                                 ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-7, 1e-9);
+      double gfound = 0.0;
+      if (std::isfinite(found) && g(found, gfound) && last.twoPhase &&
+          std::fabs(gfound) <= 1e-3) {
+        install(P, found, last);
+        this->alfa_ = Value(a);
+        heldAbsent_ = -1;
+        const int polished = F::solveFlash(false, false);
+        ORVAN_LOG(4, "restarted from the split at " << found << " K, the Newton solve returned "
+                                                    << polished);
+        if (ended(polished)) {
+          const std::string again = fractionRefused();
+          if (again.empty()) return polished;
+          if (refused.empty()) refused = again;
+        }
+      }
+      restoreStart();
+      this->alfa_ = Value(a);
+      this->residualsMissTolerance_();
     }
-    if (holds) return code;
-    std::ostringstream text;
-    text.precision(6);
-    text << "flash: the feed at the state found does not split at the vapour fraction "
-            "specified: ";
-    if (!(apart > 1e-5))
-      text << "both phases are the feed on one root";
-    else if (rhoV > rhoL)
-      text << "its vapour is denser than its liquid";
-    else if (s.twoPhase)
-      text << "its phase split at " << this->P_.toDouble() << " Pa and " << this->T_.toDouble()
-           << " K has the vapour fraction " << s.alfa;
-    else
-      text << "it is one phase at " << this->P_.toDouble() << " Pa and " << this->T_.toDouble()
-           << " K, on another root";
-    this->clipError_ = text.str();
+    if (refused.empty()) return code;
+    this->clipError_ = refused;
     return static_cast<int>(SolverResult::localMinimum);
   }
   // A split at a bound is one phase: the fraction goes exactly onto the bound, from either

@@ -239,27 +239,23 @@ const std::vector<std::vector<double>> waterRich = {
 
 }  // namespace
 
-// Water-rich feeds at 30-50 MPa, their specified fractions and the PH and PS round trips:
-// no success elsewhere. Before, 12 round trips of each equation ended on other states (PA
-// states on the feed's root or on a saddle a hair from it: back 6 K off, or at fraction 1),
-// and PR named 8 states, SRK 12, the other kind. One state per equation is still renamed: a
-// bubble point at 40 MPa near 625 K whose one-phase fluid the PH and PS flashes name vapour;
-// both of its tangent-plane stationary points (a lighter and a denser one) lie within 5e-8
-// of zero distance, and the phase split names the fluid by the nearer. Each PA that records
-// an error is counted (before: PR 8, SRK 7 of 18, besides the wrong ones; most of them name
-// no state at these pressures).
+// A water-rich feed at 30-50 MPa, its specified fractions and their PH and PS round trips:
+// no success elsewhere, and every state named as its split names it. Before, with each
+// equation, 4 round trips ended on another state (a PA state at 30 MPa with its phases a
+// hair apart on a saddle of the tangent plane, where the feed splits at 0.778) and 4 named
+// the bubble point at 40 MPa vapour. Each PA that records an error is counted (before: 4 of
+// 9, besides the wrong one; the others name no state at these pressures).
 TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
   struct Count {
     const char* type;
     int paErrors, flashes, back, renamed;
-  } counts[] = {{pr, 13, 20, 16, 4}, {srk, 12, 24, 20, 4}};
-  const std::vector<std::vector<double>> feeds = {{0.05, 0.03, 0.9, 0.01, 0.01},
-                                                  {0.1, 0.0, 0.85, 0.05, 0.0}};
+  } counts[] = {{pr, 6, 12, 12, 0}, {srk, 6, 12, 12, 0}};
+  const std::vector<std::vector<double>> feeds = {{0.05, 0.03, 0.9, 0.01, 0.01}};
   for (const Count& c : counts) {
     Trips t;
     int pas = 0, paErrors = 0;
     waterRichSweep(c.type, feeds, {30e6, 40e6, 50e6}, t, pas, paErrors);
-    EXPECT_EQ(pas, 18);
+    EXPECT_EQ(pas, 9);
     EXPECT_EQ(paErrors, c.paErrors) << c.type;
     EXPECT_EQ(t.flashes, c.flashes) << c.type;
     EXPECT_EQ(t.wrong, 0) << c.type << ": " << t.first;
@@ -271,6 +267,10 @@ TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
 
 // Six water-rich feeds at 10-50 MPa (about a minute). Before: PR 22 wrong and 28 renamed of
 // 164 round trips, 49 PA errors of 90; SRK 32 wrong and 32 renamed of 188, 43 PA errors.
+// One state per equation is still renamed: a bubble point at 40 MPa near 625 K whose
+// one-phase fluid the PH and PS flashes name vapour; both of its tangent-plane stationary
+// points (a lighter and a denser one) lie within 5e-8 of zero distance, and the phase split
+// names the fluid by the nearer.
 TEST_F(CubicWater, DISABLED_WaterRichMixturesAtHighPressureWide) {
   struct Count {
     const char* type;

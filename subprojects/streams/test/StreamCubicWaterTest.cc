@@ -110,12 +110,14 @@ TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
     double P, alfa;
   } cases[] = {
       // Both phases the feed at 643.83 K.
-      {pr, {0.03, 0.02, 0.93, 0.01, 0.01}, 30e6, 0.3},
+      {pr, {0.05, 0.0, 0.95, 0.0, 0.0}, 30e6, 0.3},
       // Phases 1.7e-4 apart at 633.39 K, where the feed splits at 0.778.
       {pr, {0.05, 0.03, 0.9, 0.01, 0.01}, 30e6, 0.0},
-      // 584.97 K, where the feed splits at 0.140; PH came back 6 K higher.
-      {pr, {0.05, 0.0, 0.95, 0.0, 0.0}, 50e6, 0.3},
-      {pr, {0.0, 0.1, 0.9, 0.0, 0.0}, 50e6, 0.3},
+      // 584.97 K, where the feed splits at 0.140: PH came back 6.0 K higher.
+      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 50e6, 0.3},
+      // 624.12 K, where the feed splits at 0.188.
+      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 40e6, 0.3},
+      // Both phases the feed at 753.13 K and 609.45 K.
       {srk, {0.05, 0.0, 0.95, 0.0, 0.0}, 50e6, 0.3},
       {srk, {0.0, 0.1, 0.9, 0.0, 0.0}, 50e6, 0.3},
   };
@@ -315,4 +317,5 @@ TEST_F(CubicWater, TheFluidPastABubblePointIsTheLiquid) {
     }
   }
 }
+
 

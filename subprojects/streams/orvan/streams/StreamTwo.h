@@ -144,6 +144,21 @@ private:
   // An equation-of-state flash of one component at a specified vapour fraction that did not
   // end converged: started again from the equation's own saturation at Pset (see the .cc).
   int restartSaturation_(int code);
+  // The equation's saturation of the feed's only component at P: the temperature and the
+  // lightest and densest stable roots with their ln(phi) of every component.
+  struct Saturation {
+    double T = 0.0, betaV = 0.0, betaL = 0.0;
+    std::vector<double> lnV, lnL;
+  };
+  bool saturation_(double P, double Tstart, Saturation& out);
+  // Installs a saturation as the flash's state (T, P, K-values, both densities).
+  void installSaturation_(double P, const Saturation& s);
+  // Whether the vapour sits on the lightest and the liquid on the densest of two or more
+  // stable roots of the only component at the flash's P and T.
+  bool onSaturationRoots_();
+  // One component in PH or PS inside its two-phase range: the lever rule's state on the
+  // saturation, polished (see the .cc); -2 where the specification lies outside it.
+  int leverOnSaturation_();
   // The ideal flash's way out of a failed PH or PS Newton solve (see the .cc).
   int restartIdeal_(int code);
   // The index of the feed's only component, -1 for a mixture, a solid or no feed.

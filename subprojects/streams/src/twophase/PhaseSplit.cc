@@ -347,7 +347,23 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     supercritical = T >= eos.Tcriticalmechanical(One).toDouble();
   } catch (Error&) {
   }
-  const bool vapour = feed.beta < betac || supercritical;
+  bool vapour = feed.beta < betac || supercritical;
+  // A dense feed past the mechanical-critical temperature at the edge of splitting is named
+  // by its incipient phase: the feed is the liquid of a lighter one. Its kind then follows
+  // the split across the boundary of the two-phase range (a water-rich feed at 40 MPa splits
+  // with a vapour fraction of 0.0065 at 605.7 K and was all vapour at its bubble point 1 K
+  // higher, where a specified fraction 0 finds the same fluid). Only near the boundary (the
+  // tangent-plane distance of the incipient phase within 1e-4): elsewhere the kind is the
+  // one the reduced density and the temperature give, on which PC-SAFT's caloric model of
+  // each kind relies.
+  if (supercritical && !(feed.beta < betac)) {
+    const Trial* nearest = nullptr;
+    for (const Trial* t : {&vapourTrial, &liquidTrial})
+      if (!t->trivial && t->root.beta > 0.0 && (nearest == nullptr || t->sumW > nearest->sumW))
+        nearest = t;
+    if (nearest != nullptr && nearest->sumW > 1.0 - 1e-4 && nearest->root.beta < feed.beta)
+      vapour = false;
+  }
   out.alfa = vapour ? 1.0 : 0.0;
   if (!nominal) {
     (vapour ? out.betaV : out.betaL) = feed.beta;

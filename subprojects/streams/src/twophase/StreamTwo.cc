@@ -613,10 +613,18 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
   const FlashMode fm = this->flashMode_;
-  // A specified vapour fraction is no PT state to judge by (a pure component at its
-  // saturation temperature splits in any proportion).
-  if (fm == FlashMode::PA) return restartSaturation_(code);
-  if (fm == FlashMode::SA) return code;
+  // A pure component at its saturation temperature splits in any proportion: its state at a
+  // specified vapour fraction is the equation's saturation.
+  if (fm == FlashMode::PA && onlyComponent_() >= 0) return restartSaturation_(code);
+  if (fm == FlashMode::SA && onlyComponent_() >= 0) return code;
+  // One component inside its two-phase range: both phases on the saturation's two roots
+  // decide it; elsewhere the state is judged (or found) as one phase.
+  if ((fm == FlashMode::PH || fm == FlashMode::PS) && onlyComponent_() >= 0) {
+    const double a = this->alfa_.toDouble();
+    const bool ended = code == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+    if (ended && a > 0.0 && a < 1.0 && onSaturationRoots_()) return code;
+    if (const int lever = leverOnSaturation_(); lever != -2) return lever;
+  }
   std::vector<double> z(idx(NCOMPONENTS));
   for (int i = 0; i < NCOMPONENTS; ++i) {
     if (components[i]->isSolid()) return code;
@@ -696,6 +704,130 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
     return std::fabs(beta - ref) <= 1e-4 * ref;
   };
+  // A mixture's split at its P and T is one: a specified vapour fraction is the state where
+  // that split has it. Equal fugacities also hold with both phases on the feed's root (any
+  // fraction), and near a critical point of the mixture with two phases a hair apart on a
+  // saddle of the tangent plane, where the feed itself splits at another fraction (water 0.9
+  // with CO2 and CH4 at 30 MPa: vapour fraction 0 at 633.39 K, where the feed splits at
+  // 0.778). A state whose split at its own P and T has another fraction is no state. At a
+  // bound the feed is one phase (or splits there within the tolerance) whatever the one-phase
+  // fluid is named, on the root of the phase that holds it.
+  if (fm == FlashMode::PA || fm == FlashMode::SA) {
+    const double a = this->alfa_.toDouble();
+    // Why the state the flash holds is not the feed's split at the fraction, empty where it is.
+    auto fractionRefused = [&]() -> std::string {
+      double sumx = 0.0, sumy = 0.0;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        sumx += this->x_[idx(i)].toDouble();
+        sumy += this->y_[idx(i)].toDouble();
+      }
+      double apart = 0.0;
+      for (int i = 0; i < NCOMPONENTS; ++i)
+        apart +=
+            std::fabs(this->x_[idx(i)].toDouble() / sumx - this->y_[idx(i)].toDouble() / sumy);
+      // The vapour is the lighter phase: a fraction of 1 whose incipient liquid is lighter
+      // than the feed names a bubble point a dew point.
+      double rhoV = NAN, rhoL = NAN;
+      {
+        std::vector<Value> xv(idx(NCOMPONENTS)), yv(idx(NCOMPONENTS));
+        for (int i = 0; i < NCOMPONENTS; ++i) {
+          xv[idx(i)] = Value(this->x_[idx(i)].toDouble() / sumx);
+          yv[idx(i)] = Value(this->y_[idx(i)].toDouble() / sumy);
+        }
+        std::vector<double> lnphi(idx(NCOMPONENTS));
+        try {
+          rhoV = eosV->lnphiAt(this->P_.toDouble(), this->T_.toDouble(), Vector(yv),
+                               eosV->beta_.toDouble(), lnphi, Orvan::Utility::PhaseType::vapor);
+          rhoL = eosL->lnphiAt(this->P_.toDouble(), this->T_.toDouble(), Vector(xv),
+                               eosL->beta_.toDouble(), lnphi, Orvan::Utility::PhaseType::liquid);
+        } catch (Error&) {
+        }
+      }
+      Split s;
+      std::string why;
+      const bool split =
+          twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why, false);
+      // The judge's evaluations worked on the models: they hold the state again.
+      this->residualsMissTolerance_();
+      if (!split) return {};
+      bool holds = apart > 1e-5 && !(rhoV > rhoL);
+      if (holds && a > 0.0 && a < 1.0) {
+        holds = s.twoPhase && std::fabs(s.alfa - a) <= 1e-5;
+        for (int i = 0; holds && i < NCOMPONENTS; ++i)
+          holds = std::fabs(this->y_[idx(i)].toDouble() / sumy - s.y[idx(i)]) <= 1e-5;
+      } else if (holds && s.twoPhase) {
+        holds = std::fabs(s.alfa - a) <= 1e-5;
+      } else if (holds) {
+        const double beta = (a > 0.5 ? eosV : eosL)->beta_.toDouble();
+        const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
+        holds = std::fabs(beta - ref) <= 1e-4 * ref;
+      }
+      if (holds) return {};
+      std::ostringstream text;
+      text.precision(6);
+      text << "flash: the feed at the state found does not split at the vapour fraction "
+              "specified: ";
+      if (!(apart > 1e-5))
+        text << "both phases are the feed on one root";
+      else if (rhoV > rhoL)
+        text << "its vapour is denser than its liquid";
+      else if (s.twoPhase)
+        text << "its phase split at " << this->P_.toDouble() << " Pa and "
+             << this->T_.toDouble() << " K has the vapour fraction " << s.alfa;
+      else
+        text << "it is one phase at " << this->P_.toDouble() << " Pa and " << this->T_.toDouble()
+             << " K, on another root";
+      return text.str();
+    };
+    auto ended = [&](int c) {
+      return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+    };
+    std::string refused;
+    if (ended(code)) {
+      refused = fractionRefused();
+      if (refused.empty()) return code;
+    }
+    // Where the Newton solve failed or ended elsewhere, the temperature at which the feed's
+    // split has the fraction (at a bound, 1e-6 inside it) is bracketed outwards from the
+    // stream's T along the split's fraction, which rises with T, and the Newton solve
+    // polishes the split found there (1e-7 in the fraction or 1e-9 of T is enough for it).
+    if (fm == FlashMode::PA) {
+      const double P = this->Pset_.toDouble();
+      const double target = a <= 0.0 ? 1e-6 : a >= 1.0 ? 1.0 - 1e-6 : a;
+      Split last;
+      auto g = [&](double T, double& out) {
+        std::string why;
+        if (!twofluid::phaseSplit(*eosV, P, T, z, last, why)) return false;
+        out = last.alfa - target;
+        return std::isfinite(out);
+      };
+      const double T0 = this->T.toDouble();
+      const double found =
+          twofluid::rootOutwards(g, std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0,
+                                 ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-7, 1e-9);
+      double gfound = 0.0;
+      if (std::isfinite(found) && g(found, gfound) && last.twoPhase &&
+          std::fabs(gfound) <= 1e-3) {
+        install(P, found, last);
+        this->alfa_ = Value(a);
+        heldAbsent_ = -1;
+        const int polished = F::solveFlash(false, false);
+        ORVAN_LOG(4, "restarted from the split at " << found << " K, the Newton solve returned "
+                                                    << polished);
+        if (ended(polished)) {
+          const std::string again = fractionRefused();
+          if (again.empty()) return polished;
+          if (refused.empty()) refused = again;
+        }
+      }
+      restoreStart();
+      this->alfa_ = Value(a);
+      this->residualsMissTolerance_();
+    }
+    if (refused.empty()) return code;
+    this->clipError_ = refused;
+    return static_cast<int>(SolverResult::localMinimum);
+  }
   // A split at a bound is one phase: the fraction goes exactly onto the bound, from either
   // side (GERG-2004's rich gas at 50 bar and 200 K ended at -1.1e-16). The split's
   // own evaluations worked on the vapour's model: the residuals are evaluated once more at
@@ -816,93 +948,117 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   throw;
 }
 
-// One component at a specified vapour fraction and pressure: the state is the saturation of
-// the equation at Pset, the temperature at which its lightest and densest stable roots have
-// equal fugacities. The Newton flash starts from the ideal flash's temperature, which for a
-// cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
-// the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
-// densities 36 % off their pressures). Where it did not end converged, ln(phiL/phiV) along
-// the temperature is bracketed outwards from the stream's T and closed by regula falsi (one
-// root alone: +1 where it is the vapour's, above the saturation, -1 where the liquid's), and
-// the Newton solve polishes the state found. Where nothing is found, the failed solve's end
-// stands.
+// Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a
+// state of one component is its saturation only with the vapour on the lightest stable root
+// and the liquid on the densest, two roots apart.
 template <class F>
-int StreamTwo<F>::restartSaturation_(int code) try {
-  auto ended = [&](int c) {
-    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
-  };
+bool StreamTwo<F>::onSaturationRoots_() {
   const int only = onlyComponent_();
-  if (only < 0) return code;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return code;
-  const double P = this->Pset_.toDouble();
+  if (only < 0 || eosV == nullptr || eosL == nullptr) return false;
+  std::vector<Value> pure(idx(NCOMPONENTS), Zero);
+  pure[idx(only)] = One;
+  std::vector<double> roots;
+  try {
+    roots = eosV->stableRoots(this->P_.toDouble(), this->T_.toDouble(), Vector(pure));
+  } catch (Error&) {
+    return false;
+  }
+  const double bV = eosV->beta_.toDouble(), bL = eosL->beta_.toDouble();
+  return roots.size() >= 2 && std::fabs(bV - roots.front()) <= 1e-6 * roots.front() &&
+         std::fabs(bL - roots.back()) <= 1e-6 * roots.back();
+}
+
+// ln(phiL/phiV) along the temperature at P, over the lightest and densest stable roots, is
+// bracketed outwards from Tstart and closed by regula falsi (one root alone: +1 where it is
+// the vapour's, above the saturation, -1 where the liquid's).
+template <class F>
+bool StreamTwo<F>::saturation_(double P, double Tstart, Saturation& out) {
+  const int only = onlyComponent_();
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  if (only < 0 || eosV == nullptr || eosL == nullptr) return false;
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
   pure[idx(only)] = One;
   const Vector x(pure);
-  // Equal fugacities also hold with both phases on one root (K = 1 at any temperature):
-  // a converged end is the saturation only with the vapour on the lightest stable root and
-  // the liquid on the densest, two roots apart.
-  if (ended(code)) {
-    std::vector<double> roots;
-    try {
-      roots = eosV->stableRoots(P, this->T_.toDouble(), x);
-    } catch (Error&) {
-    }
-    const double bV = eosV->beta_.toDouble(), bL = eosL->beta_.toDouble();
-    if (roots.size() >= 2 && std::fabs(bV - roots.front()) <= 1e-6 * roots.front() &&
-        std::fabs(bL - roots.back()) <= 1e-6 * roots.back())
-      return code;
-  }
-  std::vector<double> lnV(idx(NCOMPONENTS)), lnL(idx(NCOMPONENTS));
-  double betaV = 0.0, betaL = 0.0;
-  auto g = [&](double T, double& out) {
+  out.lnV.assign(idx(NCOMPONENTS), 0.0);
+  out.lnL.assign(idx(NCOMPONENTS), 0.0);
+  auto g = [&](double T, double& g) {
     try {
       const std::vector<double> roots = eosV->stableRoots(P, T, x);
       if (roots.empty()) return false;
       if (roots.size() == 1) {
         const double betac = eosV->betac(One).toDouble();
-        out = roots.front() < betac ? 1.0 : -1.0;
+        g = roots.front() < betac ? 1.0 : -1.0;
         return true;
       }
-      betaV = roots.front();
-      betaL = roots.back();
-      eosV->lnphiAt(P, T, x, betaV, lnV, Orvan::Utility::PhaseType::vapor);
-      eosL->lnphiAt(P, T, x, betaL, lnL, Orvan::Utility::PhaseType::liquid);
+      out.betaV = roots.front();
+      out.betaL = roots.back();
+      eosV->lnphiAt(P, T, x, out.betaV, out.lnV, Orvan::Utility::PhaseType::vapor);
+      eosL->lnphiAt(P, T, x, out.betaL, out.lnL, Orvan::Utility::PhaseType::liquid);
     } catch (Error&) {
       return false;
     }
-    out = lnL[idx(only)] - lnV[idx(only)];
-    return std::isfinite(out);
+    g = out.lnL[idx(only)] - out.lnV[idx(only)];
+    return std::isfinite(g);
   };
-  const double start = this->T.toDouble();
-  const double found =
-      twofluid::rootOutwards(g, std::isfinite(start) && start > 0.0 ? start : 300.0,
-                             ::Tmin.toDouble(), ::Tmax.toDouble(), true);
+  out.T = twofluid::rootOutwards(g, std::isfinite(Tstart) && Tstart > 0.0 ? Tstart : 300.0,
+                                 ::Tmin.toDouble(), ::Tmax.toDouble(), true);
   double gfound = 0.0;
-  if (!std::isfinite(found) || !g(found, gfound) || std::fabs(gfound) >= 1.0) return code;
+  // The point found is evaluated last: its roots and coefficients are the ones kept.
+  return std::isfinite(out.T) && g(out.T, gfound) && std::fabs(gfound) < 1.0;
+}
+
+template <class F>
+void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  this->T_ = Value(s.T, "K");
+  this->P_ = Value(P, "Pa");
+  // Every component's K-value from the two roots, so that the equilibrium rows of the
+  // absent components hold as well.
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    this->kVL_[idx(i)] = Value(std::exp(s.lnL[idx(i)] - s.lnV[idx(i)]));
+  eosV->beta_ = Value(s.betaV);
+  eosL->beta_ = Value(s.betaL);
+}
+
+// One component at a specified vapour fraction and pressure: the state is the saturation of
+// the equation at Pset, the temperature at which its lightest and densest stable roots have
+// equal fugacities. The Newton flash starts from the ideal flash's temperature, which for a
+// cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
+// the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
+// densities 36 % off their pressures). Where it did not end converged, the saturation is
+// found (saturation_) and the Newton solve polishes the state found. Where nothing is found,
+// the failed solve's end stands.
+template <class F>
+int StreamTwo<F>::restartSaturation_(int code) try {
+  auto ended = [&](int c) {
+    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+  };
+  if (onlyComponent_() < 0) return code;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return code;
+  const double P = this->Pset_.toDouble();
+  // Equal fugacities also hold with both phases on one root (K = 1 at any temperature):
+  // a converged end is the saturation only with the vapour on the lightest stable root and
+  // the liquid on the densest, two roots apart.
+  if (ended(code) && onSaturationRoots_()) return code;
+  Saturation sat;
+  if (!saturation_(P, this->T.toDouble(), sat)) return code;
   const Value failedT = this->T_, failedP = this->P_;
   const std::vector<Value> failedK = this->kVL_;
   const Value failedBetaV = eosV->beta_, failedBetaL = eosL->beta_;
-  auto install = [&]() {
-    this->T_ = Value(found, "K");
-    this->P_ = Value(P, "Pa");
-    // Every component's K-value from the two roots, so that the equilibrium rows of the
-    // absent components hold as well.
-    for (int i = 0; i < NCOMPONENTS; ++i)
-      this->kVL_[idx(i)] = Value(std::exp(lnL[idx(i)] - lnV[idx(i)]));
-    eosV->beta_ = Value(betaV);
-    eosL->beta_ = Value(betaL);
-  };
-  install();
+  installSaturation_(P, sat);
   const int polished = F::solveFlash(false, false);
-  ORVAN_LOG(4, "restarted from the saturation at " << found << " K, the Newton solve returned "
+  ORVAN_LOG(4, "restarted from the saturation at " << sat.T << " K, the Newton solve returned "
                                                     << polished);
   if (ended(polished)) return polished;
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
-  g(found, gfound);
-  install();
+  installSaturation_(P, sat);
   this->clipError_.clear();
   if (this->residualsMissTolerance_().empty()) return 0;
   // Nothing better than the failed solve: its end stands, and the model holds it again.
@@ -913,6 +1069,80 @@ int StreamTwo<F>::restartSaturation_(int code) try {
   eosL->beta_ = failedBetaL;
   this->residualsMissTolerance_();
   return code != 0 ? code : polished;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+// One component in PH or PS: inside its two-phase range the temperature is the saturation's
+// at Pset and only the vapour fraction moves the enthalpy or entropy. There the split at each
+// temperature is one phase on either side of the saturation, so the specification's residual
+// jumps across it and a search along T finds the jump, not a root; the Newton solve, started
+// off the saturation, stalls on the split row's kink. At the equation's saturation the
+// specification's residual is linear in the fraction: two evaluations, at 0 and 1, give the
+// lever rule's fraction, and where it lies inside (0, 1) the Newton solve polishes that
+// state. Returns -2 where the specification lies outside the two-phase range (or no
+// saturation is found), the state then as it was.
+template <class F>
+int StreamTwo<F>::leverOnSaturation_() try {
+  auto ended = [&](int c) {
+    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+  };
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  constexpr int outside = -2;
+  if (onlyComponent_() < 0 || eosV == nullptr || eosL == nullptr) return outside;
+  const double P = this->Pset_.toDouble();
+  const Value keptT = this->T_, keptP = this->P_, keptAlfa = this->alfa_;
+  const std::vector<Value> keptK = this->kVL_;
+  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
+  auto restore = [&]() {
+    this->T_ = keptT;
+    this->P_ = keptP;
+    this->alfa_ = keptAlfa;
+    this->kVL_ = keptK;
+    eosV->beta_ = keptBetaV;
+    eosL->beta_ = keptBetaL;
+    this->residualsMissTolerance_();
+  };
+  Saturation sat;
+  if (!saturation_(P, this->T.toDouble(), sat)) {
+    restore();
+    return outside;
+  }
+  std::vector<Value> r(idx(this->solver_.size()));
+  double spec[2] = {NAN, NAN};
+  for (int end : {0, 1}) {
+    installSaturation_(P, sat);
+    this->alfa_ = Value(static_cast<double>(end));
+    try {
+      this->calculateResiduals(r, 0);
+    } catch (Error&) {
+      restore();
+      return outside;
+    }
+    spec[end] = r[0].toDouble();
+  }
+  const double alfa = spec[0] / (spec[0] - spec[1]);
+  if (!(alfa > 0.0 && alfa < 1.0)) {
+    restore();
+    return outside;
+  }
+  installSaturation_(P, sat);
+  this->alfa_ = Value(alfa);
+  const int polished = F::solveFlash(false, false);
+  ORVAN_LOG(4, "one component on its saturation at " << sat.T << " K with alfa " << alfa
+                                                      << ", the Newton solve returned "
+                                                      << polished);
+  if (ended(polished) && onSaturationRoots_()) return polished;
+  installSaturation_(P, sat);
+  this->alfa_ = Value(alfa);
+  this->clipError_.clear();
+  if (this->residualsMissTolerance_().empty()) return 0;
+  const std::string missed = this->residualsMissTolerance_();
+  this->clipError_ = "flash: the saturation found is no solution of the stream's equations, " +
+                     missed;
+  return polished != 0 ? polished : static_cast<int>(SolverResult::localMinimum);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -19,9 +19,11 @@ namespace twofluid {
 // A root of g in one variable v, bracketed outwards from v0 in steps of 3 % (g rising with v
 // where increasing) between lowest and highest, and closed by regula falsi (Illinois). g(v,
 // out) is false where it cannot evaluate. Returns the point of least |g| met (a g that jumps
-// leaves the bracket on either side of the jump), NaN where g failed or kept its sign.
+// leaves the bracket on either side of the jump), NaN where g failed or kept its sign. The
+// regula falsi stops where |g| is at most enough or the bracket narrower than width times v.
 template <class G>
-double rootOutwards(G&& g, double v0, double lowest, double highest, bool increasing) {
+double rootOutwards(G&& g, double v0, double lowest, double highest, bool increasing,
+                    double enough = 1e-14, double width = 1e-13) {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   double a = std::clamp(v0, lowest, highest), ga = 0.0;
   if (!g(a, ga)) return none;
@@ -39,7 +41,7 @@ double rootOutwards(G&& g, double v0, double lowest, double highest, bool increa
   double best = std::fabs(ga) < std::fabs(gb) ? a : b;
   double gbest = std::min(std::fabs(ga), std::fabs(gb));
   int side = 0;
-  for (int k = 0; k < 300 && gbest > 1e-14 && std::fabs(b - a) > 1e-13 * std::fabs(b); ++k) {
+  for (int k = 0; k < 300 && gbest > enough && std::fabs(b - a) > width * std::fabs(b); ++k) {
     double c = (a * gb - b * ga) / (gb - ga);
     if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
     double gc = 0.0;

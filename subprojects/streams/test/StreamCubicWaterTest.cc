@@ -1,0 +1,321 @@
+// Water in the cubic liquid-vapour streams (Peng-Robinson and Soave-Redlich-Kwong): pure
+// water along and around its saturation, and water-rich feeds over the kernel's components
+// at 10-50 MPa at specified vapour fractions. Each state flashed again in PH and PS from
+// 100 K below and above comes back to it or records an error; none ends elsewhere as a
+// success.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KernelGas.h"
+#include "StreamChecks.h"
+#include "TwoFluidTesting.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/streams/StreamTwo.h"
+
+using teststreams::from;
+using teststreams::messages;
+using teststreams::pt;
+using teststreams::setFeed;
+using teststreams::total;
+using Orvan::Persistency::Defaults;
+
+namespace {
+
+const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
+const char* const pr = "StreamPengRobinsonLiquidVapor";
+
+std::unique_ptr<Stream> pa(const char* type, double P, double T0, double alfa,
+                           const std::vector<double>& z) {
+  auto s = teststreams::createStream<Stream>(type, Defaults("S", "pa"));
+  setFeed(*s, P, T0, 0.001, z);
+  dynamic_cast<StreamVlTx&>(*s).Vphase->fraction = Value(alfa);
+  s->flashoption = std::string("PA");
+  s->go(Calculatable::sequential, 0);
+  return s;
+}
+
+double vf(Stream& s) { return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble(); }
+
+// What a round trip found: the state within its tolerances, the same state with its one
+// phase named the other kind (fraction 0 for 1), a recorded error, or a success elsewhere
+// (the first of which is kept to name it).
+struct Trips {
+  int flashes = 0, back = 0, renamed = 0, errors = 0, wrong = 0;
+  std::string first;
+};
+
+double relative(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1.0); }
+
+// A fresh stream flashed in mode (PH or PS) on the state's H, S and v from T0 either comes
+// back to the state (T within 1e-4 K, P within 1e-6, H, S and v within 1e-5, the vapour
+// fraction within 1e-5) or records an error.
+void roundTrip(const char* type, const char* mode, Stream& state, double T0,
+               const std::vector<double>& z, Trips& t) {
+  const double P = state.P.toDouble(), T = state.T.toDouble();
+  auto f = from(type, mode, state, P, T0, z);
+  ++t.flashes;
+  if (!f->errors.value.empty()) {
+    ++t.errors;
+    return;
+  }
+  const bool same = std::fabs(f->T.toDouble() - T) <= 1e-4 &&
+                    relative(f->P.toDouble(), P) <= 1e-6 &&
+                    relative(total(*f).H.toDouble(), total(state).H.toDouble()) <= 1e-5 &&
+                    relative(total(*f).S.toDouble(), total(state).S.toDouble()) <= 1e-5 &&
+                    relative(total(*f).v.toDouble(), total(state).v.toDouble()) <= 1e-5;
+  const double a = vf(state), b = vf(*f);
+  if (same && std::fabs(a - b) <= 1e-5) {
+    ++t.back;
+    return;
+  }
+  if (same && std::fabs(a - b) == 1.0) {
+    ++t.renamed;
+    return;
+  }
+  ++t.wrong;
+  if (!t.first.empty()) return;
+  char text[300];
+  std::snprintf(text, sizeof text,
+                "%s %s of (%.9g Pa, %.9g K, fraction %.9g) from %.1f K: %.9g K, fraction %.9g",
+                type, mode, P, T, a, T0, f->T.toDouble(), b);
+  t.first = text;
+}
+
+void roundTrips(const char* type, Stream& state, const std::vector<double>& z, Trips& t) {
+  if (!state.errors.value.empty()) return;
+  for (const char* mode : {"PH", "PS"})
+    for (double dT : {-100.0, 100.0}) roundTrip(type, mode, state, state.T.toDouble() + dT, z, t);
+}
+
+class CubicWater : public teststreams::WithKernelComponents {};
+
+}  // namespace
+
+// A water-rich mixture at a specified vapour fraction at 30-50 MPa, near the mixture's
+// critical region: equal fugacities also hold with both phases on the feed's root (any
+// fraction) and with two phases a hair apart on a saddle of the tangent plane, where the feed
+// splits at another fraction. Each state either records an error or is the split of the feed
+// at its own P and T, with the fraction specified.
+TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
+  struct Case {
+    const char* type;
+    std::vector<double> z;  // CO2, CH4, H2O, N2, O2
+    double P, alfa;
+  } cases[] = {
+      // Both phases the feed at 643.83 K.
+      {pr, {0.05, 0.0, 0.95, 0.0, 0.0}, 30e6, 0.3},
+      // Phases 1.7e-4 apart at 633.39 K, where the feed splits at 0.778.
+      {pr, {0.05, 0.03, 0.9, 0.01, 0.01}, 30e6, 0.0},
+      // 584.97 K, where the feed splits at 0.140: PH came back 6.0 K higher.
+      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 50e6, 0.3},
+      // 624.12 K, where the feed splits at 0.188.
+      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 40e6, 0.3},
+      // Both phases the feed at 753.13 K and 609.45 K.
+      {srk, {0.05, 0.0, 0.95, 0.0, 0.0}, 50e6, 0.3},
+      {srk, {0.0, 0.1, 0.9, 0.0, 0.0}, 50e6, 0.3},
+  };
+  for (const Case& c : cases) {
+    auto s = pa(c.type, c.P, 400.0, c.alfa, c.z);
+    SCOPED_TRACE(std::string(c.type) + " P " + std::to_string(c.P) + " alfa " +
+                 std::to_string(c.alfa) + ": T " + std::to_string(s->T.toDouble()) + " " +
+                 messages(*s));
+    if (!s->errors.value.empty()) continue;
+    auto q = pt(c.type, c.P, s->T.toDouble(), c.z);
+    EXPECT_NEAR(vf(*q), c.alfa, 1e-5);
+    EXPECT_NEAR(total(*q).v.toDouble(), total(*s).v.toDouble(), 1e-5 * total(*s).v.toDouble());
+  }
+}
+
+// Pure water inside its two-phase range, PH and PS from 100 K below and above: at a fixed
+// pressure the temperature is the equation's saturation and only the vapour fraction moves
+// the enthalpy and entropy. Each comes back to the state (before, each of these ended
+// "plateau", "dubious convergence" or "local minimum", an error).
+TEST_F(CubicWater, OneComponentInsideItsTwoPhaseRangeComesBack) {
+  const std::vector<double> water = {0, 0, 1, 0, 0};
+  for (const char* type : {pr, srk})
+    for (double P : {3000.0, 1.1e5, 61.2e5, 2e7})
+      for (double alfa : {0.3, 0.999985}) {
+        auto s = pa(type, P, 400.0, alfa, water);
+        ASSERT_EQ(messages(*s), "");
+        Trips t;
+        roundTrips(type, *s, water, t);
+        EXPECT_EQ(t.back, 4) << type << " P " << P << " fraction " << alfa << ": " << t.first
+                             << " errors " << t.errors;
+      }
+}
+
+namespace {
+
+// Pure water over n pressures spaced evenly in log between 3 kPa and 21.5 MPa (saturation
+// 297-643 K): PA at 0, 0.3 and 1, and PT at the saturation temperature times offsets and at
+// the saturation pressure times offsets, each state then PH and PS from 100 K below and above.
+void pureWaterSweep(const char* type, int n, const std::vector<double>& offsets, Trips& t,
+                    int& paErrors, int& stateErrors) {
+  const std::vector<double> water = {0, 0, 1, 0, 0};
+  const double low = std::log(3e3), high = std::log(2.15e7);
+  for (int k = 0; k < n; ++k) {
+    const double P = std::exp(low + (high - low) * k / (n - 1));
+    double Tsat = NAN;
+    for (double alfa : {0.0, 0.3, 1.0}) {
+      auto s = pa(type, P, 400.0, alfa, water);
+      if (!s->errors.value.empty()) {
+        ++paErrors;
+        continue;
+      }
+      Tsat = s->T.toDouble();
+      roundTrips(type, *s, water, t);
+    }
+    if (std::isnan(Tsat)) continue;
+    for (double f : offsets) {
+      for (const bool alongT : {true, false}) {
+        auto state = alongT ? pt(type, P, Tsat * f, water) : pt(type, P * f, Tsat, water);
+        if (!state->errors.value.empty()) ++stateErrors;
+        roundTrips(type, *state, water, t);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// Along the saturation and 0.5 % off it: no wrong success, and every state comes back
+// (before, the PH and PS of each two-phase state recorded an error).
+TEST_F(CubicWater, PureWaterAlongAndAroundSaturation) {
+  for (const char* type : {pr, srk}) {
+    Trips t;
+    int paErrors = 0, stateErrors = 0;
+    pureWaterSweep(type, 6, {0.995, 1.005}, t, paErrors, stateErrors);
+    EXPECT_EQ(paErrors, 0) << type;
+    EXPECT_EQ(stateErrors, 0) << type;
+    EXPECT_EQ(t.flashes, 168) << type;
+    EXPECT_EQ(t.wrong, 0) << type << ": " << t.first;
+    EXPECT_EQ(t.back, 168) << type;
+  }
+}
+
+// The same over 41 pressures, 0.1 % and 0.5 % off the saturation (about a minute). One PT
+// state records an error: 21.52 MPa (97.5 % of the critical pressure) 0.1 % above the
+// saturation pressure, "local minimum" with both equations.
+TEST_F(CubicWater, DISABLED_PureWaterAlongAndAroundSaturationFine) {
+  for (const char* type : {pr, srk}) {
+    Trips t;
+    int paErrors = 0, stateErrors = 0;
+    pureWaterSweep(type, 41, {0.995, 0.999, 1.001, 1.005}, t, paErrors, stateErrors);
+    EXPECT_EQ(paErrors, 0) << type;
+    EXPECT_EQ(stateErrors, 1) << type;
+    EXPECT_EQ(t.flashes, 1800) << type;
+    EXPECT_EQ(t.wrong, 0) << type << ": " << t.first;
+    EXPECT_EQ(t.back, 1800) << type;
+  }
+}
+
+namespace {
+
+// Water-rich feeds over the kernel's components at 10-50 MPa: PA at 0, 0.3 and 1, each
+// state then PH and PS from 100 K below and above.
+void waterRichSweep(const char* type, const std::vector<std::vector<double>>& feeds,
+                    const std::vector<double>& pressures, Trips& t, int& pas, int& paErrors) {
+  for (const std::vector<double>& z : feeds)
+    for (double P : pressures)
+      for (double alfa : {0.0, 0.3, 1.0}) {
+        auto s = pa(type, P, 400.0, alfa, z);
+        ++pas;
+        if (!s->errors.value.empty()) {
+          ++paErrors;
+          continue;
+        }
+        roundTrips(type, *s, z, t);
+      }
+}
+
+const std::vector<std::vector<double>> waterRich = {
+    {0.05, 0.03, 0.9, 0.01, 0.01}, {0.02, 0.06, 0.9, 0.01, 0.01}, {0.0, 0.1, 0.9, 0.0, 0.0},
+    {0.05, 0.0, 0.95, 0.0, 0.0},   {0.03, 0.02, 0.93, 0.01, 0.01}, {0.1, 0.0, 0.85, 0.05, 0.0}};
+
+}  // namespace
+
+// A water-rich feed at 30-50 MPa, its specified fractions and their PH and PS round trips:
+// no success elsewhere, and every state named as its split names it. Before, with each
+// equation, 4 round trips ended on another state (a PA state at 30 MPa with its phases a
+// hair apart on a saddle of the tangent plane, where the feed splits at 0.778) and 4 named
+// the bubble point at 40 MPa vapour. Each PA that records an error is counted (before: 4 of
+// 9, besides the wrong one; the others name no state at these pressures).
+TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
+  struct Count {
+    const char* type;
+    int paErrors, flashes, back, renamed;
+  } counts[] = {{pr, 6, 12, 12, 0}, {srk, 6, 12, 12, 0}};
+  const std::vector<std::vector<double>> feeds = {{0.05, 0.03, 0.9, 0.01, 0.01}};
+  for (const Count& c : counts) {
+    Trips t;
+    int pas = 0, paErrors = 0;
+    waterRichSweep(c.type, feeds, {30e6, 40e6, 50e6}, t, pas, paErrors);
+    EXPECT_EQ(pas, 9);
+    EXPECT_EQ(paErrors, c.paErrors) << c.type;
+    EXPECT_EQ(t.flashes, c.flashes) << c.type;
+    EXPECT_EQ(t.wrong, 0) << c.type << ": " << t.first;
+    EXPECT_EQ(t.errors, 0) << c.type;
+    EXPECT_EQ(t.back, c.back) << c.type;
+    EXPECT_EQ(t.renamed, c.renamed) << c.type;
+  }
+}
+
+// Six water-rich feeds at 10-50 MPa (about a minute). Before: PR 22 wrong and 28 renamed of
+// 164 round trips, 49 PA errors of 90; SRK 32 wrong and 32 renamed of 188, 43 PA errors.
+// One state per equation is still renamed: a bubble point at 40 MPa near 625 K whose
+// one-phase fluid the PH and PS flashes name vapour; both of its tangent-plane stationary
+// points (a lighter and a denser one) lie within 5e-8 of zero distance, and the phase split
+// names the fluid by the nearer.
+TEST_F(CubicWater, DISABLED_WaterRichMixturesAtHighPressureWide) {
+  struct Count {
+    const char* type;
+    int paErrors, flashes, back, renamed;
+  } counts[] = {{pr, 52, 152, 148, 4}, {srk, 50, 160, 156, 4}};
+  for (const Count& c : counts) {
+    Trips t;
+    int pas = 0, paErrors = 0;
+    waterRichSweep(c.type, waterRich, {10e6, 20e6, 30e6, 40e6, 50e6}, t, pas, paErrors);
+    EXPECT_EQ(pas, 90);
+    EXPECT_EQ(paErrors, c.paErrors) << c.type;
+    EXPECT_EQ(t.flashes, c.flashes) << c.type;
+    EXPECT_EQ(t.wrong, 0) << c.type << ": " << t.first;
+    EXPECT_EQ(t.errors, 0) << c.type;
+    EXPECT_EQ(t.back, c.back) << c.type;
+    EXPECT_EQ(t.renamed, c.renamed) << c.type;
+  }
+}
+
+// Water 0.9 with CO2, CH4, N2 and O2 at 40 MPa past the mechanical-critical temperature:
+// below its bubble point the feed splits with a little vapour (0.0065 at 1 K below), at it
+// the specified fraction 0 finds the feed whole with an incipient vapour. Across the bubble
+// point the PT flash's vapour fraction goes to 0, the fluid the liquid of that vapour
+// (before, it was named vapour, fraction 1, from the bubble point up). Away from the
+// boundary (1 K above it, where the incipient vapour's tangent-plane distance passes 1e-4)
+// the fluid is named as before by its reduced density and temperature: vapour.
+TEST_F(CubicWater, TheFluidPastABubblePointIsTheLiquid) {
+  const std::vector<double> z = {0.05, 0.03, 0.9, 0.01, 0.01};
+  for (const char* type : {pr, srk}) {
+    auto bubble = pa(type, 40e6, 400.0, 0.0, z);
+    ASSERT_EQ(messages(*bubble), "") << type;
+    const double Tb = bubble->T.toDouble();
+    EXPECT_NEAR(Tb, type == pr ? 606.70438 : 608.374988, 1e-5);
+    for (double dT : {-1.0, -0.1, -0.01, 0.0, 0.01, 0.1, 1.0}) {
+      auto q = pt(type, 40e6, Tb + dT, z);
+      SCOPED_TRACE(std::string(type) + " " + std::to_string(dT) + " K from the bubble point");
+      EXPECT_EQ(messages(*q), "");
+      if (dT < 0.0) {
+        EXPECT_GT(vf(*q), 0.0);
+        EXPECT_LT(vf(*q), 0.007 * -dT + 1e-6);
+      } else {
+        EXPECT_EQ(vf(*q), dT < 1.0 ? 0.0 : 1.0);
+      }
+    }
+  }
+}

@@ -359,12 +359,11 @@ const std::vector<double> waterP = {0.05e5, 1e5, 20e5, 200e5};
 const std::vector<double> activityT = {290.0, 330.0, 350.0, 370.0, 400.0};
 const std::vector<double> activityP = {0.1e5, 0.5e5, 1e5, 5e5};
 
-// PC-SAFT's two-phase stream, of the kernel's feed: a PA at vapour fraction 1 and 10 bar
-// ends at 149.871 K as a success (its PH from 249.87 K lands at 214.507 K, and the PA's
-// temperature moves by 1 mK with its start). A PA at 0.3 and 40 bar from 400 K that ended at
-// 384.581 K with its liquid at a gas's density is refused by the PC-SAFT end check. The PA
-// and PH flashes of this stream are judged in its own flash.
-const std::vector<Known> pcsaftKnown = {{"PA1.0>PH", 200.0, 10e5, 249.87}};
+// PC-SAFT's two-phase stream, of the kernel's feed: the PA flashes that ended as successes
+// away from the feed's split (vapour fraction 1 at 10 bar ending at 149.871 K, 0.3 at 40 bar
+// with its liquid at a gas's density) are refused by the stream's state check and by the
+// PC-SAFT end check.
+const std::vector<Known> pcsaftKnown = {};
 
 // The finer grid's further wrong successes in the two-phase flash of the equation-of-state
 // streams, each named with what came back.
@@ -443,7 +442,7 @@ std::vector<Family> families() {
        10,
        srkFineKnown},
       {"StreamPengRobinsonLiquidVapor", Set::kernel, gas, twoT, twoP, two, {}, 10, prFineKnown},
-      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, pcsaftKnown, 5,
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, pcsaftKnown, 3,
        pcsaftFineKnown},
       {"StreamGerg2004LiquidVapor",
        Set::gerg,

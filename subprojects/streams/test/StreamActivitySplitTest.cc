@@ -151,14 +151,16 @@ TEST_F(ActivitySplit, NoFalseRootPastTheWindow) {
 
 // Water-rich feeds between their bubble and dew points, on a grid of compositions and
 // pressures, in each of the three streams: every success is a right split, every miss an
-// error (81 of them, the K-value unknowns' Newton failing near the bubble points). A one-
-// phase end off its bound by less than 1e-6 is counted apart (nearBound): there are none.
+// error. Ethanol takes at most half of what water leaves, so that every feed is a mixture
+// of positive fractions. A one-phase end off its bound by less than 1e-6 is counted apart
+// (nearBound): there are none.
 TEST_F(ActivitySplit, GridBetweenBubbleAndDew) {
   int run = 0, failed = 0, wrong = 0, nearBound = 0, split = 0;
   for (const char* type : {nrtl1, nrtl2, unifac})
     for (double T : {280.0, 330.0, 390.0})
       for (double zw : {0.6, 0.8, 0.87, 0.9, 0.95, 0.99})
         for (double ze : {0.0, 0.05}) {
+          ze = std::min(ze, 0.5 * (1.0 - zw));
           const std::vector<double> z = {zw, 1.0 - zw - ze, ze};
           // The ideal bubble and dew pressures bracket the grid's.
           const std::vector<double> K = teststreams::idealK(1.0, T);
@@ -192,7 +194,7 @@ TEST_F(ActivitySplit, GridBetweenBubbleAndDew) {
               nearBound, split);
   EXPECT_EQ(run, 972);
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(failed, 81);
+  EXPECT_EQ(failed, 0);
   EXPECT_EQ(nearBound, 0);
 }
 

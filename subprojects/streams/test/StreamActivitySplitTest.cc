@@ -198,4 +198,227 @@ TEST_F(ActivitySplit, GridBetweenBubbleAndDew) {
   EXPECT_EQ(nearBound, 0);
 }
 
+// ln phi_i of a phase's model at (P, T) and the normalised composition x.
+std::vector<double> lnphiAt(Phase::Generic& phase, double P, double T, std::vector<double> x) {
+  double sum = 0.0;
+  for (double v : x) sum += v;
+  std::vector<Value> xs;
+  for (double v : x) xs.emplace_back(v / sum);
+  const Value t(T, "K"), p(P, "Pa");
+  phase.model().prepare(t, Vector(xs));
+  phase.model().preparefugacity(p, t, Vector(xs), One);
+  std::vector<double> out;
+  for (int i = 0; i < NCOMPONENTS; ++i) out.push_back(phase.model().fugacity(i).toDouble());
+  return out;
+}
+
+// Sum z_i / K_i over the K-values of the feed's vapour and its incipient liquid x = z / K
+// (normalised), by successive substitution with the stream's phase models: below 1 the
+// feed is a vapour (no liquid of any composition forms from it).
+double dewSum(Stream& s, double P, double T, const std::vector<double>& z) {
+  auto& vap = dynamic_cast<Phase::Generic&>(*s.phases()[0]);
+  auto& liq = dynamic_cast<Phase::Generic&>(*s.phases()[1]);
+  std::vector<double> K = teststreams::idealK(P, T), x(z.size());
+  double zk = 0.0;
+  for (int it = 0; it < 300; ++it) {
+    zk = 0.0;
+    for (std::size_t i = 0; i < z.size(); ++i) zk += x[i] = z[i] > 0.0 ? z[i] / K[i] : 0.0;
+    const std::vector<double> fl = lnphiAt(liq, P, T, x), fv = lnphiAt(vap, P, T, z);
+    for (std::size_t i = 0; i < z.size(); ++i) K[i] = std::exp(fl[i] - fv[i]);
+  }
+  return zk;
+}
+
+// Vapours of water and the alcohols a few percent below their dew pressures, where the
+// ideal split of the start is two-phase. The K-values' first Newton steps took the split
+// past alfa = 1 while the K-values still said two phases, and their joint step aimed at the
+// negative flash's root far past 1, beyond the reach of the split's scaled unknown: alfa
+// stalled at its asymptote 1.0065 until the iteration limit. The flash ends on the vapour.
+TEST_F(ActivitySplit, VapourJustBelowItsDewPoint) {
+  struct Case {
+    const char* type;
+    double T, P;
+    std::vector<double> z;
+  } cases[] = {{nrtl1, 299.3, 3990.0, {0.72, 0.0, 0.28}},
+               {nrtl1, 293.0, 3857.0, {0.496, 0.304, 0.2}},
+               {nrtl2, 292.9, 2986.0, {0.605, 0.0, 0.395}},
+               {nrtl2, 369.9, 117979.0, {0.59, 0.0, 0.41}},
+               {unifac, 350.4, 67189.0, {0.5048, 0.0, 0.4952}},
+               {unifac, 342.14, 43119.0, {0.5814, 0.2228, 0.1958}},
+               {unifac, 373.25, 167516.0, {0.5374, 0.0917, 0.3709}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.T) + " K " + std::to_string(c.P) +
+                 " Pa");
+    auto s = flash(c.type, c.P, c.T, c.z);
+    EXPECT_EQ(messages(*s), "");
+    EXPECT_LT(dewSum(*s, c.P, c.T, c.z), 0.99);
+    const Verdict v = judge(*s, c.z);
+    EXPECT_EQ(v.alfa, 1.0);
+    EXPECT_LT(v.balance, 1e-12);
+  }
+}
+
+// Random feeds of water with methanol and ethanol (a third of them with alcohol traces), at
+// random temperatures from 280 to 390 K and pressures from 0.6 times the ideal dew pressure
+// to 1.6 times the ideal bubble pressure: every success is a right split or one phase, every
+// miss an error. The misses left are water-ethanol liquids just above the ideal bubble
+// pressure that NRTL splits at a vapour fraction near 0.8: Newton, started on the liquid,
+// stops on a false minimum of its residuals (a plateau).
+TEST_F(ActivitySplit, RandomFeedsAroundBubbleAndDew) {
+  int run = 0, failed = 0, wrong = 0, split = 0;
+  unsigned seed = 12345u;
+  auto random = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) & 0xFFFFFFu) / static_cast<double>(0x1000000u);
+  };
+  for (int n = 0; n < 1000; ++n)
+    for (const char* type : {nrtl1, nrtl2, unifac}) {
+      const double T = 280.0 + 110.0 * random();
+      const double water = 3.0 * random();
+      const double methanol = random() * (random() < 0.3 ? 0.0 : 1.0);
+      std::vector<double> z = {water, methanol, random()};
+      const bool traces = random() < 0.3;
+      if (traces) {
+        z[1] *= 1e-3;
+        z[2] *= 1e-3;
+      }
+      const double sum = z[0] + z[1] + z[2];
+      for (double& v : z) v /= sum;
+      const std::vector<double> K = teststreams::idealK(1.0, T);
+      double bubble = 0.0, dew = 0.0;
+      for (std::size_t i = 0; i < z.size(); ++i) {
+        bubble += z[i] * K[i];
+        dew += z[i] / K[i];
+      }
+      dew = 1.0 / dew;
+      const double P = 0.6 * dew * std::pow(1.6 * bubble / (0.6 * dew), random());
+      auto s = flash(type, P, T, z);
+      ++run;
+      if (!s->errors.value.empty()) {
+        ++failed;
+        continue;
+      }
+      const Verdict v = judge(*s, z);
+      if (v.alfa > 0.0 && v.alfa < 1.0) ++split;
+      if (v.right) continue;
+      ++wrong;
+      std::printf("%s %.6g K %.10g Pa z %.6g %.6g %.6g: alfa %.8g balance %.3g ln f %.3g\n", type,
+                  T, P, z[0], z[1], z[2], v.alfa, v.balance, v.fugacity);
+    }
+  std::printf("run %d failed %d wrong %d split %d\n", run, failed, wrong, split);
+  EXPECT_EQ(run, 3000);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(failed, 2);
+}
+
+// The grid's states flashed again from a fresh stream: PH started 20 K colder or hotter, and,
+// where the state holds vapour, RT started at 0.8 or 1.2 times its pressure (a liquid's
+// density fixes no pressure). Each trip ends on the state (T within 1e-4 K, P within 1e-6)
+// or records an error.
+TEST_F(ActivitySplit, RoundTripsAroundBubbleAndDew) {
+  int trips = 0, failed = 0, wrong = 0;
+  for (const char* type : {nrtl1, nrtl2, unifac})
+    for (double T : {280.0, 330.0, 390.0})
+      for (double zw : {0.6, 0.8, 0.87, 0.9, 0.95, 0.99})
+        for (double ze : {0.0, 0.05}) {
+          ze = std::min(ze, 0.5 * (1.0 - zw));
+          const std::vector<double> z = {zw, 1.0 - zw - ze, ze};
+          const std::vector<double> K = teststreams::idealK(1.0, T);
+          double bubble = 0.0, dew = 0.0;
+          for (std::size_t i = 0; i < z.size(); ++i) {
+            bubble += z[i] * K[i];
+            dew += z[i] / K[i];
+          }
+          dew = 1.0 / dew;
+          for (int k = 0; k <= 8; ++k) {
+            const double P = 0.8 * dew * std::pow(1.3 * bubble / (0.8 * dew), k / 8.0);
+            auto pt = flash(type, P, T, z);
+            ASSERT_EQ(messages(*pt), "");
+            const double alfa = judge(*pt, z).alfa;
+            for (const char* mode : {"PH", "RT"})
+              for (double away : {0.8, 1.2}) {
+                const bool rt = std::string(mode) == "RT";
+                if (rt && alfa == 0.0) continue;
+                auto s = teststreams::createStream<Stream>(type, Defaults("S", "activity"));
+                teststreams::setFeed(*s, rt ? away * P : P, rt ? T : T + 100.0 * (away - 1.0),
+                                     0.001, z);
+                teststreams::total(*s).H = teststreams::total(*pt).H;
+                teststreams::total(*s).v = teststreams::total(*pt).v;
+                s->flashoption = std::string(mode);
+                s->go(Calculatable::sequential, 0);
+                ++trips;
+                if (!s->errors.value.empty()) {
+                  ++failed;
+                  continue;
+                }
+                if (std::fabs(s->T.toDouble() - T) < 1e-4 &&
+                    std::fabs(s->P.toDouble() / P - 1.0) < 1e-6)
+                  continue;
+                ++wrong;
+                std::printf("%s %s %g K %.8g Pa z %g %g %g from x%g: T %.8g P %.8g\n", type, mode, T,
+                            P, z[0], z[1], z[2], away, s->T.toDouble(), s->P.toDouble());
+              }
+          }
+        }
+  std::printf("trips %d failed %d wrong %d\n", trips, failed, wrong);
+  EXPECT_EQ(trips, 3530);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(failed, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// Ethanol (0) and water (1): UNIFAC with the groups of the two, whose group parameters the
+// library ships, and the NRTL pairs of the single-phase NRTL streams' tests.
+class EthanolWater : public testing::Test {
+protected:
+  void SetUp() override {
+    orvantesting::ScopedComponents::install(
+        {new purecomps::ethanol("EtOH"), new purecomps::water("H2O")});
+    ParametersNrtl1::resize();
+    ParametersNrtl1::setA(0, 1, 0.3);
+    ParametersNrtl1::setB(0, 1, 50.0, 600.0);
+    ParametersNrtl2::resize();
+    ParametersNrtl2::setAAB(0, 1, 0.3, 0.001);
+    ParametersNrtl2::setTABCD(0, 1, 0.5, -0.2, 100.0, 400.0, 0.01, -0.02, 1e-4, -2e-4);
+    ParametersUnifac::clearComponents();
+    ParametersUnifac::addComponent(ComponentUnifac{{{1, 1}, {2, 1}, {14, 1}}});  // ethanol
+    ParametersUnifac::addComponent(ComponentUnifac{{{16, 1}}});                  // water
+  }
+  void TearDown() override {
+    orvantesting::ScopedComponents::install({});
+    ParametersNrtl1::resize();
+    ParametersNrtl2::resize();
+    ParametersUnifac::clearComponents();
+  }
+  orvantesting::ScopedComponents scoped_;
+};
+
+// Ethanol 0.3 in water at 298.15 K and 1 bar is a liquid some twelve times above its bubble
+// pressure. Its liquid's density does not depend on the pressure, so the RT flash on that
+// density meets it at every pressure above the bubble point: from any start it either comes
+// back to 1 bar within 1e-6 or records an error, never a success elsewhere.
+TEST_F(EthanolWater, RtOfTheLiquidComesBackOrFails) {
+  const std::vector<double> z = {0.3, 0.7};
+  constexpr double T = 298.15, P = 1e5;
+  for (const char* type : {nrtl1, nrtl2, unifac}) {
+    auto pt = flash(type, P, T, z);
+    ASSERT_EQ(messages(*pt), "") << type;
+    EXPECT_EQ(judge(*pt, z).alfa, 0.0) << type;
+    for (double away : {0.1, 0.5, 0.99, 1.0, 1.3, 10.0}) {
+      SCOPED_TRACE(std::string(type) + " RT from " + std::to_string(away * P) + " Pa");
+      auto s = teststreams::createStream<Stream>(type, Defaults("S", "activity"));
+      teststreams::setFeed(*s, away * P, T, 0.001, z);
+      teststreams::total(*s).v = teststreams::total(*pt).v;
+      s->flashoption = std::string("RT");
+      s->go(Calculatable::sequential, 0);
+      if (s->errors.value.empty()) {
+        EXPECT_NEAR(s->P.toDouble() / P, 1.0, 1e-6);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -278,7 +278,20 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly) {
       res -= x_[k];
     }
   }
-  if (beyondBound_) res += slope_ * beyond_;
+  if (beyondBound_) {
+    // Past a bound while the K-values still say two phases (sum z_i K_i > 1 and
+    // sum z_i / K_i > 1), the bound's sum moves with the K-values alone. Its pull on a
+    // Newton step that also moves the K-values aims the split at the negative flash's root
+    // far past the bound (1.8 for a vapour of water and ethanol just below its dew point),
+    // which the arctangent scaling of alfa cannot reach: alfa ran to its asymptote, and
+    // the capped step, nearly all alfa, left the K-values crawling to the iteration limit.
+    // There the sum keeps its value and loses its derivatives, so that alfa steps back
+    // along the bound's slope while the K-values take their own step. No solution lies
+    // there, and a one-phase state's K-values (near 1 for a fluid past its critical point)
+    // keep the exact Jacobian.
+    if (zk_.toDouble() > 1.0 && kz_.toDouble() > 1.0) res = Value(res.toDouble());
+    res += slope_ * beyond_;
+  }
   if (flashMode_ == FlashMode::PA) return res;
   if (oneComponentExactly && present == 1) return oneComponentResidual_(res, flag);
   ORVAN_LOG_ADJ(4, -1, "zk_ " << printed(zk_) << " kz_ = " << printed(kz_));

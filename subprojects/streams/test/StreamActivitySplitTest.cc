@@ -258,12 +258,35 @@ TEST_F(ActivitySplit, VapourJustBelowItsDewPoint) {
   }
 }
 
+// Water-ethanol liquids just above their ideal bubble pressures, which NRTL splits at a
+// vapour fraction near 0.8: at the liquid's composition the K-values call the feed a vapour,
+// at the incipient liquid's they call it two-phase. Newton from the ideal liquid crept up
+// from alfa = 0 while the K-values fell behind and stopped on a plateau near alfa = 0.02;
+// the flash now finds the split (checked by the material balance and equal fugacities; the
+// fractions are those successive substitution reaches with the phases' models to 1e-12).
+TEST_F(ActivitySplit, LiquidJustAboveItsIdealBubblePointSplits) {
+  struct Case {
+    double T, P, alfa;
+    std::vector<double> z;
+  } cases[] = {{283.588, 2236.2, 0.77535, {0.6253, 0.0, 0.3747}},
+               {311.484, 12539.4, 0.81801, {0.5657, 0.0, 0.4343}},
+               {282.141, 1984.5, 0.78251, {0.6353, 0.0, 0.3647}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
+    auto s = flash(nrtl1, c.P, c.T, c.z);
+    EXPECT_EQ(messages(*s), "");
+    if (!s->errors.value.empty()) continue;
+    const Verdict v = judge(*s, c.z);
+    EXPECT_TRUE(v.right) << "alfa " << v.alfa << " balance " << v.balance << " ln f "
+                         << v.fugacity;
+    EXPECT_NEAR(v.alfa, c.alfa, 2e-3);
+  }
+}
+
 // Random feeds of water with methanol and ethanol (a third of them with alcohol traces), at
 // random temperatures from 280 to 390 K and pressures from 0.6 times the ideal dew pressure
 // to 1.6 times the ideal bubble pressure: every success is a right split or one phase, every
-// miss an error. The misses left are water-ethanol liquids just above the ideal bubble
-// pressure that NRTL splits at a vapour fraction near 0.8: Newton, started on the liquid,
-// stops on a false minimum of its residuals (a plateau).
+// miss an error.
 TEST_F(ActivitySplit, RandomFeedsAroundBubbleAndDew) {
   int run = 0, failed = 0, wrong = 0, split = 0;
   unsigned seed = 12345u;
@@ -308,7 +331,7 @@ TEST_F(ActivitySplit, RandomFeedsAroundBubbleAndDew) {
   std::printf("run %d failed %d wrong %d split %d\n", run, failed, wrong, split);
   EXPECT_EQ(run, 3000);
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(failed, 0);
 }
 
 // The grid's states flashed again from a fresh stream: PH started 20 K colder or hotter, and,
@@ -363,7 +386,7 @@ TEST_F(ActivitySplit, RoundTripsAroundBubbleAndDew) {
   std::printf("trips %d failed %d wrong %d\n", trips, failed, wrong);
   EXPECT_EQ(trips, 3530);
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(failed, 8);
+  EXPECT_EQ(failed, 4);
 }
 
 }  // namespace
@@ -422,3 +445,4 @@ TEST_F(EthanolWater, RtOfTheLiquidComesBackOrFails) {
 }
 
 }  // namespace
+

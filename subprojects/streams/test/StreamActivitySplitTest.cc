@@ -283,6 +283,40 @@ TEST_F(ActivitySplit, LiquidJustAboveItsIdealBubblePointSplits) {
   }
 }
 
+// Water-rich mixtures a few percent below their dew points at 280 K, flashed PH from 20 K
+// away. Newton, from the substituted split too, stalled beside the dew point, where the
+// split residual's one-phase correction has its kink and f = 0.5 F.F a false minimum
+// (UNIFAC water 0.8 / methanol 0.2 from 300 K: 280.455 K with vapour fraction 0.9559
+// against 280 K and 0.9662, "plateau"). The flash comes back to the state.
+TEST_F(ActivitySplit, EnthalpyBesideTheDewPointComesBack) {
+  struct Case {
+    const char* type;
+    double P, T0;
+    std::vector<double> z;
+  } cases[] = {{nrtl1, 1560.8544, 300.0, {0.6, 0.35, 0.05}},
+               {unifac, 1224.1591, 300.0, {0.8, 0.2, 0.0}},
+               {unifac, 1110.6706, 260.0, {0.9, 0.05, 0.05}},
+               {unifac, 1110.6706, 300.0, {0.9, 0.05, 0.05}}};
+  constexpr double T = 280.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.P) + " Pa from " +
+                 std::to_string(c.T0) + " K");
+    auto pt = flash(c.type, c.P, T, c.z);
+    ASSERT_EQ(messages(*pt), "");
+    const double alfa = judge(*pt, c.z).alfa;
+    EXPECT_GT(alfa, 0.8);
+    EXPECT_LT(alfa, 1.0);
+    auto s = teststreams::createStream<Stream>(c.type, Defaults("S", "activity"));
+    teststreams::setFeed(*s, c.P, c.T0, 0.001, c.z);
+    teststreams::total(*s).H = teststreams::total(*pt).H;
+    s->flashoption = std::string("PH");
+    s->go(Calculatable::sequential, 0);
+    EXPECT_EQ(messages(*s), "");
+    EXPECT_NEAR(s->T.toDouble(), T, 1e-4);
+    EXPECT_NEAR(judge(*s, c.z).alfa, alfa, 1e-6);
+  }
+}
+
 // Random feeds of water with methanol and ethanol (a third of them with alcohol traces), at
 // random temperatures from 280 to 390 K and pressures from 0.6 times the ideal dew pressure
 // to 1.6 times the ideal bubble pressure: every success is a right split or one phase, every
@@ -386,7 +420,7 @@ TEST_F(ActivitySplit, RoundTripsAroundBubbleAndDew) {
   std::printf("trips %d failed %d wrong %d\n", trips, failed, wrong);
   EXPECT_EQ(trips, 3530);
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(failed, 4);
+  EXPECT_EQ(failed, 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "orvan/streams/FlashVl.h"
 
+#include "TwoFluidSteps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -482,10 +484,50 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   const Value failedT = T_, failedP = P_, failedAlfa = alfa_;
   const std::vector<Value> failedK = kVL_;
   const std::string failedClip = clipError_;
+  auto ended = [this](int c) { return c == 0 && clipError_.empty() && !solver_.nonConverged(); };
   if (substitute_()) {
     const int again = FlashVlT::solveFlash(false, false);
     ORVAN_LOG_ADJ(4, -1, "restarted from substitution, the Newton solve returned " << again);
-    if (again == 0 && clipError_.empty() && !solver_.nonConverged()) return again;
+    if (ended(again)) return again;
+  }
+  // A PH or PS solve can stall beside a dew or bubble point, where the split residual's
+  // one-phase correction has its kink and f = 0.5 F.F a false minimum (a water-methanol
+  // vapour fraction of 0.966 at 280 K and 1.2 kPa, started 20 K warmer, stopped at 280.45 K
+  // and 0.956). Along T at Pset, with the substituted split at each T, the specification's
+  // residual is one smooth function: its root is bracketed outwards from the failed end
+  // and closed by regula falsi, and Newton polishes the state found.
+  const FlashMode fm = flashMode_;
+  if (fm == FlashMode::PH || fm == FlashMode::PS) {
+    const double P = Pset_.toDouble();
+    std::vector<Value> r(static_cast<std::size_t>(solver_.size()));
+    auto residualAt = [&](double T, double& g) {
+      T_ = Value(T, "K");
+      P_ = Value(P, "Pa");
+      if (!substitute_()) return false;
+      try {
+        calculateResiduals(r, 0);
+      } catch (Error&) {
+        return false;
+      }
+      g = r[0].toDouble();
+      return std::isfinite(g);
+    };
+    double g0 = 0.0;
+    const double start = std::isfinite(failedT.toDouble()) ? failedT.toDouble() : 300.0;
+    if (residualAt(start, g0)) {
+      // (H - Hset) / (Hset + offset) rises with T where the offset set-point is positive.
+      const double scale = fm == FlashMode::PH ? (Hset_ + hOffset_).toDouble()
+                                               : (Sset_ + sOffset_).toDouble();
+      const double found = twofluid::rootOutwards(residualAt, start, ::Tmin.toDouble(),
+                                                  ::Tmax.toDouble(), scale > 0.0);
+      double gfound = 0.0;
+      if (std::isfinite(found) && residualAt(found, gfound)) {
+        const int polished = FlashVlT::solveFlash(false, false);
+        ORVAN_LOG_ADJ(4, -1, "restarted from the split of T = " << found
+                                 << " K, the Newton solve returned " << polished);
+        if (ended(polished)) return polished;
+      }
+    }
   }
   // The first solve's end stands, and the models hold it again.
   T_ = failedT;

@@ -368,9 +368,9 @@ TEST_F(ActivitySplit, RandomFeedsAroundBubbleAndDew) {
   EXPECT_EQ(failed, 0);
 }
 
-// The grid's states flashed again from a fresh stream: PH started 20 K colder or hotter, and,
-// where the state holds vapour, RT started at 0.8 or 1.2 times its pressure (a liquid's
-// density fixes no pressure). Each trip ends on the state (T within 1e-4 K, P within 1e-6)
+// The grid's states flashed again from a fresh stream: PH and PS started 20 K colder or
+// hotter, and, where the state holds vapour, RT started at 0.8 or 1.2 times its pressure (a
+// liquid's density fixes no pressure). Each trip ends on the state (T within 1e-4 K, P within 1e-6)
 // or records an error.
 TEST_F(ActivitySplit, RoundTripsAroundBubbleAndDew) {
   int trips = 0, failed = 0, wrong = 0;
@@ -392,7 +392,7 @@ TEST_F(ActivitySplit, RoundTripsAroundBubbleAndDew) {
             auto pt = flash(type, P, T, z);
             ASSERT_EQ(messages(*pt), "");
             const double alfa = judge(*pt, z).alfa;
-            for (const char* mode : {"PH", "RT"})
+            for (const char* mode : {"PH", "PS", "RT"})
               for (double away : {0.8, 1.2}) {
                 const bool rt = std::string(mode) == "RT";
                 if (rt && alfa == 0.0) continue;
@@ -400,6 +400,7 @@ TEST_F(ActivitySplit, RoundTripsAroundBubbleAndDew) {
                 teststreams::setFeed(*s, rt ? away * P : P, rt ? T : T + 100.0 * (away - 1.0),
                                      0.001, z);
                 teststreams::total(*s).H = teststreams::total(*pt).H;
+                teststreams::total(*s).S = teststreams::total(*pt).S;
                 teststreams::total(*s).v = teststreams::total(*pt).v;
                 s->flashoption = std::string(mode);
                 s->go(Calculatable::sequential, 0);
@@ -418,7 +419,7 @@ TEST_F(ActivitySplit, RoundTripsAroundBubbleAndDew) {
           }
         }
   std::printf("trips %d failed %d wrong %d\n", trips, failed, wrong);
-  EXPECT_EQ(trips, 3530);
+  EXPECT_EQ(trips, 5474);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(failed, 0);
 }

@@ -137,8 +137,9 @@ public:
   void prepare_Flash_residuals() override;
   // The Newton solve; where it fails and the unknowns are only T, P, the split and the
   // K-values of fluids (activity-model liquids beside an ideal vapour), once more from the
-  // split that successive substitution reaches at the failed end's T and P. Where that
-  // fails too, the first solve's end stands.
+  // split that successive substitution reaches at the failed end's T and P, and in PH and
+  // PS then from the T at which the specification's residual, with the substituted split,
+  // changes sign. Where every restart fails, the first solve's end stands.
   int solveFlash(bool simultaneous, bool skip) override;
 
 protected:

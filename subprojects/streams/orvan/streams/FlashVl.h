@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "orvan/core/Vector.h"
 #include "orvan/streams/Flash.h"
 
 class FlashVl : public Flash {
@@ -89,8 +91,8 @@ protected:
   Value bound_;
   Value beyond_;
   Value slope_;
-  // The feed of the last split, as plain numbers.
-  std::vector<double> z_;
+  // A view of the feed of the last split (the stream's total composition).
+  std::optional<Vector> z_;
 };
 
 // Adds (1 + |residual|) * correction^2, never a negative amount; the factor is built from

@@ -188,8 +188,7 @@ double FlashVl::splitFraction(const std::vector<double>& K, const std::vector<do
 void FlashVl::calculateSplit(const Vector& z) {
   ORVAN_LOG_ADJ(3, -1, "Entered with alfa = " << printed(alfa_));
   checkSizes_(__PRETTY_FUNCTION__);
-  z_.resize(at(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) z_[at(i)] = z[i].toDouble();
+  z_.emplace(z);
   kz_ = Zero;
   zk_ = Zero;
   sumx_ = Zero;
@@ -546,7 +545,7 @@ bool FlashVlTx::substitute_() {
   const int n = solver_.size();
   const int first = n - NCOMPONENTS;
   std::vector<Value> r(static_cast<std::size_t>(n));
-  std::vector<double> K(at(NCOMPONENTS));
+  std::vector<double> K(at(NCOMPONENTS)), z(at(NCOMPONENTS));
   for (int round = 0; round < 100; ++round) {
     try {
       calculateResiduals(r, 0);
@@ -561,9 +560,12 @@ bool FlashVlTx::substitute_() {
       worst = std::max(worst, std::fabs(ri));
       K[at(i)] = Ki;
     }
-    if (worst < 1e-10) break;
-    for (int i = 0; i < NCOMPONENTS; ++i) kVL_[at(i)] = Value(K[at(i)]);
-    alfa_ = Value(splitFraction(K, z_));
+    if (worst < 1e-10 || !z_) break;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      kVL_[at(i)] = Value(K[at(i)]);
+      z[at(i)] = (*z_)[i].toDouble();
+    }
+    alfa_ = Value(splitFraction(K, z));
   }
   return true;
 }

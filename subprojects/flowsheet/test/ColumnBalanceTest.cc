@@ -44,7 +44,7 @@ struct Balances {
 };
 
 class ColumnBalanceTest : public testflowsheet::WithSheet {
-protected:
+public:
   static void use(Mixture m) {
     components.clear();
     if (m == Mixture::methanolWater) {
@@ -255,17 +255,26 @@ TEST_F(ColumnBalanceTest, GridOfColumnsClosedOrAnError) {
   EXPECT_EQ(converged, 8);
 }
 
-// The finer sweep, run by hand (--gtest_also_run_disabled_tests): 96 columns over both
-// mixtures, four reflux / boil-up pairs, three shapes, two feed temperatures and two feed
-// compositions; one line per column and the counts of the three outcomes.
-TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
-  struct Shape {
-    int stages, feedStage;
-  };
+namespace {
+
+// The outcomes of a sweep of columns: converged with the balances closed, ended with an
+// error (of which a balance check's), converged with a balance open (a fault).
+struct SweepCounts {
   int closed = 0, failed = 0, balanceErrors = 0, unbalanced = 0;
+};
+
+struct Shape {
+  int stages, feedStage;
+};
+
+// Both mixtures, the four reflux / boil-up pairs given, the shapes given, two feed
+// temperatures and two feed compositions; one line per column.
+SweepCounts sweepColumns(const std::vector<std::pair<double, double>>& ratios,
+                         const std::vector<Shape>& shapes) {
+  SweepCounts n;
   for (Mixture m : {Mixture::propaneButane, Mixture::methanolWater})
-    for (const auto& [RR, BR] : {std::pair{1.5, 1.5}, {2.0, 3.0}, {4.0, 4.0}, {4.335, 4.554}})
-      for (const Shape& s : {Shape{6, 3}, Shape{11, 4}, Shape{19, 6}})
+    for (const auto& [RR, BR] : ratios)
+      for (const Shape& s : shapes)
         for (int hot : {0, 1})
           for (int lean : {0, 1}) {
             const bool pb = m == Mixture::propaneButane;
@@ -279,9 +288,9 @@ TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
                          pb ? 0.017398 : 0.019888,
                          RR,
                          BR};
-            auto c = column(k);
+            auto c = ColumnBalanceTest::column(k);
             c->calculate(0);
-            const Balances b = balances(*c);
+            const Balances b = ColumnBalanceTest::balances(*c);
             const bool ok = c->errors.value.empty();
             const bool balanced =
                 b.component <= 1e-9 * k.F && std::fabs(b.energy) <= 1e-9 * b.energyScale;
@@ -290,17 +299,56 @@ TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
                       << (ok ? (balanced ? "converged, closed" : "CONVERGED, UNBALANCED")
                              : "error: " + c->errors.value.front())
                       << " (component " << b.component << " kmol/s, energy " << b.energy << " W)\n";
-            if (ok && balanced) ++closed;
-            if (ok && !balanced) ++unbalanced;
-            if (!ok) ++failed;
+            if (ok && balanced) ++n.closed;
+            if (ok && !balanced) ++n.unbalanced;
+            if (!ok) ++n.failed;
             for (const std::string& e : c->errors.value)
               if (e.find("balance not closed") != std::string::npos) {
-                ++balanceErrors;
+                ++n.balanceErrors;
                 break;
               }
           }
-  std::cout << "SWEEP converged and closed " << closed << ", error " << failed
-            << " (of which balance errors " << balanceErrors << "), converged but unbalanced "
-            << unbalanced << "\n";
-  EXPECT_EQ(unbalanced, 0);
+  std::cout << "SWEEP converged and closed " << n.closed << ", error " << n.failed
+            << " (of which balance errors " << n.balanceErrors << "), converged but unbalanced "
+            << n.unbalanced << "\n";
+  return n;
+}
+
+const std::vector<std::pair<double, double>> sweptRatios = {
+    {1.5, 1.5}, {2.0, 3.0}, {4.0, 4.0}, {4.335, 4.554}};
+
+}  // namespace
+
+// The columns of six and of eleven stages at the lowest and the highest ratios of the sweep
+// below converge with their balances closed.
+TEST_F(ColumnBalanceTest, SweepOfShortColumnsConverges) {
+  const SweepCounts n = sweepColumns({{1.5, 1.5}, {4.335, 4.554}}, {Shape{6, 3}, Shape{11, 4}});
+  EXPECT_EQ(n.closed, 32);
+  EXPECT_EQ(n.failed, 0);
+  EXPECT_EQ(n.unbalanced, 0);
+}
+
+// The finer sweep, run by hand (--gtest_also_run_disabled_tests): 96 columns over both
+// mixtures, four reflux / boil-up pairs, three shapes, two feed temperatures and two feed
+// compositions. Every column of six and of eleven stages converges. Eighteen of the
+// nineteen-stage columns end their Newton solve "convergence on deltax; dubious
+// convergence" (one at the iteration limit). In those examined the light component is a
+// trace of about 1e-8 in the last stripping stage, whose heavy component's K lies within
+// 1e-7 of 1: the stage's split window closes at a vapour fraction z_light / (1 - K_heavy)
+// that moves by some 1e5 per kelvin, and every Newton step leaves it at the shortest step
+// length. An error each, never a converged column with a balance open.
+TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
+  struct Row {
+    Shape shape;
+    int closed, failed;
+  };
+  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 14, 18}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.shape.stages) + " stages");
+    const SweepCounts n = sweepColumns(sweptRatios, {r.shape});
+    EXPECT_EQ(n.closed, r.closed);
+    EXPECT_EQ(n.failed, r.failed);
+    EXPECT_EQ(n.balanceErrors, 0);
+    EXPECT_EQ(n.unbalanced, 0);
+  }
 }

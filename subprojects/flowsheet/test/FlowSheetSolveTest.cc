@@ -333,9 +333,9 @@ TEST_F(SolveTest, ARestoredRecycleCalculatesFromItsStoredState) {
 
 // FEED -> M1 -> MIX -> SEP -> PROD -> INNER (F -> SPLIT -> P1, P2) -> OUT1, OUT2; SEP -> RECY
 // -> M1 torn. Nested, a flowsheet that supports only the sequential solution is left out of
-// the enclosing Newton system and solves itself at every evaluation of it, its results taken
-// as constants in the Jacobian; the Newton solve of the recycle ahead of it comes out as with
-// the nested equations included.
+// the enclosing Newton system and solves itself at every evaluation of it, its products'
+// derivatives taken by perturbing its feed; the Newton solve of the recycle ahead of it comes
+// out as with the nested equations included.
 TEST_F(SolveTest, ANestedSequentialFlowsheetIsOneBlockOfTheSimultaneousSolution) {
   unsigned sizes[2] = {0, 0};
   for (bool innerSimultaneous : {true, false}) {

@@ -180,6 +180,36 @@ inline std::unique_ptr<TestSheet> nestedSheetLoop(double recycle, bool blockInne
   return fs;
 }
 
+// FEED -> M1 -> MIX -> INNER: its vapour V -> OUT -> DIV: the recycle fraction to RECY -> M1
+// (torn), the rest to PROD; its liquid L -> LIQ out. INNER is a flowsheet of its own, F ->
+// DRUM (PT, 290 K, 1 bar) -> D -> SPL: vapour to V, liquid to L, solved sequentially as one
+// block of the outer Newton solve (blockInner) or with its equations included in it. The
+// kernel's gas, 0.02 kmol/s at 300 K and 1 bar, two-phase: its water partly condenses.
+inline std::unique_ptr<TestSheet> nestedDrumLoop(double recycle, bool blockInner = true) {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("Mixer", unit("M1"));
+  fs->addUnit("TestSheet", unit("INNER"));
+  auto& inner = dynamic_cast<TestSheet&>(fs->at("INNER"));
+  inner.simultaneous = !blockInner;
+  addDrum(inner, "DRUM", "PT", 290.0);
+  inner.addUnit("Splitter", separator("SPL"));
+  inner.addStream(twoPhase, stream("F"), "source", "out", "DRUM", "in");
+  inner.addStream(twoPhase, stream("D"), "DRUM", "out", "SPL", "in");
+  inner.addStream(twoPhase, stream("V"), "SPL", "out1", "sink", "in");
+  inner.addStream(twoPhase, stream("L"), "SPL", "out2", "sink", "in");
+  fs->addUnit("Divider", separator("DIV"));
+  fs->addStream(twoPhase, stream("FEED"), "source", "out", "M1", "in");
+  fs->addStream(twoPhase, stream("MIX"), "M1", "out", "INNER", "in");
+  fs->addStream(twoPhase, stream("OUT"), "INNER", "out1", "DIV", "in");
+  fs->addStream(twoPhase, stream("LIQ"), "INNER", "out2", "sink", "in");
+  fs->addStream(twoPhase, stream("RECY"), "DIV", "out1", "M1", "in");
+  fs->addStream(twoPhase, stream("PROD"), "DIV", "out2", "sink", "in");
+  testrouting::setState(s(*fs, "FEED"), 1e5, 300.0, 0.02);
+  divide(*fs, "DIV", recycle);
+  fs->addCut("RECY");
+  return fs;
+}
+
 // The largest relative difference between the enthalpy flow of a stream's total phase and
 // the sum of its phases' over every stream of the sheet, and the stream it occurs in.
 struct PhaseGap {

@@ -315,13 +315,134 @@ TEST_F(UserSheets, DISABLED_HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
 }
 
 // A nested flowsheet solved sequentially as one block inside the outer recycle: its products
-// are those of sequential passes run to their rounding, and so the outer Newton solve must
-// end converged, without a recorded error. The block's results enter the outer Jacobian as
-// constants, which turns the Newton solve into direct substitution around the loop, and the
-// block's own flash tolerance leaves the torn enthalpy a few J/kmol off: the solve ends on its
-// step test ("dubious convergence") or at its iteration limit. Disabled until the block
-// carries derivatives and is solved to the outer tolerance.
-TEST_F(UserSheets, DISABLED_ANestedSheetSolvedAsABlockConvergesInsideARecycle) {
+// are those of sequential passes run to their rounding, so the outer Newton solve must end
+// converged, without a recorded error, on the answer of those passes. The block's products
+// carry their derivatives with respect to its feeds, so the Newton solve converges as Newton
+// solves do: from passes converged to the default tolerance in one or two iterations, and
+// from the five passes of a first calculation where the loop lets them come near. A block
+// whose results were constants in the Jacobian turned the solve into direct substitution
+// around the loop, ending "dubious convergence" on the noise its units' tolerances left.
+TEST_F(UserSheets, ANestedSheetSolvedAsABlockConvergesInsideARecycle) {
+  struct Case {
+    double recycle;
+    int passes;  // the passes before the Newton solve: 0 those of a first calculation
+    int iterations;
+  };
+  const Case cases[] = {{0.3, 0, 8},    {0.5, 0, 10},   {0.7, 0, 15},
+                        {0.3, 6000, 3}, {0.5, 6000, 3}, {0.7, 6000, 3},
+                        {0.8, 6000, 3}, {0.9, 6000, 3}, {0.95, 6000, 3}};
+  int converged = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.recycle << " after " << c.passes << " passes");
+    auto fs = nestedSheetLoop(c.recycle);
+    if (c.passes > 0) fs->setMinSequential(c.passes);
+    fs->calculate(0);
+    auto sequential = nestedSheetLoop(c.recycle);
+    sequential->setMinSequential(6000);
+    sequential->seqTol = Value(1e-14);
+    sequential->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(sequential->errors.value.empty()) << sequential->errors.value.front();
+    const bool clean = fs->errors.value.empty();
+    EXPECT_TRUE(clean) << fs->errors.value.front();
+    EXPECT_LE(fs->NITER.value, c.iterations);
+    // Flows and enthalpy flows of the product to 1e-10 of their scale.
+    bool agrees = true;
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      agrees = agrees &&
+               std::fabs(componentFlow(*fs, "PROD", i) - componentFlow(*sequential, "PROD", i)) <=
+                   1e-10 * total(*sequential, "PROD").ndot.toDouble();
+    agrees = agrees && std::fabs(enthalpyFlow(*fs, "PROD") - enthalpyFlow(*sequential, "PROD")) <=
+                           1e-10 * std::fabs(enthalpyFlow(*sequential, "PROD"));
+    EXPECT_TRUE(agrees);
+    if (clean && agrees) ++converged;
+  }
+  EXPECT_EQ(converged, 9);
+}
+
+// A block whose own input changes between two calculations of the enclosing sheet: the
+// recalculation ends on the answer of sequential passes with the new duty, as a fresh sheet
+// does, not on the block's last state.
+TEST_F(UserSheets, ANestedBlockFollowsAChangeOfItsOwnInput) {
+  auto heater = [](FlowSheet& fs) -> FlashDrumBase& {
+    return drum(dynamic_cast<TestSheet&>(fs.at("INNER")), "HEAT");
+  };
+  auto fs = nestedSheetLoop(0.7);
+  fs->setMinSequential(6000);
+  fs->calculate(0);
+  ASSERT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+  heater(*fs).duty = Value(-3e4, "W");
+  fs->calculate(0);
+  EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+  auto sequential = nestedSheetLoop(0.7);
+  heater(*sequential).duty = Value(-3e4, "W");
+  sequential->setMinSequential(6000);
+  sequential->seqTol = Value(1e-14);
+  sequential->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(sequential->errors.value.empty()) << sequential->errors.value.front();
+  EXPECT_NEAR(enthalpyFlow(*fs, "PROD"), enthalpyFlow(*sequential, "PROD"),
+              1e-10 * std::fabs(enthalpyFlow(*sequential, "PROD")));
+  EXPECT_NEAR(s(*fs, "PROD").T.toDouble(), s(*sequential, "PROD").T.toDouble(), 1e-6);
+}
+
+// Blocks inside a recycle over its fractions, started from passes converged to the default
+// tolerance: a heater whose product is recycled whole, and a drum whose vapour is recycled
+// and whose liquid leaves (two products). Each ends converged on the answer of sequential
+// passes run to their rounding, as the same sheet with the block's equations included in the
+// outer system does, or with a recorded error.
+TEST_F(UserSheets, NestedBlocksOverTheRecycleFractions) {
+  using Fixture = std::unique_ptr<TestSheet> (*)(double, bool);
+  const struct {
+    const char* name;
+    Fixture fixture;
+  } sheets[] = {{"heater", nestedSheetLoop}, {"drum", nestedDrumLoop}};
+  const double recycles[] = {0.1, 0.3, 0.5, 0.7, 0.8, 0.9, 0.95};
+  int cases = 0, converged = 0, included = 0, silentlyWrong = 0;
+  for (const auto& sheet : sheets) {
+    for (double recycle : recycles) {
+      SCOPED_TRACE(testing::Message() << sheet.name << " " << recycle);
+      auto sequential = sheet.fixture(recycle, true);
+      sequential->setMinSequential(20000);
+      sequential->seqTol = Value(1e-14);
+      sequential->go(Calculatable::sequential, 0);
+      ASSERT_TRUE(sequential->errors.value.empty()) << sequential->errors.value.front();
+      const double scale = total(*sequential, "PROD").ndot.toDouble();
+      const double enthalpy = std::fabs(enthalpyFlow(*sequential, "PROD"));
+      for (bool block : {true, false}) {
+        auto fs = sheet.fixture(recycle, block);
+        fs->setMinSequential(20000);
+        fs->calculate(0);
+        bool agrees = true;
+        for (int i = 0; i < NCOMPONENTS; ++i)
+          agrees = agrees && std::fabs(componentFlow(*fs, "PROD", i) -
+                                       componentFlow(*sequential, "PROD", i)) <= 1e-10 * scale;
+        agrees = agrees && std::fabs(enthalpyFlow(*fs, "PROD") - enthalpyFlow(*sequential, "PROD")) <=
+                               1e-10 * enthalpy;
+        const bool clean = fs->errors.value.empty();
+        if (clean && !agrees) ++silentlyWrong;
+        if (!block) {
+          if (clean && agrees) ++included;
+          continue;
+        }
+        ++cases;
+        EXPECT_TRUE(clean) << fs->errors.value.front();
+        EXPECT_LE(fs->NITER.value, 3);
+        if (clean && agrees) ++converged;
+      }
+    }
+  }
+  EXPECT_EQ(cases, 14);
+  EXPECT_EQ(converged, 14);
+  EXPECT_EQ(included, 14);
+  EXPECT_EQ(silentlyWrong, 0);
+}
+
+// The same block from the five passes of a first calculation at every recycle fraction. At
+// 0.8 and above those passes leave the torn stream far off (its inerts at 100 times their
+// answer, its enthalpy 2 % off), and the full Newton step through the torn molar enthalpy
+// overshoots: the solve ends on a plateau or at its iteration limit with an error, as it does
+// with the nested sheet's equations included in the outer system. Disabled until the Newton
+// solve converges from there.
+TEST_F(UserSheets, DISABLED_ANestedSheetSolvedAsABlockConvergesFromTheFirstPasses) {
   int converged = 0;
   const double recycles[] = {0.3, 0.5, 0.7, 0.8, 0.9, 0.95};
   for (double recycle : recycles) {

@@ -9,12 +9,14 @@
 #include "RequireModel.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/core/Vector.h"
+#include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
 using Orvan::Utility::MassBalanceMode;
+using Orvan::Utility::PhaseType;
 
 const std::string StreamOne::type_{StreamOne::typeName};
 
@@ -115,6 +117,38 @@ bool StreamOne::specifiedAt_(double T, double& value) {
   return std::isfinite(value);
 }
 
+// The estimate of a density unknown is a start for a pressure (for a liquid a correlation's
+// density, not a root): with the density specified, the Newton step from it took a liquid's
+// pressure to nothing (PR, water-rich liquid at 290 K and 10 bar: RT from 10 bar ended at
+// 0.06 Pa, 8.5 % off the density). The density row is linear in the unknown, so the start is
+// put where it holds, at the pressure of the phase's own equation.
+void StreamOne::startOnTheDensity_() {
+  Phase::DensityUnknown* density = Phase::densityUnknown(phase_->model());
+  if (density == nullptr || !(rhoset_.toDouble() > 0.0)) return;
+  Value& unknown = density->unknown();
+  const Value keptUnknown = unknown, keptP = P_;
+  std::vector<Value> r(static_cast<std::size_t>(solver()->size()));
+  try {
+    calculateResiduals(r, 0);
+    const double rho = calculateTotalRho().toDouble();
+    const double scaled = unknown.toDouble() * rhoset_.toDouble() / rho;
+    const PhaseType type = Tphase->phaseType();
+    if (std::isfinite(scaled) && scaled > density->lowerBound(type) &&
+        scaled < density->upperBound(type)) {
+      unknown = Value(scaled);
+      calculateResiduals(r, 0);
+      const double P = phase_->model().calculate_P_(One, T_, Vector(phase_->x), sumx_).toDouble();
+      if (std::isfinite(P) && P > Pmin.toDouble() && P < Pmax.toDouble()) {
+        P_ = Value(P, "Pa");
+        return;
+      }
+    }
+  } catch (Error&) {
+  }
+  unknown = keptUnknown;
+  P_ = keptP;
+}
+
 // The ideal liquid's enthalpy and entropy come from separate correlations: past the range
 // they were fitted on, the entropy of air's liquid at 9.31 bar rises to 500 K and falls
 // beyond, so a PS of the state at 450 K has a second root at 527.7 K, which a start above
@@ -124,6 +158,8 @@ bool StreamOne::specifiedAt_(double T, double& value) {
 // properties anyway.
 int StreamOne::solveFlash(bool simultaneous, bool skip) try {
   using Orvan::Utility::FlashMode;
+  if (!simultaneous && !skip && (flashMode_ == FlashMode::RT || flashMode_ == FlashMode::RH))
+    startOnTheDensity_();
   int code = Flash::solveFlash(simultaneous, skip);
   const bool h = flashMode_ == FlashMode::PH;
   if (simultaneous || skip || (!h && flashMode_ != FlashMode::PS)) return code;
@@ -134,8 +170,7 @@ int StreamOne::solveFlash(bool simultaneous, bool skip) try {
   // denominator is positive.
   double above = 0.0, at = 0.0;
   const bool evaluated = residualAt_(found + dT, above) && residualAt_(found, at);
-  const double denominator =
-      (h ? Hset_ + hOffset_ : Sset_ + sOffset_).toDouble();
+  const double denominator = (h ? Hset_ + hOffset_ : Sset_ + sOffset_).toDouble();
   const bool rises = evaluated && (above - at) * denominator > 0.0;
   if (rises) return code;
   // Where H or S falls with T, the rising branch lies on the side where it is larger than

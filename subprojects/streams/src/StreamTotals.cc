@@ -55,6 +55,19 @@ const Value& Stream::calculateTotalP(const Value& rho) const try {
         dynamic_cast<Phase::Generic*>(phase)->model().calculate_rho_(P_, T_, X(index));
     v = v - phase_fraction(phase) / rhoPhase;
   }
+  // Without a vapour, the volume the condensed phases leave over fixes no pressure: a
+  // condensed phase whose density is an unknown of the flash has the pressure of its own
+  // equation at that density (a liquid's RT once aimed at the pressure of an ideal gas in
+  // the difference of two nearly equal volumes, and ended at 0.06 Pa).
+  if (vapor == nullptr) {
+    for (Phase::Mass* phase : phases()) {
+      if (phase == nullptr || !contributes_(phase)) continue;
+      auto* generic = dynamic_cast<Phase::Generic*>(phase);
+      if (generic == nullptr || Phase::densityUnknown(generic->model()) == nullptr) continue;
+      const PhaseIndex index = phase->phaseIndex();
+      return generic->model().calculate_P_(One, T_, X(index), Sumx(index));
+    }
+  }
   Ptot_ = R * T_ * 0.01 / v;
   if (vapor != nullptr) {
     if (auto* generic = dynamic_cast<Phase::Generic*>(vapor)) {
@@ -170,6 +183,10 @@ void Stream::estimateEos(const Value& P, const Value& T) try {
 }
 
 void Stream::settleDensities_() {
+  // Where the density is the specification, P follows it: a density brought onto its root
+  // at the solver's P would leave the specification instead (water vapour's RT at 5000 Pa
+  // ended 2e-8 off its molar volume, twice the flash's tolerance).
+  if (flashMode_ == FlashMode::RT || flashMode_ == FlashMode::RH) return;
   for (Phase::Mass* phase : phases()) {
     auto* generic = dynamic_cast<Phase::Generic*>(phase);
     if (generic == nullptr) continue;

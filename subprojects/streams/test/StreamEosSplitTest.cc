@@ -339,8 +339,8 @@ bool mechanicallyStable(Stream& s, double T, const std::vector<double>& z) {
 // volume 165 times the liquid's in the liquid stream. CO2 at 305 K and 73.773 bar in the
 // vapour stream once ended where dP/drho < 0. A success is mechanically stable (and the
 // liquid a liquid); every other end is an error on a stream not counted. Today the liquid's
-// PT and PH succeed, and four end as errors: both RT flashes ("singular matrix"), the
-// vapour's PT and its PH (its density mechanically unstable).
+// PT, PH and RT succeed (the RT starts where its density row holds), and three end as
+// errors: the vapour's PT, PH and RT (its density mechanically unstable).
 TEST_F(PcsaftSplit, SinglePhaseStreamsEndOnTheirOwnBranch) {
   struct Case {
     const char* type;
@@ -371,8 +371,8 @@ TEST_F(PcsaftSplit, SinglePhaseStreamsEndOnTheirOwnBranch) {
     }
     judge(*s, c.T);
   }
-  EXPECT_EQ(succeeded, 2);
-  EXPECT_EQ(failed, 4);
+  EXPECT_EQ(succeeded, 3);
+  EXPECT_EQ(failed, 3);
 }
 
 // The PC-SAFT pair flashes with the cubics' start and end: PT with no near-bound split, PH,
@@ -405,20 +405,21 @@ TEST_F(PcsaftSplit, TwoPhaseStreamComesBackToItsState) {
 
 namespace {
 
-// The PC-SAFT pair's sweep, run by hand like the cubics' (about 100 s). Every PT state is
-// found and every round trip that succeeds comes back; 11 RT flashes end as errors (of
-// pure CO2 and CO2/CH4 at 230-290 K and 10-70 bar, started from 1.1 P: "plateau",
-// "singular matrix", "dubious convergence"), the limit the README names for the PC-SAFT
-// two-phase RT of a liquid.
+// The PC-SAFT pair's sweep, run by hand like the cubics' (about 100 s). Every round trip
+// that succeeds comes back; 11 RT flashes end as errors (of pure CO2 and CO2/CH4 at 230-290
+// K and 10-70 bar, started from 1.1 P: "plateau", "singular matrix", "dubious
+// convergence"), the limit the README names for the PC-SAFT two-phase RT of a liquid. One
+// PT records an error: CO2/CH4 at 410 K and 20 bar, a gas whose flash ends on the liquid's
+// label at the gas's density, which the PC-SAFT end check refuses.
 TEST_F(PcsaftSplit, DISABLED_SweepCounts) {
   std::vector<double> temperatures;
   for (double T = 230.0; T <= 410.0; T += 30.0) temperatures.push_back(T);
   const SweepCounts c = sweep({"StreamPcsaftLiquidVapor"}, {&co2, &co2Methane, &biogas},
                               temperatures, {1e5, 5e5, 10e5, 20e5, 40e5, 70e5}, {1.1});
   EXPECT_EQ(c.ptRun, 126);
-  EXPECT_EQ(c.ptFailed, 0);
+  EXPECT_EQ(c.ptFailed, 1);
   EXPECT_EQ(c.nearBound, 0);
-  EXPECT_EQ(c.tripsRun, 378);
+  EXPECT_EQ(c.tripsRun, 375);
   EXPECT_EQ(c.tripsFailed, 11);
   EXPECT_EQ(c.tripsOff, 0);
 }

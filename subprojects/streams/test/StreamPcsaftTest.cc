@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KernelGas.h"
+#include "StreamChecks.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/propane.h"
@@ -18,6 +19,7 @@
 #include "orvan/phases/PcsaftParameters.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/StreamOne.h"
+#include "orvan/streams/StreamTwo.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::PhaseType;
@@ -98,6 +100,59 @@ TEST_F(PcsaftStream, PtFlashConvergesOnTheBranchOfItsType) {
       EXPECT_LT(v, 0.1);
     }
   }
+}
+
+// PC-SAFT over the kernel's components with non-associating parameters (water's only as a
+// test fluid).
+class PcsaftKernelGas : public teststreams::WithKernelComponents {
+protected:
+  void SetUp() override {
+    teststreams::WithKernelComponents::SetUp();
+    // A stream built first sizes the parameter store to the component list.
+    holder_ = teststreams::createStream<Stream>("StreamPcsaftVapor", Defaults("H", "store"));
+    PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
+    PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
+    PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
+    PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
+    PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
+  }
+  void TearDown() override {
+    holder_.reset();
+    PcsaftParameters::resize(0);
+  }
+  std::unique_ptr<Stream> holder_;
+};
+
+double vapourFraction(Stream& s) { return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble(); }
+
+// CO2/CH4 70/30 at 410 K, far above its pseudo-critical temperature (270 K), is a gas from
+// 5 to 20 bar. Above that temperature either label may hold the lone root, and the liquid's
+// label gives it the ideal liquid's enthalpy: a flash that ended there reported a gas as
+// liquid with a heat of vaporisation missing (PH and PS from 10 % away then landed at 572 K
+// and 321 K). Each PT is a vapour or records an error, and each PH, PS and RT from 10 % away
+// comes back to the vapour or records an error.
+TEST_F(PcsaftKernelGas, AGasAboveItsPseudoCriticalTemperatureIsNoLiquid) {
+  const char* const type = "StreamPcsaftLiquidVapor";
+  const std::vector<double> z = {0.7, 0.3, 0, 0, 0};
+  int vapours = 0, wrong = 0;
+  for (double P : {5e5, 10e5, 20e5}) {
+    SCOPED_TRACE(P);
+    auto s = teststreams::pt(type, P, 410.0, z);
+    if (!s->errors.value.empty()) continue;
+    EXPECT_EQ(vapourFraction(*s), 1.0);
+    ++vapours;
+    for (const char* mode : {"PH", "PS", "RT"})
+      for (double away : {0.905, 1.1}) {
+        const bool rt = std::string(mode) == "RT";
+        auto f = teststreams::from(type, mode, *s, rt ? away * P : P, rt ? 410.0 : away * 410.0, z);
+        if (!f->errors.value.empty()) continue;
+        if (std::fabs(f->T.toDouble() - 410.0) > 1e-4 || std::fabs(f->P.toDouble() / P - 1) > 1e-6 ||
+            vapourFraction(*f) != 1.0)
+          ++wrong;
+      }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GE(vapours, 2);
 }
 
 }  // namespace

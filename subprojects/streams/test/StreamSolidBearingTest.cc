@@ -13,6 +13,7 @@
 
 #include "../../phases/test/CubicReference.h"
 #include "KernelGas.h"
+#include "StreamChecks.h"
 #include "TwoFluidTesting.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/methane.h"
@@ -141,7 +142,17 @@ TEST_F(SolidBearing, WaterRtAtItsLiquidDensityIsNoWrongState) {
   }
 }
 
-// Around the critical point: every success on roots, every other end an error.
+// The molar volume of pure methane's PT state in the stream of the type; NaN where it
+// records an error.
+double methaneVolume(double T, double P, const char* type) {
+  std::unique_ptr<Stream> s = create(type);
+  setFeed(*s, P, T, 0.001, {1.0, 0.0});
+  s->go(Calculatable::sequential, 0);
+  return s->errors.value.empty() ? total(*s).v.toDouble() : NAN;
+}
+
+// Around the critical point: every success on roots and on the state of the solid-free
+// stream (its split judged), every other end an error.
 TEST_F(SolidBearing, MethaneNearItsCriticalPointSweep) {
   int wrong = 0, successes = 0, errors = 0;
   for (int i = 0; i <= 10; ++i)
@@ -152,14 +163,23 @@ TEST_F(SolidBearing, MethaneNearItsCriticalPointSweep) {
         ++wrong;
         ADD_FAILURE() << T << " K " << P << " Pa: P_eos/P - 1 = " << o.miss;
       }
+      if (o.success) {
+        const double v = methaneVolume(T, P, "StreamKwongRedlichSoaveLiquidSolidVapor");
+        const double ref = methaneVolume(T, P, "StreamKwongRedlichSoaveLiquidVapor");
+        if (!(std::fabs(v / ref - 1.0) < 1e-8)) {
+          ++wrong;
+          ADD_FAILURE() << T << " K " << P << " Pa: v " << v << " against " << ref;
+        }
+      }
       successes += o.success;
       errors += o.error;
     }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(successes + errors, 121);
-  // Where the flash ends on the substitute of a branch it says so; 61 of the states find
-  // their phase (the solid-free stream, with its judge of the split, finds all 121).
-  EXPECT_GE(successes, 61);
+  // Where the flash ends on the substitute of a branch it says so; 67 of the states find
+  // their phase (the solid-free stream, whose absent phase is held at its branch's end,
+  // finds all 121). The compressed liquid at 185-190 K and 40-50 bar is the rest.
+  EXPECT_EQ(successes, 67);
 }
 
 // RT of water at 1 to 1.5 times its compressed liquid's density from 300 to 640 K,
@@ -182,6 +202,63 @@ TEST_F(SolidBearing, WaterRtDenseSweep) {
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(total, 18 * 8);
   EXPECT_EQ(errors, total);
+}
+
+// The kernel's feed (CO2, CH4, H2O, N2, O2) with no solid: the stream is the liquid-vapour
+// one of the same equation, and a flash of it ends on the same split. Its Newton flash took
+// any end its residuals met: at 400 K and 100 bar, where 1.8 % of the feed condenses (mostly
+// water), PT ended all vapour (vapour fraction 1, H 6.4e5 J/kmol above the split's), and a
+// PH on the split's enthalpy came back at 406.695 K from either side as a success.
+class SolidBearingKernelFeed : public teststreams::WithKernelComponents {};
+
+TEST_F(SolidBearingKernelFeed, EndsOnTheSplitOfTheStreamWithoutSolid) {
+  const char* const lsv = "StreamKwongRedlichSoaveLiquidSolidVapor";
+  const char* const lv = "StreamKwongRedlichSoaveLiquidVapor";
+  struct Case {
+    double P, T;
+  } const cases[] = {{100e5, 400.0}, {40e5, 320.0}, {10e5, 400.0}, {100e5, 550.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.P) + " Pa " + std::to_string(c.T) + " K");
+    auto ref = teststreams::pt(lv, c.P, c.T, teststreams::kernelFeed);
+    ASSERT_EQ(teststreams::messages(*ref), "");
+    auto s = teststreams::pt(lsv, c.P, c.T, teststreams::kernelFeed);
+    ASSERT_EQ(teststreams::messages(*s), "");
+    const auto fraction = [](Stream& x) {
+      return dynamic_cast<Phase::Mass&>(x.at("Vphase")).fraction.toDouble();
+    };
+    EXPECT_NEAR(fraction(*s), fraction(*ref), 1e-8);
+    EXPECT_NEAR(total(*s).H.toDouble() / total(*ref).H.toDouble(), 1.0, 1e-9);
+    for (const double T0 : {c.T - 100.0, c.T + 100.0}) {
+      auto f = teststreams::from(lsv, "PH", *ref, c.P, T0, teststreams::kernelFeed);
+      EXPECT_EQ(teststreams::messages(*f), "") << "from " << T0;
+      EXPECT_NEAR(f->T.toDouble(), c.T, 1e-4) << "from " << T0;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// At a vapour fraction of 0 and 100 bar the kernel's feed has no bubble point near 230 K:
+// the flash ended at 278.18 K with both phases the feed on one root (every K-value 1) as a
+// success, and a PH on its enthalpy came back at 292.57 K. A success is a split of two
+// distinct phases; anything else an error.
+TEST_F(SolidBearingKernelFeed, SpecifiedFractionIsNoSplitOfOnePhaseWithItself) {
+  for (const double alfa : {0.0, 1.0}) {
+    SCOPED_TRACE("vapour fraction " + std::to_string(alfa));
+    auto s = teststreams::createStream<StreamSolidVlTx>("StreamKwongRedlichSoaveLiquidSolidVapor",
+                                                        Defaults("S", "solid-bearing"));
+    setFeed(*s, 100e5, 230.0, 0.001, teststreams::kernelFeed);
+    s->Vphase->fraction = Value(alfa);
+    s->flashoption = std::string("PA");
+    s->go(Calculatable::sequential, 0);
+    if (!s->errors.value.empty()) continue;
+    double largest = 0.0;
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      largest = std::max(largest, std::fabs(std::log(s->kvalues()[i].toDouble())));
+    EXPECT_GT(largest, 1e-3);
+  }
 }
 
 }  // namespace

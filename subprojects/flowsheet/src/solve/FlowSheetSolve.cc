@@ -1,7 +1,9 @@
 // The solution of a flowsheet: sequential passes with the torn streams converged by the
 // assignments, the simultaneous Newton solve, and the one-pass residual evaluation.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "graph/FlowSheetPrivate.h"
 #include "orvan/core/ComponentListInterface.h"
@@ -34,6 +36,74 @@ void dropDerivatives(Object& object) {
     for (Value& v : entry.second->value) drop(v);
   for (Node& child : object.children())
     if (auto* o = dynamic_cast<Object*>(&child)) dropDerivatives(*o);
+}
+
+// A number a block's feed brings in: its copy inside the block, the enclosing stream's own
+// (which carries the enclosing unknowns' derivatives) and the step it is perturbed by.
+struct BlockInput {
+  Value* inner;
+  const Value* outer;
+  double step;
+};
+
+// The pressure, total enthalpy and component flows of a feed: the numbers a stream's state
+// is flashed from. Steps of relative times the number, with floors where it may be near zero.
+void addBlockInputs(Stream& internal, Stream& external, double relative,
+                    std::vector<BlockInput>& inputs) {
+  inputs.push_back(
+      {&internal.P, &external.P, relative * std::max(std::fabs(external.P.toDouble()), 1.0)});
+  auto* inProps = dynamic_cast<Phase::MassMolarProperties*>(internal.Tphase);
+  auto* exProps = dynamic_cast<Phase::MassMolarProperties*>(external.Tphase);
+  if (inProps != nullptr && exProps != nullptr)
+    inputs.push_back(
+        {&inProps->H, &exProps->H, relative * std::max(std::fabs(exProps->H.toDouble()), 1e5)});
+  double total = 0.0;
+  for (int j = 0; j < NCOMPONENTS; ++j) total += std::fabs(external.Tphase->flow(j).toDouble());
+  for (int j = 0; j < NCOMPONENTS; ++j) {
+    const double n = std::fabs(external.Tphase->flow(j).toDouble());
+    inputs.push_back({&internal.Tphase->flow(j), &external.Tphase->flow(j),
+                      relative * std::max({n, 1e-3 * total, 1e-12})});
+  }
+}
+
+// Flashes a block's feed on its pressure, total enthalpy and component flows, as a torn copy
+// is flashed: the state the block's passes then start from. False when the flash failed.
+bool flashFeed(Stream& feed) {
+  const Orvan::Utility::MassBalanceMode flows = Phase::flowonly(feed.representation());
+  feed.setFlash(dynamic_cast<Phase::MassMolarProperties*>(feed.Tphase) != nullptr
+                    ? Orvan::Utility::FlashMode::PH
+                    : Orvan::Utility::FlashMode::PT);
+  feed.Tphase->calculateX(flows);
+  const bool empty = std::fabs(feed.Tphase->totalFlow().toDouble()) <= Stream::minFlow_;
+  const int code = feed.solveFlash(false, empty);
+  feed.calculateX(flows);
+  return code == 0;
+}
+
+// Whether a flowsheet enclosing this one has equations of its own (torn streams or
+// specifications): the only way a block's products can come back to its feeds within the
+// enclosing Newton solve. Without them its products' derivatives change only how fast the
+// streams after it follow, not where the solve goes, and are not worth their solutions.
+bool enclosedInALoop(const FlowSheet& sheet) {
+  for (Persistent* p = sheet.parent(); p != nullptr;) {
+    auto* enclosing = dynamic_cast<FlowSheet*>(p);
+    if (enclosing == nullptr) return false;
+    if (enclosing->neqs() > 0) return true;
+    if (enclosing->parent() == p) return false;
+    p = enclosing->parent();
+  }
+  return false;
+}
+
+// Every number of an object and its subtree, in a fixed order.
+void collectNumbers(Object& object, std::vector<Value*>& numbers) {
+  for (Quantity& q : object.quantities()) numbers.push_back(&q);
+  for (const auto& entry : object.elements<QuantityVector>())
+    for (Value& v : entry.second->value) numbers.push_back(&v);
+  for (const auto& entry : object.elements<QuantityMatrix>())
+    for (Value& v : entry.second->value) numbers.push_back(&v);
+  for (Node& child : object.children())
+    if (auto* o = dynamic_cast<Object*>(&child)) collectNumbers(*o, numbers);
 }
 
 // Marks the sequential passes that start a simultaneous solve, however they end.
@@ -380,19 +450,119 @@ int FlowSheet::calculateResidualsLocal() {
 }
 
 // The enclosing flowsheet left this one's equations out of its system (setup_of): every
-// evaluation of that system brings it to its own sequential solution instead. Its results
-// then count as constants in the enclosing Jacobian: the passes run the units' own Newton
-// solves, whose derivatives belong to other directions than the enclosing unknowns.
+// evaluation of that system brings it to its own sequential solution instead. That solution
+// is taken as a function of each feed's pressure, total enthalpy and component flows (the
+// numbers a torn stream is flashed from): the feeds are flashed on them before the passes.
+// Inside an enclosing Newton evaluation the copied feed may carry a temperature that its
+// enthalpy does not have yet (both are unknowns there), and a block solved from that copy
+// would answer a different function in the evaluations with derivatives than in those
+// without. The passes run the units' own Newton solves, whose derivatives belong to other
+// directions than the enclosing unknowns, so the products' derivatives with respect to
+// those numbers are taken by perturbing each and solving the block again; the products then
+// carry the enclosing unknowns' derivatives by the chain rule. Without them the enclosing
+// Newton step treats the block as a constant and degenerates to direct substitution.
 int FlowSheet::solveAsBlock_() {
+  static const char* const function = "int FlowSheet::solveAsBlock_()";
   ORVAN_LOG(3, "Solving sequentially as one block of the enclosing flowsheet");
-  FlowSheet::go(Calculatable::sequential, 0);
+  // A step of 1e-7 of each number: its units' solutions follow it to some 1e-14. Torn streams
+  // inside follow it only to the block's sequential tolerance, and the step grows to the
+  // square root of that, where the error of the slope from the step meets that of the passes.
+  const double relative =
+      cuts_.empty() ? 1e-7 : std::max(1e-7, std::sqrt(std::fabs(seqTol.toDouble())));
+  std::vector<Stream*> feeds;
+  std::vector<BlockInput> inputs;
+  for (const auto& [port, tag] : d_->inputconnections_) {
+    const auto i = static_cast<uint32_t>(inletIdFromPort(port));
+    if (!isInletConnected(i)) continue;
+    auto* internal = my_cast<Stream*>(&at(tag), function);
+    auto* external = my_cast<Stream*>(&inlet(i), function);
+    feeds.push_back(internal);
+    addBlockInputs(*internal, *external, relative, inputs);
+  }
+  // The schedule, the set-up and the first state of a block never solved (or edited since);
+  // a block without feeds is solved as it is.
+  if (feeds.empty() || NITER.value == -1 || !d_->taskGraph_->scheduled())
+    FlowSheet::go(Calculatable::sequential, 0);
+  setup_of();
+  std::vector<Value*> numbers;
+  for (int i = 0; i < nOut.value; ++i) {
+    const auto port = static_cast<uint32_t>(i);
+    if (isOutletConnected(port))
+      collectNumbers(*my_cast<Object*>(&outlet(port), function), numbers);
+  }
+  // The block solved from its feeds as copied, the input k moved by step (none for k < 0)
+  // and every feed flashed; its products' numbers into out. The unperturbed solution starts
+  // its units afresh, so that the block answers one function of its feeds: a unit's Newton
+  // solve ends anywhere within its tolerance of the root, depending on where it started, and
+  // the enclosing solve judges its last residuals by evaluating them again. The perturbed
+  // ones start from the unperturbed one.
+  const int limit = std::max(sequential(), d_->minSequential_);
+  auto solveMoved = [&](int k, double step, bool fresh, std::vector<double>& out) {
+    d_->copyInlets();
+    if (k >= 0) inputs[static_cast<std::size_t>(k)].inner->value_rw().Val() += step;
+    bool flashed = true;
+    for (Stream* feed : feeds) flashed = flashFeed(*feed) && flashed;
+    my_cast<Model*>(&at("sink"), function)->setPristine();
+    if (fresh)
+      for (Node& child : children())
+        if (dynamic_cast<Stream*>(&child) == nullptr)
+          if (auto* unit = dynamic_cast<Model*>(&child)) unit->setPristine();
+    sequentialLoop_(limit, 0);
+    if (!flashed) setError("flowsheet solved as a block: a feed could not be flashed");
+    d_->copyOutlets();
+    setCalculated();
+    out.resize(numbers.size());
+    for (std::size_t m = 0; m < numbers.size(); ++m) out[m] = numbers[m]->toDouble();
+  };
+  std::vector<double> base;
+  if (!feeds.empty()) solveMoved(-1, 0.0, true, base);
   if (BaseActive::context() > 0) {
     dropDerivatives(*this);
     for (int i = 0; i < nOut.value; ++i) {
       const auto port = static_cast<uint32_t>(i);
-      if (isOutletConnected(port))
-        dropDerivatives(*my_cast<Object*>(&outlet(port), "int FlowSheet::solveAsBlock_()"));
+      if (isOutletConnected(port)) dropDerivatives(*my_cast<Object*>(&outlet(port), function));
     }
+  }
+  if (BaseActive::context() == 0 || base.empty() || numbers.empty() || !errors.value.empty() ||
+      !enclosedInALoop(*this))
+    return 0;
+  // Each feed number that depends on an enclosing unknown is perturbed in turn from the
+  // block's solution, which the block holds again afterwards (a number that depends on none
+  // adds no derivative).
+  std::vector<Value*> state;
+  collectNumbers(*this, state);
+  std::vector<double> kept(state.size());
+  for (std::size_t i = 0; i < state.size(); ++i) kept[i] = state[i]->toDouble();
+  auto restore = [&] {
+    for (std::size_t i = 0; i < state.size(); ++i) state[i]->value_rw().Val() = kept[i];
+  };
+  std::vector<std::vector<double>> moved(inputs.size());
+  bool failed = false;
+  for (std::size_t k = 0; k < inputs.size() && !failed; ++k) {
+    if (inputs[k].outer->value().dernorm() == 0.0) continue;
+    solveMoved(static_cast<int>(k), inputs[k].step, false, moved[k]);
+    failed = !errors.value.empty();
+    restore();
+  }
+  dropDerivatives(*this);
+  if (failed) {
+    // The block's messages are those of its feeds as they are; its products stay constants.
+    solveMoved(-1, 0.0, true, base);
+    dropDerivatives(*this);
+    return 0;
+  }
+  for (std::size_t m = 0; m < numbers.size(); ++m) {
+    Value& number = *numbers[m];
+    if (number.value().isGenericActive() || !std::isfinite(base[m])) continue;
+    Active linear(base[m]);
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+      if (moved[k].empty()) continue;
+      const double slope = (moved[k][m] - base[m]) / inputs[k].step;
+      if (slope == 0.0 || !std::isfinite(slope)) continue;
+      const Active& feed = inputs[k].outer->value();
+      linear += slope * (feed - feed.val());
+    }
+    number.value_rw() = linear;
   }
   return 0;
 }

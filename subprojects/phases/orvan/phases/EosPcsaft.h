@@ -44,7 +44,8 @@ public:
                 Orvan::Utility::PhaseType type) override;
   // Refuses a beta_ where the pressure falls with the packing fraction, and below the
   // mixture's pseudo-critical temperature (sum x_i Tc_i) a vapour denser or a liquid
-  // lighter than betac: the flash's end check, as the cubic equations have it.
+  // lighter than betac: the flash's end check, as the cubic equations have it. Above it a
+  // liquid lighter than betac/2 (a gas's density) is refused too.
   std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
                         Orvan::Utility::PhaseType type) const override;
   // Refused (ErrorRunTime) when the store's count is not the component count or a

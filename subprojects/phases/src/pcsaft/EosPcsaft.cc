@@ -98,13 +98,18 @@ std::string EosPcsaft::offBranch(const Value& T, const Vector& x, const Value& s
   double Tpc = 0.0;
   for (int i = 0; i < ncomp; ++i) Tpc += x[i].toDouble() * components[i]->Tc().toDouble();
   Tpc /= sumx.toDouble();
+  // The fractions of precompute sum to 1.
+  const double betac = this->betac(One).toDouble();
   if (T.toDouble() < Tpc) {
-    // The fractions of precompute sum to 1.
-    const double betac = this->betac(One).toDouble();
     if (type == PhaseType::vapor && beta > betac)
       return text.str() + "is above the critical packing fraction: no vapour";
     if (type == PhaseType::liquid && beta < betac)
       return text.str() + "is below the critical packing fraction: no liquid";
+  } else if (type == PhaseType::liquid && beta < 0.5 * betac) {
+    // Above it either label may hold a lone root, but the label picks the caloric part (the
+    // ideal liquid's or the ideal gas's): a root at a gas's density (below half the critical
+    // packing fraction, well away from the near-critical liquids of a split) is no liquid.
+    return text.str() + "is a gas's density above the pseudo-critical temperature: no liquid";
   }
   return {};
 }

@@ -55,6 +55,11 @@ public:
   String embeddedTypePhase;
 
 private:
+  // RT and RH: the phase's density unknown scaled so that the density is the one specified
+  // (it is proportional to the unknown at fixed T and composition), and P_ the phase's own
+  // pressure there; nothing changes where either is not a number or the unknown would leave
+  // its bounds.
+  void startOnTheDensity_();
   // The total H (PH) or S (PS) at T and the flash's P, the phase prepared there; false where
   // the model refuses T.
   bool specifiedAt_(double T, double& value);

@@ -113,6 +113,16 @@ private:
   // A single fluid component on a single stable root: 0 where a restart with the fluid
   // whole on that root meets the tolerance, else -1 with the earlier state put back.
   int restartOnTheRoot_();
+  // The fluid's composition (solids aside), normalised; empty where there is no fluid.
+  std::vector<double> fluidComposition_() const;
+  // Whether the flash's end is the equilibrium split of the fluid at its own P and T (each
+  // phase present on its lowest-Gibbs root, the fraction and compositions those of the
+  // split); true where the split cannot be formed.
+  bool isTheSplit_();
+  // The verdict of the equation-of-state forms on a converged end that is not the split at
+  // its state: a PT flash starts again from the split and is polished; otherwise, or where
+  // the polish leaves it, the flash fails with why.
+  int judgeSplit_(int code);
 };
 
 using StreamSolidVlT = StreamTwoSolid<FlashVlT>;

@@ -1,11 +1,13 @@
 #include "orvan/streams/StreamTwoSolid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "../RequireModel.h"
+#include "../twophase/PhaseSplit.h"
 #include "../twophase/TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
@@ -445,8 +447,8 @@ std::string StreamTwoSolid<F>::substituteDensity_() {
 template <class F>
 int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
   const int code = F::solveFlash(simultaneous, skip);
-  if (simultaneous || skip || this->solver_.nonConverged()) return code;
-  if (!(fluidFraction_.toDouble() > 0.0)) return code;
+  if (simultaneous || skip || !(fluidFraction_.toDouble() > 0.0)) return code;
+  if (this->solver_.nonConverged()) return judgeSplit_(code);
   // One component beside its vapour pressure solved alfa = 0 (or 1 - alfa = 0) to the
   // tolerance: the split is exactly that one phase. Left a trace off it, a vapour of 1e-8
   // made an RT state of a liquid whose density does not follow P look like one that
@@ -460,15 +462,35 @@ int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
       }
     }
   }
+  // With the density specified, a split a trace off its bound is that bound: a vapour of
+  // 2e-11 beside an incompressible liquid at its bubble point gave the pressure from the
+  // trace's volume (NRTL, water, methanol and ethanol at 310 K: RT on the liquid's volume
+  // from twice its pressure ended at the bubble pressure, 15008 Pa against 22361 Pa, as a
+  // success), where the liquid's density fixes no pressure.
+  const FlashMode fm = this->flashMode_;
+  if ((fm == FlashMode::RT || fm == FlashMode::RH) && code == 0) {
+    const double a = this->alfa_.toDouble(), tolerance = this->solver_.TOLF();
+    const double bound = a < tolerance ? 0.0 : 1.0 - a < tolerance ? 1.0 : a;
+    if (bound != a) {
+      this->alfa_ = Value(bound);
+      prepare_residuals();
+      if (const std::string missed = this->residualsMissTolerance_(); !missed.empty())
+        this->clipError_ = "flash: the split on its bound, where " + missed;
+    }
+  }
   // The pressure rows hold on the equation's smooth substitute too, which extends a phase
   // past the end of its branch: at methane's critical point both phases ended there, their
   // raw pressures 0.28 % below and 0.25 % above the stream's.
   if (!this->clipError_.empty()) return code;
   std::string why = substituteDensity_();
-  if (why.empty()) return code;
+  if (why.empty()) return judgeSplit_(code);
   if constexpr (solvesKvalues) {
     const int restarted = restartOnTheRoot_();
     if (restarted == 0) return restarted;
+    // A mixture's phase off its branch: the split at the state decides, as after any
+    // failed Newton flash (the end and this verdict stand where it finds nothing).
+    this->clipError_ = std::move(why);
+    return judgeSplit_(code);
   }
   this->clipError_ = std::move(why);
   return code;
@@ -547,6 +569,197 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
   this->clipError_.clear();
   this->residualsMissTolerance_();
   return -1;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+std::vector<double> StreamTwoSolid<F>::fluidComposition_() const {
+  std::vector<double> z(idx(NCOMPONENTS), 0.0);
+  double sum = 0.0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (components[i]->isSolid()) continue;
+    z[idx(i)] = std::max(0.0, xFluid_[idx(i)].toDouble());
+    sum += z[idx(i)];
+  }
+  if (!(sum > 0.0)) return {};
+  for (double& v : z) v /= sum;
+  return z;
+}
+
+template <class F>
+bool StreamTwoSolid<F>::isTheSplit_() {
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  const std::vector<double> z = fluidComposition_();
+  if (eosV == nullptr || eosL == nullptr || z.empty()) return true;
+  const double P = this->P_.toDouble(), T = this->T_.toDouble();
+  // The split the totals take: a fraction past a bound is that bound.
+  const double a = this->alfaClipped_.toDouble();
+  std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
+  double sumx = 0.0, sumy = 0.0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    x[idx(i)] = this->x_[idx(i)].toDouble();
+    y[idx(i)] = this->y_[idx(i)].toDouble();
+    sumx += x[idx(i)];
+    sumy += y[idx(i)];
+  }
+  const FlashMode fm = this->flashMode_;
+  // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs energy,
+  // decide it without the stability test (not with the density specified, which the
+  // pressure follows).
+  if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
+    const bool holds = twofluid::splitHolds(*eosV, P, T, z, x, y, a, eosV->beta_.toDouble(),
+                                            eosL->beta_.toDouble(), 1e-7);
+    // The test worked on the vapour's model: it holds the vapour's composition again.
+    eosV->precompute(this->T_, this->X(this->vphaseIndex_));
+    if (holds) return true;
+  }
+  twofluid::Split s;
+  std::string why;
+  bool formed = false;
+  try {
+    formed = twofluid::phaseSplit(*eosV, P, T, z, s, why, false);
+  } catch (Error&) {
+  }
+  eosV->precompute(this->T_, this->X(this->vphaseIndex_));
+  if (!formed) return true;
+  if (s.twoPhase) {
+    if (!(std::fabs(a - s.alfa) <= 1e-5)) return false;
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      if (!(std::fabs(y[idx(i)] / sumy - s.y[idx(i)]) <= 1e-5)) return false;
+    return true;
+  }
+  // One phase, of the split's kind, on the split's root.
+  if (!(std::fabs(a - s.alfa) <= 1e-6)) return false;
+  const double beta = (a > 0.5 ? eosV : eosL)->beta_.toDouble();
+  const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
+  return std::fabs(beta - ref) <= 1e-4 * ref;
+}
+
+// The Newton flash of the equation-of-state form takes any end whose residuals it meets: a
+// feed of CO2, CH4 and water at 400 K and 100 bar, whose water partly condenses, ended as
+// all vapour (the trivial split, K = 1), and its enthalpy then came back 6.7 K higher. The
+// split at the state, from the stability test, decides. Where the end is not that split, or
+// the Newton flash failed, a PT flash is started again from the split at its P and T; a PH,
+// PS or RT flash from the split where its specification's residual changes sign along T
+// (P for RT), bracketed outwards from the stream's start.
+template <class F>
+int StreamTwoSolid<F>::judgeSplit_(int code) try {
+  if constexpr (!solvesKvalues) {
+    return code;
+  } else {
+    auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+    auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+    const FlashMode fm = this->flashMode_;
+    if (eosV == nullptr || eosL == nullptr || this->isIdeal()) return code;
+    // A specified vapour fraction is met by any split whose two phases are one and the same
+    // (every K-value 1, both on one root): the kernel feed at 100 bar and vapour fraction 0
+    // ended there at 278.18 K as a success, where the feed is 94 % vapour. That is no
+    // saturation.
+    if (fm == FlashMode::PA || fm == FlashMode::SA) {
+      if (code != 0 || !this->clipError_.empty() || this->solver_.nonConverged()) return code;
+      const double betaV = eosV->beta_.toDouble(), betaL = eosL->beta_.toDouble();
+      bool same = std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL);
+      for (int i = 0; i < NCOMPONENTS && same; ++i)
+        if (!components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0)
+          same = std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6;
+      if (!same) return code;
+      this->clipError_ =
+          "flash: at the specified vapour fraction both phases are the feed on one root (every "
+          "K-value 1): no saturation state";
+      return static_cast<int>(SolverResult::localMinimum);
+    }
+    const std::vector<double> z = fluidComposition_();
+    if (z.empty()) return code;
+    const bool converged = code == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+    if (converged && isTheSplit_()) return code;
+    // The Newton flash's end, put back where no flash from the split meets the tolerance.
+    const Value endP = this->P_, endT = this->T_, endAlfa = this->alfa_;
+    const std::vector<Value> endK = this->kVL_;
+    const Value endBetaV = eosV->beta_, endBetaL = eosL->beta_;
+    const std::string endClip = this->clipError_;
+
+    twofluid::Split last;
+    auto install = [&](double P, double T, const twofluid::Split& s) {
+      this->P_ = Value(P, "Pa");
+      this->T_ = Value(T, "K");
+      this->alfa_ = Value(s.alfa);
+      for (int i = 0; i < NCOMPONENTS; ++i)
+        this->kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue) : Value(s.K[idx(i)]);
+      eosV->beta_ = Value(s.betaV);
+      eosL->beta_ = Value(s.betaL);
+    };
+    auto residualAt = [&](double P, double T, std::size_t row, double& g) {
+      std::string why;
+      try {
+        if (!twofluid::phaseSplit(*eosV, P, T, z, last, why)) return false;
+        install(P, T, last);
+        std::vector<Value> r(idx(this->solver_.size()));
+        this->calculateResiduals(r, 0);
+        g = r[row].toDouble();
+      } catch (Error&) {
+        return false;
+      }
+      return std::isfinite(g);
+    };
+    auto solve1d = [&](double v0, double lowest, double highest, bool increasing, bool inT,
+                       std::size_t row) {
+      auto g = [&](double v, double& out) {
+        return inT ? residualAt(this->Pset_.toDouble(), v, row, out)
+                   : residualAt(v, this->Tset_.toDouble(), row, out);
+      };
+      const double v = twofluid::rootOutwards(g, v0, lowest, highest, increasing);
+      double gfinal = 0.0;
+      return std::isfinite(v) && g(v, gfinal);
+    };
+    const double Tstart =
+        std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0 ? this->T.toDouble() : 300.0;
+    const double Pstart = std::isfinite(this->P.toDouble()) && this->P.toDouble() > 0.0
+                              ? this->P.toDouble()
+                              : 101325.0;
+    bool placed = false;
+    switch (fm) {
+      case FlashMode::PT: {
+        double g = 0.0;
+        placed = residualAt(this->Pset_.toDouble(), this->Tset_.toDouble(), 0, g);
+        break;
+      }
+      case FlashMode::PH:
+        placed = solve1d(Tstart, ::Tmin.toDouble(), ::Tmax.toDouble(), this->Hset_.toDouble() > 0.0,
+                         true, 0);
+        break;
+      case FlashMode::PS:
+        placed = solve1d(Tstart, ::Tmin.toDouble(), ::Tmax.toDouble(), this->Sset_.toDouble() > 0.0,
+                         true, 0);
+        break;
+      case FlashMode::RT:
+        placed = solve1d(Pstart, ::Pmin.toDouble(), ::Pmax.toDouble(), true, false, 2);
+        break;
+      default: break;
+    }
+    if (placed) {
+      const int polished = F::solveFlash(false, false);
+      if (polished == 0 && this->clipError_.empty() && !this->solver_.nonConverged() &&
+          substituteDensity_().empty() && isTheSplit_())
+        return 0;
+    }
+    this->P_ = endP;
+    this->T_ = endT;
+    this->alfa_ = endAlfa;
+    this->kVL_ = endK;
+    eosV->beta_ = endBetaV;
+    eosL->beta_ = endBetaL;
+    this->clipError_ = endClip;
+    this->residualsMissTolerance_();
+    // A failed Newton flash keeps its own verdict.
+    if (!converged) return code;
+    this->clipError_ =
+        "flash: the end is not the phase split of the fluid at its state, and "
+        "no flash from that split meets the tolerance";
+    return static_cast<int>(SolverResult::localMinimum);
+  }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -1,0 +1,517 @@
+// Every stream type the registry makes, over a coarse (T, P) grid suited to it: a PT flash,
+// then PH and PS flashes on its state from a fresh stream started 100 K below or above, RT
+// (where the stream's density follows P) from half or twice the pressure, and for the
+// liquid-vapour streams PA at vapour fractions 0, 0.3 and 1 with a PH round trip on each.
+// A flash that reports success is right: its residuals meet the flash's tolerance, and a
+// round trip comes back to T within 1e-4 K and P within 1e-6, with H, S and v within 1e-5
+// of the state's (relative to the larger of the value and R T, R, v). Anything else is a
+// recorded error, never a warning on a wrong state and never a throw. The wrong successes
+// that remain are named per type and counted exactly; the errors per type are counted at
+// most. The liquid-liquid streams take PT alone, the tabular streams no PA: their other
+// modes are refused as options (a throw by design, not a flash).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KernelGas.h"
+#include "StreamChecks.h"
+#include "TwoFluidTesting.h"
+#include "orvan/components/purecomps/ethanol.h"
+#include "orvan/components/purecomps/methanol.h"
+#include "orvan/components/purecomps/water.h"
+#include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/core/SolverNleRecipes.h"
+#include "orvan/phases/ActivityParameters.h"
+#include "orvan/phases/PcsaftParameters.h"
+#include "orvan/phases/testing/GergComponents.h"
+#include "orvan/streams/Flash.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/streams/StreamTabular.h"
+#include "orvan/utility/Error.h"
+
+using Orvan::Persistency::Defaults;
+using teststreams::largestResidual;
+using teststreams::messages;
+using teststreams::total;
+using namespace Phase::Activity;
+
+namespace {
+
+constexpr double Rgas = 8314.462618;  // J/(kmol K)
+
+// The component sets of the table.
+enum class Set {
+  kernel,    // CO2, CH4, H2O, N2, O2
+  pcsaft,    // the kernel's, with PC-SAFT parameters
+  gerg,      // the 18 GERG-2004 components
+  water,     // water alone
+  activity,  // water, methanol, ethanol with NRTL pair parameters and UNIFAC groups
+};
+
+// What a stream supports beyond PT, PH and PS.
+struct Modes {
+  bool rt = false;      // its density follows P
+  bool pa = false;      // a vapour beside a liquid, at a fraction the caller sets
+  bool onlyPt = false;  // two liquids: PT alone (the other modes are refused as options)
+  bool mass = false;    // a mass-balance-only stream: PT alone, no properties
+};
+
+// A success that misses the state, named the way the report gives it.
+struct Known {
+  std::string mode;  // "PH", "PS", "RT", "PA0.3>PH", ...
+  double T, P;       // the grid state
+  double from;       // the start: T0 for PH/PS/PA, P0 for RT
+};
+
+struct Family {
+  const char* type;
+  Set set;
+  std::vector<double> z;
+  std::vector<double> T, P;
+  Modes modes;
+  // Successes that miss the state in code another part of the library owns, each named; the
+  // count is asserted so that a mend shows.
+  std::vector<Known> known = {};
+  // The errors the grid records at most.
+  int errors = 0;
+  // The finer grid's further wrong successes.
+  std::vector<Known> fineKnown = {};
+};
+
+struct Counts {
+  int flashes = 0, right = 0, errors = 0, wrong = 0, thrown = 0, warned = 0, substitutes = 0;
+  std::vector<Known> wrongStates;
+  std::string text;
+};
+
+// The kernel's feed gas, a water-rich mixture of the same components and pure water.
+const std::vector<double> gas = teststreams::kernelFeed;
+const std::vector<double> wet = {0.05, 0.03, 0.9, 0.01, 0.01};
+const std::vector<double> pure = {1.0};
+// GERG-2004's order: CH4, N2, CO2, ... O2 (13), H2O (15).
+std::vector<double> gergGas() {
+  std::vector<double> x(18, 0.0);
+  x[0] = 0.6, x[1] = 0.001, x[2] = 0.34, x[13] = 0.001, x[15] = 0.058;
+  return x;
+}
+const std::vector<double> aqueous = {0.7, 0.2, 0.1};
+
+void install(Set set) {
+  switch (set) {
+    case Set::kernel:
+    case Set::pcsaft: teststreams::setKernelComponents(); break;
+    case Set::gerg: orvantesting::ScopedComponents::install(testmodels::gergComponents()); break;
+    case Set::water: orvantesting::ScopedComponents::install({new purecomps::water("H2O")}); break;
+    case Set::activity:
+      orvantesting::ScopedComponents::install({new purecomps::water("H2O"),
+                                               new purecomps::methanol("MeOH"),
+                                               new purecomps::ethanol("EtOH")});
+      ParametersNrtl1::resize();
+      ParametersNrtl1::setA(0, 1, 0.3);
+      ParametersNrtl1::setB(0, 1, -120.0, 350.0);
+      ParametersNrtl1::setA(0, 2, 0.3);
+      ParametersNrtl1::setB(0, 2, 650.0, -60.0);
+      ParametersNrtl1::setA(1, 2, 0.3);
+      ParametersNrtl1::setB(1, 2, 10.0, 10.0);
+      ParametersNrtl2::resize();
+      ParametersNrtl2::setAAB(0, 1, 0.3, 0.0);
+      ParametersNrtl2::setTABCD(0, 1, 0.5, -0.2, -300.0, 400.0, 0.0, 0.0, 0.0, 0.0);
+      ParametersNrtl2::setAAB(0, 2, 0.3, 0.0);
+      ParametersNrtl2::setTABCD(0, 2, 1.0, 0.2, 300.0, -100.0, 0.0, 0.0, 0.0, 0.0);
+      ParametersNrtl2::setAAB(1, 2, 0.3, 0.0);
+      ParametersNrtl2::setTABCD(1, 2, 0.0, 0.0, 10.0, 10.0, 0.0, 0.0, 0.0, 0.0);
+      ParametersUnifac::clearComponents();
+      ParametersUnifac::addComponent(ComponentUnifac{{{16, 1}}});                  // water
+      ParametersUnifac::addComponent(ComponentUnifac{{{15, 1}}});                  // methanol
+      ParametersUnifac::addComponent(ComponentUnifac{{{1, 1}, {2, 1}, {14, 1}}});  // ethanol
+      break;
+  }
+}
+
+void uninstall(Set set) {
+  if (set == Set::pcsaft) Phase::PcsaftParameters::resize(0);
+  if (set == Set::activity) {
+    ParametersNrtl1::resize();
+    ParametersNrtl2::resize();
+    ParametersUnifac::clearComponents();
+  }
+  orvantesting::ScopedComponents::install({});
+}
+
+// Gross and Sadowski's non-associating parameters of the kernel's components; a stream built
+// first sizes the store to the component list and must live while they are used.
+std::unique_ptr<Stream> pcsaftParameters() {
+  auto holder = teststreams::createStream<Stream>("StreamPcsaftVapor", Defaults("H", "store"));
+  Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
+  Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
+  Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
+  Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
+  Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
+  return holder;
+}
+
+// A fresh stream of the type at (P, T) over z; the tabular streams get their table of
+// K-values, the mass-balance-only streams their mass flow and fractions.
+std::unique_ptr<Stream> fresh(const Family& f, double P, double T) {
+  auto s = teststreams::createStream<Stream>(f.type, Defaults("S", "grid"));
+  if (s == nullptr) return s;
+  if (f.modes.mass) {
+    s->P = Value(P, "Pa");
+    s->T = Value(T, "K");
+    s->Tphase->mdot = Value(0.02, "kg/s");
+    double m = 0.0;
+    for (std::size_t i = 0; i < f.z.size(); ++i)
+      m += f.z[i] * components[static_cast<int>(i)]->MW().toDouble();
+    for (std::size_t i = 0; i < f.z.size(); ++i)
+      s->Tphase->w[i] = Value(f.z[i] * components[static_cast<int>(i)]->MW().toDouble() / m);
+    return s;
+  }
+  teststreams::setFeed(*s, P, T, 0.001, f.z);
+  if (auto* table = dynamic_cast<Tabular*>(s.get())) {
+    const double K[] = {3.0, 8.0, 0.05, 20.0, 15.0};
+    for (std::size_t i = 0; i < table->kVL.size(); ++i) table->kVL[i] = Value(K[i % 5]);
+  }
+  return s;
+}
+
+// Runs the stream's flash; false where it threw.
+bool run(Stream& s, std::string& thrown) {
+  try {
+    s.go(Calculatable::sequential, 0);
+  } catch (Error& e) {
+    thrown = e.message();
+    return false;
+  } catch (std::exception& e) {
+    thrown = e.what();
+    return false;
+  }
+  return true;
+}
+
+double tolerance(Stream& s) {
+  const auto* recipes = dynamic_cast<const SolverNleRecipes*>(s.solver());
+  return recipes ? recipes->TOLF() : 1e-8;
+}
+
+bool close(double a, double b, double scale) {
+  return std::fabs(a - b) <= 1e-5 * std::max(std::fabs(b), scale);
+}
+
+double vapourFraction(Stream& s) {
+  return dynamic_cast<Phase::Mass&>(s.at("Vphase")).fraction.toDouble();
+}
+
+// Judges one finished flash; `reference` is the state a round trip must come back to (none
+// for PT and PA, judged by their residuals).
+void judge(const Family& f, Counts& c, Stream& s, bool finished, const std::string& thrown,
+           const Known& where, Stream* reference) {
+  ++c.flashes;
+  if (!finished) {
+    ++c.thrown;
+    c.text += "  thrown " + where.mode + ": " + thrown + "\n";
+    return;
+  }
+  if (!s.errors.value.empty()) {
+    ++c.errors;
+    return;
+  }
+  std::ostringstream why;
+  why.precision(10);
+  if (f.modes.mass) {
+    double sum = 0.0;
+    for (Phase::Mass* phase : s.phases()) sum += phase->mdot.toDouble();
+    if (std::fabs(sum - s.Tphase->mdot.toDouble()) > 1e-12) why << "phases' mass " << sum;
+  } else {
+    const double r = largestResidual(s);
+    if (!(r < tolerance(s))) why << "largest residual " << r << "; ";
+    if (reference != nullptr) {
+      auto& a = total(s);
+      auto& b = total(*reference);
+      const double T = reference->T.toDouble(), P = reference->P.toDouble();
+      if (!(std::fabs(s.T.toDouble() - T) <= 1e-4)) why << "T " << s.T.toDouble() << "; ";
+      if (!(std::fabs(s.P.toDouble() / P - 1.0) <= 1e-6)) why << "P " << s.P.toDouble() << "; ";
+      if (!close(a.H.toDouble(), b.H.toDouble(), Rgas * T)) why << "H " << a.H.toDouble() << "; ";
+      if (!close(a.S.toDouble(), b.S.toDouble(), Rgas)) why << "S " << a.S.toDouble() << "; ";
+      if (!close(a.v.toDouble(), b.v.toDouble(), 0.0)) why << "v " << a.v.toDouble() << "; ";
+    }
+  }
+  if (why.tellp() == 0) {
+    ++c.right;
+    return;
+  }
+  ++c.wrong;
+  if (!s.warnings.value.empty()) ++c.warned;
+  c.wrongStates.push_back(where);
+  std::ostringstream line;
+  line.precision(8);
+  line << "  wrong " << where.mode << " at " << where.T << " K, " << where.P << " Pa from "
+       << where.from << ": " << why.str() << messages(s);
+  if (reference != nullptr) line << " (state T " << reference->T.toDouble() << ")";
+  c.text += line.str() + "\n";
+}
+
+// A flash in mode on the reference's H, S and v from a fresh stream at (P0, T0).
+std::unique_ptr<Stream> on(const Family& f, const char* mode, Stream& reference, double P0,
+                           double T0, bool& finished, std::string& thrown) {
+  auto s = fresh(f, P0, T0);
+  total(*s).H = total(reference).H;
+  total(*s).S = total(reference).S;
+  total(*s).v = total(reference).v;
+  s->flashoption = std::string(mode);
+  finished = run(*s, thrown);
+  return s;
+}
+
+// The grid of the table, or a finer one with a point between each two of it (geometric in
+// P); the coarse grid starts each round trip from one side, in turn, the finer from both.
+// PA runs at each P of the grid, from each T of the finer grid.
+Counts sweep(const Family& f, bool fine) {
+  const auto finer = [&](const std::vector<double>& v, bool geometric) {
+    if (!fine) return v;
+    std::vector<double> out;
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      if (k > 0) out.push_back(geometric ? std::sqrt(v[k - 1] * v[k]) : 0.5 * (v[k - 1] + v[k]));
+      out.push_back(v[k]);
+    }
+    return out;
+  };
+  const std::vector<double> Ts = finer(f.T, false), Ps = finer(f.P, true);
+  Counts c;
+  std::unique_ptr<Stream> holder;
+  if (f.set == Set::pcsaft) holder = pcsaftParameters();
+  for (std::size_t iT = 0; iT < Ts.size(); ++iT)
+    for (std::size_t iP = 0; iP < Ps.size(); ++iP) {
+      const double T = Ts[iT], P = Ps[iP];
+      const std::vector<int> sides =
+          fine ? std::vector<int>{0, 1} : std::vector<int>{static_cast<int>((iT + iP) % 2)};
+      std::string thrown;
+      auto s = fresh(f, P, T);
+      if (s == nullptr) {
+        ADD_FAILURE() << f.type << " is not made";
+        return c;
+      }
+      const bool done = run(*s, thrown);
+      judge(f, c, *s, done, thrown, {"PT", T, P, T}, nullptr);
+      if (f.modes.mass || f.modes.onlyPt) continue;
+      // A one-phase stream held at a state where its phase has no root ends on the
+      // equation's substitute with a warning that says so: its H, S and v are no state's
+      // to come back to.
+      if (done && s->errors.value.empty() && !s->warnings.value.empty()) ++c.substitutes;
+      if (done && s->errors.value.empty() && s->warnings.value.empty()) {
+        for (const char* mode : {"PH", "PS", "RT"}) {
+          const bool rt = std::string(mode) == "RT";
+          if (rt && !f.modes.rt) continue;
+          for (int side : sides) {
+            const double P0 = rt ? (side ? 2.0 * P : 0.5 * P) : P;
+            const double T0 = rt ? T : std::max(side ? T + 100.0 : T - 100.0, 100.0);
+            bool finished = false;
+            auto r = on(f, mode, *s, P0, T0, finished, thrown);
+            judge(f, c, *r, finished, thrown, {mode, T, P, rt ? P0 : T0}, s.get());
+          }
+        }
+      }
+      // A fraction and P fix the state whatever the start: the coarse grid starts each P's
+      // from one T of the grid, in turn.
+      if (!f.modes.pa || (!fine && iT != iP % Ts.size())) continue;
+      for (double alfa : {0.0, 0.3, 1.0}) {
+        auto a = fresh(f, P, T);
+        dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(alfa);
+        a->flashoption = std::string("PA");
+        const std::string name = "PA" + std::to_string(alfa).substr(0, 3);
+        const bool finished = run(*a, thrown);
+        const Known where{name, T, P, T};
+        judge(f, c, *a, finished, thrown, where, nullptr);
+        if (!finished || !a->errors.value.empty()) continue;
+        if (vapourFraction(*a) != alfa) {
+          c.text += "  " + name + " moved its fraction\n";
+          ++c.wrong;
+          c.wrongStates.push_back(where);
+          continue;
+        }
+        const double Ta = a->T.toDouble();
+        bool done = false;
+        auto r = on(f, "PH", *a, P, Ta + 100.0, done, thrown);
+        judge(f, c, *r, done, thrown, {name + ">PH", T, P, Ta + 100.0}, a.get());
+      }
+    }
+  return c;
+}
+
+// T and P grids of the kinds of stream.
+const std::vector<double> gasT = {200.0, 280.0, 350.0, 500.0, 900.0};
+const std::vector<double> gasP = {1e5, 10e5, 50e5, 150e5};
+const std::vector<double> liquidT = {250.0, 290.0, 330.0, 380.0, 450.0};
+const std::vector<double> liquidP = {1e5, 10e5, 50e5, 200e5};
+const std::vector<double> twoT = {200.0, 260.0, 320.0, 400.0, 550.0};
+const std::vector<double> twoP = {1e5, 10e5, 40e5, 100e5};
+// The slowest flashes (PC-SAFT, GERG-2004 with two phases) on fewer points.
+const std::vector<double> heavyT = {200.0, 400.0, 550.0};
+const std::vector<double> heavyP = {10e5, 40e5};
+const std::vector<double> waterT = {300.0, 373.15, 450.0, 550.0, 640.0};
+const std::vector<double> waterP = {0.05e5, 1e5, 20e5, 200e5};
+const std::vector<double> activityT = {290.0, 330.0, 350.0, 370.0, 400.0};
+const std::vector<double> activityP = {0.1e5, 0.5e5, 1e5, 5e5};
+
+// PC-SAFT's two-phase stream, of the kernel's feed: a PA at vapour fraction 1 and 10 bar
+// ends at 149.871 K as a success (its PH from 249.87 K lands at 214.507 K, and the PA's
+// temperature moves by 1 mK with its start). A PA at 0.3 and 40 bar from 400 K that ended at
+// 384.581 K with its liquid at a gas's density is refused by the PC-SAFT end check. The PA
+// and PH flashes of this stream are judged in its own flash.
+const std::vector<Known> pcsaftKnown = {{"PA1.0>PH", 200.0, 10e5, 249.87}};
+
+// The finer grid's further wrong successes in the two-phase flash of the equation-of-state
+// streams, each named with what came back.
+const double P63 = std::sqrt(40e5 * 100e5);  // 63.2 bar
+// PC-SAFT: PA at vapour fraction 1 and 10 bar from 300 K and 400 K ends at 149.872 K and
+// 149.950 K (PH back 214.507 K, 214.518 K); at 20 bar from 200, 300 and 400 K at 200.067 K
+// (PH back 234.837 K); at 0.3 and 40 bar from 200 K at 411.691 K (PH back 560.427 K); at 0
+// and 40 bar from 475 K and 550 K at 670.784 K and 699.633 K (PH back 1349.41 K and
+// 1415.73 K).
+const std::vector<Known> pcsaftFineKnown = {
+    {"PA1.0>PH", 300.0, 10e5, 249.87}, {"PA1.0>PH", 400.0, 10e5, 249.95},
+    {"PA1.0>PH", 200.0, 20e5, 300.07}, {"PA1.0>PH", 300.0, 20e5, 300.07},
+    {"PA1.0>PH", 400.0, 20e5, 300.07}, {"PA0.3>PH", 200.0, 40e5, 511.69},
+    {"PA0.0>PH", 475.0, 40e5, 770.78}, {"PA0.0>PH", 550.0, 40e5, 799.63}};
+// Soave-Redlich-Kwong: PA at vapour fraction 0 and 100 bar from 230 K ends at 278.176 K with
+// every K-value 1, both phases the feed (PH back 292.575 K); at 0.3 and 63.2 bar from 400 K
+// and 550 K at 253.102 K and 252.962 K (PH back 252.834 K and 249.569 K).
+const std::vector<Known> srkFineKnown = {{"PA0.0>PH", 230.0, 100e5, 378.18},
+                                         {"PA0.3>PH", 400.0, P63, 353.10},
+                                         {"PA0.3>PH", 550.0, P63, 352.96}};
+// Peng-Robinson: RT of the state at 200 K and 20 bar from 10 and 40 bar ends at 20.797 bar.
+const std::vector<Known> prFineKnown = {{"RT", 200.0, 20e5, 10e5}, {"RT", 200.0, 20e5, 40e5}};
+// GERG-2004: the state at 200 K and 20 bar: PH from 300 K ends at 204.102 K, PS from 100 K
+// and 300 K at 204.113 K, RT from 10 and 40 bar at 20.855 bar.
+const std::vector<Known> gergFineKnown = {{"PH", 200.0, 20e5, 300.0},
+                                          {"PS", 200.0, 20e5, 100.0},
+                                          {"PS", 200.0, 20e5, 300.0},
+                                          {"RT", 200.0, 20e5, 10e5},
+                                          {"RT", 200.0, 20e5, 40e5}};
+
+std::vector<Family> families() {
+  const Modes one{};
+  const Modes dense{.rt = true};
+  const Modes two{.rt = true, .pa = true};
+  const Modes mass{.mass = true};
+  const Modes liquids{.onlyPt = true};
+  // The tabular K-values are no function of T: no fraction fixes a temperature.
+  const Modes table{.rt = true};
+  return {
+      {"StreamSimpleLiquid", Set::kernel, gas, {300.0}, {1e5}, mass},
+      {"StreamSimpleSolid", Set::kernel, gas, {300.0}, {1e5}, mass},
+      {"StreamSimpleVapor", Set::kernel, gas, {300.0}, {1e5}, mass},
+      {"StreamSimpleLiquidSolid", Set::kernel, gas, {300.0}, {1e5}, mass},
+      {"StreamSimpleLiquidSolidVapor", Set::kernel, gas, {300.0}, {1e5}, mass},
+      {"StreamVapor", Set::kernel, gas, gasT, gasP, dense},
+      {"StreamLiquid", Set::kernel, wet, liquidT, liquidP, one},
+      {"StreamSolid", Set::kernel, wet, liquidT, liquidP, one},
+      {"StreamKwongRedlichSoaveVapor", Set::kernel, gas, gasT, gasP, dense, {}, 4},
+      {"StreamKwongRedlichSoaveLiquid", Set::kernel, wet, liquidT, liquidP, dense},
+      {"StreamPengRobinsonVapor", Set::kernel, gas, gasT, gasP, dense, {}, 4},
+      {"StreamPengRobinsonLiquid", Set::kernel, wet, liquidT, liquidP, dense},
+      {"StreamNrtl1Liquid", Set::activity, aqueous, activityT, activityP, one},
+      {"StreamNrtl2Liquid", Set::activity, aqueous, activityT, activityP, one},
+      {"StreamUnifacLiquid", Set::activity, aqueous, activityT, activityP, one},
+      {"StreamPcsaftVapor", Set::pcsaft, gas, gasT, gasP, dense, {}, 2},
+      {"StreamPcsaftLiquid", Set::pcsaft, wet, liquidT, liquidP, dense, {}, 3},
+      {"StreamGerg2004Vapor", Set::gerg, gergGas(), gasT, gasP, dense, {}, 4},
+      {"StreamGerg2004Liquid", Set::gerg, gergGas(), liquidT, liquidP, dense, {}, 2},
+      {"StreamIapwsVapor", Set::water, pure, waterT, waterP, dense, {}, 8},
+      {"StreamIapwsLiquid", Set::water, pure, waterT, waterP, dense, {}, 19},
+      {"StreamTabularLiquidLiquid", Set::kernel, gas, twoT, twoP, one},
+      {"StreamTabularLiquidVapor", Set::kernel, gas, twoT, twoP, table},
+      {"StreamNrtl1LiquidLiquid", Set::activity, aqueous, activityT, activityP, liquids},
+      {"StreamNrtl2LiquidLiquid", Set::activity, aqueous, activityT, activityP, liquids},
+      {"StreamIdealLiquidVapor", Set::kernel, gas, twoT, twoP, two, {}, 1},
+      {"StreamNrtl1LiquidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 11},
+      {"StreamNrtl2LiquidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 11},
+      {"StreamUnifacLiquidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 12},
+      {"StreamKwongRedlichSoaveLiquidVapor",
+       Set::kernel,
+       gas,
+       twoT,
+       twoP,
+       two,
+       {},
+       10,
+       srkFineKnown},
+      {"StreamPengRobinsonLiquidVapor", Set::kernel, gas, twoT, twoP, two, {}, 10, prFineKnown},
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, pcsaftKnown, 5,
+       pcsaftFineKnown},
+      {"StreamGerg2004LiquidVapor",
+       Set::gerg,
+       gergGas(),
+       heavyT,
+       heavyP,
+       two,
+       {},
+       5,
+       gergFineKnown},
+      {"StreamIdealSolidVapor", Set::kernel, gas, gasT, gasP, dense},
+      {"StreamIdealLiquidSolid", Set::kernel, wet, liquidT, liquidP, one},
+      {"StreamKwongRedlichSoaveSolidVapor", Set::kernel, gas, gasT, gasP, dense, {}, 4},
+      {"StreamNrtl1LiquidSolid", Set::activity, aqueous, activityT, activityP, one},
+      {"StreamNrtl2LiquidSolid", Set::activity, aqueous, activityT, activityP, one},
+      {"StreamIdealLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, {}, 5},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, {}, 11},
+      {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 15},
+      {"StreamNrtl2LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 15},
+      {"StreamIapwsLiquidVapor", Set::water, pure, waterT, waterP, two},
+  };
+}
+
+void PrintTo(const Family& f, std::ostream* os) { *os << f.type; }
+
+class StreamFamilyGrid : public testing::TestWithParam<Family> {
+protected:
+  void SetUp() override { install(GetParam().set); }
+  void TearDown() override { uninstall(GetParam().set); }
+  orvantesting::ScopedComponents scoped_;
+};
+
+// Each wrong success of the grid is one of the known ones, each known one is there, and
+// nothing throws.
+void check(const Family& f, const Counts& c, const std::vector<Known>& known) {
+  std::printf(
+      "%s: %d flashes, %d right, %d errors, %d wrong (%d warned), %d thrown; %d PT "
+      "states on a substitute\n%s",
+      f.type, c.flashes, c.right, c.errors, c.wrong, c.warned, c.thrown, c.substitutes,
+      c.text.c_str());
+  EXPECT_EQ(c.thrown, 0);
+  EXPECT_EQ(c.right + c.errors + c.wrong + c.thrown, c.flashes);
+  EXPECT_EQ(c.wrong, static_cast<int>(known.size()));
+  for (const Known& k : known) {
+    const bool found = std::any_of(c.wrongStates.begin(), c.wrongStates.end(), [&](const Known& w) {
+      return w.mode == k.mode && w.T == k.T && w.P == k.P;
+    });
+    EXPECT_TRUE(found) << k.mode << " at " << k.T << " K, " << k.P << " Pa";
+  }
+}
+
+TEST_P(StreamFamilyGrid, SuccessIsRightFailureIsAnError) {
+  const Family& f = GetParam();
+  const Counts c = sweep(f, false);
+  check(f, c, f.known);
+  EXPECT_LE(c.errors, f.errors);
+}
+
+// The grid with a point between each two and round trips from both sides (minutes).
+TEST_P(StreamFamilyGrid, DISABLED_FinerGridSuccessIsRightFailureIsAnError) {
+  const Family& f = GetParam();
+  std::vector<Known> known = f.known;
+  known.insert(known.end(), f.fineKnown.begin(), f.fineKnown.end());
+  check(f, sweep(f, true), known);
+}
+
+std::string name(const testing::TestParamInfo<Family>& info) { return info.param.type; }
+
+INSTANTIATE_TEST_SUITE_P(EveryType, StreamFamilyGrid, testing::ValuesIn(families()), name);
+
+}  // namespace

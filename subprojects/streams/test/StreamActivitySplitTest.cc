@@ -233,7 +233,8 @@ double dewSum(Stream& s, double P, double T, const std::vector<double>& z) {
 // ideal split of the start is two-phase. The K-values' first Newton steps took the split
 // past alfa = 1 while the K-values still said two phases, and their joint step aimed at the
 // negative flash's root far past 1, beyond the reach of the split's scaled unknown: alfa
-// stalled at its asymptote 1.0065 until the iteration limit. The flash ends on the vapour.
+// stalled at its asymptote 1.0065 until the iteration limit. The failed solve starts again
+// from successive substitution, and the flash ends on the vapour.
 TEST_F(ActivitySplit, VapourJustBelowItsDewPoint) {
   struct Case {
     const char* type;

@@ -300,20 +300,7 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly) {
       res -= x_[k];
     }
   }
-  if (beyondBound_) {
-    // Past a bound while the K-values still say two phases (sum z_i K_i > 1 and
-    // sum z_i / K_i > 1), the bound's sum moves with the K-values alone. Its pull on a
-    // Newton step that also moves the K-values aims the split at the negative flash's root
-    // far past the bound (1.8 for a vapour of water and ethanol just below its dew point),
-    // which the arctangent scaling of alfa cannot reach: alfa ran to its asymptote, and
-    // the capped step, nearly all alfa, left the K-values crawling to the iteration limit.
-    // There the sum keeps its value and loses its derivatives, so that alfa steps back
-    // along the bound's slope while the K-values take their own step. No solution lies
-    // there, and a one-phase state's K-values (near 1 for a fluid past its critical point)
-    // keep the exact Jacobian.
-    if (zk_.toDouble() > 1.0 && kz_.toDouble() > 1.0) res = Value(res.toDouble());
-    res += slope_ * beyond_;
-  }
+  if (beyondBound_) res += slope_ * beyond_;
   if (flashMode_ == FlashMode::PA) return res;
   if (oneComponentExactly && present == 1) return oneComponentResidual_(res, flag);
   ORVAN_LOG_ADJ(4, -1, "zk_ " << printed(zk_) << " kz_ = " << printed(kz_));
@@ -465,11 +452,14 @@ void FlashVlTx::setup_(std::vector<Value*> unknowns, std::vector<const double*> 
 void FlashVlTx::prepare_Flash_residuals() { ORVAN_LOG_ADJ(3, -1, "Entered"); }
 
 // A Newton solve from the ideal split can stall where the activity coefficients move the
-// K-values far from the ideal ones: a water-ethanol liquid just above its ideal bubble
+// K-values far from the ideal ones. A water-ethanol liquid just above its ideal bubble
 // pressure that splits at a vapour fraction near 0.8, started on the liquid, crept up from
 // alfa = 0 (where the arctangent scaling lets the capped step move alfa little) while the
 // K-values fell behind, and stopped on a false minimum of f = 0.5 F.F (a plateau near
-// alfa = 0.02). Substitution moves the K-values and the split together, one model
+// alfa = 0.02). A vapour just below its dew point, whose ideal split is two-phase: the joint
+// step of alfa and the K-values aimed alfa at the negative flash's root far past 1, which
+// the scaling cannot reach, and alfa stalled at its asymptote 1.0065 while the capped step
+// left the K-values crawling to the iteration limit. Substitution moves the K-values and the split together, one model
 // evaluation a round, and ends near the split; Newton then polishes it. Only the flashes
 // whose every other unknown follows from T, P, the split and the K-values can be
 // substituted so: no density unknowns, no solids (whose rows are not logarithms).

@@ -122,8 +122,9 @@ TEST_F(RtNearSaturation, StatesComeBackOrFail) {
 }
 
 // Water from 300 to 450 K at 0.99 to 1.01 of its vapour pressure in both activity streams:
-// no RT flash reports success on a wrong state. The vapours come back (from 1.1 P at 300 K,
-// 1e-4 below the vapour pressure, the Newton stops on a plateau and says so); a liquid's
+// no RT flash reports success on a wrong state. The vapours come back (UNIFAC's at 300 K,
+// 1e-4 below the vapour pressure, from 1.1 P after the Newton solve, stopped on a plateau,
+// restarts from substitution; NRTL's from there still stops and says so); a liquid's
 // density does not depend on its pressure, so every RT flash of the liquids is refused.
 TEST_F(RtNearSaturation, WaterSweepHasNoWrongSuccess) {
   int states = 0, back = 0, errors = 0, wrong = 0;
@@ -141,8 +142,8 @@ TEST_F(RtNearSaturation, WaterSweepHasNoWrongSuccess) {
       }
   EXPECT_EQ(states, 84);
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(back, 82);
-  EXPECT_EQ(errors, 86);
+  EXPECT_EQ(back, 83);
+  EXPECT_EQ(errors, 85);
   std::printf("RT near saturation: %d states, %d back, %d errors, %d wrong\n", states, back, errors,
               wrong);
 }

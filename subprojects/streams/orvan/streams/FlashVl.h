@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "orvan/core/Vector.h"
 #include "orvan/streams/Flash.h"
 
 class FlashVl : public Flash {
@@ -56,6 +58,12 @@ public:
   // While true the Rachford-Rice residual carries the out-of-window penalty.
   static bool drive_;
 
+  // The vapour fraction of the ideal split over K-values K: the root in [0, 1] of the
+  // Rachford-Rice sum over the components with z_i > 0, which falls with the fraction, or
+  // the bound where the feed is one phase (0 where the sum at 0 is not positive, 1 where
+  // the sum at 1 is not negative).
+  static double splitFraction(const std::vector<double>& K, const std::vector<double>& z);
+
 protected:
   // ErrorRunTime when the component list outgrew the vectors sized at construction.
   void checkSizes_(const char* function) const;
@@ -83,6 +91,8 @@ protected:
   Value bound_;
   Value beyond_;
   Value slope_;
+  // A view of the feed of the last split (the stream's total composition).
+  std::optional<Vector> z_;
 };
 
 // Adds (1 + |residual|) * correction^2, never a negative amount; the factor is built from
@@ -127,6 +137,18 @@ public:
               std::vector<const double*> upper) override;
   // The K-values are unknowns: nothing to refill.
   void prepare_Flash_residuals() override;
+  // The Newton solve; where it fails and the unknowns are only T, P, the split and the
+  // K-values of fluids (activity-model liquids beside an ideal vapour), once more from the
+  // split that successive substitution reaches at the failed end's T and P, and in PH and
+  // PS then from the T at which the specification's residual, with the substituted split,
+  // changes sign. Where every restart fails, the first solve's end stands.
+  int solveFlash(bool simultaneous, bool skip) override;
+
+protected:
+  // Successive substitution on the stream's own equilibrium rows at the current T and P:
+  // ln K_i -= r_i, then the split of the new K-values, until the rows meet 1e-10 (at most
+  // 100 rounds). False where the rows cannot be evaluated.
+  bool substitute_();
 };
 
 class FlashLlTx : public FlashVlTx {
@@ -134,6 +156,8 @@ public:
   FlashLlTx();
   ~FlashLlTx() override;
 
+  // The Newton solve alone: the liquids' rows carry corrections of their own.
+  int solveFlash(bool simultaneous, bool skip) override;
   // PT only; any other mode is refused with nothing changed.
   void setFlash_(const Orvan::Utility::FlashMode& fm, const Value& first, const Value& second,
                  bool strict) override;

@@ -1,5 +1,8 @@
 #include "orvan/streams/FlashVl.h"
 
+#include "TwoFluidSteps.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -164,9 +167,28 @@ void FlashVl::hardclipalfa(Value& alfa) try {
   throw;
 }
 
+double FlashVl::splitFraction(const std::vector<double>& K, const std::vector<double>& z) {
+  auto sum = [&](double a) {
+    double s = 0.0;
+    for (std::size_t i = 0; i < z.size() && i < K.size(); ++i)
+      if (z[i] > 0.0) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
+    return s;
+  };
+  if (!(sum(0.0) > 0.0)) return 0.0;
+  if (!(sum(1.0) < 0.0)) return 1.0;
+  double lo = 0.0, hi = 1.0;
+  while (hi - lo > 1e-16) {
+    const double mid = 0.5 * (lo + hi);
+    if (mid <= lo || mid >= hi) break;
+    (sum(mid) > 0.0 ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
 void FlashVl::calculateSplit(const Vector& z) {
   ORVAN_LOG_ADJ(3, -1, "Entered with alfa = " << printed(alfa_));
   checkSizes_(__PRETTY_FUNCTION__);
+  z_.emplace(z);
   kz_ = Zero;
   zk_ = Zero;
   sumx_ = Zero;
@@ -429,6 +451,115 @@ void FlashVlTx::setup_(std::vector<Value*> unknowns, std::vector<const double*> 
 
 void FlashVlTx::prepare_Flash_residuals() { ORVAN_LOG_ADJ(3, -1, "Entered"); }
 
+// A Newton solve from the ideal split can stall where the activity coefficients move the
+// K-values far from the ideal ones. A water-ethanol liquid just above its ideal bubble
+// pressure that splits at a vapour fraction near 0.8, started on the liquid, crept up from
+// alfa = 0 (where the arctangent scaling lets the capped step move alfa little) while the
+// K-values fell behind, and stopped on a false minimum of f = 0.5 F.F (a plateau near
+// alfa = 0.02). A vapour just below its dew point, whose ideal split is two-phase: the joint
+// step of alfa and the K-values aimed alfa at the negative flash's root far past 1, which
+// the scaling cannot reach, and alfa stalled at its asymptote 1.0065 while the capped step
+// left the K-values crawling to the iteration limit. Substitution moves the K-values and the split together, one model
+// evaluation a round, and ends near the split; Newton then polishes it. Only the flashes
+// whose every other unknown follows from T, P, the split and the K-values can be
+// substituted so: no density unknowns, no solids (whose rows are not logarithms).
+int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
+  const int code = FlashVlT::solveFlash(simultaneous, skip);
+  if (simultaneous || skip || isIdeal()) return code;
+  if (code == 0 && clipError_.empty() && !solver_.nonConverged()) return code;
+  if (solver_.size() != NCOMPONENTS + 3) return code;
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (components[i]->isSolid()) return code;
+  const Value failedT = T_, failedP = P_, failedAlfa = alfa_;
+  const std::vector<Value> failedK = kVL_;
+  const std::string failedClip = clipError_;
+  auto ended = [this](int c) { return c == 0 && clipError_.empty() && !solver_.nonConverged(); };
+  if (substitute_()) {
+    const int again = FlashVlT::solveFlash(false, false);
+    ORVAN_LOG_ADJ(4, -1, "restarted from substitution, the Newton solve returned " << again);
+    if (ended(again)) return again;
+  }
+  // A PH or PS solve can stall beside a dew or bubble point, where the split residual's
+  // one-phase correction has its kink and f = 0.5 F.F a false minimum (a water-methanol
+  // vapour fraction of 0.966 at 280 K and 1.2 kPa, started 20 K warmer, stopped at 280.45 K
+  // and 0.956). Along T at Pset, with the substituted split at each T, the specification's
+  // residual is one smooth function: its root is bracketed outwards from the failed end
+  // and closed by regula falsi, and Newton polishes the state found.
+  const FlashMode fm = flashMode_;
+  if (fm == FlashMode::PH || fm == FlashMode::PS) {
+    const double P = Pset_.toDouble();
+    std::vector<Value> r(static_cast<std::size_t>(solver_.size()));
+    auto residualAt = [&](double T, double& g) {
+      T_ = Value(T, "K");
+      P_ = Value(P, "Pa");
+      if (!substitute_()) return false;
+      try {
+        calculateResiduals(r, 0);
+      } catch (Error&) {
+        return false;
+      }
+      g = r[0].toDouble();
+      return std::isfinite(g);
+    };
+    double g0 = 0.0;
+    const double start = std::isfinite(failedT.toDouble()) ? failedT.toDouble() : 300.0;
+    if (residualAt(start, g0)) {
+      // (H - Hset) / (Hset + offset) rises with T where the offset set-point is positive.
+      const double scale = fm == FlashMode::PH ? (Hset_ + hOffset_).toDouble()
+                                               : (Sset_ + sOffset_).toDouble();
+      const double found = twofluid::rootOutwards(residualAt, start, ::Tmin.toDouble(),
+                                                  ::Tmax.toDouble(), scale > 0.0);
+      double gfound = 0.0;
+      if (std::isfinite(found) && residualAt(found, gfound)) {
+        const int polished = FlashVlT::solveFlash(false, false);
+        ORVAN_LOG_ADJ(4, -1, "restarted from the split of T = " << found
+                                 << " K, the Newton solve returned " << polished);
+        if (ended(polished)) return polished;
+      }
+    }
+  }
+  // The first solve's end stands, and the models hold it again.
+  T_ = failedT;
+  P_ = failedP;
+  alfa_ = failedAlfa;
+  kVL_ = failedK;
+  residualsMissTolerance_();
+  clipError_ = failedClip;
+  return code;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+bool FlashVlTx::substitute_() {
+  const int n = solver_.size();
+  const int first = n - NCOMPONENTS;
+  std::vector<Value> r(static_cast<std::size_t>(n));
+  std::vector<double> K(at(NCOMPONENTS)), z(at(NCOMPONENTS));
+  for (int round = 0; round < 100; ++round) {
+    try {
+      calculateResiduals(r, 0);
+    } catch (Error&) {
+      return false;
+    }
+    double worst = 0.0;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      const double ri = r[static_cast<std::size_t>(first + i)].toDouble();
+      const double Ki = kVL_[at(i)].toDouble() * std::exp(-ri);
+      if (!std::isfinite(ri) || !(Ki > 0.0) || !std::isfinite(Ki)) return false;
+      worst = std::max(worst, std::fabs(ri));
+      K[at(i)] = Ki;
+    }
+    if (worst < 1e-10 || !z_) break;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      kVL_[at(i)] = Value(K[at(i)]);
+      z[at(i)] = (*z_)[i].toDouble();
+    }
+    alfa_ = Value(splitFraction(K, z));
+  }
+  return true;
+}
+
 std::map<int, double> FlashLlTx::kllEstimates_;
 
 FlashLlTx::FlashLlTx() {
@@ -437,6 +568,10 @@ FlashLlTx::FlashLlTx() {
 }
 
 FlashLlTx::~FlashLlTx() = default;
+
+int FlashLlTx::solveFlash(bool simultaneous, bool skip) {
+  return FlashVlT::solveFlash(simultaneous, skip);
+}
 
 void FlashLlTx::setFlash_(const FlashMode& fm, const Value& first, const Value& second,
                           bool strict) try {

@@ -58,12 +58,6 @@ public:
   // While true the Rachford-Rice residual carries the out-of-window penalty.
   static bool drive_;
 
-  // The vapour fraction of the ideal split over K-values K: the root in [0, 1] of the
-  // Rachford-Rice sum over the components with z_i > 0, which falls with the fraction, or
-  // the bound where the feed is one phase (0 where the sum at 0 is not positive, 1 where
-  // the sum at 1 is not negative).
-  static double splitFraction(const std::vector<double>& K, const std::vector<double>& z);
-
 protected:
   // ErrorRunTime when the component list outgrew the vectors sized at construction.
   void checkSizes_(const char* function) const;

@@ -167,24 +167,6 @@ void FlashVl::hardclipalfa(Value& alfa) try {
   throw;
 }
 
-double FlashVl::splitFraction(const std::vector<double>& K, const std::vector<double>& z) {
-  auto sum = [&](double a) {
-    double s = 0.0;
-    for (std::size_t i = 0; i < z.size() && i < K.size(); ++i)
-      if (z[i] > 0.0) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
-    return s;
-  };
-  if (!(sum(0.0) > 0.0)) return 0.0;
-  if (!(sum(1.0) < 0.0)) return 1.0;
-  double lo = 0.0, hi = 1.0;
-  while (hi - lo > 1e-16) {
-    const double mid = 0.5 * (lo + hi);
-    if (mid <= lo || mid >= hi) break;
-    (sum(mid) > 0.0 ? lo : hi) = mid;
-  }
-  return 0.5 * (lo + hi);
-}
-
 void FlashVl::calculateSplit(const Vector& z) {
   ORVAN_LOG_ADJ(3, -1, "Entered with alfa = " << printed(alfa_));
   checkSizes_(__PRETTY_FUNCTION__);
@@ -555,7 +537,7 @@ bool FlashVlTx::substitute_() {
       kVL_[at(i)] = Value(K[at(i)]);
       z[at(i)] = (*z_)[i].toDouble();
     }
-    alfa_ = Value(splitFraction(K, z));
+    alfa_ = Value(twofluid::rachfordRice(K, z));
   }
   return true;
 }

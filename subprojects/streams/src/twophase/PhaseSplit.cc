@@ -1,5 +1,7 @@
 #include "PhaseSplit.h"
 
+#include "TwoFluidSteps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -139,34 +141,6 @@ std::vector<double> wilson(double P, double T) {
   return K;
 }
 
-// The vapour fraction of the Rachford-Rice equation within its poles (a negative flash
-// outside [0, 1]).
-double rachfordRice(const std::vector<double>& z, const std::vector<double>& K) {
-  double kmax = 0.0, kmin = std::numeric_limits<double>::infinity();
-  for (std::size_t i = 0; i < z.size(); ++i) {
-    if (!(z[i] > 0.0)) continue;
-    kmax = std::max(kmax, K[i]);
-    kmin = std::min(kmin, K[i]);
-  }
-  auto f = [&](double a) {
-    double s = 0.0;
-    for (std::size_t i = 0; i < z.size(); ++i)
-      if (z[i] > 0.0) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
-    return s;
-  };
-  if (!(kmax > 1.0)) return -1.0;
-  if (!(kmin < 1.0)) return 2.0;
-  double lo = 1.0 / (1.0 - kmax), hi = 1.0 / (1.0 - kmin);
-  const double span = hi - lo;
-  lo += 1e-14 * span;
-  hi -= 1e-14 * span;
-  for (int it = 0; it < 200 && hi - lo > 1e-15 * std::max(1.0, std::fabs(lo)); ++it) {
-    const double m = 0.5 * (lo + hi);
-    (f(m) > 0.0 ? lo : hi) = m;
-  }
-  return 0.5 * (lo + hi);
-}
-
 // K_i = phiL_i / phiV_i of every component, present or not, at the split's compositions and
 // densities, evaluated as the stream's phases evaluate them: the flash's equilibrium
 // residuals hold exactly there.
@@ -294,7 +268,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     std::vector<double> x(n), y(n);
     bool check = true, checked = true;
     for (int it = 0; it < 2000 && (change > 1e-11 || !checked); ++it) {
-      alfa = rachfordRice(z, K);
+      alfa = twofluid::rachfordRiceWithinPoles(K, z);
       if (!(alfa > 0.0 && alfa < 1.0) && it > 50) break;
       const double a = std::clamp(alfa, -1e6, 1e6);
       for (std::size_t i = 0; i < n; ++i) {
@@ -315,7 +289,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       // A converged step on tracked roots is taken only after one more with full searches.
       check = !(change > 1e-11) && !checked;
     }
-    alfa = rachfordRice(z, K);
+    alfa = twofluid::rachfordRiceWithinPoles(K, z);
     double distance = 0.0;
     for (std::size_t i = 0; i < n; ++i) distance += std::fabs(x[i] - y[i]);
     const double gSplit = alfa * rv.g + (1.0 - alfa) * rl.g;

@@ -1148,30 +1148,6 @@ int StreamTwo<F>::leverOnSaturation_() try {
   throw;
 }
 
-namespace {
-
-// The vapour fraction of the ideal split: the root in [0, 1] of the Rachford-Rice sum,
-// which falls with the fraction, or the bound where the feed is one phase.
-double rachfordRice(const std::vector<double>& K, const std::vector<double>& z) {
-  auto sum = [&](double a) {
-    double s = 0.0;
-    for (std::size_t i = 0; i < z.size(); ++i)
-      if (z[i] > 0.0) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
-    return s;
-  };
-  if (!(sum(0.0) > 0.0)) return 0.0;
-  if (!(sum(1.0) < 0.0)) return 1.0;
-  double lo = 0.0, hi = 1.0;
-  while (hi - lo > 1e-16) {
-    const double mid = 0.5 * (lo + hi);
-    if (mid <= lo || mid >= hi) break;
-    (sum(mid) > 0.0 ? lo : hi) = mid;
-  }
-  return 0.5 * (lo + hi);
-}
-
-}  // namespace
-
 // A Newton PH or PS of the ideal stream can end beside its state: across the dew or bubble
 // point the split residual takes its one-phase form, with a kink, and on the one-phase side
 // a split inside (0, 1) gives the enthalpy and split rows nearly the same gradient. f =
@@ -1198,7 +1174,7 @@ int StreamTwo<F>::restartIdeal_(int code) try {
     this->P_ = Value(P, "Pa");
     this->fillkvl(this->P_, this->T_, true);
     for (std::size_t i = 0; i < n; ++i) K[i] = this->kVL_[i].toDouble();
-    this->alfa_ = Value(rachfordRice(K, z));
+    this->alfa_ = Value(twofluid::rachfordRice(K, z));
     std::vector<Value> r(idx(this->solver_.size()));
     try {
       this->calculateResiduals(r, 0);

@@ -16,6 +16,51 @@
 
 namespace twofluid {
 
+// The Rachford-Rice sum of the feed z over the K-values at the vapour fraction a: it falls
+// with a between its poles. Components absent from the feed take no part.
+inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<double>& z, double a) {
+  double s = 0.0;
+  for (std::size_t i = 0; i < z.size() && i < K.size(); ++i)
+    if (z[i] > 0.0) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
+  return s;
+}
+
+// The vapour fraction of the ideal split: the root in [0, 1] of the Rachford-Rice sum, or
+// the bound where the feed is one phase.
+inline double rachfordRice(const std::vector<double>& K, const std::vector<double>& z) {
+  if (!(rachfordRiceSum(K, z, 0.0) > 0.0)) return 0.0;
+  if (!(rachfordRiceSum(K, z, 1.0) < 0.0)) return 1.0;
+  double lo = 0.0, hi = 1.0;
+  while (hi - lo > 1e-16) {
+    const double mid = 0.5 * (lo + hi);
+    if (mid <= lo || mid >= hi) break;
+    (rachfordRiceSum(K, z, mid) > 0.0 ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The root of the Rachford-Rice sum within its poles (a negative flash outside [0, 1]); -1
+// where no K-value of the feed exceeds 1 and 2 where none is below it.
+inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::vector<double>& z) {
+  double kmax = 0.0, kmin = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < z.size() && i < K.size(); ++i) {
+    if (!(z[i] > 0.0)) continue;
+    kmax = std::max(kmax, K[i]);
+    kmin = std::min(kmin, K[i]);
+  }
+  if (!(kmax > 1.0)) return -1.0;
+  if (!(kmin < 1.0)) return 2.0;
+  double lo = 1.0 / (1.0 - kmax), hi = 1.0 / (1.0 - kmin);
+  const double span = hi - lo;
+  lo += 1e-14 * span;
+  hi -= 1e-14 * span;
+  for (int it = 0; it < 200 && hi - lo > 1e-15 * std::max(1.0, std::fabs(lo)); ++it) {
+    const double m = 0.5 * (lo + hi);
+    (rachfordRiceSum(K, z, m) > 0.0 ? lo : hi) = m;
+  }
+  return 0.5 * (lo + hi);
+}
+
 // A root of g in one variable v, bracketed outwards from v0 in steps of 3 % (g rising with v
 // where increasing) between lowest and highest, and closed by regula falsi (Illinois). g(v,
 // out) is false where it cannot evaluate. Returns the point of least |g| met (a g that jumps

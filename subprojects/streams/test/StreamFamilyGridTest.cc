@@ -366,24 +366,11 @@ const std::vector<double> activityP = {0.1e5, 0.5e5, 1e5, 5e5};
 const std::vector<Known> pcsaftKnown = {};
 
 // The finer grid's further wrong successes in the two-phase flash of the equation-of-state
-// streams, each named with what came back.
-const double P63 = std::sqrt(40e5 * 100e5);  // 63.2 bar
-// PC-SAFT: PA at vapour fraction 1 and 10 bar from 300 K and 400 K ends at 149.872 K and
-// 149.950 K (PH back 214.507 K, 214.518 K); at 20 bar from 200, 300 and 400 K at 200.067 K
-// (PH back 234.837 K); at 0.3 and 40 bar from 200 K at 411.691 K (PH back 560.427 K); at 0
-// and 40 bar from 475 K and 550 K at 670.784 K and 699.633 K (PH back 1349.41 K and
-// 1415.73 K).
-const std::vector<Known> pcsaftFineKnown = {
-    {"PA1.0>PH", 300.0, 10e5, 249.87}, {"PA1.0>PH", 400.0, 10e5, 249.95},
-    {"PA1.0>PH", 200.0, 20e5, 300.07}, {"PA1.0>PH", 300.0, 20e5, 300.07},
-    {"PA1.0>PH", 400.0, 20e5, 300.07}, {"PA0.3>PH", 200.0, 40e5, 511.69},
-    {"PA0.0>PH", 475.0, 40e5, 770.78}, {"PA0.0>PH", 550.0, 40e5, 799.63}};
-// Soave-Redlich-Kwong: PA at vapour fraction 0 and 100 bar from 230 K ends at 278.176 K with
-// every K-value 1, both phases the feed (PH back 292.575 K); at 0.3 and 63.2 bar from 400 K
-// and 550 K at 253.102 K and 252.962 K (PH back 252.834 K and 249.569 K).
-const std::vector<Known> srkFineKnown = {{"PA0.0>PH", 230.0, 100e5, 378.18},
-                                         {"PA0.3>PH", 400.0, P63, 353.10},
-                                         {"PA0.3>PH", 550.0, P63, 352.96}};
+// streams, each named with what came back. PA flashes of PC-SAFT and Soave-Redlich-Kwong
+// that ended away from the feed's split (both phases the feed, or a split at another
+// fraction) are refused by the stream's state check.
+const std::vector<Known> pcsaftFineKnown = {};
+const std::vector<Known> srkFineKnown = {};
 // Peng-Robinson: RT of the state at 200 K and 20 bar from 10 and 40 bar ends at 20.797 bar.
 const std::vector<Known> prFineKnown = {{"RT", 200.0, 20e5, 10e5}, {"RT", 200.0, 20e5, 40e5}};
 // GERG-2004: the state at 200 K and 20 bar: PH from 300 K ends at 204.102 K, PS from 100 K

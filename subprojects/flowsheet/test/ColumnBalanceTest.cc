@@ -330,19 +330,17 @@ TEST_F(ColumnBalanceTest, SweepOfShortColumnsConverges) {
 
 // The finer sweep, run by hand (--gtest_also_run_disabled_tests): 96 columns over both
 // mixtures, four reflux / boil-up pairs, three shapes, two feed temperatures and two feed
-// compositions. Every column of six and of eleven stages converges. Eighteen of the
-// nineteen-stage columns end their Newton solve "convergence on deltax; dubious
-// convergence" (one at the iteration limit). In those examined the light component is a
-// trace of about 1e-8 in the last stripping stage, whose heavy component's K lies within
-// 1e-7 of 1: the stage's split window closes at a vapour fraction z_light / (1 - K_heavy)
-// that moves by some 1e5 per kelvin, and every Newton step leaves it at the shortest step
-// length. An error each, never a converged column with a balance open.
+// compositions. Every column of six and of eleven stages converges, and all but three of
+// nineteen: the rich propane / n-butane feed at 284.48 K with reflux and boil-up 1.5 (the
+// iteration limit) and 2 / 3, and the lean methanol / water feed at 330.69 K with 1.5
+// ("convergence on deltax; dubious convergence"). An error each, never a converged column
+// with a balance open.
 TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
   struct Row {
     Shape shape;
     int closed, failed;
   };
-  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 14, 18}};
+  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 29, 3}};
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.shape.stages) + " stages");
     const SweepCounts n = sweepColumns(sweptRatios, {r.shape});

@@ -370,6 +370,31 @@ TEST_F(TwoComponents, ClipAndFractionTable) {
   EXPECT_DOUBLE_EQ(f.alfa().toDouble(), 0.4);
 }
 
+// A trace of propane (1.75e-8) beside n-butane whose K is within 1e-8 of 1, as in the last
+// stripping stage of a long column: the split residual's slope is below the flash's
+// tolerance at any split. The state is two-phase for 1 - K(butane) between 8.75e-9 (dew)
+// and 1.75e-8 (bubble) with K(propane) = 2; a split of 0.45 on either side of the dew
+// point, 1e-9 apart in K, stays 0.45: only a split within 1e-4 of its bound is that
+// bound. Near the bound the vapour is still all vapour.
+TEST_F(TwoComponents, TraceBesideKNearOneKeepsItsSplitAcrossTheDewPoint) {
+  const double trace = 1.75e-8;
+  Vl f({trace, 1.0 - trace});
+  struct Case {
+    double oneMinusK, alfa, vapour;
+  } cases[] = {{0.9e-8, 0.45, 0.45},     // two phases
+               {0.8e-8, 0.45, 0.45},     // vapour only, far from the bound
+               {0.8e-8, 0.99995, 1.0},   // vapour only, at the bound
+               {0.9e-8, 0.99995, 0.99995}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "1 - K " << c.oneMinusK << ", alfa " << c.alfa);
+    f.setK({2.0, 1.0 - c.oneMinusK});
+    f.alfaRef() = Value(c.alfa);
+    f.split();
+    EXPECT_NEAR(f.Fraction(PhaseIndex::vapor, false).toDouble(), c.vapour, 1e-15);
+    EXPECT_NEAR(f.Fraction(PhaseIndex::liquid1, false).toDouble(), 1.0 - c.vapour, 1e-15);
+  }
+}
+
 // A total composition that is not dimensionless leaves the window with its trail.
 TEST_F(TwoComponents, WindowOfDimensionedFeedIsRefused) {
   Vl f({0.5, 0.5});

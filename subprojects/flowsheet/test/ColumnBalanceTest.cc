@@ -221,6 +221,15 @@ TEST_F(ColumnBalanceTest, ConvergedWithBalancesClosedOrAnError) {
       {{"vapour propane / n-butane, reflux and boil-up 1.5", Mixture::propaneButane, 11, 4, 0.6843,
         284.48, 0.017398, 1.5, 1.5},
        true},
+      // Nineteen stages whose last stripping stages hold the light component as a trace of
+      // 1e-8 beside a heavy one whose K is within 1e-7 of 1: two phases exist there only in
+      // a band of about 1e-6 K, across which the split runs from 0 to 1.
+      {{"propane / n-butane, 19 stages, reflux and boil-up 4", Mixture::propaneButane, 19, 6, 0.3,
+        240.0, 0.017398, 4.0, 4.0},
+       true},
+      {{"methanol / water at 350 K, 19 stages", Mixture::methanolWater, 19, 6, 0.2986, 350.0,
+        0.019888, 4.335, 4.554},
+       true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.feed.name);

@@ -292,12 +292,14 @@ TEST_F(UserSheets, PurgeLoopConvergesSimultaneously) {
 }
 
 // At purges of 0.01 and 0.001 the inerts' passes converge by a factor of 0.99 and 0.999 a
-// pass: the passes stop on their non-decreasing counter with the inerts some 15 times their
-// solution. The Newton step moves the torn enthalpy flow, not the molar enthalpy, along with
-// the flows: the molar enthalpy of the old flows carried the copy's temperature toward a few
-// kelvin, and the solve ended at its 200 iterations.
+// pass: the passes stop on their non-decreasing counter with the inerts far from their
+// solution (15 times it at 0.01). The Newton step moves the torn enthalpy flow, not the
+// molar enthalpy, along with the flows: the molar enthalpy of the old flows carried the
+// copy's temperature toward a few kelvin, and both solves ended at their 200 iterations.
+// Purges from 0.05 to 1e-4 around them converge the same way.
 TEST_F(UserSheets, PurgeLoopAtSmallPurgesConvergesSimultaneously) {
-  for (double purge : {0.01, 0.001}) expectPurgeLoopSolved(purge);
+  for (double purge : {0.05, 0.02, 0.01, 0.005, 0.002, 0.001, 0.0005, 0.0001})
+    expectPurgeLoopSolved(purge);
 }
 
 // A recalculation after the heater's duty changes from -5e4 to -1.5e5 W starts the Newton

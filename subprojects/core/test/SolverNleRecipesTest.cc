@@ -483,6 +483,70 @@ TEST(SolverNleRecipes, FirstTrialIsCappedAtTheMaximumStep) {
   EXPECT_NEAR(sys.points[2][0], 0.5, 1e-15);
 }
 
+// A molar quantity h of a flow n whose product n h the system fixes (c = 4), next to a
+// flow set to 6: y = (n - 6, w (h - c / n)), from the consistent start n = 4, h = 1. The
+// straight Newton step leaves h at 0.5, linear in the old flow (y1 = -16.7 at w = 100, f
+// far above the start's); moving n h along the step instead lands on h = 4 / 6 exactly.
+PlainSystem molarOfAFlow() {
+  return PlainSystem(
+      2,
+      [](const double* x, double* y) {
+        y[0] = x[0] - 6.0;
+        y[1] = 100.0 * (x[1] - 4.0 / x[0]);
+      },
+      [](const double* x, Jacobian& J) {
+        J.setelem(0, 0, 1.0);
+        J.setelem(1, 0, 100.0 * 4.0 / (x[0] * x[0]));
+        J.setelem(1, 1, 100.0);
+      });
+}
+
+void productAlongTheStep(const double* xold, const double* p, double lambda, double* x) {
+  x[1] = xold[1] + lambda * p[1] * xold[0] / x[0];
+}
+
+TEST(SolverNleRecipes, AWholeStepAlongTheTrialPathIsTakenWhereTheStraightOneIsRefused) {
+  for (const bool path : {false, true}) {
+    SCOPED_TRACE(path);
+    PlainSystem sys = molarOfAFlow();
+    SolverNleRecipesAutomatic s(2, sys);
+    s.setMaximumStepSize(100.0);
+    if (path) s.setTrialPath(productAlongTheStep);
+    s.x_[0] = 4.0;
+    s.x_[1] = 1.0;
+    EXPECT_EQ(s.solve(), 0);
+    EXPECT_NEAR(s.x_[0], 6.0, 1e-12);
+    EXPECT_NEAR(s.x_[1], 4.0 / 6.0, 1e-12);
+    if (path) {
+      EXPECT_EQ(s.iterations_, 0);  // the whole curved step is the solution
+      EXPECT_EQ(s.systemEvaluations(), 3);  // start, straight and curved whole steps
+    } else {
+      EXPECT_GT(s.iterations_, 0);
+    }
+  }
+}
+
+// A path whose whole step is no better than the straight one leaves the search to the
+// straight step: the same iterates, one evaluation more per refused whole step.
+TEST(SolverNleRecipes, ATrialPathThatDoesNotHelpLeavesTheStraightSearch) {
+  PlainSystem plain = molarOfAFlow();
+  SolverNleRecipesAutomatic reference(2, plain);
+  reference.setMaximumStepSize(100.0);
+  reference.x_[0] = 4.0;
+  reference.x_[1] = 1.0;
+  ASSERT_EQ(reference.solve(), 0);
+  PlainSystem sys = molarOfAFlow();
+  SolverNleRecipesAutomatic s(2, sys);
+  s.setMaximumStepSize(100.0);
+  s.setTrialPath([](const double*, const double*, double, double* x) { x[1] += 50.0; });
+  s.x_[0] = 4.0;
+  s.x_[1] = 1.0;
+  EXPECT_EQ(s.solve(), 0);
+  EXPECT_EQ(s.iterations_, reference.iterations_);
+  EXPECT_EQ(s.x_[0], reference.x_[0]);
+  EXPECT_EQ(s.x_[1], reference.x_[1]);
+}
+
 // Residuals only defined for x > 0, like a temperature: an evaluation
 // outside raises an Error, as the property models do.
 PlainSystem logSystem() {

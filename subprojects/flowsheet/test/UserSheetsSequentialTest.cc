@@ -230,15 +230,13 @@ TEST_F(UserSheetsSequential, DryFeedsAndEmptyRecyclesPassWithoutAnError) {
   EXPECT_TRUE(failed.empty()) << testing::PrintToString(failed);
 }
 
-// What the Newton solve must reach on the same sheets; disabled, each fails today with a
-// recorded error (none with a wrong number reported as converged).
-
-// calculate() on the nested recycles above: every solve converges to the steady state. Today
-// 10 of the 21 end with errors after the five passes that start them: tear set A at
-// (0, 0.5, 1) and (0.5, 0.5, 0) "NaN encountered", C at (0, 0.5, 1) "the Newton step is zero
-// away from a solution", B at (0.5, 0.5, 0) and all three at (0.9, 0.9, 0.5) "objective
-// function insensitive (plateau)", all three at (0.9, 0.9, 0) at 200 iterations.
-TEST_F(UserSheetsSequential, DISABLED_NestedRecyclesConvergeSimultaneouslyUnderEveryTearSet) {
+// calculate() on the nested recycles above: every solve converges to the steady state. The
+// straight Newton step moved each torn copy's molar enthalpy as if its flows stayed, while
+// the loops carry enthalpy flows: where the step changed the torn flows much, the copy's
+// temperature went far off and the solves ended with "NaN encountered", "the Newton step is
+// zero away from a solution", a plateau or 200 iterations (tear set C at (0.9, 0.9, 0) the
+// last to fail).
+TEST_F(UserSheetsSequential, NestedRecyclesConvergeSimultaneouslyUnderEveryTearSet) {
   const Nested cases[] = {{0.0, 0.0, 0.5}, {0.0, 0.0, 0.0}, {0.0, 0.5, 1.0}, {0.5, 0.0, 0.5},
                           {0.5, 0.5, 0.0}, {0.9, 0.9, 0.5}, {0.9, 0.9, 0.0}};
   std::vector<std::string> failed;

@@ -292,11 +292,14 @@ TEST_F(UserSheets, PurgeLoopConvergesSimultaneously) {
 }
 
 // At purges of 0.01 and 0.001 the inerts' passes converge by a factor of 0.99 and 0.999 a
-// pass: the passes stop on their non-decreasing counter long before the torn flows come
-// near enough for the Newton step, which still ends at its 200 iterations. Disabled until
-// the start or the step reaches them.
-TEST_F(UserSheets, DISABLED_PurgeLoopAtSmallPurgesConvergesSimultaneously) {
-  for (double purge : {0.01, 0.001}) expectPurgeLoopSolved(purge);
+// pass: the passes stop on their non-decreasing counter with the inerts far from their
+// solution (15 times it at 0.01). The Newton step moves the torn enthalpy flow, not the
+// molar enthalpy, along with the flows: the molar enthalpy of the old flows carried the
+// copy's temperature toward a few kelvin, and both solves ended at their 200 iterations.
+// Purges from 0.05 to 1e-4 around them converge the same way.
+TEST_F(UserSheets, PurgeLoopAtSmallPurgesConvergesSimultaneously) {
+  for (double purge : {0.05, 0.02, 0.01, 0.005, 0.002, 0.001, 0.0005, 0.0001})
+    expectPurgeLoopSolved(purge);
 }
 
 // A recalculation after the heater's duty changes from -5e4 to -1.5e5 W starts the Newton
@@ -329,9 +332,11 @@ TEST_F(UserSheets, HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
 // others, at recycle fractions 0.5, 0.9 and 0.99. Each recalculation ends without an error
 // at the fresh sheet's answer (PROD's flows to 1e-8, its temperature to 1e-8 of 300 K);
 // counted: those that take more Newton iterations than the fresh sheet's solve (10 at
-// least). Two do, and their whole steps do not contract enough to be taken against f: the
+// least). Three do. Two, whose whole steps do not contract enough to be taken against f: the
 // drum loop cooled to 270 K at 0.5 (12 iterations against 7; the next step 0.75 to 2 times
-// the last) and the heater loop at 0.99 cooled by 3e5 W (33 against 5).
+// the last) and the heater loop at 0.99 cooled by 3e5 W (33 against 5). And the drum loop
+// cooled to 270 K at 0.99 (19 against 12), whose fresh solve the whole steps along the torn
+// enthalpy flow take in 12 iterations where the straight ones took 80.
 TEST_F(UserSheets, RecalculationsAfterAnInputChangeSweep) {
   const double recycles[] = {0.5, 0.9, 0.99};
   int slow = 0, failed = 0, cases = 0;
@@ -379,7 +384,7 @@ TEST_F(UserSheets, RecalculationsAfterAnInputChangeSweep) {
   }
   EXPECT_EQ(cases, 15);
   EXPECT_EQ(failed, 0) << testing::PrintToString(named);
-  EXPECT_EQ(slow, 2) << testing::PrintToString(named);
+  EXPECT_EQ(slow, 3) << testing::PrintToString(named);
 }
 
 // A nested flowsheet solved sequentially as one block inside the outer recycle: its products

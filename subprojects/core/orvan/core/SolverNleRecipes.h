@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ public:
   // (see wholeStepContracts_): for systems whose residuals' fixed weights make f rise on
   // the second-order remainder of a step that brings every unknown closer. Off by default.
   void setContractingSteps(bool on) { contractingSteps_ = on; }
+  // Where some unknowns are better moved along a curve than along the straight step (a
+  // molar quantity of flows that the step changes: the step is linear in their product),
+  // the search's trials at length lambda are xold + lambda p, then passed through `path`,
+  // which may overwrite some of them (path(xold, p, lambda, x)). Its tangent at lambda = 0
+  // must be p. None by default.
+  using TrialPath = std::function<void(const double*, const double*, double, double*)>;
+  void setTrialPath(TrialPath path) { trialPath_ = std::move(path); }
 
 protected:
   double ALF_ = 0.0001;
@@ -83,4 +91,5 @@ private:
   bool wholeStepContracts_();
   std::vector<double> simplified_;
   bool contractingSteps_ = false;
+  TrialPath trialPath_;
 };

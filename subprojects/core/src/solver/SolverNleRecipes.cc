@@ -418,6 +418,12 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   double alam2 = 0.0;
   double f2 = 0.0;
   bool modelled = false;  // a trial with a computable f exists
+  // The trials follow trialPath_: its whole step is tried when f refuses the straight one,
+  // taken on the same terms, and the search shortens it where it gives well under the
+  // straight step's f (half of it); elsewhere the straight step, as without a path.
+  bool curved = false;
+  bool curveTried = false;
+  double fStraight = 0.0;
   // A search that ends without taking a trial keeps the last one only if it lies below
   // the start's f, and goes back to the start otherwise.
   auto keepBelowStart = [&](SolverResult r) {
@@ -429,6 +435,7 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   };
   for (;;) {
     for (int i = 0; i < n_; ++i) x_[i] = xold[i] + alam * p[i];
+    if (curved) trialPath_(xold, p, alam, x_);
     if (logs(5, verbosityOffset_ - 2))
       for (int i = 0; i < n_; ++i)
         ORVAN_LOG_ADJ(
@@ -495,6 +502,16 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     if (contractingSteps_ && alam == 1.0 && !shorten && !modelled && wholeStepContracts_()) {
       fullStep_ = true;
       return SolverResult::converged;
+    }
+    if (trialPath_ && alam == 1.0 && !modelled && !curveTried) {
+      curveTried = true;
+      curved = true;
+      fStraight = f;
+      continue;
+    }
+    if (curved && alam == 1.0 && !modelled && !(f < 0.5 * fStraight)) {
+      curved = false;
+      f = fStraight;
     }
     double tmplam;
     if (!modelled) {

@@ -215,6 +215,39 @@ void FlowSheet::simultaneous_(int level) {
   // weight is fixed per J/kmol, keeps a second-order remainder of any step that changes the
   // flows or the temperatures much, and f rises on a step that brought the loop closer.
   solver.setContractingSteps(true);
+  // The same remainder makes the straight step's torn enthalpy that of the old flows: the
+  // loop carries enthalpy flows, nearly linear in the torn flows and enthalpy flow, so the
+  // trials move the torn copy's enthalpy flow n H along the step and its molar enthalpy
+  // follows the trial's flows, H = H0 + lambda dH n0 / n (the same tangent as the step).
+  struct TornEnthalpy {
+    int h = -1;
+    std::vector<int> flows;
+  };
+  std::vector<TornEnthalpy> torn;
+  for (auto& entry : cuts_) {
+    Stream* copy = entry.second->in();
+    auto* props = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
+    if (props == nullptr) continue;
+    TornEnthalpy t;
+    int k = 0;
+    for (const Assignment* a : ass_) {
+      if (a->LHSP == &props->H) t.h = k;
+      for (int j = 0; j < NCOMPONENTS; ++j)
+        if (a->LHSP == &copy->Tphase->flow(j)) t.flows.push_back(k);
+      ++k;
+    }
+    if (t.h >= 0 && t.flows.size() == static_cast<std::size_t>(NCOMPONENTS)) torn.push_back(t);
+  }
+  solver.setTrialPath([torn](const double* xold, const double* p, double lambda, double* x) {
+    for (const TornEnthalpy& t : torn) {
+      double n0 = 0.0, n = 0.0;
+      for (int k : t.flows) {
+        n0 += xold[k];
+        n += x[k];
+      }
+      if (n0 > 0.0 && n > 0.0) x[t.h] = xold[t.h] + lambda * p[t.h] * (n0 / n);
+    }
+  });
   const int code = size() > 0 ? solver.solve() : 0;
   // Converged means every residual met its tolerance or its rounding: a doubtful end left
   // them short of that, however small they look, and is as much a failure as any other.

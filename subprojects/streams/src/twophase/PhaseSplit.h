@@ -43,10 +43,9 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
 
 // Whether a two-phase split holds a third phase: a tangent-plane stability test of each
 // phase (x the liquid, y the vapour, each on its lowest-Gibbs root) from Wilson's
-// liquid-like trial. Two phases in equilibrium may each still split (a
-// CH4-rich gas beside a CO2-rich liquid and a water liquid): the two-phase answer is then
-// no equilibrium of the feed. True, with which phase and the trial it found in why, where
-// one does.
+// liquid-like trial. Two phases in equilibrium may each still split (a CH4-rich gas beside
+// water splits off a CO2-rich liquid): the two-phase answer is then no equilibrium of the
+// feed. True, with the phase, its composition and the one that forms in why, where one does.
 bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                 const std::vector<double>& y, std::string& why);
 

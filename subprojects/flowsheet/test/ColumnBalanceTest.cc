@@ -221,6 +221,15 @@ TEST_F(ColumnBalanceTest, ConvergedWithBalancesClosedOrAnError) {
       {{"vapour propane / n-butane, reflux and boil-up 1.5", Mixture::propaneButane, 11, 4, 0.6843,
         284.48, 0.017398, 1.5, 1.5},
        true},
+      // Nineteen stages whose last stripping stages hold the light component as a trace of
+      // 1e-8 beside a heavy one whose K is within 1e-7 of 1: two phases exist there only in
+      // a band of about 1e-6 K, across which the split runs from 0 to 1.
+      {{"propane / n-butane, 19 stages, reflux and boil-up 4", Mixture::propaneButane, 19, 6, 0.3,
+        240.0, 0.017398, 4.0, 4.0},
+       true},
+      {{"methanol / water at 350 K, 19 stages", Mixture::methanolWater, 19, 6, 0.2986, 350.0,
+        0.019888, 4.335, 4.554},
+       true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.feed.name);
@@ -330,19 +339,17 @@ TEST_F(ColumnBalanceTest, SweepOfShortColumnsConverges) {
 
 // The finer sweep, run by hand (--gtest_also_run_disabled_tests): 96 columns over both
 // mixtures, four reflux / boil-up pairs, three shapes, two feed temperatures and two feed
-// compositions. Every column of six and of eleven stages converges. Eighteen of the
-// nineteen-stage columns end their Newton solve "convergence on deltax; dubious
-// convergence" (one at the iteration limit). In those examined the light component is a
-// trace of about 1e-8 in the last stripping stage, whose heavy component's K lies within
-// 1e-7 of 1: the stage's split window closes at a vapour fraction z_light / (1 - K_heavy)
-// that moves by some 1e5 per kelvin, and every Newton step leaves it at the shortest step
-// length. An error each, never a converged column with a balance open.
+// compositions. Every column of six and of eleven stages converges, and all but one of
+// nineteen: the rich propane / n-butane feed at 284.48 K with reflux and boil-up 1.5 ends
+// at the iteration limit, its torn stripping flows driven below 0 on the way ("negative
+// material flow"): an error, never a converged column with a balance open. The last stripping stages of the others
+// hold the light component as a trace beside a heavy one whose K is within 1e-6 of 1.
 TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
   struct Row {
     Shape shape;
     int closed, failed;
   };
-  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 14, 18}};
+  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 31, 1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.shape.stages) + " stages");
     const SweepCounts n = sweepColumns(sweptRatios, {r.shape});

@@ -289,6 +289,42 @@ TEST_F(TwoComponents, NoRootOutsideTheWindow) {
   EXPECT_EQ(wrongSign, 0);
 }
 
+// A trace of propane (1.75e-8, K = 5) beside n-butane whose K lies 3.5e-8 to 6.5e-8 below 1:
+// the window closes at z_propane / (1 - K_butane), 0.5 to 0.27, and moves with K_butane by
+// 1e7 per unit, some 1e5 per kelvin. With K-values fixed by T and P the Rachford-Rice sum
+// already has the sign that drives alfa back at every split in [0, 1] past the window, so
+// there the residual is that sum alone, of the trace's scale: a penalty from the edge,
+// (alfa - alfamax)^2 up to 0.5, jumped with a change of K of 1e-8. Where the K-values are
+// unknowns of the flash the penalty stays.
+TEST_F(TwoComponents, TraceBesideKNearOneLeavesTheSumAloneInsideZeroAndOne) {
+  const double trace = 1.75e-8;
+  const std::vector<double> z = {trace, 1.0 - trace};
+  Vl f(z);
+  int offSum = 0, wrongSign = 0;
+  for (const double oneMinusK : {3.5e-8, 4.5e-8, 5.5e-8, 6.5e-8}) {
+    const std::vector<double> K = {5.0, 1.0 - oneMinusK};
+    f.setK(K);
+    for (int k = 0; k <= 100; ++k) {
+      const double alfa = k / 100.0;
+      f.alfaRef() = Value(alfa);
+      f.split();
+      double sum = 0.0;
+      for (std::size_t i = 0; i < 2; ++i) sum += z[i] * (K[i] - 1.0) / (1.0 + alfa * (K[i] - 1.0));
+      const double r = f.calculateResidualsRrg().toDouble();
+      if (std::fabs(r - sum) > 1e-12) ++offSum;
+      if (alfa > f.alfamax() && !(r < 0.0)) ++wrongSign;
+    }
+  }
+  EXPECT_EQ(offSum, 0);
+  EXPECT_EQ(wrongSign, 0);
+  VlTx g(z);
+  g.setK({5.0, 1.0 - 4.5e-8});
+  g.alfaRef() = Value(0.9);
+  g.split();
+  EXPECT_NEAR(g.alfamax(), trace / 4.5e-8, 1e-9);
+  EXPECT_LT(g.calculateResidualsRrg().toDouble(), -0.25);
+}
+
 // One component present (the second has z = 0): mid(0, alfa + f, 1) - alfa with
 // f = (K - 1) / den, the clipped fraction on the bound it lands on, and a unit slope beyond;
 // at K = 1 a split below 0 is driven back. The mixtures' form, (K - 1)^2 small, stays
@@ -368,6 +404,31 @@ TEST_F(TwoComponents, ClipAndFractionTable) {
   f.setWindow(0.2, 0.6);
   f.setmidalfa();
   EXPECT_DOUBLE_EQ(f.alfa().toDouble(), 0.4);
+}
+
+// A trace of propane (1.75e-8) beside n-butane whose K is within 1e-8 of 1, as in the last
+// stripping stage of a long column: the split residual's slope is below the flash's
+// tolerance at any split. The state is two-phase for 1 - K(butane) between 8.75e-9 (dew)
+// and 1.75e-8 (bubble) with K(propane) = 2; a split of 0.45 on either side of the dew
+// point, 1e-9 apart in K, stays 0.45: only a split within 1e-4 of its bound is that
+// bound. Near the bound the vapour is still all vapour.
+TEST_F(TwoComponents, TraceBesideKNearOneKeepsItsSplitAcrossTheDewPoint) {
+  const double trace = 1.75e-8;
+  Vl f({trace, 1.0 - trace});
+  struct Case {
+    double oneMinusK, alfa, vapour;
+  } cases[] = {{0.9e-8, 0.45, 0.45},     // two phases
+               {0.8e-8, 0.45, 0.45},     // vapour only, far from the bound
+               {0.8e-8, 0.99995, 1.0},   // vapour only, at the bound
+               {0.9e-8, 0.99995, 0.99995}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "1 - K " << c.oneMinusK << ", alfa " << c.alfa);
+    f.setK({2.0, 1.0 - c.oneMinusK});
+    f.alfaRef() = Value(c.alfa);
+    f.split();
+    EXPECT_NEAR(f.Fraction(PhaseIndex::vapor, false).toDouble(), c.vapour, 1e-15);
+    EXPECT_NEAR(f.Fraction(PhaseIndex::liquid1, false).toDouble(), 1.0 - c.vapour, 1e-15);
+  }
 }
 
 // A total composition that is not dimensionless leaves the window with its trail.

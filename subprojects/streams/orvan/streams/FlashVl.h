@@ -49,7 +49,9 @@ public:
   void calculateSplit(const Vector& z);
   // Sum (y_i - x_i) with the corrections of a feed that can only be vapour or only liquid;
   // outside the window it has the sign that drives alfa back (negative above alfamax,
-  // positive below alfamin) and the penalty grows its size, so it has no root there. With oneComponentExactly a feed of one component
+  // positive below alfamin) and the penalty grows its size, so it has no root there; with
+  // K-values that are no unknowns of the flash the sum has that sign by itself inside
+  // [0, 1], and the penalty counts only past 0 or 1. With oneComponentExactly a feed of one component
   // takes the residual that ends its split on exactly 0 or 1 away from K = 1 (the ideal
   // two-fluid stream's; the streams that decide the phase of pure water themselves, or
   // solve K, keep the one above).
@@ -59,6 +61,10 @@ public:
   static bool drive_;
 
 protected:
+  // Whether the K-values are unknowns of this flash's Newton system; here they are set
+  // from T and P (or constant), and the split residual takes the window's penalty only
+  // past 0 and 1.
+  virtual bool solvesKValues_() const { return false; }
   // ErrorRunTime when the component list outgrew the vectors sized at construction.
   void checkSizes_(const char* function) const;
   // The split residual of one component from f, the Rachford-Rice function; also sets
@@ -139,6 +145,7 @@ public:
   int solveFlash(bool simultaneous, bool skip) override;
 
 protected:
+  bool solvesKValues_() const override { return true; }
   // Successive substitution on the stream's own equilibrium rows at the current T and P:
   // ln K_i -= r_i, then the split of the new K-values, until the rows meet 1e-10 (at most
   // 100 rounds). False where the rows cannot be evaluated.

@@ -192,6 +192,10 @@ void FlashVl::calculateSplit(const Vector& z) {
   // is the bound: the slope can be as small as a trace's fraction, which fixes alfa_ only to
   // the tolerance over it (a vapour fraction of 0.99993 for a vapour). Farther off the split
   // stays alfa_'s, so a state crossing its dew or bubble point keeps a continuous split.
+  // The snap also asks alfa_ to lie within the tolerance's square root of the bound: a trace
+  // beside a component whose K is within 1e-8 of 1 leaves a slope below the tolerance, so
+  // the slope test alone took any split for the bound, and a split of 0.45 jumped to all
+  // vapour as T crossed a dew point a nanokelvin away.
   int present = 0;
   double zk = 0.0, kz = 0.0, slope0 = 0.0, slope1 = 0.0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -206,10 +210,12 @@ void FlashVl::calculateSplit(const Vector& z) {
   const double a = alfa_.toDouble();
   const double tolerance = solver_.TOLF();
   const bool mixture = drive_ && present > 1 && !pa;
-  const bool vapourOnly =
-      mixture && zk <= 1.0 && kz > 1.0 && a != 1.0 && slope1 * std::fabs(a - 1.0) < tolerance;
-  const bool liquidOnly =
-      mixture && zk > 1.0 && kz <= 1.0 && a != 0.0 && slope0 * std::fabs(a) < tolerance;
+  const double nearBound = std::sqrt(tolerance);
+  const bool vapourOnly = mixture && zk <= 1.0 && kz > 1.0 && a != 1.0 &&
+                          std::fabs(a - 1.0) < nearBound &&
+                          slope1 * std::fabs(a - 1.0) < tolerance;
+  const bool liquidOnly = mixture && zk > 1.0 && kz <= 1.0 && a != 0.0 &&
+                          std::fabs(a) < nearBound && slope0 * std::fabs(a) < tolerance;
   const bool outside = mixture && (a < 0.0 || a > 1.0 || vapourOnly || liquidOnly);
   beyondBound_ = outside;
   if (outside) {
@@ -303,17 +309,25 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly) {
   // grown by the penalty. The Rachford-Rice sum there can have the other sign (past a pole,
   // or falling on past alfamax): a penalty added to it would cancel it at a false root that
   // satisfies neither the material balance nor equal fugacities.
+  // With K-values fixed by T and P (not unknowns of the flash) the sum alone has that sign at every split in [0, 1]
+  // outside the window (a phase whose fractions sum above 1 leaves the other's below 1), so
+  // there the penalty counts only past 0 or 1: the window's edge z_i / (1 - K_j) of a trace
+  // beside a component whose K is within 1e-7 of 1 moves by 1e5 per kelvin, and a penalty
+  // from it made the residual jump by 1e-3 with a step of 1e-7 K in an enclosing solve.
+  const bool fixedK = !solvesKValues_();
+  const double lower = fixedK ? 0.0 : alfamin_;
+  const double upper = fixedK ? 1.0 : alfamax_;
   if (drive_) {
-    if (alfa_.toDouble() > alfamax_) {
+    if (alfa_.toDouble() > upper) {
       Value size = fabs(res);
-      costfunction(size, Value(alfa_ - alfamax_));
+      costfunction(size, Value(alfa_ - upper));
       res = -size;
       ORVAN_LOG_ADJ(4, -1,
                     "alfa = " << printed(alfa_) << " > alfamax = " << alfamax_
                               << ", residual driven negative: " << printed(res));
-    } else if (alfamin_ > alfa_.toDouble()) {
+    } else if (lower > alfa_.toDouble()) {
       res = fabs(res);
-      costfunction(res, Value(alfamin_ - alfa_));
+      costfunction(res, Value(lower - alfa_));
       ORVAN_LOG_ADJ(4, -1,
                     "alfa = " << printed(alfa_) << " < alfamin = " << alfamin_
                               << ", residual driven positive: " << printed(res));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +85,7 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
                                                      {0.38, 0.60, 0.02, 0, 0},
                                                      {0.14, 0, 0.08, 0.74, 0.04},
                                                      {0.1, 0.05, 0.8, 0.04, 0.01}};
-  int run = 0, succeeded = 0, failed = 0, wrong = 0;
+  int run = 0, succeeded = 0, failed = 0, wrong = 0, threePhase = 0;
   auto judge = [&](Stream& s) {
     ++run;
     if (s.errors.value.empty()) {
@@ -96,6 +97,7 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
       return true;
     }
     ++failed;
+    if (teststreams::recordedError(s, "holds three phases")) ++threePhase;
     EXPECT_EQ(s.nCalculations.value, 0) << messages(s);
     return false;
   };
@@ -121,8 +123,11 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
   // The water-bearing mixtures (biogas with 2 % water, the water-rich one) at 200 K and 30
   // or 100 bar: the lighter phase of their split is a dense CO2/CH4 fluid on a root the
   // vapour phase's model refuses (its pressure row misses by 1.9 to 4.6 there), which the
-  // liquid-vapour stream cannot hold. Both forms, PT: 8 errors.
-  EXPECT_EQ(failed, 8) << "of " << run;
+  // liquid-vapour stream cannot hold. Both forms, PT: 8 errors. The flue gas at 200 K and 30
+  // or 100 bar holds three phases (its N2-rich gas beside the water splits off a CO2-rich
+  // liquid): both forms, PT, 4 errors that say so.
+  EXPECT_EQ(failed, 12) << "of " << run;
+  EXPECT_EQ(threePhase, 4);
 }
 
 }  // namespace

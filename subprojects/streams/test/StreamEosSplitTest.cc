@@ -131,6 +131,7 @@ TEST_F(EosSplit, PlainGasStatesFlash) {
 // and RT from 10 % off come back within 1e-4 K.
 TEST_F(EosSplit, GridOfTheKernelsMixtures) {
   const std::vector<double>* mixtures[] = {&co2, &co2Methane, &biogas, &flueGas, &waterRich};
+  int threePhase = 0;
   for (const char* type : {srk, pr})
     for (const std::vector<double>* z : mixtures)
       for (double T : {250.0, 320.0, 450.0, 600.0})
@@ -138,6 +139,12 @@ TEST_F(EosSplit, GridOfTheKernelsMixtures) {
           SCOPED_TRACE(std::string(type) + " z0 " + std::to_string((*z)[0]) + " T " +
                        std::to_string(T) + " P " + std::to_string(P));
           auto s = pt(type, P, T, *z);
+          // At 250 K and 70 bar the flue gas (both forms) and Soave-Redlich-Kwong's biogas
+          // hold three phases (a gas, a CO2-rich liquid and water): refused by name.
+          if (teststreams::recordedError(*s, "holds three phases")) {
+            ++threePhase;
+            continue;
+          }
           ASSERT_EQ(messages(*s), "");
           expectNoNearBoundSplit(*s);
           for (const char* mode : {"PH", "PS", "RT"}) {
@@ -148,6 +155,7 @@ TEST_F(EosSplit, GridOfTheKernelsMixtures) {
             EXPECT_NEAR(f->P.toDouble() / P, 1.0, 1e-6) << mode;
           }
         }
+  EXPECT_EQ(threePhase, 3);
 }
 
 // A single-phase stream whose phase has no root of its type at (T, P) ends on the
@@ -279,9 +287,11 @@ TEST_F(EosSplit, DISABLED_SweepCounts) {
       sweep({srk, pr}, {&co2, &co2Methane, &biogas, &flueGas, &waterRich}, temperatures,
             {1e5, 2e5, 5e5, 10e5, 20e5, 30e5, 40e5, 50e5, 60e5, 70e5}, {0.9, 1.1});
   EXPECT_EQ(c.ptRun, 1500);
-  EXPECT_EQ(c.ptFailed, 0);
+  // The three-phase states at 250 K, refused by name: the flue gas at 50-70 bar (both
+  // forms), the biogas at 60 bar (both) and 70 bar (Soave-Redlich-Kwong).
+  EXPECT_EQ(c.ptFailed, 9);
   EXPECT_EQ(c.nearBound, 0);
-  EXPECT_EQ(c.tripsRun, 9000);
+  EXPECT_EQ(c.tripsRun, 9000 - 6 * 9);
   EXPECT_EQ(c.tripsFailed, 0);
   EXPECT_EQ(c.tripsOff, 0);
 }
@@ -292,7 +302,8 @@ TEST_F(EosSplit, SweepOfTheColdCornerCounts) {
   const SweepCounts c =
       sweep({srk, pr}, {&co2, &co2Methane, &biogas}, {250.0}, {50e5, 70e5}, {1.1});
   EXPECT_EQ(c.ptRun, 12);
-  EXPECT_EQ(c.ptFailed, 0);
+  // Soave-Redlich-Kwong's biogas at 70 bar holds three phases: refused by name.
+  EXPECT_EQ(c.ptFailed, 1);
   EXPECT_EQ(c.nearBound, 0);
   EXPECT_EQ(c.tripsFailed, 0);
   EXPECT_EQ(c.tripsOff, 0);

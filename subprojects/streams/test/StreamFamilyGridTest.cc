@@ -371,15 +371,12 @@ const std::vector<Known> pcsaftKnown = {};
 // fraction) are refused by the stream's state check.
 const std::vector<Known> pcsaftFineKnown = {};
 const std::vector<Known> srkFineKnown = {};
-// Peng-Robinson: RT of the state at 200 K and 20 bar from 10 and 40 bar ends at 20.797 bar.
-const std::vector<Known> prFineKnown = {{"RT", 200.0, 20e5, 10e5}, {"RT", 200.0, 20e5, 40e5}};
-// GERG-2004: the state at 200 K and 20 bar: PH from 300 K ends at 204.102 K, PS from 100 K
-// and 300 K at 204.113 K, RT from 10 and 40 bar at 20.855 bar.
-const std::vector<Known> gergFineKnown = {{"PH", 200.0, 20e5, 300.0},
-                                          {"PS", 200.0, 20e5, 100.0},
-                                          {"PS", 200.0, 20e5, 300.0},
-                                          {"RT", 200.0, 20e5, 10e5},
-                                          {"RT", 200.0, 20e5, 40e5}};
+// The kernel's feed at 200 K and 20 bar holds three phases (a CH4-rich gas, a CO2-rich
+// liquid and water): its PT flash is refused, where before the round trips of Peng-Robinson
+// (RT to 20.797 bar) and GERG-2004 (PH and PS to 204.1 K, RT to 20.855 bar) ended on the
+// other pair of its phases as successes.
+const std::vector<Known> prFineKnown = {};
+const std::vector<Known> gergFineKnown = {};
 
 std::vector<Family> families() {
   const Modes one{};
@@ -426,10 +423,10 @@ std::vector<Family> families() {
        twoP,
        two,
        {},
-       10,
+       11,
        srkFineKnown},
-      {"StreamPengRobinsonLiquidVapor", Set::kernel, gas, twoT, twoP, two, {}, 10, prFineKnown},
-      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, pcsaftKnown, 3,
+      {"StreamPengRobinsonLiquidVapor", Set::kernel, gas, twoT, twoP, two, {}, 11, prFineKnown},
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, pcsaftKnown, 4,
        pcsaftFineKnown},
       {"StreamGerg2004LiquidVapor",
        Set::gerg,
@@ -438,7 +435,7 @@ std::vector<Family> families() {
        heavyP,
        two,
        {},
-       5,
+       6,
        gergFineKnown},
       {"StreamIdealSolidVapor", Set::kernel, gas, gasT, gasP, dense},
       {"StreamIdealLiquidSolid", Set::kernel, wet, liquidT, liquidP, one},

@@ -141,6 +141,9 @@ private:
   double heldBeta_ = 0.0;
   void initializeNonPersistentsCommon();
   int judgeSplit_(int code);
+  // A converged two-phase state of three or more components whose phases split again is
+  // refused: the fluid holds three phases.
+  int refuseThirdPhase_(int code);
   // An equation-of-state flash of one component at a specified vapour fraction that did not
   // end converged: started again from the equation's own saturation at Pset (see the .cc).
   int restartSaturation_(int code);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
@@ -227,6 +228,43 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
     if (!(std::fabs(lnfL - lnfV) <= tolerance)) return false;
   }
   return alfa * rv.g + (1.0 - alfa) * rl.g < feed.g - 1e-10 * (1.0 + std::fabs(feed.g));
+}
+
+bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,
+                const std::vector<double>& yIn, std::string& why) {
+  const std::vector<double> Kw = wilson(P, T);
+  const std::vector<double> x = normalised(xIn), y = normalised(yIn);
+  for (const bool liquid : {true, false}) {
+    const std::vector<double>& w = liquid ? x : y;
+    const std::vector<double>& other = liquid ? y : x;
+    const std::size_t n = w.size();
+    Root phase;
+    if (!lowestRoot(eos, P, T, w, phase)) continue;
+    // The liquid-like trial of each: a vapour-like one from the liquid runs to the vapour
+    // (or a lighter one), which only the gas is.
+    std::vector<double> d(n), wl(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      d[i] = w[i] > 0.0 ? std::log(w[i]) + phase.lnphi[i] : -std::numeric_limits<double>::infinity();
+      wl[i] = w[i] / Kw[i];
+    }
+    const Trial t = stationary(eos, P, T, w, d, wl);
+    // The split's other phase is a stationary point at zero distance: it is no third one.
+    if (t.trivial || !(t.sumW > 1.0 + 1e-6)) continue;
+    const std::vector<double> trial = normalised(t.W);
+    double apart = 0.0;
+    for (std::size_t i = 0; i < n; ++i) apart += std::fabs(trial[i] - other[i]);
+    if (!(apart > 1e-4)) continue;
+    std::ostringstream text;
+    text.precision(6);
+    text << "its " << (liquid ? "liquid" : "vapour") << " of";
+    for (double v : w) text << " " << v;
+    text << " splits again (a phase of";
+    for (double v : trial) text << " " << v;
+    text << " forms, the tangent-plane distance " << -std::log(t.sumW) << ")";
+    why = text.str();
+    return true;
+  }
+  return false;
 }
 
 bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,

@@ -41,6 +41,14 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
                 const std::vector<double>& x, const std::vector<double>& y, double alfa,
                 double betaV, double betaL, double tolerance);
 
+// Whether a two-phase split holds a third phase: a tangent-plane stability test of each
+// phase (x the liquid, y the vapour, each on its lowest-Gibbs root) from Wilson's
+// liquid-like trial. Two phases in equilibrium may each still split (a CH4-rich gas beside
+// water splits off a CO2-rich liquid): the two-phase answer is then no equilibrium of the
+// feed. True, with the phase, its composition and the one that forms in why, where one does.
+bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
+                const std::vector<double>& y, std::string& why);
+
 // False, with why, where the equation has no root for z or the substitution diverged.
 // Without nominal, a one-phase split leaves its nominal second phase out (its K-values 1,
 // its density and composition unset): enough to judge a state by, not to start one from.

@@ -442,7 +442,10 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
       this->alfa_ = Value(clipped);
   }
   if constexpr (solvesKvalues && !isLiquidLiquid) {
-    if (!simultaneous && !skip && !this->isIdeal()) code = judgeSplit_(code);
+    if (!simultaneous && !skip && !this->isIdeal()) {
+      code = judgeSplit_(code);
+      code = refuseThirdPhase_(code);
+    }
   } else if constexpr (std::is_same_v<F, FlashVlT>) {
     if (!simultaneous && !skip) {
       code = restartIdeal_(code);
@@ -946,6 +949,44 @@ int StreamTwo<F>::judgeSplit_(int code) try {
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+// Two phases in equilibrium, each of which may still split: the feed then holds three
+// phases (a CH4/CO2 gas with water at 200 K and 20 bar: a CH4-rich gas, a CO2-rich liquid
+// and water), which two fluid phases cannot hold. Any two of them meet the flash's equations
+// at a Gibbs energy above the feed's equilibrium, and which pair a solve ends on hangs on its
+// start, so that round trips end elsewhere: no state. Mixtures of three or more components
+// only (two components hold three phases on a line alone).
+template <class F>
+int StreamTwo<F>::refuseThirdPhase_(int code) {
+  if (!(code == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return code;
+  const double a = this->alfa_.toDouble();
+  if (!(a > 0.0 && a < 1.0)) return code;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  if (eosV == nullptr) return code;
+  int present = 0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (components[i]->isSolid()) return code;
+    if (TphaseProperties->x[idx(i)].toDouble() > 0.0) ++present;
+  }
+  if (present < 3) return code;
+  std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    x[idx(i)] = this->x_[idx(i)].toDouble();
+    y[idx(i)] = this->y_[idx(i)].toDouble();
+  }
+  std::string why;
+  const bool three =
+      twofluid::thirdPhase(*eosV, this->P_.toDouble(), this->T_.toDouble(), x, y, why);
+  // The test worked on the vapour's model: the models hold the state again.
+  this->residualsMissTolerance_();
+  if (!three) return code;
+  std::ostringstream text;
+  text.precision(8);
+  text << "flash: the fluid at " << this->P_.toDouble() << " Pa and " << this->T_.toDouble()
+       << " K holds three phases, of which the stream holds two: " << why;
+  this->clipError_ = text.str();
+  return static_cast<int>(SolverResult::localMinimum);
 }
 
 // Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a

@@ -706,13 +706,9 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     };
     auto solve1d = [&](double v0, double lowest, double highest, bool increasing, bool inT,
                        std::size_t row) {
-      auto g = [&](double v, double& out) {
-        return inT ? residualAt(this->Pset_.toDouble(), v, row, out)
-                   : residualAt(v, this->Tset_.toDouble(), row, out);
-      };
-      const double v = twofluid::rootOutwards(g, v0, lowest, highest, increasing);
-      double gfinal = 0.0;
-      return std::isfinite(v) && g(v, gfinal);
+      return twofluid::rootOfSpecification(residualAt, inT, this->Pset_.toDouble(),
+                                           this->Tset_.toDouble(), row, v0, lowest, highest,
+                                           increasing);
     };
     const double Tstart =
         std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0 ? this->T.toDouble() : 300.0;

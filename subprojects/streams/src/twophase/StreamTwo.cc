@@ -863,18 +863,11 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     g = r[row].toDouble();
     return std::isfinite(g);
   };
-  // A root of the specification's residual in one variable v (T at Pset, or P at Tset),
-  // bracketed outwards from v0 and closed by regula falsi (Illinois).
   auto solve1d = [&](double v0, double lowest, double highest, bool increasing, bool inT,
                      std::size_t row) {
-    auto g = [&](double v, double& out) {
-      return inT ? residualAt(this->Pset_.toDouble(), v, row, out)
-                 : residualAt(v, this->Tset_.toDouble(), row, out);
-    };
-    // The point found is the one installed at the end.
-    const double v = twofluid::rootOutwards(g, v0, lowest, highest, increasing);
-    double gfinal = 0.0;
-    return std::isfinite(v) && g(v, gfinal);
+    return twofluid::rootOfSpecification(residualAt, inT, this->Pset_.toDouble(),
+                                         this->Tset_.toDouble(), row, v0, lowest, highest,
+                                         increasing);
   };
   const double Tlow = ::Tmin.toDouble(), Thigh = ::Tmax.toDouble();
   const double Tstart =

@@ -16,6 +16,21 @@
 
 namespace twofluid {
 
+// A root of a flash specification's residual in one variable: T at Pset (inT) or P at Tset,
+// bracketed outwards from v0 within [lowest, highest] and closed by rootOutwards.
+// residualAt(P, T, row, g) installs the phase split at (P, T) and gives the residual of the
+// specification's row there (false where it cannot), so the point found is the one installed.
+template <class R>
+bool rootOfSpecification(R&& residualAt, bool inT, double Pset, double Tset, std::size_t row,
+                         double v0, double lowest, double highest, bool increasing) {
+  auto g = [&](double v, double& out) {
+    return inT ? residualAt(Pset, v, row, out) : residualAt(v, Tset, row, out);
+  };
+  const double v = rootOutwards(g, v0, lowest, highest, increasing);
+  double gfinal = 0.0;
+  return std::isfinite(v) && g(v, gfinal);
+}
+
 // The Rachford-Rice sum of the feed z over the K-values at the vapour fraction a: it falls
 // with a between its poles. Components absent from the feed take no part.
 inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<double>& z, double a) {

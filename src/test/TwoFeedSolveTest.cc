@@ -135,8 +135,9 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
   EXPECT_EQ(run, 120);
   // Not yet mended: the cascades' permeances of 1e-9 and above (the two small sweeps failed
   // on every module: 28 before; all permeances 1e-10 on the linear-average modules, where
-  // the law's only root is the whole feed permeating: 16 before).
-  EXPECT_EQ(failed, 13);
+  // the law's only root is the whole feed permeating: 16 before; the flowsheet's Newton
+  // solve taking whole steps that contract: 13 before).
+  EXPECT_EQ(failed, 10);
 }
 
 // A tiny feed on a large counter-current cascade: the first stages permeate the whole

@@ -409,16 +409,18 @@ TEST_F(TwoComponents, ClipAndFractionTable) {
 // A trace of propane (1.75e-8) beside n-butane whose K is within 1e-8 of 1, as in the last
 // stripping stage of a long column: the split residual's slope is below the flash's
 // tolerance at any split. The state is two-phase for 1 - K(butane) between 8.75e-9 (dew)
-// and 1.75e-8 (bubble) with K(propane) = 2; a split of 0.45 on either side of the dew
-// point, 1e-9 apart in K, stays 0.45: only a split within 1e-4 of its bound is that
-// bound. Near the bound the vapour is still all vapour.
-TEST_F(TwoComponents, TraceBesideKNearOneKeepsItsSplitAcrossTheDewPoint) {
+// and 1.75e-8 (bubble) with K(propane) = 2. Inside that band a split stays where it is; past
+// the dew point the K-values leave no liquid and the residual cannot tell a split from the
+// bound, so the split is the bound, however far the Newton unknown lies from it (a nearly
+// pure vapour with traces is fixed only to some 1e-3 of its bound, and a split kept there
+// put its PS 33 mK off).
+TEST_F(TwoComponents, TraceBesideKNearOneIsSplitByItsKValues) {
   const double trace = 1.75e-8;
   Vl f({trace, 1.0 - trace});
   struct Case {
     double oneMinusK, alfa, vapour;
   } cases[] = {{0.9e-8, 0.45, 0.45},     // two phases
-               {0.8e-8, 0.45, 0.45},     // vapour only, far from the bound
+               {0.8e-8, 0.45, 1.0},      // vapour only, far from the bound
                {0.8e-8, 0.99995, 1.0},   // vapour only, at the bound
                {0.9e-8, 0.99995, 0.99995}};
   for (const Case& c : cases) {

@@ -416,22 +416,21 @@ TEST_F(PcsaftSplit, TwoPhaseStreamComesBackToItsState) {
 
 namespace {
 
-// The PC-SAFT pair's sweep, run by hand like the cubics' (about 100 s). Every round trip
-// that succeeds comes back; 11 RT flashes end as errors (of pure CO2 and CO2/CH4 at 230-290
-// K and 10-70 bar, started from 1.1 P: "plateau", "singular matrix", "dubious
-// convergence"), the limit the README names for the PC-SAFT two-phase RT of a liquid. One
-// PT records an error: CO2/CH4 at 410 K and 20 bar, a gas whose flash ends on the liquid's
-// label at the gas's density, which the PC-SAFT end check refuses.
+// The PC-SAFT pair's sweep, run by hand like the cubics' (about 100 s). Every PT state is
+// found and every round trip that succeeds comes back; 12 RT flashes end as errors (of pure
+// CO2, CO2/CH4 and the biogas at 230-290 K and 10-70 bar, started from 1.1 P: "plateau",
+// "singular matrix", "dubious convergence"), the limit the README names for the PC-SAFT
+// two-phase RT of a liquid.
 TEST_F(PcsaftSplit, DISABLED_SweepCounts) {
   std::vector<double> temperatures;
   for (double T = 230.0; T <= 410.0; T += 30.0) temperatures.push_back(T);
   const SweepCounts c = sweep({"StreamPcsaftLiquidVapor"}, {&co2, &co2Methane, &biogas},
                               temperatures, {1e5, 5e5, 10e5, 20e5, 40e5, 70e5}, {1.1});
   EXPECT_EQ(c.ptRun, 126);
-  EXPECT_EQ(c.ptFailed, 1);
+  EXPECT_EQ(c.ptFailed, 0);
   EXPECT_EQ(c.nearBound, 0);
-  EXPECT_EQ(c.tripsRun, 375);
-  EXPECT_EQ(c.tripsFailed, 11);
+  EXPECT_EQ(c.tripsRun, 378);
+  EXPECT_EQ(c.tripsFailed, 12);
   EXPECT_EQ(c.tripsOff, 0);
 }
 

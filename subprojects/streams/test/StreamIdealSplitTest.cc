@@ -207,6 +207,26 @@ TEST_F(IdealSplit, TracesAroundBubbleAndDew) {
   EXPECT_EQ(tripsOff, 0);
 }
 
+// Water 0.999998 with CO2 and N2 traces of 1e-6 just past its dew point at 400 K: the split
+// residual's slope is the traces' fraction, so within the flash's tolerance the split is
+// fixed only to some 1e-3 of the bound, and the K-values leave no second phase: the split is
+// the bound. A split kept 1e-3 off it put PS 33 mK low.
+TEST_F(IdealSplit, NearlyPureVapourJustPastItsDewPointComesBack) {
+  const std::vector<double> z = {0.0, 0.0, 1e-6, 1e-6, 0.999998};
+  const double T = 400.0, P = 245018.718;
+  auto s = flash("StreamIdealLiquidVapor", P, T, z);
+  ASSERT_EQ(messages(*s), "");
+  for (const char* mode : {"PH", "PS"})
+    for (const double start : {T + 10.0, T - 10.0}) {
+      SCOPED_TRACE(std::string(mode) + " from " + std::to_string(start));
+      const double spec =
+          std::string(mode) == "PH" ? total(*s).H.toDouble() : total(*s).S.toDouble();
+      auto trip = flash("StreamIdealLiquidVapor", P, start, z, mode, spec);
+      ASSERT_EQ(messages(*trip), "");
+      EXPECT_NEAR(trip->T.toDouble(), T, 1e-4);
+    }
+}
+
 // The sweep above on a finer grid (13 s): six feeds with traces from 1e-6 to 1e-3, 280 K to
 // 400 K, P within 1e-7 to 0.1 of the bubble and dew pressures on either side, PH and PS
 // from 10 K above and below. Every round trip comes back within 1e-4 K; none fails.

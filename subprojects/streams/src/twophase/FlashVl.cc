@@ -192,10 +192,6 @@ void FlashVl::calculateSplit(const Vector& z) {
   // is the bound: the slope can be as small as a trace's fraction, which fixes alfa_ only to
   // the tolerance over it (a vapour fraction of 0.99993 for a vapour). Farther off the split
   // stays alfa_'s, so a state crossing its dew or bubble point keeps a continuous split.
-  // The snap also asks alfa_ to lie within the tolerance's square root of the bound: a trace
-  // beside a component whose K is within 1e-8 of 1 leaves a slope below the tolerance, so
-  // the slope test alone took any split for the bound, and a split of 0.45 jumped to all
-  // vapour as T crossed a dew point a nanokelvin away.
   int present = 0;
   double zk = 0.0, kz = 0.0, slope0 = 0.0, slope1 = 0.0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -210,12 +206,10 @@ void FlashVl::calculateSplit(const Vector& z) {
   const double a = alfa_.toDouble();
   const double tolerance = solver_.TOLF();
   const bool mixture = drive_ && present > 1 && !pa;
-  const double nearBound = std::sqrt(tolerance);
-  const bool vapourOnly = mixture && zk <= 1.0 && kz > 1.0 && a != 1.0 &&
-                          std::fabs(a - 1.0) < nearBound &&
-                          slope1 * std::fabs(a - 1.0) < tolerance;
-  const bool liquidOnly = mixture && zk > 1.0 && kz <= 1.0 && a != 0.0 &&
-                          std::fabs(a) < nearBound && slope0 * std::fabs(a) < tolerance;
+  const bool vapourOnly =
+      mixture && zk <= 1.0 && kz > 1.0 && a != 1.0 && slope1 * std::fabs(a - 1.0) < tolerance;
+  const bool liquidOnly =
+      mixture && zk > 1.0 && kz <= 1.0 && a != 0.0 && slope0 * std::fabs(a) < tolerance;
   const bool outside = mixture && (a < 0.0 || a > 1.0 || vapourOnly || liquidOnly);
   beyondBound_ = outside;
   if (outside) {

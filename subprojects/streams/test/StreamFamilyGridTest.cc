@@ -23,6 +23,7 @@
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "TwoFluidTesting.h"
+#include "WaterAlcohols.h"
 #include "orvan/components/purecomps/ethanol.h"
 #include "orvan/components/purecomps/methanol.h"
 #include "orvan/components/purecomps/water.h"
@@ -110,27 +111,7 @@ void install(Set set) {
     case Set::gerg: orvantesting::ScopedComponents::install(testmodels::gergComponents()); break;
     case Set::water: orvantesting::ScopedComponents::install({new purecomps::water("H2O")}); break;
     case Set::activity:
-      orvantesting::ScopedComponents::install({new purecomps::water("H2O"),
-                                               new purecomps::methanol("MeOH"),
-                                               new purecomps::ethanol("EtOH")});
-      ParametersNrtl1::resize();
-      ParametersNrtl1::setA(0, 1, 0.3);
-      ParametersNrtl1::setB(0, 1, -120.0, 350.0);
-      ParametersNrtl1::setA(0, 2, 0.3);
-      ParametersNrtl1::setB(0, 2, 650.0, -60.0);
-      ParametersNrtl1::setA(1, 2, 0.3);
-      ParametersNrtl1::setB(1, 2, 10.0, 10.0);
-      ParametersNrtl2::resize();
-      ParametersNrtl2::setAAB(0, 1, 0.3, 0.0);
-      ParametersNrtl2::setTABCD(0, 1, 0.5, -0.2, -300.0, 400.0, 0.0, 0.0, 0.0, 0.0);
-      ParametersNrtl2::setAAB(0, 2, 0.3, 0.0);
-      ParametersNrtl2::setTABCD(0, 2, 1.0, 0.2, 300.0, -100.0, 0.0, 0.0, 0.0, 0.0);
-      ParametersNrtl2::setAAB(1, 2, 0.3, 0.0);
-      ParametersNrtl2::setTABCD(1, 2, 0.0, 0.0, 10.0, 10.0, 0.0, 0.0, 0.0, 0.0);
-      ParametersUnifac::clearComponents();
-      ParametersUnifac::addComponent(ComponentUnifac{{{16, 1}}});                  // water
-      ParametersUnifac::addComponent(ComponentUnifac{{{15, 1}}});                  // methanol
-      ParametersUnifac::addComponent(ComponentUnifac{{{1, 1}, {2, 1}, {14, 1}}});  // ethanol
+      teststreams::installWaterAlcohols();
       break;
   }
 }

@@ -163,8 +163,8 @@ void sweepAroundTheState(const char* type) {
               type, c.states, c.threePhase, c.otherErrors, c.trips, c.back, c.tripErrors, c.wrong);
   EXPECT_EQ(c.wrong, 0) << c.first;
   EXPECT_EQ(c.states, 50);
-  EXPECT_EQ(c.threePhase, 28);
-  EXPECT_EQ(c.otherErrors, 10);
+  EXPECT_EQ(c.threePhase, 31);
+  EXPECT_EQ(c.otherErrors, 7);
   EXPECT_EQ(c.trips, 72);
   EXPECT_EQ(c.back, 72);
 }

@@ -125,7 +125,8 @@ public:
       if (!(w[k] > 0.0)) continue;
       for (const bool dense : {false, true}) {
         std::vector<double> trial(n);
-        for (std::size_t i = 0; i < n; ++i) trial[i] = w[i] > 0.0 ? (i == k ? 1.0 : 1e-4 * w[i]) : 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+          trial[i] = w[i] > 0.0 ? (i == k ? 1.0 : 1e-4 * w[i]) : 0.0;
         trial = normalised(trial);
         double runLeast = std::numeric_limits<double>::infinity();
         for (int it = 0; it < 60; ++it) {
@@ -227,7 +228,8 @@ protected:
 public:
   using Flashed = std::unique_ptr<StreamVlTx>;
   static Flashed flash(double P, double T, const std::vector<double>& z) {
-    auto s = teststreams::createStream<StreamVlTx>("StreamPcsaftLiquidVapor", Defaults("S", "cold"));
+    auto s =
+        teststreams::createStream<StreamVlTx>("StreamPcsaftLiquidVapor", Defaults("S", "cold"));
     teststreams::setFeed(*s, P, T, 0.001, z);
     s->go(Calculatable::sequential, 0);
     return s;
@@ -270,7 +272,7 @@ Outcome judged(PcsaftCold::Flashed& f, Judge& judge, double P, double T,
   if (!s.errors.value.empty()) {
     o.why = s.errors.value.front();
     o.kind = o.why.find("holds three phases") != std::string::npos ? Outcome::threePhase
-                                                                  : Outcome::otherError;
+                                                                   : Outcome::otherError;
     // A refusal names three phases rightly only where no two-phase split of the feed is
     // stable: one from each trial phase that lowers the feed's tangent plane.
     for (const std::vector<double>& trial : judge.lowering(P, T, z)) {
@@ -290,8 +292,8 @@ Outcome judged(PcsaftCold::Flashed& f, Judge& judge, double P, double T,
   const std::vector<double> y = fractions(props(s.Vphase)), x = fractions(props(s.Lphase));
   double balance = 0.0;
   for (std::size_t i = 0; i < z.size(); ++i)
-    balance = std::max(balance, std::fabs((a > 0.0 ? a * y[i] : 0.0) +
-                                          (a < 1.0 ? (1.0 - a) * x[i] : 0.0) - z[i]));
+    balance = std::max(
+        balance, std::fabs((a > 0.0 ? a * y[i] : 0.0) + (a < 1.0 ? (1.0 - a) * x[i] : 0.0) - z[i]));
   if (!(balance < 1e-9)) {
     o.why = "material balance off by " + std::to_string(balance);
     return o;
@@ -324,8 +326,8 @@ Outcome judged(PcsaftCold::Flashed& f, Judge& judge, double P, double T,
   double fugacity = 0.0;
   for (std::size_t i = 0; i < z.size(); ++i)
     if (z[i] > 0.0)
-      fugacity = std::max(fugacity, std::fabs(std::log(xn[i]) + rl.lnphi[i] -
-                                              std::log(yn[i]) - rv.lnphi[i]));
+      fugacity = std::max(fugacity,
+                          std::fabs(std::log(xn[i]) + rl.lnphi[i] - std::log(yn[i]) - rv.lnphi[i]));
   const double tpdL = judge.leastDistance(P, T, xn), tpdV = judge.leastDistance(P, T, yn);
   if (!(fugacity < 1e-7) || !(tpdL > -1e-7) || !(tpdV > -1e-7)) {
     o.why = "two phases, ln f apart by " + std::to_string(fugacity) +
@@ -390,7 +392,7 @@ Tally sweep(Judge& judge, const std::vector<double>& temperatures,
             const std::vector<double>& factors) {
   const double t = 2.5e-5, u = 1e-4 / 3;
   const std::vector<std::vector<double>> traces = {
-      {t, t, t, 0.9999, t}, {u, u, 0, 0.9999, u}, {1e-4, 0, 0, 0.9999, 0},
+      {t, t, t, 0.9999, t},    {u, u, 0, 0.9999, u},    {1e-4, 0, 0, 0.9999, 0},
       {0, 1e-4, 0, 0.9999, 0}, {0, 0, 1e-4, 0.9999, 0}, {0, 0, 0, 0.9999, 1e-4}};
   Tally tally;
   for (double T : temperatures) {
@@ -420,10 +422,11 @@ Tally sweep(Judge& judge, const std::vector<double>& temperatures,
         }
       }
   }
-  std::printf("one phase %d, at the bound of a split %d, two %d, three refused %d, other "
-              "errors %d (the feed splitting in two %d), wrong %d\n",
-              tally.onePhase, tally.atTheBound, tally.twoPhase, tally.threePhase, tally.otherErrors,
-              tally.errorsWithASplit, tally.wrong);
+  std::printf(
+      "one phase %d, at the bound of a split %d, two %d, three refused %d, other "
+      "errors %d (the feed splitting in two %d), wrong %d\n",
+      tally.onePhase, tally.atTheBound, tally.twoPhase, tally.threePhase, tally.otherErrors,
+      tally.errorsWithASplit, tally.wrong);
   return tally;
 }
 
@@ -444,7 +447,9 @@ TEST_F(PcsaftCold, AroundNitrogensSaturationNoSuccessIsWrong) {
   EXPECT_EQ(t.errorsWithASplit, 4);
 }
 
-// The same from 105 to 120 K in five steps and from 10 % below to 1 % above (a minute).
+// The same from 105 to 120 K in five steps and from 10 % below to 1 % above (a minute). The
+// one answer at the bound of a split: N2 with CO2, CH4 and O2 at 105 K, 975 kPa, all gas
+// beside a CO2-rich liquid of 2e-6 of the feed.
 TEST_F(PcsaftCold, DISABLED_AroundNitrogensSaturationFine) {
   Judge judge(eosOf(holder_->Tphase));
   const Tally t = sweep(judge, {105.0, 108.0, 112.0, 116.0, 120.0},
@@ -459,4 +464,3 @@ TEST_F(PcsaftCold, DISABLED_AroundNitrogensSaturationFine) {
 }
 
 }  // namespace
-

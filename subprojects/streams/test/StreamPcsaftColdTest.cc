@@ -65,13 +65,12 @@ public:
     for (double v : w) wv.push_back(Value(v));
     const Vector W(wv);
     const Value t(T, "K");
-    auto excess = [&](double b) {
-      eos_.precompute(t, W);
-      return eos_.eos(t, Value(b), One).toDouble() - P;
-    };
+    // lnphiAt evaluates the model again: the roots first, on one precompute.
+    eos_.precompute(t, W);
+    auto excess = [&](double b) { return eos_.eos(t, Value(b), One).toDouble() - P; };
     const double top = eos_.densestBeta();
-    std::vector<Root> out;
-    constexpr int points = 240;
+    std::vector<double> betas;
+    constexpr int points = 160;
     double b0 = 1e-12, f0 = excess(b0);
     for (int k = 1; k <= points; ++k) {
       // Logarithmic in beta up to a tenth of the top, then linear in the distance to it.
@@ -81,20 +80,24 @@ public:
       const double f1 = excess(b1);
       if (std::isfinite(f0) && std::isfinite(f1) && f0 < 0.0 && f1 >= 0.0) {
         double lo = b0, hi = b1;
-        for (int n = 0; n < 100; ++n) {
+        for (int n = 0; n < 60 && hi - lo > 1e-15 * hi; ++n) {
           const double mid = 0.5 * (lo + hi);
           (excess(mid) < 0.0 ? lo : hi) = mid;
         }
-        Root r;
-        r.beta = 0.5 * (lo + hi);
-        r.lnphi.assign(w.size(), 0.0);
-        eos_.lnphiAt(P, T, W, r.beta, r.lnphi);
-        for (std::size_t i = 0; i < w.size(); ++i)
-          if (w[i] > 0.0) r.g += w[i] * (std::log(w[i]) + r.lnphi[i]);
-        out.push_back(r);
+        betas.push_back(0.5 * (lo + hi));
       }
       b0 = b1;
       f0 = f1;
+    }
+    std::vector<Root> out;
+    for (double beta : betas) {
+      Root r;
+      r.beta = beta;
+      r.lnphi.assign(w.size(), 0.0);
+      eos_.lnphiAt(P, T, W, r.beta, r.lnphi);
+      for (std::size_t i = 0; i < w.size(); ++i)
+        if (w[i] > 0.0) r.g += w[i] * (std::log(w[i]) + r.lnphi[i]);
+      out.push_back(r);
     }
     return out;
   }
@@ -129,7 +132,7 @@ public:
           trial[i] = w[i] > 0.0 ? (i == k ? 1.0 : 1e-4 * w[i]) : 0.0;
         trial = normalised(trial);
         double runLeast = std::numeric_limits<double>::infinity();
-        for (int it = 0; it < 60; ++it) {
+        for (int it = 0; it < 40; ++it) {
           const std::vector<Root> rs = roots(P, T, trial);
           if (rs.empty()) break;
           const Root& r = dense ? rs.back() : rs.front();

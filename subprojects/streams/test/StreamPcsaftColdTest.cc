@@ -450,7 +450,7 @@ TEST_F(PcsaftCold, AroundNitrogensSaturationNoSuccessIsWrong) {
   EXPECT_EQ(t.errorsWithASplit, 4);
 }
 
-// The same from 105 to 120 K in five steps and from 10 % below to 1 % above (a minute). The
+// The same from 105 to 120 K in five steps and from 10 % below to 1 % above (20 s). The
 // one answer at the bound of a split: N2 with CO2, CH4 and O2 at 105 K, 975 kPa, all gas
 // beside a CO2-rich liquid of 2e-6 of the feed.
 TEST_F(PcsaftCold, DISABLED_AroundNitrogensSaturationFine) {

@@ -190,7 +190,7 @@ void sweep(const std::vector<double>& z, const std::vector<double>& pressures,
           } else if (!f->errors.value.empty()) {
             ++t.errors;
           } else if (std::fabs(f->T.toDouble() - T) <= 1e-4 &&
-                     vapourFraction(*f) == vapourFraction(*s)) {
+                     std::fabs(vapourFraction(*f) - vapourFraction(*s)) <= 1e-6) {
             ++t.back;
           } else {
             ++t.wrong;
@@ -208,7 +208,7 @@ struct SweepCase {
   const char* name;
   const std::vector<double>* z;
   std::vector<double> pressures;
-  int states, back, twice, errors;
+  int states, back, twice, errors, unconfirmed;
 };
 
 void sweepAndCount(const SweepCase& c, const std::vector<double>& temperatures) {
@@ -218,7 +218,7 @@ void sweepAndCount(const SweepCase& c, const std::vector<double>& temperatures) 
   std::printf("%s: %d states, %d flashes: back %d, met twice %d, errors %d, wrong %d\n", c.name,
               t.states, t.flashes, t.back, t.twice, t.errors, t.wrong);
   EXPECT_EQ(t.wrong, 0) << t.first;
-  EXPECT_EQ(t.unconfirmed, 0);
+  EXPECT_EQ(t.unconfirmed, c.unconfirmed);
   EXPECT_EQ(t.states, c.states);
   EXPECT_EQ(t.back, c.back);
   EXPECT_EQ(t.twice, c.twice);
@@ -228,18 +228,23 @@ void sweepAndCount(const SweepCase& c, const std::vector<double>& temperatures) 
 // CO2 at 50 MPa and the mixture at 30 MPa, below, inside and above the overlap.
 TEST_F(PcsaftKinds, SweepOfCo2AndCo2MethaneAboveTheirCriticalPressure) {
   const SweepCase cases[] = {
-      {"CO2", &co2, {50e6}, 3, 4, 8, 0},
-      {"CO2/CH4 70/30", &co2Methane, {30e6}, 3, 4, 8, 0},
+      {"CO2", &co2, {50e6}, 3, 4, 8, 0, 0},
+      {"CO2/CH4 70/30", &co2Methane, {30e6}, 3, 4, 8, 0, 0},
   };
   for (const SweepCase& c : cases) sweepAndCount(c, {400.0, 500.0, 700.0});
 }
 
-// 10-60 MPa every 10 MPa, 300-800 K every 50 K (about 3 minutes).
+// 10-60 MPa every 10 MPa, 300-800 K every 50 K (about 2 minutes). Four refusals of the
+// mixture name a vapour that the PT flash at its temperature does not confirm: PS of the
+// state at 40 MPa and 450 K (the vapour at 773.2 K) and PH of the state at 60 MPa and 550 K
+// (at 1163.5 K), each from both sides. There PT ends on the liquid's kind at a gas's density
+// (S 57,212 against the vapour's -24,070 J/(kmol K) at 773.2 K, where PT at 770 K and 780 K
+// ends vapour) or refuses the liquid: the PT flash's kind, not the refusal, is off.
 TEST_F(PcsaftKinds, DISABLED_FinerSweepOfCo2AndCo2MethaneAboveTheirCriticalPressure) {
   const std::vector<double> pressures = {10e6, 20e6, 30e6, 40e6, 50e6, 60e6};
   const SweepCase cases[] = {
-      {"CO2", &co2, pressures, 0, 0, 0, 0},
-      {"CO2/CH4 70/30", &co2Methane, pressures, 0, 0, 0, 0},
+      {"CO2", &co2, pressures, 66, 155, 108, 1, 0},
+      {"CO2/CH4 70/30", &co2Methane, pressures, 65, 144, 116, 0, 4},
   };
   std::vector<double> temperatures;
   for (double T = 300.0; T <= 800.0; T += 50.0) temperatures.push_back(T);

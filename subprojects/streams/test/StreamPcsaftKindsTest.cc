@@ -234,21 +234,48 @@ TEST_F(PcsaftKinds, SweepOfCo2AndCo2MethaneAboveTheirCriticalPressure) {
   for (const SweepCase& c : cases) sweepAndCount(c, {400.0, 500.0, 700.0});
 }
 
-// 10-60 MPa every 10 MPa, 300-800 K every 50 K (about 2 minutes). Four refusals of the
-// mixture name a vapour that the PT flash at its temperature does not confirm: PS of the
-// state at 40 MPa and 450 K (the vapour at 773.2 K) and PH of the state at 60 MPa and 550 K
-// (at 1163.5 K), each from both sides. There PT ends on the liquid's kind at a gas's density
-// (S 57,212 against the vapour's -24,070 J/(kmol K) at 773.2 K, where PT at 770 K and 780 K
-// ends vapour) or refuses the liquid: the PT flash's kind, not the refusal, is off.
+// 10-60 MPa every 10 MPa, 300-800 K every 50 K (about 2 minutes).
 TEST_F(PcsaftKinds, DISABLED_FinerSweepOfCo2AndCo2MethaneAboveTheirCriticalPressure) {
   const std::vector<double> pressures = {10e6, 20e6, 30e6, 40e6, 50e6, 60e6};
   const SweepCase cases[] = {
       {"CO2", &co2, pressures, 66, 155, 108, 1, 0},
-      {"CO2/CH4 70/30", &co2Methane, pressures, 65, 144, 116, 0, 4},
+      {"CO2/CH4 70/30", &co2Methane, pressures, 66, 144, 120, 0, 0},
   };
   std::vector<double> temperatures;
   for (double T = 300.0; T <= 800.0; T += 50.0) temperatures.push_back(T);
   for (const SweepCase& c : cases) sweepAndCount(c, temperatures);
+}
+
+// Far above its pseudo-critical temperature the lone root of CO2/CH4 70/30 is a gas at every
+// pressure up to 60 MPa (packing fraction 0.069 against the critical 0.135 at 50 MPa and
+// 900 K), and a PT flash ends vapour: the nominal liquid beside it is the feed on the same
+// root (every K-value 1), which tells neither bound from the other, so the vapour fraction
+// stays on the bound the flash ended on and the totals take the vapour's heats (at 50 MPa
+// and 900 K H is -2.688e8 J/kmol; the liquid's kind would give -1.709e8). Each PT over
+// 600-1200 K is a vapour or an error.
+TEST_F(PcsaftKinds, AGasFarAboveItsPseudoCriticalTemperatureStaysVapour) {
+  int states = 0, vapours = 0, errors = 0;
+  std::string liquids;
+  for (double P : {30e6, 40e6, 50e6, 60e6})
+    for (double T = 600.0; T <= 1200.0; T += 20.0) {
+      auto s = pt(type, P, T, co2Methane);
+      ++states;
+      if (!s->errors.value.empty())
+        ++errors;
+      else if (vapourFraction(*s) == 1.0)
+        ++vapours;
+      else
+        liquids += " " + std::to_string(P) + " Pa " + std::to_string(T) + " K";
+    }
+  EXPECT_EQ(states, 124);
+  EXPECT_EQ(liquids, "");
+  EXPECT_EQ(vapours, 124);
+  EXPECT_EQ(errors, 0);
+  auto s = pt(type, 50e6, 900.0, co2Methane);
+  ASSERT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
+  EXPECT_EQ(vapourFraction(*s), 1.0);
+  // The ideal vapour's H at 900 K.
+  EXPECT_NEAR(total(*s).H.toDouble(), teststreams::vaporEnthalpy(50e6, 900.0, co2Methane), 1.0);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // overlap is met by a liquid below the switch and again by a vapour above it: a PH or PS
 // flash on it records an error naming both temperatures, whichever side it starts on. Where
 // they jump up (CO2 at 10 MPa) a value inside the jump is met by no state: an error. A value
-// met once comes back to its state.
+// met once comes back to its state. Far above the pseudo-critical temperature of CO2/CH4 a
+// PT flash ends vapour.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RequireModel.h"
+#include "SubstituteWarning.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/DensityUnknown.h"
@@ -84,12 +85,8 @@ void StreamOne::go(Calculatable::SolutionMode mode, int level) {
   Stream::go(mode, level);
   const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
   if (!standalone || !errors.value.empty()) return;
-  const auto* eos = dynamic_cast<const Phase::EosInterface*>(&phase_->model());
-  if (eos == nullptr || !(std::fabs(Tphase->totalFlow().toDouble()) > minFlow_)) return;
-  if (const std::string why =
-          eos->substituteAt(P_, T_, Vector(phase_->x), sumx_, Tphase->phaseType());
-      !why.empty())
-    setWarning(Tphase->fullTag() + ": " + why);
+  if (const std::string why = substituteWarning(*phase_, P_, T_, sumx_, minFlow_); !why.empty())
+    setWarning(why);
 }
 
 bool StreamOne::residualAt_(double T, double& row) {

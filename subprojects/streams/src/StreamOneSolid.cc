@@ -1,6 +1,7 @@
 #include "orvan/streams/StreamOneSolid.h"
 
 #include "RequireModel.h"
+#include "SubstituteWarning.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
@@ -74,6 +75,14 @@ void StreamOneSolid::prepare_residuals() {
   for (const Quantity& x : Xgeneric_->x) sumx_ += x;
   ORVAN_LOG(4, "Now prepare residuals for phase " << Xgeneric_->fullTag());
   Xgeneric_->prepare(T_);
+}
+
+void StreamOneSolid::go(Calculatable::SolutionMode mode, int level) {
+  Stream::go(mode, level);
+  const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
+  if (!standalone || !errors.value.empty()) return;
+  if (const std::string why = substituteWarning(*Xgeneric_, P_, T_, sumx_, minFlow_); !why.empty())
+    setWarning(why);
 }
 
 ObjectiveNleAd* StreamOneSolid::objectiveFunction() { return this; }

@@ -35,6 +35,9 @@ public:
   // Splits the total composition into the solid and the fluid phase, then prepares the
   // fluid phase's model at T_.
   void prepare_residuals() override;
+  // Stream::go; a calculated stream whose equation-of-state fluid ended on the substitute
+  // pressure (no root of its type at T and P) records a warning that says so.
+  void go(Calculatable::SolutionMode mode, int level) override;
   const std::string& type() const override { return type_; }
   ObjectiveNleAd* objectiveFunction() override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;

@@ -57,10 +57,18 @@ std::unique_ptr<StreamOne> liquid(Orvan::Utility::FlashMode mode) {
   return s;
 }
 
-void solve(benchmark::State& st, bool checked) {
+void solve(benchmark::State& st, bool checked, bool fresh = false) {
   using Orvan::Utility::FlashMode;
   auto s = liquid(st.range(0) == 0 ? FlashMode::PS : FlashMode::PH);
+  auto& x = dynamic_cast<Phase::MassMolarProperties&>(*s->Tphase).x;
+  const double n2 = x[3].toDouble();
+  bool other = false;
   auto run = [&] {
+    if (fresh) {
+      // Another composition each time, 1e-12 apart: the stream scans again.
+      other = !other;
+      x[3] = Value(other ? n2 + 1e-12 : n2);
+    }
     s->estimate(s->P, Value(start, "K"));
     return checked ? s->solveFlash(false, false) : s->Flash::solveFlash(false, false);
   };
@@ -73,9 +81,11 @@ void solve(benchmark::State& st, bool checked) {
 }
 
 void LiquidFlashChecked(benchmark::State& st) { solve(st, true); }
+void LiquidFlashCheckedFresh(benchmark::State& st) { solve(st, true, true); }
 void LiquidFlashUnchecked(benchmark::State& st) { solve(st, false); }
 
 }  // namespace
 
 BENCHMARK(LiquidFlashChecked)->Arg(0)->Arg(1)->ArgName("PH");
+BENCHMARK(LiquidFlashCheckedFresh)->Arg(0)->Arg(1)->ArgName("PH");
 BENCHMARK(LiquidFlashUnchecked)->Arg(0)->Arg(1)->ArgName("PH");

@@ -1,8 +1,11 @@
 // A PS and a PH flash of the one-phase ideal liquid ("StreamLiquid") of the kernel's five
 // components holding air (N2 0.79, O2 0.21) at 9.31 bar and 450 K, each started 20 K below
-// its state: the stream's flash, which checks that H or S rises with T at the root it finds
-// (one residual evaluation a step above it and one back at it), against the same Newton solve without the
-// check (Flash::solveFlash called directly). Both reach 450 K before the timing.
+// its state: the stream's flash, which judges the root it finds (one residual evaluation a
+// step above it and one back at it; for a preset's liquid a scan of H or S along T, kept per
+// stream for its P and composition), against the same Newton solve without the check
+// (Flash::solveFlash called directly). LiquidFlashChecked flashes the same state again, the
+// scan kept; LiquidFlashCheckedFresh changes the composition by 1e-12 each time, so every
+// flash scans. All reach 450 K before the timing.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -5,13 +5,13 @@
 #include <limits>
 #include <sstream>
 
+#include "orvan/core/SolverNleInterface.h"
 #include "orvan/phases/EosPcsaft.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/IapwsInterface.h"
-#include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/Ideal.h"
+#include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/core/SolverNleInterface.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Enumerations.h"
@@ -20,16 +20,18 @@
 
 namespace {
 
-// The scan of the value along T: points equally spaced in ln T, about 9 % apart over
-// 50-1500 K. Its extrema are refined where the specification lies within the swing the
-// samples show beside them, so a value met twice inside one step is not lost.
+// The scan of the value along T: points equally spaced in ln T, 25 % apart over 50-1500 K;
+// the correlations' rise and fall span hundreds of kelvin. Its extrema are refined where the
+// specification lies within the swing the samples show beside them, so a value met twice
+// inside one step is not lost. Each point costs a residual evaluation: 16 make a fresh PS
+// of a preset liquid about 2.6 times the flash without them.
 constexpr int scanPoints = 16;
 constexpr double noValue = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
-RisingRoot::RisingRoot(bool enthalpy, std::string tag, double spec, double lowest,
-                       double highest, bool anywhere, ValueAt valueAt, SolveFrom solveFrom,
+RisingRoot::RisingRoot(bool enthalpy, std::string tag, double spec, double lowest, double highest,
+                       bool anywhere, ValueAt valueAt, SolveFrom solveFrom,
                        std::vector<double>& scan, std::vector<double> key)
     : enthalpy_(enthalpy),
       tag_(std::move(tag)),
@@ -46,9 +48,9 @@ RisingRoot::RisingRoot(bool enthalpy, std::string tag, double spec, double lowes
       key_(std::move(key)) {}
 
 int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, std::string& clipError,
-                      const Value& hOffset, const Value& sOffset, const std::string& tag, bool anywhere, int code,
-                      const std::function<int()>& solve, std::vector<double>& scan,
-                      const std::vector<double>& extra) {
+                      const Value& hOffset, const Value& sOffset, const std::string& tag,
+                      bool anywhere, int code, const std::function<int()>& solve,
+                      std::vector<double>& scan, const std::vector<double>& extra) {
   using Orvan::Utility::FlashMode;
   const FlashMode mode = flash.flashMode();
   const bool h = mode == FlashMode::PH;
@@ -81,8 +83,8 @@ int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, std::string& clipE
   if (const auto* t = dynamic_cast<const Phase::MassMolarProperties*>(stream.Tphase))
     for (const Quantity& x : t->x) key.push_back(x.toDouble());
   key.insert(key.end(), extra.begin(), extra.end());
-  RisingRoot rule(h, tag, spec, Tmin.toDouble(),
-                  Tmax.toDouble(), anywhere, valueAt, solveFrom, scan, std::move(key));
+  RisingRoot rule(h, tag, spec, Tmin.toDouble(), Tmax.toDouble(), anywhere, valueAt, solveFrom,
+                  scan, std::move(key));
   rule.judge(T.toDouble());
   if (!rule.warning_.empty()) stream.setWarning(rule.warning_);
   if (!rule.error_.empty()) clipError = rule.error_;

@@ -24,20 +24,20 @@ class RisingRoot {
 public:
   // A PH or PS end of the stream's flash (the same object as flash) that converged within
   // its tolerance, code 0 and clipError empty, judged; any other mode or end is left as it
-  // is. T, clipError and the offsets of its specification's row are the flash's own; solve solves the flash again from T without
-  // this rule. The state of the verdict stays installed: the end itself where it is the only
-  // root where the value rises with T; the rising root, solved again, where the end falls
-  // (a warning names both); the end where there is no rising root, or more than one
-  // (clipError names them). tag names the phase; anywhere: the stream holds a preset's
-  // liquid, whose H or S may fall anywhere, so a rising end is checked for a second rising
-  // root too; elsewhere only an end where it falls costs more than a step above it.
-  // Returns the code of the last solve. scan is the stream's own store of the scan along T,
-  // kept for the mode, P and composition it was made at (and whatever else the stream puts
-  // in extra): flashed again at the same state, the stream does not scan again.
+  // is. T, clipError and the offsets of its specification's row are the flash's own; solve solves
+  // the flash again from T without this rule. The state of the verdict stays installed: the end
+  // itself where it is the only root where the value rises with T; the rising root, solved again,
+  // where the end falls (a warning names both); the end where there is no rising root, or more than
+  // one (clipError names them). tag names the phase; anywhere: the stream holds a preset's liquid,
+  // whose H or S may fall anywhere, so a rising end is checked for a second rising root too;
+  // elsewhere only an end where it falls costs more than a step above it. Returns the code of the
+  // last solve. scan is the stream's own store of the scan along T, kept for the mode, P and
+  // composition it was made at (and whatever else the stream puts in extra): flashed again at the
+  // same state, the stream does not scan again.
   static int apply(Stream& stream, Flash& flash, Value& T, std::string& clipError,
-                   const Value& hOffset, const Value& sOffset, const std::string& tag, bool anywhere, int code,
-                   const std::function<int()>& solve, std::vector<double>& scan,
-                   const std::vector<double>& extra = {});
+                   const Value& hOffset, const Value& sOffset, const std::string& tag,
+                   bool anywhere, int code, const std::function<int()>& solve,
+                   std::vector<double>& scan, const std::vector<double>& extra = {});
 
   // True where the phase is a liquid whose H and S come from the components' liquid
   // correlations (the ideal liquid, PC-SAFT's liquid label, the activity liquids).
@@ -54,6 +54,9 @@ private:
   RisingRoot(bool enthalpy, std::string tag, double spec, double lowest, double highest,
              bool anywhere, ValueAt valueAt, SolveFrom solveFrom, std::vector<double>& scan,
              std::vector<double> key);
+  // valueAt_ counts through this object.
+  RisingRoot(const RisingRoot&) = delete;
+  RisingRoot& operator=(const RisingRoot&) = delete;
   // The verdict on the end at found into warning_ and error_.
   void judge(double found);
   // The samples of the scan: from the store where its key is this state's, else evaluated

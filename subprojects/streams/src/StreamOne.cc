@@ -133,10 +133,10 @@ int StreamOne::solveFlash(bool simultaneous, bool skip) try {
     startOnTheDensity_();
   const int code = Flash::solveFlash(simultaneous, skip);
   if (simultaneous || skip) return code;
-  return RisingRoot::apply(*this, *this, T_, clipError_, hOffset_, sOffset_, Tphase->fullTag(),
-                           RisingRoot::presetLiquid(*phase_), code,
-                           [this] { return Flash::solveFlash(false, false); },
-                           risingRootScan_);
+  return RisingRoot::apply(
+      *this, *this, T_, clipError_, hOffset_, sOffset_, Tphase->fullTag(),
+      RisingRoot::presetLiquid(*phase_), code, [this] { return Flash::solveFlash(false, false); },
+      risingRootScan_);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

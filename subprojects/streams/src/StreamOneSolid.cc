@@ -89,10 +89,10 @@ void StreamOneSolid::go(Calculatable::SolutionMode mode, int level) {
 int StreamOneSolid::solveFlash(bool simultaneous, bool skip) try {
   const int code = Flash::solveFlash(simultaneous, skip);
   if (simultaneous || skip) return code;
-  return RisingRoot::apply(*this, *this, T_, clipError_, hOffset_, sOffset_, Xphase_->fullTag(),
-                           RisingRoot::presetLiquid(*Xgeneric_), code,
-                           [this] { return Flash::solveFlash(false, false); },
-                           risingRootScan_);
+  return RisingRoot::apply(
+      *this, *this, T_, clipError_, hOffset_, sOffset_, Xphase_->fullTag(),
+      RisingRoot::presetLiquid(*Xgeneric_), code,
+      [this] { return Flash::solveFlash(false, false); }, risingRootScan_);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -201,7 +201,6 @@ TEST_F(OneSolid, EmptyPhaseLeavesTheOtherPhaseAlone) {
   }
 }
 
-
 // The cubic vapour with and without an inert solid: where the vapour's root does not exist
 // at the state (CH4 0.2313 / H2O 0.7687 at 487.27 K, 117.26 bar lies below the mixture's
 // dew point, where SRK's vapour branch ends), the density solved is the substitute
@@ -246,7 +245,8 @@ TEST_F(SolidBearingSubstitute, TheQuotedStateWarnsAsWithoutSolid) {
             "S:Xphase: the vapor phase does not exist at T = 487.275 K, P = 1.17259e+07 Pa: the "
             "equation of state's own pressure at the density found is 1.13978e+07 Pa, the "
             "density is the substitute pressure's");
-  EXPECT_NEAR(teststreams::total(*solid).H.toDouble(), teststreams::total(*one).H.toDouble(), 1e-9 * 2.05e8);
+  EXPECT_NEAR(teststreams::total(*solid).H.toDouble(), teststreams::total(*one).H.toDouble(),
+              1e-9 * 2.05e8);
   // RT from twice the pressure ends on the same substitute state, warned; PH from 100 K
   // above reaches the vapour's own root at 490.73 K, which is a state: no warning.
   auto rt = teststreams::from(withSolid, "RT", *solid, 2.0 * P, T, z);
@@ -285,8 +285,8 @@ TEST_F(SolidBearingSubstitute, SweepAroundTheDewPointWarnsEverySubstitute) {
         if (warnedOfSubstitute(*one) != warnedOfSubstitute(*solid)) ++disagree;
         for (const char* mode : {"PH", "PS", "RT"}) {
           const bool rt = std::string(mode) == "RT";
-          auto s = teststreams::from(withSolid, mode, *solid, rt ? 2.0 * P : P,
-                                     rt ? T : T + 100.0, z);
+          auto s =
+              teststreams::from(withSolid, mode, *solid, rt ? 2.0 * P : P, rt ? T : T + 100.0, z);
           ++trips;
           if (!s->errors.value.empty()) {
             ++tripErrors;
@@ -296,9 +296,10 @@ TEST_F(SolidBearingSubstitute, SweepAroundTheDewPointWarnsEverySubstitute) {
           if (onSubstitute(*s) != warnedOfSubstitute(*s)) ++silent;
         }
       }
-  std::printf("%d PT states, %d errors, %d on the substitute; %d round trips: %d on the "
-              "substitute, %d errors; %d silent, %d disagree\n",
-              states, errors, substitutes, trips, tripSubstitutes, tripErrors, silent, disagree);
+  std::printf(
+      "%d PT states, %d errors, %d on the substitute; %d round trips: %d on the "
+      "substitute, %d errors; %d silent, %d disagree\n",
+      states, errors, substitutes, trips, tripSubstitutes, tripErrors, silent, disagree);
   EXPECT_EQ(states, 72);
   EXPECT_EQ(silent, 0);
   EXPECT_EQ(disagree, 0);

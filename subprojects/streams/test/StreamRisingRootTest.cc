@@ -39,8 +39,8 @@ std::unique_ptr<Stream> pt(const char* type, double P, double T, const std::vect
 }
 
 // A fresh stream flashed in mode (PH or PS) on the value from (P, T0).
-std::unique_ptr<Stream> flash(const char* type, const char* mode, double value, double P,
-                              double T0, const std::vector<double>& z) {
+std::unique_ptr<Stream> flash(const char* type, const char* mode, double value, double P, double T0,
+                              const std::vector<double>& z) {
   auto s = make(type, P, T0, z);
   (std::string(mode) == "PH" ? total(*s).H : total(*s).S) =
       std::string(mode) == "PH" ? Value(value, "J/kmol") : Value(value, "J/(kmol*K)");
@@ -143,8 +143,7 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
   struct Counts {
     int flashes = 0, back = 0, moved = 0, twice = 0, none = 0, otherErrors = 0, wrong = 0;
   };
-  for (const char* type :
-       {"StreamLiquid", "StreamIdealLiquidSolid", "StreamTabularLiquidLiquid"}) {
+  for (const char* type : {"StreamLiquid", "StreamIdealLiquidSolid", "StreamTabularLiquidLiquid"}) {
     Counts n;
     for (const auto& z : feeds)
       for (const double P : {1e5, 4.88e5, 48.4e5}) {
@@ -183,8 +182,8 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
               }
               const double got = h ? total(*f).H.toDouble() : total(*f).S.toDouble();
               const bool onIt = std::fabs(got - spec) <= 1e-6 * std::fabs(spec);
-              const bool atRoot = rising.size() == 1 && end >= rising[0] - 1e-4 &&
-                                  end <= rising[0] + 2.0 + 1e-4;
+              const bool atRoot =
+                  rising.size() == 1 && end >= rising[0] - 1e-4 && end <= rising[0] + 2.0 + 1e-4;
               if (!onIt || !atRoot) {
                 ++n.wrong;
                 ADD_FAILURE() << type << (h ? " PH" : " PS") << " at " << T << " K, " << P
@@ -198,10 +197,10 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
           }
         }
       }
-    std::printf("%s: %d flashes, %d on the rising root (%d of them warned), %d met twice, %d "
-                "with none, %d other errors, %d wrong\n",
-                type, n.flashes, n.back + n.moved, n.moved, n.twice, n.none, n.otherErrors,
-                n.wrong);
+    std::printf(
+        "%s: %d flashes, %d on the rising root (%d of them warned), %d met twice, %d "
+        "with none, %d other errors, %d wrong\n",
+        type, n.flashes, n.back + n.moved, n.moved, n.twice, n.none, n.otherErrors, n.wrong);
     EXPECT_EQ(n.flashes, 180) << type;
     EXPECT_EQ(n.wrong, 0) << type;
     EXPECT_EQ(n.otherErrors, 0) << type;

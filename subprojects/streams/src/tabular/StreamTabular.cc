@@ -105,14 +105,14 @@ int StreamTabular<Kind>::solveFlash(bool simultaneous, bool skip) try {
   if (simultaneous || skip) return code;
   // The table's K-values do not follow T: the split stays, and H or S along T is that of
   // the phases' own models, a preset liquid's correlations among them.
-  const bool preset =
-      RisingRoot::presetLiquid(*this->VphaseGeneric) || RisingRoot::presetLiquid(*this->LphaseGeneric);
+  const bool preset = RisingRoot::presetLiquid(*this->VphaseGeneric) ||
+                      RisingRoot::presetLiquid(*this->LphaseGeneric);
   std::vector<double> table;
   for (const Quantity& k : kVL) table.push_back(k.toDouble());
-  return RisingRoot::apply(*this, *this, this->T_, this->clipError_, this->hOffset_,
-                           this->sOffset_, this->Tphase->fullTag(),
-                           preset, code, [this] { return Base::solveFlash(false, false); },
-                           risingRootScan_, table);
+  return RisingRoot::apply(
+      *this, *this, this->T_, this->clipError_, this->hOffset_, this->sOffset_,
+      this->Tphase->fullTag(), preset, code, [this] { return Base::solveFlash(false, false); },
+      risingRootScan_, table);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

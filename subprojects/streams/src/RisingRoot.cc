@@ -6,12 +6,10 @@
 #include <sstream>
 
 #include "orvan/core/SolverNleInterface.h"
-#include "orvan/phases/EosPcsaft.h"
+#include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Generic.h"
-#include "orvan/phases/IapwsInterface.h"
 #include "orvan/phases/Ideal.h"
 #include "orvan/phases/MassMolarProperties.h"
-#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Enumerations.h"
@@ -93,13 +91,11 @@ int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, std::string& clipE
 
 bool RisingRoot::presetLiquid(const Phase::Generic& phase) {
   if (phase.phaseType() != Orvan::Utility::PhaseType::liquid) return false;
-  const auto* model = &phase.model();
-  if (dynamic_cast<const Phase::IapwsInterface*>(model) != nullptr) return false;
-  // The cubic equations' liquids add their residual part to the ideal gas: consistent.
-  if (dynamic_cast<const Phase::EosInterface*>(model) != nullptr &&
-      dynamic_cast<const Phase::EosPcsaft*>(model) == nullptr)
-    return false;
-  return dynamic_cast<const Phase::Ideal*>(model) != nullptr;
+  // A density that is a flash unknown stays where the flash left it while the scan moves T:
+  // the values along T would be at other pressures. The equations of state and IAPWS-95
+  // form H and S from their own Helmholtz energy besides.
+  if (Phase::densityUnknown(phase.model()) != nullptr) return false;
+  return dynamic_cast<const Phase::Ideal*>(&phase.model()) != nullptr;
 }
 
 std::string RisingRoot::what_() const {

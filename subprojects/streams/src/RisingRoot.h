@@ -40,7 +40,8 @@ public:
                    std::vector<double>& scan, const std::vector<double>& extra = {});
 
   // True where the phase is a liquid whose H and S come from the components' liquid
-  // correlations (the ideal liquid, PC-SAFT's liquid label, the activity liquids).
+  // correlations and whose density is no flash unknown (the ideal liquid, the activity
+  // liquids).
   static bool presetLiquid(const Phase::Generic& phase);
 
 private:

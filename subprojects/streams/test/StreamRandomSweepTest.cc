@@ -96,6 +96,10 @@ const std::vector<Open> quickOpen = {
 struct Counts {
   int flashes = 0, right = 0, errors = 0, wrong = 0, warned = 0, thrown = 0, substitutes = 0;
   int sameLiquids = 0;  // right, as two liquid phases of the feed's composition
+  // PH and PS round trips from a state where the value falls with T (a preset liquid past
+  // its correlations' range): no PH or PS names such a state; the root where it rises, or
+  // an error, is the answer there.
+  int fallingReferences = 0;
   std::vector<Open> wrongStates;
   std::map<std::string, int> errorKinds;  // the recorded errors by their first words
   std::string text;
@@ -354,6 +358,21 @@ void judge(const Family& f, Counts& c, Stream& s, bool finished, const std::stri
 }
 
 // A flash in mode on the reference's H, S and v from a fresh stream at (P0, T0).
+// True where the reference's H (PH) or S (PS) falls with T at its P: a PT flash 0.01 K
+// above it holds less.
+bool fallsWithT(const Family& f, const std::string& mode, Stream& reference,
+                const std::vector<double>& z) {
+  if (mode != "PH" && mode != "PS") return false;
+  const double T = reference.T.toDouble();
+  auto above = fresh(f, z, reference.P.toDouble(), T + 0.01);
+  std::string thrown;
+  if (above == nullptr || !teststreams::runFlash(*above, thrown) || !above->errors.value.empty())
+    return false;
+  const bool h = mode == "PH";
+  return (h ? total(*above).H : total(*above).S).toDouble() <
+         (h ? total(reference).H : total(reference).S).toDouble();
+}
+
 void roundTrip(const Family& f, Counts& c, const char* mode, Stream& reference, int state,
                const std::string& name, const std::vector<double>& z, double P0, double T0) {
   auto s = fresh(f, z, P0, T0);
@@ -363,6 +382,22 @@ void roundTrip(const Family& f, Counts& c, const char* mode, Stream& reference, 
   s->flashoption = std::string(mode);
   std::string thrown;
   const bool finished = teststreams::runFlash(*s, thrown);
+  // From a state where the value falls with T the answer is the root where it rises: the
+  // end is judged on its own rows and must not fall itself.
+  if (finished && fallsWithT(f, mode, reference, z)) {
+    ++c.fallingReferences;
+    if (s->errors.value.empty() && fallsWithT(f, mode, *s, z)) {
+      ++c.flashes;
+      ++c.wrong;
+      c.wrongStates.push_back({f.type, state, name});
+      c.text += std::string("WRONG ") + f.type + " state " + std::to_string(state) + " " + name +
+                ": ends where the value falls with T too\n";
+      return;
+    }
+    judge(f, c, *s, finished, thrown,
+          {state, name, reference.T.toDouble(), reference.P.toDouble(), T0, P0}, z, nullptr);
+    return;
+  }
   judge(f, c, *s, finished, thrown,
         {state, name, reference.T.toDouble(), reference.P.toDouble(), T0, P0}, z, &reference);
 }
@@ -505,9 +540,10 @@ protected:
 void report(const Family& f, const Counts& c) {
   std::printf(
       "%s: %d flashes, %d right (%d on a substitute, %d as two like liquids), %d "
-      "errors, %d wrong (%d warned), %d thrown\n%s",
+      "errors, %d wrong (%d warned), %d thrown, %d round trips from a state whose value falls "
+      "with T\n%s",
       f.type, c.flashes, c.right, c.substitutes, c.sameLiquids, c.errors, c.wrong, c.warned,
-      c.thrown, c.text.c_str());
+      c.thrown, c.fallingReferences, c.text.c_str());
   for (const auto& [kind, count] : c.errorKinds)
     std::printf("  error x%d: %s\n", count, kind.c_str());
 }

@@ -191,12 +191,13 @@ AgainstSolidFree againstSolidFree(double T, double P, const std::vector<double>&
 }
 
 struct SweepCounts {
-  int states = 0, answered = 0, answeredWithout = 0, wrong = 0;
-  // The states one stream answers and the other does not, named.
-  std::vector<std::string> differing;
+  int states = 0, answered = 0, answeredWithout = 0;
+  // The wrong successes, each named with why, and the states one stream answers and the
+  // other does not, named.
+  std::vector<std::string> wrong, differing;
 };
 
-// Every feed over the (T, P) grid, P in bar; each wrong success is reported as a failure.
+// Every feed over the (T, P) grid, P in bar.
 SweepCounts sweepAgainstSolidFree(const std::vector<std::vector<double>>& feeds,
                                   const std::vector<double>& Ts, const std::vector<double>& Ps) {
   SweepCounts c;
@@ -209,10 +210,7 @@ SweepCounts sweepAgainstSolidFree(const std::vector<std::vector<double>>& feeds,
         ++c.states;
         c.answered += a.answered;
         c.answeredWithout += a.answeredWithout;
-        if (!a.wrong.empty()) {
-          ++c.wrong;
-          ADD_FAILURE() << name.str() << ":" << a.wrong;
-        }
+        if (!a.wrong.empty()) c.wrong.push_back(name.str() + ":" + a.wrong);
         if (a.answered != a.answeredWithout) c.differing.push_back(name.str());
       }
   return c;
@@ -232,7 +230,7 @@ TEST_F(SolidBearing, MethaneNearItsCriticalPointSweep) {
   const SweepCounts c = sweepAgainstSolidFree({{1.0, 0.0}}, steps(185.0, 195.0, 1.0),
                                               steps(40.0, 50.0, 1.0));
   EXPECT_EQ(c.states, 121);
-  EXPECT_EQ(c.wrong, 0);
+  EXPECT_EQ(c.wrong, std::vector<std::string>{});
   EXPECT_EQ(c.answeredWithout, 121);
   EXPECT_EQ(c.answered, 121);
   EXPECT_EQ(c.differing, std::vector<std::string>{});
@@ -252,6 +250,7 @@ TEST_F(SolidBearing, MethaneOnePhaseWhoseOtherPhaseHasNoRoot) {
                      {188.0, 45e5, 0.07868590459, 0.0},
                      {191.0, 40e5, 0.2344919202, 1.0},
                      {191.0, 48e5, 0.08962874696, 1.0},
+                     {191.0, 55e5, 0.0753287101858, 1.0},
                      {192.0, 49e5, 0.0952196781, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
@@ -354,23 +353,53 @@ const std::vector<double> methaneKernelOrder = {0.0, 1.0, 0.0, 0.0, 0.0};
 const std::vector<double> methaneCo2 = {0.03, 0.97, 0.0, 0.0, 0.0};
 const std::vector<double> methaneN2 = {0.0, 0.97, 0.0, 0.03, 0.0};
 
+// Methane with N2 where a trace of the other phase was left beside the one phase (the
+// totals took it with its own volume: v 2.6e-8 and 7.2e-7 off the phase's while the phases
+// said one phase alone), and past the critical temperature where the fluid, held whole by
+// both phases on one root with every K-value 1, was an error. Each is one phase, exactly.
+TEST_F(SolidBearingKernelFeed, MethaneWithN2IsOnePhaseWithNoTraceBesideIt) {
+  struct Case {
+    double T, P, n2, v, fraction;  // K, Pa, N2 fraction, m3/kmol, vapour fraction
+  } const cases[] = {{150.0, 20e5, 0.03, 0.0467178121112, 0.0},
+                     {185.0, 40e5, 0.03, 0.196782774483, 1.0},
+                     {191.0, 49e5, 0.01, 0.0907034947913, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
+    auto s = teststreams::pt("StreamKwongRedlichSoaveLiquidSolidVapor", c.P, c.T,
+                             {0.0, 1.0 - c.n2, 0.0, c.n2, 0.0});
+    EXPECT_EQ(teststreams::messages(*s), "");
+    // The volumes as printed to 12 digits.
+    EXPECT_NEAR(total(*s).v.toDouble() / c.v, 1.0, 1e-11);
+    EXPECT_EQ(s->Fraction(PhaseIndex::vapor, false).toDouble(), c.fraction);
+    EXPECT_LT(rootMiss(*s, c.T, c.P), 1e-8);
+  }
+}
+
 TEST_F(SolidBearingKernelFeed, MethaneWithLittleCo2OrN2AcrossItsCriticalRegionSweep) {
   const SweepCounts c = sweepAgainstSolidFree({methaneKernelOrder, methaneCo2, methaneN2},
                                               steps(150.0, 200.0, 5.0), steps(20.0, 60.0, 5.0));
   EXPECT_EQ(c.states, 3 * 11 * 9);
-  EXPECT_EQ(c.wrong, 0);
-  EXPECT_EQ(c.answered, c.answeredWithout);
+  EXPECT_EQ(c.wrong, std::vector<std::string>{});
+  EXPECT_EQ(c.answeredWithout, c.states);
+  EXPECT_EQ(c.answered, c.states);
   EXPECT_EQ(c.differing, std::vector<std::string>{});
 }
 
+// The same at every kelvin and bar, with 1 % and 5 % of CO2 or N2 (about 2 minutes).
 TEST_F(SolidBearingKernelFeed, DISABLED_MethaneWithCo2OrN2AcrossItsCriticalRegionFineSweep) {
   const SweepCounts c = sweepAgainstSolidFree(
       {methaneKernelOrder, {0.01, 0.99, 0.0, 0.0, 0.0}, {0.05, 0.95, 0.0, 0.0, 0.0},
        {0.0, 0.99, 0.0, 0.01, 0.0}, {0.0, 0.95, 0.0, 0.05, 0.0}},
       steps(150.0, 200.0, 1.0), steps(20.0, 60.0, 1.0));
   EXPECT_EQ(c.states, 5 * 51 * 41);
-  EXPECT_EQ(c.wrong, 0);
-  EXPECT_EQ(c.answered, c.answeredWithout);
+  // One state differs in name only: a fluid past its critical temperature held whole on one
+  // root with every K-value 1, whose split names it vapour; the solid-free stream's own
+  // judge finds that split too, but its bound follows the rounding of sum z_i K_i about 1
+  // and reads liquid (the same molar volume, enthalpy and entropy).
+  EXPECT_EQ(c.wrong,
+            std::vector<std::string>{"feed 3 at 196 K, 55 bar: vapour fraction 1 against 0"});
+  EXPECT_EQ(c.answeredWithout, c.states);
+  EXPECT_EQ(c.answered, c.states);
   EXPECT_EQ(c.differing, std::vector<std::string>{});
 }
 

@@ -381,12 +381,14 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
                                                      uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
   // Without fluid the split is free: a met equation whose Jacobian row keeps alfa_ put. One
-  // fluid component with ideal K-values takes the split residual that puts it exactly on
-  // one side of its vapour pressure: the mixtures' corrections leave (K - 1)^2 there, below
-  // any tolerance near the vapour pressure, and let water's RT end with a vapour of 1e-8
-  // at a pressure 0.4 % above it.
+  // fluid component takes the split residual that puts it exactly on one side of its
+  // vapour pressure, whether or not the K-values are unknowns: the mixtures' corrections
+  // leave (K - 1)^2 there, below any tolerance near the vapour pressure, and let water's
+  // RT end with a vapour of 1e-8 at a pressure 0.4 % above it; with every K-value 1 (a
+  // fluid past its critical temperature held whole by both phases on one root) their
+  // window's penalty read -1 at the split of methane at 191 K and 55 bar.
   if (fluidFraction_.toDouble() > 0.0) {
-    residuals[offset] = this->calculateResidualsRrg(!solvesKvalues);
+    residuals[offset] = this->calculateResidualsRrg(true);
     // One component's residual clips the split itself.
     fractionsFromSplit_();
   } else {
@@ -646,7 +648,7 @@ std::vector<double> StreamTwoSolid<F>::fluidComposition_() const {
 }
 
 template <class F>
-bool StreamTwoSolid<F>::isTheSplit_() {
+bool StreamTwoSolid<F>::isTheSplit_(bool eitherBound) {
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
   const std::vector<double> z = fluidComposition_();
@@ -689,10 +691,22 @@ bool StreamTwoSolid<F>::isTheSplit_() {
     return true;
   }
   // One phase, of the split's kind, on the split's root.
-  if (!(std::fabs(a - s.alfa) <= 1e-6)) return false;
-  const double beta = (a > 0.5 ? eosV : eosL)->beta_.toDouble();
   const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
-  return std::fabs(beta - ref) <= 1e-4 * ref;
+  const auto onRoot = [&](const Phase::EosInterface* eos) {
+    return std::fabs(eos->beta_.toDouble() - ref) <= 1e-4 * ref;
+  };
+  if (std::fabs(a - s.alfa) <= 1e-6) return onRoot(a > 0.5 ? eosV : eosL);
+  // Both phases the one fluid on the split's root, every K-value 1 (past the critical
+  // temperature): where the split itself, installed, is taken to the other bound, that
+  // follows the rounding of sum z_i K_i about 1 in the flash layer's test of a split past
+  // its bound and names nothing; the fluid is the state either way (methane with 1 % N2 at
+  // 191 K and 49 bar).
+  if (!eitherBound || (a != 0.0 && a != 1.0)) return false;
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (!components[i]->isSolid() && z[idx(i)] > 0.0 &&
+        !(std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6))
+      return false;
+  return onRoot(eosV) && onRoot(eosL);
 }
 
 // The Newton flash of the equation-of-state form takes any end whose residuals it meets: a
@@ -837,7 +851,7 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
         }
       }
       if (this->residualsMissTolerance_().empty() && substituteDensity_().empty() &&
-          isTheSplit_())
+          isTheSplit_(true))
         return 0;
     }
     this->clipError_ = endClip;

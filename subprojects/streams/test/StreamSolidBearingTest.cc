@@ -236,6 +236,59 @@ TEST_F(SolidBearing, MethaneNearItsCriticalPointSweep) {
   EXPECT_EQ(c.differing, std::vector<std::string>{});
 }
 
+// PH and PS on the enthalpy and entropy of each state (T in K, P in bar) of the solid-free
+// stream, from fresh streams 30 K below and above: the trips made, those that came back
+// (to the state's temperature within 1e-4 K on its molar volume within 1e-8), and the
+// wrong successes named.
+struct RoundTrips {
+  int trips = 0, back = 0;
+  std::vector<std::string> wrong;
+};
+
+RoundTrips methaneRoundTrips(const std::vector<double>& Ts, const std::vector<double>& Ps) {
+  RoundTrips c;
+  for (const double T : Ts)
+    for (const double P : Ps) {
+      auto ref = teststreams::pt("StreamKwongRedlichSoaveLiquidVapor", P * 1e5, T, {1.0, 0.0});
+      EXPECT_EQ(teststreams::messages(*ref), "") << T << " K " << P << " bar";
+      for (const char* mode : {"PH", "PS"})
+        for (const double T0 : {T - 30.0, T + 30.0}) {
+          auto s = teststreams::from("StreamKwongRedlichSoaveLiquidSolidVapor", mode, *ref,
+                                     P * 1e5, T0, {1.0, 0.0});
+          ++c.trips;
+          if (!s->errors.value.empty()) continue;
+          const double v = total(*s).v.toDouble(), vref = total(*ref).v.toDouble();
+          if (std::fabs(s->T.toDouble() - T) <= 1e-4 && std::fabs(v / vref - 1.0) < 1e-8) {
+            ++c.back;
+            continue;
+          }
+          std::ostringstream text;
+          text.precision(10);
+          text << mode << " at " << T << " K, " << P << " bar from " << T0 << " K: "
+               << s->T.toDouble() << " K, v " << v << " against " << vref;
+          c.wrong.push_back(text.str());
+        }
+    }
+  return c;
+}
+
+// The compressed liquid's round trips ended "plateau" or the like, and the dense fluid at
+// 192 K and 48 bar came back 0.8 mK (PH) and 0.43 mK (PS) high as a success.
+TEST_F(SolidBearing, MethaneNearItsCriticalPointRoundTrips) {
+  const RoundTrips c = methaneRoundTrips(steps(185.0, 195.0, 1.0), {44.0, 48.0});
+  EXPECT_EQ(c.trips, 11 * 2 * 4);
+  EXPECT_EQ(c.back, c.trips);
+  EXPECT_EQ(c.wrong, std::vector<std::string>{});
+}
+
+// The same at every bar from 40 to 50 (about 20 s).
+TEST_F(SolidBearing, DISABLED_MethaneNearItsCriticalPointRoundTripsFine) {
+  const RoundTrips c = methaneRoundTrips(steps(185.0, 195.0, 1.0), steps(40.0, 50.0, 1.0));
+  EXPECT_EQ(c.trips, 11 * 11 * 4);
+  EXPECT_EQ(c.back, c.trips);
+  EXPECT_EQ(c.wrong, std::vector<std::string>{});
+}
+
 // One phase whose other phase has no root of its kind at the state: compressed liquid
 // methane below its critical temperature beyond the vapour's spinodal, a light fluid just
 // above it beyond the liquid's, and the dense fluid above it that the phase split names

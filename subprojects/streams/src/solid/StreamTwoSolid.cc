@@ -390,7 +390,7 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
   if (fluidFraction_.toDouble() > 0.0) {
     residuals[offset] = this->calculateResidualsRrg(true);
     // One component's residual clips the split itself.
-    fractionsFromSplit_();
+    if (onlyFluidComponent_() >= 0) fractionsFromSplit_();
   } else {
     residuals[offset] = Zero + derivativePart(this->alfa_);
   }
@@ -744,9 +744,6 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     }
     const std::vector<double> z = fluidComposition_();
     if (z.empty()) return code;
-    // The Newton flash's end, put back where no flash from the split meets the tolerance.
-    const Kept end = keep_();
-    const std::string endClip = this->clipError_;
     // A converged end that is the split at its state. A fraction within 1e-6 of a bound is
     // one phase: it goes exactly onto the bound and stands only where the residuals,
     // evaluated there, still meet the tolerance. Left a trace off it, the trace entered the
@@ -756,13 +753,21 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
       if (!(c == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return false;
       const double a = this->alfa_.toDouble();
       if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6) {
+        const Value before = this->alfa_;
         this->alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
-        if (!this->residualsMissTolerance_().empty()) return false;
+        if (!this->residualsMissTolerance_().empty()) {
+          this->alfa_ = before;
+          this->residualsMissTolerance_();
+          return false;
+        }
       }
       return (!densities || substituteDensity_().empty()) && isTheSplit_();
     };
     const bool converged = code == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
     if (ends(code, false)) return code;
+    // The Newton flash's end, put back where no flash from the split meets the tolerance.
+    const Kept end = keep_();
+    const std::string endClip = this->clipError_;
 
     twofluid::Split last;
     auto install = [&](double P, double T, const twofluid::Split& s) {

@@ -60,6 +60,10 @@ public:
   const std::string& type() const override { return type_; }
   ObjectiveNleAd* objectiveFunction() override;
 
+  // Then, in PA and SA, a fluid phase the stream does not hold is the one about to form: its
+  // properties at the state found (the model's refusal an error).
+  void go(Calculatable::SolutionMode mode, int level) override;
+
   // Fractions of the whole stream; Zero for a phase the stream does not have.
   const Value& Fraction(Orvan::Utility::PhaseIndex index, bool clipped) const override;
   // ErrorBrowsing for a phase the stream does not have.

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "../AbsentPhase.h"
 #include "../RequireModel.h"
 #include "../twophase/PhaseSplit.h"
 #include "../twophase/TwoFluidSteps.h"
@@ -154,6 +155,17 @@ ObjectiveNleAd* StreamTwoSolid<F>::objectiveFunction() {
 }
 
 template <class F>
+void StreamTwoSolid<F>::go(Calculatable::SolutionMode mode, int level) {
+  Stream::go(mode, level);
+  const FlashMode fm = this->flashMode_;
+  if (fm != FlashMode::PA && fm != FlashMode::SA) return;
+  if (mode != Calculatable::automatic && mode != Calculatable::sequential) return;
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
+    if (const std::string why = absentphase::incipientProperties(*phase, P, T); !why.empty())
+      setError(why);
+}
+
+template <class F>
 const Value& StreamTwoSolid<F>::Fraction(PhaseIndex index, bool clipped) const {
   ORVAN_LOG(3, "Entered");
   if (index == this->vphaseIndex_) return clipped ? vaporFractionClipped_ : vaporFraction_;
@@ -188,6 +200,9 @@ template <class F>
 void StreamTwoSolid<F>::initializeNonPersistentsCommon() {
   ORVAN_LOG(3, "Entered");
   Stream::initializeNonPersistents();
+  // A phase stored absent carries the zero density as its mark.
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
+    absentphase::startDensity(*phase, P, T);
   alfaFromPhases();
   this->lfraction_ = One - this->alfa_;
   fluidFraction_ = One - Sphase->fraction;
@@ -259,6 +274,9 @@ void StreamTwoSolid<F>::updateFlash() try {
   if (fm != FlashMode::PA && fm != FlashMode::SA)
     Vphase->fraction = Fraction(this->vphaseIndex_, true);
   Lphase->fraction = Fraction(this->lphaseIndex_, true);
+  // A fluid phase the state does not hold reads zero, not a new stream's placeholders or the
+  // last state's numbers.
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric}) absentphase::clearIfAbsent(*phase);
   Stream::updateFlash();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

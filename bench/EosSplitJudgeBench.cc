@@ -78,6 +78,9 @@ void gergComponents() {
 
 const std::vector<double> kernelFeed = {0.34, 0.6, 0.058, 0.001, 0.001};
 const std::vector<double> co2Methane = {0.7, 0.3, 0, 0, 0};
+// N2 with 1e-4 of CO2: at 112 K near N2's saturation pressure its feed has a gas and a
+// liquid root.
+const std::vector<double> nitrogenCo2 = {1e-4, 0, 0, 0.9999, 0};
 // Methane 0.80, ethane 0.08, propane 0.06, n-butane 0.04, n-pentane 0.02.
 const std::vector<double> richGas = {0.80, 0, 0, 0.08, 0.06, 0.04, 0, 0.02, 0, 0,
                                      0,    0, 0, 0,    0,    0,    0, 0};
@@ -190,7 +193,46 @@ void EosTwoPhaseFlash(benchmark::State& st) {
   st.counters["alfa"] = alfa;
 }
 
+// Nearly pure N2 at 112 K: the split where the gas condenses a liquid of its own kind
+// (vapour fraction 0.994810) and the liquid at 1.66 MPa, found by the trial phases from the
+// feed's other root. The Newton flash alone ends on the gas at both (the reference: what
+// the judge's stability tests and restarts cost over it); the judged end is checked first.
+const State coldStates[] = {
+    {"StreamPcsaftLiquidVapor", false, &nitrogenCo2, 1.629e6, 112.0},
+    {"StreamPcsaftLiquidVapor", false, &nitrogenCo2, 1.66e6, 112.0},
+};
+const double coldAlfa[] = {0.994810, 0.0};
+
+void EosColdTraceFlash(benchmark::State& st) {
+  const std::size_t k = static_cast<std::size_t>(st.range(0));
+  const bool judged = st.range(1) != 0;
+  const Case c = prepare(coldStates[k], false);
+  {
+    auto s = c.make();
+    const int code = flash(*s, true);
+    if (code != 0 || std::fabs(s->flashAlfa().toDouble() - coldAlfa[k]) > 1e-5) {
+      std::fprintf(stderr, "cold N2 at %g Pa: judged (%d, %.9g), expected %.6f\n",
+                   coldStates[k].P, code, s->flashAlfa().toDouble(), coldAlfa[k]);
+      std::exit(1);
+    }
+  }
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto s = c.make();
+    st.ResumeTiming();
+    benchmark::DoNotOptimize(flash(*s, judged));
+    st.PauseTiming();
+    s.reset();
+    st.ResumeTiming();
+  }
+}
+
 }  // namespace
+
+BENCHMARK(EosColdTraceFlash)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"state", "judged"})
+    ->Unit(benchmark::kMicrosecond);
 
 // state: the index into states (PR 0-1, PC-SAFT 2-3, GERG-2004 4-5, two phases first); ph:
 // 0 PT, 1 PH; judged: 1 the stream's flash, 0 the Newton flash alone.

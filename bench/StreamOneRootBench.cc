@@ -1,8 +1,11 @@
 // A PS and a PH flash of the one-phase ideal liquid ("StreamLiquid") of the kernel's five
 // components holding air (N2 0.79, O2 0.21) at 9.31 bar and 450 K, each started 20 K below
-// its state: the stream's flash, which checks that H or S rises with T at the root it finds
-// (one residual evaluation a step above it and one back at it), against the same Newton solve without the
-// check (Flash::solveFlash called directly). Both reach 450 K before the timing.
+// its state: the stream's flash, which judges the root it finds (one residual evaluation a
+// step above it and one back at it; for a preset's liquid a scan of H or S along T, kept per
+// stream for its P and composition), against the same Newton solve without the check
+// (Flash::solveFlash called directly). LiquidFlashChecked flashes the same state again, the
+// scan kept; LiquidFlashCheckedFresh changes the composition by 1e-12 each time, so every
+// flash scans. All reach 450 K before the timing.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -57,10 +60,18 @@ std::unique_ptr<StreamOne> liquid(Orvan::Utility::FlashMode mode) {
   return s;
 }
 
-void solve(benchmark::State& st, bool checked) {
+void solve(benchmark::State& st, bool checked, bool fresh = false) {
   using Orvan::Utility::FlashMode;
   auto s = liquid(st.range(0) == 0 ? FlashMode::PS : FlashMode::PH);
+  auto& x = dynamic_cast<Phase::MassMolarProperties&>(*s->Tphase).x;
+  const double n2 = x[3].toDouble();
+  bool other = false;
   auto run = [&] {
+    if (fresh) {
+      // Another composition each time, 1e-12 apart: the stream scans again.
+      other = !other;
+      x[3] = Value(other ? n2 + 1e-12 : n2);
+    }
     s->estimate(s->P, Value(start, "K"));
     return checked ? s->solveFlash(false, false) : s->Flash::solveFlash(false, false);
   };
@@ -73,9 +84,11 @@ void solve(benchmark::State& st, bool checked) {
 }
 
 void LiquidFlashChecked(benchmark::State& st) { solve(st, true); }
+void LiquidFlashCheckedFresh(benchmark::State& st) { solve(st, true, true); }
 void LiquidFlashUnchecked(benchmark::State& st) { solve(st, false); }
 
 }  // namespace
 
 BENCHMARK(LiquidFlashChecked)->Arg(0)->Arg(1)->ArgName("PH");
+BENCHMARK(LiquidFlashCheckedFresh)->Arg(0)->Arg(1)->ArgName("PH");
 BENCHMARK(LiquidFlashUnchecked)->Arg(0)->Arg(1)->ArgName("PH");

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "RequireModel.h"
+#include "RisingRoot.h"
+#include "SubstituteWarning.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/DensityUnknown.h"
@@ -84,37 +86,8 @@ void StreamOne::go(Calculatable::SolutionMode mode, int level) {
   Stream::go(mode, level);
   const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
   if (!standalone || !errors.value.empty()) return;
-  const auto* eos = dynamic_cast<const Phase::EosInterface*>(&phase_->model());
-  if (eos == nullptr || !(std::fabs(Tphase->totalFlow().toDouble()) > minFlow_)) return;
-  if (const std::string why =
-          eos->substituteAt(P_, T_, Vector(phase_->x), sumx_, Tphase->phaseType());
-      !why.empty())
-    setWarning(Tphase->fullTag() + ": " + why);
-}
-
-bool StreamOne::residualAt_(double T, double& row) {
-  T_ = Value(T, "K");
-  std::vector<Value> r(static_cast<std::size_t>(solver()->size()));
-  try {
-    calculateResiduals(r, 0);
-  } catch (Error&) {
-    return false;
-  }
-  row = r[0].toDouble();
-  return std::isfinite(row);
-}
-
-bool StreamOne::specifiedAt_(double T, double& value) {
-  T_ = Value(T, "K");
-  std::vector<Value> r(static_cast<std::size_t>(solver()->size()));
-  try {
-    calculateResiduals(r, 0);
-    value = (flashMode_ == Orvan::Utility::FlashMode::PH ? calculateTotalH() : calculateTotalS())
-                .toDouble();
-  } catch (Error&) {
-    return false;
-  }
-  return std::isfinite(value);
+  if (const std::string why = substituteWarning(*phase_, P_, T_, sumx_, minFlow_); !why.empty())
+    setWarning(why);
 }
 
 // The estimate of a density unknown is a start for a pressure (for a liquid a correlation's
@@ -152,76 +125,18 @@ void StreamOne::startOnTheDensity_() {
 // The ideal liquid's enthalpy and entropy come from separate correlations: past the range
 // they were fitted on, the entropy of air's liquid at 9.31 bar rises to 500 K and falls
 // beyond, so a PS of the state at 450 K has a second root at 527.7 K, which a start above
-// 500 K converged to without a word. A heat capacity is positive: of the roots the one where
-// H or S rises with T is the state. The check costs two residual evaluations: one a step
-// above the root found and one back at it, which the phase needs for the stream's
-// properties anyway.
+// 500 K converged to without a word. RisingRoot judges the end: a step above it where the
+// phase's H or S cannot fall elsewhere, a scan along T where it is a preset's liquid.
 int StreamOne::solveFlash(bool simultaneous, bool skip) try {
   using Orvan::Utility::FlashMode;
   if (!simultaneous && !skip && (flashMode_ == FlashMode::RT || flashMode_ == FlashMode::RH))
     startOnTheDensity_();
-  int code = Flash::solveFlash(simultaneous, skip);
-  const bool h = flashMode_ == FlashMode::PH;
-  if (simultaneous || skip || (!h && flashMode_ != FlashMode::PS)) return code;
-  if (code != 0 || solver()->nonConverged() || !clipError_.empty()) return code;
-  const double found = T_.toDouble(), spec = (h ? Hset_ : Sset_).toDouble();
-  const double dT = 1e-6 * found;
-  // The flash's own row is (offset + H) / (Hset + offset) - 1: it rises with H where the
-  // denominator is positive.
-  double above = 0.0, at = 0.0;
-  const bool evaluated = residualAt_(found + dT, above) && residualAt_(found, at);
-  const double denominator = (h ? Hset_ + hOffset_ : Sset_ + sOffset_).toDouble();
-  const bool rises = evaluated && (above - at) * denominator > 0.0;
-  if (rises) return code;
-  // Where H or S falls with T, the rising branch lies on the side where it is larger than
-  // at the root: downwards first (a correlation's falling end lies beyond its range), then
-  // upwards, in doubling steps to a bracket, closed by bisection.
-  const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
-  double other = std::numeric_limits<double>::quiet_NaN();
-  for (const bool down : {true, false}) {
-    double near = found, far = found, v = 0.0;
-    bool bracketed = false;
-    for (double step = 1.0;; step *= 2.0) {
-      far = down ? std::max(lowest, found - step) : std::min(highest, found + step);
-      if (!specifiedAt_(far, v)) break;
-      if (v < spec) {
-        bracketed = true;
-        break;
-      }
-      near = far;
-      if (far == lowest || far == highest) break;
-    }
-    if (!bracketed) continue;
-    // v(near) >= spec > v(far): the rising root lies between.
-    for (int i = 0; i < 200 && std::fabs(far - near) > 1e-12 * found; ++i) {
-      const double mid = 0.5 * (near + far);
-      if (!specifiedAt_(mid, v)) break;
-      (v >= spec ? near : far) = mid;
-    }
-    other = 0.5 * (near + far);
-    break;
-  }
-  std::ostringstream text;
-  text.precision(8);
-  text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy") << " of "
-       << Tphase->fullTag() << " falls with T at " << found
-       << " K, where it meets its specification";
-  if (std::isfinite(other)) {
-    T_ = Value(other, "K");
-    code = Flash::solveFlash(false, false);
-    const double end = T_.toDouble();
-    if (code == 0 && !solver()->nonConverged() && clipError_.empty() &&
-        std::fabs(end - other) <= 1e-6 * other) {
-      text << "; the state is the root at " << end << " K, where it rises";
-      setWarning(text.str());
-      return code;
-    }
-  }
-  // No root where H or S rises: the state found is none, and the flash says so.
-  double value = 0.0;
-  specifiedAt_(found, value);
-  clipError_ = text.str() + ", and it has no root where it rises";
-  return code;
+  const int code = Flash::solveFlash(simultaneous, skip);
+  if (simultaneous || skip) return code;
+  return RisingRoot::apply(
+      *this, *this, T_, clipError_, hOffset_, sOffset_, Tphase->fullTag(),
+      RisingRoot::presetLiquid(*phase_), code, [this] { return Flash::solveFlash(false, false); },
+      risingRootScan_);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -1,6 +1,8 @@
 #include "orvan/streams/StreamOneSolid.h"
 
 #include "RequireModel.h"
+#include "RisingRoot.h"
+#include "SubstituteWarning.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
@@ -74,6 +76,26 @@ void StreamOneSolid::prepare_residuals() {
   for (const Quantity& x : Xgeneric_->x) sumx_ += x;
   ORVAN_LOG(4, "Now prepare residuals for phase " << Xgeneric_->fullTag());
   Xgeneric_->prepare(T_);
+}
+
+void StreamOneSolid::go(Calculatable::SolutionMode mode, int level) {
+  Stream::go(mode, level);
+  const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
+  if (!standalone || !errors.value.empty()) return;
+  if (const std::string why = substituteWarning(*Xgeneric_, P_, T_, sumx_, minFlow_); !why.empty())
+    setWarning(why);
+}
+
+int StreamOneSolid::solveFlash(bool simultaneous, bool skip) try {
+  const int code = Flash::solveFlash(simultaneous, skip);
+  if (simultaneous || skip) return code;
+  return RisingRoot::apply(
+      *this, *this, T_, clipError_, hOffset_, sOffset_, Xphase_->fullTag(),
+      RisingRoot::presetLiquid(*Xgeneric_), code,
+      [this] { return Flash::solveFlash(false, false); }, risingRootScan_);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 ObjectiveNleAd* StreamOneSolid::objectiveFunction() { return this; }

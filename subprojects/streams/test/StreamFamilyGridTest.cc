@@ -20,41 +20,28 @@
 #include <string>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "TwoFluidTesting.h"
-#include "WaterAlcohols.h"
-#include "orvan/components/purecomps/ethanol.h"
-#include "orvan/components/purecomps/methanol.h"
-#include "orvan/components/purecomps/water.h"
 #include "orvan/components/testing/ScopedComponents.h"
-#include "orvan/core/SolverNleRecipes.h"
-#include "orvan/phases/ActivityParameters.h"
-#include "orvan/phases/PcsaftParameters.h"
-#include "orvan/phases/testing/GergComponents.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTabular.h"
-#include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
+using teststreams::install;
 using teststreams::largestResidual;
 using teststreams::messages;
+using teststreams::pcsaftParameters;
+using teststreams::Set;
 using teststreams::total;
-using namespace Phase::Activity;
+using teststreams::uninstall;
+using teststreams::vapourFraction;
 
 namespace {
 
 constexpr double Rgas = 8314.462618;  // J/(kmol K)
-
-// The component sets of the table.
-enum class Set {
-  kernel,    // CO2, CH4, H2O, N2, O2
-  pcsaft,    // the kernel's, with PC-SAFT parameters
-  gerg,      // the 18 GERG-2004 components
-  water,     // water alone
-  activity,  // water, methanol, ethanol with NRTL pair parameters and UNIFAC groups
-};
 
 // What a stream supports beyond PT, PH and PS.
 struct Modes {
@@ -104,40 +91,6 @@ std::vector<double> gergGas() {
 }
 const std::vector<double> aqueous = {0.7, 0.2, 0.1};
 
-void install(Set set) {
-  switch (set) {
-    case Set::kernel:
-    case Set::pcsaft: teststreams::setKernelComponents(); break;
-    case Set::gerg: orvantesting::ScopedComponents::install(testmodels::gergComponents()); break;
-    case Set::water: orvantesting::ScopedComponents::install({new purecomps::water("H2O")}); break;
-    case Set::activity:
-      teststreams::installWaterAlcohols();
-      break;
-  }
-}
-
-void uninstall(Set set) {
-  if (set == Set::pcsaft) Phase::PcsaftParameters::resize(0);
-  if (set == Set::activity) {
-    ParametersNrtl1::resize();
-    ParametersNrtl2::resize();
-    ParametersUnifac::clearComponents();
-  }
-  orvantesting::ScopedComponents::install({});
-}
-
-// Gross and Sadowski's non-associating parameters of the kernel's components; a stream built
-// first sizes the store to the component list and must live while they are used.
-std::unique_ptr<Stream> pcsaftParameters() {
-  auto holder = teststreams::createStream<Stream>("StreamPcsaftVapor", Defaults("H", "store"));
-  Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-  Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-  Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-  Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-  Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
-  return holder;
-}
-
 // A fresh stream of the type at (P, T) over z; the tabular streams get their table of
 // K-values, the mass-balance-only streams their mass flow and fractions.
 std::unique_ptr<Stream> fresh(const Family& f, double P, double T) {
@@ -162,31 +115,8 @@ std::unique_ptr<Stream> fresh(const Family& f, double P, double T) {
   return s;
 }
 
-// Runs the stream's flash; false where it threw.
-bool run(Stream& s, std::string& thrown) {
-  try {
-    s.go(Calculatable::sequential, 0);
-  } catch (Error& e) {
-    thrown = e.message();
-    return false;
-  } catch (std::exception& e) {
-    thrown = e.what();
-    return false;
-  }
-  return true;
-}
-
-double tolerance(Stream& s) {
-  const auto* recipes = dynamic_cast<const SolverNleRecipes*>(s.solver());
-  return recipes ? recipes->TOLF() : 1e-8;
-}
-
 bool close(double a, double b, double scale) {
   return std::fabs(a - b) <= 1e-5 * std::max(std::fabs(b), scale);
-}
-
-double vapourFraction(Stream& s) {
-  return dynamic_cast<Phase::Mass&>(s.at("Vphase")).fraction.toDouble();
 }
 
 // Judges one finished flash; `reference` is the state a round trip must come back to (none
@@ -211,7 +141,7 @@ void judge(const Family& f, Counts& c, Stream& s, bool finished, const std::stri
     if (std::fabs(sum - s.Tphase->mdot.toDouble()) > 1e-12) why << "phases' mass " << sum;
   } else {
     const double r = largestResidual(s);
-    if (!(r < tolerance(s))) why << "largest residual " << r << "; ";
+    if (!(r < teststreams::flashTolerance(s))) why << "largest residual " << r << "; ";
     if (reference != nullptr) {
       auto& a = total(s);
       auto& b = total(*reference);
@@ -246,7 +176,7 @@ std::unique_ptr<Stream> on(const Family& f, const char* mode, Stream& reference,
   total(*s).S = total(reference).S;
   total(*s).v = total(reference).v;
   s->flashoption = std::string(mode);
-  finished = run(*s, thrown);
+  finished = teststreams::runFlash(*s, thrown);
   return s;
 }
 
@@ -278,7 +208,7 @@ Counts sweep(const Family& f, bool fine) {
         ADD_FAILURE() << f.type << " is not made";
         return c;
       }
-      const bool done = run(*s, thrown);
+      const bool done = teststreams::runFlash(*s, thrown);
       judge(f, c, *s, done, thrown, {"PT", T, P, T}, nullptr);
       if (f.modes.mass || f.modes.onlyPt) continue;
       // A one-phase stream held at a state where its phase has no root ends on the
@@ -306,7 +236,7 @@ Counts sweep(const Family& f, bool fine) {
         dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(alfa);
         a->flashoption = std::string("PA");
         const std::string name = "PA" + std::to_string(alfa).substr(0, 3);
-        const bool finished = run(*a, thrown);
+        const bool finished = teststreams::runFlash(*a, thrown);
         const Known where{name, T, P, T};
         judge(f, c, *a, finished, thrown, where, nullptr);
         if (!finished || !a->errors.value.empty()) continue;

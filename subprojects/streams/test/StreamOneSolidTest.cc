@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "RoutedComponents.h"
+#include "StreamChecks.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/StreamOneSolid.h"
 #include "orvan/utility/Error.h"
 
@@ -196,6 +199,115 @@ TEST_F(OneSolid, EmptyPhaseLeavesTheOtherPhaseAlone) {
     EXPECT_NEAR(t.H.toDouble(), c.H, 1e-9 * std::fabs(c.H));
     EXPECT_NEAR(t.v.toDouble(), c.v, 1e-9 * c.v);
   }
+}
+
+// The cubic vapour with and without an inert solid: where the vapour's root does not exist
+// at the state (CH4 0.2313 / H2O 0.7687 at 487.27 K, 117.26 bar lies below the mixture's
+// dew point, where SRK's vapour branch ends), the density solved is the substitute
+// pressure's; both streams say so in the same words, whatever mode reached the state.
+class SolidBearingSubstitute : public teststreams::WithKernelComponents {
+protected:
+  // The fluid phase of either stream: "Xphase" beside a solid, else the stream's only one.
+  static Phase::Generic& fluid(Stream& s) {
+    for (Phase::Mass* p : s.phases())
+      if (p->phaseType() != PhaseType::solid) return dynamic_cast<Phase::Generic&>(*p);
+    return dynamic_cast<Phase::Generic&>(*s.Tphase);
+  }
+  // True where the fluid's density is no root of its own equation at the stream's state.
+  static bool onSubstitute(Stream& s) {
+    Phase::Generic& f = fluid(s);
+    double sumx = 0.0;
+    for (const Quantity& x : f.x) sumx += x.toDouble();
+    const auto& eos = dynamic_cast<const Phase::EosInterface&>(f.model());
+    return !eos.substituteAt(s.P, s.T, Vector(f.x), Value(sumx), f.phaseType()).empty();
+  }
+  static bool warnedOfSubstitute(const Stream& s) {
+    for (const std::string& w : s.warnings.value)
+      if (w.find("the substitute pressure's") != std::string::npos) return true;
+    return false;
+  }
+};
+
+constexpr const char* withSolid = "StreamKwongRedlichSoaveSolidVapor";
+constexpr const char* withoutSolid = "StreamKwongRedlichSoaveVapor";
+
+TEST_F(SolidBearingSubstitute, TheQuotedStateWarnsAsWithoutSolid) {
+  const std::vector<double> z = {0.0, 0.23131648211010816, 0.76868351788989187, 0.0, 0.0};
+  const double T = 487.27451472118531, P = 11725892.463708458;
+  auto one = teststreams::pt(withoutSolid, P, T, z);
+  auto solid = teststreams::pt(withSolid, P, T, z);
+  for (Stream* s : {one.get(), solid.get()}) {
+    ASSERT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
+    EXPECT_TRUE(onSubstitute(*s));
+    ASSERT_EQ(s->warnings.value.size(), 1u) << teststreams::messages(*s);
+  }
+  EXPECT_EQ(solid->warnings.value.front(),
+            "S:Xphase: the vapor phase does not exist at T = 487.275 K, P = 1.17259e+07 Pa: the "
+            "equation of state's own pressure at the density found is 1.13978e+07 Pa, the "
+            "density is the substitute pressure's");
+  EXPECT_NEAR(teststreams::total(*solid).H.toDouble(), teststreams::total(*one).H.toDouble(),
+              1e-9 * 2.05e8);
+  // RT from twice the pressure ends on the same substitute state, warned; PH from 100 K
+  // above reaches the vapour's own root at 490.73 K, which is a state: no warning.
+  auto rt = teststreams::from(withSolid, "RT", *solid, 2.0 * P, T, z);
+  EXPECT_TRUE(rt->errors.value.empty()) << teststreams::messages(*rt);
+  EXPECT_NEAR(rt->P.toDouble(), P, 1e-6 * P);
+  EXPECT_TRUE(onSubstitute(*rt));
+  EXPECT_TRUE(warnedOfSubstitute(*rt));
+  auto ph = teststreams::from(withSolid, "PH", *solid, P, T + 100.0, z);
+  EXPECT_TRUE(ph->errors.value.empty()) << teststreams::messages(*ph);
+  EXPECT_NEAR(ph->T.toDouble(), 490.731781, 1e-5);
+  EXPECT_FALSE(onSubstitute(*ph));
+  EXPECT_TRUE(ph->warnings.value.empty()) << teststreams::messages(*ph);
+}
+
+// CH4/H2O at 440-540 K and 80-140 bar, PT in both streams, then PH, PS (from 100 K above)
+// and RT (from twice P) in the solid-bearing one from each PT state: every success
+// whose vapour is on the substitute says so, none is silent, and the two streams warn at the
+// same PT states.
+TEST_F(SolidBearingSubstitute, SweepAroundTheDewPointWarnsEverySubstitute) {
+  int states = 0, errors = 0, substitutes = 0, silent = 0, disagree = 0, trips = 0,
+      tripSubstitutes = 0, tripErrors = 0;
+  for (const double methane : {0.1, 0.23131648211010816, 0.4})
+    for (double T = 440.0; T <= 540.0; T += 20.0)
+      for (const double P : {80e5, 100e5, 117.25892463708458e5, 140e5}) {
+        const std::vector<double> z = {0.0, methane, 1.0 - methane, 0.0, 0.0};
+        auto one = teststreams::pt(withoutSolid, P, T, z);
+        auto solid = teststreams::pt(withSolid, P, T, z);
+        ++states;
+        if (one->errors.value.empty() != solid->errors.value.empty()) ++disagree;
+        if (!solid->errors.value.empty()) {
+          ++errors;
+          continue;
+        }
+        if (onSubstitute(*solid)) ++substitutes;
+        if (onSubstitute(*solid) != warnedOfSubstitute(*solid)) ++silent;
+        if (warnedOfSubstitute(*one) != warnedOfSubstitute(*solid)) ++disagree;
+        for (const char* mode : {"PH", "PS", "RT"}) {
+          const bool rt = std::string(mode) == "RT";
+          auto s =
+              teststreams::from(withSolid, mode, *solid, rt ? 2.0 * P : P, rt ? T : T + 100.0, z);
+          ++trips;
+          if (!s->errors.value.empty()) {
+            ++tripErrors;
+            continue;
+          }
+          if (onSubstitute(*s)) ++tripSubstitutes;
+          if (onSubstitute(*s) != warnedOfSubstitute(*s)) ++silent;
+        }
+      }
+  std::printf(
+      "%d PT states, %d errors, %d on the substitute; %d round trips: %d on the "
+      "substitute, %d errors; %d silent, %d disagree\n",
+      states, errors, substitutes, trips, tripSubstitutes, tripErrors, silent, disagree);
+  EXPECT_EQ(states, 72);
+  EXPECT_EQ(silent, 0);
+  EXPECT_EQ(disagree, 0);
+  EXPECT_EQ(errors, 19);
+  EXPECT_EQ(substitutes, 9);
+  EXPECT_EQ(trips, 159);
+  EXPECT_EQ(tripSubstitutes, 9);
+  EXPECT_EQ(tripErrors, 12);
 }
 
 }  // namespace

@@ -152,7 +152,9 @@ TEST_F(PcsaftKernelGas, AGasAboveItsPseudoCriticalTemperatureIsNoLiquid) {
       }
   }
   EXPECT_EQ(wrong, 0);
-  EXPECT_GE(vapours, 2);
+  // At 20 bar too: the nominal liquid beside the gas is the feed (K-values 1), which picks
+  // no bound.
+  EXPECT_EQ(vapours, 3);
 }
 
 }  // namespace

@@ -151,9 +151,9 @@ TEST_P(ThirdPhase, TheKernelFeedAt200KAnd20BarIsRefused) {
 
 // T 190-230 K and P 10-40 bar, the kernel's feed and a drier gas (water 0.005): every PT
 // success is met by its round trips or their errors, never by a success elsewhere; the
-// three-phase states are refused by name. The counts are the same for the three models
-// (GERG-2004's streams split on Soave-Redlich-Kwong's equilibrium).
-void sweepAroundTheState(const char* type) {
+// three-phase states are refused by name (GERG-2004's streams split on Soave-Redlich-Kwong's
+// equilibrium; one state it ends on another error).
+void sweepAroundTheState(const char* type, int threePhase, int otherErrors) {
   Counts c;
   for (const auto& z : {teststreams::kernelFeed, drier})
     for (double T : {190.0, 200.0, 210.0, 220.0, 230.0})
@@ -163,8 +163,8 @@ void sweepAroundTheState(const char* type) {
               type, c.states, c.threePhase, c.otherErrors, c.trips, c.back, c.tripErrors, c.wrong);
   EXPECT_EQ(c.wrong, 0) << c.first;
   EXPECT_EQ(c.states, 50);
-  EXPECT_EQ(c.threePhase, 28);
-  EXPECT_EQ(c.otherErrors, 10);
+  EXPECT_EQ(c.threePhase, threePhase);
+  EXPECT_EQ(c.otherErrors, otherErrors);
   EXPECT_EQ(c.trips, 72);
   EXPECT_EQ(c.back, 72);
 }
@@ -176,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(TwoPhaseEos, ThirdPhase, testing::Values(pr, srk, gerg)
 
 class ThirdPhaseSweep : public ThirdPhase {};
 
-TEST_P(ThirdPhaseSweep, AroundTheStateNoSuccessIsWrong) { sweepAroundTheState(GetParam()); }
+TEST_P(ThirdPhaseSweep, AroundTheStateNoSuccessIsWrong) {
+  sweepAroundTheState(GetParam(), 31, 7);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cubic, ThirdPhaseSweep, testing::Values(pr, srk),
                          [](const testing::TestParamInfo<const char*>& info) {
@@ -206,7 +208,9 @@ protected:
   orvantesting::ScopedComponents scoped_;
 };
 
-TEST_F(ThirdPhaseGerg, DISABLED_AroundTheStateNoSuccessIsWrong) { sweepAroundTheState(gerg); }
+TEST_F(ThirdPhaseGerg, DISABLED_AroundTheStateNoSuccessIsWrong) {
+  sweepAroundTheState(gerg, 30, 8);
+}
 
 }  // namespace
 

@@ -43,7 +43,8 @@ public:
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
   // Flash::solveFlash; a PH or PS state where the phase's H or S falls with T (a preset's
   // liquid beyond where its correlations hold) is no state: the root where it rises is
-  // taken instead, with a warning that names both, or the flash fails where there is none.
+  // taken instead, with a warning that names both, or the flash fails where there is none,
+  // or where the value is met on two rising branches (RisingRoot).
   int solveFlash(bool simultaneous, bool skip) override;
 
   // The single phase with its model.
@@ -60,11 +61,8 @@ private:
   // pressure there; nothing changes where either is not a number or the unknown would leave
   // its bounds.
   void startOnTheDensity_();
-  // The total H (PH) or S (PS) at T and the flash's P, the phase prepared there; false where
-  // the model refuses T.
-  bool specifiedAt_(double T, double& value);
-  // The flash's specification row at T and the flash's P, the phase prepared there; false
-  // where the model refuses T.
-  bool residualAt_(double T, double& row);
   Phase::Generic* phase_ = nullptr;
+  // The scan of H or S along T that judges a PH or PS end, kept for the state it was made
+  // at (RisingRoot).
+  std::vector<double> risingRootScan_;
 };

@@ -35,6 +35,12 @@ public:
   // Splits the total composition into the solid and the fluid phase, then prepares the
   // fluid phase's model at T_.
   void prepare_residuals() override;
+  // Stream::go; a calculated stream whose equation-of-state fluid ended on the substitute
+  // pressure (no root of its type at T and P) records a warning that says so.
+  void go(Calculatable::SolutionMode mode, int level) override;
+  // Flash::solveFlash; a PH or PS end where the stream's H or S falls with T, or met on two
+  // branches where it rises, is judged as in the stream without solid (RisingRoot).
+  int solveFlash(bool simultaneous, bool skip) override;
   const std::string& type() const override { return type_; }
   ObjectiveNleAd* objectiveFunction() override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
@@ -54,4 +60,7 @@ private:
   Phase::Generic* Xgeneric_ = nullptr;
   Phase::Mass* Xphase_ = nullptr;
   Phase::Mass* Sphase_ = nullptr;
+  // The scan of H or S along T that judges a PH or PS end, kept for the state it was made
+  // at (RisingRoot).
+  std::vector<double> risingRootScan_;
 };

@@ -61,9 +61,17 @@ public:
   const std::string& type() const override { return type_; }
   // Copies "kVL" into the flash's K-values; pressure, temperature and flag are not read.
   void fillkvl(const Value& P, const Value& T, bool all) override;
+  // StreamTwo's flash; a PH or PS end where the stream's H or S falls with T, or met on two
+  // branches where it rises, is judged as in the one-fluid streams (RisingRoot).
+  int solveFlash(bool simultaneous, bool skip) override;
 
   static constexpr std::string_view typeName = Kind::typeName;
   static const std::string type_;
+
+private:
+  // The scan of H or S along T that judges a PH or PS end, kept for the state and table it
+  // was made at (RisingRoot).
+  std::vector<double> risingRootScan_;
 };
 
 using StreamTabularLiquidVapor = StreamTabular<streamtabular::LiquidVapor>;

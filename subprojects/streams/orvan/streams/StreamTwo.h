@@ -109,6 +109,11 @@ public:
   // The ideal stream's PH and PS that fail are started again the same way, from the
   // temperature whose Rachford-Rice split meets the specification.
   int solveFlash(bool simultaneous, bool skip) override;
+  // The last step of solveFlash (public for the bench): a converged one-phase PH or PS end
+  // of a fluid whose phases take their heats from the ideal model of their kind (PC-SAFT)
+  // whose specification a lone root of the other kind meets too is refused, both
+  // temperatures named (see the .cc); the state is left as it was. Returns the flash's code.
+  int refuseOtherKind(int code);
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
   // The phases' pressure rows; a phase the judge holds absent at the end of its branch
   // (see heldAbsent_) has its density held there as its row instead.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "../RisingRoot.h"
 #include "orvan/components/ListComponents.h"
+#include "orvan/phases/Generic.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/Printed.h"
@@ -94,6 +96,26 @@ void StreamTabular<Kind>::fillkvl(const Value&, const Value&, bool) {
   ORVAN_LOG(3, "Entered");
   copyTable(this->kVL_, __PRETTY_FUNCTION__);
   ORVAN_LOG(4, "Done");
+}
+
+template <class Kind>
+int StreamTabular<Kind>::solveFlash(bool simultaneous, bool skip) try {
+  using Base = StreamTwo<FlashVl>;
+  const int code = Base::solveFlash(simultaneous, skip);
+  if (simultaneous || skip) return code;
+  // The table's K-values do not follow T: the split stays, and H or S along T is that of
+  // the phases' own models, a preset liquid's correlations among them.
+  const bool preset = RisingRoot::presetLiquid(*this->VphaseGeneric) ||
+                      RisingRoot::presetLiquid(*this->LphaseGeneric);
+  std::vector<double> table;
+  for (const Quantity& k : kVL) table.push_back(k.toDouble());
+  return RisingRoot::apply(
+      *this, *this, this->T_, this->clipError_, this->hOffset_, this->sOffset_,
+      this->Tphase->fullTag(), preset, code, [this] { return Base::solveFlash(false, false); },
+      risingRootScan_, table);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 template class StreamTabular<streamtabular::LiquidVapor>;

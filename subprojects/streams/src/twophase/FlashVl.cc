@@ -205,11 +205,16 @@ void FlashVl::calculateSplit(const Vector& z) {
   }
   const double a = alfa_.toDouble();
   const double tolerance = solver_.TOLF();
+  // With every K-value 1 (the nominal phase the feed on its own root, far above a mixture's
+  // pseudo-critical temperature) the sums are 1 and only their rounding would pick a bound
+  // (it sent a vapour at alfa_ = 1 to the liquid's): they decide only where they differ by
+  // more than that.
   const bool mixture = drive_ && present > 1 && !pa;
+  const bool decided = mixture && std::fabs(kz - zk) > 1e-12;
   const bool vapourOnly =
-      mixture && zk <= 1.0 && kz > 1.0 && a != 1.0 && slope1 * std::fabs(a - 1.0) < tolerance;
+      decided && zk <= 1.0 && kz > 1.0 && a != 1.0 && slope1 * std::fabs(a - 1.0) < tolerance;
   const bool liquidOnly =
-      mixture && zk > 1.0 && kz <= 1.0 && a != 0.0 && slope0 * std::fabs(a) < tolerance;
+      decided && zk > 1.0 && kz <= 1.0 && a != 0.0 && slope0 * std::fabs(a) < tolerance;
   const bool outside = mixture && (a < 0.0 || a > 1.0 || vapourOnly || liquidOnly);
   beyondBound_ = outside;
   if (outside) {

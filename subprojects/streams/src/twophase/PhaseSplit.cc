@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
@@ -41,12 +42,13 @@ std::vector<Value> asValues(const std::vector<double>& x) {
   return v;
 }
 
-bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
-                Root& out) {
+// Every stable root of x with a finite Gibbs energy, lightest first.
+std::vector<Root> allRoots(Phase::EosInterface& eos, double P, double T,
+                           const std::vector<double>& x) {
   const std::vector<Value> xv = asValues(x);
   const Vector X(xv);
   const std::vector<double> roots = eos.stableRoots(P, T, X);
-  bool found = false;
+  std::vector<Root> out;
   std::vector<double> lnphi(x.size());
   for (double beta : roots) {
     double rho = 0.0;
@@ -59,15 +61,24 @@ bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<
     for (std::size_t i = 0; i < x.size(); ++i)
       if (x[i] > 0.0) g += x[i] * (std::log(x[i]) + lnphi[i]);
     if (!std::isfinite(g)) continue;
-    if (!found || g < out.g) {
-      out.beta = beta;
-      out.rho = rho;
-      out.g = g;
-      out.lnphi = lnphi;
-      found = true;
-    }
+    out.push_back(Root{beta, rho, g, lnphi});
   }
-  return found;
+  return out;
+}
+
+// The lowest-Gibbs of roots into out; false where there is none.
+bool lowestOf(const std::vector<Root>& roots, Root& out) {
+  const Root* best = nullptr;
+  for (const Root& r : roots)
+    if (best == nullptr || r.g < best->g) best = &r;
+  if (best == nullptr) return false;
+  out = *best;
+  return true;
+}
+
+bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
+                Root& out) {
+  return lowestOf(allRoots(eos, P, T, x), out);
 }
 
 // The stable root of the raw pressure at P nearest beta0, by Newton's method on the branch
@@ -203,6 +214,25 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
   return t;
 }
 
+// Trial phases from the other stable roots of w beside its lowest-Gibbs one: the first
+// substitution step taken on that root, W_i = w_i phi_i(lowest) / phi_i(other). Near a
+// saturation of a nearly pure fluid the phase of the same composition on the other branch
+// lies just above the tangent plane, and dissolving the traces takes it below; Wilson's
+// trials run to the traces' own phases (water, CO2) and never see it.
+std::vector<Trial> otherRootTrials(Phase::EosInterface& eos, double P, double T,
+                                   const std::vector<double>& w, const std::vector<double>& d,
+                                   const std::vector<Root>& roots, const Root& lowest) {
+  std::vector<Trial> out;
+  for (const Root& r : roots) {
+    if (r.beta == lowest.beta) continue;
+    std::vector<double> W(w.size(), 0.0);
+    for (std::size_t i = 0; i < w.size(); ++i)
+      if (w[i] > 0.0) W[i] = std::exp(d[i] - r.lnphi[i]);
+    out.push_back(stationary(eos, P, T, w, d, W));
+  }
+  return out;
+}
+
 }  // namespace
 
 bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,
@@ -238,31 +268,38 @@ bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<
     const std::vector<double>& w = liquid ? x : y;
     const std::vector<double>& other = liquid ? y : x;
     const std::size_t n = w.size();
+    const std::vector<Root> roots = allRoots(eos, P, T, w);
     Root phase;
-    if (!lowestRoot(eos, P, T, w, phase)) continue;
+    if (!lowestOf(roots, phase)) continue;
     // The liquid-like trial of each: a vapour-like one from the liquid runs to the vapour
-    // (or a lighter one), which only the gas is.
+    // (or a lighter one), which only the gas is. Then the trials from the phase's other
+    // roots (a supersaturated gas beside a water liquid condenses a liquid of its own kind).
     std::vector<double> d(n), wl(n);
     for (std::size_t i = 0; i < n; ++i) {
       d[i] = w[i] > 0.0 ? std::log(w[i]) + phase.lnphi[i] : -std::numeric_limits<double>::infinity();
       wl[i] = w[i] / Kw[i];
     }
-    const Trial t = stationary(eos, P, T, w, d, wl);
-    // The split's other phase is a stationary point at zero distance: it is no third one.
-    if (t.trivial || !(t.sumW > 1.0 + 1e-6)) continue;
-    const std::vector<double> trial = normalised(t.W);
-    double apart = 0.0;
-    for (std::size_t i = 0; i < n; ++i) apart += std::fabs(trial[i] - other[i]);
-    if (!(apart > 1e-4)) continue;
-    std::ostringstream text;
-    text.precision(6);
-    text << "its " << (liquid ? "liquid" : "vapour") << " of";
-    for (double v : w) text << " " << v;
-    text << " splits again (a phase of";
-    for (double v : trial) text << " " << v;
-    text << " forms, the tangent-plane distance " << -std::log(t.sumW) << ")";
-    why = text.str();
-    return true;
+    // Whether the trial is a third phase (with why set).
+    auto forms = [&](const Trial& t) {
+      // The split's other phase is a stationary point at zero distance: it is no third one.
+      if (t.trivial || !(t.sumW > 1.0 + 1e-6)) return false;
+      const std::vector<double> trial = normalised(t.W);
+      double apart = 0.0;
+      for (std::size_t i = 0; i < n; ++i) apart += std::fabs(trial[i] - other[i]);
+      if (!(apart > 1e-4)) return false;
+      std::ostringstream text;
+      text.precision(6);
+      text << "its " << (liquid ? "liquid" : "vapour") << " of";
+      for (double v : w) text << " " << v;
+      text << " splits again (a phase of";
+      for (double v : trial) text << " " << v;
+      text << " forms, the tangent-plane distance " << -std::log(t.sumW) << ")";
+      why = text.str();
+      return true;
+    };
+    if (forms(stationary(eos, P, T, w, d, wl))) return true;
+    for (const Trial& t : otherRootTrials(eos, P, T, w, d, roots, phase))
+      if (forms(t)) return true;
   }
   return false;
 }
@@ -271,8 +308,9 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
                 Split& out, std::string& why, bool nominal) {
   const std::vector<double> z = normalised(zIn);
   const std::size_t n = z.size();
+  const std::vector<Root> feedRoots = allRoots(eos, P, T, z);
   Root feed;
-  if (!lowestRoot(eos, P, T, z, feed)) {
+  if (!lowestOf(feedRoots, feed)) {
     why = "the equation of state has no stable root for the feed at this state";
     return false;
   }
@@ -288,19 +326,49 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   const Trial vapourTrial = stationary(eos, P, T, z, d, wv);
   const Trial liquidTrial = stationary(eos, P, T, z, d, wl);
   constexpr double unstableBy = 1e-8;
-  const bool vapourUnstable = !vapourTrial.trivial && vapourTrial.sumW > 1.0 + unstableBy;
-  const bool liquidUnstable = !liquidTrial.trivial && liquidTrial.sumW > 1.0 + unstableBy;
+  auto unstable = [&](const Trial& t) { return !t.trivial && t.sumW > 1.0 + unstableBy; };
+  const bool vapourUnstable = unstable(vapourTrial);
+  const bool liquidUnstable = unstable(liquidTrial);
+
+  // Every trial that lowers the tangent plane, deepest first, with whether it is the lighter
+  // kind (Wilson's vapour-like one, or one from a lighter root of the feed).
+  std::vector<std::pair<const Trial*, bool>> starts;
+  if (vapourUnstable) starts.emplace_back(&vapourTrial, true);
+  if (liquidUnstable) starts.emplace_back(&liquidTrial, false);
+  const std::vector<Trial> rootTrials = otherRootTrials(eos, P, T, z, d, feedRoots, feed);
+  {
+    std::size_t k = 0;
+    for (const Root& r : feedRoots) {
+      if (r.beta == feed.beta) continue;
+      if (unstable(rootTrials[k])) starts.emplace_back(&rootTrials[k], r.beta < feed.beta);
+      ++k;
+    }
+  }
+  std::stable_sort(starts.begin(), starts.end(),
+                   [](const auto& a, const auto& b) { return a.first->sumW > b.first->sumW; });
 
   out = Split{};
   out.K.assign(n, 1.0);
-  if (vapourUnstable || liquidUnstable) {
-    // The deeper trial starts the split.
-    const bool fromVapour =
-        vapourUnstable && (!liquidUnstable || vapourTrial.sumW >= liquidTrial.sumW);
-    const Trial& t = fromVapour ? vapourTrial : liquidTrial;
+  // The split from each trial by substitution; the one of least Gibbs energy is taken: where
+  // several trials lower the plane (a gas that condenses both a water liquid and a liquid of
+  // its own kind), the deepest need not start the split that holds. A trial near one that
+  // started before, or near a phase a split ended on, runs to that split again: skipped.
+  double gBest = feed.g;
+  Split best;
+  std::vector<std::vector<double>> near;  // the trials that started, the phases found
+  for (const auto& [t, fromVapour] : starts) {
+    const std::vector<double> w = normalised(t->W);
+    bool seen = false;
+    for (const std::vector<double>& v : near) {
+      double apart = 0.0;
+      for (std::size_t i = 0; i < n; ++i) apart += std::fabs(w[i] - v[i]);
+      seen = seen || apart < 1e-3;
+    }
+    if (seen) continue;
+    near.push_back(w);
     std::vector<double> K(n, 1.0);
     for (std::size_t i = 0; i < n; ++i)
-      if (z[i] > 0.0) K[i] = fromVapour ? t.W[i] / t.sumW / z[i] : z[i] / (t.W[i] / t.sumW);
+      if (z[i] > 0.0) K[i] = fromVapour ? t->W[i] / t->sumW / z[i] : z[i] / (t->W[i] / t->sumW);
     Root rv, rl;
     double alfa = 0.5, change = 1.0;
     std::vector<double> x(n), y(n);
@@ -331,21 +399,28 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     double distance = 0.0;
     for (std::size_t i = 0; i < n; ++i) distance += std::fabs(x[i] - y[i]);
     const double gSplit = alfa * rv.g + (1.0 - alfa) * rl.g;
-    if (!(change > 1e-7) && alfa > 0.0 && alfa < 1.0 && distance > 1e-5 &&
-        gSplit < feed.g) {
+    if (!(change > 1e-7) && alfa > 0.0 && alfa < 1.0 && distance > 1e-5 && gSplit < gBest) {
+      gBest = gSplit;
       // The lighter phase is the vapour.
       const bool swap = rv.rho > rl.rho;
-      out.twoPhase = true;
-      out.alfa = swap ? 1.0 - alfa : alfa;
-      out.y = swap ? x : y;
-      out.x = swap ? y : x;
-      out.betaV = swap ? rl.beta : rv.beta;
-      out.betaL = swap ? rv.beta : rl.beta;
-      for (std::size_t i = 0; i < n; ++i) out.K[i] = swap ? 1.0 / K[i] : K[i];
-      out.residual = change;
-      refreshK(eos, P, T, out);
-      return true;
+      best = Split{};
+      best.K.assign(n, 1.0);
+      best.twoPhase = true;
+      best.alfa = swap ? 1.0 - alfa : alfa;
+      best.y = swap ? x : y;
+      best.x = swap ? y : x;
+      best.betaV = swap ? rl.beta : rv.beta;
+      best.betaL = swap ? rv.beta : rl.beta;
+      for (std::size_t i = 0; i < n; ++i) best.K[i] = swap ? 1.0 / K[i] : K[i];
+      best.residual = change;
     }
+    near.push_back(x);
+    near.push_back(y);
+  }
+  if (best.twoPhase) {
+    out = best;
+    refreshK(eos, P, T, out);
+    return true;
   }
   // One phase: vapour below the critical reduced density or above the mechanical-critical
   // temperature. The nominal second phase is the stationary point of the tangent-plane

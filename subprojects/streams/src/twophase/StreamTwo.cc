@@ -16,6 +16,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/Pcsaft.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
@@ -445,6 +446,7 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
     if (!simultaneous && !skip && !this->isIdeal()) {
       code = judgeSplit_(code);
       code = refuseThirdPhase_(code);
+      code = refuseOtherKind(code);
     }
   } else if constexpr (std::is_same_v<F, FlashVlT>) {
     if (!simultaneous && !skip) {
@@ -980,6 +982,106 @@ int StreamTwo<F>::refuseThirdPhase_(int code) {
        << " K holds three phases, of which the stream holds two: " << why;
   this->clipError_ = text.str();
   return static_cast<int>(SolverResult::localMinimum);
+}
+
+// PC-SAFT takes a phase's enthalpy, entropy and heat capacity from the ideal model of its
+// kind, with no residual part, and the phase split names a lone root a liquid or a vapour by
+// its density and temperature. Along an isobar above the critical pressure a one-phase H(T)
+// (or S(T)) therefore rises on the liquid's kind up to the temperature where the kind
+// switches, jumps there, and rises again on the vapour's: where the jump is down (CO2 at
+// 50 MPa: the ideal liquid's H at 540 K lies above the ideal vapour's at 550 K) a value in
+// the overlap is met by a liquid below the switch and again by a vapour above it, and the
+// Newton flash ends on the one on its start's side. Such a specification names no single
+// state. Where the jump is up, a value inside it is met by no state; the flash cannot meet
+// its residual there and fails on its own.
+//
+// A one-phase end is checked against the other kind: the other kind's value at the end's
+// temperature bounds it (a vapour above the switch has more than the vapour at a lower
+// temperature, a liquid below it less than the liquid at a higher), which settles nearly
+// every end with one evaluation; past that bound, the other kind's heats (which depend on
+// T, P and the feed's composition alone) meet the specification at one temperature, and the
+// phase split there says whether a lone root of that kind stands at it.
+template <class F>
+int StreamTwo<F>::refuseOtherKind(int code) try {
+  const FlashMode fm = this->flashMode_;
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
+  if (!(code == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return code;
+  const double a = this->alfa_.toDouble();
+  if (a != 0.0 && a != 1.0) return code;
+  if (dynamic_cast<const Phase::Pcsaft*>(&VphaseGeneric->model()) == nullptr ||
+      dynamic_cast<const Phase::Pcsaft*>(&LphaseGeneric->model()) == nullptr)
+    return code;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return code;
+  std::vector<double> z(idx(NCOMPONENTS));
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (components[i]->isSolid()) return code;
+    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+  }
+  const bool h = fm == FlashMode::PH;
+  const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
+  const double P = this->P_.toDouble(), Tend = this->T_.toDouble();
+  if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
+  const double other = a == 0.0 ? 1.0 : 0.0;
+  const Value keptP = this->P_, keptT = this->T_, keptAlfa = this->alfa_;
+  const std::vector<Value> keptK = this->kVL_;
+  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
+  auto restore = [&]() {
+    this->P_ = keptP;
+    this->T_ = keptT;
+    this->alfa_ = keptAlfa;
+    this->kVL_ = keptK;
+    eosV->beta_ = keptBetaV;
+    eosL->beta_ = keptBetaL;
+    this->residualsMissTolerance_();
+  };
+  // The specified quantity of the feed all of the other kind at T, relative to the set-point.
+  auto otherKind = [&](double T, double& g) {
+    try {
+      this->T_ = Value(T, "K");
+      this->alfa_ = Value(other);
+      prepare_residuals();
+      g = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) /
+          std::max(std::fabs(spec), 1.0);
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(g);
+  };
+  double gEnd = 0.0;
+  const bool bounded = otherKind(Tend, gEnd);
+  // A liquid's second root is a vapour above it, which holds more than the vapour at Tend;
+  // a vapour's is a liquid below it, which holds less than the liquid at Tend.
+  if (!bounded || (other == 1.0 ? gEnd >= 0.0 : gEnd <= 0.0)) {
+    restore();
+    return code;
+  }
+  const double T2 = twofluid::rootOutwards(otherKind, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(),
+                                           true, 1e-12, 1e-12);
+  double g2 = 0.0;
+  bool twice = std::isfinite(T2) && otherKind(T2, g2) && std::fabs(g2) <= 1e-10;
+  if (twice) {
+    twofluid::Split s;
+    std::string why;
+    twice = twofluid::phaseSplit(*eosV, P, T2, z, s, why, false) && !s.twoPhase &&
+            s.alfa == other;
+  }
+  restore();
+  if (!twice) return code;
+  const double Tliquid = other == 0.0 ? T2 : Tend, Tvapour = other == 0.0 ? Tend : T2;
+  std::ostringstream text;
+  text.precision(10);
+  text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
+       << " specified is met twice at " << P << " Pa, by a liquid at " << Tliquid
+       << " K and by a vapour at " << Tvapour
+       << " K (each phase takes the heats of its kind's ideal model, which jump where the "
+          "fluid's kind switches from liquid to vapour): it names no single state";
+  this->clipError_ = text.str();
+  return static_cast<int>(SolverResult::localMinimum);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 // Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a

@@ -1,0 +1,83 @@
+#pragma once
+// The root a PH or PS flash ends on, where the specified enthalpy or entropy can fall with T.
+// A heat capacity is positive: the state is where H or S rises with T. The liquids of the
+// presets take H and S from separate correlations of the components, which past the range
+// they were fitted on can fall with T and rise again (nitrogen's liquid entropy at a few bar
+// peaks near 470 K, falls to about 1000 K and rises beyond): a value is then met on a
+// falling branch, or on two rising ones. The one-fluid streams, with or without an inert
+// solid, and the tabular streams judge their ends alike here.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "orvan/value/ValueFwd.h"
+
+namespace Phase {
+class Generic;
+}
+
+class Flash;
+class Stream;
+
+class RisingRoot {
+public:
+  // A PH or PS end of the stream's flash (the same object as flash) that converged within
+  // its tolerance, code 0 and clipError empty, judged; any other mode or end is left as it
+  // is. T, clipError and the offsets of its specification's row are the flash's own; solve solves
+  // the flash again from T without this rule. The state of the verdict stays installed: the end
+  // itself where it is the only root where the value rises with T; the rising root, solved again,
+  // where the end falls (a warning names both); the end where there is no rising root, or more than
+  // one (clipError names them). tag names the phase; anywhere: the stream holds a preset's liquid,
+  // whose H or S may fall anywhere, so a rising end is checked for a second rising root too;
+  // elsewhere only an end where it falls costs more than a step above it. Returns the code of the
+  // last solve. scan is the stream's own store of the scan along T, kept for the mode, P and
+  // composition it was made at (and whatever else the stream puts in extra): flashed again at the
+  // same state, the stream does not scan again.
+  static int apply(Stream& stream, Flash& flash, Value& T, std::string& clipError,
+                   const Value& hOffset, const Value& sOffset, const std::string& tag,
+                   bool anywhere, int code, const std::function<int()>& solve,
+                   std::vector<double>& scan, const std::vector<double>& extra = {});
+
+  // True where the phase is a liquid whose H and S come from the components' liquid
+  // correlations and whose density is no flash unknown (the ideal liquid, the activity
+  // liquids).
+  static bool presetLiquid(const Phase::Generic& phase);
+
+private:
+  // valueAt(T, value): the stream's total H (PH) or S (PS) at T and the flash's P, its
+  // state installed there; false where the model refuses T. solveFrom(T, end): the flash
+  // solved again from T; true where it converged within its tolerance, end its T.
+  using ValueAt = std::function<bool(double T, double& value)>;
+  using SolveFrom = std::function<bool(double T, double& end)>;
+
+  // enthalpy: PH, else PS; [lowest, highest] the stream's range of T.
+  RisingRoot(bool enthalpy, std::string tag, double spec, double lowest, double highest,
+             bool anywhere, ValueAt valueAt, SolveFrom solveFrom, std::vector<double>& scan,
+             std::vector<double> key);
+  // valueAt_ counts through this object.
+  RisingRoot(const RisingRoot&) = delete;
+  RisingRoot& operator=(const RisingRoot&) = delete;
+  // The verdict on the end at found into warning_ and error_.
+  void judge(double found);
+  // The samples of the scan: from the store where its key is this state's, else evaluated
+  // and stored.
+  void sample_(std::vector<double>& T, std::vector<double>& v);
+  // The roots in [lowest, highest] where the value rises through the specification, each
+  // bracketed by two temperatures, from a scan in ln T refined at extrema near it.
+  std::vector<std::pair<double, double>> risingBrackets_();
+  // The root within a bracket (value below the specification at a, above at b), bisected.
+  double closeIn_(double a, double b);
+  std::string what_() const;
+
+  bool enthalpy_;
+  std::string tag_;
+  double spec_, lowest_, highest_;
+  bool anywhere_;
+  ValueAt valueAt_;
+  SolveFrom solveFrom_;
+  std::vector<double>& scan_;
+  std::vector<double> key_;
+  std::string warning_, error_;
+  int evaluations_ = 0;
+};

@@ -1,0 +1,90 @@
+#pragma once
+// What the sweeps over every registered stream type share: the component sets they install
+// (with the model parameters each set needs), a flash run that turns a throw into its
+// message, and the flash's own tolerance.
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "KernelGas.h"
+#include "TwoFluidTesting.h"
+#include "WaterAlcohols.h"
+#include "orvan/components/purecomps/water.h"
+#include "orvan/components/testing/ScopedComponents.h"
+#include "orvan/core/SolverNleRecipes.h"
+#include "orvan/phases/ActivityParameters.h"
+#include "orvan/phases/PcsaftParameters.h"
+#include "orvan/phases/testing/GergComponents.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/utility/Error.h"
+
+namespace teststreams {
+
+// The component sets of the sweeps.
+enum class Set {
+  kernel,    // CO2, CH4, H2O, N2, O2
+  pcsaft,    // the kernel's, with PC-SAFT parameters
+  gerg,      // the 18 GERG-2004 components
+  water,     // water alone
+  activity,  // water, methanol, ethanol with NRTL pair parameters and UNIFAC groups
+};
+
+inline void install(Set set) {
+  switch (set) {
+    case Set::kernel:
+    case Set::pcsaft: setKernelComponents(); break;
+    case Set::gerg: orvantesting::ScopedComponents::install(testmodels::gergComponents()); break;
+    case Set::water: orvantesting::ScopedComponents::install({new purecomps::water("H2O")}); break;
+    case Set::activity: installWaterAlcohols(); break;
+  }
+}
+
+inline void uninstall(Set set) {
+  using namespace Phase::Activity;
+  if (set == Set::pcsaft) Phase::PcsaftParameters::resize(0);
+  if (set == Set::activity) {
+    ParametersNrtl1::resize();
+    ParametersNrtl2::resize();
+    ParametersUnifac::clearComponents();
+  }
+  orvantesting::ScopedComponents::install({});
+}
+
+// Gross and Sadowski's non-associating parameters of the kernel's components; a stream built
+// first sizes the store to the component list and must live while they are used.
+inline std::unique_ptr<Stream> pcsaftParameters() {
+  auto holder =
+      createStream<Stream>("StreamPcsaftVapor", Orvan::Persistency::Defaults("H", "store"));
+  Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
+  Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
+  Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
+  Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
+  Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
+  return holder;
+}
+
+// Runs the stream's flash; false where it threw, with the message in thrown.
+inline bool runFlash(Stream& s, std::string& thrown) {
+  try {
+    s.go(Calculatable::sequential, 0);
+  } catch (Error& e) {
+    thrown = e.message();
+    return false;
+  } catch (std::exception& e) {
+    thrown = e.what();
+    return false;
+  }
+  return true;
+}
+
+// The tolerance the stream's flash solver converges its residuals to.
+inline double flashTolerance(Stream& s) {
+  const auto* recipes = dynamic_cast<const SolverNleRecipes*>(s.solver());
+  return recipes ? recipes->TOLF() : 1e-8;
+}
+
+inline double vapourFraction(Stream& s) {
+  return dynamic_cast<Phase::Mass&>(s.at("Vphase")).fraction.toDouble();
+}
+
+}  // namespace teststreams

@@ -415,7 +415,7 @@ TEST_F(SolidBearingKernelFeed, MethaneWithN2IsOnePhaseWithNoTraceBesideIt) {
     double T, P, n2, v, fraction;  // K, Pa, N2 fraction, m3/kmol, vapour fraction
   } const cases[] = {{150.0, 20e5, 0.03, 0.0467178121112, 0.0},
                      {185.0, 40e5, 0.03, 0.196782774483, 1.0},
-                     {191.0, 49e5, 0.01, 0.0907034947913, 0.0}};
+                     {191.0, 49e5, 0.01, 0.0907034947913, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
     auto s = teststreams::pt("StreamKwongRedlichSoaveLiquidSolidVapor", c.P, c.T,
@@ -445,12 +445,7 @@ TEST_F(SolidBearingKernelFeed, DISABLED_MethaneWithCo2OrN2AcrossItsCriticalRegio
        {0.0, 0.99, 0.0, 0.01, 0.0}, {0.0, 0.95, 0.0, 0.05, 0.0}},
       steps(150.0, 200.0, 1.0), steps(20.0, 60.0, 1.0));
   EXPECT_EQ(c.states, 5 * 51 * 41);
-  // One state differs in name only: a fluid past its critical temperature held whole on one
-  // root with every K-value 1, whose split names it vapour; the solid-free stream's own
-  // judge finds that split too, but its bound follows the rounding of sum z_i K_i about 1
-  // and reads liquid (the same molar volume, enthalpy and entropy).
-  EXPECT_EQ(c.wrong,
-            std::vector<std::string>{"feed 3 at 196 K, 55 bar: vapour fraction 1 against 0"});
+  EXPECT_EQ(c.wrong, std::vector<std::string>{});
   EXPECT_EQ(c.answeredWithout, c.states);
   EXPECT_EQ(c.answered, c.states);
   EXPECT_EQ(c.differing, std::vector<std::string>{});

@@ -145,10 +145,8 @@ private:
   std::vector<double> fluidComposition_() const;
   // Whether the flash's end is the equilibrium split of the fluid at its own P and T (each
   // phase present on its lowest-Gibbs root, the fraction and compositions those of the
-  // split); true where the split cannot be formed. With eitherBound, a one-phase fluid
-  // held whole by both phases on the split's root (every K-value 1) is that split at
-  // either bound.
-  bool isTheSplit_(bool eitherBound = false);
+  // split); true where the split cannot be formed.
+  bool isTheSplit_();
   // The verdict of the equation-of-state forms on a converged end that is not the split at
   // its state: a PT flash starts again from the split and is polished; otherwise, or where
   // the polish leaves it, the flash fails with why.

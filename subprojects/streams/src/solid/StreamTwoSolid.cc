@@ -666,7 +666,7 @@ std::vector<double> StreamTwoSolid<F>::fluidComposition_() const {
 }
 
 template <class F>
-bool StreamTwoSolid<F>::isTheSplit_(bool eitherBound) {
+bool StreamTwoSolid<F>::isTheSplit_() {
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
   const std::vector<double> z = fluidComposition_();
@@ -709,22 +709,10 @@ bool StreamTwoSolid<F>::isTheSplit_(bool eitherBound) {
     return true;
   }
   // One phase, of the split's kind, on the split's root.
+  if (!(std::fabs(a - s.alfa) <= 1e-6)) return false;
+  const double beta = (a > 0.5 ? eosV : eosL)->beta_.toDouble();
   const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
-  const auto onRoot = [&](const Phase::EosInterface* eos) {
-    return std::fabs(eos->beta_.toDouble() - ref) <= 1e-4 * ref;
-  };
-  if (std::fabs(a - s.alfa) <= 1e-6) return onRoot(a > 0.5 ? eosV : eosL);
-  // Both phases the one fluid on the split's root, every K-value 1 (past the critical
-  // temperature): where the split itself, installed, is taken to the other bound, that
-  // follows the rounding of sum z_i K_i about 1 in the flash layer's test of a split past
-  // its bound and names nothing; the fluid is the state either way (methane with 1 % N2 at
-  // 191 K and 49 bar).
-  if (!eitherBound || (a != 0.0 && a != 1.0)) return false;
-  for (int i = 0; i < NCOMPONENTS; ++i)
-    if (!components[i]->isSolid() && z[idx(i)] > 0.0 &&
-        !(std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6))
-      return false;
-  return onRoot(eosV) && onRoot(eosL);
+  return std::fabs(beta - ref) <= 1e-4 * ref;
 }
 
 // The Newton flash of the equation-of-state form takes any end whose residuals it meets: a
@@ -874,7 +862,7 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
         }
       }
       if (this->residualsMissTolerance_().empty() && substituteDensity_().empty() &&
-          isTheSplit_(true))
+          isTheSplit_())
         return 0;
     }
     this->clipError_ = endClip;

@@ -65,7 +65,8 @@ double rootMiss(Stream& s, double T, double P) {
     auto& properties = dynamic_cast<Phase::MassMolarProperties&>(*phase);
     std::vector<double> x(static_cast<std::size_t>(NCOMPONENTS));
     double sum = 0.0;
-    for (int i = 0; i < NCOMPONENTS; ++i) sum += x[static_cast<std::size_t>(i)] = properties.x[i].toDouble();
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      sum += x[static_cast<std::size_t>(i)] = properties.x[i].toDouble();
     for (double& xi : x) xi /= sum;
     miss = std::max(miss, std::fabs(srkPressure(T, properties.v.toDouble(), x) / P - 1.0));
   }
@@ -227,8 +228,8 @@ std::vector<double> steps(double from, double to, double step) {
 // density lies beyond the vapour's branch): every state the solid-free stream answers is
 // answered on its roots with the same state, and no other.
 TEST_F(SolidBearing, MethaneNearItsCriticalPointSweep) {
-  const SweepCounts c = sweepAgainstSolidFree({{1.0, 0.0}}, steps(185.0, 195.0, 1.0),
-                                              steps(40.0, 50.0, 1.0));
+  const SweepCounts c =
+      sweepAgainstSolidFree({{1.0, 0.0}}, steps(185.0, 195.0, 1.0), steps(40.0, 50.0, 1.0));
   EXPECT_EQ(c.states, 121);
   EXPECT_EQ(c.wrong, std::vector<std::string>{});
   EXPECT_EQ(c.answeredWithout, 121);
@@ -253,8 +254,8 @@ RoundTrips methaneRoundTrips(const std::vector<double>& Ts, const std::vector<do
       EXPECT_EQ(teststreams::messages(*ref), "") << T << " K " << P << " bar";
       for (const char* mode : {"PH", "PS"})
         for (const double T0 : {T - 30.0, T + 30.0}) {
-          auto s = teststreams::from("StreamKwongRedlichSoaveLiquidSolidVapor", mode, *ref,
-                                     P * 1e5, T0, {1.0, 0.0});
+          auto s = teststreams::from("StreamKwongRedlichSoaveLiquidSolidVapor", mode, *ref, P * 1e5,
+                                     T0, {1.0, 0.0});
           ++c.trips;
           if (!s->errors.value.empty()) continue;
           const double v = total(*s).v.toDouble(), vref = total(*ref).v.toDouble();
@@ -264,8 +265,8 @@ RoundTrips methaneRoundTrips(const std::vector<double>& Ts, const std::vector<do
           }
           std::ostringstream text;
           text.precision(10);
-          text << mode << " at " << T << " K, " << P << " bar from " << T0 << " K: "
-               << s->T.toDouble() << " K, v " << v << " against " << vref;
+          text << mode << " at " << T << " K, " << P << " bar from " << T0
+               << " K: " << s->T.toDouble() << " K, v " << v << " against " << vref;
           c.wrong.push_back(text.str());
         }
     }
@@ -299,12 +300,9 @@ TEST_F(SolidBearing, DISABLED_MethaneNearItsCriticalPointRoundTripsFine) {
 TEST_F(SolidBearing, MethaneOnePhaseWhoseOtherPhaseHasNoRoot) {
   struct Case {
     double T, P, v, fraction;  // K, Pa, m3/kmol, vapour fraction
-  } const cases[] = {{185.0, 45e5, 0.06951058558, 0.0},
-                     {188.0, 45e5, 0.07868590459, 0.0},
-                     {191.0, 40e5, 0.2344919202, 1.0},
-                     {191.0, 48e5, 0.08962874696, 1.0},
-                     {191.0, 55e5, 0.0753287101858, 1.0},
-                     {192.0, 49e5, 0.0952196781, 1.0}};
+  } const cases[] = {{185.0, 45e5, 0.06951058558, 0.0},   {188.0, 45e5, 0.07868590459, 0.0},
+                     {191.0, 40e5, 0.2344919202, 1.0},    {191.0, 48e5, 0.08962874696, 1.0},
+                     {191.0, 55e5, 0.0753287101858, 1.0}, {192.0, 49e5, 0.0952196781, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
     auto s = teststreams::pt("StreamKwongRedlichSoaveLiquidSolidVapor", c.P, c.T, {1.0, 0.0});
@@ -440,10 +438,12 @@ TEST_F(SolidBearingKernelFeed, MethaneWithLittleCo2OrN2AcrossItsCriticalRegionSw
 
 // The same at every kelvin and bar, with 1 % and 5 % of CO2 or N2 (about 2 minutes).
 TEST_F(SolidBearingKernelFeed, DISABLED_MethaneWithCo2OrN2AcrossItsCriticalRegionFineSweep) {
-  const SweepCounts c = sweepAgainstSolidFree(
-      {methaneKernelOrder, {0.01, 0.99, 0.0, 0.0, 0.0}, {0.05, 0.95, 0.0, 0.0, 0.0},
-       {0.0, 0.99, 0.0, 0.01, 0.0}, {0.0, 0.95, 0.0, 0.05, 0.0}},
-      steps(150.0, 200.0, 1.0), steps(20.0, 60.0, 1.0));
+  const SweepCounts c = sweepAgainstSolidFree({methaneKernelOrder,
+                                               {0.01, 0.99, 0.0, 0.0, 0.0},
+                                               {0.05, 0.95, 0.0, 0.0, 0.0},
+                                               {0.0, 0.99, 0.0, 0.01, 0.0},
+                                               {0.0, 0.95, 0.0, 0.05, 0.0}},
+                                              steps(150.0, 200.0, 1.0), steps(20.0, 60.0, 1.0));
   EXPECT_EQ(c.states, 5 * 51 * 41);
   EXPECT_EQ(c.wrong, std::vector<std::string>{});
   EXPECT_EQ(c.answeredWithout, c.states);

@@ -467,8 +467,7 @@ int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint
   const int n = Stream::calculateResidualsEos(residuals, offset);
   if (heldAbsent_ < 0) return n;
   // The vapour's row holds the density specification (see calculateResidualsEquilibrium).
-  if (heldAbsent_ == 0 &&
-      (this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT))
+  if (heldAbsent_ == 0 && (this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT))
     return n;
   Phase::Generic* phase = heldAbsent_ == 0 ? VphaseGeneric : LphaseGeneric;
   auto* eos = dynamic_cast<Phase::EosInterface*>(&phase->model());
@@ -484,8 +483,8 @@ template <class F>
 typename StreamTwoSolid<F>::Kept StreamTwoSolid<F>::keep_() {
   auto& eosV = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());
   auto& eosL = dynamic_cast<Phase::EosInterface&>(LphaseGeneric->model());
-  return {this->P_, this->T_, this->alfa_, this->kVL_, eosV.beta_, eosL.beta_, heldAbsent_,
-          heldBeta_};
+  return {this->P_,   this->T_,   this->alfa_, this->kVL_,
+          eosV.beta_, eosL.beta_, heldAbsent_, heldBeta_};
 }
 
 template <class F>
@@ -861,8 +860,7 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
           if (worst < 1e-12) break;
         }
       }
-      if (this->residualsMissTolerance_().empty() && substituteDensity_().empty() &&
-          isTheSplit_())
+      if (this->residualsMissTolerance_().empty() && substituteDensity_().empty() && isTheSplit_())
         return 0;
     }
     this->clipError_ = endClip;

@@ -121,6 +121,8 @@ TEST_F(AbsentPhase, HoldsNoPlaceholders) {
       {"StreamKwongRedlichSoaveLiquidVapor", &water, 1e5, 450.0, 1.0, 300.0},
       {"StreamPengRobinsonLiquidVapor", &water, 1e5, 300.0, 0.0, 450.0},
       {"StreamPengRobinsonLiquidVapor", &water, 1e5, 450.0, 1.0, 300.0},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", &water, 1e5, 300.0, 0.0, 450.0},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", &water, 1e5, 450.0, 1.0, 300.0},
   };
   for (const OnePhase& c : cases) expectAbsentCleared(c);
 }

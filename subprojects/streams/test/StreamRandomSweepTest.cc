@@ -83,14 +83,12 @@ struct Family {
 
 void PrintTo(const Family& f, std::ostream* os) { *os << f.type; }
 
-// The states still open in the enabled sweep, each named. Both are bubble points flashed PH
-// from 100 K above: the enthalpy row, relative to |H| that holds the formation enthalpies,
+// The states still open in the enabled sweep, each named: a bubble point flashed PH from
+// 100 K above, where the enthalpy row, relative to |H| that holds the formation enthalpies,
 // leaves a vapour fraction of about 2e-8 where the state has none, and its volume is that
-// much off; the solid-bearing stream besides forms its volume with a vapour its phase list
-// shows as absent.
+// much off.
 const std::vector<Open> quickOpen = {
     {"StreamNrtl1LiquidVapor", 0, "PA0.0>PH"},
-    {"StreamNrtl1LiquidSolidVapor", 0, "PA0.0>PH"},
 };
 
 struct Counts {
@@ -522,10 +520,10 @@ std::vector<Family> families() {
       {"StreamKwongRedlichSoaveSolidVapor", Set::kernel, gas, dense, 6, 10000, 59},
       {"StreamNrtl1LiquidSolid", Set::activity, activity, one, 6, 10000},
       {"StreamNrtl2LiquidSolid", Set::activity, activity, one, 6, 10000},
-      {"StreamIdealLiquidSolidVapor", Set::kernel, fluid, two, 6, 10000, 548},
-      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, fluid, two, 3, 500, 26},
-      {"StreamNrtl1LiquidSolidVapor", Set::activity, activity, two, 4, 4000, 1175},
-      {"StreamNrtl2LiquidSolidVapor", Set::activity, activity, two, 4, 4000, 1117},
+      {"StreamIdealLiquidSolidVapor", Set::kernel, fluid, two, 6, 10000, 45},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, fluid, two, 3, 500, 13},
+      {"StreamNrtl1LiquidSolidVapor", Set::activity, activity, two, 4, 4000, 154},
+      {"StreamNrtl2LiquidSolidVapor", Set::activity, activity, two, 4, 4000, 155},
       {"StreamIapwsLiquidVapor", Set::water, water, two, 3, 800, 2},
   };
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,15 +43,34 @@ std::unique_ptr<Stream> create(const std::string& type) {
   return teststreams::createStream<Stream>(type, Defaults("S", "solid-bearing"));
 }
 
-// The Soave-Redlich-Kwong pressure of pure methane (component 0) at molar volume v
-// (m3/kmol) and T, worked out apart from the library.
-double srkPressure(double T, double v) {
+// The Soave-Redlich-Kwong pressure of a fluid of mole fractions x over the component list
+// at molar volume v (m3/kmol) and T, worked out apart from the library.
+double srkPressure(double T, double v, const std::vector<double>& x) {
   const cubicref::Form f = cubicref::soaveRedlichKwong();
-  const std::vector<cubicref::Pure> pure = {{components[0]->Tc().toDouble(),
-                                             components[0]->Pc().toDouble(),
-                                             components[0]->omega().toDouble()}};
-  const cubicref::Mixture m = cubicref::mix(f, pure, {1.0}, T);
+  std::vector<cubicref::Pure> pure;
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    pure.push_back({components[i]->Tc().toDouble(), components[i]->Pc().toDouble(),
+                    components[i]->omega().toDouble()});
+  const cubicref::Mixture m = cubicref::mix(f, pure, x, T);
   return cubicref::pressure(f, T, v, m.am, m.bm);
+}
+
+// The largest |P_eos(v, T) / P - 1| over the fluid phases the stream holds, each on its own
+// molar volume and composition.
+double rootMiss(Stream& s, double T, double P) {
+  double miss = 0.0;
+  for (PhaseIndex index : {PhaseIndex::vapor, PhaseIndex::liquid1}) {
+    if (!(s.Fraction(index, false).toDouble() > 0.0)) continue;
+    Phase::Mass* phase = index == PhaseIndex::vapor ? s.phases()[0] : s.phases()[1];
+    auto& properties = dynamic_cast<Phase::MassMolarProperties&>(*phase);
+    std::vector<double> x(static_cast<std::size_t>(NCOMPONENTS));
+    double sum = 0.0;
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      sum += x[static_cast<std::size_t>(i)] = properties.x[i].toDouble();
+    for (double& xi : x) xi /= sum;
+    miss = std::max(miss, std::fabs(srkPressure(T, properties.v.toDouble(), x) / P - 1.0));
+  }
+  return miss;
 }
 
 struct Outcome {
@@ -70,12 +90,7 @@ Outcome methanePt(double T, double P,
   Outcome o;
   o.error = !s->errors.value.empty();
   o.success = !o.error;
-  for (PhaseIndex index : {PhaseIndex::vapor, PhaseIndex::liquid1}) {
-    if (!(s->Fraction(index, false).toDouble() > 0.0)) continue;
-    Phase::Mass* phase = index == PhaseIndex::vapor ? s->phases()[0] : s->phases()[1];
-    const double v = dynamic_cast<Phase::MassMolarProperties&>(*phase).v.toDouble();
-    o.miss = std::max(o.miss, std::fabs(srkPressure(T, v) / P - 1.0));
-  }
+  o.miss = rootMiss(*s, T, P);
   return o;
 }
 
@@ -142,44 +157,161 @@ TEST_F(SolidBearing, WaterRtAtItsLiquidDensityIsNoWrongState) {
   }
 }
 
-// The molar volume of pure methane's PT state in the stream of the type; NaN where it
-// records an error.
-double methaneVolume(double T, double P, const char* type) {
-  std::unique_ptr<Stream> s = create(type);
-  setFeed(*s, P, T, 0.001, {1.0, 0.0});
-  s->go(Calculatable::sequential, 0);
-  return s->errors.value.empty() ? total(*s).v.toDouble() : NAN;
+// A PT state of the feed z flashed by the solid-bearing stream and by the solid-free stream
+// of the same equation. A success of the solid-bearing one is wrong where a phase it holds
+// is off its root (P_eos / P - 1 beyond 1e-8), where its molar volume or vapour fraction is
+// not the solid-free stream's (1e-8), or where the solid-free stream has no answer.
+struct AgainstSolidFree {
+  bool answered = false, answeredWithout = false;
+  std::string wrong;  // why the success is wrong; empty where it is none
+};
+
+AgainstSolidFree againstSolidFree(double T, double P, const std::vector<double>& z) {
+  auto s = teststreams::pt("StreamKwongRedlichSoaveLiquidSolidVapor", P, T, z);
+  auto ref = teststreams::pt("StreamKwongRedlichSoaveLiquidVapor", P, T, z);
+  AgainstSolidFree a;
+  a.answered = s->errors.value.empty();
+  a.answeredWithout = ref->errors.value.empty();
+  if (!a.answered) return a;
+  std::ostringstream text;
+  text.precision(12);
+  if (const double miss = rootMiss(*s, T, P); !(miss < 1e-8)) text << " P_eos/P - 1 " << miss;
+  if (!a.answeredWithout) {
+    text << " answered where the solid-free stream records an error";
+  } else {
+    const auto fraction = [](Stream& x) {
+      return dynamic_cast<Phase::Mass&>(x.at("Vphase")).fraction.toDouble();
+    };
+    const double v = total(*s).v.toDouble(), vref = total(*ref).v.toDouble();
+    if (!(std::fabs(v / vref - 1.0) < 1e-8)) text << " v " << v << " against " << vref;
+    if (!(std::fabs(fraction(*s) - fraction(*ref)) < 1e-8))
+      text << " vapour fraction " << fraction(*s) << " against " << fraction(*ref);
+  }
+  a.wrong = text.str();
+  return a;
 }
 
-// Around the critical point: every success on roots and on the state of the solid-free
-// stream (its split judged), every other end an error.
+struct SweepCounts {
+  int states = 0, answered = 0, answeredWithout = 0;
+  // The wrong successes, each named with why, and the states one stream answers and the
+  // other does not, named.
+  std::vector<std::string> wrong, differing;
+};
+
+// Every feed over the (T, P) grid, P in bar.
+SweepCounts sweepAgainstSolidFree(const std::vector<std::vector<double>>& feeds,
+                                  const std::vector<double>& Ts, const std::vector<double>& Ps) {
+  SweepCounts c;
+  for (std::size_t f = 0; f < feeds.size(); ++f)
+    for (const double T : Ts)
+      for (const double P : Ps) {
+        const AgainstSolidFree a = againstSolidFree(T, P * 1e5, feeds[f]);
+        std::ostringstream name;
+        name << "feed " << f << " at " << T << " K, " << P << " bar";
+        ++c.states;
+        c.answered += a.answered;
+        c.answeredWithout += a.answeredWithout;
+        if (!a.wrong.empty()) c.wrong.push_back(name.str() + ":" + a.wrong);
+        if (a.answered != a.answeredWithout) c.differing.push_back(name.str());
+      }
+  return c;
+}
+
+std::vector<double> steps(double from, double to, double step) {
+  std::vector<double> v;
+  for (double x = from; x <= to + 1e-9 * step; x += step) v.push_back(x);
+  return v;
+}
+
+// Around the critical point, across the saturation line and into the compressed liquid
+// whose vapour has no root (and the dense fluid past the critical temperature whose
+// density lies beyond the vapour's branch): every state the solid-free stream answers is
+// answered on its roots with the same state, and no other.
 TEST_F(SolidBearing, MethaneNearItsCriticalPointSweep) {
-  int wrong = 0, successes = 0, errors = 0;
-  for (int i = 0; i <= 10; ++i)
-    for (int j = 0; j <= 10; ++j) {
-      const double T = 185.0 + i, P = (40.0 + j) * 1e5;
-      const Outcome o = methanePt(T, P);
-      if (o.success && !(o.miss < 1e-8)) {
-        ++wrong;
-        ADD_FAILURE() << T << " K " << P << " Pa: P_eos/P - 1 = " << o.miss;
-      }
-      if (o.success) {
-        const double v = methaneVolume(T, P, "StreamKwongRedlichSoaveLiquidSolidVapor");
-        const double ref = methaneVolume(T, P, "StreamKwongRedlichSoaveLiquidVapor");
-        if (!(std::fabs(v / ref - 1.0) < 1e-8)) {
-          ++wrong;
-          ADD_FAILURE() << T << " K " << P << " Pa: v " << v << " against " << ref;
+  const SweepCounts c =
+      sweepAgainstSolidFree({{1.0, 0.0}}, steps(185.0, 195.0, 1.0), steps(40.0, 50.0, 1.0));
+  EXPECT_EQ(c.states, 121);
+  EXPECT_EQ(c.wrong, std::vector<std::string>{});
+  EXPECT_EQ(c.answeredWithout, 121);
+  EXPECT_EQ(c.answered, 121);
+  EXPECT_EQ(c.differing, std::vector<std::string>{});
+}
+
+// PH and PS on the enthalpy and entropy of each state (T in K, P in bar) of the solid-free
+// stream, from fresh streams 30 K below and above: the trips made, those that came back
+// (to the state's temperature within 1e-4 K on its molar volume within 1e-8), and the
+// wrong successes named.
+struct RoundTrips {
+  int trips = 0, back = 0;
+  std::vector<std::string> wrong;
+};
+
+RoundTrips methaneRoundTrips(const std::vector<double>& Ts, const std::vector<double>& Ps) {
+  RoundTrips c;
+  for (const double T : Ts)
+    for (const double P : Ps) {
+      auto ref = teststreams::pt("StreamKwongRedlichSoaveLiquidVapor", P * 1e5, T, {1.0, 0.0});
+      EXPECT_EQ(teststreams::messages(*ref), "") << T << " K " << P << " bar";
+      for (const char* mode : {"PH", "PS"})
+        for (const double T0 : {T - 30.0, T + 30.0}) {
+          auto s = teststreams::from("StreamKwongRedlichSoaveLiquidSolidVapor", mode, *ref, P * 1e5,
+                                     T0, {1.0, 0.0});
+          ++c.trips;
+          if (!s->errors.value.empty()) continue;
+          const double v = total(*s).v.toDouble(), vref = total(*ref).v.toDouble();
+          if (std::fabs(s->T.toDouble() - T) <= 1e-4 && std::fabs(v / vref - 1.0) < 1e-8) {
+            ++c.back;
+            continue;
+          }
+          std::ostringstream text;
+          text.precision(10);
+          text << mode << " at " << T << " K, " << P << " bar from " << T0
+               << " K: " << s->T.toDouble() << " K, v " << v << " against " << vref;
+          c.wrong.push_back(text.str());
         }
-      }
-      successes += o.success;
-      errors += o.error;
     }
-  EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(successes + errors, 121);
-  // Where the flash ends on the substitute of a branch it says so; 67 of the states find
-  // their phase (the solid-free stream, whose absent phase is held at its branch's end,
-  // finds all 121). The compressed liquid at 185-190 K and 40-50 bar is the rest.
-  EXPECT_EQ(successes, 67);
+  return c;
+}
+
+// The compressed liquid's round trips ended "plateau" or the like, and the dense fluid at
+// 192 K and 48 bar came back 0.8 mK (PH) and 0.43 mK (PS) high as a success.
+TEST_F(SolidBearing, MethaneNearItsCriticalPointRoundTrips) {
+  const RoundTrips c = methaneRoundTrips(steps(185.0, 195.0, 1.0), {44.0, 48.0});
+  EXPECT_EQ(c.trips, 11 * 2 * 4);
+  EXPECT_EQ(c.back, c.trips);
+  EXPECT_EQ(c.wrong, std::vector<std::string>{});
+}
+
+// The same at every bar from 40 to 50 (about 20 s).
+TEST_F(SolidBearing, DISABLED_MethaneNearItsCriticalPointRoundTripsFine) {
+  const RoundTrips c = methaneRoundTrips(steps(185.0, 195.0, 1.0), steps(40.0, 50.0, 1.0));
+  EXPECT_EQ(c.trips, 11 * 11 * 4);
+  EXPECT_EQ(c.back, c.trips);
+  EXPECT_EQ(c.wrong, std::vector<std::string>{});
+}
+
+// One phase whose other phase has no root of its kind at the state: compressed liquid
+// methane below its critical temperature beyond the vapour's spinodal, a light fluid just
+// above it beyond the liquid's, and the dense fluid above it that the phase split names
+// vapour, at a density beyond the vapour's branch (b/v 0.3135 at 192 K against the branch's
+// 0.3119). Each is that one phase on its root with the fraction on its bound; the flash
+// once ended with the absent phase on the equation's substitute density (or, past the
+// critical temperature, short of the tolerance), and recorded an error.
+TEST_F(SolidBearing, MethaneOnePhaseWhoseOtherPhaseHasNoRoot) {
+  struct Case {
+    double T, P, v, fraction;  // K, Pa, m3/kmol, vapour fraction
+  } const cases[] = {{185.0, 45e5, 0.06951058558, 0.0},   {188.0, 45e5, 0.07868590459, 0.0},
+                     {191.0, 40e5, 0.2344919202, 1.0},    {191.0, 48e5, 0.08962874696, 1.0},
+                     {191.0, 55e5, 0.0753287101858, 1.0}, {192.0, 49e5, 0.0952196781, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
+    auto s = teststreams::pt("StreamKwongRedlichSoaveLiquidSolidVapor", c.P, c.T, {1.0, 0.0});
+    EXPECT_EQ(teststreams::messages(*s), "");
+    // The volumes as printed to 10 digits.
+    EXPECT_NEAR(total(*s).v.toDouble() / c.v, 1.0, 1e-9);
+    EXPECT_EQ(dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction.toDouble(), c.fraction);
+    EXPECT_LT(rootMiss(*s, c.T, c.P), 1e-8);
+  }
 }
 
 // RT of water at 1 to 1.5 times its compressed liquid's density from 300 to 640 K,
@@ -259,6 +391,64 @@ TEST_F(SolidBearingKernelFeed, SpecifiedFractionIsNoSplitOfOnePhaseWithItself) {
       largest = std::max(largest, std::fabs(std::log(s->kvalues()[i].toDouble())));
     EXPECT_GT(largest, 1e-3);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Methane, pure and with a little CO2 or N2, from 150 to 200 K and 20 to 60 bar: the cold
+// liquid, the saturation line and the critical region of each feed. No solid is held, and
+// the solid-bearing stream answers each state the solid-free stream answers, with its state.
+const std::vector<double> methaneKernelOrder = {0.0, 1.0, 0.0, 0.0, 0.0};
+const std::vector<double> methaneCo2 = {0.03, 0.97, 0.0, 0.0, 0.0};
+const std::vector<double> methaneN2 = {0.0, 0.97, 0.0, 0.03, 0.0};
+
+// Methane with N2 where a trace of the other phase was left beside the one phase (the
+// totals took it with its own volume: v 2.6e-8 and 7.2e-7 off the phase's while the phases
+// said one phase alone), and past the critical temperature where the fluid, held whole by
+// both phases on one root with every K-value 1, was an error. Each is one phase, exactly.
+TEST_F(SolidBearingKernelFeed, MethaneWithN2IsOnePhaseWithNoTraceBesideIt) {
+  struct Case {
+    double T, P, n2, v, fraction;  // K, Pa, N2 fraction, m3/kmol, vapour fraction
+  } const cases[] = {{150.0, 20e5, 0.03, 0.0467178121112, 0.0},
+                     {185.0, 40e5, 0.03, 0.196782774483, 1.0},
+                     {191.0, 49e5, 0.01, 0.0907034947913, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
+    auto s = teststreams::pt("StreamKwongRedlichSoaveLiquidSolidVapor", c.P, c.T,
+                             {0.0, 1.0 - c.n2, 0.0, c.n2, 0.0});
+    EXPECT_EQ(teststreams::messages(*s), "");
+    // The volumes as printed to 12 digits.
+    EXPECT_NEAR(total(*s).v.toDouble() / c.v, 1.0, 1e-11);
+    EXPECT_EQ(s->Fraction(PhaseIndex::vapor, false).toDouble(), c.fraction);
+    EXPECT_LT(rootMiss(*s, c.T, c.P), 1e-8);
+  }
+}
+
+TEST_F(SolidBearingKernelFeed, MethaneWithLittleCo2OrN2AcrossItsCriticalRegionSweep) {
+  const SweepCounts c = sweepAgainstSolidFree({methaneKernelOrder, methaneCo2, methaneN2},
+                                              steps(150.0, 200.0, 5.0), steps(20.0, 60.0, 5.0));
+  EXPECT_EQ(c.states, 3 * 11 * 9);
+  EXPECT_EQ(c.wrong, std::vector<std::string>{});
+  EXPECT_EQ(c.answeredWithout, c.states);
+  EXPECT_EQ(c.answered, c.states);
+  EXPECT_EQ(c.differing, std::vector<std::string>{});
+}
+
+// The same at every kelvin and bar, with 1 % and 5 % of CO2 or N2 (about 2 minutes).
+TEST_F(SolidBearingKernelFeed, DISABLED_MethaneWithCo2OrN2AcrossItsCriticalRegionFineSweep) {
+  const SweepCounts c = sweepAgainstSolidFree({methaneKernelOrder,
+                                               {0.01, 0.99, 0.0, 0.0, 0.0},
+                                               {0.05, 0.95, 0.0, 0.0, 0.0},
+                                               {0.0, 0.99, 0.0, 0.01, 0.0},
+                                               {0.0, 0.95, 0.0, 0.05, 0.0}},
+                                              steps(150.0, 200.0, 1.0), steps(20.0, 60.0, 1.0));
+  EXPECT_EQ(c.states, 5 * 51 * 41);
+  EXPECT_EQ(c.wrong, std::vector<std::string>{});
+  EXPECT_EQ(c.answeredWithout, c.states);
+  EXPECT_EQ(c.answered, c.states);
+  EXPECT_EQ(c.differing, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ public:
   const std::string& type() const override { return type_; }
   ObjectiveNleAd* objectiveFunction() override;
 
+  // Then, in PA and SA, a fluid phase the stream does not hold is the one about to form: its
+  // properties at the state found (the model's refusal an error).
+  void go(Calculatable::SolutionMode mode, int level) override;
+
   // Fractions of the whole stream; Zero for a phase the stream does not have.
   const Value& Fraction(Orvan::Utility::PhaseIndex index, bool clipped) const override;
   // ErrorBrowsing for a phase the stream does not have.
@@ -75,6 +79,9 @@ public:
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
+  // The phases' pressure rows; a phase held absent at the end of its branch (see
+  // heldAbsent_) has its density held there as its row instead.
+  int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
   // The flash, then the verdict on its end: a single fluid component whose split residual
   // put it on one side of its vapour pressure holds exactly that one phase, and a fluid
   // phase present on a density that is no root of its own equation is no state.
@@ -102,9 +109,30 @@ public:
   Value& flashAlfa() { return this->alfa_; }
 
 private:
+  // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly 0)
+  // has no root of its kind at (P, T): -1 none, 0 the vapour, 1 the liquid. Its equations
+  // then hold by construction: the split row fixes the vapour fraction of the fluid on its
+  // bound and the absent phase's pressure row holds its density at heldBeta_, the end of
+  // its branch, each evaluated like any other row. Set for a restart's polish, cleared at
+  // the start of every flash solved alone.
+  int heldAbsent_ = -1;
+  double heldBeta_ = 0.0;
+  // What a restart moves: P, T, the split, the K-values, both fluid densities and the hold.
+  struct Kept {
+    Value P, T, alfa;
+    std::vector<Value> K;
+    Value betaV, betaL;
+    int heldAbsent = -1;
+    double heldBeta = 0.0;
+  };
+  Kept keep_();
+  // Puts the kept state back and evaluates the residuals there, so that every model holds it.
+  void putBack_(const Kept& kept);
   void initializeNonPersistentsCommon();
   // alfa_ from the stored phase fractions.
   void alfaFromPhases();
+  // The fractions of the whole stream from the fluid's split (see the .cc).
+  void fractionsFromSplit_();
   // The one component of the fluid (solids aside), or -1 where there are more or none.
   int onlyFluidComponent_() const;
   // Empty where every fluid phase present sits on a root of its equation of state; else why

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "../AbsentPhase.h"
 #include "../RequireModel.h"
 #include "../twophase/PhaseSplit.h"
 #include "../twophase/TwoFluidSteps.h"
@@ -154,6 +155,17 @@ ObjectiveNleAd* StreamTwoSolid<F>::objectiveFunction() {
 }
 
 template <class F>
+void StreamTwoSolid<F>::go(Calculatable::SolutionMode mode, int level) {
+  Stream::go(mode, level);
+  const FlashMode fm = this->flashMode_;
+  if (fm != FlashMode::PA && fm != FlashMode::SA) return;
+  if (mode != Calculatable::automatic && mode != Calculatable::sequential) return;
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
+    if (const std::string why = absentphase::incipientProperties(*phase, P, T); !why.empty())
+      setError(why);
+}
+
+template <class F>
 const Value& StreamTwoSolid<F>::Fraction(PhaseIndex index, bool clipped) const {
   ORVAN_LOG(3, "Entered");
   if (index == this->vphaseIndex_) return clipped ? vaporFractionClipped_ : vaporFraction_;
@@ -188,6 +200,9 @@ template <class F>
 void StreamTwoSolid<F>::initializeNonPersistentsCommon() {
   ORVAN_LOG(3, "Entered");
   Stream::initializeNonPersistents();
+  // A phase stored absent carries the zero density as its mark.
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
+    absentphase::startDensity(*phase, P, T);
   alfaFromPhases();
   this->lfraction_ = One - this->alfa_;
   fluidFraction_ = One - Sphase->fraction;
@@ -259,6 +274,9 @@ void StreamTwoSolid<F>::updateFlash() try {
   if (fm != FlashMode::PA && fm != FlashMode::SA)
     Vphase->fraction = Fraction(this->vphaseIndex_, true);
   Lphase->fraction = Fraction(this->lphaseIndex_, true);
+  // A fluid phase the state does not hold reads zero, not a new stream's placeholders or the
+  // last state's numbers.
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric}) absentphase::clearIfAbsent(*phase);
   Stream::updateFlash();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -345,11 +363,8 @@ void StreamTwoSolid<F>::prepare_residuals() try {
   ORVAN_LOG(4, "fluidFraction_ = " << printed(fluidFraction_)
                                    << " Solid fraction = " << printed(Sphase->fraction));
   this->lfraction_ = One - this->alfa_;
-  vaporFraction_ = this->alfa_ * fluidFraction_;
-  vaporFractionClipped_ = this->alfaClipped_ * fluidFraction_;
-  liquidFraction_ = (One - this->alfa_) * fluidFraction_;
-  liquidFractionClipped_ = (One - this->alfaClipped_) * fluidFraction_;
   this->calculateSplit(Vector(xFluid_));
+  fractionsFromSplit_();
   this->sumx_ = Zero;
   this->sumy_ = Zero;
   for (const Value& v : this->x_) this->sumx_ += v;
@@ -365,19 +380,49 @@ void StreamTwoSolid<F>::prepare_residuals() try {
   throw;
 }
 
+// After the split: a mixture's split held past its bound takes that bound's phases, and the
+// totals take the bound too, as the solid-free stream's do. With alfa_ in the totals, a
+// vapour 1.2e-6 short of its bound (methane with 3 % N2 at 185 K and 40 bar, where the
+// split residual's slope fixes alfa_ only to the tolerance over it) added a liquid of the
+// vapour's composition to the total, its v 7e-7 off, while the phases said vapour alone.
+template <class F>
+void StreamTwoSolid<F>::fractionsFromSplit_() {
+  const Value& a = this->beyondBound_ ? this->bound_ : this->alfa_;
+  vaporFraction_ = a * fluidFraction_;
+  vaporFractionClipped_ = this->alfaClipped_ * fluidFraction_;
+  liquidFraction_ = (One - a) * fluidFraction_;
+  liquidFractionClipped_ = (One - this->alfaClipped_) * fluidFraction_;
+}
+
 template <class F>
 int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                      uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
   // Without fluid the split is free: a met equation whose Jacobian row keeps alfa_ put. One
-  // fluid component with ideal K-values takes the split residual that puts it exactly on
-  // one side of its vapour pressure: the mixtures' corrections leave (K - 1)^2 there, below
-  // any tolerance near the vapour pressure, and let water's RT end with a vapour of 1e-8
-  // at a pressure 0.4 % above it.
-  if (fluidFraction_.toDouble() > 0.0)
-    residuals[offset] = this->calculateResidualsRrg(!solvesKvalues);
-  else
+  // fluid component takes the split residual that puts it exactly on one side of its
+  // vapour pressure, whether or not the K-values are unknowns: the mixtures' corrections
+  // leave (K - 1)^2 there, below any tolerance near the vapour pressure, and let water's
+  // RT end with a vapour of 1e-8 at a pressure 0.4 % above it; with every K-value 1 (a
+  // fluid past its critical temperature held whole by both phases on one root) their
+  // window's penalty read -1 at the split of methane at 191 K and 55 bar.
+  if (fluidFraction_.toDouble() > 0.0) {
+    residuals[offset] = this->calculateResidualsRrg(true);
+    // One component's residual clips the split itself.
+    if (onlyFluidComponent_() >= 0) fractionsFromSplit_();
+  } else {
     residuals[offset] = Zero + derivativePart(this->alfa_);
+  }
+  // Held one phase: the fluid's vapour fraction on its bound is the split's equation. With
+  // the density specified the vapour's pressure row is the specification's, and the absent
+  // vapour's density is held by the flash's pressure row (just before the two phases' rows).
+  if (heldAbsent_ >= 0) {
+    residuals[offset] = this->alfa_ - (heldAbsent_ == 0 ? Zero : One);
+    const FlashMode fm = this->flashMode_;
+    if (heldAbsent_ == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
+      if (auto* eos = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model()))
+        residuals[offset - 3] = eos->beta_ / heldBeta_ - 1.0;
+    }
+  }
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
@@ -418,6 +463,44 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
 }
 
 template <class F>
+int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
+  const int n = Stream::calculateResidualsEos(residuals, offset);
+  if (heldAbsent_ < 0) return n;
+  // The vapour's row holds the density specification (see calculateResidualsEquilibrium).
+  if (heldAbsent_ == 0 && (this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT))
+    return n;
+  Phase::Generic* phase = heldAbsent_ == 0 ? VphaseGeneric : LphaseGeneric;
+  auto* eos = dynamic_cast<Phase::EosInterface*>(&phase->model());
+  if (eos == nullptr) return n;
+  residuals[offset + static_cast<uint32_t>(heldAbsent_)] = eos->beta_ / heldBeta_ - 1.0;
+  return n;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+typename StreamTwoSolid<F>::Kept StreamTwoSolid<F>::keep_() {
+  auto& eosV = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());
+  auto& eosL = dynamic_cast<Phase::EosInterface&>(LphaseGeneric->model());
+  return {this->P_,   this->T_,   this->alfa_, this->kVL_,
+          eosV.beta_, eosL.beta_, heldAbsent_, heldBeta_};
+}
+
+template <class F>
+void StreamTwoSolid<F>::putBack_(const Kept& kept) {
+  this->P_ = kept.P;
+  this->T_ = kept.T;
+  this->alfa_ = kept.alfa;
+  this->kVL_ = kept.K;
+  dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model()).beta_ = kept.betaV;
+  dynamic_cast<Phase::EosInterface&>(LphaseGeneric->model()).beta_ = kept.betaL;
+  heldAbsent_ = kept.heldAbsent;
+  heldBeta_ = kept.heldBeta;
+  this->residualsMissTolerance_();
+}
+
+template <class F>
 int StreamTwoSolid<F>::onlyFluidComponent_() const {
   int only = -1;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -446,6 +529,7 @@ std::string StreamTwoSolid<F>::substituteDensity_() {
 
 template <class F>
 int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
+  if (!simultaneous) heldAbsent_ = -1;
   const int code = F::solveFlash(simultaneous, skip);
   if (simultaneous || skip || !(fluidFraction_.toDouble() > 0.0)) return code;
   if (this->solver_.nonConverged()) return judgeSplit_(code);
@@ -525,9 +609,7 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
   if (roots.size() != 1) return -1;
   const double root = roots.front();
   const double betac = eosV->betac(One).toDouble();
-  const Value keptT = this->T_, keptP = this->P_, keptAlfa = this->alfa_;
-  const std::vector<Value> keptK = this->kVL_;
-  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
+  const Kept kept = keep_();
   const bool light = root < betac;
   for (const bool vapour : {light, !light}) {
     double other = NAN;
@@ -538,8 +620,8 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
       const double bV = vapour ? root : other, bL = vapour ? other : root;
       eosV->lnphiAt(P, T, x, bV, lnV, Orvan::Utility::PhaseType::vapor);
       eosL->lnphiAt(P, T, x, bL, lnL, Orvan::Utility::PhaseType::liquid);
-      this->T_ = keptT;
-      this->P_ = keptP;
+      this->T_ = kept.T;
+      this->P_ = kept.P;
       for (int i = 0; i < NCOMPONENTS; ++i)
         this->kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
                                                       : Value(std::exp(lnL[idx(i)] - lnV[idx(i)]));
@@ -560,14 +642,8 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
     } catch (Error&) {
     }
   }
-  this->T_ = keptT;
-  this->P_ = keptP;
-  this->alfa_ = keptAlfa;
-  this->kVL_ = keptK;
-  eosV->beta_ = keptBetaV;
-  eosL->beta_ = keptBetaL;
   this->clipError_.clear();
-  this->residualsMissTolerance_();
+  putBack_(kept);
   return -1;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -673,12 +749,29 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     }
     const std::vector<double> z = fluidComposition_();
     if (z.empty()) return code;
+    // A converged end that is the split at its state. A fraction within 1e-6 of a bound is
+    // one phase: it goes exactly onto the bound and stands only where the residuals,
+    // evaluated there, still meet the tolerance. Left a trace off it, the trace entered the
+    // totals with its own volume (a vapour of 3.6e-9 beside liquid methane with 3 % N2 at
+    // 150 K and 20 bar moved v by 2.6e-8) beside a phase that reads no state of its own.
+    auto ends = [&](int c, bool densities) {
+      if (!(c == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return false;
+      const double a = this->alfa_.toDouble();
+      if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6) {
+        const Value before = this->alfa_;
+        this->alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
+        if (!this->residualsMissTolerance_().empty()) {
+          this->alfa_ = before;
+          this->residualsMissTolerance_();
+          return false;
+        }
+      }
+      return (!densities || substituteDensity_().empty()) && isTheSplit_();
+    };
     const bool converged = code == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
-    if (converged && isTheSplit_()) return code;
+    if (ends(code, false)) return code;
     // The Newton flash's end, put back where no flash from the split meets the tolerance.
-    const Value endP = this->P_, endT = this->T_, endAlfa = this->alfa_;
-    const std::vector<Value> endK = this->kVL_;
-    const Value endBetaV = eosV->beta_, endBetaL = eosL->beta_;
+    const Kept end = keep_();
     const std::string endClip = this->clipError_;
 
     twofluid::Split last;
@@ -736,19 +829,42 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
       default: break;
     }
     if (placed) {
+      // One phase whose absent phase has no root of its kind: its density is held at the end
+      // of its branch that the split found, and the fraction on its bound.
+      heldAbsent_ = -1;
+      if (!last.twoPhase && last.nominalAtBranchEnd) {
+        heldAbsent_ = last.alfa > 0.5 ? 1 : 0;
+        heldBeta_ = heldAbsent_ == 0 ? last.betaV : last.betaL;
+      }
+      const Kept split = keep_();
       const int polished = F::solveFlash(false, false);
-      if (polished == 0 && this->clipError_.empty() && !this->solver_.nonConverged() &&
-          substituteDensity_().empty() && isTheSplit_())
+      if (ends(polished, true)) return 0;
+      // The polish left the split: past the critical temperature a dense fluid the split
+      // names vapour lies beyond the densities the vapour's unknown reaches (methane at 192 K
+      // and 49 bar: b/v 0.3135 against 0.3119). The split itself is the state where the
+      // stream's residuals, evaluated there, meet the tolerance; a one-phase split's nominal
+      // phase has its K-values brought to the equilibrium rows by substitution first.
+      this->clipError_.clear();
+      putBack_(split);
+      if (!last.twoPhase) {
+        const int first = this->solver_.size() - NCOMPONENTS;
+        for (int it = 0; it < 20; ++it) {
+          double worst = 0.0;
+          for (int i = 0; i < NCOMPONENTS; ++i) {
+            const double r = this->solver_.F_[first + i];
+            if (components[i]->isSolid() || !std::isfinite(r)) continue;
+            worst = std::max(worst, std::fabs(r));
+            this->kVL_[idx(i)] = Value(this->kVL_[idx(i)].toDouble() * std::exp(-r));
+          }
+          this->residualsMissTolerance_();
+          if (worst < 1e-12) break;
+        }
+      }
+      if (this->residualsMissTolerance_().empty() && substituteDensity_().empty() && isTheSplit_())
         return 0;
     }
-    this->P_ = endP;
-    this->T_ = endT;
-    this->alfa_ = endAlfa;
-    this->kVL_ = endK;
-    eosV->beta_ = endBetaV;
-    eosL->beta_ = endBetaL;
     this->clipError_ = endClip;
-    this->residualsMissTolerance_();
+    putBack_(end);
     // A failed Newton flash keeps its own verdict.
     if (!converged) return code;
     this->clipError_ =

@@ -114,15 +114,11 @@ void solve(benchmark::State& st, const Fluid& f, bool checked, bool fresh = fals
 void LiquidFlashChecked(benchmark::State& st) { solve(st, air, true); }
 void LiquidFlashCheckedFresh(benchmark::State& st) { solve(st, air, true, true); }
 void LiquidFlashUnchecked(benchmark::State& st) { solve(st, air, false); }
-void ProcessLiquidFlashChecked(benchmark::State& st) {
-  solve(st, process[st.range(1)], true);
-}
+void ProcessLiquidFlashChecked(benchmark::State& st) { solve(st, process[st.range(1)], true); }
 void ProcessLiquidFlashCheckedFresh(benchmark::State& st) {
   solve(st, process[st.range(1)], true, true);
 }
-void ProcessLiquidFlashUnchecked(benchmark::State& st) {
-  solve(st, process[st.range(1)], false);
-}
+void ProcessLiquidFlashUnchecked(benchmark::State& st) { solve(st, process[st.range(1)], false); }
 
 }  // namespace
 
@@ -130,7 +126,5 @@ BENCHMARK(LiquidFlashChecked)->Arg(0)->Arg(1)->ArgName("PH");
 BENCHMARK(LiquidFlashCheckedFresh)->Arg(0)->Arg(1)->ArgName("PH");
 BENCHMARK(LiquidFlashUnchecked)->Arg(0)->Arg(1)->ArgName("PH");
 BENCHMARK(ProcessLiquidFlashChecked)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"PH", "fluid"});
-BENCHMARK(ProcessLiquidFlashCheckedFresh)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"PH", "fluid"});
+BENCHMARK(ProcessLiquidFlashCheckedFresh)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"PH", "fluid"});
 BENCHMARK(ProcessLiquidFlashUnchecked)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"PH", "fluid"});

@@ -40,19 +40,16 @@ double correlation(const ComponentGeneric& c, Orvan::Utility::PhaseType type, bo
                    const Value& T, const Value& P) {
   using Orvan::Utility::PhaseType;
   switch (type) {
-    case PhaseType::vapor:
-      return (h ? c.hv(T, P) : c.sv(T, P)).toDouble();
-    case PhaseType::liquid:
-      return (h ? c.hl(T, P) : c.sl(T, P)).toDouble();
-    case PhaseType::solid:
-      return (h ? c.hs(T, P) : c.ss(T, P)).toDouble();
+    case PhaseType::vapor: return (h ? c.hv(T, P) : c.sv(T, P)).toDouble();
+    case PhaseType::liquid: return (h ? c.hl(T, P) : c.sl(T, P)).toDouble();
+    case PhaseType::solid: return (h ? c.hs(T, P) : c.ss(T, P)).toDouble();
   }
   return noValue;
 }
 
 // The correlation at T and P; NaN where it refuses.
-double correlationOrNaN(const ComponentGeneric& c, Orvan::Utility::PhaseType type, bool h,
-                        double T, double P) {
+double correlationOrNaN(const ComponentGeneric& c, Orvan::Utility::PhaseType type, bool h, double T,
+                        double P) {
   try {
     const double v = correlation(c, type, h, Value(T, "K"), Value(P, "Pa"));
     return std::isfinite(v) ? v : noValue;
@@ -61,13 +58,13 @@ double correlationOrNaN(const ComponentGeneric& c, Orvan::Utility::PhaseType typ
   }
 }
 
-// A measurement kept for a component object, with the correlation's values at two
-// temperatures: another component built where a dropped one was is measured anew.
+// A measurement kept for a component object, with the correlation's value at 300 K:
+// another component built where a dropped one was is measured anew.
 struct KeptFalls {
   const ComponentGeneric* component;
   Orvan::Utility::PhaseType type;
   bool h;
-  double print[2];
+  double print;
   RisingRoot::Falls falls;
 };
 
@@ -82,11 +79,9 @@ RisingRoot::Falls RisingRoot::falls(int i, Orvan::Utility::PhaseType type, bool 
   // Two pressures a hundredfold apart: a slope that follows P is no property of the
   // component alone.
   const double P1 = 1e5, P2 = 1e7;
-  const double print[2] = {correlationOrNaN(c, type, h, 300.0, P1),
-                           correlationOrNaN(c, type, h, 800.0, P1)};
+  const double print = correlationOrNaN(c, type, h, 300.0, P1);
   for (const KeptFalls& k : kept)
-    if (k.component == &c && k.type == type && k.h == h && samePrint(k.print[0], print[0]) &&
-        samePrint(k.print[1], print[1]))
+    if (k.component == &c && k.type == type && k.h == h && samePrint(k.print, print))
       return k.falls;
   // Components dropped from the list leave their entries behind.
   if (kept.size() >= 256) kept.clear();
@@ -94,16 +89,17 @@ RisingRoot::Falls RisingRoot::falls(int i, Orvan::Utility::PhaseType type, bool 
   const int n = static_cast<int>(std::ceil(std::log(highest / lowest) / fallStep));
   std::vector<double> T(static_cast<std::size_t>(n + 1)), v1(T.size()), v2(T.size());
   for (std::size_t k = 0; k < T.size(); ++k) {
-    T[k] = k == T.size() - 1 ? highest
-                             : lowest * std::exp(static_cast<double>(k) * std::log(highest / lowest) / n);
+    T[k] = k == T.size() - 1
+               ? highest
+               : lowest * std::exp(static_cast<double>(k) * std::log(highest / lowest) / n);
     v1[k] = correlationOrNaN(c, type, h, T[k], P1);
     v2[k] = correlationOrNaN(c, type, h, T[k], P2);
   }
   std::vector<bool> falling(static_cast<std::size_t>(n), false);
   double shift = noValue;
   for (std::size_t k = 0; k + 1 < T.size(); ++k) {
-    const bool known = std::isfinite(v1[k]) && std::isfinite(v1[k + 1]) &&
-                       std::isfinite(v2[k]) && std::isfinite(v2[k + 1]);
+    const bool known = std::isfinite(v1[k]) && std::isfinite(v1[k + 1]) && std::isfinite(v2[k]) &&
+                       std::isfinite(v2[k + 1]);
     // A refused temperature counts as a fall: the value there is unknown.
     falling[k] = !known || !(v1[k + 1] > v1[k]) || !(v2[k + 1] > v2[k]);
     if (!known) continue;
@@ -114,15 +110,15 @@ RisingRoot::Falls RisingRoot::falls(int i, Orvan::Utility::PhaseType type, bool 
   }
   if (!f.anywhere)
     for (std::size_t k = 0; k < falling.size(); ++k) {
-      const bool near = falling[k] || (k > 0 && falling[k - 1]) ||
-                        (k + 1 < falling.size() && falling[k + 1]);
+      const bool near =
+          falling[k] || (k > 0 && falling[k - 1]) || (k + 1 < falling.size() && falling[k + 1]);
       if (!near) continue;
       if (!f.ranges.empty() && f.ranges.back().second == T[k])
         f.ranges.back().second = T[k + 1];
       else
         f.ranges.emplace_back(T[k], T[k + 1]);
     }
-  kept.push_back({&c, type, h, {print[0], print[1]}, f});
+  kept.push_back({&c, type, h, print, f});
   return kept.back().falls;
 }
 
@@ -337,9 +333,7 @@ std::vector<std::pair<double, double>> RisingRoot::risingBrackets_() {
   // Whether the sample m, beside a, is the highest (peak) or lowest of the shape the
   // samples show there, and the specification within the swing they show.
   auto nearPeak = [&](double m, double a) { return m >= a && m < spec_ && spec_ - m < m - a; };
-  auto nearTrough = [&](double m, double a) {
-    return m <= a && m >= spec_ && m - spec_ < a - m;
-  };
+  auto nearTrough = [&](double m, double a) { return m <= a && m >= spec_ && m - spec_ < a - m; };
   for (int k = 1; k + 1 < points; ++k) {
     const double a = v[k - 1], m = v[k], b = v[k + 1];
     if (!std::isfinite(a) || !std::isfinite(m) || !std::isfinite(b)) continue;

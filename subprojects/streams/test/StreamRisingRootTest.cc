@@ -224,11 +224,11 @@ TEST_F(RisingRootStreams, FallRangesOfTheComponentsLiquids) {
     bool h;
     std::vector<std::pair<double, double>> ranges;  // quoted, K
   } cases[] = {
-      {0, true, {}},  {0, false, {{1263.0, 1500.0}}},
-      {1, true, {}},  {1, false, {}},
-      {2, true, {}},  {2, false, {}},
-      {3, true, {}},  {3, false, {{461.0, 1393.0}}},
-      {4, true, {}},  {4, false, {{588.4, 1426.9}}},
+      {0, true, {}}, {0, false, {{1263.0, 1500.0}}},
+      {1, true, {}}, {1, false, {}},
+      {2, true, {}}, {2, false, {}},
+      {3, true, {}}, {3, false, {{461.0, 1393.0}}},
+      {4, true, {}}, {4, false, {{588.4, 1426.9}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(components[c.component]->name() + (c.h ? " H" : " S"));
@@ -315,8 +315,8 @@ TEST_F(RisingRootStreams, SweepOfLiquidsFallingElsewhere) {
         }
       }
     }
-  std::printf("%d flashes, %d on the rising root, %d met twice, %d with none, %d wrong\n",
-              flashes, back, twice, none, wrong);
+  std::printf("%d flashes, %d on the rising root, %d met twice, %d with none, %d wrong\n", flashes,
+              back, twice, none, wrong);
   EXPECT_EQ(flashes, 84);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(back, 76);

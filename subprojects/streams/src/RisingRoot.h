@@ -47,9 +47,9 @@ public:
 
   // Where the molar enthalpy (enthalpy) or entropy of component i in a phase of the type
   // can fall with T over [Tmin, Tmax], as closed ranges of T in K, measured once per
-  // component on a fine grid and kept; anywhere where it cannot be measured (its correlation
-  // refuses part of the range, or its slope along T changes with P). Outside the ranges the
-  // correlation rises with T.
+  // component on a fine grid and kept; a temperature its correlation refuses counts as a
+  // fall. anywhere where its slope along T changes with P: the ranges would then be no
+  // property of the component alone. Outside the ranges the correlation rises with T.
   struct Falls {
     bool anywhere = false;
     std::vector<std::pair<double, double>> ranges;

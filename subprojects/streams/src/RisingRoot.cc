@@ -74,6 +74,10 @@ bool samePrint(double a, double b) { return a == b || (std::isnan(a) && std::isn
 
 RisingRoot::Falls RisingRoot::falls(int i, Orvan::Utility::PhaseType type, bool h) {
   thread_local std::vector<KeptFalls> kept;
+  if (i < 0 || i >= NCOMPONENTS)
+    throw ErrorRunTime(__PRETTY_FUNCTION__, "component index " + std::to_string(i) +
+                                                " outside the " + std::to_string(NCOMPONENTS) +
+                                                " components");
   const ComponentGeneric& c = *components[i];
   const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
   // Two pressures a hundredfold apart: a slope that follows P is no property of the

@@ -16,6 +16,7 @@
 #include "RisingRoot.h"
 #include "StreamChecks.h"
 #include "orvan/streams/StreamTabular.h"
+#include "orvan/utility/Error.h"
 
 using teststreams::messages;
 using teststreams::total;
@@ -256,6 +257,9 @@ TEST_F(RisingRootStreams, FallRangesOfTheComponentsLiquids) {
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(falls > 0, !c.ranges.empty());
   }
+  // An index outside the list is refused, not read past its end.
+  EXPECT_THROW(RisingRoot::falls(NCOMPONENTS, PhaseType::liquid, true), Error);
+  EXPECT_THROW(RisingRoot::falls(-1, PhaseType::liquid, false), Error);
 }
 
 // Liquids of oxygen and of carbon dioxide, whose entropies fall over other ranges than

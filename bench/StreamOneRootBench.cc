@@ -1,11 +1,14 @@
 // A PS and a PH flash of the one-phase ideal liquid ("StreamLiquid") of the kernel's five
 // components holding air (N2 0.79, O2 0.21) at 9.31 bar and 450 K, each started 20 K below
 // its state: the stream's flash, which judges the root it finds (one residual evaluation a
-// step above it and one back at it; for a preset's liquid a scan of H or S along T, kept per
-// stream for its P and composition), against the same Newton solve without the check
-// (Flash::solveFlash called directly). LiquidFlashChecked flashes the same state again, the
-// scan kept; LiquidFlashCheckedFresh changes the composition by 1e-12 each time, so every
-// flash scans. All reach 450 K before the timing.
+// step above it and one back at it; for a preset's liquid a scan of H or S along T over the
+// steps where a component present can fall, kept per stream for its P and composition),
+// against the same Newton solve without the check (Flash::solveFlash called directly).
+// LiquidFlashChecked flashes the same state again, the scan kept; LiquidFlashCheckedFresh
+// changes the composition by 1e-12 each time, so every flash judges anew. All reach the
+// state before the timing. The Process* cases do the same for two process liquids (second
+// argument): water 0.6 / methanol 0.4 at 1.5 bar and 330 K, and n-hexane 0.5 / n-decane 0.5
+// at 5 bar and 360 K, whose correlations rise with T where the air's entropy falls.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,6 +23,9 @@
 #include "orvan/components/purecomps/N2.h"
 #include "orvan/components/purecomps/O2.h"
 #include "orvan/components/purecomps/methane.h"
+#include "orvan/components/purecomps/methanol.h"
+#include "orvan/components/purecomps/ndecane.h"
+#include "orvan/components/purecomps/nhexane.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/MassMolarProperties.h"
@@ -28,31 +34,50 @@
 
 namespace {
 
-constexpr double P = 9.31e5, T = 450.0, start = 430.0;
+// A liquid at (P, T) of the components made, started at start.
+struct Fluid {
+  const char* names;  // the component list, by name and kind
+  double P, T, start;
+  std::vector<double> x;
+};
 
-void airComponents() {
-  if (NCOMPONENTS == 5 && components[2]->name() == "H2O") return;
+const Fluid air = {"CO2;CH4;H2O;N2;O2", 9.31e5, 450.0, 430.0, {0.0, 0.0, 0.0, 0.79, 0.21}};
+const Fluid process[] = {
+    {"H2O;CH3OH", 1.5e5, 330.0, 310.0, {0.6, 0.4}},
+    {"C6;C10", 5e5, 360.0, 340.0, {0.5, 0.5}},
+};
+
+void install(const Fluid& f) {
+  if (components.compnames() == f.names) return;
   components.clear();
-  components.addcomp(new purecomps::CO2("CO2", true));
-  components.addcomp(new purecomps::methane("CH4"));
-  components.addcomp(new purecomps::water("H2O"));
-  components.addcomp(new purecomps::N2("N2", true));
-  components.addcomp(new purecomps::O2("O2", true));
+  const std::string names = f.names;
+  if (names == air.names) {
+    components.addcomp(new purecomps::CO2("CO2", true));
+    components.addcomp(new purecomps::methane("CH4"));
+    components.addcomp(new purecomps::water("H2O"));
+    components.addcomp(new purecomps::N2("N2", true));
+    components.addcomp(new purecomps::O2("O2", true));
+  } else if (names == process[0].names) {
+    components.addcomp(new purecomps::water("H2O"));
+    components.addcomp(new purecomps::methanol("CH3OH"));
+  } else {
+    components.addcomp(new purecomps::nhexane("C6"));
+    components.addcomp(new purecomps::ndecane("C10"));
+  }
 }
 
 // The liquid at (P, T), then switched to the mode on its own H and S.
-std::unique_ptr<StreamOne> liquid(Orvan::Utility::FlashMode mode) {
-  airComponents();
+std::unique_ptr<StreamOne> liquid(const Fluid& f, Orvan::Utility::FlashMode mode) {
+  install(f);
   std::unique_ptr<Node> node(NodeFactory().create("StreamLiquid",
                                                   Orvan::Persistency::Defaults("L", "bench"),
                                                   0xffffffffu, nullptr, nullptr, nullptr));
   std::unique_ptr<StreamOne> s(dynamic_cast<StreamOne*>(node.release()));
-  s->P = Value(P, "Pa");
-  s->T = Value(T, "K");
+  s->P = Value(f.P, "Pa");
+  s->T = Value(f.T, "K");
   auto& total = dynamic_cast<Phase::MassMolarProperties&>(*s->Tphase);
   total.ndot = Value(0.01, "kmol/s");
-  const std::vector<double> air = {0.0, 0.0, 0.0, 0.79, 0.21};
-  for (std::size_t i = 0; i < air.size(); ++i) total.x[i] = Value(air[i]);
+  for (std::size_t i = 0; i < f.x.size(); ++i) total.x[i] = Value(f.x[i]);
   s->flowoption = std::string("Nx");
   s->setFlash(Orvan::Utility::FlashMode::PT);
   s->go(Calculatable::sequential, 0);
@@ -60,35 +85,46 @@ std::unique_ptr<StreamOne> liquid(Orvan::Utility::FlashMode mode) {
   return s;
 }
 
-void solve(benchmark::State& st, bool checked, bool fresh = false) {
+void solve(benchmark::State& st, const Fluid& f, bool checked, bool fresh = false) {
   using Orvan::Utility::FlashMode;
-  auto s = liquid(st.range(0) == 0 ? FlashMode::PS : FlashMode::PH);
+  auto s = liquid(f, st.range(0) == 0 ? FlashMode::PS : FlashMode::PH);
   auto& x = dynamic_cast<Phase::MassMolarProperties&>(*s->Tphase).x;
-  const double n2 = x[3].toDouble();
+  // The component nudged: the first present one.
+  std::size_t nudged = 0;
+  while (f.x[nudged] == 0.0) ++nudged;
+  const double x0 = x[nudged].toDouble();
   bool other = false;
   auto run = [&] {
     if (fresh) {
-      // Another composition each time, 1e-12 apart: the stream scans again.
+      // Another composition each time, 1e-12 apart: the stream judges anew.
       other = !other;
-      x[3] = Value(other ? n2 + 1e-12 : n2);
+      x[nudged] = Value(other ? x0 + 1e-12 : x0);
     }
-    s->estimate(s->P, Value(start, "K"));
+    s->estimate(s->P, Value(f.start, "K"));
     return checked ? s->solveFlash(false, false) : s->Flash::solveFlash(false, false);
   };
-  if (run() != 0 || std::fabs(s->Temperature().toDouble() - T) > 1e-6) {
-    std::fprintf(stderr, "the liquid's flash did not come back to %g K: %.9g\n", T,
+  if (run() != 0 || std::fabs(s->Temperature().toDouble() - f.T) > 1e-6) {
+    std::fprintf(stderr, "the liquid's flash did not come back to %g K: %.9g\n", f.T,
                  s->Temperature().toDouble());
     std::exit(1);
   }
   for (auto _ : st) benchmark::DoNotOptimize(run());
 }
 
-void LiquidFlashChecked(benchmark::State& st) { solve(st, true); }
-void LiquidFlashCheckedFresh(benchmark::State& st) { solve(st, true, true); }
-void LiquidFlashUnchecked(benchmark::State& st) { solve(st, false); }
+void LiquidFlashChecked(benchmark::State& st) { solve(st, air, true); }
+void LiquidFlashCheckedFresh(benchmark::State& st) { solve(st, air, true, true); }
+void LiquidFlashUnchecked(benchmark::State& st) { solve(st, air, false); }
+void ProcessLiquidFlashChecked(benchmark::State& st) { solve(st, process[st.range(1)], true); }
+void ProcessLiquidFlashCheckedFresh(benchmark::State& st) {
+  solve(st, process[st.range(1)], true, true);
+}
+void ProcessLiquidFlashUnchecked(benchmark::State& st) { solve(st, process[st.range(1)], false); }
 
 }  // namespace
 
 BENCHMARK(LiquidFlashChecked)->Arg(0)->Arg(1)->ArgName("PH");
 BENCHMARK(LiquidFlashCheckedFresh)->Arg(0)->Arg(1)->ArgName("PH");
 BENCHMARK(LiquidFlashUnchecked)->Arg(0)->Arg(1)->ArgName("PH");
+BENCHMARK(ProcessLiquidFlashChecked)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"PH", "fluid"});
+BENCHMARK(ProcessLiquidFlashCheckedFresh)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"PH", "fluid"});
+BENCHMARK(ProcessLiquidFlashUnchecked)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"PH", "fluid"});

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <typeinfo>
 
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Generic.h"
@@ -21,16 +24,111 @@ namespace {
 // The scan of the value along T: points equally spaced in ln T, 25 % apart over 50-1500 K;
 // the correlations' rise and fall span hundreds of kelvin. Its extrema are refined where the
 // specification lies within the swing the samples show beside them, so a value met twice
-// inside one step is not lost. Each point costs a residual evaluation: 16 make a fresh PS
-// of a preset liquid about 2.6 times the flash without them.
+// inside one step is not lost. Each point costs a residual evaluation, so only the steps
+// where some component present can fall are sampled, and the ends of the range: between
+// them the value rises and a step holds at most one root, found from its ends alone.
 constexpr int scanPoints = 16;
 constexpr double noValue = std::numeric_limits<double>::quiet_NaN();
 
+// The grid a component's correlation is measured on, 0.2 % apart in ln T: the correlations
+// bend over tens of kelvin, so a fall shorter than a step that leaves no fall over a whole
+// step is out of reach of their form; a step beside each falling one is taken as falling
+// too, for a fall that begins or ends within a step that rises overall.
+constexpr double fallStep = 0.002;
+
+double correlation(const ComponentGeneric& c, Orvan::Utility::PhaseType type, bool h,
+                   const Value& T, const Value& P) {
+  using Orvan::Utility::PhaseType;
+  switch (type) {
+    case PhaseType::vapor: return (h ? c.hv(T, P) : c.sv(T, P)).toDouble();
+    case PhaseType::liquid: return (h ? c.hl(T, P) : c.sl(T, P)).toDouble();
+    case PhaseType::solid: return (h ? c.hs(T, P) : c.ss(T, P)).toDouble();
+  }
+  return noValue;
+}
+
+// The correlation at T and P; NaN where it refuses.
+double correlationOrNaN(const ComponentGeneric& c, Orvan::Utility::PhaseType type, bool h, double T,
+                        double P) {
+  try {
+    const double v = correlation(c, type, h, Value(T, "K"), Value(P, "Pa"));
+    return std::isfinite(v) ? v : noValue;
+  } catch (Error&) {
+    return noValue;
+  }
+}
+
+// A measurement kept for a component object, with the correlation's value at 300 K:
+// another component built where a dropped one was is measured anew.
+struct KeptFalls {
+  const ComponentGeneric* component;
+  Orvan::Utility::PhaseType type;
+  bool h;
+  double print;
+  RisingRoot::Falls falls;
+};
+
+bool samePrint(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 }  // namespace
+
+RisingRoot::Falls RisingRoot::falls(int i, Orvan::Utility::PhaseType type, bool h) {
+  thread_local std::vector<KeptFalls> kept;
+  if (i < 0 || i >= NCOMPONENTS)
+    throw ErrorRunTime(__PRETTY_FUNCTION__, "component index " + std::to_string(i) +
+                                                " outside the " + std::to_string(NCOMPONENTS) +
+                                                " components");
+  const ComponentGeneric& c = *components[i];
+  const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
+  // Two pressures a hundredfold apart: a slope that follows P is no property of the
+  // component alone.
+  const double P1 = 1e5, P2 = 1e7;
+  const double print = correlationOrNaN(c, type, h, 300.0, P1);
+  for (const KeptFalls& k : kept)
+    if (k.component == &c && k.type == type && k.h == h && samePrint(k.print, print))
+      return k.falls;
+  // Components dropped from the list leave their entries behind.
+  if (kept.size() >= 256) kept.clear();
+  Falls f;
+  const int n = static_cast<int>(std::ceil(std::log(highest / lowest) / fallStep));
+  std::vector<double> T(static_cast<std::size_t>(n + 1)), v1(T.size()), v2(T.size());
+  for (std::size_t k = 0; k < T.size(); ++k) {
+    T[k] = k == T.size() - 1
+               ? highest
+               : lowest * std::exp(static_cast<double>(k) * std::log(highest / lowest) / n);
+    v1[k] = correlationOrNaN(c, type, h, T[k], P1);
+    v2[k] = correlationOrNaN(c, type, h, T[k], P2);
+  }
+  std::vector<bool> falling(static_cast<std::size_t>(n), false);
+  double shift = noValue;
+  for (std::size_t k = 0; k + 1 < T.size(); ++k) {
+    const bool known = std::isfinite(v1[k]) && std::isfinite(v1[k + 1]) && std::isfinite(v2[k]) &&
+                       std::isfinite(v2[k + 1]);
+    // A refused temperature counts as a fall: the value there is unknown.
+    falling[k] = !known || !(v1[k + 1] > v1[k]) || !(v2[k + 1] > v2[k]);
+    if (!known) continue;
+    const double d = v1[k] - v2[k];
+    if (std::isnan(shift)) shift = d;
+    if (std::fabs(d - shift) > 1e-9 * (std::fabs(v1[k]) + std::fabs(v2[k])) + 1e-9)
+      f.anywhere = true;
+  }
+  if (!f.anywhere)
+    for (std::size_t k = 0; k < falling.size(); ++k) {
+      const bool near =
+          falling[k] || (k > 0 && falling[k - 1]) || (k + 1 < falling.size() && falling[k + 1]);
+      if (!near) continue;
+      if (!f.ranges.empty() && f.ranges.back().second == T[k])
+        f.ranges.back().second = T[k + 1];
+      else
+        f.ranges.emplace_back(T[k], T[k + 1]);
+    }
+  kept.push_back({&c, type, h, print, f});
+  return kept.back().falls;
+}
 
 RisingRoot::RisingRoot(bool enthalpy, std::string tag, double spec, double lowest, double highest,
                        bool anywhere, ValueAt valueAt, SolveFrom solveFrom,
-                       std::vector<double>& scan, std::vector<double> key)
+                       std::vector<double>& scan, std::vector<double> key, Falling falling)
     : enthalpy_(enthalpy),
       tag_(std::move(tag)),
       spec_(spec),
@@ -43,7 +141,8 @@ RisingRoot::RisingRoot(bool enthalpy, std::string tag, double spec, double lowes
       }),
       solveFrom_(std::move(solveFrom)),
       scan_(scan),
-      key_(std::move(key)) {}
+      key_(std::move(key)),
+      falling_(std::move(falling)) {}
 
 int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, std::string& clipError,
                       const Value& hOffset, const Value& sOffset, const std::string& tag,
@@ -81,8 +180,35 @@ int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, std::string& clipE
   if (const auto* t = dynamic_cast<const Phase::MassMolarProperties*>(stream.Tphase))
     for (const Quantity& x : t->x) key.push_back(x.toDouble());
   key.insert(key.end(), extra.begin(), extra.end());
+  // The value is the sum over the phases and the components present of each one's molar H
+  // or S from its correlation, the composition and split held along T: it rises wherever
+  // every such correlation rises. A phase of another model (an excess part, a Helmholtz
+  // energy) may fall anywhere.
+  auto falling = [&stream, h]() {
+    using Orvan::Utility::PhaseType;
+    const std::vector<std::pair<double, double>> whole = {{Tmin.toDouble(), Tmax.toDouble()}};
+    std::vector<PhaseType> types;
+    for (Phase::Mass* p : stream.phases()) {
+      const auto* g = dynamic_cast<const Phase::Generic*>(p);
+      if (g == nullptr || typeid(g->model()) != typeid(Phase::Ideal)) return whole;
+      if (std::find(types.begin(), types.end(), g->phaseType()) == types.end())
+        types.push_back(g->phaseType());
+    }
+    const auto* t = dynamic_cast<const Phase::MassMolarProperties*>(stream.Tphase);
+    if (t == nullptr) return whole;
+    std::vector<std::pair<double, double>> ranges;
+    for (int i = 0; i < NCOMPONENTS && static_cast<std::size_t>(i) < t->x.size(); ++i) {
+      if (!(t->x[static_cast<std::size_t>(i)].toDouble() > 0.0)) continue;
+      for (const PhaseType type : types) {
+        const Falls f = falls(i, type, h);
+        if (f.anywhere) return whole;
+        ranges.insert(ranges.end(), f.ranges.begin(), f.ranges.end());
+      }
+    }
+    return ranges;
+  };
   RisingRoot rule(h, tag, spec, Tmin.toDouble(), Tmax.toDouble(), anywhere, valueAt, solveFrom,
-                  scan, std::move(key));
+                  scan, std::move(key), falling);
   rule.judge(T.toDouble());
   if (!rule.warning_.empty()) stream.setWarning(rule.warning_);
   if (!rule.error_.empty()) clipError = rule.error_;
@@ -113,49 +239,75 @@ double RisingRoot::closeIn_(double a, double b) {
   return 0.5 * (a + b);
 }
 
+bool RisingRoot::stored_(std::vector<double>& T, std::vector<double>& v) const {
+  // The store: the key's size, the key, the number of samples, their temperatures, their
+  // values.
+  const std::size_t n = key_.size();
+  if (scan_.size() < 2 + n || scan_[0] != static_cast<double>(n) ||
+      !std::equal(key_.begin(), key_.end(), scan_.begin() + 1))
+    return false;
+  const auto m = static_cast<std::size_t>(scan_[1 + n]);
+  if (scan_.size() != 2 + n + 2 * m) return false;
+  const auto first = scan_.begin() + static_cast<std::ptrdiff_t>(2 + n);
+  T.assign(first, first + static_cast<std::ptrdiff_t>(m));
+  v.assign(first + static_cast<std::ptrdiff_t>(m), scan_.end());
+  return true;
+}
+
+void RisingRoot::store_(const std::vector<double>& T, const std::vector<double>& v) {
+  scan_.assign(1, static_cast<double>(key_.size()));
+  scan_.insert(scan_.end(), key_.begin(), key_.end());
+  scan_.push_back(static_cast<double>(T.size()));
+  scan_.insert(scan_.end(), T.begin(), T.end());
+  scan_.insert(scan_.end(), v.begin(), v.end());
+}
+
 void RisingRoot::sample_(std::vector<double>& T, std::vector<double>& v) {
-  // The store: the key's size, the key, the temperatures, the values.
-  const std::size_t n = key_.size(), points = static_cast<std::size_t>(scanPoints);
-  if (scan_.size() == 1 + n + 2 * points && scan_[0] == static_cast<double>(n) &&
-      std::equal(key_.begin(), key_.end(), scan_.begin() + 1)) {
-    T.assign(scan_.begin() + 1 + static_cast<std::ptrdiff_t>(n),
-             scan_.begin() + 1 + static_cast<std::ptrdiff_t>(n + points));
-    v.assign(scan_.begin() + 1 + static_cast<std::ptrdiff_t>(n + points), scan_.end());
-    return;
-  }
-  T.assign(points, 0.0);
-  v.assign(points, noValue);
-  for (std::size_t k = 0; k < points; ++k) {
-    T[k] = lowest_ * std::pow(highest_ / lowest_, static_cast<double>(k) / (scanPoints - 1));
+  // A store of no samples says the value rises everywhere, which an end that does not rise
+  // puts in doubt: it is scanned.
+  if (stored_(T, v) && !T.empty()) return;
+  if (!fallingKnown_) fallingRanges_ = falling_();
+  fallingKnown_ = true;
+  // The steps of the grid that meet a range where the value can fall keep both ends; the
+  // others are dropped but for the lowest and highest T.
+  std::vector<double> grid(static_cast<std::size_t>(scanPoints));
+  for (std::size_t k = 0; k < grid.size(); ++k)
+    grid[k] = lowest_ * std::pow(highest_ / lowest_, static_cast<double>(k) / (scanPoints - 1));
+  grid.back() = highest_;
+  const std::vector<std::pair<double, double>>& falling = fallingRanges_;
+  std::vector<bool> keep(grid.size(), false);
+  keep.front() = keep.back() = true;
+  for (std::size_t k = 0; k + 1 < grid.size(); ++k)
+    for (const auto& [a, b] : falling)
+      if (a <= grid[k + 1] && b >= grid[k]) keep[k] = keep[k + 1] = true;
+  T.clear();
+  for (std::size_t k = 0; k < grid.size(); ++k)
+    if (keep[k]) T.push_back(grid[k]);
+  v.assign(T.size(), noValue);
+  for (std::size_t k = 0; k < T.size(); ++k) {
     double value = 0.0;
     if (valueAt_(T[k], value) && std::isfinite(value)) v[k] = value;
   }
-  scan_.assign(1, static_cast<double>(n));
-  scan_.insert(scan_.end(), key_.begin(), key_.end());
-  scan_.insert(scan_.end(), T.begin(), T.end());
-  scan_.insert(scan_.end(), v.begin(), v.end());
+  store_(T, v);
 }
 
 std::vector<std::pair<double, double>> RisingRoot::risingBrackets_() {
   std::vector<double> T, v;
   sample_(T, v);
   std::vector<std::pair<double, double>> brackets;
-  for (int k = 0; k + 1 < scanPoints; ++k)
+  const int points = static_cast<int>(T.size());
+  for (int k = 0; k + 1 < points; ++k)
     if (v[k] < spec_ && v[k + 1] >= spec_) brackets.emplace_back(T[k], T[k + 1]);
   // An extremum between samples on one side of the specification can cross it: a peak
-  // that reaches it adds a rising root before the peak, a trough below it one after.
-  for (int k = 1; k + 1 < scanPoints; ++k) {
-    const double a = v[k - 1], m = v[k], b = v[k + 1];
-    if (!std::isfinite(a) || !std::isfinite(m) || !std::isfinite(b)) continue;
-    const bool peak = m >= a && m >= b && m < spec_ && spec_ - m < m - std::min(a, b);
-    const bool trough = m <= a && m <= b && m >= spec_ && m - spec_ < std::max(a, b) - m;
-    if (!peak && !trough) continue;
-    // Golden section for the extremum in [T(k-1), T(k+1)].
+  // that reaches it adds a rising root before the peak, a trough below it one after. The
+  // extremum is sought by golden section in [lo, hi]; the root's bracket reaches to lo
+  // (peak) or hi (trough).
+  auto extremum = [&](double lo, double hi, bool peak) {
+    const double from = lo, to = hi;
     const double g = 0.5 * (std::sqrt(5.0) - 1.0);
     const double sign = peak ? 1.0 : -1.0;
-    double lo = T[k - 1], hi = T[k + 1];
     double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = 0.0, f2 = 0.0;
-    if (!valueAt_(x1, f1) || !valueAt_(x2, f2)) continue;
+    if (!valueAt_(x1, f1) || !valueAt_(x2, f2)) return;
     bool crossed = false;
     for (int i = 0; i < 60 && hi - lo > 1e-10 * hi && !crossed; ++i) {
       if (sign * f1 > sign * f2) {
@@ -176,11 +328,38 @@ std::vector<std::pair<double, double>> RisingRoot::risingBrackets_() {
       if (crossed) {
         const double at = (peak ? f1 >= f2 : f1 <= f2) ? x1 : x2;
         if (peak)
-          brackets.emplace_back(T[k - 1], at);
+          brackets.emplace_back(from, at);
         else
-          brackets.emplace_back(at, T[k + 1]);
+          brackets.emplace_back(at, to);
       }
     }
+  };
+  // Whether the sample m, beside a, is the highest (peak) or lowest of the shape the
+  // samples show there, and the specification within the swing they show.
+  auto nearPeak = [&](double m, double a) { return m >= a && m < spec_ && spec_ - m < m - a; };
+  auto nearTrough = [&](double m, double a) { return m <= a && m >= spec_ && m - spec_ < a - m; };
+  for (int k = 1; k + 1 < points; ++k) {
+    const double a = v[k - 1], m = v[k], b = v[k + 1];
+    if (!std::isfinite(a) || !std::isfinite(m) || !std::isfinite(b)) continue;
+    const bool peak = m >= b && nearPeak(m, a) && spec_ - m < m - std::min(a, b);
+    const bool trough = m <= b && nearTrough(m, a) && m - spec_ < std::max(a, b) - m;
+    if (peak || trough) extremum(T[k - 1], T[k + 1], peak);
+  }
+  // An end sample has no neighbour beyond it: its slope there says whether the step beside
+  // it turns back within (a trough in the last step that rises again through the
+  // specification before the highest T, say).
+  for (const bool last : {false, true}) {
+    if (points < 2) break;
+    const int e = last ? points - 1 : 0, n = last ? points - 2 : 1;
+    const double m = v[e], a = v[n];
+    if (!std::isfinite(a) || !std::isfinite(m)) continue;
+    const bool peak = nearPeak(m, a), trough = nearTrough(m, a);
+    if (!peak && !trough) continue;
+    double inside = 0.0;
+    if (!valueAt_(T[e] * (last ? 1.0 - 1e-6 : 1.0 + 1e-6), inside)) continue;
+    // The step turns back within where, from the end inwards, the value first heads on
+    // towards the extremum: below the end sample for a trough, above it for a peak.
+    if (peak ? inside > m : inside < m) extremum(T[std::min(e, n)], T[std::max(e, n)], peak);
   }
   std::sort(brackets.begin(), brackets.end());
   return brackets;
@@ -193,6 +372,20 @@ void RisingRoot::judge(double found) {
   double above = 0.0, at = 0.0;
   const bool rises = valueAt_(found + dT, above) && valueAt_(found, at) && above > at;
   if (rises && !anywhere_) return;
+  // Where no correlation present can fall the value rises over the whole range: a rising
+  // end is its only root, and no scan is needed. The store keeps that verdict as a scan of
+  // no samples.
+  std::vector<double> storedT, storedV;
+  if (!stored_(storedT, storedV)) {
+    fallingRanges_ = falling_();
+    fallingKnown_ = true;
+    if (fallingRanges_.empty() && rises) {
+      store_({}, {});
+      return;
+    }
+  } else if (storedT.empty() && rises) {
+    return;
+  }
   const std::vector<std::pair<double, double>> brackets = risingBrackets_();
   std::vector<double> roots;
   bool foundAmong = false;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "orvan/utility/Enumerations.h"
 #include "orvan/value/ValueFwd.h"
 
 namespace Phase {
@@ -44,6 +45,17 @@ public:
   // liquids).
   static bool presetLiquid(const Phase::Generic& phase);
 
+  // Where the molar enthalpy (enthalpy) or entropy of component i in a phase of the type
+  // can fall with T over [Tmin, Tmax], as closed ranges of T in K, measured once per
+  // component on a fine grid and kept; a temperature its correlation refuses counts as a
+  // fall. anywhere where its slope along T changes with P: the ranges would then be no
+  // property of the component alone. Outside the ranges the correlation rises with T.
+  struct Falls {
+    bool anywhere = false;
+    std::vector<std::pair<double, double>> ranges;
+  };
+  static Falls falls(int i, Orvan::Utility::PhaseType type, bool enthalpy);
+
 private:
   // valueAt(T, value): the stream's total H (PH) or S (PS) at T and the flash's P, its
   // state installed there; false where the model refuses T. solveFrom(T, end): the flash
@@ -52,9 +64,13 @@ private:
   using SolveFrom = std::function<bool(double T, double& end)>;
 
   // enthalpy: PH, else PS; [lowest, highest] the stream's range of T.
+  // falling(): the ranges of T where the value can fall (the whole range where unknown),
+  // asked for only when the stream scans; the scan samples the steps that meet them and the
+  // ends of the range, the value rising in between.
+  using Falling = std::function<std::vector<std::pair<double, double>>()>;
   RisingRoot(bool enthalpy, std::string tag, double spec, double lowest, double highest,
              bool anywhere, ValueAt valueAt, SolveFrom solveFrom, std::vector<double>& scan,
-             std::vector<double> key);
+             std::vector<double> key, Falling falling);
   // valueAt_ counts through this object.
   RisingRoot(const RisingRoot&) = delete;
   RisingRoot& operator=(const RisingRoot&) = delete;
@@ -63,6 +79,9 @@ private:
   // The samples of the scan: from the store where its key is this state's, else evaluated
   // and stored.
   void sample_(std::vector<double>& T, std::vector<double>& v);
+  // The samples kept in the store for this state's key, false where it holds none.
+  bool stored_(std::vector<double>& T, std::vector<double>& v) const;
+  void store_(const std::vector<double>& T, const std::vector<double>& v);
   // The roots in [lowest, highest] where the value rises through the specification, each
   // bracketed by two temperatures, from a scan in ln T refined at extrema near it.
   std::vector<std::pair<double, double>> risingBrackets_();
@@ -78,6 +97,9 @@ private:
   SolveFrom solveFrom_;
   std::vector<double>& scan_;
   std::vector<double> key_;
+  Falling falling_;
+  std::vector<std::pair<double, double>> fallingRanges_;
+  bool fallingKnown_ = false;
   std::string warning_, error_;
   int evaluations_ = 0;
 };

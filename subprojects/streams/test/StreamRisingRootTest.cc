@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "RisingRoot.h"
 #include "StreamChecks.h"
 #include "orvan/streams/StreamTabular.h"
+#include "orvan/utility/Error.h"
 
 using teststreams::messages;
 using teststreams::total;
@@ -208,4 +210,120 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
     EXPECT_EQ(n.twice, 6) << type;
     EXPECT_EQ(n.none, 0) << type;
   }
+}
+
+// The ranges where a component's liquid H or S can fall with T, measured once from its
+// correlations: every 0.5 K step over 50-1500 K where the correlation falls, at 1 or 48.4
+// bar, lies within them (a range left out would let the scan skip a fall of the value), and
+// they are no wider than the falls themselves and a step of 0.2 % beside them (within 2 K
+// of the ends quoted). Nitrogen's and oxygen's liquid entropies fall past their fitted
+// range, carbon dioxide's from 1263 K; their enthalpies and the rest rise throughout.
+TEST_F(RisingRootStreams, FallRangesOfTheComponentsLiquids) {
+  using Orvan::Utility::PhaseType;
+  struct Case {
+    int component;
+    bool h;
+    std::vector<std::pair<double, double>> ranges;  // quoted, K
+  } cases[] = {
+      {0, true, {}}, {0, false, {{1263.0, 1500.0}}},
+      {1, true, {}}, {1, false, {}},
+      {2, true, {}}, {2, false, {}},
+      {3, true, {}}, {3, false, {{461.0, 1393.0}}},
+      {4, true, {}}, {4, false, {{588.4, 1426.9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(components[c.component]->name() + (c.h ? " H" : " S"));
+    const RisingRoot::Falls f = RisingRoot::falls(c.component, PhaseType::liquid, c.h);
+    ASSERT_FALSE(f.anywhere);
+    ASSERT_EQ(f.ranges.size(), c.ranges.size());
+    for (std::size_t k = 0; k < c.ranges.size(); ++k) {
+      EXPECT_NEAR(f.ranges[k].first, c.ranges[k].first, 2.0);
+      EXPECT_NEAR(f.ranges[k].second, c.ranges[k].second, 2.0);
+    }
+    int falls = 0, outside = 0;
+    for (const double P : {1e5, 48.4e5})
+      for (double T = 50.0; T + 0.5 <= 1500.0; T += 0.5) {
+        const auto at = [&](double t) {
+          const Value Tv(t, "K"), Pv(P, "Pa");
+          const ComponentGeneric& k = *components[c.component];
+          return (c.h ? k.hl(Tv, Pv) : k.sl(Tv, Pv)).toDouble();
+        };
+        if (at(T + 0.5) > at(T)) continue;
+        ++falls;
+        bool within = false;
+        for (const auto& [a, b] : f.ranges) within = within || (T >= a && T + 0.5 <= b);
+        if (!within) ++outside;
+      }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(falls > 0, !c.ranges.empty());
+  }
+  // An index outside the list is refused, not read past its end.
+  EXPECT_THROW(RisingRoot::falls(NCOMPONENTS, PhaseType::liquid, true), Error);
+  EXPECT_THROW(RisingRoot::falls(-1, PhaseType::liquid, false), Error);
+}
+
+// Liquids of oxygen and of carbon dioxide, whose entropies fall over other ranges than
+// nitrogen's (oxygen's from 588 K, carbon dioxide's only from 1263 K to the highest T), PS
+// from 100 K on either side of PT states, judged as in the sweep above against the value
+// every 2 K from PT flashes: a scan that skipped a range where the value falls would end a
+// flash on a falling or a second rising root.
+TEST_F(RisingRootStreams, SweepOfLiquidsFallingElsewhere) {
+  const std::vector<std::vector<double>> feeds = {
+      {0.0, 0.0, 0.0, 0.0, 1.0},
+      {0.0, 0.0, 0.0, 0.2, 0.8},
+      {1.0, 0.0, 0.0, 0.0, 0.0},
+  };
+  int flashes = 0, back = 0, twice = 0, none = 0, wrong = 0;
+  for (const auto& z : feeds)
+    for (const double P : {1e5, 48.4e5}) {
+      auto scan = make("StreamLiquid", P, 300.0, z);
+      std::vector<double> Ts, Ss;
+      for (double T = 50.0; T <= 1500.0; T += 2.0) {
+        scan->T = Value(T, "K");
+        scan->go(Calculatable::sequential, 0);
+        ASSERT_TRUE(scan->errors.value.empty()) << T << " K " << messages(*scan);
+        Ts.push_back(T);
+        Ss.push_back(total(*scan).S.toDouble());
+      }
+      for (const double T : {300.0, 500.0, 600.0, 700.0, 900.0, 1200.0, 1400.0}) {
+        auto s = pt("StreamLiquid", P, T, z);
+        ASSERT_TRUE(s->errors.value.empty()) << messages(*s);
+        const double spec = total(*s).S.toDouble();
+        std::vector<double> rising;
+        for (std::size_t k = 0; k + 1 < Ss.size(); ++k)
+          if (Ss[k] < spec && Ss[k + 1] >= spec) rising.push_back(Ts[k]);
+        for (const double T0 : {T - 100.0, T + 100.0}) {
+          auto f = flash("StreamLiquid", "PS", spec, P, T0, z);
+          ++flashes;
+          if (!f->errors.value.empty()) {
+            if (refused(*f, "names no single state") && rising.size() >= 2)
+              ++twice;
+            else if (refused(*f, "no root where it rises") && rising.empty())
+              ++none;
+            else
+              ++wrong;
+            continue;
+          }
+          const double end = f->T.toDouble();
+          const bool onIt = std::fabs(total(*f).S.toDouble() - spec) <= 1e-6 * std::fabs(spec);
+          const bool atRoot =
+              rising.size() == 1 && end >= rising[0] - 1e-4 && end <= rising[0] + 2.0 + 1e-4;
+          if (onIt && atRoot) {
+            ++back;
+          } else {
+            ++wrong;
+            ADD_FAILURE() << "PS at " << T << " K, " << P << " Pa from " << T0 << " K ended at "
+                          << end << " K; " << rising.size() << " rising roots\n"
+                          << messages(*f);
+          }
+        }
+      }
+    }
+  std::printf("%d flashes, %d on the rising root, %d met twice, %d with none, %d wrong\n", flashes,
+              back, twice, none, wrong);
+  EXPECT_EQ(flashes, 84);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(back, 76);
+  EXPECT_EQ(twice, 8);
+  EXPECT_EQ(none, 0);
 }

@@ -455,6 +455,13 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
       if (!twoStates.empty()) this->clipError_ = twoStates;
       const std::string noPressure = liquidFixesNoPressure_();
       if (!noPressure.empty()) this->clipError_ = noPressure;
+      if (this->clipError_.empty() && code == 0 && !this->solver_.nonConverged()) {
+        const std::string many = metMoreThanOnce();
+        if (!many.empty()) {
+          this->clipError_ = many;
+          code = static_cast<int>(SolverResult::localMinimum);
+        }
+      }
     }
   }
   return code;
@@ -609,6 +616,275 @@ std::string StreamTwo<F>::liquidFixesNoPressure_() {
   text << "RT flash: the liquid of " << components[only]->name() << " at "
        << this->T_.toDouble()
        << " K has the specified density at every pressure, so the density fixes no pressure";
+  return text.str();
+}
+
+// A mixture's ideal split moves its components between a liquid whose heats do not depend on
+// P and whose volume is a function of T and the composition alone, and an ideal gas. Far above
+// a component's critical pressure its extrapolated heat of vaporisation turns negative and its
+// liquid can be larger than the gas at RT/P: across the two-phase range the enthalpy or the
+// entropy along the isobar, or the density along the isotherm, then falls where it rises
+// elsewhere, the liquid's branch and the vapour's overlap, and a specification in the overlap
+// is met on each (CH4 with 1e-5 traces at 35.9 MPa: the liquid's H at 295.92 K again inside
+// the range at 296.27 K; a liquid's density by a split at two thirds of its pressure). Along
+// the free variable the branches are monotonic (a one-phase heat capacity is positive, an
+// ideal gas's density rises with P, a liquid's density holds at every pressure above its
+// bubble point), so the specification's sign changes over the two ends of the range, points
+// inside it and the two branches count the states that meet it. One state stands; more name
+// no single state and the flash says so, naming them. Empty where the end is the only one.
+template <class F>
+std::string StreamTwo<F>::metMoreThanOnce() {
+  const FlashMode fm = this->flashMode_;
+  const bool rt = fm == FlashMode::RT;
+  if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return {};
+  const auto n = idx(NCOMPONENTS);
+  std::vector<double> z(n), K(n);
+  int present = 0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (components[i]->isSolid()) return {};
+    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+    if (z[idx(i)] > 0.0) ++present;
+  }
+  // One component: its saturation is one temperature, settled where the flash starts.
+  if (present < 2) return {};
+  const bool h = fm == FlashMode::PH;
+  const double spec = (rt ? this->rhoset_ : h ? this->Hset_ : this->Sset_).toDouble();
+  const double fixed = (rt ? this->T_ : this->Pset_).toDouble();
+  if (!std::isfinite(spec) || !(fixed > 0.0)) return {};
+  const double scale = rt ? spec : std::max(std::fabs(spec), 1.0);
+  const Value keptP = this->P_, keptT = this->T_, keptAlfa = this->alfa_;
+  const std::vector<Value> keptK = this->kVL_;
+  // Back to the end: the K-values alone where only they were evaluated elsewhere, the
+  // phases and the solver's residuals too where splits were.
+  auto restoreK = [&]() {
+    this->P_ = keptP;
+    this->T_ = keptT;
+    this->alfa_ = keptAlfa;
+    this->kVL_ = keptK;
+  };
+  auto restore = [&]() {
+    restoreK();
+    prepare_residuals();
+    this->residualsMissTolerance_();
+  };
+  // The K-values at v, the free variable (T for PH and PS, P for RT).
+  auto fillK = [&](double v) {
+    this->T_ = Value(rt ? fixed : v, "K");
+    this->P_ = Value(rt ? v : fixed, "Pa");
+    this->fillkvl(this->P_, this->T_, true);
+    for (std::size_t i = 0; i < n; ++i) K[i] = this->kVL_[i].toDouble();
+  };
+  // The specified quantity of the ideal split at v, relative to the set-point, and the split.
+  auto at = [&](double v, double& g, double& a) {
+    try {
+      fillK(v);
+      a = twofluid::rachfordRice(K, z);
+      this->alfa_ = Value(a);
+      prepare_residuals();
+      const double q = (rt ? this->calculateTotalRho()
+                           : h ? this->calculateTotalH() : this->calculateTotalS())
+                           .toDouble();
+      g = (q - spec) / scale;
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(g);
+  };
+  // The two-phase range: the bubble point (sum z K = 1) and the dew point (sum z / K = 1).
+  // K = psat(T) / P: in P both are explicit, in T each is the root of a rising function.
+  double bubble = NAN, dew = NAN;
+  try {
+    if (rt) {
+      fillK(keptP.toDouble() > 0.0 ? keptP.toDouble() : ::P0.toDouble());
+      const double P = this->P_.toDouble();
+      double sum = 0.0, inverse = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!(z[i] > 0.0)) continue;
+        sum += z[i] * K[i] * P;
+        inverse += z[i] / (K[i] * P);
+      }
+      bubble = sum;
+      dew = 1.0 / inverse;
+    } else {
+      auto point = [&](bool isBubble) {
+        auto g = [&](double T, double& out) {
+          try {
+            fillK(T);
+          } catch (Error&) {
+            return false;
+          }
+          double sum = 0.0;
+          for (std::size_t i = 0; i < n; ++i)
+            if (z[i] > 0.0) sum += isBubble ? z[i] * K[i] : z[i] / K[i];
+          out = isBubble ? std::log(sum) : -std::log(sum);
+          return std::isfinite(out);
+        };
+        // Newton on 1/T, in which ln K is nearly linear; bracketed where it does not settle.
+        double T = keptT.toDouble(), gT = 0.0;
+        for (int it = 0; it < 30 && std::isfinite(T) && g(T, gT); ++it) {
+          if (std::fabs(gT) < 1e-10) return T;
+          double g2 = 0.0;
+          const double dT = 1e-6 * T;
+          if (!g(T + dT, g2) || !((g2 - gT) / dT > 0.0)) break;
+          const double u = 1.0 / T + gT / ((g2 - gT) / dT * T * T);
+          if (!(u > 0.0)) break;
+          T = std::clamp(1.0 / u, std::max(0.5 * T, ::Tmin.toDouble()),
+                         std::min(2.0 * T, ::Tmax.toDouble()));
+        }
+        return twofluid::rootOutwards(g, keptT.toDouble(), ::Tmin.toDouble(),
+                                      ::Tmax.toDouble(), true, 1e-10, 1e-10);
+      };
+      bubble = point(true);
+      dew = point(false);
+    }
+  } catch (Error&) {
+    bubble = dew = NAN;
+  }
+  if (!(std::isfinite(bubble) && std::isfinite(dew) && bubble > 0.0 && dew > 0.0)) {
+    restoreK();
+    return {};
+  }
+  // Along T the liquid lies below the bubble point, along P above it.
+  const double lo = std::min(bubble, dew), hi = std::max(bubble, dew);
+  // What a component takes with it from the liquid into the vapour: its enthalpy hv - hl,
+  // its entropy at equal fugacities sv - sl - R ln K (each phase mixes ideally), its volume
+  // RT/P - 1/rhol. Where each is positive across the range, the split's quantity rises with
+  // T (falls with P for the density) throughout, and the end is the only state; it is
+  // looked at on the range's ends and at the end. A liquid end in RT is looked at always:
+  // its density may fix no pressure at all.
+  const double end = (rt ? keptP : keptT).toDouble();
+  const bool liquidEnd = rt && keptAlfa.toDouble() == 0.0;
+  bool turns = liquidEnd;
+  try {
+    for (const double v : {lo, hi, end}) {
+      if (turns || !(v > 0.0) || !std::isfinite(v)) continue;
+      const Value T(rt ? fixed : v, "K"), P(rt ? v : fixed, "Pa");
+      for (int i = 0; i < NCOMPONENTS && !turns; ++i) {
+        if (!(z[idx(i)] > 0.0)) continue;
+        const ComponentGeneric& c = *components[i];
+        double moved = 0.0;
+        if (rt)
+          moved = ::R.toDouble() * T.toDouble() / P.toDouble() -
+                  1.0 / c.rhol(T, P, nullptr).toDouble();
+        else if (h)
+          moved = (c.hv(T, P) - c.hl(T, P)).toDouble();
+        else
+          moved = (c.sv(T, P) - c.sl(T, P)).toDouble() -
+                  ::R.toDouble() * std::log(c.kvli(T, P).toDouble());
+        turns = !(moved > 0.0);
+      }
+    }
+  } catch (Error&) {
+    turns = true;
+  }
+  // In RT a component's liquid is larger than its gas from P = RT rhol on; there and above the
+  // split is no lighter than the lesser of that gas and the lightest liquid. A density below
+  // that is met only where the split's density rises with P: once.
+  if (turns && rt && !liquidEnd) {
+    try {
+      const Value T(fixed, "K"), P(hi, "Pa");
+      double from = INFINITY, lightest = INFINITY;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        if (!(z[idx(i)] > 0.0)) continue;
+        const double rho = components[i]->rhol(T, P, nullptr).toDouble();
+        from = std::min(from, ::R.toDouble() * fixed * rho);
+        lightest = std::min(lightest, rho);
+      }
+      const double bound = std::min(std::max(from, lo) / (::R.toDouble() * fixed), lightest);
+      turns = !(spec < bound * (1.0 - 1e-9));
+    } catch (Error&) {
+    }
+  }
+  if (!turns) {
+    restoreK();
+    return {};
+  }
+  struct Point {
+    double v, g, a;
+  };
+  std::vector<Point> points;
+  auto add = [&](double v) {
+    Point p{v, 0.0, 0.0};
+    if (at(v, p.g, p.a)) points.push_back(p);
+  };
+  // The far ends of the branches, then the range, its points denser near its ends.
+  const double low = rt ? 1e-3 * lo : ::Tmin.toDouble();
+  const double high = rt ? std::min(100.0 * hi, ::Pmax.toDouble()) : ::Tmax.toDouble();
+  add(low);
+  constexpr int inside = 48;
+  for (int k = 0; k <= inside; ++k) {
+    const double u = 0.5 - 0.5 * std::cos(M_PI * k / inside);
+    add(rt ? lo * std::pow(hi / lo, u) : lo + (hi - lo) * u);
+  }
+  // The liquid's density at every pressure above its bubble point where it does not depend on
+  // the pressure: the branch meets the specification everywhere or nowhere. Near it the
+  // split's density differs from the liquid's by rounding, which is no state of its own.
+  constexpr double flat = 1e-9;
+  double flatFrom = NAN;
+  if (rt) {
+    Point twice{2.0 * hi, 0.0, 0.0}, far{high, 0.0, 0.0};
+    const bool both = at(twice.v, twice.g, twice.a) && at(far.v, far.g, far.a);
+    if (both && std::fabs(twice.g) <= flat && std::fabs(far.g) <= flat) {
+      flatFrom = hi;
+      std::erase_if(points, [&](const Point& p) { return std::fabs(p.g) <= flat; });
+    } else {
+      add(twice.v);
+      add(high);
+    }
+  } else {
+    add(high);
+  }
+  // Two points on either side of the end: a second state within the end's interval of the
+  // scan (a density that rises and falls again within a few MPa) changes the sign there.
+  if (std::isfinite(end) && end > 0.0) {
+    constexpr double beside = 1e-5;
+    for (const double v : {end * (1.0 - beside), end * (1.0 + beside)}) {
+      Point p{v, 0.0, 0.0};
+      if (at(v, p.g, p.a) && !(std::isfinite(flatFrom) && std::fabs(p.g) <= flat))
+        points.push_back(p);
+    }
+  }
+  std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.v < b.v; });
+  // The states: sign changes between neighbours. Only where there is more than one are they
+  // found, each within its bracket (mapped onto [1, 2], linear in T and in ln P).
+  std::vector<std::size_t> changes;
+  for (std::size_t k = 1; k < points.size(); ++k)
+    if ((points[k - 1].g < 0.0) != (points[k].g < 0.0) || points[k].g == 0.0) changes.push_back(k);
+  if (changes.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
+    restore();
+    return {};
+  }
+  std::vector<Point> met;
+  for (const std::size_t k : changes) {
+    const Point &p = points[k - 1], &q = points[k];
+    auto v = [&](double s) {
+      return rt ? p.v * std::pow(q.v / p.v, s - 1.0) : p.v + (q.v - p.v) * (s - 1.0);
+    };
+    auto g = [&](double s, double& out) {
+      double a = 0.0;
+      return at(v(s), out, a);
+    };
+    const double s = q.g == 0.0 ? 2.0 : twofluid::rootOutwards(g, 1.0, 1.0, 2.0, q.g > p.g);
+    Point r{v(std::isfinite(s) ? s : 1.5), 0.0, 0.0};
+    at(r.v, r.g, r.a);
+    met.push_back(r);
+  }
+  restore();
+  const std::size_t states = met.size();
+  std::ostringstream text;
+  text.precision(10);
+  text << (rt ? "RT" : h ? "PH" : "PS") << " flash: the "
+       << (rt ? "density" : h ? "enthalpy" : "entropy") << " specified is met by "
+       << (std::isfinite(flatFrom) ? std::string("infinitely many") : std::to_string(states))
+       << " states at " << fixed << (rt ? " K" : " Pa") << ": ";
+  for (std::size_t k = 0; k < met.size(); ++k)
+    text << (k ? ", " : "") << met[k].v << (rt ? " Pa" : " K") << " (vapour fraction "
+         << met[k].a << ")";
+  if (std::isfinite(flatFrom))
+    text << (met.empty() ? "" : ", ") << "the liquid at every pressure from " << flatFrom
+         << " Pa up";
+  text << " (the ideal split's " << (rt ? "density falls along the isotherm" : "heats fall along the isobar")
+       << " inside its two-phase range): it names no single state";
   return text.str();
 }
 

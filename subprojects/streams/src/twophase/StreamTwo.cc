@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
@@ -754,28 +755,44 @@ std::string StreamTwo<F>::metMoreThanOnce() {
   // its density may fix no pressure at all.
   const double end = (rt ? keptP : keptT).toDouble();
   const bool liquidEnd = rt && keptAlfa.toDouble() == 0.0;
+  auto moved = [&](int i, double v) {
+    const Value T(rt ? fixed : v, "K"), P(rt ? v : fixed, "Pa");
+    const ComponentGeneric& c = *components[i];
+    if (rt) return ::R.toDouble() * fixed / v - 1.0 / c.rhol(T, P, nullptr).toDouble();
+    if (h) return (c.hv(T, P) - c.hl(T, P)).toDouble();
+    return (c.sv(T, P) - c.sl(T, P)).toDouble() -
+           ::R.toDouble() * std::log(c.kvli(T, P).toDouble());
+  };
   bool turns = liquidEnd;
+  // Each turns from positive to negative once as T (or P) rises: below the lowest point at
+  // which one does, the split's quantity rises with T and the scan can start there.
+  double from = lo;
   try {
-    for (const double v : {lo, hi, end}) {
+    for (const double v : {hi, end}) {
       if (turns || !(v > 0.0) || !std::isfinite(v)) continue;
-      const Value T(rt ? fixed : v, "K"), P(rt ? v : fixed, "Pa");
-      for (int i = 0; i < NCOMPONENTS && !turns; ++i) {
-        if (!(z[idx(i)] > 0.0)) continue;
-        const ComponentGeneric& c = *components[i];
-        double moved = 0.0;
-        if (rt)
-          moved = ::R.toDouble() * T.toDouble() / P.toDouble() -
-                  1.0 / c.rhol(T, P, nullptr).toDouble();
-        else if (h)
-          moved = (c.hv(T, P) - c.hl(T, P)).toDouble();
-        else
-          moved = (c.sv(T, P) - c.sl(T, P)).toDouble() -
-                  ::R.toDouble() * std::log(c.kvli(T, P).toDouble());
-        turns = !(moved > 0.0);
+      for (int i = 0; i < NCOMPONENTS && !turns; ++i)
+        turns = z[idx(i)] > 0.0 && !(moved(i, v) > 0.0);
+    }
+    if (turns && !rt && !liquidEnd) {
+      from = hi;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        if (!(z[idx(i)] > 0.0) || moved(i, hi) > 0.0) continue;
+        if (!(moved(i, lo) > 0.0)) {
+          from = lo;
+          break;
+        }
+        double a = lo, b = std::min(hi, from);
+        if (moved(i, b) > 0.0) continue;
+        while (b - a > 1e-3 * (hi - lo)) {
+          const double m = 0.5 * (a + b);
+          (moved(i, m) > 0.0 ? a : b) = m;
+        }
+        from = std::min(from, a);
       }
     }
   } catch (Error&) {
     turns = true;
+    from = lo;
   }
   // In RT a component's liquid is larger than its gas from P = RT rhol on; there and above the
   // split is no lighter than the lesser of that gas and the lightest liquid. A density below
@@ -811,10 +828,29 @@ std::string StreamTwo<F>::metMoreThanOnce() {
   const double low = rt ? 1e-3 * lo : ::Tmin.toDouble();
   const double high = rt ? std::min(100.0 * hi, ::Pmax.toDouble()) : ::Tmax.toDouble();
   add(low);
-  constexpr int inside = 48;
+  if (from > lo) add(lo);
+  constexpr int inside = 24;
+  const std::size_t first = points.size();
   for (int k = 0; k <= inside; ++k) {
     const double u = 0.5 - 0.5 * std::cos(M_PI * k / inside);
-    add(rt ? lo * std::pow(hi / lo, u) : lo + (hi - lo) * u);
+    add(rt ? lo * std::pow(hi / lo, u) : from + (hi - from) * u);
+  }
+  // Where the quantity turns between points, a fold narrower than their spacing may hide
+  // two states in one interval: the intervals on either side of the turn are looked at
+  // more closely.
+  {
+    std::vector<double> finer;
+    for (std::size_t k = first + 1; k + 1 < points.size(); ++k) {
+      const double before = points[k].g - points[k - 1].g, after = points[k + 1].g - points[k].g;
+      if ((before < 0.0) == (after < 0.0)) continue;
+      for (int j = 1; j < 8; ++j) {
+        const double u = j / 8.0;
+        for (const auto& [a, b] : {std::pair(points[k - 1].v, points[k].v),
+                                   std::pair(points[k].v, points[k + 1].v)})
+          finer.push_back(rt ? a * std::pow(b / a, u) : a + (b - a) * u);
+      }
+    }
+    for (const double v : finer) add(v);
   }
   // The liquid's density at every pressure above its bubble point where it does not depend on
   // the pressure: the branch meets the specification everywhere or nowhere. Near it the

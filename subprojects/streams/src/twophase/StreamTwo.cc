@@ -16,6 +16,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
+#include "orvan/phases/Ideal.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/Pcsaft.h"
 #include "orvan/phases/PhaseEosInterface.h"
@@ -638,6 +639,10 @@ std::string StreamTwo<F>::metMoreThanOnce() {
   const FlashMode fm = this->flashMode_;
   const bool rt = fm == FlashMode::RT;
   if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return {};
+  // The components' own heats and liquid densities are the phases' only in the ideal models.
+  if (dynamic_cast<const Phase::Ideal*>(&VphaseGeneric->model()) == nullptr ||
+      dynamic_cast<const Phase::Ideal*>(&LphaseGeneric->model()) == nullptr)
+    return {};
   const auto n = idx(NCOMPONENTS);
   std::vector<double> z(n), K(n);
   int present = 0;

@@ -250,3 +250,50 @@ TEST_F(IdealTwice, SweepOfMixturesAtHighPressure) {
   EXPECT_EQ(o.named, 304);
   EXPECT_EQ(o.otherErrors, 254);
 }
+
+// Twenty mixtures drawn over the kernel's components (a fixed seed; a third of them one
+// component with traces of the others) over the same grid: no flash ends elsewhere as a
+// success and no refusal leaves out the PT state.
+TEST_F(IdealTwice, DISABLED_SweepOfDrawnMixtures) {
+  unsigned long long seed = 20261218ULL;
+  auto uniform = [&]() {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  Outcome o;
+  int states = 0;
+  for (int m = 0; m < 20; ++m) {
+    std::vector<double> z(5);
+    double sum = 0.0;
+    const int major = static_cast<int>(uniform() * 5.0) % 5;
+    for (int i = 0; i < 5; ++i) {
+      z[static_cast<std::size_t>(i)] =
+          m % 3 == 0 ? (i == major ? 1.0 : 1e-5 * uniform()) : uniform();
+      sum += z[static_cast<std::size_t>(i)];
+    }
+    for (double& x : z) x /= sum;
+    for (double T = 120.0; T <= 320.0; T += 20.0)
+      for (double P = 10e6; P <= 40e6; P += 5e6) {
+        auto s = pt(ideal, P, T, z);
+        if (!s->errors.value.empty()) continue;
+        ++states;
+        for (const char* mode : {"PH", "PS", "RT"}) {
+          const bool rt = std::string(mode) == "RT";
+          for (int side : {0, 1}) {
+            const double P0 = rt ? (side ? 2.0 * P : 0.5 * P) : P;
+            const double T0 = rt ? T : (side ? T + 100.0 : T - 100.0);
+            auto f = from(ideal, mode, *s, P0, T0, z);
+            judge(*f, mode, P, T, T0, P0, o);
+          }
+        }
+      }
+  }
+  std::printf("%d states, %d flashes: %d back, %d refused naming the state, %d other errors, %d wrong\n",
+              states, o.flashes, o.back, o.named, o.otherErrors, o.wrong);
+  EXPECT_EQ(states, 1491);
+  EXPECT_EQ(o.flashes, 8946);
+  EXPECT_EQ(o.wrong, 0) << o.first;
+  EXPECT_EQ(o.back, 7128);
+  EXPECT_EQ(o.named, 1165);
+  EXPECT_EQ(o.otherErrors, 653);
+}

@@ -825,16 +825,47 @@ std::string StreamTwo<F>::metMoreThanOnce() {
     double v, g, a;
   };
   std::vector<Point> points;
+  // The scan's points from the components' own properties, as the ideal phases form them
+  // (each a sum over its fractions, the vapour an ideal gas), without preparing the phases.
+  const double gasConstant = ::R.toDouble();
+  auto scanned = [&](double v, double& g, double& a) {
+    try {
+      fillK(v);
+      a = twofluid::rachfordRice(K, z);
+      const Value T = this->T_, P = this->P_;
+      const double RT = gasConstant * T.toDouble();
+      double vapour = 0.0, liquid = 0.0;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        const double zi = z[idx(i)];
+        if (!(zi > 0.0)) continue;
+        const double Ki = K[idx(i)], x = zi / (1.0 + a * (Ki - 1.0)), y = Ki * x;
+        const ComponentGeneric& c = *components[i];
+        if (a > 0.0 && !rt)
+          vapour += y * (h ? c.hv(T, P).toDouble()
+                           : c.sv(T, P).toDouble() - gasConstant * std::log(y));
+        if (a < 1.0)
+          liquid += x * (rt ? 1.0 / c.rhol(T, P, nullptr).toDouble()
+                       : h  ? c.hl(T, P).toDouble()
+                            : c.sl(T, P).toDouble() - gasConstant * std::log(x));
+      }
+      const double q = rt ? 1.0 / (a * RT / P.toDouble() + (1.0 - a) * liquid)
+                          : a * vapour + (1.0 - a) * liquid;
+      g = (q - spec) / scale;
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(g);
+  };
   auto add = [&](double v) {
     Point p{v, 0.0, 0.0};
-    if (at(v, p.g, p.a)) points.push_back(p);
+    if (scanned(v, p.g, p.a)) points.push_back(p);
   };
   // The far ends of the branches, then the range, its points denser near its ends.
   const double low = rt ? 1e-3 * lo : ::Tmin.toDouble();
   const double high = rt ? std::min(100.0 * hi, ::Pmax.toDouble()) : ::Tmax.toDouble();
   add(low);
   if (from > lo) add(lo);
-  constexpr int inside = 24;
+  constexpr int inside = 16;
   const std::size_t first = points.size();
   for (int k = 0; k <= inside; ++k) {
     const double u = 0.5 - 0.5 * std::cos(M_PI * k / inside);

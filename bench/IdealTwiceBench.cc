@@ -2,11 +2,12 @@
 // second state meets the specification: "flash", the stream's whole flash on a fresh stream
 // (its estimate, the Newton flash and the check), against "check", the check alone on the
 // converged stream. The flash without the check takes flash - check. The states: the kernel
-// gas at 6.5 bar and 333.15 K, where what each component takes into the vapour settles it
-// (PH and RT), and CH4/N2 50/50 at 5 MPa and 150 K, a split whose N2 has a larger liquid
-// than its gas, where the check scans the two-phase range (RT). Each flash starts 5 K above
-// (PH) or at half the pressure (RT) of its PT state and must come back to it; the stream's
-// construction is not timed.
+// gas at 6.5 bar and 333.15 K in PH, where the extrapolated heats of vaporisation of CH4, N2
+// and O2 turn negative inside the two-phase range and the check scans it; the same gas in
+// RT, and CH4/N2 50/50 at 5 MPa and 150 K in RT, whose liquids are larger than their gas
+// near the bubble pressure, where a bound on the split's density there settles it. Each
+// flash starts 5 K above (PH) or at half the pressure (RT) of its PT state and must come back
+// to it; the stream's construction is not timed.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -122,8 +123,8 @@ void IdealTwiceCheck(benchmark::State& st) {
 
 }  // namespace
 
-// state: 0 kernel gas PH, 1 kernel gas RT, 2 CH4/N2 split RT; check: 0 the whole flash, 1 the
-// check alone.
+// state: 0 kernel gas PH (scanned), 1 kernel gas RT, 2 CH4/N2 RT (bounded); check: 0 the whole
+// flash, 1 the check alone.
 BENCHMARK(IdealTwiceCheck)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->ArgNames({"state", "check"})

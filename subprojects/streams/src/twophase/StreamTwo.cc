@@ -623,17 +623,22 @@ std::string StreamTwo<F>::liquidFixesNoPressure_() {
 
 // A mixture's ideal split moves its components between a liquid whose heats do not depend on
 // P and whose volume is a function of T and the composition alone, and an ideal gas. Far above
-// a component's critical pressure its extrapolated heat of vaporisation turns negative and its
-// liquid can be larger than the gas at RT/P: across the two-phase range the enthalpy or the
-// entropy along the isobar, or the density along the isotherm, then falls where it rises
-// elsewhere, the liquid's branch and the vapour's overlap, and a specification in the overlap
-// is met on each (CH4 with 1e-5 traces at 35.9 MPa: the liquid's H at 295.92 K again inside
-// the range at 296.27 K; a liquid's density by a split at two thirds of its pressure). Along
-// the free variable the branches are monotonic (a one-phase heat capacity is positive, an
-// ideal gas's density rises with P, a liquid's density holds at every pressure above its
-// bubble point), so the specification's sign changes over the two ends of the range, points
-// inside it and the two branches count the states that meet it. One state stands; more name
-// no single state and the flash says so, naming them. Empty where the end is the only one.
+// a component's critical temperature its extrapolated heat of vaporisation turns negative, and
+// at high pressure its liquid can be larger than the gas at RT/P: across the two-phase range
+// the enthalpy or the entropy along the isobar, or the density along the isotherm, then falls
+// where it rises elsewhere, the liquid's branch and the vapour's overlap, and a specification
+// in the overlap is met on each (CH4 with 1e-5 traces at 35.9 MPa: the liquid's H at 295.92 K
+// again inside the range at 296.27 K and by the vapour at 402 K; a liquid's density by a split
+// at two thirds of its pressure). Along the free variable the branches are monotonic (a
+// one-phase heat capacity is positive, an ideal gas's density rises with P, a liquid's density
+// holds or rises above its bubble point), so the specification's sign changes over the ends of
+// the branches, points across the range and two points beside the end count the states that
+// meet it. One state stands; more name no single state and the flash says so, naming them.
+//
+// The flash's hot path: what each component takes into the vapour (its heat, entropy or
+// volume of vaporisation at equal fugacities) decides with a few evaluations where the
+// quantity cannot fall, and in RT a bound on the split's density where it can; only the
+// rest is scanned, from the lowest temperature at which a component's turns.
 template <class F>
 std::string StreamTwo<F>::metMoreThanOnce() {
   const FlashMode fm = this->flashMode_;

@@ -114,6 +114,10 @@ public:
   // whose specification a lone root of the other kind meets too is refused, both
   // temperatures named (see the .cc); the state is left as it was. Returns the flash's code.
   int refuseOtherKind(int code);
+  // The last step of the ideal flash's solveFlash (public for the bench): where a mixture's
+  // PH, PS or RT ended on a state, the states that meet its specification if more than one
+  // does (see the .cc), empty where the end is the only one; the state is left as it was.
+  std::string metMoreThanOnce();
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
   // The phases' pressure rows; a phase the judge holds absent at the end of its branch
   // (see heldAbsent_) has its density held there as its row instead.

@@ -695,11 +695,19 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     if (!twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why, false))
       return false;
     if (s.twoPhase) {
+      // One phase where the feed splits is below its dew point (or above its bubble point)
+      // however small the phase that forms: not stable, whatever its fraction's distance.
+      if (a == 0.0 || a == 1.0) return false;
       if (!(std::fabs(a - s.alfa) <= 1e-5)) return false;
-      double sumy = 0.0;
+      // Both phases: a trace phase's composition moves the feed's fractions by less than
+      // the tolerance, so the vapour alone does not tell which liquid stands beside it.
+      double sumy = 0.0, sumx = 0.0;
       for (const Value& v : this->y_) sumy += v.toDouble();
+      for (const Value& v : this->x_) sumx += v.toDouble();
       for (int i = 0; i < NCOMPONENTS; ++i)
-        if (!(std::fabs(this->y_[idx(i)].toDouble() / sumy - s.y[idx(i)]) <= 1e-5)) return false;
+        if (!(std::fabs(this->y_[idx(i)].toDouble() / sumy - s.y[idx(i)]) <= 1e-5) ||
+            !(std::fabs(this->x_[idx(i)].toDouble() / sumx - s.x[idx(i)]) <= 1e-5))
+          return false;
       return true;
     }
     // One phase, of the split's kind: a fluid the split calls vapour is no liquid (their
@@ -843,9 +851,15 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   // has no density to judge by.
   auto snapped = [&](int c) {
     if (!(c == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return false;
-    const double a = this->alfa_.toDouble();
-    if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6)
+    const Value ended = this->alfa_;
+    const double a = ended.toDouble();
+    if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6) {
       this->alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
+      if (agrees() && this->residualsMissTolerance_().empty()) return true;
+      // A trace phase of the feed's own split is no rounding of the bound: the end stands
+      // as the Newton solve left it.
+      this->alfa_ = ended;
+    }
     return agrees() && this->residualsMissTolerance_().empty();
   };
   if (snapped(code)) return code;

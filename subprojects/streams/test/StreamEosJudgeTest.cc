@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "EosSplitChecker.h"
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "orvan/core/SolverNleInterface.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTwo.h"
@@ -55,7 +58,8 @@ TEST_F(EosJudge, CompressedLiquidMeetsTheToleranceInEveryResidual) {
 // CO2/CH4 fluid on a dense root the vapour phase's model does not hold (its pressure row
 // misses by 3.06 there): the judge's polish returned 0 from that state and the flash
 // reported success. A success meets the tolerance; anything else is an error on a stream
-// that does not count as calculated.
+// that does not count as calculated, here one that names the dense fluid (vapour fraction
+// 0.98004) the vapour phase cannot hold.
 TEST_F(EosJudge, RefusedSplitIsAnError) {
   for (const char* type : {srk, pr}) {
     SCOPED_TRACE(type);
@@ -64,8 +68,9 @@ TEST_F(EosJudge, RefusedSplitIsAnError) {
       EXPECT_LT(largestResidual(*s), 1e-8);
       EXPECT_EQ(s->nCalculations.value, 1);
     } else {
-      EXPECT_TRUE(teststreams::recordedError(*s, "is no solution of the stream's equations"))
+      EXPECT_TRUE(teststreams::recordedError(*s, "splits into a dense fluid of 0.3877"))
           << messages(*s);
+      EXPECT_TRUE(teststreams::recordedError(*s, "vapour fraction 0.9800")) << messages(*s);
       EXPECT_EQ(s->nCalculations.value, 0);
     }
   }
@@ -85,7 +90,18 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
                                                      {0.38, 0.60, 0.02, 0, 0},
                                                      {0.14, 0, 0.08, 0.74, 0.04},
                                                      {0.1, 0.05, 0.8, 0.04, 0.01}};
-  int run = 0, succeeded = 0, failed = 0, wrong = 0, threePhase = 0;
+  int run = 0, succeeded = 0, failed = 0, wrong = 0, threePhase = 0, dense = 0,
+      denseWithSplit = 0;
+  // Whether the feed has a stable two-phase split, by the independent checker.
+  auto stableSplit = [](Stream& s) {
+    auto& eos = dynamic_cast<Phase::EosInterface&>(
+        dynamic_cast<Phase::Generic&>(s.at("Vphase")).model());
+    teststreams::EosSplitChecker checker(eos);
+    std::vector<double> z;
+    for (const Value& v : teststreams::total(s).x) z.push_back(v.toDouble());
+    double alfa = 0.0;
+    return teststreams::stableTwoPhaseSplit(checker, s.P.toDouble(), s.T.toDouble(), z, alfa);
+  };
   auto judge = [&](Stream& s) {
     ++run;
     if (s.errors.value.empty()) {
@@ -97,7 +113,14 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
       return true;
     }
     ++failed;
-    if (teststreams::recordedError(s, "holds three phases")) ++threePhase;
+    if (teststreams::recordedError(s, "holds three phases")) {
+      ++threePhase;
+      EXPECT_FALSE(stableSplit(s)) << messages(s);
+    }
+    if (teststreams::recordedError(s, "splits into a dense fluid")) {
+      ++dense;
+      if (stableSplit(s)) ++denseWithSplit;
+    }
     EXPECT_EQ(s.nCalculations.value, 0) << messages(s);
     return false;
   };
@@ -120,14 +143,18 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
           }
         }
   EXPECT_EQ(wrong, 0);
-  // The water-bearing mixtures (biogas with 2 % water, the water-rich one) at 200 K and 30
-  // or 100 bar: the lighter phase of their split is a dense CO2/CH4 fluid on a root the
-  // vapour phase's model refuses (its pressure row misses by 1.9 to 4.6 there), which the
-  // liquid-vapour stream cannot hold. Both forms, PT: 8 errors. The flue gas at 200 K and 30
-  // or 100 bar holds three phases (its N2-rich gas beside the water splits off a CO2-rich
-  // liquid): both forms, PT, 4 errors that say so.
+  // The water-bearing mixtures at 200 K: biogas with 2 % water at 30 and 100 bar, the
+  // water-rich one at 100 bar split into water and a dense CO2/CH4 fluid the vapour phase
+  // cannot hold (its model puts a vapour denser than the critical density on the critical
+  // point's pressure): both forms, PT, 6 errors that say so, 2 of these splits confirmed
+  // stable by the independent checker. The flue gas at 200 K and 30 or 100 bar, and the
+  // water-rich mixture at 30 bar, hold three phases (the gas beside the water splits off a
+  // CO2-rich liquid): both forms, PT, 6 errors that say so, each with no stable two-phase
+  // split by the checker. Before, 8 of these 12 named no cause and 4 named three phases.
   EXPECT_EQ(failed, 12) << "of " << run;
-  EXPECT_EQ(threePhase, 4);
+  EXPECT_EQ(threePhase, 6);
+  EXPECT_EQ(dense, 6);
+  EXPECT_EQ(denseWithSplit, 2);
 }
 
 }  // namespace

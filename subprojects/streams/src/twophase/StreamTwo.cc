@@ -38,6 +38,28 @@ namespace {
 
 constexpr double epsilon = 2.220446049250313e-16;
 
+// Why a fluid holding three phases is no state of the stream.
+std::string threePhases(double P, double T, const std::string& why) {
+  std::ostringstream text;
+  text.precision(8);
+  text << "flash: the fluid at " << P << " Pa and " << T
+       << " K holds three phases, of which the stream holds two: " << why;
+  return text.str();
+}
+
+// Why a split whose lighter phase is denser than the vapour phase can hold is no state.
+std::string denseLighterPhase(double P, double T, const twofluid::Split& s) {
+  std::ostringstream text;
+  text.precision(8);
+  text << "flash: the fluid at " << P << " Pa and " << T << " K splits into a dense fluid of";
+  for (double v : s.y) text << " " << v;
+  text << " (vapour fraction " << s.alfa << ", reduced density " << s.betaV
+       << ") and a liquid of";
+  for (double v : s.x) text << " " << v;
+  text << ", and the stream's vapour phase holds no fluid denser than its critical density";
+  return text.str();
+}
+
 }  // namespace
 
 template <class F>
@@ -613,7 +635,7 @@ std::string StreamTwo<F>::liquidFixesNoPressure_() {
 }
 
 template <class F>
-int StreamTwo<F>::judgeSplit_(int code) try {
+int StreamTwo<F>::judgeSplit_(int code, bool stabilityTested) try {
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
@@ -676,7 +698,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs
     // energy, decide it without the stability test (not with the density specified: a
     // PC-SAFT RT of CO2/CH4 then ended 10 % off its pressure).
-    if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
+    if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH && !stabilityTested) {
       std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
       for (int i = 0; i < NCOMPONENTS; ++i) {
         x[idx(i)] = this->x_[idx(i)].toDouble();
@@ -954,6 +976,16 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   // refused it.
   this->clipError_ = "flash: the phase split at its state is no solution of the stream's "
                      "equations, " + missed;
+  // A split the stream cannot hold: its lighter phase is dense, unless that phase or the
+  // liquid splits again (then the fluid holds three phases).
+  if (found.twoPhase && !twofluid::vapourHolds(*eosV, Tfound, found.y, found.betaV)) {
+    std::string again;
+    this->clipError_ =
+        twofluid::thirdPhase(*eosV, Pfound, Tfound, found.x, found.y, again)
+            ? threePhases(Pfound, Tfound, again)
+            : denseLighterPhase(Pfound, Tfound, found);
+    this->residualsMissTolerance_();
+  }
   return code != 0 ? code : polished != 0 ? polished : static_cast<int>(SolverResult::localMinimum);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -985,16 +1017,48 @@ int StreamTwo<F>::refuseThirdPhase_(int code) {
     y[idx(i)] = this->y_[idx(i)].toDouble();
   }
   std::string why;
-  const bool three =
-      twofluid::thirdPhase(*eosV, this->P_.toDouble(), this->T_.toDouble(), x, y, why);
+  const double P = this->P_.toDouble(), T = this->T_.toDouble();
+  const bool three = twofluid::thirdPhase(*eosV, P, T, x, y, why);
   // The test worked on the vapour's model: the models hold the state again.
   this->residualsMissTolerance_();
   if (!three) return code;
-  std::ostringstream text;
-  text.precision(8);
-  text << "flash: the fluid at " << this->P_.toDouble() << " Pa and " << this->T_.toDouble()
-       << " K holds three phases, of which the stream holds two: " << why;
-  this->clipError_ = text.str();
+  // A pair of phases that meets the flash's equations need not be the feed's split: where
+  // the split of least Gibbs energy at (P, T) is another whose phases split no more, the
+  // state is that split's (found again along T or P where the specification needs it).
+  std::vector<double> z(idx(NCOMPONENTS));
+  for (int i = 0; i < NCOMPONENTS; ++i) z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+  twofluid::Split s;
+  std::string none;
+  bool other = twofluid::phaseSplit(*eosV, P, T, z, s, none, false) &&
+               !(s.twoPhase && std::fabs(s.alfa - a) <= 1e-5);
+  if (other && s.twoPhase) {
+    std::string again;
+    other = !twofluid::thirdPhase(*eosV, P, T, s.x, s.y, again);
+    // The feed's split stands, but the stream cannot hold it: that is the reason given.
+    if (other && !twofluid::vapourHolds(*eosV, T, s.y, s.betaV)) {
+      this->residualsMissTolerance_();
+      this->clipError_ = denseLighterPhase(P, T, s);
+      return static_cast<int>(SolverResult::localMinimum);
+    }
+  }
+  this->residualsMissTolerance_();
+  if (other) {
+    const int restarted = judgeSplit_(code, true);
+    const bool ended =
+        restarted == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+    const double b = this->alfa_.toDouble();
+    if (!ended || !(b > 0.0 && b < 1.0)) return restarted;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      x[idx(i)] = this->x_[idx(i)].toDouble();
+      y[idx(i)] = this->y_[idx(i)].toDouble();
+    }
+    why.clear();
+    const bool still =
+        twofluid::thirdPhase(*eosV, this->P_.toDouble(), this->T_.toDouble(), x, y, why);
+    this->residualsMissTolerance_();
+    if (!still) return restarted;
+  }
+  this->clipError_ = threePhases(this->P_.toDouble(), this->T_.toDouble(), why);
   return static_cast<int>(SolverResult::localMinimum);
 }
 

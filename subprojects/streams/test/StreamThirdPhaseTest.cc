@@ -181,8 +181,8 @@ TEST_P(ThirdPhase, TheKernelFeedAt200KAnd20BarIsRefused) {
 // T 190-230 K and P 10-40 bar, the kernel's feed and a drier gas (water 0.005): every PT
 // success is met by its round trips or their errors, never by a success elsewhere; the
 // three-phase states are refused by name, each where the independent checker finds no
-// stable two-phase split (GERG-2004's streams split on Soave-Redlich-Kwong's equilibrium; one
-// state it ends on another error). The cold dense states split into a CO2/CH4 fluid denser
+// stable two-phase split (GERG-2004's streams split on Soave-Redlich-Kwong's equilibrium).
+// The cold dense states split into a CO2/CH4 fluid denser
 // than the vapour phase can hold beside water: refused as such, most of them (denseWithSplit)
 // confirmed stable by the checker, the rest left unconfirmed by its substitution.
 void sweepAroundTheState(const char* type, int threePhase, int otherErrors, int dense = 0,
@@ -251,7 +251,8 @@ protected:
 };
 
 TEST_F(ThirdPhaseGerg, DISABLED_AroundTheStateNoSuccessIsWrong) {
-  sweepAroundTheState(gerg, 30, 8);
+  // 31 three-phase, 7 dense (4 confirmed); before, 30 three-phase and 8 other errors.
+  sweepAroundTheState(gerg, 31, 0, 7, 4);
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ namespace {
 // reason to call the fluid three-phase. The split that stands is no state of the stream
 // either: its vapour phase holds nothing denser than the critical density below the
 // mechanical-critical temperature. The error says so.
-TEST(ThirdPhaseRestart, TheKernelFeedAt200KAnd40BarSplitsInTwoPhasesTheStreamCannotHold) {
+TEST(ThirdPhaseRefusal, TheKernelFeedAt200KAnd40BarSplitsInTwoPhasesTheStreamCannotHold) {
   orvantesting::ScopedComponents scoped;
   teststreams::setKernelComponents();
   auto s = pt(srk, 40e5, 200.0, teststreams::kernelFeed);
@@ -276,6 +276,34 @@ TEST(ThirdPhaseRestart, TheKernelFeedAt200KAnd40BarSplitsInTwoPhasesTheStreamCan
       << messages(*s);
   EXPECT_TRUE(teststreams::recordedError(*s, "vapour fraction 0.942026")) << messages(*s);
   EXPECT_EQ(s->nCalculations.value, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// At 70 bar the Newton flash of these gases ends on a pair of phases that meets its
+// equations while its liquid splits again (the dried kernel gas at 245 K at vapour fraction
+// 0.96744, a CO2-richer gas at 252.5 K at 0.70196). The feed's split of least Gibbs energy
+// there passes the library's third-phase test, yet a trial phase still lowers its tangent
+// plane (by 0.0075 and 0.072, by the independent checker): taking it would report a
+// three-phase fluid as a two-phase success. Each is refused as three-phase, and the checker
+// finds no stable two-phase split.
+TEST(ThirdPhaseRefusal, NoSuccessOnASplitThatStillSplits) {
+  orvantesting::ScopedComponents scoped;
+  teststreams::setKernelComponents();
+  struct Case {
+    std::vector<double> z;
+    double T;
+  };
+  for (const Case& c : {Case{drier, 245.0}, Case{{0.5, 0.3, 0.05, 0.1, 0.05}, 252.5}}) {
+    SCOPED_TRACE("T " + std::to_string(c.T));
+    auto s = pt(pr, 70e5, c.T, c.z);
+    EXPECT_TRUE(teststreams::recordedError(*s, "holds three phases")) << messages(*s);
+    EXPECT_EQ(s->nCalculations.value, 0);
+    double alfa = 0.0;
+    EXPECT_FALSE(stableSplitExists(*s, 70e5, c.T, c.z, alfa)) << alfa;
+  }
 }
 
 }  // namespace

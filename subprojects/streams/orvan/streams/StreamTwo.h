@@ -145,12 +145,11 @@ private:
   int heldAbsent_ = -1;
   double heldBeta_ = 0.0;
   void initializeNonPersistentsCommon();
-  // stabilityTested: a converged two-phase end is compared with the phase split found by
-  // the stability test too, not only checked for equal fugacities on its lowest-Gibbs roots.
-  int judgeSplit_(int code, bool stabilityTested = false);
-  // A converged two-phase state of three or more components whose phases split again: the
-  // flash starts again from the feed's split of least Gibbs energy where that split's phases
-  // split no more, and is refused where none does (the fluid holds three phases).
+  int judgeSplit_(int code);
+  // A converged two-phase state of three or more components whose phases split again is
+  // refused: the fluid holds three phases, or, where the feed's split of least Gibbs energy
+  // is another pair whose lighter phase is denser than the vapour phase can hold, that split
+  // stands and the stream cannot hold it.
   int refuseThirdPhase_(int code);
   // An equation-of-state flash of one component at a specified vapour fraction that did not
   // end converged: started again from the equation's own saturation at Pset (see the .cc).

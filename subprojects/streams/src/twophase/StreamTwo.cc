@@ -635,7 +635,7 @@ std::string StreamTwo<F>::liquidFixesNoPressure_() {
 }
 
 template <class F>
-int StreamTwo<F>::judgeSplit_(int code, bool stabilityTested) try {
+int StreamTwo<F>::judgeSplit_(int code) try {
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
@@ -698,7 +698,7 @@ int StreamTwo<F>::judgeSplit_(int code, bool stabilityTested) try {
     // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs
     // energy, decide it without the stability test (not with the density specified: a
     // PC-SAFT RT of CO2/CH4 then ended 10 % off its pressure).
-    if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH && !stabilityTested) {
+    if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
       std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
       for (int i = 0; i < NCOMPONENTS; ++i) {
         x[idx(i)] = this->x_[idx(i)].toDouble();
@@ -1022,42 +1022,26 @@ int StreamTwo<F>::refuseThirdPhase_(int code) {
   // The test worked on the vapour's model: the models hold the state again.
   this->residualsMissTolerance_();
   if (!three) return code;
-  // A pair of phases that meets the flash's equations need not be the feed's split: where
-  // the split of least Gibbs energy at (P, T) is another whose phases split no more, the
-  // state is that split's (found again along T or P where the specification needs it).
+  // A pair of phases that meets the flash's equations need not be the feed's split. Where
+  // the split of least Gibbs energy at (P, T) is another whose phases this test finds
+  // stable but whose lighter phase is denser than the vapour phase can hold, that is the
+  // reason the state is refused. No restart from such a split: this test tries a liquid-like
+  // phase and the phases' other roots only, and a restart that it passed (PR, a dried kernel
+  // gas at 245 K and 70 bar) still left a phase that lowers the tangent plane by 0.0075.
   std::vector<double> z(idx(NCOMPONENTS));
   for (int i = 0; i < NCOMPONENTS; ++i) z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
   twofluid::Split s;
   std::string none;
-  bool other = twofluid::phaseSplit(*eosV, P, T, z, s, none, false) &&
-               !(s.twoPhase && std::fabs(s.alfa - a) <= 1e-5);
-  if (other && s.twoPhase) {
+  if (twofluid::phaseSplit(*eosV, P, T, z, s, none, false) && s.twoPhase &&
+      !(std::fabs(s.alfa - a) <= 1e-5) && !twofluid::vapourHolds(*eosV, T, s.y, s.betaV)) {
     std::string again;
-    other = !twofluid::thirdPhase(*eosV, P, T, s.x, s.y, again);
-    // The feed's split stands, but the stream cannot hold it: that is the reason given.
-    if (other && !twofluid::vapourHolds(*eosV, T, s.y, s.betaV)) {
+    if (!twofluid::thirdPhase(*eosV, P, T, s.x, s.y, again)) {
       this->residualsMissTolerance_();
       this->clipError_ = denseLighterPhase(P, T, s);
       return static_cast<int>(SolverResult::localMinimum);
     }
   }
   this->residualsMissTolerance_();
-  if (other) {
-    const int restarted = judgeSplit_(code, true);
-    const bool ended =
-        restarted == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
-    const double b = this->alfa_.toDouble();
-    if (!ended || !(b > 0.0 && b < 1.0)) return restarted;
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      x[idx(i)] = this->x_[idx(i)].toDouble();
-      y[idx(i)] = this->y_[idx(i)].toDouble();
-    }
-    why.clear();
-    const bool still =
-        twofluid::thirdPhase(*eosV, this->P_.toDouble(), this->T_.toDouble(), x, y, why);
-    this->residualsMissTolerance_();
-    if (!still) return restarted;
-  }
   this->clipError_ = threePhases(this->P_.toDouble(), this->T_.toDouble(), why);
   return static_cast<int>(SolverResult::localMinimum);
 }

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "EosSplitChecker.h"
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "orvan/core/SolverNleInterface.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTwo.h"
@@ -55,7 +58,8 @@ TEST_F(EosJudge, CompressedLiquidMeetsTheToleranceInEveryResidual) {
 // CO2/CH4 fluid on a dense root the vapour phase's model does not hold (its pressure row
 // misses by 3.06 there): the judge's polish returned 0 from that state and the flash
 // reported success. A success meets the tolerance; anything else is an error on a stream
-// that does not count as calculated.
+// that does not count as calculated, here one that names the dense fluid (vapour fraction
+// 0.98004) the vapour phase cannot hold.
 TEST_F(EosJudge, RefusedSplitIsAnError) {
   for (const char* type : {srk, pr}) {
     SCOPED_TRACE(type);
@@ -64,8 +68,9 @@ TEST_F(EosJudge, RefusedSplitIsAnError) {
       EXPECT_LT(largestResidual(*s), 1e-8);
       EXPECT_EQ(s->nCalculations.value, 1);
     } else {
-      EXPECT_TRUE(teststreams::recordedError(*s, "is no solution of the stream's equations"))
+      EXPECT_TRUE(teststreams::recordedError(*s, "splits into a dense fluid of 0.3877"))
           << messages(*s);
+      EXPECT_TRUE(teststreams::recordedError(*s, "vapour fraction 0.9800")) << messages(*s);
       EXPECT_EQ(s->nCalculations.value, 0);
     }
   }
@@ -85,7 +90,18 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
                                                      {0.38, 0.60, 0.02, 0, 0},
                                                      {0.14, 0, 0.08, 0.74, 0.04},
                                                      {0.1, 0.05, 0.8, 0.04, 0.01}};
-  int run = 0, succeeded = 0, failed = 0, wrong = 0, threePhase = 0;
+  int run = 0, succeeded = 0, failed = 0, wrong = 0, threePhase = 0, dense = 0,
+      denseWithSplit = 0;
+  // Whether the feed has a stable two-phase split, by the independent checker.
+  auto stableSplit = [](Stream& s) {
+    auto& eos = dynamic_cast<Phase::EosInterface&>(
+        dynamic_cast<Phase::Generic&>(s.at("Vphase")).model());
+    teststreams::EosSplitChecker checker(eos);
+    std::vector<double> z;
+    for (const Value& v : teststreams::total(s).x) z.push_back(v.toDouble());
+    double alfa = 0.0;
+    return teststreams::stableTwoPhaseSplit(checker, s.P.toDouble(), s.T.toDouble(), z, alfa);
+  };
   auto judge = [&](Stream& s) {
     ++run;
     if (s.errors.value.empty()) {
@@ -97,7 +113,14 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
       return true;
     }
     ++failed;
-    if (teststreams::recordedError(s, "holds three phases")) ++threePhase;
+    if (teststreams::recordedError(s, "holds three phases")) {
+      ++threePhase;
+      EXPECT_FALSE(stableSplit(s)) << messages(s);
+    }
+    if (teststreams::recordedError(s, "splits into a dense fluid")) {
+      ++dense;
+      if (stableSplit(s)) ++denseWithSplit;
+    }
     EXPECT_EQ(s.nCalculations.value, 0) << messages(s);
     return false;
   };
@@ -120,14 +143,18 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
           }
         }
   EXPECT_EQ(wrong, 0);
-  // The water-bearing mixtures (biogas with 2 % water, the water-rich one) at 200 K and 30
-  // or 100 bar: the lighter phase of their split is a dense CO2/CH4 fluid on a root the
-  // vapour phase's model refuses (its pressure row misses by 1.9 to 4.6 there), which the
-  // liquid-vapour stream cannot hold. Both forms, PT: 8 errors. The flue gas at 200 K and 30
-  // or 100 bar holds three phases (its N2-rich gas beside the water splits off a CO2-rich
-  // liquid): both forms, PT, 4 errors that say so.
+  // The water-bearing mixtures at 200 K: biogas with 2 % water at 30 and 100 bar, the
+  // water-rich one at 100 bar split into water and a dense CO2/CH4 fluid the vapour phase
+  // cannot hold (its model puts a vapour denser than the critical density on the critical
+  // point's pressure): both forms, PT, 6 errors that say so, 2 of these splits confirmed
+  // stable by the independent checker. The flue gas at 200 K and 30 or 100 bar, and the
+  // water-rich mixture at 30 bar, hold three phases (the gas beside the water splits off a
+  // CO2-rich liquid): both forms, PT, 6 errors that say so, each with no stable two-phase
+  // split by the checker. Before, 8 of these 12 named no cause and 4 named three phases.
   EXPECT_EQ(failed, 12) << "of " << run;
-  EXPECT_EQ(threePhase, 4);
+  EXPECT_EQ(threePhase, 6);
+  EXPECT_EQ(dense, 6);
+  EXPECT_EQ(denseWithSplit, 2);
 }
 
 }  // namespace
@@ -153,6 +180,109 @@ TEST_F(EosJudge, NoRestartLeavesNoTrialState) {
     EXPECT_LE(s->T.toDouble(), 1500.0);
     EXPECT_GE(s->T.toDouble(), Tmin.toDouble());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Gases a hair below their dew point, where the liquid that forms holds a fraction of the
+// feed between 1e-7 and 1e-5 (mostly water, at most a few tenths of a mole per mole of
+// the feed): the PT state holds that trace liquid. An enthalpy or entropy taken from it
+// and flashed again from 100 K away must come back to the same state; a vapour at a
+// temperature a few mK colder than the state meets the specification too, but it lies
+// below its dew point and is no stable state (PH came back all vapour, 2.3 mK colder).
+// Each round trip ends on the PT state: T within 1e-4 K, the vapour fraction within 2e-7.
+struct NearDew {
+  const char* type;
+  const char* mode;
+  std::vector<double> z;
+  double T, P, T0;
+};
+
+TEST_F(EosJudge, RoundTripNearTheDewPointKeepsItsTraceLiquid) {
+  const std::vector<NearDew> cases = {
+      {srk, "PS", {0.99961061880644453, 9.4628737215190901e-05, 8.0978918621482575e-05, 0.00012482790914977593, 8.8945628568992831e-05}, 239.03331650113159, 243193.38394435291, 139.03331650113159},
+      {pr, "PH", {0.45389784101864283, 0, 0.00086853821914172416, 0.54523189779805592, 1.7229641595166759e-06}, 274.90038503699344, 697677.69626581459, 174.90038503699344},
+      {pr, "PS", {0, 0, 2.7750752610895019e-05, 0.66336599373053817, 0.33660625551685092}, 244.66235367746589, 2080551.5157508079, 144.66235367746589},
+      {pr, "PH", {0, 0.0002904364833230446, 9.8755910625402689e-06, 1.3462414700970262e-05, 0.99968622551091346}, 201.93074635873606, 1314260.7603207824, 301.93074635873609},
+      {pr, "PS", {0, 0.0002904364833230446, 9.8755910625402689e-06, 1.3462414700970262e-05, 0.99968622551091346}, 201.93074635873606, 1314260.7603207824, 301.93074635873609},
+      {pr, "PH", {0.00091290906604053117, 0.00024897095509193018, 6.4854502895172529e-06, 1.0532438434186534e-05, 0.99882110209014385}, 202.90765512953732, 1208823.9107273121, 302.90765512953732},
+      {pr, "PS", {0.00091290906604053117, 0.00024897095509193018, 6.4854502895172529e-06, 1.0532438434186534e-05, 0.99882110209014385}, 202.90765512953732, 1208823.9107273121, 302.90765512953732},
+      {pr, "PH", {7.6696309973589831e-05, 0.99985365587889852, 5.5978468793048317e-05, 1.3495570965900848e-06, 1.2319785238300674e-05}, 237.11685040259357, 377372.33205856476, 137.11685040259357},
+      {pr, "PS", {7.6696309973589831e-05, 0.99985365587889852, 5.5978468793048317e-05, 1.3495570965900848e-06, 1.2319785238300674e-05}, 237.11685040259357, 377372.33205856476, 137.11685040259357},
+      {pr, "PS", {0.32498471929206302, 0.33251995488114738, 0.016030135657447746, 0.32646519016934189, 0}, 294.9579360149491, 138327.73954147607, 194.9579360149491},
+      {pr, "PH", {4.2751527359669454e-07, 1.2705579858970078e-06, 5.6768973964881325e-06, 6.4233703261283021e-06, 0.99998620165901786}, 211.10745068246439, 1100878.245782414, 311.10745068246439},
+      {pr, "PS", {4.2751527359669454e-07, 1.2705579858970078e-06, 5.6768973964881325e-06, 6.4233703261283021e-06, 0.99998620165901786}, 211.10745068246439, 1100878.245782414, 311.10745068246439},
+  };
+  for (const NearDew& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.mode + " T " + std::to_string(c.T));
+    auto state = pt(c.type, c.P, c.T, c.z);
+    ASSERT_EQ(messages(*state), "");
+    const double fraction = dynamic_cast<StreamVlTx&>(*state).Vphase->fraction.toDouble();
+    auto back = teststreams::from(c.type, c.mode, *state, c.P, c.T0, c.z);
+    ASSERT_EQ(messages(*back), "");
+    EXPECT_NEAR(back->T.toDouble(), c.T, 1e-4);
+    EXPECT_NEAR(dynamic_cast<StreamVlTx&>(*back).Vphase->fraction.toDouble(), fraction, 2e-7);
+    EXPECT_LT(largestResidual(*back), 1e-8);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Around three of those states, with both cubics, the gas a few mK to a few tens of mK on
+// either side of the state (its dew point lies within that range for each equation), PT
+// then PH and PS from 100 K away: each success comes back to the PT state (T within 1e-4 K,
+// the vapour fraction within 2e-7, the residuals below 1e-8), each failure is an error.
+TEST_F(EosJudge, SweepAroundTheDewPointRoundTripsComeBack) {
+  struct Around {
+    std::vector<double> z;
+    double T, P, T0;
+  };
+  const std::vector<Around> states = {
+      {{0.45389784101864283, 0, 0.00086853821914172416, 0.54523189779805592, 1.7229641595166759e-06}, 274.90038503699344, 697677.69626581459, 174.90038503699344},
+      {{0, 0.0002904364833230446, 9.8755910625402689e-06, 1.3462414700970262e-05, 0.99968622551091346}, 201.93074635873606, 1314260.7603207824, 301.93074635873609},
+      {{0.99961061880644453, 9.4628737215190901e-05, 8.0978918621482575e-05, 0.00012482790914977593, 8.8945628568992831e-05}, 239.03331650113159, 243193.38394435291, 139.03331650113159},
+  };
+  int run = 0, back = 0, failed = 0, wrong = 0, traceLiquid = 0;
+  for (const char* type : {srk, pr})
+    for (const Around& at : states)
+      for (double dT : {-0.03, -0.01, -0.003, 0.0, 0.003, 0.01, 0.03}) {
+        const double T = at.T + dT;
+        auto state = pt(type, at.P, T, at.z);
+        if (!state->errors.value.empty()) continue;
+        const double fraction = dynamic_cast<StreamVlTx&>(*state).Vphase->fraction.toDouble();
+        if (fraction > 0.0 && fraction < 1.0) ++traceLiquid;
+        for (const char* mode : {"PH", "PS"}) {
+          SCOPED_TRACE(std::string(type) + " " + mode + " T " + std::to_string(T));
+          ++run;
+          auto f = teststreams::from(type, mode, *state, at.P, at.T0, at.z);
+          if (!f->errors.value.empty()) {
+            ++failed;
+            EXPECT_EQ(f->nCalculations.value, 0);
+            continue;
+          }
+          const bool right =
+              std::fabs(f->T.toDouble() - T) <= 1e-4 &&
+              std::fabs(dynamic_cast<StreamVlTx&>(*f).Vphase->fraction.toDouble() - fraction) <=
+                  2e-7 &&
+              largestResidual(*f) < 1e-8 && f->warnings.value.empty();
+          (right ? back : wrong) += 1;
+          EXPECT_TRUE(right) << "came back at " << f->T.toDouble() << " K, vapour fraction "
+                             << dynamic_cast<StreamVlTx&>(*f).Vphase->fraction.toDouble()
+                             << " against " << fraction;
+        }
+      }
+  // 42 PT states, 34 of them with a trace liquid; 84 round trips, all back. While a
+  // one-phase end below the dew point counted as a success, 41 of the 84 came back wrong,
+  // all vapour a few mK colder than the state.
+  EXPECT_EQ(traceLiquid, 34);
+  EXPECT_EQ(run, 84);
+  EXPECT_EQ(back, 84);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

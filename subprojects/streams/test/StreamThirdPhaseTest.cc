@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "EosSplitChecker.h"
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "TwoFluidTesting.h"
 #include "orvan/components/testing/ScopedComponents.h"
 #include "orvan/phases/testing/GergComponents.h"
+#include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/Stream.h"
 
 using teststreams::from;
@@ -74,9 +77,19 @@ std::string missed(Stream& s, Stream& state) {
 
 struct Counts {
   int states = 0, threePhase = 0, otherErrors = 0, trips = 0, back = 0, tripErrors = 0,
-      wrong = 0;
+      wrong = 0, dense = 0, denseWithSplit = 0, otherWithSplit = 0;
   std::string first;
 };
+
+// Whether the feed has a stable two-phase split at (P, T), by the independent checker on the
+// stream's vapour model.
+bool stableSplitExists(Stream& s, double P, double T, const std::vector<double>& z,
+                       double& alfa) {
+  auto& eos = dynamic_cast<Phase::EosInterface&>(
+      dynamic_cast<Phase::Generic&>(s.at("Vphase")).model());
+  teststreams::EosSplitChecker checker(eos);
+  return teststreams::stableTwoPhaseSplit(checker, P, T, z, alfa);
+}
 
 // PT at (P, T), then PH and PS from 100 K below and above and RT from half and twice P, each
 // from a fresh stream.
@@ -84,8 +97,24 @@ void roundTrips(const char* type, double P, double T, const std::vector<double>&
   auto s = pt(type, P, T, z);
   ++c.states;
   if (!s->errors.value.empty()) {
-    // The others: dense CO2-rich states where the vapour's model has no root of the split.
-    ++(teststreams::recordedError(*s, "holds three phases") ? c.threePhase : c.otherErrors);
+    // Refused as three-phase, or as a split whose lighter phase is a dense CO2/CH4 fluid
+    // that the stream's vapour phase cannot hold, or another error.
+    const bool three = teststreams::recordedError(*s, "holds three phases");
+    const bool dense = teststreams::recordedError(*s, "splits into a dense fluid");
+    ++(three ? c.threePhase : dense ? c.dense : c.otherErrors);
+    // A refusal as three-phase is right only where no two-phase split of the feed is stable;
+    // one as a dense split only where that split is.
+    double alfa = 0.0;
+    const bool split = stableSplitExists(*s, P, T, z, alfa);
+    if (split && three) {
+      ++c.wrong;
+      if (c.first.empty())
+        c.first = std::string(type) + " PT at " + std::to_string(T) + " K, " + std::to_string(P) +
+                  " Pa refused as three-phase where a split at " + std::to_string(alfa) +
+                  " is stable";
+    }
+    if (split && dense) ++c.denseWithSplit;
+    if (split && !three && !dense) ++c.otherWithSplit;
     return;
   }
   if (!(largestResidual(*s) < 1e-8)) {
@@ -151,20 +180,28 @@ TEST_P(ThirdPhase, TheKernelFeedAt200KAnd20BarIsRefused) {
 
 // T 190-230 K and P 10-40 bar, the kernel's feed and a drier gas (water 0.005): every PT
 // success is met by its round trips or their errors, never by a success elsewhere; the
-// three-phase states are refused by name (GERG-2004's streams split on Soave-Redlich-Kwong's
-// equilibrium; one state it ends on another error).
-void sweepAroundTheState(const char* type, int threePhase, int otherErrors) {
+// three-phase states are refused by name, each where the independent checker finds no
+// stable two-phase split (GERG-2004's streams split on Soave-Redlich-Kwong's equilibrium).
+// The cold dense states split into a CO2/CH4 fluid denser
+// than the vapour phase can hold beside water: refused as such, most of them (denseWithSplit)
+// confirmed stable by the checker, the rest left unconfirmed by its substitution.
+void sweepAroundTheState(const char* type, int threePhase, int otherErrors, int dense = 0,
+                         int denseWithSplit = 0) {
   Counts c;
   for (const auto& z : {teststreams::kernelFeed, drier})
     for (double T : {190.0, 200.0, 210.0, 220.0, 230.0})
       for (double P : {10e5, 15e5, 20e5, 30e5, 40e5}) roundTrips(type, P, T, feed(type, z), c);
-  std::printf("%s: %d states, %d three-phase, %d other errors; %d trips, %d back, %d errors, "
-              "%d wrong\n",
-              type, c.states, c.threePhase, c.otherErrors, c.trips, c.back, c.tripErrors, c.wrong);
+  std::printf("%s: %d states, %d three-phase, %d dense (%d with a stable split), %d other errors "
+              "(%d with a stable split); %d trips, %d back, %d errors, %d wrong\n",
+              type, c.states, c.threePhase, c.dense, c.denseWithSplit, c.otherErrors,
+              c.otherWithSplit, c.trips, c.back, c.tripErrors, c.wrong);
   EXPECT_EQ(c.wrong, 0) << c.first;
   EXPECT_EQ(c.states, 50);
   EXPECT_EQ(c.threePhase, threePhase);
   EXPECT_EQ(c.otherErrors, otherErrors);
+  EXPECT_EQ(c.dense, dense);
+  EXPECT_EQ(c.denseWithSplit, denseWithSplit);
+  EXPECT_EQ(c.otherWithSplit, 0);
   EXPECT_EQ(c.trips, 72);
   EXPECT_EQ(c.back, 72);
 }
@@ -176,8 +213,13 @@ INSTANTIATE_TEST_SUITE_P(TwoPhaseEos, ThirdPhase, testing::Values(pr, srk, gerg)
 
 class ThirdPhaseSweep : public ThirdPhase {};
 
+// PR 31 three-phase (none with a stable split), 7 dense (5 confirmed); SRK the same counts,
+// 4 confirmed. Before, the dense states were 7 errors that named no cause ("no solution of
+// the stream's equations") and SRK refused one state as three-phase whose two-phase split
+// is stable (200 K, 40 bar).
 TEST_P(ThirdPhaseSweep, AroundTheStateNoSuccessIsWrong) {
-  sweepAroundTheState(GetParam(), 31, 7);
+  const bool pengRobinson = std::string(GetParam()) == pr;
+  sweepAroundTheState(GetParam(), 31, 0, 7, pengRobinson ? 5 : 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cubic, ThirdPhaseSweep, testing::Values(pr, srk),
@@ -209,8 +251,59 @@ protected:
 };
 
 TEST_F(ThirdPhaseGerg, DISABLED_AroundTheStateNoSuccessIsWrong) {
-  sweepAroundTheState(gerg, 30, 8);
+  // 31 three-phase, 7 dense (4 confirmed); before, 30 three-phase and 8 other errors.
+  sweepAroundTheState(gerg, 31, 0, 7, 4);
 }
 
 }  // namespace
 
+
+namespace {
+
+// The kernel's feed with Soave-Redlich-Kwong at 200 K and 40 bar has a stable two-phase
+// split: a dense CO2/CH4 fluid (vapour fraction 0.94203, reduced density 0.595) beside
+// water. A Newton flash ends on another pair that meets its equations (a CO2-rich liquid
+// holding water beside a CH4-rich gas, whose liquid splits off water again), which is no
+// reason to call the fluid three-phase. The split that stands is no state of the stream
+// either: its vapour phase holds nothing denser than the critical density below the
+// mechanical-critical temperature. The error says so.
+TEST(ThirdPhaseRefusal, TheKernelFeedAt200KAnd40BarSplitsInTwoPhasesTheStreamCannotHold) {
+  orvantesting::ScopedComponents scoped;
+  teststreams::setKernelComponents();
+  auto s = pt(srk, 40e5, 200.0, teststreams::kernelFeed);
+  EXPECT_FALSE(teststreams::recordedError(*s, "holds three phases")) << messages(*s);
+  EXPECT_TRUE(teststreams::recordedError(*s, "splits into a dense fluid of 0.36092"))
+      << messages(*s);
+  EXPECT_TRUE(teststreams::recordedError(*s, "vapour fraction 0.942026")) << messages(*s);
+  EXPECT_EQ(s->nCalculations.value, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// At 70 bar the Newton flash of these gases ends on a pair of phases that meets its
+// equations while its liquid splits again (the dried kernel gas at 245 K at vapour fraction
+// 0.96744, a CO2-richer gas at 252.5 K at 0.70196). The feed's split of least Gibbs energy
+// there passes the library's third-phase test, yet a trial phase still lowers its tangent
+// plane (by 0.0075 and 0.072, by the independent checker): taking it would report a
+// three-phase fluid as a two-phase success. Each is refused as three-phase, and the checker
+// finds no stable two-phase split.
+TEST(ThirdPhaseRefusal, NoSuccessOnASplitThatStillSplits) {
+  orvantesting::ScopedComponents scoped;
+  teststreams::setKernelComponents();
+  struct Case {
+    std::vector<double> z;
+    double T;
+  };
+  for (const Case& c : {Case{drier, 245.0}, Case{{0.5, 0.3, 0.05, 0.1, 0.05}, 252.5}}) {
+    SCOPED_TRACE("T " + std::to_string(c.T));
+    auto s = pt(pr, 70e5, c.T, c.z);
+    EXPECT_TRUE(teststreams::recordedError(*s, "holds three phases")) << messages(*s);
+    EXPECT_EQ(s->nCalculations.value, 0);
+    double alfa = 0.0;
+    EXPECT_FALSE(stableSplitExists(*s, 70e5, c.T, c.z, alfa)) << alfa;
+  }
+}
+
+}  // namespace

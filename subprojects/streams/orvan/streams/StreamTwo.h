@@ -151,7 +151,9 @@ private:
   void initializeNonPersistentsCommon();
   int judgeSplit_(int code);
   // A converged two-phase state of three or more components whose phases split again is
-  // refused: the fluid holds three phases.
+  // refused: the fluid holds three phases, or, where the feed's split of least Gibbs energy
+  // is another pair whose lighter phase is denser than the vapour phase can hold, that split
+  // stands and the stream cannot hold it.
   int refuseThirdPhase_(int code);
   // An equation-of-state flash of one component at a specified vapour fraction that did not
   // end converged: started again from the equation's own saturation at Pset (see the .cc).

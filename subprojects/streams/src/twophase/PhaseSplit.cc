@@ -260,6 +260,19 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
   return alfa * rv.g + (1.0 - alfa) * rl.g < feed.g - 1e-10 * (1.0 + std::fabs(feed.g));
 }
 
+bool vapourHolds(Phase::EosInterface& eos, double T, const std::vector<double>& yIn,
+                 double betaV) {
+  const std::vector<Value> yv = asValues(normalised(yIn));
+  const Value t(T, "K");
+  try {
+    eos.precompute(t, Vector(yv));
+    if (!(T < eos.Tcriticalmechanical(One).toDouble())) return true;
+    return !(betaV > eos.betac(One).toDouble());
+  } catch (Error&) {
+    return false;
+  }
+}
+
 bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,
                 const std::vector<double>& yIn, std::string& why) {
   const std::vector<double> Kw = wilson(P, T);

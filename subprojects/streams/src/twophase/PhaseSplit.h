@@ -51,6 +51,13 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
 bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                 const std::vector<double>& y, std::string& why);
 
+// Whether the stream's vapour phase can hold y at the reduced density betaV: below the
+// mechanical-critical temperature of y a vapour takes no root denser than the critical
+// reduced density (its model puts it on the critical point's pressure there). A split whose
+// lighter phase is such a dense fluid (CO2/CH4 beside water at 200 K and 40 bar) is no state
+// of a liquid-vapour stream.
+bool vapourHolds(Phase::EosInterface& eos, double T, const std::vector<double>& y, double betaV);
+
 // False, with why, where the equation has no root for z or the substitution diverged.
 // Without nominal, a one-phase split leaves its nominal second phase out (its K-values 1,
 // its density and composition unset): enough to judge a state by, not to start one from.

@@ -40,6 +40,28 @@ namespace {
 
 constexpr double epsilon = 2.220446049250313e-16;
 
+// Why a fluid holding three phases is no state of the stream.
+std::string threePhases(double P, double T, const std::string& why) {
+  std::ostringstream text;
+  text.precision(8);
+  text << "flash: the fluid at " << P << " Pa and " << T
+       << " K holds three phases, of which the stream holds two: " << why;
+  return text.str();
+}
+
+// Why a split whose lighter phase is denser than the vapour phase can hold is no state.
+std::string denseLighterPhase(double P, double T, const twofluid::Split& s) {
+  std::ostringstream text;
+  text.precision(8);
+  text << "flash: the fluid at " << P << " Pa and " << T << " K splits into a dense fluid of";
+  for (double v : s.y) text << " " << v;
+  text << " (vapour fraction " << s.alfa << ", reduced density " << s.betaV
+       << ") and a liquid of";
+  for (double v : s.x) text << " " << v;
+  text << ", and the stream's vapour phase holds no fluid denser than its critical density";
+  return text.str();
+}
+
 }  // namespace
 
 template <class F>
@@ -1048,11 +1070,19 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     if (!twofluid::phaseSplit(*eosV, this->P_.toDouble(), this->T_.toDouble(), z, s, why, false))
       return false;
     if (s.twoPhase) {
+      // One phase where the feed splits is below its dew point (or above its bubble point)
+      // however small the phase that forms: not stable, whatever its fraction's distance.
+      if (a == 0.0 || a == 1.0) return false;
       if (!(std::fabs(a - s.alfa) <= 1e-5)) return false;
-      double sumy = 0.0;
+      // Both phases: a trace phase's composition moves the feed's fractions by less than
+      // the tolerance, so the vapour alone does not tell which liquid stands beside it.
+      double sumy = 0.0, sumx = 0.0;
       for (const Value& v : this->y_) sumy += v.toDouble();
+      for (const Value& v : this->x_) sumx += v.toDouble();
       for (int i = 0; i < NCOMPONENTS; ++i)
-        if (!(std::fabs(this->y_[idx(i)].toDouble() / sumy - s.y[idx(i)]) <= 1e-5)) return false;
+        if (!(std::fabs(this->y_[idx(i)].toDouble() / sumy - s.y[idx(i)]) <= 1e-5) ||
+            !(std::fabs(this->x_[idx(i)].toDouble() / sumx - s.x[idx(i)]) <= 1e-5))
+          return false;
       return true;
     }
     // One phase, of the split's kind: a fluid the split calls vapour is no liquid (their
@@ -1196,9 +1226,15 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   // has no density to judge by.
   auto snapped = [&](int c) {
     if (!(c == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return false;
-    const double a = this->alfa_.toDouble();
-    if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6)
+    const Value ended = this->alfa_;
+    const double a = ended.toDouble();
+    if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6) {
       this->alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
+      if (agrees() && this->residualsMissTolerance_().empty()) return true;
+      // A trace phase of the feed's own split is no rounding of the bound: the end stands
+      // as the Newton solve left it.
+      this->alfa_ = ended;
+    }
     return agrees() && this->residualsMissTolerance_().empty();
   };
   if (snapped(code)) return code;
@@ -1293,6 +1329,16 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   // refused it.
   this->clipError_ = "flash: the phase split at its state is no solution of the stream's "
                      "equations, " + missed;
+  // A split the stream cannot hold: its lighter phase is dense, unless that phase or the
+  // liquid splits again (then the fluid holds three phases).
+  if (found.twoPhase && !twofluid::vapourHolds(*eosV, Tfound, found.y, found.betaV)) {
+    std::string again;
+    this->clipError_ =
+        twofluid::thirdPhase(*eosV, Pfound, Tfound, found.x, found.y, again)
+            ? threePhases(Pfound, Tfound, again)
+            : denseLighterPhase(Pfound, Tfound, found);
+    this->residualsMissTolerance_();
+  }
   return code != 0 ? code : polished != 0 ? polished : static_cast<int>(SolverResult::localMinimum);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -1324,16 +1370,32 @@ int StreamTwo<F>::refuseThirdPhase_(int code) {
     y[idx(i)] = this->y_[idx(i)].toDouble();
   }
   std::string why;
-  const bool three =
-      twofluid::thirdPhase(*eosV, this->P_.toDouble(), this->T_.toDouble(), x, y, why);
+  const double P = this->P_.toDouble(), T = this->T_.toDouble();
+  const bool three = twofluid::thirdPhase(*eosV, P, T, x, y, why);
   // The test worked on the vapour's model: the models hold the state again.
   this->residualsMissTolerance_();
   if (!three) return code;
-  std::ostringstream text;
-  text.precision(8);
-  text << "flash: the fluid at " << this->P_.toDouble() << " Pa and " << this->T_.toDouble()
-       << " K holds three phases, of which the stream holds two: " << why;
-  this->clipError_ = text.str();
+  // A pair of phases that meets the flash's equations need not be the feed's split. Where
+  // the split of least Gibbs energy at (P, T) is another whose phases this test finds
+  // stable but whose lighter phase is denser than the vapour phase can hold, that is the
+  // reason the state is refused. No restart from such a split: this test tries a liquid-like
+  // phase and the phases' other roots only, and a restart that it passed (PR, a dried kernel
+  // gas at 245 K and 70 bar) still left a phase that lowers the tangent plane by 0.0075.
+  std::vector<double> z(idx(NCOMPONENTS));
+  for (int i = 0; i < NCOMPONENTS; ++i) z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+  twofluid::Split s;
+  std::string none;
+  if (twofluid::phaseSplit(*eosV, P, T, z, s, none, false) && s.twoPhase &&
+      !(std::fabs(s.alfa - a) <= 1e-5) && !twofluid::vapourHolds(*eosV, T, s.y, s.betaV)) {
+    std::string again;
+    if (!twofluid::thirdPhase(*eosV, P, T, s.x, s.y, again)) {
+      this->residualsMissTolerance_();
+      this->clipError_ = denseLighterPhase(P, T, s);
+      return static_cast<int>(SolverResult::localMinimum);
+    }
+  }
+  this->residualsMissTolerance_();
+  this->clipError_ = threePhases(this->P_.toDouble(), this->T_.toDouble(), why);
   return static_cast<int>(SolverResult::localMinimum);
 }
 

@@ -387,7 +387,7 @@ void StreamTwoSolid<F>::prepare_residuals() try {
 // The fluid's fraction is what the solid leaves, not the sum of the fluid's fractions: a
 // feed whose fractions add up to 1 - 1.1e-16 left that crumb to the solid, which takes the
 // rest of the stream after the two fluid phases, and a solid of no composition has no
-// density. A stream fed no solid now has a fluid fraction of exactly 1.
+// density. A stream fed no solid has a fluid fraction of exactly 1.
 template <class F>
 void StreamTwoSolid<F>::separateSolid_() {
   this->calculateInertSolids(TphaseProperties->x, SphaseGeneric->x, MutableVector(xFluid_),

@@ -520,10 +520,10 @@ std::vector<Family> families() {
       {"StreamKwongRedlichSoaveSolidVapor", Set::kernel, gas, dense, 6, 10000, 59},
       {"StreamNrtl1LiquidSolid", Set::activity, activity, one, 6, 10000},
       {"StreamNrtl2LiquidSolid", Set::activity, activity, one, 6, 10000},
-      {"StreamIdealLiquidSolidVapor", Set::kernel, fluid, two, 6, 10000, 45},
-      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, fluid, two, 3, 500, 13},
-      {"StreamNrtl1LiquidSolidVapor", Set::activity, activity, two, 4, 4000, 154},
-      {"StreamNrtl2LiquidSolidVapor", Set::activity, activity, two, 4, 4000, 155},
+      {"StreamIdealLiquidSolidVapor", Set::kernel, fluid, two, 6, 10000, 60},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, fluid, two, 3, 500, 17},
+      {"StreamNrtl1LiquidSolidVapor", Set::activity, activity, two, 4, 4000, 160},
+      {"StreamNrtl2LiquidSolidVapor", Set::activity, activity, two, 4, 4000, 156},
       {"StreamIapwsLiquidVapor", Set::water, water, two, 3, 800, 2},
   };
 }

@@ -5,11 +5,16 @@
 // all-solid stream, and store, restore and clone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "TestComponents.h"
 #include "TwoFluidTesting.h"
@@ -292,5 +297,198 @@ TEST_F(TwoSolid, RestoreAndClone) {
   EXPECT_EQ(copy->Sphase->fraction.toDouble(), s->Sphase->fraction.toDouble());
   EXPECT_EQ(copy->embeddedTypePhase[1].value, "PhaseIdeal<liquid>");
 }
+
+}  // namespace
+
+namespace {
+
+// A stream that can carry a solid but is fed none answers as the stream without one: the
+// same end, no solid, no error of its own. With the vapour fraction specified the liquid is
+// the rest of the fluid; taken from the split's unknown, the split's tolerance went to the
+// solid, a phase of no composition and so of no density.
+struct NoSolidPair {
+  const char* withSolid;
+  const char* without;
+  teststreams::Set set;
+  // A state at a vapour fraction of 0.3 the flash left a solid of no composition at: the
+  // feed, the mode (PA), P and the start's T; no mode where the stream without a solid fails
+  // each such state too.
+  std::vector<double> feed;
+  const char* mode;
+  double P, T;  // Pa, K
+  int states;   // of the sweep
+  // The sweep's counts: flashes answered by both, and those only one of them fails (the
+  // two flash the fluid through their own judges of the split).
+  int answered, onlyWithSolidFails, onlyWithoutFails;
+};
+
+class NoSolidFed : public testing::TestWithParam<NoSolidPair> {
+protected:
+  void SetUp() override { teststreams::install(GetParam().set); }
+  void TearDown() override { teststreams::uninstall(GetParam().set); }
+  orvantesting::ScopedComponents scoped_;
+
+  // The stream flashed at (P, T) in mode ("PA" with the vapour fraction alfa).
+  std::unique_ptr<Stream> flashed(const char* type, const std::vector<double>& feed, double P,
+                                  double T, const char* mode, double alfa) {
+    auto s = teststreams::createStream<Stream>(type, Defaults("S", "fed no solid"));
+    setFeed(*s, P, T, 0.001, feed);
+    if (std::string(mode) == "PA")
+      dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(alfa);
+    s->flashoption = std::string(mode);
+    std::string thrown;
+    EXPECT_TRUE(teststreams::runFlash(*s, thrown)) << thrown;
+    return s;
+  }
+};
+
+// The states a solid of no composition failed: with the vapour fraction specified (0.3)
+// the split met to the tolerance left the solid 5e-12 (CO2, CH4, H2O and N2 at 3 bar).
+TEST_P(NoSolidFed, StatesAnswerWithoutASolid) {
+  const NoSolidPair& p = GetParam();
+  if (p.mode == nullptr) GTEST_SKIP() << "no such state the stream without a solid answers";
+  const bool pa = std::string(p.mode) == "PA";
+  auto a = flashed(p.withSolid, p.feed, p.P, p.T, p.mode, 0.3);
+  auto b = flashed(p.without, p.feed, p.P, p.T, p.mode, 0.3);
+  ASSERT_TRUE(b->errors.value.empty()) << b->errors.value.front();
+  ASSERT_TRUE(a->errors.value.empty()) << a->errors.value.front();
+  auto& solid = dynamic_cast<Phase::Mass&>(a->at("Sphase"));
+  EXPECT_EQ(solid.fraction.toDouble(), 0.0);
+  if (pa) {
+    EXPECT_EQ(teststreams::vapourFraction(*a), 0.3);
+    EXPECT_EQ(dynamic_cast<Phase::Mass&>(a->at("Lphase")).fraction.toDouble(), 0.7);
+  }
+  EXPECT_NEAR(teststreams::vapourFraction(*a), teststreams::vapourFraction(*b), 1e-8);
+  EXPECT_EQ(a->P.toDouble(), b->P.toDouble());
+  // Both splits meet the flash's tolerance of 1e-8: T agrees to what that leaves.
+  EXPECT_NEAR(a->T.toDouble(), b->T.toDouble(), 1e-6);
+  EXPECT_NEAR(teststreams::total(*a).v.toDouble() / teststreams::total(*b).v.toDouble(), 1.0, 1e-8);
+}
+
+// In PT the fluid's fraction was the sum of the feed's fractions: 0.7, 0.2 and 0.1 add up to
+// 1 - 1.1e-16 in doubles, which left that crumb to the solid.
+TEST_P(NoSolidFed, PtOnAFeedWhoseFractionsAddUpBelowOne) {
+  const NoSolidPair& p = GetParam();
+  std::vector<double> feed(p.set == teststreams::Set::kernel ? 5 : 3, 0.0);
+  feed[0] = 0.7;
+  feed[1] = 0.2;
+  feed[2] = 0.1;
+  ASSERT_LT(feed[0] + feed[1] + feed[2], 1.0);
+  const double P = p.set == teststreams::Set::kernel ? 3e5 : 0.5e5;
+  auto a = flashed(p.withSolid, feed, P, 350.0, "PT", 0.0);
+  auto b = flashed(p.without, feed, P, 350.0, "PT", 0.0);
+  ASSERT_TRUE(b->errors.value.empty()) << b->errors.value.front();
+  ASSERT_TRUE(a->errors.value.empty()) << a->errors.value.front();
+  EXPECT_EQ(dynamic_cast<Phase::Mass&>(a->at("Sphase")).fraction.toDouble(), 0.0);
+  EXPECT_NEAR(teststreams::vapourFraction(*a), teststreams::vapourFraction(*b), 1e-8);
+  EXPECT_NEAR(teststreams::total(*a).v.toDouble() / teststreams::total(*b).v.toDouble(), 1.0, 1e-8);
+}
+
+// States drawn over the range of the flashes, in PT and PA (vapour fractions 0, 0.3, 1): no
+// state fails on the solid, the two streams fail on the same states, and every answer is
+// the other's.
+TEST_P(NoSolidFed, SweepAnswersAsTheStreamWithoutASolid) {
+  const bool kernel = GetParam().set == teststreams::Set::kernel;
+  const std::size_t n = kernel ? 5 : 3;
+  const double Tlow = kernel ? 200.0 : 290.0, Thigh = kernel ? 550.0 : 400.0;
+  const double Plow = kernel ? 1e5 : 0.1e5, Phigh = kernel ? 100e5 : 5e5;
+  std::mt19937_64 rng(20261218);
+  auto uniform = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
+  int flashes = 0, answered = 0, solidErrors = 0, onlyWithSolidFails = 0, onlyWithoutFails = 0,
+      differ = 0;
+  double worstT = 0.0, worstV = 0.0, worstFraction = 0.0;
+  for (int state = 0; state < GetParam().states; ++state) {
+    std::vector<double> feed(n);
+    double sum = 0.0;
+    for (double& z : feed) sum += (z = -std::log(1.0 - uniform()));
+    for (double& z : feed) z /= sum;
+    const double T = Tlow + (Thigh - Tlow) * uniform();
+    const double P = Plow * std::pow(Phigh / Plow, uniform());
+    const std::vector<std::pair<const char*, double>> modes = {
+        {"PT", 0.0}, {"PA", 0.0}, {"PA", 0.3}, {"PA", 1.0}};
+    for (const auto& [mode, alfa] : modes) {
+      ++flashes;
+      auto a = flashed(GetParam().withSolid, feed, P, T, mode, alfa);
+      auto b = flashed(GetParam().without, feed, P, T, mode, alfa);
+      const bool aFails = !a->errors.value.empty(), bFails = !b->errors.value.empty();
+      for (const std::string& e : a->errors.value)
+        if (e.find("positive density in phase type solid") != std::string::npos) ++solidErrors;
+      if (aFails && !bFails) ++onlyWithSolidFails;
+      if (bFails && !aFails) ++onlyWithoutFails;
+      if (aFails || bFails) continue;
+      ++answered;
+      const double dT = std::fabs(a->T.toDouble() - b->T.toDouble());
+      const double dV = std::fabs(
+          teststreams::total(*a).v.toDouble() / teststreams::total(*b).v.toDouble() - 1.0);
+      const double dF =
+          std::fabs(teststreams::vapourFraction(*a) - teststreams::vapourFraction(*b));
+      worstT = std::max(worstT, dT);
+      worstV = std::max(worstV, dV);
+      worstFraction = std::max(worstFraction, dF);
+      if (!(dT <= 1e-6 && dV <= 1e-8 && dF <= 1e-8 && a->P.toDouble() == b->P.toDouble() &&
+            dynamic_cast<Phase::Mass&>(a->at("Sphase")).fraction.toDouble() == 0.0))
+        ++differ;
+    }
+  }
+  std::printf(
+      "%s: %d flashes, %d answered by both, worst |dT| %g K, |dv/v| %g, |d vapour "
+      "fraction| %g\n",
+      GetParam().withSolid, flashes, answered, worstT, worstV, worstFraction);
+  EXPECT_EQ(flashes, 4 * GetParam().states);
+  EXPECT_EQ(solidErrors, 0);
+  EXPECT_EQ(onlyWithSolidFails, GetParam().onlyWithSolidFails);
+  EXPECT_EQ(onlyWithoutFails, GetParam().onlyWithoutFails);
+  EXPECT_EQ(answered, GetParam().answered);
+  EXPECT_EQ(differ, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, NoSolidFed,
+                         testing::Values(NoSolidPair{"StreamIdealLiquidSolidVapor",
+                                                     "StreamIdealLiquidVapor",
+                                                     teststreams::Set::kernel,
+                                                     {0.1168, 0.2511, 0.4091, 0.2230, 0.0},
+                                                     "PA",
+                                                     3e5,
+                                                     350.0,
+                                                     60,
+                                                     212,
+                                                     1,
+                                                     13},
+                                         NoSolidPair{"StreamKwongRedlichSoaveLiquidSolidVapor",
+                                                     "StreamKwongRedlichSoaveLiquidVapor",
+                                                     teststreams::Set::kernel,
+                                                     {},
+                                                     nullptr,
+                                                     0.0,
+                                                     0.0,
+                                                     15,
+                                                     25,
+                                                     4,
+                                                     10},
+                                         NoSolidPair{"StreamNrtl1LiquidSolidVapor",
+                                                     "StreamNrtl1LiquidVapor",
+                                                     teststreams::Set::activity,
+                                                     {0.3, 0.3, 0.4},
+                                                     "PA",
+                                                     0.5e5,
+                                                     350.0,
+                                                     60,
+                                                     240,
+                                                     0,
+                                                     0},
+                                         NoSolidPair{"StreamNrtl2LiquidSolidVapor",
+                                                     "StreamNrtl2LiquidVapor",
+                                                     teststreams::Set::activity,
+                                                     {0.3, 0.3, 0.4},
+                                                     "PA",
+                                                     0.5e5,
+                                                     350.0,
+                                                     60,
+                                                     240,
+                                                     0,
+                                                     0}),
+                         [](const testing::TestParamInfo<NoSolidPair>& info) {
+                           return std::string(info.param.withSolid);
+                         });
 
 }  // namespace

@@ -133,6 +133,9 @@ private:
   void alfaFromPhases();
   // The fractions of the whole stream from the fluid's split (see the .cc).
   void fractionsFromSplit_();
+  // The solid's composition and fraction from the feed, the fluid's normalised composition,
+  // and the fluid's fraction the rest of the stream.
+  void separateSolid_();
   // The one component of the fluid (solids aside), or -1 where there are more or none.
   int onlyFluidComponent_() const;
   // Empty where every fluid phase present sits on a root of its equation of state; else why

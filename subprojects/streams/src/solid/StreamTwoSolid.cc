@@ -270,10 +270,16 @@ void StreamTwoSolid<F>::updateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag() << " with flashMode = " << to_string(fm));
   if (!isFlashMode(fm)) throw ErrorSmartEnum(function, tag() + ": Flash mode", to_string(fm));
   twofluid::compositionsToPhases(this->y_, this->x_, *VphaseGeneric, *LphaseGeneric);
-  // In PA and SA the vapour fraction is the specification and stays.
-  if (fm != FlashMode::PA && fm != FlashMode::SA)
+  // In PA and SA the vapour fraction is the specification and stays, and the liquid is the
+  // rest of the fluid. Taken from the split instead, it left the split's own tolerance to the
+  // solid, which takes what the other two leave: a stream fed no solid had a solid of 5e-12
+  // with no composition, whose density does not exist.
+  if (fm != FlashMode::PA && fm != FlashMode::SA) {
     Vphase->fraction = Fraction(this->vphaseIndex_, true);
-  Lphase->fraction = Fraction(this->lphaseIndex_, true);
+    Lphase->fraction = Fraction(this->lphaseIndex_, true);
+  } else {
+    Lphase->fraction = fluidFraction_ - Vphase->fraction;
+  }
   // A fluid phase the state does not hold reads zero, not a new stream's placeholders or the
   // last state's numbers.
   for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric}) absentphase::clearIfAbsent(*phase);
@@ -345,8 +351,7 @@ void StreamTwoSolid<F>::estimateEquilibrium(const Value& P, const Value& T) try 
     this->computealfaminmax(Vector(TphaseProperties->x));
     this->setmidalfa();
   }
-  this->calculateInertSolids(TphaseProperties->x, SphaseGeneric->x, MutableVector(xFluid_),
-                             Sphase->fraction, fluidFraction_);
+  separateSolid_();
   this->calculateSplit(Vector(xFluid_));
   ORVAN_LOG(4, "Done estimating alfa = " << printed(this->alfa_));
 } catch (Error& e) {
@@ -358,8 +363,7 @@ template <class F>
 void StreamTwoSolid<F>::prepare_residuals() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   this->prepare_Flash_residuals();
-  this->calculateInertSolids(TphaseProperties->x, SphaseGeneric->x, MutableVector(xFluid_),
-                             Sphase->fraction, fluidFraction_);
+  separateSolid_();
   ORVAN_LOG(4, "fluidFraction_ = " << printed(fluidFraction_)
                                    << " Solid fraction = " << printed(Sphase->fraction));
   this->lfraction_ = One - this->alfa_;
@@ -378,6 +382,17 @@ void StreamTwoSolid<F>::prepare_residuals() try {
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+// The fluid's fraction is what the solid leaves, not the sum of the fluid's fractions: a
+// feed whose fractions add up to 1 - 1.1e-16 left that crumb to the solid, which takes the
+// rest of the stream after the two fluid phases, and a solid of no composition has no
+// density. A stream fed no solid has a fluid fraction of exactly 1.
+template <class F>
+void StreamTwoSolid<F>::separateSolid_() {
+  this->calculateInertSolids(TphaseProperties->x, SphaseGeneric->x, MutableVector(xFluid_),
+                             Sphase->fraction, fluidFraction_);
+  fluidFraction_ = One - Sphase->fraction;
 }
 
 // After the split: a mixture's split held past its bound takes that bound's phases, and the

@@ -295,17 +295,17 @@ TEST_F(PcsaftCold, AroundNitrogensSaturationNoSuccessIsWrong) {
   EXPECT_EQ(t.errorsWithASplit, 4);
 }
 
-// The same from 105 to 120 K in five steps and from 10 % below to 1 % above (20 s). The
-// one answer at the bound of a split: N2 with CO2, CH4 and O2 at 105 K, 975 kPa, all gas
-// beside a CO2-rich liquid of 2e-6 of the feed.
+// The same from 105 to 120 K in five steps and from 10 % below to 1 % above (20 s). N2 with
+// CO2, CH4 and O2 at 105 K, 975 kPa, whose CO2-rich liquid is 2e-6 of the feed, ends on that
+// split, not all gas beside it.
 TEST_F(PcsaftCold, DISABLED_AroundNitrogensSaturationFine) {
   Judge judge(eosOf(holder_->Tphase));
   const Tally t = sweep(judge, {105.0, 108.0, 112.0, 116.0, 120.0},
                         {0.9, 0.99, 0.995, 0.999, 0.9995, 0.9999, 1.0001, 1.01});
   EXPECT_EQ(t.wrong, 0);
   EXPECT_EQ(t.onePhase, 133);
-  EXPECT_EQ(t.atTheBound, 1);
-  EXPECT_EQ(t.twoPhase, 78);
+  EXPECT_EQ(t.atTheBound, 0);
+  EXPECT_EQ(t.twoPhase, 79);
   EXPECT_EQ(t.threePhase, 13);
   EXPECT_EQ(t.otherErrors, 15);
   EXPECT_EQ(t.errorsWithASplit, 11);

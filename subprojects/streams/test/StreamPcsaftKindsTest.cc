@@ -126,6 +126,24 @@ TEST_F(PcsaftKinds, RoundTripsComeBackOrNameBothStates) {
   }
 }
 
+// A gas far above its pseudo-critical temperature: beside its lone root the flash's nominal
+// liquid is the feed on the same root, and a PS from 100 K above ended with a trace of it,
+// vapour fraction 0.999999, 0.6 mK low (the trace takes the ideal liquid's entropy). One
+// phase is the answer where the split at the end is one phase, however small the trace.
+TEST_F(PcsaftKinds, AGasEndsWithoutATraceOfItselfOnTheLiquidsKind) {
+  auto s = pt(type, 30e6, 600.0, co2Methane);
+  ASSERT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
+  ASSERT_EQ(vapourFraction(*s), 1.0);
+  for (const char* mode : {"PH", "PS"})
+    for (double T0 : {500.0, 700.0}) {
+      SCOPED_TRACE(std::string(mode) + " from " + std::to_string(T0) + " K");
+      auto f = from(type, mode, *s, 30e6, T0, co2Methane);
+      ASSERT_TRUE(f->errors.value.empty()) << teststreams::messages(*f);
+      EXPECT_NEAR(f->T.toDouble(), 600.0, 1e-6);
+      EXPECT_EQ(vapourFraction(*f), 1.0);
+    }
+}
+
 // Values inside the upward jump at 10 MPa (between the liquid's at 320 K and the vapour's at
 // 330 K, the kind switching between them) are met by no state: each PH and PS, started
 // below, inside or above the jump, records an error.

@@ -1086,8 +1086,10 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       return true;
     }
     // One phase, of the split's kind: a fluid the split calls vapour is no liquid (their
-    // caloric models differ, PC-SAFT's liquid takes the ideal liquid's enthalpy).
-    if (!(std::fabs(a - s.alfa) <= 1e-6)) return false;
+    // caloric models differ, PC-SAFT's liquid takes the ideal liquid's enthalpy). A trace of
+    // a second phase is no rounding of the one phase: where the bound itself misses the
+    // specification (the trace of the other kind moved H or S), the end is none.
+    if (a != s.alfa) return false;
     const double beta = (a > 0.5 ? eosV : eosL)->beta_.toDouble();
     const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
     return std::fabs(beta - ref) <= 1e-4 * ref;

@@ -480,14 +480,8 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
 template <class F>
 int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  if (heldAbsent_ < 0) return n;
-  // The vapour's row holds the density specification (see calculateResidualsEquilibrium).
-  if (heldAbsent_ == 0 && (this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT))
-    return n;
-  Phase::Generic* phase = heldAbsent_ == 0 ? VphaseGeneric : LphaseGeneric;
-  auto* eos = dynamic_cast<Phase::EosInterface*>(&phase->model());
-  if (eos == nullptr) return n;
-  residuals[offset + static_cast<uint32_t>(heldAbsent_)] = eos->beta_ / heldBeta_ - 1.0;
+  twofluid::heldAbsentRow(this->flashMode_, heldAbsent_, heldBeta_, *VphaseGeneric,
+                          *LphaseGeneric, residuals, offset);
   return n;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "orvan/phases/Generic.h"
+#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/utility/SmartEnumerator.h"
 #include "orvan/value/Value.h"
 
@@ -135,6 +136,20 @@ inline bool isFlashMode(Orvan::Utility::FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
   return i >= static_cast<std::int32_t>(FlashMode::PT) &&
          i <= static_cast<std::int32_t>(FlashMode::SA);
+}
+
+// The row of an absent phase held at its branch's end (heldAbsent 0: the vapour, 1: the
+// liquid; negative: none held): its density's packing fraction over the one it is held at.
+// In RT and RH the vapour's row holds the density specification instead.
+inline void heldAbsentRow(Orvan::Utility::FlashMode fm, int heldAbsent, double heldBeta,
+                          Phase::Generic& vapour, Phase::Generic& liquid,
+                          std::vector<Value>& residuals, std::uint32_t offset) {
+  using Orvan::Utility::FlashMode;
+  if (heldAbsent < 0) return;
+  if (heldAbsent == 0 && (fm == FlashMode::RH || fm == FlashMode::RT)) return;
+  auto* eos = dynamic_cast<Phase::EosInterface*>(&(heldAbsent == 0 ? vapour : liquid).model());
+  if (eos == nullptr) return;
+  residuals[offset + static_cast<std::uint32_t>(heldAbsent)] = eos->beta_ / heldBeta - 1.0;
 }
 
 // The flash's vapour (y) and liquid (x) compositions into the phases'.

@@ -518,25 +518,15 @@ std::string StreamTwo<F>::startFromSpecification_() {
   const int only = onlyComponent_();
   if (only < 0) return {};
   const Value P(this->Pset_.toDouble(), "Pa");
-  const auto lnK = [&](double T) {
-    return std::log(components[only]->kvli(Value(T, "K"), P).toDouble());
+  const auto lnK = [&](double T, double& out) {
+    out = std::log(components[only]->kvli(Value(T, "K"), P).toDouble());
+    return std::isfinite(out);
   };
-  // Newton on 1/T, in which ln K is nearly linear.
   const double start = this->T_.toDouble();
-  double T = std::isfinite(start) && start > tmin ? start : 300.0;
-  bool found = false;
-  for (int it = 0; it < 50 && !found; ++it) {
-    const double g = lnK(T);
-    const double dT = 1e-7 * T;
-    const double slope = (lnK(T + dT) - g) / dT;  // d ln K / dT
-    if (!std::isfinite(g) || !(slope > 0.0)) return {};
-    found = std::fabs(g) < 1e-12;
-    if (found) break;
-    const double u = 1.0 / T + g / (slope * T * T);
-    if (!(u > 0.0)) return {};
-    T = std::clamp(1.0 / u, 0.5 * T, 2.0 * T);
-  }
-  if (!found) return {};
+  double T = twofluid::newtonInInverseT(
+      lnK, std::isfinite(start) && start > tmin ? start : 300.0, 0.0,
+      std::numeric_limits<double>::infinity(), 1e-12);
+  if (!std::isfinite(T)) return {};
   const Value keptT = this->T_, keptP = this->P_, keptAlfa = this->alfa_;
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
@@ -746,17 +736,9 @@ std::string StreamTwo<F>::metMoreThanOnce() {
           return std::isfinite(out);
         };
         // Newton on 1/T, in which ln K is nearly linear; bracketed where it does not settle.
-        double T = keptT.toDouble(), gT = 0.0;
-        for (int it = 0; it < 30 && std::isfinite(T) && g(T, gT); ++it) {
-          if (std::fabs(gT) < 1e-10) return T;
-          double g2 = 0.0;
-          const double dT = 1e-6 * T;
-          if (!g(T + dT, g2) || !((g2 - gT) / dT > 0.0)) break;
-          const double u = 1.0 / T + gT / ((g2 - gT) / dT * T * T);
-          if (!(u > 0.0)) break;
-          T = std::clamp(1.0 / u, std::max(0.5 * T, ::Tmin.toDouble()),
-                         std::min(2.0 * T, ::Tmax.toDouble()));
-        }
+        const double T = twofluid::newtonInInverseT(g, keptT.toDouble(), ::Tmin.toDouble(),
+                                                    ::Tmax.toDouble(), 1e-10);
+        if (std::isfinite(T)) return T;
         return twofluid::rootOutwards(g, keptT.toDouble(), ::Tmin.toDouble(),
                                       ::Tmax.toDouble(), true, 1e-10, 1e-10);
       };

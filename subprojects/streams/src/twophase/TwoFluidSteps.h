@@ -126,6 +126,27 @@ double rootOutwards(G&& g, double v0, double lowest, double highest, bool increa
   return best;
 }
 
+// A root of g(T), nearly linear in 1/T (ln K, the log of a Rachford-Rice sum at a bound),
+// by Newton's method on 1/T from T: each step within half and twice T and within [lowest,
+// highest], the slope by a forward difference of 1e-7 T. g(T, out) is false where it cannot
+// evaluate. NaN where g fails, its slope is not positive or 50 steps leave |g| above enough.
+template <class G>
+double newtonInInverseT(G&& g, double T, double lowest, double highest, double enough) {
+  for (int it = 0; it < 50 && std::isfinite(T); ++it) {
+    double gT = 0.0, gNext = 0.0;
+    if (!g(T, gT)) break;
+    if (std::fabs(gT) < enough) return T;
+    const double dT = 1e-7 * T;
+    if (!g(T + dT, gNext)) break;
+    const double dgdT = (gNext - gT) / dT;
+    if (!(dgdT > 0.0)) break;
+    const double u = 1.0 / T + gT / (dgdT * T * T);
+    if (!(u > 0.0)) break;
+    T = std::clamp(1.0 / u, std::max(0.5 * T, lowest), std::min(2.0 * T, highest));
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
 // The K-value estimate of a solid: it stays out of the vapour.
 inline constexpr double solidKvalue = 1e-100;
 

@@ -436,7 +436,7 @@ TEST_F(ExchangerTwo, Bypasses) {
     u.dutyhot = Value(7.0, "W");
     u.go(Calculatable::sequential, 0);
     EXPECT_TRUE(has(u.warnings.value, "Exchanger: hot cold isothermal, bypassing block"));
-    EXPECT_DOUBLE_EQ(u.dutyhot.toDouble(), 7.0);
+    EXPECT_DOUBLE_EQ(u.dutyhot.toDouble(), 0.0);
     EXPECT_DOUBLE_EQ(enthalpyFlow(*ho), enthalpyFlow(*hi));
     EXPECT_DOUBLE_EQ(enthalpyFlow(*co), enthalpyFlow(*ci));
     EXPECT_EQ(u.nCalculations.value, 1);

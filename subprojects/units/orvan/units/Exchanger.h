@@ -4,9 +4,12 @@
 // "Exchanger".
 //
 // Equations, in this order of unknowns and residuals: "dutyhot" with the specification of
-// "option" ("UA": dutyhot / (U Ft MTD) - A; "Thot": hotT minus the hot outlet's flash
-// temperature; "Tcold" likewise for the cold outlet); the flash system (mode PH) of the hot
-// outlet, then of the cold outlet; one "conv" per equilibrium reaction with its residual.
+// "option" ("UA": dutyhot / (U Ft MTD) - A in m2; "Thot": hotT minus the hot outlet's flash
+// temperature in K; "Tcold" likewise for the cold outlet; each a number, and dutyhot in W
+// where no heat passes); the flash system (mode PH) of the hot outlet, then of the cold
+// outlet, an outlet without flow held at its inlet's temperature; one "conv" per
+// equilibrium reaction with its residual. A switched option drops the derivatives that
+// coldT, hotT and A kept from the last solve (see holdSwitchedInputs_).
 // The cold side receives dutyhot * eta; dutyhot * (1 - eta) is lost to the environment.
 // go solves them with the unit's own Newton solver (modes automatic and sequential) or
 // evaluates them once (simultaneous, one pass).
@@ -19,8 +22,9 @@
 // loses), "U" not positive, "A" negative under "UA", a set-point temperature not positive
 // and an inlet that is no state are errors on the unit naming the input, before any stream
 // changes. go and setup_of raise ErrorConnectivity naming the unit and the port when a
-// port is not connected to a stream, before any stream changes. An inlet without flow is
-// bypassed (its outlet copies it, a warning names the side).
+// port is not connected to a stream, before any stream changes. Where no heat passes (a
+// side without flow, a warning names it, or both inlets at one temperature) each outlet is
+// its inlet's enthalpy at the outlet pressure and the duties are zero, in every mode.
 //
 // A set-point ("Thot", "Tcold") beyond the other side's inlet is an error at every
 // calculation until it changes; the calculation aims 0.1 K inside that inlet and the input
@@ -134,6 +138,17 @@ private:
   void bindStreams_(const char* function);
   // The side without flow (0 hot, 1 cold), or -1 when both flow.
   int emptySide_() const;
+  // No heat passes: a side without flow, or both inlets at one temperature.
+  bool idle_() const;
+  // Drops the derivatives of coldT, hotT and A when the option differs from the last
+  // calculation's: what one option wrote as a result another reads as the user's input.
+  void holdSwitchedInputs_();
+  // The outlet pressures ("hotP", "coldP") and drops from the pressure options.
+  void outletPressures_();
+  // The calculation where no heat passes: each outlet is its inlet's enthalpy at the outlet
+  // pressure, flashed from the inlet's temperature; duties, losses and maxduty zero, the
+  // area zero where it is a result.
+  void passWithoutDuty_();
   // The outlet temperatures the modes "Thot" and "Tcold" aim at: hotT no lower than the cold
   // inlet + 0.1 K, coldT no higher than the hot inlet - 0.1 K. The user's hotT and coldT
   // stay as set, so an infeasible specification is refused again at every calculation.
@@ -151,5 +166,7 @@ private:
   bool coldApproachNegative_ = false;
   bool hotApproachNegative_ = false;
   bool equilibrium_ = false;
+  // The option of the last calculation.
+  std::string lastOption_;
   SolverNleRecipesAutomatic solver_;
 };

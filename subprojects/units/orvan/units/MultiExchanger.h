@@ -123,7 +123,8 @@ public:
   Quantity netDuty;
   Quantity totDuty;
   Quantity apparentDuty;
-  // Running maximum and minimum of the inlet temperatures: they only widen.
+  // Maximum and minimum of the inlet temperatures of the calculation (from the global
+  // bounds, Tmin and Tmax, at its start).
   Quantity maxT;
   Quantity minT;
   Integer NITER_Exchanger;

@@ -30,7 +30,6 @@ namespace {
 
 const char* const goFunction = "virtual void Exchanger::go(Calculatable::SolutionMode, int)";
 
-// A residual's unit is m2 in mode "UA", K otherwise.
 using exchangersteps::put;
 
 }  // namespace
@@ -68,6 +67,68 @@ int Exchanger::emptySide_() const {
   if (hotiP_->ndot.toDouble() == 0.0) return 0;
   if (coldiP_->ndot.toDouble() == 0.0) return 1;
   return -1;
+}
+
+bool Exchanger::idle_() const {
+  return emptySide_() >= 0 || hoti_->T.toDouble() == coldi_->T.toDouble();
+}
+
+// The quantities an option reads as its input and the others write as results: after a
+// switch the input the user set keeps the derivatives of the solve that last wrote it, and
+// the next solve would read them as the slopes of its specification.
+void Exchanger::holdSwitchedInputs_() {
+  if (!lastOption_.empty() && lastOption_ != option.value)
+    for (Quantity* q : {&coldT, &hotT, &A}) exchangersteps::dropDerivatives(*q);
+  lastOption_ = option.value;
+}
+
+void Exchanger::outletPressures_() {
+  deltaPhotMax = hoti_->P;
+  deltaPcoldMax = coldi_->P;
+  pressureDrop(this, coldoption.value, deltaPcold, deltaPcoldMax, beta, coldi_->P, coldP,
+               coldflowcoefficient, coldiP_->vdot, goFunction);
+  pressureDrop(this, hotoption.value, deltaPhot, deltaPhotMax, beta, hoti_->P, hotP,
+               hotflowcoefficient, hotiP_->vdot, goFunction);
+}
+
+// Every result is written from this calculation's inlets: a stopped side leaves nothing of
+// the last rating behind (an outlet at the last temperature with its inlet's enthalpy, the
+// last duties).
+void Exchanger::passWithoutDuty_() {
+  static const Value noPower(0.0, "W");  // built once
+  static const Value noArea(0.0, "m2");
+  dutyhot = noPower;
+  dutycold = noPower;
+  heat_losses = noPower;
+  maxduty = noPower;
+  hothfluxin = hotiP_->mdot * hotiP_->h;
+  coldhfluxin = coldiP_->mdot * coldiP_->h;
+  // An outlet without flow is its inlet's state at the outlet pressure, set and not solved:
+  // a stream's flash of no flow leaves its equations zero, and a later solve in which it
+  // flows again would hold it where it is.
+  auto pass = [this](Stream& in, Stream& out, const Value& P) {
+    out.P = P;
+    out.T = in.T;
+    my_cast<Phase::MassMolarProperties*>(out.Tphase, goFunction)->H =
+        my_cast<Phase::MassMolarProperties*>(in.Tphase, goFunction)->H;
+    out.setFlash(FlashMode::PH);
+    out.estimate(P, in.T);
+    if (my_cast<Phase::MassMolarProperties*>(in.Tphase, goFunction)->ndot.toDouble() == 0.0)
+      return;
+    out.calculate(0);
+    if (!out.errors.value.empty())
+      setError("outlet " + out.tag() + " without duty: " + out.errors.value.front());
+  };
+  pass(*hoti_, *hoto_, hotP);
+  pass(*coldi_, *coldo_, coldP);
+  calculateApproaches(false, coldo_->Temperature(), hoto_->Temperature());
+  calculateAverage(MTDoption.value, deltaTcoldApproach, deltaThotApproach, MTD);
+  if (option.value != "UA") A = noArea;
+  if (option.value != "Tcold") coldT = coldo_->T;
+  if (option.value != "Thot") hotT = hoto_->T;
+  deltaTcold = coldo_->T - coldi_->T;
+  deltaThot = hoto_->T - hoti_->T;
+  NITER_Exchanger = 0;
 }
 
 namespace {
@@ -116,24 +177,41 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
     if (option.value == "Thot") check(hotT, inputcheck::positive);
     if (option.value == "Tcold") check(coldT, inputcheck::positive);
     if (!check.ok()) return;
+    holdSwitchedInputs_();
     ORVAN_LOG(4, "Now copying streams");
     *hotOut->Tphase = *hotIn->Tphase;
     *coldOut->Tphase = *coldIn->Tphase;
     ORVAN_LOG(4, "Finished copying streams");
-    if (hotIn->T.toDouble() == coldIn->T.toDouble()) {
+    // Inlets at one temperature, or nothing flowing on one side (the enthalpy balance would
+    // divide by a zero flow): no heat passes. The unit's own calculation passes each stream
+    // through at its outlet pressure with its inlet's enthalpy; the equations of a
+    // simultaneous solve say the same.
+    if (hotIn->T.toDouble() == coldIn->T.toDouble())
       setWarning("Exchanger: hot cold isothermal, bypassing block");
-      setCalculated();
-      return;
-    }
-    // Nothing flows on one side: no duty can be exchanged, and the enthalpy balance would
-    // divide by a zero flow.
-    if (const int empty = emptySide_(); empty >= 0) {
+    else if (const int empty = emptySide_(); empty >= 0)
       setWarning(std::string("Exchanger: no flow on the ") + (empty == 0 ? "hot" : "cold") +
                  " side, bypassing block");
+    else if (hotIn->T < coldIn->T)
+      setWarning("Exchanger: potential hot/cold swap");
+    // In every mode, the flowsheet's solves included: the residual aims at the clipped
+    // set-point, and only this says that the user's cannot be met.
+    const Value& tenth = setPointMargin();
+    if (option.value == "Thot" && hotT < coldIn->T + tenth)
+      setError(
+          "Specified hot side outlet temperature is lower than minimum allowable temperature to "
+          "avoid temperature crossing; hot side temperature will be set to the minimum allowable "
+          "value");
+    if (option.value == "Tcold" && coldT > hotIn->T - tenth)
+      setError(
+          "Specified cold side outlet temperature is higher than maximum allowable temperature "
+          "to avoid temperature crossing; cold side temperature will be set to the maximum "
+          "allowable value");
+    if (idle_() && (mode == Calculatable::automatic || mode == Calculatable::sequential)) {
+      outletPressures_();
+      passWithoutDuty_();
       setCalculated();
       return;
     }
-    if (hotIn->T < coldIn->T) setWarning("Exchanger: potential hot/cold swap");
 
     const Value Thi = hoti_->T;
     const Value Tci = coldi_->T;
@@ -171,31 +249,12 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
     }
     if (!equilibrium_) computeReactionConversions_();
 
-    deltaPhotMax = hoti_->P;
-    deltaPcoldMax = coldi_->P;
-    pressureDrop(this, coldoption.value, deltaPcold, deltaPcoldMax, beta, coldi_->P, coldP,
-                 coldflowcoefficient, coldiP_->vdot, goFunction);
-    pressureDrop(this, hotoption.value, deltaPhot, deltaPhotMax, beta, hoti_->P, hotP,
-                 hotflowcoefficient, hotiP_->vdot, goFunction);
+    outletPressures_();
     ORVAN_LOG(4, "Initial condition U = " << printed(U) << " coldi->T = " << printed(coldi_->T)
                                           << " coldo->T = " << printed(coldo_->T) << " coldT = "
                                           << printed(coldT) << " hoti->T = " << printed(hoti_->T)
                                           << " hoto->T = " << printed(hoto_->T)
                                           << " hotT = " << printed(hotT));
-
-    // In every mode, the flowsheet's solves included: the residual aims at the clipped
-    // set-point, and only this says that the user's cannot be met.
-    const Value& tenth = setPointMargin();
-    if (option.value == "Thot" && hotT < Tci + tenth)
-      setError(
-          "Specified hot side outlet temperature is lower than minimum allowable temperature to "
-          "avoid temperature crossing; hot side temperature will be set to the minimum allowable "
-          "value");
-    if (option.value == "Tcold" && coldT > Thi - tenth)
-      setError(
-          "Specified cold side outlet temperature is higher than maximum allowable temperature "
-          "to avoid temperature crossing; cold side temperature will be set to the maximum "
-          "allowable value");
 
     if (mode == Calculatable::automatic || mode == Calculatable::sequential) {
       coldhfluxin = coldiP_->mdot * coldiP_->h;
@@ -273,8 +332,14 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
       calculateResidualsLocal();
     }
 
-    hoto_->calculateX(MassBalanceMode::N);
-    coldo_->calculateX(MassBalanceMode::N);
+    // An outlet without flow has no composition in its component flows: it keeps its
+    // inlet's, and takes the temperature its equations solved for.
+    for (auto [out, total] : {std::pair{hoto_, hotoP_}, std::pair{coldo_, coldoP_}}) {
+      if (total->ndot.toDouble() != 0.0)
+        out->calculateX(MassBalanceMode::N);
+      else
+        out->updateFlash();
+    }
     ORVAN_LOG(4, "Condition after convergence hoti = "
                      << printed(hoti_->T) << " hoto = " << printed(hoto_->T)
                      << " coldi = " << printed(coldi_->T) << " coldo = " << printed(coldo_->T));
@@ -345,10 +410,10 @@ int Exchanger::calculateResidualsLocal() {
     if (equilibrium_) computeReactionConversions_();
     hothfluxin = hotiP_->mdot * hotiP_->h;
     coldhfluxin = coldiP_->mdot * coldiP_->h;
-    const int empty = emptySide_();
-    // Without flow on a side no duty passes; the outlets keep their inlets' enthalpy.
+    const bool idle = idle_();
+    // Where no heat passes the outlets keep their inlets' enthalpy.
     auto molar = [&](Phase::MassMolarProperties& in, Phase::MassMolarProperties& out,
-                     const Value& flux) { return empty >= 0 ? Value(in.H) : flux / out.ndot; };
+                     const Value& flux) { return idle ? Value(in.H) : flux / out.ndot; };
     const Value Hhot = molar(*hotiP_, *hotoP_, hothfluxin - dutyhot);
     ORVAN_LOG(4, "H = " << printed(Hhot) << " dutyhot = " << printed(dutyhot));
     hoto_->P = hotP;
@@ -357,6 +422,13 @@ int Exchanger::calculateResidualsLocal() {
     ObjectiveNleAd* hotSystem = hoto_->objectiveFunction();
     hotSystem->calculateResiduals(residuals, 1);
     const std::size_t sh = hotSystem->size();
+    // Without flow an outlet's enthalpy balance holds at any temperature: it leaves at its
+    // inlet's, as a couple of the multi-stream exchanger does.
+    auto emptyAtInletTemperature = [&](Stream& in, Stream& out, std::size_t row) {
+      if (my_cast<Phase::MassMolarProperties*>(out.Tphase, function)->ndot.toDouble() == 0.0)
+        put(residuals, row, (in.T - out.Temperature()) / in.T);
+    };
+    emptyAtInletTemperature(*hoti_, *hoto_, 1);
     dutycold = dutyhot * eta;
     const Value Hcold = molar(*coldiP_, *coldoP_, coldhfluxin + dutycold);
     ORVAN_LOG(4, "H = " << printed(Hcold) << " dutycold = " << printed(dutycold));
@@ -366,20 +438,26 @@ int Exchanger::calculateResidualsLocal() {
     ObjectiveNleAd* coldSystem = coldo_->objectiveFunction();
     coldSystem->calculateResiduals(residuals, static_cast<uint32_t>(1 + sh));
     const std::size_t sc = coldSystem->size();
+    emptyAtInletTemperature(*coldi_, *coldo_, 1 + sh);
     calculateApproaches(false, coldo_->Temperature(), hoto_->Temperature());
     ORVAN_LOG(4, "deltaTcoldApproach = " << printed(deltaTcoldApproach)
                                          << " deltaThotApproach = " << printed(deltaThotApproach));
     calculateAverage(MTDoption.value, deltaTcoldApproach, deltaThotApproach, MTD);
     ORVAN_LOG(4, "dutyhot = " << printed(dutyhot) << " MTD = " << printed(MTD));
-    static const Value watt(1.0, "W");  // built once: a residual of every evaluation
-    if (empty >= 0)
+    // Built once: constants of every evaluation. The specification's residual is a number
+    // in every option, so that a solve after a switch writes it where the last one wrote
+    // another unit's.
+    static const Value watt(1.0, "W");
+    static const Value kelvin(1.0, "K");
+    static const Value squareMetre(1.0, "m2");
+    if (idle)
       put(residuals, 0, dutyhot / watt);
     else if (option.value == "Thot")
-      put(residuals, 0, hotTarget_() - hoto_->Temperature());
+      put(residuals, 0, (hotTarget_() - hoto_->Temperature()) / kelvin);
     else if (option.value == "Tcold")
-      put(residuals, 0, coldTarget_() - coldo_->Temperature());
+      put(residuals, 0, (coldTarget_() - coldo_->Temperature()) / kelvin);
     else
-      put(residuals, 0, dutyhot / (U * Ft * MTD) - A);
+      put(residuals, 0, (dutyhot / (U * Ft * MTD) - A) / squareMetre);
     ORVAN_LOG(4, "y[0]= " << printed(residuals[0]));
     std::size_t k = 1 + sh + sc;
     if (nreactionEquilibriums.value > 0) {

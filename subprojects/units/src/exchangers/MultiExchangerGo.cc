@@ -169,6 +169,10 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
                                << " outlets = " << nOut.value);
     if (inletStreams_.size() != inlets.size()) setup();
     const auto n = static_cast<std::size_t>(nStreams.value);
+    // The range of this calculation's inlets: the solid's scaler and the start without
+    // exchange read it, so none of an earlier calculation's inlets may widen it.
+    maxT = Tmin;
+    minT = Tmax;
     for (std::size_t i = 0; i < n; ++i) {
       Stream* pi = inletStreams_[i];
       Stream* po = outletStreams_[i];

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,4 +185,195 @@ TEST_F(ExchangerEdit, TheSolidsRangeIsThatOfTheCalculationsInlets) {
   EXPECT_NEAR(repeat->Ts.toDouble(), fresh->Ts.toDouble(), 1e-7);
   EXPECT_NEAR(r[1]->T.toDouble(), f[1]->T.toDouble(), 1e-7);
   EXPECT_NEAR(r[3]->T.toDouble(), f[3]->T.toDouble(), 1e-7);
+}
+
+namespace {
+
+using Orvan::Utility::PhaseIndex;
+
+// Natural gas (CH4/CO2/N2 0.9/0.05/0.05) at 30 bar, 0.02 kmol/s, 200 K on the hot side of a
+// Peng-Robinson exchanger held at its hot outlet temperature; nitrogen at 150 K and 1 bar,
+// 0.05 kmol/s, on the cold side.
+struct GasCooler {
+  std::unique_ptr<Exchanger> x;
+  std::unique_ptr<Stream> hi, ci, ho, co;
+  explicit GasCooler(double Thot) {
+    const char* type = "StreamPengRobinsonLiquidVapor";
+    std::unique_ptr<Node> node(NodeFactory().create("Exchanger", Defaults("X", ""), 0, nullptr,
+                                                    nullptr, nullptr));
+    x.reset(dynamic_cast<Exchanger*>(node.release()));
+    hi = stream("HI", type);
+    ci = stream("CI", type);
+    ho = stream("HO", type);
+    co = stream("CO", type);
+    connect(*x, *hi, "hotin");
+    connect(*x, *ci, "coldin");
+    connect(*x, *ho, "hotout");
+    connect(*x, *co, "coldout");
+    setState(*hi, 30e5, 200.0, 0.02, {0.05, 0.9, 0.0, 0.05, 0.0});
+    setState(*ci, 1e5, 150.0, 0.05, {0.0, 0.0, 0.0, 1.0, 0.0});
+    x->option = std::string("Thot");
+    x->hotT = Value(Thot, "K");
+  }
+  double vapour() const { return ho->findPhase(PhaseIndex::vapor)->fraction.toDouble(); }
+};
+
+}  // namespace
+
+// The gas cooled to one outlet temperature and then to another: each repeat gives the
+// fresh unit's outlet (vapour fraction, enthalpy, duty) or the same error, and the fresh
+// outlet is a lone flash's state. The duty estimate flashed the hot outlet at the cold
+// inlet's temperature from the last outlet's state, and the unit's Newton solve kept the
+// vapour absent from there: 7 of the 14 repeats ended all liquid (195 -> 181 K against a
+// vapour fraction of 0.789 fresh, 195 -> 199 K against all vapour without an error).
+TEST_F(ExchangerEdit, ACubicOutletRecalculatedGivesTheFreshOutlet) {
+  const double targets[] = {199.0, 195.0, 190.0, 185.0, 181.0, 178.0, 175.0, 170.0};
+  int compared = 0, differ = 0;
+  for (double first : {195.0, 181.0})
+    for (double second : targets) {
+      if (second == first) continue;
+      SCOPED_TRACE(testing::Message() << first << " -> " << second << " K");
+      GasCooler repeat(first);
+      repeat.x->calculate(0);
+      repeat.x->hotT = Value(second, "K");
+      repeat.x->calculate(0);
+      GasCooler fresh(second);
+      fresh.x->calculate(0);
+      // The fresh outlet is the state of a lone flash at its temperature and pressure.
+      auto lone = stream("LONE", "StreamPengRobinsonLiquidVapor");
+      setState(*lone, fresh.ho->P.toDouble(), fresh.ho->T.toDouble(), 0.02,
+               {0.05, 0.9, 0.0, 0.05, 0.0});
+      EXPECT_NEAR(lone->findPhase(PhaseIndex::vapor)->fraction.toDouble(), fresh.vapour(), 1e-8);
+      ++compared;
+      const bool same =
+          repeat.x->errors.value == fresh.x->errors.value &&
+          std::fabs(repeat.vapour() - fresh.vapour()) <= 1e-9 &&
+          std::fabs(total(*repeat.ho).H.toDouble() - total(*fresh.ho).H.toDouble()) <=
+              1e-9 * std::fabs(total(*fresh.ho).H.toDouble()) &&
+          std::fabs(repeat.x->dutyhot.toDouble() - fresh.x->dutyhot.toDouble()) <=
+              1e-7 * std::fabs(fresh.x->dutyhot.toDouble());
+      if (!same) {
+        ++differ;
+        ADD_FAILURE() << "vapour " << repeat.vapour() << " against " << fresh.vapour()
+                      << ", duty " << repeat.x->dutyhot.toDouble() << " against "
+                      << fresh.x->dutyhot.toDouble() << ", errors "
+                      << repeat.x->errors.value.size() << " against "
+                      << fresh.x->errors.value.size();
+      }
+    }
+  EXPECT_EQ(compared, 14);
+  EXPECT_EQ(differ, 0);
+}
+
+namespace {
+
+// A gas heated by a larger hot gas through a solid: in1 388.43 K, 1.93 bar, 0.030692
+// kmol/s (by default of the kernel's gas); in2 597.47 K, 4.785 bar, 0.16388 kmol/s (by
+// default of flue gas); U 282 and 430.9 W/(m2 K), by default LMTD.
+struct Recuperator {
+  std::unique_ptr<MultiExchanger> x;
+  std::vector<std::unique_ptr<Stream>> ins, outs;
+  explicit Recuperator(double area, const std::string& mtd = "LMTD",
+                       const char* type = "StreamVapor",
+                       const std::vector<double>& x1 = testrouting::kernelFeed,
+                       const std::vector<double>& x2 = flue) {
+    std::unique_ptr<Node> node(NodeFactory().create("MultiExchanger", Defaults("M", ""), 0,
+                                                    nullptr, nullptr, nullptr));
+    x.reset(dynamic_cast<MultiExchanger*>(node.release()));
+    for (int i = 1; i <= 2; ++i) {
+      ins.push_back(stream("IN" + std::to_string(i), type));
+      outs.push_back(stream("OUT" + std::to_string(i), type));
+      connect(*x, *ins.back(), "in" + std::to_string(i));
+      connect(*x, *outs.back(), "out" + std::to_string(i));
+    }
+    setState(*ins[0], 1.93e5, 388.43, 0.030692, x1);
+    setState(*ins[1], 4.785e5, 597.47, 0.16388, x2);
+    x->U[0] = Value(282.0, "W/(m2*K)");
+    x->U[1] = Value(430.9, "W/(m2*K)");
+    x->A = Value(area, "m2");
+    x->MTDoption = mtd;
+  }
+  // The largest gap of a couple's enthalpy balance (inlet less outlet enthalpy flow less
+  // its duty), W.
+  double couplesGap() const {
+    double gap = 0.0;
+    for (std::size_t i = 0; i < 2; ++i)
+      gap = std::max(gap, std::fabs(enthalpyFlow(*ins[i]) - enthalpyFlow(*outs[i]) -
+                                    x->duty[i].toDouble()));
+    return gap;
+  }
+};
+
+}  // namespace
+
+// The rating swept from areas where the outlets stay far from the solid to ones where both
+// approach it to nothing (139.1 m2 ends about 1 mK from the solid at 567.57 K): a success
+// closes every couple's balance and the solid's within the solver's tolerance, or the unit
+// records an error. At 139.1 m2 a couple's duty was -184,323.5 W against -184,048.8 W of
+// its streams, 274.7 W off, with no error.
+TEST_F(ExchangerEdit, ARatingAtAVanishingApproachBalancesOrFails) {
+  int succeeded = 0, unbalanced = 0, cases = 0;
+  for (const char* mtd : {"LMTD", "LmtdClipped", "linear"})
+    for (double area : {1.0, 5.0, 10.0, 20.0, 40.0, 60.0, 80.0, 100.0, 139.1, 200.0, 400.0,
+                        1000.0, 1e4}) {
+      SCOPED_TRACE(testing::Message() << mtd << " A " << area << " m2");
+      ++cases;
+      Recuperator r(area, mtd);
+      r.x->calculate(0);
+      if (!r.x->errors.value.empty()) continue;
+      ++succeeded;
+      // The flashes meet their enthalpies to 1e-8 of the formation-based enthalpy flows.
+      const double scale = std::fabs(r.x->hfluxin[0].toDouble()) +
+                           std::fabs(r.x->hfluxin[1].toDouble());
+      const double gap = r.couplesGap();
+      const double solid = std::fabs(r.x->duty[0].toDouble() + r.x->duty[1].toDouble() -
+                                     r.x->netDuty.toDouble());
+      if (gap > 1e-8 * scale || solid > 1e-8 * scale) {
+        ++unbalanced;
+        ADD_FAILURE() << "couples off by " << gap << " W, solid by " << solid << " W, Ts "
+                      << r.x->Ts.toDouble() << " K, outlets " << r.outs[0]->T.toDouble()
+                      << " and " << r.outs[1]->T.toDouble() << " K";
+      }
+    }
+  EXPECT_EQ(cases, 39);
+  EXPECT_EQ(unbalanced, 0);
+  // The clipped mean beyond 40 m2, the linear one beyond 200 m2 and LMTD at 1e4 m2 end with
+  // the solver's error.
+  EXPECT_GE(succeeded, 26);
+}
+
+// The rating at 139.1 m2 over random compositions of both couples, as ideal vapours and as
+// ideal two-phase streams: every outlet ends within a few mK of the solid, and every
+// rating converges and balances. The scaled approach started at 1 and resolved it only to
+// about 1e-15 K, on which the duty moves by hundreds of watts: 35 of the 40 that converged
+// ended off their balance (up to 558 W) as successes, and 10 failed.
+TEST_F(ExchangerEdit, RandomRatingsNearTheSolidBalance) {
+  std::mt19937 generator(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int converged = 0, unbalanced = 0;
+  const int cases = 50;
+  for (int k = 0; k < cases; ++k) {
+    auto draw = [&] {
+      std::vector<double> x(5);
+      double sum = 0.0;
+      for (double& v : x) sum += v = std::pow(unit(generator), 3.0);
+      for (double& v : x) v /= sum;
+      return x;
+    };
+    const std::vector<double> x1 = draw(), x2 = draw();
+    const char* type = k % 2 ? "StreamVapor" : "StreamIdealLiquidVapor";
+    SCOPED_TRACE(testing::Message() << k << " " << type);
+    Recuperator r(139.1, "LMTD", type, x1, x2);
+    r.x->calculate(0);
+    if (!r.x->errors.value.empty()) continue;
+    ++converged;
+    const double scale =
+        std::fabs(r.x->hfluxin[0].toDouble()) + std::fabs(r.x->hfluxin[1].toDouble());
+    if (r.couplesGap() > 1e-8 * scale) {
+      ++unbalanced;
+      ADD_FAILURE() << "couples off by " << r.couplesGap() << " W";
+    }
+  }
+  EXPECT_EQ(converged, cases);
+  EXPECT_EQ(unbalanced, 0);
 }

@@ -101,6 +101,9 @@ public:
   void keepOutletsPhysical_();
   // The electrochemical stacks' cell calculation at the current Ts and outlets.
   void computeStacks_();
+  // The scalers of the outlet approaches for the option (see the .cc), set up at every
+  // calculation as that of Ts is.
+  void approachScalers_();
 
   // Per couple, element i for couple i + 1.
   std::vector<Quantity> T;

@@ -259,8 +259,11 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
     if (mode == Calculatable::automatic || mode == Calculatable::sequential) {
       coldhfluxin = coldiP_->mdot * coldiP_->h;
       coldo_->P = coldP;
+      // Each duty estimate is a flash of this calculation from the stream's own estimate at
+      // the other inlet's temperature, not from the outlet the last calculation left.
       coldo_->T = Thi;
       coldo_->setFlash(FlashMode::PT);
+      coldo_->estimate(coldP, Thi);
       coldo_->calculate(0);
       const Value maxdutycold = coldoP_->mdot * coldoP_->h - coldhfluxin;
       ORVAN_LOG(4, "maxdutycold = " << printed(maxdutycold) << " at P = " << printed(coldP));
@@ -270,6 +273,7 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
       hoto_->P = hotP;
       hoto_->T = Tci;
       hoto_->setFlash(FlashMode::PT);
+      hoto_->estimate(hotP, Tci);
       hoto_->calculate(0);
       const Value maxdutyhot = hothfluxin - hotoP_->mdot * hotoP_->h;
       ORVAN_LOG(4, "maxdutyhot = " << printed(maxdutyhot) << " at P = " << printed(hotP));

@@ -220,6 +220,7 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
     setup_of();
     scaler(0).setup(ScalingMode::linear, std::min(maxT.toDouble() - 1.0, minT.toDouble()),
                     std::max(maxT.toDouble(), minT.toDouble() + 1.0), 1.0, 10.0);
+    approachScalers_();
     solver_.resize(static_cast<int>(size()));
     if (mode == Calculatable::automatic || mode == Calculatable::sequential) {
       for (std::size_t i = 0; i < n; ++i) {
@@ -267,6 +268,22 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
   }
 }
 
+// Under "UA" the solid's balance ties every couple's duty to the others', and at a large
+// NTU an outlet meets the solid to 1e-15 K: the scaled approach is 0 there, so that it keeps
+// its relative precision. A scale from 1 resolves it only to about 1e-15 K, on which the
+// mean difference, and a couple's duty, moves by hundreds of watts: the solve ended on that
+// rounding 274.7 W off a couple's balance. Under "Ts" each couple meets the solid's set
+// temperature on its own, and the scale starts from 1.
+void MultiExchanger::approachScalers_() {
+  const bool fromZero = option.value == "UA";
+  unsigned pos = 1;
+  for (Stream* po : outletStreams_) {
+    scaler(pos).setup(ScalingMode::linear, 0.0, -50.0, fromZero ? 0.0 : 1.0,
+                      fromZero ? 9.0 : 10.0);
+    pos += po->objectiveFunction()->size();
+  }
+}
+
 void MultiExchanger::setup_of() {
   const char* function = "virtual void MultiExchanger::setup_of()";
   try {
@@ -288,6 +305,8 @@ void MultiExchanger::setup_of() {
                     "outletApproach[" + std::to_string(i) + "]");
       pos += system->size();
     }
+    // A flowsheet's solve takes the scalers it finds here.
+    approachScalers_();
     if (nreactionEquilibriums.value > 0)
       for (std::size_t r = 0; r < reactionEquilibriums.size(); ++r) {
         ReactionEquilibrium* eq = reactionEquilibriums[r];

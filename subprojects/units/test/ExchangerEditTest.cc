@@ -377,3 +377,45 @@ TEST_F(ExchangerEdit, RandomRatingsNearTheSolidBalance) {
   EXPECT_EQ(converged, cases);
   EXPECT_EQ(unbalanced, 0);
 }
+
+// A couple of the multi-stream exchanger stopped after a rating and started again, each
+// couple in turn: without flow it exchanges nothing, so with no losses the solid takes the
+// other couple's inlet temperature and no heat passes; every outlet is its inlet's state.
+// Started again, the unit gives a fresh unit's rating.
+TEST_F(ExchangerEdit, AStoppedCoupleLeavesNothingOfTheLastRating) {
+  Recuperator fresh(20.0);
+  fresh.x->calculate(0);
+  ASSERT_TRUE(fresh.x->errors.value.empty()) << fresh.x->errors.value.front();
+  const double n[] = {0.030692, 0.16388};
+  const double P[] = {1.93e5, 4.785e5};
+  const double T[] = {388.43, 597.47};
+  const std::vector<double>* x[] = {&testrouting::kernelFeed, &flue};
+  for (std::size_t stopped : {0u, 1u}) {
+    SCOPED_TRACE(stopped);
+    Recuperator r(20.0);
+    r.x->calculate(0);
+    ASSERT_TRUE(r.x->errors.value.empty()) << r.x->errors.value.front();
+    setState(*r.ins[stopped], P[stopped], T[stopped], 0.0, *x[stopped]);
+    r.x->calculate(0);
+    EXPECT_TRUE(r.x->errors.value.empty()) << r.x->errors.value.front();
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(r.x->duty[i].toDouble(), 0.0, 1e-6);
+      EXPECT_NEAR(r.outs[i]->T.toDouble(), T[i], 1e-6);
+      EXPECT_NEAR(total(*r.outs[i]).H.toDouble(), total(*r.ins[i]).H.toDouble(),
+                  1e-9 * std::fabs(total(*r.ins[i]).H.toDouble()));
+      const double H = enthalpyOfItsState(*r.outs[i], *x[i]);
+      EXPECT_NEAR(total(*r.outs[i]).H.toDouble(), H, 1e-8 * std::fabs(H));
+    }
+    EXPECT_NEAR(r.x->Ts.toDouble(), T[1 - stopped], 1e-6);
+    setState(*r.ins[stopped], P[stopped], T[stopped], n[stopped], *x[stopped]);
+    r.x->calculate(0);
+    EXPECT_TRUE(r.x->errors.value.empty()) << r.x->errors.value.front();
+    EXPECT_NEAR(r.x->Ts.toDouble(), fresh.x->Ts.toDouble(), 1e-7);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_NEAR(r.outs[i]->T.toDouble(), fresh.outs[i]->T.toDouble(), 1e-7);
+      EXPECT_NEAR(r.x->duty[i].toDouble(), fresh.x->duty[i].toDouble(),
+                  1e-7 * std::fabs(fresh.x->duty[i].toDouble()));
+    }
+  }
+}

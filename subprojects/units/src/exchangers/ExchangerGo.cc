@@ -336,14 +336,8 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
       calculateResidualsLocal();
     }
 
-    // An outlet without flow has no composition in its component flows: it keeps its
-    // inlet's, and takes the temperature its equations solved for.
-    for (auto [out, total] : {std::pair{hoto_, hotoP_}, std::pair{coldo_, coldoP_}}) {
-      if (total->ndot.toDouble() != 0.0)
-        out->calculateX(MassBalanceMode::N);
-      else
-        out->updateFlash();
-    }
+    exchangersteps::settleOutlet(*hoto_);
+    exchangersteps::settleOutlet(*coldo_);
     ORVAN_LOG(4, "Condition after convergence hoti = "
                      << printed(hoti_->T) << " hoto = " << printed(hoto_->T)
                      << " coldi = " << printed(coldi_->T) << " coldo = " << printed(coldo_->T));

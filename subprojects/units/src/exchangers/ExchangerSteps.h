@@ -7,6 +7,7 @@
 
 #include "orvan/core/Model.h"
 #include "orvan/core/Vector.h"
+#include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/utility/Enumerations.h"
@@ -64,6 +65,16 @@ template <class Unit, class Solver>
 int solveFromEstimate(Unit& unit, Solver& solver) {
   recordSolve(unit, solver, solveQuietly(unit, solver));
   return solver.iterations_;
+}
+
+// An outlet after the unit's solve: its composition from its component flows and its
+// properties at the solved state. Without flow the component flows hold no composition, and
+// the outlet keeps the inlet's it was copied from, at the temperature its equations solved.
+inline void settleOutlet(Stream& outlet) {
+  if (outlet.Tphase->totalFlow().toDouble() != 0.0)
+    outlet.calculateX(Orvan::Utility::MassBalanceMode::N);
+  else
+    outlet.updateFlash();
 }
 
 // The equilibrium at the temperature, pressure and vapour composition of the outlet it

@@ -244,7 +244,7 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
     for (std::size_t i = 0; i < n; ++i) {
       Stream* po = outletStreams_[i];
       T[i] = po->T;
-      po->calculateX(MassBalanceMode::N);
+      exchangersteps::settleOutlet(*po);
     }
     if (!simultaneousReactions_) computeReactionEquilibria_();
     static const Value noPower(0.0, "W");  // built once

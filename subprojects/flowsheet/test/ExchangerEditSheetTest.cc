@@ -15,6 +15,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/Exchanger.h"
+#include "orvan/units/MultiExchanger.h"
 
 using testflowsheet::stream;
 using testflowsheet::unit;
@@ -225,4 +226,65 @@ TEST_F(ExchangerEditSheet, ASwitchedOptionSolvesAgainSimultaneously) {
     return e.rfind("Specified cold side outlet temperature is higher", 0) == 0;
   })) << testing::PrintToString(recorded(*fs));
   EXPECT_EQ(x(*fs).coldT.toDouble(), 500.0);
+}
+
+namespace {
+
+// HOT (400 K, 2 bar) and COLD (300 K, 1 bar), 0.02 kmol/s each, through the two couples of
+// a multi-stream exchanger (A 5 m2), from "UA" with no losses or at a solid held at TsSet.
+std::unique_ptr<TestSheet> couples(const char* option, double TsSet) {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("MultiExchanger", unit("M"));
+  fs->addStream("StreamVapor", stream("HOT"), "source", "out", "M", "in1");
+  fs->addStream("StreamVapor", stream("COLD"), "source", "out", "M", "in2");
+  fs->addStream("StreamVapor", stream("HOTOUT"), "M", "out1", "sink", "in");
+  fs->addStream("StreamVapor", stream("COLDOUT"), "M", "out2", "sink", "in");
+  testrouting::setState(s(*fs, "HOT"), 2e5, 400.0, 0.02, hotGas);
+  testrouting::setState(s(*fs, "COLD"), 1e5, 300.0, 0.02, coldGas);
+  auto& m = dynamic_cast<MultiExchanger&>(fs->at("M"));
+  m.A = Value(5.0, "m2");
+  m.option = std::string(option);
+  m.TsSet = Value(TsSet, "K");
+  m.netDuty = Value(0.0, "W");
+  return fs;
+}
+
+}  // namespace
+
+// The multi-stream exchanger switched between its options after simultaneous solves, "UA"
+// -> "Ts" at 330 K -> "UA" -> "Ts" at 360 K, each solved by calculate(): the fresh sheet's
+// answer without an error. In "UA" the solid's set temperature is written as a result, in
+// "Ts" the heat losses: after a switch each is an input, and the solid's residual changes
+// its unit.
+TEST_F(ExchangerEditSheet, ASwitchedMultiExchangerSolvesAgain) {
+  struct Step {
+    const char* option;
+    double TsSet;
+  };
+  const Step steps[] = {{"UA", 330.0}, {"Ts", 330.0}, {"UA", 330.0}, {"Ts", 360.0}};
+  auto edited = couples(steps[0].option, steps[0].TsSet);
+  edited->calculate(0);
+  ASSERT_EQ(recorded(*edited), std::vector<std::string>{});
+  int differ = 0;
+  for (std::size_t k = 1; k < std::size(steps); ++k) {
+    SCOPED_TRACE(k);
+    auto& m = dynamic_cast<MultiExchanger&>(edited->at("M"));
+    m.option = std::string(steps[k].option);
+    m.TsSet = Value(steps[k].TsSet, "K");
+    m.netDuty = Value(0.0, "W");
+    edited->calculate(0);
+    auto fresh = couples(steps[k].option, steps[k].TsSet);
+    fresh->calculate(0);
+    ASSERT_EQ(recorded(*fresh), std::vector<std::string>{});
+    bool same = recorded(*edited).empty();
+    for (const char* tag : {"HOTOUT", "COLDOUT"})
+      same = same && std::fabs(s(*edited, tag).T.toDouble() - s(*fresh, tag).T.toDouble()) <= 1e-7;
+    if (!same) {
+      ++differ;
+      ADD_FAILURE() << testing::PrintToString(recorded(*edited)) << " HOTOUT "
+                    << s(*edited, "HOTOUT").T.toDouble() << " against "
+                    << s(*fresh, "HOTOUT").T.toDouble();
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }

@@ -51,8 +51,8 @@ protected:
   // 0.1 kmol/s at 1.2 bar.
   static Two heater(double hotFlow = 0.1, double coldFlow = 0.1) {
     Two t;
-    std::unique_ptr<Node> node(NodeFactory().create("Exchanger", Defaults("X", ""), 0, nullptr,
-                                                    nullptr, nullptr));
+    std::unique_ptr<Node> node(
+        NodeFactory().create("Exchanger", Defaults("X", ""), 0, nullptr, nullptr, nullptr));
     t.x.reset(dynamic_cast<Exchanger*>(node.release()));
     t.hi = stream("HI");
     t.ci = stream("CI");
@@ -153,8 +153,8 @@ TEST_F(ExchangerEdit, AStoppedSideGivesEquationsOfNoDuty) {
 // 81.97 K against 300 K fresh).
 TEST_F(ExchangerEdit, TheSolidsRangeIsThatOfTheCalculationsInlets) {
   auto build = [](std::unique_ptr<MultiExchanger>& x, std::vector<std::unique_ptr<Stream>>& s) {
-    std::unique_ptr<Node> node(NodeFactory().create("MultiExchanger", Defaults("M", ""), 0,
-                                                    nullptr, nullptr, nullptr));
+    std::unique_ptr<Node> node(
+        NodeFactory().create("MultiExchanger", Defaults("M", ""), 0, nullptr, nullptr, nullptr));
     x.reset(dynamic_cast<MultiExchanger*>(node.release()));
     for (const char* tag : {"IN1", "OUT1", "IN2", "OUT2"}) s.push_back(stream(tag));
     connect(*x, *s[0], "in1");
@@ -199,8 +199,8 @@ struct GasCooler {
   std::unique_ptr<Stream> hi, ci, ho, co;
   explicit GasCooler(double Thot) {
     const char* type = "StreamPengRobinsonLiquidVapor";
-    std::unique_ptr<Node> node(NodeFactory().create("Exchanger", Defaults("X", ""), 0, nullptr,
-                                                    nullptr, nullptr));
+    std::unique_ptr<Node> node(
+        NodeFactory().create("Exchanger", Defaults("X", ""), 0, nullptr, nullptr, nullptr));
     x.reset(dynamic_cast<Exchanger*>(node.release()));
     hi = stream("HI", type);
     ci = stream("CI", type);
@@ -245,19 +245,17 @@ TEST_F(ExchangerEdit, ACubicOutletRecalculatedGivesTheFreshOutlet) {
                {0.05, 0.9, 0.0, 0.05, 0.0});
       EXPECT_NEAR(lone->findPhase(PhaseIndex::vapor)->fraction.toDouble(), fresh.vapour(), 1e-8);
       ++compared;
-      const bool same =
-          repeat.x->errors.value == fresh.x->errors.value &&
-          std::fabs(repeat.vapour() - fresh.vapour()) <= 1e-9 &&
-          std::fabs(total(*repeat.ho).H.toDouble() - total(*fresh.ho).H.toDouble()) <=
-              1e-9 * std::fabs(total(*fresh.ho).H.toDouble()) &&
-          std::fabs(repeat.x->dutyhot.toDouble() - fresh.x->dutyhot.toDouble()) <=
-              1e-7 * std::fabs(fresh.x->dutyhot.toDouble());
+      const bool same = repeat.x->errors.value == fresh.x->errors.value &&
+                        std::fabs(repeat.vapour() - fresh.vapour()) <= 1e-9 &&
+                        std::fabs(total(*repeat.ho).H.toDouble() - total(*fresh.ho).H.toDouble()) <=
+                            1e-9 * std::fabs(total(*fresh.ho).H.toDouble()) &&
+                        std::fabs(repeat.x->dutyhot.toDouble() - fresh.x->dutyhot.toDouble()) <=
+                            1e-7 * std::fabs(fresh.x->dutyhot.toDouble());
       if (!same) {
         ++differ;
-        ADD_FAILURE() << "vapour " << repeat.vapour() << " against " << fresh.vapour()
-                      << ", duty " << repeat.x->dutyhot.toDouble() << " against "
-                      << fresh.x->dutyhot.toDouble() << ", errors "
-                      << repeat.x->errors.value.size() << " against "
+        ADD_FAILURE() << "vapour " << repeat.vapour() << " against " << fresh.vapour() << ", duty "
+                      << repeat.x->dutyhot.toDouble() << " against " << fresh.x->dutyhot.toDouble()
+                      << ", errors " << repeat.x->errors.value.size() << " against "
                       << fresh.x->errors.value.size();
       }
     }
@@ -277,8 +275,8 @@ struct Recuperator {
                        const char* type = "StreamVapor",
                        const std::vector<double>& x1 = testrouting::kernelFeed,
                        const std::vector<double>& x2 = flue) {
-    std::unique_ptr<Node> node(NodeFactory().create("MultiExchanger", Defaults("M", ""), 0,
-                                                    nullptr, nullptr, nullptr));
+    std::unique_ptr<Node> node(
+        NodeFactory().create("MultiExchanger", Defaults("M", ""), 0, nullptr, nullptr, nullptr));
     x.reset(dynamic_cast<MultiExchanger*>(node.release()));
     for (int i = 1; i <= 2; ++i) {
       ins.push_back(stream("IN" + std::to_string(i), type));
@@ -298,8 +296,8 @@ struct Recuperator {
   double couplesGap() const {
     double gap = 0.0;
     for (std::size_t i = 0; i < 2; ++i)
-      gap = std::max(gap, std::fabs(enthalpyFlow(*ins[i]) - enthalpyFlow(*outs[i]) -
-                                    x->duty[i].toDouble()));
+      gap = std::max(
+          gap, std::fabs(enthalpyFlow(*ins[i]) - enthalpyFlow(*outs[i]) - x->duty[i].toDouble()));
     return gap;
   }
 };
@@ -314,8 +312,8 @@ struct Recuperator {
 TEST_F(ExchangerEdit, ARatingAtAVanishingApproachBalancesOrFails) {
   int succeeded = 0, unbalanced = 0, cases = 0;
   for (const char* mtd : {"LMTD", "LmtdClipped", "linear"})
-    for (double area : {1.0, 5.0, 10.0, 20.0, 40.0, 60.0, 80.0, 100.0, 139.1, 200.0, 400.0,
-                        1000.0, 1e4}) {
+    for (double area :
+         {1.0, 5.0, 10.0, 20.0, 40.0, 60.0, 80.0, 100.0, 139.1, 200.0, 400.0, 1000.0, 1e4}) {
       SCOPED_TRACE(testing::Message() << mtd << " A " << area << " m2");
       ++cases;
       Recuperator r(area, mtd);
@@ -323,16 +321,16 @@ TEST_F(ExchangerEdit, ARatingAtAVanishingApproachBalancesOrFails) {
       if (!r.x->errors.value.empty()) continue;
       ++succeeded;
       // The flashes meet their enthalpies to 1e-8 of the formation-based enthalpy flows.
-      const double scale = std::fabs(r.x->hfluxin[0].toDouble()) +
-                           std::fabs(r.x->hfluxin[1].toDouble());
+      const double scale =
+          std::fabs(r.x->hfluxin[0].toDouble()) + std::fabs(r.x->hfluxin[1].toDouble());
       const double gap = r.couplesGap();
-      const double solid = std::fabs(r.x->duty[0].toDouble() + r.x->duty[1].toDouble() -
-                                     r.x->netDuty.toDouble());
+      const double solid =
+          std::fabs(r.x->duty[0].toDouble() + r.x->duty[1].toDouble() - r.x->netDuty.toDouble());
       if (gap > 1e-8 * scale || solid > 1e-8 * scale) {
         ++unbalanced;
         ADD_FAILURE() << "couples off by " << gap << " W, solid by " << solid << " W, Ts "
-                      << r.x->Ts.toDouble() << " K, outlets " << r.outs[0]->T.toDouble()
-                      << " and " << r.outs[1]->T.toDouble() << " K";
+                      << r.x->Ts.toDouble() << " K, outlets " << r.outs[0]->T.toDouble() << " and "
+                      << r.outs[1]->T.toDouble() << " K";
       }
     }
   EXPECT_EQ(cases, 39);

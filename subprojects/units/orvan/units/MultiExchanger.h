@@ -16,13 +16,14 @@
 // couples 1 and 2, whose scratch phases are added to those outlets.
 //
 // Equations, in this order of unknowns and residuals: "Ts" with the solid balance (or
-// TsSet - Ts); per outlet its flash system in mode PH, whose temperature unknown is
-// replaced by "outletApproach[i]"; one "conv" per equilibrium reaction with its residual;
-// one "z" per stack with option "V", "I" or "J" with its set value. go solves them with the
-// unit's own Newton solver (modes automatic and sequential) or evaluates them once
-// (simultaneous, one pass). Whether the reactions are part of the equations
+// TsSet - Ts in K, as a number); per outlet its flash system in mode PH, whose temperature
+// unknown is replaced by "outletApproach[i]"; one "conv" per equilibrium reaction with its
+// residual; one "z" per stack with option "V", "I" or "J" with its set value. go solves
+// them with the unit's own Newton solver (modes automatic and sequential) or evaluates them
+// once (simultaneous, one pass). Whether the reactions are part of the equations
 // (simultaneousReactions_) is decided when the unit is built or restored and again on a
-// pristine first calculation, from the reactions it holds.
+// pristine first calculation, from the reactions it holds. A switched option drops the
+// derivatives that TsSet and netDuty kept from the last solve.
 //
 // Base of the two-feed membrane modules: a derived unit builds the virtual bases, calls
 // this base-object constructor (adding its fixed options to the defaults beforehand),
@@ -159,6 +160,11 @@ protected:
   bool simultaneousReactions_ = false;
 
 private:
+  // Drops the derivatives of TsSet and netDuty when the option differs from the last
+  // calculation's: what one option writes as a result the other reads as the user's input.
+  void holdSwitchedInputs_();
+  // The option of the last calculation.
+  std::string lastOption_;
   // The preconditions of go and setup_of, each with the text of its check.
   void requireCouples_(const char* function) const;
   // Refuses reaction sides and two-phase reactions that no couple can take.

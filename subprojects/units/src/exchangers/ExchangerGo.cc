@@ -113,8 +113,7 @@ void Exchanger::passWithoutDuty_() {
         my_cast<Phase::MassMolarProperties*>(in.Tphase, goFunction)->H;
     out.setFlash(FlashMode::PH);
     out.estimate(P, in.T);
-    if (my_cast<Phase::MassMolarProperties*>(in.Tphase, goFunction)->ndot.toDouble() == 0.0)
-      return;
+    if (my_cast<Phase::MassMolarProperties*>(in.Tphase, goFunction)->ndot.toDouble() == 0.0) return;
     out.calculate(0);
     if (!out.errors.value.empty())
       setError("outlet " + out.tag() + " without duty: " + out.errors.value.front());

@@ -114,6 +114,16 @@ void MultiExchanger::keepOutletsPhysical_() {
   }
 }
 
+// "UA" writes the solid's temperature into TsSet and reads the heat losses netDuty; "Ts"
+// reads TsSet and writes netDuty. After a switch the input the user set keeps the
+// derivatives of the solve that last wrote it as a result, and the next solve would read
+// them as the slopes of its specification.
+void MultiExchanger::holdSwitchedInputs_() {
+  if (!lastOption_.empty() && lastOption_ != option.value)
+    for (Quantity* q : {&TsSet, &netDuty}) exchangersteps::dropDerivatives(*q);
+  lastOption_ = option.value;
+}
+
 bool MultiExchanger::unknownsFinite_() const {
   if (!std::isfinite(Ts.toDouble())) return false;
   for (const Quantity& a : outletApproach)
@@ -165,6 +175,7 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
     if (option.value != "UA" && option.value != "Ts")
       throw ErrorBrowsing(function, tag(), option.description(), option.value);
     if (!inputsAccepted_()) return;
+    holdSwitchedInputs_();
     ORVAN_LOG(4, "nStreams = " << nStreams.value << " inlets = " << nIn.value
                                << " outlets = " << nOut.value);
     if (inletStreams_.size() != inlets.size()) setup();
@@ -278,8 +289,7 @@ void MultiExchanger::approachScalers_() {
   const bool fromZero = option.value == "UA";
   unsigned pos = 1;
   for (Stream* po : outletStreams_) {
-    scaler(pos).setup(ScalingMode::linear, 0.0, -50.0, fromZero ? 0.0 : 1.0,
-                      fromZero ? 9.0 : 10.0);
+    scaler(pos).setup(ScalingMode::linear, 0.0, -50.0, fromZero ? 0.0 : 1.0, fromZero ? 9.0 : 10.0);
     pos += po->objectiveFunction()->size();
   }
 }
@@ -448,8 +458,11 @@ int MultiExchanger::calculateResidualsLocal() {
           put(residuals, k++, (s->Jset - s->J) / amperePerSquareMetre);
       }
     }
+    // A number in both options, so that a solve after a switch writes it where the last one
+    // wrote the other's.
+    static const Value kelvin(1.0, "K");
     if (modeTs) {
-      put(residuals, 0, TsSet - Ts);
+      put(residuals, 0, (TsSet - Ts) / kelvin);
     } else {
       r0 -= netDuty;
     }

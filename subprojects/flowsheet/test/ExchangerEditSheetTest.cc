@@ -251,40 +251,60 @@ std::unique_ptr<TestSheet> couples(const char* option, double TsSet) {
 
 }  // namespace
 
-// The multi-stream exchanger switched between its options after simultaneous solves, "UA"
-// -> "Ts" at 330 K -> "UA" -> "Ts" at 360 K, each solved by calculate(): the fresh sheet's
+// The multi-stream exchanger switched between its options and a couple stopped and started,
+// "UA" -> "Ts" at 330 K -> "UA" -> "Ts" at 360 K -> the cold couple stopped -> started,
+// each step solved in calculate(), go(sequential) and go(simultaneous): the fresh sheet's
 // answer without an error. In "UA" the solid's set temperature is written as a result, in
 // "Ts" the heat losses: after a switch each is an input, and the solid's residual changes
-// its unit.
-TEST_F(ExchangerEditSheet, ASwitchedMultiExchangerSolvesAgain) {
+// its unit. The switches failed calculate() on incompatible units, and ended at the hot
+// inlet's temperature with an energy unbalance.
+TEST_F(ExchangerEditSheet, AnEditedMultiExchangerSolvesAgain) {
   struct Step {
     const char* option;
     double TsSet;
+    double coldFlow;
   };
-  const Step steps[] = {{"UA", 330.0}, {"Ts", 330.0}, {"UA", 330.0}, {"Ts", 360.0}};
-  auto edited = couples(steps[0].option, steps[0].TsSet);
-  edited->calculate(0);
-  ASSERT_EQ(recorded(*edited), std::vector<std::string>{});
-  int differ = 0;
-  for (std::size_t k = 1; k < std::size(steps); ++k) {
-    SCOPED_TRACE(k);
-    auto& m = dynamic_cast<MultiExchanger&>(edited->at("M"));
-    m.option = std::string(steps[k].option);
-    m.TsSet = Value(steps[k].TsSet, "K");
+  const Step steps[] = {{"UA", 330.0, 0.02}, {"Ts", 330.0, 0.02}, {"UA", 330.0, 0.02},
+                        {"Ts", 360.0, 0.02}, {"Ts", 360.0, 0.0},  {"Ts", 360.0, 0.02},
+                        {"UA", 360.0, 0.0},  {"UA", 360.0, 0.02}};
+  auto set = [](TestSheet& fs, const Step& step) {
+    auto& m = dynamic_cast<MultiExchanger&>(fs.at("M"));
+    m.option = std::string(step.option);
+    m.TsSet = Value(step.TsSet, "K");
     m.netDuty = Value(0.0, "W");
-    edited->calculate(0);
-    auto fresh = couples(steps[k].option, steps[k].TsSet);
-    fresh->calculate(0);
-    ASSERT_EQ(recorded(*fresh), std::vector<std::string>{});
-    bool same = recorded(*edited).empty();
-    for (const char* tag : {"HOTOUT", "COLDOUT"})
-      same = same && std::fabs(s(*edited, tag).T.toDouble() - s(*fresh, tag).T.toDouble()) <= 1e-7;
-    if (!same) {
-      ++differ;
-      ADD_FAILURE() << testing::PrintToString(recorded(*edited)) << " HOTOUT "
-                    << s(*edited, "HOTOUT").T.toDouble() << " against "
-                    << s(*fresh, "HOTOUT").T.toDouble();
+    testrouting::setState(s(fs, "COLD"), 1e5, 300.0, step.coldFlow, coldGas);
+  };
+  int compared = 0, differ = 0;
+  for (Mode mode : {Mode::calculate, Mode::sequential, Mode::simultaneous}) {
+    SCOPED_TRACE(name(mode));
+    auto edited = couples(steps[0].option, steps[0].TsSet);
+    solve(*edited, mode);
+    ASSERT_EQ(recorded(*edited), std::vector<std::string>{});
+    for (std::size_t k = 1; k < std::size(steps); ++k) {
+      SCOPED_TRACE(k);
+      set(*edited, steps[k]);
+      solve(*edited, mode);
+      auto fresh = couples(steps[k].option, steps[k].TsSet);
+      set(*fresh, steps[k]);
+      solve(*fresh, mode);
+      ASSERT_EQ(recorded(*fresh), std::vector<std::string>{});
+      ++compared;
+      bool same = recorded(*edited).empty();
+      for (const char* tag : {"HOTOUT", "COLDOUT"})
+        same = same &&
+               std::fabs(s(*edited, tag).T.toDouble() - s(*fresh, tag).T.toDouble()) <= 1e-7 &&
+               std::fabs(total(*edited, tag).H.toDouble() - total(*fresh, tag).H.toDouble()) <=
+                   1e-9 * std::fabs(total(*fresh, tag).H.toDouble());
+      if (!same) {
+        ++differ;
+        ADD_FAILURE() << testing::PrintToString(recorded(*edited)) << " HOTOUT "
+                      << s(*edited, "HOTOUT").T.toDouble() << " against "
+                      << s(*fresh, "HOTOUT").T.toDouble() << ", COLDOUT "
+                      << s(*edited, "COLDOUT").T.toDouble() << " against "
+                      << s(*fresh, "COLDOUT").T.toDouble();
+      }
     }
   }
+  EXPECT_EQ(compared, 21);
   EXPECT_EQ(differ, 0);
 }

@@ -308,3 +308,71 @@ TEST_F(ExchangerEditSheet, AnEditedMultiExchangerSolvesAgain) {
   EXPECT_EQ(compared, 21);
   EXPECT_EQ(differ, 0);
 }
+
+namespace {
+
+// NG (CH4/CO2/N2 0.9/0.05/0.05, 30 bar, 200 K, 0.02 kmol/s) -> X (hot side, "Thot") -> NGOUT;
+// N2 (1 bar, 150 K, 0.05 kmol/s) -> X (cold side) -> N2OUT, all Peng-Robinson streams: the
+// gas cooled into its two-phase region.
+std::unique_ptr<TestSheet> cooler(double Thot) {
+  const char* type = "StreamPengRobinsonLiquidVapor";
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("Exchanger", unit("X"));
+  fs->addStream(type, stream("NG"), "source", "out", "X", "hotin");
+  fs->addStream(type, stream("N2"), "source", "out", "X", "coldin");
+  fs->addStream(type, stream("NGOUT"), "X", "hotout", "sink", "in");
+  fs->addStream(type, stream("N2OUT"), "X", "coldout", "sink", "in");
+  testrouting::setState(s(*fs, "NG"), 30e5, 200.0, 0.02, {0.05, 0.9, 0.0, 0.05, 0.0});
+  testrouting::setState(s(*fs, "N2"), 1e5, 150.0, 0.05, {0.0, 0.0, 0.0, 1.0, 0.0});
+  x(*fs).option = std::string("Thot");
+  x(*fs).hotT = Value(Thot, "K");
+  return fs;
+}
+
+double vapour(FlowSheet& fs, const std::string& tag) {
+  return s(fs, tag).findPhase(Orvan::Utility::PhaseIndex::vapor)->fraction.toDouble();
+}
+
+}  // namespace
+
+// The gas cooler's set point moved across the dew point and back, 195 -> 175 -> 199 -> 181
+// K, each step solved in calculate(), go(sequential) and go(simultaneous): the fresh
+// sheet's vapour fraction, enthalpy and duty, or the same errors. The unit's solve polished
+// the hot outlet from the phases its duty estimate's flash at the cold inlet's temperature
+// left: 5 of 12 repeats (195 -> 181 -> 175 -> 199 -> 181 K) differed, 175 -> 199 K by
+// go(sequential) all liquid against all vapour without an error.
+TEST_F(ExchangerEditSheet, ACubicCoolerMovedAcrossItsDewPointGivesTheFreshAnswer) {
+  const double steps[] = {195.0, 175.0, 199.0, 181.0};
+  int compared = 0, differ = 0;
+  for (Mode mode : {Mode::calculate, Mode::sequential, Mode::simultaneous}) {
+    SCOPED_TRACE(name(mode));
+    auto edited = cooler(steps[0]);
+    solve(*edited, mode);
+    for (std::size_t k = 1; k < std::size(steps); ++k) {
+      SCOPED_TRACE(steps[k]);
+      x(*edited).hotT = Value(steps[k], "K");
+      solve(*edited, mode);
+      auto fresh = cooler(steps[k]);
+      solve(*fresh, mode);
+      ++compared;
+      const auto& e = total(*edited, "NGOUT");
+      const auto& f = total(*fresh, "NGOUT");
+      const bool same =
+          recorded(*edited) == recorded(*fresh) &&
+          (!recorded(*fresh).empty() ||
+           (std::fabs(vapour(*edited, "NGOUT") - vapour(*fresh, "NGOUT")) <= 1e-9 &&
+            std::fabs(e.H.toDouble() - f.H.toDouble()) <= 1e-9 * std::fabs(f.H.toDouble()) &&
+            std::fabs(x(*edited).dutyhot.toDouble() - x(*fresh).dutyhot.toDouble()) <=
+                1e-7 * std::fabs(x(*fresh).dutyhot.toDouble())));
+      if (!same) {
+        ++differ;
+        ADD_FAILURE() << "vapour " << vapour(*edited, "NGOUT") << " against "
+                      << vapour(*fresh, "NGOUT") << ", errors "
+                      << testing::PrintToString(recorded(*edited)) << " against "
+                      << testing::PrintToString(recorded(*fresh));
+      }
+    }
+  }
+  EXPECT_EQ(compared, 9);
+  EXPECT_EQ(differ, 0);
+}

@@ -308,8 +308,13 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
         coldo_->P = coldP;
         hoto_->setFlash(FlashMode::PT);
         coldo_->setFlash(FlashMode::PT);
-        hoto_->estimate(hotP, hoto_->T);
-        coldo_->estimate(coldP, coldo_->T);
+        // The solve polishes each outlet from the phases its own flash decides at the start
+        // temperature, not from those the duty estimate's flash left it in; an outlet of one
+        // phase has none to decide.
+        for (auto [out, P] : {std::pair{hoto_, &hotP}, std::pair{coldo_, &coldP}}) {
+          out->estimate(*P, out->T);
+          if (out->nphases() > 1) out->calculate(0);
+        }
         setup_of();
         // A scaler over an empty range would divide by zero.
         const double top = std::max(maxduty.toDouble(), 1.0);

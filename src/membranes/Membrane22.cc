@@ -110,6 +110,7 @@ void Membrane22::pre_calculate() {
       throw ErrorRunTime(function.c_str(), fullTag() + ": the permeate pressure at mid-drop " +
                                                shown(PP) + " must be positive");
     const Value ratio = PR / PP;
+    startEstimate_(function);
     checkInputs_(function, ratio);
     preWarnings_.clear();
 
@@ -211,32 +212,11 @@ bool Membrane22::membraneInputsAccepted_(const std::string& function) {
   bool accepted = inputsAccepted_();
   InputCheck check(*this);
   for (Quantity& p : permeance) check(p, inputcheck::nonNegative);
-  // A stage of a cascade that permeates its whole retentate feed passes on a retentate of
-  // rounding noise, a total of -6e-26 kmol/s beside flows of 1e-4: such noise, within the
-  // rounding of the unit's throughput, is no negative flow.
-  double throughput = 0.0;
+  check(deltaPretentate, inputcheck::nonNegative);
+  check(deltaPpermeate, inputcheck::nonNegative);
   for (std::size_t k = 0; k < 2; ++k)
-    if (isInletConnected(k))
-      for (std::size_t i = 0; i < components(); ++i)
-        throughput += std::abs(my_cast<Stream*>(inlets[k], function.c_str())
-                                   ->Tphase->flow(static_cast<int>(i))
-                                   .toDouble());
-  const double noise = 64.0 * std::numeric_limits<double>::epsilon() * throughput;
-  for (std::size_t k = 0; k < 2; ++k) {
-    Stream* s = my_cast<Stream*>(isInletConnected(k) ? inlets[k] : nullptr, function.c_str());
-    const std::string name = "inlet " + s->tag();
-    const Value& total = s->Tphase->totalFlow();
-    if (total.toDouble() < 0.0 && total.toDouble() >= -noise)
-      check(name + " flow", total, inputcheck::finite);
-    else
-      check(name + " flow", total, inputcheck::nonNegative);
-    // The component flows only finite: torn streams carry rounding noise of either sign.
-    for (std::size_t i = 0; i < components(); ++i)
-      check(name + " flow[" + std::to_string(i) + "]", s->Tphase->flow(static_cast<int>(i)),
-            inputcheck::finite);
-    check(name + " T", s->T, inputcheck::positive);
-    check(name + " P", s->P, inputcheck::positive);
-  }
+    my_cast<Stream*>(isInletConnected(k) ? inlets[k] : nullptr, function.c_str());
+  checkFeeds_(check, inlets, function);
   accepted = accepted && check.ok();
   if (!accepted) return false;
   // The laws move gas from the retentate to the permeate side; a permeate side at the

@@ -277,3 +277,51 @@ TEST_F(PlantRecalculation, TheModulesRefuseTheirBadInputsByName) {
   }
   EXPECT_EQ(named, static_cast<int>(rows.size()));
 }
+
+// Every equation a plant adds holds once the plant has calculated, at every value of its
+// inputs: the methane permeances follow the selectivity alfa (equations between numbers of
+// 1e-12 kmol/(m2 s Pa) started within an unscaled tolerance, and alfa 5, 60 or 100 was
+// ignored on a case calculated before), and the recovery is the new case's.
+TEST_F(PlantRecalculation, ThePlantsEquationsHoldAtEveryValue) {
+  struct Row {
+    const char* type;
+    int stages;  // 0: the plant's own
+    double alfa;
+  };
+  const Row rows[] = {
+      {"Yelmask2010Fig2FreeFlowCstr", 0, 5.0},
+      {"Upgrading", 0, 20.0},
+      {"Yelmask2010Fig2", 2, 60.0},
+      {"Yelmask2010Fig2", 3, 100.0},
+      {"Yelmask2010Fig2", 5, 60.0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " " + std::to_string(r.stages) + " " +
+                 std::to_string(r.alfa));
+    auto make = [&] {
+      Orvan::Persistency::Defaults options("CS", "plant");
+      if (r.stages > 0) options("stages", r.stages);
+      auto c = create<FlowSheet>(r.type, options);
+      testing::internal::CaptureStdout();
+      c->setup();
+      testing::internal::GetCapturedStdout();
+      return c;
+    };
+    const std::string recovery =
+        std::string(r.type) == "Upgrading" ? "recoveryTotal[1]" : "recovery[1]";
+    auto expected = make();
+    const Outcome own = calculate(*expected, {{"alfa", r.alfa}});
+    ASSERT_TRUE(own.errors.empty()) << own.first();
+    auto c = make();
+    ASSERT_TRUE(calculate(*c, {}).errors.empty());
+    const Outcome o = calculate(*c, {{"alfa", r.alfa}});
+    EXPECT_FALSE(o.thrown) << o.thrownText;
+    EXPECT_TRUE(o.errors.empty()) << o.first();
+    for (const char* m : {"GMA", "GMB"}) {
+      const std::string p = std::string(m) + ".permeance";
+      EXPECT_LT(rel(c->Q(p + "[1]").toDouble(), c->Q(p + "[0]").toDouble() / r.alfa), 1e-9) << m;
+    }
+    EXPECT_LT(rel(c->Q(recovery).toDouble(), expected->Q(recovery).toDouble()), 1e-9)
+        << c->Q(recovery).toDouble() << " " << expected->Q(recovery).toDouble();
+  }
+}

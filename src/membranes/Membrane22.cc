@@ -6,6 +6,7 @@
 
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
+#include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/InputCheck.h"
 #include "orvan/units/MultiReactionTransfer.h"
@@ -244,6 +245,32 @@ bool Membrane22::membraneInputsAccepted_(const std::string& function) {
   return accepted;
 }
 
+void Membrane22::checkSecondLaw_(const std::string& function) {
+  // Only a capped transfer departs from the law's fractions.
+  if (!(transfer->factor.toDouble() < 1.0)) return;
+  double generated = 0.0, size = 0.0;
+  auto add = [&](const std::vector<EdgeBase*>& edges, double sign) {
+    for (EdgeBase* edge : edges) {
+      if (edge == nullptr) continue;
+      const Stream* s = my_cast<Stream*>(edge, function.c_str());
+      const auto* p = dynamic_cast<const Phase::MassMolarProperties*>(s->Tphase);
+      if (p == nullptr) continue;
+      const double flow = p->S.toDouble() * s->Tphase->totalFlow().toDouble();
+      generated += sign * flow;
+      size += std::abs(flow);
+    }
+  };
+  add(inlets, -1.0);
+  add(outlets, 1.0);
+  // The module takes no heat from outside (its solid only passes heat between its sides):
+  // its streams' entropy cannot fall.
+  if (generated < -1e-6 * size - 1e-9)
+    setError("the transfer is capped at " + std::to_string(transfer->factor.toDouble()) +
+             " of the law's moves, and the entropy of the stage's streams falls by " +
+             std::to_string(-generated) +
+             " W/K without heat exchanged: no permeation gives these outlets");
+}
+
 void Membrane22::go(Calculatable::SolutionMode mode, int level) {
   const std::string function = signature_("virtual void ", "go(Calculatable::SolutionMode, int)");
   try {
@@ -265,6 +292,7 @@ void Membrane22::go(Calculatable::SolutionMode mode, int level) {
     // The exchanger starts by clearing the messages; those of pre_calculate stay.
     restoreWarnings_(*this);
     post_calculate();
+    checkSecondLaw_(function);
     MEMBRANE_LOG(function, 4, "Done");
     setCalculated();
   } catch (Error& e) {

@@ -37,29 +37,35 @@ void MembraneShared::restoreWarnings_(Model& unit) const {
 
 void MembraneShared::checkFeeds_(InputCheck& check, const std::vector<EdgeBase*>& inlets,
                                  const std::string& function) {
-  std::vector<Stream*> feeds;
-  for (EdgeBase* edge : inlets)
-    if (edge != nullptr) feeds.push_back(my_cast<Stream*>(edge, function.c_str()));
   // A stage of a cascade that permeates its whole retentate feed passes on a retentate of
   // rounding noise, a total of -6e-26 kmol/s beside flows of 1e-4: such noise, within the
   // rounding of the unit's throughput, is no negative flow.
   double throughput = 0.0;
-  for (const Stream* s : feeds)
+  for (EdgeBase* edge : inlets) {
+    if (edge == nullptr) continue;
+    const Stream* s = my_cast<Stream*>(edge, function.c_str());
     for (std::size_t i = 0; i < components(); ++i)
       throughput += std::abs(s->Tphase->flow(static_cast<int>(i)).toDouble());
-  const double noise = 64.0 * std::numeric_limits<double>::epsilon() * throughput;
-  for (Stream* s : feeds) {
-    const std::string name = "inlet " + s->tag();
+  }
+  const double noiseFloor = 64.0 * std::numeric_limits<double>::epsilon() * throughput;
+  // The names are built only for a value outside its range: this runs at every evaluation.
+  auto named = [&check](const Stream& s, const char* what, const Value& v,
+                        const inputcheck::Range& range) {
+    if (!range.contains(v.toDouble())) check("inlet " + s.tag() + what, v, range);
+  };
+  for (EdgeBase* edge : inlets) {
+    if (edge == nullptr) continue;
+    const Stream* s = my_cast<Stream*>(edge, function.c_str());
     const Value& total = s->Tphase->totalFlow();
-    if (total.toDouble() < 0.0 && total.toDouble() >= -noise)
-      check(name + " flow", total, inputcheck::finite);
-    else
-      check(name + " flow", total, inputcheck::nonNegative);
+    const bool noise = total.toDouble() < 0.0 && total.toDouble() >= -noiseFloor;
+    named(*s, " flow", total, noise ? inputcheck::finite : inputcheck::nonNegative);
     // The component flows only finite: torn streams carry rounding noise of either sign.
-    for (std::size_t i = 0; i < components(); ++i)
-      check(name + " flow[" + std::to_string(i) + "]", s->Tphase->flow(static_cast<int>(i)),
-            inputcheck::finite);
-    check(name + " T", s->T, inputcheck::positive);
-    check(name + " P", s->P, inputcheck::positive);
+    for (std::size_t i = 0; i < components(); ++i) {
+      const Value& f = s->Tphase->flow(static_cast<int>(i));
+      if (!std::isfinite(f.toDouble()))
+        check("inlet " + s->tag() + " flow[" + std::to_string(i) + "]", f, inputcheck::finite);
+    }
+    named(*s, " T", s->T, inputcheck::positive);
+    named(*s, " P", s->P, inputcheck::positive);
   }
 }

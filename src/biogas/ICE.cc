@@ -52,30 +52,32 @@ bool ICE::inputsAccepted_(std::string& shortage) {
   check.inlets(inlets);
   if (!check.ok()) return false;
   // The engine burns the methane its feeds bring with their oxygen: with feeds but without
-  // methane it
-  // makes no power (its duty would be the heat of bringing the feeds to its temperature);
-  // with less than the oxygen the methane burns with, the reaction leaves a negative
-  // oxygen flow, an error once calculated.
+  // methane it makes no power (its duty would be the heat of bringing the feeds to its
+  // temperature); with less than the oxygen the methane burns with, the reaction leaves a
+  // negative oxygen flow, an error once calculated. Both name the feeds.
   ComponentListInterface& list = componentList(__PRETTY_FUNCTION__);
   const int ch4 = list.lookup("CH4");
   const int o2 = list.lookup("O2");
   double methane = 0.0, oxygen = 0.0, total = 0.0;
+  std::string feeds;
   for (EdgeBase* edge : inlets) {
     if (edge == nullptr) continue;
     const Stream* s = my_cast<Stream*>(edge, __PRETTY_FUNCTION__);
     methane += s->Tphase->flow(ch4).toDouble();
     oxygen += s->Tphase->flow(o2).toDouble();
     total += s->Tphase->totalFlow().toDouble();
+    feeds += (feeds.empty() ? "" : ", ") + s->tag();
   }
   // Without any material the drum keeps its duty.
   if (total == 0.0) return true;
-  if (!check("the methane flow of the feeds", Value(methane, "kmol/s"), inputcheck::positive))
+  if (!check("the methane flow of the feeds (" + feeds + ")", Value(methane, "kmol/s"),
+             inputcheck::positive))
     return false;
   shortage.clear();
   if (!(oxygen >= 2.0 * methane))
-    shortage = "the feeds bring " + inputcheck::number(oxygen) + " kmol/s of O2, less than the " +
-               inputcheck::number(2.0 * methane) + " kmol/s their " + inputcheck::number(methane) +
-               " kmol/s of CH4 burn with";
+    shortage = "the feeds (" + feeds + ") bring " + inputcheck::number(oxygen) +
+               " kmol/s of O2, less than the " + inputcheck::number(2.0 * methane) +
+               " kmol/s their " + inputcheck::number(methane) + " kmol/s of CH4 burn with";
   return true;
 }
 

@@ -69,6 +69,14 @@ bool anyError(Node& node) {
 }  // namespace
 
 void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts) {
+  // A linear two-feed estimate at or beyond its closure's roots 0 and 1 (left where the
+  // last inputs had the whole feed permeate) holds whatever the inputs: it starts again.
+  for (Node& child : plant.children()) {
+    if (auto* multi22 = dynamic_cast<MembraneMulti22*>(&child))
+      multi22->restartEstimates();
+    else if (auto* linear = dynamic_cast<Membrane22Linear*>(&child))
+      linear->restartEstimate(Membrane22Linear::initialStageCutEst);
+  }
   plant.FlowSheet::calculate(level);
   if (!anyError(plant)) return;
   bool restarted = false;

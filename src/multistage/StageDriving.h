@@ -52,8 +52,9 @@ void stageCutEquation(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
                       const std::string& unit, const std::string& tag, const std::string& formula,
                       int index);
 
-// A plant's calculation, FlowSheet::calculate; where it ends with an error, once more as a
-// new plant starts: every membrane unit among the plant's units (a single module, a
+// A plant's calculation, FlowSheet::calculate, after every linear two-feed estimate at or
+// beyond its closure's roots is put back to its start; where it ends with an error, once
+// more as a new plant starts: every membrane unit among the plant's units (a single module, a
 // MembraneMulti12 or a MembraneMulti22) back to its first estimates, every torn copy and
 // each of the plant's unknowns named in starts (paths of the plant) back to the values a
 // new plant of its type starts from, with the sequential passes first. A calculation starts

@@ -105,6 +105,13 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
        {{{"BiogasClean:Tphase.ndot", 0.001}}},
        {{"BiogasClean:Tphase.ndot", 0.003}},
        {"ICE.We", "AirToICE:Tphase.mdot", "etaLhv"}},
+      // N2 at 200 GPU takes the whole feed through the linear counter-current stages, whose
+      // estimates end at 1, a root of their closures whatever the inputs: back at 20 GPU the
+      // plant stayed there, its whole feed in the permeate (20.52 kmol/s against 5.61).
+      {"Tovrin2010Fig7aLinearCounterflow",
+       {{{"GM.permeance[3]", 6.69e-11}}},
+       {{"GM.permeance[3]", 20 * gpu}},
+       {"recovery[0]", "purity[0]", "power", "PERMEATE:Tphase.ndot"}},
       // A huge area and back: the train's pressure ran away.
       {"Upgrading",
        {{{"A", 1e5}}},

@@ -2,6 +2,7 @@
 
 #include "biogas/BiogasPlant.h"
 #include "casestudies/CaseStudy.h"
+#include "multistage/StageDriving.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
@@ -72,7 +73,8 @@ void Benchmark::post(Calculatable::SolutionMode, int) try {
 }
 
 // The air flow that leaves 1 % oxygen by mass in the flue gas: lowered by the excess oxygen
-// mass flow over the air's oxygen mass fraction, raised by a shortfall.
+// mass flow over the air's oxygen mass fraction, raised by a shortfall; on the scale of the
+// biogas mass flow, which the air needed follows.
 void Benchmark::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   ORVAN_LOG_ADJ(3, -1, "Entered for " << tag());
   const Value wO2 = Q("AirToICE:Tphase.w", "O2");
@@ -83,7 +85,8 @@ void Benchmark::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   cs::equate(*this, it, Q("AirToICE:Tphase.mdot"), rhs,
              "Set AirToICE flow so that residual oxygen mass fraction in FlueGas is 0.01",
              "Q(\"AirToICE:Tphase.mdot\") - (Q(\"FlueGas:Tphase.mdotcomps\", \"O2\") - "
-             "Q(\"FlueGas:Tphase.mdot\") * 0.01) / Q(\"AirToICE:Tphase.w\", \"O2\")");
+             "Q(\"FlueGas:Tphase.mdot\") * 0.01) / Q(\"AirToICE:Tphase.w\", \"O2\")",
+             Q("BiogasClean:Tphase.mdot").toDouble());
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -91,4 +94,11 @@ void Benchmark::makeUserEquations(std::list<Assignment*>::iterator& it) try {
 
 Value Benchmark::lhvPower(const std::string& tag) {
   return Orvan::Kernel::biogas::lhvPower(*this, tag);
+}
+
+void Benchmark::calculate(int level) try {
+  Orvan::Multistage::calculateRestarting(*this, level, {"AirToICE:Tphase.mdot"});
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

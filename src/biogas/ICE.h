@@ -10,7 +10,11 @@
 // full conversion of the first reaction, and leaves "eta" alone, so the owning plant may
 // set it before or after. After every go "Wt" is the duty and "We" = "eta" x "Wt", with
 // their derivatives; with no material flowing in the drum keeps its duty, and the two
-// follow it.
+// follow it. go first refuses, with an error naming it, an eta outside (0, 1], an inlet
+// whose P or T is not positive or whose flow is not finite and flowing feeds without
+// methane; it
+// then leaves with nothing changed. Feeds with less oxygen than their methane burns with
+// are calculated and end with an error that says so.
 //
 // Published as a flowsheet part only: no case holds a bare engine.
 #include <cstdint>
@@ -36,4 +40,9 @@ public:
   Quantity eta;
   Quantity We;
   Quantity Wt;
+
+private:
+  // The checks go makes before it calculates; false when one failed. shortage: the error
+  // a shortage of oxygen gives once calculated, empty without one.
+  bool inputsAccepted_(std::string& shortage);
 };

@@ -2,6 +2,7 @@
 
 #include "casestudies/CaseStudy.h"
 #include "multistage/StageDriving.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/Value.h"
@@ -105,6 +106,12 @@ void Pelgo2010Fig6b::setup() try {
 // Where a calculation from the last state fails (a C1.P of 1.5 bar and back to 20, a pure
 // CO2 feed and back), once more from the modules' first estimates.
 void Pelgo2010Fig6b::calculate(int level) try {
+  // The plant's own inputs, each one outside its range named; nothing is calculated then.
+  resetErrors();
+  InputCheck check(*this);
+  check(A, inputcheck::nonNegative);
+  check(k1, inputcheck::fraction);
+  if (!check.ok()) return;
   Orvan::Multistage::calculateRestarting(*this, level);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -124,9 +131,11 @@ void Pelgo2010Fig6b::post(Calculatable::SolutionMode, int) try {
 void Pelgo2010Fig6b::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   ORVAN_LOG_ADJ(3, -1, "Entered for " << tag());
   // Tagged by the text k1 is described with: what the published case names it.
-  cs::equate(*this, it, k2, One - k1, "Fraction of total area to module I", "One - k1");
-  cs::equate(*this, it, Q("MODULE1.A"), k1 * A, "Area of module I", "k1 * A");
-  cs::equate(*this, it, Q("MODULE2.A"), k2 * A, "Area of module II", "k2 * A");
+  // A share of 1, areas of the total A.
+  const double total = A.toDouble();
+  cs::equate(*this, it, k2, One - k1, "Fraction of total area to module I", "One - k1", 1.0);
+  cs::equate(*this, it, Q("MODULE1.A"), k1 * A, "Area of module I", "k1 * A", total);
+  cs::equate(*this, it, Q("MODULE2.A"), k2 * A, "Area of module II", "k2 * A", total);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

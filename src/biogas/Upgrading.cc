@@ -4,9 +4,11 @@
 
 #include "biogas/BiogasPlant.h"
 #include "casestudies/CaseStudy.h"
+#include "multistage/StageDriving.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -156,21 +158,27 @@ void Upgrading::post(Calculatable::SolutionMode, int) try {
 
 void Upgrading::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   ORVAN_LOG_ADJ(3, -1, "Entered for " << tag());
+  // Areas of the total A, pressures of the one they follow, the share of 1.
+  const double total = A.toDouble();
   cs::equate(*this, it, Q("GMA.A"), A / (One + areaRatio), "Area of module A",
-             "A / (One + areaRatio)");
+             "A / (One + areaRatio)", total);
   cs::equate(*this, it, Q("GMB.A"), (areaRatio * A) / (One + areaRatio), "Area of module B",
-             "areaRatio * A / (One + areaRatio)");
+             "areaRatio * A / (One + areaRatio)", total);
+  // The methane permeances on the scale of the CO2 permeance they follow.
   cs::equate(*this, it, Q("GMA.permeance", 1), Q("GMA.permeance", 0) / alfa,
-             "Methane selectivity for module A", "Q(\"GMA.permeance\", 0) / alfa");
+             "Methane selectivity for module A", "Q(\"GMA.permeance\", 0) / alfa",
+             Q("GMA.permeance", 0).toDouble());
   cs::equate(*this, it, Q("GMB.permeance", 1), Q("GMB.permeance", 0) / alfa,
-             "Methane selectivity for module B", "Q(\"GMB.permeance\", 0) / alfa");
-  cs::equate(*this, it, Q("TEE.outSplit", 0), splitToIce, "Split to ICE", "splitToIce");
+             "Methane selectivity for module B", "Q(\"GMB.permeance\", 0) / alfa",
+             Q("GMB.permeance", 0).toDouble());
+  cs::equate(*this, it, Q("TEE.outSplit", 0), splitToIce, "Split to ICE", "splitToIce", 1.0);
   // Moves the discharge pressure by what RETEB misses "Pout" by.
   cs::equate(*this, it, Q("COMPR.P"), (Q("COMPR.P") + Pout) - Q("RETEB.P"), "Compressor pressure",
-             "Q(\"COMPR.P\") + Pout - Q(\"RETEB.P\")");
-  cs::equate(*this, it, Q("GMA.Ppermeate"), Pin, "Module A permeate pressure", "Pin");
-  cs::equate(*this, it, Q("GMB.Ppermeate"), Pin, "Module B permeate pressure", "Pin");
-  cs::equate(*this, it, Q("BiogasClean.P"), Pin, "Raw biogas pressure", "Pin");
+             "Q(\"COMPR.P\") + Pout - Q(\"RETEB.P\")", Pout.toDouble());
+  const double pin = Pin.toDouble();
+  cs::equate(*this, it, Q("GMA.Ppermeate"), Pin, "Module A permeate pressure", "Pin", pin);
+  cs::equate(*this, it, Q("GMB.Ppermeate"), Pin, "Module B permeate pressure", "Pin", pin);
+  cs::equate(*this, it, Q("BiogasClean.P"), Pin, "Raw biogas pressure", "Pin", pin);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -186,4 +194,21 @@ int Upgrading::sequential() try {
 
 Value Upgrading::lhvPower(const std::string& tag) {
   return Orvan::Kernel::biogas::lhvPower(*this, tag);
+}
+
+void Upgrading::calculate(int level) try {
+  // The plant's own inputs, each one outside its range named; nothing is calculated then.
+  resetErrors();
+  InputCheck check(*this);
+  check(A, inputcheck::nonNegative);
+  check(areaRatio, inputcheck::nonNegative);
+  check(alfa, inputcheck::positive);
+  check(Pin, inputcheck::positive);
+  check(Pout, inputcheck::positive);
+  check(splitToIce, inputcheck::fraction);
+  if (!check.ok()) return;
+  Orvan::Multistage::calculateRestarting(*this, level, {"COMPR.P"});
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }

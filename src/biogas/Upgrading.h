@@ -41,6 +41,9 @@ public:
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   int sequential() override;
   void setup() override;
+  // FlowSheet::calculate; where it ends with an error, once more from a new plant's start
+  // (Orvan::Multistage::calculateRestarting).
+  void calculate(int level) override;
   const std::string& type() const override { return type_; }
 
   // The thermal power, W, of the child stream `tag` on the basis of its lower heating value.

@@ -2,6 +2,8 @@
 
 #include "casestudies/CaseStudy.h"
 #include "membranes/Membrane12.h"
+#include "multistage/StageDriving.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/Value.h"
@@ -106,21 +108,28 @@ void Yelmask2010Fig2::post(Calculatable::SolutionMode, int) try {
 
 void Yelmask2010Fig2::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   ORVAN_LOG_ADJ(3, -1, "Entered for " << tag());
+  // Areas of the total A.
+  const double total = A.toDouble();
   cs::equate(*this, it, Q("GMA.A"), A / (One + areaRatio), "Area of module A",
-             "A / (One + areaRatio)");
+             "A / (One + areaRatio)", total);
   cs::equate(*this, it, Q("GMB.A"), areaRatio * A / (One + areaRatio), "Area of module B",
-             "areaRatio * A / (One + areaRatio)");
+             "areaRatio * A / (One + areaRatio)", total);
+  // The methane permeances on the scale of the CO2 permeance they follow.
   cs::equate(*this, it, Q("GMA.permeance", 1), Q("GMA.permeance", 0) / alfa,
-             "Methane selectivity for module A", "Q(\"GMA.permeance\", 0) / alfa");
+             "Methane selectivity for module A", "Q(\"GMA.permeance\", 0) / alfa",
+             Q("GMA.permeance", 0).toDouble());
   cs::equate(*this, it, Q("GMB.permeance", 1), Q("GMB.permeance", 0) / alfa,
-             "Methane selectivity for module B", "Q(\"GMB.permeance\", 0) / alfa");
-  // A single one-feed module splits at its stage-cut estimate, which nothing else closes;
-  // a multi-stage module closes its stages' own.
+             "Methane selectivity for module B", "Q(\"GMB.permeance\", 0) / alfa",
+             Q("GMB.permeance", 0).toDouble());
+  // A single one-feed module splits at its stage-cut estimate, which nothing else closes:
+  // closed in the form the module gives (its own root only, the estimate moved on its
+  // logarithm); a multi-stage module closes its stages' own.
   for (const char* module : {"GMA", "GMB"}) {
     if (!dynamic_cast<Membrane12*>(&at(module))) continue;
     const std::string path = std::string(module) + ".stageCut";
-    cs::equate(*this, it, Q(path + "Est"), Value(Q(path)),
-               "Equate calculated stage cut with its estimate", "Q(\"" + path + "\")");
+    Orvan::Multistage::stageCutEquation(*this, it, module,
+                                        "Equate calculated stage cut with its estimate",
+                                        "Q(\"" + path + "\")", 0);
   }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -130,6 +139,20 @@ void Yelmask2010Fig2::makeUserEquations(std::list<Assignment*>::iterator& it) tr
 int Yelmask2010Fig2::sequential() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   return cs::sequentialPasses(*this);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Yelmask2010Fig2::calculate(int level) try {
+  // The plant's own inputs, each one outside its range named; nothing is calculated then.
+  resetErrors();
+  InputCheck check(*this);
+  check(A, inputcheck::nonNegative);
+  check(areaRatio, inputcheck::nonNegative);
+  check(alfa, inputcheck::positive);
+  if (!check.ok()) return;
+  Orvan::Multistage::calculateRestarting(*this, level);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -1,6 +1,7 @@
 #include "casestudies/CaseStudy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -125,9 +126,11 @@ int sequentialPasses(FlowSheet& sheet) {
 }
 
 void equate(FlowSheet& sheet, std::list<Assignment*>::iterator& it, Value& lhs, Value rhs,
-            const std::string& tag, const std::string& formula) {
+            const std::string& tag, const std::string& formula, double typical) {
+  const double size = std::fabs(typical);
+  const Value scale = size > 0.0 && std::isfinite(size) ? Value(1.0 / size) : Value(One);
   sheet.makeAssignment(it, lhs, rhs, tag, formula, 0, Orvan::Utility::ScalingMode::noscaling, 0.0,
-                       1.0, One);
+                       1.0, scale);
 }
 
 }  // namespace Orvan::Kernel::casestudy

@@ -151,10 +151,14 @@ void reportPower(FlowSheet& sheet, std::initializer_list<PowerTerm> terms, Quant
 // visited in tag order) asks for more.
 int sequentialPasses(FlowSheet& sheet);
 
-// One user equation lhs := rhs, tagged, described by its formula, index 0, unscaled,
-// bounds 0 and 1. Only from makeUserEquations: the container keeps the list it refreshes
-// (and which assignments are active) in step with its passes.
+// One user equation lhs := rhs, tagged, described by its formula, index 0, bounds 0 and 1,
+// its residual (lhs - rhs) divided by the size typical of its sides (a number the plant
+// takes from its inputs; 1 where that is 0 or not finite), so that the solver's tolerance
+// means the same share of it at every value: an equation between permeances of 1e-12
+// kmol/(m2 s Pa) would otherwise start within tolerance whatever its sides. Only from
+// makeUserEquations: the container keeps the list it refreshes (and which assignments are
+// active) in step with its passes.
 void equate(FlowSheet& sheet, std::list<Assignment*>::iterator& it, Value& lhs, Value rhs,
-            const std::string& tag, const std::string& formula);
+            const std::string& tag, const std::string& formula, double typical);
 
 }  // namespace Orvan::Kernel::casestudy

@@ -1,6 +1,8 @@
 #include "co2capture/Tovrin2010Fig11.h"
 
 #include "casestudies/CaseStudy.h"
+#include "multistage/StageDriving.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/Value.h"
@@ -152,10 +154,30 @@ void Tovrin2010Fig11::post(Calculatable::SolutionMode, int) try {
 
 void Tovrin2010Fig11::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   ORVAN_LOG_ADJ(3, -1, "Entered for " << tag());
-  cs::equate(*this, it, k1, One - k2 - k3, "Fraction of total area to module I", "One - k2 - k3");
-  cs::equate(*this, it, Q("GM1.A"), k1 * A, "Area of module I", "k1 * A");
-  cs::equate(*this, it, Q("GM2.A"), k2 * A, "Area of module II", "k2 * A");
-  cs::equate(*this, it, Q("GM3.A"), k3 * A, "Area of module III", "k3 * A");
+  // Shares of 1, areas of the total A.
+  const double total = A.toDouble();
+  cs::equate(*this, it, k1, One - k2 - k3, "Fraction of total area to module I", "One - k2 - k3",
+             1.0);
+  cs::equate(*this, it, Q("GM1.A"), k1 * A, "Area of module I", "k1 * A", total);
+  cs::equate(*this, it, Q("GM2.A"), k2 * A, "Area of module II", "k2 * A", total);
+  cs::equate(*this, it, Q("GM3.A"), k3 * A, "Area of module III", "k3 * A", total);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Tovrin2010Fig11::calculate(int level) try {
+  // The plant's own inputs, each one outside its range named; nothing is calculated then.
+  resetErrors();
+  InputCheck check(*this);
+  // Shares of the total area: module I takes what modules II and III leave, none of them
+  // less than nothing.
+  check(A, inputcheck::nonNegative);
+  check(k2, inputcheck::fraction);
+  check(k3, inputcheck::fraction);
+  check("k1 = 1 - k2 - k3", One - k2 - k3, inputcheck::fraction);
+  if (!check.ok()) return;
+  Orvan::Multistage::calculateRestarting(*this, level);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

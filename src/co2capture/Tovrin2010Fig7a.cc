@@ -1,6 +1,7 @@
 #include "co2capture/Tovrin2010Fig7a.h"
 
 #include "casestudies/CaseStudy.h"
+#include "multistage/StageDriving.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -76,6 +77,13 @@ void Tovrin2010Fig7a::post(Calculatable::SolutionMode, int) try {
   cs::reportComponents(*this, {"FEED", "RETENTATE"}, recovery, purity);
   cs::reportPower(*this, {{&powerC1, "C1"}, {&powerC2, "C2"}}, power);
   ORVAN_LOG(4, "Done");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Tovrin2010Fig7a::calculate(int level) try {
+  Orvan::Multistage::calculateRestarting(*this, level);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -28,6 +28,9 @@ public:
   void post(Calculatable::SolutionMode mode, int level) override;
   void makeUserEquations(std::list<Assignment*>::iterator&) override {}
   void setup() override;
+  // FlowSheet::calculate; where it ends with an error, once more from a new plant's start
+  // (Orvan::Multistage::calculateRestarting).
+  void calculate(int level) override;
   const std::string& type() const override { return type_; }
 
   std::vector<Quantity> recovery;

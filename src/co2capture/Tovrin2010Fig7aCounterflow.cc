@@ -1,6 +1,7 @@
 #include "co2capture/Tovrin2010Fig7aCounterflow.h"
 
 #include "casestudies/CaseStudy.h"
+#include "multistage/StageDriving.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "startup/MembraneTypes.h"
@@ -95,6 +96,13 @@ void Tovrin2010Fig7aCounterflow::post(Calculatable::SolutionMode, int) try {
 int Tovrin2010Fig7aCounterflow::sequential() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   return cs::sequentialPasses(*this);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Tovrin2010Fig7aCounterflow::calculate(int level) try {
+  Orvan::Multistage::calculateRestarting(*this, level);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -1,6 +1,8 @@
 #include "co2capture/Tovrin2010Fig7b.h"
 
 #include "casestudies/CaseStudy.h"
+#include "multistage/StageDriving.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "startup/MembraneTypes.h"
@@ -110,6 +112,19 @@ void Tovrin2010Fig7b::post(Calculatable::SolutionMode, int) try {
 int Tovrin2010Fig7b::sequential() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   return cs::sequentialPasses(*this);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Tovrin2010Fig7b::calculate(int level) try {
+  // The plant's own inputs, each one outside its range named; nothing is calculated then.
+  resetErrors();
+  InputCheck check(*this);
+  // The divider's share to the sweep.
+  check("TEE.outSplit[0]", Q("TEE.outSplit", 0), inputcheck::fraction);
+  if (!check.ok()) return;
+  Orvan::Multistage::calculateRestarting(*this, level);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

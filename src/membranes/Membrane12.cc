@@ -7,6 +7,7 @@
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
@@ -130,14 +131,32 @@ void Membrane12::pre_calculate() {
     const double retentateOut = retentateClipped ? p - p * b : p - deltaPretentate.toDouble();
     const double middle = p - (p - retentateOut) / 2.0;
     const double ratio = middle / Pp.toDouble();
+    // Only a component the feed carries can permeate: permeances of others move nothing
+    // (and a stage cut of 0 is then no root the closure can divide by).
     bool anyPermeance = false;
-    for (std::size_t i = 0; i < components(); ++i)
-      anyPermeance = anyPermeance || permeance[i].toDouble() != 0.0;
+    bool carriedPermeates = false;
+    for (std::size_t i = 0; i < components(); ++i) {
+      if (permeance[i].toDouble() == 0.0) continue;
+      anyPermeance = true;
+      double carried = 0.0;
+      for (EdgeBase* edge : inlets)
+        carried +=
+            my_cast<Stream*>(edge, function.c_str())->Tphase->flow(static_cast<int>(i)).toDouble();
+      carriedPermeates = carriedPermeates || carried > 0.0;
+    }
     const bool area = A.toDouble() != 0.0;
-    const bool permeates = flowing && area && anyPermeance && ratio > 1.0;
-    if (permeates && !(stageCutEst.toDouble() > 0.0))
-      throw ErrorRunTime(function.c_str(), fullTag() + ": the estimated stage cut stageCutEst = " +
-                                               shown(stageCutEst) + " must be positive");
+    const bool permeates = flowing && area && carriedPermeates && ratio > 1.0;
+    // The estimate is the module's own unknown: one that no split law takes (left by a
+    // stored case, a plant's pass or a failed solve) starts again where a new module does.
+    // A solve's trial step, whose unknowns are read-only, is refused instead: the solve
+    // shortens it.
+    if (permeates && !(stageCutEst.toDouble() > 0.0 && std::isfinite(stageCutEst.toDouble()))) {
+      if (stageCutEst.value().isGenericActive())
+        throw ErrorRunTime(function.c_str(), fullTag() +
+                                                 ": the estimated stage cut stageCutEst = " +
+                                                 shown(stageCutEst) + " must be positive");
+      stageCutEst = Value(initialStageCutEst);
+    }
     preWarnings_.clear();
     permeates_ = permeates;
     T = flowing ? Value(ST / n.toDouble()) : Value(T0);
@@ -163,6 +182,8 @@ void Membrane12::pre_calculate() {
       setWarning("the membrane area A = " + shown(A) + ": nothing permeates");
     } else if (!anyPermeance) {
       setWarning("every permeance is 0: nothing permeates");
+    } else if (!carriedPermeates) {
+      setWarning("every component of the feed has the permeance 0: nothing permeates");
     } else if (!(Ppermeate < P)) {
       // Gas cannot permeate against the pressure: the user is told why.
       setWarning("the permeate pressure Ppermeate = " + inBar(Ppermeate) +
@@ -237,10 +258,11 @@ void Membrane12::go(Calculatable::SolutionMode mode, int level) {
   const std::string function = signature_("virtual void ", "go(Calculatable::SolutionMode, int)");
   try {
     MEMBRANE_LOG(function, 3, "Entered for " << fullTag());
-    pre_calculate();
     // Refused inputs leave everything as it was: the refusal is this calculation's message.
+    resetErrors();
+    if (!inputsAccepted_(function)) return;
+    pre_calculate();
     if (!refusal_.empty()) {
-      resetErrors();
       setError(refusal_);
       return;
     }
@@ -256,6 +278,15 @@ void Membrane12::go(Calculatable::SolutionMode mode, int level) {
     e.append(function.c_str());
     throw;
   }
+}
+
+bool Membrane12::inputsAccepted_(const std::string& function) {
+  InputCheck check(*this);
+  check(A, inputcheck::nonNegative);
+  for (Quantity& p : permeance) check(p, inputcheck::nonNegative);
+  check(deltaPretentate, inputcheck::nonNegative);
+  checkFeeds_(check, inlets, function);
+  return check.ok();
 }
 
 int Membrane12::calculateResidualsLocal() {

@@ -16,8 +16,12 @@
 // or without a pressure ratio above one nothing permeates (splits 0, with a warning that
 // names the input) instead of dividing by zero or splitting against the pressure; a
 // component without permeance gets the split 0 of the limit; a non-positive permeate
-// pressure, or a non-positive estimate where gas permeates, is refused with ErrorRunTime
-// before anything is written, since neither has a finite split.
+// pressure is refused with ErrorRunTime before anything is written, since it has no finite
+// split. An estimate that is not a positive number where gas permeates starts again at
+// initialStageCutEst. go first records an error for every input outside its range (the
+// area, the permeances and the retentate drop negative or not a number, a negative feed
+// flow, a feed's temperature or pressure not positive) and then leaves with nothing
+// changed.
 //
 // Pressures: the Separator holds every outlet at or above (1 - beta) times the feed
 // pressure. A permeate pressure below that floor is taken at the floor, with a warning, by
@@ -95,6 +99,9 @@ protected:
   // Whether the membrane takes all the feed brings at the permeation factors and the
   // pressure ratio pre_calculate set (feed: the first inlet): every split is then 1.
   virtual bool takesAllOf_(const Stream&) const { return false; }
+  // The inputs and the feeds, each one outside its range recorded as an error naming it;
+  // false then.
+  bool inputsAccepted_(const std::string& function);
   bool takesAll_ = false;
 
   // Why the last pre_calculate refused the pressures without writing anything (go records

@@ -6,6 +6,7 @@
 
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
+#include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/InputCheck.h"
 #include "orvan/units/MultiReactionTransfer.h"
@@ -110,6 +111,7 @@ void Membrane22::pre_calculate() {
       throw ErrorRunTime(function.c_str(), fullTag() + ": the permeate pressure at mid-drop " +
                                                shown(PP) + " must be positive");
     const Value ratio = PR / PP;
+    startEstimate_(function);
     checkInputs_(function, ratio);
     preWarnings_.clear();
 
@@ -211,32 +213,11 @@ bool Membrane22::membraneInputsAccepted_(const std::string& function) {
   bool accepted = inputsAccepted_();
   InputCheck check(*this);
   for (Quantity& p : permeance) check(p, inputcheck::nonNegative);
-  // A stage of a cascade that permeates its whole retentate feed passes on a retentate of
-  // rounding noise, a total of -6e-26 kmol/s beside flows of 1e-4: such noise, within the
-  // rounding of the unit's throughput, is no negative flow.
-  double throughput = 0.0;
+  check(deltaPretentate, inputcheck::nonNegative);
+  check(deltaPpermeate, inputcheck::nonNegative);
   for (std::size_t k = 0; k < 2; ++k)
-    if (isInletConnected(k))
-      for (std::size_t i = 0; i < components(); ++i)
-        throughput += std::abs(my_cast<Stream*>(inlets[k], function.c_str())
-                                   ->Tphase->flow(static_cast<int>(i))
-                                   .toDouble());
-  const double noise = 64.0 * std::numeric_limits<double>::epsilon() * throughput;
-  for (std::size_t k = 0; k < 2; ++k) {
-    Stream* s = my_cast<Stream*>(isInletConnected(k) ? inlets[k] : nullptr, function.c_str());
-    const std::string name = "inlet " + s->tag();
-    const Value& total = s->Tphase->totalFlow();
-    if (total.toDouble() < 0.0 && total.toDouble() >= -noise)
-      check(name + " flow", total, inputcheck::finite);
-    else
-      check(name + " flow", total, inputcheck::nonNegative);
-    // The component flows only finite: torn streams carry rounding noise of either sign.
-    for (std::size_t i = 0; i < components(); ++i)
-      check(name + " flow[" + std::to_string(i) + "]", s->Tphase->flow(static_cast<int>(i)),
-            inputcheck::finite);
-    check(name + " T", s->T, inputcheck::positive);
-    check(name + " P", s->P, inputcheck::positive);
-  }
+    my_cast<Stream*>(isInletConnected(k) ? inlets[k] : nullptr, function.c_str());
+  checkFeeds_(check, inlets, function);
   accepted = accepted && check.ok();
   if (!accepted) return false;
   // The laws move gas from the retentate to the permeate side; a permeate side at the
@@ -264,6 +245,32 @@ bool Membrane22::membraneInputsAccepted_(const std::string& function) {
   return accepted;
 }
 
+void Membrane22::checkSecondLaw_(const std::string& function) {
+  // Only a capped transfer departs from the law's fractions.
+  if (!(transfer->factor.toDouble() < 1.0)) return;
+  double generated = 0.0, size = 0.0;
+  auto add = [&](const std::vector<EdgeBase*>& edges, double sign) {
+    for (EdgeBase* edge : edges) {
+      if (edge == nullptr) continue;
+      const Stream* s = my_cast<Stream*>(edge, function.c_str());
+      const auto* p = dynamic_cast<const Phase::MassMolarProperties*>(s->Tphase);
+      if (p == nullptr) continue;
+      const double flow = p->S.toDouble() * s->Tphase->totalFlow().toDouble();
+      generated += sign * flow;
+      size += std::abs(flow);
+    }
+  };
+  add(inlets, -1.0);
+  add(outlets, 1.0);
+  // The module takes no heat from outside (its solid only passes heat between its sides):
+  // its streams' entropy cannot fall.
+  if (generated < -1e-6 * size - 1e-9)
+    setError("the transfer is capped at " + std::to_string(transfer->factor.toDouble()) +
+             " of the law's moves, and the entropy of the stage's streams falls by " +
+             std::to_string(-generated) +
+             " W/K without heat exchanged: no permeation gives these outlets");
+}
+
 void Membrane22::go(Calculatable::SolutionMode mode, int level) {
   const std::string function = signature_("virtual void ", "go(Calculatable::SolutionMode, int)");
   try {
@@ -285,6 +292,7 @@ void Membrane22::go(Calculatable::SolutionMode mode, int level) {
     // The exchanger starts by clearing the messages; those of pre_calculate stay.
     restoreWarnings_(*this);
     post_calculate();
+    checkSecondLaw_(function);
     MEMBRANE_LOG(function, 4, "Done");
     setCalculated();
   } catch (Error& e) {

@@ -81,6 +81,13 @@ protected:
   // The exchanger's inputs, the permeances and the flows, temperatures and pressures of
   // both feeds: each one outside its range is recorded as an error naming it; false then.
   bool membraneInputsAccepted_(const std::string& function);
+  // Puts the derived law's estimate, where it has one that the law cannot take, back to
+  // its start; run before the checks.
+  virtual void startEstimate_(const std::string&) {}
+  // Where the transfer capped the law's moves (a side would give more than it holds), the
+  // stage's outlets are no permeation's if the entropy of its streams falls: recorded as an
+  // error that says so.
+  void checkSecondLaw_(const std::string& function);
   // Checks of the derived law, with the new pressure ratio, before anything is written.
   virtual void checkInputs_(const std::string& function, const Value& ratio) const;
   // theta[i] of a component that the feeds carry (nRi + nPi > 0), with N > 0.

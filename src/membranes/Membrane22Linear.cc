@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "membranes/Membrane12.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
@@ -17,7 +18,7 @@ Membrane22Linear::Membrane22Linear(Orvan::Persistency::Defaults defaults, uint32
     : Model(withOptions(defaults), id, store, parent, root),
       VertexBase(withOptions(defaults), id, store, parent, root),
       Membrane22(typeName, defaults, id, store, parent, root),
-      stageCutEst("stageCutEst", "Estimated stage cut", 0.5, "", nullptr) {
+      stageCutEst("stageCutEst", "Estimated stage cut", initialStageCutEst, "", nullptr) {
   complete_(&stageCutEst);
 } catch (Error& e) {
   e.append(constructorSignature(typeName).c_str());
@@ -25,10 +26,20 @@ Membrane22Linear::Membrane22Linear(Orvan::Persistency::Defaults defaults, uint32
 
 Membrane22Linear::~Membrane22Linear() = default;
 
-void Membrane22Linear::checkInputs_(const std::string& function, const Value& ratio) const {
-  if (!(stageCutEst.toDouble() > 0.0))
+void Membrane22Linear::startEstimate_(const std::string& function) {
+  // The estimate is the module's own unknown: one that the law does not take (left by a
+  // stored case, a plant's pass or a failed solve) starts again where a new module does.
+  // A solve's trial step, whose unknowns are read-only, is refused instead: the solve
+  // shortens it.
+  const double estimate = stageCutEst.toDouble();
+  if (estimate > 0.0 && std::isfinite(estimate)) return;
+  if (stageCutEst.value().isGenericActive())
     throw ErrorRunTime(function.c_str(), fullTag() + ": the estimated stage cut stageCutEst = " +
                                              shown(stageCutEst) + " must be positive");
+  stageCutEst = Value(initialStageCutEst);
+}
+
+void Membrane22Linear::checkInputs_(const std::string& function, const Value& ratio) const {
   if (!(ratio.toDouble() > 0.0))
     throw ErrorRunTime(function.c_str(), fullTag() + ": the pressure ratio delta = " +
                                              shown(ratio) + " must be positive");
@@ -76,8 +87,7 @@ bool Membrane22Linear::wholeFeedPermeates() const {
     }
     const double xR = feed->Tphase->frac(c).toDouble();
     const double xP = sweep->Tphase->frac(c).toDouble();
-    const double ci =
-        (xR - xP / d + 2.0 * nP * xP / (n * phi * d)) / l - (2.0 / phi + 1.0) / d;
+    const double ci = (xR - xP / d + 2.0 * nP * xP / (n * phi * d)) / l - (2.0 / phi + 1.0) / d;
     S += l * ci;
     if (ci > 0.0) {
       if (!(nRi > 0.0)) return false;  // the cap stops every move at once
@@ -100,10 +110,22 @@ Value Membrane22Linear::closureScale() const {
 }
 
 Value Membrane22Linear::closureTarget() const {
+  // Where no component goes through the law the estimate means nothing: it is held where it
+  // stands (a positive start where it does not), so that the next calculation with gas to
+  // permeate starts from it, instead of following a no-flux stage cut of 0 to where the law
+  // takes no estimate.
+  if (!lawActs_) {
+    const double held = stageCutEst.toDouble();
+    return Value(std::isfinite(held) && held > 0.0 ? held : initialStageCutEst);
+  }
   // The law's answer there is the estimate 1: approached on the stage cut, the retentate's
   // last traces leave its outlet at a temperature of their own, and the outlet without
   // flow takes its inlet's, a step the Newton solve's line search refuses.
   if (wholeFeedPermeates()) return One;
+  // A stage cut the transfer's cap brought to nothing (or rounding below it) would put the
+  // estimate where the law takes none: the estimate stops at the floor of the one-feed
+  // modules' estimates, where the law's fractions are as good as none.
+  if (!(stageCut.toDouble() >= Membrane12::stageCutFloor)) return Value(Membrane12::stageCutFloor);
   return Value(stageCut);
 }
 

@@ -11,8 +11,10 @@
 //   theta[i] = b / (lambda_i a).
 // A component without permeance (phi_i = 0) takes the no-flux limit
 // theta[i] = n_P,i/(n_R,i + n_P,i). The estimate is never closed here: a flowsheet adds
-// the equation stageCutEst = stageCut. A non-positive estimate or pressure ratio has no
-// finite fraction and is refused with ErrorRunTime before anything changes.
+// the equation stageCutEst = stageCut. A non-positive pressure ratio has no finite
+// fraction and is refused with ErrorRunTime before anything changes; an estimate that is
+// not a positive number starts again at initialStageCutEst (refused as well on a solve's
+// trial step, which holds it read-only).
 #include <string>
 #include <string_view>
 
@@ -47,16 +49,19 @@ public:
   // starts positive above 0 as well, and the estimate 1, where the whole retentate feed
   // permeates, is taken as the law's answer: closureScale does not divide it out.
   bool wholeFeedPermeates() const;
-  // What the closure equates the estimate with: the stage cut, or 1 where the whole feed
-  // permeates.
+  // What the closure equates the estimate with: the stage cut, 1 where the whole feed
+  // permeates, or the estimate itself (held) where no component goes through the law.
   Value closureTarget() const;
   // An estimate at or beyond those roots (not inside (0, 1)) has nothing to go on from: it
   // is put back to start (one of the module's own starts); true when it was.
   bool restartEstimate(double start);
 
   Quantity stageCutEst;
+  // The estimate of a new module.
+  static constexpr double initialStageCutEst = 0.5;
 
 protected:
+  void startEstimate_(const std::string& function) override;
   void checkInputs_(const std::string& function, const Value& ratio) const override;
   Value theta_(const Feeds& feeds) const override;
   const Value* estimate_() const override { return &stageCutEst; }

@@ -1,8 +1,14 @@
 #include "membranes/MembraneShared.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "orvan/core/Model.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/value/Printed.h"
 
 // Without the blank a dimensionless value ends with.
@@ -27,4 +33,39 @@ void MembraneShared::restoreWarnings_(Model& unit) const {
     if (std::find(unit.warnings.value.begin(), unit.warnings.value.end(), warning) ==
         unit.warnings.value.end())
       unit.setWarning(warning);
+}
+
+void MembraneShared::checkFeeds_(InputCheck& check, const std::vector<EdgeBase*>& inlets,
+                                 const std::string& function) {
+  // A stage of a cascade that permeates its whole retentate feed passes on a retentate of
+  // rounding noise, a total of -6e-26 kmol/s beside flows of 1e-4: such noise, within the
+  // rounding of the unit's throughput, is no negative flow.
+  double throughput = 0.0;
+  for (EdgeBase* edge : inlets) {
+    if (edge == nullptr) continue;
+    const Stream* s = my_cast<Stream*>(edge, function.c_str());
+    for (std::size_t i = 0; i < components(); ++i)
+      throughput += std::abs(s->Tphase->flow(static_cast<int>(i)).toDouble());
+  }
+  const double noiseFloor = 64.0 * std::numeric_limits<double>::epsilon() * throughput;
+  // The names are built only for a value outside its range: this runs at every evaluation.
+  auto named = [&check](const Stream& s, const char* what, const Value& v,
+                        const inputcheck::Range& range) {
+    if (!range.contains(v.toDouble())) check("inlet " + s.tag() + what, v, range);
+  };
+  for (EdgeBase* edge : inlets) {
+    if (edge == nullptr) continue;
+    const Stream* s = my_cast<Stream*>(edge, function.c_str());
+    const Value& total = s->Tphase->totalFlow();
+    const bool noise = total.toDouble() < 0.0 && total.toDouble() >= -noiseFloor;
+    named(*s, " flow", total, noise ? inputcheck::finite : inputcheck::nonNegative);
+    // The component flows only finite: torn streams carry rounding noise of either sign.
+    for (std::size_t i = 0; i < components(); ++i) {
+      const Value& f = s->Tphase->flow(static_cast<int>(i));
+      if (!std::isfinite(f.toDouble()))
+        check("inlet " + s->tag() + " flow[" + std::to_string(i) + "]", f, inputcheck::finite);
+    }
+    named(*s, " T", s->T, inputcheck::positive);
+    named(*s, " P", s->P, inputcheck::positive);
+  }
 }

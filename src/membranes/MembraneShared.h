@@ -13,6 +13,8 @@
 #include "orvan/utility/Log.h"
 #include "orvan/value/Value.h"
 
+class EdgeBase;
+class InputCheck;
 class Model;
 
 // The log lines name the derived class's function, not this shared one.
@@ -37,6 +39,12 @@ protected:
   std::string signature_(const char* prefix, const char* function) const;
   // Sets again on unit each warning of pre_calculate that it no longer holds.
   void restoreWarnings_(Model& unit) const;
+  // The connected inlet streams of a module as inputs: each total flow not negative (a
+  // negative total within the rounding of the unit's throughput, which a cascade's stage
+  // that permeated its whole feed passes on, counts as none), every component flow finite,
+  // T and P positive; each fault recorded through check, named by the stream's tag.
+  static void checkFeeds_(InputCheck& check, const std::vector<EdgeBase*>& inlets,
+                          const std::string& function);
 
   // Warnings of pre_calculate, recorded again after the base calculation.
   std::vector<std::string> preWarnings_;

@@ -253,7 +253,8 @@ void MembraneMulti22::makeUserEquations(std::list<Assignment*>::iterator& it) {
     for (int i = 1; i <= stages.value; ++i) {
       const std::string stage = stagename(i);
       auto* linear = dynamic_cast<Membrane22Linear*>(&at(stage));
-      makeAssignment(it, Q(stage + ".stageCutEst"), Q(stage + ".stageCut"),
+      makeAssignment(it, Q(stage + ".stageCutEst"),
+                     linear ? linear->closureTarget() : Value(Q(stage + ".stageCut")),
                      "Equate calculated stage cut with its estimate for stage " + std::to_string(i),
                      "Q(stagename(i).append(\".stageCut\"))", i,
                      Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0,

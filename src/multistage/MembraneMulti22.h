@@ -13,7 +13,8 @@
 // product's molar flow over that of both feeds. Stages with an estimated stage
 // cut (the linear-average model) start, on the module's first calculation, at 1
 // - 0.5^(1/n) and are closed by one flowsheet equation per stage (stageCutEst
-// := stageCut).
+// := stageCut, in the form Membrane22Linear::closureTarget gives: held where no
+// component goes through the stage's law).
 //
 // Counter-current only: setup tears the inter-stage permeates PERMEATE2 ...
 // PERMEATEn (a second setup tears nothing again), and the first calculation

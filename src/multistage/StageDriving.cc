@@ -1,12 +1,17 @@
 #include "multistage/StageDriving.h"
 
+#include <memory>
+
 #include "membranes/Membrane12.h"
+#include "membranes/Membrane22Linear.h"
 #include "multistage/MembraneMulti12.h"
+#include "multistage/MembraneMulti22.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 
 namespace Orvan::Multistage {
@@ -33,34 +38,83 @@ void driveStage(Object& stage, std::initializer_list<const char*> quantities) {
 
 void stageCutEquations(FlowSheet& module, std::list<Assignment*>::iterator& it, int n,
                        const std::function<std::string(int)>& stagename) {
-  for (int i = 1; i <= n; ++i) {
-    const std::string stage = stagename(i);
-    // A one-feed stage gives the closure's form (its own root only); the others close on
-    // their stage cut as it stands.
-    Membrane12::Closure closure{module.Q(stage + ".stageCut"), One};
-    auto* oneFeed = dynamic_cast<Membrane12*>(&module.at(stage));
-    if (oneFeed) closure = oneFeed->stageCutClosure();
-    using Orvan::Utility::ScalingMode;
-    module.makeAssignment(
-        it, module.Q(stage + ".stageCutEst"), closure.target,
-        "Equate calculated stage cut with its estimate for stage " + std::to_string(i),
-        "Q(stagename(i).append(\".stageCut\"))", i,
-        oneFeed ? ScalingMode::log : ScalingMode::noscaling,
-        oneFeed ? Membrane12::stageCutFloor : 0.0, 1.0, closure.scale);
-  }
+  for (int i = 1; i <= n; ++i)
+    stageCutEquation(module, it, stagename(i),
+                     "Equate calculated stage cut with its estimate for stage " + std::to_string(i),
+                     "Q(stagename(i).append(\".stageCut\"))", i);
 }
 
-void calculateRestarting(FlowSheet& plant, int level) {
+void stageCutEquation(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
+                      const std::string& unit, const std::string& tag, const std::string& formula,
+                      int index) {
+  // A one-feed module gives the closure's form (its own root only); the others close on
+  // their stage cut as it stands.
+  Membrane12::Closure closure{sheet.Q(unit + ".stageCut"), One};
+  auto* oneFeed = dynamic_cast<Membrane12*>(&sheet.at(unit));
+  if (oneFeed) closure = oneFeed->stageCutClosure();
+  using Orvan::Utility::ScalingMode;
+  sheet.makeAssignment(it, sheet.Q(unit + ".stageCutEst"), closure.target, tag, formula, index,
+                       oneFeed ? ScalingMode::log : ScalingMode::noscaling,
+                       oneFeed ? Membrane12::stageCutFloor : 0.0, 1.0, closure.scale);
+}
+
+namespace {
+// Whether the model or any model inside it holds an error.
+bool anyError(Node& node) {
+  if (auto* m = dynamic_cast<Model*>(&node); m != nullptr && !m->errors.value.empty()) return true;
+  for (Node& child : node.children())
+    if (anyError(child)) return true;
+  return false;
+}
+}  // namespace
+
+void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts) {
+  // A linear two-feed estimate at or beyond its closure's roots 0 and 1 (left where the
+  // last inputs had the whole feed permeate) holds whatever the inputs: it starts again.
+  for (Node& child : plant.children()) {
+    if (auto* multi22 = dynamic_cast<MembraneMulti22*>(&child))
+      multi22->restartEstimates();
+    else if (auto* linear = dynamic_cast<Membrane22Linear*>(&child))
+      linear->restartEstimate(Membrane22Linear::initialStageCutEst);
+  }
   plant.FlowSheet::calculate(level);
-  if (plant.errors.value.empty()) return;
+  if (!anyError(plant)) return;
   bool restarted = false;
   for (Node& child : plant.children()) {
     if (auto* multi = dynamic_cast<MembraneMulti12*>(&child)) {
       multi->restartEstimates();
       restarted = true;
+    } else if (auto* multi22 = dynamic_cast<MembraneMulti22*>(&child)) {
+      multi22->restart();
+      restarted = true;
     } else if (auto* single = dynamic_cast<Membrane12*>(&child)) {
       single->stageCutEst = Value(Membrane12::initialStageCutEst);
       restarted = true;
+    } else if (auto* linear = dynamic_cast<Membrane22Linear*>(&child)) {
+      linear->stageCutEst = Value(Membrane22Linear::initialStageCutEst);
+      restarted = true;
+    }
+  }
+  if (!plant.cuts().empty() || starts.size() > 0) {
+    // The start of a new plant of the type: its set-up gives the torn copies and the
+    // unknowns their first values, whatever inputs this one holds (values only: the flags
+    // of this plant's quantities stay as they are).
+    std::unique_ptr<Node> node(NodeFactory().create(
+        plant.type(), Orvan::Persistency::Defaults(plant.tag(), plant.description()), 0, nullptr,
+        nullptr, nullptr));
+    auto* fresh = dynamic_cast<FlowSheet*>(node.get());
+    if (fresh != nullptr) {
+      fresh->setup();
+      for (const auto& [tag, cut] : plant.cuts()) {
+        const auto other = fresh->cuts().find(tag);
+        if (other == fresh->cuts().end()) continue;
+        *cut->in() = *other->second->in();
+        restarted = true;
+      }
+      for (const char* path : starts) {
+        plant.Q(path) = fresh->Q(path);
+        restarted = true;
+      }
     }
   }
   if (!restarted) return;

@@ -46,12 +46,24 @@ void driveStage(Object& stage, std::initializer_list<const char*> quantities);
 void stageCutEquations(FlowSheet& module, std::list<Assignment*>::iterator& it, int n,
                        const std::function<std::string(int)>& stagename);
 
-// A plant's calculation, FlowSheet::calculate; where it ends with an error, once more as a
-// new plant starts: every one-feed membrane unit among the plant's units (a single module
-// or a MembraneMulti12) back to its first estimates, with the sequential passes first.
-// A calculation starts from the last one's state; after inputs under which every stage
-// permeated all it was fed, or none was fed, the estimates hold nothing to start from.
-void calculateRestarting(FlowSheet& plant, int level);
+// The one equation unit.stageCutEst := unit.stageCut of the unit named unit, as
+// stageCutEquations makes it, with the tag, formula and index given.
+void stageCutEquation(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
+                      const std::string& unit, const std::string& tag, const std::string& formula,
+                      int index);
+
+// A plant's calculation, FlowSheet::calculate, after every linear two-feed estimate at or
+// beyond its closure's roots is put back to its start; where it ends with an error, once
+// more as a new plant starts: every membrane unit among the plant's units (a single module, a
+// MembraneMulti12 or a MembraneMulti22) back to its first estimates, every torn copy and
+// each of the plant's unknowns named in starts (paths of the plant) back to the values a
+// new plant of its type starts from, with the sequential passes first. A calculation starts
+// from the last one's state; after inputs under which every stage permeated all it was
+// fed, or none was fed, or a solve that failed far from any answer, that state holds
+// nothing to start from, and the same inputs would fail for good where a new case
+// calculates.
+void calculateRestarting(FlowSheet& plant, int level,
+                         std::initializer_list<const char*> starts = {});
 
 // stageCut := product / fed. Without feed flow nothing can permeate: stageCut
 // is 0 and the module records a warning instead of dividing by zero.

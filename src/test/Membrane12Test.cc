@@ -277,8 +277,6 @@ TEST_F(Membrane12Calc, Refusals) {
        "GM: the permeate pressure Ppermeate = 0 m^-1 kg s^-2 must be positive"},
       {"negative permeate pressure", -1.0, 0.5,
        "Ppermeate = -100000 m^-1 kg s^-2 must be positive"},
-      {"no stage cut", 1.0, 0.0, "GM: the estimated stage cut stageCutEst = 0"},
-      {"negative stage cut", 1.0, -0.1, "stageCutEst = -0.1 must be positive"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,6 +296,28 @@ TEST_F(Membrane12Calc, Refusals) {
     EXPECT_EQ(m.outSplit[0][0].toDouble(), 1.0);
     EXPECT_EQ(total(*permeate).ndot.toDouble(), 7.0);
     EXPECT_EQ(m.nCalculations.value, 0);
+  }
+}
+
+// The estimate is the module's own unknown: one no split law takes (0, negative, not a
+// number) starts again where a new module's does, and the splits are that start's.
+TEST_F(Membrane12Calc, AnEstimateWithoutSplitsStartsAgain) {
+  for (const bool cstr : {false, true}) {
+    SCOPED_TRACE(cstr);
+    Membrane12& m = cstr ? static_cast<Membrane12&>(build<Membrane12Cstr>())
+                         : static_cast<Membrane12&>(build<Membrane12Rtsc>());
+    setState(*feeds[0], 5 * bar, 320.0, 1e-3);
+    m.stageCutEst = Value(Membrane12::initialStageCutEst);
+    m.go(Calculatable::sequential, 0);
+    const double atStart = m.outSplit[0][0].toDouble();
+    for (const double estimate : {0.0, -0.1, std::nan("")}) {
+      SCOPED_TRACE(estimate);
+      m.stageCutEst = Value(estimate);
+      m.go(Calculatable::sequential, 0);
+      EXPECT_TRUE(m.errors.value.empty()) << m.errors.value.front();
+      EXPECT_EQ(m.stageCutEst.toDouble(), Membrane12::initialStageCutEst);
+      EXPECT_EQ(m.outSplit[0][0].toDouble(), atStart);
+    }
   }
 }
 

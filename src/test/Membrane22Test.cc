@@ -231,8 +231,6 @@ TEST_F(Membrane22Calc, LinearAverageLimitsAndRefusals) {
     const char* message;
   };
   const Case cases[] = {
-      {"zero estimate", 0.0, 0.0, "GM: the estimated stage cut stageCutEst = 0 must be positive"},
-      {"negative estimate", -0.2, 0.0, "stageCutEst = -0.2 must be positive"},
       {"negative ratio", 0.3, 14.0, "GM: the pressure ratio delta = -0.4"},
   };
   for (const Case& c : cases) {
@@ -248,6 +246,21 @@ TEST_F(Membrane22Calc, LinearAverageLimitsAndRefusals) {
         << message;
     EXPECT_EQ(theta(0), 0.77);
     EXPECT_EQ(m.deltaP[0].toDouble(), 123.0);
+  }
+
+  // The estimate is the module's own unknown: one the law does not take (0, negative, not
+  // a number) starts again where a new module's does, and the fractions are that start's.
+  m.deltaPretentate = Value(0.0, "bar");
+  m.stageCutEst = Value(Membrane22Linear::initialStageCutEst);
+  m.pre_calculate();
+  const double atStart = theta(0);
+  for (const double estimate : {0.0, -0.2, std::nan("")}) {
+    SCOPED_TRACE(estimate);
+    m.stageCutEst = Value(estimate);
+    m.go(Calculatable::sequential, 0);
+    EXPECT_TRUE(m.errors.value.empty()) << m.errors.value.front();
+    EXPECT_EQ(m.stageCutEst.toDouble(), Membrane22Linear::initialStageCutEst);
+    EXPECT_EQ(theta(0), atStart);
   }
 }
 

@@ -1,0 +1,350 @@
+// The plants a user varies: a case calculates again after any input, to the numbers of a
+// new case once its inputs are back; a module never throws on its own stage-cut estimate;
+// the plants' own equations hold at every value; inputs without a physical answer are
+// refused by name. Inputs are set as a case sets them: in SI, with the input flag raised.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MembraneTesting.h"
+#include "PlantTesting.h"
+#include "orvan/flowsheet/FlowSheet.h"
+#include "orvan/persistency/Defaults.h"
+#include "orvan/utility/Error.h"
+
+using testplant::rel;
+
+namespace {
+
+const double gpu = testmembrane::gpu;
+
+// One input of a case, in SI.
+struct Set {
+  std::string path;
+  double value;
+};
+using Sets = std::vector<Set>;
+
+void collect(Node& node, std::vector<std::string>& errors) {
+  if (auto* m = dynamic_cast<Model*>(&node))
+    errors.insert(errors.end(), m->errors.value.begin(), m->errors.value.end());
+  for (Node& child : node.children()) collect(child, errors);
+}
+
+struct Outcome {
+  bool thrown = false;
+  std::string thrownText;
+  std::vector<std::string> errors;
+  bool errorHas(const std::string& text) const {
+    return std::any_of(errors.begin(), errors.end(),
+                       [&](const std::string& e) { return e.find(text) != std::string::npos; });
+  }
+  std::string first() const { return thrown ? thrownText : errors.empty() ? "" : errors.front(); }
+};
+
+class PlantRecalculation : public testplant::PlantTest {
+protected:
+  std::unique_ptr<FlowSheet> fresh(const std::string& type) {
+    auto c = create<FlowSheet>(type);
+    testing::internal::CaptureStdout();
+    c->setup();
+    testing::internal::GetCapturedStdout();
+    return c;
+  }
+  // Sets the inputs as a case does (value and input flag) and calculates.
+  static Outcome calculate(FlowSheet& c, const Sets& sets) {
+    Outcome o;
+    for (const Set& s : sets) {
+      Value& q = c.Q(s.path);
+      q.value_rw() = s.value;
+      q.setInput();
+    }
+    testing::internal::CaptureStdout();
+    try {
+      c.calculate(0);
+    } catch (Error& e) {
+      o.thrown = true;
+      o.thrownText = e.message();
+    }
+    testing::internal::GetCapturedStdout();
+    collect(c, o.errors);
+    return o;
+  }
+  static std::vector<double> numbers(FlowSheet& c, const std::vector<std::string>& paths) {
+    std::vector<double> v;
+    for (const std::string& p : paths) v.push_back(c.Q(p).toDouble());
+    return v;
+  }
+};
+
+}  // namespace
+
+// A case whose calculation failed, or whose estimates or torn streams an input left where no
+// solve starts from, calculates to the numbers of a new case once its inputs are back. Each
+// row: the inputs taken away one calculation after another, then put back.
+TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
+  struct Row {
+    const char* type;
+    std::vector<Sets> away;
+    Sets back;
+    std::vector<std::string> numbers;
+  };
+  const std::vector<std::string> cuts = {"recovery[0]", "recovery[1]", "purity[0]", "power"};
+  const Row rows[] = {
+      // The well-mixed single modules without area: the estimate was stored as 0 and every
+      // later calculation threw.
+      {"Yelmask2010Fig2FreeFlowCstr", {{{"GMA.A", 0.0}}}, {{"GMA.A", 2800.0}}, cuts},
+      // An area share outside [0, 1] is refused; put back, the plant calculates.
+      {"Tovrin2010Fig11", {{{"k2", -0.1}}}, {{"k2", 0.65}}, {"recovery[0]", "purity[0]", "power"}},
+      // The engine's air equation from a biogas flow of a third: the air went negative.
+      {"Benchmark",
+       {{{"BiogasClean:Tphase.ndot", 0.001}}},
+       {{"BiogasClean:Tphase.ndot", 0.003}},
+       {"ICE.We", "AirToICE:Tphase.mdot", "etaLhv"}},
+      // N2 at 200 GPU takes the whole feed through the linear counter-current stages, whose
+      // estimates end at 1, a root of their closures whatever the inputs: back at 20 GPU the
+      // plant stayed there, its whole feed in the permeate (20.52 kmol/s against 5.61).
+      {"Tovrin2010Fig7aLinearCounterflow",
+       {{{"GM.permeance[3]", 6.69e-11}}},
+       {{"GM.permeance[3]", 20 * gpu}},
+       {"recovery[0]", "purity[0]", "power", "PERMEATE:Tphase.ndot"}},
+      // A huge area and back: the train's pressure ran away.
+      {"Upgrading",
+       {{{"A", 1e5}}},
+       {{"A", 250.0}},
+       {"recoveryTotal[1]", "purity[1]", "power", "COMPR.P"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    auto expected = fresh(r.type);
+    const Outcome own = calculate(*expected, r.back);
+    ASSERT_FALSE(own.thrown) << own.thrownText;
+    ASSERT_TRUE(own.errors.empty()) << own.first();
+    const std::vector<double> want = numbers(*expected, r.numbers);
+
+    auto c = fresh(r.type);
+    const Outcome first = calculate(*c, {});
+    EXPECT_FALSE(first.thrown) << first.thrownText;
+    for (const Sets& away : r.away) {
+      const Outcome there = calculate(*c, away);
+      EXPECT_FALSE(there.thrown) << there.thrownText;
+    }
+    const Outcome back = calculate(*c, r.back);
+    EXPECT_FALSE(back.thrown) << back.thrownText;
+    EXPECT_TRUE(back.errors.empty()) << back.first();
+    const std::vector<double> got = numbers(*c, r.numbers);
+    for (std::size_t i = 0; i < want.size(); ++i)
+      EXPECT_LT(rel(got[i], want[i]), 1e-9) << r.numbers[i] << " " << got[i] << " " << want[i];
+  }
+}
+
+// New cases at realistic inputs where a module's own estimate ended the calculation with a
+// thrown "the estimated stage cut stageCutEst = 0 / -856 / nan must be positive": each
+// calculates without throwing, and without error, or with one that names an input.
+TEST_F(PlantRecalculation, AModuleNeverThrowsOnItsOwnEstimate) {
+  struct Row {
+    const char* type;
+    Sets sets;
+  };
+  const Row rows[] = {
+      {"Yelmask2010Fig2", {{"GMA.permeance[0]", 0.0}}},
+      {"Yelmask2010Fig2FreeFlowCstr", {{"GMA.permeance[0]", 0.0}}},
+      {"Tovrin2010Fig7bLinearCounterflow", {{"TEE.outSplit[0]", 0.0}}},
+      {"Tovrin2010Fig7aLinearCounterflow", {{"PERMEATESWEEP:Tphase.ndot", 0.0}}},
+      {"Test2<MembraneMulti22LinearCounterflow>",
+       {{"PERMEATESWEEP:Tphase.ndot", 0.0}, {"GM.A", 0.0}}},
+  };
+  int thrown = 0, failed = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    auto c = fresh(r.type);
+    const Outcome o = calculate(*c, r.sets);
+    EXPECT_FALSE(o.thrown) << o.thrownText;
+    EXPECT_TRUE(o.errors.empty()) << o.first();
+    thrown += o.thrown;
+    failed += !o.errors.empty();
+  }
+  EXPECT_EQ(thrown, 0);
+  EXPECT_EQ(failed, 0);
+}
+
+// Inputs without a physical answer are refused with an error naming the input and its
+// value, and nothing is calculated from them: area shares that leave a module a negative
+// area, an engine yield above 1 or below 0, fuel without methane, a negative pressure drop,
+// a divider share outside [0, 1]. Put back, the case calculates to a new case's numbers.
+TEST_F(PlantRecalculation, InputsWithoutAnAnswerAreRefusedByName) {
+  struct Row {
+    const char* type;
+    Sets sets;
+    const char* named;  // the input as the error names it
+    Sets back;
+  };
+  const Row rows[] = {
+      {"Tovrin2010Fig11", {{"k2", 1.0}}, "k1 = 1 - k2 - k3 = -0.000333", {{"k2", 0.65}}},
+      {"Tovrin2010Fig11", {{"k2", 1.2}}, "k2 = 1.2", {{"k2", 0.65}}},
+      {"Tovrin2010Fig11", {{"k3", 0.5}}, "k1 = 1 - k2 - k3 = -0.15", {{"k3", 1.0 / 3000.0}}},
+      {"Benchmark", {{"ICE.eta", 1.5}}, "eta = 1.5", {{"ICE.eta", 0.35}}},
+      {"Benchmark", {{"ICE.eta", -0.1}}, "eta = -0.1", {{"ICE.eta", 0.35}}},
+      {"Benchmark",
+       {{"BiogasClean:Tphase.x[1]", 0.0}, {"BiogasClean:Tphase.x[0]", 0.95}},
+       "the methane flow of the feeds (BiogasClean, AirToICE) = 0",
+       {{"BiogasClean:Tphase.x[1]", 0.55}, {"BiogasClean:Tphase.x[0]", 0.4}}},
+      {"Benchmark",
+       {{"BiogasClean:Tphase.ndot", 0.0}},
+       "the methane flow of the feeds (BiogasClean, AirToICE) = 0",
+       {{"BiogasClean:Tphase.ndot", 0.006482480957734203}}},
+      {"Upgrading",
+       {{"AirToICE:Tphase.mdot", 0.0}},
+       "the feeds (BiogasCleanICE, PERMA, AirToICE) bring 0 kmol/s of O2",
+       {{"AirToICE:Tphase.mdot", 10000.0 / 3600.0}}},
+      {"Upgrading", {{"splitToIce", 1.5}}, "splitToIce = 1.5", {{"splitToIce", 0.2}}},
+      {"Upgrading", {{"splitToIce", -0.1}}, "splitToIce = -0.1", {{"splitToIce", 0.2}}},
+      {"Tovrin2010Fig7b",
+       {{"TEE.outSplit[0]", 1.5}},
+       "TEE.outSplit[0] = 1.5",
+       {{"TEE.outSplit[0]", 0.08}}},
+      {"Tovrin2010Fig7a",
+       {{"GM.deltaPretentate", -1e4}},
+       "deltaPretentate = -1000",
+       {{"GM.deltaPretentate", 1e4}}},
+      {"Tovrin2010Fig7aCounterflow",
+       {{"GM.deltaPretentate", -1e4}},
+       "deltaPretentate = -1000",
+       {{"GM.deltaPretentate", 1e4}}},
+      {"Tovrin2010Fig7bLinearCounterflow",
+       {{"GM.deltaPpermeate", -1e4}},
+       "deltaPpermeate = -1000",
+       {{"GM.deltaPpermeate", 5e3}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " " + r.sets.front().path);
+    auto c = fresh(r.type);
+    const Outcome o = calculate(*c, r.sets);
+    EXPECT_FALSE(o.thrown) << o.thrownText;
+    EXPECT_TRUE(o.errorHas(r.named)) << o.first();
+    const Outcome back = calculate(*c, r.back);
+    EXPECT_FALSE(back.thrown) << back.thrownText;
+    EXPECT_TRUE(back.errors.empty()) << back.first();
+  }
+}
+
+// The membrane testbeds' bad inputs: a negative feed flow, an area that is negative or not a
+// number, a negative retentate drop are refused by the module with an error naming the
+// input (a multi-stage module's stages name their share of it), never thrown as a stage-cut
+// estimate of nan, and nothing permeates from them. Put back, the case calculates to a new
+// case's numbers.
+TEST_F(PlantRecalculation, TheModulesRefuseTheirBadInputsByName) {
+  struct Row {
+    const char* type;
+    Sets sets;
+    const char* named;
+    Sets back;
+  };
+  const double nan = std::nan("");
+  const char* const one[] = {"Test<Membrane12Cstr>", "Test<MembraneMulti12<Membrane12Cstr>>",
+                             "Test<Membrane12Rtsc>", "Test<MembraneMulti12<Membrane12Rtsc>>"};
+  std::vector<Row> rows;
+  for (const char* type : one) {
+    rows.push_back({type,
+                    {{"FEED:Tphase.ndot", -0.001}},
+                    "inlet FEED flow = -0.001",
+                    {{"FEED:Tphase.ndot", 0.001}}});
+    rows.push_back({type, {{"GM.A", nan}}, "A = nan", {{"GM.A", 20.0}}});
+    rows.push_back({type, {{"GM.A", -20.0}}, "A = -", {{"GM.A", 20.0}}});
+    rows.push_back({type,
+                    {{"GM.deltaPretentate", -5e4}},
+                    "deltaPretentate = -",
+                    {{"GM.deltaPretentate", 5e4}}});
+  }
+  rows.push_back(
+      {"Test2<MembraneMulti22LinearCounterflow>", {{"GM.A", nan}}, "A = nan", {{"GM.A", 20.0}}});
+  int named = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " " + r.sets.front().path);
+    auto expected = fresh(r.type);
+    const Outcome own = calculate(*expected, r.back);
+    ASSERT_TRUE(own.errors.empty()) << own.first();
+    auto c = fresh(r.type);
+    const Outcome o = calculate(*c, r.sets);
+    EXPECT_FALSE(o.thrown) << o.thrownText;
+    EXPECT_TRUE(o.errorHas(r.named)) << o.first();
+    EXPECT_FALSE(o.errorHas("stageCutEst")) << o.first();
+    named += o.errorHas(r.named) && !o.thrown;
+    const Outcome back = calculate(*c, r.back);
+    EXPECT_FALSE(back.thrown) << back.thrownText;
+    EXPECT_TRUE(back.errors.empty()) << back.first();
+    EXPECT_LT(rel(c->Q("recovery[0]").toDouble(), expected->Q("recovery[0]").toDouble()), 1e-9);
+    EXPECT_LT(rel(c->Q("PERMEATE:Tphase.ndot").toDouble(),
+                  expected->Q("PERMEATE:Tphase.ndot").toDouble()),
+              1e-9);
+  }
+  EXPECT_EQ(named, static_cast<int>(rows.size()));
+}
+
+// Every equation a plant adds holds once the plant has calculated, at every value of its
+// inputs: the methane permeances follow the selectivity alfa (equations between numbers of
+// 1e-12 kmol/(m2 s Pa) started within an unscaled tolerance, and alfa 5, 60 or 100 was
+// ignored on a case calculated before), and the recovery is the new case's.
+TEST_F(PlantRecalculation, ThePlantsEquationsHoldAtEveryValue) {
+  struct Row {
+    const char* type;
+    int stages;  // 0: the plant's own
+    double alfa;
+  };
+  const Row rows[] = {
+      {"Yelmask2010Fig2FreeFlowCstr", 0, 5.0},
+      {"Upgrading", 0, 20.0},
+      {"Yelmask2010Fig2", 2, 60.0},
+      {"Yelmask2010Fig2", 3, 100.0},
+      {"Yelmask2010Fig2", 5, 60.0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " " + std::to_string(r.stages) + " " +
+                 std::to_string(r.alfa));
+    auto make = [&] {
+      Orvan::Persistency::Defaults options("CS", "plant");
+      if (r.stages > 0) options("stages", r.stages);
+      auto c = create<FlowSheet>(r.type, options);
+      testing::internal::CaptureStdout();
+      c->setup();
+      testing::internal::GetCapturedStdout();
+      return c;
+    };
+    const std::string recovery =
+        std::string(r.type) == "Upgrading" ? "recoveryTotal[1]" : "recovery[1]";
+    auto expected = make();
+    const Outcome own = calculate(*expected, {{"alfa", r.alfa}});
+    ASSERT_TRUE(own.errors.empty()) << own.first();
+    auto c = make();
+    ASSERT_TRUE(calculate(*c, {}).errors.empty());
+    const Outcome o = calculate(*c, {{"alfa", r.alfa}});
+    EXPECT_FALSE(o.thrown) << o.thrownText;
+    EXPECT_TRUE(o.errors.empty()) << o.first();
+    for (const char* m : {"GMA", "GMB"}) {
+      const std::string p = std::string(m) + ".permeance";
+      EXPECT_LT(rel(c->Q(p + "[1]").toDouble(), c->Q(p + "[0]").toDouble() / r.alfa), 1e-9) << m;
+    }
+    EXPECT_LT(rel(c->Q(recovery).toDouble(), expected->Q(recovery).toDouble()), 1e-9)
+        << c->Q(recovery).toDouble() << " " << expected->Q(recovery).toDouble();
+  }
+}
+
+// A counter-current stage whose transfer the cap cut back (a side would give more than it
+// holds) leaves outlets that no permeation gives where its streams' entropy falls without
+// heat: the RTSC counter-current plant's stage GM9 at its defaults sends all its CO2 to the
+// permeate, -10,277 W/K. That is the calculation's error, not a success with a warning; the
+// linear-average module of the same plant follows the law there.
+TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
+  auto rtsc = fresh("Tovrin2010Fig7aCounterflow");
+  const Outcome o = calculate(*rtsc, {});
+  EXPECT_FALSE(o.thrown) << o.thrownText;
+  EXPECT_TRUE(o.errorHas("entropy of the stage's streams falls by 10277.5")) << o.first();
+  auto linear = fresh("Tovrin2010Fig7aLinearCounterflow");
+  const Outcome l = calculate(*linear, {});
+  EXPECT_FALSE(l.thrown) << l.thrownText;
+  EXPECT_TRUE(l.errors.empty()) << l.first();
+}

@@ -1,0 +1,303 @@
+// The plants swept over the inputs a user varies, on one case: each input to realistic
+// values and to extremes, a calculation at each, then back to its value in a new case and
+// calculated again. Counted: calculations that throw; errors that do not name the input
+// moved; successes whose numbers are not finite, whose recoveries or purities lie outside
+// [0, 1], or whose total mass balance does not close; put-backs whose numbers differ from
+// the new case's by more than 1e-9. A small subset runs in CI; the whole sweep is disabled.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PlantTesting.h"
+#include "orvan/core/ComponentListInterface.h"
+#include "orvan/flowsheet/FlowSheet.h"
+#include "orvan/persistency/Defaults.h"
+#include "orvan/utility/Error.h"
+
+using testplant::rel;
+
+namespace {
+
+// One input a user varies: its path, the values it is moved to (SI) and the text an error
+// about it must hold.
+struct Input {
+  std::string path;
+  std::vector<double> values;
+  std::string named;
+};
+
+struct Plant {
+  const char* type;
+  int stages;  // 0: the plant's own
+  std::vector<Input> inputs;
+  // The numbers compared after a put-back.
+  std::vector<std::string> numbers;
+  // Whether "recovery" is a share of a product that leaves the plant (not, where the
+  // report's product carries a recycle).
+  bool recoveryBounded = true;
+};
+
+struct Counts {
+  int calculations = 0;
+  int thrown = 0;
+  int unnamed = 0;
+  int wrongSuccess = 0;
+  int putBackOff = 0;
+};
+
+// An error's text without its numbers: the same error at figures within the solve's
+// tolerance.
+std::string words(const std::string& text) {
+  std::string w;
+  for (const char ch : text)
+    if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '.') w += ch;
+  return w;
+}
+
+void collect(Node& node, std::vector<std::string>& errors) {
+  if (auto* m = dynamic_cast<Model*>(&node))
+    errors.insert(errors.end(), m->errors.value.begin(), m->errors.value.end());
+  for (Node& child : node.children()) collect(child, errors);
+}
+
+class PlantSweep : public testplant::PlantTest {
+protected:
+  std::unique_ptr<FlowSheet> make(const Plant& p) {
+    Orvan::Persistency::Defaults options("CS", "plant");
+    if (p.stages > 0) options("stages", p.stages);
+    auto c = create<FlowSheet>(p.type, options);
+    testing::internal::CaptureStdout();
+    c->setup();
+    testing::internal::GetCapturedStdout();
+    return c;
+  }
+  // Sets the value as a case does (value and input flag) and calculates; false when thrown.
+  static bool calculate(FlowSheet& c, const std::string& path, double value,
+                        std::vector<std::string>& errors, std::string& thrown) {
+    Value& q = c.Q(path);
+    q.value_rw() = value;
+    q.setInput();
+    testing::internal::CaptureStdout();
+    bool ok = true;
+    try {
+      c.calculate(0);
+    } catch (Error& e) {
+      thrown = e.message();
+      ok = false;
+    }
+    testing::internal::GetCapturedStdout();
+    errors.clear();
+    collect(c, errors);
+    return ok;
+  }
+  // What a success must hold: finite numbers, shares in [0, 1], the mass balance closed.
+  static std::string wrong(FlowSheet& c, const Plant& p) {
+    // A recovery of a component nothing feeds is 0/0 (the report's quotient is unguarded).
+    for (const std::string& n : p.numbers)
+      if (n.rfind("recovery", 0) != 0 && !std::isfinite(c.Q(n).toDouble()))
+        return n + " is not finite";
+    const double slack = 1e-9;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      const std::string k = "[" + std::to_string(i) + "]";
+      if (c.existsQ("purity")) {
+        const double x = c.Q("purity", i).toDouble();
+        if (x < -slack || x > 1 + slack) return "purity" + k + " = " + std::to_string(x);
+      }
+      if (p.recoveryBounded && c.existsQ("recovery")) {
+        const double r = c.Q("recovery", i).toDouble();
+        if (std::isfinite(r) && (r < -slack || r > 1 + slack))
+          return "recovery" + k + " = " + std::to_string(r);
+      }
+    }
+    const double in = c.Q("mdotin").toDouble();
+    const double off = c.Q("cmdot").toDouble();
+    if (!(std::fabs(off) <= 1e-7 * std::fabs(in) + 1e-15))
+      return "mass balance off by " + std::to_string(off) + " kg/s of " + std::to_string(in);
+    return "";
+  }
+
+  // What the sweep found, one line per fault.
+  std::ostringstream report_;
+
+  Counts sweep(const std::vector<Plant>& plants) {
+    Counts n;
+    for (const Plant& p : plants) {
+      SCOPED_TRACE(p.type);
+      auto expected = make(p);
+      std::vector<std::string> errors;
+      std::string thrown;
+      const double first = expected->Q(p.inputs.front().path).toDouble();
+      EXPECT_TRUE(calculate(*expected, p.inputs.front().path, first, errors, thrown)) << thrown;
+      // A new case that ends with an error is put back to the same error.
+      const std::vector<std::string> fresh = errors;
+      std::vector<double> want;
+      for (const std::string& k : p.numbers) want.push_back(expected->Q(k).toDouble());
+
+      auto c = make(p);
+      calculate(*c, p.inputs.front().path, first, errors, thrown);
+      for (const Input& in : p.inputs) {
+        const double start = c->Q(in.path).toDouble();
+        for (const double v : in.values) {
+          SCOPED_TRACE(in.path + " = " + std::to_string(v));
+          ++n.calculations;
+          if (!calculate(*c, in.path, v, errors, thrown)) {
+            ++n.thrown;
+            ADD_FAILURE() << "thrown: " << thrown;
+          } else if (!errors.empty()) {
+            bool named = false;
+            for (const std::string& e : errors)
+              named = named || e.find(in.named) != std::string::npos;
+            if (!named) {
+              ++n.unnamed;
+              report_ << "unnamed: " << p.type << " " << in.path << " = " << v << ": "
+                      << errors.front() << "\n";
+            }
+          } else if (const std::string w = wrong(*c, p); !w.empty()) {
+            ++n.wrongSuccess;
+            report_ << "wrong success: " << p.type << " " << in.path << " = " << v << ": " << w
+                    << "\n";
+          }
+          ++n.calculations;
+          if (!calculate(*c, in.path, start, errors, thrown)) {
+            ++n.thrown;
+            ADD_FAILURE() << "thrown on the put-back: " << thrown;
+            continue;
+          }
+          bool same = errors.empty() == fresh.empty() &&
+                      (fresh.empty() || words(errors.front()) == words(fresh.front()));
+          for (std::size_t k = 0; k < want.size() && same && fresh.empty(); ++k)
+            same = rel(c->Q(p.numbers[k]).toDouble(), want[k]) <= 1e-9;
+          if (!same) {
+            ++n.putBackOff;
+            report_ << "put-back off: " << p.type << " " << in.path << " = " << v << ": "
+                    << (errors.empty() ? std::string("numbers") : errors.front()) << "\n";
+          }
+        }
+      }
+    }
+    return n;
+  }
+};
+
+const std::vector<std::string> biogasNumbers = {"recovery[1]", "purity[1]", "power"};
+
+Plant yelmask(const char* type, int stages) {
+  return {type,
+          stages,
+          {{"A", {1400.0, 28000.0, 0.0}, "A = "},
+           {"alfa", {10.0, 100.0}, "alfa = "},
+           {"areaRatio", {1.0, 10.0}, "areaRatio = "},
+           {"COMPR.P", {5e5, 2e6}, "COMPR"},
+           {"FEED:Tphase.ndot", {0.001, 0.1, 0.0}, "FEED"}},
+          biogasNumbers};
+}
+
+// Every plant type and option with its inputs.
+std::vector<Plant> allPlants() {
+  const std::vector<std::string> capture = {"recovery[0]", "purity[0]", "power"};
+  std::vector<Plant> plants = {
+      yelmask("Yelmask2010Fig2", 0),
+      yelmask("Yelmask2010Fig2", 2),
+      yelmask("Yelmask2010Fig2", 5),
+      yelmask("Yelmask2010Fig2FreeFlowRtsc", 0),
+      yelmask("Yelmask2010Fig2FreeFlowCstr", 0),
+      {"Pelgo2010Fig6b",
+       0,
+       {{"A", {500.0, 5000.0}, "A = "},
+        {"k1", {0.5, 0.95, 1.2}, "k1 = "},
+        {"C1.P", {1e6, 4e6}, "C1"},
+        {"FEED:Tphase.ndot", {0.006, 0.05}, "FEED"}},
+       biogasNumbers},
+      {"Tovrin2010Fig11",
+       0,
+       {{"k2", {0.3, 0.9, 1.0, -0.1}, "k"},
+        {"k3", {1e-4, 1e-3, 0.5}, "k"},
+        {"A", {1e6, 1e7}, "A = "},
+        {"S01:Tphase.ndot", {10.0, 40.0}, "S01"}},
+       capture},
+      {"Tovrin2010Fig7a",
+       0,
+       {{"GM.A", {1e6, 1e7}, "A = "},
+        {"GM.deltaPretentate", {0.0, 2e4, -1e4}, "deltaPretentate"},
+        {"FEED:Tphase.ndot", {10.0, 40.0}, "FEED"}},
+       capture},
+  };
+  for (const char* type : {"Tovrin2010Fig7aCounterflow", "Tovrin2010Fig7aLinearCounterflow"})
+    plants.push_back({type,
+                      0,
+                      {{"PERMEATESWEEP:Tphase.ndot", {0.001, 1.0, 0.0}, "PERMEATESWEEP"},
+                       {"GM.deltaPretentate", {0.0, 2e4, -1e4}, "deltaPretentate"},
+                       {"GM.permeance[3]", {6.69e-13, 6.69e-11}, "permeance"},
+                       {"FEED:Tphase.ndot", {40.0}, "FEED"}},
+                      capture});
+  for (const char* type : {"Tovrin2010Fig7b", "Tovrin2010Fig7bLinearCounterflow"})
+    plants.push_back({type,
+                      0,
+                      {{"TEE.outSplit[0]", {0.0, 0.2, 1.5}, "outSplit"},
+                       {"GM.permeance[3]", {6.69e-13, 6.69e-11}, "permeance"},
+                       {"GM.deltaPpermeate", {0.0, -1e4}, "deltaPpermeate"},
+                       {"C2.P", {1.5e5, 2e4}, "C2"}},
+                      capture,
+                      false});
+  plants.push_back({"Benchmark",
+                    0,
+                    {{"BiogasClean:Tphase.ndot", {0.001, 0.003, 0.0, 0.1}, "methane"},
+                     {"ICE.eta", {0.2, 1.5, -0.1}, "eta = "}},
+                    {"ICE.We", "AirToICE:Tphase.mdot", "etaLhv"}});
+  plants.push_back({"Upgrading",
+                    0,
+                    {{"A", {100.0, 1e3, 1e5, 0.0}, "A = "},
+                     {"splitToIce", {0.0, 0.5, 1.5, -0.1}, "splitToIce = "},
+                     {"Pout", {1.5e6, 5e6}, "Pout"},
+                     {"alfa", {20.0, 60.0}, "alfa = "},
+                     {"AirToICE:Tphase.mdot", {0.0, 5.0}, "O2"}},
+                    {"recoveryTotal[1]", "purity[1]", "power", "COMPR.P"}});
+  return plants;
+}
+
+}  // namespace
+
+// The subset CI runs: one input or two of the quicker plants, the counts asserted.
+TEST_F(PlantSweep, SubsetCounts) {
+  const std::vector<Plant> plants = {
+      {"Yelmask2010Fig2FreeFlowCstr",
+       0,
+       {{"A", {28000.0, 0.0}, "A = "}, {"alfa", {10.0}, "alfa = "}},
+       biogasNumbers},
+      {"Tovrin2010Fig11", 0, {{"k2", {1.0, -0.1}, "k"}}, {"recovery[0]", "purity[0]", "power"}},
+      {"Benchmark",
+       0,
+       {{"BiogasClean:Tphase.ndot", {0.001, 0.0}, "methane"}, {"ICE.eta", {1.5}, "eta = "}},
+       {"ICE.We", "AirToICE:Tphase.mdot", "etaLhv"}},
+      {"Upgrading",
+       0,
+       {{"A", {1e5}, "A = "}, {"splitToIce", {1.5}, "splitToIce = "}},
+       {"recoveryTotal[1]", "purity[1]", "power", "COMPR.P"}},
+  };
+  const Counts n = sweep(plants);
+  const std::string report = report_.str();
+  EXPECT_EQ(n.calculations, 20);
+  EXPECT_EQ(n.thrown, 0);
+  // Upgrading at 1e5 m2: the first module permeates all it is fed, the upgraded gas has no
+  // flow and the train's pressure equation (RETEB at Pout) no root; the solve's failure does
+  // not name the area.
+  EXPECT_EQ(n.unnamed, 1) << report;
+  EXPECT_EQ(n.wrongSuccess, 0) << report;
+  EXPECT_EQ(n.putBackOff, 0) << report;
+}
+
+// Every plant type and option over all its inputs (a few minutes): prints what it counts.
+TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
+  const Counts n = sweep(allPlants());
+  std::cout << report_.str();
+  std::cout << "calculations " << n.calculations << ", thrown " << n.thrown << ", unnamed errors "
+            << n.unnamed << ", wrong successes " << n.wrongSuccess << ", put-backs off "
+            << n.putBackOff << "\n";
+  EXPECT_EQ(n.thrown, 0);
+}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StreamChecks.h"
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "WaterAlcohols.h"
@@ -27,17 +28,13 @@
 using Orvan::Persistency::Defaults;
 using namespace Phase::Activity;
 
+using teststreams::recordedErrors;
+
 namespace {
 
 const char* const nrtl1 = "StreamNrtl1LiquidVapor";
 const char* const nrtl2 = "StreamNrtl2LiquidVapor";
 const char* const unifac = "StreamUnifacLiquidVapor";
-
-std::string messages(const Stream& s) {
-  std::string all;
-  for (const std::string& e : s.errors.value) all += e + "\n";
-  return all;
-}
 
 // ln phi_i of a phase at (P, T) and its own composition, from its model.
 std::vector<double> lnphi(Phase::Generic& phase, double P, double T) {
@@ -121,7 +118,7 @@ TEST_F(ActivitySplit, NoFalseRootPastTheWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     auto s = flash(c.type, c.P, c.T, c.z);
-    ASSERT_EQ(messages(*s), "");
+    ASSERT_EQ(recordedErrors(*s), "");
     const Verdict v = judge(*s, c.z);
     EXPECT_TRUE(v.right) << "alfa " << v.alfa << " balance " << v.balance << " ln f "
                          << v.fugacity;
@@ -232,7 +229,7 @@ TEST_F(ActivitySplit, VapourJustBelowItsDewPoint) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.T) + " K " + std::to_string(c.P) +
                  " Pa");
     auto s = flash(c.type, c.P, c.T, c.z);
-    EXPECT_EQ(messages(*s), "");
+    EXPECT_EQ(recordedErrors(*s), "");
     EXPECT_LT(dewSum(*s, c.P, c.T, c.z), 0.99);
     const Verdict v = judge(*s, c.z);
     EXPECT_EQ(v.alfa, 1.0);
@@ -256,7 +253,7 @@ TEST_F(ActivitySplit, LiquidJustAboveItsIdealBubblePointSplits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
     auto s = flash(nrtl1, c.P, c.T, c.z);
-    EXPECT_EQ(messages(*s), "");
+    EXPECT_EQ(recordedErrors(*s), "");
     if (!s->errors.value.empty()) continue;
     const Verdict v = judge(*s, c.z);
     EXPECT_TRUE(v.right) << "alfa " << v.alfa << " balance " << v.balance << " ln f "
@@ -284,7 +281,7 @@ TEST_F(ActivitySplit, EnthalpyBesideTheDewPointComesBack) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.P) + " Pa from " +
                  std::to_string(c.T0) + " K");
     auto pt = flash(c.type, c.P, T, c.z);
-    ASSERT_EQ(messages(*pt), "");
+    ASSERT_EQ(recordedErrors(*pt), "");
     const double alfa = judge(*pt, c.z).alfa;
     EXPECT_GT(alfa, 0.8);
     EXPECT_LT(alfa, 1.0);
@@ -293,7 +290,7 @@ TEST_F(ActivitySplit, EnthalpyBesideTheDewPointComesBack) {
     teststreams::total(*s).H = teststreams::total(*pt).H;
     s->flashoption = std::string("PH");
     s->go(Calculatable::sequential, 0);
-    EXPECT_EQ(messages(*s), "");
+    EXPECT_EQ(recordedErrors(*s), "");
     EXPECT_NEAR(s->T.toDouble(), T, 1e-4);
     EXPECT_NEAR(judge(*s, c.z).alfa, alfa, 1e-6);
   }
@@ -372,7 +369,7 @@ TEST_F(ActivitySplit, RoundTripsAroundBubbleAndDew) {
           for (int k = 0; k <= 8; ++k) {
             const double P = 0.8 * dew * std::pow(1.3 * bubble / (0.8 * dew), k / 8.0);
             auto pt = flash(type, P, T, z);
-            ASSERT_EQ(messages(*pt), "");
+            ASSERT_EQ(recordedErrors(*pt), "");
             const double alfa = judge(*pt, z).alfa;
             for (const char* mode : {"PH", "PS", "RT"})
               for (double away : {0.8, 1.2}) {
@@ -438,14 +435,14 @@ protected:
 
 // Ethanol 0.3 in water at 298.15 K and 1 bar is a liquid some twelve times above its bubble
 // pressure. Its liquid's density does not depend on the pressure, so the RT flash on that
-// density meets it at every pressure above the bubble point: from any start it either comes
-// back to 1 bar within 1e-6 or records an error, never a success elsewhere.
+// density meets it at every pressure above the bubble point and names no state: from every
+// start it records an error, never a success elsewhere.
 TEST_F(EthanolWater, RtOfTheLiquidComesBackOrFails) {
   const std::vector<double> z = {0.3, 0.7};
   constexpr double T = 298.15, P = 1e5;
   for (const char* type : {nrtl1, nrtl2, unifac}) {
     auto pt = flash(type, P, T, z);
-    ASSERT_EQ(messages(*pt), "") << type;
+    ASSERT_EQ(recordedErrors(*pt), "") << type;
     EXPECT_EQ(judge(*pt, z).alfa, 0.0) << type;
     for (double away : {0.1, 0.5, 0.99, 1.0, 1.3, 10.0}) {
       SCOPED_TRACE(std::string(type) + " RT from " + std::to_string(away * P) + " Pa");
@@ -454,9 +451,8 @@ TEST_F(EthanolWater, RtOfTheLiquidComesBackOrFails) {
       teststreams::total(*s).v = teststreams::total(*pt).v;
       s->flashoption = std::string("RT");
       s->go(Calculatable::sequential, 0);
-      if (s->errors.value.empty()) {
-        EXPECT_NEAR(s->P.toDouble() / P, 1.0, 1e-6);
-      }
+      EXPECT_NE(recordedErrors(*s), "") << "P " << s->P.toDouble();
+      EXPECT_EQ(s->nCalculations.value, 0);
     }
   }
 }

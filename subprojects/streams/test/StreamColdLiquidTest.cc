@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "StreamChecks.h"
 #include "TwoFluidTesting.h"
 #include "KernelGas.h"
 #include "orvan/components/purecomps/CO2.h"
@@ -33,6 +34,8 @@
 
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::PhaseType;
+
+using teststreams::recordedErrors;
 
 namespace {
 
@@ -99,12 +102,6 @@ std::unique_ptr<StreamVlTx> flash(const char* type, double P, double T,
   return s;
 }
 
-std::string messages(const Stream& s) {
-  std::string all;
-  for (const std::string& e : s.errors.value) all += e + "\n";
-  return all;
-}
-
 class ColdLiquid : public testing::Test {
 protected:
   orvantesting::ScopedComponents scoped_;
@@ -123,7 +120,7 @@ TEST_F(ColdLiquid, MethaneWithHexaneCondenses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     auto s = flash(c.type, 1e5, 120.0, z);
-    ASSERT_EQ(messages(*s), "");
+    ASSERT_EQ(recordedErrors(*s), "");
     EXPECT_NEAR(s->Vphase->fraction.toDouble(), c.alfa, 1e-5);
     if (c.xMethane > 0.0) {
       EXPECT_NEAR(props(s->Lphase).x[0].toDouble(), c.xMethane, 1e-5);
@@ -150,7 +147,7 @@ TEST_F(ColdLiquid, LightGasMixturesSplit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K");
     auto s = flash(pr, c.P, c.T, c.z);
-    ASSERT_EQ(messages(*s), "");
+    ASSERT_EQ(recordedErrors(*s), "");
     EXPECT_NEAR(s->Vphase->fraction.toDouble(), c.alfa, 1e-3);
     const Verdict v = judge(*s, c.z);
     EXPECT_TRUE(v.ok) << "balance " << v.balance << " ln f " << v.fugacity;

@@ -101,36 +101,55 @@ class CubicWater : public teststreams::WithKernelComponents {};
 // A water-rich mixture at a specified vapour fraction at 30-50 MPa, near the mixture's
 // critical region: equal fugacities also hold with both phases on the feed's root (any
 // fraction) and with two phases a hair apart on a saddle of the tangent plane, where the feed
-// splits at another fraction. Each state either records an error or is the split of the feed
-// at its own P and T, with the fraction specified.
+// splits at another fraction. No state of these feeds has the fraction specified: PT
+// flashes 1 K apart over 400-900 K pass it only where the fraction jumps over it, at the
+// temperatures of the table, and bisected to 1e-6 K the two sides of that jump still differ
+// by more than 0.1. So each PA records an error; one that succeeds must be the split of the
+// feed at its own P and T.
 TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
   struct Case {
     const char* type;
     std::vector<double> z;  // CO2, CH4, H2O, N2, O2
     double P, alfa;
+    double below, above;  // K: PT fractions on either side of alfa, 1 K apart
   } cases[] = {
-      // Both phases the feed at 643.83 K.
-      {pr, {0.05, 0.0, 0.95, 0.0, 0.0}, 30e6, 0.3},
-      // Phases 1.7e-4 apart at 633.39 K, where the feed splits at 0.778.
-      {pr, {0.05, 0.03, 0.9, 0.01, 0.01}, 30e6, 0.0},
-      // 584.97 K, where the feed splits at 0.140: PH came back 6.0 K higher.
-      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 50e6, 0.3},
-      // 624.12 K, where the feed splits at 0.188.
-      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 40e6, 0.3},
-      // Both phases the feed at 753.13 K and 609.45 K.
-      {srk, {0.05, 0.0, 0.95, 0.0, 0.0}, 50e6, 0.3},
-      {srk, {0.0, 0.1, 0.9, 0.0, 0.0}, 50e6, 0.3},
+      {pr, {0.05, 0.0, 0.95, 0.0, 0.0}, 30e6, 0.3, 624.0, 625.0},
+      {pr, {0.05, 0.03, 0.9, 0.01, 0.01}, 30e6, 0.0, 633.0, 634.0},
+      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 50e6, 0.3, 613.0, 614.0},
+      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 40e6, 0.3, 624.0, 625.0},
+      {srk, {0.05, 0.0, 0.95, 0.0, 0.0}, 50e6, 0.3, 624.0, 625.0},
+      {srk, {0.0, 0.1, 0.9, 0.0, 0.0}, 50e6, 0.3, 604.0, 605.0},
   };
+  int refused = 0;
   for (const Case& c : cases) {
-    auto s = pa(c.type, c.P, 400.0, c.alfa, c.z);
     SCOPED_TRACE(std::string(c.type) + " P " + std::to_string(c.P) + " alfa " +
-                 std::to_string(c.alfa) + ": T " + std::to_string(s->T.toDouble()) + " " +
-                 messages(*s));
-    if (!s->errors.value.empty()) continue;
+                 std::to_string(c.alfa));
+    // The jump: the fraction at T on the side of alfa that the lower end lies on.
+    auto fraction = [&](double T) {
+      auto q = pt(c.type, c.P, T, c.z);
+      EXPECT_EQ(messages(*q), "") << T << " K";
+      return vf(*q);
+    };
+    double lo = c.below, hi = c.above;
+    const double low = fraction(lo), high = fraction(hi);
+    ASSERT_NE(low > c.alfa, high > c.alfa);
+    double atLo = low, atHi = high;
+    while (hi - lo > 1e-6) {
+      const double mid = 0.5 * (lo + hi), a = fraction(mid);
+      ((a > c.alfa) == (low > c.alfa) ? lo : hi) = mid;
+      ((a > c.alfa) == (low > c.alfa) ? atLo : atHi) = a;
+    }
+    EXPECT_GT(std::fabs(atHi - atLo), 0.1) << "at " << lo << " K";
+    auto s = pa(c.type, c.P, 400.0, c.alfa, c.z);
+    if (!s->errors.value.empty()) {
+      ++refused;
+      continue;
+    }
     auto q = pt(c.type, c.P, s->T.toDouble(), c.z);
-    EXPECT_NEAR(vf(*q), c.alfa, 1e-5);
+    EXPECT_NEAR(vf(*q), c.alfa, 1e-5) << "T " << s->T.toDouble();
     EXPECT_NEAR(total(*q).v.toDouble(), total(*s).v.toDouble(), 1e-5 * total(*s).v.toDouble());
   }
+  EXPECT_EQ(refused, 6);
 }
 
 // Pure water inside its two-phase range, PH and PS from 100 K below and above: at a fixed

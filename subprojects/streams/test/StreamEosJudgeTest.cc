@@ -61,6 +61,7 @@ TEST_F(EosJudge, CompressedLiquidMeetsTheToleranceInEveryResidual) {
 // that does not count as calculated, here one that names the dense fluid (vapour fraction
 // 0.98004) the vapour phase cannot hold.
 TEST_F(EosJudge, RefusedSplitIsAnError) {
+  int refused = 0;
   for (const char* type : {srk, pr}) {
     SCOPED_TRACE(type);
     auto s = pt(type, 50e5, 200.0, {0.38, 0.60, 0.02, 0, 0});
@@ -68,12 +69,14 @@ TEST_F(EosJudge, RefusedSplitIsAnError) {
       EXPECT_LT(largestResidual(*s), 1e-8);
       EXPECT_EQ(s->nCalculations.value, 1);
     } else {
+      ++refused;
       EXPECT_TRUE(teststreams::recordedError(*s, "splits into a dense fluid of 0.3877"))
           << messages(*s);
       EXPECT_TRUE(teststreams::recordedError(*s, "vapour fraction 0.9800")) << messages(*s);
       EXPECT_EQ(s->nCalculations.value, 0);
     }
   }
+  EXPECT_EQ(refused, 2);
 }
 
 }  // namespace

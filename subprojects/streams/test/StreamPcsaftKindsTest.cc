@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "orvan/phases/PcsaftParameters.h"
@@ -33,24 +34,7 @@ const char* const type = "StreamPcsaftLiquidVapor";
 const std::vector<double> co2 = {1, 0, 0, 0, 0};
 const std::vector<double> co2Methane = {0.7, 0.3, 0, 0, 0};
 
-class PcsaftKinds : public teststreams::WithKernelComponents {
-protected:
-  void SetUp() override {
-    teststreams::WithKernelComponents::SetUp();
-    // A stream built first sizes the parameter store to the component list.
-    holder_ = teststreams::createStream<Stream>("StreamPcsaftVapor", Defaults("H", "store"));
-    Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-    Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-    Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-    Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-    Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
-  }
-  void TearDown() override {
-    holder_.reset();
-    Phase::PcsaftParameters::resize(0);
-  }
-  std::unique_ptr<Stream> holder_;
-};
+class PcsaftKinds : public teststreams::WithPcsaftKernel {};
 
 double vapourFraction(Stream& s) {
   return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble();

@@ -372,11 +372,12 @@ TEST_F(SolidBearingKernelFeed, EndsOnTheSplitOfTheStreamWithoutSolid) {
 
 namespace {
 
-// At a vapour fraction of 0 and 100 bar the kernel's feed has no bubble point near 230 K:
-// the flash ended at 278.18 K with both phases the feed on one root (every K-value 1) as a
-// success, and a PH on its enthalpy came back at 292.57 K. A success is a split of two
-// distinct phases; anything else an error.
+// At a vapour fraction of 0 and 100 bar the kernel's feed has no bubble point near 230 K;
+// equal fugacities also hold at 278.18 K with both phases the feed on one root (every
+// K-value 1), which is no split. A success is a split of two distinct phases (the dew point
+// is one), anything else an error.
 TEST_F(SolidBearingKernelFeed, SpecifiedFractionIsNoSplitOfOnePhaseWithItself) {
+  int splits = 0;
   for (const double alfa : {0.0, 1.0}) {
     SCOPED_TRACE("vapour fraction " + std::to_string(alfa));
     auto s = teststreams::createStream<StreamSolidVlTx>("StreamKwongRedlichSoaveLiquidSolidVapor",
@@ -390,7 +391,9 @@ TEST_F(SolidBearingKernelFeed, SpecifiedFractionIsNoSplitOfOnePhaseWithItself) {
     for (int i = 0; i < NCOMPONENTS; ++i)
       largest = std::max(largest, std::fabs(std::log(s->kvalues()[i].toDouble())));
     EXPECT_GT(largest, 1e-3);
+    ++splits;
   }
+  EXPECT_GE(splits, 1);
 }
 
 }  // namespace

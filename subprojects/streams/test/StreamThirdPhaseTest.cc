@@ -153,8 +153,9 @@ protected:
 };
 
 // The kernel's feed at 200 K and 20 bar: the PT flash is an error that names the third
-// phase (before, a success whose round trips ended at 204.10 K, 204.11 K or 20.80/20.86 bar),
-// and no round trip from any start reports a state other than the one it started from.
+// phase, and no two-phase state holds its H, S and v as the fluid's equilibrium: the round
+// trips on them from every start record an error too (a success here would name a pair of
+// the three phases as the state, at 204.10 K, 204.11 K or 20.80/20.86 bar).
 TEST_P(ThirdPhase, TheKernelFeedAt200KAnd20BarIsRefused) {
   const char* type = GetParam();
   const std::vector<double> z = feed(type, teststreams::kernelFeed);
@@ -172,9 +173,9 @@ TEST_P(ThirdPhase, TheKernelFeedAt200KAnd20BarIsRefused) {
     SCOPED_TRACE(std::string(at.mode) + " from " + std::to_string(at.P0) + " Pa, " +
                  std::to_string(at.T0) + " K");
     auto f = from(type, at.mode, *s, at.P0, at.T0, z);
-    if (f->errors.value.empty()) {
-      EXPECT_EQ(missed(*f, *s), "") << messages(*f);
-    }
+    EXPECT_FALSE(f->errors.value.empty()) << "ended at " << f->T.toDouble() << " K, "
+                                          << f->P.toDouble() << " Pa";
+    EXPECT_EQ(f->nCalculations.value, 0);
   }
 }
 

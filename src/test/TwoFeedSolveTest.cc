@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ bool anyErrorHas(Node& node, const std::string& text) {
   for (const std::string& e : all)
     if (e.find(text) != std::string::npos) return true;
   return false;
+}
+
+// A number as the shortest text that shows it: 1e-09, not "0.000000".
+std::string shortest(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
 }
 
 }  // namespace
@@ -118,7 +126,7 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
   };
   for (int c = 0; c < 5; ++c)
     for (double v : {1e-9, 1e-8, 1e-6})
-      settings.push_back({"permeance[" + std::to_string(c) + "] " + std::to_string(v),
+      settings.push_back({"permeance[" + std::to_string(c) + "] " + shortest(v),
                           [c, v](FlowSheet& t) { t.Q("GM.permeance", c).set(v / gpu, "GPU"); }});
   int run = 0, failed = 0;
   for (const std::string& preset : presets)

@@ -18,15 +18,6 @@ namespace {
 
 class EmptyTornCopy : public WithSheet {};
 
-std::string recorded(FlowSheet& fs) {
-  std::string out;
-  for (const std::string& e : fs.errors.value) out += fs.tag() + ": " + e + "; ";
-  for (Node& child : fs.children())
-    if (const auto* model = dynamic_cast<const Model*>(&child))
-      for (const std::string& e : model->errors.value) out += child.tag() + ": " + e + "; ";
-  return out;
-}
-
 enum Kind { drumKind, heaterKind, nestedKind };
 
 std::unique_ptr<TestSheet> build(Kind kind, double recycle) {

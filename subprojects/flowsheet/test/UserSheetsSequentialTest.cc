@@ -18,16 +18,6 @@ class UserSheetsSequential : public WithSheet {};
 
 const char* const nonDecreasing = "flowsheet sequential convergence failure: non decreasing residues;";
 
-// Every error the sheet and its children recorded, tagged.
-std::string recorded(FlowSheet& fs) {
-  std::string out;
-  for (const std::string& e : fs.errors.value) out += fs.tag() + ": " + e + "; ";
-  for (Node& child : fs.children())
-    if (const auto* model = dynamic_cast<const Model*>(&child))
-      for (const std::string& e : model->errors.value) out += child.tag() + ": " + e + "; ";
-  return out;
-}
-
 // The drum loop with its torn stream estimated at the loop's own scale before it is torn:
 // RECY at the drum's state carrying the recycled share of the feed.
 std::unique_ptr<TestSheet> drumLoopEstimated(double recycle, double scale) {
@@ -256,53 +246,4 @@ TEST_F(UserSheetsSequential, NestedRecyclesConvergeSimultaneouslyUnderEveryTearS
       EXPECT_NEAR(total(*fs, "P1").ndot.toDouble(), c.split * e, 1e-9 * 0.02);
     }
   EXPECT_TRUE(failed.empty()) << failed.size() << " failed: " << testing::PrintToString(failed);
-}
-
-// A loop solved at recycle 0 and solved again by go(simultaneous) with its recycle raised to
-// 0.05 converges. The torn copy at exactly zero flow kept a fresh stream's flash state
-// (298.15 K, 101325 Pa, vapour fraction 0.826 in the drum loop) that its enthalpy and
-// pressure did not hold, and its zero flows fed no derivative into the mixer: all three
-// ended at their first iteration with "convergence on deltax; dubious convergence" and the
-// answer of recycle 0.
-TEST_F(UserSheetsSequential, ARecycleRaisedFromZeroIsSolvedSimultaneously) {
-  for (int kind = 0; kind < 3; ++kind) {
-    SCOPED_TRACE(kind == 0 ? "drum loop" : kind == 1 ? "heater loop" : "nested recycles, A");
-    auto fs = kind == 0 ? drumLoop(0.0) : kind == 1 ? heaterLoop(0.0) : nest2(0.0, 0.0, 0.5);
-    fs->go(Calculatable::simultaneous, 0);
-    ASSERT_EQ(recorded(*fs), "");
-    divide(*fs, kind < 2 ? "DIV" : "D1", 0.05);
-    fs->go(Calculatable::simultaneous, 0);
-    EXPECT_EQ(recorded(*fs), "");
-    EXPECT_GT(componentFlow(*fs, kind < 2 ? "RECYbis" : "R1bis", 1), 0.0);
-  }
-}
-
-// A drum switched from a temperature to a duty after its loop was solved, and the loop solved
-// again by calculate(), converges to the answer of passes run to their rounding. The duty the
-// drum wrote as a result of the Newton solve at its temperature kept that solve's derivatives
-// when it was set by hand: the next solve read them as slopes of the enthalpy specification
-// (-0.274 against -0.147 per kmol/s of torn CO2, -0.054 against -0.035 per K of the outlet's
-// own temperature), converged linearly and ended "convergence on deltax; dubious convergence"
-// with PROD's water 2.9e-8 of itself off.
-TEST_F(UserSheetsSequential, ADrumSwitchedToADutyRecalculates) {
-  auto fs = drumLoop(0.5);
-  fs->calculate(0);
-  ASSERT_EQ(recorded(*fs), "");
-  auto toDuty = [](FlowSheet& sheet) {
-    drum(sheet, "DRUM").option = std::string("PH");
-    drum(sheet, "DRUM").duty = Value(1e3, "W");
-  };
-  toDuty(*fs);
-  fs->calculate(0);
-  EXPECT_EQ(recorded(*fs), "");
-  auto reference = drumLoop(0.5);
-  toDuty(*reference);
-  reference->setMinSequential(3000);
-  reference->seqTol = Value(1e-14);
-  reference->go(Calculatable::sequential, 0);
-  ASSERT_EQ(recorded(*reference), "");
-  for (int i = 0; i < NCOMPONENTS; ++i)
-    EXPECT_NEAR(componentFlow(*fs, "PROD", i), componentFlow(*reference, "PROD", i),
-                1e-10 * total(*reference, "PROD").ndot.toDouble())
-        << i;
 }

@@ -43,12 +43,13 @@ std::unique_ptr<TestSheet> drumLoopEstimated(double recycle, double scale) {
 // flows dominate the sum, and the error falls. Started at the loop's scale, every loop
 // converges at every flow.
 TEST_F(UserSheetsSequential, ALoopStartedFarAboveItsFlowStopsOnTheSwingOfItsTornEnthalpy) {
+  std::vector<double> error;
   {
     SCOPED_TRACE("pass by pass, 1/100 of the flow, recycle 0.9");
     auto fs = drumLoop(0.9, 0.01);
     fs->setMinSequential(1);
     fs->sequentialOverride = 1;
-    std::vector<double> error, enthalpyTerm, flowTerms, enthalpy;
+    std::vector<double> enthalpyTerm, flowTerms, enthalpy;
     for (int pass = 0; pass <= 24; ++pass) {
       fs->go(Calculatable::sequential, 0);
       error.push_back(fs->seqErr.toDouble());
@@ -60,8 +61,6 @@ TEST_F(UserSheetsSequential, ALoopStartedFarAboveItsFlowStopsOnTheSwingOfItsTorn
       for (++a; a != fs->assignments().end(); ++a) flows += (*a)->delta();
       flowTerms.push_back(flows);
     }
-    EXPECT_NEAR(error[24], 0.00866807, 1e-8);
-    EXPECT_NEAR(error[14], 0.00632104, 1e-8);
     for (int pass = 14; pass <= 24; ++pass) EXPECT_GT(error[pass], 0.99 * error[pass - 1]) << pass;
     EXPECT_LT(error[13], 0.99 * error[12]);
     for (int pass = 2; pass <= 24; ++pass) {
@@ -75,7 +74,9 @@ TEST_F(UserSheetsSequential, ALoopStartedFarAboveItsFlowStopsOnTheSwingOfItsTorn
     auto fs = drumLoop(0.9, 0.01);
     fs->setMinSequential(5000);
     fs->go(Calculatable::sequential, 0);
+    // Where the passes above rose for the eleventh time in a row, at the error they reached.
     EXPECT_EQ(fs->NITER.value, 24);
+    EXPECT_NEAR(fs->seqErr.toDouble(), error[24], 1e-12);
     ASSERT_FALSE(fs->errors.value.empty());
     EXPECT_EQ(fs->errors.value.front(), nonDecreasing);
   }
@@ -156,10 +157,10 @@ TEST_F(UserSheetsSequential, NestedRecyclesConvergeByPassesUnderEveryTearSet) {
 
 // With SEP sending everything on and both recycles at 0.9 the two loops act as one of gain
 // 0.9 + 0.1 x 0.9 = 0.99, the stop's own threshold, and how the error of a pass falls depends
-// on which variables carry it. Torn at A and C it falls by 0.9901 a pass near pass 190, above
-// 0.99 of the last eleven times, and the passes stop on "non decreasing residues" with the
-// error at 0.00214888; torn at R1 and R2 it falls by 0.9893 and converges in some 2300
-// passes. Wegstein's step converges both.
+// on which variables carry it. Torn at A and C it falls by 0.9901 a pass near pass 190: the
+// passes stop on "non decreasing residues" where, run one by one, the error has stayed above
+// 0.99 of the one before eleven times in a row, and not before; torn at R1 and R2 it falls by
+// 0.9893 and converges in some 2300 passes. Wegstein's step converges both.
 TEST_F(UserSheetsSequential, TwoLoopsWhoseJointGainIsTheStopsThreshold) {
   const Nested c = {0.9, 0.9, 0.0};
   auto fs = nest2(c.r1, c.r2, c.split, 'C');
@@ -167,8 +168,24 @@ TEST_F(UserSheetsSequential, TwoLoopsWhoseJointGainIsTheStopsThreshold) {
   fs->seqTol = Value(1e-12);
   fs->go(Calculatable::sequential, 0);
   EXPECT_EQ(recorded(*fs), std::string("FS: ") + nonDecreasing + "; ");
-  EXPECT_EQ(fs->NITER.value, 193);
-  EXPECT_NEAR(fs->seqErr.toDouble(), 0.00214888, 1e-8);
+  const int stop = fs->NITER.value;
+  EXPECT_GT(stop, 150);
+  auto stepped = nest2(c.r1, c.r2, c.split, 'C');
+  stepped->setMinSequential(1);
+  stepped->sequentialOverride = 1;
+  stepped->seqTol = Value(1e-12);
+  std::vector<double> error;
+  for (int pass = 0; pass <= stop; ++pass) {
+    stepped->go(Calculatable::sequential, 0);
+    error.push_back(stepped->seqErr.toDouble());
+  }
+  EXPECT_NEAR(fs->seqErr.toDouble(), error.back(), 1e-12);
+  int rising = 0;
+  for (int pass = 1; pass <= stop; ++pass) {
+    rising = error[pass] > 0.99 * error[pass - 1] ? rising + 1 : 0;
+    if (pass < stop) EXPECT_LT(rising, 11) << pass;
+  }
+  EXPECT_GE(rising, 11);
   EXPECT_EQ(passes(c, 'C', true), "");
   EXPECT_EQ(passes(c, 'A', false), "");
   EXPECT_EQ(passes(c, 'A', true), "");

@@ -677,8 +677,8 @@ TEST_F(WaterSteam, AbsentPhaseHoldsNoPlaceholders) {
 // then PH and PS on each PT state's H and S from 5 K off and from 300 K, RH on its density
 // and H from 5 K off and from 300 K at 0.9 P (or the factor ORVAN_WATER_SWEEP_RHP gives), and
 // RT on its density at T from 0.9 P and from 1.1 P (ORVAN_WATER_SWEEP_DENSITY: these two
-// alone). It counts the successes, the errors and the successes on a wrong state, which must
-// be none. A liquid's density hardly follows P: the pressure of RH and RT is judged by the
+// alone). Every flash succeeds on the state it was given: no error, no success on a wrong
+// state. A liquid's density hardly follows P: the pressure of RH and RT is judged by the
 // density it stands for (1e-7).
 TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
   struct Count {
@@ -780,7 +780,18 @@ TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
       "RT: %d ok, %d errors, %d wrong\n",
       pt.ok, pt.error, pt.wrong, ph.ok, ph.error, ph.wrong, ps.ok, ps.error, ps.wrong, rh.ok,
       rh.error, rh.wrong, rt.ok, rt.error, rt.wrong);
-  EXPECT_EQ(pt.wrong + ph.wrong + ps.wrong + rh.wrong + rt.wrong, 0);
+  // Every flash answers, on the state it was given.
+  const int states = nT * nP;
+  const bool density = std::getenv("ORVAN_WATER_SWEEP_DENSITY") != nullptr;
+  for (const Count* c : {&pt, &ph, &ps, &rh, &rt}) {
+    EXPECT_EQ(c->wrong, 0);
+    EXPECT_EQ(c->error, 0);
+  }
+  EXPECT_EQ(pt.ok, states);
+  EXPECT_EQ(ph.ok, density ? 0 : 2 * states);
+  EXPECT_EQ(ps.ok, density ? 0 : 2 * states);
+  EXPECT_EQ(rh.ok, 2 * states);
+  EXPECT_EQ(rt.ok, 2 * states);
 }
 
 // The IAPWS-95 phases hold water only: without a component "H2O" the stream is refused

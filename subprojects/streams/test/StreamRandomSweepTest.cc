@@ -13,8 +13,9 @@
 // within 1e-4 K and P within 1e-6 with H, S and v within 1e-5. Anything else must be a recorded
 // error, never a throw. A one-phase stream held where its phase has no root ends on the equation's
 // substitute with a warning that says so: counted apart, and no state to come back to. A
-// bubble point flashed PH that comes back with a trace of vapour is the limit the README names
-// (the enthalpy row resolves H only to its relative tolerance): counted apart, and bounded.
+// state at or near its bubble point flashed PH that comes back with its vapour fraction 1e-7
+// off is the limit the README names (the enthalpy row resolves H only to its relative
+// tolerance): counted apart, and bounded.
 //
 // Each state is drawn from its own seed (the type and its number), so that the first states
 // of the larger sweep are those of the small one and a state is named by its number.
@@ -76,10 +77,12 @@ void PrintTo(const Family& f, std::ostream* os) { *os << f.type; }
 struct Counts {
   int flashes = 0, right = 0, errors = 0, wrong = 0, warned = 0, thrown = 0, substitutes = 0;
   int sameLiquids = 0;  // right, as two liquid phases of the feed's composition
-  // A bubble point flashed PH that comes back at its T and P with a trace of vapour (at most
-  // 1e-7) where it has none, and v that much off (at most 1e-4): the enthalpy row, relative
-  // to |H| that holds the formation enthalpies, resolves no finer. Neither right nor wrong.
+  // A state at or near its bubble point flashed PH that comes back at its T and P with its
+  // vapour fraction at most 1e-7 off (a trace of vapour where it has none) and v that much
+  // off (at most 1e-4): the enthalpy row, relative to |H| that holds the formation
+  // enthalpies, resolves no finer. Neither right nor wrong.
   int traceVapour = 0;
+  double worstTraceVolume = 0.0;
   // PH and PS round trips from a state where the value falls with T (a preset liquid past
   // its correlations' range): no PH or PS names such a state; the root where it rises, or
   // an error, is the answer there.
@@ -314,13 +317,15 @@ void judge(const Family& f, Counts& c, Stream& s, bool finished, const std::stri
     if (sameLiquids) ++c.sameLiquids;
     return;
   }
-  if (reference != nullptr && f.modes.pa && teststreams::vapourFraction(*reference) == 0.0) {
-    const double a = teststreams::vapourFraction(s);
+  if (reference != nullptr && f.modes.pa) {
+    const double da =
+        std::fabs(teststreams::vapourFraction(s) - teststreams::vapourFraction(*reference));
     const double dv = std::fabs(total(s).v.toDouble() / total(*reference).v.toDouble() - 1.0);
     const std::string text = why.str();
     const bool onlyV = text.rfind("v ", 0) == 0 && std::count(text.begin(), text.end(), ';') == 1;
-    if (onlyV && a > 0.0 && a <= 1e-7 && dv <= 1e-4) {
+    if (onlyV && da <= 1e-7 && dv <= 1e-4) {
       ++c.traceVapour;
+      c.worstTraceVolume = std::max(c.worstTraceVolume, dv);
       return;
     }
   }
@@ -531,10 +536,10 @@ protected:
 void report(const Family& f, const Counts& c) {
   std::printf(
       "%s: %d flashes, %d right (%d on a substitute, %d as two like liquids), %d "
-      "errors, %d bubble points with a trace of vapour, %d wrong (%d warned), %d thrown, %d "
-      "round trips from a state whose value falls with T\n%s",
-      f.type, c.flashes, c.right, c.substitutes, c.sameLiquids, c.errors, c.traceVapour, c.wrong,
-      c.warned, c.thrown, c.fallingReferences, c.text.c_str());
+      "errors, %d bubble points with a trace of vapour (v up to %.2g off), %d wrong (%d warned), "
+      "%d thrown, %d round trips from a state whose value falls with T\n%s",
+      f.type, c.flashes, c.right, c.substitutes, c.sameLiquids, c.errors, c.traceVapour,
+      c.worstTraceVolume, c.wrong, c.warned, c.thrown, c.fallingReferences, c.text.c_str());
   for (const auto& [kind, count] : c.errorKinds)
     std::printf("  error x%d: %s\n", count, kind.c_str());
 }

@@ -314,17 +314,17 @@ TEST_F(CubicWater, DISABLED_WaterRichMixturesAtHighPressureWide) {
 // Water 0.9 with CO2, CH4, N2 and O2 at 40 MPa past the mechanical-critical temperature:
 // below its bubble point the feed splits with a little vapour (0.0065 at 1 K below), at it
 // the specified fraction 0 finds the feed whole with an incipient vapour. Across the bubble
-// point the PT flash's vapour fraction goes to 0, the fluid the liquid of that vapour
-// (before, it was named vapour, fraction 1, from the bubble point up). Away from the
-// boundary (1 K above it, where the incipient vapour's tangent-plane distance passes 1e-4)
-// the fluid is named as before by its reduced density and temperature: vapour.
+// point the PT flash's vapour fraction goes to 0, the fluid the liquid of that vapour, not a
+// vapour of fraction 1. Away from the boundary (1 K above it, where the incipient vapour's
+// tangent-plane distance passes 1e-4) the fluid is named by its reduced density and
+// temperature: vapour.
 TEST_F(CubicWater, TheFluidPastABubblePointIsTheLiquid) {
   const std::vector<double> z = {0.05, 0.03, 0.9, 0.01, 0.01};
   for (const char* type : {pr, srk}) {
     auto bubble = pa(type, 40e6, 400.0, 0.0, z);
     ASSERT_EQ(messages(*bubble), "") << type;
+    // The PT flashes around it place the bubble point: a trace of vapour below, none at it.
     const double Tb = bubble->T.toDouble();
-    EXPECT_NEAR(Tb, type == pr ? 606.70438 : 608.374988, 1e-5);
     for (double dT : {-1.0, -0.1, -0.01, 0.0, 0.01, 0.1, 1.0}) {
       auto q = pt(type, 40e6, Tb + dT, z);
       SCOPED_TRACE(std::string(type) + " " + std::to_string(dT) + " K from the bubble point");

@@ -101,6 +101,13 @@ TEST_F(PcsaftKinds, RoundTripsComeBackOrNameBothStates) {
         ASSERT_TRUE(metTwice(*f, Tl, Tv)) << teststreams::messages(*f);
         EXPECT_NEAR(Tl, c.T, 1e-6);
         EXPECT_NEAR(Tv, c.Tvapour, 1e-4);
+        // A fresh PT flash at the vapour's temperature is a vapour with the value.
+        auto v = pt(type, c.P, Tv, co2);
+        ASSERT_TRUE(v->errors.value.empty()) << teststreams::messages(*v);
+        EXPECT_EQ(vapourFraction(*v), 1.0);
+        const bool h = std::string(c.mode) == "PH";
+        const double want = (h ? total(*s).H : total(*s).S).toDouble();
+        EXPECT_NEAR((h ? total(*v).H : total(*v).S).toDouble(), want, 1e-6 * std::fabs(want));
       } else {
         ASSERT_TRUE(f->errors.value.empty()) << teststreams::messages(*f);
         EXPECT_NEAR(f->T.toDouble(), c.T, 1e-4);

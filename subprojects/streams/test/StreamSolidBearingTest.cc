@@ -294,21 +294,21 @@ TEST_F(SolidBearing, DISABLED_MethaneNearItsCriticalPointRoundTripsFine) {
 // methane below its critical temperature beyond the vapour's spinodal, a light fluid just
 // above it beyond the liquid's, and the dense fluid above it that the phase split names
 // vapour, at a density beyond the vapour's branch (b/v 0.3135 at 192 K against the branch's
-// 0.3119). Each is that one phase on its root with the fraction on its bound; the flash
-// once ended with the absent phase on the equation's substitute density (or, past the
-// critical temperature, short of the tolerance), and recorded an error.
+// 0.3119). Each is that one phase on its root with the fraction on its bound, its absent
+// phase held at its branch's end rather than on the equation's substitute density, and
+// its volume that of the stream without a solid at the same state.
 TEST_F(SolidBearing, MethaneOnePhaseWhoseOtherPhaseHasNoRoot) {
   struct Case {
-    double T, P, v, fraction;  // K, Pa, m3/kmol, vapour fraction
-  } const cases[] = {{185.0, 45e5, 0.06951058558, 0.0},   {188.0, 45e5, 0.07868590459, 0.0},
-                     {191.0, 40e5, 0.2344919202, 1.0},    {191.0, 48e5, 0.08962874696, 1.0},
-                     {191.0, 55e5, 0.0753287101858, 1.0}, {192.0, 49e5, 0.0952196781, 1.0}};
+    double T, P, fraction;  // K, Pa, vapour fraction
+  } const cases[] = {{185.0, 45e5, 0.0}, {188.0, 45e5, 0.0}, {191.0, 40e5, 1.0},
+                     {191.0, 48e5, 1.0}, {191.0, 55e5, 1.0}, {192.0, 49e5, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
     auto s = teststreams::pt("StreamKwongRedlichSoaveLiquidSolidVapor", c.P, c.T, {1.0, 0.0});
     EXPECT_EQ(teststreams::messages(*s), "");
-    // The volumes as printed to 10 digits.
-    EXPECT_NEAR(total(*s).v.toDouble() / c.v, 1.0, 1e-9);
+    auto without = teststreams::pt("StreamKwongRedlichSoaveLiquidVapor", c.P, c.T, {1.0, 0.0});
+    ASSERT_EQ(teststreams::messages(*without), "");
+    EXPECT_NEAR(total(*s).v.toDouble() / total(*without).v.toDouble(), 1.0, 1e-9);
     EXPECT_EQ(dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction.toDouble(), c.fraction);
     EXPECT_LT(rootMiss(*s, c.T, c.P), 1e-8);
   }

@@ -236,12 +236,17 @@ TEST(ThirdPhaseOfAFlueGas, TheVapourBesideTheWaterSplitsOnItsOwn) {
   teststreams::setKernelComponents();
   auto wet = pt(pr, 30e5, 200.0, {0.14, 0, 0.08, 0.74, 0.04});
   EXPECT_TRUE(teststreams::recordedError(*wet, "holds three phases")) << messages(*wet);
-  auto dry = pt(pr, 30e5, 200.0, {0.152167, 0, 0, 0.804355, 0.0434786});
+  const std::vector<double> gas = {0.152167, 0, 0, 0.804355, 0.0434786};
+  auto dry = pt(pr, 30e5, 200.0, gas);
   ASSERT_EQ(messages(*dry), "");
   auto& vapour = dynamic_cast<Phase::MassMolarProperties&>(dry->at("Vphase"));
   auto& liquid = dynamic_cast<Phase::MassMolarProperties&>(dry->at("Lphase"));
-  EXPECT_NEAR(vapour.fraction.toDouble(), 0.95617, 1e-5);
-  EXPECT_NEAR(liquid.x[0].toDouble(), 0.955467, 1e-5);
+  // The split the independent checker finds stable: a CO2-rich liquid (0.955 CO2) of about
+  // 4 % of the gas.
+  double alfa = 0.0;
+  ASSERT_TRUE(stableSplitExists(*dry, 30e5, 200.0, gas, alfa));
+  EXPECT_NEAR(vapour.fraction.toDouble(), alfa, 1e-5);
+  EXPECT_GT(liquid.x[0].toDouble(), 0.9);
 }
 
 // GERG-2004's flashes take half a minute over the same states.

@@ -52,9 +52,9 @@ Value& at(FlowSheet& t, const Excursion& e) {
 
 }  // namespace
 
-// The quoted states: the linear-average module given no feed and then 1e-3 kmol/s ended
-// at a stage cut of 1 with "energy flow unbalance"; given 1e5 m2 and then 20 m2 its
-// retentate left at 60,238 K.
+// The linear-average module given no feed and then 1e-3 kmol/s, or 1e5 m2 and then 20 m2,
+// calculates what a new case does: neither the closure's root at a stage cut of 1 ("energy
+// flow unbalance") nor a retentate at tens of thousands of kelvin.
 TEST_F(TwoFeedCase, LinearModuleRecoversFromNoFeedAndAHugeArea) {
   auto reference = fresh("Test2<Membrane22Linear>");
   reference->calculate(0);

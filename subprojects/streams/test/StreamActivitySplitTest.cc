@@ -239,9 +239,9 @@ TEST_F(ActivitySplit, VapourJustBelowItsDewPoint) {
 
 // Water-ethanol liquids just above their ideal bubble pressures, which NRTL splits at a
 // vapour fraction near 0.8: at the liquid's composition the K-values call the feed a vapour,
-// at the incipient liquid's they call it two-phase. Newton from the ideal liquid crept up
-// from alfa = 0 while the K-values fell behind and stopped on a plateau near alfa = 0.02;
-// the flash now finds the split (checked by the material balance and equal fugacities; the
+// at the incipient liquid's they call it two-phase. Newton alone from the ideal liquid creeps
+// up from alfa = 0 while the K-values fall behind and stops on a plateau near alfa = 0.02;
+// the flash finds the split (checked by the material balance and equal fugacities; the
 // fractions are those successive substitution reaches with the phases' models to 1e-12).
 TEST_F(ActivitySplit, LiquidJustAboveItsIdealBubblePointSplits) {
   struct Case {

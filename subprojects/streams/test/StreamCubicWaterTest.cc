@@ -154,8 +154,8 @@ TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
 
 // Pure water inside its two-phase range, PH and PS from 100 K below and above: at a fixed
 // pressure the temperature is the equation's saturation and only the vapour fraction moves
-// the enthalpy and entropy. Each comes back to the state (before, each of these ended
-// "plateau", "dubious convergence" or "local minimum", an error).
+// the enthalpy and entropy, so a solve on T alone ends "plateau", "dubious convergence" or
+// "local minimum". Each comes back to the state.
 TEST_F(CubicWater, OneComponentInsideItsTwoPhaseRangeComesBack) {
   const std::vector<double> water = {0, 0, 1, 0, 0};
   for (const char* type : {pr, srk})
@@ -204,8 +204,8 @@ void pureWaterSweep(const char* type, int n, const std::vector<double>& offsets,
 
 }  // namespace
 
-// Along the saturation and 0.5 % off it: no wrong success, and every state comes back
-// (before, the PH and PS of each two-phase state recorded an error).
+// Along the saturation and 0.5 % off it: no wrong success, and every state comes back, the
+// two-phase states' PH and PS included.
 TEST_F(CubicWater, PureWaterAlongAndAroundSaturation) {
   for (const char* type : {pr, srk}) {
     Trips t;
@@ -261,11 +261,10 @@ const std::vector<std::vector<double>> waterRich = {
 }  // namespace
 
 // A water-rich feed at 30-50 MPa, its specified fractions and their PH and PS round trips:
-// no success elsewhere, and every state named as its split names it. Before, with each
-// equation, 4 round trips ended on another state (a PA state at 30 MPa with its phases a
-// hair apart on a saddle of the tangent plane, where the feed splits at 0.778) and 4 named
-// the bubble point at 40 MPa vapour. Each PA that records an error is counted (before: 4 of
-// 9, besides the wrong one; the others name no state at these pressures).
+// no success elsewhere (a PA state at 30 MPa with its phases a hair apart on a saddle of the
+// tangent plane, where the feed splits at 0.778, is no state), and every state named as its
+// split names it (the bubble point at 40 MPa a liquid). The PAs that record an error are
+// counted: they name no state at these pressures.
 TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
   struct Count {
     const char* type;
@@ -286,9 +285,7 @@ TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
   }
 }
 
-// Six water-rich feeds at 10-50 MPa (about a minute). Before: PR 22 wrong and 28 renamed of
-// 164 round trips, 49 PA errors of 90; SRK 32 wrong and 32 renamed of 188, 43 PA errors.
-// One state per equation is still renamed: a bubble point at 40 MPa near 625 K whose
+// Six water-rich feeds at 10-50 MPa (about a minute). One state per equation is renamed: a bubble point at 40 MPa near 625 K whose
 // one-phase fluid the PH and PS flashes name vapour; both of its tangent-plane stationary
 // points (a lighter and a denser one) lie within 5e-8 of zero distance, and the phase split
 // names the fluid by the nearer.

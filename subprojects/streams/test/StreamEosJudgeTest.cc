@@ -37,11 +37,10 @@ const char* const pr = "StreamPengRobinsonLiquidVapor";
 
 class EosJudge : public teststreams::WithKernelComponents {};
 
-// Compressed CO2/CH4 70/30 liquids at 215-225 K and 70-100 bar converged only where the
-// absent vapour's pressure row, set to 0, did not count, and failed at 220 K ("mechanically
-// unstable") with residuals of 3e-14: the verdict hung on the absent phase's density. Each
-// is a liquid within the flash's tolerance, the absent vapour held at its branch's end by
-// its own row, with no error or warning.
+// Compressed CO2/CH4 70/30 liquids at 215-225 K and 70-100 bar: a verdict that hangs on the
+// absent vapour's density (its pressure row set to 0) calls the one at 220 K "mechanically
+// unstable" with residuals of 3e-14. Each is a liquid within the flash's tolerance, the
+// absent vapour held at its branch's end by its own row, with no error or warning.
 TEST_F(EosJudge, CompressedLiquidMeetsTheToleranceInEveryResidual) {
   for (double P : {70e5, 80e5, 100e5})
     for (double T : {215.0, 220.0, 225.0}) {
@@ -153,7 +152,7 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
   // stable by the independent checker. The flue gas at 200 K and 30 or 100 bar, and the
   // water-rich mixture at 30 bar, hold three phases (the gas beside the water splits off a
   // CO2-rich liquid): both forms, PT, 6 errors that say so, each with no stable two-phase
-  // split by the checker. Before, 8 of these 12 named no cause and 4 named three phases.
+  // split by the checker.
   EXPECT_EQ(failed, 12) << "of " << run;
   EXPECT_EQ(threePhase, 6);
   EXPECT_EQ(dense, 6);

@@ -65,7 +65,7 @@ TEST_F(EosSplit, NoWrongSplitReportedAsSuccess) {
     double P, T;
     double alfa;  // expected vapour fraction, or -1 for a true split
   } cases[] = {
-      // Pure water at 1 atm is liquid below 373 K (PS once ended at 318.024 K, 0.0948).
+      // Pure water at 1 atm is liquid below 373 K (not a split at 318.024 K, 0.0948).
       {pr, &water, 101325.0, 351.4, 0.0},
       {srk, &water, 101325.0, 351.4, 0.0},
       // Liquid CO2 (a vapour at 6.6e-4 with a Gibbs energy 62 kJ/kmol above the liquid's).
@@ -74,7 +74,7 @@ TEST_F(EosSplit, NoWrongSplitReportedAsSuccess) {
       // Near CO2 saturation (PH/PS came back -0.0035 K and -0.0066 K).
       {srk, &co2, 50e5, 288.15, 1.0},
       {pr, &co2, 50e5, 288.15, 1.0},
-      // CO2 near its critical point (PH once ended 8.94 K off).
+      // CO2 near its critical point (not 8.94 K off).
       {srk, &co2, 73.773e5, 305.0, 1.0},
       {pr, &co2, 73.773e5, 305.0, 1.0},
   };
@@ -190,10 +190,10 @@ TEST_F(EosSplit, SubstituteDensityIsNeverSilent) {
 }
 
 // CO2 near its critical point in the single-phase vapour presets (GERG-2004's flashes as
-// Soave-Redlich-Kwong): PH from a fresh start once reported success 8.94 K off, at 296.057 K,
-// where no vapour exists at 73.773 bar. A success comes back to 305 K with no warning; a
-// failure is an error on a stream not counted. Today Soave-Redlich-Kwong comes back from
-// both sides and Peng-Robinson's two end as failures ("dubious convergence").
+// Soave-Redlich-Kwong): PH from a fresh start must not report success 8.94 K off, at
+// 296.057 K, where no vapour exists at 73.773 bar. A success comes back to 305 K with no
+// warning; a failure is an error on a stream not counted. Soave-Redlich-Kwong comes back
+// from both sides and Peng-Robinson's two end as failures ("dubious convergence").
 TEST_F(EosSplit, NearCriticalVapourIsFoundOrAnError) {
   int found = 0, failed = 0;
   for (const char* type : {"StreamKwongRedlichSoaveVapor", "StreamPengRobinsonVapor"}) {
@@ -326,12 +326,12 @@ bool mechanicallyStable(Stream& s, double T, const std::vector<double>& z) {
          eos.eos(Value(T, "K"), Value(eta), One).toDouble();
 }
 
-// Liquid CO2 at 284.2 K and 2.24 bar does not exist: PH once reported success with a molar
-// volume 165 times the liquid's in the liquid stream. CO2 at 305 K and 73.773 bar in the
-// vapour stream once ended where dP/drho < 0. A success is mechanically stable (and the
-// liquid a liquid); every other end is an error on a stream not counted. Today the liquid's
-// PT, PH and RT succeed (the RT starts where its density row holds), and three end as
-// errors: the vapour's PT, PH and RT (its density mechanically unstable).
+// Liquid CO2 at 284.2 K and 2.24 bar does not exist: a PH success with a molar volume 165
+// times the liquid's is none. CO2 at 305 K and 73.773 bar in the vapour stream can end where
+// dP/drho < 0. A success is mechanically stable (and the liquid a liquid); every other end
+// is an error on a stream not counted. The liquid's PT, PH and RT succeed (the RT starts
+// where its density row holds), and three end as errors: the vapour's PT, PH and RT (its
+// density mechanically unstable).
 TEST_F(PcsaftSplit, SinglePhaseStreamsEndOnTheirOwnBranch) {
   struct Case {
     const char* type;

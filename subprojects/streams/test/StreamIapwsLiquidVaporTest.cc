@@ -297,11 +297,11 @@ TEST_F(WaterSteam, SinglePhaseSplitIsExact) {
 
 // Where the absent phase has no root at all at the pressure (no vapour beyond its spinodal
 // in liquid at 300 K, no liquid below its spinodal in steam at 640 K and 1 MPa) the state
-// is still the phase alone, in PT and back in PH and PS: these flashes once failed. Above
-// the critical temperature the one fluid is reported as vapour (it ended at 0.5). Low-pressure
-// steam (1 to 100 kPa, 500 and 550 K) started 5 K off in PH and PS once ended with an Error:
-// its start split mixed in a liquid whose first step threw T off. The two-phase row keeps its
-// lever-rule split. References: the single-phase streams.
+// is still the phase alone, in PT and back in PH and PS. Above the critical temperature the
+// one fluid is reported as vapour (fraction 1, not 0.5). Low-pressure steam (1 to 100 kPa,
+// 500 and 550 K) started 5 K off in PH and PS comes back: a start split that mixed in a
+// liquid would throw T off at its first step. The two-phase row keeps its lever-rule split.
+// References: the single-phase streams.
 TEST_F(WaterSteam, SinglePhaseWithoutARootOfTheOtherPhase) {
   struct Case {
     double P, T, alfa;  // Pa, K, vapour fraction
@@ -500,11 +500,10 @@ TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
 }
 
 // RH (a unit's vessel of given volume and energy) from 0.9 P and 5 K below or from 300 K
-// ends on the state whose density and enthalpy it was given. Before, steam 0.3 K
-// superheated at 2.634 MPa ended as a success 0.12 K low on the saturation line, its
-// vapour's own pressure 2.7e-4 off the stream's, at 600 K up to 1.5e-6 of T off, and
-// compressed water failed from every start. A liquid's P is judged by the density it
-// stands for (1e-7 of it, by the phase's dP/drho). Also where the sweep of the boiler range
+// ends on the state whose density and enthalpy it was given: steam 0.3 K superheated at
+// 2.634 MPa, not 0.12 K low on the saturation line with its vapour's own pressure 2.7e-4 off
+// the stream's; at 600 K on its T; compressed water from every start. A liquid's P is
+// judged by the density it stands for (1e-7 of it, by the phase's dP/drho). Also where the sweep of the boiler range
 // found errors: water at 525-575 K and 8-25 MPa from 300 K (its density's H has a second
 // root inside the dome, near 321 K at 1.5 GPa), and steam at 600 K and 3.8-11.8 MPa ("dubious
 // convergence": the liquid's branch was judged at the start's pressure). RT too, at T from

@@ -119,9 +119,9 @@ Outcome waterRt(double T, double Ppt, double denser, double away) {
   return o;
 }
 
-// At methane's critical point (190.56 K, 45.99 bar) the two phases once ended where the
-// pressure rows hold only on the equation's substitute past the ends of its branches: raw
-// pressures 0.28 % below and above the stream's, reported as a success.
+// At methane's critical point (190.56 K, 45.99 bar) the pressure rows also hold on the
+// equation's substitute past the ends of its branches, at raw pressures 0.28 % below and
+// above the stream's: no success there. Each state ends on roots or with an error.
 TEST_F(SolidBearing, MethaneAtItsCriticalPointEndsOnRootsOrFails) {
   struct Case {
     double T, P;
@@ -137,8 +137,8 @@ TEST_F(SolidBearing, MethaneAtItsCriticalPointEndsOnRootsOrFails) {
 }
 
 // The ideal liquid's density does not follow P: given exactly the compressed liquid's,
-// no pressure is fixed, and given more, none exists. The split once ended on a vapour of
-// 1e-8 beside the liquid, whose volume fixed a pressure 0.37 % (and 11 %) above the state.
+// no pressure is fixed, and given more, none exists: a vapour of 1e-8 beside the liquid,
+// whose volume fixes a pressure 0.37 % (and 11 %) above the state, is no answer.
 TEST_F(SolidBearing, WaterRtAtItsLiquidDensityIsNoWrongState) {
   struct Case {
     double T, P, denser, away;

@@ -215,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(TwoPhaseEos, ThirdPhase, testing::Values(pr, srk, gerg)
 class ThirdPhaseSweep : public ThirdPhase {};
 
 // PR 31 three-phase (none with a stable split), 7 dense (5 confirmed); SRK the same counts,
-// 4 confirmed. Before, the dense states were 7 errors that named no cause ("no solution of
-// the stream's equations") and SRK refused one state as three-phase whose two-phase split
-// is stable (200 K, 40 bar).
+// 4 confirmed. The dense states' errors name their cause, not "no solution of the stream's
+// equations", and no state whose two-phase split is stable (SRK at 200 K, 40 bar) is
+// refused as three-phase.
 TEST_P(ThirdPhaseSweep, AroundTheStateNoSuccessIsWrong) {
   const bool pengRobinson = std::string(GetParam()) == pr;
   sweepAroundTheState(GetParam(), 31, 0, 7, pengRobinson ? 5 : 4);
@@ -257,7 +257,7 @@ protected:
 };
 
 TEST_F(ThirdPhaseGerg, DISABLED_AroundTheStateNoSuccessIsWrong) {
-  // 31 three-phase, 7 dense (4 confirmed); before, 30 three-phase and 8 other errors.
+  // 31 three-phase, 7 dense (4 confirmed).
   sweepAroundTheState(gerg, 31, 0, 7, 4);
 }
 

@@ -518,8 +518,8 @@ TEST_F(Membrane22Calc, BadInputsAreRefusedByNameAndTheModuleRecovers) {
 }
 
 // Without retentate feed there is no gas to permeate: the sweep passes as it came, the
-// empty retentate leaves at its feed's temperature, and the module says so (it ended with
-// "unknown error code 9" or 1 and a retentate at 5.5-6.4 K, or recorded nothing).
+// empty retentate leaves at its feed's temperature (not at a few kelvin), and the module says
+// so with a warning, not an unknown error code or nothing.
 TEST_F(Membrane22Calc, NoRetentateFeedPassesTheSweep) {
   for (const std::string kind : kinds) {
     SCOPED_TRACE(kind);

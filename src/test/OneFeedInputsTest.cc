@@ -179,9 +179,9 @@ TEST_F(OneFeedInputs, TheStageCutIsTheModulesOwnWhateverWasCalculatedBefore) {
 
 // Zero area, zero permeances, zero feed, a permeate pressure at the retentate's and a
 // multi-stage module whose first stages take the whole feed give zero permeate (or every
-// stage after the first ones without feed) with a warning naming the input; they ended
-// with "the estimated stage cut stageCutEst = 0 must be positive", and the estimate stayed
-// 0, so that the case failed again once the input was put right.
+// stage after the first ones without feed) with a warning naming the input, not the error
+// "the estimated stage cut stageCutEst = 0 must be positive"; the estimate keeps its value,
+// so that the case calculates once the input is put right.
 TEST_F(OneFeedInputs, NothingToPermeateIsAWarningNamingTheInput) {
   struct Row {
     const CaseType* type;

@@ -387,9 +387,9 @@ TEST_F(Testbed, StageCutOfTheFlowsAfterTheTransferIsScaledDown) {
 }
 
 // The one-feed testbed moved from one area's solution to another, as a study's rows and a
-// homotopy's steps do. From 2 m2 to 8 m2 and up to 80 m2 the Newton solve once ran to the
-// estimate's other root, where nothing permeates (4.926e-11 kmol/s of permeate), and ended
-// with "dubious convergence" as a warning. Each jump ends without error on the permeate
+// homotopy's steps do. From 2 m2 to 8 m2 and up to 80 m2 the Newton solve can run to the
+// estimate's other root, where nothing permeates (4.926e-11 kmol/s of permeate), which is no
+// answer. Each jump ends without error on the permeate
 // of the area calculated alone: linear in the area up to 68 m2 (5.3104e-6 kmol/s per m2),
 // fewer from where the carbon dioxide's split would pass one. The finer sweep is
 // DISABLED_AreaJumpSweepCounts.
@@ -514,9 +514,9 @@ TEST_F(Testbed, DISABLED_AreaJumpSweepCounts) {
   }
 }
 
-// A testbed whose feed has no flow: the module says so and its retentate stays physical
-// (the RTSC module ended with "unknown error code 9" or 1 and a retentate at 5.5-6.4 K,
-// the linear one recorded nothing).
+// A testbed whose feed has no flow: the module says so with a warning, not an unknown error
+// code or nothing, and its retentate stays physical (at its feed's temperature, not a few
+// kelvin).
 TEST_F(Testbed, ZeroFeedIsReportedAndStaysPhysical) {
   for (const char* preset : {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>"}) {
     SCOPED_TRACE(preset);
@@ -532,9 +532,8 @@ TEST_F(Testbed, ZeroFeedIsReportedAndStaysPhysical) {
   }
 }
 
-// Permeate sides above the feed: the one-feed modules tell why nothing permeates (they
-// gave zero permeate with no word), the two-feed ones refuse the pressures by name (the
-// counter-current cascade threw a failed precondition).
+// Permeate sides above the feed: the one-feed modules tell why nothing permeates, the
+// two-feed ones refuse the pressures by name (no cascade throws a failed precondition).
 TEST_F(Testbed, PermeateSideAboveTheFeed) {
   for (const char* preset : {"Test<Membrane12Rtsc>", "Test<Membrane12Cstr>"}) {
     SCOPED_TRACE(preset);

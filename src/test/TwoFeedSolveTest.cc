@@ -38,8 +38,8 @@ std::string shortest(double v) {
 // A sweep of next to nothing calculates as no sweep does: the permeate is then the
 // permeated gas, which the exchanger books at its solid's temperature, so the permeate's
 // approach to the solid sits at 0, where the log-mean temperature difference jumps from
-// -0.36 K (approaches of one sign, 1e-11 K apart) to nothing (of opposite signs): every
-// module ended "converged to a local minimum" or "dubious convergence".
+// -0.36 K (approaches of one sign, 1e-11 K apart) to nothing (of opposite signs), so the
+// modules exchange at their outlets' approaches: each calculates the tiny sweep as no sweep.
 TEST_F(TwoFeedCase, ATinySweepCalculatesAsNoSweep) {
   for (const std::string& preset : presets) {
     auto none = fresh(preset);

@@ -238,11 +238,10 @@ TEST_F(UserSheetsSequential, DryFeedsAndEmptyRecyclesPassWithoutAnError) {
 }
 
 // calculate() on the nested recycles above: every solve converges to the steady state. The
-// straight Newton step moved each torn copy's molar enthalpy as if its flows stayed, while
-// the loops carry enthalpy flows: where the step changed the torn flows much, the copy's
-// temperature went far off and the solves ended with "NaN encountered", "the Newton step is
-// zero away from a solution", a plateau or 200 iterations (tear set C at (0.9, 0.9, 0) the
-// last to fail).
+// loops carry enthalpy flows: a straight Newton step that moves each torn copy's molar
+// enthalpy as if its flows stayed sends the copy's temperature far off where the step
+// changes the torn flows much ("NaN encountered", "the Newton step is zero away from a
+// solution", a plateau or 200 iterations; tear set C at (0.9, 0.9, 0) the hardest).
 TEST_F(UserSheetsSequential, NestedRecyclesConvergeSimultaneouslyUnderEveryTearSet) {
   const Nested cases[] = {{0.0, 0.0, 0.5}, {0.0, 0.0, 0.0}, {0.0, 0.5, 1.0}, {0.5, 0.0, 0.5},
                           {0.5, 0.5, 0.0}, {0.9, 0.9, 0.5}, {0.9, 0.9, 0.0}};

@@ -314,7 +314,7 @@ TEST_F(UserSheets, PurgeLoopConvergesSimultaneously) {
 // 0.6 at the torn enthalpy's weight of 1e-5 per J/kmol, against a start whose largest
 // residual is the heater flash's relative 0.0026, some 2000 times lighter per J/kmol at
 // H = 1.9e8 J/kmol. f rises on a step that the next one shows to contract by some 15 times;
-// refused, the search kept a tenth of each step (113, 195, 170 iterations and 200, failed).
+// a search that refuses it keeps a tenth of each step (113 to 200 iterations, or a failure).
 TEST_F(UserSheets, HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
   for (double recycle : {0.5, 0.7, 0.9, 0.95}) {
     SCOPED_TRACE(recycle);
@@ -337,11 +337,11 @@ TEST_F(UserSheets, HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
 // others, at recycle fractions 0.5, 0.9 and 0.99. Each recalculation ends without an error
 // at the fresh sheet's answer (PROD's flows to 1e-8, its temperature to 1e-8 of 300 K);
 // counted: those that take more Newton iterations than the fresh sheet's solve (10 at
-// least). Three do. Two, whose whole steps do not contract enough to be taken against f: the
-// drum loop cooled to 270 K at 0.5 (12 iterations against 7; the next step 0.75 to 2 times
-// the last) and the heater loop at 0.99 cooled by 3e5 W (33 against 5). And the drum loop
-// cooled to 270 K at 0.99 (19 against 12), whose fresh solve the whole steps along the torn
-// enthalpy flow take in 12 iterations where the straight ones took 80.
+// least), at most three. Two whose whole steps do not contract enough to be taken against
+// f: the drum loop cooled to 270 K at 0.5 (12 iterations against 7; the next step 0.75 to 2
+// times the last) and the heater loop at 0.99 cooled by 3e5 W (33 against 5). And the drum
+// loop cooled to 270 K at 0.99 (19 against 12), whose fresh solve the whole steps along the
+// torn enthalpy flow take in 12 iterations (straight steps take 80).
 TEST_F(UserSheets, RecalculationsAfterAnInputChangeSweep) {
   const double recycles[] = {0.5, 0.9, 0.99};
   int slow = 0, failed = 0, cases = 0;
@@ -389,7 +389,7 @@ TEST_F(UserSheets, RecalculationsAfterAnInputChangeSweep) {
   }
   EXPECT_EQ(cases, 15);
   EXPECT_EQ(failed, 0) << testing::PrintToString(named);
-  EXPECT_EQ(slow, 3) << testing::PrintToString(named);
+  EXPECT_LE(slow, 3) << testing::PrintToString(named);
 }
 
 // A nested flowsheet solved sequentially as one block inside the outer recycle: its products

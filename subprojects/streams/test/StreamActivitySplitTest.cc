@@ -103,10 +103,10 @@ protected:
   orvantesting::ScopedComponents scoped_;
 };
 
-// Water-rich feeds just below their bubble points. The penalty outside the split's window
-// once cancelled a negative Rachford-Rice sum, and Newton ended on that false root as a
-// success: vapour fractions of 0.85, 0.86 and 0.91 with phases 1e-3 off the feed and 0.1 off
-// in ln f. The split is a right one.
+// Water-rich feeds just below their bubble points. A penalty outside the split's window
+// that cancels a negative Rachford-Rice sum makes a false root (vapour fractions of 0.85,
+// 0.86 and 0.91 with phases 1e-3 off the feed and 0.1 off in ln f). The split is a right
+// one.
 TEST_F(ActivitySplit, NoFalseRootPastTheWindow) {
   struct Case {
     const char* type;
@@ -208,10 +208,10 @@ double dewSum(Stream& s, double P, double T, const std::vector<double>& z) {
 }
 
 // Vapours of water and the alcohols a few percent below their dew pressures, where the
-// ideal split of the start is two-phase. The K-values' first Newton steps took the split
-// past alfa = 1 while the K-values still said two phases, and their joint step aimed at the
+// ideal split of the start is two-phase. The K-values' first Newton steps take the split
+// past alfa = 1 while the K-values still say two phases, and their joint step aims at the
 // negative flash's root far past 1, beyond the reach of the split's scaled unknown: alfa
-// stalled at its asymptote 1.0065 until the iteration limit. The failed solve starts again
+// stalls at its asymptote 1.0065 until the iteration limit. The failed solve starts again
 // from successive substitution, and the flash ends on the vapour.
 TEST_F(ActivitySplit, VapourJustBelowItsDewPoint) {
   struct Case {

@@ -55,8 +55,8 @@ TEST_F(EosJudge, CompressedLiquidMeetsTheToleranceInEveryResidual) {
 
 // Biogas with a little water at 200 K and 50 bar splits into a water-rich liquid and a
 // CO2/CH4 fluid on a dense root the vapour phase's model does not hold (its pressure row
-// misses by 3.06 there): the judge's polish returned 0 from that state and the flash
-// reported success. A success meets the tolerance; anything else is an error on a stream
+// misses by 3.06 there), which no polish may report as a success. A success meets the
+// tolerance; anything else is an error on a stream
 // that does not count as calculated, here one that names the dense fluid (vapour fraction
 // 0.98004) the vapour phase cannot hold.
 TEST_F(EosJudge, RefusedSplitIsAnError) {

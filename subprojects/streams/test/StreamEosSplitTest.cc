@@ -97,8 +97,8 @@ TEST_F(EosSplit, NoWrongSplitReportedAsSuccess) {
   }
 }
 
-// 70/30 CO2-CH4 at 260 K and 7 MPa ended at a vapour fraction of 2.9e-10 with a nominal
-// second phase out of equilibrium.
+// 70/30 CO2-CH4 at 260 K and 7 MPa: a split within 1e-6 of its bound is one phase, not a
+// vapour fraction of 2.9e-10 with a nominal second phase out of equilibrium.
 TEST_F(EosSplit, SplitAtABoundIsOnePhase) {
   for (const char* type : {srk, pr}) {
     SCOPED_TRACE(type);

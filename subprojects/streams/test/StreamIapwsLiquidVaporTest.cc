@@ -393,7 +393,7 @@ void expectState(Stream& s, double T, double alfa, double tolT) {
 }
 
 // A flash that fails is not calculated, says so, and leaves the specified enthalpy and
-// density as the user gave them (it once counted as calculated with "exceeded maximum
+// density as the user gave them (not counted as calculated with "exceeded maximum
 // iterations limit" and the last iterate's enthalpy in place of the specification). Forced
 // here by a calculated stream of liquid at 373 K asked in RH, which starts from the state it
 // holds, for steam at 400 K with a solver allowed no iteration (PH and PS start from their
@@ -506,8 +506,8 @@ TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
 // judged by the density it stands for (1e-7 of it, by the phase's dP/drho). Also where the sweep of the boiler range
 // found errors: water at 525-575 K and 8-25 MPa from 300 K (its density's H has a second
 // root inside the dome, near 321 K at 1.5 GPa), and steam at 600 K and 3.8-11.8 MPa ("dubious
-// convergence": the liquid's branch was judged at the start's pressure). RT too, at T from
-// 0.9 P and 1.1 P (liquids ended two-phase inside the dome, "dubious convergence").
+// convergence" where the liquid's branch is judged at the start's pressure). RT too, at T
+// from 0.9 P and 1.1 P (liquids one phase, not two phases inside the dome).
 TEST_F(WaterSteam, RhAndRtEndOnTheirState) {
   struct Case {
     double P, T, T0;  // Pa, K, K
@@ -542,9 +542,8 @@ TEST_F(WaterSteam, RhAndRtEndOnTheirState) {
   }
 }
 
-// RT inside the dome is the saturation at T, whatever the start: the split that the flash's
-// equilibrium row held loose ended from 0.9 P and 1.1 P at pressures 1.2e-4 apart (3536 Pa
-// at 300 K). Reference: IAPWS-95's own table of the saturation state, and half the mass in
+// RT inside the dome is the saturation at T, whatever the start: a split whose equilibrium
+// row is held loose ends from 0.9 P and 1.1 P at pressures 1.2e-4 apart (3536 Pa at 300 K). Reference: IAPWS-95's own table of the saturation state, and half the mass in
 // each phase by the saturated densities.
 TEST_F(WaterSteam, RtInsideTheDomeIsTheSaturation) {
   struct Case {
@@ -568,10 +567,10 @@ TEST_F(WaterSteam, RtInsideTheDomeIsTheSaturation) {
   }
 }
 
-// RH between the saturated phases ends on the saturation or with an error: its split was
-// held loose, and from 0.9 P it ended as a success off the line (1e5 Pa with 1 % vapour
-// from 300 K: 7.8e-5 high in P; 3 kPa from 5 K below: 5.6e-6), or failed. The state is the
-// PA state at P with the vapour fraction given.
+// RH between the saturated phases ends on the saturation or with an error, never as a
+// success off the line (1e5 Pa with 1 % vapour from 300 K: 7.8e-5 high in P; 3 kPa from 5 K
+// below: 5.6e-6), which a split held loose gives. The state is the PA state at P with the
+// vapour fraction given.
 TEST_F(WaterSteam, RhBetweenTheSaturatedPhasesIsOnTheLine) {
   struct Case {
     double P, alfa, dT0;  // Pa, -, K below the saturation (or the start 300 K where 0)

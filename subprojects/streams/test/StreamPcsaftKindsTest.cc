@@ -118,7 +118,7 @@ TEST_F(PcsaftKinds, RoundTripsComeBackOrNameBothStates) {
 }
 
 // A gas far above its pseudo-critical temperature: beside its lone root the flash's nominal
-// liquid is the feed on the same root, and a PS from 100 K above ended with a trace of it,
+// liquid is the feed on the same root, and a PS from 100 K above can end with a trace of it,
 // vapour fraction 0.999999, 0.6 mK low (the trace takes the ideal liquid's entropy). One
 // phase is the answer where the split at the end is one phase, however small the trace.
 TEST_F(PcsaftKinds, AGasEndsWithoutATraceOfItselfOnTheLiquidsKind) {

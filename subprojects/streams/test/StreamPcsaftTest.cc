@@ -111,10 +111,9 @@ double vapourFraction(Stream& s) { return dynamic_cast<StreamVlTx&>(s).Vphase->f
 
 // CO2/CH4 70/30 at 410 K, far above its pseudo-critical temperature (270 K), is a gas from
 // 5 to 20 bar. Above that temperature either label may hold the lone root, and the liquid's
-// label gives it the ideal liquid's enthalpy: a flash that ended there reported a gas as
-// liquid with a heat of vaporisation missing (PH and PS from 10 % away then landed at 572 K
-// and 321 K). Each PT is a vapour or records an error, and each PH, PS and RT from 10 % away
-// comes back to the vapour or records an error.
+// label gives it the ideal liquid's enthalpy: a flash that ends there reports a gas as
+// liquid with a heat of vaporisation missing (PH and PS from 10 % away then land at 572 K
+// and 321 K). Each PT is a vapour, and each PH, PS and RT from 10 % away comes back to it.
 TEST_F(PcsaftKernelGas, AGasAboveItsPseudoCriticalTemperatureIsNoLiquid) {
   const char* const type = "StreamPcsaftLiquidVapor";
   const std::vector<double> z = {0.7, 0.3, 0, 0, 0};

@@ -183,7 +183,9 @@ TEST_F(UserSheetsSequential, TwoLoopsWhoseJointGainIsTheStopsThreshold) {
   int rising = 0;
   for (int pass = 1; pass <= stop; ++pass) {
     rising = error[pass] > 0.99 * error[pass - 1] ? rising + 1 : 0;
-    if (pass < stop) EXPECT_LT(rising, 11) << pass;
+    if (pass < stop) {
+      EXPECT_LT(rising, 11) << pass;
+    }
   }
   EXPECT_GE(rising, 11);
   EXPECT_EQ(passes(c, 'C', true), "");

@@ -215,7 +215,9 @@ TEST_F(AbsentPhase, DISABLED_Sweep) {
       // Every state and both its round trips answer; the kernel's feed splits at some.
       EXPECT_EQ(errors, 0);
       EXPECT_EQ(onePhase + split, 3 * nT * nP);
-      if (z == &teststreams::kernelFeed) EXPECT_GT(split, 0);
+      if (z == &teststreams::kernelFeed) {
+        EXPECT_GT(split, 0);
+      }
     }
 }
 

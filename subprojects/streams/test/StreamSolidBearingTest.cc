@@ -121,19 +121,23 @@ Outcome waterRt(double T, double Ppt, double denser, double away) {
 
 // At methane's critical point (190.56 K, 45.99 bar) the pressure rows also hold on the
 // equation's substitute past the ends of its branches, at raw pressures 0.28 % below and
-// above the stream's: no success there. Each state ends on roots or with an error.
+// above the stream's: no success there. Each state ends on roots (at least two of the
+// three) or with an error.
 TEST_F(SolidBearing, MethaneAtItsCriticalPointEndsOnRootsOrFails) {
   struct Case {
     double T, P;
   } const cases[] = {{190.56, 45.99e5}, {190.0, 45.99e5}, {191.0, 45.0e5}};
+  int succeeded = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
     const Outcome o = methanePt(c.T, c.P);
     EXPECT_TRUE(o.success != o.error);
     if (o.success) {
       EXPECT_LT(o.miss, 1e-8);
+      ++succeeded;
     }
   }
+  EXPECT_GE(succeeded, 2);
 }
 
 // The ideal liquid's density does not follow P: given exactly the compressed liquid's,

@@ -439,7 +439,7 @@ TEST_F(Biogas, BenchmarkSetsTheAirForOnePercentOxygen) {
   EXPECT_TRUE(b->Q("AirToICE:Tphase.mdot").output());
 }
 
-// Calculated: the flue gas keeps 1 % oxygen by mass, the air is no longer its starting
+// Calculated: the flue gas keeps 1 % oxygen by mass, the air differs from its starting
 // 10000 kg/h, and the report is its formulas over the engine.
 TEST_F(Biogas, BenchmarkCalculates) {
   auto b = calculated<Benchmark>("Benchmark");

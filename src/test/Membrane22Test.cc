@@ -407,8 +407,8 @@ TEST_F(Membrane22Calc, FractionDerivativesAgainstCentralDifferences) {
 }
 
 // A permeate side at or below zero pressure at mid-drop has no finite ratio or factor:
-// refused by name before anything changes, as an error the module records (it was thrown,
-// and inside a multi-stage module it ended the whole calculation from one stage's pass).
+// refused by name before anything changes, as an error the module records, not thrown: a
+// throw inside a multi-stage module would end the whole calculation from one stage's pass.
 TEST_F(Membrane22Calc, RefusesANonPositivePermeatePressure) {
   for (const std::string kind : kinds) {
     SCOPED_TRACE(kind);
@@ -474,9 +474,9 @@ TEST_F(Membrane22Calc, RoundTripThroughAStore) {
 }
 
 // Feed, area and permeance that are no finite number in their range are refused by name
-// before anything changes (a negative area once finished with no error, a negative
-// permeance moved gas from the sweep into the retentate, a negative feed gave negative
-// retentate flows), and the module calculates once the input is put right.
+// before anything changes (taken as given, a negative area finishes with no error, a
+// negative permeance moves gas from the sweep into the retentate, a negative feed gives
+// negative retentate flows), and the module calculates once the input is put right.
 TEST_F(Membrane22Calc, BadInputsAreRefusedByNameAndTheModuleRecovers) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -531,8 +531,8 @@ TEST_F(Membrane22Calc, BadInputsAreRefusedByNameAndTheModuleRecovers) {
 }
 
 // Without retentate feed there is no gas to permeate: the sweep passes as it came, the
-// empty retentate leaves at its feed's temperature, and the module says so (it ended with
-// "unknown error code 9" or 1 and a retentate at 5.5-6.4 K, or recorded nothing).
+// empty retentate leaves at its feed's temperature (not at a few kelvin), and the module says
+// so with a warning, not an unknown error code or nothing.
 TEST_F(Membrane22Calc, NoRetentateFeedPassesTheSweep) {
   for (const std::string kind : kinds) {
     SCOPED_TRACE(kind);

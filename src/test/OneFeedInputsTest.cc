@@ -135,35 +135,39 @@ Sets feedFractions(const std::string& stream, const std::vector<double>& x) {
 }  // namespace
 
 // A calculation that starts from the last one's solution ends on the module's own stage
-// cut: the CSTR closure held at a stage cut of 1 at any area (1e5 m2, then 20 m2: 1.0, a
-// new case 0.0872936), the multi-stage module's stage closures at 0 (a permeate pressure of
-// 7 bar or 100 bar, then 1.2 bar: 1.5e-12 and 9.5e-14, a new case 0.0962091).
+// cut, a new case's, which is the permeate's share of the feed: not the CSTR closure's
+// spurious root 1 at any area (1e5 m2, then 20 m2), nor the multi-stage module's stage
+// closures at 0 (a permeate pressure of 7 bar or 100 bar, then 1.2 bar).
 TEST_F(OneFeedInputs, TheStageCutIsTheModulesOwnWhateverWasCalculatedBefore) {
   struct Row {
     const CaseType* type;
     Set extreme;
     Set good;
-    double stageCut;  // of a new case at the good input
   };
   const Row rows[] = {
-      {&cstr, {"GM.A", 1e5, "m2"}, {"GM.A", 20, "m2"}, 0.0872936},
-      {&cstr, {"GM.A", 1e4, "m2"}, {"GM.A", 20, "m2"}, 0.0872936},
-      {&single, {"GM.A", 1e5, "m2"}, {"GM.A", 20, "m2"}, 0.106207},
-      {&multi, {"GM.Ppermeate", 7e5, "Pa"}, {"GM.Ppermeate", 1.2e5, "Pa"}, 0.0962091},
-      {&multi, {"GM.Ppermeate", 1e7, "Pa"}, {"GM.Ppermeate", 1.2e5, "Pa"}, 0.0962091},
-      {&multi, {"GM.A", 1e5, "m2"}, {"GM.A", 20, "m2"}, 0.0962091},
+      {&cstr, {"GM.A", 1e5, "m2"}, {"GM.A", 20, "m2"}},
+      {&cstr, {"GM.A", 1e4, "m2"}, {"GM.A", 20, "m2"}},
+      {&single, {"GM.A", 1e5, "m2"}, {"GM.A", 20, "m2"}},
+      {&multi, {"GM.Ppermeate", 7e5, "Pa"}, {"GM.Ppermeate", 1.2e5, "Pa"}},
+      {&multi, {"GM.Ppermeate", 1e7, "Pa"}, {"GM.Ppermeate", 1.2e5, "Pa"}},
+      {&multi, {"GM.A", 1e5, "m2"}, {"GM.A", 20, "m2"}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.type->type) + " " + r.extreme.path + " " +
                  std::to_string(r.extreme.value));
     const std::vector<double> own = freshNumbers(*r.type, {r.good});
-    EXPECT_LT(rel(own[0], r.stageCut), 1e-5) << own[0];
     auto c = fresh(r.type->type);
     const Outcome there = calculate(*c, {r.extreme});
     EXPECT_TRUE(there.errors.empty()) << there.errors.front();
     const Outcome back = calculate(*c, {r.good});
     EXPECT_TRUE(back.errors.empty()) << back.errors.front();
     EXPECT_TRUE(same(numbers(*c, *r.type), own, 1e-9)) << c->Q("GM.stageCut").toDouble();
+    // The stage cut is the permeate's share of the feed, well inside (0, 1).
+    const double cut = c->Q("GM.stageCut").toDouble();
+    EXPECT_GT(cut, 0.01);
+    EXPECT_LT(cut, 0.5);
+    EXPECT_LT(rel(cut, c->Q("PERMEATE:Tphase.ndot").toDouble() / c->Q("FEED:Tphase.ndot").toDouble()),
+              1e-9);
   }
   // Where the membrane takes more than the feed brings, everything permeates: the
   // well-mixed module's answer at 1e5 m2 is a stage cut of 1 (an empty retentate).
@@ -175,9 +179,9 @@ TEST_F(OneFeedInputs, TheStageCutIsTheModulesOwnWhateverWasCalculatedBefore) {
 
 // Zero area, zero permeances, zero feed, a permeate pressure at the retentate's and a
 // multi-stage module whose first stages take the whole feed give zero permeate (or every
-// stage after the first ones without feed) with a warning naming the input; they ended
-// with "the estimated stage cut stageCutEst = 0 must be positive", and the estimate stayed
-// 0, so that the case failed again once the input was put right.
+// stage after the first ones without feed) with a warning naming the input, not the error
+// "the estimated stage cut stageCutEst = 0 must be positive"; the estimate keeps its value,
+// so that the case calculates once the input is put right.
 TEST_F(OneFeedInputs, NothingToPermeateIsAWarningNamingTheInput) {
   struct Row {
     const CaseType* type;

@@ -52,9 +52,9 @@ Value& at(FlowSheet& t, const Excursion& e) {
 
 }  // namespace
 
-// The quoted states: the linear-average module given no feed and then 1e-3 kmol/s ended
-// at a stage cut of 1 with "energy flow unbalance"; given 1e5 m2 and then 20 m2 its
-// retentate left at 60,238 K.
+// The linear-average module given no feed and then 1e-3 kmol/s, or 1e5 m2 and then 20 m2,
+// calculates what a new case does: neither the closure's root at a stage cut of 1 ("energy
+// flow unbalance") nor a retentate at tens of thousands of kelvin.
 TEST_F(TwoFeedCase, LinearModuleRecoversFromNoFeedAndAHugeArea) {
   auto reference = fresh("Test2<Membrane22Linear>");
   reference->calculate(0);
@@ -79,10 +79,11 @@ TEST_F(TwoFeedCase, LinearModuleRecoversFromNoFeedAndAHugeArea) {
   }
 }
 
-// Each excursion on each registered two-feed case, from the reference's solution to the
-// extreme value and back: the case ends without error on the fresh numbers. 13 of 78 such
-// ended with an error: stage-cut estimates left at the closure's root 1 or near 0,
-// exchanger bounds widened to 2.5e27 K by a failed solve, torn streams of an extreme area.
+// Each of the 96 excursions (16 on each registered two-feed case), from the reference's
+// solution to the extreme value and back: the case ends without error on the fresh
+// numbers. What an excursion can leave behind, and the case must not keep: stage-cut
+// estimates at the closure's root 1 or near 0, exchanger bounds widened by a failed solve,
+// torn streams of an extreme area.
 TEST_F(TwoFeedCase, EveryCaseRecoversFromEveryExcursion) {
   int run = 0, failed = 0, off = 0;
   for (const std::string& preset : presets) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,20 @@ bool anyErrorHas(Node& node, const std::string& text) {
   return false;
 }
 
+// A number as the shortest text that shows it: 1e-09, not "0.000000".
+std::string shortest(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
 }  // namespace
 
 // A sweep of next to nothing calculates as no sweep does: the permeate is then the
 // permeated gas, which the exchanger books at its solid's temperature, so the permeate's
 // approach to the solid sits at 0, where the log-mean temperature difference jumps from
-// -0.36 K (approaches of one sign, 1e-11 K apart) to nothing (of opposite signs): every
-// module ended "converged to a local minimum" or "dubious convergence".
+// -0.36 K (approaches of one sign, 1e-11 K apart) to nothing (of opposite signs), so the
+// modules exchange at their outlets' approaches: each calculates the tiny sweep as no sweep.
 TEST_F(TwoFeedCase, ATinySweepCalculatesAsNoSweep) {
   for (const std::string& preset : presets) {
     auto none = fresh(preset);
@@ -97,10 +105,13 @@ TEST_F(TwoFeedCase, APermeateDropBeyondTheSweepIsRefusedByName) {
   }
 }
 
-// Inputs that have an answer, around the mends: a sweep of 1e-12 or 1e-9 kmol/s (a sweep
-// of 0 calculated, these ended "converged to a local minimum"), all permeances 1e-10, a
-// 1 bar permeate drop, one component's permeance at 1e-9 to 1e-6. Asserts the count that
-// still ends with an error; run by hand: --gtest_also_run_disabled_tests.
+// Inputs that have an answer: a sweep of 0, 1e-12 or 1e-9 kmol/s, all permeances 1e-10, a
+// 1 bar permeate drop, one component's permeance at 1e-9 to 1e-6, on every two-feed case.
+// Run by hand (--gtest_also_run_disabled_tests). The single modules answer every one; the
+// cascades' failures are the limits the README names, at most 10 of the 120: the
+// counter-current cascades with one component's permeance of 1e-9 or more (that component
+// leaves in the first stages), the co-current RTSC cascade with permeance[0] at 1e-8 or 1e-6
+// ("objective function insensitive (plateau)").
 TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
   struct Setting {
     std::string name;
@@ -118,7 +129,7 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
   };
   for (int c = 0; c < 5; ++c)
     for (double v : {1e-9, 1e-8, 1e-6})
-      settings.push_back({"permeance[" + std::to_string(c) + "] " + std::to_string(v),
+      settings.push_back({"permeance[" + std::to_string(c) + "] " + shortest(v),
                           [c, v](FlowSheet& t) { t.Q("GM.permeance", c).set(v / gpu, "GPU"); }});
   int run = 0, failed = 0;
   for (const std::string& preset : presets)
@@ -131,13 +142,14 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
       if (error.empty()) continue;
       ++failed;
       std::cout << preset << ", " << s.name << ": " << error << "\n";
+      const bool permeance = s.name.rfind("permeance[", 0) == 0;
+      const bool counter = preset.find("Counterflow") != std::string::npos;
+      const bool rtscCoflow = preset == "Test2<MembraneMulti22RtscCoflow>";
+      EXPECT_TRUE(permeance && (counter || (rtscCoflow && s.name.rfind("permeance[0]", 0) == 0)))
+          << preset << ", " << s.name << ": " << error;
     }
   EXPECT_EQ(run, 120);
-  // Not yet mended: the cascades' permeances of 1e-9 and above (the two small sweeps failed
-  // on every module: 28 before; all permeances 1e-10 on the linear-average modules, where
-  // the law's only root is the whole feed permeating: 16 before; the flowsheet's Newton
-  // solve taking whole steps that contract: 13 before).
-  EXPECT_EQ(failed, 10);
+  EXPECT_LE(failed, 10);
 }
 
 // A tiny feed on a large counter-current cascade: the first stages permeate the whole

@@ -67,10 +67,10 @@ bool outletsInRange(FlowSheet& t, double tolerance, std::string& why) {
 
 }  // namespace
 
-// The quoted states: with both inlets at 343.15 K the linear-average module left its
-// permeate at 321.21 K and its retentate at 347.38 K; without sweep flow the permeate
-// left at the solid's 298.15 K whatever the feed's temperature; a CH4 permeance of 1e-10
-// put the retentate at 428 K. The products now leave at the inlets' temperature.
+// With both inlets at 343.15 K the linear-average module's products leave at the inlets'
+// temperature: not the permeate at 321.21 K and the retentate at 347.38 K, nor the permeate
+// at a solid's fixed 298.15 K without sweep flow, nor the retentate at 428 K with a CH4
+// permeance of 1e-10.
 TEST_F(TwoFeedCase, EqualInletTemperaturesLeaveTheOutletsThere) {
   struct Case {
     const char* preset;

@@ -276,12 +276,11 @@ TEST_F(CaseStudiesDb, EndValuesAreStoredByTheNextCalculation) {
   EXPECT_NEAR(stored(id, "GM.A", "m2"), 25.0, 1e-12);
 }
 
-// The one-feed testbed swept over 2 to 80 m2 in 14 points from the middle outwards. The jump
-// from 2 m2 to 50 m2 ended in a doubtful solve, and every later row with it, on a permeate
-// of 2.7e-11 kmol/s, all counted error-free. A row whose solve fails is an error row that
-// carries no numbers; every row with numbers has the permeate of its area calculated alone,
-// which grows linearly with the area up to 68 m2 (5.3104e-6 kmol/s per m2). Every row now
-// converges. A homotopy from 2 to 8 m2 stores a converged state, never a failed one: here
+// The one-feed testbed swept over 2 to 80 m2 in 14 points from the middle outwards: the jump
+// from 2 m2 to 50 m2 must not end on the closure's other root (a permeate of 2.7e-11 kmol/s)
+// counted error-free. A row whose solve fails is an error row that carries no numbers; every
+// row with numbers has the permeate of its area calculated alone, which grows linearly with
+// the area up to 68 m2 (5.3104e-6 kmol/s per m2). Every row converges. A homotopy from 2 to 8 m2 stores a converged state, never a failed one: here
 // that of 8 m2.
 TEST_F(CaseStudiesDb, FailedRowsCarryNoNumbersAndAHomotopyStoresNoFailedState) {
   int error = 1;

@@ -146,10 +146,10 @@ TEST_F(ColumnBalanceTest, DutiesAreTheHeatTakenOut) {
 }
 
 // The estimates seed the torn copies of the reflux, the boil-up and the section vapours
-// from the other phase of the pseudo-flash. A torn copy keeps its enthalpy through its own
-// flash, so the boil-up and stripping vapours kept a liquid's enthalpy and the first pass
-// flashed them to the 50 K bound ("flash temperature 1.21176 K clipped"), the reflux kept a
-// vapour's and rose to 401 K. Each copy now holds its own phase's state: flashed again, as
+// from their own phase of the pseudo-flash. A torn copy keeps its enthalpy through its own
+// flash, so boil-up and stripping vapours holding a liquid's enthalpy would flash to the
+// 50 K bound on the first pass ("flash temperature 1.21176 K clipped") and a reflux holding
+// a vapour's would rise to 401 K. Each copy holds its own phase's state: flashed again, as
 // the pass does, it keeps its temperature.
 TEST_F(ColumnBalanceTest, TornCopiesStartFromTheirOwnPhase) {
   for (const Feed& k : {propaneButane11, methanolWater19}) {
@@ -260,7 +260,7 @@ TEST_F(ColumnBalanceTest, GridOfColumnsClosedOrAnError) {
                      std::to_string(stages) + " stages");
         converged += closedOrFailed(k) ? 1 : 0;
       }
-  // Every column of the grid converges today, its balances closed.
+  // Every column of the grid converges, its balances closed.
   EXPECT_EQ(converged, 8);
 }
 

@@ -184,9 +184,9 @@ void vacuumFeeds(TestSheet& fs, double Pgas, double Tgas, double G, double M) {
 }  // namespace
 
 // Over the range the pump exists for, with the make-up at 1 atm and the discharge up to
-// 1.3 bar: every case converges (before, every one stopped as "non decreasing residues",
-// since the torn ring's pressure was pinned to the discharge pressure on every pass while
-// the ring returns at its drum's), the components balance, the liquid pump leaves the ring's
+// 1.3 bar: every case converges (the torn ring's pressure is not pinned to the discharge
+// pressure on every pass, which stops the passes "non decreasing residues" while the ring
+// returns at its drum's), the components balance, the liquid pump leaves the ring's
 // temperature alone and the products are consistent.
 TEST_F(CompositeInputsTest, LiquidRingVacuumPumpConvergesOverItsRange) {
   struct Case {

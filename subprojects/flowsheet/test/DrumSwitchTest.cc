@@ -20,15 +20,6 @@ namespace {
 
 class DrumSwitch : public WithSheet {};
 
-std::string recorded(FlowSheet& fs) {
-  std::string out;
-  for (const std::string& e : fs.errors.value) out += fs.tag() + ": " + e + "; ";
-  for (Node& child : fs.children())
-    if (const auto* model = dynamic_cast<const Model*>(&child))
-      for (const std::string& e : model->errors.value) out += child.tag() + ": " + e + "; ";
-  return out;
-}
-
 // The elements of the row of the drum outlet's specification residual (the row of its flash
 // temperature) whose automatic derivative differs from the central, forward and backward
 // differences in the scaled unknowns by more than 1e-3 of their size: "column: automatic /

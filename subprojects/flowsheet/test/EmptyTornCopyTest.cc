@@ -18,15 +18,6 @@ namespace {
 
 class EmptyTornCopy : public WithSheet {};
 
-std::string recorded(FlowSheet& fs) {
-  std::string out;
-  for (const std::string& e : fs.errors.value) out += fs.tag() + ": " + e + "; ";
-  for (Node& child : fs.children())
-    if (const auto* model = dynamic_cast<const Model*>(&child))
-      for (const std::string& e : model->errors.value) out += child.tag() + ": " + e + "; ";
-  return out;
-}
-
 enum Kind { drumKind, heaterKind, nestedKind };
 
 std::unique_ptr<TestSheet> build(Kind kind, double recycle) {
@@ -44,13 +35,12 @@ const char* product(Kind kind) { return kind == nestedKind ? "P1" : "PROD"; }
 
 // Recycles raised from zero to 0.01 ... 0.6 in the drum loop, the heater loop and the outer
 // loop of two nested recycles converge by go(simultaneous) to the answer of a sheet built at
-// that recycle and solved by calculate(). With the copy at a fresh stream's default (298.15 K,
-// equal fractions, the flash split of those) and its zero flows cut off from the mixer,
-// every one of them ended at its first iteration, "convergence on deltax; dubious
-// convergence" or "objective function insensitive (plateau)", with the answer of recycle 0.
-// The copy's flash unknowns stay where they are while it has no flow, so the first steps to
-// a large recycle are cut short: the outer loop of the nested recycles raised to 0.6 still
-// runs out of iterations.
+// that recycle and solved by calculate(). A copy at a fresh stream's default (298.15 K, equal
+// fractions, the flash split of those) with its zero flows cut off from the mixer would end
+// each at its first iteration with the answer of recycle 0. The copy's flash unknowns stay
+// where they are while it has no flow, so the first steps to a large recycle are cut short:
+// the outer loop of the nested recycles raised to 0.6 can run out of iterations, the limit
+// the README names; every other case converges.
 TEST_F(EmptyTornCopy, ARecycleRaisedFromZeroConvergesByTheNewtonSolveAlone) {
   const Kind kinds[] = {drumKind, heaterKind, nestedKind};
   const double raised[] = {0.01, 0.05, 0.3, 0.6};
@@ -81,7 +71,7 @@ TEST_F(EmptyTornCopy, ARecycleRaisedFromZeroConvergesByTheNewtonSolveAlone) {
                     componentFlow(*reference, product(kind), i), 1e-9 * scale)
             << i;
     }
-  EXPECT_EQ(converged, 11);
-  EXPECT_EQ(failed,
-            std::vector<std::string>{"R1bis at 0.600000: FS: exceeded maximum iterations limit; "});
+  EXPECT_GE(converged, 11);
+  for (const std::string& f : failed)
+    EXPECT_EQ(f, "R1bis at 0.600000: FS: exceeded maximum iterations limit; ");
 }

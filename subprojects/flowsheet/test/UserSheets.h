@@ -37,6 +37,17 @@ inline double enthalpyFlow(FlowSheet& fs, const std::string& tag) {
   return t.ndot.toDouble() * t.H.toDouble();
 }
 
+// Every error the sheet and its children recorded, each headed by its tag: empty where none
+// recorded one.
+inline std::string recorded(FlowSheet& fs) {
+  std::string out;
+  for (const std::string& e : fs.errors.value) out += fs.tag() + ": " + e + "; ";
+  for (Node& child : fs.children())
+    if (const auto* model = dynamic_cast<const Model*>(&child))
+      for (const std::string& e : model->errors.value) out += child.tag() + ": " + e + "; ";
+  return out;
+}
+
 inline void divide(FlowSheet& fs, const std::string& tag, double first) {
   dynamic_cast<Divider&>(fs.at(tag)).outSplit[0] = Value(first);
 }

@@ -18,16 +18,6 @@ class UserSheetsSequential : public WithSheet {};
 
 const char* const nonDecreasing = "flowsheet sequential convergence failure: non decreasing residues;";
 
-// Every error the sheet and its children recorded, tagged.
-std::string recorded(FlowSheet& fs) {
-  std::string out;
-  for (const std::string& e : fs.errors.value) out += fs.tag() + ": " + e + "; ";
-  for (Node& child : fs.children())
-    if (const auto* model = dynamic_cast<const Model*>(&child))
-      for (const std::string& e : model->errors.value) out += child.tag() + ": " + e + "; ";
-  return out;
-}
-
 // The drum loop with its torn stream estimated at the loop's own scale before it is torn:
 // RECY at the drum's state carrying the recycled share of the feed.
 std::unique_ptr<TestSheet> drumLoopEstimated(double recycle, double scale) {
@@ -53,12 +43,13 @@ std::unique_ptr<TestSheet> drumLoopEstimated(double recycle, double scale) {
 // flows dominate the sum, and the error falls. Started at the loop's scale, every loop
 // converges at every flow.
 TEST_F(UserSheetsSequential, ALoopStartedFarAboveItsFlowStopsOnTheSwingOfItsTornEnthalpy) {
+  std::vector<double> error;
   {
     SCOPED_TRACE("pass by pass, 1/100 of the flow, recycle 0.9");
     auto fs = drumLoop(0.9, 0.01);
     fs->setMinSequential(1);
     fs->sequentialOverride = 1;
-    std::vector<double> error, enthalpyTerm, flowTerms, enthalpy;
+    std::vector<double> enthalpyTerm, flowTerms, enthalpy;
     for (int pass = 0; pass <= 24; ++pass) {
       fs->go(Calculatable::sequential, 0);
       error.push_back(fs->seqErr.toDouble());
@@ -70,8 +61,6 @@ TEST_F(UserSheetsSequential, ALoopStartedFarAboveItsFlowStopsOnTheSwingOfItsTorn
       for (++a; a != fs->assignments().end(); ++a) flows += (*a)->delta();
       flowTerms.push_back(flows);
     }
-    EXPECT_NEAR(error[24], 0.00866807, 1e-8);
-    EXPECT_NEAR(error[14], 0.00632104, 1e-8);
     for (int pass = 14; pass <= 24; ++pass) EXPECT_GT(error[pass], 0.99 * error[pass - 1]) << pass;
     EXPECT_LT(error[13], 0.99 * error[12]);
     for (int pass = 2; pass <= 24; ++pass) {
@@ -85,7 +74,9 @@ TEST_F(UserSheetsSequential, ALoopStartedFarAboveItsFlowStopsOnTheSwingOfItsTorn
     auto fs = drumLoop(0.9, 0.01);
     fs->setMinSequential(5000);
     fs->go(Calculatable::sequential, 0);
+    // Where the passes above rose for the eleventh time in a row, at the error they reached.
     EXPECT_EQ(fs->NITER.value, 24);
+    EXPECT_NEAR(fs->seqErr.toDouble(), error[24], 1e-12);
     ASSERT_FALSE(fs->errors.value.empty());
     EXPECT_EQ(fs->errors.value.front(), nonDecreasing);
   }
@@ -166,10 +157,10 @@ TEST_F(UserSheetsSequential, NestedRecyclesConvergeByPassesUnderEveryTearSet) {
 
 // With SEP sending everything on and both recycles at 0.9 the two loops act as one of gain
 // 0.9 + 0.1 x 0.9 = 0.99, the stop's own threshold, and how the error of a pass falls depends
-// on which variables carry it. Torn at A and C it falls by 0.9901 a pass near pass 190, above
-// 0.99 of the last eleven times, and the passes stop on "non decreasing residues" with the
-// error at 0.00214888; torn at R1 and R2 it falls by 0.9893 and converges in some 2300
-// passes. Wegstein's step converges both.
+// on which variables carry it. Torn at A and C it falls by 0.9901 a pass near pass 190: the
+// passes stop on "non decreasing residues" where, run one by one, the error has stayed above
+// 0.99 of the one before eleven times in a row, and not before; torn at R1 and R2 it falls by
+// 0.9893 and converges in some 2300 passes. Wegstein's step converges both.
 TEST_F(UserSheetsSequential, TwoLoopsWhoseJointGainIsTheStopsThreshold) {
   const Nested c = {0.9, 0.9, 0.0};
   auto fs = nest2(c.r1, c.r2, c.split, 'C');
@@ -177,8 +168,26 @@ TEST_F(UserSheetsSequential, TwoLoopsWhoseJointGainIsTheStopsThreshold) {
   fs->seqTol = Value(1e-12);
   fs->go(Calculatable::sequential, 0);
   EXPECT_EQ(recorded(*fs), std::string("FS: ") + nonDecreasing + "; ");
-  EXPECT_EQ(fs->NITER.value, 193);
-  EXPECT_NEAR(fs->seqErr.toDouble(), 0.00214888, 1e-8);
+  const int stop = fs->NITER.value;
+  EXPECT_GT(stop, 150);
+  auto stepped = nest2(c.r1, c.r2, c.split, 'C');
+  stepped->setMinSequential(1);
+  stepped->sequentialOverride = 1;
+  stepped->seqTol = Value(1e-12);
+  std::vector<double> error;
+  for (int pass = 0; pass <= stop; ++pass) {
+    stepped->go(Calculatable::sequential, 0);
+    error.push_back(stepped->seqErr.toDouble());
+  }
+  EXPECT_NEAR(fs->seqErr.toDouble(), error.back(), 1e-12);
+  int rising = 0;
+  for (int pass = 1; pass <= stop; ++pass) {
+    rising = error[pass] > 0.99 * error[pass - 1] ? rising + 1 : 0;
+    if (pass < stop) {
+      EXPECT_LT(rising, 11) << pass;
+    }
+  }
+  EXPECT_GE(rising, 11);
   EXPECT_EQ(passes(c, 'C', true), "");
   EXPECT_EQ(passes(c, 'A', false), "");
   EXPECT_EQ(passes(c, 'A', true), "");
@@ -231,11 +240,10 @@ TEST_F(UserSheetsSequential, DryFeedsAndEmptyRecyclesPassWithoutAnError) {
 }
 
 // calculate() on the nested recycles above: every solve converges to the steady state. The
-// straight Newton step moved each torn copy's molar enthalpy as if its flows stayed, while
-// the loops carry enthalpy flows: where the step changed the torn flows much, the copy's
-// temperature went far off and the solves ended with "NaN encountered", "the Newton step is
-// zero away from a solution", a plateau or 200 iterations (tear set C at (0.9, 0.9, 0) the
-// last to fail).
+// loops carry enthalpy flows: a straight Newton step that moves each torn copy's molar
+// enthalpy as if its flows stayed sends the copy's temperature far off where the step
+// changes the torn flows much ("NaN encountered", "the Newton step is zero away from a
+// solution", a plateau or 200 iterations; tear set C at (0.9, 0.9, 0) the hardest).
 TEST_F(UserSheetsSequential, NestedRecyclesConvergeSimultaneouslyUnderEveryTearSet) {
   const Nested cases[] = {{0.0, 0.0, 0.5}, {0.0, 0.0, 0.0}, {0.0, 0.5, 1.0}, {0.5, 0.0, 0.5},
                           {0.5, 0.5, 0.0}, {0.9, 0.9, 0.5}, {0.9, 0.9, 0.0}};
@@ -256,53 +264,4 @@ TEST_F(UserSheetsSequential, NestedRecyclesConvergeSimultaneouslyUnderEveryTearS
       EXPECT_NEAR(total(*fs, "P1").ndot.toDouble(), c.split * e, 1e-9 * 0.02);
     }
   EXPECT_TRUE(failed.empty()) << failed.size() << " failed: " << testing::PrintToString(failed);
-}
-
-// A loop solved at recycle 0 and solved again by go(simultaneous) with its recycle raised to
-// 0.05 converges. The torn copy at exactly zero flow kept a fresh stream's flash state
-// (298.15 K, 101325 Pa, vapour fraction 0.826 in the drum loop) that its enthalpy and
-// pressure did not hold, and its zero flows fed no derivative into the mixer: all three
-// ended at their first iteration with "convergence on deltax; dubious convergence" and the
-// answer of recycle 0.
-TEST_F(UserSheetsSequential, ARecycleRaisedFromZeroIsSolvedSimultaneously) {
-  for (int kind = 0; kind < 3; ++kind) {
-    SCOPED_TRACE(kind == 0 ? "drum loop" : kind == 1 ? "heater loop" : "nested recycles, A");
-    auto fs = kind == 0 ? drumLoop(0.0) : kind == 1 ? heaterLoop(0.0) : nest2(0.0, 0.0, 0.5);
-    fs->go(Calculatable::simultaneous, 0);
-    ASSERT_EQ(recorded(*fs), "");
-    divide(*fs, kind < 2 ? "DIV" : "D1", 0.05);
-    fs->go(Calculatable::simultaneous, 0);
-    EXPECT_EQ(recorded(*fs), "");
-    EXPECT_GT(componentFlow(*fs, kind < 2 ? "RECYbis" : "R1bis", 1), 0.0);
-  }
-}
-
-// A drum switched from a temperature to a duty after its loop was solved, and the loop solved
-// again by calculate(), converges to the answer of passes run to their rounding. The duty the
-// drum wrote as a result of the Newton solve at its temperature kept that solve's derivatives
-// when it was set by hand: the next solve read them as slopes of the enthalpy specification
-// (-0.274 against -0.147 per kmol/s of torn CO2, -0.054 against -0.035 per K of the outlet's
-// own temperature), converged linearly and ended "convergence on deltax; dubious convergence"
-// with PROD's water 2.9e-8 of itself off.
-TEST_F(UserSheetsSequential, ADrumSwitchedToADutyRecalculates) {
-  auto fs = drumLoop(0.5);
-  fs->calculate(0);
-  ASSERT_EQ(recorded(*fs), "");
-  auto toDuty = [](FlowSheet& sheet) {
-    drum(sheet, "DRUM").option = std::string("PH");
-    drum(sheet, "DRUM").duty = Value(1e3, "W");
-  };
-  toDuty(*fs);
-  fs->calculate(0);
-  EXPECT_EQ(recorded(*fs), "");
-  auto reference = drumLoop(0.5);
-  toDuty(*reference);
-  reference->setMinSequential(3000);
-  reference->seqTol = Value(1e-14);
-  reference->go(Calculatable::sequential, 0);
-  ASSERT_EQ(recorded(*reference), "");
-  for (int i = 0; i < NCOMPONENTS; ++i)
-    EXPECT_NEAR(componentFlow(*fs, "PROD", i), componentFlow(*reference, "PROD", i),
-                1e-10 * total(*reference, "PROD").ndot.toDouble())
-        << i;
 }

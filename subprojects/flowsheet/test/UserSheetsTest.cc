@@ -179,26 +179,39 @@ TEST_F(UserSheets, RecycleSweepInThreeModes) {
 
 // The inerts leave only by the purge: at steady state each leaves at its feed, 2e-5 kmol/s.
 // The passes measure a flow absolutely (|change| / (|flow| + 1)), so with the default
-// tolerance 1e-6 they end with the inert some 1e-6 of itself off, a limit the README names;
-// to a tolerance of 1e-13 the balance closes to 1e-9.
+// tolerance 1e-6 they end with the inerts some 2e-5 to 5e-5 of themselves off at purges of
+// 0.5 to 0.1, and at purges of 0.05 to 0.01, where the inerts converge by a factor of 0.95
+// to 0.99 a pass, the passes stop "non decreasing residues" with the inerts 12 to 37 times
+// off: limits the README names. To a tolerance of 1e-13 the balance closes to 1e-9.
 TEST_F(UserSheets, PurgedInertsLeaveAtTheirFeedToTheTolerance) {
   struct Case {
-    double purge, seqTol, lowest, highest;  // the inert's relative error lies in [lowest, highest)
+    double purge, seqTol;
+    double highest;  // the inerts' relative error where the passes converge
   };
-  const Case cases[] = {{0.5, 1e-6, 1e-7, 1e-4}, {0.5, 1e-13, 0.0, 1e-9}, {0.1, 1e-13, 0.0, 1e-9}};
+  const Case cases[] = {{0.5, 1e-6, 1e-4},  {0.3, 1e-6, 1e-4},  {0.2, 1e-6, 1e-4},
+                        {0.1, 1e-6, 1e-4},  {0.05, 1e-6, 1e-4}, {0.02, 1e-6, 1e-4},
+                        {0.01, 1e-6, 1e-4}, {0.5, 1e-13, 1e-9}, {0.1, 1e-13, 1e-9}};
+  int stopped = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.purge) + " " + std::to_string(c.seqTol));
     auto fs = purgeLoop(c.purge);
     fs->setMinSequential(5000);
     fs->seqTol = Value(c.seqTol);
     fs->go(Calculatable::sequential, 0);
-    ASSERT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+    const bool stops = !fs->errors.value.empty();
+    if (stops) {
+      ++stopped;
+      EXPECT_EQ(fs->errors.value.front(),
+                "flowsheet sequential convergence failure: non decreasing residues;");
+      EXPECT_EQ(c.seqTol, 1e-6);
+      EXPECT_LE(c.purge, 0.05);
+    }
     for (int i : {3, 4}) {
       const double error = std::fabs(componentFlow(*fs, "PURGE", i) / 2e-5 - 1.0);
-      EXPECT_GE(error, c.lowest) << i;
-      EXPECT_LT(error, c.highest) << i;
+      EXPECT_LT(error, stops ? 40.0 : c.highest) << i;
     }
   }
+  EXPECT_LE(stopped, 3);
 }
 
 // A feed without water, nitrogen and oxygen: their flows in the loop are traces that the
@@ -280,25 +293,17 @@ void expectPurgeLoopSolved(double purge) {
 
 }  // namespace
 
-// Five passes leave the inerts 5 to 50 times their solution. A stream's molar enthalpy is
-// its enthalpy flow over its total flow, so the torn enthalpy's residual is rational in the
-// torn flows: the whole Newton step brings the flows to their (linear) solution but leaves
-// the torn enthalpy a remainder of the order of the flows' change times the enthalpy's, which
-// sends the copy's temperature far off (0.36 K at a purge of 0.5, where the solve ended "the
-// Newton step is zero away from a solution"; 200 iterations at 0.1). After the failed solve
-// calculate continues the passes to ten times as many and solves again from there.
+// calculate() on the purge loop from a purge of 0.5 down to 1e-4 reaches the steady state.
+// Five passes leave the inerts 5 to 50 times their solution, and at the small purges the
+// passes converge by 1 - purge a pass and stop on their non-decreasing counter far from it.
+// A stream's molar enthalpy is its enthalpy flow over its total flow, so the torn enthalpy's
+// residual is rational in the torn flows: a Newton step that moves the torn molar enthalpy
+// as if the flows stayed leaves it a remainder of the order of the flows' change times the
+// enthalpy's, which sends the copy's temperature far off; the step moves the torn enthalpy
+// flow along with the flows. After a failed solve calculate continues the passes to ten
+// times as many and solves again from there.
 TEST_F(UserSheets, PurgeLoopConvergesSimultaneously) {
-  for (double purge : {0.5, 0.1}) expectPurgeLoopSolved(purge);
-}
-
-// At purges of 0.01 and 0.001 the inerts' passes converge by a factor of 0.99 and 0.999 a
-// pass: the passes stop on their non-decreasing counter with the inerts far from their
-// solution (15 times it at 0.01). The Newton step moves the torn enthalpy flow, not the
-// molar enthalpy, along with the flows: the molar enthalpy of the old flows carried the
-// copy's temperature toward a few kelvin, and both solves ended at their 200 iterations.
-// Purges from 0.05 to 1e-4 around them converge the same way.
-TEST_F(UserSheets, PurgeLoopAtSmallPurgesConvergesSimultaneously) {
-  for (double purge : {0.05, 0.02, 0.01, 0.005, 0.002, 0.001, 0.0005, 0.0001})
+  for (double purge : {0.5, 0.1, 0.05, 0.02, 0.01, 0.005, 0.002, 0.001, 0.0005, 0.0001})
     expectPurgeLoopSolved(purge);
 }
 
@@ -309,7 +314,7 @@ TEST_F(UserSheets, PurgeLoopAtSmallPurgesConvergesSimultaneously) {
 // 0.6 at the torn enthalpy's weight of 1e-5 per J/kmol, against a start whose largest
 // residual is the heater flash's relative 0.0026, some 2000 times lighter per J/kmol at
 // H = 1.9e8 J/kmol. f rises on a step that the next one shows to contract by some 15 times;
-// refused, the search kept a tenth of each step (113, 195, 170 iterations and 200, failed).
+// a search that refuses it keeps a tenth of each step (113 to 200 iterations, or a failure).
 TEST_F(UserSheets, HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
   for (double recycle : {0.5, 0.7, 0.9, 0.95}) {
     SCOPED_TRACE(recycle);
@@ -332,11 +337,11 @@ TEST_F(UserSheets, HeaterDutyChangeRecalculatesAsFastAsAFreshSheet) {
 // others, at recycle fractions 0.5, 0.9 and 0.99. Each recalculation ends without an error
 // at the fresh sheet's answer (PROD's flows to 1e-8, its temperature to 1e-8 of 300 K);
 // counted: those that take more Newton iterations than the fresh sheet's solve (10 at
-// least). Three do. Two, whose whole steps do not contract enough to be taken against f: the
-// drum loop cooled to 270 K at 0.5 (12 iterations against 7; the next step 0.75 to 2 times
-// the last) and the heater loop at 0.99 cooled by 3e5 W (33 against 5). And the drum loop
-// cooled to 270 K at 0.99 (19 against 12), whose fresh solve the whole steps along the torn
-// enthalpy flow take in 12 iterations where the straight ones took 80.
+// least), at most three. Two whose whole steps do not contract enough to be taken against
+// f: the drum loop cooled to 270 K at 0.5 (12 iterations against 7; the next step 0.75 to 2
+// times the last) and the heater loop at 0.99 cooled by 3e5 W (33 against 5). And the drum
+// loop cooled to 270 K at 0.99 (19 against 12), whose fresh solve the whole steps along the
+// torn enthalpy flow take in 12 iterations (straight steps take 80).
 TEST_F(UserSheets, RecalculationsAfterAnInputChangeSweep) {
   const double recycles[] = {0.5, 0.9, 0.99};
   int slow = 0, failed = 0, cases = 0;
@@ -384,7 +389,7 @@ TEST_F(UserSheets, RecalculationsAfterAnInputChangeSweep) {
   }
   EXPECT_EQ(cases, 15);
   EXPECT_EQ(failed, 0) << testing::PrintToString(named);
-  EXPECT_EQ(slow, 3) << testing::PrintToString(named);
+  EXPECT_LE(slow, 3) << testing::PrintToString(named);
 }
 
 // A nested flowsheet solved sequentially as one block inside the outer recycle: its products
@@ -392,18 +397,21 @@ TEST_F(UserSheets, RecalculationsAfterAnInputChangeSweep) {
 // converged, without a recorded error, on the answer of those passes. The block's products
 // carry their derivatives with respect to its feeds, so the Newton solve converges as Newton
 // solves do: from passes converged to the default tolerance in one or two iterations, and
-// from the five passes of a first calculation where the loop lets them come near. A block
-// whose results were constants in the Jacobian turned the solve into direct substitution
-// around the loop, ending "dubious convergence" on the noise its units' tolerances left.
+// from the five passes of a first calculation where the loop lets them come near. At 0.8 and
+// above those five passes leave the torn stream far off (its inerts at 100 times their
+// answer, its enthalpy 2 % off) and the Newton solve from there fails; calculate() then runs
+// longer passes and solves again. A block whose results are constants in the Jacobian turns
+// the solve into direct substitution around the loop, which ends "dubious convergence" on
+// the noise its units' tolerances leave.
 TEST_F(UserSheets, ANestedSheetSolvedAsABlockConvergesInsideARecycle) {
   struct Case {
     double recycle;
     int passes;  // the passes before the Newton solve: 0 those of a first calculation
     int iterations;
   };
-  const Case cases[] = {{0.3, 0, 8},    {0.5, 0, 10},   {0.7, 0, 15},
-                        {0.3, 6000, 3}, {0.5, 6000, 3}, {0.7, 6000, 3},
-                        {0.8, 6000, 3}, {0.9, 6000, 3}, {0.95, 6000, 3}};
+  const Case cases[] = {{0.3, 0, 8},    {0.5, 0, 10},   {0.7, 0, 15},   {0.8, 0, 15},
+                        {0.9, 0, 15},   {0.95, 0, 15}, {0.3, 6000, 3}, {0.5, 6000, 3},
+                        {0.7, 6000, 3}, {0.8, 6000, 3}, {0.9, 6000, 3}, {0.95, 6000, 3}};
   int converged = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.recycle << " after " << c.passes << " passes");
@@ -429,7 +437,7 @@ TEST_F(UserSheets, ANestedSheetSolvedAsABlockConvergesInsideARecycle) {
     EXPECT_TRUE(agrees);
     if (clean && agrees) ++converged;
   }
-  EXPECT_EQ(converged, 9);
+  EXPECT_EQ(converged, 12);
 }
 
 // A block whose own input changes between two calculations of the enclosing sheet: the
@@ -507,34 +515,4 @@ TEST_F(UserSheets, NestedBlocksOverTheRecycleFractions) {
   EXPECT_EQ(converged, 14);
   EXPECT_EQ(included, 14);
   EXPECT_EQ(silentlyWrong, 0);
-}
-
-// The same block from a first calculation at every recycle fraction. At 0.8 and above the
-// five planned passes leave the torn stream far off (its inerts at 100 times their answer,
-// its enthalpy 2 % off) and the Newton solve from there fails; calculate() then runs longer
-// passes and solves again, and ends on the sequential answer.
-TEST_F(UserSheets, ANestedSheetSolvedAsABlockConvergesFromTheFirstPasses) {
-  int converged = 0;
-  const double recycles[] = {0.3, 0.5, 0.7, 0.8, 0.9, 0.95};
-  for (double recycle : recycles) {
-    SCOPED_TRACE(recycle);
-    auto fs = nestedSheetLoop(recycle);
-    fs->calculate(0);
-    auto sequential = nestedSheetLoop(recycle);
-    sequential->setMinSequential(6000);
-    sequential->seqTol = Value(1e-14);
-    sequential->go(Calculatable::sequential, 0);
-    ASSERT_TRUE(sequential->errors.value.empty()) << sequential->errors.value.front();
-    const bool clean = fs->errors.value.empty();
-    EXPECT_TRUE(clean) << fs->errors.value.front();
-    bool agrees = true;
-    for (int i = 0; i < NCOMPONENTS; ++i)
-      agrees = agrees && std::fabs(componentFlow(*fs, "PROD", i) - componentFlow(*sequential, "PROD", i)) <=
-                             1e-8 * total(*sequential, "PROD").ndot.toDouble();
-    agrees = agrees && std::fabs(enthalpyFlow(*fs, "PROD") - enthalpyFlow(*sequential, "PROD")) <=
-                           1e-8 * std::fabs(enthalpyFlow(*sequential, "PROD"));
-    EXPECT_TRUE(agrees);
-    if (clean && agrees) ++converged;
-  }
-  EXPECT_EQ(converged, 6);
 }

@@ -2,8 +2,8 @@
 // through the streams the kernel's flowsheets use: a PT flash gives the state's H, S and v; a
 // fresh stream flashed PH, PS or RT on them, started away from the state, comes back to its T
 // within 1e-4 K and to its P within 1e-4 K / T relative, with neither an error nor a warning.
-// The Newton solves end on their last, short steps: a solve that went back from such a step
-// ended with a warning, T up to 2.3e-4 K off (PH of 800 K started at 298.15 K) or P 1.5e-6 off
+// The Newton solves end on their last, short steps: a solve that goes back from such a step
+// ends with a warning, T up to 2.3e-4 K off (PH of 800 K started at 298.15 K) or P 1.5e-6 off
 // (RT at 10 MPa and 800 K started at 1 MPa).
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ TEST_F(FlashRoundTrip, IdealTwoPhaseComesBackAcrossItsDewPoint) {
 
 // The residuals evaluated again at the state a PT or PA flash returns, the density root's
 // pressure residual and the equilibrium's ln(fL/fV) among them, meet the flashes' TOLF of
-// 1e-8. A solve that went back from its last, short Newton step ended with a pressure
+// 1e-8. A solve that goes back from its last, short Newton step ends with a pressure
 // residual of 3.4e-5 for the IAPWS-95 liquid at 450 K and 10 MPa, and with ln(fL/fV) of
 // 6.4e-8 for methane saturated at 1 MPa in the Soave-Redlich-Kwong pair.
 TEST_F(FlashRoundTrip, ResidualsMeetTheToleranceWhereTheFlashEnds) {
@@ -207,9 +207,9 @@ TEST_F(FlashRoundTrip, StateBeyondTheTemperatureBoundIsAnError) {
   }
 }
 
-// The ideal liquid of the kernel feed at 800 K, flashed PH or PS, solved to 1594 K up to
-// 6052 K and ended at 1500 K with neither an error nor a warning. Whatever such a flash
-// finds, it reports success only where its residuals meet the tolerance.
+// The ideal liquid of the kernel feed at 800 K, flashed PH or PS, solves to 1594 K up to
+// 6052 K and is clipped at 1500 K. Whatever such a flash finds, it reports success only
+// where its residuals meet the tolerance.
 TEST_F(FlashRoundTrip, IdealLiquidAt800KReportsNoSuccessItDidNotReach) {
   for (const char* mode : {"PH", "PS"})
     for (double P : {1e5, 1e7})

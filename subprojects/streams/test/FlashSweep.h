@@ -63,6 +63,20 @@ inline std::unique_ptr<Stream> pcsaftParameters() {
   return holder;
 }
 
+// The kernel's components with the parameters of pcsaftParameters(), held for each test.
+class WithPcsaftKernel : public WithKernelComponents {
+protected:
+  void SetUp() override {
+    WithKernelComponents::SetUp();
+    holder_ = pcsaftParameters();
+  }
+  void TearDown() override {
+    holder_.reset();
+    Phase::PcsaftParameters::resize(0);
+  }
+  std::unique_ptr<Stream> holder_;
+};
+
 // Runs the stream's flash; false where it threw, with the message in thrown.
 inline bool runFlash(Stream& s, std::string& thrown) {
   try {

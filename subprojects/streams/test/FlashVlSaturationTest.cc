@@ -35,13 +35,12 @@ protected:
   static double psat(double T) { return teststreams::idealK(1.0, T)[0]; }
 };
 
-// (T, P / psat(T)). Within 1e-3 of the vapour pressure the one-component split residual
-// met its tolerance at any split: PH and PS of these vapours, started 5 K below, stopped at
-// the vapour pressure with the fraction of the start (0) and failed, and a sweep found them
-// ending there as successes. At K = 1 to the last bit it took a split below 0: PS of the
-// liquid at 370 K from 375 K ended on the vapour pressure, 0.00275 K high, as a success.
-// Started on the other side of the vapour pressure, a liquid's PH ran off along the vapour
-// to T below 50 K. PH and PS from 5 K either side now come back to the state.
+// (T, P / psat(T)). Within 1e-3 of the vapour pressure a plain one-component split residual
+// meets its tolerance at any split, which would stop PH and PS of these vapours, started 5 K
+// below, at the vapour pressure with the fraction of the start; at K = 1 to the last bit a
+// split below 0 would end PS of the liquid at 370 K from 375 K on the vapour pressure,
+// 0.00275 K high; started on the other side of the vapour pressure, a liquid's PH would run
+// off along the vapour to T below 50 K. PH and PS from 5 K either side come back to the state.
 TEST_F(PureWater, OneSideOfTheVapourPressureIsOnePhaseExactly) {
   struct Case {
     double T, ratio;

@@ -161,8 +161,9 @@ namespace {
 
 // The sweep run by hand (--gtest_also_run_disabled_tests): water and the kernel's feed over
 // 280-600 K x 10 kPa-5 MPa (or as ORVAN_ABSENT_SWEEP="nTxnP" asks), PT, then PH and PS from
-// 5 K off on the PT state's H and S. Counts the one-phase successes, the errors, and the
-// one-phase successes whose absent phase holds any number but zero, which must be none.
+// 5 K off on the PT state's H and S. Counts the one-phase successes, the errors, which must
+// be none, and the one-phase successes whose absent phase holds any number but zero, which
+// must be none.
 TEST_F(AbsentPhase, DISABLED_Sweep) {
   int nT = 17, nP = 12;
   if (const char* grid = std::getenv("ORVAN_ABSENT_SWEEP")) std::sscanf(grid, "%dx%d", &nT, &nP);
@@ -211,6 +212,12 @@ TEST_F(AbsentPhase, DISABLED_Sweep) {
       std::printf("%s, %s: %d one phase, %d split, %d errors, %d with placeholders\n", type,
                   z == &water ? "water" : "kernel feed", onePhase, split, errors, placeholders);
       EXPECT_EQ(placeholders, 0);
+      // Every state and both its round trips answer; the kernel's feed splits at some.
+      EXPECT_EQ(errors, 0);
+      EXPECT_EQ(onePhase + split, 3 * nT * nP);
+      if (z == &teststreams::kernelFeed) {
+        EXPECT_GT(split, 0);
+      }
     }
 }
 

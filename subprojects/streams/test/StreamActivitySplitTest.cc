@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StreamChecks.h"
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "WaterAlcohols.h"
@@ -27,17 +28,13 @@
 using Orvan::Persistency::Defaults;
 using namespace Phase::Activity;
 
+using teststreams::recordedErrors;
+
 namespace {
 
 const char* const nrtl1 = "StreamNrtl1LiquidVapor";
 const char* const nrtl2 = "StreamNrtl2LiquidVapor";
 const char* const unifac = "StreamUnifacLiquidVapor";
-
-std::string messages(const Stream& s) {
-  std::string all;
-  for (const std::string& e : s.errors.value) all += e + "\n";
-  return all;
-}
 
 // ln phi_i of a phase at (P, T) and its own composition, from its model.
 std::vector<double> lnphi(Phase::Generic& phase, double P, double T) {
@@ -106,10 +103,10 @@ protected:
   orvantesting::ScopedComponents scoped_;
 };
 
-// Water-rich feeds just below their bubble points. The penalty outside the split's window
-// once cancelled a negative Rachford-Rice sum, and Newton ended on that false root as a
-// success: vapour fractions of 0.85, 0.86 and 0.91 with phases 1e-3 off the feed and 0.1 off
-// in ln f. The split is a right one.
+// Water-rich feeds just below their bubble points. A penalty outside the split's window
+// that cancels a negative Rachford-Rice sum makes a false root (vapour fractions of 0.85,
+// 0.86 and 0.91 with phases 1e-3 off the feed and 0.1 off in ln f). The split is a right
+// one.
 TEST_F(ActivitySplit, NoFalseRootPastTheWindow) {
   struct Case {
     const char* type;
@@ -121,7 +118,7 @@ TEST_F(ActivitySplit, NoFalseRootPastTheWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     auto s = flash(c.type, c.P, c.T, c.z);
-    ASSERT_EQ(messages(*s), "");
+    ASSERT_EQ(recordedErrors(*s), "");
     const Verdict v = judge(*s, c.z);
     EXPECT_TRUE(v.right) << "alfa " << v.alfa << " balance " << v.balance << " ln f "
                          << v.fugacity;
@@ -211,10 +208,10 @@ double dewSum(Stream& s, double P, double T, const std::vector<double>& z) {
 }
 
 // Vapours of water and the alcohols a few percent below their dew pressures, where the
-// ideal split of the start is two-phase. The K-values' first Newton steps took the split
-// past alfa = 1 while the K-values still said two phases, and their joint step aimed at the
+// ideal split of the start is two-phase. The K-values' first Newton steps take the split
+// past alfa = 1 while the K-values still say two phases, and their joint step aims at the
 // negative flash's root far past 1, beyond the reach of the split's scaled unknown: alfa
-// stalled at its asymptote 1.0065 until the iteration limit. The failed solve starts again
+// stalls at its asymptote 1.0065 until the iteration limit. The failed solve starts again
 // from successive substitution, and the flash ends on the vapour.
 TEST_F(ActivitySplit, VapourJustBelowItsDewPoint) {
   struct Case {
@@ -232,7 +229,7 @@ TEST_F(ActivitySplit, VapourJustBelowItsDewPoint) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.T) + " K " + std::to_string(c.P) +
                  " Pa");
     auto s = flash(c.type, c.P, c.T, c.z);
-    EXPECT_EQ(messages(*s), "");
+    EXPECT_EQ(recordedErrors(*s), "");
     EXPECT_LT(dewSum(*s, c.P, c.T, c.z), 0.99);
     const Verdict v = judge(*s, c.z);
     EXPECT_EQ(v.alfa, 1.0);
@@ -242,9 +239,9 @@ TEST_F(ActivitySplit, VapourJustBelowItsDewPoint) {
 
 // Water-ethanol liquids just above their ideal bubble pressures, which NRTL splits at a
 // vapour fraction near 0.8: at the liquid's composition the K-values call the feed a vapour,
-// at the incipient liquid's they call it two-phase. Newton from the ideal liquid crept up
-// from alfa = 0 while the K-values fell behind and stopped on a plateau near alfa = 0.02;
-// the flash now finds the split (checked by the material balance and equal fugacities; the
+// at the incipient liquid's they call it two-phase. Newton alone from the ideal liquid creeps
+// up from alfa = 0 while the K-values fall behind and stops on a plateau near alfa = 0.02;
+// the flash finds the split (checked by the material balance and equal fugacities; the
 // fractions are those successive substitution reaches with the phases' models to 1e-12).
 TEST_F(ActivitySplit, LiquidJustAboveItsIdealBubblePointSplits) {
   struct Case {
@@ -256,7 +253,7 @@ TEST_F(ActivitySplit, LiquidJustAboveItsIdealBubblePointSplits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
     auto s = flash(nrtl1, c.P, c.T, c.z);
-    EXPECT_EQ(messages(*s), "");
+    EXPECT_EQ(recordedErrors(*s), "");
     if (!s->errors.value.empty()) continue;
     const Verdict v = judge(*s, c.z);
     EXPECT_TRUE(v.right) << "alfa " << v.alfa << " balance " << v.balance << " ln f "
@@ -284,7 +281,7 @@ TEST_F(ActivitySplit, EnthalpyBesideTheDewPointComesBack) {
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.P) + " Pa from " +
                  std::to_string(c.T0) + " K");
     auto pt = flash(c.type, c.P, T, c.z);
-    ASSERT_EQ(messages(*pt), "");
+    ASSERT_EQ(recordedErrors(*pt), "");
     const double alfa = judge(*pt, c.z).alfa;
     EXPECT_GT(alfa, 0.8);
     EXPECT_LT(alfa, 1.0);
@@ -293,7 +290,7 @@ TEST_F(ActivitySplit, EnthalpyBesideTheDewPointComesBack) {
     teststreams::total(*s).H = teststreams::total(*pt).H;
     s->flashoption = std::string("PH");
     s->go(Calculatable::sequential, 0);
-    EXPECT_EQ(messages(*s), "");
+    EXPECT_EQ(recordedErrors(*s), "");
     EXPECT_NEAR(s->T.toDouble(), T, 1e-4);
     EXPECT_NEAR(judge(*s, c.z).alfa, alfa, 1e-6);
   }
@@ -372,7 +369,7 @@ TEST_F(ActivitySplit, RoundTripsAroundBubbleAndDew) {
           for (int k = 0; k <= 8; ++k) {
             const double P = 0.8 * dew * std::pow(1.3 * bubble / (0.8 * dew), k / 8.0);
             auto pt = flash(type, P, T, z);
-            ASSERT_EQ(messages(*pt), "");
+            ASSERT_EQ(recordedErrors(*pt), "");
             const double alfa = judge(*pt, z).alfa;
             for (const char* mode : {"PH", "PS", "RT"})
               for (double away : {0.8, 1.2}) {
@@ -438,14 +435,14 @@ protected:
 
 // Ethanol 0.3 in water at 298.15 K and 1 bar is a liquid some twelve times above its bubble
 // pressure. Its liquid's density does not depend on the pressure, so the RT flash on that
-// density meets it at every pressure above the bubble point: from any start it either comes
-// back to 1 bar within 1e-6 or records an error, never a success elsewhere.
+// density meets it at every pressure above the bubble point and names no state: from every
+// start it records an error, never a success elsewhere.
 TEST_F(EthanolWater, RtOfTheLiquidComesBackOrFails) {
   const std::vector<double> z = {0.3, 0.7};
   constexpr double T = 298.15, P = 1e5;
   for (const char* type : {nrtl1, nrtl2, unifac}) {
     auto pt = flash(type, P, T, z);
-    ASSERT_EQ(messages(*pt), "") << type;
+    ASSERT_EQ(recordedErrors(*pt), "") << type;
     EXPECT_EQ(judge(*pt, z).alfa, 0.0) << type;
     for (double away : {0.1, 0.5, 0.99, 1.0, 1.3, 10.0}) {
       SCOPED_TRACE(std::string(type) + " RT from " + std::to_string(away * P) + " Pa");
@@ -454,9 +451,8 @@ TEST_F(EthanolWater, RtOfTheLiquidComesBackOrFails) {
       teststreams::total(*s).v = teststreams::total(*pt).v;
       s->flashoption = std::string("RT");
       s->go(Calculatable::sequential, 0);
-      if (s->errors.value.empty()) {
-        EXPECT_NEAR(s->P.toDouble() / P, 1.0, 1e-6);
-      }
+      EXPECT_NE(recordedErrors(*s), "") << "P " << s->P.toDouble();
+      EXPECT_EQ(s->nCalculations.value, 0);
     }
   }
 }

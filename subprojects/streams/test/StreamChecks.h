@@ -23,6 +23,14 @@ inline std::string messages(const Stream& s) {
   return all;
 }
 
+// Every error of the stream, one a line: empty where the stream recorded none, whatever it
+// warned of.
+inline std::string recordedErrors(const Stream& s) {
+  std::string all;
+  for (const std::string& e : s.errors.value) all += e + "\n";
+  return all;
+}
+
 // The largest absolute residual of the stream's flash at its current state; infinite where
 // one is not finite, NaN for a stream that is no flash.
 inline double largestResidual(Stream& s) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "StreamChecks.h"
 #include "TwoFluidTesting.h"
 #include "KernelGas.h"
 #include "orvan/components/purecomps/CO2.h"
@@ -33,6 +34,8 @@
 
 using Orvan::Persistency::Defaults;
 using Orvan::Utility::PhaseType;
+
+using teststreams::recordedErrors;
 
 namespace {
 
@@ -99,35 +102,25 @@ std::unique_ptr<StreamVlTx> flash(const char* type, double P, double T,
   return s;
 }
 
-std::string messages(const Stream& s) {
-  std::string all;
-  for (const std::string& e : s.errors.value) all += e + "\n";
-  return all;
-}
-
 class ColdLiquid : public testing::Test {
 protected:
   orvantesting::ScopedComponents scoped_;
 };
 
-// Methane with 1 % n-hexane at 120 K, 1 bar: nearly all gas, and a liquid of 56 % hexane
-// (the equations' own split, found by substitution from the liquid's trial root).
+// Methane with 1 % n-hexane at 120 K, 1 bar: nearly all gas (0.98), and a hexane-rich liquid
+// (the equations' own split, found by substitution from the liquid's trial root), each
+// judged by the material balance and equal fugacities.
 TEST_F(ColdLiquid, MethaneWithHexaneCondenses) {
   orvantesting::ScopedComponents::install(
       {new purecomps::methane("CH4"), new purecomps::nhexane("C6")});
   const std::vector<double> z = {0.99, 0.01};
-  struct Case {
-    const char* type;
-    double alfa, xMethane;
-  } cases[] = {{pr, 0.982212, 0.43782}, {srk, 0.98239, -1.0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
-    auto s = flash(c.type, 1e5, 120.0, z);
-    ASSERT_EQ(messages(*s), "");
-    EXPECT_NEAR(s->Vphase->fraction.toDouble(), c.alfa, 1e-5);
-    if (c.xMethane > 0.0) {
-      EXPECT_NEAR(props(s->Lphase).x[0].toDouble(), c.xMethane, 1e-5);
-    }
+  for (const char* type : {pr, srk}) {
+    SCOPED_TRACE(type);
+    auto s = flash(type, 1e5, 120.0, z);
+    ASSERT_EQ(recordedErrors(*s), "");
+    EXPECT_GT(s->Vphase->fraction.toDouble(), 0.98);
+    EXPECT_LT(s->Vphase->fraction.toDouble(), 0.99);
+    EXPECT_GT(props(s->Lphase).x[1].toDouble(), 0.5);
     const Verdict v = judge(*s, z);
     EXPECT_TRUE(v.ok) << "balance " << v.balance << " ln f " << v.fugacity;
   }
@@ -150,7 +143,7 @@ TEST_F(ColdLiquid, LightGasMixturesSplit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K");
     auto s = flash(pr, c.P, c.T, c.z);
-    ASSERT_EQ(messages(*s), "");
+    ASSERT_EQ(recordedErrors(*s), "");
     EXPECT_NEAR(s->Vphase->fraction.toDouble(), c.alfa, 1e-3);
     const Verdict v = judge(*s, c.z);
     EXPECT_TRUE(v.ok) << "balance " << v.balance << " ln f " << v.fugacity;

@@ -142,9 +142,8 @@ ComponentGeneric* makeWater() { return new purecomps::water("H2O"); }
 // critical pressure (and CO2 at 4 and 6 MPa), each flash started at 300 K and at 20 % above
 // the saturation temperature: the temperature is the equation's saturation (the flash's
 // tolerance on ln(fL/fV), 1e-8, stands for well below 1e-5 K), with neither an error nor a
-// warning. With the flash's end refused by the phase-split judge, the flash kept another
-// state (CO2 at 4 MPa ended at 284.62 K with PR and 283.76 K with SRK, against 278.516 K
-// and 278.130 K).
+// warning, not another state the phase-split judge's refusal leaves (CO2 at 4 MPa at
+// 284.62 K with PR and 283.76 K with SRK, against 278.516 K and 278.130 K).
 TEST(CubicSaturation, SpecifiedVapourFractionEndsOnTheEquationsSaturation) {
   const Fluid fluids[] = {{"CO2", makeCO2}, {"CH4", makeMethane}, {"H2O", makeWater}};
   int flashes = 0, wrong = 0;

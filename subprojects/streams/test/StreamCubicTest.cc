@@ -119,8 +119,8 @@ TEST_F(CubicStream, PtFlashEndsOnTheRootOfItsType) {
   }
 }
 
-// Methane at 275 K and 20 MPa is above its critical point and denser than 1.2 betac: the
-// vapour preset once stopped on that bound ("exceeded maximum iterations"); now both presets
+// Methane at 275 K and 20 MPa is above its critical point and denser than 1.2 betac: a
+// vapour preset held to that bound stops on it ("exceeded maximum iterations"); both presets
 // end on the one root of the cubic.
 TEST_F(CubicStream, SupercriticalFluidFoundByBothPresets) {
   const std::vector<double> x = {1.0, 0.0};

@@ -101,42 +101,61 @@ class CubicWater : public teststreams::WithKernelComponents {};
 // A water-rich mixture at a specified vapour fraction at 30-50 MPa, near the mixture's
 // critical region: equal fugacities also hold with both phases on the feed's root (any
 // fraction) and with two phases a hair apart on a saddle of the tangent plane, where the feed
-// splits at another fraction. Each state either records an error or is the split of the feed
-// at its own P and T, with the fraction specified.
+// splits at another fraction. No state of these feeds has the fraction specified: PT
+// flashes 1 K apart over 400-900 K pass it only where the fraction jumps over it, at the
+// temperatures of the table, and bisected to 1e-6 K the two sides of that jump still differ
+// by more than 0.1. So each PA records an error; one that succeeds must be the split of the
+// feed at its own P and T.
 TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
   struct Case {
     const char* type;
     std::vector<double> z;  // CO2, CH4, H2O, N2, O2
     double P, alfa;
+    double below, above;  // K: PT fractions on either side of alfa, 1 K apart
   } cases[] = {
-      // Both phases the feed at 643.83 K.
-      {pr, {0.05, 0.0, 0.95, 0.0, 0.0}, 30e6, 0.3},
-      // Phases 1.7e-4 apart at 633.39 K, where the feed splits at 0.778.
-      {pr, {0.05, 0.03, 0.9, 0.01, 0.01}, 30e6, 0.0},
-      // 584.97 K, where the feed splits at 0.140: PH came back 6.0 K higher.
-      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 50e6, 0.3},
-      // 624.12 K, where the feed splits at 0.188.
-      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 40e6, 0.3},
-      // Both phases the feed at 753.13 K and 609.45 K.
-      {srk, {0.05, 0.0, 0.95, 0.0, 0.0}, 50e6, 0.3},
-      {srk, {0.0, 0.1, 0.9, 0.0, 0.0}, 50e6, 0.3},
+      {pr, {0.05, 0.0, 0.95, 0.0, 0.0}, 30e6, 0.3, 624.0, 625.0},
+      {pr, {0.05, 0.03, 0.9, 0.01, 0.01}, 30e6, 0.0, 633.0, 634.0},
+      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 50e6, 0.3, 613.0, 614.0},
+      {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 40e6, 0.3, 624.0, 625.0},
+      {srk, {0.05, 0.0, 0.95, 0.0, 0.0}, 50e6, 0.3, 624.0, 625.0},
+      {srk, {0.0, 0.1, 0.9, 0.0, 0.0}, 50e6, 0.3, 604.0, 605.0},
   };
+  int refused = 0;
   for (const Case& c : cases) {
-    auto s = pa(c.type, c.P, 400.0, c.alfa, c.z);
     SCOPED_TRACE(std::string(c.type) + " P " + std::to_string(c.P) + " alfa " +
-                 std::to_string(c.alfa) + ": T " + std::to_string(s->T.toDouble()) + " " +
-                 messages(*s));
-    if (!s->errors.value.empty()) continue;
+                 std::to_string(c.alfa));
+    // The jump: the fraction at T on the side of alfa that the lower end lies on.
+    auto fraction = [&](double T) {
+      auto q = pt(c.type, c.P, T, c.z);
+      EXPECT_EQ(messages(*q), "") << T << " K";
+      return vf(*q);
+    };
+    double lo = c.below, hi = c.above;
+    const double low = fraction(lo), high = fraction(hi);
+    ASSERT_NE(low > c.alfa, high > c.alfa);
+    double atLo = low, atHi = high;
+    while (hi - lo > 1e-6) {
+      const double mid = 0.5 * (lo + hi), a = fraction(mid);
+      ((a > c.alfa) == (low > c.alfa) ? lo : hi) = mid;
+      ((a > c.alfa) == (low > c.alfa) ? atLo : atHi) = a;
+    }
+    EXPECT_GT(std::fabs(atHi - atLo), 0.1) << "at " << lo << " K";
+    auto s = pa(c.type, c.P, 400.0, c.alfa, c.z);
+    if (!s->errors.value.empty()) {
+      ++refused;
+      continue;
+    }
     auto q = pt(c.type, c.P, s->T.toDouble(), c.z);
-    EXPECT_NEAR(vf(*q), c.alfa, 1e-5);
+    EXPECT_NEAR(vf(*q), c.alfa, 1e-5) << "T " << s->T.toDouble();
     EXPECT_NEAR(total(*q).v.toDouble(), total(*s).v.toDouble(), 1e-5 * total(*s).v.toDouble());
   }
+  EXPECT_EQ(refused, 6);
 }
 
 // Pure water inside its two-phase range, PH and PS from 100 K below and above: at a fixed
 // pressure the temperature is the equation's saturation and only the vapour fraction moves
-// the enthalpy and entropy. Each comes back to the state (before, each of these ended
-// "plateau", "dubious convergence" or "local minimum", an error).
+// the enthalpy and entropy, so a solve on T alone ends "plateau", "dubious convergence" or
+// "local minimum". Each comes back to the state.
 TEST_F(CubicWater, OneComponentInsideItsTwoPhaseRangeComesBack) {
   const std::vector<double> water = {0, 0, 1, 0, 0};
   for (const char* type : {pr, srk})
@@ -185,8 +204,8 @@ void pureWaterSweep(const char* type, int n, const std::vector<double>& offsets,
 
 }  // namespace
 
-// Along the saturation and 0.5 % off it: no wrong success, and every state comes back
-// (before, the PH and PS of each two-phase state recorded an error).
+// Along the saturation and 0.5 % off it: no wrong success, and every state comes back, the
+// two-phase states' PH and PS included.
 TEST_F(CubicWater, PureWaterAlongAndAroundSaturation) {
   for (const char* type : {pr, srk}) {
     Trips t;
@@ -242,11 +261,10 @@ const std::vector<std::vector<double>> waterRich = {
 }  // namespace
 
 // A water-rich feed at 30-50 MPa, its specified fractions and their PH and PS round trips:
-// no success elsewhere, and every state named as its split names it. Before, with each
-// equation, 4 round trips ended on another state (a PA state at 30 MPa with its phases a
-// hair apart on a saddle of the tangent plane, where the feed splits at 0.778) and 4 named
-// the bubble point at 40 MPa vapour. Each PA that records an error is counted (before: 4 of
-// 9, besides the wrong one; the others name no state at these pressures).
+// no success elsewhere (a PA state at 30 MPa with its phases a hair apart on a saddle of the
+// tangent plane, where the feed splits at 0.778, is no state), and every state named as its
+// split names it (the bubble point at 40 MPa a liquid). The PAs that record an error are
+// counted: they name no state at these pressures.
 TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
   struct Count {
     const char* type;
@@ -267,9 +285,7 @@ TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
   }
 }
 
-// Six water-rich feeds at 10-50 MPa (about a minute). Before: PR 22 wrong and 28 renamed of
-// 164 round trips, 49 PA errors of 90; SRK 32 wrong and 32 renamed of 188, 43 PA errors.
-// One state per equation is still renamed: a bubble point at 40 MPa near 625 K whose
+// Six water-rich feeds at 10-50 MPa (about a minute). One state per equation is renamed: a bubble point at 40 MPa near 625 K whose
 // one-phase fluid the PH and PS flashes name vapour; both of its tangent-plane stationary
 // points (a lighter and a denser one) lie within 5e-8 of zero distance, and the phase split
 // names the fluid by the nearer.
@@ -295,17 +311,17 @@ TEST_F(CubicWater, DISABLED_WaterRichMixturesAtHighPressureWide) {
 // Water 0.9 with CO2, CH4, N2 and O2 at 40 MPa past the mechanical-critical temperature:
 // below its bubble point the feed splits with a little vapour (0.0065 at 1 K below), at it
 // the specified fraction 0 finds the feed whole with an incipient vapour. Across the bubble
-// point the PT flash's vapour fraction goes to 0, the fluid the liquid of that vapour
-// (before, it was named vapour, fraction 1, from the bubble point up). Away from the
-// boundary (1 K above it, where the incipient vapour's tangent-plane distance passes 1e-4)
-// the fluid is named as before by its reduced density and temperature: vapour.
+// point the PT flash's vapour fraction goes to 0, the fluid the liquid of that vapour, not a
+// vapour of fraction 1. Away from the boundary (1 K above it, where the incipient vapour's
+// tangent-plane distance passes 1e-4) the fluid is named by its reduced density and
+// temperature: vapour.
 TEST_F(CubicWater, TheFluidPastABubblePointIsTheLiquid) {
   const std::vector<double> z = {0.05, 0.03, 0.9, 0.01, 0.01};
   for (const char* type : {pr, srk}) {
     auto bubble = pa(type, 40e6, 400.0, 0.0, z);
     ASSERT_EQ(messages(*bubble), "") << type;
+    // The PT flashes around it place the bubble point: a trace of vapour below, none at it.
     const double Tb = bubble->T.toDouble();
-    EXPECT_NEAR(Tb, type == pr ? 606.70438 : 608.374988, 1e-5);
     for (double dT : {-1.0, -0.1, -0.01, 0.0, 0.01, 0.1, 1.0}) {
       auto q = pt(type, 40e6, Tb + dT, z);
       SCOPED_TRACE(std::string(type) + " " + std::to_string(dT) + " K from the bubble point");

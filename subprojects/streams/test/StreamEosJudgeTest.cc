@@ -37,11 +37,10 @@ const char* const pr = "StreamPengRobinsonLiquidVapor";
 
 class EosJudge : public teststreams::WithKernelComponents {};
 
-// Compressed CO2/CH4 70/30 liquids at 215-225 K and 70-100 bar converged only where the
-// absent vapour's pressure row, set to 0, did not count, and failed at 220 K ("mechanically
-// unstable") with residuals of 3e-14: the verdict hung on the absent phase's density. Each
-// is a liquid within the flash's tolerance, the absent vapour held at its branch's end by
-// its own row, with no error or warning.
+// Compressed CO2/CH4 70/30 liquids at 215-225 K and 70-100 bar: a verdict that hangs on the
+// absent vapour's density (its pressure row set to 0) calls the one at 220 K "mechanically
+// unstable" with residuals of 3e-14. Each is a liquid within the flash's tolerance, the
+// absent vapour held at its branch's end by its own row, with no error or warning.
 TEST_F(EosJudge, CompressedLiquidMeetsTheToleranceInEveryResidual) {
   for (double P : {70e5, 80e5, 100e5})
     for (double T : {215.0, 220.0, 225.0}) {
@@ -56,11 +55,12 @@ TEST_F(EosJudge, CompressedLiquidMeetsTheToleranceInEveryResidual) {
 
 // Biogas with a little water at 200 K and 50 bar splits into a water-rich liquid and a
 // CO2/CH4 fluid on a dense root the vapour phase's model does not hold (its pressure row
-// misses by 3.06 there): the judge's polish returned 0 from that state and the flash
-// reported success. A success meets the tolerance; anything else is an error on a stream
+// misses by 3.06 there), which no polish may report as a success. A success meets the
+// tolerance; anything else is an error on a stream
 // that does not count as calculated, here one that names the dense fluid (vapour fraction
 // 0.98004) the vapour phase cannot hold.
 TEST_F(EosJudge, RefusedSplitIsAnError) {
+  int refused = 0;
   for (const char* type : {srk, pr}) {
     SCOPED_TRACE(type);
     auto s = pt(type, 50e5, 200.0, {0.38, 0.60, 0.02, 0, 0});
@@ -68,12 +68,14 @@ TEST_F(EosJudge, RefusedSplitIsAnError) {
       EXPECT_LT(largestResidual(*s), 1e-8);
       EXPECT_EQ(s->nCalculations.value, 1);
     } else {
+      ++refused;
       EXPECT_TRUE(teststreams::recordedError(*s, "splits into a dense fluid of 0.3877"))
           << messages(*s);
       EXPECT_TRUE(teststreams::recordedError(*s, "vapour fraction 0.9800")) << messages(*s);
       EXPECT_EQ(s->nCalculations.value, 0);
     }
   }
+  EXPECT_EQ(refused, 2);
 }
 
 }  // namespace
@@ -150,7 +152,7 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
   // stable by the independent checker. The flue gas at 200 K and 30 or 100 bar, and the
   // water-rich mixture at 30 bar, hold three phases (the gas beside the water splits off a
   // CO2-rich liquid): both forms, PT, 6 errors that say so, each with no stable two-phase
-  // split by the checker. Before, 8 of these 12 named no cause and 4 named three phases.
+  // split by the checker.
   EXPECT_EQ(failed, 12) << "of " << run;
   EXPECT_EQ(threePhase, 6);
   EXPECT_EQ(dense, 6);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "orvan/core/Vector.h"
@@ -29,6 +30,8 @@ using Orvan::Persistency::Defaults;
 using teststreams::setFeed;
 using teststreams::total;
 
+using teststreams::recordedErrors;
+
 namespace {
 
 const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
@@ -41,12 +44,6 @@ const std::vector<double> co2Methane = {0.7, 0.3, 0, 0, 0};
 const std::vector<double> biogas = {0.38, 0.6, 0.02, 0, 0};
 const std::vector<double> flueGas = {0.14, 0, 0.08, 0.74, 0.04};
 const std::vector<double> waterRich = {0.1, 0.05, 0.8, 0.04, 0.01};
-
-std::string messages(const Stream& s) {
-  std::string all;
-  for (const std::string& e : s.errors.value) all += "error: " + e + "\n";
-  return all;
-}
 
 double vapourFraction(Stream& s) { return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble(); }
 
@@ -68,7 +65,7 @@ TEST_F(EosSplit, NoWrongSplitReportedAsSuccess) {
     double P, T;
     double alfa;  // expected vapour fraction, or -1 for a true split
   } cases[] = {
-      // Pure water at 1 atm is liquid below 373 K (PS once ended at 318.024 K, 0.0948).
+      // Pure water at 1 atm is liquid below 373 K (not a split at 318.024 K, 0.0948).
       {pr, &water, 101325.0, 351.4, 0.0},
       {srk, &water, 101325.0, 351.4, 0.0},
       // Liquid CO2 (a vapour at 6.6e-4 with a Gibbs energy 62 kJ/kmol above the liquid's).
@@ -77,21 +74,21 @@ TEST_F(EosSplit, NoWrongSplitReportedAsSuccess) {
       // Near CO2 saturation (PH/PS came back -0.0035 K and -0.0066 K).
       {srk, &co2, 50e5, 288.15, 1.0},
       {pr, &co2, 50e5, 288.15, 1.0},
-      // CO2 near its critical point (PH once ended 8.94 K off).
+      // CO2 near its critical point (not 8.94 K off).
       {srk, &co2, 73.773e5, 305.0, 1.0},
       {pr, &co2, 73.773e5, 305.0, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " P " + std::to_string(c.P) + " T " + std::to_string(c.T));
     auto s = pt(c.type, c.P, c.T, *c.z);
-    ASSERT_EQ(messages(*s), "");
+    ASSERT_EQ(recordedErrors(*s), "");
     EXPECT_EQ(vapourFraction(*s), c.alfa);
     for (const char* mode : {"PH", "PS", "RT"}) {
       for (double away : {0.905, 1.1}) {
         SCOPED_TRACE(std::string(mode) + " from x" + std::to_string(away));
         const bool rt = std::string(mode) == "RT";
         auto f = from(c.type, mode, *s, rt ? away * c.P : c.P, rt ? c.T : away * c.T, *c.z);
-        EXPECT_EQ(messages(*f), "");
+        EXPECT_EQ(recordedErrors(*f), "");
         EXPECT_NEAR(f->T.toDouble(), c.T, 1e-4);
         EXPECT_NEAR(f->P.toDouble() / c.P, 1.0, 1e-6);
         EXPECT_EQ(vapourFraction(*f), c.alfa);
@@ -100,13 +97,13 @@ TEST_F(EosSplit, NoWrongSplitReportedAsSuccess) {
   }
 }
 
-// 70/30 CO2-CH4 at 260 K and 7 MPa ended at a vapour fraction of 2.9e-10 with a nominal
-// second phase out of equilibrium.
+// 70/30 CO2-CH4 at 260 K and 7 MPa: a split within 1e-6 of its bound is one phase, not a
+// vapour fraction of 2.9e-10 with a nominal second phase out of equilibrium.
 TEST_F(EosSplit, SplitAtABoundIsOnePhase) {
   for (const char* type : {srk, pr}) {
     SCOPED_TRACE(type);
     auto s = pt(type, 7e6, 260.0, co2Methane);
-    ASSERT_EQ(messages(*s), "");
+    ASSERT_EQ(recordedErrors(*s), "");
     expectNoNearBoundSplit(*s);
   }
 }
@@ -122,7 +119,7 @@ TEST_F(EosSplit, PlainGasStatesFlash) {
     for (const char* type : {srk, pr}) {
       SCOPED_TRACE(std::string(type) + " T " + std::to_string(c.T));
       auto s = pt(type, c.P, c.T, *c.z);
-      EXPECT_EQ(messages(*s), "");
+      EXPECT_EQ(recordedErrors(*s), "");
       expectNoNearBoundSplit(*s);
     }
 }
@@ -145,12 +142,12 @@ TEST_F(EosSplit, GridOfTheKernelsMixtures) {
             ++threePhase;
             continue;
           }
-          ASSERT_EQ(messages(*s), "");
+          ASSERT_EQ(recordedErrors(*s), "");
           expectNoNearBoundSplit(*s);
           for (const char* mode : {"PH", "PS", "RT"}) {
             const bool rt = std::string(mode) == "RT";
             auto f = from(type, mode, *s, rt ? 1.1 * P : P, rt ? T : 1.1 * T, *z);
-            EXPECT_EQ(messages(*f), "") << mode;
+            EXPECT_EQ(recordedErrors(*f), "") << mode;
             EXPECT_NEAR(f->T.toDouble(), T, 1e-4) << mode;
             EXPECT_NEAR(f->P.toDouble() / P, 1.0, 1e-6) << mode;
           }
@@ -178,7 +175,7 @@ TEST_F(EosSplit, SubstituteDensityIsNeverSilent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     auto s = pt(c.type, c.P, c.T, c.z);
-    EXPECT_EQ(messages(*s), "");
+    EXPECT_EQ(recordedErrors(*s), "");
     std::string warnings;
     for (const std::string& w : s->warnings.value) warnings += w;
     if (c.substitute) {
@@ -193,16 +190,16 @@ TEST_F(EosSplit, SubstituteDensityIsNeverSilent) {
 }
 
 // CO2 near its critical point in the single-phase vapour presets (GERG-2004's flashes as
-// Soave-Redlich-Kwong): PH from a fresh start once reported success 8.94 K off, at 296.057 K,
-// where no vapour exists at 73.773 bar. A success comes back to 305 K with no warning; a
-// failure is an error on a stream not counted. Today Soave-Redlich-Kwong comes back from
-// both sides and Peng-Robinson's two end as failures ("dubious convergence").
+// Soave-Redlich-Kwong): PH from a fresh start must not report success 8.94 K off, at
+// 296.057 K, where no vapour exists at 73.773 bar. A success comes back to 305 K with no
+// warning; a failure is an error on a stream not counted. Soave-Redlich-Kwong comes back
+// from both sides and Peng-Robinson's two end as failures ("dubious convergence").
 TEST_F(EosSplit, NearCriticalVapourIsFoundOrAnError) {
   int found = 0, failed = 0;
   for (const char* type : {"StreamKwongRedlichSoaveVapor", "StreamPengRobinsonVapor"}) {
     SCOPED_TRACE(type);
     auto s = pt(type, 73.773e5, 305.0, co2);
-    ASSERT_EQ(messages(*s), "");
+    ASSERT_EQ(recordedErrors(*s), "");
     for (double away : {0.97, 1.03}) {
       SCOPED_TRACE(away);
       auto f = from(type, "PH", *s, 73.773e5, away * 305.0, co2);
@@ -248,7 +245,7 @@ SweepCounts sweep(const std::vector<const char*>& types,
           if (!s->errors.value.empty()) {
             ++ptFailed;
             std::printf("PT failed %s z0 %g T %g P %g: %s", type, (*z)[0], T, P,
-                        messages(*s).c_str());
+                        recordedErrors(*s).c_str());
             continue;
           }
           const double a = vapourFraction(*s);
@@ -261,7 +258,7 @@ SweepCounts sweep(const std::vector<const char*>& types,
               if (!f->errors.value.empty()) {
                 ++tripsFailed;
                 std::printf("%s failed %s z0 %g T %g P %g x%g: %s", mode, type, (*z)[0], T, P,
-                            away, messages(*f).c_str());
+                            away, recordedErrors(*f).c_str());
               } else if (std::fabs(f->T.toDouble() - T) > 1e-4 ||
                          std::fabs(f->P.toDouble() / P - 1.0) > 1e-6 ||
                          std::fabs(vapourFraction(*f) - a) > 1e-6) {
@@ -315,24 +312,7 @@ namespace {
 
 // PC-SAFT over the kernel's components with Gross and Sadowski's non-associating
 // parameters (water's without its association sites, which the model does not carry).
-class PcsaftSplit : public teststreams::WithKernelComponents {
-protected:
-  void SetUp() override {
-    teststreams::WithKernelComponents::SetUp();
-    // A stream built first sizes the parameter store to the component list.
-    holder_ = teststreams::createStream<Stream>("StreamPcsaftVapor", Defaults("H", "store"));
-    Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-    Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-    Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-    Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-    Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
-  }
-  void TearDown() override {
-    holder_.reset();
-    Phase::PcsaftParameters::resize(0);
-  }
-  std::unique_ptr<Stream> holder_;
-};
+class PcsaftSplit : public teststreams::WithPcsaftKernel {};
 
 // The raw pressure rises with density at the stream's packing fraction.
 bool mechanicallyStable(Stream& s, double T, const std::vector<double>& z) {
@@ -346,12 +326,12 @@ bool mechanicallyStable(Stream& s, double T, const std::vector<double>& z) {
          eos.eos(Value(T, "K"), Value(eta), One).toDouble();
 }
 
-// Liquid CO2 at 284.2 K and 2.24 bar does not exist: PH once reported success with a molar
-// volume 165 times the liquid's in the liquid stream. CO2 at 305 K and 73.773 bar in the
-// vapour stream once ended where dP/drho < 0. A success is mechanically stable (and the
-// liquid a liquid); every other end is an error on a stream not counted. Today the liquid's
-// PT, PH and RT succeed (the RT starts where its density row holds), and three end as
-// errors: the vapour's PT, PH and RT (its density mechanically unstable).
+// Liquid CO2 at 284.2 K and 2.24 bar does not exist: a PH success with a molar volume 165
+// times the liquid's is none. CO2 at 305 K and 73.773 bar in the vapour stream can end where
+// dP/drho < 0. A success is mechanically stable (and the liquid a liquid); every other end
+// is an error on a stream not counted. The liquid's PT, PH and RT succeed (the RT starts
+// where its density row holds), and three end as errors: the vapour's PT, PH and RT (its
+// density mechanically unstable).
 TEST_F(PcsaftSplit, SinglePhaseStreamsEndOnTheirOwnBranch) {
   struct Case {
     const char* type;
@@ -398,13 +378,13 @@ TEST_F(PcsaftSplit, TwoPhaseStreamComesBackToItsState) {
     SCOPED_TRACE("z0 " + std::to_string((*c.z)[0]) + " P " + std::to_string(c.P) + " T " +
                  std::to_string(c.T));
     auto s = pt(type, c.P, c.T, *c.z);
-    ASSERT_EQ(messages(*s), "");
+    ASSERT_EQ(recordedErrors(*s), "");
     expectNoNearBoundSplit(*s);
     for (const char* mode : {"PH", "PS", "RT"}) {
       SCOPED_TRACE(mode);
       const bool rt = std::string(mode) == "RT";
       auto f = from(type, mode, *s, rt ? 1.1 * c.P : c.P, rt ? c.T : 1.1 * c.T, *c.z);
-      EXPECT_EQ(messages(*f), "");
+      EXPECT_EQ(recordedErrors(*f), "");
       EXPECT_NEAR(f->T.toDouble(), c.T, 1e-4);
       EXPECT_NEAR(f->P.toDouble() / c.P, 1.0, 1e-6);
       EXPECT_NEAR(vapourFraction(*f), vapourFraction(*s), 1e-6);

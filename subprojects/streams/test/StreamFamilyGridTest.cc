@@ -5,10 +5,10 @@
 // A flash that reports success is right: its residuals meet the flash's tolerance, and a
 // round trip comes back to T within 1e-4 K and P within 1e-6, with H, S and v within 1e-5
 // of the state's (relative to the larger of the value and R T, R, v). Anything else is a
-// recorded error, never a warning on a wrong state and never a throw. The wrong successes
-// that remain are named per type and counted exactly; the errors per type are counted at
-// most. The liquid-liquid streams take PT alone, the tabular streams no PA: their other
-// modes are refused as options (a throw by design, not a flash).
+// recorded error, never a warning on a wrong state and never a throw: no type has a wrong
+// success, and the errors per type are counted at most. The liquid-liquid streams take PT
+// alone, the tabular streams no PA: their other modes are refused as options (a throw by
+// design, not a flash).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,8 +51,8 @@ struct Modes {
   bool mass = false;    // a mass-balance-only stream: PT alone, no properties
 };
 
-// A success that misses the state, named the way the report gives it.
-struct Known {
+// A flash of the grid, named the way the report gives it.
+struct Where {
   std::string mode;  // "PH", "PS", "RT", "PA0.3>PH", ...
   double T, P;       // the grid state
   double from;       // the start: T0 for PH/PS/PA, P0 for RT
@@ -64,18 +64,13 @@ struct Family {
   std::vector<double> z;
   std::vector<double> T, P;
   Modes modes;
-  // Successes that miss the state in code another part of the library owns, each named; the
-  // count is asserted so that a mend shows.
-  std::vector<Known> known = {};
   // The errors the grid records at most.
   int errors = 0;
-  // The finer grid's further wrong successes.
-  std::vector<Known> fineKnown = {};
 };
 
 struct Counts {
   int flashes = 0, right = 0, errors = 0, wrong = 0, thrown = 0, warned = 0, substitutes = 0;
-  std::vector<Known> wrongStates;
+  std::vector<Where> wrongStates;
   std::string text;
 };
 
@@ -122,7 +117,7 @@ bool close(double a, double b, double scale) {
 // Judges one finished flash; `reference` is the state a round trip must come back to (none
 // for PT and PA, judged by their residuals).
 void judge(const Family& f, Counts& c, Stream& s, bool finished, const std::string& thrown,
-           const Known& where, Stream* reference) {
+           const Where& where, Stream* reference) {
   ++c.flashes;
   if (!finished) {
     ++c.thrown;
@@ -237,7 +232,7 @@ Counts sweep(const Family& f, bool fine) {
         a->flashoption = std::string("PA");
         const std::string name = "PA" + std::to_string(alfa).substr(0, 3);
         const bool finished = teststreams::runFlash(*a, thrown);
-        const Known where{name, T, P, T};
+        const Where where{name, T, P, T};
         judge(f, c, *a, finished, thrown, where, nullptr);
         if (!finished || !a->errors.value.empty()) continue;
         if (vapourFraction(*a) != alfa) {
@@ -270,24 +265,6 @@ const std::vector<double> waterP = {0.05e5, 1e5, 20e5, 200e5};
 const std::vector<double> activityT = {290.0, 330.0, 350.0, 370.0, 400.0};
 const std::vector<double> activityP = {0.1e5, 0.5e5, 1e5, 5e5};
 
-// PC-SAFT's two-phase stream, of the kernel's feed: the PA flashes that ended as successes
-// away from the feed's split (vapour fraction 1 at 10 bar ending at 149.871 K, 0.3 at 40 bar
-// with its liquid at a gas's density) are refused by the stream's state check and by the
-// PC-SAFT end check.
-const std::vector<Known> pcsaftKnown = {};
-
-// The finer grid's further wrong successes in the two-phase flash of the equation-of-state
-// streams, each named with what came back. PA flashes of PC-SAFT and Soave-Redlich-Kwong
-// that ended away from the feed's split (both phases the feed, or a split at another
-// fraction) are refused by the stream's state check.
-const std::vector<Known> pcsaftFineKnown = {};
-const std::vector<Known> srkFineKnown = {};
-// The kernel's feed at 200 K and 20 bar holds three phases (a CH4-rich gas, a CO2-rich
-// liquid and water): its PT flash is refused, where before the round trips of Peng-Robinson
-// (RT to 20.797 bar) and GERG-2004 (PH and PS to 204.1 K, RT to 20.855 bar) ended on the
-// other pair of its phases as successes.
-const std::vector<Known> prFineKnown = {};
-const std::vector<Known> gergFineKnown = {};
 
 std::vector<Family> families() {
   const Modes one{};
@@ -306,57 +283,40 @@ std::vector<Family> families() {
       {"StreamVapor", Set::kernel, gas, gasT, gasP, dense},
       {"StreamLiquid", Set::kernel, wet, liquidT, liquidP, one},
       {"StreamSolid", Set::kernel, wet, liquidT, liquidP, one},
-      {"StreamKwongRedlichSoaveVapor", Set::kernel, gas, gasT, gasP, dense, {}, 4},
+      {"StreamKwongRedlichSoaveVapor", Set::kernel, gas, gasT, gasP, dense, 4},
       {"StreamKwongRedlichSoaveLiquid", Set::kernel, wet, liquidT, liquidP, dense},
-      {"StreamPengRobinsonVapor", Set::kernel, gas, gasT, gasP, dense, {}, 4},
+      {"StreamPengRobinsonVapor", Set::kernel, gas, gasT, gasP, dense, 4},
       {"StreamPengRobinsonLiquid", Set::kernel, wet, liquidT, liquidP, dense},
       {"StreamNrtl1Liquid", Set::activity, aqueous, activityT, activityP, one},
       {"StreamNrtl2Liquid", Set::activity, aqueous, activityT, activityP, one},
       {"StreamUnifacLiquid", Set::activity, aqueous, activityT, activityP, one},
-      {"StreamPcsaftVapor", Set::pcsaft, gas, gasT, gasP, dense, {}, 2},
-      {"StreamPcsaftLiquid", Set::pcsaft, wet, liquidT, liquidP, dense, {}, 3},
-      {"StreamGerg2004Vapor", Set::gerg, gergGas(), gasT, gasP, dense, {}, 4},
-      {"StreamGerg2004Liquid", Set::gerg, gergGas(), liquidT, liquidP, dense, {}, 2},
-      {"StreamIapwsVapor", Set::water, pure, waterT, waterP, dense, {}, 8},
-      {"StreamIapwsLiquid", Set::water, pure, waterT, waterP, dense, {}, 19},
+      {"StreamPcsaftVapor", Set::pcsaft, gas, gasT, gasP, dense, 2},
+      {"StreamPcsaftLiquid", Set::pcsaft, wet, liquidT, liquidP, dense, 3},
+      {"StreamGerg2004Vapor", Set::gerg, gergGas(), gasT, gasP, dense, 4},
+      {"StreamGerg2004Liquid", Set::gerg, gergGas(), liquidT, liquidP, dense, 2},
+      {"StreamIapwsVapor", Set::water, pure, waterT, waterP, dense, 8},
+      {"StreamIapwsLiquid", Set::water, pure, waterT, waterP, dense, 19},
       {"StreamTabularLiquidLiquid", Set::kernel, gas, twoT, twoP, one},
       {"StreamTabularLiquidVapor", Set::kernel, gas, twoT, twoP, table},
       {"StreamNrtl1LiquidLiquid", Set::activity, aqueous, activityT, activityP, liquids},
       {"StreamNrtl2LiquidLiquid", Set::activity, aqueous, activityT, activityP, liquids},
-      {"StreamIdealLiquidVapor", Set::kernel, gas, twoT, twoP, two, {}, 1},
-      {"StreamNrtl1LiquidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 11},
-      {"StreamNrtl2LiquidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 11},
-      {"StreamUnifacLiquidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 12},
-      {"StreamKwongRedlichSoaveLiquidVapor",
-       Set::kernel,
-       gas,
-       twoT,
-       twoP,
-       two,
-       {},
-       11,
-       srkFineKnown},
-      {"StreamPengRobinsonLiquidVapor", Set::kernel, gas, twoT, twoP, two, {}, 11, prFineKnown},
-      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, pcsaftKnown, 4,
-       pcsaftFineKnown},
-      {"StreamGerg2004LiquidVapor",
-       Set::gerg,
-       gergGas(),
-       heavyT,
-       heavyP,
-       two,
-       {},
-       6,
-       gergFineKnown},
+      {"StreamIdealLiquidVapor", Set::kernel, gas, twoT, twoP, two, 1},
+      {"StreamNrtl1LiquidVapor", Set::activity, aqueous, activityT, activityP, two, 11},
+      {"StreamNrtl2LiquidVapor", Set::activity, aqueous, activityT, activityP, two, 11},
+      {"StreamUnifacLiquidVapor", Set::activity, aqueous, activityT, activityP, two, 12},
+      {"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, gas, twoT, twoP, two, 11},
+      {"StreamPengRobinsonLiquidVapor", Set::kernel, gas, twoT, twoP, two, 11},
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, 4},
+      {"StreamGerg2004LiquidVapor", Set::gerg, gergGas(), heavyT, heavyP, two, 6},
       {"StreamIdealSolidVapor", Set::kernel, gas, gasT, gasP, dense},
       {"StreamIdealLiquidSolid", Set::kernel, wet, liquidT, liquidP, one},
-      {"StreamKwongRedlichSoaveSolidVapor", Set::kernel, gas, gasT, gasP, dense, {}, 4},
+      {"StreamKwongRedlichSoaveSolidVapor", Set::kernel, gas, gasT, gasP, dense, 4},
       {"StreamNrtl1LiquidSolid", Set::activity, aqueous, activityT, activityP, one},
       {"StreamNrtl2LiquidSolid", Set::activity, aqueous, activityT, activityP, one},
-      {"StreamIdealLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, {}, 5},
-      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, {}, 11},
-      {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 15},
-      {"StreamNrtl2LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, {}, 15},
+      {"StreamIdealLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, 5},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, 11},
+      {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, 15},
+      {"StreamNrtl2LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, 15},
       {"StreamIapwsLiquidVapor", Set::water, pure, waterT, waterP, two},
   };
 }
@@ -370,38 +330,32 @@ protected:
   orvantesting::ScopedComponents scoped_;
 };
 
-// Each wrong success of the grid is one of the known ones, each known one is there, and
-// nothing throws.
-void check(const Family& f, const Counts& c, const std::vector<Known>& known) {
+// No success of the grid is wrong, nothing throws, and every state of the grid was flashed
+// PT at least.
+void check(const Family& f, const Counts& c, std::size_t states) {
   std::printf(
       "%s: %d flashes, %d right, %d errors, %d wrong (%d warned), %d thrown; %d PT "
       "states on a substitute\n%s",
       f.type, c.flashes, c.right, c.errors, c.wrong, c.warned, c.thrown, c.substitutes,
       c.text.c_str());
   EXPECT_EQ(c.thrown, 0);
-  EXPECT_EQ(c.right + c.errors + c.wrong + c.thrown, c.flashes);
-  EXPECT_EQ(c.wrong, static_cast<int>(known.size()));
-  for (const Known& k : known) {
-    const bool found = std::any_of(c.wrongStates.begin(), c.wrongStates.end(), [&](const Known& w) {
-      return w.mode == k.mode && w.T == k.T && w.P == k.P;
-    });
-    EXPECT_TRUE(found) << k.mode << " at " << k.T << " K, " << k.P << " Pa";
-  }
+  EXPECT_EQ(c.wrong, 0);
+  EXPECT_GE(c.flashes, static_cast<int>(states));
 }
 
 TEST_P(StreamFamilyGrid, SuccessIsRightFailureIsAnError) {
   const Family& f = GetParam();
   const Counts c = sweep(f, false);
-  check(f, c, f.known);
+  check(f, c, f.T.size() * f.P.size());
   EXPECT_LE(c.errors, f.errors);
 }
 
 // The grid with a point between each two and round trips from both sides (minutes).
 TEST_P(StreamFamilyGrid, DISABLED_FinerGridSuccessIsRightFailureIsAnError) {
   const Family& f = GetParam();
-  std::vector<Known> known = f.known;
-  known.insert(known.end(), f.fineKnown.begin(), f.fineKnown.end());
-  check(f, sweep(f, true), known);
+  const std::size_t states = (2 * f.T.size() - 1) * (2 * f.P.size() - 1);
+  const Counts c = sweep(f, true);
+  check(f, c, states);
 }
 
 std::string name(const testing::TestParamInfo<Family>& info) { return info.param.type; }

@@ -297,11 +297,11 @@ TEST_F(WaterSteam, SinglePhaseSplitIsExact) {
 
 // Where the absent phase has no root at all at the pressure (no vapour beyond its spinodal
 // in liquid at 300 K, no liquid below its spinodal in steam at 640 K and 1 MPa) the state
-// is still the phase alone, in PT and back in PH and PS: these flashes once failed. Above
-// the critical temperature the one fluid is reported as vapour (it ended at 0.5). Low-pressure
-// steam (1 to 100 kPa, 500 and 550 K) started 5 K off in PH and PS once ended with an Error:
-// its start split mixed in a liquid whose first step threw T off. The two-phase row keeps its
-// lever-rule split. References: the single-phase streams.
+// is still the phase alone, in PT and back in PH and PS. Above the critical temperature the
+// one fluid is reported as vapour (fraction 1, not 0.5). Low-pressure steam (1 to 100 kPa,
+// 500 and 550 K) started 5 K off in PH and PS comes back: a start split that mixed in a
+// liquid would throw T off at its first step. The two-phase row keeps its lever-rule split.
+// References: the single-phase streams.
 TEST_F(WaterSteam, SinglePhaseWithoutARootOfTheOtherPhase) {
   struct Case {
     double P, T, alfa;  // Pa, K, vapour fraction
@@ -393,7 +393,7 @@ void expectState(Stream& s, double T, double alfa, double tolT) {
 }
 
 // A flash that fails is not calculated, says so, and leaves the specified enthalpy and
-// density as the user gave them (it once counted as calculated with "exceeded maximum
+// density as the user gave them (not counted as calculated with "exceeded maximum
 // iterations limit" and the last iterate's enthalpy in place of the specification). Forced
 // here by a calculated stream of liquid at 373 K asked in RH, which starts from the state it
 // holds, for steam at 400 K with a solver allowed no iteration (PH and PS start from their
@@ -500,15 +500,14 @@ TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
 }
 
 // RH (a unit's vessel of given volume and energy) from 0.9 P and 5 K below or from 300 K
-// ends on the state whose density and enthalpy it was given. Before, steam 0.3 K
-// superheated at 2.634 MPa ended as a success 0.12 K low on the saturation line, its
-// vapour's own pressure 2.7e-4 off the stream's, at 600 K up to 1.5e-6 of T off, and
-// compressed water failed from every start. A liquid's P is judged by the density it
-// stands for (1e-7 of it, by the phase's dP/drho). Also where the sweep of the boiler range
+// ends on the state whose density and enthalpy it was given: steam 0.3 K superheated at
+// 2.634 MPa, not 0.12 K low on the saturation line with its vapour's own pressure 2.7e-4 off
+// the stream's; at 600 K on its T; compressed water from every start. A liquid's P is
+// judged by the density it stands for (1e-7 of it, by the phase's dP/drho). Also where the sweep of the boiler range
 // found errors: water at 525-575 K and 8-25 MPa from 300 K (its density's H has a second
 // root inside the dome, near 321 K at 1.5 GPa), and steam at 600 K and 3.8-11.8 MPa ("dubious
-// convergence": the liquid's branch was judged at the start's pressure). RT too, at T from
-// 0.9 P and 1.1 P (liquids ended two-phase inside the dome, "dubious convergence").
+// convergence" where the liquid's branch is judged at the start's pressure). RT too, at T
+// from 0.9 P and 1.1 P (liquids one phase, not two phases inside the dome).
 TEST_F(WaterSteam, RhAndRtEndOnTheirState) {
   struct Case {
     double P, T, T0;  // Pa, K, K
@@ -543,9 +542,8 @@ TEST_F(WaterSteam, RhAndRtEndOnTheirState) {
   }
 }
 
-// RT inside the dome is the saturation at T, whatever the start: the split that the flash's
-// equilibrium row held loose ended from 0.9 P and 1.1 P at pressures 1.2e-4 apart (3536 Pa
-// at 300 K). Reference: IAPWS-95's own table of the saturation state, and half the mass in
+// RT inside the dome is the saturation at T, whatever the start: a split whose equilibrium
+// row is held loose ends from 0.9 P and 1.1 P at pressures 1.2e-4 apart (3536 Pa at 300 K). Reference: IAPWS-95's own table of the saturation state, and half the mass in
 // each phase by the saturated densities.
 TEST_F(WaterSteam, RtInsideTheDomeIsTheSaturation) {
   struct Case {
@@ -569,10 +567,10 @@ TEST_F(WaterSteam, RtInsideTheDomeIsTheSaturation) {
   }
 }
 
-// RH between the saturated phases ends on the saturation or with an error: its split was
-// held loose, and from 0.9 P it ended as a success off the line (1e5 Pa with 1 % vapour
-// from 300 K: 7.8e-5 high in P; 3 kPa from 5 K below: 5.6e-6), or failed. The state is the
-// PA state at P with the vapour fraction given.
+// RH between the saturated phases ends on the saturation or with an error, never as a
+// success off the line (1e5 Pa with 1 % vapour from 300 K: 7.8e-5 high in P; 3 kPa from 5 K
+// below: 5.6e-6), which a split held loose gives. The state is the PA state at P with the
+// vapour fraction given.
 TEST_F(WaterSteam, RhBetweenTheSaturatedPhasesIsOnTheLine) {
   struct Case {
     double P, alfa, dT0;  // Pa, -, K below the saturation (or the start 300 K where 0)
@@ -677,8 +675,8 @@ TEST_F(WaterSteam, AbsentPhaseHoldsNoPlaceholders) {
 // then PH and PS on each PT state's H and S from 5 K off and from 300 K, RH on its density
 // and H from 5 K off and from 300 K at 0.9 P (or the factor ORVAN_WATER_SWEEP_RHP gives), and
 // RT on its density at T from 0.9 P and from 1.1 P (ORVAN_WATER_SWEEP_DENSITY: these two
-// alone). It counts the successes, the errors and the successes on a wrong state, which must
-// be none. A liquid's density hardly follows P: the pressure of RH and RT is judged by the
+// alone). Every flash succeeds on the state it was given: no error, no success on a wrong
+// state. A liquid's density hardly follows P: the pressure of RH and RT is judged by the
 // density it stands for (1e-7).
 TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
   struct Count {
@@ -780,7 +778,18 @@ TEST_F(WaterSteam, DISABLED_SweepOfTheBoilerRange) {
       "RT: %d ok, %d errors, %d wrong\n",
       pt.ok, pt.error, pt.wrong, ph.ok, ph.error, ph.wrong, ps.ok, ps.error, ps.wrong, rh.ok,
       rh.error, rh.wrong, rt.ok, rt.error, rt.wrong);
-  EXPECT_EQ(pt.wrong + ph.wrong + ps.wrong + rh.wrong + rt.wrong, 0);
+  // Every flash answers, on the state it was given.
+  const int states = nT * nP;
+  const bool density = std::getenv("ORVAN_WATER_SWEEP_DENSITY") != nullptr;
+  for (const Count* c : {&pt, &ph, &ps, &rh, &rt}) {
+    EXPECT_EQ(c->wrong, 0);
+    EXPECT_EQ(c->error, 0);
+  }
+  EXPECT_EQ(pt.ok, states);
+  EXPECT_EQ(ph.ok, density ? 0 : 2 * states);
+  EXPECT_EQ(ps.ok, density ? 0 : 2 * states);
+  EXPECT_EQ(rh.ok, 2 * states);
+  EXPECT_EQ(rt.ok, 2 * states);
 }
 
 // The IAPWS-95 phases hold water only: without a component "H2O" the stream is refused

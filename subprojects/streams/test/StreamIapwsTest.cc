@@ -125,7 +125,7 @@ namespace {
 
 // Liquid and supercritical states of the release's single-phase check table (IAPWS R6-95,
 // Table 7: density given, pressure published to 9 digits) and the states where the liquid
-// once stopped on an unstable root (600 K and 620 K at 20 MPa, the densities there from an
+// has an unstable root to stop on (600 K and 620 K at 20 MPa, the densities there from an
 // independent evaluation of the formulation). Each preset listed finds the density with no
 // error; above Tc the vapour and the liquid preset find the same fluid.
 TEST_F(IapwsStream, StableRootOfItsOwnBranch) {

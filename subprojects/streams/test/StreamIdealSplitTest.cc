@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "StreamChecks.h"
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "orvan/components/purecomps/CO2.h"
@@ -24,13 +25,9 @@ using Orvan::Persistency::Defaults;
 using teststreams::setFeed;
 using teststreams::total;
 
-namespace {
+using teststreams::recordedErrors;
 
-std::string messages(const Stream& s) {
-  std::string all;
-  for (const std::string& e : s.errors.value) all += e + "\n";
-  return all;
-}
+namespace {
 
 std::unique_ptr<Stream> flash(const char* type, double P, double T, const std::vector<double>& z,
                               const char* mode = "PT", double H = 0.0) {
@@ -85,15 +82,15 @@ TEST_F(IdealSplit, DissolvedGasesLeaveTheFeedInTheLiquid) {
     SCOPED_TRACE(T);
     const double P = T == 315.0 ? 1e5 : 41.6e3;
     auto s = flash("StreamIdealLiquidVapor", P, T, hexane);
-    ASSERT_EQ(messages(*s), "");
+    ASSERT_EQ(recordedErrors(*s), "");
     EXPECT_EQ(phase(*s, 0).fraction.toDouble(), 0.0);
     EXPECT_LT(balance(*s, hexane), 1e-12);
     auto liquid = flash("StreamLiquid", P, T, hexane);
-    ASSERT_EQ(messages(*liquid), "");
+    ASSERT_EQ(recordedErrors(*liquid), "");
     const double H = total(*liquid).H.toDouble();
     EXPECT_NEAR(total(*s).H.toDouble(), H, 1e-9 * std::fabs(H));
     auto ph = flash("StreamIdealLiquidVapor", P, T + 10.0, hexane, "PH", H);
-    ASSERT_EQ(messages(*ph), "");
+    ASSERT_EQ(recordedErrors(*ph), "");
     EXPECT_NEAR(ph->T.toDouble(), T, 1e-4);
   }
 }
@@ -113,13 +110,13 @@ TEST_F(IdealSplit, VapourWithTracesAtItsDewPoint) {
     SCOPED_TRACE(d);
     const double P = (1.0 - d) / dew;
     auto s = flash("StreamIdealLiquidVapor", P, T, z);
-    ASSERT_EQ(messages(*s), "");
+    ASSERT_EQ(recordedErrors(*s), "");
     EXPECT_EQ(phase(*s, 0).fraction.toDouble(), 1.0);
     const double H = total(*s).H.toDouble();
     EXPECT_NEAR(H, phase(*s, 0).H.toDouble(), 1e-10 * std::fabs(H));
     for (const double start : {T + 10.0, T - 10.0}) {
       auto ph = flash("StreamIdealLiquidVapor", P, start, z, "PH", H);
-      ASSERT_EQ(messages(*ph), "");
+      ASSERT_EQ(recordedErrors(*ph), "");
       EXPECT_NEAR(ph->T.toDouble(), T, 1e-4);
       EXPECT_EQ(phase(*ph, 0).fraction.toDouble(), 1.0);
     }
@@ -191,7 +188,7 @@ TEST_F(IdealSplit, TracesAroundBubbleAndDew) {
               } else if (std::fabs(ph->T.toDouble() - T) > 1e-4) {
                 ++tripsOff;
                 std::printf("%s %g K %.8g Pa z %g %g %g %g %g: %.6f K %s\n", mode, T, P, z[0],
-                            z[1], z[2], z[3], z[4], ph->T.toDouble(), messages(*ph).c_str());
+                            z[1], z[2], z[3], z[4], ph->T.toDouble(), recordedErrors(*ph).c_str());
               }
             }
         }
@@ -215,14 +212,14 @@ TEST_F(IdealSplit, NearlyPureVapourJustPastItsDewPointComesBack) {
   const std::vector<double> z = {0.0, 0.0, 1e-6, 1e-6, 0.999998};
   const double T = 400.0, P = 245018.718;
   auto s = flash("StreamIdealLiquidVapor", P, T, z);
-  ASSERT_EQ(messages(*s), "");
+  ASSERT_EQ(recordedErrors(*s), "");
   for (const char* mode : {"PH", "PS"})
     for (const double start : {T + 10.0, T - 10.0}) {
       SCOPED_TRACE(std::string(mode) + " from " + std::to_string(start));
       const double spec =
           std::string(mode) == "PH" ? total(*s).H.toDouble() : total(*s).S.toDouble();
       auto trip = flash("StreamIdealLiquidVapor", P, start, z, mode, spec);
-      ASSERT_EQ(messages(*trip), "");
+      ASSERT_EQ(recordedErrors(*trip), "");
       EXPECT_NEAR(trip->T.toDouble(), T, 1e-4);
     }
 }
@@ -252,7 +249,7 @@ TEST_F(IdealSplit, DISABLED_TracesAroundBubbleAndDewFine) {
         for (const double P :
              {bubble * (1.0 + d), bubble * (1.0 - d), dew * (1.0 + d), dew * (1.0 - d)}) {
           auto s = flash("StreamIdealLiquidVapor", P, T, z);
-          ASSERT_EQ(messages(*s), "");
+          ASSERT_EQ(recordedErrors(*s), "");
           for (const char* mode : {"PH", "PS"})
             for (const double start : {T + 10.0, T - 10.0}) {
               const double spec = std::string(mode) == "PH" ? total(*s).H.toDouble()

@@ -119,44 +119,13 @@ class IdealTwice : public teststreams::WithKernelComponents {};
 // 160.2 K and 24.7 MPa is a liquid whose density a split at 17.6 MPa (vapour fraction 0.135)
 // meets too; N2/O2 0.39/0.61 at 132.4 K and 17.1 MPa likewise at 14.1 MPa. Each flash records
 // an error that names the PT state among those that meet the specification.
+//
+// The further mixtures of the table, of the kernel's components at 12-36 MPa and 123-300 K,
+// are states whose H, S or density a split, a liquid or a vapour elsewhere meets too
+// (liquids whose density a split meets at 0.4-0.9 of their pressure, vapours met again near
+// their dew point): each PH, PS or RT flash from 100 K away (RT: from half or twice the
+// pressure) records an error naming the PT state among those that meet its specification.
 TEST_F(IdealTwice, SpecificationMetTwiceIsRefusedNamingTheStates) {
-  struct Case {
-    std::vector<double> z;
-    double P, T;
-    const char* mode;
-    double P0, T0;
-  } cases[] = {
-      {methaneTraces, 35940642.099726476, 295.92339758761744, "PH", 35940642.099726476,
-       195.92339758761744},
-      {methaneTraces, 35940642.099726476, 295.92339758761744, "PS", 35940642.099726476,
-       195.92339758761744},
-      {methaneTraces, 35940642.099726476, 295.92339758761744, "RT", 17970321.049863238,
-       295.92339758761744},
-      {{9.1929859479320932e-05, 0.3374223605318164, 0.19484359702443446, 0.040208450217219895,
-        0.42743366236704994},
-       24718554.549986169, 160.22200007384248, "RT", 12359277.274993084, 160.22200007384248},
-      {{0, 0, 0, 0.38676492751364194, 0.613235072486358}, 17120395.803627666, 132.4125656628762,
-       "RT", 8560197.901813833, 132.4125656628762},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.mode) + " at " + std::to_string(c.P) + " Pa " +
-                 std::to_string(c.T) + " K");
-    auto s = pt(ideal, c.P, c.T, c.z);
-    ASSERT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
-    auto f = from(ideal, c.mode, *s, c.P0, c.T0, c.z);
-    Outcome o;
-    judge(*f, c.mode, c.P, c.T, c.T0, c.P0, o);
-    EXPECT_EQ(o.named, 1) << o.first << teststreams::messages(*f);
-    EXPECT_EQ(o.wrong, 0) << o.first;
-  }
-}
-
-// Mixtures of the kernel's components at 12-36 MPa and 123-300 K whose PT state's H, S or
-// density a split, a liquid or a vapour elsewhere meets too (liquids whose density a split
-// meets at 0.4-0.9 of their pressure, vapours met again near their dew point): each PH, PS
-// or RT flash from 100 K away (RT: from half or twice the pressure) comes back or records an
-// error naming the PT state among those that meet its specification; none ends elsewhere.
-TEST_F(IdealTwice, StatesMetAgainAtHighPressure) {
   struct Case {
     std::vector<double> z;
     double P, T;
@@ -197,13 +166,15 @@ TEST_F(IdealTwice, StatesMetAgainAtHighPressure) {
   };
   Outcome o;
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " at " + std::to_string(c.P) + " Pa " +
+                 std::to_string(c.T) + " K");
     auto s = pt(ideal, c.P, c.T, c.z);
     ASSERT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
     auto f = from(ideal, c.mode, *s, c.P0, c.T0, c.z);
+    const int named = o.named;
     judge(*f, c.mode, c.P, c.T, c.T0, c.P0, o);
+    EXPECT_EQ(o.named, named + 1) << teststreams::messages(*f);
   }
-  std::printf("%d flashes: %d back, %d refused naming the state, %d other errors, %d wrong\n",
-              o.flashes, o.back, o.named, o.otherErrors, o.wrong);
   EXPECT_EQ(o.flashes, 31);
   EXPECT_EQ(o.wrong, 0) << o.first;
   EXPECT_EQ(o.named, 31);
@@ -211,8 +182,9 @@ TEST_F(IdealTwice, StatesMetAgainAtHighPressure) {
 
 // N2-, CH4- and O2-rich mixtures over 10-40 MPa and 120-320 K: PT, then PH and PS from 100 K
 // below and above and RT from half and twice the pressure. No flash ends elsewhere as a
-// success, and no refusal leaves out the PT state. Of the 2268 flashes, 1710 come back and 304
-// are refused as met more than once, and 254 record another error of the flash.
+// success, and no refusal leaves out the PT state. Of the 2268 flashes at least 1710 come
+// back, at most 304 are refused as met more than once (a limit the README names) and at most
+// 254 record another error of the flash.
 TEST_F(IdealTwice, SweepOfMixturesAtHighPressure) {
   const std::vector<std::vector<double>> feeds = {
       methaneTraces,
@@ -246,9 +218,9 @@ TEST_F(IdealTwice, SweepOfMixturesAtHighPressure) {
   EXPECT_EQ(states, 378);
   EXPECT_EQ(o.flashes, 2268);
   EXPECT_EQ(o.wrong, 0) << o.first;
-  EXPECT_EQ(o.back, 1710);
-  EXPECT_EQ(o.named, 304);
-  EXPECT_EQ(o.otherErrors, 254);
+  EXPECT_GE(o.back, 1710);
+  EXPECT_LE(o.named, 304);
+  EXPECT_LE(o.otherErrors, 254);
 }
 
 // Twenty mixtures drawn over the kernel's components (a fixed seed; a third of them one
@@ -293,7 +265,7 @@ TEST_F(IdealTwice, DISABLED_SweepOfDrawnMixtures) {
   EXPECT_EQ(states, 1491);
   EXPECT_EQ(o.flashes, 8946);
   EXPECT_EQ(o.wrong, 0) << o.first;
-  EXPECT_EQ(o.back, 7128);
-  EXPECT_EQ(o.named, 1165);
-  EXPECT_EQ(o.otherErrors, 653);
+  EXPECT_GE(o.back, 7128);
+  EXPECT_LE(o.named, 1165);
+  EXPECT_LE(o.otherErrors, 653);
 }

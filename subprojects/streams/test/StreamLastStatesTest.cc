@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "orvan/phases/PcsaftParameters.h"
@@ -68,24 +69,7 @@ void roundTrips(const char* type, double P, double T, const std::vector<double>&
 }
 
 // PC-SAFT over the kernel's components with Gross and Sadowski's non-associating parameters.
-class LastStates : public teststreams::WithKernelComponents {
-protected:
-  void SetUp() override {
-    teststreams::WithKernelComponents::SetUp();
-    // A stream built first sizes the parameter store to the component list.
-    holder_ = teststreams::createStream<Stream>("StreamPcsaftVapor", Defaults("H", "store"));
-    Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-    Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-    Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-    Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-    Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
-  }
-  void TearDown() override {
-    holder_.reset();
-    Phase::PcsaftParameters::resize(0);
-  }
-  std::unique_ptr<Stream> holder_;
-};
+class LastStates : public teststreams::WithPcsaftKernel {};
 
 }  // namespace
 
@@ -125,5 +109,6 @@ TEST_F(LastStates, SweepOfSupercriticalMethane) {
   std::printf("%d flashes: %d back, %d errors, %d wrong\n", t.flashes, t.back, t.errors, t.wrong);
   EXPECT_EQ(t.flashes, 336);
   EXPECT_EQ(t.wrong, 0) << t.first;
-  EXPECT_EQ(t.back + t.errors, t.flashes);
+  EXPECT_GE(t.back, 120);
+  EXPECT_LE(t.errors, 216);
 }

@@ -51,9 +51,10 @@ class LiquidRoots : public teststreams::WithKernelComponents {};
 
 }  // namespace
 
-// At 9.31 bar the entropy of 450 K is met again at 527.7 K, where it falls: started above,
-// PS ended there (18 % off in H). At 20.2 MPa the state of 640 K lies on the falling side
-// itself: its entropy's root where it rises is 389.76 K, which PS gives from either side.
+// At 9.31 bar the entropy of 450 K is met again at 527.7 K, where it falls: PS takes 450 K
+// from either side, not that root (18 % off in H). At 20.2 MPa the state of 640 K lies on the
+// falling side itself: its entropy's root where it rises (389.76 K) is what PS gives from
+// either side, checked by PT flashes there and 0.01 K above.
 TEST_F(LiquidRoots, PsTakesTheRootWhereEntropyRises) {
   struct Case {
     double P, T;   // the PT state
@@ -70,6 +71,10 @@ TEST_F(LiquidRoots, PsTakesTheRootWhereEntropyRises) {
       ASSERT_TRUE(f->errors.value.empty()) << f->errors.value.front();
       EXPECT_NEAR(f->T.toDouble(), c.state, 1e-5);
       EXPECT_NEAR(total(*f).S.toDouble(), S, 1e-6 * std::fabs(S));
+      auto at = liquid(c.P, f->T.toDouble());
+      auto above = liquid(c.P, f->T.toDouble() + 0.01);
+      EXPECT_NEAR(total(*at).S.toDouble(), S, 1e-6 * std::fabs(S));
+      EXPECT_GT(total(*above).S.toDouble(), total(*at).S.toDouble());
     }
     // From above the falling root, the flash names both roots.
     auto f = liquid(c.P, c.T + 100.0, "PS", H, S);

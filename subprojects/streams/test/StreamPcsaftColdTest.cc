@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "EosSplitChecker.h"
 #include "TwoFluidTesting.h"
@@ -57,22 +58,7 @@ Phase::EosInterface& eosOf(Phase::Mass* phase) {
 
 // PC-SAFT over the kernel's components with non-associating parameters (water's only as a
 // test fluid).
-class PcsaftCold : public teststreams::WithKernelComponents {
-protected:
-  void SetUp() override {
-    teststreams::WithKernelComponents::SetUp();
-    holder_ = teststreams::createStream<Stream>("StreamPcsaftVapor", Defaults("H", "store"));
-    PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-    PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-    PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-    PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-    PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
-  }
-  void TearDown() override {
-    holder_.reset();
-    PcsaftParameters::resize(0);
-  }
-
+class PcsaftCold : public teststreams::WithPcsaftKernel {
 public:
   using Flashed = std::unique_ptr<StreamVlTx>;
   static Flashed flash(double P, double T, const std::vector<double>& z) {
@@ -98,9 +84,6 @@ public:
     }
     return std::sqrt(lo * hi);
   }
-
-protected:
-  std::unique_ptr<Stream> holder_;
 };
 
 // What a PT flash of the stream answered, judged by the roots and stability tests above.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "orvan/phases/PcsaftParameters.h"
@@ -33,24 +34,7 @@ const char* const type = "StreamPcsaftLiquidVapor";
 const std::vector<double> co2 = {1, 0, 0, 0, 0};
 const std::vector<double> co2Methane = {0.7, 0.3, 0, 0, 0};
 
-class PcsaftKinds : public teststreams::WithKernelComponents {
-protected:
-  void SetUp() override {
-    teststreams::WithKernelComponents::SetUp();
-    // A stream built first sizes the parameter store to the component list.
-    holder_ = teststreams::createStream<Stream>("StreamPcsaftVapor", Defaults("H", "store"));
-    Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-    Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-    Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-    Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-    Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
-  }
-  void TearDown() override {
-    holder_.reset();
-    Phase::PcsaftParameters::resize(0);
-  }
-  std::unique_ptr<Stream> holder_;
-};
+class PcsaftKinds : public teststreams::WithPcsaftKernel {};
 
 double vapourFraction(Stream& s) {
   return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble();
@@ -117,6 +101,13 @@ TEST_F(PcsaftKinds, RoundTripsComeBackOrNameBothStates) {
         ASSERT_TRUE(metTwice(*f, Tl, Tv)) << teststreams::messages(*f);
         EXPECT_NEAR(Tl, c.T, 1e-6);
         EXPECT_NEAR(Tv, c.Tvapour, 1e-4);
+        // A fresh PT flash at the vapour's temperature is a vapour with the value.
+        auto v = pt(type, c.P, Tv, co2);
+        ASSERT_TRUE(v->errors.value.empty()) << teststreams::messages(*v);
+        EXPECT_EQ(vapourFraction(*v), 1.0);
+        const bool h = std::string(c.mode) == "PH";
+        const double want = (h ? total(*s).H : total(*s).S).toDouble();
+        EXPECT_NEAR((h ? total(*v).H : total(*v).S).toDouble(), want, 1e-6 * std::fabs(want));
       } else {
         ASSERT_TRUE(f->errors.value.empty()) << teststreams::messages(*f);
         EXPECT_NEAR(f->T.toDouble(), c.T, 1e-4);
@@ -127,7 +118,7 @@ TEST_F(PcsaftKinds, RoundTripsComeBackOrNameBothStates) {
 }
 
 // A gas far above its pseudo-critical temperature: beside its lone root the flash's nominal
-// liquid is the feed on the same root, and a PS from 100 K above ended with a trace of it,
+// liquid is the feed on the same root, and a PS from 100 K above can end with a trace of it,
 // vapour fraction 0.999999, 0.6 mK low (the trace takes the ideal liquid's entropy). One
 // phase is the answer where the split at the end is one phase, however small the trace.
 TEST_F(PcsaftKinds, AGasEndsWithoutATraceOfItselfOnTheLiquidsKind) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "orvan/components/ListComponents.h"
@@ -104,37 +105,19 @@ TEST_F(PcsaftStream, PtFlashConvergesOnTheBranchOfItsType) {
 
 // PC-SAFT over the kernel's components with non-associating parameters (water's only as a
 // test fluid).
-class PcsaftKernelGas : public teststreams::WithKernelComponents {
-protected:
-  void SetUp() override {
-    teststreams::WithKernelComponents::SetUp();
-    // A stream built first sizes the parameter store to the component list.
-    holder_ = teststreams::createStream<Stream>("StreamPcsaftVapor", Defaults("H", "store"));
-    PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-    PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-    PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-    PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-    PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
-  }
-  void TearDown() override {
-    holder_.reset();
-    PcsaftParameters::resize(0);
-  }
-  std::unique_ptr<Stream> holder_;
-};
+class PcsaftKernelGas : public teststreams::WithPcsaftKernel {};
 
 double vapourFraction(Stream& s) { return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble(); }
 
 // CO2/CH4 70/30 at 410 K, far above its pseudo-critical temperature (270 K), is a gas from
 // 5 to 20 bar. Above that temperature either label may hold the lone root, and the liquid's
-// label gives it the ideal liquid's enthalpy: a flash that ended there reported a gas as
-// liquid with a heat of vaporisation missing (PH and PS from 10 % away then landed at 572 K
-// and 321 K). Each PT is a vapour or records an error, and each PH, PS and RT from 10 % away
-// comes back to the vapour or records an error.
+// label gives it the ideal liquid's enthalpy: a flash that ends there reports a gas as
+// liquid with a heat of vaporisation missing (PH and PS from 10 % away then land at 572 K
+// and 321 K). Each PT is a vapour, and each PH, PS and RT from 10 % away comes back to it.
 TEST_F(PcsaftKernelGas, AGasAboveItsPseudoCriticalTemperatureIsNoLiquid) {
   const char* const type = "StreamPcsaftLiquidVapor";
   const std::vector<double> z = {0.7, 0.3, 0, 0, 0};
-  int vapours = 0, wrong = 0;
+  int vapours = 0, back = 0, wrong = 0;
   for (double P : {5e5, 10e5, 20e5}) {
     SCOPED_TRACE(P);
     auto s = teststreams::pt(type, P, 410.0, z);
@@ -149,9 +132,12 @@ TEST_F(PcsaftKernelGas, AGasAboveItsPseudoCriticalTemperatureIsNoLiquid) {
         if (std::fabs(f->T.toDouble() - 410.0) > 1e-4 || std::fabs(f->P.toDouble() / P - 1) > 1e-6 ||
             vapourFraction(*f) != 1.0)
           ++wrong;
+        else
+          ++back;
       }
   }
   EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(back, 18);
   // At 20 bar too: the nominal liquid beside the gas is the feed (K-values 1), which picks
   // no bound.
   EXPECT_EQ(vapours, 3);

@@ -68,15 +68,15 @@ class RisingRootStreams : public teststreams::WithKernelComponents {};
 }  // namespace
 
 // Each state flashed PT, then PS on its entropy from the start given. Nitrogen-rich liquids:
-//  - the ideal liquid with solid at 433.35 K, 1.023 bar: from 533.35 K the flash met S at
-//    493.72 K, where it falls, and kept it; the state is 433.3464 K, with a warning;
+//  - the ideal liquid with solid at 433.35 K, 1.023 bar: from 533.35 K the flash meets S at
+//    493.72 K, where it falls; the state is 433.3464 K, with a warning;
 //  - the tabular liquid-liquid stream at 523.06 K, 48.4 bar lies where S falls (its peak is
-//    near 460 K): from 623.06 K the flash kept that root; the state is 412.627 K, where S
+//    near 460 K): from 623.06 K the flash meets that root; the state is 412.627 K, where S
 //    rises, which the start from 423.06 K reaches directly;
 //  - the ideal liquid of N2 0.918 / H2O 0.082 at 397.29 K, 4.88 bar: S rises to 480 K, falls
 //    to 1000 K and rises again, so its value is met at 397.29 K and again at 1431.17 K, both
-//    rising; from 497.29 K the flash ended at 1431.17 K silently. It names no single state:
-//    an error naming both, from either side.
+//    rising. It names no single state: an error naming both, from either side, not
+//    1431.17 K from 497.29 K without a word.
 TEST_F(RisingRootStreams, PsOfTheQuotedStates) {
   const std::vector<double> solidFeed = {0.0, 1.9570924002010676e-07, 0.0, 0.99999707861564524,
                                          2.7256751147549678e-06};

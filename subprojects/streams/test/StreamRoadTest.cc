@@ -385,7 +385,8 @@ TEST_F(StreamRoad, StoppedPtSplitIsAFailureOrAState) {
 // failure" on a stream not counted. Stopped after 1 to 12 iterations, the PH, PS and RT
 // flashes of the kernel feed at 350 K and 10 bar, started 100 K or 50 % away, pass through
 // residuals between 1e-8 and 1e-6 (PR vapour PS after 3: 5.7e-7; the ideal vapour PH after
-// 3: 6.9e-8), which counted as states with a warning.
+// 3: 6.9e-8): no such point counts as a state. Of the 108 flashes at least 89 end within
+// the tolerance (the later limits).
 TEST_F(StreamRoad, StoppedFlashCountsOnlyWithinTheSolversTolerance) {
   const Orvan::Persistency::Defaults d("S", "s");
   int stopped = 0, counted = 0, loose = 0;
@@ -419,4 +420,5 @@ TEST_F(StreamRoad, StoppedFlashCountsOnlyWithinTheSolversTolerance) {
       }
   }
   EXPECT_EQ(loose, 0) << "of " << counted << " counted, " << stopped << " with a warning";
+  EXPECT_GE(counted, 89);
 }

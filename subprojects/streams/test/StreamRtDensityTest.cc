@@ -55,10 +55,9 @@ protected:
 
 }  // namespace
 
-// A water-rich liquid of the kernel's components. The liquid's density unknown started from
-// a correlation's density, not a root, and from there the Newton step took the pressure to
-// nothing: every one of these ended "objective function insensitive (plateau)", at 0.06 Pa
-// from 5 bar.
+// A water-rich liquid of the kernel's components. The liquid's density unknown starts from
+// a root, not a correlation's density, from which the Newton step takes the pressure to
+// nothing ("objective function insensitive (plateau)" at 0.06 Pa from 5 bar).
 TEST_F(RtDensity, CubicLiquidsComeBackToTheirPressure) {
   const std::vector<double> wet = {0.05, 0.03, 0.9, 0.01, 0.01};
   for (const char* type : {"StreamPengRobinsonLiquid", "StreamKwongRedlichSoaveLiquid"})

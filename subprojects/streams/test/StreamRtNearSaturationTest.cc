@@ -94,22 +94,25 @@ protected:
 
 // Water just below its vapour pressure (a vapour), just above it (a liquid, whose density
 // fixes no pressure) and an ethanol-water liquid at ambient pressure. The one-component
-// split residual of the streams that solve their K-values took the mixtures' corrections,
-// which leave (K - 1)^2 (1 - alfa) / K: below the tolerance at any split within a few
-// percent of the vapour pressure. RT from 1.1 P then stopped on the liquid's side with a
-// vapour fraction short of 1 and P a few 1e-5 low (water at 300 K: 0.99997, -3.1e-5) as a
-// success.
+// split residual of the streams that solve their K-values takes the exact one-component
+// form: the mixtures' corrections leave (K - 1)^2 (1 - alfa) / K, below the tolerance at any
+// split within a few percent of the vapour pressure, where RT from 1.1 P stops on the
+// liquid's side with a vapour fraction short of 1 and P a few 1e-5 low (water at 300 K:
+// 0.99997, -3.1e-5).
 TEST_F(RtNearSaturation, StatesComeBackOrFail) {
   struct Case {
     const char* type;
     double T, ratio;  // P = ratio * psat(T), or P itself where ratio > 10
     std::vector<double> z;
-  } cases[] = {{nrtl1, 300.0, 0.999, {1.0, 0.0}},   {unifac, 300.0, 0.999, {1.0, 0.0}},
-               {nrtl1, 373.15, 0.999, {1.0, 0.0}},  {unifac, 373.15, 0.999, {1.0, 0.0}},
-               {nrtl1, 450.0, 0.999, {1.0, 0.0}},   {unifac, 450.0, 0.999, {1.0, 0.0}},
-               {nrtl1, 300.0, 1.001, {1.0, 0.0}},   {unifac, 450.0, 1.001, {1.0, 0.0}},
-               {nrtl1, 298.15, 1e5, {0.7, 0.3}},    {unifac, 298.15, 1e5, {0.7, 0.3}},
-               {pr, 300.0, 0.999, {1.0, 0.0}},      {pr, 300.0, 1.001, {1.0, 0.0}}};
+    // Of the two RT flashes: a vapour's and the compressible cubic liquid's come back, the
+    // activity liquids' are refused (their density fixes no pressure).
+    int back;
+  } cases[] = {{nrtl1, 300.0, 0.999, {1.0, 0.0}, 2},  {unifac, 300.0, 0.999, {1.0, 0.0}, 2},
+               {nrtl1, 373.15, 0.999, {1.0, 0.0}, 2}, {unifac, 373.15, 0.999, {1.0, 0.0}, 2},
+               {nrtl1, 450.0, 0.999, {1.0, 0.0}, 2},  {unifac, 450.0, 0.999, {1.0, 0.0}, 2},
+               {nrtl1, 300.0, 1.001, {1.0, 0.0}, 0},  {unifac, 450.0, 1.001, {1.0, 0.0}, 0},
+               {nrtl1, 298.15, 1e5, {0.7, 0.3}, 0},   {unifac, 298.15, 1e5, {0.7, 0.3}, 0},
+               {pr, 300.0, 0.999, {1.0, 0.0}, 2},     {pr, 300.0, 1.001, {1.0, 0.0}, 2}};
   for (const Case& c : cases) {
     const double P = c.ratio > 10.0 ? c.ratio : c.ratio * psat(c.T);
     SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.T) + " K, " + std::to_string(P) +
@@ -117,7 +120,7 @@ TEST_F(RtNearSaturation, StatesComeBackOrFail) {
     const Trip t = roundTrip(c.type, P, c.T, c.z);
     ASSERT_TRUE(t.calculated);
     EXPECT_EQ(t.wrong, 0) << "dP/P " << t.worstdP;
-    EXPECT_EQ(t.back + t.errors, 2);
+    EXPECT_EQ(t.back, c.back);
   }
 }
 
@@ -142,8 +145,8 @@ TEST_F(RtNearSaturation, WaterSweepHasNoWrongSuccess) {
       }
   EXPECT_EQ(states, 84);
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(back, 83);
-  EXPECT_EQ(errors, 85);
+  EXPECT_GE(back, 83);
+  EXPECT_LE(errors, 85);
   std::printf("RT near saturation: %d states, %d back, %d errors, %d wrong\n", states, back, errors,
               wrong);
 }

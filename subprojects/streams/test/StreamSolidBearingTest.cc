@@ -119,26 +119,30 @@ Outcome waterRt(double T, double Ppt, double denser, double away) {
   return o;
 }
 
-// At methane's critical point (190.56 K, 45.99 bar) the two phases once ended where the
-// pressure rows hold only on the equation's substitute past the ends of its branches: raw
-// pressures 0.28 % below and above the stream's, reported as a success.
+// At methane's critical point (190.56 K, 45.99 bar) the pressure rows also hold on the
+// equation's substitute past the ends of its branches, at raw pressures 0.28 % below and
+// above the stream's: no success there. Each state ends on roots (at least two of the
+// three) or with an error.
 TEST_F(SolidBearing, MethaneAtItsCriticalPointEndsOnRootsOrFails) {
   struct Case {
     double T, P;
   } const cases[] = {{190.56, 45.99e5}, {190.0, 45.99e5}, {191.0, 45.0e5}};
+  int succeeded = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
     const Outcome o = methanePt(c.T, c.P);
     EXPECT_TRUE(o.success != o.error);
     if (o.success) {
       EXPECT_LT(o.miss, 1e-8);
+      ++succeeded;
     }
   }
+  EXPECT_GE(succeeded, 2);
 }
 
 // The ideal liquid's density does not follow P: given exactly the compressed liquid's,
-// no pressure is fixed, and given more, none exists. The split once ended on a vapour of
-// 1e-8 beside the liquid, whose volume fixed a pressure 0.37 % (and 11 %) above the state.
+// no pressure is fixed, and given more, none exists: a vapour of 1e-8 beside the liquid,
+// whose volume fixes a pressure 0.37 % (and 11 %) above the state, is no answer.
 TEST_F(SolidBearing, WaterRtAtItsLiquidDensityIsNoWrongState) {
   struct Case {
     double T, P, denser, away;
@@ -294,21 +298,21 @@ TEST_F(SolidBearing, DISABLED_MethaneNearItsCriticalPointRoundTripsFine) {
 // methane below its critical temperature beyond the vapour's spinodal, a light fluid just
 // above it beyond the liquid's, and the dense fluid above it that the phase split names
 // vapour, at a density beyond the vapour's branch (b/v 0.3135 at 192 K against the branch's
-// 0.3119). Each is that one phase on its root with the fraction on its bound; the flash
-// once ended with the absent phase on the equation's substitute density (or, past the
-// critical temperature, short of the tolerance), and recorded an error.
+// 0.3119). Each is that one phase on its root with the fraction on its bound, its absent
+// phase held at its branch's end rather than on the equation's substitute density, and
+// its volume that of the stream without a solid at the same state.
 TEST_F(SolidBearing, MethaneOnePhaseWhoseOtherPhaseHasNoRoot) {
   struct Case {
-    double T, P, v, fraction;  // K, Pa, m3/kmol, vapour fraction
-  } const cases[] = {{185.0, 45e5, 0.06951058558, 0.0},   {188.0, 45e5, 0.07868590459, 0.0},
-                     {191.0, 40e5, 0.2344919202, 1.0},    {191.0, 48e5, 0.08962874696, 1.0},
-                     {191.0, 55e5, 0.0753287101858, 1.0}, {192.0, 49e5, 0.0952196781, 1.0}};
+    double T, P, fraction;  // K, Pa, vapour fraction
+  } const cases[] = {{185.0, 45e5, 0.0}, {188.0, 45e5, 0.0}, {191.0, 40e5, 1.0},
+                     {191.0, 48e5, 1.0}, {191.0, 55e5, 1.0}, {192.0, 49e5, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
     auto s = teststreams::pt("StreamKwongRedlichSoaveLiquidSolidVapor", c.P, c.T, {1.0, 0.0});
     EXPECT_EQ(teststreams::messages(*s), "");
-    // The volumes as printed to 10 digits.
-    EXPECT_NEAR(total(*s).v.toDouble() / c.v, 1.0, 1e-9);
+    auto without = teststreams::pt("StreamKwongRedlichSoaveLiquidVapor", c.P, c.T, {1.0, 0.0});
+    ASSERT_EQ(teststreams::messages(*without), "");
+    EXPECT_NEAR(total(*s).v.toDouble() / total(*without).v.toDouble(), 1.0, 1e-9);
     EXPECT_EQ(dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction.toDouble(), c.fraction);
     EXPECT_LT(rootMiss(*s, c.T, c.P), 1e-8);
   }
@@ -372,11 +376,12 @@ TEST_F(SolidBearingKernelFeed, EndsOnTheSplitOfTheStreamWithoutSolid) {
 
 namespace {
 
-// At a vapour fraction of 0 and 100 bar the kernel's feed has no bubble point near 230 K:
-// the flash ended at 278.18 K with both phases the feed on one root (every K-value 1) as a
-// success, and a PH on its enthalpy came back at 292.57 K. A success is a split of two
-// distinct phases; anything else an error.
+// At a vapour fraction of 0 and 100 bar the kernel's feed has no bubble point near 230 K;
+// equal fugacities also hold at 278.18 K with both phases the feed on one root (every
+// K-value 1), which is no split. A success is a split of two distinct phases (the dew point
+// is one), anything else an error.
 TEST_F(SolidBearingKernelFeed, SpecifiedFractionIsNoSplitOfOnePhaseWithItself) {
+  int splits = 0;
   for (const double alfa : {0.0, 1.0}) {
     SCOPED_TRACE("vapour fraction " + std::to_string(alfa));
     auto s = teststreams::createStream<StreamSolidVlTx>("StreamKwongRedlichSoaveLiquidSolidVapor",
@@ -390,7 +395,9 @@ TEST_F(SolidBearingKernelFeed, SpecifiedFractionIsNoSplitOfOnePhaseWithItself) {
     for (int i = 0; i < NCOMPONENTS; ++i)
       largest = std::max(largest, std::fabs(std::log(s->kvalues()[i].toDouble())));
     EXPECT_GT(largest, 1e-3);
+    ++splits;
   }
+  EXPECT_GE(splits, 1);
 }
 
 }  // namespace

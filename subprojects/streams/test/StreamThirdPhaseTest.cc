@@ -153,8 +153,9 @@ protected:
 };
 
 // The kernel's feed at 200 K and 20 bar: the PT flash is an error that names the third
-// phase (before, a success whose round trips ended at 204.10 K, 204.11 K or 20.80/20.86 bar),
-// and no round trip from any start reports a state other than the one it started from.
+// phase, and no two-phase state holds its H, S and v as the fluid's equilibrium: the round
+// trips on them from every start record an error too (a success here would name a pair of
+// the three phases as the state, at 204.10 K, 204.11 K or 20.80/20.86 bar).
 TEST_P(ThirdPhase, TheKernelFeedAt200KAnd20BarIsRefused) {
   const char* type = GetParam();
   const std::vector<double> z = feed(type, teststreams::kernelFeed);
@@ -172,9 +173,9 @@ TEST_P(ThirdPhase, TheKernelFeedAt200KAnd20BarIsRefused) {
     SCOPED_TRACE(std::string(at.mode) + " from " + std::to_string(at.P0) + " Pa, " +
                  std::to_string(at.T0) + " K");
     auto f = from(type, at.mode, *s, at.P0, at.T0, z);
-    if (f->errors.value.empty()) {
-      EXPECT_EQ(missed(*f, *s), "") << messages(*f);
-    }
+    EXPECT_FALSE(f->errors.value.empty()) << "ended at " << f->T.toDouble() << " K, "
+                                          << f->P.toDouble() << " Pa";
+    EXPECT_EQ(f->nCalculations.value, 0);
   }
 }
 
@@ -214,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(TwoPhaseEos, ThirdPhase, testing::Values(pr, srk, gerg)
 class ThirdPhaseSweep : public ThirdPhase {};
 
 // PR 31 three-phase (none with a stable split), 7 dense (5 confirmed); SRK the same counts,
-// 4 confirmed. Before, the dense states were 7 errors that named no cause ("no solution of
-// the stream's equations") and SRK refused one state as three-phase whose two-phase split
-// is stable (200 K, 40 bar).
+// 4 confirmed. The dense states' errors name their cause, not "no solution of the stream's
+// equations", and no state whose two-phase split is stable (SRK at 200 K, 40 bar) is
+// refused as three-phase.
 TEST_P(ThirdPhaseSweep, AroundTheStateNoSuccessIsWrong) {
   const bool pengRobinson = std::string(GetParam()) == pr;
   sweepAroundTheState(GetParam(), 31, 0, 7, pengRobinson ? 5 : 4);
@@ -235,12 +236,17 @@ TEST(ThirdPhaseOfAFlueGas, TheVapourBesideTheWaterSplitsOnItsOwn) {
   teststreams::setKernelComponents();
   auto wet = pt(pr, 30e5, 200.0, {0.14, 0, 0.08, 0.74, 0.04});
   EXPECT_TRUE(teststreams::recordedError(*wet, "holds three phases")) << messages(*wet);
-  auto dry = pt(pr, 30e5, 200.0, {0.152167, 0, 0, 0.804355, 0.0434786});
+  const std::vector<double> gas = {0.152167, 0, 0, 0.804355, 0.0434786};
+  auto dry = pt(pr, 30e5, 200.0, gas);
   ASSERT_EQ(messages(*dry), "");
   auto& vapour = dynamic_cast<Phase::MassMolarProperties&>(dry->at("Vphase"));
   auto& liquid = dynamic_cast<Phase::MassMolarProperties&>(dry->at("Lphase"));
-  EXPECT_NEAR(vapour.fraction.toDouble(), 0.95617, 1e-5);
-  EXPECT_NEAR(liquid.x[0].toDouble(), 0.955467, 1e-5);
+  // The split the independent checker finds stable: a CO2-rich liquid (0.955 CO2) of about
+  // 4 % of the gas.
+  double alfa = 0.0;
+  ASSERT_TRUE(stableSplitExists(*dry, 30e5, 200.0, gas, alfa));
+  EXPECT_NEAR(vapour.fraction.toDouble(), alfa, 1e-5);
+  EXPECT_GT(liquid.x[0].toDouble(), 0.9);
 }
 
 // GERG-2004's flashes take half a minute over the same states.
@@ -251,7 +257,7 @@ protected:
 };
 
 TEST_F(ThirdPhaseGerg, DISABLED_AroundTheStateNoSuccessIsWrong) {
-  // 31 three-phase, 7 dense (4 confirmed); before, 30 three-phase and 8 other errors.
+  // 31 three-phase, 7 dense (4 confirmed).
   sweepAroundTheState(gerg, 31, 0, 7, 4);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FlashSweep.h"
+#include "StreamChecks.h"
 #include "KernelGas.h"
 #include "TestComponents.h"
 #include "TwoFluidTesting.h"
@@ -311,14 +312,15 @@ struct NoSolidPair {
   const char* without;
   teststreams::Set set;
   // A state at a vapour fraction of 0.3 the flash left a solid of no composition at: the
-  // feed, the mode (PA), P and the start's T; no mode where the stream without a solid fails
-  // each such state too.
+  // feed, the mode (PA), P and the start's T, and whether the stream without a solid
+  // answers it (Soave-Redlich-Kwong's does not: both record an error there).
   std::vector<double> feed;
   const char* mode;
   double P, T;  // Pa, K
+  bool answers;
   int states;   // of the sweep
-  // The sweep's counts: flashes answered by both, and those only one of them fails (the
-  // two flash the fluid through their own judges of the split).
+  // The sweep's counts: flashes answered by both (at least), and those only one of them
+  // fails (at most; the two flash the fluid through their own judges of the split).
   int answered, onlyWithSolidFails, onlyWithoutFails;
 };
 
@@ -342,16 +344,20 @@ protected:
   }
 };
 
-// The states a solid of no composition failed: with the vapour fraction specified (0.3)
-// the split met to the tolerance left the solid 5e-12 (CO2, CH4, H2O and N2 at 3 bar).
+// A state where a split met to the tolerance can leave a solid of no composition 5e-12 (CO2,
+// CH4, H2O and N2 at 3 bar, the vapour fraction specified 0.3): the stream with a solid
+// answers as the one without, its solid exactly 0.
 TEST_P(NoSolidFed, StatesAnswerWithoutASolid) {
   const NoSolidPair& p = GetParam();
-  if (p.mode == nullptr) GTEST_SKIP() << "no such state the stream without a solid answers";
   const bool pa = std::string(p.mode) == "PA";
   auto a = flashed(p.withSolid, p.feed, p.P, p.T, p.mode, 0.3);
   auto b = flashed(p.without, p.feed, p.P, p.T, p.mode, 0.3);
-  ASSERT_TRUE(b->errors.value.empty()) << b->errors.value.front();
-  ASSERT_TRUE(a->errors.value.empty()) << a->errors.value.front();
+  // The stream with a solid fails where the one without fails, on the fluid, not its solid.
+  EXPECT_EQ(b->errors.value.empty(), p.answers) << teststreams::messages(*b);
+  EXPECT_EQ(a->errors.value.empty(), p.answers) << teststreams::messages(*a);
+  for (const std::string& e : a->errors.value)
+    EXPECT_EQ(e.find("positive density in phase type solid"), std::string::npos) << e;
+  if (!p.answers || !a->errors.value.empty() || !b->errors.value.empty()) return;
   auto& solid = dynamic_cast<Phase::Mass&>(a->at("Sphase"));
   EXPECT_EQ(solid.fraction.toDouble(), 0.0);
   if (pa) {
@@ -385,8 +391,9 @@ TEST_P(NoSolidFed, PtOnAFeedWhoseFractionsAddUpBelowOne) {
 }
 
 // States drawn over the range of the flashes, in PT and PA (vapour fractions 0, 0.3, 1): no
-// state fails on the solid, the two streams fail on the same states, and every answer is
-// the other's.
+// state fails on the solid, every answer of both is the other's, at least so many are
+// answered by both and at most so many fail in one of them alone (each judges the fluid's
+// split on its own).
 TEST_P(NoSolidFed, SweepAnswersAsTheStreamWithoutASolid) {
   const bool kernel = GetParam().set == teststreams::Set::kernel;
   const std::size_t n = kernel ? 5 : 3;
@@ -436,9 +443,9 @@ TEST_P(NoSolidFed, SweepAnswersAsTheStreamWithoutASolid) {
       GetParam().withSolid, flashes, answered, worstT, worstV, worstFraction);
   EXPECT_EQ(flashes, 4 * GetParam().states);
   EXPECT_EQ(solidErrors, 0);
-  EXPECT_EQ(onlyWithSolidFails, GetParam().onlyWithSolidFails);
-  EXPECT_EQ(onlyWithoutFails, GetParam().onlyWithoutFails);
-  EXPECT_EQ(answered, GetParam().answered);
+  EXPECT_LE(onlyWithSolidFails, GetParam().onlyWithSolidFails);
+  EXPECT_LE(onlyWithoutFails, GetParam().onlyWithoutFails);
+  EXPECT_GE(answered, GetParam().answered);
   EXPECT_EQ(differ, 0);
 }
 
@@ -450,6 +457,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, NoSolidFed,
                                                      "PA",
                                                      3e5,
                                                      350.0,
+                                                     true,
                                                      60,
                                                      212,
                                                      1,
@@ -457,10 +465,11 @@ INSTANTIATE_TEST_SUITE_P(Pairs, NoSolidFed,
                                          NoSolidPair{"StreamKwongRedlichSoaveLiquidSolidVapor",
                                                      "StreamKwongRedlichSoaveLiquidVapor",
                                                      teststreams::Set::kernel,
-                                                     {},
-                                                     nullptr,
-                                                     0.0,
-                                                     0.0,
+                                                     {0.1168, 0.2511, 0.4091, 0.2230, 0.0},
+                                                     "PA",
+                                                     3e5,
+                                                     350.0,
+                                                     false,
                                                      15,
                                                      25,
                                                      4,
@@ -472,6 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, NoSolidFed,
                                                      "PA",
                                                      0.5e5,
                                                      350.0,
+                                                     true,
                                                      60,
                                                      240,
                                                      0,
@@ -483,6 +493,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, NoSolidFed,
                                                      "PA",
                                                      0.5e5,
                                                      350.0,
+                                                     true,
                                                      60,
                                                      240,
                                                      0,

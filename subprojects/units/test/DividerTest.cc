@@ -131,8 +131,8 @@ TEST_F(DividerCalc, NothingConnected) {
 namespace {
 
 // Water-steam outlets, new and restored from the store: the outlet's flash is estimated
-// from its own state (it once read the phases' fugacities before anything had computed
-// them and threw "incompatible units"), then flashed to the inlet's state.
+// from its own state, never from the phases' fugacities before anything has computed them
+// (which throws "incompatible units"), then flashed to the inlet's state.
 TEST(DividerWaterSteam, NewAndRestoredOutlets) {
   components.clear();
   components.addcomp(new purecomps::water("H2O"));

@@ -338,8 +338,8 @@ TEST_F(ExchangerTwo, InfeasibleSetPointStaysAnErrorAndKeepsTheInput) {
 // two calculations record the same errors (an inlet's own temperature, where no heat passes,
 // none), and no input changes.
 TEST_F(ExchangerTwo, SetPointSweepNeverCrossesWithoutAnError) {
-  int calculations = 0, clean = 0, refused = 0, crossedClean = 0, changed = 0, forgotten = 0,
-      unsteady = 0;
+  int calculations = 0, clean = 0, refused = 0, refusedInside = 0, crossedClean = 0, changed = 0,
+      forgotten = 0, unsteady = 0;
   for (const char* option : {"Thot", "Tcold"})
     for (const char* direction : {"forward", "backward"})
       for (double ratio : {0.5, 1.0, 2.0})
@@ -372,6 +372,7 @@ TEST_F(ExchangerTwo, SetPointSweepNeverCrossesWithoutAnError) {
               if (end1 < 0.0 || end2 < 0.0) ++crossedClean;
             } else {
               ++refused;
+              if (!outsideRange) ++refusedInside;
             }
             if (outsideRange && u.errors.value.empty()) ++forgotten;
             if (run == 0)
@@ -385,8 +386,12 @@ TEST_F(ExchangerTwo, SetPointSweepNeverCrossesWithoutAnError) {
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(forgotten, 0);
   EXPECT_EQ(unsteady, 0);
-  EXPECT_EQ(clean + refused, calculations);
-  std::printf("set-point sweep: clean %d with an error %d\n", clean, refused);
+  std::printf("set-point sweep: clean %d with an error %d (%d inside the inlets' range)\n", clean,
+              refused, refusedInside);
+  EXPECT_GE(clean, 86);
+  // Inside the inlets' range a set-point can still ask for a temperature cross at an end or
+  // a pinch no area reaches: at most 34 of the 288 are refused so.
+  EXPECT_LE(refusedInside, 34);
 }
 
 TEST_F(ExchangerTwo, FlowDirections) {

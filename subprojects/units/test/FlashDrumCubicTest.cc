@@ -228,10 +228,9 @@ void print(const char* type, const SweepCounts& k) {
 
 }  // namespace
 
-// Two hundred random cases per equation, run by hand (about 20 s). Before the drum started
-// from its specification: PT 139, PH 108, PA 48 of 66 of the 197 answered (PR). Where the
-// PH state's liquid is absent and held near the end of its branch, the drum's own solve
-// misses its tighter tolerance on that liquid's pressure row (once with SRK).
+// Two hundred random cases per equation, run by hand (about 20 s). Where the PH state's
+// liquid is absent and held near the end of its branch, the drum's own solve can miss its
+// tighter tolerance on that liquid's pressure row (once with SRK).
 TEST_F(CubicDrum, DISABLED_LargeSweep) {
   for (const char* type : {pr, srk}) {
     SCOPED_TRACE(type);

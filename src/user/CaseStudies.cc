@@ -123,9 +123,12 @@ int Case::homotopySync(const HomotopyInput& input) {
     study.setModel(m);
     ORVAN_API_LOG(1, "Launch homotopy");
     study.execute();
+    // A study that stopped short stores its last converged point, the stop recorded on it
+    // as an error, and fails: it did not reach what it was asked for.
     ORVAN_API_LOG(1, "Updating results to persistent storage");
     writeBack(false);
     ORVAN_API_LOG(1, "Updated results to persistent storage");
+    if (!study.stop().empty()) throw ErrorRunTime(__PRETTY_FUNCTION__, study.stop());
     return ERROR_OK;
   } catch (...) {
     return studyFailure(__PRETTY_FUNCTION__);

@@ -425,7 +425,7 @@ TEST(Sensitivity, AFailedRowCarriesNoNumbers) {
   EXPECT_NE(log.find("* Errorfree rows = 2 / 3 = "), std::string::npos) << log;
 }
 
-TEST(Sensitivity, NoErrorFreeRoundAveragesZeroByZero) {
+TEST(Sensitivity, NoErrorFreeRoundFailsTheStudy) {
   StudyModel m;
   m.failing = {0, 1};
   SensitivityInput in = definition("");
@@ -433,11 +433,17 @@ TEST(Sensitivity, NoErrorFreeRoundAveragesZeroByZero) {
   Sensitivity study(in, tempFile("allfail.xml").c_str());
   study.setModel(&m);
   testing::internal::CaptureStdout();
-  study.execute();
+  const std::string message = errorOf([&] { study.execute(); });
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find("* Average iterations for each errorfree row = "), std::string::npos);
   EXPECT_NE(log.find("nan\n"), std::string::npos) << log;
   EXPECT_NE(log.find("* Errorfree rows = 0 / 2 = 0 %\n"), std::string::npos);
+  // Rows of failed rounds alone are no result: the study fails, naming the last one.
+  EXPECT_NE(message.find("no round of the sensitivity converged: 2 of 2 failed; round 1 "
+                         "recorded: "),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(study.results().size(), 2u);
   EXPECT_DOUBLE_EQ(m.s.toDouble(), 0);  // back where it started
 }
 
@@ -668,7 +674,7 @@ TEST(Homotopy, StopsAtTheFirstFailingPoint) {
     std::size_t calculated;
     double T;  // on return
     double s;
-    const char* warning;  // the one warning left, or none
+    const char* stop;  // the one error left and stop(), or none
   };
   const Case cases[] = {
       {"the first point fails", {0}, 1, 290, 7, nullptr},
@@ -714,11 +720,13 @@ TEST(Homotopy, StopsAtTheFirstFailingPoint) {
       EXPECT_TRUE(m.warnings.value.empty());
     } else {
       EXPECT_EQ(message, "no error");
-      EXPECT_TRUE(m.errors.value.empty());
-      if (c.warning)
-        EXPECT_EQ(m.warnings.value, std::vector<std::string>{c.warning});
+      EXPECT_TRUE(m.warnings.value.empty());
+      // A study that stopped short says so in stop() and in the model's one error.
+      EXPECT_EQ(study.stop(), c.stop ? c.stop : "");
+      if (c.stop)
+        EXPECT_EQ(m.errors.value, std::vector<std::string>{c.stop});
       else
-        EXPECT_TRUE(m.warnings.value.empty());
+        EXPECT_TRUE(m.errors.value.empty());
     }
     if (!c.failing.empty()) {
       EXPECT_NE(log.find("Failed point " + std::to_string(*c.failing.begin()) + " in "),

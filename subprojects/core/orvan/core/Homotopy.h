@@ -16,8 +16,10 @@ class Model;
 //
 // The study stops at the first point whose calculation records errors and leaves the model
 // exactly as it was at the last point that succeeded, its messages included, with one
-// warning more that names the point where it stopped and the errors recorded there. It
-// stores nothing and writes no file. The model is not owned.
+// error more that names the point where it stopped and the errors recorded there: the
+// study did not reach what it was asked for, and stop() gives that error's text (empty
+// after a study that reached its end point). It stores nothing and writes no file. The
+// model is not owned.
 //
 // Failures: execute() without a model is refused ("Model error"). When the first point
 // records errors no point converged: the model is put back exactly as it was before the
@@ -34,9 +36,12 @@ public:
 
   std::ostream& printInputs_(std::ostream& out) const;
   void execute();
+  // Why the last execute() stopped before its end point; empty when it reached it.
+  const std::string& stop() const { return stop_; }
 
 private:
   void log_(const std::string& message) const;
 
   Model* model_ = nullptr;
+  std::string stop_;
 };

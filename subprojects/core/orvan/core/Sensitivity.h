@@ -33,7 +33,10 @@ class Model;
 // message names the whole path). An Error inside a round ends the study: the model returns
 // to its last good values, its saved states are cleared and the rows stored so far stay.
 // A results file that cannot be written is reported once on standard error, naming the
-// path, and the study goes on.
+// path, and the study goes on. A study whose every round recorded errors has no result:
+// execute() throws ErrorRunTime "no round of the sensitivity converged: <n> of <n> failed;
+// round <r> recorded: <errors>" (the last failed round), the model back on the state it
+// was found in and the rows kept.
 class Sensitivity : public SensitivityInput, public SensitivityResult, public Diagnostic {
 public:
   // Orders: "boustrophedon" (reflected Gray), "quasi-spiral" (pseudo-spiral from the

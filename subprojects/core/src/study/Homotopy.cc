@@ -15,12 +15,6 @@
 
 namespace {
 constexpr const char* executeSignature = "void Homotopy::execute()";
-
-std::string joinedErrors(const Model& model) {
-  std::string text;
-  for (const std::string& e : model.errors.value) text += (text.empty() ? "" : "; ") + e;
-  return text;
-}
 }  // namespace
 
 Homotopy::Homotopy(HomotopyInput input) : HomotopyInput(std::move(input)) {}
@@ -43,6 +37,7 @@ void Homotopy::log_(const std::string& message) const {
 
 void Homotopy::execute() try {
   log_("Entered");
+  stop_.clear();
   if (model_ == nullptr) throw ErrorRunTime(executeSignature, "Model error");
   Model& model = *model_;
   // Every path is checked before the first value changes.
@@ -85,7 +80,7 @@ void Homotopy::execute() try {
       }
       log_("Failed" + done.str());
       const std::string why = "point " + std::to_string(p) + " of " + std::to_string(points_) +
-                              " recorded: " + joinedErrors(model);
+                              " recorded: " + study::joinedErrors(model);
       // The last good state comes back whole, its own messages included: the failed
       // point's errors belong to numbers that are no longer there.
       good->restore();
@@ -94,8 +89,8 @@ void Homotopy::execute() try {
         throw ErrorRunTime(executeSignature, "no point of the homotopy converged: " + why);
       }
       log_("Stopped: the model holds point " + std::to_string(p - 1));
-      model.warnings.value.push_back("homotopy stopped at point " + std::to_string(p - 1) + ": " +
-                                     why);
+      stop_ = "homotopy stopped at point " + std::to_string(p - 1) + ": " + why;
+      model.errors.value.push_back(stop_);
       break;
     }
   } catch (...) {

@@ -126,6 +126,7 @@ void Sensitivity::execute() try {
   int rounds = 0;
   int errorFreeRounds = 0;
   int errorFreeIterations = 0;
+  std::string lastFailure;  // the round and errors of the last round that failed
   bool fileReported = false;
   auto setRound = [&](int round) {
     model.resetErrors();
@@ -193,6 +194,7 @@ void Sensitivity::execute() try {
         good.emplace(model);
         fromStored = false;
       } else {
+        lastFailure = "round " + std::to_string(round) + " recorded: " + study::joinedErrors(model);
         // Back to the last good solution, which stays saved for the next failure, and a
         // fresh calculation state.
         good->restore();
@@ -220,6 +222,11 @@ void Sensitivity::execute() try {
   s << "Errorfree rows = " << errorFreeRounds << " / " << rounds << " = "
     << static_cast<double>(errorFreeRounds) * 100 / static_cast<double>(rounds) << " %";
   log_(s.str());
+  // Rows of failed rounds alone are no result: the study fails, the model as it found it.
+  if (errorFreeRounds == 0)
+    throw ErrorRunTime(executeSignature, "no round of the sensitivity converged: " +
+                                             std::to_string(rounds) + " of " +
+                                             std::to_string(rounds) + " failed; " + lastFailure);
   log_("Exit");
 } catch (Error& e) {
   e.append(executeSignature);

@@ -1,5 +1,6 @@
 #include "study/StudyRun.h"
 
+#include "orvan/core/Model.h"
 #include "orvan/persistency/Object.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
@@ -18,6 +19,12 @@ std::string reason(const Error& e) {
 }
 
 }  // namespace
+
+std::string joinedErrors(const Model& model) {
+  std::string text;
+  for (const std::string& e : model.errors.value) text += (text.empty() ? "" : "; ") + e;
+  return text;
+}
 
 Value& studyVariable(Object& model, const std::string& path, const std::string& unit,
                      const char* signature) {

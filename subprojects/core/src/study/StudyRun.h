@@ -22,9 +22,13 @@ constexpr int studyLogThreshold = -10;
 
 #include "orvan/value/ValueFwd.h"
 
+class Model;
 class Object;
 
 namespace study {
+
+// The model's errors joined by "; ", for the message of a point or round that failed.
+std::string joinedErrors(const Model& model);
 
 // The variable at a study's path, its unit checked when one is given. A path or unit that
 // names nothing is refused with the whole path (and the unit) in the message: the lookup's

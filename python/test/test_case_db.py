@@ -135,7 +135,8 @@ class StoredCase(unittest.TestCase):
 
     def test_export_to_a_database_file(self):
         database = self.path("case.db")
-        self.assertEqual(m.Case_exportDataBase(self.case, database), -84)  # no file
+        # No file there: a path that cannot be written.
+        self.assertEqual(m.Case_exportDataBase(self.case, database), m.Case_ERROR_FILE)
         self.assertFalse(os.path.exists(database))
         open(database, "w").close()
         self.assertEqual(m.Case_exportDataBase(self.case, database), 0)

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -276,10 +277,23 @@ std::vector<std::string> Case::exportSvgs(const std::string& directory, bool tin
 
 namespace {
 
-void insertIntoDataBase(const Model& model, const std::string& file) {
-  PersistencySqlite store(file);
-  store.initialize();
-  model.insert(&store);
+// The store on an existing file; a file that cannot be opened as one (missing, no regular
+// file, not writable) is an export whose path cannot be written.
+std::unique_ptr<PersistencySqlite> openDataBase(const std::string& file, const char* function) {
+  try {
+    return std::make_unique<PersistencySqlite>(file);
+  } catch (const ErrorSqlite& e) {
+    const std::string& text = e.message();
+    const std::size_t begin = text.find('\n');
+    const std::size_t end = text.find('\n', begin + 1);
+    throw ErrorExportFile(function, "can not write to " + file + ": " +
+                                        text.substr(begin + 1, end - begin - 1));
+  }
+}
+
+void insertIntoDataBase(const Model& model, std::unique_ptr<PersistencySqlite> store) {
+  store->initialize();
+  model.insert(store.get());
 }
 
 bool isLink(const std::string& path) {
@@ -296,16 +310,20 @@ int Case::exportDataBase(const std::string& path) const {
   try {
     // Opened as it is, never through a link (the store opens without following one); the
     // name is looked at only after the store refused it, so no check comes before an open.
+    std::unique_ptr<PersistencySqlite> store;
     try {
-      insertIntoDataBase(*model, path);
-      return ERROR_OK;
-    } catch (const ErrorSqlite&) {
+      store = openDataBase(path, function);
+    } catch (const ErrorExportFile&) {
       if (!isLink(path)) throw;
+    }
+    if (store) {
+      insertIntoDataBase(*model, std::move(store));
+      return ERROR_OK;
     }
     // A link at the name is replaced by a new database file, never written through.
     replaceThroughStaging(path, function, [&](const std::string& file) {
       if (!std::ofstream(file)) return false;  // the store opens existing files only
-      insertIntoDataBase(*model, file);
+      insertIntoDataBase(*model, openDataBase(file, function));
       return true;
     });
     return ERROR_OK;

@@ -354,12 +354,17 @@ TEST_F(CaseExportsDb, TheDataBaseCopyReadsBackAsTheStoredCase) {
   Case c{Handle(id)};
   const fs::path file = directory_ / "case.sqlite";
 
-  // The file must exist: none is created.
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(c.exportDataBase(file.string()), -84);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Called from function: "),
-            std::string::npos);
-  EXPECT_FALSE(fs::exists(file));
+  // The file must exist: none is created, and a path that names no file the store can
+  // write is a path that cannot be written (-85), naming it; so is one in a missing folder.
+  for (const fs::path& missing : {file, directory_ / "no-folder" / "case.sqlite"}) {
+    SCOPED_TRACE(missing.string());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.exportDataBase(missing.string()), Case::ERROR_FILE);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("can not write to " + missing.string()), std::string::npos) << err;
+    EXPECT_NE(err.find("Called from function: "), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(missing));
+  }
 
   write(file, "");
   EXPECT_EQ(c.exportDataBase(file.string()), 0);

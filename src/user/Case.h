@@ -93,9 +93,10 @@ public:
   std::string getString(const std::string& path, int& error);
 
   // Sets every controlled variable of a homotopy definition (or of its JSON text) to its
-  // end value, in SI, in memory only: nothing is calculated or stored. A definition that
-  // cannot be read, or a variable path that names nothing, gives -84; the variables set
-  // before the failing one keep their end values.
+  // end value, converted to SI from its unit (SI when it has none), in memory only:
+  // nothing is calculated or stored. A definition that cannot be read, a variable path
+  // that names nothing or a unit that is not of its variable's dimension gives -84 with
+  // the path, the unit and the variable's SI unit named, and changes nothing.
   int set(const HomotopyInput& input);
   int set(const std::string& json);
 

@@ -475,8 +475,8 @@ TEST(Sensitivity, RefusalsChangeNothing) {
        "the variable path \"GM:inner.Area\" names no variable (Generic Run-Time error: "
        "non-existant tag GM)"},
       {"a unit that does not fit", badUnit, true,
-       "the unit \"furlong\" of the variable path \"T\" is not a unit of it (Error type: Unit "
-       "of measurement error - unsupported unit [furlong])"},
+       "the unit \"furlong\" of the variable path \"T\" is not a unit of it, whose SI unit is K "
+       "(Error type: Unit of measurement error - unsupported unit [furlong])"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -667,6 +667,70 @@ TEST(Homotopy, StepsFromStartToEnd) {
 // left the model: its numbers with its own messages (none), and one warning naming where the
 // study stopped and why. When no point converged the model is as it was before the study,
 // its messages included, and the study throws: the caller stores nothing.
+// Values in a unit of the variable's dimension are converted to SI, the variable's own
+// unit kept; a unit of another dimension, or no unit at all, is refused by name with the
+// variable's SI unit before anything changes, in the run and in setEndValues alike.
+TEST(Homotopy, UnitsAreConvertedOrRefused) {
+  {
+    StudyModel m;
+    HomotopyInput in("Homotopy", 1, 3);
+    in.addControlled(HomotopyVariable("T", 26.85, 46.85, "°C"));
+    in.addControlled(HomotopyVariable("P", 1, 2, "bar"));
+    Homotopy study(in);
+    study.setModel(&m);
+    testing::internal::CaptureStdout();
+    study.execute();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(m.calls.size(), 3u);
+    const double T[] = {300, 310, 320};
+    const double P[] = {1e5, 1.5e5, 2e5};
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(m.calls[i].T, T[i], 1e-9);
+      EXPECT_NEAR(m.calls[i].P, P[i], 1e-6);
+    }
+    EXPECT_EQ(m.T.getUnit(), "K");
+
+    StudyModel set;
+    setEndValues(set, in);
+    EXPECT_NEAR(set.T.toDouble(), 320, 1e-9);
+    EXPECT_NEAR(set.P.toDouble(), 2e5, 1e-6);
+    EXPECT_TRUE(set.T.input());
+  }
+  struct Row {
+    const char* unit;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"furlong", "the unit \"furlong\" of the variable path \"P\" is not a unit of it, whose SI "
+                  "unit is "},
+      {"K", "the unit \"K\" of the variable path \"P\" is not a unit of it, whose SI unit is "},
+  };
+  int refused = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.unit);
+    HomotopyInput in("Homotopy", 1, 3);
+    in.addControlled(HomotopyVariable("T", 310, 320));
+    in.addControlled(HomotopyVariable("P", 1, 2, r.unit));
+    StudyModel m;
+    Homotopy study(in);
+    study.setModel(&m);
+    testing::internal::CaptureStdout();
+    const std::string message = errorOf([&] { study.execute(); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(message.find(r.message + m.P.getUnit() + " ("), std::string::npos) << message;
+    EXPECT_TRUE(m.calls.empty());
+    StudyModel set;
+    const std::string setMessage = errorOf([&] { setEndValues(set, in); });
+    EXPECT_NE(setMessage.find(r.message), std::string::npos) << setMessage;
+    // Nothing changed, the variable before the refused one neither.
+    EXPECT_DOUBLE_EQ(set.T.toDouble(), 300);
+    EXPECT_DOUBLE_EQ(set.P.toDouble(), 1e5);
+    EXPECT_FALSE(set.T.input());
+    refused += !message.empty() && message != "no error";
+  }
+  EXPECT_EQ(refused, 2);
+}
+
 TEST(Homotopy, StopsAtTheFirstFailingPoint) {
   struct Case {
     const char* what;

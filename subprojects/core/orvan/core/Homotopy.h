@@ -27,6 +27,13 @@ class Model;
 // <points> recorded: <errors>". An Error inside a point (a full tag that names no
 // variable, a solver that throws) ends the study with the model back on its last good
 // state.
+// Sets every controlled variable of input to its end value, converted to SI from its
+// unit, and marks it as an input (a model that fills a variable unless the user set it
+// tells them apart by that flag); nothing is calculated. Every path and unit is checked
+// before the first value changes: one that names nothing, or a unit that is not of its
+// variable's dimension, is refused with ErrorRunTime naming them and changes nothing.
+void setEndValues(Model& model, const HomotopyInput& input);
+
 class Homotopy : public HomotopyInput, public Diagnostic {
 public:
   explicit Homotopy(HomotopyInput input);

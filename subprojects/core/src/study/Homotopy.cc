@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "orvan/core/Model.h"
 #include "orvan/utility/Error.h"
@@ -35,14 +36,30 @@ void Homotopy::log_(const std::string& message) const {
   if (logs(study::studyLogThreshold)) writeLogLine(executeSignature, 1, message);
 }
 
+void setEndValues(Model& model, const HomotopyInput& input) try {
+  const char* function = "void setEndValues(Model&, const HomotopyInput&)";
+  std::vector<Value*> targets;
+  targets.reserve(input.size());
+  for (const HomotopyVariable& v : input)
+    targets.push_back(&study::studyVariable(model, v.fullTag(), v.unit(), function));
+  std::size_t i = 0;
+  for (const HomotopyVariable& v : input) {
+    targets[i]->value_rw() = study::inSi(v.end(), v.unit());
+    targets[i++]->setInput();
+  }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
 void Homotopy::execute() try {
   log_("Entered");
   stop_.clear();
   if (model_ == nullptr) throw ErrorRunTime(executeSignature, "Model error");
   Model& model = *model_;
-  // Every path is checked before the first value changes.
+  // Every path and unit is checked before the first value changes.
   for (const HomotopyVariable& v : controlled_)
-    study::studyVariable(model, v.fullTag(), "", executeSignature);
+    study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
 
   // The restore point if the first point fails. The whole state, not only the scalars:
   // the case is stored from it, and profiles or counts left from a failed point would
@@ -57,7 +74,7 @@ void Homotopy::execute() try {
       text << "[";
       for (const HomotopyVariable& v : controlled_) {
         Value& q = model.Q(v.fullTag());
-        q.value_rw() = v.value(p, points_);
+        q.value_rw() = study::inSi(v.value(p, points_), v.unit());
         text << v.fullTag() << " = " << q.toDouble() << " ";
       }
       text << "]\n";

@@ -40,10 +40,15 @@ Value& studyVariable(Object& model, const std::string& path, const std::string& 
       (void)variable->toDouble(unit);
     } catch (Error& e) {
       throw ErrorRunTime(signature, "the unit \"" + unit + "\" of the variable path \"" + path +
-                                        "\" is not a unit of it (" + reason(e) + ")");
+                                        "\" is not a unit of it, whose SI unit is " +
+                                        variable->getUnit() + " (" + reason(e) + ")");
     }
   }
   return *variable;
+}
+
+double inSi(double x, const std::string& unit) {
+  return unit.empty() ? x : Value(x, unit).toDouble();
 }
 
 }  // namespace study

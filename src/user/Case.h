@@ -131,7 +131,8 @@ public:
   // or folder that cannot be written gives -85 with the path and the reason on standard
   // error; any other failure -84. An empty directory is the working one.
   // One XML file per object of the tree into directory, then its table of contents
-  // "toc.xml" there.
+  // "toc.xml" there. The files of an earlier export into directory (those its toc.xml
+  // lists) that this one does not write are removed: the folder holds one case.
   int exportXml(const std::string& directory);
   // The text dump of the whole tree (strings, quantities, integers, every child).
   int exportTxt(const std::string& path) const;

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +117,20 @@ void makeFolder(const std::string& directory, const char* function) {
                           "can not create the folder " + directory + ": " + error.message());
 }
 
+// The files "<id>.xml" that the table of contents in directory lists, the files of the
+// export that wrote it; none when there is no such table.
+std::set<std::string> listedFiles(const std::string& directory) {
+  std::set<std::string> names;
+  std::ifstream toc((directory.empty() ? std::string(".") : directory) + "/toc.xml");
+  const std::regex id(" id =\"([0-9]+)\"");
+  std::string line;
+  while (std::getline(toc, line))
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), id); m != std::sregex_iterator();
+         ++m)
+      names.insert((*m)[1].str() + ".xml");
+  return names;
+}
+
 // Splits a file path into the directory it names (or ".") and the file name.
 std::pair<std::string, std::string> splitPath(const std::string& path) {
   const std::string::size_type slash = path.rfind('/');
@@ -185,6 +201,9 @@ int Case::exportXml(const std::string& directory) {
     Timing stopwatch;
     ORVAN_API_LOG(1, "Recursively dumping as xml");
     makeFolder(directory, function);
+    // The files of an earlier export into the folder, which a smaller case would leave
+    // beside its own files as if they were part of it.
+    std::set<std::string> earlier = listedFiles(directory);
     Staging staging(directory);
     if (!staging.created())
       throw ErrorExportFile(function, "can not write to " +
@@ -196,7 +215,14 @@ int Case::exportXml(const std::string& directory) {
       staging.publishQuietly(function);  // the files written so far stay
       throw;
     }
+    std::error_code listed;
+    for (const auto& entry : std::filesystem::directory_iterator(staging.path(), listed))
+      earlier.erase(entry.path().filename().string());
     staging.publish(function);
+    for (const std::string& name : earlier) {
+      std::error_code ignored;
+      std::filesystem::remove(staging.target(name), ignored);
+    }
 
     ORVAN_API_LOG(1, "Dumping toc as xml");
     const std::string toc = "toc.xml";

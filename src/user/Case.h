@@ -95,8 +95,9 @@ public:
   // Sets every controlled variable of a homotopy definition (or of its JSON text) to its
   // end value, converted to SI from its unit (SI when it has none), in memory only:
   // nothing is calculated or stored. A definition that cannot be read, a variable path
-  // that names nothing or a unit that is not of its variable's dimension gives -84 with
-  // the path, the unit and the variable's SI unit named, and changes nothing.
+  // that names nothing, a unit that is not of its variable's dimension (named with the
+  // variable's SI unit) or a value outside the range its variable publishes (named with
+  // the path and the range) gives -84 and changes nothing.
   int set(const HomotopyInput& input);
   int set(const std::string& json);
 

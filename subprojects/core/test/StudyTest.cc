@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -729,6 +730,79 @@ TEST(Homotopy, UnitsAreConvertedOrRefused) {
     refused += !message.empty() && message != "no error";
   }
   EXPECT_EQ(refused, 2);
+}
+
+// A value outside the range its variable publishes is refused with the path, the value
+// and the range before anything changes: by setEndValues, and by both studies for a start
+// or an end outside it. A variable without a range takes any value.
+TEST(Studies, ValuesOutsideAPublishedRangeAreRefused) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    const char* what;
+    double start, end;  // of P, in bar
+    const char* message;
+  };
+  // setEndValues sets the end value only: a start outside the range is none of its business.
+  const Row rows[] = {
+      {"the end below", 1, -5, "the value -500000 "},
+      {"the start on the open end", 0, 2, "the value 0 "},
+      {"both inside", 1, 2, nullptr},
+  };
+  const std::string range =
+      " of the variable path \"P\" lies outside its range (0, inf)";
+  int refused = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    HomotopyInput in("Homotopy", 1, 2);
+    in.addControlled(HomotopyVariable("T", 300, 310));
+    in.addControlled(HomotopyVariable("P", r.start, r.end, "bar"));
+    StudyModel set;
+    set.P.publishRange({0.0, inf, false, false});
+    const std::string setMessage = errorOf([&] { setEndValues(set, in); });
+    StudyModel run;
+    run.P.publishRange({0.0, inf, false, false});
+    Homotopy homotopy(in);
+    homotopy.setModel(&run);
+    SensitivityInput grid = definition("");
+    grid.addControlledVariable(ControlledVariable("P", "bar", "", r.start, r.end, 2));
+    StudyModel swept;
+    swept.P.publishRange({0.0, inf, false, false});
+    Sensitivity sensitivity(grid, tempFile("ranges.xml").c_str());
+    sensitivity.setModel(&swept);
+    testing::internal::CaptureStdout();
+    const std::string homotopyMessage = errorOf([&] { homotopy.execute(); });
+    const std::string sensitivityMessage = errorOf([&] { sensitivity.execute(); });
+    testing::internal::GetCapturedStdout();
+    if (!r.message) {
+      EXPECT_EQ(setMessage, "no error");
+      EXPECT_EQ(homotopyMessage, "no error");
+      EXPECT_EQ(sensitivityMessage, "no error");
+      EXPECT_NEAR(set.P.toDouble(), r.end * 1e5, 1e-6);
+      continue;
+    }
+    const std::string expected = r.message + StudyModel().P.getUnit() + range;
+    for (const std::string& message : {homotopyMessage, sensitivityMessage})
+      EXPECT_NE(message.find(expected), std::string::npos) << message;
+    if (r.end <= 0)
+      EXPECT_NE(setMessage.find(expected), std::string::npos) << setMessage;
+    else
+      EXPECT_EQ(setMessage, "no error");
+    // Nothing changed and nothing calculated.
+    if (r.end <= 0) {
+      EXPECT_DOUBLE_EQ(set.T.toDouble(), 300);
+      EXPECT_DOUBLE_EQ(set.P.toDouble(), 1e5);
+    }
+    EXPECT_TRUE(run.calls.empty());
+    EXPECT_TRUE(swept.calls.empty());
+    ++refused;
+  }
+  EXPECT_EQ(refused, 2);
+  // Without a published range the same values go through.
+  HomotopyInput in("Homotopy", 1, 2);
+  in.addControlled(HomotopyVariable("P", 1, -5, "bar"));
+  StudyModel free;
+  setEndValues(free, in);
+  EXPECT_NEAR(free.P.toDouble(), -5e5, 1e-6);
 }
 
 TEST(Homotopy, StopsAtTheFirstFailingPoint) {

@@ -30,8 +30,11 @@ class Model;
 // Sets every controlled variable of input to its end value, converted to SI from its
 // unit, and marks it as an input (a model that fills a variable unless the user set it
 // tells them apart by that flag); nothing is calculated. Every path and unit is checked
-// before the first value changes: one that names nothing, or a unit that is not of its
-// variable's dimension, is refused with ErrorRunTime naming them and changes nothing.
+// before the first value changes: one that names nothing, a unit that is not of its
+// variable's dimension or an end value outside the range the variable publishes
+// (Quantity::range) is refused with ErrorRunTime naming them and changes nothing. The
+// homotopy refuses a start or end value outside such a range the same way, before its first
+// point.
 void setEndValues(Model& model, const HomotopyInput& input);
 
 class Homotopy : public HomotopyInput, public Diagnostic {

@@ -40,8 +40,10 @@ void setEndValues(Model& model, const HomotopyInput& input) try {
   const char* function = "void setEndValues(Model&, const HomotopyInput&)";
   std::vector<Value*> targets;
   targets.reserve(input.size());
-  for (const HomotopyVariable& v : input)
+  for (const HomotopyVariable& v : input) {
     targets.push_back(&study::studyVariable(model, v.fullTag(), v.unit(), function));
+    study::requireInRange(*targets.back(), study::inSi(v.end(), v.unit()), v.fullTag(), function);
+  }
   std::size_t i = 0;
   for (const HomotopyVariable& v : input) {
     targets[i]->value_rw() = study::inSi(v.end(), v.unit());
@@ -57,9 +59,13 @@ void Homotopy::execute() try {
   stop_.clear();
   if (model_ == nullptr) throw ErrorRunTime(executeSignature, "Model error");
   Model& model = *model_;
-  // Every path and unit is checked before the first value changes.
-  for (const HomotopyVariable& v : controlled_)
-    study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
+  // Every path, unit and value is checked before the first value changes; the points lie
+  // between start and end, so both inside a variable's range puts every point there.
+  for (const HomotopyVariable& v : controlled_) {
+    const Value& q = study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
+    for (const double x : {v.start(), v.end()})
+      study::requireInRange(q, study::inSi(x, v.unit()), v.fullTag(), executeSignature);
+  }
 
   // The restore point if the first point fails. The whole state, not only the scalars:
   // the case is stored from it, and profiles or counts left from a failed point would

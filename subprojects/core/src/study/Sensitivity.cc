@@ -108,8 +108,11 @@ void Sensitivity::execute() try {
     throw ErrorRunTime(executeSignature, "Starting round outside upper limit");
   Model& model = *model_;
   // Every path and unit is checked before the first value changes.
-  for (const ControlledVariable& v : controlled_)
-    study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
+  for (const ControlledVariable& v : controlled_) {
+    const Value& q = study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
+    for (const double x : {v.start(), v.end()})
+      study::requireInRange(q, study::inSi(x, v.unit()), v.fullTag(), executeSignature);
+  }
   for (const MonitoredVariable& v : monitored_)
     study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
 

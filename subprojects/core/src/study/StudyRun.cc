@@ -1,7 +1,10 @@
 #include "study/StudyRun.h"
 
+#include <sstream>
+
 #include "orvan/core/Model.h"
 #include "orvan/persistency/Object.h"
+#include "orvan/persistency/Quantity.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
@@ -49,6 +52,19 @@ Value& studyVariable(Object& model, const std::string& path, const std::string& 
 
 double inSi(double x, const std::string& unit) {
   return unit.empty() ? x : Value(x, unit).toDouble();
+}
+
+void requireInRange(const Value& variable, double value, const std::string& path,
+                    const char* signature) {
+  const auto* quantity = dynamic_cast<const Quantity*>(&variable);
+  if (quantity == nullptr || !quantity->range() || quantity->range()->contains(value)) return;
+  std::ostringstream shown;
+  shown.precision(12);
+  shown << value;
+  const std::string unit = variable.getUnit();
+  throw ErrorRunTime(signature, "the value " + shown.str() + (unit.empty() ? "" : " " + unit) +
+                                    " of the variable path \"" + path +
+                                    "\" lies outside its range " + quantity->range()->text());
 }
 
 }  // namespace study

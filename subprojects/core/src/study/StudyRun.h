@@ -40,4 +40,9 @@ Value& studyVariable(Object& model, const std::string& path, const std::string& 
 // A study's number x in unit, in SI; x itself for an empty unit.
 double inSi(double x, const std::string& unit);
 
+// Refuses, naming the path, the value and the range, a value in SI that lies outside the
+// range its variable publishes; a variable without a range takes every value.
+void requireInRange(const Value& variable, double value, const std::string& path,
+                    const char* signature);
+
 }  // namespace study

@@ -66,7 +66,7 @@ TEST(CommandLine, WrongCallsGiveTheUsageText) {
   const std::vector<std::vector<std::string>> calls = {
       {"kernel"},
       {"kernel", "frobnicate"},
-      {"kernel", "remove"},         // remove needs its id
+      {"kernel", "remove"},  // remove needs its id
       // Every command that works on a case needs its id: none takes a case nobody named.
       {"kernel", "calculate"},
       {"kernel", "calculatecheck"},

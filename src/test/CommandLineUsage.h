@@ -23,7 +23,8 @@ inline const std::string usageTail =
     "  sensitivity id     : perform sensitivity run of case id\n"
     "  txt id             : retrieve the object at id and recursively print all Q, S and I to "
     "the file <id>.txt\n"
-    "  txt id file        : the same into the file named file, .txt appended unless the name holds it\n"
+    "  txt id file        : the same into the file named file, .txt appended unless the name holds "
+    "it\n"
     "  types              : list supported types\n"
     "  xml id dir         : retrieve the object at id and recursively print all Q, S and I to xml "
     "files in the directory dir\n";

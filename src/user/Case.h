@@ -109,8 +109,9 @@ public:
   // step, then writes the whole model back as its last converged point left it. One that
   // stops before its end point gives -84: after a converged point it stores that point
   // with the stop recorded as its error; when no point converged it writes nothing, the
-  // model back as it was before the study. A JSON definition that does not parse or has another shape, or
-  // a variable path or unit that names nothing, gives -84 before anything runs.
+  // model back as it was before the study. A JSON definition that does not parse or has
+  // another shape, or a variable path, unit or value that set() refuses, gives -84 before
+  // anything runs.
   SensitivityResult sensitivitySync(const SensitivityInput& input, int& error);
   std::string sensitivitySync(const std::string& json, int& error);
   int homotopySync(const HomotopyInput& input);

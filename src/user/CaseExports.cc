@@ -312,8 +312,8 @@ std::unique_ptr<PersistencySqlite> openDataBase(const std::string& file, const c
     const std::string& text = e.message();
     const std::size_t begin = text.find('\n');
     const std::size_t end = text.find('\n', begin + 1);
-    throw ErrorExportFile(function, "can not write to " + file + ": " +
-                                        text.substr(begin + 1, end - begin - 1));
+    throw ErrorExportFile(
+        function, "can not write to " + file + ": " + text.substr(begin + 1, end - begin - 1));
   }
 }
 

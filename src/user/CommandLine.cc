@@ -43,7 +43,8 @@ const char* const usageLines[] = {
     "  sensitivity id     : perform sensitivity run of case id",
     "  txt id             : retrieve the object at id and recursively print all Q, S and I to "
     "the file <id>.txt",
-    "  txt id file        : the same into the file named file, .txt appended unless the name holds it",
+    "  txt id file        : the same into the file named file, .txt appended unless the name holds "
+    "it",
     "  types              : list supported types",
     "  xml id dir         : retrieve the object at id and recursively print all Q, S and I to "
     "xml files in the directory dir",
@@ -60,10 +61,10 @@ struct Command {
   bool whole = false;
 };
 constexpr Command commands[] = {
-    {"new", 1},       {"purge", 1, true}, {"enumerators", 1}, {"types", 1},       {"calculate", 2},
-    {"check", 2},     {"duplicate", 2},   {"homotopy", 2},    {"new", 2},         {"remove", 2},
-    {"sensitivity", 2}, {"txt", 2},       {"duplicate", 3},   {"new", 3},         {"txt", 3},
-    {"xml", 3},       {"duplicate", 4},   {"new", 4},         {"new", 5},
+    {"new", 1},         {"purge", 1, true}, {"enumerators", 1}, {"types", 1}, {"calculate", 2},
+    {"check", 2},       {"duplicate", 2},   {"homotopy", 2},    {"new", 2},   {"remove", 2},
+    {"sensitivity", 2}, {"txt", 2},         {"duplicate", 3},   {"new", 3},   {"txt", 3},
+    {"xml", 3},         {"duplicate", 4},   {"new", 4},         {"new", 5},
 };
 
 bool beginsWith(const std::string& word, const char* literal) {

@@ -254,8 +254,9 @@ TEST(HomotopyInputJson, ReadsMembersAndRefusesWrongShapes) {
   HomotopyInput gpu("", 0, 0);
   gpu.addControlled(HomotopyVariable("GM.permeance[0]", 0, 150, "GPU"));
   EXPECT_TRUE(withUnit == gpu) << withUnit.json();
-  EXPECT_FALSE(withUnit == HomotopyInputJson(
-                               R"({"controlled": [ {"variable": "GM.permeance[0]", "end": 150} ]})"));
+  EXPECT_FALSE(
+      withUnit ==
+      HomotopyInputJson(R"({"controlled": [ {"variable": "GM.permeance[0]", "end": 150} ]})"));
 
   for (const char* text : {"{\"points\": ", "[]", R"({"controlled": [ "A" ]})",
                            R"({"points": "many"})", R"({"controlled": 3})"}) {

@@ -702,8 +702,9 @@ TEST(Homotopy, UnitsAreConvertedOrRefused) {
     const char* message;
   };
   const Row rows[] = {
-      {"furlong", "the unit \"furlong\" of the variable path \"P\" is not a unit of it, whose SI "
-                  "unit is "},
+      {"furlong",
+       "the unit \"furlong\" of the variable path \"P\" is not a unit of it, whose SI "
+       "unit is "},
       {"K", "the unit \"K\" of the variable path \"P\" is not a unit of it, whose SI unit is "},
   };
   int refused = 0;
@@ -748,8 +749,7 @@ TEST(Studies, ValuesOutsideAPublishedRangeAreRefused) {
       {"the start on the open end", 0, 2, "the value 0 "},
       {"both inside", 1, 2, nullptr},
   };
-  const std::string range =
-      " of the variable path \"P\" lies outside its range (0, inf)";
+  const std::string range = " of the variable path \"P\" lies outside its range (0, inf)";
   int refused = 0;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

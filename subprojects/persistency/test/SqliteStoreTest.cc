@@ -100,8 +100,8 @@ TEST(SqliteStoreFile, TheSchemaScriptCreatesTheTwelveTablesOnce) {
   EXPECT_EQ(script.size(), 3874u);
   EXPECT_EQ(script.substr(0, 25), "-- NODES\nCREATE TABLE N (");
   EXPECT_EQ(script.substr(script.size() - 3), "\n);");
-  EXPECT_TRUE(contains(script,
-                       "\n        ID                      integer PRIMARY KEY AUTOINCREMENT,\n"));
+  EXPECT_TRUE(
+      contains(script, "\n        ID                      integer PRIMARY KEY AUTOINCREMENT,\n"));
   EXPECT_TRUE(contains(script, "\n        ID                      integer PRIMARY KEY,\n"));
   EXPECT_TRUE(contains(script, "-- | 0 1 |\n-- | 2 3 |\n-- will be stored as: [ 0 2 1 3 ]\n"));
 
@@ -199,10 +199,11 @@ TEST_F(SqliteStore, IdsAreNeverGivenTwice) {
   EXPECT_EQ(store->getId(), 14);
 
   SqliteFile older;
-  older.exec("CREATE TABLE N (ID integer PRIMARY KEY, TAG character (50), DESCRIPTION "
-             "character (255), TYPE character (50), FULLTAG character (255), UUID character "
-             "(36), CREATED_AT datetime, UPDATED_AT datetime, LOCKED_BY character (50), "
-             "LOCKED_UNTIL datetime, PARENT integer, ROOT integer, RANGE integer)");
+  older.exec(
+      "CREATE TABLE N (ID integer PRIMARY KEY, TAG character (50), DESCRIPTION "
+      "character (255), TYPE character (50), FULLTAG character (255), UUID character "
+      "(36), CREATED_AT datetime, UPDATED_AT datetime, LOCKED_BY character (50), "
+      "LOCKED_UNTIL datetime, PARENT integer, ROOT integer, RANGE integer)");
   older.exec("INSERT INTO N (ID, PARENT, ROOT, RANGE) VALUES (3, 3, 3, 4)");
   EXPECT_EQ(PersistencySqlite(older.path()).getId(), 7);
 }

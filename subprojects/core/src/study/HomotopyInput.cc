@@ -15,8 +15,7 @@ namespace {
 constexpr double tolerance = 0.00001;
 }
 
-HomotopyVariable::HomotopyVariable(std::string fullTag, double start, double end,
-                                   std::string unit)
+HomotopyVariable::HomotopyVariable(std::string fullTag, double start, double end, std::string unit)
     : fullTag_(std::move(fullTag)), start_(start), end_(end), unit_(std::move(unit)) {}
 
 double HomotopyVariable::value(int point, int points) const {
@@ -42,8 +41,7 @@ std::string HomotopyVariable::json() const {
 
 bool HomotopyVariable::operator==(const HomotopyVariable& other) const {
   return fullTag_ == other.fullTag_ && unit_ == other.unit_ &&
-         close(start_, other.start_, tolerance) &&
-         close(end_, other.end_, tolerance);
+         close(start_, other.start_, tolerance) && close(end_, other.end_, tolerance);
 }
 
 HomotopyInput::HomotopyInput() : id_(-1), points_(10) {}

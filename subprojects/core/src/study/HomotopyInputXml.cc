@@ -49,7 +49,6 @@ HomotopyInputXml::HomotopyInputXml(const std::string& path) {
     readAttribute(v, "start", &start);
     readAttribute(v, "end", &end);
     readAttribute(v, "unit", &unit);
-    controlled_.emplace_back(fullTag, std::strtod(start, nullptr), std::strtod(end, nullptr),
-                             unit);
+    controlled_.emplace_back(fullTag, std::strtod(start, nullptr), std::strtod(end, nullptr), unit);
   }
 }

@@ -227,9 +227,9 @@ void Sensitivity::execute() try {
   log_(s.str());
   // Rows of failed rounds alone are no result: the study fails, the model as it found it.
   if (errorFreeRounds == 0)
-    throw ErrorRunTime(executeSignature, "no round of the sensitivity converged: " +
-                                             std::to_string(rounds) + " of " +
-                                             std::to_string(rounds) + " failed; " + lastFailure);
+    throw ErrorRunTime(executeSignature,
+                       "no round of the sensitivity converged: " + std::to_string(rounds) + " of " +
+                           std::to_string(rounds) + " failed; " + lastFailure);
   log_("Exit");
 } catch (Error& e) {
   e.append(executeSignature);

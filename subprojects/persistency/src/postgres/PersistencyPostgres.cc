@@ -332,10 +332,10 @@ int PersistencyPostgres::getId() {
   // snapshot taken after the lock was granted, or it would miss a tree committed
   // while this connection waited.
   run(__PRETTY_FUNCTION__, lockIds, {}, true);
-  Result result = run(__PRETTY_FUNCTION__,
-                      std::string("SELECT GREATEST((SELECT COALESCE(MAX(ID+RANGE),0) FROM N), ") +
-                          nextFreeId + ")",
-                      {}, true);
+  Result result = run(
+      __PRETTY_FUNCTION__,
+      std::string("SELECT GREATEST((SELECT COALESCE(MAX(ID+RANGE),0) FROM N), ") + nextFreeId + ")",
+      {}, true);
   unlock();
   return result.integer(0, 0);
 }

@@ -281,12 +281,13 @@ void PersistencySqlite::rollback_transaction() noexcept {
 
 int PersistencySqlite::getId() {
   static const char* const function = "PersistencySqlite::getId";
-  const int stored =
-      single(function, "select coalesce(max(ID+range),0) from N", nullptr, "can't get max for table N");
+  const int stored = single(function, "select coalesce(max(ID+range),0) from N", nullptr,
+                            "can't get max for table N");
   // N's ids are AUTOINCREMENT: SQLite keeps the largest id N ever held in sqlite_sequence,
-  // so a removed tree's ids are never given again. A file made before has no such table.
-  if (single(function, "select count(*) from sqlite_master where name = 'sqlite_sequence'",
-             nullptr, "can't look for the id sequence") == 0)
+  // so a removed tree's ids are never given again. A file whose N was made without it has
+  // no such table.
+  if (single(function, "select count(*) from sqlite_master where name = 'sqlite_sequence'", nullptr,
+             "can't look for the id sequence") == 0)
     return stored;
   return std::max(stored, single(function,
                                  "select coalesce((select seq + 1 from sqlite_sequence where "

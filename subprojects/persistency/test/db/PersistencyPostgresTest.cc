@@ -52,7 +52,7 @@ TEST_F(PostgresStore, GetIdIsZeroThenTheEndOfTheLastTree) {
 
 // A removed tree's ids are never given again: a script holding a stale id reads nothing
 // rather than another case. A database that holds trees the sequence did not number
-// (stored before it existed) gives ids above all of them.
+// (stored without it) gives ids above all of them.
 TEST_F(PostgresStore, IdsAreNeverGivenTwice) {
   auto first = tree("T1");
   EXPECT_EQ(first->insert(store.get()), 0u);
@@ -68,7 +68,7 @@ TEST_F(PostgresStore, IdsAreNeverGivenTwice) {
   EXPECT_EQ(store->getId(), 21);
 
   // Rows written under ids of their own, far above the sequence: the next tree goes above.
-  TestObject stored(Defaults("Old", "stored before"), 0, nullptr, nullptr, nullptr);
+  TestObject stored(Defaults("Old", "stored without the sequence"), 0, nullptr, nullptr, nullptr);
   store->push_transaction();
   EXPECT_EQ(store->insertObject(stored, -500), 500);
   store->pop_transaction();

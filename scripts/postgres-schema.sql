@@ -19,6 +19,10 @@ CREATE TABLE IF NOT EXISTS N (
         ROOT                    integer REFERENCES N (ID),
         RANGE                   integer
 );
+-- The ids of node rows: every new tree takes its block of ids from here (or above the
+-- highest stored block, for a database that holds trees stored without the sequence), and
+-- the sequence never goes back, so an id is never given to a second case.
+CREATE SEQUENCE IF NOT EXISTS N_ID_SEQ AS integer MINVALUE 0 START WITH 0;
 CREATE INDEX IF NOT EXISTS N_PARENT ON N (PARENT);
 CREATE INDEX IF NOT EXISTS N_UUID ON N (UUID);
 

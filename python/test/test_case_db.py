@@ -135,7 +135,8 @@ class StoredCase(unittest.TestCase):
 
     def test_export_to_a_database_file(self):
         database = self.path("case.db")
-        self.assertEqual(m.Case_exportDataBase(self.case, database), -84)  # no file
+        # No file there: a path that cannot be written.
+        self.assertEqual(m.Case_exportDataBase(self.case, database), m.Case_ERROR_FILE)
         self.assertFalse(os.path.exists(database))
         open(database, "w").close()
         self.assertEqual(m.Case_exportDataBase(self.case, database), 0)
@@ -219,6 +220,20 @@ class Lifetime(unittest.TestCase):
 
 
 class FailedStudy(unittest.TestCase):
+    def stderr_of(self, call):
+        """The result of call() and what it wrote to standard error."""
+        sys.stderr.flush()
+        saved = os.dup(2)
+        with tempfile.TemporaryFile() as sink, captured_stdout([]):
+            os.dup2(sink.fileno(), 2)
+            try:
+                result = call()
+            finally:
+                os.dup2(saved, 2)
+                os.close(saved)
+            sink.seek(0)
+            return result, sink.read().decode("utf-8", "surrogateescape")
+
     def test_a_homotopy_with_no_converged_point_fails_and_stores_nothing(self):
         # A sweep above the feed's pressure has no answer in the two-feed module: its only
         # point records an error, so the study fails and the stored case stays as created.
@@ -228,17 +243,7 @@ class FailedStudy(unittest.TestCase):
             case = m.new_Case(handle)
         above = json.dumps({"type": "Homotopy", "id": 1, "points": 1, "controlled": [
             {"variable": "PERMEATESWEEP.P", "start": 2e7, "end": 2e7}]})
-        sys.stderr.flush()
-        saved = os.dup(2)
-        with tempfile.TemporaryFile() as sink, captured_stdout([]):
-            os.dup2(sink.fileno(), 2)
-            try:
-                result = m.Case_homotopySync(case, above)
-            finally:
-                os.dup2(saved, 2)
-                os.close(saved)
-            sink.seek(0)
-            said = sink.read().decode("utf-8", "surrogateescape")
+        result, said = self.stderr_of(lambda: m.Case_homotopySync(case, above))
         self.assertEqual(result, m.Case_ERROR_SERVER)
         self.assertIn("no point of the homotopy converged: point 0 of 1 recorded: ", said)
         m.delete_Case(case)
@@ -251,6 +256,50 @@ class FailedStudy(unittest.TestCase):
         m.delete_Case(stored)
         m.delete_Handle(handle)
         m.delete_intPointer(code)
+
+    def test_studies_that_stop_short_fail(self):
+        # The area from 20 to -10 m2 in three points: 5 m2 converges, -10 m2 cannot. The
+        # study fails, the case is stored at 5 m2 with the stop as its error.
+        code = cell(7)
+        self.addCleanup(m.delete_intPointer, code)
+        with captured_stdout([]):
+            handle = m.createCase(TYPE, "stopped study", "", {}, {}, code)
+            case = m.new_Case(handle)
+            self.assertEqual(m.Case_calculateSync(case), 0)
+        down = json.dumps({"type": "Homotopy", "id": 1, "points": 3, "controlled": [
+            {"variable": "GM.A", "start": 20, "end": -10}]})
+        result, said = self.stderr_of(lambda: m.Case_homotopySync(case, down))
+        self.assertEqual(result, m.Case_ERROR_SERVER)
+        stop = "homotopy stopped at point 1: point 2 of 3 recorded: "
+        self.assertIn(stop, said)
+        m.delete_Case(case)
+        with captured_stdout([]):
+            stored = m.new_Case(handle)
+        self.assertEqual(m.Case_get(stored, "GM.A", "m2", code), 5.0)
+        directory = tempfile.TemporaryDirectory()
+        self.addCleanup(directory.cleanup)
+        dump = os.path.join(directory.name, "stored.json")
+        self.assertEqual(m.Case_exportJson(stored, dump), 0)
+        with open(dump, encoding="utf-8") as f:
+            errors = json.load(f)["SV"]["errors"]
+        self.assertEqual(len(errors), 1)
+        self.assertTrue(errors[0].startswith(stop), errors)
+
+        # A sensitivity study whose every round fails: -84 and no rows, the case unchanged.
+        sweep = json.loads(AREA_SWEEP)
+        sweep["controlled"][0].update(start=-30, end=-10)
+        previous = os.getcwd()
+        os.chdir(directory.name)
+        try:
+            (text, ), said = self.stderr_of(
+                lambda: (m.Case_sensitivitySync(stored, json.dumps(sweep), code), ))
+        finally:
+            os.chdir(previous)
+        self.assertEqual(m.intPointer_value(code), m.Case_ERROR_SERVER)
+        self.assertIn("no round of the sensitivity converged: 3 of 3 failed", said)
+        self.assertEqual(m.Case_get(stored, "GM.A", "m2", code), 5.0)
+        m.delete_Case(stored)
+        m.delete_Handle(handle)
 
 
 if __name__ == "__main__":

@@ -167,12 +167,16 @@ class ReadmeCommands(Folder):
     def test_the_python_examples_of_the_module_doc(self):
         blocks = self.python_examples()
         self.assertEqual(len(blocks), 3)
-        # Create, calculate, read, export as text.
-        self.run_example(blocks[0][1])
+        # Create, calculate, read, export as text: nothing on standard error.
+        done = self.run_example(blocks[0][1])
+        self.assertEqual(done.stderr, "")
         self.assertIn("recovery", read(os.path.join(self.folder, "case.txt")))
 
-        # An input changed in SI, calculated again, its errors read, the four exports.
+        # An input changed in SI, calculated again, its errors read, the four exports: the
+        # errors check of a converged case and the exports write nothing to standard error.
         done = self.run_example(blocks[1][1])
+        self.assertEqual(done.stderr, "")
+        self.assertIn("converged []", done.stdout)
         printed = [line for line in done.stdout.splitlines() if not line.startswith((" ", "Orvan", "Model", "Layer"))]
         self.assertIn("0", printed)  # Case_set
         self.assertTrue(any(line.startswith("0 25.0") for line in printed), printed)

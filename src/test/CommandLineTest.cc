@@ -66,7 +66,15 @@ TEST(CommandLine, WrongCallsGiveTheUsageText) {
   const std::vector<std::vector<std::string>> calls = {
       {"kernel"},
       {"kernel", "frobnicate"},
-      {"kernel", "remove"},         // remove needs its id
+      {"kernel", "remove"},  // remove needs its id
+      // Every command that works on a case needs its id: none takes a case nobody named.
+      {"kernel", "calculate"},
+      {"kernel", "calculatecheck"},
+      {"kernel", "check"},
+      {"kernel", "duplicate"},
+      {"kernel", "homotopy"},
+      {"kernel", "sensitivity"},
+      {"kernel", "txt"},
       {"kernel", "remove", "abc"},  // not an id: never case 0
       {"kernel", "calculate", "7x"},
       {"kernel", "types", "more"},
@@ -118,9 +126,9 @@ TEST(CommandLine, AMissingConfigurationFileEndsTheRun) {
                                              {"kernel", "new"},
                                              {"kernel", "remove", "3"},
                                              {"kernel", "duplicate", "3", "copy"},
-                                             {"kernel", "check"},
+                                             {"kernel", "check", "3"},
                                              {"kernel", "sensitivity", "3"},
-                                             {"kernel", "homotopy"},
+                                             {"kernel", "homotopy", "3"},
                                              {"kernel", "txt", "3"},
                                              {"kernel", "xml", "3", "dir"}}) {
     SCOPED_TRACE(call[1]);

@@ -6,10 +6,11 @@
 namespace kerneltesting {
 
 inline const std::string usageTail =
-    "Correct synthax command line parameters are:\n"
+    "Correct syntax command line parameters are:\n"
     "  calculate id       : retrieve, calculate and update the object at id\n"
-    "  duplicate id ta de : retrieve the object at id and save it with tag ta and and description "
-    "de\n"
+    "  check id           : retrieve the object at id and calculate it verbosely, without "
+    "updating it\n"
+    "  duplicate id ta de : retrieve the object at id and save it with tag ta and description de\n"
     "  enumerators        : list supported enumerators\n"
     "  homotopy id        : perform homotopy run of case id\n"
     "  new ty ta de "
@@ -21,7 +22,9 @@ inline const std::string usageTail =
     "  remove id          : retrieve and remove the object at id\n"
     "  sensitivity id     : perform sensitivity run of case id\n"
     "  txt id             : retrieve the object at id and recursively print all Q, S and I to "
-    "id.txt file\n"
+    "the file <id>.txt\n"
+    "  txt id file        : the same into the file named file, .txt appended unless the name holds "
+    "it\n"
     "  types              : list supported types\n"
     "  xml id dir         : retrieve the object at id and recursively print all Q, S and I to xml "
     "files in the directory dir\n";

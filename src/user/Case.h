@@ -93,20 +93,25 @@ public:
   std::string getString(const std::string& path, int& error);
 
   // Sets every controlled variable of a homotopy definition (or of its JSON text) to its
-  // end value, in SI, in memory only: nothing is calculated or stored. A definition that
-  // cannot be read, or a variable path that names nothing, gives -84; the variables set
-  // before the failing one keep their end values.
+  // end value, converted to SI from its unit (SI when it has none), in memory only:
+  // nothing is calculated or stored. A definition that cannot be read, a variable path
+  // that names nothing, a unit that is not of its variable's dimension (named with the
+  // variable's SI unit) or a value outside the range its variable publishes (named with
+  // the path and the range) gives -84 and changes nothing.
   int set(const HomotopyInput& input);
   int set(const std::string& json);
 
   // The studies, in CaseStudies.cc. A sensitivity study calculates the model at every
   // point of its grid, rewriting "SensitivityResults.xml" in the working directory after
-  // each round, and returns the rows (none after a failure, with -84 in error); the store
-  // keeps the case as it was. A homotopy moves its variables from start to end values,
-  // calculating at each step, then writes the whole model back as its last converged point
-  // left it; when no point converged it gives -84 and writes nothing, the model back as it
-  // was before the study. A JSON definition that does not parse or has another shape, or
-  // a variable path or unit that names nothing, gives -84 before anything runs.
+  // each round, and returns the rows (none after a failure, with -84 in error; a study
+  // whose every round recorded errors is such a failure); the store keeps the case as it
+  // was. A homotopy moves its variables from start to end values, calculating at each
+  // step, then writes the whole model back as its last converged point left it. One that
+  // stops before its end point gives -84: after a converged point it stores that point
+  // with the stop recorded as its error; when no point converged it writes nothing, the
+  // model back as it was before the study. A JSON definition that does not parse or has
+  // another shape, or a variable path, unit or value that set() refuses, gives -84 before
+  // anything runs.
   SensitivityResult sensitivitySync(const SensitivityInput& input, int& error);
   std::string sensitivitySync(const std::string& json, int& error);
   int homotopySync(const HomotopyInput& input);
@@ -128,7 +133,8 @@ public:
   // or folder that cannot be written gives -85 with the path and the reason on standard
   // error; any other failure -84. An empty directory is the working one.
   // One XML file per object of the tree into directory, then its table of contents
-  // "toc.xml" there.
+  // "toc.xml" there. The files of an earlier export into directory (those its toc.xml
+  // lists) that this one does not write are removed: the folder holds one case.
   int exportXml(const std::string& directory);
   // The text dump of the whole tree (strings, quantities, integers, every child).
   int exportTxt(const std::string& path) const;
@@ -138,7 +144,8 @@ public:
   // 0, -81 (empty list), -85 or -84 (the names written so far).
   std::vector<std::string> exportSvgs(const std::string& directory, bool tiny, int& error);
   // The whole tree into the SQLite database file at path, which must exist and hold no
-  // case tables yet; a failed copy leaves no case rows in it. A link at path is replaced
+  // case tables yet; a failed copy leaves no case rows in it. A path that names no file
+  // the store can open and write is a path that cannot be written: -85. A link at path is replaced
   // by a new database file holding the copy; the file it pointed to is left alone.
   int exportDataBase(const std::string& path) const;
 

@@ -18,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +117,20 @@ void makeFolder(const std::string& directory, const char* function) {
                           "can not create the folder " + directory + ": " + error.message());
 }
 
+// The files "<id>.xml" that the table of contents in directory lists, the files of the
+// export that wrote it; none when there is no such table.
+std::set<std::string> listedFiles(const std::string& directory) {
+  std::set<std::string> names;
+  std::ifstream toc((directory.empty() ? std::string(".") : directory) + "/toc.xml");
+  const std::regex id(" id =\"([0-9]+)\"");
+  std::string line;
+  while (std::getline(toc, line))
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), id); m != std::sregex_iterator();
+         ++m)
+      names.insert((*m)[1].str() + ".xml");
+  return names;
+}
+
 // Splits a file path into the directory it names (or ".") and the file name.
 std::pair<std::string, std::string> splitPath(const std::string& path) {
   const std::string::size_type slash = path.rfind('/');
@@ -184,6 +201,9 @@ int Case::exportXml(const std::string& directory) {
     Timing stopwatch;
     ORVAN_API_LOG(1, "Recursively dumping as xml");
     makeFolder(directory, function);
+    // The files of an earlier export into the folder, which a smaller case would leave
+    // beside its own files as if they were part of it.
+    std::set<std::string> earlier = listedFiles(directory);
     Staging staging(directory);
     if (!staging.created())
       throw ErrorExportFile(function, "can not write to " +
@@ -195,7 +215,14 @@ int Case::exportXml(const std::string& directory) {
       staging.publishQuietly(function);  // the files written so far stay
       throw;
     }
+    std::error_code listed;
+    for (const auto& entry : std::filesystem::directory_iterator(staging.path(), listed))
+      earlier.erase(entry.path().filename().string());
     staging.publish(function);
+    for (const std::string& name : earlier) {
+      std::error_code ignored;
+      std::filesystem::remove(staging.target(name), ignored);
+    }
 
     ORVAN_API_LOG(1, "Dumping toc as xml");
     const std::string toc = "toc.xml";
@@ -276,10 +303,23 @@ std::vector<std::string> Case::exportSvgs(const std::string& directory, bool tin
 
 namespace {
 
-void insertIntoDataBase(const Model& model, const std::string& file) {
-  PersistencySqlite store(file);
-  store.initialize();
-  model.insert(&store);
+// The store on an existing file; a file that cannot be opened as one (missing, no regular
+// file, not writable) is an export whose path cannot be written.
+std::unique_ptr<PersistencySqlite> openDataBase(const std::string& file, const char* function) {
+  try {
+    return std::make_unique<PersistencySqlite>(file);
+  } catch (const ErrorSqlite& e) {
+    const std::string& text = e.message();
+    const std::size_t begin = text.find('\n');
+    const std::size_t end = text.find('\n', begin + 1);
+    throw ErrorExportFile(
+        function, "can not write to " + file + ": " + text.substr(begin + 1, end - begin - 1));
+  }
+}
+
+void insertIntoDataBase(const Model& model, std::unique_ptr<PersistencySqlite> store) {
+  store->initialize();
+  model.insert(store.get());
 }
 
 bool isLink(const std::string& path) {
@@ -296,16 +336,20 @@ int Case::exportDataBase(const std::string& path) const {
   try {
     // Opened as it is, never through a link (the store opens without following one); the
     // name is looked at only after the store refused it, so no check comes before an open.
+    std::unique_ptr<PersistencySqlite> store;
     try {
-      insertIntoDataBase(*model, path);
-      return ERROR_OK;
-    } catch (const ErrorSqlite&) {
+      store = openDataBase(path, function);
+    } catch (const ErrorExportFile&) {
       if (!isLink(path)) throw;
+    }
+    if (store) {
+      insertIntoDataBase(*model, std::move(store));
+      return ERROR_OK;
     }
     // A link at the name is replaced by a new database file, never written through.
     replaceThroughStaging(path, function, [&](const std::string& file) {
       if (!std::ofstream(file)) return false;  // the store opens existing files only
-      insertIntoDataBase(*model, file);
+      insertIntoDataBase(*model, openDataBase(file, function));
       return true;
     });
     return ERROR_OK;

@@ -42,26 +42,7 @@ int Case::set(const HomotopyInput& input) {
   Model* m = model();
   if (!m) return ERROR_INVALID;
   try {
-    // Every path is looked up before the first value changes, so a definition naming a
-    // variable the model does not have leaves the model as it was.
-    std::vector<Value*> targets;
-    targets.reserve(input.size());
-    for (const HomotopyVariable& v : input) {
-      try {
-        targets.push_back(&m->Q(v.fullTag()));
-      } catch (Error&) {
-        // The lookup names only the part of the path where it stopped.
-        throw ErrorRunTime(__PRETTY_FUNCTION__,
-                           "the variable path \"" + v.fullTag() + "\" names no variable");
-      }
-    }
-    // A value set by the caller is an input: a model that fills a variable unless the user
-    // set it (the two-feed membrane's solid temperature) tells them apart by that flag.
-    std::size_t i = 0;
-    for (const HomotopyVariable& v : input) {
-      targets[i]->value_rw() = v.end();
-      targets[i++]->setInput();
-    }
+    setEndValues(*m, input);
     return ERROR_OK;
   } catch (...) {
     return studyFailure(__PRETTY_FUNCTION__);
@@ -123,9 +104,12 @@ int Case::homotopySync(const HomotopyInput& input) {
     study.setModel(m);
     ORVAN_API_LOG(1, "Launch homotopy");
     study.execute();
+    // A study that stopped short stores its last converged point, the stop recorded on it
+    // as an error, and fails: it did not reach what it was asked for.
     ORVAN_API_LOG(1, "Updating results to persistent storage");
     writeBack(false);
     ORVAN_API_LOG(1, "Updated results to persistent storage");
+    if (!study.stop().empty()) throw ErrorRunTime(__PRETTY_FUNCTION__, study.stop());
     return ERROR_OK;
   } catch (...) {
     return studyFailure(__PRETTY_FUNCTION__);

@@ -27,10 +27,11 @@ namespace Orvan::User {
 namespace {
 
 const char* const usageLines[] = {
-    "Correct synthax command line parameters are:",
+    "Correct syntax command line parameters are:",
     "  calculate id       : retrieve, calculate and update the object at id",
-    "  duplicate id ta de : retrieve the object at id and save it with tag ta and and "
-    "description de",
+    "  check id           : retrieve the object at id and calculate it verbosely, without "
+    "updating it",
+    "  duplicate id ta de : retrieve the object at id and save it with tag ta and description de",
     "  enumerators        : list supported enumerators",
     "  homotopy id        : perform homotopy run of case id",
     "  new ty ta de '{\"stringOptions\":{\"a\":\"b\",\"c\":\"d\",\"e\":\"f\"},"
@@ -41,7 +42,9 @@ const char* const usageLines[] = {
     "  remove id          : retrieve and remove the object at id",
     "  sensitivity id     : perform sensitivity run of case id",
     "  txt id             : retrieve the object at id and recursively print all Q, S and I to "
-    "id.txt file",
+    "the file <id>.txt",
+    "  txt id file        : the same into the file named file, .txt appended unless the name holds "
+    "it",
     "  types              : list supported types",
     "  xml id dir         : retrieve the object at id and recursively print all Q, S and I to "
     "xml files in the directory dir",
@@ -50,17 +53,17 @@ const char* const usageLines[] = {
 // The commands this kernel runs, by the number of words after the program name, in the
 // order they are tried; a word selects the first command it begins with, except a command
 // marked whole, which only its own word selects: emptying the whole case database must not
-// follow from a slip of the keyboard.
+// follow from a slip of the keyboard. Every command that works on a case takes its id: no
+// command acts on a case the user did not name.
 struct Command {
   const char* literal;
   int words;
   bool whole = false;
 };
 constexpr Command commands[] = {
-    {"calculate", 1},   {"check", 1},       {"duplicate", 1},   {"homotopy", 1}, {"new", 1},
-    {"purge", 1, true}, {"sensitivity", 1}, {"enumerators", 1}, {"types", 1},    {"calculate", 2},
-    {"check", 2},       {"duplicate", 2},   {"homotopy", 2},    {"new", 2},      {"remove", 2},
-    {"sensitivity", 2}, {"txt", 2},         {"duplicate", 3},   {"new", 3},      {"txt", 3},
+    {"new", 1},         {"purge", 1, true}, {"enumerators", 1}, {"types", 1}, {"calculate", 2},
+    {"check", 2},       {"duplicate", 2},   {"homotopy", 2},    {"new", 2},   {"remove", 2},
+    {"sensitivity", 2}, {"txt", 2},         {"duplicate", 3},   {"new", 3},   {"txt", 3},
     {"xml", 3},         {"duplicate", 4},   {"new", 4},         {"new", 5},
 };
 
@@ -192,9 +195,9 @@ int runCommand(int argc, char** argv) {
     return ERROR_OK;
   }
 
-  // Every other command reads a case id (where it takes one) before it opens the database.
+  // Every other command but new and purge reads its case id before it opens the database.
   int id = 0;
-  if (name != "new" && name != "purge" && words >= 2) {
+  if (name != "new" && name != "purge") {
     const std::optional<int> parsed = parseId(argv[2]);
     if (!parsed) return wrong();
     id = *parsed;

@@ -74,10 +74,10 @@ TEST_F(CaseDb, AnInvalidCaseAnswersInvalidAndTouchesNothing) {
   EXPECT_EQ(c.setCheck(), 0);
   EXPECT_EQ(database_.rowsEverywhere(), 0);
 
-  // An id that names nothing: the store's message, then an invalid case.
+  // An id that names nothing: a message naming it, then an invalid case.
   testing::internal::CaptureStderr();
   Case missing{Handle(4711)};
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Postgres"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no case 4711\n"), std::string::npos);
   EXPECT_EQ(missing.calculateSync(), -81);
 }
 

@@ -183,6 +183,36 @@ TEST_F(CaseExportsDb, TheXmlExportWritesOneFilePerObjectAndTheTableOfContents) {
   EXPECT_EQ(lines(read(directory_ / "toc.xml")).back(), "</toc>");
 }
 
+// An export into a folder that holds another case's export replaces it: no file of the
+// other case is left beside its own, whichever case has more objects. Files the earlier
+// table of contents does not list are not the export's and stay.
+TEST_F(CaseExportsDb, AnXmlExportLeavesNoFileOfAnotherCase) {
+  int error = 1;
+  testing::internal::CaptureStdout();
+  const int probe = Orvan::User::createCase("KernelProbeCase", "small", "", {}, {}, error).id();
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(error, 0);
+  const int testbed = calculatedTestbed();
+  write(directory_ / "notes.xml", "mine");
+  write(directory_ / "9999.xml", "mine too");
+  int replaced = 0;
+  for (const int id : {testbed, probe, testbed}) {
+    SCOPED_TRACE(id);
+    Case c{Handle(id)};
+    ASSERT_TRUE(c.isValid());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.exportXml(directory_.string()), 0);
+    testing::internal::GetCapturedStdout();
+    std::set<std::string> expected{"toc.xml", "notes.xml", "9999.xml"};
+    std::set<std::string> ids;
+    modelIds(*c.model(), ids);
+    for (const std::string& i : ids) expected.insert(i + ".xml");
+    EXPECT_EQ(entries(directory_), expected);
+    replaced += entries(directory_) == expected;
+  }
+  EXPECT_EQ(replaced, 3);
+}
+
 // The folder of an XML or SVG export is made when it is missing, with its parents; one that
 // cannot be made is named with the reason, under the export's own code -85.
 TEST_F(CaseExportsDb, TheFolderOfAnExportIsMadeOrNamedWithTheReason) {
@@ -354,12 +384,17 @@ TEST_F(CaseExportsDb, TheDataBaseCopyReadsBackAsTheStoredCase) {
   Case c{Handle(id)};
   const fs::path file = directory_ / "case.sqlite";
 
-  // The file must exist: none is created.
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(c.exportDataBase(file.string()), -84);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Called from function: "),
-            std::string::npos);
-  EXPECT_FALSE(fs::exists(file));
+  // The file must exist: none is created, and a path that names no file the store can
+  // write is a path that cannot be written (-85), naming it; so is one in a missing folder.
+  for (const fs::path& missing : {file, directory_ / "no-folder" / "case.sqlite"}) {
+    SCOPED_TRACE(missing.string());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.exportDataBase(missing.string()), Case::ERROR_FILE);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("can not write to " + missing.string()), std::string::npos) << err;
+    EXPECT_NE(err.find("Called from function: "), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(missing));
+  }
 
   write(file, "");
   EXPECT_EQ(c.exportDataBase(file.string()), 0);

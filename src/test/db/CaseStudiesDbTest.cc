@@ -16,6 +16,7 @@
 #include "orvan/core/SensitivityInput.h"
 #include "orvan/core/SensitivityResult.h"
 #include "orvan/user/Handle.h"
+#include "orvan/value/Value.h"
 #include "user/Case.h"
 #include "user/Cases.h"
 
@@ -273,6 +274,67 @@ TEST_F(CaseStudiesDb, EndValuesAreStoredByTheNextCalculation) {
     EXPECT_EQ(c.calculateSync(), 0);
     testing::internal::GetCapturedStdout();
   }
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 25.0, 1e-12);
+}
+
+// A unit given with a value is honoured where it is one of the variable's dimension (a
+// permeance in GPU, an area in dm2) and refused by name, with the variable's SI unit, where
+// it is not; a refusal changes nothing in memory or in the store.
+TEST_F(CaseStudiesDb, UnitsAreHonouredOrRefused) {
+  const int id = createTestbed();
+  const double gpu = Value(1.0, "GPU").toDouble();  // in SI, from the unit table
+  {
+    Case c{Handle(id)};
+    EXPECT_EQ(c.set(R"({"controlled":[{"variable":"GM.permeance[0]","end":150,"unit":"GPU"}]})"),
+              0);
+    int error = 1;
+    EXPECT_NEAR(c.get("GM.permeance[0]", error), 150 * gpu, 1e-12 * 150 * gpu);
+    EXPECT_NEAR(c.get("GM.permeance[0]", "GPU", error), 150, 1e-9);
+  }
+  struct Row {
+    const char* json;
+    const char* named;  // in the message with the unit and the SI unit
+  };
+  const Row refused[] = {
+      {R"({"controlled":[{"variable":"GM.A","end":25,"unit":"furlong"}]})", "\"GM.A\""},
+      {R"({"controlled":[{"variable":"GM.A","end":25,"unit":"GPU"}]})", "\"GM.A\""},
+      {R"({"controlled":[{"variable":"GM.permeance[0]","end":150,"unit":"m2"}]})",
+       "\"GM.permeance[0]\""},
+  };
+  int refusals = 0;
+  const int rows = database_.rowsEverywhere();
+  for (const Row& r : refused) {
+    SCOPED_TRACE(r.json);
+    Case c{Handle(id)};
+    int error = 1;
+    const double area = c.get("GM.A", "m2", error);
+    const double permeance = c.get("GM.permeance[0]", error);
+    testing::internal::CaptureStderr();
+    const int set = c.set(r.json);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(r.named), std::string::npos) << err;
+    EXPECT_NE(err.find("is not a unit of it, whose SI unit is "), std::string::npos) << err;
+    EXPECT_EQ(c.get("GM.A", "m2", error), area);
+    EXPECT_EQ(c.get("GM.permeance[0]", error), permeance);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const int homotopy = c.homotopySync(r.json);
+    testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("is not a unit of it, whose SI unit is "), std::string::npos) << err;
+    refusals += (set == Case::ERROR_SERVER) + (homotopy == Case::ERROR_SERVER);
+  }
+  EXPECT_EQ(refusals, 6);
+  EXPECT_EQ(database_.rowsEverywhere(), rows);
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
+
+  // A homotopy in dm2 moves the area from 20 to 25 m2.
+  Case c{Handle(id)};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(c.homotopySync(R"({"type":"Homotopy","id":1,"points":2,
+    "controlled":[{"variable":"GM.A","start":2000,"end":2500,"unit":"dm2"}]})"),
+            0);
+  testing::internal::GetCapturedStdout();
   EXPECT_NEAR(stored(id, "GM.A", "m2"), 25.0, 1e-12);
 }
 

@@ -126,25 +126,30 @@ TEST_F(CommandStudiesDb, HomotopyStoresTheEndValues) {
   EXPECT_GT(stored(id, "PERMEATE:Tphase.ndot", "kmol/s"), before);
 }
 
-// A homotopy whose every point records errors has not moved the case anywhere: the command
-// fails with the case operation's code (-84) and names the errors, and the stored case is
-// the one from before the study, without the failed point's errors. One that converged at
-// some points stores the last of them, with a warning that says where it stopped. The
-// probe case records an error above 100 m2.
-TEST_F(CommandStudiesDb, AHomotopyWithNoConvergedPointFailsAndStoresNothing) {
+// A homotopy that does not reach its end point fails with the case operation's code (-84)
+// and names where it stopped. When no point converged the stored case is the one from
+// before the study, without the failed point's errors; when some did, the stored case is
+// the last of them with the stop recorded as its one error. The probe case records an
+// error above 100 m2.
+TEST_F(CommandStudiesDb, AHomotopyThatStopsShortFails) {
   struct Row {
     const char* what;
     int points;
     double start, end;
-    bool fails;
-    double area;          // stored afterwards, m2
-    const char* warning;  // in the stored case's warnings, or none
+    double area;        // stored afterwards, m2
+    const char* error;  // the message on standard error and, after a converged point, the
+                        // stored case's one error
+    bool stored;        // whether a converged point was stored
   };
   const Row rows[] = {
-      {"its only point fails", 1, 200, 200, true, 5, nullptr},
-      {"every point fails", 3, 150, 300, true, 5, nullptr},
-      {"the second of three fails", 3, 50, 250, false, 50,
-       "homotopy stopped at point 0: point 1 of 3 recorded: area above 100 m2"},
+      {"its only point fails", 1, 200, 200, 5,
+       "no point of the homotopy converged: point 0 of 1 recorded: area above 100 m2", false},
+      {"every point fails", 3, 150, 300, 5,
+       "no point of the homotopy converged: point 0 of 3 recorded: area above 100 m2", false},
+      {"the second of three fails", 3, 50, 250, 50,
+       "homotopy stopped at point 0: point 1 of 3 recorded: area above 100 m2", true},
+      {"the third of four fails", 4, 40, 190, 90,
+       "homotopy stopped at point 1: point 2 of 4 recorded: area above 100 m2", true},
   };
   int failed = 0;
   for (const Row& r : rows) {
@@ -165,25 +170,43 @@ TEST_F(CommandStudiesDb, AHomotopyWithNoConvergedPointFailsAndStoresNothing) {
     Case stored{Handle(id)};
     ASSERT_TRUE(stored.isValid());
     EXPECT_NEAR(stored.get("A", "m2", error), r.area, 1e-12);
-    EXPECT_TRUE(stored.model()->errors.value.empty());
-    if (r.fails) {
-      ++failed;
-      EXPECT_EQ(o.id, "-84\n");
-      EXPECT_EQ(o.status, 172);
-      EXPECT_NE(o.err.find("no point of the homotopy converged: point 0 of " +
-                           std::to_string(r.points) + " recorded: area above 100 m2"),
-                std::string::npos)
-          << o.err;
+    EXPECT_EQ(o.id, "-84\n");
+    EXPECT_EQ(o.status, 172);
+    EXPECT_NE(o.err.find(r.error), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("kernel: error -84: "), std::string::npos) << o.err;
+    EXPECT_TRUE(stored.model()->warnings.value.empty());
+    if (r.stored) {
+      EXPECT_EQ(stored.model()->errors.value, std::vector<std::string>{r.error});
+      EXPECT_GT(stored.getInteger("nCalculations", error), 0);
+    } else {
+      EXPECT_TRUE(stored.model()->errors.value.empty());
       // Never calculated: the creation state.
       EXPECT_EQ(stored.getInteger("nCalculations", error), 0);
-      EXPECT_TRUE(stored.model()->warnings.value.empty());
-    } else {
-      EXPECT_EQ(o.id, std::to_string(id) + "\n") << o.err;
-      EXPECT_EQ(o.status, 0);
-      EXPECT_EQ(stored.model()->warnings.value, std::vector<std::string>{r.warning});
     }
+    failed += o.id == "-84\n";
   }
-  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(failed, 4);
+}
+
+// A sensitivity study whose every round records errors has no result: -84 with the last
+// failed round named, and the stored case unchanged (a study with converged rounds is
+// SweepWritesResultsAndLeavesTheCase).
+TEST_F(CommandStudiesDb, ASensitivityWhoseEveryRoundFailsFails) {
+  const int id = calculatedTestbed();
+  std::string xml = sweepXml;
+  const std::string grid = "start=\"10\" end=\"30\"";
+  ASSERT_NE(xml.find(grid), std::string::npos);
+  xml.replace(xml.find(grid), grid.size(), "start=\"-30\" end=\"-10\"");
+  write("SensitivityInput.xml", xml);
+  const Outcome o = probe({"sensitivity", std::to_string(id)});
+  EXPECT_EQ(o.id, "-84\n");
+  EXPECT_EQ(o.status, 172);
+  EXPECT_NE(o.err.find("no round of the sensitivity converged: 3 of 3 failed; round 2 recorded: "),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find("A = -10 m^2 must lie in [0, inf)"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("kernel: error -84: "), std::string::npos) << o.err;
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
 }
 
 // A definition file that is missing or cannot be read: its message, -92, nothing run and

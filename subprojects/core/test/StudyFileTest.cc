@@ -189,6 +189,18 @@ TEST(HomotopyInputXml, ReadsTheDefinition) {
   EXPECT_TRUE(input == expected) << input.json();
 }
 
+// A variable's unit is read as written, whether or not it names a unit (the run judges
+// it against the variable); no unit is SI.
+TEST(HomotopyInputXml, ReadsEachVariablesUnit) {
+  const HomotopyInputXml input(fixture("homotopy-units.xml"));
+  HomotopyInput expected("Homotopy", 4, 3);
+  expected.addControlled(HomotopyVariable("GM.A", 20, 25, "furlong"));
+  expected.addControlled(HomotopyVariable("FEED:Tphase.P", 1, 2, "bar"));
+  expected.addControlled(HomotopyVariable("FEED:Tphase.T", 300, 350));
+  EXPECT_TRUE(input == expected) << input.json();
+  EXPECT_TRUE(HomotopyInputJson(input.json()) == expected) << input.json();
+}
+
 TEST(HomotopyInputXml, RefusesWhatItCannotRead) {
   struct Case {
     std::string file;
@@ -236,6 +248,15 @@ TEST(HomotopyInputJson, ReadsMembersAndRefusesWrongShapes) {
   expected.addControlled(HomotopyVariable("B", 0, 4));
   EXPECT_TRUE(input == expected);
   EXPECT_EQ(HomotopyInputJson(R"({"type": "H"})").points(), 0);
+  // A unit is kept with its variable.
+  const HomotopyInputJson withUnit(
+      R"({"controlled": [ {"variable": "GM.permeance[0]", "end": 150, "unit": "GPU"} ]})");
+  HomotopyInput gpu("", 0, 0);
+  gpu.addControlled(HomotopyVariable("GM.permeance[0]", 0, 150, "GPU"));
+  EXPECT_TRUE(withUnit == gpu) << withUnit.json();
+  EXPECT_FALSE(
+      withUnit ==
+      HomotopyInputJson(R"({"controlled": [ {"variable": "GM.permeance[0]", "end": 150} ]})"));
 
   for (const char* text : {"{\"points\": ", "[]", R"({"controlled": [ "A" ]})",
                            R"({"points": "many"})", R"({"controlled": 3})"}) {

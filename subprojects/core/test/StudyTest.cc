@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -425,7 +426,7 @@ TEST(Sensitivity, AFailedRowCarriesNoNumbers) {
   EXPECT_NE(log.find("* Errorfree rows = 2 / 3 = "), std::string::npos) << log;
 }
 
-TEST(Sensitivity, NoErrorFreeRoundAveragesZeroByZero) {
+TEST(Sensitivity, NoErrorFreeRoundFailsTheStudy) {
   StudyModel m;
   m.failing = {0, 1};
   SensitivityInput in = definition("");
@@ -433,11 +434,17 @@ TEST(Sensitivity, NoErrorFreeRoundAveragesZeroByZero) {
   Sensitivity study(in, tempFile("allfail.xml").c_str());
   study.setModel(&m);
   testing::internal::CaptureStdout();
-  study.execute();
+  const std::string message = errorOf([&] { study.execute(); });
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find("* Average iterations for each errorfree row = "), std::string::npos);
   EXPECT_NE(log.find("nan\n"), std::string::npos) << log;
   EXPECT_NE(log.find("* Errorfree rows = 0 / 2 = 0 %\n"), std::string::npos);
+  // Rows of failed rounds alone are no result: the study fails, naming the last one.
+  EXPECT_NE(message.find("no round of the sensitivity converged: 2 of 2 failed; round 1 "
+                         "recorded: "),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(study.results().size(), 2u);
   EXPECT_DOUBLE_EQ(m.s.toDouble(), 0);  // back where it started
 }
 
@@ -469,8 +476,8 @@ TEST(Sensitivity, RefusalsChangeNothing) {
        "the variable path \"GM:inner.Area\" names no variable (Generic Run-Time error: "
        "non-existant tag GM)"},
       {"a unit that does not fit", badUnit, true,
-       "the unit \"furlong\" of the variable path \"T\" is not a unit of it (Error type: Unit "
-       "of measurement error - unsupported unit [furlong])"},
+       "the unit \"furlong\" of the variable path \"T\" is not a unit of it, whose SI unit is K "
+       "(Error type: Unit of measurement error - unsupported unit [furlong])"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -661,6 +668,143 @@ TEST(Homotopy, StepsFromStartToEnd) {
 // left the model: its numbers with its own messages (none), and one warning naming where the
 // study stopped and why. When no point converged the model is as it was before the study,
 // its messages included, and the study throws: the caller stores nothing.
+// Values in a unit of the variable's dimension are converted to SI, the variable's own
+// unit kept; a unit of another dimension, or no unit at all, is refused by name with the
+// variable's SI unit before anything changes, in the run and in setEndValues alike.
+TEST(Homotopy, UnitsAreConvertedOrRefused) {
+  {
+    StudyModel m;
+    HomotopyInput in("Homotopy", 1, 3);
+    in.addControlled(HomotopyVariable("T", 26.85, 46.85, "°C"));
+    in.addControlled(HomotopyVariable("P", 1, 2, "bar"));
+    Homotopy study(in);
+    study.setModel(&m);
+    testing::internal::CaptureStdout();
+    study.execute();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(m.calls.size(), 3u);
+    const double T[] = {300, 310, 320};
+    const double P[] = {1e5, 1.5e5, 2e5};
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(m.calls[i].T, T[i], 1e-9);
+      EXPECT_NEAR(m.calls[i].P, P[i], 1e-6);
+    }
+    EXPECT_EQ(m.T.getUnit(), "K");
+
+    StudyModel set;
+    setEndValues(set, in);
+    EXPECT_NEAR(set.T.toDouble(), 320, 1e-9);
+    EXPECT_NEAR(set.P.toDouble(), 2e5, 1e-6);
+    EXPECT_TRUE(set.T.input());
+  }
+  struct Row {
+    const char* unit;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"furlong",
+       "the unit \"furlong\" of the variable path \"P\" is not a unit of it, whose SI "
+       "unit is "},
+      {"K", "the unit \"K\" of the variable path \"P\" is not a unit of it, whose SI unit is "},
+  };
+  int refused = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.unit);
+    HomotopyInput in("Homotopy", 1, 3);
+    in.addControlled(HomotopyVariable("T", 310, 320));
+    in.addControlled(HomotopyVariable("P", 1, 2, r.unit));
+    StudyModel m;
+    Homotopy study(in);
+    study.setModel(&m);
+    testing::internal::CaptureStdout();
+    const std::string message = errorOf([&] { study.execute(); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(message.find(r.message + m.P.getUnit() + " ("), std::string::npos) << message;
+    EXPECT_TRUE(m.calls.empty());
+    StudyModel set;
+    const std::string setMessage = errorOf([&] { setEndValues(set, in); });
+    EXPECT_NE(setMessage.find(r.message), std::string::npos) << setMessage;
+    // Nothing changed, the variable before the refused one neither.
+    EXPECT_DOUBLE_EQ(set.T.toDouble(), 300);
+    EXPECT_DOUBLE_EQ(set.P.toDouble(), 1e5);
+    EXPECT_FALSE(set.T.input());
+    refused += !message.empty() && message != "no error";
+  }
+  EXPECT_EQ(refused, 2);
+}
+
+// A value outside the range its variable publishes is refused with the path, the value
+// and the range before anything changes: by setEndValues, and by both studies for a start
+// or an end outside it. A variable without a range takes any value.
+TEST(Studies, ValuesOutsideAPublishedRangeAreRefused) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    const char* what;
+    double start, end;  // of P, in bar
+    const char* message;
+  };
+  // setEndValues sets the end value only: a start outside the range is none of its business.
+  const Row rows[] = {
+      {"the end below", 1, -5, "the value -500000 "},
+      {"the start on the open end", 0, 2, "the value 0 "},
+      {"both inside", 1, 2, nullptr},
+  };
+  const std::string range = " of the variable path \"P\" lies outside its range (0, inf)";
+  int refused = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    HomotopyInput in("Homotopy", 1, 2);
+    in.addControlled(HomotopyVariable("T", 300, 310));
+    in.addControlled(HomotopyVariable("P", r.start, r.end, "bar"));
+    StudyModel set;
+    set.P.publishRange({0.0, inf, false, false});
+    const std::string setMessage = errorOf([&] { setEndValues(set, in); });
+    StudyModel run;
+    run.P.publishRange({0.0, inf, false, false});
+    Homotopy homotopy(in);
+    homotopy.setModel(&run);
+    SensitivityInput grid = definition("");
+    grid.addControlledVariable(ControlledVariable("P", "bar", "", r.start, r.end, 2));
+    StudyModel swept;
+    swept.P.publishRange({0.0, inf, false, false});
+    Sensitivity sensitivity(grid, tempFile("ranges.xml").c_str());
+    sensitivity.setModel(&swept);
+    testing::internal::CaptureStdout();
+    const std::string homotopyMessage = errorOf([&] { homotopy.execute(); });
+    const std::string sensitivityMessage = errorOf([&] { sensitivity.execute(); });
+    testing::internal::GetCapturedStdout();
+    if (!r.message) {
+      EXPECT_EQ(setMessage, "no error");
+      EXPECT_EQ(homotopyMessage, "no error");
+      EXPECT_EQ(sensitivityMessage, "no error");
+      EXPECT_NEAR(set.P.toDouble(), r.end * 1e5, 1e-6);
+      continue;
+    }
+    const std::string expected = r.message + StudyModel().P.getUnit() + range;
+    for (const std::string& message : {homotopyMessage, sensitivityMessage})
+      EXPECT_NE(message.find(expected), std::string::npos) << message;
+    if (r.end <= 0)
+      EXPECT_NE(setMessage.find(expected), std::string::npos) << setMessage;
+    else
+      EXPECT_EQ(setMessage, "no error");
+    // Nothing changed and nothing calculated.
+    if (r.end <= 0) {
+      EXPECT_DOUBLE_EQ(set.T.toDouble(), 300);
+      EXPECT_DOUBLE_EQ(set.P.toDouble(), 1e5);
+    }
+    EXPECT_TRUE(run.calls.empty());
+    EXPECT_TRUE(swept.calls.empty());
+    ++refused;
+  }
+  EXPECT_EQ(refused, 2);
+  // Without a published range the same values go through.
+  HomotopyInput in("Homotopy", 1, 2);
+  in.addControlled(HomotopyVariable("P", 1, -5, "bar"));
+  StudyModel free;
+  setEndValues(free, in);
+  EXPECT_NEAR(free.P.toDouble(), -5e5, 1e-6);
+}
+
 TEST(Homotopy, StopsAtTheFirstFailingPoint) {
   struct Case {
     const char* what;
@@ -668,7 +812,7 @@ TEST(Homotopy, StopsAtTheFirstFailingPoint) {
     std::size_t calculated;
     double T;  // on return
     double s;
-    const char* warning;  // the one warning left, or none
+    const char* stop;  // the one error left and stop(), or none
   };
   const Case cases[] = {
       {"the first point fails", {0}, 1, 290, 7, nullptr},
@@ -714,11 +858,13 @@ TEST(Homotopy, StopsAtTheFirstFailingPoint) {
       EXPECT_TRUE(m.warnings.value.empty());
     } else {
       EXPECT_EQ(message, "no error");
-      EXPECT_TRUE(m.errors.value.empty());
-      if (c.warning)
-        EXPECT_EQ(m.warnings.value, std::vector<std::string>{c.warning});
+      EXPECT_TRUE(m.warnings.value.empty());
+      // A study that stopped short says so in stop() and in the model's one error.
+      EXPECT_EQ(study.stop(), c.stop ? c.stop : "");
+      if (c.stop)
+        EXPECT_EQ(m.errors.value, std::vector<std::string>{c.stop});
       else
-        EXPECT_TRUE(m.warnings.value.empty());
+        EXPECT_TRUE(m.errors.value.empty());
     }
     if (!c.failing.empty()) {
       EXPECT_NE(log.find("Failed point " + std::to_string(*c.failing.begin()) + " in "),

@@ -1,6 +1,29 @@
 #include "orvan/persistency/Quantity.h"
 
+#include <cmath>
+#include <sstream>
 #include <utility>
+
+namespace {
+// A number as a range shows it: 12 significant digits, "inf", "-inf".
+std::string shown(double x) {
+  if (std::isinf(x)) return x > 0.0 ? "inf" : "-inf";
+  std::ostringstream os;
+  os.precision(12);
+  os << x;
+  return os.str();
+}
+}  // namespace
+
+bool QuantityRange::contains(double x) const {
+  if (!std::isfinite(x)) return false;
+  return (loClosed ? x >= lo : x > lo) && (hiClosed ? x <= hi : x < hi);
+}
+
+std::string QuantityRange::text() const {
+  return std::string(loClosed && std::isfinite(lo) ? "[" : "(") + shown(lo) + ", " + shown(hi) +
+         (hiClosed && std::isfinite(hi) ? "]" : ")");
+}
 
 const std::string Quantity::type_ = "Quantity";
 
@@ -17,6 +40,8 @@ Quantity::Quantity(const std::string& tag, const std::string& description, const
     : Item(tag, description, parent), Value(value) {}
 
 Quantity::Quantity(Quantity&& other) noexcept
-    : Item(std::move(static_cast<Item&>(other))), Value(static_cast<const Value&>(other)) {
+    : Item(std::move(static_cast<Item&>(other))),
+      Value(static_cast<const Value&>(other)),
+      range_(other.range_) {
   other.setParent(nullptr);
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestTypes.h"
 #include "orvan/persistency/Quantity.h"
@@ -215,6 +216,45 @@ TEST(QuantityStore, NumbersRoundTripThroughTheStore) {
   store.update(0, std::map<std::string, QuantityVector*>{{"v", &v}});
   store.read(0, vs);
   EXPECT_EQ(v2.value[1].toDouble(), 7.0);
+}
+
+// A published range: ends closed or open, infinite ends always open, NaN outside every
+// range; the range stays with the quantity through copies, moves and assignments.
+TEST(QuantityRange, ContainsAndText) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Row {
+    QuantityRange range;
+    const char* text;
+    std::vector<double> inside, outside;
+  };
+  const Row rows[] = {
+      {{0, inf, true, false}, "[0, inf)", {0, 1e300}, {-1e-300, inf, nan}},
+      {{0, inf, false, false}, "(0, inf)", {1e-300}, {0, -1, inf, nan}},
+      {{0, 1, false, true}, "(0, 1]", {1, 0.5}, {0, 1.0000001, nan}},
+      {{-inf, inf, true, true}, "(-inf, inf)", {-1e308, 0}, {-inf, inf, nan}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(r.range.text(), r.text);
+    for (double x : r.inside) EXPECT_TRUE(r.range.contains(x)) << x;
+    for (double x : r.outside) EXPECT_FALSE(r.range.contains(x)) << x;
+  }
+
+  Quantity a("A", "area", 20.0, "m2", nullptr);
+  EXPECT_FALSE(a.range());
+  a.publishRange({0, inf, true, false});
+  Quantity copy(a);
+  Quantity moved(std::move(copy));
+  for (const Quantity* q : {&a, &moved}) {
+    ASSERT_TRUE(q->range());
+    EXPECT_EQ(q->range()->text(), "[0, inf)");
+  }
+  Quantity other("B", "other", 3.0, "m2", nullptr);
+  other = a;
+  EXPECT_FALSE(other.range());  // assignment takes the value only
+  a = Value(5.0, std::string("m2"));
+  EXPECT_TRUE(a.range());
 }
 
 }  // namespace

@@ -97,9 +97,11 @@ TEST(SqliteStoreFile, ARelativeNameThatLooksLikeAUriIsAFileName) {
 
 TEST(SqliteStoreFile, TheSchemaScriptCreatesTheTwelveTablesOnce) {
   const std::string& script = PersistencySqlite::schema();
-  EXPECT_EQ(script.size(), 3860u);
+  EXPECT_EQ(script.size(), 3874u);
   EXPECT_EQ(script.substr(0, 25), "-- NODES\nCREATE TABLE N (");
   EXPECT_EQ(script.substr(script.size() - 3), "\n);");
+  EXPECT_TRUE(
+      contains(script, "\n        ID                      integer PRIMARY KEY AUTOINCREMENT,\n"));
   EXPECT_TRUE(contains(script, "\n        ID                      integer PRIMARY KEY,\n"));
   EXPECT_TRUE(contains(script, "-- | 0 1 |\n-- | 2 3 |\n-- will be stored as: [ 0 2 1 3 ]\n"));
 
@@ -108,6 +110,7 @@ TEST(SqliteStoreFile, TheSchemaScriptCreatesTheTwelveTablesOnce) {
   store.initialize();
   EXPECT_EQ(file.query("select name from sqlite_master where type = 'table' order by rowid"),
             (SqliteFile::Rows{{"N"},
+                              {"sqlite_sequence"},  // SQLite's own, for N's ids
                               {"I"},
                               {"IV"},
                               {"IVV"},
@@ -181,6 +184,28 @@ TEST_F(SqliteStore, ACommitThatFailsLeavesNothingOpen) {
   EXPECT_EQ(store->transaction_depth(), 0);
   EXPECT_EQ(file.tryExec("select count(*) from N"), SQLITE_OK);
   EXPECT_EQ(file.tryExec("select count(*) from kids"), SQLITE_ERROR);  // rolled back
+}
+
+// A removed tree's ids are never given again; a file whose N was made without the id
+// sequence (an older export) gives ids above its stored trees.
+TEST_F(SqliteStore, IdsAreNeverGivenTwice) {
+  auto first = tree("T1");
+  EXPECT_EQ(first->insert(store.get()), 0u);
+  store->removeObject(0);
+  EXPECT_EQ(store->getId(), 7);
+  auto second = tree("T2");
+  EXPECT_EQ(second->insert(store.get()), 7u);
+  store->purgeAll();
+  EXPECT_EQ(store->getId(), 14);
+
+  SqliteFile older;
+  older.exec(
+      "CREATE TABLE N (ID integer PRIMARY KEY, TAG character (50), DESCRIPTION "
+      "character (255), TYPE character (50), FULLTAG character (255), UUID character "
+      "(36), CREATED_AT datetime, UPDATED_AT datetime, LOCKED_BY character (50), "
+      "LOCKED_UNTIL datetime, PARENT integer, ROOT integer, RANGE integer)");
+  older.exec("INSERT INTO N (ID, PARENT, ROOT, RANGE) VALUES (3, 3, 3, 4)");
+  EXPECT_EQ(PersistencySqlite(older.path()).getId(), 7);
 }
 
 TEST_F(SqliteStore, TheFirstTreeStartsAtZeroTheNextAfterIt) {

@@ -5,6 +5,7 @@
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/ErrorCode.h"
+#include "orvan/utility/Error.h"
 
 namespace Orvan::User {
 
@@ -36,8 +37,16 @@ Handle::Handle(int id) : d_(std::make_unique<Private>()) {
     int parent = -1, root = -1;
     {
       PersistencyPostgres store;
-      store.retrieveObject(id, row.uuid, row.tag, row.description, row.type, parent, root,
-                           row.created, row.updated);
+      try {
+        store.retrieveObject(id, row.uuid, row.tag, row.description, row.type, parent, root,
+                             row.created, row.updated);
+      } catch (Error&) {
+        // A script holding a wrong id reads which id names nothing; a store that failed
+        // otherwise keeps its own message.
+        if (id < 0 || store.countRows("N", id) == 0)
+          throw ErrorRunTime(__PRETTY_FUNCTION__, "no case " + std::to_string(id));
+        throw;
+      }
     }
     d_->uuid = std::move(row.uuid);
     d_->type = std::move(row.type);

@@ -6,16 +6,20 @@
 #include <vector>
 
 // The definition of a homotopy: variables moved in points steps from their start to
-// their end values (in SI, assigned without unit conversion), with a type and an id.
+// their end values, with a type and an id. A variable's values are in its unit, or in SI
+// when the unit is empty; the run converts them to SI and refuses a unit that is not of
+// the variable's dimension.
 // Plain value types, copied into the homotopy run, which derives from HomotopyInput.
 // json() escapes its texts and writes non-finite numbers as null; a definition with
 // finite values written by json() reads back equal through HomotopyInputJson.
 
 class HomotopyVariable {
 public:
-  HomotopyVariable(std::string fullTag, double start, double end);
+  HomotopyVariable(std::string fullTag, double start, double end, std::string unit = "");
 
   const std::string& fullTag() const { return fullTag_; }
+  // The unit of start and end; empty: SI.
+  const std::string& unit() const { return unit_; }
   double start() const { return start_; }
   double end() const { return end_; }
 
@@ -25,13 +29,14 @@ public:
 
   std::ostream& print_(std::ostream& out) const;
   std::string json() const;
-  // Full tags byte for byte, start and end within a relative 1e-5.
+  // Full tags and units byte for byte, start and end within a relative 1e-5.
   bool operator==(const HomotopyVariable& other) const;
 
 private:
   std::string fullTag_;
   double start_;
   double end_;
+  std::string unit_;
 };
 
 class HomotopyInput {

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "orvan/core/Model.h"
 #include "orvan/utility/Error.h"
@@ -15,12 +16,6 @@
 
 namespace {
 constexpr const char* executeSignature = "void Homotopy::execute()";
-
-std::string joinedErrors(const Model& model) {
-  std::string text;
-  for (const std::string& e : model.errors.value) text += (text.empty() ? "" : "; ") + e;
-  return text;
-}
 }  // namespace
 
 Homotopy::Homotopy(HomotopyInput input) : HomotopyInput(std::move(input)) {}
@@ -41,13 +36,36 @@ void Homotopy::log_(const std::string& message) const {
   if (logs(study::studyLogThreshold)) writeLogLine(executeSignature, 1, message);
 }
 
+void setEndValues(Model& model, const HomotopyInput& input) try {
+  const char* function = "void setEndValues(Model&, const HomotopyInput&)";
+  std::vector<Value*> targets;
+  targets.reserve(input.size());
+  for (const HomotopyVariable& v : input) {
+    targets.push_back(&study::studyVariable(model, v.fullTag(), v.unit(), function));
+    study::requireInRange(*targets.back(), study::inSi(v.end(), v.unit()), v.fullTag(), function);
+  }
+  std::size_t i = 0;
+  for (const HomotopyVariable& v : input) {
+    targets[i]->value_rw() = study::inSi(v.end(), v.unit());
+    targets[i++]->setInput();
+  }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
 void Homotopy::execute() try {
   log_("Entered");
+  stop_.clear();
   if (model_ == nullptr) throw ErrorRunTime(executeSignature, "Model error");
   Model& model = *model_;
-  // Every path is checked before the first value changes.
-  for (const HomotopyVariable& v : controlled_)
-    study::studyVariable(model, v.fullTag(), "", executeSignature);
+  // Every path, unit and value is checked before the first value changes; the points lie
+  // between start and end, so both inside a variable's range puts every point there.
+  for (const HomotopyVariable& v : controlled_) {
+    const Value& q = study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
+    for (const double x : {v.start(), v.end()})
+      study::requireInRange(q, study::inSi(x, v.unit()), v.fullTag(), executeSignature);
+  }
 
   // The restore point if the first point fails. The whole state, not only the scalars:
   // the case is stored from it, and profiles or counts left from a failed point would
@@ -62,7 +80,7 @@ void Homotopy::execute() try {
       text << "[";
       for (const HomotopyVariable& v : controlled_) {
         Value& q = model.Q(v.fullTag());
-        q.value_rw() = v.value(p, points_);
+        q.value_rw() = study::inSi(v.value(p, points_), v.unit());
         text << v.fullTag() << " = " << q.toDouble() << " ";
       }
       text << "]\n";
@@ -85,7 +103,7 @@ void Homotopy::execute() try {
       }
       log_("Failed" + done.str());
       const std::string why = "point " + std::to_string(p) + " of " + std::to_string(points_) +
-                              " recorded: " + joinedErrors(model);
+                              " recorded: " + study::joinedErrors(model);
       // The last good state comes back whole, its own messages included: the failed
       // point's errors belong to numbers that are no longer there.
       good->restore();
@@ -94,8 +112,8 @@ void Homotopy::execute() try {
         throw ErrorRunTime(executeSignature, "no point of the homotopy converged: " + why);
       }
       log_("Stopped: the model holds point " + std::to_string(p - 1));
-      model.warnings.value.push_back("homotopy stopped at point " + std::to_string(p - 1) + ": " +
-                                     why);
+      stop_ = "homotopy stopped at point " + std::to_string(p - 1) + ": " + why;
+      model.errors.value.push_back(stop_);
       break;
     }
   } catch (...) {

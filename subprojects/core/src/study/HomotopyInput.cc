@@ -15,8 +15,8 @@ namespace {
 constexpr double tolerance = 0.00001;
 }
 
-HomotopyVariable::HomotopyVariable(std::string fullTag, double start, double end)
-    : fullTag_(std::move(fullTag)), start_(start), end_(end) {}
+HomotopyVariable::HomotopyVariable(std::string fullTag, double start, double end, std::string unit)
+    : fullTag_(std::move(fullTag)), start_(start), end_(end), unit_(std::move(unit)) {}
 
 double HomotopyVariable::value(int point, int points) const {
   ORVAN_ASSERT(point >= 0);
@@ -29,17 +29,19 @@ std::ostream& HomotopyVariable::print_(std::ostream& out) const {
   out << "fullTag = " << fullTag_ << std::endl;
   out << "start = " << start_ << std::endl;
   out << "end = " << end_ << std::endl;
+  if (!unit_.empty()) out << "unit = " << unit_ << std::endl;
   return out;
 }
 
 std::string HomotopyVariable::json() const {
   return "{ \"variable\": " + jsonString(fullTag_) + ", \"start\": " + jsonReal(start_) +
-         ", \"end\": " + jsonReal(end_) + " }";
+         ", \"end\": " + jsonReal(end_) +
+         (unit_.empty() ? std::string() : ", \"unit\": " + jsonString(unit_)) + " }";
 }
 
 bool HomotopyVariable::operator==(const HomotopyVariable& other) const {
-  return fullTag_ == other.fullTag_ && close(start_, other.start_, tolerance) &&
-         close(end_, other.end_, tolerance);
+  return fullTag_ == other.fullTag_ && unit_ == other.unit_ &&
+         close(start_, other.start_, tolerance) && close(end_, other.end_, tolerance);
 }
 
 HomotopyInput::HomotopyInput() : id_(-1), points_(10) {}

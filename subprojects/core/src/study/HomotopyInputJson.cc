@@ -19,6 +19,7 @@ HomotopyInputJson::HomotopyInputJson(const std::string& text) {
     const std::string fullTag = textMember(v, "variable", where, function);
     const double start = realMember(v, "start", where, function);
     const double end = realMember(v, "end", where, function);
-    controlled_.emplace_back(fullTag, start, end);
+    const std::string unit = textMember(v, "unit", where, function);
+    controlled_.emplace_back(fullTag, start, end, unit);
   }
 }

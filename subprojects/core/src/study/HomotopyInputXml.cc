@@ -45,9 +45,10 @@ HomotopyInputXml::HomotopyInputXml(const std::string& path) {
     if (fullTag == nullptr)
       throw ErrorRunTime(function, "invalid XML input file, controlled variable " +
                                        std::to_string(index) + " has no full tag");
-    const char *start, *end;
+    const char *start, *end, *unit;
     readAttribute(v, "start", &start);
     readAttribute(v, "end", &end);
-    controlled_.emplace_back(fullTag, std::strtod(start, nullptr), std::strtod(end, nullptr));
+    readAttribute(v, "unit", &unit);
+    controlled_.emplace_back(fullTag, std::strtod(start, nullptr), std::strtod(end, nullptr), unit);
   }
 }

@@ -108,8 +108,11 @@ void Sensitivity::execute() try {
     throw ErrorRunTime(executeSignature, "Starting round outside upper limit");
   Model& model = *model_;
   // Every path and unit is checked before the first value changes.
-  for (const ControlledVariable& v : controlled_)
-    study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
+  for (const ControlledVariable& v : controlled_) {
+    const Value& q = study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
+    for (const double x : {v.start(), v.end()})
+      study::requireInRange(q, study::inSi(x, v.unit()), v.fullTag(), executeSignature);
+  }
   for (const MonitoredVariable& v : monitored_)
     study::studyVariable(model, v.fullTag(), v.unit(), executeSignature);
 
@@ -126,6 +129,7 @@ void Sensitivity::execute() try {
   int rounds = 0;
   int errorFreeRounds = 0;
   int errorFreeIterations = 0;
+  std::string lastFailure;  // the round and errors of the last round that failed
   bool fileReported = false;
   auto setRound = [&](int round) {
     model.resetErrors();
@@ -193,6 +197,7 @@ void Sensitivity::execute() try {
         good.emplace(model);
         fromStored = false;
       } else {
+        lastFailure = "round " + std::to_string(round) + " recorded: " + study::joinedErrors(model);
         // Back to the last good solution, which stays saved for the next failure, and a
         // fresh calculation state.
         good->restore();
@@ -220,6 +225,11 @@ void Sensitivity::execute() try {
   s << "Errorfree rows = " << errorFreeRounds << " / " << rounds << " = "
     << static_cast<double>(errorFreeRounds) * 100 / static_cast<double>(rounds) << " %";
   log_(s.str());
+  // Rows of failed rounds alone are no result: the study fails, the model as it found it.
+  if (errorFreeRounds == 0)
+    throw ErrorRunTime(executeSignature,
+                       "no round of the sensitivity converged: " + std::to_string(rounds) + " of " +
+                           std::to_string(rounds) + " failed; " + lastFailure);
   log_("Exit");
 } catch (Error& e) {
   e.append(executeSignature);

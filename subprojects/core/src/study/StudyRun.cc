@@ -1,6 +1,10 @@
 #include "study/StudyRun.h"
 
+#include <sstream>
+
+#include "orvan/core/Model.h"
 #include "orvan/persistency/Object.h"
+#include "orvan/persistency/Quantity.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
@@ -19,6 +23,12 @@ std::string reason(const Error& e) {
 
 }  // namespace
 
+std::string joinedErrors(const Model& model) {
+  std::string text;
+  for (const std::string& e : model.errors.value) text += (text.empty() ? "" : "; ") + e;
+  return text;
+}
+
 Value& studyVariable(Object& model, const std::string& path, const std::string& unit,
                      const char* signature) {
   Value* variable = nullptr;
@@ -33,10 +43,28 @@ Value& studyVariable(Object& model, const std::string& path, const std::string& 
       (void)variable->toDouble(unit);
     } catch (Error& e) {
       throw ErrorRunTime(signature, "the unit \"" + unit + "\" of the variable path \"" + path +
-                                        "\" is not a unit of it (" + reason(e) + ")");
+                                        "\" is not a unit of it, whose SI unit is " +
+                                        variable->getUnit() + " (" + reason(e) + ")");
     }
   }
   return *variable;
+}
+
+double inSi(double x, const std::string& unit) {
+  return unit.empty() ? x : Value(x, unit).toDouble();
+}
+
+void requireInRange(const Value& variable, double value, const std::string& path,
+                    const char* signature) {
+  const auto* quantity = dynamic_cast<const Quantity*>(&variable);
+  if (quantity == nullptr || !quantity->range() || quantity->range()->contains(value)) return;
+  std::ostringstream shown;
+  shown.precision(12);
+  shown << value;
+  const std::string unit = variable.getUnit();
+  throw ErrorRunTime(signature, "the value " + shown.str() + (unit.empty() ? "" : " " + unit) +
+                                    " of the variable path \"" + path +
+                                    "\" lies outside its range " + quantity->range()->text());
 }
 
 }  // namespace study

@@ -52,7 +52,9 @@ public:
   void purge(const std::string& table, int nid);
   // Rows of the table with that ID (all rows when id is negative).
   int countRows(const std::string& table, int id);
-  // The first free node id: largest ID + RANGE over N, 0 when N is empty.
+  // The first id of a new tree's block: above every stored block (largest ID + RANGE over
+  // N); a store that keeps a sequence of ids also above every id it gave before, so that
+  // a removed case's ids are never given again.
   virtual int getId() = 0;
   // Delete the row of the table with that ID.
   void remove(int id, const std::string& table);

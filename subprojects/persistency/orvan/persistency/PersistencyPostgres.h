@@ -22,7 +22,9 @@ struct pg_conn;
 // - Transactions nest through the depth counter; the outermost level begins and
 //   commits. Any failure inside an open transaction rolls it back and sets the depth
 //   to 0, so nothing half-written is ever committed.
-// - getId() takes a transaction-level lock that serialises id allocation between
+// - getId() is the first id that no stored tree holds and the sequence N_ID_SEQ has not
+//   given: an id is never given to a second tree, so a stale id names no case rather
+//   than another's. It takes a transaction-level lock that serialises id allocation between
 //   processes: it opens the transaction when none is open (the following
 //   push_transaction joins it), and the lock is held until that transaction commits
 //   or rolls back, so the tree written under the allocated ids is committed before
@@ -198,6 +200,9 @@ private:
   void writeGathered(Gathered& rows);
   // insertObject while gathering: the row waits, the update time is the transaction's.
   int gatherObject(const char* function, const Persistent& element, int offset);
+  // Takes the ids below end for good: the sequence N_ID_SEQ that getId() reads moves up
+  // to end when it stands lower, never down. Called for the root row of every new tree.
+  void reserveIds(const char* function, int end);
   // A text that cannot be a field of a gathered row.
   [[noreturn]] void failZeroByte(const char* function, const std::string& text);
   // Streams data (rows in COPY text format) through the COPY statement sql.

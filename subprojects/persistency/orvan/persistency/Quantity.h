@@ -1,13 +1,28 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "orvan/persistency/Item.h"
 #include "orvan/value/UnitArray.h"
 #include "orvan/value/Value.h"
 
+// The values a quantity may take as an input, in SI: lo .. hi with each end closed or
+// open; an infinite end is always open, so that every range excludes +-inf and NaN.
+struct QuantityRange {
+  double lo;
+  double hi;
+  bool loClosed;
+  bool hiClosed;
+
+  bool contains(double x) const;
+  // "(0, 1]", "[0, inf)".
+  std::string text() const;
+};
+
 // A stored Value variable: an Item and a Value at once. Assignments change the Value
-// part only (under the unit rules of Value); tag, description and parent stay.
+// part only (under the unit rules of Value); tag, description, parent and the published
+// range stay.
 class Quantity : public Item, public Value {
 public:
   // The number in the given unit text, converted to SI.
@@ -38,5 +53,14 @@ public:
 
   const std::string& type() const override { return type_; }
 
+  // The range its owner publishes for the quantity as an input, for a caller that sets it
+  // from outside (a script) to refuse a value the owner would refuse when it calculates;
+  // none unless published.
+  void publishRange(const QuantityRange& range) { range_ = range; }
+  const std::optional<QuantityRange>& range() const { return range_; }
+
   static const std::string type_;
+
+private:
+  std::optional<QuantityRange> range_;
 };

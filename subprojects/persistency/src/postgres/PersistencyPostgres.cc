@@ -17,6 +17,10 @@ namespace {
 
 // Serialises the allocation of node ids between all connections of the database.
 constexpr const char* lockIds = "SELECT pg_advisory_xact_lock(7021858125616302404)";
+// The first id the sequence N_ID_SEQ has not given: ids once given to a tree are never
+// given again, also after the tree was removed.
+constexpr const char* nextFreeId =
+    "(SELECT last_value + CASE WHEN is_called THEN 1 ELSE 0 END FROM n_id_seq)";
 // The work on one case, serialised by a session lock keyed by the case's id; the two-key
 // form keeps these apart from the one-key lock above.
 constexpr const char* lockCaseId = "SELECT pg_advisory_lock(702185812, $1::integer)";
@@ -328,9 +332,21 @@ int PersistencyPostgres::getId() {
   // snapshot taken after the lock was granted, or it would miss a tree committed
   // while this connection waited.
   run(__PRETTY_FUNCTION__, lockIds, {}, true);
-  Result result = run(__PRETTY_FUNCTION__, "SELECT COALESCE(MAX(ID+RANGE),0) FROM N", {}, true);
+  Result result = run(
+      __PRETTY_FUNCTION__,
+      std::string("SELECT GREATEST((SELECT COALESCE(MAX(ID+RANGE),0) FROM N), ") + nextFreeId + ")",
+      {}, true);
   unlock();
   return result.integer(0, 0);
+}
+
+void PersistencyPostgres::reserveIds(const char* function, int end) {
+  const std::string endText = std::to_string(end);
+  lock();
+  run(function,
+      std::string("SELECT setval('n_id_seq', GREATEST($1::bigint, ") + nextFreeId + "), false)",
+      {endText.c_str()}, true);
+  unlock();
 }
 
 int PersistencyPostgres::insertObject(const Persistent& element, int offset) {
@@ -358,6 +374,7 @@ int PersistencyPostgres::insertObject(const Persistent& element, int offset) {
       true);
   if (result.rows() == 1) element.updated_at(result.number(0, 0));
   unlock();
+  if (root == idText) reserveIds(__PRETTY_FUNCTION__, id + static_cast<int>(element.range()));
   pop_transaction();
   return id;
 }

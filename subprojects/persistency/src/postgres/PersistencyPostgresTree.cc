@@ -110,6 +110,7 @@ int PersistencyPostgres::gatherObject(const char* function, const Persistent& el
       failZeroByte(function, texts[i]);
   ++rows.nodeCount;
   rows.nodeFunction = function;
+  if (texts[8] == texts[0]) reserveIds(function, id + static_cast<int>(element.range()));
   // The row takes now() when it is written, in this same transaction.
   element.updated_at(rows.now);
   return id;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace {
 // The twelve tables of the case schema, as SQLite files hold them.
 const char* const schemaScript = R"sql(-- NODES
 CREATE TABLE N (
-        ID                      integer PRIMARY KEY,
+        ID                      integer PRIMARY KEY AUTOINCREMENT,
         TAG                     character (50),
         DESCRIPTION             character (255),
         TYPE                    character (50),
@@ -279,8 +280,19 @@ void PersistencySqlite::rollback_transaction() noexcept {
 // ---- node rows --------------------------------------------------------------------
 
 int PersistencySqlite::getId() {
-  return single("PersistencySqlite::getId", "select coalesce(max(ID+range),0) from N", nullptr,
-                "can't get max for table N");
+  static const char* const function = "PersistencySqlite::getId";
+  const int stored = single(function, "select coalesce(max(ID+range),0) from N", nullptr,
+                            "can't get max for table N");
+  // N's ids are AUTOINCREMENT: SQLite keeps the largest id N ever held in sqlite_sequence,
+  // so a removed tree's ids are never given again. A file whose N was made without it has
+  // no such table.
+  if (single(function, "select count(*) from sqlite_master where name = 'sqlite_sequence'", nullptr,
+             "can't look for the id sequence") == 0)
+    return stored;
+  return std::max(stored, single(function,
+                                 "select coalesce((select seq + 1 from sqlite_sequence where "
+                                 "name = 'N'), 0)",
+                                 nullptr, "can't read the id sequence"));
 }
 
 int PersistencySqlite::insertObject(const Persistent& element, int offset) {

@@ -50,6 +50,36 @@ TEST_F(PostgresStore, GetIdIsZeroThenTheEndOfTheLastTree) {
                                 {"13", "7", "7", "1", "C", "T2:C"}}));
 }
 
+// A removed tree's ids are never given again: a script holding a stale id reads nothing
+// rather than another case. A database that holds trees the sequence did not number
+// (stored without it) gives ids above all of them.
+TEST_F(PostgresStore, IdsAreNeverGivenTwice) {
+  auto first = tree("T1");
+  EXPECT_EQ(first->insert(store.get()), 0u);
+  store->removeObject(0);
+  EXPECT_EQ(database.count("N"), 0);
+  EXPECT_EQ(store->getId(), 7);
+  auto second = tree("T2");
+  EXPECT_EQ(second->insert(store.get()), 7u);
+  auto third = tree("T3");
+  EXPECT_EQ(third->insert(store.get()), 14u);
+  store->removeObject(14);
+  store->removeObject(7);
+  EXPECT_EQ(store->getId(), 21);
+
+  // Rows written under ids of their own, far above the sequence: the next tree goes above.
+  TestObject stored(Defaults("Old", "stored without the sequence"), 0, nullptr, nullptr, nullptr);
+  store->push_transaction();
+  EXPECT_EQ(store->insertObject(stored, -500), 500);
+  store->pop_transaction();
+  EXPECT_EQ(store->getId(), 501);
+  auto fourth = tree("T4");
+  EXPECT_EQ(fourth->insert(store.get()), 501u);
+  // Removing every row gives nothing back either.
+  store->purgeAll();
+  EXPECT_EQ(store->getId(), 508);
+}
+
 TEST_F(PostgresStore, InsertObjectShiftsByTheOffsetAndTakesTheServerTime) {
   TestObject root(Defaults("R", "a root"), 0, nullptr, nullptr, nullptr);
   store->push_transaction();
@@ -176,7 +206,9 @@ TEST_F(PostgresStore, AFailedStatementRollsBackAndResetsTheDepth) {
   store->pop_transaction();
   store->pop_transaction();
   EXPECT_EQ(database.count("N"), 0);
-  EXPECT_EQ(store->getId(), 0);
+  // The id the rolled-back root took stays taken: ids come from a sequence, which a
+  // rollback does not turn back.
+  EXPECT_EQ(store->getId(), 1);
   store->rollback_transaction();
   EXPECT_EQ(store->transaction_depth(), 0);
 }

@@ -150,8 +150,9 @@ TEST_F(PostgresTree, AFailureInTheMiddleOfAnInsertLeavesNoRows) {
   }
   EXPECT_EQ(database.rowsEverywhere(), 0);
   EXPECT_EQ(store->transaction_depth(), 0);
-  // The same store goes on: the next tree starts at 0.
-  EXPECT_EQ(tree("U")->insert(store.get()), 0u);
+  // The same store goes on: the next tree starts after the ids the failed one took, which
+  // are never given again.
+  EXPECT_EQ(tree("U")->insert(store.get()), 4u);
   EXPECT_EQ(database.count("N"), 4);
 }
 
@@ -184,9 +185,10 @@ TEST_F(PostgresTree, ATreeWriteJoinsTheCallersTransaction) {
   EXPECT_EQ(database.rowsEverywhere(), 0);
   // Written again and committed, it reads back whole.
   store->push_transaction();
-  t->insert(store.get());
+  const uint32_t again = t->insert(store.get());
   store->pop_transaction();
-  expectSame(*t, *restore(0));
+  EXPECT_EQ(again, 4u);  // the rolled-back ids stay taken
+  expectSame(*t, *restore(static_cast<int>(again)));
 }
 
 // A restore reads the tree's block at once; a stored tree that breaks its own block

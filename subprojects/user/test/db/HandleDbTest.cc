@@ -93,9 +93,15 @@ TEST_F(HandleDb, AnIdThatNamesNothingIsInvalid) {
   EXPECT_EQ(h.description(), "");
   EXPECT_EQ(h.created_at(), 0);
   EXPECT_EQ(h.modified_at(), 0);
-  EXPECT_NE(message.find("Postgres database driver Error: "), std::string::npos) << message;
+  // The message names the id that names nothing.
+  EXPECT_NE(message.find("no case " + std::to_string(id + 1000) + "\n"), std::string::npos)
+      << message;
   EXPECT_NE(message.find("Called from function: Orvan::User::Handle::Handle\n"), std::string::npos)
       << message;
+  // So does a negative id, which no case has.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Handle(-3).isValid());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no case -3\n"), std::string::npos);
 }
 
 TEST_F(HandleDb, AnUnknownUuidIsInvalid) {

@@ -3,8 +3,8 @@
 // A private copy of the case database's tables for one test process, so that tests
 // running at the same time (ctest -j, other checkouts) never see each other's rows.
 // The copy is a schema of its own holding the twelve tables of the public schema
-// (columns, identity sequences, indexes and references); the stores of a test reach
-// it through the connection setting search_path.
+// (columns, identity sequences, indexes and references) and a fresh sequence of node ids; the
+// stores of a test reach it through the connection setting search_path.
 //
 // The server and its settings come from scripts/postgres.sh: the configuration file
 // named by the environment variable ORVAN_TEST_CONFIG, else the library's built-in one.
@@ -40,6 +40,7 @@ public:
     for (const char* table :
          {"N", "I", "IV", "IVV", "Q", "QV", "QVV", "QM", "QMV", "S", "SV", "SVV"})
       exec("CREATE TABLE " + schema_ + "." + table + " (LIKE public." + table + " INCLUDING ALL)");
+    exec("CREATE SEQUENCE " + schema_ + ".N_ID_SEQ AS integer MINVALUE 0 START WITH 0");
     // References, read while public is on the path (so they name tables unqualified),
     // then added with the copy on the path.
     Rows references = query(

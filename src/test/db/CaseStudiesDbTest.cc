@@ -342,8 +342,8 @@ TEST_F(CaseStudiesDb, UnitsAreHonouredOrRefused) {
 // from 2 m2 to 50 m2 must not end on the closure's other root (a permeate of 2.7e-11 kmol/s)
 // counted error-free. A row whose solve fails is an error row that carries no numbers; every
 // row with numbers has the permeate of its area calculated alone, which grows linearly with
-// the area up to 68 m2 (5.3104e-6 kmol/s per m2). Every row converges. A homotopy from 2 to 8 m2 stores a converged state, never a failed one: here
-// that of 8 m2.
+// the area up to 68 m2 (5.3104e-6 kmol/s per m2). Every row converges. A homotopy from 2 to
+// 8 m2 stores a converged state, never a failed one: here that of 8 m2.
 TEST_F(CaseStudiesDb, FailedRowsCarryNoNumbersAndAHomotopyStoresNoFailedState) {
   int error = 1;
   testing::internal::CaptureStdout();

@@ -7,6 +7,7 @@
 
 #include "graph/FlowSheetPrivate.h"
 #include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/SolverNleInterface.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/flowsheet/TaskGraph.h"
 #include "orvan/persistency/MyCast.h"
@@ -77,7 +78,9 @@ bool flashFeed(Stream& feed) {
   const bool empty = std::fabs(feed.Tphase->totalFlow().toDouble()) <= Stream::minFlow_;
   const int code = feed.solveFlash(false, empty);
   feed.calculateX(flows);
-  return code == 0;
+  // A refusal (a bound it was clipped to, a specification met twice) is a failure whatever
+  // the code says.
+  return code == 0 && !feed.solver()->nonConverged() && feed.clipError().empty();
 }
 
 // Whether a flowsheet enclosing this one has equations of its own (torn streams or

@@ -105,6 +105,11 @@ protected:
   // "deltaP" finite, "flowcoefficient" not negative) and the set point of its second ("T"
   // positive, "alfa" a fraction, "duty" or "deltas" finite). A deriving unit adds its own.
   virtual void checkInputs_(InputCheck& check) const;
+  // A calculation without material: nothing is exchanged or converted, so a duty or entropy
+  // power the configuration computes is zero (one the user set stays, as it cannot be met),
+  // every reaction's applied rate is zero, and in the simultaneous modes every residual of
+  // the unit is written with each equilibrium rate pinned to zero.
+  void withoutFeed_(Calculatable::SolutionMode mode);
   // Whether the last solve failed or the outlet holds a temperature, pressure or enthalpy
   // that is not a number: then the next calculation starts afresh, as a first one does.
   bool restart_() const;

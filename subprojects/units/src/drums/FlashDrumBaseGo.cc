@@ -48,6 +48,20 @@ void dropDerivatives(Value& v) {
   }
 }
 
+// Whether a stream's own flash, just solved, found its state: its code, its residuals and
+// its refusals (a bound it was clipped to, a specification met twice) all agree.
+bool flashed(Stream& s, int code) {
+  return code == 0 && !s.solver()->nonConverged() && s.clipError().empty();
+}
+
+// Whether the outlet's flash temperature or pressure lies outside the bounds every stream
+// flash is kept within (NaN lies outside).
+bool beyondBounds(const Stream& s) {
+  const double t = s.Temperature().toDouble(), p = s.Pressure().toDouble();
+  return !(t >= Tmin.toDouble() && t <= Tmax.toDouble() && p >= Pmin.toDouble() &&
+           p <= Pmax.toDouble());
+}
+
 }  // namespace
 
 void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
@@ -110,6 +124,16 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       if (code != 0) setError(solver_.message(code));
       if (solver_.nonConverged()) setError("Flash convergence failure in FlashDrumBase::go;");
       failed_ = code != 0 || solver_.nonConverged();
+      // The drum's solve moves the outlet's unknowns past the bounds the stream's own flash
+      // keeps: such an end is judged by the stream's flash from there, which clips it to the
+      // bound and refuses it by name unless its residuals meet their tolerance at the bound.
+      if (!failed_ && nreactionEquilibriums.value == 0 && beyondBounds(*myout_)) {
+        const int own = myout_->solveFlash(false, false);
+        if (!flashed(*myout_, own)) {
+          setError(myout_->clipError().empty() ? myout_->message(own) : myout_->clipError());
+          failed_ = true;
+        }
+      }
       NITER = solver_.iterations_;
     }
     ORVAN_LOG(4, "Calculating myout_ of type " << myout_->type());
@@ -160,6 +184,31 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
   } catch (Error& e) {
     e.append(function);
     throw;
+  }
+}
+
+void FlashDrumBase::withoutFeed_(Calculatable::SolutionMode mode) {
+  const std::string L = secondLetter(option.value);
+  if (L != "H") duty.clear();
+  if (L != "S") deltas.clear();
+  const bool simultaneous =
+      mode == Calculatable::simultaneous || mode == Calculatable::onePass;
+  for (std::size_t i = 0; i < reactions_.size(); ++i) {
+    reactions_[i]->actconv.clear();
+    // An equilibrium rate is a result here; inside a simultaneous solve it is an unknown,
+    // pinned by its residual below.
+    if (!simultaneous && i < reactionEquilibria_.size() && reactionEquilibria_[i] != nullptr)
+      reactions_[i]->conv.clear();
+  }
+  if (!simultaneous) return;
+  if (residuals.size() < size()) residuals.resize(size());
+  myout_->objectiveFunction()->calculateResiduals(residuals, 0);
+  std::size_t k = static_cast<std::size_t>(streamResidualCount_);
+  for (ReactionEquilibrium* eq : reactionEquilibria_) {
+    if (eq == nullptr) continue;
+    residuals[k].forceUnit(eq->conv.unit());
+    residuals[k] = eq->conv;
+    ++k;
   }
 }
 
@@ -214,7 +263,7 @@ void FlashDrumBase::startFromSpecification_(bool fresh) {
     }
     const int code = myout_->solveFlash(false, false);
     ORVAN_LOG(4, "the outlet's own flash returned " << code);
-    if (L == "A" && (code != 0 || myout_->solver()->nonConverged())) fractionFromSplits_();
+    if (L == "A" && !flashed(*myout_, code)) fractionFromSplits_();
   } catch (Error& e) {
     ORVAN_LOG(4, "no start from the specification: " << e.message());
     setFlash_();
@@ -237,7 +286,7 @@ bool FlashDrumBase::fractionFromSplits_() {
       myout_->setFlash(FlashMode::PT);
       myout_->estimate(myout_->P, myout_->T);
       myout_->precompute_isIdeal();
-      if (myout_->solveFlash(false, false) != 0 || myout_->solver()->nonConverged()) return false;
+      if (!flashed(*myout_, myout_->solveFlash(false, false))) return false;
       const double fraction = myout_->Fraction(PhaseIndex::vapor, false).toDouble();
       g = fraction - target;
       // At a bubble or dew point asked for, the one phase beyond it counts as beyond it.
@@ -282,7 +331,7 @@ bool FlashDrumBase::fractionFromSplits_() {
   const int code = myout_->solveFlash(false, false);
   ORVAN_LOG(4, "the outlet's PA flash from the split of " << myout_->T.toDouble() << " K returned "
                                                           << code);
-  return code == 0 && !myout_->solver()->nonConverged();
+  return flashed(*myout_, code);
 }
 
 double FlashDrumBase::fractionTemperature_() const {

@@ -12,6 +12,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/FlashDrumBase.h"
+#include "orvan/units/FlashOutcome.h"
 #include "orvan/units/InputCheck.h"
 #include "orvan/units/Reaction.h"
 #include "orvan/units/ReactionEquilibrium.h"
@@ -46,20 +47,6 @@ void dropDerivatives(Value& v) {
     a.clearderivative();
     BaseActive::unRollContext();
   }
-}
-
-// Whether a stream's own flash, just solved, found its state: its code, its residuals and
-// its refusals (a bound it was clipped to, a specification met twice) all agree.
-bool flashed(Stream& s, int code) {
-  return code == 0 && !s.solver()->nonConverged() && s.clipError().empty();
-}
-
-// Whether the outlet's flash temperature or pressure lies outside the bounds every stream
-// flash is kept within (NaN lies outside).
-bool beyondBounds(const Stream& s) {
-  const double t = s.Temperature().toDouble(), p = s.Pressure().toDouble();
-  return !(t >= Tmin.toDouble() && t <= Tmax.toDouble() && p >= Pmin.toDouble() &&
-           p <= Pmax.toDouble());
 }
 
 }  // namespace
@@ -127,10 +114,9 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       // The drum's solve moves the outlet's unknowns past the bounds the stream's own flash
       // keeps: such an end is judged by the stream's flash from there, which clips it to the
       // bound and refuses it by name unless its residuals meet their tolerance at the bound.
-      if (!failed_ && nreactionEquilibriums.value == 0 && beyondBounds(*myout_)) {
-        const int own = myout_->solveFlash(false, false);
-        if (!flashed(*myout_, own)) {
-          setError(myout_->clipError().empty() ? myout_->message(own) : myout_->clipError());
+      if (!failed_ && nreactionEquilibriums.value == 0) {
+        if (const std::string why = flashoutcome::refusedBeyondBounds(*myout_); !why.empty()) {
+          setError(why);
           failed_ = true;
         }
       }
@@ -263,7 +249,7 @@ void FlashDrumBase::startFromSpecification_(bool fresh) {
     }
     const int code = myout_->solveFlash(false, false);
     ORVAN_LOG(4, "the outlet's own flash returned " << code);
-    if (L == "A" && !flashed(*myout_, code)) fractionFromSplits_();
+    if (L == "A" && !flashoutcome::flashed(*myout_, code)) fractionFromSplits_();
   } catch (Error& e) {
     ORVAN_LOG(4, "no start from the specification: " << e.message());
     setFlash_();
@@ -286,7 +272,7 @@ bool FlashDrumBase::fractionFromSplits_() {
       myout_->setFlash(FlashMode::PT);
       myout_->estimate(myout_->P, myout_->T);
       myout_->precompute_isIdeal();
-      if (!flashed(*myout_, myout_->solveFlash(false, false))) return false;
+      if (!flashoutcome::flashed(*myout_, myout_->solveFlash(false, false))) return false;
       const double fraction = myout_->Fraction(PhaseIndex::vapor, false).toDouble();
       g = fraction - target;
       // At a bubble or dew point asked for, the one phase beyond it counts as beyond it.
@@ -331,7 +317,7 @@ bool FlashDrumBase::fractionFromSplits_() {
   const int code = myout_->solveFlash(false, false);
   ORVAN_LOG(4, "the outlet's PA flash from the split of " << myout_->T.toDouble() << " K returned "
                                                           << code);
-  return flashed(*myout_, code);
+  return flashoutcome::flashed(*myout_, code);
 }
 
 double FlashDrumBase::fractionTemperature_() const {

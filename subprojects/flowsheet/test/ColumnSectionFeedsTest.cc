@@ -14,6 +14,7 @@
 #include "orvan/components/purecomps/nhexane.h"
 #include "orvan/flowsheet/Column.h"
 #include "orvan/phases/MassMolarProperties.h"
+#include "orvan/utility/Error.h"
 
 using Orvan::Persistency::Defaults;
 
@@ -66,5 +67,45 @@ TEST_F(ColumnSectionFeeds, PhasesAreTheStateOfTheStreamCopied) {
     const double parts = vapour.fraction.toDouble() * vapour.H.toDouble() +
                          liquid.fraction.toDouble() * liquid.H.toDouble();
     EXPECT_NEAR(parts, total.H.toDouble(), 1e-6 * std::fabs(total.H.toDouble()));
+  }
+}
+
+// A reflux ratio with no answer, set on a column solved before, is named by the column in
+// every mode; put right, the column gives its first answer again.
+TEST_F(ColumnSectionFeeds, RefluxWithoutAnswerNamedInEveryMode) {
+  components.clear();
+  components.addcomp(new purecomps::nhexane("NC6H14"));
+  components.addcomp(new purecomps::nheptane("NC7H16"));
+  std::unique_ptr<Node> node(NodeFactory().create(
+      "Column", Defaults("COL", "column")("stages", 10)("feedStage", 5), 0, nullptr, nullptr,
+      nullptr));
+  std::unique_ptr<Column> c(dynamic_cast<Column*>(node.release()));
+  c->setup();
+  c->RR = Value(2.0);
+  c->BR = Value(2.0);
+  testrouting::setState(dynamic_cast<Stream&>(c->at("F")), 101325.0, 330.0, 0.1, {0.5, 0.5});
+  c->calculate(0);
+  ASSERT_TRUE(c->errors.value.empty()) << c->errors.value.front();
+  const double top = c->Q("D.Tphase.x[0]").toDouble();
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    c->RR = Value(-1.0);
+    std::string thrown;
+    try {
+      if (mode == 0)
+        c->calculate(0);
+      else
+        c->go(mode == 1 ? Calculatable::sequential : Calculatable::simultaneous, 0);
+    } catch (Error& e) {
+      thrown = e.message();
+    }
+    EXPECT_TRUE(thrown.empty()) << thrown;
+    bool named = false;
+    for (const std::string& e : c->errors.value) named = named || e.find("RR = ") != std::string::npos;
+    EXPECT_TRUE(named) << (c->errors.value.empty() ? "no error" : c->errors.value.front());
+    c->RR = Value(2.0);
+    c->calculate(0);
+    EXPECT_TRUE(c->errors.value.empty()) << c->errors.value.front();
+    EXPECT_NEAR(c->Q("D.Tphase.x[0]").toDouble(), top, 1e-7);
   }
 }

@@ -15,6 +15,7 @@
 #include "orvan/units/Compressor.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/Reaction.h"
+#include "orvan/units/testing/BadInputs.h"
 
 using testflowsheet::separator;
 using testflowsheet::stream;
@@ -300,3 +301,56 @@ TEST_F(EditedSheets, BurnerBeyondTheBoundIsRefusedInEveryMode) {
   EXPECT_EQ(counts.agreed, 3);
 }
 
+
+// An input with no answer, set on a sheet solved before, is named by the unit that reads it
+// in every mode, as the passes name it; put right, the sheet gives the fresh sheet's answer.
+TEST_F(EditedSheets, InputWithoutAnswerNamedInEveryMode) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TestSheet>()> make;
+    const char* unit;
+    const char* input;
+    std::function<void(FlowSheet&, double)> set;
+    double bad, good;
+    const char* reading;  // a stream whose temperature is compared
+  };
+  const Case cases[] = {
+      {"drum T", [] { return tight(usersheets::drumLoop(0.5)); }, "DRUM", "T",
+       [](FlowSheet& fs, double v) { drum(fs, "DRUM").T = Value(v, "K"); }, -10.0, 290.0, "PROD"},
+      {"drum P", [] { return tight(usersheets::drumLoop(0.5)); }, "DRUM", "P",
+       [](FlowSheet& fs, double v) { drum(fs, "DRUM").P = Value(v, "Pa"); }, -1.0, 1e5, "PROD"},
+      {"compressor theta", [] { return antiSurge(0.3); }, "K", "theta",
+       [](FlowSheet& fs, double v) { dynamic_cast<Compressor&>(fs.at("K")).theta = Value(v); },
+       1.5, 0.8, "PROD"},
+  };
+  int named = 0, unnamed = 0;
+  Counts counts;
+  for (const Case& k : cases)
+    for (Mode m : modes) {
+      SCOPED_TRACE(std::string(k.name) + " " + name(m));
+      auto fs = k.make();
+      k.set(*fs, k.good);
+      solve(*fs, m);
+      ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+      k.set(*fs, k.bad);
+      solve(*fs, m);
+      const auto& unit = dynamic_cast<Model&>(fs->at(k.unit));
+      if (testbad::names(unit, k.input)) {
+        ++named;
+      } else {
+        ++unnamed;
+        ADD_FAILURE() << "not named: " << firstError(*fs);
+      }
+      k.set(*fs, k.good);
+      auto fresh = k.make();
+      k.set(*fresh, k.good);
+      const std::string reading = k.reading;
+      compare(*fs, *fresh, m,
+              {{"T", [reading](FlowSheet& sheet) { return s(sheet, reading).T.toDouble(); }, 0.0}},
+              counts, "put right");
+    }
+  EXPECT_EQ(unnamed, 0);
+  EXPECT_EQ(named, 9);
+  EXPECT_EQ(counts.wrong, 0);
+  EXPECT_EQ(counts.agreed, 9);
+}

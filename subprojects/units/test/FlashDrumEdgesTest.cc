@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/water.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/units/FlashDrum.h"
@@ -200,4 +201,45 @@ TEST_F(DrumWithoutFeed, MovesNothingAndFedAgainAnswersAsFresh) {
                 1e-9 * std::fabs(fresh->duty.toDouble()) + 1e-9);
     EXPECT_NEAR(d->reactions_[0]->actconv.toDouble(), 0.005, 1e-12);
   }
+}
+
+// Water-steam (IAPWS-95) drums taking compressed water at 300 K to a temperature at a
+// pressure: each outlet succeeds where the same state flashed alone succeeds, at its
+// temperature and enthalpy.
+TEST(WaterSteamDrum, HeatedToTheStateOfALoneFlash) {
+  components.clear();
+  components.addcomp(new purecomps::water("H2O"));
+  const std::string type = "StreamIapwsLiquidVapor";
+  int agreed = 0, wrong = 0;
+  for (double P : {10e5, 100e5})
+    for (double T : {400.0, 600.0, 650.0, 700.0, 800.0}) {
+      SCOPED_TRACE(std::to_string(P) + " Pa " + std::to_string(T) + " K");
+      auto in = stream("IN", type);
+      auto out = stream("OUT", type);
+      setState(*in, P, 300.0, 0.01, {1.0});
+      ASSERT_TRUE(in->errors.value.empty()) << in->errors.value.front();
+      auto d = drum();
+      connect(*d, *in, "in1");
+      connect(*d, *out, "out1");
+      d->P = Value(P, "Pa");
+      d->T = Value(T, "K");
+      d->calculate(0);
+      auto alone = stream("ALONE", type);
+      setState(*alone, P, T, 0.01, {1.0});
+      const bool drumOk = d->errors.value.empty(), aloneOk = alone->errors.value.empty();
+      if (drumOk && aloneOk &&
+          std::fabs(total(*out).H.toDouble() - total(*alone).H.toDouble()) <=
+              1e-7 * std::fabs(total(*alone).H.toDouble())) {
+        ++agreed;
+      } else {
+        ADD_FAILURE() << "drum " << (drumOk ? "succeeds" : d->errors.value.front())
+                      << ", alone " << (aloneOk ? "succeeds" : alone->errors.value.front())
+                      << ": H " << total(*out).H.toDouble() << " against "
+                      << total(*alone).H.toDouble();
+        ++wrong;
+      }
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(agreed, 10);
+  components.clear();
 }

@@ -115,8 +115,9 @@ protected:
   bool restart_() const;
   // The outlet's flash solved by the stream itself at the drum's specification, as a lone
   // stream flashes (fresh: from its estimate; its phase-split judge and restarts): the start
-  // of the drum's own Newton solve, which then only polishes.
-  void startFromSpecification_(bool fresh);
+  // of the drum's own Newton solve, which then only polishes. Whether the stream's flash
+  // found the state its specification names.
+  bool startFromSpecification_(bool fresh);
   // The temperature at which Wilson's K-values split the outlet's mixture at the drum's
   // pressure into the vapour fraction "alfa", or the outlet's temperature where none does.
   double fractionTemperature_() const;

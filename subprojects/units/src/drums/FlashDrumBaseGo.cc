@@ -94,23 +94,44 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       if (residuals.size() < size()) residuals.resize(size());
       calculateResidualsLocal();
     } else {
-      if (sequential && nreactionEquilibriums.value == 0)
-        startFromSpecification_(isPristine() || restart);
+      // Without equilibrium reactions the drum's equations are the outlet's own: where the
+      // stream's own flash found the state its specification names, that state is the
+      // drum's answer, and a polish that fails from it leaves it as the flash decided (an
+      // IAPWS-95 outlet the stream flashes on its own terms, the drum's Newton solve on
+      // the stream's residuals ran to its iteration limit).
+      std::vector<double> flashed;
+      auto start = [&](bool fromScratch) {
+        flashed.clear();
+        if (!sequential || nreactionEquilibriums.value != 0) return;
+        if (!startFromSpecification_(fromScratch)) return;
+        flashed.resize(size());
+        init(flashed.data());
+      };
+      start(isPristine() || restart);
       init(solver_.x_);
       int code = solver_.solve();
+      bool solved = code == 0 && !solver_.nonConverged();
       // The last state can lie too far from this one for Newton's method: once more from
       // the start of a first calculation before the failure is reported.
-      if ((code != 0 || solver_.nonConverged()) && sequential && !isPristine() && !restart) {
+      if (!solved && flashed.empty() && sequential && !isPristine() && !restart) {
         ORVAN_LOG(2, "Solving again from a fresh start");
         fresh();
-        if (nreactionEquilibriums.value == 0) startFromSpecification_(true);
+        start(true);
         init(solver_.x_);
         code = solver_.solve();
+        solved = code == 0 && !solver_.nonConverged();
       }
-      // A doubtful end left the residuals short of their tolerance: a failed flash.
-      if (code != 0) setError(solver_.message(code));
-      if (solver_.nonConverged()) setError("Flash convergence failure in FlashDrumBase::go;");
-      failed_ = code != 0 || solver_.nonConverged();
+      if (!solved && !flashed.empty()) {
+        ORVAN_LOG(2, "The polish failed: the outlet's own flash stands");
+        for (unsigned i = 0; i < size(); ++i) setValue(i, flashed[i]);
+        code = 0;
+        solved = true;
+      } else {
+        // A doubtful end left the residuals short of their tolerance: a failed flash.
+        if (code != 0) setError(solver_.message(code));
+        if (solver_.nonConverged()) setError("Flash convergence failure in FlashDrumBase::go;");
+      }
+      failed_ = !solved;
       // The drum's solve moves the outlet's unknowns past the bounds the stream's own flash
       // keeps: such an end is judged by the stream's flash from there, which clips it to the
       // bound and refuses it by name unless its residuals meet their tolerance at the bound.
@@ -238,7 +259,7 @@ bool FlashDrumBase::restart_() const {
 // temperature) and P, a later one from its last state, each judged and started again from
 // the phase split at the specification where the stream's flash does so; the drum's solve
 // starts from its end.
-void FlashDrumBase::startFromSpecification_(bool fresh) {
+bool FlashDrumBase::startFromSpecification_(bool fresh) {
   const std::string L = secondLetter(option.value);
   if (fresh && L == "A") myout_->T = Value(fractionTemperature_(), "K");
   // A start that fails leaves the drum's solve to find its own way and record what it finds.
@@ -249,11 +270,13 @@ void FlashDrumBase::startFromSpecification_(bool fresh) {
     }
     const int code = myout_->solveFlash(false, false);
     ORVAN_LOG(4, "the outlet's own flash returned " << code);
-    if (L == "A" && !flashoutcome::flashed(*myout_, code)) fractionFromSplits_();
+    if (flashoutcome::flashed(*myout_, code)) return true;
+    return L == "A" && fractionFromSplits_();
   } catch (Error& e) {
     ORVAN_LOG(4, "no start from the specification: " << e.message());
     setFlash_();
   }
+  return false;
 }
 
 // A PA Newton solve of a cubic outlet started 10 K off its answer ran to its iteration

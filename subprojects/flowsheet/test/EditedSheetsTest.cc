@@ -354,3 +354,48 @@ TEST_F(EditedSheets, InputWithoutAnswerNamedInEveryMode) {
   EXPECT_EQ(counts.wrong, 0);
   EXPECT_EQ(counts.agreed, 9);
 }
+
+// A set point moved and moved back, each solved again in every mode: the fresh sheet's
+// answer at each, and the set point stays where the user put it.
+TEST_F(EditedSheets, SetPointMovedAndBack) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TestSheet>()> make;
+    std::function<void(FlowSheet&, double)> set;
+    std::function<double(FlowSheet&)> get;
+    std::vector<double> values;  // the first is the sheet's own
+  };
+  const Case cases[] = {
+      {"drum T", [] { return tight(usersheets::drumLoop(0.5)); },
+       [](FlowSheet& fs, double v) { drum(fs, "DRUM").T = Value(v, "K"); },
+       [](FlowSheet& fs) { return drum(fs, "DRUM").T.toDouble(); }, {290.0, 280.0, 300.0, 290.0}},
+      {"heater duty", [] { return tight(usersheets::heaterLoop(0.5)); },
+       [](FlowSheet& fs, double v) { drum(fs, "HEAT").duty = Value(v, "W"); },
+       [](FlowSheet& fs) { return drum(fs, "HEAT").duty.toDouble(); }, {-5e4, -2e4, -8e4, -5e4}},
+      {"anti-surge cooler T", [] { return antiSurge(0.3); },
+       [](FlowSheet& fs, double v) { drum(fs, "COOL").T = Value(v, "K"); },
+       [](FlowSheet& fs) { return drum(fs, "COOL").T.toDouble(); }, {310.0, 330.0, 300.0, 310.0}},
+  };
+  const std::vector<Reading> readings = {
+      {"product T", [](FlowSheet& fs) { return s(fs, "PROD").T.toDouble(); }, 0.0},
+      {"product flow", [](FlowSheet& fs) { return total(fs, "PROD").ndot.toDouble(); }, 1e-12},
+      {"product enthalpy", [](FlowSheet& fs) { return total(fs, "PROD").H.toDouble(); }, 1e-3},
+  };
+  Counts counts;
+  for (const Case& k : cases)
+    for (Mode m : modes) {
+      SCOPED_TRACE(std::string(k.name) + " " + name(m));
+      auto fs = k.make();
+      solve(*fs, m);
+      ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+      for (std::size_t i = 1; i < k.values.size(); ++i) {
+        k.set(*fs, k.values[i]);
+        auto fresh = k.make();
+        k.set(*fresh, k.values[i]);
+        compare(*fs, *fresh, m, readings, counts, std::to_string(k.values[i]));
+        EXPECT_EQ(k.get(*fs), k.values[i]);
+      }
+    }
+  EXPECT_EQ(counts.wrong, 0);
+  EXPECT_EQ(counts.agreed, 27);
+}

@@ -399,3 +399,4 @@ TEST_F(EditedSheets, SetPointMovedAndBack) {
   EXPECT_EQ(counts.wrong, 0);
   EXPECT_EQ(counts.agreed, 27);
 }
+

@@ -4,6 +4,7 @@
 // and, fed again, gives the answer of a fresh drum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -242,4 +243,31 @@ TEST(WaterSteamDrum, HeatedToTheStateOfALoneFlash) {
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(agreed, 10);
   components.clear();
+}
+
+// An adiabatic burner whose outlet also holds the water-gas shift at equilibrium: its flame
+// lies beyond the streams' bound, and the drum refuses it as the stream's own flash does,
+// with the equilibrium rate among its unknowns as without it.
+TEST_F(DrumWithoutFeed, BurnerWithAnEquilibriumBeyondTheBoundIsRefused) {
+  for (int equilibria : {0, 1}) {
+    SCOPED_TRACE(equilibria);
+    auto in = stream("IN");
+    auto out = stream("OUT");
+    const double air = 1.0 - 0.095;
+    setState(*in, 1e5, 300.0, 0.01, {0.0, 0.095, 0.0, 0.79 * air, 0.21 * air, 0.0, 0.0});
+    Defaults options = Defaults("B", "burner")("nReactions", 1 + equilibria)(
+        "embeddedTypeReactions[0]", "ReactionOxidationCH4");
+    if (equilibria == 1) options("embeddedTypeReactions[1]", "ReactionWaterGasShiftEquilibrium");
+    auto d = drum(options);
+    connect(*d, *in, "in1");
+    connect(*d, *out, "out1");
+    d->option = std::string("PH");
+    d->P = Value(1e5, "Pa");
+    d->duty = Value(0.0, "W");
+    d->reactions_[0]->z = Value(1.0);
+    d->calculate(0);
+    ASSERT_FALSE(out->clipError().empty()) << "outlet at " << out->T.toDouble() << " K";
+    EXPECT_EQ(std::count(d->errors.value.begin(), d->errors.value.end(), out->clipError()), 1);
+    EXPECT_LE(out->T.toDouble(), 1500.0);
+  }
 }

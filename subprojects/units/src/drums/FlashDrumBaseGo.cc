@@ -133,13 +133,12 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       }
       failed_ = !solved;
       // The drum's solve moves the outlet's unknowns past the bounds the stream's own flash
-      // keeps: such an end is judged by the stream's flash from there, which clips it to the
-      // bound and refuses it by name unless its residuals meet their tolerance at the bound.
-      if (!failed_ && nreactionEquilibriums.value == 0) {
-        if (const std::string why = flashoutcome::refusedBeyondBounds(*myout_); !why.empty()) {
-          setError(why);
-          failed_ = true;
-        }
+      // keeps: such an end, failed or not, is judged by the stream's flash from there, which
+      // clips it to the bound and refuses it by name unless its residuals meet their
+      // tolerance at the bound.
+      if (const std::string why = flashoutcome::refusedBeyondBounds(*myout_); !why.empty()) {
+        setError(why);
+        failed_ = true;
       }
       NITER = solver_.iterations_;
     }

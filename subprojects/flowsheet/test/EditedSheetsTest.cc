@@ -205,7 +205,8 @@ TEST_F(EditedSheets, LoopFeedStoppedAndRestarted) {
       auto freshStopped = k.make();
       stop(*freshStopped);
       // The limit counted below: its disagreements are counted, not reported one by one.
-      compare(*fs, *freshStopped, m, stoppedReadings, stopped, "stopped", false);
+      compare(*fs, *freshStopped, m, stoppedReadings, stopped, "stopped",
+              !(std::string(k.unit) == "DRUM" && m == Mode::simultaneous));
       if (errorCount(*fs) == 0) {
         EXPECT_LE(std::fabs(drum(*fs, k.unit).duty.toDouble()), 1e-6);
       }
@@ -220,12 +221,13 @@ TEST_F(EditedSheets, LoopFeedStoppedAndRestarted) {
               !(std::string(k.unit) == "DRUM" && m == Mode::simultaneous));
     }
   // A limit of the Newton solve: the drum loop whose feed stopped, solved from its loaded
-  // state by calculate or go(simultaneous), ends "dubious convergence" where the fresh sheet,
-  // whose passes first bring the loop's flows near zero, converges. Without material the
-  // loop's temperatures and enthalpies are undetermined and the Newton steps shrink the
-  // flows only linearly. The heater loop has no answer in either.
-  EXPECT_EQ(stopped.wrong, 2);
-  EXPECT_EQ(stopped.agreed, 1);
+  // state by go(simultaneous), ends "dubious convergence" where the fresh sheet, whose
+  // passes first bring the loop's flows near zero, converges (calculate starts again from
+  // the passes). Without material the loop's temperatures and enthalpies are undetermined
+  // and the Newton steps shrink the flows only linearly. The heater loop has no answer in
+  // either.
+  EXPECT_EQ(stopped.wrong, 1);
+  EXPECT_EQ(stopped.agreed, 2);
   EXPECT_EQ(stopped.failedBoth, 3);
   // The same limit: that drum loop fed again and solved by go(simultaneous) from the state the
   // stopped solve left ends "NaN encountered" where the fresh sheet converges.

@@ -281,7 +281,9 @@ void FlowSheet::simultaneous_(int level) {
         n0 += xold[k];
         n += x[k];
       }
-      if (n0 > 0.0 && n > 0.0) x[t.h] = xold[t.h] + lambda * p[t.h] * (n0 / n);
+      // A trial that empties the loop (its flows below half the old ones) would multiply
+      // the step by n0 / n without bound: it takes the plain step.
+      if (n0 > 0.0 && n >= 0.5 * n0) x[t.h] = xold[t.h] + lambda * p[t.h] * (n0 / n);
     }
   });
   const int code = size() > 0 ? solver.solve() : 0;

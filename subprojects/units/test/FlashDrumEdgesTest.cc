@@ -187,6 +187,16 @@ TEST_F(DrumWithoutFeed, MovesNothingAndFedAgainAnswersAsFresh) {
       EXPECT_EQ(d->energyBalance().toDouble(), 0.0);
     }
     EXPECT_EQ(total(*out).totalFlow().toDouble(), 0.0);
+    {
+      // The outlet's T and H are those of one state: a lone PT flash of its composition.
+      std::vector<double> x;
+      for (int i = 0; i < NCOMPONENTS; ++i)
+        x.push_back(total(*out).x[static_cast<std::size_t>(i)].toDouble());
+      auto alone = stream("ALONE");
+      setState(*alone, out->P.toDouble(), out->T.toDouble(), 1.0, x);
+      EXPECT_NEAR(total(*out).H.toDouble(), total(*alone).H.toDouble(),
+                  1e-9 * std::fabs(total(*alone).H.toDouble()));
+    }
 
     setState(*in, 1e5, 600.0, 0.1, lean);
     d->calculate(0);

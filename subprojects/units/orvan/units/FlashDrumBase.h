@@ -12,6 +12,13 @@
 // one equilibrium residual each. In the modes automatic and sequential go solves them with
 // the engine's own Newton solver; in simultaneous and one-pass it only evaluates them.
 //
+// In the sequential modes the outlet's own flash at the drum's specification starts the
+// drum's solve; without equilibrium reactions, where that flash found its state, a polish
+// that fails from it leaves that state. An outlet whose flash temperature or pressure ends
+// beyond the bounds every stream flash keeps is judged by the stream's own flash from there,
+// which clips it to the bound and refuses it by name unless the residuals meet their
+// tolerance at the bound. Without material nothing is exchanged or converted (withoutFeed_).
+//
 // Inputs the configuration reads (checkInputs_) are checked before the outlet is written: a
 // value out of its range is an error on the unit naming it, go returns and refused() says
 // so. A solve that fails from the last state is repeated once from the start of a first

@@ -32,9 +32,9 @@ TEST_F(ColumnSectionFeeds, PhasesAreTheStateOfTheStreamCopied) {
   components.clear();
   components.addcomp(new purecomps::nhexane("NC6H14"));
   components.addcomp(new purecomps::nheptane("NC7H16"));
-  std::unique_ptr<Node> node(NodeFactory().create(
-      "Column", Defaults("COL", "column")("stages", 10)("feedStage", 5), 0, nullptr, nullptr,
-      nullptr));
+  std::unique_ptr<Node> node(
+      NodeFactory().create("Column", Defaults("COL", "column")("stages", 10)("feedStage", 5), 0,
+                           nullptr, nullptr, nullptr));
   std::unique_ptr<Column> c(dynamic_cast<Column*>(node.release()));
   c->setup();
   c->RR = Value(2.0);
@@ -76,9 +76,9 @@ TEST_F(ColumnSectionFeeds, RefluxWithoutAnswerNamedInEveryMode) {
   components.clear();
   components.addcomp(new purecomps::nhexane("NC6H14"));
   components.addcomp(new purecomps::nheptane("NC7H16"));
-  std::unique_ptr<Node> node(NodeFactory().create(
-      "Column", Defaults("COL", "column")("stages", 10)("feedStage", 5), 0, nullptr, nullptr,
-      nullptr));
+  std::unique_ptr<Node> node(
+      NodeFactory().create("Column", Defaults("COL", "column")("stages", 10)("feedStage", 5), 0,
+                           nullptr, nullptr, nullptr));
   std::unique_ptr<Column> c(dynamic_cast<Column*>(node.release()));
   c->setup();
   c->RR = Value(2.0);
@@ -101,7 +101,8 @@ TEST_F(ColumnSectionFeeds, RefluxWithoutAnswerNamedInEveryMode) {
     }
     EXPECT_TRUE(thrown.empty()) << thrown;
     bool named = false;
-    for (const std::string& e : c->errors.value) named = named || e.find("RR = ") != std::string::npos;
+    for (const std::string& e : c->errors.value)
+      named = named || e.find("RR = ") != std::string::npos;
     EXPECT_TRUE(named) << (c->errors.value.empty() ? "no error" : c->errors.value.front());
     c->RR = Value(2.0);
     c->calculate(0);

@@ -91,7 +91,8 @@ void compare(FlowSheet& edited, FlowSheet& fresh, Mode m, const std::vector<Read
   } else if (!editedClean && !freshClean) {
     ++counts.failedBoth;
   } else {
-    if (report) ADD_FAILURE() << "edited: " << firstError(edited) << "; fresh: " << firstError(fresh);
+    if (report)
+      ADD_FAILURE() << "edited: " << firstError(edited) << "; fresh: " << firstError(fresh);
     ++counts.wrong;
   }
 }
@@ -133,8 +134,8 @@ TEST_F(EditedSheets, AntiSurgeRecycleClosedAndOpened) {
       {"cooler duty", [](FlowSheet& fs) { return drum(fs, "COOL").duty.toDouble(); }, 1e-6},
       {"product T", [](FlowSheet& fs) { return s(fs, "PROD").T.toDouble(); }, 0.0},
       {"product flow", [](FlowSheet& fs) { return total(fs, "PROD").ndot.toDouble(); }, 1e-12},
-      {"torn recycle flow",
-       [](FlowSheet& fs) { return total(fs, "RECYbis").ndot.toDouble(); }, 1e-12},
+      {"torn recycle flow", [](FlowSheet& fs) { return total(fs, "RECYbis").ndot.toDouble(); },
+       1e-12},
       {"compressor power",
        [](FlowSheet& fs) { return dynamic_cast<Compressor&>(fs.at("K")).Wf.toDouble(); }, 1e-6},
   };
@@ -303,7 +304,6 @@ TEST_F(EditedSheets, BurnerBeyondTheBoundIsRefusedInEveryMode) {
   EXPECT_EQ(counts.agreed, 3);
 }
 
-
 // An input with no answer, set on a sheet solved before, is named by the unit that reads it
 // in every mode, as the passes name it; put right, the sheet gives the fresh sheet's answer.
 TEST_F(EditedSheets, InputWithoutAnswerNamedInEveryMode) {
@@ -322,8 +322,8 @@ TEST_F(EditedSheets, InputWithoutAnswerNamedInEveryMode) {
       {"drum P", [] { return tight(usersheets::drumLoop(0.5)); }, "DRUM", "P",
        [](FlowSheet& fs, double v) { drum(fs, "DRUM").P = Value(v, "Pa"); }, -1.0, 1e5, "PROD"},
       {"compressor theta", [] { return antiSurge(0.3); }, "K", "theta",
-       [](FlowSheet& fs, double v) { dynamic_cast<Compressor&>(fs.at("K")).theta = Value(v); },
-       1.5, 0.8, "PROD"},
+       [](FlowSheet& fs, double v) { dynamic_cast<Compressor&>(fs.at("K")).theta = Value(v); }, 1.5,
+       0.8, "PROD"},
   };
   int named = 0, unnamed = 0;
   Counts counts;
@@ -368,15 +368,21 @@ TEST_F(EditedSheets, SetPointMovedAndBack) {
     std::vector<double> values;  // the first is the sheet's own
   };
   const Case cases[] = {
-      {"drum T", [] { return tight(usersheets::drumLoop(0.5)); },
+      {"drum T",
+       [] { return tight(usersheets::drumLoop(0.5)); },
        [](FlowSheet& fs, double v) { drum(fs, "DRUM").T = Value(v, "K"); },
-       [](FlowSheet& fs) { return drum(fs, "DRUM").T.toDouble(); }, {290.0, 280.0, 300.0, 290.0}},
-      {"heater duty", [] { return tight(usersheets::heaterLoop(0.5)); },
+       [](FlowSheet& fs) { return drum(fs, "DRUM").T.toDouble(); },
+       {290.0, 280.0, 300.0, 290.0}},
+      {"heater duty",
+       [] { return tight(usersheets::heaterLoop(0.5)); },
        [](FlowSheet& fs, double v) { drum(fs, "HEAT").duty = Value(v, "W"); },
-       [](FlowSheet& fs) { return drum(fs, "HEAT").duty.toDouble(); }, {-5e4, -2e4, -8e4, -5e4}},
-      {"anti-surge cooler T", [] { return antiSurge(0.3); },
+       [](FlowSheet& fs) { return drum(fs, "HEAT").duty.toDouble(); },
+       {-5e4, -2e4, -8e4, -5e4}},
+      {"anti-surge cooler T",
+       [] { return antiSurge(0.3); },
        [](FlowSheet& fs, double v) { drum(fs, "COOL").T = Value(v, "K"); },
-       [](FlowSheet& fs) { return drum(fs, "COOL").T.toDouble(); }, {310.0, 330.0, 300.0, 310.0}},
+       [](FlowSheet& fs) { return drum(fs, "COOL").T.toDouble(); },
+       {310.0, 330.0, 300.0, 310.0}},
   };
   const std::vector<Reading> readings = {
       {"product T", [](FlowSheet& fs) { return s(fs, "PROD").T.toDouble(); }, 0.0},
@@ -401,4 +407,3 @@ TEST_F(EditedSheets, SetPointMovedAndBack) {
   EXPECT_EQ(counts.wrong, 0);
   EXPECT_EQ(counts.agreed, 27);
 }
-

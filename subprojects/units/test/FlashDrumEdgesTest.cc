@@ -243,10 +243,9 @@ TEST(WaterSteamDrum, HeatedToTheStateOfALoneFlash) {
               1e-7 * std::fabs(total(*alone).H.toDouble())) {
         ++agreed;
       } else {
-        ADD_FAILURE() << "drum " << (drumOk ? "succeeds" : d->errors.value.front())
-                      << ", alone " << (aloneOk ? "succeeds" : alone->errors.value.front())
-                      << ": H " << total(*out).H.toDouble() << " against "
-                      << total(*alone).H.toDouble();
+        ADD_FAILURE() << "drum " << (drumOk ? "succeeds" : d->errors.value.front()) << ", alone "
+                      << (aloneOk ? "succeeds" : alone->errors.value.front()) << ": H "
+                      << total(*out).H.toDouble() << " against " << total(*alone).H.toDouble();
         ++wrong;
       }
     }

@@ -141,8 +141,7 @@ void restartPH(Stream& s) {
 void copyAcross(Stream& to, const Stream& from) {
   to = from;
   restartPH(to);
-  if (from.nphases() != 1 || to.nphases() <= 1 || to.findPhaseIndex(from.phaseIndex(0)) < 0)
-    return;
+  if (from.nphases() != 1 || to.nphases() <= 1 || to.findPhaseIndex(from.phaseIndex(0)) < 0) return;
   to.setphase(from.phaseIndex(0));
   to.calculateXnoFlash(to.representation());
   const bool flowing = to.Tphase->totalFlow().toDouble() > 0.0;

@@ -12,8 +12,7 @@ bool flashed(Stream& s, int code) {
 
 std::string refusedBeyondBounds(Stream& s) {
   const double t = s.Temperature().toDouble(), p = s.Pressure().toDouble();
-  if (t >= Tmin.toDouble() && t <= Tmax.toDouble() && p >= Pmin.toDouble() &&
-      p <= Pmax.toDouble())
+  if (t >= Tmin.toDouble() && t <= Tmax.toDouble() && p >= Pmin.toDouble() && p <= Pmax.toDouble())
     return {};
   const int code = s.solveFlash(false, false);
   if (flashed(s, code)) return {};

@@ -197,8 +197,7 @@ void FlashDrumBase::withoutFeed_(Calculatable::SolutionMode mode) {
   const std::string L = secondLetter(option.value);
   if (L != "H") duty.clear();
   if (L != "S") deltas.clear();
-  const bool simultaneous =
-      mode == Calculatable::simultaneous || mode == Calculatable::onePass;
+  const bool simultaneous = mode == Calculatable::simultaneous || mode == Calculatable::onePass;
   for (std::size_t i = 0; i < reactions_.size(); ++i) {
     reactions_[i]->actconv.clear();
     // An equilibrium rate is a result here; inside a simultaneous solve it is an unknown,

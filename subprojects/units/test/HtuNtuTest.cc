@@ -479,39 +479,85 @@ TEST_F(Absorber, TooNarrowAColumnFloods) {
   EXPECT_EQ(c->nCalculations.value, 1);
 }
 
-// Settings that cannot be computed are refused before anything changes.
+// Settings that cannot be computed are refused before anything changes: a startID that
+// would index past the components throws; a size without meaning is the unit's error,
+// recorded, so that a flowsheet solving the unit goes on.
 TEST_F(Absorber, RefusedSettings) {
-  c->setError("earlier");
   c->ap = Value(300.0, "1/m");
   struct Case {
     int startID;
     const char* hydraulics;
     double fractfloodV, D, H;
+    bool thrown;
     const char* text;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {-1, "Rating", 0.0, 1.0, 10.0, "startID -1 outside 0 ... 3"},
-      {4, "Rating", 0.0, 1.0, 10.0, "startID 4 outside 0 ... 3"},
-      {2, "Design", 0.0, 1.0, 10.0, "no positive fraction of the flooding velocity"},
-      {2, "Design", nan, 1.0, 10.0, "no positive fraction of the flooding velocity"},
-      {2, "Rating", 0.0, 0.0, 10.0, "is no positive diameter"},
-      {2, "Rating", 0.0, 1.0, -1.0, "is no packing height"},
+      {-1, "Rating", 0.0, 1.0, 10.0, true, "startID -1 outside 0 ... 3"},
+      {4, "Rating", 0.0, 1.0, 10.0, true, "startID 4 outside 0 ... 3"},
+      {2, "Design", 0.0, 1.0, 10.0, false, "no positive fraction of the flooding velocity"},
+      {2, "Design", nan, 1.0, 10.0, false, "no positive fraction of the flooding velocity"},
+      {2, "Rating", 0.0, 0.0, 10.0, false, "is no positive diameter"},
+      {2, "Rating", 0.0, nan, 10.0, false, "is no positive diameter"},
+      {2, "Rating", 0.0, 1.0, -1.0, false, "is no packing height"},
+      {2, "Rating", 0.0, 1.0, nan, false, "is no packing height"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
+    c->setError("earlier");
     c->startID = k.startID;
     c->hydraulics_calc = std::string(k.hydraulics);
     c->fractfloodV = Value(k.fractfloodV);
     c->D = Value(k.D, "m");
     c->H = Value(k.H, "m");
     const std::string message = errorOf([&] { c->calculate(0); });
-    EXPECT_TRUE(contains(message, "Generic Run-Time error: ")) << message;
-    EXPECT_TRUE(contains(message, k.text)) << message;
+    if (k.thrown) {
+      EXPECT_TRUE(contains(message, "Generic Run-Time error: ")) << message;
+      EXPECT_TRUE(contains(message, k.text)) << message;
+      EXPECT_TRUE(has(c->errors, "earlier"));
+    } else {
+      EXPECT_EQ(message, "no error");
+      ASSERT_EQ(c->errors.value.size(), 1u);
+      EXPECT_TRUE(contains(c->errors.value[0], k.text)) << c->errors.value[0];
+    }
     EXPECT_DOUBLE_EQ(c->ap.toDouble(), 300.0);
-    EXPECT_TRUE(has(c->errors, "earlier"));
     EXPECT_EQ(c->nCalculations.value, 0);
   }
+  // Put right, the unit calculates.
+  c->startID = 2;
+  c->hydraulics_calc = std::string("Rating");
+  c->D = Value(0.8, "m");
+  c->H = Value(3.0, "m");
+  c->calculate(0);
+  EXPECT_TRUE(c->errors.value.empty()) << testbad::listed(*c);
+  EXPECT_EQ(c->nCalculations.value, 1);
+}
+
+// A design's required split stays the user's: calculated again on unchanged feeds, the
+// split, the height and the products are those of the first calculation. The gas feed
+// carries water beyond its dew point, whose liquid bypasses the packing: the split the
+// products achieve is then not exactly the one the packing was designed for.
+TEST_F(Absorber, DesignRepeatedKeepsTheRequiredSplit) {
+  setState(*gas, 10e5, 303.15, 0.01, {0.80, 0.05, 0.15});
+  ASSERT_GT(phase(*gas, "Lphase").ndot.toDouble(), 0.0);
+  c->masstransfer_calc = std::string("Design");
+  c->D = Value(0.8, "m");
+  c->outSplit[0][2] = Value(0.9);
+  c->calculate(0);
+  ASSERT_TRUE(c->errors.value.empty()) << testbad::listed(*c);
+  const double H = c->H.toDouble();
+  const double co2 = total(*vapour).ndotcomps[2].toDouble();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    c->calculate(0);
+    EXPECT_EQ(c->outSplit[0][2].toDouble(), 0.9);
+    EXPECT_DOUBLE_EQ(c->outSplit[1][2].toDouble(), 0.1);
+    EXPECT_NEAR(c->H.toDouble(), H, 1e-12 * H);
+    EXPECT_NEAR(total(*vapour).ndotcomps[2].toDouble(), co2, 1e-12 * co2);
+  }
+  const double fed = total(*gas).ndotcomps[2].toDouble() + total(*liquid).ndotcomps[2].toDouble();
+  EXPECT_NE(co2 / fed, 0.9);
+  EXPECT_NEAR(co2 / fed, 0.9, 1e-9);
 }
 
 // A feed phase through the packing without a (finite) molar flow: an error naming it.

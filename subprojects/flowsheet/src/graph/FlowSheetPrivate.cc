@@ -2,6 +2,7 @@
 
 #include "orvan/core/EdgeBase.h"
 #include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
@@ -131,6 +132,30 @@ void restartPH(Stream& s) {
   s.estimate(s.P, s.T);
   s.estimateFlash();
 }
+
+// A stream across the sheet's boundary copied into its counterpart, which then starts a
+// pressure-enthalpy flash from it. A stream of one phase copied into a stream of several
+// finds only its own phase there: the others keep whatever they held and the phases would
+// add up to more than the total. All of it goes into the matching phase, with the copied
+// state's properties; the others hold none of it, at the total's composition.
+void copyAcross(Stream& to, const Stream& from) {
+  to = from;
+  restartPH(to);
+  if (from.nphases() != 1 || to.nphases() <= 1 || to.findPhaseIndex(from.phaseIndex(0)) < 0) return;
+  to.setphase(from.phaseIndex(0));
+  to.calculateXnoFlash(to.representation());
+  const bool flowing = to.Tphase->totalFlow().toDouble() > 0.0;
+  const std::vector<Quantity>& total = to.Tphase->fracs();
+  for (Phase::Mass* phase : to.phases()) {
+    if (phase == nullptr) continue;
+    if (phase->fraction.toDouble() > 0.0) {
+      if (flowing) phase->calculateProperties(to.P, to.T, true);
+      continue;
+    }
+    std::vector<Quantity>& fracs = phase->fracs();
+    for (std::size_t i = 0; i < fracs.size() && i < total.size(); ++i) fracs[i] = total[i];
+  }
+}
 }  // namespace
 
 void FlowSheet::Private::copyInlets() {
@@ -144,8 +169,7 @@ void FlowSheet::Private::copyInlets() {
       Stream* external = my_cast<Stream*>(&q_->inlet(static_cast<uint32_t>(i)), function);
       ORVAN_LOG(4, "Now copying external stream " << external->fullTag() << " to internal stream "
                                                   << internal->fullTag());
-      *internal = *external;
-      restartPH(*internal);
+      copyAcross(*internal, *external);
     } else if (internal->cutsource.value.empty()) {
       q_->setWarning("source stream " + tag +
                      " is not connected to any external inlet stream nor is it a cut stream");
@@ -164,18 +188,7 @@ void FlowSheet::Private::copyOutlets() {
       Stream* external = my_cast<Stream*>(&q_->outlet(static_cast<uint32_t>(i)), function);
       ORVAN_LOG(4, "Now copying internal stream " << internal->fullTag() << " to external stream "
                                                   << external->fullTag());
-      *external = *internal;
-      // A product of one phase copied into a stream of several finds only its own phase
-      // there: the others keep whatever they held and the phases would add up to more than
-      // the total. All of it goes into the matching phase.
-      if (internal->nphases() == 1 && external->nphases() > 1 &&
-          external->findPhaseIndex(internal->phaseIndex(0)) >= 0) {
-        external->setphase(internal->phaseIndex(0));
-        restartPH(*external);
-        external->calculateXnoFlash(external->representation());
-      } else {
-        restartPH(*external);
-      }
+      copyAcross(*external, *internal);
     } else if (internal->cutdest.value.empty()) {
       q_->setWarning("destination stream " + tag +
                      " is not connected to any external outlet stream nor is it a cut stream");

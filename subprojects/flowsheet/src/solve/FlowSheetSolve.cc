@@ -14,6 +14,7 @@
 #include "orvan/persistency/QuantityVector.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/FlashOutcome.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/BaseActive.h"
@@ -77,7 +78,7 @@ bool flashFeed(Stream& feed) {
   const bool empty = std::fabs(feed.Tphase->totalFlow().toDouble()) <= Stream::minFlow_;
   const int code = feed.solveFlash(false, empty);
   feed.calculateX(flows);
-  return code == 0;
+  return flashoutcome::flashed(feed, code);
 }
 
 // Whether a flowsheet enclosing this one has equations of its own (torn streams or
@@ -104,6 +105,39 @@ void collectNumbers(Object& object, std::vector<Value*>& numbers) {
     for (Value& v : entry.second->value) numbers.push_back(&v);
   for (Node& child : object.children())
     if (auto* o = dynamic_cast<Object*>(&child)) collectNumbers(*o, numbers);
+}
+
+// The Newton solve moves every stream's flash unknowns past the bounds a stream's own flash
+// keeps: a stream that ends beyond them is judged as the passes judge it in the unit that
+// makes it, by its own flash from there. False where one is refused; each refusal is
+// recorded on the stream and, naming it, on the sheet.
+bool streamsWithinBounds(FlowSheet& sheet) {
+  bool within = true;
+  for (Node& child : sheet.children()) {
+    auto* stream = dynamic_cast<Stream*>(&child);
+    if (stream == nullptr) continue;
+    const std::string why = flashoutcome::refusedBeyondBounds(*stream);
+    if (why.empty()) continue;
+    stream->calculateX(stream->representation());
+    stream->setError(why);
+    sheet.setError("stream " + stream->tag() + ": " + why);
+    within = false;
+  }
+  return within;
+}
+
+// Whether every torn copy holds a state a Newton solve can start from: a finite
+// temperature, pressure and molar enthalpy, and no refusal of its own flash.
+template <class Cuts>
+bool tornStatesUsable(const Cuts& cuts) {
+  for (const auto& entry : cuts) {
+    const Stream* copy = entry.second->in();
+    const auto* props = dynamic_cast<const Phase::MassMolarProperties*>(copy->Tphase);
+    if (!std::isfinite(copy->T.toDouble()) || !std::isfinite(copy->P.toDouble()) ||
+        (props != nullptr && !std::isfinite(props->H.toDouble())) || !copy->errors.value.empty())
+      return false;
+  }
+  return true;
 }
 
 // Marks the sequential passes that start a simultaneous solve, however they end.
@@ -164,9 +198,11 @@ void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
     if (mode == Calculatable::automatic)
       mode = supportsSimultaneous() ? Calculatable::simultaneous : Calculatable::sequential;
     // The torn streams of a sheet never calculated hold no state a Newton solve can start
-    // from: the sequential passes give them one first, as calculate does.
-    if (mode == Calculatable::simultaneous && NITER.value == -1 && !cuts_.empty() &&
-        !d_->prePass_ && supportsSimultaneous()) {
+    // from, nor do those a failed solve left without a state (a temperature, pressure or
+    // enthalpy that is not a number, a state their own flash refused): the sequential
+    // passes give them one first, as calculate does.
+    if (mode == Calculatable::simultaneous && (NITER.value == -1 || !tornStatesUsable(cuts_)) &&
+        !cuts_.empty() && !d_->prePass_ && supportsSimultaneous()) {
       ORVAN_LOG(1, "Starting sequential pre-computation");
       const PrePass prePass(d_->prePass_);
       go(Calculatable::sequential, level);
@@ -245,7 +281,9 @@ void FlowSheet::simultaneous_(int level) {
         n0 += xold[k];
         n += x[k];
       }
-      if (n0 > 0.0 && n > 0.0) x[t.h] = xold[t.h] + lambda * p[t.h] * (n0 / n);
+      // A trial that empties the loop (its flows below half the old ones) would multiply
+      // the step by n0 / n without bound: it takes the plain step.
+      if (n0 > 0.0 && n >= 0.5 * n0) x[t.h] = xold[t.h] + lambda * p[t.h] * (n0 / n);
     }
   });
   const int code = size() > 0 ? solver.solve() : 0;
@@ -256,6 +294,7 @@ void FlowSheet::simultaneous_(int level) {
   if (far) setError("simultaneous convergence failure;");
   d_->simultaneousFailed_ = code != 0 || far;
   NITER = size() > 0 ? solver.iterations_ : 0;
+  if (!d_->simultaneousFailed_ && !streamsWithinBounds(*this)) d_->simultaneousFailed_ = true;
 }
 
 void FlowSheet::sequentialLoop_(int limit, int level) {

@@ -12,6 +12,13 @@
 // one equilibrium residual each. In the modes automatic and sequential go solves them with
 // the engine's own Newton solver; in simultaneous and one-pass it only evaluates them.
 //
+// In the sequential modes the outlet's own flash at the drum's specification starts the
+// drum's solve; without equilibrium reactions, where that flash found its state, a polish
+// that fails from it leaves that state. An outlet whose flash temperature or pressure ends
+// beyond the bounds every stream flash keeps is judged by the stream's own flash from there,
+// which clips it to the bound and refuses it by name unless the residuals meet their
+// tolerance at the bound. Without material nothing is exchanged or converted (withoutFeed_).
+//
 // Inputs the configuration reads (checkInputs_) are checked before the outlet is written: a
 // value out of its range is an error on the unit naming it, go returns and refused() says
 // so. A solve that fails from the last state is repeated once from the start of a first
@@ -105,13 +112,19 @@ protected:
   // "deltaP" finite, "flowcoefficient" not negative) and the set point of its second ("T"
   // positive, "alfa" a fraction, "duty" or "deltas" finite). A deriving unit adds its own.
   virtual void checkInputs_(InputCheck& check) const;
+  // A calculation without material: nothing is exchanged or converted, so a duty or entropy
+  // power the configuration computes is zero (one the user set stays, as it cannot be met),
+  // every reaction's applied rate is zero, and in the simultaneous modes every residual of
+  // the unit is written with each equilibrium rate pinned to zero.
+  void withoutFeed_(Calculatable::SolutionMode mode);
   // Whether the last solve failed or the outlet holds a temperature, pressure or enthalpy
   // that is not a number: then the next calculation starts afresh, as a first one does.
   bool restart_() const;
   // The outlet's flash solved by the stream itself at the drum's specification, as a lone
   // stream flashes (fresh: from its estimate; its phase-split judge and restarts): the start
-  // of the drum's own Newton solve, which then only polishes.
-  void startFromSpecification_(bool fresh);
+  // of the drum's own Newton solve, which then only polishes. Whether the stream's flash
+  // found the state its specification names.
+  bool startFromSpecification_(bool fresh);
   // The temperature at which Wilson's K-values split the outlet's mixture at the drum's
   // pressure into the vapour fraction "alfa", or the outlet's temperature where none does.
   double fractionTemperature_() const;

@@ -20,7 +20,10 @@
 //
 // A mode word other than "Design" and "Rating" rates with a warning naming it. A design's
 // required split that is not finite is an error naming it; one for which no height follows
-// names the split as given.
+// names the split as given. A required split stays as given: the achieved one shows in the
+// products. A diameter or height rated with, or a flooding fraction designed for, that is
+// not a positive finite number (a height may be 0) is an error naming it, recorded before
+// anything changes.
 //
 // Refusals: an unknown packing (ErrorBrowsing, the seven packing constants unchanged) and a
 // "startID" outside 0 ... NCOMPONENTS (ErrorRunTime, before anything changes) throw. An

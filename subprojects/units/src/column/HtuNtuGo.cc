@@ -62,15 +62,23 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
                                        std::to_string(NCOMPONENTS));
     const bool designD = hydraulics_calc.value == "Design";
     const bool designH = masstransfer_calc.value == "Design";
-    if (designD && !(fractfloodV.toDouble() > 0.0 && std::isfinite(fractfloodV.toDouble())))
-      throw ErrorRunTime(function, "fractfloodV " + printed(fractfloodV) +
-                                       " is no positive fraction of the flooding velocity");
-    if (!designD && !(D.toDouble() > 0.0 && std::isfinite(D.toDouble())))
-      throw ErrorRunTime(function, "D " + printed(D) + " is no positive diameter");
-    if (!designH && !(H.toDouble() >= 0.0 && std::isfinite(H.toDouble())))
-      throw ErrorRunTime(function, "H " + printed(H) + " is no packing height");
-
     resetErrors();
+    // The sizes the calculation divides by or rates with: a value without meaning is the
+    // unit's error, recorded before anything changes, so that a flowsheet solving it goes
+    // on and the unit calculates again once the value is put right.
+    bool sized = true;
+    auto refuse = [&](const std::string& why) {
+      setError(why);
+      sized = false;
+    };
+    if (designD && !(fractfloodV.toDouble() > 0.0 && std::isfinite(fractfloodV.toDouble())))
+      refuse("fractfloodV " + printed(fractfloodV) +
+             " is no positive fraction of the flooding velocity");
+    if (!designD && !(D.toDouble() > 0.0 && std::isfinite(D.toDouble())))
+      refuse("D " + printed(D) + " is no positive diameter");
+    if (!designH && !(H.toDouble() >= 0.0 && std::isfinite(H.toDouble())))
+      refuse("H " + printed(H) + " is no packing height");
+    if (!sized) return;
     // The modes are read as "Design" or rating: another word rates, and says so.
     for (const String* mode : {&hydraulics_calc, &masstransfer_calc})
       if (mode->value != "Design" && mode->value != "Rating")
@@ -383,8 +391,9 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     for (int i = 0; i < n; ++i) {
       const auto k = static_cast<std::size_t>(i);
       const Value fed = vapinT.ndotcomps[k] + liqinT.ndotcomps[k];
-      // A component absent from both feeds has no split.
-      if (!(fed.toDouble() > 0.0)) continue;
+      // A component absent from both feeds has no split; a required split is the user's
+      // and stays as given, the achieved one shows in the products.
+      if (!(fed.toDouble() > 0.0) || (designH && i >= first)) continue;
       outSplit[0][k] = vapourTotal.x[k] * vapourTotal.ndot / fed;
       outSplit[1][k] = One - outSplit[0][k];
     }

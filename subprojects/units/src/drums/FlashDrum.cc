@@ -110,19 +110,7 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
     } else {
       myout_->calculateXnoFlash(Orvan::Utility::MassBalanceMode::Nx);
       setWarning("Empty inlet stream");
-      if (mode == Calculatable::simultaneous || mode == Calculatable::onePass) {
-        if (residuals.size() < size()) residuals.resize(size());
-        myout_->objectiveFunction()->calculateResiduals(residuals, 0);
-        // Nothing reacts without material: each equilibrium rate is pinned to zero, so that
-        // every residual of the unit is written.
-        std::size_t k = static_cast<std::size_t>(streamResidualCount_);
-        for (ReactionEquilibrium* eq : reactionEquilibria_) {
-          if (eq == nullptr) continue;
-          residuals[k].forceUnit(eq->conv.unit());
-          residuals[k] = eq->conv;
-          ++k;
-        }
-      }
+      withoutFeed_(mode);
     }
     setCalculated();
   } catch (Error& e) {

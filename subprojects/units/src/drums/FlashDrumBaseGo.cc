@@ -12,6 +12,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/FlashDrumBase.h"
+#include "orvan/units/FlashOutcome.h"
 #include "orvan/units/InputCheck.h"
 #include "orvan/units/Reaction.h"
 #include "orvan/units/ReactionEquilibrium.h"
@@ -93,23 +94,52 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       if (residuals.size() < size()) residuals.resize(size());
       calculateResidualsLocal();
     } else {
-      if (sequential && nreactionEquilibriums.value == 0)
-        startFromSpecification_(isPristine() || restart);
+      // Without equilibrium reactions the drum's equations are the outlet's own: where the
+      // stream's own flash found the state its specification names, that state is the
+      // drum's answer, and a polish that fails from it leaves it as the flash decided (an
+      // IAPWS-95 outlet the stream flashes on its own terms, the drum's Newton solve on
+      // the stream's residuals ran to its iteration limit).
+      std::vector<double> flashed;
+      auto start = [&](bool fromScratch) {
+        flashed.clear();
+        if (!sequential || nreactionEquilibriums.value != 0) return;
+        if (!startFromSpecification_(fromScratch)) return;
+        flashed.resize(size());
+        init(flashed.data());
+      };
+      start(isPristine() || restart);
       init(solver_.x_);
       int code = solver_.solve();
+      bool solved = code == 0 && !solver_.nonConverged();
       // The last state can lie too far from this one for Newton's method: once more from
       // the start of a first calculation before the failure is reported.
-      if ((code != 0 || solver_.nonConverged()) && sequential && !isPristine() && !restart) {
+      if (!solved && flashed.empty() && sequential && !isPristine() && !restart) {
         ORVAN_LOG(2, "Solving again from a fresh start");
         fresh();
-        if (nreactionEquilibriums.value == 0) startFromSpecification_(true);
+        start(true);
         init(solver_.x_);
         code = solver_.solve();
+        solved = code == 0 && !solver_.nonConverged();
       }
-      // A doubtful end left the residuals short of their tolerance: a failed flash.
-      if (code != 0) setError(solver_.message(code));
-      if (solver_.nonConverged()) setError("Flash convergence failure in FlashDrumBase::go;");
-      failed_ = code != 0 || solver_.nonConverged();
+      if (!solved && !flashed.empty()) {
+        ORVAN_LOG(2, "The polish failed: the outlet's own flash stands");
+        for (unsigned i = 0; i < size(); ++i) setValue(i, flashed[i]);
+        code = 0;
+        solved = true;
+      } else {
+        // A doubtful end left the residuals short of their tolerance: a failed flash.
+        if (code != 0) setError(solver_.message(code));
+        if (solver_.nonConverged()) setError("Flash convergence failure in FlashDrumBase::go;");
+      }
+      failed_ = !solved;
+      // The drum's solve moves the outlet's unknowns past the bounds the stream's own flash
+      // keeps: such an end, failed or not, is judged by the stream's flash from there, which
+      // clips it to the bound and refuses it by name unless its residuals meet their
+      // tolerance at the bound.
+      if (const std::string why = flashoutcome::refusedBeyondBounds(*myout_); !why.empty()) {
+        setError(why);
+        failed_ = true;
+      }
       NITER = solver_.iterations_;
     }
     ORVAN_LOG(4, "Calculating myout_ of type " << myout_->type());
@@ -163,6 +193,30 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
   }
 }
 
+void FlashDrumBase::withoutFeed_(Calculatable::SolutionMode mode) {
+  const std::string L = secondLetter(option.value);
+  if (L != "H") duty.clear();
+  if (L != "S") deltas.clear();
+  const bool simultaneous = mode == Calculatable::simultaneous || mode == Calculatable::onePass;
+  for (std::size_t i = 0; i < reactions_.size(); ++i) {
+    reactions_[i]->actconv.clear();
+    // An equilibrium rate is a result here; inside a simultaneous solve it is an unknown,
+    // pinned by its residual below.
+    if (!simultaneous && i < reactionEquilibria_.size() && reactionEquilibria_[i] != nullptr)
+      reactions_[i]->conv.clear();
+  }
+  if (!simultaneous) return;
+  if (residuals.size() < size()) residuals.resize(size());
+  myout_->objectiveFunction()->calculateResiduals(residuals, 0);
+  std::size_t k = static_cast<std::size_t>(streamResidualCount_);
+  for (ReactionEquilibrium* eq : reactionEquilibria_) {
+    if (eq == nullptr) continue;
+    residuals[k].forceUnit(eq->conv.unit());
+    residuals[k] = eq->conv;
+    ++k;
+  }
+}
+
 // A configuration switched since the last calculation reads as inputs what that one wrote
 // as results (the duty of a drum held at a temperature, the temperature of one given a
 // duty), with the derivatives of the solve that wrote them: a duty set on a drum after a
@@ -203,7 +257,7 @@ bool FlashDrumBase::restart_() const {
 // temperature) and P, a later one from its last state, each judged and started again from
 // the phase split at the specification where the stream's flash does so; the drum's solve
 // starts from its end.
-void FlashDrumBase::startFromSpecification_(bool fresh) {
+bool FlashDrumBase::startFromSpecification_(bool fresh) {
   const std::string L = secondLetter(option.value);
   if (fresh && L == "A") myout_->T = Value(fractionTemperature_(), "K");
   // A start that fails leaves the drum's solve to find its own way and record what it finds.
@@ -214,11 +268,13 @@ void FlashDrumBase::startFromSpecification_(bool fresh) {
     }
     const int code = myout_->solveFlash(false, false);
     ORVAN_LOG(4, "the outlet's own flash returned " << code);
-    if (L == "A" && (code != 0 || myout_->solver()->nonConverged())) fractionFromSplits_();
+    if (flashoutcome::flashed(*myout_, code)) return true;
+    return L == "A" && fractionFromSplits_();
   } catch (Error& e) {
     ORVAN_LOG(4, "no start from the specification: " << e.message());
     setFlash_();
   }
+  return false;
 }
 
 // A PA Newton solve of a cubic outlet started 10 K off its answer ran to its iteration
@@ -237,7 +293,7 @@ bool FlashDrumBase::fractionFromSplits_() {
       myout_->setFlash(FlashMode::PT);
       myout_->estimate(myout_->P, myout_->T);
       myout_->precompute_isIdeal();
-      if (myout_->solveFlash(false, false) != 0 || myout_->solver()->nonConverged()) return false;
+      if (!flashoutcome::flashed(*myout_, myout_->solveFlash(false, false))) return false;
       const double fraction = myout_->Fraction(PhaseIndex::vapor, false).toDouble();
       g = fraction - target;
       // At a bubble or dew point asked for, the one phase beyond it counts as beyond it.
@@ -282,7 +338,7 @@ bool FlashDrumBase::fractionFromSplits_() {
   const int code = myout_->solveFlash(false, false);
   ORVAN_LOG(4, "the outlet's PA flash from the split of " << myout_->T.toDouble() << " K returned "
                                                           << code);
-  return code == 0 && !myout_->solver()->nonConverged();
+  return flashoutcome::flashed(*myout_, code);
 }
 
 double FlashDrumBase::fractionTemperature_() const {

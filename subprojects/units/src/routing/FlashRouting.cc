@@ -159,23 +159,7 @@ struct Impl {
       } else {
         s.calculateXnoFlash(Orvan::Utility::MassBalanceMode::Nx);
         u.setWarning("Empty inlet stream, bypassing block");
-        // No material exchanges no heat: the last flow's duty would stay and unbalance the
-        // unit. A duty or entropy power the user set stays, as it cannot be met.
-        const char L = u.option.value.size() > 1 ? u.option.value[1] : ' ';
-        if (L != 'H') u.duty.clear();
-        if (L != 'S') u.deltas.clear();
-        if (mode == Calculatable::simultaneous || mode == Calculatable::onePass) {
-          if (u.residuals.size() < u.size()) u.residuals.resize(u.size());
-          s.objectiveFunction()->calculateResiduals(u.residuals, 0);
-          // Nothing reacts without material: each equilibrium rate is pinned to zero.
-          std::size_t k = static_cast<std::size_t>(u.streamResidualCount_);
-          for (ReactionEquilibrium* eq : u.reactionEquilibria_) {
-            if (eq == nullptr) continue;
-            u.residuals[k].forceUnit(eq->conv.unit());
-            u.residuals[k] = eq->conv;
-            ++k;
-          }
-        }
+        u.withoutFeed_(mode);
       }
       u.router_->resetErrors();
       u.router_->go(mode, level + 1);

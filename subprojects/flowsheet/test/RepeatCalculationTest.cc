@@ -12,13 +12,33 @@
 
 #include "UserSheets.h"
 #include "orvan/phases/Mass.h"
+#include "orvan/phases/PcsaftParameters.h"
 
 using namespace usersheets;
 using testflowsheet::WithSheet;
 
 namespace {
 
-class RepeatCalculation : public WithSheet {};
+// PC-SAFT with Gross and Sadowski's non-associating parameters for the kernel's components.
+class RepeatCalculation : public WithSheet {
+protected:
+  void SetUp() override {
+    WithSheet::SetUp();
+    // A stream built first sizes the parameter store to the component list.
+    holder_ = testrouting::stream("H", "StreamPcsaftVapor");
+    Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
+    Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
+    Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
+    Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
+    Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
+  }
+  void TearDown() override {
+    holder_.reset();
+    Phase::PcsaftParameters::resize(0);
+    WithSheet::TearDown();
+  }
+  std::unique_ptr<Stream> holder_;
+};
 
 // CO2, CH4, H2O, N2, O2.
 const std::vector<double> naturalGas = {0.05, 0.9, 0.0, 0.05, 0.0};
@@ -120,4 +140,27 @@ TEST_F(RepeatCalculation, DrumAcrossTheDewPointEqualsAFreshSheet) {
   // the water's dew point, which ends dubious (the fresh sheet starts from passes, as
   // calculate does).
   EXPECT_EQ(failed, 1);
+}
+
+// Open: the PC-SAFT drum at 30 bar on the natural gas, calculated at 192.82 K (all vapour)
+// and then at 181.05 K, where a fresh sheet's outlet is 0.805760 vapour. calculate() and
+// go(simultaneous) solve the sheet from the last state before any flash of the outlet at
+// the new temperature: the outlet's equations admit the split with both phases the feed on
+// one root, and the solve ends there, all vapour, without an error. go(sequential), in
+// which the drum flashes its outlet first, ends at the fresh answer.
+TEST_F(RepeatCalculation, DISABLED_PcsaftDrumBelowTheDewPointEqualsAFreshSheet) {
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.name);
+    auto fresh = drumSheet("StreamPcsaftLiquidVapor", naturalGas, 181.05, 30e5);
+    m.run(*fresh);
+    ASSERT_TRUE(clean(*fresh)) << recorded(*fresh);
+    EXPECT_NEAR(vapourFraction(*fresh), 0.805760, 1e-6);
+    auto fs = drumSheet("StreamPcsaftLiquidVapor", naturalGas, 192.82, 30e5);
+    m.run(*fs);
+    ASSERT_TRUE(clean(*fs)) << recorded(*fs);
+    drum(*fs, "DRUM").T = Value(181.05, "K");
+    testrouting::setState(s(*fs, "FEED"), 30e5, 191.05, 0.02, naturalGas);
+    m.run(*fs);
+    EXPECT_NEAR(vapourFraction(*fs), vapourFraction(*fresh), 1e-9) << recorded(*fs);
+  }
 }

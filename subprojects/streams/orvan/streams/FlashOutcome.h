@@ -4,7 +4,8 @@
 // flashes a feed) reads it and nothing else: whether the flash found a state, why not (a
 // kind and the message), the largest residual at its end against the solver's tolerance,
 // and, where the specification is met by several states, those states. The int code the
-// flash returns agrees with it: 0 exactly where it succeeded.
+// flash returns agrees with it: a failure's code is never 0 (a success's is 0, or the
+// solver's warning where it stopped otherwise at a point within its tolerance).
 #include <string>
 #include <vector>
 

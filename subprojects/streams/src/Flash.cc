@@ -254,6 +254,8 @@ int Flash::solveFlash(bool simultaneous, bool skip) try {
     // Newton step behind (a mixer outlet off its inlets' enthalpy by the last step's change)
     // and carry no derivatives along the step.
     if (!skip) prepare_residuals();
+    // The enclosing solve judges the state: no verdict of this flash's own.
+    outcome_ = FlashOutcome{};
     ORVAN_LOG_ADJ(4, -1, "Done");
     return 0;
   }
@@ -266,7 +268,7 @@ int Flash::solveFlash(bool simultaneous, bool skip) try {
   clip_();
   ORVAN_LOG_ADJ(4, -1, "Solved");
   ORVAN_LOG_ADJ(4, -1, "Done");
-  return code;
+  return settle_(code);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -286,7 +288,8 @@ void Flash::clip_() {
   clipup(P_, Pmin, Pmax);
   clipup(T_, Tmin, Tmax);
   if (!replaced.empty()) {
-    clipError_ = "flash " + replaced + " not a number, clipped to the upper bound";
+    refuse_("flash " + replaced + " not a number, clipped to the upper bound",
+            FlashOutcome::Kind::notANumber);
     return;
   }
   // The solver may end beyond a bound (the temperature's scaling does not stop it at

@@ -1,5 +1,12 @@
 #include "orvan/streams/FlashBase.h"
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "orvan/core/SolverNleInterface.h"
+#include "orvan/core/SolverNleRecipes.h"
+
 FlashBase::FlashBase()
     : T_(T0),
       P_(P0),
@@ -10,3 +17,55 @@ FlashBase::FlashBase()
       rhoset_(0.0, "kmol/m3") {}
 
 FlashBase::~FlashBase() = default;
+
+FlashOutcome FlashBase::judged_(int code) {
+  using Kind = FlashOutcome::Kind;
+  FlashOutcome o;
+  o.code = code;
+  SolverNleInterface* s = solver();
+  const auto* recipes = dynamic_cast<const SolverNleRecipes*>(s);
+  o.tolerance = recipes != nullptr ? recipes->TOLF() : 0.0;
+  bool finite = s->F_ != nullptr;
+  for (int i = 0; finite && i < s->size(); ++i) {
+    const double r = std::fabs(s->F_[i]);
+    if (!std::isfinite(r))
+      finite = false;
+    else
+      o.largestResidual = std::max(o.largestResidual, r);
+  }
+  if (!finite) o.largestResidual = std::numeric_limits<double>::infinity();
+  if (!clipError_.empty()) {
+    const bool recorded = clipError_ == refusalMessage_;
+    o.kind = recorded ? refusalKind_ : Kind::refused;
+    o.message = clipError_;
+    if (recorded) o.states = refusedStates_;
+    return o;
+  }
+  // A solver's code other than 0 stands for a state only where the residuals at its end
+  // meet the tolerance (the code is then a warning).
+  const bool within = finite && o.largestResidual < o.tolerance;
+  if (s->nonConverged() || (code != 0 && !within)) {
+    o.kind = Kind::notConverged;
+    o.message = message(code != 0 ? code : static_cast<int>(SolverResult::iterationLimit));
+    return o;
+  }
+  o.kind = Kind::succeeded;
+  return o;
+}
+
+int FlashBase::settle_(int code) {
+  outcome_ = judged_(code);
+  // A failure never reads 0, and a refusal not as "another start may do".
+  if (!outcome_.succeeded() &&
+      (code == 0 || (code == static_cast<int>(SolverResult::localMinimum) && !clipError_.empty())))
+    code = FlashOutcome::refusedCode;
+  outcome_.code = code;
+  return code;
+}
+
+void FlashBase::refuse_(std::string why, FlashOutcome::Kind kind, std::vector<double> states) {
+  clipError_ = std::move(why);
+  refusalMessage_ = clipError_;
+  refusalKind_ = kind;
+  refusedStates_ = std::move(states);
+}

@@ -148,11 +148,20 @@ int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, std::string& clipE
                       const Value& hOffset, const Value& sOffset, const std::string& tag,
                       bool anywhere, int code, const std::function<int()>& solve,
                       std::vector<double>& scan, const std::vector<double>& extra) {
+  // The scan is the flash's last step: its verdict is settled on what the scan leaves.
+  return flash.settle_(judge_(stream, flash, T, clipError, hOffset, sOffset, tag, anywhere, code,
+                              solve, scan, extra));
+}
+
+int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clipError,
+                       const Value& hOffset, const Value& sOffset, const std::string& tag,
+                       bool anywhere, int code, const std::function<int()>& solve,
+                       std::vector<double>& scan, const std::vector<double>& extra) {
   using Orvan::Utility::FlashMode;
   const FlashMode mode = flash.flashMode();
   const bool h = mode == FlashMode::PH;
   if (!h && mode != FlashMode::PS) return code;
-  if (code != 0 || flash.solver()->nonConverged() || !clipError.empty()) return code;
+  if (!flash.ended_(code)) return code;
   // H or S is read back from the flash's own row, (offset + H) / (Hset + offset) - 1 (S
   // alike), at hand after the residuals, where the total would cost the phases' properties
   // once more.
@@ -173,7 +182,7 @@ int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, std::string& clipE
     T = Value(at, "K");
     code = solve();
     end = T.toDouble();
-    return code == 0 && !flash.solver()->nonConverged() && clipError.empty();
+    return flash.ended_(code);
   };
   std::vector<double> key = {h ? 1.0 : 0.0, flash.Pset().toDouble(), Tmin.toDouble(),
                              Tmax.toDouble()};

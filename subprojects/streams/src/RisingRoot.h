@@ -40,6 +40,12 @@ public:
                    bool anywhere, int code, const std::function<int()>& solve,
                    std::vector<double>& scan, const std::vector<double>& extra = {});
 
+  // The judgement apply settles the verdict of.
+  static int judge_(Stream& stream, Flash& flash, Value& T, std::string& clipError,
+                    const Value& hOffset, const Value& sOffset, const std::string& tag,
+                    bool anywhere, int code, const std::function<int()>& solve,
+                    std::vector<double>& scan, const std::vector<double>& extra);
+
   // True where the phase is a liquid whose H and S come from the components' liquid
   // correlations and whose density is no flash unknown (the ideal liquid, the activity
   // liquids).

@@ -98,7 +98,8 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
   }
   Tphase->calculateX(balanceMode_(cut));
 
-  if (standalone && isPristine()) {
+  const bool pristine = isPristine();
+  if (standalone && pristine) {
     estimate(P, T);
     precompute_isIdeal();
   }
@@ -106,67 +107,77 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
   ORVAN_LOG(4, "Tphase->totalFlow() = " << flow);
   // NaN is not empty: its flash runs and fails on its own.
   const bool empty = std::fabs(flow) <= minFlow_;
-  const int code = solveFlash(mode > Calculatable::sequential, empty);
-  if (standalone && !empty && !solver()->nonConverged()) settleDensities_();
+  int code = solveFlash(mode > Calculatable::sequential, empty);
+  // A later calculation starts from the last state. Where no state is found from there, the
+  // flash starts again as a first calculation does, from its estimate at "P" and "T": the
+  // stream then answers as a fresh one with the same inputs, or fails as that one does.
+  if (standalone && !pristine && !empty && !outcome().succeeded()) {
+    ORVAN_LOG(4, "no state from the last one: " << outcome().message << "; from an estimate");
+    estimate(P, T);
+    precompute_isIdeal();
+    code = solveFlash(false, false);
+  }
+  if (standalone && !empty && outcome().kind != FlashOutcome::Kind::notConverged)
+    settleDensities_();
   calculateX(balanceMode_(cut));
   if (!standalone) return;
 
   NITER_NLEFlash = niter();
-  // One rule for every code the solver stops with (an iteration limit, a singular step, a
-  // plateau, a step too small): the point it returned is a state only where every residual
-  // there meets the solver's own tolerance, and its code is then a warning. Anything else
-  // is a failure that keeps its specification: an enthalpy met to 1e-6 can leave the molar
-  // volume 1.6e-5 off, and a PT split short of its tolerance is no equilibrium.
+  // The flash's verdict (FlashOutcome): a solver's code other than 0 at a state whose every
+  // residual meets the solver's own tolerance is a warning; anything else that is no state
+  // fails and keeps its specification (an enthalpy met to 1e-6 can leave the molar volume
+  // 1.6e-5 off, and a PT split short of its tolerance is no equilibrium). A refusal says
+  // why in its own words.
+  const FlashOutcome& verdict = outcome();
+  const bool solverCode = code != 0 && code != FlashOutcome::refusedCode;
   bool failed = false;
-  if (code != 0 && !cut && !empty) {
-    if (residualsWithinTolerance_()) {
+  if (solverCode && !cut && !empty) {
+    if (verdict.largestResidual < verdict.tolerance) {
       setWarning(message(code));
     } else {
       setError(message(code));
       setError("Flash convergence failure in stream::calculate;");
       failed = true;
     }
-  } else if (code != 0) {
+  } else if (solverCode) {
     // A cut stream's or an empty stream's flash: a doubtful end fails, an error code is
     // recorded for the sheet that solves it.
     setError(message(code));
     failed = code < 0;
   }
-  // A temperature or pressure that was not a number ends as a bound, not as a state.
   if (!clipError().empty()) {
     setError(clipError());
     failed = true;
   }
-  if (!failed && solver()->nonConverged()) {
+  if (!failed && verdict.kind == FlashOutcome::Kind::notConverged) {
     setError("Flash convergence failure in stream::calculate;");
     failed = true;
   }
+  // What the stream finds wrong with the state beyond its flash's equations is a refusal of
+  // that flash too: its verdict says so.
+  auto refused = [&](const std::string& why) {
+    setError(why);
+    if (!failed) {
+      refuse_(why);
+      code = settle_(code);
+    }
+    failed = true;
+  };
   // Also where the solver failed on it: the reason it found no pressure.
   if (!empty) {
-    if (const std::string why = densityIndependentOfPressure_(true); !why.empty()) {
-      setError(why);
-      failed = true;
-    }
+    if (const std::string why = densityIndependentOfPressure_(true); !why.empty()) refused(why);
   }
   // A flash whose total misses its enthalpy, entropy or density found another state than
   // the one asked for (a split snapped to a bound, a phase on the wrong branch).
   if (!failed && !cut && !empty) {
-    if (const std::string why = specificationMissed_(); !why.empty()) {
-      setError(why);
-      failed = true;
-    }
+    if (const std::string why = specificationMissed_(); !why.empty()) refused(why);
   }
   // A converged pressure equation may sit on an unstable root: that is no state either.
   if (!failed && !empty) {
-    if (const std::string why = densityOffBranch_(); !why.empty()) {
-      setError(why);
-      failed = true;
-    }
+    if (const std::string why = densityOffBranch_(); !why.empty()) refused(why);
   }
-  if (const std::string bad = badNumber(T, P, *Tphase, empty); !bad.empty()) {
-    setError("flash " + bad + " not a valid number");
-    failed = true;
-  }
+  if (const std::string bad = badNumber(T, P, *Tphase, empty); !bad.empty())
+    refused("flash " + bad + " not a valid number");
   if (failed)
     keepSpecification_();
   else
@@ -214,16 +225,6 @@ std::string Stream::specificationMissed_() const {
     case FlashMode::PS: return miss("entropy", properties->S, Sset_, 1.0);
     default: return {};
   }
-}
-
-bool Stream::residualsWithinTolerance_() {
-  SolverNleInterface* s = solver();
-  if (s->F_ == nullptr) return false;
-  const auto* recipes = dynamic_cast<const SolverNleRecipes*>(s);
-  if (recipes == nullptr) return false;
-  for (int i = 0; i < s->size(); ++i)
-    if (!(std::fabs(s->F_[i]) < recipes->TOLF())) return false;
-  return true;
 }
 
 void Stream::keepSpecification_() {

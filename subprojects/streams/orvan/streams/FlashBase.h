@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "orvan/streams/FlashOutcome.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/value/Value.h"
 
@@ -36,9 +37,11 @@ public:
   const Value& Hset() const { return Hset_; }
   const Value& Sset() const { return Sset_; }
   const Value& rhoset() const { return rhoset_; }
-  // Empty unless the last clip_ had to replace a temperature or pressure that was not a
-  // number: such a flash found no state, whatever its solver's code says.
+  // Why the last flash's end is no state (a temperature or pressure that was not a number,
+  // a clamp to a bound that misses the tolerance, a judge's refusal); empty where none.
   const std::string& clipError() const { return clipError_; }
+  // The verdict of the last flash solved alone: what every caller reads (FlashOutcome.h).
+  const FlashOutcome& outcome() const { return outcome_; }
 
   // Stream side.
   virtual const Value& calculateTotalP(const Value& rho) const = 0;
@@ -67,6 +70,22 @@ public:
   virtual bool converged() const = 0;
 
 protected:
+  // The verdict of a flash that returned code, read from its state as it stands: a refusal
+  // (clipError_, of the kind refusalKind_), else the solver's end judged by its residuals.
+  FlashOutcome judged_(int code);
+  // The last step of every flash solved alone: outcome_ from judged_, and the code that
+  // agrees with it (a refusal's code where the solver's was 0 or "another start may do").
+  int settle_(int code);
+  // Records that the end is no state: why, of which kind, and the states that meet the
+  // specification where there are several.
+  void refuse_(std::string why, FlashOutcome::Kind kind = FlashOutcome::Kind::refused,
+               std::vector<double> states = {});
+  // Whether a step of the flash ended on a state: its solver returned 0 and the verdict
+  // read from the state is a success.
+  bool ended_(int code) { return code == 0 && judged_(code).succeeded(); }
+  // The streams whose flash a scan along T judges last settle its verdict there.
+  friend class RisingRoot;
+
   bool isIdeal_ = true;
   Orvan::Utility::FlashMode flashMode_ = Orvan::Utility::FlashMode::PT;
   bool zero_residuals_ = false;
@@ -78,4 +97,10 @@ protected:
   Value Sset_;
   Value rhoset_;
   std::string clipError_;
+  // The kind and states of the refusal refuse_ recorded, while clipError_ still holds its
+  // message; any other message in clipError_ is a plain refusal.
+  FlashOutcome::Kind refusalKind_ = FlashOutcome::Kind::refused;
+  std::string refusalMessage_;
+  std::vector<double> refusedStates_;
+  FlashOutcome outcome_;
 };

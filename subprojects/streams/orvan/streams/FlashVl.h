@@ -51,13 +51,15 @@ public:
   // outside the window it has the sign that drives alfa back (negative above alfamax,
   // positive below alfamin) and the penalty grows its size, so it has no root there; with
   // K-values that are no unknowns of the flash the sum has that sign by itself inside
-  // [0, 1], and the penalty counts only past 0 or 1. With oneComponentExactly a feed of one component
-  // takes the residual that ends its split on exactly 0 or 1 away from K = 1 (the ideal
+  // [0, 1], and the penalty counts only past 0 or 1. With oneComponentExactly a feed of one
+  // component takes the residual that ends its split on exactly 0 or 1 away from K = 1 (the ideal
   // two-fluid stream's; the streams that decide the phase of pure water themselves, or
-  // solve K, keep the one above).
-  Value calculateResidualsRrg(bool oneComponentExactly = false);
+  // solve K, keep the one above). With windowPenalty false the residual carries no
+  // out-of-window penalty (a stream that settles its split without it says so per call).
+  Value calculateResidualsRrg(bool oneComponentExactly = false, bool windowPenalty = true);
 
-  // While true the Rachford-Rice residual carries the out-of-window penalty.
+  // While true the Rachford-Rice residual carries the out-of-window penalty. A switch for
+  // the library's users: nothing in the library writes it.
   static bool drive_;
 
 protected:
@@ -118,6 +120,9 @@ public:
   void setFlash_(const Orvan::Utility::FlashMode& fm, const Value& first, const Value& second,
                  bool strict) override;
   Value calculateResidualsFlashMode() override;
+  // In PA and SA a flash solved alone ends on exactly the specified vapour fraction where
+  // the end meets its residuals there too.
+  int solveFlash(bool simultaneous, bool skip) override;
   const Value& alfaset() const { return alfaset_; }
 
 protected:

@@ -160,9 +160,6 @@ private:
   // Why the total's enthalpy (PH, RH), entropy (PS) or density (RH, RT) misses its
   // specification beyond the flash's tolerance; empty when it meets it.
   std::string specificationMissed_() const;
-  // Whether the solver's last residuals (at the point it returned) all meet the solver's
-  // own tolerance.
-  bool residualsWithinTolerance_();
   // After a failed flash the total's specified enthalpy, entropy or density are the user's
   // again, not the last iterate's.
   void keepSpecification_();

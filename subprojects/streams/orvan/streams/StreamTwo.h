@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "orvan/persistency/String.h"
+#include "orvan/streams/AbsentHold.h"
 #include "orvan/streams/FlashVl.h"
 #include "orvan/streams/Stream.h"
 
@@ -117,10 +118,12 @@ public:
   // The last step of the ideal flash's solveFlash (public for the bench): where a mixture's
   // PH, PS or RT ended on a state, the states that meet its specification if more than one
   // does (see the .cc), empty where the end is the only one; the state is left as it was.
-  std::string metMoreThanOnce();
+  // With metStates, also the values of the free variable (T in K, P in Pa for RT) of those
+  // states.
+  std::string metMoreThanOnce(std::vector<double>* metStates = nullptr);
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
   // The phases' pressure rows; a phase the judge holds absent at the end of its branch
-  // (see heldAbsent_) has its density held there as its row instead.
+  // (see held_) has its density held there as its row instead.
   int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
 
   static constexpr std::string_view typeName = streamtwo::Names<F>::typeName;
@@ -141,13 +144,11 @@ public:
 
 private:
   // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly
-  // 0) has no root of its kind at (P, T): -1 none, 0 the vapour, 1 the liquid. Its equations
-  // then hold by construction: the split row fixes the vapour fraction on its bound and the
-  // absent phase's pressure row holds its density at heldBeta_, the end of its branch that
-  // the phase split found, each evaluated like any other row. Set by the judge for its
-  // polish, cleared at the start of every flash solved alone.
-  int heldAbsent_ = -1;
-  double heldBeta_ = 0.0;
+  // 0) has no root of its kind at (P, T). Its equations then hold by construction: the split
+  // row fixes the vapour fraction on its bound and the absent phase's pressure row holds its
+  // density at the end of its branch that the phase split found. Set by the judge for its
+  // polish; see AbsentHold for what of it outlives the flash.
+  AbsentHold held_;
   void initializeNonPersistentsCommon();
   int judgeSplit_(int code);
   // A converged two-phase state of three or more components whose phases split again is

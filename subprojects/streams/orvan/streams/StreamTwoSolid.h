@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "orvan/persistency/String.h"
+#include "orvan/streams/AbsentHold.h"
 #include "orvan/streams/FlashVl.h"
 #include "orvan/streams/Stream.h"
 
@@ -80,7 +81,7 @@ public:
   void prepare_residuals() override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
   // The phases' pressure rows; a phase held absent at the end of its branch (see
-  // heldAbsent_) has its density held there as its row instead.
+  // held_) has its density held there as its row instead.
   int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
   // The flash, then the verdict on its end: a single fluid component whose split residual
   // put it on one side of its vapour pressure holds exactly that one phase, and a fluid
@@ -109,21 +110,20 @@ public:
   Value& flashAlfa() { return this->alfa_; }
 
 private:
-  // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly 0)
-  // has no root of its kind at (P, T): -1 none, 0 the vapour, 1 the liquid. Its equations
-  // then hold by construction: the split row fixes the vapour fraction of the fluid on its
-  // bound and the absent phase's pressure row holds its density at heldBeta_, the end of
-  // its branch, each evaluated like any other row. Set for a restart's polish, cleared at
-  // the start of every flash solved alone.
-  int heldAbsent_ = -1;
-  double heldBeta_ = 0.0;
+  // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly
+  // 0) has no root of its kind at (P, T). Its equations then hold by construction: the split
+  // row fixes the vapour fraction on its bound and the absent phase's pressure row holds its
+  // density at the end of its branch that the phase split found. Set by the judge for its
+  // polish; see AbsentHold for what of it outlives the flash.
+  AbsentHold held_;
+  // The flash and its judges, whose end solveFlash settles the verdict on.
+  int solveSteps_(bool simultaneous, bool skip);
   // What a restart moves: P, T, the split, the K-values, both fluid densities and the hold.
   struct Kept {
     Value P, T, alfa;
     std::vector<Value> K;
     Value betaV, betaL;
-    int heldAbsent = -1;
-    double heldBeta = 0.0;
+    AbsentHold held;
   };
   Kept keep_();
   // Puts the kept state back and evaluates the residuals there, so that every model holds it.

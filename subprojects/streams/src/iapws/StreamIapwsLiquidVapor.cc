@@ -493,12 +493,7 @@ int StreamIapwsLiquidVapor::calculateResidualsEquilibrium(std::vector<Value>& re
   // For pure water the window of alfa where every x_i and y_i stays in [0, 1] is a single
   // point (0 or 1) whenever K differs from 1, so the window's penalty would push a
   // two-phase state away from K = 1, where it belongs; the split is settled here without it.
-  struct NoPenalty {
-    bool saved = FlashVl::drive_;
-    NoPenalty() { FlashVl::drive_ = false; }
-    ~NoPenalty() { FlashVl::drive_ = saved; }
-  } noPenalty;
-  residuals[offset] = calculateResidualsRrg();
+  residuals[offset] = calculateResidualsRrg(false, false);
   return 1;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

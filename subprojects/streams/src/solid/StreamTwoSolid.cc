@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -430,12 +431,12 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
   // Held one phase: the fluid's vapour fraction on its bound is the split's equation. With
   // the density specified the vapour's pressure row is the specification's, and the absent
   // vapour's density is held by the flash's pressure row (just before the two phases' rows).
-  if (heldAbsent_ >= 0) {
-    residuals[offset] = this->alfa_ - (heldAbsent_ == 0 ? Zero : One);
+  if (const int held = held_.at(this->P_, this->T_); held >= 0) {
+    residuals[offset] = this->alfa_ - (held == 0 ? Zero : One);
     const FlashMode fm = this->flashMode_;
-    if (heldAbsent_ == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
+    if (held == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
       if (auto* eos = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model()))
-        residuals[offset - 3] = eos->beta_ / heldBeta_ - 1.0;
+        residuals[offset - 3] = eos->beta_ / held_.beta - 1.0;
     }
   }
   if constexpr (!solvesKvalues) {
@@ -480,8 +481,8 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
 template <class F>
 int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::heldAbsentRow(this->flashMode_, heldAbsent_, heldBeta_, *VphaseGeneric,
-                          *LphaseGeneric, residuals, offset);
+  twofluid::heldAbsentRow(this->flashMode_, held_.at(this->P_, this->T_), held_.beta,
+                          *VphaseGeneric, *LphaseGeneric, residuals, offset);
   return n;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -492,8 +493,7 @@ template <class F>
 typename StreamTwoSolid<F>::Kept StreamTwoSolid<F>::keep_() {
   auto& eosV = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());
   auto& eosL = dynamic_cast<Phase::EosInterface&>(LphaseGeneric->model());
-  return {this->P_,   this->T_,   this->alfa_, this->kVL_,
-          eosV.beta_, eosL.beta_, heldAbsent_, heldBeta_};
+  return {this->P_, this->T_, this->alfa_, this->kVL_, eosV.beta_, eosL.beta_, held_};
 }
 
 template <class F>
@@ -504,8 +504,7 @@ void StreamTwoSolid<F>::putBack_(const Kept& kept) {
   this->kVL_ = kept.K;
   dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model()).beta_ = kept.betaV;
   dynamic_cast<Phase::EosInterface&>(LphaseGeneric->model()).beta_ = kept.betaL;
-  heldAbsent_ = kept.heldAbsent;
-  heldBeta_ = kept.heldBeta;
+  held_ = kept.held;
   this->residualsMissTolerance_();
 }
 
@@ -538,7 +537,19 @@ std::string StreamTwoSolid<F>::substituteDensity_() {
 
 template <class F>
 int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
-  if (!simultaneous) heldAbsent_ = -1;
+  std::optional<twofluid::HoldWithinFlash> hold;
+  if (!simultaneous) hold.emplace(held_, this->P_, this->T_);
+  const int code = solveSteps_(simultaneous, skip);
+  // One verdict of this flash, read by every caller; none of its own inside an enclosing
+  // solve.
+  return simultaneous ? code : this->settle_(code);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class F>
+int StreamTwoSolid<F>::solveSteps_(bool simultaneous, bool skip) {
   const int code = F::solveFlash(simultaneous, skip);
   if (simultaneous || skip || !(fluidFraction_.toDouble() > 0.0)) return code;
   if (this->solver_.nonConverged()) return judgeSplit_(code);
@@ -587,9 +598,6 @@ int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
   }
   this->clipError_ = std::move(why);
   return code;
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 // One fluid component whose pressure has a single stable root at (P, T) is one phase on
@@ -638,7 +646,7 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
       eosL->beta_ = Value(bL);
       this->alfa_ = vapour ? One : Zero;
       const int code = F::solveFlash(false, false);
-      if (code != 0 || !this->clipError_.empty() || this->solver_.nonConverged()) continue;
+      if (!this->ended_(code)) continue;
       // The split row of one component is met to the tolerance a trace off the bound: the
       // fluid is that one phase, and the other's density, off its branch, takes no part.
       const Value bound = vapour ? One : Zero;
@@ -744,7 +752,7 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     // ended there at 278.18 K as a success, where the feed is 94 % vapour. That is no
     // saturation.
     if (fm == FlashMode::PA || fm == FlashMode::SA) {
-      if (code != 0 || !this->clipError_.empty() || this->solver_.nonConverged()) return code;
+      if (!this->ended_(code)) return code;
       const double betaV = eosV->beta_.toDouble(), betaL = eosL->beta_.toDouble();
       bool same = std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL);
       for (int i = 0; i < NCOMPONENTS && same; ++i)
@@ -754,7 +762,7 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
       this->clipError_ =
           "flash: at the specified vapour fraction both phases are the feed on one root (every "
           "K-value 1): no saturation state";
-      return static_cast<int>(SolverResult::localMinimum);
+      return FlashOutcome::refusedCode;
     }
     const std::vector<double> z = fluidComposition_();
     if (z.empty()) return code;
@@ -764,7 +772,7 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     // totals with its own volume (a vapour of 3.6e-9 beside liquid methane with 3 % N2 at
     // 150 K and 20 bar moved v by 2.6e-8) beside a phase that reads no state of its own.
     auto ends = [&](int c, bool densities) {
-      if (!(c == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return false;
+      if (!this->ended_(c)) return false;
       const double a = this->alfa_.toDouble();
       if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6) {
         const Value before = this->alfa_;
@@ -777,7 +785,7 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
       }
       return (!densities || substituteDensity_().empty()) && isTheSplit_();
     };
-    const bool converged = code == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+    const bool converged = this->ended_(code);
     if (ends(code, false)) return code;
     // The Newton flash's end, put back where no flash from the split meets the tolerance.
     const Kept end = keep_();
@@ -840,10 +848,10 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     if (placed) {
       // One phase whose absent phase has no root of its kind: its density is held at the end
       // of its branch that the split found, and the fraction on its bound.
-      heldAbsent_ = -1;
+      held_.phase = -1;
       if (!last.twoPhase && last.nominalAtBranchEnd) {
-        heldAbsent_ = last.alfa > 0.5 ? 1 : 0;
-        heldBeta_ = heldAbsent_ == 0 ? last.betaV : last.betaL;
+        held_.phase = last.alfa > 0.5 ? 1 : 0;
+        held_.beta = held_.phase == 0 ? last.betaV : last.betaL;
       }
       const Kept split = keep_();
       const int polished = F::solveFlash(false, false);
@@ -879,7 +887,7 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     this->clipError_ =
         "flash: the end is not the phase split of the fluid at its state, and "
         "no flash from that split meets the tolerance";
-    return static_cast<int>(SolverResult::localMinimum);
+    return FlashOutcome::refusedCode;
   }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -267,7 +267,7 @@ void FlashVl::calculateSplit(const Vector& z) {
   }
 }
 
-Value FlashVl::calculateResidualsRrg(bool oneComponentExactly) {
+Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalty) {
   ORVAN_LOG_ADJ(3, -1, "Entered with vapor fraction in the fluid phases = " << printed(alfa_));
   checkSizes_(__PRETTY_FUNCTION__);
   Value res(Zero);
@@ -316,7 +316,7 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly) {
   const bool fixedK = !solvesKValues_();
   const double lower = fixedK ? 0.0 : alfamin_;
   const double upper = fixedK ? 1.0 : alfamax_;
-  if (drive_) {
+  if (drive_ && windowPenalty) {
     if (alfa_.toDouble() > upper) {
       Value size = fabs(res);
       costfunction(size, Value(alfa_ - upper));
@@ -417,6 +417,23 @@ void FlashVlT::holdSpecification_() {
   alfaset_ = Value(alfaset_.toDouble(), alfaset_.packedUnit());
 }
 
+int FlashVlT::solveFlash(bool simultaneous, bool skip) {
+  const int code = Flash::solveFlash(simultaneous, skip);
+  if (simultaneous || skip || (flashMode_ != FlashMode::PA && flashMode_ != FlashMode::SA))
+    return code;
+  // The split's row is the specification's, linear in alfa_: an end that meets it to the
+  // tolerance is the specified fraction itself, wherever the solve started (from a last
+  // state at 0.1, a bubble point ended at 5e-10, which reads as two phases).
+  const double specified = alfaset_.toDouble();
+  if (!ended_(code) || alfa_.toDouble() == specified) return code;
+  const Value ended = alfa_;
+  alfa_ = Value(specified);
+  if (residualsMissTolerance_().empty()) return settle_(code);
+  alfa_ = ended;
+  residualsMissTolerance_();
+  return code;
+}
+
 Value FlashVlT::calculateResidualsFlashMode() {
   if (flashMode_ != FlashMode::PA && flashMode_ != FlashMode::SA)
     return Flash::calculateResidualsFlashMode();
@@ -461,14 +478,14 @@ void FlashVlTx::prepare_Flash_residuals() { ORVAN_LOG_ADJ(3, -1, "Entered"); }
 int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   const int code = FlashVlT::solveFlash(simultaneous, skip);
   if (simultaneous || skip || isIdeal()) return code;
-  if (code == 0 && clipError_.empty() && !solver_.nonConverged()) return code;
+  if (ended_(code)) return code;
   if (solver_.size() != NCOMPONENTS + 3) return code;
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (components[i]->isSolid()) return code;
   const Value failedT = T_, failedP = P_, failedAlfa = alfa_;
   const std::vector<Value> failedK = kVL_;
   const std::string failedClip = clipError_;
-  auto ended = [this](int c) { return c == 0 && clipError_.empty() && !solver_.nonConverged(); };
+  auto ended = [this](int c) { return ended_(c); };
   if (substitute_()) {
     const int again = FlashVlT::solveFlash(false, false);
     ORVAN_LOG_ADJ(4, -1, "restarted from substitution, the Newton solve returned " << again);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -367,12 +368,13 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
   // density specified, the vapour's slot is the specification's, and the absent vapour's
   // density is held by the row that its pressure formed (the flash's pressure row, just
   // before the two phases' rows): with no vapour it has no volume to form one from.
-  if (heldAbsent_ >= 0) residuals[offset] = this->alfa_ - (heldAbsent_ == 0 ? Zero : One);
+  const int held = held_.at(this->P_, this->T_);
+  if (held >= 0) residuals[offset] = this->alfa_ - (held == 0 ? Zero : One);
   const bool densitySpecified =
       this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT;
-  if (heldAbsent_ == 0 && densitySpecified && offset >= 3) {
+  if (held == 0 && densitySpecified && offset >= 3) {
     if (auto* eos = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model()))
-      residuals[offset - 3] = eos->beta_ / heldBeta_ - 1.0;
+      residuals[offset - 3] = eos->beta_ / held_.beta - 1.0;
   }
   if constexpr (!solvesKvalues) {
     return 1;
@@ -437,8 +439,8 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
 template <class F>
 int StreamTwo<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::heldAbsentRow(this->flashMode_, heldAbsent_, heldBeta_, *VphaseGeneric,
-                          *LphaseGeneric, residuals, offset);
+  twofluid::heldAbsentRow(this->flashMode_, held_.at(this->P_, this->T_), held_.beta,
+                          *VphaseGeneric, *LphaseGeneric, residuals, offset);
   return n;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -450,7 +452,8 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   const bool oneComponent =
       std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
   const std::string twoStates = oneComponent ? startFromSpecification_() : std::string();
-  if (!simultaneous) heldAbsent_ = -1;
+  std::optional<twofluid::HoldWithinFlash> hold;
+  if (!simultaneous) hold.emplace(held_, this->P_, this->T_);
   int code = F::solveFlash(simultaneous, skip);
   // A one-phase end of one component solved 1 - alfa = 0 (or alfa = 0) to the tolerance:
   // the split it stands for is exact, and the totals are then those of the phase.
@@ -469,19 +472,20 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
     if (!simultaneous && !skip) {
       code = restartIdeal_(code);
       // Wherever the solve ended, it stands for one of several states: no answer.
-      if (!twoStates.empty()) this->clipError_ = twoStates;
+      using Kind = FlashOutcome::Kind;
+      if (!twoStates.empty()) this->refuse_(twoStates, Kind::metSeveralTimes);
       const std::string noPressure = liquidFixesNoPressure_();
-      if (!noPressure.empty()) this->clipError_ = noPressure;
-      if (this->clipError_.empty() && code == 0 && !this->solver_.nonConverged()) {
-        const std::string many = metMoreThanOnce();
-        if (!many.empty()) {
-          this->clipError_ = many;
-          code = static_cast<int>(SolverResult::localMinimum);
-        }
+      if (!noPressure.empty()) this->refuse_(noPressure, Kind::metSeveralTimes);
+      if (this->ended_(code)) {
+        std::vector<double> states;
+        const std::string many = metMoreThanOnce(&states);
+        if (!many.empty()) this->refuse_(many, Kind::metSeveralTimes, std::move(states));
       }
     }
   }
-  return code;
+  // One verdict of this flash, read by every caller; none of its own inside an enclosing
+  // solve.
+  return simultaneous ? code : this->settle_(code);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -645,7 +649,7 @@ std::string StreamTwo<F>::liquidFixesNoPressure_() {
 // quantity cannot fall, and in RT a bound on the split's density where it can; only the
 // rest is scanned, from the lowest temperature at which a component's turns.
 template <class F>
-std::string StreamTwo<F>::metMoreThanOnce() {
+std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
   const FlashMode fm = this->flashMode_;
   const bool rt = fm == FlashMode::RT;
   if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return {};
@@ -945,6 +949,10 @@ std::string StreamTwo<F>::metMoreThanOnce() {
   }
   restore();
   const std::size_t states = met.size();
+  if (metStates != nullptr) {
+    metStates->clear();
+    for (const Point& p : met) metStates->push_back(p.v);
+  }
   std::ostringstream text;
   text.precision(10);
   text << (rt ? "RT" : h ? "PH" : "PS") << " flash: the "
@@ -976,7 +984,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   // decide it; elsewhere the state is judged (or found) as one phase.
   if ((fm == FlashMode::PH || fm == FlashMode::PS) && onlyComponent_() >= 0) {
     const double a = this->alfa_.toDouble();
-    const bool ended = code == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
+    const bool ended = this->ended_(code);
     if (ended && a > 0.0 && a < 1.0 && onSaturationRoots_()) return code;
     if (const int lever = leverOnSaturation_(); lever != -2) return lever;
   }
@@ -997,7 +1005,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     this->kVL_ = startK;
     eosV->beta_ = startBetaV;
     eosL->beta_ = startBetaL;
-    heldAbsent_ = -1;
+    held_.phase = -1;
     this->residualsMissTolerance_();
   };
   auto install = [&](double P, double T, const Split& s) {
@@ -1013,11 +1021,12 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     // Each density of a phase the state holds on its own stable branch: a phase with the
     // fraction exactly 0 (held at its branch's end or not) has no density to judge by.
     const double fraction = this->alfa_.toDouble();
-    if ((fraction != 0.0 && heldAbsent_ != 0 &&
+    const int held = held_.at(this->P_, this->T_);
+    if ((fraction != 0.0 && held != 0 &&
          !eosV->offBranch(this->T_, this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
                           Vphase->phaseType())
               .empty()) ||
-        (fraction != 1.0 && heldAbsent_ != 1 &&
+        (fraction != 1.0 && held != 1 &&
          !eosL->offBranch(this->T_, this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_),
                           Lphase->phaseType())
               .empty()))
@@ -1144,9 +1153,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
              << " K, on another root";
       return text.str();
     };
-    auto ended = [&](int c) {
-      return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
-    };
+    auto ended = [&](int c) { return this->ended_(c); };
     std::string refused;
     if (ended(code)) {
       refused = fractionRefused();
@@ -1175,7 +1182,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
           std::fabs(gfound) <= 1e-3) {
         install(P, found, last);
         this->alfa_ = Value(a);
-        heldAbsent_ = -1;
+        held_.phase = -1;
         const int polished = F::solveFlash(false, false);
         ORVAN_LOG(4, "restarted from the split at " << found << " K, the Newton solve returned "
                                                     << polished);
@@ -1191,7 +1198,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
     }
     if (refused.empty()) return code;
     this->clipError_ = refused;
-    return static_cast<int>(SolverResult::localMinimum);
+    return FlashOutcome::refusedCode;
   }
   // A split at a bound is one phase: the fraction goes exactly onto the bound, from either
   // side (GERG-2004's rich gas at 50 bar and 200 K ended at -1.1e-16). The split's
@@ -1202,7 +1209,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   // The fraction is snapped before the state is judged: the phase it leaves with nothing
   // has no density to judge by.
   auto snapped = [&](int c) {
-    if (!(c == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return false;
+    if (!this->ended_(c)) return false;
     const Value ended = this->alfa_;
     const double a = ended.toDouble();
     if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6) {
@@ -1272,10 +1279,10 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   const Split found = last;
   // One phase whose absent phase has no root of its kind: its density is held at the end of
   // its branch that the split found.
-  heldAbsent_ = -1;
+  held_.phase = -1;
   if (!found.twoPhase && found.nominalAtBranchEnd) {
-    heldAbsent_ = found.alfa > 0.5 ? 1 : 0;
-    heldBeta_ = heldAbsent_ == 0 ? found.betaV : found.betaL;
+    held_.phase = found.alfa > 0.5 ? 1 : 0;
+    held_.beta = held_.phase == 0 ? found.betaV : found.betaL;
   }
   const int polished = F::solveFlash(false, false);
   if (snapped(polished)) return polished;
@@ -1316,7 +1323,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
             : denseLighterPhase(Pfound, Tfound, found);
     this->residualsMissTolerance_();
   }
-  return code != 0 ? code : polished != 0 ? polished : static_cast<int>(SolverResult::localMinimum);
+  return code != 0 ? code : polished != 0 ? polished : FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -1330,7 +1337,7 @@ int StreamTwo<F>::judgeSplit_(int code) try {
 // only (two components hold three phases on a line alone).
 template <class F>
 int StreamTwo<F>::refuseThirdPhase_(int code) {
-  if (!(code == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return code;
+  if (!this->ended_(code)) return code;
   const double a = this->alfa_.toDouble();
   if (!(a > 0.0 && a < 1.0)) return code;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
@@ -1368,12 +1375,12 @@ int StreamTwo<F>::refuseThirdPhase_(int code) {
     if (!twofluid::thirdPhase(*eosV, P, T, s.x, s.y, again)) {
       this->residualsMissTolerance_();
       this->clipError_ = denseLighterPhase(P, T, s);
-      return static_cast<int>(SolverResult::localMinimum);
+      return FlashOutcome::refusedCode;
     }
   }
   this->residualsMissTolerance_();
   this->clipError_ = threePhases(this->P_.toDouble(), this->T_.toDouble(), why);
-  return static_cast<int>(SolverResult::localMinimum);
+  return FlashOutcome::refusedCode;
 }
 
 // PC-SAFT takes a phase's enthalpy, entropy and heat capacity from the ideal model of its
@@ -1397,7 +1404,7 @@ template <class F>
 int StreamTwo<F>::refuseOtherKind(int code) try {
   const FlashMode fm = this->flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  if (!(code == 0 && this->clipError_.empty() && !this->solver_.nonConverged())) return code;
+  if (!this->ended_(code)) return code;
   const double a = this->alfa_.toDouble();
   if (a != 0.0 && a != 1.0) return code;
   if (dynamic_cast<const Phase::Pcsaft*>(&VphaseGeneric->model()) == nullptr ||
@@ -1469,8 +1476,9 @@ int StreamTwo<F>::refuseOtherKind(int code) try {
        << " K and by a vapour at " << Tvapour
        << " K (each phase takes the heats of its kind's ideal model, which jump where the "
           "fluid's kind switches from liquid to vapour): it names no single state";
-  this->clipError_ = text.str();
-  return static_cast<int>(SolverResult::localMinimum);
+  this->refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes,
+                std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
+  return FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -1562,9 +1570,7 @@ void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
 // the failed solve's end stands.
 template <class F>
 int StreamTwo<F>::restartSaturation_(int code) try {
-  auto ended = [&](int c) {
-    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
-  };
+  auto ended = [&](int c) { return this->ended_(c); };
   if (onlyComponent_() < 0) return code;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
@@ -1613,9 +1619,7 @@ int StreamTwo<F>::restartSaturation_(int code) try {
 // saturation is found), the state then as it was.
 template <class F>
 int StreamTwo<F>::leverOnSaturation_() try {
-  auto ended = [&](int c) {
-    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
-  };
+  auto ended = [&](int c) { return this->ended_(c); };
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
   constexpr int outside = -2;
@@ -1670,7 +1674,7 @@ int StreamTwo<F>::leverOnSaturation_() try {
   const std::string missed = this->residualsMissTolerance_();
   this->clipError_ = "flash: the saturation found is no solution of the stream's equations, " +
                      missed;
-  return polished != 0 ? polished : static_cast<int>(SolverResult::localMinimum);
+  return polished != 0 ? polished : FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -1688,9 +1692,7 @@ template <class F>
 int StreamTwo<F>::restartIdeal_(int code) try {
   const FlashMode fm = this->flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  auto ended = [&](int c) {
-    return c == 0 && this->clipError_.empty() && !this->solver_.nonConverged();
-  };
+  auto ended = [&](int c) { return this->ended_(c); };
   if (ended(code)) return code;
   const auto n = idx(NCOMPONENTS);
   std::vector<double> z(n), K(n);

@@ -12,6 +12,7 @@
 
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/streams/AbsentHold.h"
 #include "orvan/utility/SmartEnumerator.h"
 #include "orvan/value/Value.h"
 
@@ -158,6 +159,28 @@ inline bool isFlashMode(Orvan::Utility::FlashMode fm) {
   return i >= static_cast<std::int32_t>(FlashMode::PT) &&
          i <= static_cast<std::int32_t>(FlashMode::SA);
 }
+
+// A flash solved alone: no hold when it starts, and on every exit the hold it leaves
+// belongs to the state it ended on.
+class HoldWithinFlash {
+public:
+  HoldWithinFlash(AbsentHold& hold, const Value& P, const Value& T) : hold_(hold), P_(P), T_(T) {
+    hold_.phase = -1;
+    hold_.flashing = true;
+  }
+  HoldWithinFlash(const HoldWithinFlash&) = delete;
+  HoldWithinFlash& operator=(const HoldWithinFlash&) = delete;
+  ~HoldWithinFlash() {
+    hold_.flashing = false;
+    hold_.endP = P_.toDouble();
+    hold_.endT = T_.toDouble();
+  }
+
+private:
+  AbsentHold& hold_;
+  const Value& P_;
+  const Value& T_;
+};
 
 // The row of an absent phase held at its branch's end (heldAbsent 0: the vapour, 1: the
 // liquid; negative: none held): its density's packing fraction over the one it is held at.

@@ -1,0 +1,106 @@
+// The one verdict of a flash (FlashOutcome): what solveFlash returns and what outcome()
+// says agree for every caller, a refusal is never code 0, and a specification met by
+// several states names them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KernelGas.h"
+#include "StreamChecks.h"
+#include "TwoFluidTesting.h"
+#include "orvan/streams/FlashOutcome.h"
+#include "orvan/streams/Stream.h"
+
+using Orvan::Utility::FlashMode;
+using teststreams::createStream;
+using teststreams::setFeed;
+using teststreams::total;
+
+namespace {
+
+class FlashVerdict : public teststreams::WithKernelComponents {};
+
+// CO2, CH4, H2O, N2, O2: methane with a trace of nitrogen.
+const std::vector<double> methaneWithNitrogen = {0.0, 0.99993179, 0.0, 6.821e-5, 0.0};
+constexpr double P = 28575740.0;
+
+// The ideal mixture past methane's critical temperature: the state at 293.398 K as a vapour
+// has an enthalpy that a liquid at 268.999 K and a split at 279.059 K meet too. A PH of it
+// from 384.2 K through solveFlash, as a unit calls it, returned 0 with the refusal only in
+// clipError(); the entropy and the density the same. Each is refused with a code other than
+// 0, the same verdict in outcome(), of the kind "met several times" with the states named.
+TEST_F(FlashVerdict, MetSeveralTimesIsNoSuccessForAnyCaller) {
+  const char* const type = "StreamIdealLiquidVapor";
+  auto state = createStream<Stream>(type, Orvan::Persistency::Defaults("S", "state"));
+  setFeed(*state, P, 293.398, 0.001, methaneWithNitrogen);
+  state->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(state->errors.value.empty()) << teststreams::messages(*state);
+  ASSERT_TRUE(state->outcome().succeeded());
+  struct Case {
+    FlashMode mode;
+    double T0, P0;
+    double expected;  // one of the states named: T in K, or P in Pa for RT
+  };
+  const Case cases[] = {{FlashMode::PH, 384.2, P, 293.398},
+                        {FlashMode::PS, 384.2, P, 293.398},
+                        {FlashMode::RT, 293.398, 0.9 * P, P}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Orvan::Utility::to_string(c.mode));
+    auto s = createStream<Stream>(type, Orvan::Persistency::Defaults("S", "flash"));
+    setFeed(*s, c.P0, c.T0, 0.001, methaneWithNitrogen);
+    total(*s).H = total(*state).H;
+    total(*s).S = total(*state).S;
+    total(*s).v = total(*state).v;
+    s->setFlash(c.mode);
+    s->estimate(s->P, s->T);
+    const int code = s->solveFlash(false, false);
+    const FlashOutcome& o = s->outcome();
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(o.code, code);
+    EXPECT_FALSE(o.succeeded());
+    EXPECT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes);
+    EXPECT_EQ(o.message, s->clipError());
+    ASSERT_GE(o.states.size(), 2u);
+    const double nearest = *std::min_element(
+        o.states.begin(), o.states.end(),
+        [&](double a, double b) { return std::fabs(a - c.expected) < std::fabs(b - c.expected); });
+    EXPECT_NEAR(nearest, c.expected, 1e-3 * c.expected);
+  }
+}
+
+// Every verdict of a sweep reads the same through the code, the outcome and the stream's
+// record: code 0 only with a success, a success with no error recorded, a failure with one.
+TEST_F(FlashVerdict, CodeOutcomeAndRecordAgree) {
+  int flashes = 0, disagree = 0;
+  for (const char* type : {"StreamIdealLiquidVapor", "StreamPengRobinsonLiquidVapor",
+                           "StreamKwongRedlichSoaveLiquidSolidVapor"})
+    for (const double T : {150.0, 180.0, 200.0, 250.0, 300.0})
+      for (const double p : {1e5, 30e5, 100e5, P}) {
+        SCOPED_TRACE(std::string(type) + " " + std::to_string(T) + " K " + std::to_string(p));
+        auto pt = createStream<Stream>(type, Orvan::Persistency::Defaults("S", "state"));
+        setFeed(*pt, p, T, 0.001, methaneWithNitrogen);
+        pt->go(Calculatable::sequential, 0);
+        for (const char* mode : {"PH", "PS"}) {
+          auto s = createStream<Stream>(type, Orvan::Persistency::Defaults("S", "flash"));
+          setFeed(*s, p, T + 40.0, 0.001, methaneWithNitrogen);
+          total(*s).H = total(*pt).H;
+          total(*s).S = total(*pt).S;
+          s->flashoption = std::string(mode);
+          s->go(Calculatable::sequential, 0);
+          ++flashes;
+          const FlashOutcome& o = s->outcome();
+          const bool recorded = !s->errors.value.empty();
+          if (o.succeeded() == recorded || (o.code == 0 && !o.succeeded()) ||
+              (!o.succeeded() && o.message.empty()))
+            ++disagree;
+        }
+      }
+  EXPECT_EQ(flashes, 120);
+  EXPECT_EQ(disagree, 0);
+}
+
+}  // namespace

@@ -3,6 +3,9 @@
 // water lies far from both of Wilson's trial phases, whose substitution runs to the
 // hydrocarbons' own liquid or back to the feed, so a gas that condenses water and a hexane or
 // heptane liquid that water does not dissolve in were one phase of the feed's composition.
+// Methane beside water at 112.8 K splits into a methane liquid and water, at the fraction and
+// compositions of the gas on its vapour root beside water (which is no root at 10 bar): the
+// split's densities tell them apart.
 // Each state flashed PT is either a success whose every phase is stable by the independent
 // checker's tangent-plane distance on the library's own equation (no trial below -1e-7), on
 // the lowest-Gibbs root of its composition, or an error: where the checker finds no stable
@@ -121,6 +124,8 @@ TEST_F(WaterBesideHydrocarbons, EverySuccessIsStableEveryErrorHasNoSplit) {
   for (double P : {30e5, 38.2e5})
     states.push_back({"n-heptane 0.54, water 0.46", mixture({{heptane, 0.54}, {water, 0.46}}),
                       398.19, P, true});
+  for (double P : {6e5, 10e5})
+    states.push_back({"CH4 0.9, water 0.1", mixture({{ch4, 0.9}, {water, 0.1}}), 112.8, P, true});
   int flashes = 0, successes = 0, wrong = 0;
   for (const char* type : types)
     for (const State& st : states) {
@@ -141,7 +146,7 @@ TEST_F(WaterBesideHydrocarbons, EverySuccessIsStableEveryErrorHasNoSplit) {
       }
     }
   std::printf("%d flashes, %d successes, %d wrong\n", flashes, successes, wrong);
-  EXPECT_EQ(flashes, 30);
+  EXPECT_EQ(flashes, 36);
   EXPECT_EQ(wrong, 0);
 }
 

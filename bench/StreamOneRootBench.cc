@@ -8,7 +8,9 @@
 // changes the composition by 1e-12 each time, so every flash judges anew. All reach the
 // state before the timing. The Process* cases do the same for two process liquids (second
 // argument): water 0.6 / methanol 0.4 at 1.5 bar and 330 K, and n-hexane 0.5 / n-decane 0.5
-// at 5 bar and 360 K, whose correlations rise with T where the air's entropy falls.
+// at 5 bar and 360 K, whose correlations rise with T where the air's entropy falls. The
+// LiquidPt* cases flash each of the three PT, with and without the check that a PT state's
+// H and S rise with T there.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -85,9 +87,9 @@ std::unique_ptr<StreamOne> liquid(const Fluid& f, Orvan::Utility::FlashMode mode
   return s;
 }
 
-void solve(benchmark::State& st, const Fluid& f, bool checked, bool fresh = false) {
-  using Orvan::Utility::FlashMode;
-  auto s = liquid(f, st.range(0) == 0 ? FlashMode::PS : FlashMode::PH);
+void solveIn(benchmark::State& st, const Fluid& f, Orvan::Utility::FlashMode mode, bool checked,
+             bool fresh = false) {
+  auto s = liquid(f, mode);
   auto& x = dynamic_cast<Phase::MassMolarProperties&>(*s->Tphase).x;
   // The component nudged: the first present one.
   std::size_t nudged = 0;
@@ -111,6 +113,11 @@ void solve(benchmark::State& st, const Fluid& f, bool checked, bool fresh = fals
   for (auto _ : st) benchmark::DoNotOptimize(run());
 }
 
+void solve(benchmark::State& st, const Fluid& f, bool checked, bool fresh = false) {
+  using Orvan::Utility::FlashMode;
+  solveIn(st, f, st.range(0) == 0 ? FlashMode::PS : FlashMode::PH, checked, fresh);
+}
+
 void LiquidFlashChecked(benchmark::State& st) { solve(st, air, true); }
 void LiquidFlashCheckedFresh(benchmark::State& st) { solve(st, air, true, true); }
 void LiquidFlashUnchecked(benchmark::State& st) { solve(st, air, false); }
@@ -119,6 +126,17 @@ void ProcessLiquidFlashCheckedFresh(benchmark::State& st) {
   solve(st, process[st.range(1)], true, true);
 }
 void ProcessLiquidFlashUnchecked(benchmark::State& st) { solve(st, process[st.range(1)], false); }
+// PT, where the check asks whether H and S rise at T only where a component present can
+// fall there: fluid 0 the air, 1 and 2 the process liquids.
+const Fluid& ptFluid(benchmark::State& st) {
+  return st.range(0) == 0 ? air : process[st.range(0) - 1];
+}
+void LiquidPtChecked(benchmark::State& st) {
+  solveIn(st, ptFluid(st), Orvan::Utility::FlashMode::PT, true);
+}
+void LiquidPtUnchecked(benchmark::State& st) {
+  solveIn(st, ptFluid(st), Orvan::Utility::FlashMode::PT, false);
+}
 
 }  // namespace
 
@@ -128,3 +146,5 @@ BENCHMARK(LiquidFlashUnchecked)->Arg(0)->Arg(1)->ArgName("PH");
 BENCHMARK(ProcessLiquidFlashChecked)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"PH", "fluid"});
 BENCHMARK(ProcessLiquidFlashCheckedFresh)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"PH", "fluid"});
 BENCHMARK(ProcessLiquidFlashUnchecked)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"PH", "fluid"});
+BENCHMARK(LiquidPtChecked)->DenseRange(0, 2)->ArgName("fluid");
+BENCHMARK(LiquidPtUnchecked)->DenseRange(0, 2)->ArgName("fluid");

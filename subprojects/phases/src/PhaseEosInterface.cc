@@ -54,6 +54,7 @@ void EosInterface::calculatePressureEos_(const Value& T, const Vector& x, const 
   ORVAN_LOG(3, "Entered for phase " << Orvan::Utility::to_string(type));
   precompute(T, x);
   Pcalc_ = eos(T, beta_, sumx);
+  pcalcAtState_ = true;
   P = Pcalc_;
   ORVAN_LOG(4, "P = " << printed(P));
   Pcm_ = eos(T, betac(sumx), sumx);
@@ -231,13 +232,17 @@ double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
   double rho = 0.0;
   try {
     Pcalc_ = eos(t, beta_, One);
+    pcalcAtState_ = true;
     rho = rho_(beta_, One).toDouble();
     preparefugacity_eos(p, t, x, One, type, out);
   } catch (...) {
     beta_ = saved;
+    pcalcAtState_ = false;
     throw;
   }
+  // Pcalc_ is the trial density's, not beta_'s.
   beta_ = saved;
+  pcalcAtState_ = false;
   for (std::size_t i = 0; i < lnphi.size(); ++i) lnphi[i] = out[i].toDouble();
   return rho;
 } catch (Error& e) {

@@ -358,6 +358,44 @@ TEST_F(Pcsaft, TernaryAgainstTheReferenceAndTheIdentities) {
   for (const Value& l : lnphi) EXPECT_NEAR(l.toDouble(), 0.0, 1e-7);
 }
 
+// A phase that never evaluated a pressure (copied from another, or restored) and is asked
+// for its fugacities right after precompute has them at its own beta_: the same as after
+// the pressure there, and those of the last pressure where one followed precompute, also
+// after a precompute at another temperature and composition.
+TEST_F(Pcsaft, FugacitiesWithoutAPressureAreThoseAtBeta) {
+  useComponents(3);
+  setStore(ternary());
+  struct Case {
+    double T, beta;
+    std::vector<double> x;
+  };
+  const Case cases[] = {{280.0, 0.02, {0.6, 0.3, 0.1}}, {260.0, 0.38, {0.2, 0.5, 0.3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K, beta " + std::to_string(c.beta));
+    const std::vector<Value> xs = values(c.x);
+    const Vector x(xs);
+    EosPcsaft reference;
+    reference.precompute(Value(c.T, "K"), x);
+    const Value P = reference.pressure(Value(c.beta));
+    std::vector<Value> expected(3);
+    reference.preparefugacity_eos(P, Value(c.T, "K"), x, One, PhaseType::liquid, expected);
+    // Fresh, and after a full evaluation at another state.
+    EosPcsaft fresh, used;
+    const std::vector<Value> other = values({0.1, 0.1, 0.8});
+    used.precompute(Value(320.0, "K"), Vector(other));
+    used.pressure(Value(0.46));
+    for (EosPcsaft* eos : {&fresh, &used}) {
+      eos->beta_ = Value(c.beta);
+      eos->precompute(Value(c.T, "K"), x);
+      std::vector<Value> lnphi(3);
+      ASSERT_NO_THROW(
+          eos->preparefugacity_eos(P, Value(c.T, "K"), x, One, PhaseType::liquid, lnphi));
+      for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(lnphi[k].toDouble(), expected[k].toDouble(), 1e-12) << k;
+    }
+  }
+}
+
 TEST_F(Pcsaft, RefusedStatesRaiseErrors) {
   useComponents(2);
   PcsaftParameters::resize(2);

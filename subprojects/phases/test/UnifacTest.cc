@@ -417,14 +417,17 @@ TEST_F(Unifac, TemperatureMovesOnlyTheResidualPart) {
   m->setTemperature(Value(360.0, "K"));
   m->calculateExcess(Vector(x));
   EXPECT_EQ(m->gamma(2).val(), g360);
-  // Fractions that do not sum to one are used as they are: X and Theta are normalised by
-  // their own sums (the residual part stays), V and F are not (the combinatorial part moves).
+  // Fractions that do not sum to one (a flash's phases away from its solution, a phase absent
+  // from its split) are those of the composition they normalise to: X and Theta by their own
+  // sums, V and F by the fractions' sum, so both parts stay.
   const std::vector<Active> res = m->logGammaR(), comb360 = m->logGammaC();
-  const std::vector<Value> twice = values({0.4, 1.0, 0.6});
-  m->prepare(Value(360.0, "K"), Vector(twice));
-  for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_NEAR(m->logGammaR()[i].val(), res[i].val(), 1e-14);
-    EXPECT_GT(std::fabs(m->logGammaC()[i].val() - comb360[i].val()), 1e-3);
+  for (const std::vector<double>& scaled : {std::vector<double>{0.4, 1.0, 0.6},
+                                            std::vector<double>{0.02, 0.05, 0.03}}) {
+    m->prepare(Value(360.0, "K"), Vector(values(scaled)));
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(m->logGammaR()[i].val(), res[i].val(), 1e-14);
+      EXPECT_NEAR(m->logGammaC()[i].val(), comb360[i].val(), 1e-14);
+    }
   }
   // Excess properties stay zero.
   EXPECT_EQ(m->HE().toDouble(), 0.0);

@@ -148,14 +148,15 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
   // The water-bearing mixtures at 200 K: biogas with 2 % water at 30 and 100 bar, the
   // water-rich one at 100 bar split into water and a dense CO2/CH4 fluid the vapour phase
   // cannot hold (its model puts a vapour denser than the critical density on the critical
-  // point's pressure): both forms, PT, 6 errors that say so, 2 of these splits confirmed
-  // stable by the independent checker. The flue gas at 200 K and 30 or 100 bar, and the
-  // water-rich mixture at 30 bar, hold three phases (the gas beside the water splits off a
-  // CO2-rich liquid): both forms, PT, 6 errors that say so, each with no stable two-phase
-  // split by the checker.
+  // point's pressure): both forms, PT, 6 errors, 4 of which say so (2 of these splits
+  // confirmed stable by the independent checker); in the other 2 the trials of the pure
+  // minor components find a third phase, and the checker no stable two-phase split. The flue
+  // gas at 200 K and 30 or 100 bar, and the water-rich mixture at 30 bar, hold three phases
+  // (the gas beside the water splits off a CO2-rich liquid): both forms, PT, 6 errors that
+  // say so, each with no stable two-phase split by the checker.
   EXPECT_EQ(failed, 12) << "of " << run;
-  EXPECT_EQ(threePhase, 6);
-  EXPECT_EQ(dense, 6);
+  EXPECT_EQ(threePhase, 8);
+  EXPECT_EQ(dense, 4);
   EXPECT_EQ(denseWithSplit, 2);
 }
 

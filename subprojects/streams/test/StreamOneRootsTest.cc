@@ -41,6 +41,14 @@ std::unique_ptr<Stream> liquid(double P, double T, const char* mode = "PT", doub
   return s;
 }
 
+// A PT state where the liquid's H or S falls with T is refused; its H and S are still the
+// state's, the values the PH and PS flashes here are asked for.
+bool refusedAsFalling(const Stream& s) {
+  for (const std::string& e : s.errors.value)
+    if (e.find("falls with temperature") != std::string::npos) return true;
+  return false;
+}
+
 bool warnedOf(const Stream& s, const std::string& text) {
   for (const std::string& w : s.warnings.value)
     if (w.find(text) != std::string::npos) return true;
@@ -63,7 +71,9 @@ TEST_F(LiquidRoots, PsTakesTheRootWhereEntropyRises) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.P) + " Pa " + std::to_string(c.T) + " K");
     auto s = liquid(c.P, c.T);
-    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    ASSERT_TRUE(s->errors.value.empty() || refusedAsFalling(*s)) << s->errors.value.front();
+    // 640 K at 20.2 MPa is on the falling side itself: no state.
+    EXPECT_EQ(refusedAsFalling(*s), c.T == 640.0);
     const double H = total(*s).H.toDouble(), S = total(*s).S.toDouble();
     for (double T0 : {c.T - 100.0, c.T + 100.0}) {
       SCOPED_TRACE(T0);
@@ -104,7 +114,7 @@ TEST_F(LiquidRoots, SweepOfAirsLiquid) {
   for (double P : {1e5, 9.31e5, 50e5, 202e5})
     for (double T = 150.0; T <= 1000.0; T += 50.0) {
       auto s = liquid(P, T);
-      ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+      ASSERT_TRUE(s->errors.value.empty() || refusedAsFalling(*s)) << s->errors.value.front();
       const double H = total(*s).H.toDouble(), S = total(*s).S.toDouble();
       for (const bool h : {true, false})
         for (double T0 : {T - 100.0, T + 100.0}) {

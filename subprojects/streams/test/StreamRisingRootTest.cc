@@ -155,14 +155,17 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
         for (double T = 50.0; T <= 1500.0; T += 2.0) {
           scan->T = Value(T, "K");
           scan->go(Calculatable::sequential, 0);
-          ASSERT_TRUE(scan->errors.value.empty()) << T << " K " << messages(*scan);
+          // A PT state where the value falls is refused, its H and S still the state's.
+          ASSERT_TRUE(scan->errors.value.empty() || refused(*scan, "falls with temperature"))
+              << T << " K " << messages(*scan);
           Ts.push_back(T);
           Hs.push_back(total(*scan).H.toDouble());
           Ss.push_back(total(*scan).S.toDouble());
         }
         for (const double T : {300.0, 400.0, 450.0, 500.0, 550.0}) {
           auto s = pt(type, P, T, z);
-          ASSERT_TRUE(s->errors.value.empty()) << messages(*s);
+          ASSERT_TRUE(s->errors.value.empty() || refused(*s, "falls with temperature"))
+              << messages(*s);
           for (const bool h : {true, false}) {
             const double spec = h ? total(*s).H.toDouble() : total(*s).S.toDouble();
             const std::vector<double>& v = h ? Hs : Ss;
@@ -281,13 +284,15 @@ TEST_F(RisingRootStreams, SweepOfLiquidsFallingElsewhere) {
       for (double T = 50.0; T <= 1500.0; T += 2.0) {
         scan->T = Value(T, "K");
         scan->go(Calculatable::sequential, 0);
-        ASSERT_TRUE(scan->errors.value.empty()) << T << " K " << messages(*scan);
+        ASSERT_TRUE(scan->errors.value.empty() || refused(*scan, "falls with temperature"))
+            << T << " K " << messages(*scan);
         Ts.push_back(T);
         Ss.push_back(total(*scan).S.toDouble());
       }
       for (const double T : {300.0, 500.0, 600.0, 700.0, 900.0, 1200.0, 1400.0}) {
         auto s = pt("StreamLiquid", P, T, z);
-        ASSERT_TRUE(s->errors.value.empty()) << messages(*s);
+        ASSERT_TRUE(s->errors.value.empty() || refused(*s, "falls with temperature"))
+            << messages(*s);
         const double spec = total(*s).S.toDouble();
         std::vector<double> rising;
         for (std::size_t k = 0; k + 1 < Ss.size(); ++k)

@@ -125,10 +125,11 @@ TEST_F(RtNearSaturation, StatesComeBackOrFail) {
 }
 
 // Water from 300 to 450 K at 0.99 to 1.01 of its vapour pressure in both activity streams:
-// no RT flash reports success on a wrong state. The vapours come back (UNIFAC's at 300 K,
-// 1e-4 below the vapour pressure, from 1.1 P after the Newton solve, stopped on a plateau,
-// restarts from substitution; NRTL's from there still stops and says so); a liquid's
-// density does not depend on its pressure, so every RT flash of the liquids is refused.
+// no RT flash reports success on a wrong state. The vapours come back or say why not (at
+// 300 K, 1e-4 below the vapour pressure, from 1.1 P, both models' coefficients of pure
+// water 1 whatever the sum of the absent liquid's fractions, the Newton solve stops and says
+// so); a liquid's density does not depend on its pressure, so every RT flash of the liquids
+// is refused.
 TEST_F(RtNearSaturation, WaterSweepHasNoWrongSuccess) {
   int states = 0, back = 0, errors = 0, wrong = 0;
   for (const char* type : {nrtl1, unifac})
@@ -145,8 +146,8 @@ TEST_F(RtNearSaturation, WaterSweepHasNoWrongSuccess) {
       }
   EXPECT_EQ(states, 84);
   EXPECT_EQ(wrong, 0);
-  EXPECT_GE(back, 83);
-  EXPECT_LE(errors, 85);
+  EXPECT_GE(back, 82);
+  EXPECT_LE(errors, 86);
   std::printf("RT near saturation: %d states, %d back, %d errors, %d wrong\n", states, back, errors,
               wrong);
 }

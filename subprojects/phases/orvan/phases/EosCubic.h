@@ -54,9 +54,11 @@ public:
   std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
                         Orvan::Utility::PhaseType type) const override;
   void precompute(const Value& T, const Vector& x) const override;
-  // ln(phi_i) = -ln Z (+ ln(Pcalc_/P) for a liquid held above P) + helmholtzi(i), with the
+  // ln(phi_i) = -ln Z (+ ln(Pcalc_/P) for a liquid held above P, + ln(P/Pcalc_) for a vapour
+  // held below it) + helmholtzi(i), with the
   // terms that every component shares formed once here rather than through helmholtzi.
-  // Uses Pcalc_ of the last calculatePressureEos_.
+  // Uses Pcalc_ of the last calculatePressureEos_, or the raw pressure at beta_ where none
+  // followed the last precompute.
   void preparefugacity_eos(const Value& P, const Value& T, const Vector& x, const Value& sumx,
                            Orvan::Utility::PhaseType type,
                            std::vector<Value>& lnphi) const override;

@@ -62,8 +62,10 @@ public:
   // The packing fraction of spheres in close packing, pi / (3 sqrt 2): the equation's
   // pressure stays finite up to 1, but no fluid is packed denser.
   double densestBeta() const override { return 0.7404804896930609; }
-  // ln phi of every component at the state of the last precompute and pressure; the
-  // arguments other than lnphi are not read.
+  // ln phi of every component at the state of the last precompute and pressure; where no
+  // pressure followed that precompute (a phase copied or restored, prepared and asked for
+  // its fugacities at once), the pressure at beta_ is evaluated first. The arguments other
+  // than lnphi are not read.
   void preparefugacity_eos(const Value& P, const Value& T, const Vector& x, const Value& sumx,
                            Orvan::Utility::PhaseType type,
                            std::vector<Value>& lnphi) const override;
@@ -109,6 +111,9 @@ public:
   mutable Active contactRdf[NC * NC];
   mutable Active fugacityCoefficients[NC];
   mutable Active residualHelmholtz;
+  // Whether a pressure followed the last precompute: pressureResult, pressureDerivative,
+  // contactRdf and packing then belong to its T and x.
+  mutable bool pressureAtState_ = false;
 
   // The equations; each works on the members above.
   int Qpertpar_() const;

@@ -109,6 +109,9 @@ public:
   mutable Value dpdbeta_;
   mutable Value Pcm_;
   mutable Value Pcalc_;
+  // Whether Pcalc_ is the raw pressure at beta_ and at the T and x of the last precompute:
+  // a phase copied or restored, prepared and asked for its fugacities at once, has none.
+  mutable bool pcalcAtState_ = false;
   mutable Value betac_;
   double betavm_ = 1.0;
   double betalm_ = 0.0;

@@ -198,11 +198,18 @@ void Unifac::calculateExcess(const Vector& x) {
     throw ErrorRunTime(function, "no temperature set before the composition");
 
   ORVAN_LOG(5, "component volume and surface fractions:");
-  Active sr = 0.0, sq = 0.0;
+  // Over the fractions normalised: a flash hands a phase fractions that sum to 1 only at its
+  // solution (and a phase absent from the split never does), and the activity coefficients
+  // are those of the composition, whatever the amount passed (the residual part's group
+  // fractions are ratios already).
+  Active sr = 0.0, sq = 0.0, sx = 0.0;
   for (int c = 0; c < nc_; ++c) {
     sr += r_[static_cast<std::size_t>(c)] * x[c].value();
     sq += q_[static_cast<std::size_t>(c)] * x[c].value();
+    sx += x[c].value();
   }
+  sr /= sx;
+  sq /= sx;
   for (int c = 0; c < nc_; ++c) {
     V_[static_cast<std::size_t>(c)] = r_[static_cast<std::size_t>(c)] / sr;
     F_[static_cast<std::size_t>(c)] = q_[static_cast<std::size_t>(c)] / sq;

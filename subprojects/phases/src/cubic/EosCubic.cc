@@ -74,6 +74,7 @@ void Interface::precompute(const Value& T, const Vector& x) const try {
   const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered with T = " << printed(T));
   requireComponentCount(function);
+  pcalcAtState_ = false;
   const Value& U = sqrtUnit_;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const auto k = static_cast<std::size_t>(i);
@@ -271,15 +272,29 @@ void Interface::preparefugacity_eos(const Value& P, const Value& T, const Vector
   requireComponentCount(function);
   if (lnphi.size() < componentCount())
     throw ErrorRunTime(function, "the fugacity vector holds fewer entries than components");
+  // Where the raw pressure at beta_ has no value (v = b), neither has ln phi: the check on
+  // every entry below names the component.
+  bool raw = pcalcAtState_;
+  if (!raw) {
+    try {
+      Pcalc_ = eos(T, beta_, n);
+      pcalcAtState_ = raw = true;
+    } catch (Error&) {
+    }
+  }
   const Value rho = rho_(beta_, n);
   lnphiBase_ = -log(Ppositive(P) / rho / R / T);
   ORVAN_LOG(4, "helmholtzi isIdeal = " << printed(lnphiBase_));
-  if (type == PhaseType::liquid) {
-    // A liquid held above its own pressure by the correction takes the difference as
-    // fugacity, so that it does not look more stable than it is.
+  // A liquid held above its own pressure, or a vapour held below it (at the end of its
+  // branch, where no root of its kind meets P), takes the difference as fugacity, so that it
+  // does not look more stable than it is: a vapour at its branch's end beside the
+  // compressed liquid of one component is then less stable than that liquid.
+  if (raw && type == PhaseType::liquid) {
     const Value ratio = Pcalc_ > P ? Ppositive(Pcalc_) / Ppositive(P) : One;
     ORVAN_LOG(4, "Pcalc / Pres = " << printed(Pcalc_ / P) << " ratio = " << printed(ratio));
     lnphiBase_ += log(ratio);
+  } else if (raw && type == PhaseType::vapor && Pcalc_ < P) {
+    lnphiBase_ += log(Ppositive(P) / Ppositive(Pcalc_));
   }
   // Every entry first, then the copy: a failure leaves the caller's vector as it was.
   // helmholtzi of every component, with the terms they share formed once.

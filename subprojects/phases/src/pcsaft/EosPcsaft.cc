@@ -138,6 +138,7 @@ void EosPcsaft::precompute(const Value& T, const Vector& x) const try {
     }
   }
   temperature = T.value();
+  pressureAtState_ = false;
   // The fractions of the mixture: a two-phase flash hands its phases compositions that sum
   // to 1 only at its solution (and a phase absent from the split never does), and the
   // density, pressure and ln phi of a mixture do not change with the amount passed.
@@ -198,6 +199,7 @@ void EosPcsaft::preparefugacity_eos(const Value&, const Value&, const Vector&, c
   ORVAN_LOG(3, "Entered");
   if (NCOMPONENTS != ncomp || lnphi.size() < static_cast<std::size_t>(ncomp))
     throw ErrorRunTime(function, "the component list changed after the PC-SAFT phase was built");
+  if (!pressureAtState_) pressure(beta_);
   Qf_eos__();
   Qphieos_();
   for (int i = 0; i < ncomp; ++i) {
@@ -220,10 +222,12 @@ Value EosPcsaft::pressure(const Value& eta) const try {
     text << "packing fraction " << eta.toDouble() << " outside (0, 1)";
     throw ErrorRunTime(function, text.str());
   }
+  pressureAtState_ = false;
   packing = eta.value();
   Qp_eos__();
   requireFinite(pressureResult, function, "pressure", packing.val());
   requireFinite(pressureDerivative, function, "pressure derivative", packing.val());
+  pressureAtState_ = true;
   pressureResult = Ppositive(pressureResult);
   static const FixedUnit pascal("Pa");  // looked up once
   return pascal(pressureResult);

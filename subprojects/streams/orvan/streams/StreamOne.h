@@ -44,7 +44,10 @@ public:
   // Flash::solveFlash; a PH or PS state where the phase's H or S falls with T (a preset's
   // liquid beyond where its correlations hold) is no state: the root where it rises is
   // taken instead, with a warning that names both, or the flash fails where there is none,
-  // or where the value is met on two rising branches (RisingRoot).
+  // or where the value is met on two rising branches (RisingRoot). A PT state of a liquid
+  // that takes H and S from the components' liquid correlations (a preset's, PC-SAFT's)
+  // where its H or S falls with T is no state of the model either: the flash fails and says
+  // so.
   int solveFlash(bool simultaneous, bool skip) override;
 
   // The single phase with its model.
@@ -61,6 +64,11 @@ private:
   // pressure there; nothing changes where either is not a number or the unknown would leave
   // its bounds.
   void startOnTheDensity_();
+  // Why a converged PT state is no state of a liquid whose H and S are the components' liquid
+  // correlations: empty where both rise with T at T_ (checked only above a present
+  // component's critical temperature, where a present component's correlation can fall),
+  // else the quantity that falls.
+  std::string fallsAtPt_();
   Phase::Generic* phase_ = nullptr;
   // The scan of H or S along T that judges a PH or PS end, kept for the state it was made
   // at (RisingRoot).

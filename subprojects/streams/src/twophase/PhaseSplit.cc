@@ -233,6 +233,68 @@ std::vector<Trial> otherRootTrials(Phase::EosInterface& eos, double P, double T,
   return out;
 }
 
+// The lowest-Gibbs root of a pure component: its light root followed from the ideal gas's
+// density and its dense one from near close packing (a pure fluid has no other stable
+// roots), by rootNear; the full search where neither settles.
+bool pureRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& pure,
+              Root& out) {
+  constexpr double R = 8314.462618;  // J/(kmol K)
+  const std::vector<Value> xv = asValues(pure);
+  const Vector X(xv);
+  double light = std::numeric_limits<double>::quiet_NaN();
+  try {
+    eos.precompute(Value(T, "K"), X);
+    light = P / (R * T) / eos.rho_(One, One).toDouble();
+  } catch (Error&) {
+  }
+  std::vector<Root> roots;
+  std::vector<double> lnphi(pure.size());
+  for (double start : {light, 0.9 * eos.densestBeta()}) {
+    const double beta = rootNear(eos, P, T, X, start);
+    if (!std::isfinite(beta)) continue;
+    try {
+      const double rho = eos.lnphiAt(P, T, X, beta, lnphi);
+      double g = 0.0;
+      for (std::size_t i = 0; i < pure.size(); ++i)
+        if (pure[i] > 0.0) g += pure[i] * lnphi[i];
+      if (std::isfinite(g)) roots.push_back(Root{beta, rho, g, lnphi});
+    } catch (Error&) {
+    }
+  }
+  if (roots.empty()) return lowestRoot(eos, P, T, pure, out);
+  return lowestOf(roots, out);
+}
+
+// Trial phases from the pure minor components of w (below half of it) that lower the
+// tangent plane of d on their own (ln phi_i of pure i below d_i), each run to its
+// stationary point. A liquid of nearly pure
+// water beside a gas of methane and heavier hydrocarbons (or beside a hydrocarbon liquid)
+// lies far from both of Wilson's trials, whose substitution runs to the hydrocarbons' own
+// liquid or back to the feed; a pure component that lowers the plane is a phase that forms.
+std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
+                              const std::vector<double>& w, const std::vector<double>& d) {
+  std::vector<Trial> out;
+  const std::size_t n = w.size();
+  std::size_t present = 0;
+  for (double v : w) present += v > 0.0 ? 1 : 0;
+  if (present < 2) return out;
+  for (std::size_t i = 0; i < n; ++i) {
+    // The phase of the bulk of w is near w itself, which the trials from w's other roots
+    // and Wilson's cover: the pure trials are those of the minor components.
+    if (!(w[i] > 0.0) || !(w[i] < 0.5)) continue;
+    std::vector<double> pure(n, 0.0);
+    pure[i] = 1.0;
+    Root r;
+    if (!pureRoot(eos, P, T, pure, r)) continue;
+    if (!(r.lnphi[i] < d[i])) continue;
+    std::vector<double> W(n, 0.0);
+    for (std::size_t j = 0; j < n; ++j)
+      if (w[j] > 0.0) W[j] = std::exp(d[j] - r.lnphi[j]);
+    out.push_back(stationary(eos, P, T, w, d, W));
+  }
+  return out;
+}
+
 }  // namespace
 
 bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,
@@ -313,6 +375,8 @@ bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<
     if (forms(stationary(eos, P, T, w, d, wl))) return true;
     for (const Trial& t : otherRootTrials(eos, P, T, w, d, roots, phase))
       if (forms(t)) return true;
+    for (const Trial& t : pureTrials(eos, P, T, w, d))
+      if (forms(t)) return true;
   }
   return false;
 }
@@ -357,6 +421,12 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       ++k;
     }
   }
+  // Where no other trial lowers the plane, the pure minor components' own phases are tried
+  // (a split found from another trial is checked for them as a third phase).
+  const std::vector<Trial> componentTrials =
+      starts.empty() ? pureTrials(eos, P, T, z, d) : std::vector<Trial>();
+  for (const Trial& t : componentTrials)
+    if (unstable(t)) starts.emplace_back(&t, t.root.beta < feed.beta);
   std::stable_sort(starts.begin(), starts.end(),
                    [](const auto& a, const auto& b) { return a.first->sumW > b.first->sumW; });
 

@@ -4,7 +4,9 @@
 // streams to start their Newton flash from and to judge its end by.
 //   1. z on its lowest-Gibbs root; a tangent-plane stability test from Wilson's K-values
 //      (a vapour-like and a liquid-like trial) and from z's other stable roots (z on its
-//      other branch), successive substitution;
+//      other branch), and where none of those lowers the plane from each pure minor
+//      component that lowers it on its own (water beside hydrocarbons), successive
+//      substitution;
 //   2. unstable: successive substitution on the Rachford-Rice equation from the K-values of
 //      each trial that lowers the plane, each phase on the lowest-Gibbs root of its
 //      composition, until the fugacities agree; the split of least Gibbs energy is taken;
@@ -44,7 +46,8 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
 
 // Whether a two-phase split holds a third phase: a tangent-plane stability test of each
 // phase (x the liquid, y the vapour, each on its lowest-Gibbs root) from Wilson's
-// liquid-like trial and from the phase's other stable roots. Two phases in equilibrium may
+// liquid-like trial, from the phase's other stable roots and from each pure minor component
+// that lowers the plane on its own. Two phases in equilibrium may
 // each still split (a CH4-rich gas beside water splits off a CO2-rich liquid; nearly pure N2
 // gas beside a water liquid, just below N2's saturation pressure, condenses an N2 liquid):
 // the two-phase answer is then no equilibrium of the feed. True, with the phase, its composition and the one that forms in why, where one does.

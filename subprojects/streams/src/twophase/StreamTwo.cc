@@ -1058,6 +1058,9 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       // however small the phase that forms: not stable, whatever its fraction's distance.
       if (a == 0.0 || a == 1.0) return false;
       if (!(std::fabs(a - s.alfa) <= 1e-5)) return false;
+      if (!(std::fabs(eosV->beta_.toDouble() - s.betaV) <= 1e-4 * s.betaV) ||
+          !(std::fabs(eosL->beta_.toDouble() - s.betaL) <= 1e-4 * s.betaL))
+        return false;
       // Both phases: a trace phase's composition moves the feed's fractions by less than
       // the tolerance, so the vapour alone does not tell which liquid stands beside it.
       double sumy = 0.0, sumx = 0.0;

@@ -248,15 +248,16 @@ TEST_F(Biogas, TheEngineBurnsAllTheMethaneAndYieldsPower) {
   e.go(Calculatable::sequential, 0);
   EXPECT_LT(rel(e.We.toDouble(), 0.4 * e.Wt.toDouble()), 1e-15);
 
-  // Without material the drum keeps its duty, and the powers follow it.
+  // Without material nothing burns: whatever duty the last calculation left, the drum moves
+  // no heat and the engine yields no power.
   b->Q("BiogasClean:Tphase.ndot").set(0, "kmol/s");
   b->Q("AirToICE:Tphase.mdot").set(0, "kg/s");
   for (const char* feed : {"BiogasClean", "AirToICE"})
     dynamic_cast<Model&>(b->at(feed)).calculate(0);
   e.duty = Value(1234.0, "W");
   e.go(Calculatable::sequential, 0);
-  EXPECT_EQ(e.Wt.toDouble(), 1234.0);
-  EXPECT_LT(rel(e.We.toDouble(), 0.4 * 1234.0), 1e-15);
+  EXPECT_EQ(e.Wt.toDouble(), 0.0);
+  EXPECT_EQ(e.We.toDouble(), 0.0);
 }
 
 // The engine's lines: none at a verbosity sum of 2, "Entered for" from 3, "Done" from 4.

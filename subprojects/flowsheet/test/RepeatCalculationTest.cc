@@ -60,16 +60,6 @@ double vapourFraction(FlowSheet& fs) {
   return v ? v->fraction.toDouble() : 0.0;
 }
 
-// Every error of the sheet and its models, "tag: error; ".
-std::string recorded(FlowSheet& fs) {
-  std::string out;
-  for (const std::string& e : fs.errors.value) out += fs.tag() + ": " + e + "; ";
-  for (Node& child : fs.children())
-    if (const auto* model = dynamic_cast<const Model*>(&child))
-      for (const std::string& e : model->errors.value) out += child.tag() + ": " + e + "; ";
-  return out;
-}
-
 bool clean(FlowSheet& fs) { return recorded(fs).empty(); }
 
 struct Mode {

@@ -14,7 +14,7 @@
 #include "orvan/persistency/QuantityVector.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
-#include "orvan/units/FlashOutcome.h"
+#include "orvan/units/OutletBounds.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/BaseActive.h"
@@ -76,9 +76,9 @@ bool flashFeed(Stream& feed) {
                     : Orvan::Utility::FlashMode::PT);
   feed.Tphase->calculateX(flows);
   const bool empty = std::fabs(feed.Tphase->totalFlow().toDouble()) <= Stream::minFlow_;
-  const int code = feed.solveFlash(false, empty);
+  feed.solveFlash(false, empty);
   feed.calculateX(flows);
-  return flashoutcome::flashed(feed, code);
+  return feed.outcome().succeeded();
 }
 
 // Whether a flowsheet enclosing this one has equations of its own (torn streams or
@@ -116,7 +116,7 @@ bool streamsWithinBounds(FlowSheet& sheet) {
   for (Node& child : sheet.children()) {
     auto* stream = dynamic_cast<Stream*>(&child);
     if (stream == nullptr) continue;
-    const std::string why = flashoutcome::refusedBeyondBounds(*stream);
+    const std::string why = outletbounds::refusedBeyondBounds(*stream);
     if (why.empty()) continue;
     stream->calculateX(stream->representation());
     stream->setError(why);

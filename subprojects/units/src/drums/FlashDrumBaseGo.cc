@@ -12,7 +12,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/FlashDrumBase.h"
-#include "orvan/units/FlashOutcome.h"
+#include "orvan/units/OutletBounds.h"
 #include "orvan/units/InputCheck.h"
 #include "orvan/units/Reaction.h"
 #include "orvan/units/ReactionEquilibrium.h"
@@ -136,7 +136,7 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       // keeps: such an end, failed or not, is judged by the stream's flash from there, which
       // clips it to the bound and refuses it by name unless its residuals meet their
       // tolerance at the bound.
-      if (const std::string why = flashoutcome::refusedBeyondBounds(*myout_); !why.empty()) {
+      if (const std::string why = outletbounds::refusedBeyondBounds(*myout_); !why.empty()) {
         setError(why);
         failed_ = true;
       }
@@ -268,7 +268,7 @@ bool FlashDrumBase::startFromSpecification_(bool fresh) {
     }
     const int code = myout_->solveFlash(false, false);
     ORVAN_LOG(4, "the outlet's own flash returned " << code);
-    if (flashoutcome::flashed(*myout_, code)) return true;
+    if (myout_->outcome().succeeded()) return true;
     return L == "A" && fractionFromSplits_();
   } catch (Error& e) {
     ORVAN_LOG(4, "no start from the specification: " << e.message());
@@ -293,7 +293,8 @@ bool FlashDrumBase::fractionFromSplits_() {
       myout_->setFlash(FlashMode::PT);
       myout_->estimate(myout_->P, myout_->T);
       myout_->precompute_isIdeal();
-      if (!flashoutcome::flashed(*myout_, myout_->solveFlash(false, false))) return false;
+      myout_->solveFlash(false, false);
+      if (!myout_->outcome().succeeded()) return false;
       const double fraction = myout_->Fraction(PhaseIndex::vapor, false).toDouble();
       g = fraction - target;
       // At a bubble or dew point asked for, the one phase beyond it counts as beyond it.
@@ -338,7 +339,7 @@ bool FlashDrumBase::fractionFromSplits_() {
   const int code = myout_->solveFlash(false, false);
   ORVAN_LOG(4, "the outlet's PA flash from the split of " << myout_->T.toDouble() << " K returned "
                                                           << code);
-  return flashoutcome::flashed(*myout_, code);
+  return myout_->outcome().succeeded();
 }
 
 double FlashDrumBase::fractionTemperature_() const {

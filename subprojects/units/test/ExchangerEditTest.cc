@@ -37,6 +37,13 @@ double enthalpyOfItsState(Stream& outlet, const std::vector<double>& x,
   return total(*lone).H.toDouble();
 }
 
+// An outlet without flow holds its inlet's composition in its molar fractions, not the
+// equal shares its zero component flows would give.
+void expectComposition(Stream& outlet, const std::vector<double>& x) {
+  for (std::size_t j = 0; j < x.size(); ++j)
+    EXPECT_NEAR(total(outlet).x[j].toDouble(), x[j], 1e-12) << j;
+}
+
 class ExchangerEdit : public testrouting::WithKernelComponents {
 protected:
   void SetUp() override {
@@ -111,6 +118,7 @@ TEST_F(ExchangerEdit, AStoppedSideLeavesNothingOfTheLastRating) {
       const double H = enthalpyOfItsState(*outlet, *x);
       EXPECT_NEAR(total(*outlet).H.toDouble(), H, 1e-8 * std::fabs(H) + 1e-3);
     }
+    expectComposition(hot ? *t.ho : *t.co, hot ? flue : air);
     EXPECT_NEAR(enthalpyFlow(*t.ho) + enthalpyFlow(*t.co),
                 enthalpyFlow(*t.hi) + enthalpyFlow(*t.ci), 1e-6);
     // Started again: the fresh unit's rating.
@@ -405,6 +413,7 @@ TEST_F(ExchangerEdit, AStoppedCoupleLeavesNothingOfTheLastRating) {
       const double H = enthalpyOfItsState(*r.outs[i], *x[i]);
       EXPECT_NEAR(total(*r.outs[i]).H.toDouble(), H, 1e-8 * std::fabs(H));
     }
+    expectComposition(*r.outs[stopped], *x[stopped]);
     EXPECT_NEAR(r.x->Ts.toDouble(), T[1 - stopped], 1e-6);
     setState(*r.ins[stopped], P[stopped], T[stopped], n[stopped], *x[stopped]);
     r.x->calculate(0);
@@ -416,4 +425,40 @@ TEST_F(ExchangerEdit, AStoppedCoupleLeavesNothingOfTheLastRating) {
                   1e-7 * std::fabs(fresh.x->duty[i].toDouble()));
     }
   }
+}
+
+// A stopped couple swept over its inlet's temperature and composition, either couple in
+// turn: the empty outlet is one state, its inlet's composition at its inlet's temperature
+// with the enthalpy a lone flash of that state gives, and the other couple passes unheated.
+// Its fractions were equal shares beside the inlet's enthalpy.
+TEST_F(ExchangerEdit, AStoppedCouplesOutletIsOneStateOfItsInletsComposition) {
+  const std::vector<double> nitrogen = {0.0, 0.0, 0.0, 1.0, 0.0};
+  const std::vector<double>* compositions[] = {&testrouting::kernelFeed, &flue, &air, &nitrogen};
+  const double temperatures[] = {300.0, 450.0, 700.0};
+  const double P[] = {1.93e5, 4.785e5};
+  int cases = 0, wrong = 0;
+  for (std::size_t stopped : {0u, 1u})
+    for (const std::vector<double>* x : compositions)
+      for (double T : temperatures) {
+        SCOPED_TRACE(testing::Message() << "couple " << stopped << " at " << T << " K");
+        Recuperator r(20.0);
+        setState(*r.ins[stopped], P[stopped], T, 0.0, *x);
+        r.x->calculate(0);
+        ++cases;
+        Stream& out = *r.outs[stopped];
+        const double H = enthalpyOfItsState(out, *x);
+        bool same = r.x->errors.value.empty() && std::fabs(out.T.toDouble() - T) < 1e-6 &&
+                    std::fabs(total(out).H.toDouble() - H) <= 1e-8 * std::fabs(H) + 1e-3;
+        for (std::size_t j = 0; j < x->size(); ++j)
+          same = same && std::fabs(total(out).x[j].toDouble() - (*x)[j]) < 1e-12;
+        const Stream& other = *r.outs[1 - stopped];
+        same = same && std::fabs(other.T.toDouble() - r.ins[1 - stopped]->T.toDouble()) < 1e-6;
+        if (!same) {
+          ++wrong;
+          ADD_FAILURE() << "T " << out.T.toDouble() << ", H " << total(out).H.toDouble()
+                        << " against " << H << ", errors " << r.x->errors.value.size();
+        }
+      }
+  EXPECT_EQ(cases, 24);
+  EXPECT_EQ(wrong, 0);
 }

@@ -340,8 +340,8 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
       calculateResidualsLocal();
     }
 
-    exchangersteps::settleOutlet(*hoto_);
-    exchangersteps::settleOutlet(*coldo_);
+    exchangersteps::settleOutlet(*hoto_, *hoti_);
+    exchangersteps::settleOutlet(*coldo_, *coldi_);
     ORVAN_LOG(4, "Condition after convergence hoti = "
                      << printed(hoti_->T) << " hoto = " << printed(hoto_->T)
                      << " coldi = " << printed(coldi_->T) << " coldo = " << printed(coldo_->T));

@@ -8,6 +8,7 @@
 #include "orvan/core/Model.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/Mass.h"
+#include "orvan/phases/MassMolar.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/utility/Enumerations.h"
@@ -68,13 +69,28 @@ int solveFromEstimate(Unit& unit, Solver& solver) {
 }
 
 // An outlet after the unit's solve: its composition from its component flows and its
-// properties at the solved state. Without flow the component flows hold no composition, and
-// the outlet keeps the inlet's it was copied from, at the temperature its equations solved.
-inline void settleOutlet(Stream& outlet) {
-  if (outlet.Tphase->totalFlow().toDouble() != 0.0)
+// properties at the solved state. Without flow the component flows hold no composition
+// (they give equal shares): the outlet takes its inlet's, and its properties, H included,
+// are those of that composition at the temperature its equations solved, evaluated here so
+// that they carry this evaluation's derivatives. T, composition and H are then one state
+// wherever a solve downstream reads them: the inlet's H kept beside a composition of equal
+// shares is no state, and a flowsheet's Newton system through such an outlet is singular.
+inline void settleOutlet(Stream& outlet, const Stream& inlet) {
+  if (outlet.Tphase->totalFlow().toDouble() != 0.0) {
     outlet.calculateX(Orvan::Utility::MassBalanceMode::N);
-  else
-    outlet.updateFlash();
+    return;
+  }
+  outlet.updateFlash();
+  auto* out = dynamic_cast<Phase::MassMolar*>(outlet.Tphase);
+  const auto* in = dynamic_cast<const Phase::MassMolar*>(inlet.Tphase);
+  if (out != nullptr && in != nullptr) {
+    for (std::size_t j = 0; j < out->x.size() && j < in->x.size(); ++j) {
+      out->x[j] = in->x[j];
+      out->w[j] = in->w[j];
+    }
+    out->AMW = in->AMW;
+  }
+  outlet.Tphase->calculateProperties(outlet.P, outlet.T, true);
 }
 
 // The equilibrium at the temperature, pressure and vapour composition of the outlet it

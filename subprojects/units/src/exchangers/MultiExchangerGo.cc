@@ -255,7 +255,7 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
     for (std::size_t i = 0; i < n; ++i) {
       Stream* po = outletStreams_[i];
       T[i] = po->T;
-      exchangersteps::settleOutlet(*po);
+      exchangersteps::settleOutlet(*po, *inletStreams_[i]);
     }
     if (!simultaneousReactions_) computeReactionEquilibria_();
     static const Value noPower(0.0, "W");  // built once

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "orvan/phases/PcsaftParameters.h"
@@ -25,24 +26,7 @@ namespace {
 
 const char* const type = "StreamPcsaftLiquidVapor";
 
-class PcsaftCopy : public teststreams::WithKernelComponents {
-protected:
-  void SetUp() override {
-    teststreams::WithKernelComponents::SetUp();
-    // A stream built first sizes the parameter store to the component list.
-    holder_ = teststreams::createStream<Stream>("StreamPcsaftVapor", Defaults("H", "store"));
-    Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-    Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-    Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-    Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-    Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
-  }
-  void TearDown() override {
-    holder_.reset();
-    Phase::PcsaftParameters::resize(0);
-  }
-  std::unique_ptr<Stream> holder_;
-};
+class PcsaftCopy : public teststreams::WithPcsaftKernel {};
 
 StreamVlTx& twoFluid(Stream& s) { return dynamic_cast<StreamVlTx&>(s); }
 

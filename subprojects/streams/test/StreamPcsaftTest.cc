@@ -143,4 +143,32 @@ TEST_F(PcsaftKernelGas, AGasAboveItsPseudoCriticalTemperatureIsNoLiquid) {
   EXPECT_EQ(vapours, 3);
 }
 
+// Dry air (N2/O2 79/21) at 50 to 80 bar and 625 to 675 K, three to four times its critical
+// temperature, is a gas. Its flash ends on the trivial split, K - 1 of order 1e-13: the sums
+// that pick a bound then differ by rounding alone and must pick none. Each PT is a vapour at
+// the equation's own pressure, and its PH comes back to it.
+TEST_F(PcsaftKernelGas, DryAirAtModeratePressureIsAGas) {
+  const char* const type = "StreamPcsaftLiquidVapor";
+  const std::vector<double> z = {0, 0, 0, 0.79, 0.21};
+  struct State {
+    double P, T;
+  };
+  const State states[] = {{50e5, 650.0}, {70e5, 625.0}, {80e5, 625.0}, {80e5, 675.0},
+                          {60e5, 640.0}, {80e5, 650.0}};
+  int vapours = 0, back = 0;
+  for (const State& st : states) {
+    SCOPED_TRACE(std::to_string(st.P) + " Pa, " + std::to_string(st.T) + " K");
+    auto s = teststreams::pt(type, st.P, st.T, z);
+    ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
+    EXPECT_EQ(vapourFraction(*s), 1.0);
+    vapours += vapourFraction(*s) == 1.0;
+    auto f = teststreams::from(type, "PH", *s, st.P, 1.05 * st.T, z);
+    ASSERT_TRUE(f->errors.value.empty()) << f->errors.value.front();
+    EXPECT_NEAR(f->T.toDouble(), st.T, 1e-4);
+    back += std::fabs(f->T.toDouble() - st.T) <= 1e-4 && vapourFraction(*f) == 1.0;
+  }
+  EXPECT_EQ(vapours, 6);
+  EXPECT_EQ(back, 6);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "TwoFluidTesting.h"
@@ -107,24 +108,7 @@ std::vector<std::string> differences(const std::string& type, const std::vector<
 }
 
 // PC-SAFT with Gross and Sadowski's non-associating parameters for the kernel's components.
-class StreamRepeat : public teststreams::WithKernelComponents {
-protected:
-  void SetUp() override {
-    teststreams::WithKernelComponents::SetUp();
-    // A stream built first sizes the parameter store to the component list.
-    holder_ = createStream<Stream>("StreamPcsaftVapor", Orvan::Persistency::Defaults("H", "store"));
-    Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-    Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-    Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-    Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-    Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
-  }
-  void TearDown() override {
-    holder_.reset();
-    Phase::PcsaftParameters::resize(0);
-  }
-  std::unique_ptr<Stream> holder_;
-};
+class StreamRepeat : public teststreams::WithPcsaftKernel {};
 
 // A natural gas at 30 bar: all vapour at 200 K, 0.100134 vapour at 175 K, its bubble point
 // at 174.07 K. PT across the dew point, PA at the bounds after a two-phase PT, PH and PS

@@ -208,9 +208,12 @@ void FlashVl::calculateSplit(const Vector& z) {
   // With every K-value 1 (the nominal phase the feed on its own root, far above a mixture's
   // pseudo-critical temperature) the sums are 1 and only their rounding would pick a bound
   // (it sent a vapour at alfa_ = 1 to the liquid's): they decide only where they differ by
-  // more than that.
+  // more than that, and where the split residual's slope is above the flash's tolerance.
+  // Below it the K-values are 1 to within that tolerance (the trivial split of a gas far
+  // above its critical temperature): their rounding names no phase.
   const bool mixture = drive_ && present > 1 && !pa;
-  const bool decided = mixture && std::fabs(kz - zk) > 1e-12;
+  const bool decided =
+      mixture && std::fabs(kz - zk) > 1e-12 && std::max(slope0, slope1) >= tolerance;
   const bool vapourOnly =
       decided && zk <= 1.0 && kz > 1.0 && a != 1.0 && slope1 * std::fabs(a - 1.0) < tolerance;
   const bool liquidOnly =

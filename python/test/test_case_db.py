@@ -258,8 +258,9 @@ class FailedStudy(unittest.TestCase):
         m.delete_intPointer(code)
 
     def test_studies_that_stop_short_fail(self):
-        # The area from 20 to -10 m2 in three points: 5 m2 converges, -10 m2 cannot. The
-        # study fails, the case is stored at 5 m2 with the stop as its error.
+        # The sweep's pressure from 1.2 to -0.6 bar in three points: 0.3 bar converges,
+        # -0.6 bar cannot. The study fails, the case is stored at 0.3 bar with the stop as
+        # its error.
         code = cell(7)
         self.addCleanup(m.delete_intPointer, code)
         with captured_stdout([]):
@@ -267,7 +268,7 @@ class FailedStudy(unittest.TestCase):
             case = m.new_Case(handle)
             self.assertEqual(m.Case_calculateSync(case), 0)
         down = json.dumps({"type": "Homotopy", "id": 1, "points": 3, "controlled": [
-            {"variable": "GM.A", "start": 20, "end": -10}]})
+            {"variable": "PERMEATESWEEP.P", "start": 1.2e5, "end": -0.6e5}]})
         result, said = self.stderr_of(lambda: m.Case_homotopySync(case, down))
         self.assertEqual(result, m.Case_ERROR_SERVER)
         stop = "homotopy stopped at point 1: point 2 of 3 recorded: "
@@ -275,7 +276,7 @@ class FailedStudy(unittest.TestCase):
         m.delete_Case(case)
         with captured_stdout([]):
             stored = m.new_Case(handle)
-        self.assertEqual(m.Case_get(stored, "GM.A", "m2", code), 5.0)
+        self.assertEqual(m.Case_get(stored, "PERMEATESWEEP.P", "Pa", code), 3e4)
         directory = tempfile.TemporaryDirectory()
         self.addCleanup(directory.cleanup)
         dump = os.path.join(directory.name, "stored.json")
@@ -287,7 +288,8 @@ class FailedStudy(unittest.TestCase):
 
         # A sensitivity study whose every round fails: -84 and no rows, the case unchanged.
         sweep = json.loads(AREA_SWEEP)
-        sweep["controlled"][0].update(start=-30, end=-10)
+        sweep["controlled"][0].update(variable="PERMEATESWEEP.P", unit="Pa", start=-3e5,
+                                      end=-1e5)
         previous = os.getcwd()
         os.chdir(directory.name)
         try:
@@ -297,7 +299,7 @@ class FailedStudy(unittest.TestCase):
             os.chdir(previous)
         self.assertEqual(m.intPointer_value(code), m.Case_ERROR_SERVER)
         self.assertIn("no round of the sensitivity converged: 3 of 3 failed", said)
-        self.assertEqual(m.Case_get(stored, "GM.A", "m2", code), 5.0)
+        self.assertEqual(m.Case_get(stored, "PERMEATESWEEP.P", "Pa", code), 3e4)
         m.delete_Case(stored)
         m.delete_Handle(handle)
 

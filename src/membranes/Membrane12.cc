@@ -43,6 +43,10 @@ Membrane12::Membrane12(std::string_view name, Orvan::Persistency::Defaults defau
                                              std::to_string(nOutlets.value));
   addComponentVectorVariable(permeance, "permeance", "Permeance for each component",
                              Value(1.0, "GPU"));
+  // The ranges the module checks before it calculates, published so that a value set from
+  // outside is refused when it is set.
+  for (Quantity& p : permeance) p.publishRange(inputcheck::nonNegative);
+  for (Quantity* q : {&A, &deltaPretentate}) q->publishRange(inputcheck::nonNegative);
   addVariable(stageCutEst);
   addVariable(stageCut);
   addVariable(Ppermeate);

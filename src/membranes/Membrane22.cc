@@ -49,6 +49,10 @@ void Membrane22::complete_(Quantity* estimate) {
                            std::to_string(nmultiReactions.value));
   addComponentVectorVariable(permeance, "permeance", "Permeance for each component",
                              Value(1.0, "GPU"));
+  // The ranges the module checks before it calculates, published so that a value set from
+  // outside is refused when it is set.
+  for (Quantity& p : permeance) p.publishRange(inputcheck::nonNegative);
+  for (Quantity* q : {&deltaPretentate, &deltaPpermeate}) q->publishRange(inputcheck::nonNegative);
   if (estimate) addVariable(*estimate);
   addVariable(stageCut);
   addVariable(delta);

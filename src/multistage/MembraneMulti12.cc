@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "multistage/StageDriving.h"
+#include "orvan/units/InputCheck.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
@@ -30,6 +31,8 @@ MembraneMulti12::MembraneMulti12(Orvan::Persistency::Defaults defaults, uint32_t
     addVariable(typeV);
     addComponentVectorVariable(permeance, "permeance", "Permeance for each component",
                                Value(1.0, "GPU"));
+    for (Quantity& p : permeance) p.publishRange(inputcheck::nonNegative);
+    for (Quantity* q : {&A, &deltaPretentate}) q->publishRange(inputcheck::nonNegative);
     addVariable(deltaPretentate);
     deltaPretentate.setInput();
     addVariable(A);

@@ -53,6 +53,9 @@ MembraneMulti22::MembraneMulti22(std::string_view name, std::string_view stageTy
     stages = retrieveInteger(defaults, id, store, "stages", 1, 2147483647, 10);
     addComponentVectorVariable(permeance, "permeance", "Permeance for each component",
                                Value(1.0, "GPU"));
+    for (Quantity& p : permeance) p.publishRange(inputcheck::nonNegative);
+    for (Quantity* q : {&A, &deltaPretentate, &deltaPpermeate})
+      q->publishRange(inputcheck::nonNegative);
     addVariable(A);
     addVariable(deltaPretentate);
     addVariable(deltaPpermeate);

@@ -338,6 +338,34 @@ TEST_F(CaseStudiesDb, UnitsAreHonouredOrRefused) {
   EXPECT_NEAR(stored(id, "GM.A", "m2"), 25.0, 1e-12);
 }
 
+// A value its variable cannot take is refused when it is set, naming the path and the
+// range, and changes nothing: the module's area, permeances and pressure drops publish the
+// ranges the module checks before it calculates.
+TEST_F(CaseStudiesDb, ValuesOutsideTheirRangeAreRefusedWhenSet) {
+  const int id = createTestbed();
+  const char* const refused[] = {"GM.A", "GM.permeance[0]", "GM.deltaPretentate"};
+  int refusals = 0;
+  const int rows = database_.rowsEverywhere();
+  for (const char* path : refused) {
+    SCOPED_TRACE(path);
+    Case c{Handle(id)};
+    int error = 1;
+    const double before = c.get(path, error);
+    testing::internal::CaptureStderr();
+    const int set =
+        c.set(std::string(R"({"controlled":[{"variable":")") + path + R"(","end":-5}]})");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(std::string("of the variable path \"") + path +
+                       "\" lies outside its range [0, inf)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(c.get(path, error), before);
+    refusals += set == Case::ERROR_SERVER;
+  }
+  EXPECT_EQ(refusals, 3);
+  EXPECT_EQ(database_.rowsEverywhere(), rows);
+}
+
 // The one-feed testbed swept over 2 to 80 m2 in 14 points from the middle outwards: the jump
 // from 2 m2 to 50 m2 must not end on the closure's other root (a permeate of 2.7e-11 kmol/s)
 // counted error-free. A row whose solve fails is an error row that carries no numbers; every

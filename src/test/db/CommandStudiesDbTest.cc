@@ -190,23 +190,39 @@ TEST_F(CommandStudiesDb, AHomotopyThatStopsShortFails) {
 
 // A sensitivity study whose every round records errors has no result: -84 with the last
 // failed round named, and the stored case unchanged (a study with converged rounds is
-// SweepWritesResultsAndLeavesTheCase).
+// SweepWritesResultsAndLeavesTheCase). A grid outside the range its variable publishes runs
+// no round at all and names the variable and the range.
 TEST_F(CommandStudiesDb, ASensitivityWhoseEveryRoundFailsFails) {
   const int id = calculatedTestbed();
-  std::string xml = sweepXml;
-  const std::string grid = "start=\"10\" end=\"30\"";
-  ASSERT_NE(xml.find(grid), std::string::npos);
-  xml.replace(xml.find(grid), grid.size(), "start=\"-30\" end=\"-10\"");
-  write("SensitivityInput.xml", xml);
-  const Outcome o = probe({"sensitivity", std::to_string(id)});
-  EXPECT_EQ(o.id, "-84\n");
-  EXPECT_EQ(o.status, 172);
-  EXPECT_NE(o.err.find("no round of the sensitivity converged: 3 of 3 failed; round 2 recorded: "),
-            std::string::npos)
-      << o.err;
-  EXPECT_NE(o.err.find("A = -10 m^2 must lie in [0, inf)"), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find("kernel: error -84: "), std::string::npos) << o.err;
-  EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
+  struct Row {
+    const char* variable;
+    const char* unit;
+    const char* grid;
+    const char* said;
+  };
+  const Row rows[] = {
+      {"PERMEATESWEEP.P", "Pa", R"(start="-3e5" end="-1e5")",
+       "no round of the sensitivity converged: 3 of 3 failed; round 2 recorded: "},
+      {"GM.A", "m2", R"(start="-30" end="-10")",
+       R"(the value -30 m^2 of the variable path "GM.A" lies outside its range [0, inf))"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.variable);
+    std::string xml = sweepXml;
+    const std::string area = R"(<variable start="10" end="30" points="3" unit="m2" label="area">GM.A<)";
+    ASSERT_NE(xml.find(area), std::string::npos);
+    xml.replace(xml.find(area), area.size(),
+                std::string("<variable ") + r.grid + R"( points="3" unit=")" + r.unit +
+                    R"(" label="x">)" + r.variable + "<");
+    write("SensitivityInput.xml", xml);
+    const Outcome o = probe({"sensitivity", std::to_string(id)});
+    EXPECT_EQ(o.id, "-84\n");
+    EXPECT_EQ(o.status, 172);
+    EXPECT_NE(o.err.find(r.said), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("kernel: error -84: "), std::string::npos) << o.err;
+    EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
+    EXPECT_NEAR(stored(id, "PERMEATESWEEP.P", "Pa"), 1.2e5, 1e-9);
+  }
 }
 
 // A definition file that is missing or cannot be read: its message, -92, nothing run and

@@ -16,26 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include "orvan/persistency/Quantity.h"
 #include "orvan/value/ValueFwd.h"
 
 class EdgeBase;
 class Model;
-class Quantity;
 
 namespace inputcheck {
 
-// The values an input may take, in SI: lo .. hi with each end closed or open; an infinite
-// end is always open, so that every range excludes +-inf and NaN.
-struct Range {
-  double lo;
-  double hi;
-  bool loClosed;
-  bool hiClosed;
-
-  bool contains(double x) const;
-  // "(0, 1]", "[0, inf)".
-  std::string text() const;
-};
+// The values an input may take, in SI: the range a quantity publishes.
+using Range = QuantityRange;
 
 inline constexpr double inf = std::numeric_limits<double>::infinity();
 inline constexpr Range finite{-inf, inf, false, false};

@@ -13,13 +13,6 @@
 
 namespace inputcheck {
 
-bool Range::contains(double x) const {
-  if (!std::isfinite(x)) return false;
-  const bool aboveLo = loClosed ? x >= lo : x > lo;
-  const bool belowHi = hiClosed ? x <= hi : x < hi;
-  return aboveLo && belowHi;
-}
-
 std::string number(double x) {
   if (std::isnan(x)) return "nan";
   if (std::isinf(x)) return x > 0.0 ? "inf" : "-inf";
@@ -27,11 +20,6 @@ std::string number(double x) {
   os.precision(12);
   os << x;
   return os.str();
-}
-
-std::string Range::text() const {
-  return std::string(loClosed && std::isfinite(lo) ? "[" : "(") + number(lo) + ", " + number(hi) +
-         (hiClosed && std::isfinite(hi) ? "]" : ")");
 }
 
 }  // namespace inputcheck

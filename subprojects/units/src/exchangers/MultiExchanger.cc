@@ -1,4 +1,5 @@
 // MultiExchanger: construction, set-up, ports and destruction.
+#include "orvan/units/InputCheck.h"
 #include "orvan/units/MultiExchanger.h"
 
 #include <cctype>
@@ -65,6 +66,9 @@ MultiExchanger::MultiExchanger(Orvan::Persistency::Defaults defaults, uint32_t i
       defaults.print_(options);
       ORVAN_LOG(3, "Entered with " << id << " and options " << options.str());
     }
+    // The area's range, which go() checks, published so that a value set from outside is
+    // refused when it is set.
+    A.publishRange(inputcheck::nonNegative);
     // Counts are vector sizes and port numbers: nothing beyond the largest port number is
     // ever needed, and a huge stored or given count must not allocate before it is refused.
     const int limit = Connectivity::maxPortNumber + 1;

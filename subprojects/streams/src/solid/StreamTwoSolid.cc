@@ -691,12 +691,9 @@ bool StreamTwoSolid<F>::isTheSplit_() {
   // The split the totals take: a fraction past a bound is that bound.
   const double a = this->alfaClipped_.toDouble();
   std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
-  double sumx = 0.0, sumy = 0.0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     x[idx(i)] = this->x_[idx(i)].toDouble();
     y[idx(i)] = this->y_[idx(i)].toDouble();
-    sumx += x[idx(i)];
-    sumy += y[idx(i)];
   }
   const FlashMode fm = this->flashMode_;
   // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs energy,
@@ -718,12 +715,8 @@ bool StreamTwoSolid<F>::isTheSplit_() {
   }
   eosV->precompute(this->T_, this->X(this->vphaseIndex_));
   if (!formed) return true;
-  if (s.twoPhase) {
-    if (!(std::fabs(a - s.alfa) <= 1e-5)) return false;
-    for (int i = 0; i < NCOMPONENTS; ++i)
-      if (!(std::fabs(y[idx(i)] / sumy - s.y[idx(i)]) <= 1e-5)) return false;
-    return true;
-  }
+  if (s.twoPhase)
+    return twofluid::endIsSplit(s, a, eosV->beta_.toDouble(), eosL->beta_.toDouble(), x, y);
   // One phase, of the split's kind, on the split's root.
   if (!(std::fabs(a - s.alfa) <= 1e-6)) return false;
   const double beta = (a > 0.5 ? eosV : eosL)->beta_.toDouble();

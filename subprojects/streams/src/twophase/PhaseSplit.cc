@@ -322,6 +322,20 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
   return alfa * rv.g + (1.0 - alfa) * rl.g < feed.g - 1e-10 * (1.0 + std::fabs(feed.g));
 }
 
+bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
+                const std::vector<double>& x, const std::vector<double>& y) {
+  if (!(std::fabs(alfa - s.alfa) <= 1e-5) || !(std::fabs(betaV - s.betaV) <= 1e-4 * s.betaV) ||
+      !(std::fabs(betaL - s.betaL) <= 1e-4 * s.betaL))
+    return false;
+  double sumx = 0.0, sumy = 0.0;
+  for (double v : x) sumx += v;
+  for (double v : y) sumy += v;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (!(std::fabs(y[i] / sumy - s.y[i]) <= 1e-5) || !(std::fabs(x[i] / sumx - s.x[i]) <= 1e-5))
+      return false;
+  return true;
+}
+
 bool vapourHolds(Phase::EosInterface& eos, double T, const std::vector<double>& yIn,
                  double betaV) {
   const std::vector<Value> yv = asValues(normalised(yIn));

@@ -44,6 +44,17 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
                 const std::vector<double>& x, const std::vector<double>& y, double alfa,
                 double betaV, double betaL, double tolerance);
 
+// Whether a two-phase end of the flash is the two-phase split s of its state: the vapour
+// fraction alfa (to 1e-5), both reduced densities (to 1e-4 relative) and both compositions
+// (x the liquid, y the vapour, normalised here; to 1e-5). The densities tell which root
+// each phase stands on: nitrogen with oxygen beside water at 73.4 K and 3.06 bar splits
+// into two liquids, and the same fraction and compositions with the nitrogen-rich phase on
+// its light root, 1.5 RT per kmol above its dense one, is no state. A trace phase's
+// composition moves the feed's fractions by less than the tolerance, so the vapour alone
+// does not tell which liquid stands beside it.
+bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
+                const std::vector<double>& x, const std::vector<double>& y);
+
 // Whether a two-phase split holds a third phase: a tangent-plane stability test of each
 // phase (x the liquid, y the vapour, each on its lowest-Gibbs root) from Wilson's
 // liquid-like trial, from the phase's other stable roots and from each pure minor component

@@ -1057,20 +1057,12 @@ int StreamTwo<F>::judgeSplit_(int code) try {
       // One phase where the feed splits is below its dew point (or above its bubble point)
       // however small the phase that forms: not stable, whatever its fraction's distance.
       if (a == 0.0 || a == 1.0) return false;
-      if (!(std::fabs(a - s.alfa) <= 1e-5)) return false;
-      if (!(std::fabs(eosV->beta_.toDouble() - s.betaV) <= 1e-4 * s.betaV) ||
-          !(std::fabs(eosL->beta_.toDouble() - s.betaL) <= 1e-4 * s.betaL))
-        return false;
-      // Both phases: a trace phase's composition moves the feed's fractions by less than
-      // the tolerance, so the vapour alone does not tell which liquid stands beside it.
-      double sumy = 0.0, sumx = 0.0;
-      for (const Value& v : this->y_) sumy += v.toDouble();
-      for (const Value& v : this->x_) sumx += v.toDouble();
-      for (int i = 0; i < NCOMPONENTS; ++i)
-        if (!(std::fabs(this->y_[idx(i)].toDouble() / sumy - s.y[idx(i)]) <= 1e-5) ||
-            !(std::fabs(this->x_[idx(i)].toDouble() / sumx - s.x[idx(i)]) <= 1e-5))
-          return false;
-      return true;
+      std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        x[idx(i)] = this->x_[idx(i)].toDouble();
+        y[idx(i)] = this->y_[idx(i)].toDouble();
+      }
+      return twofluid::endIsSplit(s, a, eosV->beta_.toDouble(), eosL->beta_.toDouble(), x, y);
     }
     // One phase, of the split's kind: a fluid the split calls vapour is no liquid (their
     // caloric models differ, PC-SAFT's liquid takes the ideal liquid's enthalpy). A trace of

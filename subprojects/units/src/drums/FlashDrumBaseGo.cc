@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../checks/DropDerivatives.h"
 #include "../reactions/ReactionLog.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
@@ -34,20 +35,7 @@ std::string secondLetter(const std::string& option) {
   return option.size() > 1 ? option.substr(1, 1) : std::string();
 }
 
-// Drops every derivative v holds, in the inline store and in the pairs alike. An assignment
-// made outside a derivative context writes only the store of the form the last context
-// used: a result written during a Newton solve of a flowsheet (in pairs) and then set by
-// hand keeps the derivatives of that solve, which the next solve reads as its own. An
-// unknown of an enclosing solve keeps its seed.
-void dropDerivatives(Value& v) {
-  auto& a = v.value_rw();
-  if (a.isGenericActive()) return;
-  for (int directions : {BaseActive::denseSize, BaseActive::denseSize + 1}) {
-    BaseActive::rollContext(directions);
-    a.clearderivative();
-    BaseActive::unRollContext();
-  }
-}
+using unitinputs::dropDerivatives;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../checks/DropDerivatives.h"
 #include "orvan/core/Model.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/Mass.h"
@@ -23,20 +24,7 @@ inline void put(std::vector<Value>& residuals, std::size_t k, const Value& value
   residuals[k] = value;
 }
 
-// Drops every derivative v holds, in the inline store and in the pairs alike. An assignment
-// made outside a derivative context writes only the store of the form the last context
-// used: a result written during a Newton solve of a flowsheet (in pairs) and then set by
-// hand as an input keeps the derivatives of that solve, which the next solve reads as its
-// own. An unknown of an enclosing solve keeps its seed.
-inline void dropDerivatives(Value& v) {
-  auto& a = v.value_rw();
-  if (a.isGenericActive()) return;
-  for (int directions : {BaseActive::denseSize, BaseActive::denseSize + 1}) {
-    BaseActive::rollContext(directions);
-    a.clearderivative();
-    BaseActive::unRollContext();
-  }
-}
+using unitinputs::dropDerivatives;
 
 // Solves the unit's system from the unknowns as they stand; returns the solver's code and
 // records nothing.

@@ -90,4 +90,45 @@ TEST_F(ExchangerRepeat, HotOutletBelowTheDewPointEqualsAFreshExchanger) {
   EXPECT_EQ(differ, 0);
 }
 
+// A set point swept from the hot gas all vapour down into two phases (Thot), and the
+// nitrogen's outlet swept up to where the hot gas still heats it (Tcold), each calculated
+// fresh in each mode: every calculation succeeds, and its set-point outlet is the lone flash
+// of its inlet at that temperature (vapour fraction to 1e-7).
+TEST_F(ExchangerRepeat, ASetPointSweptOverItsRangeSucceedsInEveryMode) {
+  struct Case {
+    const char* option;
+    double from, to, step;
+  };
+  const Case cases[] = {{"Thot", 214.0, 176.0, -2.0}, {"Tcold", 122.0, 178.0, 8.0}};
+  int count = 0, failed = 0, differ = 0;
+  for (const Calculatable::SolutionMode mode : {Calculatable::automatic, Calculatable::sequential})
+    for (const Case& c : cases)
+      for (double t = c.from; c.step < 0.0 ? t >= c.to : t <= c.to; t += c.step) {
+        SCOPED_TRACE(std::string(c.option) + " " + std::to_string(t) + " K, mode " +
+                     std::to_string(static_cast<int>(mode)));
+        const bool hot = std::string(c.option) == "Thot";
+        Unit u = exchanger(195.0);
+        u.x->option = std::string(c.option);
+        (hot ? u.x->hotT : u.x->coldT) = Value(t, "K");
+        u.x->go(mode, 0);
+        ++count;
+        if (!u.x->errors.value.empty()) {
+          ++failed;
+          ADD_FAILURE() << u.x->errors.value.front();
+          continue;
+        }
+        std::unique_ptr<Stream> alone = stream("A", pr);
+        setState(*alone, hot ? 30e5 : 10e5, t, hot ? 0.02 : 0.1, hot ? naturalGas : nitrogen);
+        Stream& out = hot ? *u.ho : *u.co;
+        const bool same = std::fabs(out.T.toDouble() - t) <= 1e-6 &&
+                          std::fabs(vapourFraction(out) - vapourFraction(*alone)) <= 1e-7;
+        EXPECT_TRUE(same) << out.T.toDouble() << " K, vapour fraction " << vapourFraction(out)
+                          << " against " << vapourFraction(*alone);
+        if (!same) ++differ;
+      }
+  EXPECT_EQ(count, 2 * (20 + 8));
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(differ, 0);
+}
+
 }  // namespace

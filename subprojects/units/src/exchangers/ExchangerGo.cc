@@ -315,6 +315,34 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
           out->estimate(*P, out->T);
           if (out->nphases() > 1) out->calculate(0);
         }
+        // A set point fixes its outlet's state, flashed above, and with it that side's
+        // balance: the duty, and the enthalpy it gives the other outlet, flashed there. The
+        // solve starts where both balances hold. A start at the duty of reaching the other
+        // inlet's temperature, with the other outlet at a blend, is far from both: the first
+        // steps take that outlet far past its end, where the equations of its absent phase
+        // (a liquid above its critical temperature, at the density its flash left it) have
+        // no root near the step, and the line search stalls.
+        const bool hotSet = option.value == "Thot";
+        Stream* fixed = hotSet ? hoto_ : coldo_;
+        Stream* other = hotSet ? coldo_ : hoto_;
+        Phase::MassMolarProperties* otherP = hotSet ? coldoP_ : hotoP_;
+        if (option.value != "UA" && fixed->nphases() > 1 && hotoP_->ndot.toDouble() != 0.0 &&
+            coldoP_->ndot.toDouble() != 0.0 && eta.toDouble() != 0.0) {
+          dutyhot = hotSet ? hothfluxin - hotoP_->mdot * hotoP_->h
+                           : (coldoP_->mdot * coldoP_->h - coldhfluxin) / eta;
+          const Value start = other->T;
+          otherP->H = hotSet ? (coldhfluxin + dutyhot * eta) / otherP->ndot
+                             : (hothfluxin - dutyhot) / otherP->ndot;
+          other->setFlash(FlashMode::PH);
+          other->calculate(0);
+          other->setFlash(FlashMode::PT);
+          // Without a state there the solve starts from the blend's, as a UA rating does.
+          if (!other->outcome().succeeded()) {
+            other->T = start;
+            other->estimate(other->P, start);
+            if (other->nphases() > 1) other->calculate(0);
+          }
+        }
         setup_of();
         // A scaler over an empty range would divide by zero.
         const double top = std::max(maxduty.toDouble(), 1.0);

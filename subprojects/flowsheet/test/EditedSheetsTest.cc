@@ -413,6 +413,9 @@ TEST_F(EditedSheets, SetPointMovedAndBack) {
 // failed solve of its own in every mode, and the unit's error, gathered, names the input on
 // the sheet's list; put right, the sheet gives the fresh sheet's answer.
 TEST_F(EditedSheets, RefusedUnitFailsTheSheetInEveryMode) {
+  static const auto inner = [](FlowSheet& fs) -> FlowSheet& {
+    return dynamic_cast<FlowSheet&>(fs.at("INNER"));
+  };
   struct Case {
     const char* name;
     std::function<std::unique_ptr<TestSheet>()> make;
@@ -431,6 +434,13 @@ TEST_F(EditedSheets, RefusedUnitFailsTheSheetInEveryMode) {
        0.8, "PROD"},
       {"nested loops heater P", [] { return tight(usersheets::nest2(0.3, 0.4, 0.5)); }, "P",
        [](FlowSheet& fs, double v) { drum(fs, "HEAT").P = Value(v, "Pa"); }, -1.0, 1e5, "P2"},
+      {"inner sheet's drum T, one block", [] { return tight(usersheets::nestedDrumLoop(0.5)); },
+       "T", [](FlowSheet& fs, double v) { drum(inner(fs), "DRUM").T = Value(v, "K"); }, -10.0,
+       290.0, "PROD"},
+      {"inner sheet's drum T, equations included",
+       [] { return tight(usersheets::nestedDrumLoop(0.5, false)); }, "T",
+       [](FlowSheet& fs, double v) { drum(inner(fs), "DRUM").T = Value(v, "K"); }, -10.0, 290.0,
+       "PROD"},
   };
   int failedOwn = 0, named = 0, silent = 0;
   Counts counts;
@@ -470,8 +480,8 @@ TEST_F(EditedSheets, RefusedUnitFailsTheSheetInEveryMode) {
                 counts, "put right");
       }
   EXPECT_EQ(silent, 0);
-  EXPECT_EQ(failedOwn, 24);
-  EXPECT_EQ(named, 24);
+  EXPECT_EQ(failedOwn, 36);
+  EXPECT_EQ(named, 36);
   EXPECT_EQ(counts.wrong, 0);
-  EXPECT_EQ(counts.agreed, 24);
+  EXPECT_EQ(counts.agreed, 36);
 }

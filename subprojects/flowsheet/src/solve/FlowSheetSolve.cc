@@ -140,13 +140,21 @@ bool tornStatesUsable(const Cuts& cuts) {
   return true;
 }
 
-// The first child that recorded an error: streams and nested flowsheets are judged by what
-// they feed, terminators never fail. Options (a column's ratings, which judge the state the
-// solve reached and feed nothing back) count only where withOptions is set.
+// The first child that recorded an error: streams are judged by what they feed, terminators
+// never fail. Between passes (withOptions) nested flowsheets are judged by what they feed
+// too, and every other child counts. At the end of a solve a nested flowsheet counts by its
+// own error or, where it has none, by the first of its children that failed (its units are
+// evaluated within this sheet's solve, and their errors stay on them); options (a column's
+// ratings, which judge the state the solve reached and feed nothing back) do not count.
 const Model* failedChild(FlowSheet& sheet, bool withOptions) {
   for (Node& child : sheet.children()) {
-    if (dynamic_cast<Stream*>(&child) != nullptr || dynamic_cast<FlowSheet*>(&child) != nullptr)
+    if (dynamic_cast<Stream*>(&child) != nullptr) continue;
+    if (auto* nested = dynamic_cast<FlowSheet*>(&child)) {
+      if (withOptions) continue;
+      if (!nested->errors.value.empty()) return nested;
+      if (const Model* inner = failedChild(*nested, false)) return inner;
       continue;
+    }
     const auto* unit = dynamic_cast<const Model*>(&child);
     if (unit == nullptr || unit->errors.value.empty()) continue;
     if (withOptions || unit->category() != Orvan::Utility::Category::option) return unit;
@@ -315,7 +323,7 @@ void FlowSheet::simultaneous_(int level) {
   // each records that, and the next simultaneous solve starts from the passes, as a fresh
   // sheet's does.
   if (const Model* failed = failedChild(*this, false)) {
-    const std::string why = failed->tag() + " failed: " + failed->errors.value.front();
+    const std::string why = failed->fullTag() + " failed: " + failed->errors.value.front();
     setError("flowsheet simultaneous convergence failure: " + why);
     for (auto& entry : cuts_) entry.second->in()->setError("state of a failed solve: " + why);
     d_->simultaneousFailed_ = true;
@@ -379,7 +387,7 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
   // A unit that refuses its input leaves its products as they were, and the torn streams
   // can meet the tolerance with it: passes whose last one had a unit fail are no solution.
   if (const Model* failed = failedChild(*this, false)) {
-    setError("flowsheet sequential convergence failure: " + failed->tag() +
+    setError("flowsheet sequential convergence failure: " + failed->fullTag() +
              " failed on the last pass: " + failed->errors.value.front());
     return;
   }

@@ -534,3 +534,47 @@ TEST_F(ColumnTest, CubicStreamsCalculate) {
   EXPECT_NEAR(flow(*c, "DV") + flow(*c, "D") + flow(*c, "B"), F, 1e-9 * F);
   EXPECT_GT(c->Q("D.Tphase.x[0]").toDouble(), c->Q("B.Tphase.x[0]").toDouble());
 }
+
+// A reflux ratio of -1 set on a column, fresh or solved before, by calculate and by the
+// Newton solve (the column's passes alone stop at their limit short of their tolerance): the
+// column records the failure naming RR; put right, it gives the fresh column's top
+// composition.
+TEST_F(ColumnTest, RefusedRefluxFailsEveryModeAndRecovers) {
+  propaneButane();
+  auto make = [] {
+    auto c = column(sized(6, 3));
+    c->setup();
+    testrouting::setState(stream(*c, "F"), p0, 250.0, 0.01, {0.5, 0.5});
+    return c;
+  };
+  auto solve = [](Column& c, int mode) {
+    if (mode == 0)
+      c.calculate(0);
+    else
+      c.go(mode == 1 ? Calculatable::sequential : Calculatable::simultaneous, 0);
+  };
+  int named = 0, recovered = 0;
+  for (int mode : {0, 2})
+    for (bool solvedBefore : {false, true}) {
+      SCOPED_TRACE(std::to_string(mode) + (solvedBefore ? " edited" : " fresh"));
+      auto c = make();
+      if (solvedBefore) {
+        solve(*c, mode);
+        ASSERT_TRUE(c->errors.value.empty()) << c->errors.value.front();
+      }
+      c->RR = Value(-1.0);
+      solve(*c, mode);
+      if (testbad::names(*c, "RR")) ++named;
+      c->RR = Value(2.0);
+      solve(*c, mode);
+      auto fresh = make();
+      solve(*fresh, mode);
+      ASSERT_TRUE(fresh->errors.value.empty()) << fresh->errors.value.front();
+      EXPECT_TRUE(c->errors.value.empty()) << c->errors.value.front();
+      const double x = c->Q("D.Tphase.x[0]").toDouble(), xf = fresh->Q("D.Tphase.x[0]").toDouble();
+      EXPECT_NEAR(x, xf, 1e-6) << "top propane fraction";
+      if (c->errors.value.empty() && std::fabs(x - xf) <= 1e-6) ++recovered;
+    }
+  EXPECT_EQ(named, 4);
+  EXPECT_EQ(recovered, 4);
+}

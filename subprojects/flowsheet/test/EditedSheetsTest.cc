@@ -407,3 +407,81 @@ TEST_F(EditedSheets, SetPointMovedAndBack) {
   EXPECT_EQ(counts.wrong, 0);
   EXPECT_EQ(counts.agreed, 27);
 }
+
+// A unit that refuses its input writes no residuals, and a Newton system without them looks
+// solved. Fresh or solved before, each sheet with one input without an answer records a
+// failed solve of its own in every mode, and the unit's error, gathered, names the input on
+// the sheet's list; put right, the sheet gives the fresh sheet's answer.
+TEST_F(EditedSheets, RefusedUnitFailsTheSheetInEveryMode) {
+  static const auto inner = [](FlowSheet& fs) -> FlowSheet& {
+    return dynamic_cast<FlowSheet&>(fs.at("INNER"));
+  };
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TestSheet>()> make;
+    const char* input;
+    std::function<void(FlowSheet&, double)> set;
+    double bad, good;
+    const char* reading;  // a stream whose temperature is compared
+  };
+  const Case cases[] = {
+      {"drum T", [] { return tight(usersheets::drumLoop(0.5)); }, "T",
+       [](FlowSheet& fs, double v) { drum(fs, "DRUM").T = Value(v, "K"); }, -10.0, 290.0, "PROD"},
+      {"drum P", [] { return tight(usersheets::drumLoop(0.5)); }, "P",
+       [](FlowSheet& fs, double v) { drum(fs, "DRUM").P = Value(v, "Pa"); }, -1.0, 1e5, "PROD"},
+      {"compressor theta", [] { return antiSurge(0.3); }, "theta",
+       [](FlowSheet& fs, double v) { dynamic_cast<Compressor&>(fs.at("K")).theta = Value(v); }, 1.5,
+       0.8, "PROD"},
+      {"nested loops heater P", [] { return tight(usersheets::nest2(0.3, 0.4, 0.5)); }, "P",
+       [](FlowSheet& fs, double v) { drum(fs, "HEAT").P = Value(v, "Pa"); }, -1.0, 1e5, "P2"},
+      {"inner sheet's drum T, one block", [] { return tight(usersheets::nestedDrumLoop(0.5)); },
+       "T", [](FlowSheet& fs, double v) { drum(inner(fs), "DRUM").T = Value(v, "K"); }, -10.0,
+       290.0, "PROD"},
+      {"inner sheet's drum T, equations included",
+       [] { return tight(usersheets::nestedDrumLoop(0.5, false)); }, "T",
+       [](FlowSheet& fs, double v) { drum(inner(fs), "DRUM").T = Value(v, "K"); }, -10.0, 290.0,
+       "PROD"},
+  };
+  int failedOwn = 0, named = 0, silent = 0;
+  Counts counts;
+  for (const Case& k : cases)
+    for (Mode m : modes)
+      for (bool solvedBefore : {false, true}) {
+        SCOPED_TRACE(std::string(k.name) + " " + name(m) + (solvedBefore ? " edited" : " fresh"));
+        auto fs = k.make();
+        if (solvedBefore) {
+          k.set(*fs, k.good);
+          solve(*fs, m);
+          ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+        }
+        k.set(*fs, k.bad);
+        solve(*fs, m);
+        if (fs->errors.value.empty()) {
+          ++silent;
+          ADD_FAILURE() << "the sheet records no failure: " << usersheets::recorded(*fs);
+          continue;
+        }
+        ++failedOwn;
+        fs->reportMessages();
+        bool namesInput = false;
+        for (const std::string& e : fs->errors.value)
+          namesInput = namesInput || e.find(std::string(k.input) + " = ") != std::string::npos;
+        if (namesInput)
+          ++named;
+        else
+          ADD_FAILURE() << "input not named: " << usersheets::recorded(*fs);
+        k.set(*fs, k.good);
+        auto fresh = k.make();
+        k.set(*fresh, k.good);
+        const std::string reading = k.reading;
+        compare(*fs, *fresh, m,
+                {{"T", [reading](FlowSheet& sheet) { return s(sheet, reading).T.toDouble(); },
+                  0.0}},
+                counts, "put right");
+      }
+  EXPECT_EQ(silent, 0);
+  EXPECT_EQ(failedOwn, 36);
+  EXPECT_EQ(named, 36);
+  EXPECT_EQ(counts.wrong, 0);
+  EXPECT_EQ(counts.agreed, 36);
+}

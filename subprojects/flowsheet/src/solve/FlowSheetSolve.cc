@@ -140,6 +140,28 @@ bool tornStatesUsable(const Cuts& cuts) {
   return true;
 }
 
+// The first child that recorded an error: streams are judged by what they feed, terminators
+// never fail. Between passes nested flowsheets are judged by what they feed too, and every
+// other child counts. At the end of a solve a nested flowsheet counts by its
+// own error or, where it has none, by the first of its children that failed (its units are
+// evaluated within this sheet's solve, and their errors stay on them); options (a column's
+// ratings, which judge the state the solve reached and feed nothing back) do not count.
+const Model* failedChild(FlowSheet& sheet, bool betweenPasses) {
+  for (Node& child : sheet.children()) {
+    if (dynamic_cast<Stream*>(&child) != nullptr) continue;
+    if (auto* nested = dynamic_cast<FlowSheet*>(&child)) {
+      if (betweenPasses) continue;
+      if (!nested->errors.value.empty()) return nested;
+      if (const Model* inner = failedChild(*nested, false)) return inner;
+      continue;
+    }
+    const auto* unit = dynamic_cast<const Model*>(&child);
+    if (unit == nullptr || unit->errors.value.empty()) continue;
+    if (betweenPasses || unit->category() != Orvan::Utility::Category::option) return unit;
+  }
+  return nullptr;
+}
+
 // Marks the sequential passes that start a simultaneous solve, however they end.
 class PrePass {
 public:
@@ -294,6 +316,17 @@ void FlowSheet::simultaneous_(int level) {
   if (far) setError("simultaneous convergence failure;");
   d_->simultaneousFailed_ = code != 0 || far;
   NITER = size() > 0 ? solver.iterations_ : 0;
+  // A unit that recorded an error at the last evaluation (an input it refuses, a solve of
+  // its own that failed) wrote no residuals or wrong ones: the system looks solved without
+  // them, and the sheet has no solution. The torn copies then hold what the failed unit's
+  // products held, no state a pass made: each records that, and the next simultaneous solve
+  // starts from the passes, as a fresh sheet's does.
+  if (const Model* failed = failedChild(*this, false)) {
+    const std::string why = failed->fullTag() + " failed: " + failed->errors.value.front();
+    setError("flowsheet simultaneous convergence failure: " + why);
+    for (auto& entry : cuts_) entry.second->in()->setError("state of a failed solve: " + why);
+    d_->simultaneousFailed_ = true;
+  }
   if (!d_->simultaneousFailed_ && !streamsWithinBounds(*this)) d_->simultaneousFailed_ = true;
 }
 
@@ -350,6 +383,11 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
   }
   NITER = iter;
   if (unitFails) return;
+  // A unit that refuses its input leaves its products as they were, and the torn streams
+  // can meet the tolerance with it: passes whose last one had a unit fail are no solution.
+  if (const Model* failed = failedChild(*this, false))
+    setError("flowsheet sequential convergence failure: " + failed->fullTag() +
+             " failed on the last pass: " + failed->errors.value.front());
   // A torn copy without flow holds no composition of its own (its flows are zero): it takes
   // its original's, and a flash state at it that meets its pressure and enthalpy. Left at a
   // fresh stream's default, the first Newton step to a flow met flash residuals of order one
@@ -392,16 +430,7 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
     setError("flowsheet sequential convergence failure: NaN residue;");
 }
 
-const Model* FlowSheet::failedUnit_() {
-  for (Node& child : children()) {
-    // Streams and nested flowsheets are judged by what they feed; terminators never fail.
-    if (dynamic_cast<Stream*>(&child) != nullptr || dynamic_cast<FlowSheet*>(&child) != nullptr)
-      continue;
-    const auto* unit = dynamic_cast<const Model*>(&child);
-    if (unit != nullptr && !unit->errors.value.empty()) return unit;
-  }
-  return nullptr;
-}
+const Model* FlowSheet::failedUnit_() { return failedChild(*this, true); }
 
 void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {
   static const char* const function =

@@ -13,6 +13,7 @@
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Ideal.h"
 #include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/Pcsaft.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Enumerations.h"
@@ -222,6 +223,62 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
   if (!rule.warning_.empty()) stream.setWarning(rule.warning_);
   if (!rule.error_.empty()) clipError = rule.error_;
   return code;
+}
+
+int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::string& tag,
+                                int code) {
+  using Orvan::Utility::PhaseType;
+  if (flash.flashMode_ != Orvan::Utility::FlashMode::PT) return code;
+  if (code != 0 || !flash.clipError_.empty() || flash.solver()->nonConverged()) return code;
+  if (phase.phaseType() != PhaseType::liquid) return code;
+  if (!presetLiquid(phase) && dynamic_cast<const Phase::Pcsaft*>(&phase.model()) == nullptr)
+    return code;
+  const double T = flash.T_.toDouble();
+  // Only above a present component's critical temperature, where its liquid correlations
+  // are extrapolated, can the liquid's H or S fall.
+  bool beyond = false;
+  for (int i = 0; i < NCOMPONENTS && !beyond; ++i)
+    beyond = phase.x[static_cast<std::size_t>(i)].toDouble() > 0.0 &&
+             !(T < components[i]->Tc().toDouble());
+  if (!beyond) return code;
+  // Only where a present component's correlation can fall at T can the mixture's.
+  bool may = false;
+  for (int i = 0; i < NCOMPONENTS && !may; ++i) {
+    if (!(phase.x[static_cast<std::size_t>(i)].toDouble() > 0.0)) continue;
+    for (const bool h : {true, false}) {
+      const Falls f = falls(i, PhaseType::liquid, h);
+      may = may || f.anywhere;
+      for (const auto& [low, high] : f.ranges) may = may || (T >= low && T <= high);
+    }
+  }
+  if (!may) return code;
+  // The stream's own H and S a step either side of T, its state put back after.
+  const Value kept = flash.T_;
+  std::vector<Value> r(static_cast<std::size_t>(flash.solver()->size()));
+  double H[2] = {noValue, noValue}, S[2] = {noValue, noValue};
+  try {
+    for (int k = 0; k < 2; ++k) {
+      flash.T_ = Value(T * (k == 0 ? 1.0 - 1e-6 : 1.0 + 1e-6), "K");
+      flash.prepare_residuals();
+      H[k] = flash.calculateTotalH().toDouble();
+      S[k] = flash.calculateTotalS().toDouble();
+    }
+  } catch (Error&) {
+  }
+  flash.T_ = kept;
+  flash.prepare_residuals();
+  flash.calculateResiduals(r, 0);
+  const bool hFalls = !(H[1] > H[0]), sFalls = !(S[1] > S[0]);
+  if (!hFalls && !sFalls) return code;
+  std::ostringstream text;
+  text.precision(10);
+  text << "PT flash: at " << T << " K and " << flash.P_.toDouble() << " Pa the "
+       << (sFalls ? "entropy" : "enthalpy") << " of " << tag
+       << " falls with temperature (its components' liquid correlations beyond the range they "
+          "hold on): no state of the model";
+  flash.clipError_ = text.str();
+  // The flash's verdict is settled on the refusal.
+  return flash.settle_(static_cast<int>(SolverResult::localMinimum));
 }
 
 bool RisingRoot::presetLiquid(const Phase::Generic& phase) {

@@ -46,6 +46,16 @@ public:
                     bool anywhere, int code, const std::function<int()>& solve,
                     std::vector<double>& scan, const std::vector<double>& extra);
 
+  // A PT end of the stream's flash (flash) whose fluid phase is phase, judged: where it
+  // converged within its tolerance, phase is a liquid whose H and S are the components'
+  // liquid correlations (a preset's liquid, or PC-SAFT's, whose caloric part is the ideal
+  // liquid's) and the stream's H or S falls with T at T, the state is no state of the model:
+  // clipError names the quantity, tag the phase, and the flash's verdict is the refusal.
+  // Checked only above a present component's critical temperature, where a present
+  // component's correlation can fall. Any other mode or end is left as it is; returns the code.
+  static int refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::string& tag,
+                             int code);
+
   // True where the phase is a liquid whose H and S come from the components' liquid
   // correlations and whose density is no flash unknown (the ideal liquid, the activity
   // liquids).

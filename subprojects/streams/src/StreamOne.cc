@@ -1,8 +1,6 @@
 #include "orvan/streams/StreamOne.h"
 
 #include <cmath>
-#include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +14,6 @@
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Ideal.h"
-#include "orvan/phases/Pcsaft.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -137,13 +134,8 @@ int StreamOne::solveFlash(bool simultaneous, bool skip) try {
     startOnTheDensity_();
   const int code = Flash::solveFlash(simultaneous, skip);
   if (simultaneous || skip) return code;
-  if (flashMode_ == FlashMode::PT) {
-    if (code != 0 || !clipError_.empty() || solver()->nonConverged()) return code;
-    const std::string falls = fallsAtPt_();
-    if (falls.empty()) return code;
-    clipError_ = falls;
-    return static_cast<int>(SolverResult::localMinimum);
-  }
+  if (flashMode_ == FlashMode::PT)
+    return RisingRoot::refuseFallingPt(*this, *phase_, Tphase->fullTag(), code);
   return RisingRoot::apply(
       *this, *this, T_, clipError_, hOffset_, sOffset_, Tphase->fullTag(),
       RisingRoot::presetLiquid(*phase_), code, [this] { return Flash::solveFlash(false, false); },
@@ -151,55 +143,4 @@ int StreamOne::solveFlash(bool simultaneous, bool skip) try {
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
-}
-
-std::string StreamOne::fallsAtPt_() {
-  if (phase_->phaseType() != PhaseType::liquid) return {};
-  if (!RisingRoot::presetLiquid(*phase_) &&
-      dynamic_cast<const Phase::Pcsaft*>(&phase_->model()) == nullptr)
-    return {};
-  const double T = T_.toDouble();
-  // Only above a present component's critical temperature, where its liquid correlations
-  // are extrapolated, can the liquid's H or S fall.
-  bool beyond = false;
-  for (int i = 0; i < NCOMPONENTS && !beyond; ++i)
-    beyond = phase_->x[static_cast<std::size_t>(i)].toDouble() > 0.0 &&
-             !(T < components[i]->Tc().toDouble());
-  if (!beyond) return {};
-  // Only where a present component's correlation can fall at T can the mixture's.
-  bool may = false;
-  for (int i = 0; i < NCOMPONENTS && !may; ++i) {
-    if (!(phase_->x[static_cast<std::size_t>(i)].toDouble() > 0.0)) continue;
-    for (const bool h : {true, false}) {
-      const RisingRoot::Falls f = RisingRoot::falls(i, PhaseType::liquid, h);
-      may = may || f.anywhere;
-      for (const auto& [low, high] : f.ranges) may = may || (T >= low && T <= high);
-    }
-  }
-  if (!may) return {};
-  // The stream's own H and S a step either side of T, its state put back after.
-  const Value kept = T_;
-  std::vector<Value> r(static_cast<std::size_t>(solver()->size()));
-  double H[2] = {NAN, NAN}, S[2] = {NAN, NAN};
-  try {
-    for (int k = 0; k < 2; ++k) {
-      T_ = Value(T * (k == 0 ? 1.0 - 1e-6 : 1.0 + 1e-6), "K");
-      prepare_residuals();
-      H[k] = calculateTotalH().toDouble();
-      S[k] = calculateTotalS().toDouble();
-    }
-  } catch (Error&) {
-  }
-  T_ = kept;
-  prepare_residuals();
-  calculateResiduals(r, 0);
-  const bool hFalls = !(H[1] > H[0]), sFalls = !(S[1] > S[0]);
-  if (!hFalls && !sFalls) return {};
-  std::ostringstream text;
-  text.precision(10);
-  text << "PT flash: at " << T << " K and " << P_.toDouble() << " Pa the "
-       << (sFalls ? "entropy" : "enthalpy") << " of " << Tphase->fullTag()
-       << " falls with temperature (its components' liquid correlations beyond the range they "
-          "hold on): no state of the model";
-  return text.str();
 }

@@ -89,6 +89,8 @@ void StreamOneSolid::go(Calculatable::SolutionMode mode, int level) {
 int StreamOneSolid::solveFlash(bool simultaneous, bool skip) try {
   const int code = Flash::solveFlash(simultaneous, skip);
   if (simultaneous || skip) return code;
+  if (flashMode_ == Orvan::Utility::FlashMode::PT)
+    return RisingRoot::refuseFallingPt(*this, *Xgeneric_, Xphase_->fullTag(), code);
   return RisingRoot::apply(
       *this, *this, T_, clipError_, hOffset_, sOffset_, Xphase_->fullTag(),
       RisingRoot::presetLiquid(*Xgeneric_), code,

@@ -1,5 +1,6 @@
 // A liquid that takes H and S from the components' liquid correlations ("StreamLiquid", the
-// ideal liquid, and "StreamPcsaftLiquid", whose caloric part is the ideal liquid's): beyond
+// ideal liquid, "StreamPcsaftLiquid", whose caloric part is the ideal liquid's, and
+// "StreamIdealLiquidSolid", the ideal liquid beside an inert solid, empty here): beyond
 // the range the correlations hold on, air's liquid entropy peaks near 470 K and falls, so a
 // PT state up there converged as a success, and a PS of its entropy from a fresh stream
 // landed on the rising branch (640 K, 20.2 MPa: at 389.76 K). Such a PT state is no state of
@@ -43,7 +44,7 @@ TEST_F(PresetLiquidFalls, PtWhereTheCorrelationsFallIsRefused) {
   std::vector<double> temperatures = {621.05, 640.0, 663.16};
   for (double T = 300.0; T <= 900.0; T += 50.0) temperatures.push_back(T);
   int flashes = 0, falling = 0, refusedFalling = 0, successes = 0, wrong = 0;
-  for (const char* type : {"StreamLiquid", "StreamPcsaftLiquid"})
+  for (const char* type : {"StreamLiquid", "StreamPcsaftLiquid", "StreamIdealLiquidSolid"})
     for (double P : {9.31e5, 20.2e6, 50e6})
       for (double T : temperatures) {
         SCOPED_TRACE(std::string(type) + " at " + std::to_string(P) + " Pa, " +
@@ -69,10 +70,10 @@ TEST_F(PresetLiquidFalls, PtWhereTheCorrelationsFallIsRefused) {
                         << teststreams::messages(*back);
         }
       }
-  EXPECT_EQ(flashes, 96);
+  EXPECT_EQ(flashes, 144);
   EXPECT_EQ(wrong, 0);
   // Above about 470 K the entropy falls at every pressure: 12 of the 16 temperatures.
-  EXPECT_EQ(falling, 72);
+  EXPECT_EQ(falling, 108);
   EXPECT_EQ(refusedFalling, falling);
   EXPECT_GT(successes, 0);
 }

@@ -64,11 +64,6 @@ private:
   // pressure there; nothing changes where either is not a number or the unknown would leave
   // its bounds.
   void startOnTheDensity_();
-  // Why a converged PT state is no state of a liquid whose H and S are the components' liquid
-  // correlations: empty where both rise with T at T_ (checked only above a present
-  // component's critical temperature, where a present component's correlation can fall),
-  // else the quantity that falls.
-  std::string fallsAtPt_();
   Phase::Generic* phase_ = nullptr;
   // The scan of H or S along T that judges a PH or PS end, kept for the state it was made
   // at (RisingRoot).

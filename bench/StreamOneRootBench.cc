@@ -10,7 +10,8 @@
 // argument): water 0.6 / methanol 0.4 at 1.5 bar and 330 K, and n-hexane 0.5 / n-decane 0.5
 // at 5 bar and 360 K, whose correlations rise with T where the air's entropy falls. The
 // LiquidPt* cases flash each of the three PT, with and without the check that a PT state's
-// H and S rise with T there.
+// H and S rise with T there; LiquidSolidPt* flash the air PT alike in the ideal liquid beside
+// an inert solid ("StreamIdealLiquidSolid", no solid present), which runs the same check.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -32,6 +33,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/StreamOne.h"
+#include "orvan/streams/StreamOneSolid.h"
 #include "orvan/utility/Enumerations.h"
 
 namespace {
@@ -68,13 +70,15 @@ void install(const Fluid& f) {
   }
 }
 
-// The liquid at (P, T), then switched to the mode on its own H and S.
-std::unique_ptr<StreamOne> liquid(const Fluid& f, Orvan::Utility::FlashMode mode) {
+// The liquid at (P, T) in a stream of the type, then switched to the mode on its own H and S.
+template <class S = StreamOne>
+std::unique_ptr<S> liquid(const Fluid& f, Orvan::Utility::FlashMode mode,
+                          const char* type = "StreamLiquid") {
   install(f);
-  std::unique_ptr<Node> node(NodeFactory().create("StreamLiquid",
+  std::unique_ptr<Node> node(NodeFactory().create(type,
                                                   Orvan::Persistency::Defaults("L", "bench"),
                                                   0xffffffffu, nullptr, nullptr, nullptr));
-  std::unique_ptr<StreamOne> s(dynamic_cast<StreamOne*>(node.release()));
+  std::unique_ptr<S> s(dynamic_cast<S*>(node.release()));
   s->P = Value(f.P, "Pa");
   s->T = Value(f.T, "K");
   auto& total = dynamic_cast<Phase::MassMolarProperties&>(*s->Tphase);
@@ -87,9 +91,10 @@ std::unique_ptr<StreamOne> liquid(const Fluid& f, Orvan::Utility::FlashMode mode
   return s;
 }
 
+template <class S = StreamOne>
 void solveIn(benchmark::State& st, const Fluid& f, Orvan::Utility::FlashMode mode, bool checked,
-             bool fresh = false) {
-  auto s = liquid(f, mode);
+             bool fresh = false, const char* type = "StreamLiquid") {
+  auto s = liquid<S>(f, mode, type);
   auto& x = dynamic_cast<Phase::MassMolarProperties&>(*s->Tphase).x;
   // The component nudged: the first present one.
   std::size_t nudged = 0;
@@ -137,6 +142,14 @@ void LiquidPtChecked(benchmark::State& st) {
 void LiquidPtUnchecked(benchmark::State& st) {
   solveIn(st, ptFluid(st), Orvan::Utility::FlashMode::PT, false);
 }
+void LiquidSolidPtChecked(benchmark::State& st) {
+  solveIn<StreamOneSolid>(st, air, Orvan::Utility::FlashMode::PT, true, false,
+                          "StreamIdealLiquidSolid");
+}
+void LiquidSolidPtUnchecked(benchmark::State& st) {
+  solveIn<StreamOneSolid>(st, air, Orvan::Utility::FlashMode::PT, false, false,
+                          "StreamIdealLiquidSolid");
+}
 
 }  // namespace
 
@@ -148,3 +161,5 @@ BENCHMARK(ProcessLiquidFlashCheckedFresh)->ArgsProduct({{0, 1}, {0, 1}})->ArgNam
 BENCHMARK(ProcessLiquidFlashUnchecked)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"PH", "fluid"});
 BENCHMARK(LiquidPtChecked)->DenseRange(0, 2)->ArgName("fluid");
 BENCHMARK(LiquidPtUnchecked)->DenseRange(0, 2)->ArgName("fluid");
+BENCHMARK(LiquidSolidPtChecked);
+BENCHMARK(LiquidSolidPtUnchecked);

@@ -26,9 +26,9 @@ const Phase::MassMolarProperties& phase(Object& s, const char* tag) {
   return dynamic_cast<const Phase::MassMolarProperties&>(s.at(tag));
 }
 
-}  // namespace
-
-TEST_F(ColumnSectionFeeds, PhasesAreTheStateOfTheStreamCopied) {
+// n-hexane / n-heptane 50/50 at 330 K and 1 atm into a column of 10 stages fed on the
+// fifth, reflux and boil-up ratios 2, calculated once.
+std::unique_ptr<Column> hexaneHeptaneColumn() {
   components.clear();
   components.addcomp(new purecomps::nhexane("NC6H14"));
   components.addcomp(new purecomps::nheptane("NC7H16"));
@@ -41,6 +41,13 @@ TEST_F(ColumnSectionFeeds, PhasesAreTheStateOfTheStreamCopied) {
   c->BR = Value(2.0);
   testrouting::setState(dynamic_cast<Stream&>(c->at("F")), 101325.0, 330.0, 0.1, {0.5, 0.5});
   c->calculate(0);
+  return c;
+}
+
+}  // namespace
+
+TEST_F(ColumnSectionFeeds, PhasesAreTheStateOfTheStreamCopied) {
+  std::unique_ptr<Column> c = hexaneHeptaneColumn();
   ASSERT_TRUE(c->errors.value.empty()) << c->errors.value.front();
   // Each section's feed inside it and the stream of the column it copies.
   const std::pair<const char*, const char*> feeds[] = {{"ENRICH:FB", "R"}, {"STRIP:FB", "SF"}};
@@ -73,18 +80,7 @@ TEST_F(ColumnSectionFeeds, PhasesAreTheStateOfTheStreamCopied) {
 // A reflux ratio with no answer, set on a column solved before, is named by the column in
 // every mode; put right, the column gives its first answer again.
 TEST_F(ColumnSectionFeeds, RefluxWithoutAnswerNamedInEveryMode) {
-  components.clear();
-  components.addcomp(new purecomps::nhexane("NC6H14"));
-  components.addcomp(new purecomps::nheptane("NC7H16"));
-  std::unique_ptr<Node> node(
-      NodeFactory().create("Column", Defaults("COL", "column")("stages", 10)("feedStage", 5), 0,
-                           nullptr, nullptr, nullptr));
-  std::unique_ptr<Column> c(dynamic_cast<Column*>(node.release()));
-  c->setup();
-  c->RR = Value(2.0);
-  c->BR = Value(2.0);
-  testrouting::setState(dynamic_cast<Stream&>(c->at("F")), 101325.0, 330.0, 0.1, {0.5, 0.5});
-  c->calculate(0);
+  std::unique_ptr<Column> c = hexaneHeptaneColumn();
   ASSERT_TRUE(c->errors.value.empty()) << c->errors.value.front();
   const double top = c->Q("D.Tphase.x[0]").toDouble();
   for (int mode : {0, 1, 2}) {

@@ -4,16 +4,14 @@
 #include <sstream>
 #include <utility>
 
-namespace {
-// A number as a range shows it: 12 significant digits, "inf", "-inf".
-std::string shown(double x) {
+std::string shownNumber(double x) {
+  if (std::isnan(x)) return "nan";
   if (std::isinf(x)) return x > 0.0 ? "inf" : "-inf";
   std::ostringstream os;
   os.precision(12);
   os << x;
   return os.str();
 }
-}  // namespace
 
 bool QuantityRange::contains(double x) const {
   if (!std::isfinite(x)) return false;
@@ -21,7 +19,7 @@ bool QuantityRange::contains(double x) const {
 }
 
 std::string QuantityRange::text() const {
-  return std::string(loClosed && std::isfinite(lo) ? "[" : "(") + shown(lo) + ", " + shown(hi) +
+  return std::string(loClosed && std::isfinite(lo) ? "[" : "(") + shownNumber(lo) + ", " + shownNumber(hi) +
          (hiClosed && std::isfinite(hi) ? "]" : ")");
 }
 

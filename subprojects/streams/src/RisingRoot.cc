@@ -229,7 +229,7 @@ int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::
                                 int code) {
   using Orvan::Utility::PhaseType;
   if (flash.flashMode_ != Orvan::Utility::FlashMode::PT) return code;
-  if (code != 0 || !flash.clipError_.empty() || flash.solver()->nonConverged()) return code;
+  if (!flash.ended_(code)) return code;
   if (phase.phaseType() != PhaseType::liquid) return code;
   if (!presetLiquid(phase) && dynamic_cast<const Phase::Pcsaft*>(&phase.model()) == nullptr)
     return code;

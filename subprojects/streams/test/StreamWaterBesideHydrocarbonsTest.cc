@@ -141,7 +141,9 @@ TEST_F(WaterBesideHydrocarbons, EverySuccessIsStableEveryErrorHasNoSplit) {
       if (st.P == 3.49e5 && st.z[ch4] > 0.0) {
         ASSERT_TRUE(o.ok);
         EXPECT_NEAR(o.alfa, o.expected, 1e-6);
-        if (std::string(type) != types[0]) EXPECT_NEAR(o.alfa, 0.961, 5e-4);
+        if (std::string(type) != types[0]) {
+          EXPECT_NEAR(o.alfa, 0.961, 5e-4);
+        }
         EXPECT_GT(o.waterInLiquid, 0.999);
       }
     }

@@ -1,7 +1,5 @@
 #include "study/StudyRun.h"
 
-#include <sstream>
-
 #include "orvan/core/Model.h"
 #include "orvan/persistency/Object.h"
 #include "orvan/persistency/Quantity.h"
@@ -58,13 +56,11 @@ void requireInRange(const Value& variable, double value, const std::string& path
                     const char* signature) {
   const auto* quantity = dynamic_cast<const Quantity*>(&variable);
   if (quantity == nullptr || !quantity->range() || quantity->range()->contains(value)) return;
-  std::ostringstream shown;
-  shown.precision(12);
-  shown << value;
   const std::string unit = variable.getUnit();
-  throw ErrorRunTime(signature, "the value " + shown.str() + (unit.empty() ? "" : " " + unit) +
-                                    " of the variable path \"" + path +
-                                    "\" lies outside its range " + quantity->range()->text());
+  throw ErrorRunTime(signature, "the value " + shownNumber(value) +
+                                    (unit.empty() ? "" : " " + unit) + " of the variable path \"" +
+                                    path + "\" lies outside its range " +
+                                    quantity->range()->text());
 }
 
 }  // namespace study

@@ -20,6 +20,10 @@ struct QuantityRange {
   std::string text() const;
 };
 
+// A number as a range and the refusals of a value show it: 12 significant digits, "inf",
+// "-inf", "nan".
+std::string shownNumber(double x);
+
 // A stored Value variable: an Item and a Value at once. Assignments change the Value
 // part only (under the unit rules of Value); tag, description, parent and the published
 // range stay.

@@ -1,7 +1,6 @@
 #include "orvan/units/InputCheck.h"
 
 #include <cmath>
-#include <sstream>
 
 #include "orvan/core/EdgeBase.h"
 #include "orvan/core/Model.h"
@@ -13,14 +12,7 @@
 
 namespace inputcheck {
 
-std::string number(double x) {
-  if (std::isnan(x)) return "nan";
-  if (std::isinf(x)) return x > 0.0 ? "inf" : "-inf";
-  std::ostringstream os;
-  os.precision(12);
-  os << x;
-  return os.str();
-}
+std::string number(double x) { return shownNumber(x); }
 
 }  // namespace inputcheck
 

@@ -292,7 +292,11 @@ TEST_F(PlantSweep, SubsetCounts) {
   EXPECT_EQ(n.putBackOff, 0) << report;
 }
 
-// Every plant type and option over all its inputs (a few minutes): prints what it counts.
+// Every plant type and option over all its inputs (a few minutes). The errors that do not
+// name their input are those the README names (a plant's membranes taking the whole feed,
+// the RTSC counter-current plant at plain inputs). The put-backs off the fresh case are
+// Tovrin2010Fig7aCounterflow's (sweep flow, retentate drop, N2 permeance put back): each ends
+// "dubious convergence" where a new case ends with the capped stage's entropy error.
 TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   const Counts n = sweep(allPlants());
   std::cout << report_.str();
@@ -300,4 +304,7 @@ TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
             << n.unnamed << ", wrong successes " << n.wrongSuccess << ", put-backs off "
             << n.putBackOff << "\n";
   EXPECT_EQ(n.thrown, 0);
+  EXPECT_EQ(n.wrongSuccess, 0);
+  EXPECT_LE(n.unnamed, 13);
+  EXPECT_LE(n.putBackOff, 5);
 }

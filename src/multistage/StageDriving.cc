@@ -1,6 +1,8 @@
 #include "multistage/StageDriving.h"
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "membranes/Membrane12.h"
 #include "membranes/Membrane22Linear.h"
@@ -13,6 +15,7 @@
 #include "orvan/persistency/Quantity.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/Printed.h"
 
 namespace Orvan::Multistage {
 
@@ -59,6 +62,13 @@ void stageCutEquation(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
 }
 
 namespace {
+// A value with its unit, without the blank a dimensionless value ends with.
+std::string shownValue(const Value& v) {
+  std::string text = ::printed(v);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 // Whether the model or any model inside it holds an error.
 bool anyError(Node& node) {
   if (auto* m = dynamic_cast<Model*>(&node); m != nullptr && !m->errors.value.empty()) return true;
@@ -120,6 +130,20 @@ void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<cons
   if (!restarted) return;
   plant.NITER.value = -1;
   plant.FlowSheet::calculate(level);
+}
+
+void nameWholeFeed(FlowSheet& plant, const std::string& feed, const std::string& product,
+                   std::initializer_list<const char*> inputs) {
+  if (!anyError(plant)) return;
+  const double fed = plant.Q(feed + ":Tphase.ndot").toDouble();
+  const double left = plant.Q(product + ":Tphase.ndot").toDouble();
+  if (!(fed > 0.0) || !(std::fabs(left) <= 1e-9 * fed)) return;
+  std::string named;
+  for (const char* path : inputs)
+    named += (named.empty() ? "" : ", ") + std::string(path) + " = " + shownValue(plant.Q(path));
+  plant.setError(product + " leaves without flow from " + feed + " at " +
+                 shownValue(plant.Q(feed + ":Tphase.ndot")) +
+                 ": the membranes take the whole feed at " + named);
 }
 
 void overallStageCut(Model& module, Quantity& stageCut, const Value& product, const Value& fed) {

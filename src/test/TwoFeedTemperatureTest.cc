@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -179,6 +180,15 @@ TEST_F(TwoFeedCase, BackwardPermeationLeavesTheProductsBetweenTheInlets) {
       if (!outletsInRange(*t, 1e-6, why)) {
         ++outside;
         ADD_FAILURE() << why;
+      }
+      // A single module's energy balance: what its streams gain is the heat its couples
+      // exchange with the solid; the permeated gas carries its enthalpy across, no more.
+      if (preset.find("Multi") == std::string::npos) {
+        const double gained = t->Q("GM.apparentDuty").toDouble();
+        const double given = -t->Q("GM.duty", 0).toDouble() - t->Q("GM.duty", 1).toDouble();
+        const double carried =
+            std::abs(t->Q("GM.hfluxin", 0).toDouble()) + std::abs(t->Q("GM.hfluxin", 1).toDouble());
+        EXPECT_NEAR(gained, given, 1e-9 * carried);
       }
     }
   }

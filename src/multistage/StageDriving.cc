@@ -143,7 +143,7 @@ void nameWholeFeed(FlowSheet& plant, const std::string& feed, const std::string&
     named += (named.empty() ? "" : ", ") + std::string(path) + " = " + shownValue(plant.Q(path));
   plant.setError(product + " leaves without flow from " + feed + " at " +
                  shownValue(plant.Q(feed + ":Tphase.ndot")) +
-                 ": the membranes take the whole feed at " + named);
+                 ": no gas is left after the membranes at " + named);
 }
 
 void overallStageCut(Model& module, Quantity& stageCut, const Value& product, const Value& fed) {

@@ -110,7 +110,7 @@ TEST_F(TwoFeedCase, APermeateDropBeyondTheSweepIsRefusedByName) {
 // Run by hand (--gtest_also_run_disabled_tests). The failures are the limits the README
 // names, 14 of the 120, each at one component's permeance of 1e-9 or more: the RTSC law,
 // single and co-current, capped where it would move more than a side holds, with the
-// capped stage's second-law error (7); the counter-current cascades, where that component
+// capped stage's second-law error (9); the counter-current cascades, where that component
 // leaves in the first stages (5 RTSC and linear, solver failures).
 TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
   struct Setting {

@@ -6,6 +6,7 @@
 
 #include "membranes/Membrane12.h"
 #include "membranes/Membrane22Linear.h"
+#include "membranes/MembraneShared.h"
 #include "multistage/MembraneMulti12.h"
 #include "multistage/MembraneMulti22.h"
 #include "orvan/core/ComponentListInterface.h"
@@ -15,7 +16,6 @@
 #include "orvan/persistency/Quantity.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
-#include "orvan/value/Printed.h"
 
 namespace Orvan::Multistage {
 
@@ -62,13 +62,6 @@ void stageCutEquation(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
 }
 
 namespace {
-// A value with its unit, without the blank a dimensionless value ends with.
-std::string shownValue(const Value& v) {
-  std::string text = ::printed(v);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // Whether the model or any model inside it holds an error.
 bool anyError(Node& node) {
   if (auto* m = dynamic_cast<Model*>(&node); m != nullptr && !m->errors.value.empty()) return true;
@@ -140,9 +133,10 @@ void nameWholeFeed(FlowSheet& plant, const std::string& feed, const std::string&
   if (!(fed > 0.0) || !(std::fabs(left) <= 1e-9 * fed)) return;
   std::string named;
   for (const char* path : inputs)
-    named += (named.empty() ? "" : ", ") + std::string(path) + " = " + shownValue(plant.Q(path));
+    named += (named.empty() ? "" : ", ") + std::string(path) + " = " +
+             MembraneShared::shown(plant.Q(path));
   plant.setError(product + " leaves without flow from " + feed + " at " +
-                 shownValue(plant.Q(feed + ":Tphase.ndot")) +
+                 MembraneShared::shown(plant.Q(feed + ":Tphase.ndot")) +
                  ": no gas is left after the membranes at " + named);
 }
 

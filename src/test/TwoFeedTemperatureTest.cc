@@ -32,8 +32,7 @@ const std::vector<Setting>& settings() {
       {"no sweep flow", [](FlowSheet& t) { t.Q("PERMEATESWEEP:Tphase.ndot").set(0.0, "kmol/s"); }},
       {"sweep ten times larger",
        [](FlowSheet& t) { t.Q("PERMEATESWEEP:Tphase.ndot").set(1e-3, "kmol/s"); }},
-      {"CH4 permeance 1e-10",
-       [](FlowSheet& t) { t.Q("GM.permeance", 1).set(1e-10 / gpu, "GPU"); }},
+      {"CH4 permeance 1e-10", [](FlowSheet& t) { t.Q("GM.permeance", 1).set(1e-10 / gpu, "GPU"); }},
       {"CH4 permeance 1e-9", [](FlowSheet& t) { t.Q("GM.permeance", 1).set(1e-9 / gpu, "GPU"); }},
       {"area 1e-3 m2", [](FlowSheet& t) { t.Q("GM.A").set(1e-3, "m2"); }},
       {"area 1e3 m2", [](FlowSheet& t) { t.Q("GM.A").set(1e3, "m2"); }},
@@ -164,7 +163,8 @@ TEST_F(TwoFeedCase, BackwardPermeationLeavesTheProductsBetweenTheInlets) {
       SCOPED_TRACE(name.str());
       auto t = fresh(preset);
       Orvan::Kernel::testbed::setStream(
-          *t, "FEED", {.P = 6.5, .T = 343.15, .ndot = 0.001, .x = {{"CH4", 1 - trace}, {"CO2", trace}}},
+          *t, "FEED",
+          {.P = 6.5, .T = 343.15, .ndot = 0.001, .x = {{"CH4", 1 - trace}, {"CO2", trace}}},
           __PRETTY_FUNCTION__);
       t->calculate(0);
       ++run;

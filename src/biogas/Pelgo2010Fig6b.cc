@@ -113,6 +113,7 @@ void Pelgo2010Fig6b::calculate(int level) try {
   check(k1, inputcheck::fraction);
   if (!check.ok()) return;
   Orvan::Multistage::calculateRestarting(*this, level);
+  Orvan::Multistage::nameWholeFeed(*this, "FEED", "RETENTATES", {"A", "k1"});
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -208,6 +208,8 @@ void Upgrading::calculate(int level) try {
   check(splitToIce, inputcheck::fraction);
   if (!check.ok()) return;
   Orvan::Multistage::calculateRestarting(*this, level, {"COMPR.P"});
+  Orvan::Multistage::nameWholeFeed(*this, "BiogasClean", "RETEB",
+                                   {"A", "alfa", "areaRatio", "splitToIce"});
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -153,6 +153,7 @@ void Yelmask2010Fig2::calculate(int level) try {
   check(alfa, inputcheck::positive);
   if (!check.ok()) return;
   Orvan::Multistage::calculateRestarting(*this, level);
+  Orvan::Multistage::nameWholeFeed(*this, "FEED", "RETEB", {"A", "alfa", "areaRatio"});
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

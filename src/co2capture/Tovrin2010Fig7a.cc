@@ -84,6 +84,8 @@ void Tovrin2010Fig7a::post(Calculatable::SolutionMode, int) try {
 
 void Tovrin2010Fig7a::calculate(int level) try {
   Orvan::Multistage::calculateRestarting(*this, level);
+  Orvan::Multistage::nameWholeFeed(*this, "FEED", "RETENTATE",
+                                   {"GM.A", "GM.permeance[0]", "GM.permeance[3]"});
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

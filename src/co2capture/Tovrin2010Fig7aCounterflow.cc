@@ -103,6 +103,8 @@ int Tovrin2010Fig7aCounterflow::sequential() try {
 
 void Tovrin2010Fig7aCounterflow::calculate(int level) try {
   Orvan::Multistage::calculateRestarting(*this, level);
+  Orvan::Multistage::nameWholeFeed(*this, "FEED", "RETENTATE",
+                                   {"GM.A", "GM.permeance[0]", "GM.permeance[3]"});
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -125,6 +125,8 @@ void Tovrin2010Fig7b::calculate(int level) try {
   check("TEE.outSplit[0]", Q("TEE.outSplit", 0), inputcheck::fraction);
   if (!check.ok()) return;
   Orvan::Multistage::calculateRestarting(*this, level);
+  Orvan::Multistage::nameWholeFeed(*this, "FEED", "RETENTATE",
+                                   {"GM.A", "GM.permeance[0]", "GM.permeance[3]"});
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

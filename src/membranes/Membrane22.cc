@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
@@ -273,6 +275,61 @@ void Membrane22::checkSecondLaw_(const std::string& function) {
              " of the law's moves, and the entropy of the stage's streams falls by " +
              std::to_string(-generated) +
              " W/K without heat exchanged: no permeation gives these outlets");
+}
+
+int Membrane22::calculateResidualsLocal() {
+  const std::string function = signature_("virtual int ", "calculateResidualsLocal()");
+  try {
+    ORVAN_LOG(3, "Entered for " << fullTag());
+    // The exchanger books every transferred mole at the solid's temperature Ts, on both
+    // sides. A solid that follows the retentate feed (TsSet not set by a caller) is no
+    // temperature of the permeate side: a component that permeates backwards (a sweep
+    // richer in it than the feed) would leave the permeate side with the feed's enthalpy
+    // and pull the permeate outside its inlets' temperatures (CO2 1e-9 in CH4 against a CO2
+    // sweep: 325.3 K from inlets at 333.15 and 343.15 K). Each mole is booked at the
+    // temperature of the side it leaves, at its inlet: forward at the retentate feed's,
+    // which is the following solid's, backward at the sweep's. Each side then mixes gas at
+    // its inlets' temperatures, and the products leave between them. The base takes the
+    // difference as a duty offset on each side, added here and taken off its duty after.
+    if (TsSet.input() || transfer == nullptr || inletStreams_.size() < 2 ||
+        outletStreams_.size() < 2 || transfer->phases.size() < 2)
+      return MultiExchanger::calculateResidualsLocal();
+    const Stream* sweep = inletStreams_[1];
+    static const Value noPower(0.0, "W");  // built once
+    Value correction[2] = {noPower, noPower};
+    bool backward = false;
+    for (int c = 0; c < NCOMPONENTS; ++c) {
+      const auto k = static_cast<std::size_t>(c);
+      // Gained by the permeate side; negative where the component leaves it.
+      if (!(transfer->phases[1].ndotcomps[k].toDouble() < 0.0)) continue;
+      backward = true;
+      const Value leaving = ::components[c]->hv(sweep->T, outletStreams_[1]->P);
+      for (std::size_t s = 0; s < 2; ++s)
+        correction[s] -= transfer->phases[s].ndotcomps[k] *
+                         (leaving - ::components[c]->hv(Ts, outletStreams_[s]->P));
+    }
+    if (!backward) return MultiExchanger::calculateResidualsLocal();
+    const Value held[2] = {Qoffset[0], Qoffset[1]};
+    struct Restore {
+      Membrane22& unit;
+      const Value* held;
+      ~Restore() {
+        for (std::size_t s = 0; s < 2; ++s) unit.Qoffset[s] = held[s];
+      }
+    } restore{*this, held};
+    for (std::size_t s = 0; s < 2; ++s) Qoffset[s] = held[s] + correction[s];
+    const int next = MultiExchanger::calculateResidualsLocal();
+    // A couple without flow took no duty, the offset included.
+    for (std::size_t s = 0; s < 2; ++s) {
+      if (outletStreams_[s]->Tphase->totalFlow().toDouble() == 0.0) continue;
+      duty[s] = duty[s] - correction[s];
+      totDuty = totDuty - correction[s];
+    }
+    return next;
+  } catch (Error& e) {
+    e.append(function.c_str());
+    throw;
+  }
 }
 
 void Membrane22::go(Calculatable::SolutionMode mode, int level) {

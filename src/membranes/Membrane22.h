@@ -40,6 +40,10 @@ public:
   ~Membrane22() override;
 
   void go(Calculatable::SolutionMode mode, int level) override;
+  // The exchanger's residuals with each backward-permeating component (one that moves from
+  // the permeate side to the retentate) booked at the sweep inlet's temperature, the side it
+  // leaves, instead of the solid's; see the definition.
+  int calculateResidualsLocal() override;
   // The transfer fractions, pressure drops, pressure ratio, total feed and mean feed
   // temperature from the current inputs and the two inlet streams.
   void pre_calculate();

@@ -140,7 +140,7 @@ int Membrane22Linear::calculateResidualsLocal() {
   const char* function = "virtual int Membrane22Linear::calculateResidualsLocal()";
   try {
     ORVAN_LOG(3, "Entered for " << fullTag());
-    return MultiExchanger::calculateResidualsLocal();
+    return Membrane22::calculateResidualsLocal();
   } catch (Error& e) {
     e.append(function);
     throw;

@@ -22,13 +22,15 @@ class Model;
   ORVAN_LOG_AS((signature).c_str(), level, expression)
 
 class MembraneShared {
+public:
+  // A value with its unit for a message (the plants' messages too).
+  static std::string shown(const Value& value);
+
 protected:
   // name: the derived class's type name.
   explicit MembraneShared(std::string_view name) : name_(name) {}
 
   static std::string constructorSignature(std::string_view name);
-  // A value with its unit for a message.
-  static std::string shown(const Value& value);
   // A value with all its digits for a log line.
   static std::string full(const Value& value) { return value.value().printFull(); }
   static std::size_t components() {

@@ -1,9 +1,12 @@
 #include "multistage/StageDriving.h"
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "membranes/Membrane12.h"
 #include "membranes/Membrane22Linear.h"
+#include "membranes/MembraneShared.h"
 #include "multistage/MembraneMulti12.h"
 #include "multistage/MembraneMulti22.h"
 #include "orvan/core/ComponentListInterface.h"
@@ -120,6 +123,21 @@ void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<cons
   if (!restarted) return;
   plant.NITER.value = -1;
   plant.FlowSheet::calculate(level);
+}
+
+void nameWholeFeed(FlowSheet& plant, const std::string& feed, const std::string& product,
+                   std::initializer_list<const char*> inputs) {
+  if (!anyError(plant)) return;
+  const double fed = plant.Q(feed + ":Tphase.ndot").toDouble();
+  const double left = plant.Q(product + ":Tphase.ndot").toDouble();
+  if (!(fed > 0.0) || !(std::fabs(left) <= 1e-9 * fed)) return;
+  std::string named;
+  for (const char* path : inputs)
+    named += (named.empty() ? "" : ", ") + std::string(path) + " = " +
+             MembraneShared::shown(plant.Q(path));
+  plant.setError(product + " leaves without flow from " + feed + " at " +
+                 MembraneShared::shown(plant.Q(feed + ":Tphase.ndot")) +
+                 ": no gas is left after the membranes at " + named);
 }
 
 void overallStageCut(Model& module, Quantity& stageCut, const Value& product, const Value& fed) {

@@ -65,6 +65,15 @@ void stageCutEquation(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
 void calculateRestarting(FlowSheet& plant, int level,
                          std::initializer_list<const char*> starts = {});
 
+// Where the plant's calculation ended with an error and its product "product" leaves
+// without flow (at most 1e-9 of the flow of "feed", which flows): the membranes take the
+// whole feed that reaches them, or none reaches them, and no gas is left for the product's
+// equations and units to work on. Recorded on the plant as an error that names each of
+// "inputs" (paths of the plant: those that decide how much gas reaches and passes the
+// membranes) with its value, so that the solve's own failure is not the only word on it.
+void nameWholeFeed(FlowSheet& plant, const std::string& feed, const std::string& product,
+                   std::initializer_list<const char*> inputs);
+
 // stageCut := product / fed. Without feed flow nothing can permeate: stageCut
 // is 0 and the module records a warning instead of dividing by zero.
 void overallStageCut(Model& module, Quantity& stageCut, const Value& product, const Value& fed);

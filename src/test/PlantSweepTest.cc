@@ -279,24 +279,33 @@ TEST_F(PlantSweep, SubsetCounts) {
        0,
        {{"A", {1e5}, "A = "}, {"splitToIce", {1.5}, "splitToIce = "}},
        {"recoveryTotal[1]", "purity[1]", "power", "COMPR.P"}},
+      {"Tovrin2010Fig7b",
+       0,
+       {{"GM.permeance[3]", {6.69e-11}, "permeance"}},
+       {"recovery[0]", "purity[0]", "power"},
+       false},
   };
   const Counts n = sweep(plants);
   const std::string report = report_.str();
-  EXPECT_EQ(n.calculations, 20);
+  EXPECT_EQ(n.calculations, 22);
   EXPECT_EQ(n.thrown, 0);
-  // Upgrading at 1e5 m2: the first module permeates all it is fed, the upgraded gas has no
-  // flow and the train's pressure equation (RETEB at Pout) no root; the solve's failure does
-  // not name the area.
-  EXPECT_EQ(n.unnamed, 1) << report;
+  // Upgrading at 1e5 m2 and Tovrin2010Fig7b with an N2 permeance of 200 GPU: the membranes
+  // permeate the whole feed, and the product has no flow for the units and equations after
+  // them; the plant's error names its membranes' inputs.
+  EXPECT_EQ(n.unnamed, 0) << report;
   EXPECT_EQ(n.wrongSuccess, 0) << report;
   EXPECT_EQ(n.putBackOff, 0) << report;
 }
 
-// Every plant type and option over all its inputs (a few minutes). The errors that do not
-// name their input are those the README names (a plant's membranes taking the whole feed,
-// the RTSC counter-current plant at plain inputs). The put-backs off the fresh case are
-// Tovrin2010Fig7aCounterflow's (sweep flow, retentate drop, N2 permeance put back): each ends
-// "dubious convergence" where a new case ends with the capped stage's entropy error.
+// Every plant type and option over all its inputs (a few minutes). Where a plant's
+// membranes take the whole feed the plant's error names their inputs. The errors that do
+// not name their input are those of the limits the README names: the RTSC counter-current
+// plant at plain inputs (5), Tovrin2010Fig7b without sweep share (1), Benchmark at 0.1
+// kmol/s of biogas (1). The put-backs off the fresh case are Tovrin2010Fig7aCounterflow's,
+// whose new case ends with the capped stage GM9's entropy error after the solve's own
+// "dubious convergence": put back after a change of its sweep, retentate drop or N2
+// permeance, its solve either reaches a root where GM9 is not capped (4) or ends with GM9's
+// error alone (2).
 TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   const Counts n = sweep(allPlants());
   std::cout << report_.str();
@@ -305,6 +314,6 @@ TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
             << n.putBackOff << "\n";
   EXPECT_EQ(n.thrown, 0);
   EXPECT_EQ(n.wrongSuccess, 0);
-  EXPECT_LE(n.unnamed, 13);
-  EXPECT_LE(n.putBackOff, 5);
+  EXPECT_LE(n.unnamed, 7);
+  EXPECT_LE(n.putBackOff, 6);
 }

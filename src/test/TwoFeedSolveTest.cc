@@ -107,11 +107,11 @@ TEST_F(TwoFeedCase, APermeateDropBeyondTheSweepIsRefusedByName) {
 
 // Inputs that have an answer: a sweep of 0, 1e-12 or 1e-9 kmol/s, all permeances 1e-10, a
 // 1 bar permeate drop, one component's permeance at 1e-9 to 1e-6, on every two-feed case.
-// Run by hand (--gtest_also_run_disabled_tests). The single modules answer every one; the
-// cascades' failures are the limits the README names, at most 10 of the 120: the
-// counter-current cascades with one component's permeance of 1e-9 or more (that component
-// leaves in the first stages), the co-current RTSC cascade with permeance[0] at 1e-8 or 1e-6
-// ("objective function insensitive (plateau)").
+// Run by hand (--gtest_also_run_disabled_tests). The failures are the limits the README
+// names, 14 of the 120, each at one component's permeance of 1e-9 or more: the RTSC law,
+// single and co-current, capped where it would move more than a side holds, with the
+// capped stage's second-law error (9); the counter-current cascades, where that component
+// leaves in the first stages (5 RTSC and linear, solver failures).
 TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
   struct Setting {
     std::string name;
@@ -144,12 +144,31 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
       std::cout << preset << ", " << s.name << ": " << error << "\n";
       const bool permeance = s.name.rfind("permeance[", 0) == 0;
       const bool counter = preset.find("Counterflow") != std::string::npos;
-      const bool rtscCoflow = preset == "Test2<MembraneMulti22RtscCoflow>";
-      EXPECT_TRUE(permeance && (counter || (rtscCoflow && s.name.rfind("permeance[0]", 0) == 0)))
-          << preset << ", " << s.name << ": " << error;
+      const bool rtsc = preset.find("Rtsc") != std::string::npos;
+      EXPECT_TRUE(permeance && (counter || rtsc)) << preset << ", " << s.name << ": " << error;
     }
   EXPECT_EQ(run, 120);
-  EXPECT_LE(failed, 10);
+  EXPECT_LE(failed, 14);
+}
+
+// The co-current RTSC cascade at a CO2 permeance of 1e-8 or 1e-6: the law would move more
+// CO2 than the first stage holds, the transfer is capped, and the capped stage's streams
+// lose entropy. The calculation ends with that stage's error, which the sheet's names (it
+// ended "objective function insensitive (plateau)" while the sweep's backward CO2 was
+// booked at the feed's temperature).
+TEST_F(TwoFeedCase, CoCurrentRtscCascadeAtAHugePermeanceNamesItsCappedStage) {
+  for (const double permeance : {1e-8, 1e-6}) {
+    SCOPED_TRACE(shortest(permeance));
+    auto t = fresh("Test2<MembraneMulti22RtscCoflow>");
+    t->Q("GM.permeance", 0).set(permeance / gpu, "GPU");
+    ASSERT_NO_THROW(t->calculate(0));
+    EXPECT_LT(t->Q("GM:GM1:multiReactions[0].factor").toDouble(), 1.0);
+    auto* stage = dynamic_cast<Model*>(&t->at("GM:GM1"));
+    ASSERT_NE(stage, nullptr);
+    EXPECT_FALSE(stage->errors.value.empty());
+    // The sheet's first error is the stage's failure, not the solver's.
+    EXPECT_NE(firstError(*t).find("TB:GM:GM1"), std::string::npos) << firstError(*t);
+  }
 }
 
 // A tiny feed on a large counter-current cascade: the first stages permeate the whole

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TwoFeedTesting.h"
+#include "testbeds/TestbedParts.h"
 
 using testtwofeed::firstError;
 using testtwofeed::gpu;
@@ -29,8 +32,7 @@ const std::vector<Setting>& settings() {
       {"no sweep flow", [](FlowSheet& t) { t.Q("PERMEATESWEEP:Tphase.ndot").set(0.0, "kmol/s"); }},
       {"sweep ten times larger",
        [](FlowSheet& t) { t.Q("PERMEATESWEEP:Tphase.ndot").set(1e-3, "kmol/s"); }},
-      {"CH4 permeance 1e-10",
-       [](FlowSheet& t) { t.Q("GM.permeance", 1).set(1e-10 / gpu, "GPU"); }},
+      {"CH4 permeance 1e-10", [](FlowSheet& t) { t.Q("GM.permeance", 1).set(1e-10 / gpu, "GPU"); }},
       {"CH4 permeance 1e-9", [](FlowSheet& t) { t.Q("GM.permeance", 1).set(1e-9 / gpu, "GPU"); }},
       {"area 1e-3 m2", [](FlowSheet& t) { t.Q("GM.A").set(1e-3, "m2"); }},
       {"area 1e3 m2", [](FlowSheet& t) { t.Q("GM.A").set(1e3, "m2"); }},
@@ -145,4 +147,52 @@ TEST_F(TwoFeedCase, ASetSolidTemperatureIsHeld) {
   ASSERT_EQ(firstError(*follows), "");
   EXPECT_NEAR(follows->Q("GM.Ts").toDouble(), 343.15, 1e-9);
   EXPECT_FALSE(follows->Q("GM.TsSet").input());
+}
+
+// A trace of CO2 in a CH4 feed against the pure CO2 sweep: CO2 permeates backwards, from
+// the sweep into the retentate. Booked at the feed's temperature it took the feed's
+// enthalpy out of the permeate side, which left at 325.3 K from inlets at 333.15 and
+// 343.15 K (the counter-current linear cascade at 1e-9). Every module and cascade, at
+// traces from 1e-9 to 1e-3: the products leave between the inlets' temperatures.
+TEST_F(TwoFeedCase, BackwardPermeationLeavesTheProductsBetweenTheInlets) {
+  int run = 0, failed = 0, outside = 0;
+  for (const std::string& preset : testtwofeed::presets) {
+    for (const double trace : {1e-9, 1e-7, 1e-5, 1e-3}) {
+      std::ostringstream name;
+      name << preset << ", CO2 " << trace;
+      SCOPED_TRACE(name.str());
+      auto t = fresh(preset);
+      Orvan::Kernel::testbed::setStream(
+          *t, "FEED",
+          {.P = 6.5, .T = 343.15, .ndot = 0.001, .x = {{"CH4", 1 - trace}, {"CO2", trace}}},
+          __PRETTY_FUNCTION__);
+      t->calculate(0);
+      ++run;
+      const std::string error = firstError(*t);
+      if (!error.empty()) {
+        ++failed;
+        ADD_FAILURE() << error;
+        continue;
+      }
+      // CO2 (component 0) leaves with more than the feed brought.
+      EXPECT_GT(t->Q("RETENTATE:Tphase.ndotcomps", 0).toDouble(), 0.001 * trace);
+      std::string why;
+      if (!outletsInRange(*t, 1e-6, why)) {
+        ++outside;
+        ADD_FAILURE() << why;
+      }
+      // A single module's energy balance: what its streams gain is the heat its couples
+      // exchange with the solid; the permeated gas carries its enthalpy across, no more.
+      if (preset.find("Multi") == std::string::npos) {
+        const double gained = t->Q("GM.apparentDuty").toDouble();
+        const double given = -t->Q("GM.duty", 0).toDouble() - t->Q("GM.duty", 1).toDouble();
+        const double carried =
+            std::abs(t->Q("GM.hfluxin", 0).toDouble()) + std::abs(t->Q("GM.hfluxin", 1).toDouble());
+        EXPECT_NEAR(gained, given, 1e-9 * carried);
+      }
+    }
+  }
+  EXPECT_EQ(run, 24);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(outside, 0);
 }

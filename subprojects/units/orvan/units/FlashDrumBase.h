@@ -125,9 +125,6 @@ protected:
   // of the drum's own Newton solve, which then only polishes. Whether the stream's flash
   // found the state its specification names.
   bool startFromSpecification_(bool fresh);
-  // The temperature at which Wilson's K-values split the outlet's mixture at the drum's
-  // pressure into the vapour fraction "alfa", or the outlet's temperature where none does.
-  double fractionTemperature_() const;
   // The outlet's PA flash from the PT split of the temperature whose vapour fraction is
   // "alfa", found by bisection on the stream's own PT flashes; false where none is found.
   bool fractionFromSplits_();

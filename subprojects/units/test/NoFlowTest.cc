@@ -162,6 +162,19 @@ TEST_F(UnitsWithoutFlow, MovesNothingAndItsOutletsHoldOneState) {
          d.P = Value(3e5, "Pa");
          d.duty = Value(0.0, "W");
        }},
+      {"cooler at a duty",
+       "FlashDrum",
+       1,
+       {"out1"},
+       {twoPhase},
+       5e5,
+       330.0,
+       [](Connectivity& u) {
+         auto& d = dynamic_cast<FlashDrum&>(u);
+         d.option = std::string("PH");
+         d.P = Value(5e5, "Pa");
+         d.duty = Value(3044.0, "W");
+       }},
       {"heater",
        "FlashDrum",
        1,

@@ -71,6 +71,9 @@ public:
   Stream* internalStream() const { return myout_; }
   // Whether the last go refused an input (the errors name it) and so changed nothing.
   bool refused() const { return refused_; }
+  // The heat the unit takes in, W: "duty" while material flows through its outlet; without
+  // material it moves nothing, whatever duty the user set (which stays, and cannot be met).
+  Value heatTaken() const;
   SolverNleInterface* solver();
   int streamResidualCount() const { return streamResidualCount_; }
 

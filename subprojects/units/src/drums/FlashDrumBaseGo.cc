@@ -181,6 +181,12 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
   }
 }
 
+Value FlashDrumBase::heatTaken() const {
+  static const Value none(0.0, "W");  // built once
+  if (myout_ == nullptr || !(std::fabs(myout_->Tphase->totalFlow().toDouble()) > 0.0)) return none;
+  return duty;
+}
+
 void FlashDrumBase::withoutFeed_(Calculatable::SolutionMode mode) {
   const std::string L = secondLetter(option.value);
   if (L != "H") duty.clear();

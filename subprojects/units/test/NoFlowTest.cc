@@ -20,6 +20,7 @@
 #include "orvan/units/Degasser.h"
 #include "orvan/units/Divider.h"
 #include "orvan/units/FlashDrum.h"
+#include "orvan/units/FlashDrumBase.h"
 #include "orvan/units/Mixer.h"
 #include "orvan/units/Pipe.h"
 #include "orvan/units/Pump.h"
@@ -162,6 +163,29 @@ TEST_F(UnitsWithoutFlow, MovesNothingAndItsOutletsHoldOneState) {
          d.P = Value(3e5, "Pa");
          d.duty = Value(0.0, "W");
        }},
+      {"flash degasser at a duty",
+       "FlashDegasser<StreamIdealLiquidVapor>",
+       1,
+       {"out1", "out2"},
+       {twoPhase, twoPhase},
+       5e5,
+       300.0,
+       [](Connectivity& u) {
+         auto& d = dynamic_cast<FlashDrumBase&>(u);
+         d.option = std::string("PH");
+         d.P = Value(5e5, "Pa");
+         d.duty = Value(3044.0, "W");
+       },
+       1},
+      {"separator",
+       "Separator<2>",
+       1,
+       {"out1", "out2"},
+       {twoPhase, twoPhase},
+       5e5,
+       300.0,
+       [](Connectivity&) {},
+       1},
       {"cooler at a duty",
        "FlashDrum",
        1,

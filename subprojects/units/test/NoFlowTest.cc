@@ -19,6 +19,7 @@
 #include "orvan/units/Compressor.h"
 #include "orvan/units/Degasser.h"
 #include "orvan/units/Divider.h"
+#include "orvan/units/Exchanger.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/FlashDrumBase.h"
 #include "orvan/units/Mixer.h"
@@ -177,6 +178,19 @@ TEST_F(UnitsWithoutFlow, MovesNothingAndItsOutletsHoldOneState) {
          d.duty = Value(3044.0, "W");
        },
        1},
+      {"exchanger",
+       "Exchanger",
+       2,
+       {"out1", "out2"},
+       {twoPhase, twoPhase},
+       5e5,
+       320.0,
+       [](Connectivity& u) {
+         auto& x = dynamic_cast<Exchanger&>(u);
+         x.U = Value(50.0, "W/(m2*K)");
+         x.A = Value(20.0, "m2");
+       },
+       2},
       {"separator",
        "Separator<2>",
        1,

@@ -382,3 +382,60 @@ TEST_F(CubicDrum, RecalculatedAtNewStates) {
     EXPECT_NEAR(total(*u.out).H.toDouble(), gasH, 1e-6 * std::fabs(gasH) + 1.0);
   }
 }
+
+// A drum held at a vapour fraction answers as its outlet stream does: over random feeds at
+// vapour fractions their PT splits have, the lone stream's PA flash started where the drum
+// starts (the inlet's temperature) and the drum end at the same temperature and enthalpy
+// wherever the stream answers, and the drum answers wherever it does.
+TEST_F(CubicDrum, FractionAsTheOutletStreamAnswers) {
+  for (const char* type : {pr, srk}) {
+    SCOPED_TRACE(type);
+    std::mt19937 generator(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int asked = 0, same = 0, streamFailed = 0, drumOnly = 0;
+    for (int c = 0; c < 60 && asked < 15; ++c) {
+      std::vector<double> z(5);
+      double sum = 0.0;
+      for (double& v : z) sum += v = -std::log(1.0 - unit(generator));
+      for (double& v : z) v /= sum;
+      const double T = 250.0 + 350.0 * unit(generator),
+                   P = 1e5 * std::exp(std::log(60.0) * unit(generator));
+      const double Tin = 280.0 + 320.0 * unit(generator);
+      auto ref = lone(type, P, T, z);
+      if (!ref->errors.value.empty()) continue;
+      const double alfa = ref->findPhase(PhaseIndex::vapor)->fraction.toDouble();
+      if (!(alfa > 0.0 && alfa < 1.0)) continue;
+      Drum u(type, P, Tin, z);
+      if (!u.in->errors.value.empty()) continue;
+      ++asked;
+      u.d->option = std::string("PA");
+      u.d->P = Value(P, "Pa");
+      u.d->alfa = Value(alfa);
+      u.d->calculate(0);
+      auto s = stream("ALONE", type);
+      setState(*s, P, Tin, 1.0, z);
+      s->Q("Vphase.fraction") = Value(alfa);
+      s->setFlash(Orvan::Utility::FlashMode::PA);
+      s->estimate(s->P, s->T);
+      s->calculate(0);
+      const bool drum = u.d->errors.value.empty();
+      if (!s->errors.value.empty()) {
+        ++streamFailed;
+        drumOnly += drum;
+        continue;
+      }
+      const double h = total(*s).H.toDouble();
+      if (drum && std::fabs(u.d->T.toDouble() - s->T.toDouble()) <= 1e-6 &&
+          std::fabs(total(*u.out).H.toDouble() - h) <= 1e-6 * std::fabs(h) + 1.0)
+        ++same;
+      else
+        ADD_FAILURE() << "P " << P << " alfa " << alfa << " from " << Tin << ": drum "
+                      << u.d->T.toDouble() << " K " << listed(*u.d) << ", stream "
+                      << s->T.toDouble() << " K";
+    }
+    std::printf("%s: %d asked, %d the same, stream failed %d (drum answered %d)\n", type, asked,
+                same, streamFailed, drumOnly);
+    EXPECT_EQ(asked, 15);
+    EXPECT_EQ(same, asked);
+  }
+}

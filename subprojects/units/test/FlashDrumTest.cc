@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -374,6 +375,54 @@ TEST_F(ReactiveDrum, ParallelReactionsShareTheLimitingComponent) {
   u->reactionMode = std::string("Series");
   const std::string message = errorOf([&] { u->calculate(0); });
   EXPECT_NE(message.find("Reaction processing mode"), std::string::npos) << message;
+}
+
+// Combustions of methane and CO that together ask for more oxygen than the feed holds: in
+// parallel each is scaled back so that the oxygen is used up, in series the first takes what
+// there is (cut back by a relative 2.2e-15). No outlet flow is negative, and in parallel the
+// oxygen is exactly zero, not the rounding of the cancellation on either side of it (a later
+// flash refuses a negative composition), over a sweep of feeds.
+TEST_F(ReactiveDrum, CombustionsShortOfOxygenLeaveNoNegativeFlow) {
+  for (const char* mode : {"parallel", "series"}) {
+    SCOPED_TRACE(mode);
+    const bool parallel = std::string(mode) == "parallel";
+    auto in = stream("IN");
+    auto out = stream("OUT");
+    auto u = drum(
+        Defaults("R", "drum")("nReactions", 2)("embeddedTypeReactions[0]", "ReactionOxidationCH4")(
+            "embeddedTypeReactions[1]", "ReactionOxidationCO"));
+    connect(*u, *in, "in1");
+    connect(*u, *out, "out1");
+    u->reactionMode = std::string(mode);
+    u->T = Value(1500.0, "K");
+    for (Reaction* r : u->reactions_) r->z = Value(1.0);
+    int cases = 0, negative = 0, unbalanced = 0, oxygenLeft = 0;
+    std::uint64_t seed = 12345;
+    auto uniform = [&seed] {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    for (int k = 0; k < 300; ++k) {
+      // CO2, CH4, H2O, N2, O2, CO, H2: oxygen short of what both combustions need.
+      const double ch4 = 0.01 + uniform(), co = 0.01 + uniform();
+      const double o2 = (2.0 * ch4 + 0.5 * co) * (0.05 + 0.9 * uniform());
+      const double n2 = 3.76 * o2;
+      const double sum = ch4 + co + o2 + n2;
+      setState(*in, 1e5, 1500.0, 1e-3 * sum,
+               {0.0, ch4 / sum, 0.0, n2 / sum, o2 / sum, co / sum, 0.0});
+      u->calculate(0);
+      ++cases;
+      if (!u->errors.value.empty()) ++unbalanced;
+      for (int i = 0; i < NCOMPONENTS; ++i)
+        if (testrouting::componentFlow(*out, i) < 0.0) ++negative;
+      const double left = testrouting::componentFlow(*out, 4);
+      if (parallel ? left != 0.0 : !(left <= 1e-14 * 1e-3 * o2)) ++oxygenLeft;
+    }
+    EXPECT_EQ(cases, 300);
+    EXPECT_EQ(negative, 0);
+    EXPECT_EQ(oxygenLeft, 0);
+    EXPECT_EQ(unbalanced, 0);
+  }
 }
 
 // A fixed conversion and the water-gas-shift equilibrium at 1000 K: the rate of the

@@ -4,6 +4,7 @@
 // outlets must carry exactly those phases.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,47 @@ TEST_F(PhaseRouting, DegasserIntoACubicCondensate) {
     c->go(Calculatable::sequential, 0);
     EXPECT_TRUE(c->errors.value.empty()) << c->errors.value.front();
   }
+}
+
+// A condensate of two phases holds the inlet's liquid: its total carries that liquid's
+// enthalpy whatever split its own flash held before (a fresh stream's is half vapour), so
+// its own flash at that enthalpy ends at the inlet's temperature, all liquid. Over inlets
+// across the two-phase range at 5 bar, into condensates of three stream types.
+TEST_F(PhaseRouting, DegasserCondensateOfTwoPhasesHoldsTheLiquidsEnthalpy) {
+  int cases = 0, wrong = 0;
+  for (double T : {296.0, 298.0, 300.0, 302.0, 304.0}) {
+    setState(*in, 5e5, T, feedFlow, {0.5, 0.5});
+    ASSERT_TRUE(in->errors.value.empty()) << in->errors.value.front();
+    const double a = vapourOf(*in)->fraction.toDouble();
+    ASSERT_GT(a, 0.0) << T;
+    ASSERT_LT(a, 1.0) << T;
+    const double Hliquid = molar(liquidOf(*in)).H.toDouble();
+    for (const char* type : {"StreamIdealLiquidVapor", "StreamPengRobinsonLiquidVapor",
+                             "StreamKwongRedlichSoaveLiquidVapor"}) {
+      SCOPED_TRACE(std::string(type) + " " + std::to_string(T) + " K");
+      Degasser unit(Defaults("DEG", ""), 0, nullptr, nullptr, nullptr);
+      auto v = stream("V", "StreamVapor");
+      auto c = stream("C", type);
+      connect(unit, *in, "in1");
+      connect(unit, *v, "out1");
+      connect(unit, *c, "out2");
+      unit.go(Calculatable::sequential, 0);
+      ASSERT_TRUE(unit.errors.value.empty()) << unit.errors.value.front();
+      ++cases;
+      bool right = std::fabs(total(*c).H.toDouble() - Hliquid) <= 1e-9 * std::fabs(Hliquid);
+      // The ideal condensate is the inlet's own model: its flash returns the inlet's liquid.
+      if (std::string(type) == "StreamIdealLiquidVapor") {
+        c->go(Calculatable::sequential, 0);
+        right = right && c->errors.value.empty() && std::fabs(c->T.toDouble() - T) <= 1e-6 &&
+                vapourOf(*c)->fraction.toDouble() <= 1e-6;
+      }
+      EXPECT_TRUE(right) << "H " << total(*c).H.toDouble() << " against " << Hliquid << ", T "
+                         << c->T.toDouble();
+      wrong += !right;
+    }
+  }
+  EXPECT_EQ(cases, 15);
+  EXPECT_EQ(wrong, 0);
 }
 
 // Streams that do not suit the degasser are refused before any stream changes; an unconnected

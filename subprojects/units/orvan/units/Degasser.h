@@ -2,8 +2,9 @@
 // Separates the vapour phase of the inlet ("out1", synonym "vapor") from all other phases
 // ("out2", synonym "condensate"), both at the inlet's temperature and pressure and left
 // ready for their own enthalpy flash. The condensate's phase fractions are the inlet's,
-// renormalised to the vapour-free rest. revert() rebuilds the inlet from the two outlets
-// (used by the flash degasser after a restore).
+// renormalised to the vapour-free rest; a condensate of several phases carries in its total
+// the summed enthalpy of the phases it receives, weighed by those fractions. revert() rebuilds the
+// inlet from the two outlets (used by the flash degasser after a restore).
 //
 // Unconnected ports raise ErrorConnectivity; an inlet or vapour outlet without a vapour
 // phase, or a condensate lacking the phase index of an inlet phase, is recorded as an error

@@ -34,7 +34,7 @@ public:
   void setup_of() override;
   const std::string& type() const override { return type_; }
   void initializeNonPersistents() override;
-  // The engine's "duty", W.
+  // The engine's "duty", W, while material flows (heatTaken).
   Value energyBalance() const override;
   ObjectiveNleAd* objectiveFunction() override { return FlashDrumBase::objectiveFunction(); }
 

@@ -71,6 +71,9 @@ public:
   Stream* internalStream() const { return myout_; }
   // Whether the last go refused an input (the errors name it) and so changed nothing.
   bool refused() const { return refused_; }
+  // The heat the unit takes in, W: "duty" while material flows through its outlet; without
+  // material it moves nothing, whatever duty the user set (which stays, and cannot be met).
+  Value heatTaken() const;
   SolverNleInterface* solver();
   int streamResidualCount() const { return streamResidualCount_; }
 
@@ -125,9 +128,6 @@ protected:
   // of the drum's own Newton solve, which then only polishes. Whether the stream's flash
   // found the state its specification names.
   bool startFromSpecification_(bool fresh);
-  // The temperature at which Wilson's K-values split the outlet's mixture at the drum's
-  // pressure into the vapour fraction "alfa", or the outlet's temperature where none does.
-  double fractionTemperature_() const;
   // The outlet's PA flash from the PT split of the temperature whose vapour fraction is
   // "alfa", found by bisection on the stream's own PT flashes; false where none is found.
   bool fractionFromSplits_();

@@ -46,8 +46,8 @@ public:
   void setup_of() override;
   const std::string& type() const override { return type_; }
   void initializeNonPersistents() override;
-  // The engine's "duty", W.
-  Value energyBalance() const override { return duty; }
+  // The engine's "duty", W, while material flows (heatTaken).
+  Value energyBalance() const override { return heatTaken(); }
   // "out1" north, other "out..." south, the rest west.
   PortLocation locationFromPort(std::string port) const override;
   ObjectiveNleAd* objectiveFunction() override { return FlashDrumBase::objectiveFunction(); }
@@ -80,7 +80,7 @@ public:
   void setup_of() override;
   const std::string& type() const override { return type_; }
   void initializeNonPersistents() override;
-  Value energyBalance() const override { return duty; }
+  Value energyBalance() const override { return heatTaken(); }
   // "out1" north, "out2" south, the rest west.
   PortLocation locationFromPort(std::string port) const override;
   ObjectiveNleAd* objectiveFunction() override { return FlashDrumBase::objectiveFunction(); }

@@ -4,7 +4,7 @@
 // mass flow / "rho", the shaft power "Wm" = "Wf" / "etaM", the electrical power "We" =
 // "Wm" / "etaE" and the current of its electric drive. "cr" is the outlet pressure over
 // the lowest flowing inlet pressure. Shaft and electrical power stay out of the energy
-// balance, which is the drum's "duty".
+// balance, which is the drum's "duty" while material flows.
 //
 // With no inlet connected the drum's error stands and nothing else is computed; without
 // material flow the powers and the current are 0. "etaM" and "etaE" outside (0, 1] join the

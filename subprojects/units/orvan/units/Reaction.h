@@ -57,6 +57,10 @@ public:
   Value& outflow(int i) const;
   // Rate of formation of component i: active coefficient times "actconv".
   Value actualRate(int i) const;
+  // A flow after a rate of formation: flow + rate. A consumption that takes the whole flow,
+  // as a rate cut back to what is there does, leaves zero (with the sum's derivatives), not
+  // the few units in the last place that the cancellation leaves on either side of it.
+  static Value remaining(const Value& flow, const Value& rate);
   const std::vector<Quantity>& activeCoefficients() const { return *active_; }
   const Value& inletFlow(int i) const { return ni[static_cast<std::size_t>(i)]; }
 

@@ -119,4 +119,4 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
   }
 }
 
-Value FlashDrum::energyBalance() const { return duty; }
+Value FlashDrum::energyBalance() const { return heatTaken(); }

@@ -13,8 +13,8 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/FlashDrumBase.h"
-#include "orvan/units/OutletBounds.h"
 #include "orvan/units/InputCheck.h"
+#include "orvan/units/OutletBounds.h"
 #include "orvan/units/Reaction.h"
 #include "orvan/units/ReactionEquilibrium.h"
 #include "orvan/utility/Enumerations.h"
@@ -181,6 +181,12 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
   }
 }
 
+Value FlashDrumBase::heatTaken() const {
+  static const Value none(0.0, "W");  // built once
+  if (myout_ == nullptr || !(std::fabs(myout_->Tphase->totalFlow().toDouble()) > 0.0)) return none;
+  return duty;
+}
+
 void FlashDrumBase::withoutFeed_(Calculatable::SolutionMode mode) {
   const std::string L = secondLetter(option.value);
   if (L != "H") duty.clear();
@@ -247,7 +253,6 @@ bool FlashDrumBase::restart_() const {
 // starts from its end.
 bool FlashDrumBase::startFromSpecification_(bool fresh) {
   const std::string L = secondLetter(option.value);
-  if (fresh && L == "A") myout_->T = Value(fractionTemperature_(), "K");
   // A start that fails leaves the drum's solve to find its own way and record what it finds.
   try {
     if (fresh) {
@@ -328,41 +333,6 @@ bool FlashDrumBase::fractionFromSplits_() {
   ORVAN_LOG(4, "the outlet's PA flash from the split of " << myout_->T.toDouble() << " K returned "
                                                           << code);
   return myout_->outcome().succeeded();
-}
-
-double FlashDrumBase::fractionTemperature_() const {
-  const double kept = myout_->T.toDouble();
-  if (myout_Tphase_MNP == nullptr) return kept;
-  const double P = myout_->P.toDouble(), a = alfa.toDouble();
-  const auto n = static_cast<std::size_t>(NCOMPONENTS);
-  std::vector<double> z(n), Tc(n), Pc(n), w(n);
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    z[k] = myout_Tphase_MNP->x[k].toDouble();
-    if (!(z[k] > 0.0)) continue;
-    if (components[i]->isSolid()) z[k] = 0.0;
-    Tc[k] = components[i]->Tc().toDouble();
-    Pc[k] = components[i]->Pc().toDouble();
-    w[k] = components[i]->omega().toDouble();
-  }
-  // The Rachford-Rice sum at the fraction asked, which rises with T as every K does.
-  const auto sum = [&](double T) {
-    double s = 0.0;
-    for (std::size_t k = 0; k < n; ++k) {
-      if (!(z[k] > 0.0)) continue;
-      const double K = Pc[k] / P * std::exp(5.373 * (1.0 + w[k]) * (1.0 - Tc[k] / T));
-      s += z[k] * (K - 1.0) / (1.0 + a * (K - 1.0));
-    }
-    return s;
-  };
-  double lo = Tmin.toDouble(), hi = Tmax.toDouble();
-  if (!(P > 0.0) || !(a >= 0.0 && a <= 1.0) || !(sum(lo) < 0.0) || !(sum(hi) > 0.0)) return kept;
-  // Bisection in ln T to a relative 1e-6: a start, not a state.
-  while (hi / lo > 1.0 + 1e-6) {
-    const double mid = std::sqrt(lo * hi);
-    (sum(mid) < 0.0 ? lo : hi) = mid;
-  }
-  return std::sqrt(lo * hi);
 }
 
 void FlashDrumBase::setFlash_() {

@@ -100,7 +100,7 @@ void FlashDrumBase::computeReactionConversions_() {
         Value sum(noRate);
         for (Reaction* r : reactions_) sum += r->actualRate(c);
         deltan[u] = sum;
-        out.flow(c) += deltan[u];
+        out.flow(c) = Reaction::remaining(out.flow(c), deltan[u]);
       }
       if (reduced && logs(5)) {
         std::ostringstream line;

@@ -83,7 +83,7 @@ void Pump::go(Calculatable::SolutionMode mode, int level) {
   }
 }
 
-Value Pump::energyBalance() const { return duty; }
+Value Pump::energyBalance() const { return heatTaken(); }
 
 void Pump::checkInputs_(InputCheck& check) const {
   FlashDrum::checkInputs_(check);

@@ -1,5 +1,7 @@
 #include "orvan/units/Reaction.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "orvan/components/ComponentGeneric.h"
@@ -69,6 +71,18 @@ Value& Reaction::outflow(int i) const { return out_->flow(i); }
 
 Value Reaction::actualRate(int i) const {
   return (*active_)[static_cast<std::size_t>(i)] * actconv;
+}
+
+Value Reaction::remaining(const Value& flow, const Value& rate) {
+  Value sum = flow + rate;
+  // The rounding of flow + rate is at most one unit in the last place of the flow; a
+  // consumption within four of them of the flow is the whole flow.
+  constexpr double roundoff = 4.0 * std::numeric_limits<double>::epsilon();
+  const double left = sum.toDouble();
+  if (rate.toDouble() < 0.0 && left != 0.0 &&
+      std::fabs(left) <= roundoff * std::fabs(flow.toDouble()))
+    sum = sum - Value(left, sum.unit());
+  return sum;
 }
 
 void Reaction::setcoeff(int i, double nu) {

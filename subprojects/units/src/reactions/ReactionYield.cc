@@ -155,7 +155,7 @@ void ReactionYield::postcalc() {
     total.clear();
     for (int i = 0; i < NCOMPONENTS; ++i) {
       const auto c = static_cast<std::size_t>(i);
-      out_->flow(i) = ni[c] + (*active_)[c] * actconv;
+      out_->flow(i) = remaining(ni[c], (*active_)[c] * actconv);
       total += out_->flow(i);
     }
     // A reaction that leaves nothing in the phase has no composition to give; the

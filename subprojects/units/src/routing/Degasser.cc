@@ -107,12 +107,13 @@ void Degasser::go(Calculatable::SolutionMode, int) {
           c->fraction = Value(p->fraction) / (One - F);
       }
     }
-    if (mixedCondensate) {
-      condensate->prepare_residuals();
-      condensate->Tphase->calculateProperties(condensate->P, condensate->T, true);
-    }
     routing::prepareOutletFlash(*vapour);
     routing::prepareOutletFlash(*condensate);
+    // A condensate's total weighs its phases by its flash's split, which the flash's
+    // preparation takes from the fractions routed here; the split the stream held before (a
+    // fresh stream's is half vapour) gives an enthalpy that is no state of the condensate.
+    if (mixedCondensate)
+      condensate->Tphase->calculateProperties(condensate->P, condensate->T, true);
     setCalculated();
     ORVAN_LOG(4, "Done");
   } catch (Error& e) {

@@ -680,7 +680,8 @@ std::vector<double> StreamTwoSolid<F>::fluidComposition_() const {
 // feed of CO2, CH4 and water at 400 K and 100 bar, whose water partly condenses, ended as
 // all vapour (the trivial split, K = 1), and its enthalpy then came back 6.7 K higher. The
 // fluid's split at the state decides, as for the streams without a solid (SplitJudge), each
-// fluid phase present also on a root of its own equation.
+// fluid phase present also on a root of its own equation, and a two-phase end whose phases
+// split again (the fluid holds three phases) is refused.
 template <class F>
 int StreamTwoSolid<F>::judgeSplit_(int code) try {
   if constexpr (!solvesKvalues) {
@@ -706,9 +707,9 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
           "K-value 1): no saturation state";
       return FlashOutcome::refusedCode;
     }
-    return twofluid::SplitJudge<StreamTwoSolid, F>(*this, fluidComposition_(),
-                                                   [this]() { return substituteDensity_(); })
-        .judge(code);
+    twofluid::SplitJudge<StreamTwoSolid, F> judge(*this, fluidComposition_(),
+                                                  [this]() { return substituteDensity_(); });
+    return judge.refuseThirdPhase(judge.judge(code));
   }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -82,6 +82,48 @@ public:
     return judgeState_(code);
   }
 
+  // Two phases in equilibrium, each of which may still split: the feed then holds three
+  // phases (a CH4/CO2 gas with water at 200 K and 20 bar: a CH4-rich gas, a CO2-rich liquid
+  // and water), which two fluid phases cannot hold. Any two of them meet the flash's
+  // equations at a Gibbs energy above the feed's equilibrium, and which pair a solve ends on
+  // hangs on its start, so that round trips end elsewhere: no state. Mixtures of three or
+  // more components only (two components hold three phases on a line alone). Returns the
+  // code, or a refusal with why.
+  int refuseThirdPhase(int code) {
+    if (eosV_ == nullptr || z_.empty() || !s_.ended_(code)) return code;
+    const double a = s_.alfa_.toDouble();
+    if (!(a > 0.0 && a < 1.0)) return code;
+    if (std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; }) < 3) return code;
+    std::vector<double> x, y;
+    compositions_(x, y);
+    std::string why;
+    const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
+    const bool three = thirdPhase(*eosV_, P, T, x, y, why);
+    // The test worked on the vapour's model: the models hold the state again.
+    s_.residualsMissTolerance_();
+    if (!three) return code;
+    // A pair of phases that meets the flash's equations need not be the feed's split. Where
+    // the split of least Gibbs energy at (P, T) is another whose phases this test finds
+    // stable but whose lighter phase is denser than the vapour phase can hold, that is the
+    // reason the state is refused. No restart from such a split: this test tries a
+    // liquid-like phase and the phases' other roots only, and a restart that it passed (PR, a
+    // dried kernel gas at 245 K and 70 bar) still left a phase that lowers the tangent plane
+    // by 0.0075.
+    Split split;
+    if (split_(P, T, split, false) && split.twoPhase && !(std::fabs(split.alfa - a) <= 1e-5) &&
+        !vapourHolds(*eosV_, T, split.y, split.betaV)) {
+      std::string again;
+      if (!thirdPhase(*eosV_, P, T, split.x, split.y, again)) {
+        s_.residualsMissTolerance_();
+        s_.clipError_ = denseLighterPhase(P, T, split);
+        return FlashOutcome::refusedCode;
+      }
+    }
+    s_.residualsMissTolerance_();
+    s_.clipError_ = threePhases(P, T, why);
+    return FlashOutcome::refusedCode;
+  }
+
 private:
   using FlashMode = Orvan::Utility::FlashMode;
 
@@ -357,7 +399,12 @@ private:
       for (std::size_t i = 0; holds && i < n; ++i)
         holds = std::fabs(s_.y_[i].toDouble() / sumy - split.y[i]) <= 1e-5;
     } else if (holds && split.twoPhase) {
-      holds = std::fabs(split.alfa - a) <= 1e-5;
+      // At a bound the feed splits there within the tolerance, the phase about to form that
+      // of the split: a trace that condenses below the dew point (water in methane) leaves a
+      // split of 1 - 1.2e-6 whose liquid is the trace's, not the incipient liquid.
+      std::vector<double> x, y;
+      compositions_(x, y);
+      holds = endIsSplit(split, a, eosV_->beta_.toDouble(), eosL_->beta_.toDouble(), x, y);
     } else if (holds) {
       const double beta = (a > 0.5 ? eosV_ : eosL_)->beta_.toDouble();
       const double ref = split.alfa > 0.5 ? split.betaV : split.betaL;
@@ -365,7 +412,7 @@ private:
     }
     if (holds) return {};
     std::ostringstream text;
-    text.precision(6);
+    text.precision(10);
     text << "flash: the feed at the state found does not split at the vapour fraction "
             "specified: ";
     if (!(apart > 1e-5))

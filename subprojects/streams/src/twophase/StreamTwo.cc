@@ -10,6 +10,7 @@
 
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
+#include "FlashState.h"
 #include "PhaseSplit.h"
 #include "SplitJudge.h"
 #include "TwoFluidSteps.h"
@@ -978,58 +979,14 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   throw;
 }
 
-// Two phases in equilibrium, each of which may still split: the feed then holds three
-// phases (a CH4/CO2 gas with water at 200 K and 20 bar: a CH4-rich gas, a CO2-rich liquid
-// and water), which two fluid phases cannot hold. Any two of them meet the flash's equations
-// at a Gibbs energy above the feed's equilibrium, and which pair a solve ends on hangs on its
-// start, so that round trips end elsewhere: no state. Mixtures of three or more components
-// only (two components hold three phases on a line alone).
 template <class F>
 int StreamTwo<F>::refuseThirdPhase_(int code) {
-  if (!this->ended_(code)) return code;
-  const double a = this->alfa_.toDouble();
-  if (!(a > 0.0 && a < 1.0)) return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  if (eosV == nullptr) return code;
-  int present = 0;
+  std::vector<double> z(idx(NCOMPONENTS));
   for (int i = 0; i < NCOMPONENTS; ++i) {
     if (components[i]->isSolid()) return code;
-    if (TphaseProperties->x[idx(i)].toDouble() > 0.0) ++present;
+    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
   }
-  if (present < 3) return code;
-  std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    x[idx(i)] = this->x_[idx(i)].toDouble();
-    y[idx(i)] = this->y_[idx(i)].toDouble();
-  }
-  std::string why;
-  const double P = this->P_.toDouble(), T = this->T_.toDouble();
-  const bool three = twofluid::thirdPhase(*eosV, P, T, x, y, why);
-  // The test worked on the vapour's model: the models hold the state again.
-  this->residualsMissTolerance_();
-  if (!three) return code;
-  // A pair of phases that meets the flash's equations need not be the feed's split. Where
-  // the split of least Gibbs energy at (P, T) is another whose phases this test finds
-  // stable but whose lighter phase is denser than the vapour phase can hold, that is the
-  // reason the state is refused. No restart from such a split: this test tries a liquid-like
-  // phase and the phases' other roots only, and a restart that it passed (PR, a dried kernel
-  // gas at 245 K and 70 bar) still left a phase that lowers the tangent plane by 0.0075.
-  std::vector<double> z(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
-  twofluid::Split s;
-  std::string none;
-  if (twofluid::phaseSplit(*eosV, P, T, z, s, none, false) && s.twoPhase &&
-      !(std::fabs(s.alfa - a) <= 1e-5) && !twofluid::vapourHolds(*eosV, T, s.y, s.betaV)) {
-    std::string again;
-    if (!twofluid::thirdPhase(*eosV, P, T, s.x, s.y, again)) {
-      this->residualsMissTolerance_();
-      this->clipError_ = twofluid::denseLighterPhase(P, T, s);
-      return FlashOutcome::refusedCode;
-    }
-  }
-  this->residualsMissTolerance_();
-  this->clipError_ = twofluid::threePhases(this->P_.toDouble(), this->T_.toDouble(), why);
-  return FlashOutcome::refusedCode;
+  return twofluid::SplitJudge<StreamTwo, F>(*this, std::move(z)).refuseThirdPhase(code);
 }
 
 // PC-SAFT takes a phase's enthalpy, entropy and heat capacity from the ideal model of its
@@ -1072,16 +1029,9 @@ int StreamTwo<F>::refuseOtherKind(int code) try {
   const double P = this->P_.toDouble(), Tend = this->T_.toDouble();
   if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
   const double other = a == 0.0 ? 1.0 : 0.0;
-  const Value keptP = this->P_, keptT = this->T_, keptAlfa = this->alfa_;
-  const std::vector<Value> keptK = this->kVL_;
-  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
+  const twofluid::FlashState kept(static_cast<const F&>(*this), this->alfa_, this->kVL_, &held_);
   auto restore = [&]() {
-    this->P_ = keptP;
-    this->T_ = keptT;
-    this->alfa_ = keptAlfa;
-    this->kVL_ = keptK;
-    eosV->beta_ = keptBetaV;
-    eosL->beta_ = keptBetaL;
+    kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_, &held_);
     this->residualsMissTolerance_();
   };
   // The specified quantity of the feed all of the other kind at T, relative to the set-point.
@@ -1366,15 +1316,14 @@ int StreamTwo<F>::restartIdeal_(int code) try {
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? this->Hset_ : this->Sset_).toDouble() > 0.0;
   const double start = this->T.toDouble();
-  const Value failedT = this->T_, failedP = this->P_, failedAlfa = this->alfa_;
+  const twofluid::FlashState failed(static_cast<const F&>(*this), this->alfa_, this->kVL_,
+                                    nullptr);
   const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
                                               ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
   double gfound = 0.0;
   if (!std::isfinite(found) || !residualAt(found, gfound)) {
     // Nothing found: the failed solve's end stands, and the model holds it again.
-    this->T_ = failedT;
-    this->P_ = failedP;
-    this->alfa_ = failedAlfa;
+    failed.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_, nullptr);
     this->residualsMissTolerance_();
     return code;
   }

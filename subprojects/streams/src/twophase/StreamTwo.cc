@@ -21,7 +21,6 @@
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Ideal.h"
 #include "orvan/phases/MassMolarProperties.h"
-#include "orvan/phases/Pcsaft.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
@@ -38,12 +37,6 @@ using Orvan::Utility::to_string;
 using twofluid::idx;
 using twofluid::isFlashMode;
 using twofluid::solidKvalue;
-
-namespace {
-
-constexpr double epsilon = 2.220446049250313e-16;
-
-}  // namespace
 
 template <class F>
 const std::string StreamTwo<F>::type_{StreamTwo<F>::typeName};
@@ -336,98 +329,6 @@ void StreamTwo<F>::prepare_residuals() try {
 }
 
 template <class F>
-int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
-                                                uint32_t offset) try {
-  ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  // One component takes the exact split residual whether or not the K-values are unknowns:
-  // the mixtures' corrections leave (K - 1)^2 (1 - alfa) / K, below the tolerance at any
-  // split within a few percent of the vapour pressure, so an RT flash of a vapour ended on
-  // the liquid's side with part of it condensed.
-  residuals[offset] = this->calculateResidualsRrg(true);
-  // Held one phase: the vapour fraction on its bound is the split's equation. With the
-  // density specified, the vapour's slot is the specification's, and the absent vapour's
-  // density is held by the row that its pressure formed (the flash's pressure row, just
-  // before the two phases' rows): with no vapour it has no volume to form one from.
-  const int held = held_.at(this->P_, this->T_);
-  if (held >= 0) residuals[offset] = this->alfa_ - (held == 0 ? Zero : One);
-  const bool densitySpecified =
-      this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT;
-  if (held == 0 && densitySpecified && offset >= 3) {
-    if (auto* eos = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model()))
-      residuals[offset - 3] = eos->beta_ / held_.beta - 1.0;
-  }
-  if constexpr (!solvesKvalues) {
-    return 1;
-  } else {
-    const Value& P = this->P_;
-    const Value& T = this->T_;
-    VphaseGeneric->model().preparefugacity(P, T, this->X(this->vphaseIndex_),
-                                           this->Sumx(this->vphaseIndex_));
-    LphaseGeneric->model().preparefugacity(P, T, this->X(this->lphaseIndex_),
-                                           this->Sumx(this->lphaseIndex_));
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      const Value& K = this->kVL_[idx(i)];
-      Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];
-      if (components[i]->isSolid()) {
-        // No logarithm: a solid's K-value may reach zero.
-        ORVAN_LOG(4, "kvl_solid(" << i << ") = " << printed(K));
-        r = K;
-      } else if (this->isIdeal()) {
-        const Value kvli = components[i]->kvli(T, P);
-        ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
-        ORVAN_LOG(4, "kvl ideal (" << i << ") = " << printed(kvli));
-        r = log(K) - log(kvli);
-      } else {
-        const Value& lnphi1 = VphaseGeneric->model().fugacity(i);
-        const Value& lnphi2 = LphaseGeneric->model().fugacity(i);
-        ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
-        ORVAN_LOG(4, "log(kvl(" << i << ")) = " << printed(log(K)));
-        ORVAN_LOG(4, "log(phiv) = " << printed(lnphi1));
-        ORVAN_LOG(4, "log(phil) = " << printed(lnphi2));
-        r = (log(K) + lnphi1) - lnphi2;
-        ORVAN_LOG(4, "residual = " << printed(r));
-      }
-    }
-    if constexpr (isLiquidLiquid) {
-      // A vanished phase: the pseudo vapour pressure 1/zk (or 1/kz) moves the K-values so
-      // that the phase that cannot exist stays at the edge of appearing.
-      auto correct = [&](const Value& sum, const std::vector<Value>& fractions, double sign,
-                         const char* what) {
-        const Value pstar = One / sum;
-        ORVAN_LOG(4, what << " phase has disappeared, pseudoVaporPressure = " << printed(pstar));
-        for (int n = 1; n <= NCOMPONENTS; ++n) {
-          const std::size_t k = idx(n - 1);
-          Value c = sign * log(pstar) * fractions[k];
-          if (1.0 - fractions[k].toDouble() < epsilon) {
-            const Value lnK = log(this->kVL_[k]);
-            c += lnK - lnK.toDouble();
-          }
-          residuals[offset + static_cast<uint32_t>(n)] += c;
-          ORVAN_LOG(4, "correction for " << n << "-th residual: " << printed(c));
-        }
-      };
-      if (this->zk_.toDouble() < 1.0) correct(this->zk_, this->y_, -1.0, "Liquid");
-      if (this->kz_.toDouble() < 1.0) correct(this->kz_, this->x_, 1.0, "Vapor");
-    }
-    return NCOMPONENTS + 1;
-  }
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
-int StreamTwo<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
-  const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::heldAbsentRow(this->flashMode_, held_.at(this->P_, this->T_), held_.beta,
-                          *VphaseGeneric, *LphaseGeneric, residuals, offset);
-  return n;
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   const bool oneComponent =
       std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
@@ -579,35 +480,6 @@ std::string StreamTwo<F>::startFromSpecification_() {
   this->T_ = Value(T, "K");
   this->alfa_ = Value(alfa);
   return {};
-}
-
-// The ideal liquid's density of one component can be a function of T alone: where it is the
-// specified density, an RT flash meets it at every pressure at which the liquid is the phase,
-// and past the critical temperature the vapour meets it too, at RT/v (CH4 at 284.2 K: the
-// density of its liquid at 50 MPa ended as a vapour at 23.8 MPa). The density then fixes no
-// pressure.
-template <class F>
-std::string StreamTwo<F>::liquidFixesNoPressure_() {
-  if (this->flashMode_ != FlashMode::RT) return {};
-  const int only = onlyComponent_();
-  if (only < 0) return {};
-  const double P = this->P_.toDouble(), spec = this->rhoset_.toDouble();
-  if (!(P > 0.0) || !(spec > 0.0)) return {};
-  double rho = 0.0, higher = 0.0;
-  try {
-    rho = components[only]->rhol(this->T_, this->P_, nullptr).toDouble();
-    higher = components[only]->rhol(this->T_, Value(2.0 * P, "Pa"), nullptr).toDouble();
-  } catch (Error&) {
-    return {};
-  }
-  if (!(std::fabs(higher - rho) <= 1e-12 * std::fabs(rho))) return {};
-  if (!(std::fabs(rho - spec) <= 1e-9 * spec)) return {};
-  std::ostringstream text;
-  text.precision(8);
-  text << "RT flash: the liquid of " << components[only]->name() << " at "
-       << this->T_.toDouble()
-       << " K has the specified density at every pressure, so the density fixes no pressure";
-  return text.str();
 }
 
 // A mixture's ideal split moves its components between a liquid whose heats do not depend on
@@ -987,100 +859,6 @@ int StreamTwo<F>::refuseThirdPhase_(int code) {
     z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
   }
   return twofluid::SplitJudge<StreamTwo, F>(*this, std::move(z)).refuseThirdPhase(code);
-}
-
-// PC-SAFT takes a phase's enthalpy, entropy and heat capacity from the ideal model of its
-// kind, with no residual part, and the phase split names a lone root a liquid or a vapour by
-// its density and temperature. Along an isobar above the critical pressure a one-phase H(T)
-// (or S(T)) therefore rises on the liquid's kind up to the temperature where the kind
-// switches, jumps there, and rises again on the vapour's: where the jump is down (CO2 at
-// 50 MPa: the ideal liquid's H at 540 K lies above the ideal vapour's at 550 K) a value in
-// the overlap is met by a liquid below the switch and again by a vapour above it, and the
-// Newton flash ends on the one on its start's side. Such a specification names no single
-// state. Where the jump is up, a value inside it is met by no state; the flash cannot meet
-// its residual there and fails on its own.
-//
-// A one-phase end is checked against the other kind: the other kind's value at the end's
-// temperature bounds it (a vapour above the switch has more than the vapour at a lower
-// temperature, a liquid below it less than the liquid at a higher), which settles nearly
-// every end with one evaluation; past that bound, the other kind's heats (which depend on
-// T, P and the feed's composition alone) meet the specification at one temperature, and the
-// phase split there says whether a lone root of that kind stands at it.
-template <class F>
-int StreamTwo<F>::refuseOtherKind(int code) try {
-  const FlashMode fm = this->flashMode_;
-  if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  if (!this->ended_(code)) return code;
-  const double a = this->alfa_.toDouble();
-  if (a != 0.0 && a != 1.0) return code;
-  if (dynamic_cast<const Phase::Pcsaft*>(&VphaseGeneric->model()) == nullptr ||
-      dynamic_cast<const Phase::Pcsaft*>(&LphaseGeneric->model()) == nullptr)
-    return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return code;
-  std::vector<double> z(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return code;
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
-  }
-  const bool h = fm == FlashMode::PH;
-  const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
-  const double P = this->P_.toDouble(), Tend = this->T_.toDouble();
-  if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
-  const double other = a == 0.0 ? 1.0 : 0.0;
-  const twofluid::FlashState kept(static_cast<const F&>(*this), this->alfa_, this->kVL_, &held_);
-  auto restore = [&]() {
-    kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_, &held_);
-    this->residualsMissTolerance_();
-  };
-  // The specified quantity of the feed all of the other kind at T, relative to the set-point.
-  auto otherKind = [&](double T, double& g) {
-    try {
-      this->T_ = Value(T, "K");
-      this->alfa_ = Value(other);
-      prepare_residuals();
-      g = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) /
-          std::max(std::fabs(spec), 1.0);
-    } catch (Error&) {
-      return false;
-    }
-    return std::isfinite(g);
-  };
-  double gEnd = 0.0;
-  const bool bounded = otherKind(Tend, gEnd);
-  // A liquid's second root is a vapour above it, which holds more than the vapour at Tend;
-  // a vapour's is a liquid below it, which holds less than the liquid at Tend.
-  if (!bounded || (other == 1.0 ? gEnd >= 0.0 : gEnd <= 0.0)) {
-    restore();
-    return code;
-  }
-  const double T2 = twofluid::rootOutwards(otherKind, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(),
-                                           true, 1e-12, 1e-12);
-  double g2 = 0.0;
-  bool twice = std::isfinite(T2) && otherKind(T2, g2) && std::fabs(g2) <= 1e-10;
-  if (twice) {
-    twofluid::Split s;
-    std::string why;
-    twice = twofluid::phaseSplit(*eosV, P, T2, z, s, why, false) && !s.twoPhase &&
-            s.alfa == other;
-  }
-  restore();
-  if (!twice) return code;
-  const double Tliquid = other == 0.0 ? T2 : Tend, Tvapour = other == 0.0 ? Tend : T2;
-  std::ostringstream text;
-  text.precision(10);
-  text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
-       << " specified is met twice at " << P << " Pa, by a liquid at " << Tliquid
-       << " K and by a vapour at " << Tvapour
-       << " K (each phase takes the heats of its kind's ideal model, which jump where the "
-          "fluid's kind switches from liquid to vapour): it names no single state";
-  this->refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes,
-                std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
-  return FlashOutcome::refusedCode;
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 // Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a

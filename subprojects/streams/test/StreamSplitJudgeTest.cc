@@ -173,4 +173,34 @@ TEST_F(SplitJudge, SolidTwinRoundTripsComeBackOrRefuse) {
               back, refused);
 }
 
+// A dew point (vapour fraction 1) of a feed with a trace that condenses first is where that
+// trace's liquid forms: at the other component's dew point the trace has condensed already
+// and the feed's split there is 1 - 1.2e-6, no dew point. Both streams, with and without a
+// solid, end on the trace's dew point, where the lone PT flash is all vapour to the same
+// 1e-6, or record an error; none ends on the other component's dew point as a success.
+TEST_F(SplitJudge, DewPointOfAFeedWithACondensingTraceIsTheTraces) {
+  int dew = 0, refused = 0;
+  for (const char* type : {srk, srkSolid})
+    for (const RoundTrip& t : trips) {
+      if (!(t.alfa >= 0.0)) continue;
+      SCOPED_TRACE(std::string(type) + ": " + t.name);
+      auto s = flashed(type, t.z, t.P, t.T, "PA", t.alfa);
+      if (!s->errors.value.empty()) {
+        ++refused;
+        EXPECT_EQ(s->nCalculations.value, 0);
+        continue;
+      }
+      ++dew;
+      EXPECT_EQ(vapourFraction(*s), t.alfa);
+      EXPECT_LE(largestResidual(*s), teststreams::flashTolerance(*s));
+      auto lone = flashed(srk, t.z, s->P.toDouble(), s->T.toDouble(), "PT");
+      ASSERT_TRUE(lone->errors.value.empty()) << messages(*lone);
+      EXPECT_NEAR(vapourFraction(*lone), t.alfa, 1e-6);
+    }
+  // The nearly pure CO2's water trace has condensed at its CO2 dew point, and no dew point of
+  // the trace is found from there: an error in both streams.
+  EXPECT_EQ(dew, 4);
+  EXPECT_EQ(refused, 2);
+}
+
 }  // namespace

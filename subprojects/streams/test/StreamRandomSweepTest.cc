@@ -79,7 +79,8 @@ struct Counts {
   int sameLiquids = 0;  // right, as two liquid phases of the feed's composition
   // A state at or near its bubble point flashed PH that comes back at its T and P with its
   // vapour fraction at most 1e-7 off (a trace of vapour where it has none) and v that much
-  // off (at most 1e-4): the enthalpy row, relative to |H| that holds the formation
+  // off (at most 1e-4, or the trace's own volume where that is more: below 1 bar a trace of
+  // 5e-8 moves v by 5e-4): the enthalpy row, relative to |H| that holds the formation
   // enthalpies, resolves no finer. Neither right nor wrong.
   int traceVapour = 0;
   double worstTraceVolume = 0.0;
@@ -320,10 +321,15 @@ void judge(const Family& f, Counts& c, Stream& s, bool finished, const std::stri
   if (reference != nullptr && f.modes.pa) {
     const double da =
         std::fabs(teststreams::vapourFraction(s) - teststreams::vapourFraction(*reference));
-    const double dv = std::fabs(total(s).v.toDouble() / total(*reference).v.toDouble() - 1.0);
+    const double vref = total(*reference).v.toDouble();
+    const double dv = std::fabs(total(s).v.toDouble() / vref - 1.0);
+    // The trace's own volume, at most that of an ideal gas at (P, T) (10 % over it): below
+    // 1 bar a vapour fraction of 5e-8 beside a liquid moves v by 5e-4.
+    const double T = reference->T.toDouble(), P = reference->P.toDouble();
+    const double traceVolume = 1.1 * da * Rgas * T / P / vref;
     const std::string text = why.str();
     const bool onlyV = text.rfind("v ", 0) == 0 && std::count(text.begin(), text.end(), ';') == 1;
-    if (onlyV && da <= 1e-7 && dv <= 1e-4) {
+    if (onlyV && da <= 1e-7 && dv <= std::max(1e-4, traceVolume)) {
       ++c.traceVapour;
       c.worstTraceVolume = std::max(c.worstTraceVolume, dv);
       return;

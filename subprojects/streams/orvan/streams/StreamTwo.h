@@ -28,6 +28,11 @@ class Generic;
 class MassMolarProperties;
 }  // namespace Phase
 
+namespace twofluid {
+template <class S, class F>
+class SplitJudge;
+}  // namespace twofluid
+
 namespace streamtwo {
 template <class F>
 struct Names;
@@ -143,6 +148,9 @@ public:
   Value& flashAlfa() { return this->alfa_; }
 
 private:
+  // The judge of the equation-of-state forms reads and moves the flash's state.
+  template <class S, class G>
+  friend class twofluid::SplitJudge;
   // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly
   // 0) has no root of its kind at (P, T). Its equations then hold by construction: the split
   // row fixes the vapour fraction on its bound and the absent phase's pressure row holds its

@@ -24,6 +24,12 @@ class Generic;
 class MassMolarProperties;
 }  // namespace Phase
 
+namespace twofluid {
+class FlashState;
+template <class S, class F>
+class SplitJudge;
+}  // namespace twofluid
+
 namespace streamtwosolid {
 template <class F>
 struct Names;
@@ -110,6 +116,9 @@ public:
   Value& flashAlfa() { return this->alfa_; }
 
 private:
+  // The judge of the equation-of-state forms reads and moves the flash's state.
+  template <class S, class G>
+  friend class twofluid::SplitJudge;
   // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly
   // 0) has no root of its kind at (P, T). Its equations then hold by construction: the split
   // row fixes the vapour fraction on its bound and the absent phase's pressure row holds its
@@ -118,16 +127,11 @@ private:
   AbsentHold held_;
   // The flash and its judges, whose end solveFlash settles the verdict on.
   int solveSteps_(bool simultaneous, bool skip);
-  // What a restart moves: P, T, the split, the K-values, both fluid densities and the hold.
-  struct Kept {
-    Value P, T, alfa;
-    std::vector<Value> K;
-    Value betaV, betaL;
-    AbsentHold held;
-  };
-  Kept keep_();
+  // What a restart moves (see FlashState): the flash's unknowns, the split, the K-values
+  // and the hold.
+  twofluid::FlashState keep_() const;
   // Puts the kept state back and evaluates the residuals there, so that every model holds it.
-  void putBack_(const Kept& kept);
+  void putBack_(const twofluid::FlashState& kept);
   void initializeNonPersistentsCommon();
   // alfa_ from the stored phase fractions.
   void alfaFromPhases();
@@ -146,13 +150,9 @@ private:
   int restartOnTheRoot_();
   // The fluid's composition (solids aside), normalised; empty where there is no fluid.
   std::vector<double> fluidComposition_() const;
-  // Whether the flash's end is the equilibrium split of the fluid at its own P and T (each
-  // phase present on its lowest-Gibbs root, the fraction and compositions those of the
-  // split); true where the split cannot be formed.
-  bool isTheSplit_();
-  // The verdict of the equation-of-state forms on a converged end that is not the split at
-  // its state: a PT flash starts again from the split and is polished; otherwise, or where
-  // the polish leaves it, the flash fails with why.
+  // The verdict of the equation-of-state forms on the flash's end (see SplitJudge): the end
+  // stands where it is the fluid's split at its state, else the flash starts again from the
+  // split, and an end refuted with nothing found fails with why.
   int judgeSplit_(int code);
 };
 

@@ -9,7 +9,9 @@
 
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
+#include "../twophase/FlashState.h"
 #include "../twophase/PhaseSplit.h"
+#include "../twophase/SplitJudge.h"
 #include "../twophase/TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
@@ -490,21 +492,13 @@ int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint
 }
 
 template <class F>
-typename StreamTwoSolid<F>::Kept StreamTwoSolid<F>::keep_() {
-  auto& eosV = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());
-  auto& eosL = dynamic_cast<Phase::EosInterface&>(LphaseGeneric->model());
-  return {this->P_, this->T_, this->alfa_, this->kVL_, eosV.beta_, eosL.beta_, held_};
+twofluid::FlashState StreamTwoSolid<F>::keep_() const {
+  return twofluid::FlashState(static_cast<const F&>(*this), this->alfa_, this->kVL_, &held_);
 }
 
 template <class F>
-void StreamTwoSolid<F>::putBack_(const Kept& kept) {
-  this->P_ = kept.P;
-  this->T_ = kept.T;
-  this->alfa_ = kept.alfa;
-  this->kVL_ = kept.K;
-  dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model()).beta_ = kept.betaV;
-  dynamic_cast<Phase::EosInterface&>(LphaseGeneric->model()).beta_ = kept.betaL;
-  held_ = kept.held;
+void StreamTwoSolid<F>::putBack_(const twofluid::FlashState& kept) {
+  kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_, &held_);
   this->residualsMissTolerance_();
 }
 
@@ -626,7 +620,8 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
   if (roots.size() != 1) return -1;
   const double root = roots.front();
   const double betac = eosV->betac(One).toDouble();
-  const Kept kept = keep_();
+  const twofluid::FlashState kept = keep_();
+  const Value keptT = this->T_, keptP = this->P_;
   const bool light = root < betac;
   for (const bool vapour : {light, !light}) {
     double other = NAN;
@@ -637,8 +632,8 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
       const double bV = vapour ? root : other, bL = vapour ? other : root;
       eosV->lnphiAt(P, T, x, bV, lnV, Orvan::Utility::PhaseType::vapor);
       eosL->lnphiAt(P, T, x, bL, lnL, Orvan::Utility::PhaseType::liquid);
-      this->T_ = kept.T;
-      this->P_ = kept.P;
+      this->T_ = keptT;
+      this->P_ = keptP;
       for (int i = 0; i < NCOMPONENTS; ++i)
         this->kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
                                                       : Value(std::exp(lnL[idx(i)] - lnV[idx(i)]));
@@ -681,56 +676,12 @@ std::vector<double> StreamTwoSolid<F>::fluidComposition_() const {
   return z;
 }
 
-template <class F>
-bool StreamTwoSolid<F>::isTheSplit_() {
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
-  const std::vector<double> z = fluidComposition_();
-  if (eosV == nullptr || eosL == nullptr || z.empty()) return true;
-  const double P = this->P_.toDouble(), T = this->T_.toDouble();
-  // The split the totals take: a fraction past a bound is that bound.
-  const double a = this->alfaClipped_.toDouble();
-  std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    x[idx(i)] = this->x_[idx(i)].toDouble();
-    y[idx(i)] = this->y_[idx(i)].toDouble();
-  }
-  const FlashMode fm = this->flashMode_;
-  // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs energy,
-  // decide it without the stability test (not with the density specified, which the
-  // pressure follows).
-  if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
-    const bool holds = twofluid::splitHolds(*eosV, P, T, z, x, y, a, eosV->beta_.toDouble(),
-                                            eosL->beta_.toDouble(), 1e-7);
-    // The test worked on the vapour's model: it holds the vapour's composition again.
-    eosV->precompute(this->T_, this->X(this->vphaseIndex_));
-    if (holds) return true;
-  }
-  twofluid::Split s;
-  std::string why;
-  bool formed = false;
-  try {
-    formed = twofluid::phaseSplit(*eosV, P, T, z, s, why, false);
-  } catch (Error&) {
-  }
-  eosV->precompute(this->T_, this->X(this->vphaseIndex_));
-  if (!formed) return true;
-  if (s.twoPhase)
-    return twofluid::endIsSplit(s, a, eosV->beta_.toDouble(), eosL->beta_.toDouble(), x, y);
-  // One phase, of the split's kind, on the split's root.
-  if (!(std::fabs(a - s.alfa) <= 1e-6)) return false;
-  const double beta = (a > 0.5 ? eosV : eosL)->beta_.toDouble();
-  const double ref = s.alfa > 0.5 ? s.betaV : s.betaL;
-  return std::fabs(beta - ref) <= 1e-4 * ref;
-}
-
 // The Newton flash of the equation-of-state form takes any end whose residuals it meets: a
 // feed of CO2, CH4 and water at 400 K and 100 bar, whose water partly condenses, ended as
 // all vapour (the trivial split, K = 1), and its enthalpy then came back 6.7 K higher. The
-// split at the state, from the stability test, decides. Where the end is not that split, or
-// the Newton flash failed, a PT flash is started again from the split at its P and T; a PH,
-// PS or RT flash from the split where its specification's residual changes sign along T
-// (P for RT), bracketed outwards from the stream's start.
+// fluid's split at the state decides, as for the streams without a solid (SplitJudge), each
+// fluid phase present also on a root of its own equation, and a two-phase end whose phases
+// split again (the fluid holds three phases) is refused.
 template <class F>
 int StreamTwoSolid<F>::judgeSplit_(int code) try {
   if constexpr (!solvesKvalues) {
@@ -740,11 +691,10 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
     const FlashMode fm = this->flashMode_;
     if (eosV == nullptr || eosL == nullptr || this->isIdeal()) return code;
-    // A specified vapour fraction is met by any split whose two phases are one and the same
-    // (every K-value 1, both on one root): the kernel feed at 100 bar and vapour fraction 0
-    // ended there at 278.18 K as a success, where the feed is 94 % vapour. That is no
+    // One fluid component at a specified vapour fraction is met by any split whose two
+    // phases are one and the same (every K-value 1, both on one root): that is no
     // saturation.
-    if (fm == FlashMode::PA || fm == FlashMode::SA) {
+    if ((fm == FlashMode::PA || fm == FlashMode::SA) && onlyFluidComponent_() >= 0) {
       if (!this->ended_(code)) return code;
       const double betaV = eosV->beta_.toDouble(), betaL = eosL->beta_.toDouble();
       bool same = std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL);
@@ -757,130 +707,9 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
           "K-value 1): no saturation state";
       return FlashOutcome::refusedCode;
     }
-    const std::vector<double> z = fluidComposition_();
-    if (z.empty()) return code;
-    // A converged end that is the split at its state. A fraction within 1e-6 of a bound is
-    // one phase: it goes exactly onto the bound and stands only where the residuals,
-    // evaluated there, still meet the tolerance. Left a trace off it, the trace entered the
-    // totals with its own volume (a vapour of 3.6e-9 beside liquid methane with 3 % N2 at
-    // 150 K and 20 bar moved v by 2.6e-8) beside a phase that reads no state of its own.
-    auto ends = [&](int c, bool densities) {
-      if (!this->ended_(c)) return false;
-      const double a = this->alfa_.toDouble();
-      if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6) {
-        const Value before = this->alfa_;
-        this->alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
-        if (!this->residualsMissTolerance_().empty()) {
-          this->alfa_ = before;
-          this->residualsMissTolerance_();
-          return false;
-        }
-      }
-      return (!densities || substituteDensity_().empty()) && isTheSplit_();
-    };
-    const bool converged = this->ended_(code);
-    if (ends(code, false)) return code;
-    // The Newton flash's end, put back where no flash from the split meets the tolerance.
-    const Kept end = keep_();
-    const std::string endClip = this->clipError_;
-
-    twofluid::Split last;
-    auto install = [&](double P, double T, const twofluid::Split& s) {
-      this->P_ = Value(P, "Pa");
-      this->T_ = Value(T, "K");
-      this->alfa_ = Value(s.alfa);
-      for (int i = 0; i < NCOMPONENTS; ++i)
-        this->kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue) : Value(s.K[idx(i)]);
-      eosV->beta_ = Value(s.betaV);
-      eosL->beta_ = Value(s.betaL);
-    };
-    auto residualAt = [&](double P, double T, std::size_t row, double& g) {
-      std::string why;
-      try {
-        if (!twofluid::phaseSplit(*eosV, P, T, z, last, why)) return false;
-        install(P, T, last);
-        std::vector<Value> r(idx(this->solver_.size()));
-        this->calculateResiduals(r, 0);
-        g = r[row].toDouble();
-      } catch (Error&) {
-        return false;
-      }
-      return std::isfinite(g);
-    };
-    auto solve1d = [&](double v0, double lowest, double highest, bool increasing, bool inT,
-                       std::size_t row) {
-      return twofluid::rootOfSpecification(residualAt, inT, this->Pset_.toDouble(),
-                                           this->Tset_.toDouble(), row, v0, lowest, highest,
-                                           increasing);
-    };
-    const double Tstart =
-        std::isfinite(this->T.toDouble()) && this->T.toDouble() > 0.0 ? this->T.toDouble() : 300.0;
-    const double Pstart = std::isfinite(this->P.toDouble()) && this->P.toDouble() > 0.0
-                              ? this->P.toDouble()
-                              : 101325.0;
-    bool placed = false;
-    switch (fm) {
-      case FlashMode::PT: {
-        double g = 0.0;
-        placed = residualAt(this->Pset_.toDouble(), this->Tset_.toDouble(), 0, g);
-        break;
-      }
-      case FlashMode::PH:
-        placed = solve1d(Tstart, ::Tmin.toDouble(), ::Tmax.toDouble(), this->Hset_.toDouble() > 0.0,
-                         true, 0);
-        break;
-      case FlashMode::PS:
-        placed = solve1d(Tstart, ::Tmin.toDouble(), ::Tmax.toDouble(), this->Sset_.toDouble() > 0.0,
-                         true, 0);
-        break;
-      case FlashMode::RT:
-        placed = solve1d(Pstart, ::Pmin.toDouble(), ::Pmax.toDouble(), true, false, 2);
-        break;
-      default: break;
-    }
-    if (placed) {
-      // One phase whose absent phase has no root of its kind: its density is held at the end
-      // of its branch that the split found, and the fraction on its bound.
-      held_.phase = -1;
-      if (!last.twoPhase && last.nominalAtBranchEnd) {
-        held_.phase = last.alfa > 0.5 ? 1 : 0;
-        held_.beta = held_.phase == 0 ? last.betaV : last.betaL;
-      }
-      const Kept split = keep_();
-      const int polished = F::solveFlash(false, false);
-      if (ends(polished, true)) return 0;
-      // The polish left the split: past the critical temperature a dense fluid the split
-      // names vapour lies beyond the densities the vapour's unknown reaches (methane at 192 K
-      // and 49 bar: b/v 0.3135 against 0.3119). The split itself is the state where the
-      // stream's residuals, evaluated there, meet the tolerance; a one-phase split's nominal
-      // phase has its K-values brought to the equilibrium rows by substitution first.
-      this->clipError_.clear();
-      putBack_(split);
-      if (!last.twoPhase) {
-        const int first = this->solver_.size() - NCOMPONENTS;
-        for (int it = 0; it < 20; ++it) {
-          double worst = 0.0;
-          for (int i = 0; i < NCOMPONENTS; ++i) {
-            const double r = this->solver_.F_[first + i];
-            if (components[i]->isSolid() || !std::isfinite(r)) continue;
-            worst = std::max(worst, std::fabs(r));
-            this->kVL_[idx(i)] = Value(this->kVL_[idx(i)].toDouble() * std::exp(-r));
-          }
-          this->residualsMissTolerance_();
-          if (worst < 1e-12) break;
-        }
-      }
-      if (this->residualsMissTolerance_().empty() && substituteDensity_().empty() && isTheSplit_())
-        return 0;
-    }
-    this->clipError_ = endClip;
-    putBack_(end);
-    // A failed Newton flash keeps its own verdict.
-    if (!converged) return code;
-    this->clipError_ =
-        "flash: the end is not the phase split of the fluid at its state, and "
-        "no flash from that split meets the tolerance";
-    return FlashOutcome::refusedCode;
+    twofluid::SplitJudge<StreamTwoSolid, F> judge(*this, fluidComposition_(),
+                                                  [this]() { return substituteDensity_(); });
+    return judge.refuseThirdPhase(judge.judge(code));
   }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -1,5 +1,6 @@
 #include "orvan/streams/FlashVl.h"
 
+#include "FlashState.h"
 #include "TwoFluidSteps.h"
 
 #include <algorithm>
@@ -485,8 +486,8 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   if (solver_.size() != NCOMPONENTS + 3) return code;
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (components[i]->isSolid()) return code;
-  const Value failedT = T_, failedP = P_, failedAlfa = alfa_;
-  const std::vector<Value> failedK = kVL_;
+  const twofluid::FlashState failed(*this, alfa_, kVL_, nullptr);
+  const double failedT = T_.toDouble();
   const std::string failedClip = clipError_;
   auto ended = [this](int c) { return ended_(c); };
   if (substitute_()) {
@@ -517,7 +518,7 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
       return std::isfinite(g);
     };
     double g0 = 0.0;
-    const double start = std::isfinite(failedT.toDouble()) ? failedT.toDouble() : 300.0;
+    const double start = std::isfinite(failedT) ? failedT : 300.0;
     if (residualAt(start, g0)) {
       // (H - Hset) / (Hset + offset) rises with T where the offset set-point is positive.
       const double scale = fm == FlashMode::PH ? (Hset_ + hOffset_).toDouble()
@@ -534,10 +535,7 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
     }
   }
   // The first solve's end stands, and the models hold it again.
-  T_ = failedT;
-  P_ = failedP;
-  alfa_ = failedAlfa;
-  kVL_ = failedK;
+  failed.putBack(*this, alfa_, kVL_, nullptr);
   residualsMissTolerance_();
   clipError_ = failedClip;
   return code;

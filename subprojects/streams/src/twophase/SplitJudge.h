@@ -1,0 +1,495 @@
+#pragma once
+// The judge of the two-fluid streams whose two phases are equations of state (with or without
+// an inert solid beside them; the solid stream passes its fluid's feed): the Newton flash
+// takes any end whose residuals it meets, and the phase split at the end's own P and T, from
+// the stability test and successive substitution, decides whether that end is the fluid's
+// equilibrium. A converged end stands only where it is that split, each phase present on its
+// lowest-Gibbs root, a one-phase end with its vapour fraction exactly 0 or 1. Where the end is
+// not the split, or the Newton flash failed, PT starts again from the split at (Pset, Tset),
+// PH and PS from the temperature and RT from the pressure whose split meets the
+// specification, and the Newton solve polishes it; a specified vapour fraction is the state
+// where the feed's split has it. An end the judge refutes is never a success: where nothing
+// better is found the flash fails with why.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FlashState.h"
+#include "PhaseSplit.h"
+#include "TwoFluidSteps.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/core/Vector.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/streams/FlashOutcome.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/utility/SmartEnumerator.h"
+
+namespace twofluid {
+
+// Why a fluid holding three phases is no state of the stream.
+inline std::string threePhases(double P, double T, const std::string& why) {
+  std::ostringstream text;
+  text.precision(8);
+  text << "flash: the fluid at " << P << " Pa and " << T
+       << " K holds three phases, of which the stream holds two: " << why;
+  return text.str();
+}
+
+// Why a split whose lighter phase is denser than the vapour phase can hold is no state.
+inline std::string denseLighterPhase(double P, double T, const Split& s) {
+  std::ostringstream text;
+  text.precision(8);
+  text << "flash: the fluid at " << P << " Pa and " << T << " K splits into a dense fluid of";
+  for (double v : s.y) text << " " << v;
+  text << " (vapour fraction " << s.alfa << ", reduced density " << s.betaV << ") and a liquid of";
+  for (double v : s.x) text << " " << v;
+  text << ", and the stream's vapour phase holds no fluid denser than its critical density";
+  return text.str();
+}
+
+// S is the stream, F its flash layer (whose own Newton solve polishes what the judge finds).
+// The stream grants the judge its flash's state: the split, the K-values, the compositions,
+// the hold of an absent phase and the residuals.
+template <class S, class F>
+class SplitJudge {
+public:
+  // z: the fluid's feed, normalised (solids aside). densityRefusal, where the stream has
+  // one: why a fluid phase present sits on no root of its own equation, empty where each
+  // does; an end must pass it too.
+  SplitJudge(S& s, std::vector<double> z, std::function<std::string()> densityRefusal = {})
+      : s_(s),
+        z_(std::move(z)),
+        densityRefusal_(std::move(densityRefusal)),
+        eosV_(dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model())),
+        eosL_(dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model())) {}
+
+  // The verdict on the Newton flash's code: the code where its end stands or a polish of
+  // the split found ends converged, a refusal (with why in the flash's clip error) where
+  // the end is refuted and nothing is found, the flash's own code where it failed.
+  int judge(int code) {
+    if (eosV_ == nullptr || eosL_ == nullptr || z_.empty()) return code;
+    const Orvan::Utility::FlashMode fm = s_.flashMode_;
+    if (fm == Orvan::Utility::FlashMode::PA || fm == Orvan::Utility::FlashMode::SA)
+      return judgeFraction_(code);
+    return judgeState_(code);
+  }
+
+  // Two phases in equilibrium, each of which may still split: the feed then holds three
+  // phases (a CH4/CO2 gas with water at 200 K and 20 bar: a CH4-rich gas, a CO2-rich liquid
+  // and water), which two fluid phases cannot hold. Any two of them meet the flash's
+  // equations at a Gibbs energy above the feed's equilibrium, and which pair a solve ends on
+  // hangs on its start, so that round trips end elsewhere: no state. Mixtures of three or
+  // more components only (two components hold three phases on a line alone). Returns the
+  // code, or a refusal with why.
+  int refuseThirdPhase(int code) {
+    if (eosV_ == nullptr || z_.empty() || !s_.ended_(code)) return code;
+    const double a = s_.alfa_.toDouble();
+    if (!(a > 0.0 && a < 1.0)) return code;
+    if (std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; }) < 3) return code;
+    std::vector<double> x, y;
+    compositions_(x, y);
+    std::string why;
+    const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
+    const bool three = thirdPhase(*eosV_, P, T, x, y, why);
+    // The test worked on the vapour's model: the models hold the state again.
+    s_.residualsMissTolerance_();
+    if (!three) return code;
+    // A pair of phases that meets the flash's equations need not be the feed's split. Where
+    // the split of least Gibbs energy at (P, T) is another whose phases this test finds
+    // stable but whose lighter phase is denser than the vapour phase can hold, that is the
+    // reason the state is refused. No restart from such a split: this test tries a
+    // liquid-like phase and the phases' other roots only, and a restart that it passed (PR, a
+    // dried kernel gas at 245 K and 70 bar) still left a phase that lowers the tangent plane
+    // by 0.0075.
+    Split split;
+    if (split_(P, T, split, false) && split.twoPhase && !(std::fabs(split.alfa - a) <= 1e-5) &&
+        !vapourHolds(*eosV_, T, split.y, split.betaV)) {
+      std::string again;
+      if (!thirdPhase(*eosV_, P, T, split.x, split.y, again)) {
+        s_.residualsMissTolerance_();
+        s_.clipError_ = denseLighterPhase(P, T, split);
+        return FlashOutcome::refusedCode;
+      }
+    }
+    s_.residualsMissTolerance_();
+    s_.clipError_ = threePhases(P, T, why);
+    return FlashOutcome::refusedCode;
+  }
+
+private:
+  using FlashMode = Orvan::Utility::FlashMode;
+
+  FlashState keep_() const {
+    return FlashState(static_cast<const F&>(s_), s_.alfa_, s_.kVL_, &s_.held_);
+  }
+  // The kept state, which the models then hold again.
+  void putBack_(const FlashState& kept) {
+    kept.putBack(static_cast<F&>(s_), s_.alfa_, s_.kVL_, &s_.held_);
+    s_.residualsMissTolerance_();
+  }
+
+  std::size_t n_() const { return idx(NCOMPONENTS); }
+
+  void install_(double P, double T, const Split& split) {
+    s_.P_ = Value(P, "Pa");
+    s_.T_ = Value(T, "K");
+    s_.alfa_ = Value(split.alfa);
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      s_.kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue) : Value(split.K[idx(i)]);
+    eosV_->beta_ = Value(split.betaV);
+    eosL_->beta_ = Value(split.betaL);
+  }
+
+  void compositions_(std::vector<double>& x, std::vector<double>& y) const {
+    x.assign(n_(), 0.0);
+    y.assign(n_(), 0.0);
+    for (std::size_t i = 0; i < n_(); ++i) {
+      x[i] = s_.x_[i].toDouble();
+      y[i] = s_.y_[i].toDouble();
+    }
+  }
+
+  // The phase split of the feed at (P, T); false where it cannot be formed (the equation has
+  // no root for the feed, the substitution diverged or a model refused a state).
+  bool split_(double P, double T, Split& out, bool nominal) {
+    std::string why;
+    try {
+      return phaseSplit(*eosV_, P, T, z_, out, why, nominal);
+    } catch (Error&) {
+      return false;
+    }
+  }
+
+  // Whether the flash's state is the split at its own P and T: each phase it holds on its own
+  // stable branch (a phase with the fraction exactly 0, held at its branch's end or not, has
+  // no density to judge by), and the split's fraction, both compositions and both
+  // densities, or at a bound the one phase of the split's kind on the split's root. A split
+  // that cannot be formed refutes the end.
+  bool agrees_() {
+    const double a = s_.alfa_.toDouble();
+    const int held = s_.held_.at(s_.P_, s_.T_);
+    if ((a != 0.0 && held != 0 &&
+         !eosV_
+              ->offBranch(s_.T_, s_.X(s_.vphaseIndex_), s_.Sumx(s_.vphaseIndex_),
+                          s_.Vphase->phaseType())
+              .empty()) ||
+        (a != 1.0 && held != 1 &&
+         !eosL_
+              ->offBranch(s_.T_, s_.X(s_.lphaseIndex_), s_.Sumx(s_.lphaseIndex_),
+                          s_.Lphase->phaseType())
+              .empty()))
+      return false;
+    if (densityRefusal_ && !densityRefusal_().empty()) return false;
+    const FlashMode fm = s_.flashMode_;
+    std::vector<double> x, y;
+    // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs
+    // energy, decide it without the stability test (not with the density specified: a
+    // PC-SAFT RT of CO2/CH4 then ended 10 % off its pressure).
+    if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
+      compositions_(x, y);
+      const bool holds = splitHolds(*eosV_, s_.P_.toDouble(), s_.T_.toDouble(), z_, x, y, a,
+                                    eosV_->beta_.toDouble(), eosL_->beta_.toDouble(), 1e-7);
+      // The test worked on the vapour's model: it holds the vapour's composition again (the
+      // total pressure of RT and RH takes it as it stands).
+      eosV_->precompute(s_.T_, s_.X(s_.vphaseIndex_));
+      if (holds) return true;
+    }
+    Split split;
+    const bool formed = split_(s_.P_.toDouble(), s_.T_.toDouble(), split, false);
+    eosV_->precompute(s_.T_, s_.X(s_.vphaseIndex_));
+    if (!formed) return false;
+    if (split.twoPhase) {
+      // One phase where the feed splits is below its dew point (or above its bubble point)
+      // however small the phase that forms: not stable, whatever its fraction's distance.
+      if (a == 0.0 || a == 1.0) return false;
+      compositions_(x, y);
+      return endIsSplit(split, a, eosV_->beta_.toDouble(), eosL_->beta_.toDouble(), x, y);
+    }
+    // One phase, of the split's kind: a fluid the split calls vapour is no liquid (their
+    // caloric models differ, PC-SAFT's liquid takes the ideal liquid's enthalpy). A trace of
+    // a second phase is no rounding of the one phase: where the bound itself misses the
+    // specification (the trace of the other kind moved H or S), the end is none.
+    if (a != split.alfa) return false;
+    const double beta = (a > 0.5 ? eosV_ : eosL_)->beta_.toDouble();
+    const double ref = split.alfa > 0.5 ? split.betaV : split.betaL;
+    return std::fabs(beta - ref) <= 1e-4 * ref;
+  }
+
+  // A converged end that is the split at its state, its residuals evaluated there meeting
+  // the tolerance. A split at a bound is one phase: the fraction goes exactly onto the bound,
+  // from either side (GERG-2004's rich gas at 50 bar and 200 K ended at -1.1e-16), before
+  // the state is judged (the phase it leaves with nothing has no density to judge by); a
+  // trace phase of the feed's own split is no rounding of the bound, and the end stands as
+  // the Newton solve left it. The residuals evaluated once more at the state returned make
+  // every model hold it (PC-SAFT's density is the one of its last pressure) when the stream
+  // writes its properties.
+  bool stands_(int c) {
+    if (!s_.ended_(c)) return false;
+    const Value ended = s_.alfa_;
+    const double a = ended.toDouble();
+    if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6) {
+      s_.alfa_ = Value(a > 0.5 ? 1.0 : 0.0);
+      if (agrees_() && s_.residualsMissTolerance_().empty()) return true;
+      s_.alfa_ = ended;
+    }
+    return agrees_() && s_.residualsMissTolerance_().empty();
+  }
+
+  int judgeState_(int code) {
+    if (stands_(code)) return code;
+    const bool converged = s_.ended_(code);
+    // The Newton flash's end, which keeps its own verdict where it failed.
+    const FlashState start = keep_();
+    const std::string startClip = s_.clipError_;
+    auto refuted = [&](const char* why) {
+      putBack_(start);
+      s_.clipError_ = startClip;
+      if (!converged) return code;
+      s_.clipError_ = std::string(
+                          "flash: the end is not the phase split of the fluid at its "
+                          "state, and ") +
+                      why;
+      return FlashOutcome::refusedCode;
+    };
+
+    // The split at (P, T), installed, and the residual of the specification there.
+    Split last;
+    auto residualAt = [&](double P, double T, std::size_t row, double& g) {
+      if (!split_(P, T, last, true)) return false;
+      install_(P, T, last);
+      std::vector<Value> r(idx(s_.solver_.size()));
+      try {
+        s_.calculateResiduals(r, 0);
+      } catch (Error&) {
+        return false;
+      }
+      g = r[row].toDouble();
+      return std::isfinite(g);
+    };
+    auto solve1d = [&](double v0, double lowest, double highest, bool increasing, bool inT,
+                       std::size_t row) {
+      return rootOfSpecification(residualAt, inT, s_.Pset_.toDouble(), s_.Tset_.toDouble(), row, v0,
+                                 lowest, highest, increasing);
+    };
+    const double Tlow = ::Tmin.toDouble(), Thigh = ::Tmax.toDouble();
+    const double T0 = s_.T.toDouble(), P0 = s_.P.toDouble();
+    const double Tstart = std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0;
+    const double Pstart = std::isfinite(P0) && P0 > 0.0 ? P0 : 101325.0;
+    bool placed = false;
+    switch (s_.flashMode_) {
+      case FlashMode::PT:
+        placed = split_(s_.Pset_.toDouble(), s_.Tset_.toDouble(), last, true);
+        if (placed) install_(s_.Pset_.toDouble(), s_.Tset_.toDouble(), last);
+        break;
+      // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
+      case FlashMode::PH:
+        placed = solve1d(Tstart, Tlow, Thigh, s_.Hset_.toDouble() > 0.0, true, 0);
+        break;
+      case FlashMode::PS:
+        placed = solve1d(Tstart, Tlow, Thigh, s_.Sset_.toDouble() > 0.0, true, 0);
+        break;
+      case FlashMode::RT:
+        placed = solve1d(Pstart, ::Pmin.toDouble(), ::Pmax.toDouble(), true, false, 2);
+        break;
+      default: break;
+    }
+    if (!placed) return refuted("no phase split meets the specification");
+    const double Pfound = s_.P_.toDouble(), Tfound = s_.T_.toDouble();
+    const Split found = last;
+    // One phase whose absent phase has no root of its kind: its density is held at the end
+    // of its branch that the split found, and the fraction on its bound.
+    s_.held_.phase = -1;
+    if (!found.twoPhase && found.nominalAtBranchEnd) {
+      s_.held_.phase = found.alfa > 0.5 ? 1 : 0;
+      s_.held_.beta = s_.held_.phase == 0 ? found.betaV : found.betaL;
+    }
+    const int polished = s_.F::solveFlash(false, false);
+    ORVAN_LOG_IF(s_.logs(4), 4,
+                 "restarted from the split at " << Pfound << " Pa and " << Tfound
+                                                << " K, the Newton solve returned " << polished);
+    if (stands_(polished)) return polished;
+    // The Newton polish left the split (past the critical temperature a dense fluid the split
+    // names vapour lies beyond the densities the vapour's unknown reaches: methane at 192 K
+    // and 49 bar, b/v 0.3135 against 0.3119): the split itself is the state where its
+    // residuals, evaluated there, meet the tolerance. A one-phase split's nominal phase has
+    // its composition follow its K-values: a few substitutions on the stream's own
+    // equilibrium rows, ln K_i -= r_i, bring them to the rows' tolerance.
+    install_(Pfound, Tfound, found);
+    s_.clipError_.clear();
+    s_.residualsMissTolerance_();
+    if (!found.twoPhase) {
+      const int first = s_.solver_.size() - NCOMPONENTS;
+      for (int it = 0; it < 20; ++it) {
+        double worst = 0.0;
+        for (int i = 0; i < NCOMPONENTS; ++i) {
+          const double r = s_.solver_.F_[first + i];
+          if (components[i]->isSolid() || !std::isfinite(r)) continue;
+          worst = std::max(worst, std::fabs(r));
+          s_.kVL_[idx(i)] = Value(s_.kVL_[idx(i)].toDouble() * std::exp(-r));
+        }
+        s_.residualsMissTolerance_();
+        if (worst < 1e-12) break;
+      }
+    }
+    const std::string missed = s_.residualsMissTolerance_();
+    if (missed.empty() && (!densityRefusal_ || densityRefusal_().empty())) return 0;
+    // No state: the code says so even where the polish's own end returned 0.
+    s_.clipError_ = missed.empty() ? densityRefusal_()
+                                   : "flash: the phase split at its state is no solution of "
+                                     "the stream's equations, " +
+                                         missed;
+    // A split the stream cannot hold: its lighter phase is dense, unless that phase or the
+    // liquid splits again (then the fluid holds three phases).
+    if (found.twoPhase && !vapourHolds(*eosV_, Tfound, found.y, found.betaV)) {
+      std::string again;
+      s_.clipError_ = thirdPhase(*eosV_, Pfound, Tfound, found.x, found.y, again)
+                          ? threePhases(Pfound, Tfound, again)
+                          : denseLighterPhase(Pfound, Tfound, found);
+      s_.residualsMissTolerance_();
+    }
+    return code != 0 ? code : polished != 0 ? polished : FlashOutcome::refusedCode;
+  }
+
+  // Why the state the flash holds is not the feed's split at the specified vapour fraction,
+  // empty where it is.
+  std::string fractionRefused_() {
+    const std::size_t n = n_();
+    const double a = s_.alfa_.toDouble();
+    double sumx = 0.0, sumy = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      sumx += s_.x_[i].toDouble();
+      sumy += s_.y_[i].toDouble();
+    }
+    double apart = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+      apart += std::fabs(s_.x_[i].toDouble() / sumx - s_.y_[i].toDouble() / sumy);
+    // The vapour is the lighter phase: a fraction of 1 whose incipient liquid is lighter
+    // than the feed names a bubble point a dew point.
+    double rhoV = NAN, rhoL = NAN;
+    {
+      std::vector<Value> xv(n), yv(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        xv[i] = Value(s_.x_[i].toDouble() / sumx);
+        yv[i] = Value(s_.y_[i].toDouble() / sumy);
+      }
+      std::vector<double> lnphi(n);
+      try {
+        rhoV = eosV_->lnphiAt(s_.P_.toDouble(), s_.T_.toDouble(), Vector(yv),
+                              eosV_->beta_.toDouble(), lnphi, Orvan::Utility::PhaseType::vapor);
+        rhoL = eosL_->lnphiAt(s_.P_.toDouble(), s_.T_.toDouble(), Vector(xv),
+                              eosL_->beta_.toDouble(), lnphi, Orvan::Utility::PhaseType::liquid);
+      } catch (Error&) {
+      }
+    }
+    Split split;
+    const bool formed = split_(s_.P_.toDouble(), s_.T_.toDouble(), split, false);
+    // The judge's evaluations worked on the models: they hold the state again.
+    s_.residualsMissTolerance_();
+    bool holds = formed && apart > 1e-5 && !(rhoV > rhoL);
+    if (holds && a > 0.0 && a < 1.0) {
+      holds = split.twoPhase && std::fabs(split.alfa - a) <= 1e-5;
+      for (std::size_t i = 0; holds && i < n; ++i)
+        holds = std::fabs(s_.y_[i].toDouble() / sumy - split.y[i]) <= 1e-5;
+    } else if (holds && split.twoPhase) {
+      // At a bound the feed splits there within the tolerance, the phase about to form that
+      // of the split: a trace that condenses below the dew point (water in methane) leaves a
+      // split of 1 - 1.2e-6 whose liquid is the trace's, not the incipient liquid.
+      std::vector<double> x, y;
+      compositions_(x, y);
+      holds = endIsSplit(split, a, eosV_->beta_.toDouble(), eosL_->beta_.toDouble(), x, y);
+    } else if (holds) {
+      const double beta = (a > 0.5 ? eosV_ : eosL_)->beta_.toDouble();
+      const double ref = split.alfa > 0.5 ? split.betaV : split.betaL;
+      holds = std::fabs(beta - ref) <= 1e-4 * ref;
+    }
+    if (holds) return {};
+    std::ostringstream text;
+    text.precision(10);
+    text << "flash: the feed at the state found does not split at the vapour fraction "
+            "specified: ";
+    if (!(apart > 1e-5))
+      text << "both phases are the feed on one root";
+    else if (rhoV > rhoL)
+      text << "its vapour is denser than its liquid";
+    else if (!formed)
+      text << "its phase split at " << s_.P_.toDouble() << " Pa and " << s_.T_.toDouble()
+           << " K cannot be formed";
+    else if (split.twoPhase)
+      text << "its phase split at " << s_.P_.toDouble() << " Pa and " << s_.T_.toDouble()
+           << " K has the vapour fraction " << split.alfa;
+    else
+      text << "it is one phase at " << s_.P_.toDouble() << " Pa and " << s_.T_.toDouble()
+           << " K, on another root";
+    return text.str();
+  }
+
+  // A mixture's split at its P and T is one: a specified vapour fraction is the state where
+  // that split has it. Equal fugacities also hold with both phases on the feed's root (any
+  // fraction), and near a critical point of the mixture with two phases a hair apart on a
+  // saddle of the tangent plane, where the feed itself splits at another fraction (water 0.9
+  // with CO2 and CH4 at 30 MPa: vapour fraction 0 at 633.39 K, where the feed splits at
+  // 0.778). A state whose split at its own P and T has another fraction is no state. At a
+  // bound the feed is one phase (or splits there within the tolerance) whatever the
+  // one-phase fluid is named, on the root of the phase that holds it.
+  int judgeFraction_(int code) {
+    const double a = s_.alfa_.toDouble();
+    std::string refused;
+    if (s_.ended_(code)) {
+      refused = fractionRefused_();
+      if (refused.empty()) return code;
+    }
+    // Where the Newton solve failed or ended elsewhere, the temperature at which the feed's
+    // split has the fraction (at a bound, 1e-6 inside it) is bracketed outwards from the
+    // stream's T along the split's fraction, which rises with T, and the Newton solve
+    // polishes the split found there (1e-7 in the fraction or 1e-9 of T is enough for it).
+    if (s_.flashMode_ == FlashMode::PA) {
+      const FlashState start = keep_();
+      const double P = s_.Pset_.toDouble();
+      const double target = a <= 0.0 ? 1e-6 : a >= 1.0 ? 1.0 - 1e-6 : a;
+      Split last;
+      auto g = [&](double T, double& out) {
+        if (!split_(P, T, last, true)) return false;
+        out = last.alfa - target;
+        return std::isfinite(out);
+      };
+      const double T0 = s_.T.toDouble();
+      const double found = rootOutwards(g, std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0,
+                                        ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-7, 1e-9);
+      double gfound = 0.0;
+      if (std::isfinite(found) && g(found, gfound) && last.twoPhase && std::fabs(gfound) <= 1e-3) {
+        install_(P, found, last);
+        s_.alfa_ = Value(a);
+        s_.held_.phase = -1;
+        const int polished = s_.F::solveFlash(false, false);
+        ORVAN_LOG_IF(s_.logs(4), 4,
+                     "restarted from the split at " << found << " K, the Newton solve returned "
+                                                    << polished);
+        if (s_.ended_(polished)) {
+          const std::string again = fractionRefused_();
+          if (again.empty()) return polished;
+          if (refused.empty()) refused = again;
+        }
+      }
+      putBack_(start);
+    }
+    if (refused.empty()) return code;
+    s_.clipError_ = refused;
+    return FlashOutcome::refusedCode;
+  }
+
+  S& s_;
+  std::vector<double> z_;
+  std::function<std::string()> densityRefusal_;
+  Phase::EosInterface* eosV_;
+  Phase::EosInterface* eosL_;
+};
+
+}  // namespace twofluid

@@ -1,0 +1,124 @@
+// The PC-SAFT two-fluid stream's refusal of a PH or PS value that a lone root of the other
+// kind meets too.
+#include "orvan/streams/StreamTwo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FlashState.h"
+#include "PhaseSplit.h"
+#include "TwoFluidSteps.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/phases/Pcsaft.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/streams/FlashOutcome.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/SmartEnumerator.h"
+#include "orvan/value/Value.h"
+
+using Orvan::Utility::FlashMode;
+using twofluid::idx;
+
+// PC-SAFT takes a phase's enthalpy, entropy and heat capacity from the ideal model of its
+// kind, with no residual part, and the phase split names a lone root a liquid or a vapour by
+// its density and temperature. Along an isobar above the critical pressure a one-phase H(T)
+// (or S(T)) therefore rises on the liquid's kind up to the temperature where the kind
+// switches, jumps there, and rises again on the vapour's: where the jump is down (CO2 at
+// 50 MPa: the ideal liquid's H at 540 K lies above the ideal vapour's at 550 K) a value in
+// the overlap is met by a liquid below the switch and again by a vapour above it, and the
+// Newton flash ends on the one on its start's side. Such a specification names no single
+// state. Where the jump is up, a value inside it is met by no state; the flash cannot meet
+// its residual there and fails on its own.
+//
+// A one-phase end is checked against the other kind: the other kind's value at the end's
+// temperature bounds it (a vapour above the switch has more than the vapour at a lower
+// temperature, a liquid below it less than the liquid at a higher), which settles nearly
+// every end with one evaluation; past that bound, the other kind's heats (which depend on
+// T, P and the feed's composition alone) meet the specification at one temperature, and the
+// phase split there says whether a lone root of that kind stands at it.
+template <class F>
+int StreamTwo<F>::refuseOtherKind(int code) try {
+  const FlashMode fm = this->flashMode_;
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
+  if (!this->ended_(code)) return code;
+  const double a = this->alfa_.toDouble();
+  if (a != 0.0 && a != 1.0) return code;
+  if (dynamic_cast<const Phase::Pcsaft*>(&VphaseGeneric->model()) == nullptr ||
+      dynamic_cast<const Phase::Pcsaft*>(&LphaseGeneric->model()) == nullptr)
+    return code;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return code;
+  std::vector<double> z(idx(NCOMPONENTS));
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (components[i]->isSolid()) return code;
+    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+  }
+  const bool h = fm == FlashMode::PH;
+  const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
+  const double P = this->P_.toDouble(), Tend = this->T_.toDouble();
+  if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
+  const double other = a == 0.0 ? 1.0 : 0.0;
+  const twofluid::FlashState kept(static_cast<const F&>(*this), this->alfa_, this->kVL_, &held_);
+  auto restore = [&]() {
+    kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_, &held_);
+    this->residualsMissTolerance_();
+  };
+  // The specified quantity of the feed all of the other kind at T, relative to the set-point.
+  auto otherKind = [&](double T, double& g) {
+    try {
+      this->T_ = Value(T, "K");
+      this->alfa_ = Value(other);
+      prepare_residuals();
+      g = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) /
+          std::max(std::fabs(spec), 1.0);
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(g);
+  };
+  double gEnd = 0.0;
+  const bool bounded = otherKind(Tend, gEnd);
+  // A liquid's second root is a vapour above it, which holds more than the vapour at Tend;
+  // a vapour's is a liquid below it, which holds less than the liquid at Tend.
+  if (!bounded || (other == 1.0 ? gEnd >= 0.0 : gEnd <= 0.0)) {
+    restore();
+    return code;
+  }
+  const double T2 = twofluid::rootOutwards(otherKind, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(),
+                                           true, 1e-12, 1e-12);
+  double g2 = 0.0;
+  bool twice = std::isfinite(T2) && otherKind(T2, g2) && std::fabs(g2) <= 1e-10;
+  if (twice) {
+    twofluid::Split s;
+    std::string why;
+    twice = twofluid::phaseSplit(*eosV, P, T2, z, s, why, false) && !s.twoPhase && s.alfa == other;
+  }
+  restore();
+  if (!twice) return code;
+  const double Tliquid = other == 0.0 ? T2 : Tend, Tvapour = other == 0.0 ? Tend : T2;
+  std::ostringstream text;
+  text.precision(10);
+  text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
+       << " specified is met twice at " << P << " Pa, by a liquid at " << Tliquid
+       << " K and by a vapour at " << Tvapour
+       << " K (each phase takes the heats of its kind's ideal model, which jump where the "
+          "fluid's kind switches from liquid to vapour): it names no single state";
+  this->refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes,
+                std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
+  return FlashOutcome::refusedCode;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template int StreamTwo<FlashVl>::refuseOtherKind(int);
+template int StreamTwo<FlashVlT>::refuseOtherKind(int);
+template int StreamTwo<FlashVlTx>::refuseOtherKind(int);
+template int StreamTwo<FlashLlTx>::refuseOtherKind(int);

@@ -1,0 +1,206 @@
+// The split judge that the two-fluid equation-of-state streams share, with or without an
+// inert solid: an end stands only where it is the fluid's phase split at its own P and T (a
+// one-phase end exactly on its bound, both compositions those of a two-phase split), and an
+// end the judge refutes is never a success. The states are SRK round trips of the kernel's
+// components that the solid twin ended elsewhere without a word: a dew point's enthalpy
+// back a trace (1.6e-6) inside the bound and 2.4 mK off, a two-phase enthalpy back 15.5 K
+// off, a near-pure methane density back at another pressure. Each reference is checked
+// against the solid-free stream's lone PT flash at its P and T; each round trip comes back to
+// its reference or records an error.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FlashSweep.h"
+#include "KernelGas.h"
+#include "StreamChecks.h"
+#include "TwoFluidTesting.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/streams/Stream.h"
+
+using Orvan::Persistency::Defaults;
+using teststreams::largestResidual;
+using teststreams::messages;
+using teststreams::total;
+using teststreams::vapourFraction;
+
+namespace {
+
+const char* const srkSolid = "StreamKwongRedlichSoaveLiquidSolidVapor";
+const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
+
+class SplitJudge : public teststreams::WithKernelComponents {};
+
+// A fresh stream of the type over z at (P, T0): PT, or PA at the vapour fraction alfa.
+std::unique_ptr<Stream> flashed(const char* type, const std::vector<double>& z, double P, double T,
+                                const char* mode, double alfa = 0.0) {
+  auto s = teststreams::createStream<Stream>(type, Defaults("S", "split judge"));
+  teststreams::setFeed(*s, P, T, 0.001, z);
+  if (std::string(mode) == "PA") {
+    dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(alfa);
+    s->flashoption = std::string("PA");
+  }
+  s->go(Calculatable::sequential, 0);
+  return s;
+}
+
+struct RoundTrip {
+  const char* name;
+  std::vector<double> z;
+  double P, T;       // the reference's pressure, and its temperature (PT) or start (PA)
+  double alfa;       // the PA reference's vapour fraction; negative for a PT reference
+  const char* mode;  // the round trip: PH and PS start 100 K above, RT at twice the pressure
+};
+
+const RoundTrip trips[] = {
+    {"dew point of CH4 0.367 / N2 0.633 with a trace of water",
+     {0.36675259117270637, 0, 2.2084580824367174e-06, 0.63324520036921117, 0},
+     1155299.181901983,
+     230.0,
+     1.0,
+     "PH"},
+    {"dew point of nearly pure CO2",
+     {0.99999656490082012, 1.0691843868000589e-07, 9.4384461962173832e-07, 2.2272282737608228e-06,
+      1.5710784777363424e-07},
+     264596.54681697313,
+     220.0,
+     1.0,
+     "PH"},
+    {"dew point of CH4 with 1.2e-6 water",
+     {0, 0.9999987619013061, 1.2380986940431059e-06, 0, 0},
+     1167959.1789375243,
+     170.0,
+     1.0,
+     "PH"},
+    {"five components split at 206.5 K, 44.2 bar, PH",
+     {0.35285900187946867, 0.13885692829126495, 0.060395861791516438, 0.43636458941821682,
+      0.011523618619533126},
+     4422573.9816953959,
+     206.48326765136429,
+     -1.0,
+     "PH"},
+    {"five components split at 206.5 K, 44.2 bar, PS",
+     {0.35285900187946867, 0.13885692829126495, 0.060395861791516438, 0.43636458941821682,
+      0.011523618619533126},
+     4422573.9816953959,
+     206.48326765136429,
+     -1.0,
+     "PS"},
+    {"five components split at 206.5 K, 44.2 bar, RT",
+     {0.35285900187946867, 0.13885692829126495, 0.060395861791516438, 0.43636458941821682,
+      0.011523618619533126},
+     4422573.9816953959,
+     206.48326765136429,
+     -1.0,
+     "RT"},
+    {"near-pure CH4 at 152.9 K, 11.8 bar, RT",
+     {0.00037929621002867256, 0.99961306791944482, 6.4883896242436796e-06, 0,
+      1.1474809023073474e-06},
+     1184810.0959164335,
+     152.90342378106038,
+     -1.0,
+     "RT"},
+};
+
+// The solid twin's reference is the solid-free stream's lone PT flash at its P and T, or an
+// error (a fluid that holds three phases, a dew point the feed's split does not have); each
+// round trip from a reference comes back to it or records an error, none ends elsewhere as a
+// success.
+TEST_F(SplitJudge, SolidTwinRoundTripsComeBackOrRefuse) {
+  int references = 0, refusedReferences = 0, back = 0, refused = 0, wrong = 0;
+  for (const RoundTrip& t : trips) {
+    SCOPED_TRACE(t.name);
+    const bool pa = t.alfa >= 0.0;
+    auto ref = flashed(srkSolid, t.z, t.P, t.T, pa ? "PA" : "PT", t.alfa);
+    if (!ref->errors.value.empty()) {
+      ++refusedReferences;
+      EXPECT_EQ(ref->nCalculations.value, 0);
+      // A PT state the solid twin refuses, the solid-free stream refuses too.
+      if (!pa) {
+        EXPECT_FALSE(flashed(srk, t.z, t.P, t.T, "PT")->errors.value.empty());
+      }
+      continue;
+    }
+    const double Tref = ref->T.toDouble(), Pref = ref->P.toDouble();
+    const double aref = vapourFraction(*ref);
+    if (pa) {
+      EXPECT_EQ(aref, t.alfa);
+    }
+    // The reference is the fluid's state: the solid-free stream's lone PT flash agrees.
+    auto lone = flashed(srk, t.z, Pref, Tref, "PT");
+    ASSERT_TRUE(lone->errors.value.empty()) << messages(*lone);
+    EXPECT_NEAR(vapourFraction(*lone), aref, 1e-6);
+    EXPECT_NEAR(total(*lone).H.toDouble(), total(*ref).H.toDouble(),
+                1e-6 * std::fabs(total(*ref).H.toDouble()));
+    ++references;
+
+    const bool rt = std::string(t.mode) == "RT";
+    auto s = teststreams::from(srkSolid, t.mode, *ref, rt ? 2.0 * Pref : Pref,
+                               rt ? Tref : Tref + 100.0, t.z);
+    if (!s->errors.value.empty()) {
+      ++refused;
+      EXPECT_EQ(s->nCalculations.value, 0);
+      continue;
+    }
+    const double a = vapourFraction(*s);
+    const bool same = std::fabs(s->T.toDouble() - Tref) <= 1e-4 &&
+                      std::fabs(s->P.toDouble() / Pref - 1.0) <= 1e-6 &&
+                      ((aref == 0.0 || aref == 1.0) ? a == aref : std::fabs(a - aref) <= 1e-6) &&
+                      largestResidual(*s) <= teststreams::flashTolerance(*s);
+    if (same)
+      ++back;
+    else
+      ++wrong;
+    EXPECT_TRUE(same) << "came back at " << s->T.toDouble() << " K, " << s->P.toDouble()
+                      << " Pa, vapour fraction " << a << " against " << Tref << " K, " << Pref
+                      << " Pa, " << aref;
+  }
+  EXPECT_EQ(references + refusedReferences, 7);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(back + refused, references);
+  // The fluids at 206.5 K, 44.2 bar and at 152.9 K, 11.8 bar hold three phases (a water-rich
+  // liquid splits off), refused as the solid-free stream refuses them; so is the "dew point"
+  // of the nearly pure CO2 at 202.29 K, where its water trace has condensed (the feed's split
+  // there is 1 - 2.5e-7). The two other dew points are those of the water traces, and their
+  // enthalpies come back to them.
+  EXPECT_EQ(refusedReferences, 5);
+  EXPECT_EQ(back, 2);
+  std::printf("%d references (%d refused), %d back, %d refused\n", references, refusedReferences,
+              back, refused);
+}
+
+// A dew point (vapour fraction 1) of a feed with a trace that condenses first is where that
+// trace's liquid forms: at the other component's dew point the trace has condensed already
+// and the feed's split there is 1 - 1.2e-6, no dew point. Both streams, with and without a
+// solid, end on the trace's dew point, where the lone PT flash is all vapour to the same
+// 1e-6, or record an error; none ends on the other component's dew point as a success.
+TEST_F(SplitJudge, DewPointOfAFeedWithACondensingTraceIsTheTraces) {
+  int dew = 0, refused = 0;
+  for (const char* type : {srk, srkSolid})
+    for (const RoundTrip& t : trips) {
+      if (!(t.alfa >= 0.0)) continue;
+      SCOPED_TRACE(std::string(type) + ": " + t.name);
+      auto s = flashed(type, t.z, t.P, t.T, "PA", t.alfa);
+      if (!s->errors.value.empty()) {
+        ++refused;
+        EXPECT_EQ(s->nCalculations.value, 0);
+        continue;
+      }
+      ++dew;
+      EXPECT_EQ(vapourFraction(*s), t.alfa);
+      EXPECT_LE(largestResidual(*s), teststreams::flashTolerance(*s));
+      auto lone = flashed(srk, t.z, s->P.toDouble(), s->T.toDouble(), "PT");
+      ASSERT_TRUE(lone->errors.value.empty()) << messages(*lone);
+      EXPECT_NEAR(vapourFraction(*lone), t.alfa, 1e-6);
+    }
+  // The nearly pure CO2's water trace has condensed at its CO2 dew point, and no dew point of
+  // the trace is found from there: an error in both streams.
+  EXPECT_EQ(dew, 4);
+  EXPECT_EQ(refused, 2);
+}
+
+}  // namespace

@@ -180,8 +180,8 @@ private:
   int onlyComponent_() const;
   // The ideal flash of one component in PH or PS: starts on the side of the saturation
   // temperature at Pset that the specification lies on (see StreamTwo.cc). Returns why the
-  // specification names no single state, empty where it does.
-  std::string startFromSpecification_();
+  // specification names no single state, empty where it does, and the states in metStates.
+  std::string startFromSpecification_(std::vector<double>* metStates = nullptr);
   // An ideal flash in RT that ended all liquid, where the liquid's density does not change
   // with pressure: why the density fixes no pressure, empty where it does.
   std::string liquidFixesNoPressure_();

@@ -451,7 +451,9 @@ template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   const bool oneComponent =
       std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
-  const std::string twoStates = oneComponent ? startFromSpecification_() : std::string();
+  std::vector<double> twoStatesAt;
+  const std::string twoStates =
+      oneComponent ? startFromSpecification_(&twoStatesAt) : std::string();
   std::optional<twofluid::HoldWithinFlash> hold;
   if (!simultaneous) hold.emplace(held_, this->P_, this->T_);
   int code = F::solveFlash(simultaneous, skip);
@@ -473,7 +475,7 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
       code = restartIdeal_(code);
       // Wherever the solve ended, it stands for one of several states: no answer.
       using Kind = FlashOutcome::Kind;
-      if (!twoStates.empty()) this->refuse_(twoStates, Kind::metSeveralTimes);
+      if (!twoStates.empty()) this->refuse_(twoStates, Kind::metSeveralTimes, std::move(twoStatesAt));
       const std::string noPressure = liquidFixesNoPressure_();
       if (!noPressure.empty()) this->refuse_(noPressure, Kind::metSeveralTimes);
       if (this->ended_(code)) {
@@ -516,7 +518,7 @@ int StreamTwo<F>::onlyComponent_() const {
 // the liquid at 284.2 K again by the vapour at 356 K). Such a specification names no single
 // state and the flash says so; one outside the overlap starts on the side of its only root.
 template <class F>
-std::string StreamTwo<F>::startFromSpecification_() {
+std::string StreamTwo<F>::startFromSpecification_(std::vector<double>* metStates) {
   const FlashMode fm = this->flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return {};
   const int only = onlyComponent_();
@@ -560,16 +562,72 @@ std::string StreamTwo<F>::startFromSpecification_() {
   if (vapour < liquid) {
     const double Ts = T;
     std::string twoStates;
-    if (spec > vapour && spec < liquid) {
+    // The overlap's ends belong to it: the saturated liquid's value (a PA end at vapour
+    // fraction 0) is met again by the vapour above Ts, the saturated vapour's by the liquid
+    // below it. A value within the specification's tolerance of an end is on it.
+    const double near = this->solver_.TOLF() * std::max(std::fabs(spec), 1.0);
+    if (spec >= vapour - near && spec <= liquid + near) {
+      // Each phase's state: the liquid's value rises with T up to Ts, the vapour's from Ts.
+      auto stateOf = [&](double a, double& Tat) {
+        auto g = [&](double t, double& out) {
+          try {
+            this->T_ = Value(t, "K");
+            this->alfa_ = Value(a);
+            prepare_residuals();
+            out = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) /
+                  std::max(std::fabs(spec), 1.0);
+          } catch (Error&) {
+            return false;
+          }
+          return std::isfinite(out);
+        };
+        const bool liquidPhase = a == 0.0;
+        if (std::fabs(spec - (liquidPhase ? liquid : vapour)) <= near) {
+          Tat = Ts;
+          return;
+        }
+        const double found =
+            twofluid::rootOutwards(g, Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
+                                   liquidPhase ? Ts : ::Tmax.toDouble(), true, 1e-12, 1e-12);
+        double there = NAN;
+        if (std::isfinite(found) && g(found, there) &&
+            std::fabs(there) <= this->solver_.TOLF())
+          Tat = found;
+      };
+      double Tliquid = NAN, Tvapour = NAN;
+      stateOf(0.0, Tliquid);
+      stateOf(1.0, Tvapour);
+      // The saturation meets it too, at the lever rule's fraction: on an end of the overlap
+      // that is the liquid's or the vapour's state itself. A phase that meets it nowhere
+      // within the streams' bounds adds no state.
+      const double a = std::clamp((spec - liquid) / (vapour - liquid), 0.0, 1.0);
+      std::vector<double> states;
+      std::ostringstream list;
+      list.precision(10);
+      if (std::isfinite(Tliquid) && Tliquid != Ts) {
+        states.push_back(Tliquid);
+        list << "the liquid at " << Tliquid << " K, ";
+      }
+      states.push_back(Ts);
+      list << "the saturation at " << Ts << " K with the vapour fraction " << a;
+      if (std::isfinite(Tvapour) && Tvapour != Ts) {
+        states.push_back(Tvapour);
+        list << ", the vapour at " << Tvapour << " K";
+      }
+      this->T_ = Value(Ts, "K");
+      if (states.size() == 1) {
+        this->alfa_ = Value(a);
+        return {};
+      }
       std::ostringstream text;
-      text.precision(8);
+      text.precision(10);
       text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
-           << " specified is met twice at " << P.toDouble() << " Pa, by the liquid below and the "
-              "vapour above "
-           << Ts << " K, where the saturated liquid's " << (h ? "enthalpy" : "entropy")
-           << " lies above the vapour's (past the critical temperature): it names no single "
+           << " specified is met by " << states.size() << " states at " << P.toDouble()
+           << " Pa: " << list.str() << " (past the critical temperature the saturated liquid's "
+           << (h ? "enthalpy" : "entropy") << " lies above the vapour's): it names no single "
               "state";
       twoStates = text.str();
+      if (metStates != nullptr) *metStates = std::move(states);
     }
     // The only root, or the one the flash will be refused at, lies on the liquid's side
     // below the vapour's value and on the vapour's above the liquid's.
@@ -1497,8 +1555,25 @@ bool StreamTwo<F>::onSaturationRoots_() {
     return false;
   }
   const double bV = eosV->beta_.toDouble(), bL = eosL->beta_.toDouble();
-  return roots.size() >= 2 && std::fabs(bV - roots.front()) <= 1e-6 * roots.front() &&
-         std::fabs(bL - roots.back()) <= 1e-6 * roots.back();
+  if (roots.size() >= 2 && std::fabs(bV - roots.front()) <= 1e-6 * roots.front() &&
+      std::fabs(bL - roots.back()) <= 1e-6 * roots.back())
+    return true;
+  // Near the critical point the two roots can lie within one interval of the roots' scan,
+  // which then finds one root or none (CO2 in PR at 7.3 MPa, 303.68 K: b/v 0.2100 and
+  // 0.2965). The phases are then on the saturation's roots where each lies on a rising
+  // branch of its own side of the critical density, apart.
+  try {
+    const double betac = eosV->betac(One).toDouble();
+    return bV < betac && betac < bL && bL - bV > 1e-6 * bL &&
+           eosV->offBranch(this->T_, this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
+                           Vphase->phaseType())
+               .empty() &&
+           eosL->offBranch(this->T_, this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_),
+                           Lphase->phaseType())
+               .empty();
+  } catch (Error&) {
+    return false;
+  }
 }
 
 // ln(phiL/phiV) along the temperature at P, over the lightest and densest stable roots, is
@@ -1537,8 +1612,10 @@ bool StreamTwo<F>::saturation_(double P, double Tstart, Saturation& out) {
   out.T = twofluid::rootOutwards(g, std::isfinite(Tstart) && Tstart > 0.0 ? Tstart : 300.0,
                                  ::Tmin.toDouble(), ::Tmax.toDouble(), true);
   double gfound = 0.0;
-  // The point found is evaluated last: its roots and coefficients are the ones kept.
-  return std::isfinite(out.T) && g(out.T, gfound) && std::fabs(gfound) < 1.0;
+  // The point found is evaluated last: its roots and coefficients are the ones kept. Where
+  // the scan of roots finds one root on one side of a temperature and two on the other (near
+  // the critical point), g jumps there: that point is no saturation.
+  return std::isfinite(out.T) && g(out.T, gfound) && std::fabs(gfound) <= 1e-9;
 }
 
 template <class F>
@@ -1561,12 +1638,16 @@ void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
 // cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
 // the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
 // densities 36 % off their pressures). Where it did not end converged, the saturation is
-// found (saturation_) and the Newton solve polishes the state found. Where nothing is found,
-// the failed solve's end stands.
+// found (saturation_) and the Newton solve polishes the state found. An end off the
+// saturation's roots is no state: with both phases on one root (K = 1) the equations hold at
+// any temperature, above the critical pressure too (CO2 at 10.66 MPa ended at 318.5 K as a
+// "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation
+// at Pset, the flash is refused naming the pressure.
 template <class F>
 int StreamTwo<F>::restartSaturation_(int code) try {
   auto ended = [&](int c) { return this->ended_(c); };
-  if (onlyComponent_() < 0) return code;
+  const int only = onlyComponent_();
+  if (only < 0) return code;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
@@ -1576,7 +1657,19 @@ int StreamTwo<F>::restartSaturation_(int code) try {
   // the liquid on the densest, two roots apart.
   if (ended(code) && onSaturationRoots_()) return code;
   Saturation sat;
-  if (!saturation_(P, this->T.toDouble(), sat)) return code;
+  if (!saturation_(P, this->T.toDouble(), sat)) {
+    std::ostringstream text;
+    text.precision(8);
+    text << "PA flash: no saturation of " << components[only]->name() << " is found at " << P
+         << " Pa (its critical pressure is " << components[only]->Pc().toDouble()
+         << " Pa): at no temperature from " << ::Tmin.toDouble() << " K to "
+         << ::Tmax.toDouble()
+         << " K do a vapour and a liquid root of its equation have equal fugacities, so no "
+            "state has the vapour fraction "
+         << Vphase->fraction.toDouble();
+    this->refuse_(text.str());
+    return FlashOutcome::refusedCode;
+  }
   const Value failedT = this->T_, failedP = this->P_;
   const std::vector<Value> failedK = this->kVL_;
   const Value failedBetaV = eosV->beta_, failedBetaL = eosL->beta_;
@@ -1584,20 +1677,28 @@ int StreamTwo<F>::restartSaturation_(int code) try {
   const int polished = F::solveFlash(false, false);
   ORVAN_LOG(4, "restarted from the saturation at " << sat.T << " K, the Newton solve returned "
                                                     << polished);
-  if (ended(polished)) return polished;
+  if (ended(polished) && onSaturationRoots_()) return polished;
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
   installSaturation_(P, sat);
   this->clipError_.clear();
-  if (this->residualsMissTolerance_().empty()) return 0;
-  // Nothing better than the failed solve: its end stands, and the model holds it again.
+  const std::string missed = this->residualsMissTolerance_();
+  if (missed.empty()) return 0;
+  // No state: the failed solve's end is put back, and the model holds it again; an end
+  // that converged off the saturation's roots is refused.
   this->T_ = failedT;
   this->P_ = failedP;
   this->kVL_ = failedK;
   eosV->beta_ = failedBetaV;
   eosL->beta_ = failedBetaL;
   this->residualsMissTolerance_();
-  return code != 0 ? code : polished;
+  if (code != 0) return code;
+  std::ostringstream text;
+  text.precision(8);
+  text << "PA flash: the saturation of " << components[only]->name() << " found at " << sat.T
+       << " K and " << P << " Pa is no solution of the stream's equations, " << missed;
+  this->refuse_(text.str());
+  return FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -29,19 +29,18 @@ using Kind = FlashOutcome::Kind;
 
 // What a PA end and the PH flashes of its enthalpy came to.
 struct Ends {
-  int pa = 0;         // PA flashes
-  int refused = 0;    // PA refused as no state
-  int failed = 0;     // PA failed otherwise
-  int back = 0;       // PH flashes back to the PA end within 1e-4 K
-  int metTwice = 0;   // PH refused naming the PA end among the states that meet it
-  int backFailed = 0;  // PH recorded an error other than several states
-  int wrong = 0;      // PH ended elsewhere as a success, or threw
-  std::string first;  // the first wrong one
+  int pa = 0;            // PA flashes
+  int refused = 0;       // PA refused as no state
+  int failed = 0;        // PA failed otherwise
+  int back = 0;          // PH flashes back to the PA end within 1e-4 K
+  int metTwice = 0;      // PH refused naming the PA end among the states that meet it
+  int backFailed = 0;    // PH recorded an error other than several states
+  int wrong = 0;         // PH ended elsewhere as a success, or threw
+  std::string first;     // the first wrong one
   std::string failures;  // the PH flashes that recorded another error
 };
 
-std::unique_ptr<Stream> fresh(const char* type, const std::vector<double>& z, double P,
-                              double T) {
+std::unique_ptr<Stream> fresh(const char* type, const std::vector<double>& z, double P, double T) {
   auto s = teststreams::createStream<Stream>(type, Orvan::Persistency::Defaults("S", "PA end"));
   teststreams::setFeed(*s, P, T, 0.001, z);
   return s;
@@ -65,7 +64,8 @@ void paEnd(const char* type, const std::vector<double>& z, double P, double T0, 
   }
   if (!a->errors.value.empty()) {
     const bool named = a->outcome().kind == Kind::refused;
-    if (std::getenv("PAEND_DEBUG")) std::printf("PA refused: %s: %s", where, teststreams::messages(*a).c_str());
+    if (std::getenv("PAEND_DEBUG"))
+      std::printf("PA refused: %s: %s", where, teststreams::messages(*a).c_str());
     ++(named ? e.refused : e.failed);
     return;
   }
@@ -96,8 +96,8 @@ void paEnd(const char* type, const std::vector<double>& z, double P, double T0, 
     }
     ++e.wrong;
     if (e.first.empty()) {
-      std::snprintf(what, sizeof what, ": end at %.10g K, PH from %+g K ends at %.10g K, %s",
-                    Ta, off, b->T.toDouble(),
+      std::snprintf(what, sizeof what, ": end at %.10g K, PH from %+g K ends at %.10g K, %s", Ta,
+                    off, b->T.toDouble(),
                     ended ? teststreams::messages(*b).c_str() : thrown.c_str());
       e.first = std::string(where) + what;
     }
@@ -140,8 +140,8 @@ struct Case {
 };
 
 void check(const Case& c) {
-  SCOPED_TRACE(std::string(c.type) + " P " + std::to_string(c.P) + " T0 " +
-               std::to_string(c.T0) + " alfa " + std::to_string(c.alfa));
+  SCOPED_TRACE(std::string(c.type) + " P " + std::to_string(c.P) + " T0 " + std::to_string(c.T0) +
+               " alfa " + std::to_string(c.alfa));
   Ends e;
   paEnd(c.type, *c.z, c.P, c.T0, c.alfa, e);
   EXPECT_EQ(e.wrong, 0) << e.first;
@@ -199,20 +199,20 @@ TEST_F(PaEnds, IdealMethaneAndWater) {
 TEST_F(PaEnds, ActivityEthanol) {
   use(Set::activity);
   std::vector<Case> cases;
-  for (const char* type : {"StreamNrtl1LiquidVapor", "StreamNrtl2LiquidVapor",
-                           "StreamUnifacLiquidVapor"})
-    for (const auto& [P, T] : {std::pair{1.03e5, 351.94}, {2.24e5, 373.03}, {4.84e5, 397.40},
-                               {10.5e5, 425.92}})
+  for (const char* type :
+       {"StreamNrtl1LiquidVapor", "StreamNrtl2LiquidVapor", "StreamUnifacLiquidVapor"})
+    for (const auto& [P, T] :
+         {std::pair{1.03e5, 351.94}, {2.24e5, 373.03}, {4.84e5, 397.40}, {10.5e5, 425.92}})
       cases.push_back({type, &ethanol, P, T, 0.3, Expect::back});
   for (const Case& c : cases) check(c);
 }
 
 // Around those states: pure CO2 in PR and SRK from 3 to 60 MPa (its critical pressure
-// 7.383 MPa; within 1 % of it, see NearTheCriticalPressure), pure CH4 in the ideal stream from 2 to 40 MPa (past its critical temperature
-// from about 4.6 MPa on), pure water in SRK and the ideal stream from 0.5 to 50 bar, at
-// vapour fractions 0, 0.3 and 1. No PH of a PA end ends elsewhere or fails: it comes back,
-// or names the PA end among the states that meet its enthalpy; the PA is refused only
-// where the equation has no saturation, and fails nowhere else.
+// 7.383 MPa; within 1 % of it, see NearTheCriticalPressure), pure CH4 in the ideal stream from 2 to
+// 40 MPa (past its critical temperature from about 4.6 MPa on), pure water in SRK and the ideal
+// stream from 0.5 to 50 bar, at vapour fractions 0, 0.3 and 1. No PH of a PA end ends elsewhere or
+// fails: it comes back, or names the PA end among the states that meet its enthalpy; the PA is
+// refused only where the equation has no saturation, and fails nowhere else.
 TEST_F(PaEnds, SweepOfOneComponentEnds) {
   use(Set::kernel);
   struct Family {
@@ -256,8 +256,8 @@ TEST_F(PaEnds, DISABLED_NearTheCriticalPressure) {
   Ends e;
   for (const char* type : {pr, srk})
     for (const double alfa : {0.0, 0.3, 1.0}) paEnd(type, co2, 7.3e6, 290.0, alfa, e);
-  std::printf("%d PA: %d refused, %d failed; PH: %d back, %d failed, %d wrong\n%s", e.pa,
-              e.refused, e.failed, e.back, e.backFailed, e.wrong, e.failures.c_str());
+  std::printf("%d PA: %d refused, %d failed; PH: %d back, %d failed, %d wrong\n%s", e.pa, e.refused,
+              e.failed, e.back, e.backFailed, e.wrong, e.failures.c_str());
   EXPECT_EQ(e.wrong, 0) << e.first;
   EXPECT_EQ(e.backFailed, 0);
 }

@@ -469,6 +469,7 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
       code = judgeSplit_(code);
       code = refuseThirdPhase_(code);
       code = refuseOtherKind(code);
+      code = refuseMetBesideSplit_(code);
     }
   } else if constexpr (std::is_same_v<F, FlashVlT>) {
     if (!simultaneous && !skip) {

@@ -476,7 +476,8 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
       code = restartIdeal_(code);
       // Wherever the solve ended, it stands for one of several states: no answer.
       using Kind = FlashOutcome::Kind;
-      if (!twoStates.empty()) this->refuse_(twoStates, Kind::metSeveralTimes, std::move(twoStatesAt));
+      if (!twoStates.empty())
+        this->refuse_(twoStates, Kind::metSeveralTimes, std::move(twoStatesAt));
       const std::string noPressure = liquidFixesNoPressure_();
       if (!noPressure.empty()) this->refuse_(noPressure, Kind::metSeveralTimes);
       if (this->ended_(code)) {
@@ -591,8 +592,7 @@ std::string StreamTwo<F>::startFromSpecification_(std::vector<double>* metStates
             twofluid::rootOutwards(g, Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
                                    liquidPhase ? Ts : ::Tmax.toDouble(), true, 1e-12, 1e-12);
         double there = NAN;
-        if (std::isfinite(found) && g(found, there) &&
-            std::fabs(there) <= this->solver_.TOLF())
+        if (std::isfinite(found) && g(found, there) && std::fabs(there) <= this->solver_.TOLF())
           Tat = found;
       };
       double Tliquid = NAN, Tvapour = NAN;

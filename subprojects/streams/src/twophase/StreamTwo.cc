@@ -516,9 +516,11 @@ int StreamTwo<F>::onlyComponent_() const {
 // Past the critical temperature the saturation temperature is the K-value correlation's
 // extrapolation, and there the saturated liquid's H or S can lie above the vapour's: the
 // liquid's branch below the saturation temperature and the vapour's above it then overlap,
-// and a specification between the two values is met once on each (CH4 at 50 MPa: the H of
-// the liquid at 284.2 K again by the vapour at 356 K). Such a specification names no single
-// state and the flash says so; one outside the overlap starts on the side of its only root.
+// and a specification between the two values, or on either, is met once on each and by the
+// saturation between them at the lever rule's fraction (CH4 at 50 MPa: the H of the liquid
+// at 284.2 K again by the vapour at 356 K; at 23.08 MPa the bubble point's H at 264.706 K by
+// the vapour at 275.258 K). Such a specification names no single state and the flash says
+// so, naming each; one outside the overlap starts on the side of its only root.
 template <class F>
 std::string StreamTwo<F>::startFromSpecification_(std::vector<double>* metStates) {
   const FlashMode fm = this->flashMode_;

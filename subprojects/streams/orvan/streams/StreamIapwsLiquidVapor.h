@@ -123,6 +123,10 @@ private:
   // else the temperature where the phase alone (above the critical pressure, the one
   // fluid) meets the specification; T where neither applies.
   double startTemperature_(int decided, double T);
+  // PH and PS of the liquid below the triple point's value: true, with T the subcooled
+  // liquid's temperature for the value; false, with T its branch's lowest temperature (NaN
+  // where the branch has no state at the triple point), where the branch holds no such value.
+  bool subcooled_(double& T);
   // RH: at the specified density the formulation gives H and P explicitly in T, so one
   // phase alone is at the T where H meets its specification (H rises with T at a fixed
   // density; bracketed from T) and at the pressure of that density there; RT: at its T.

@@ -120,6 +120,10 @@ public:
   // whose specification a lone root of the other kind meets too is refused, both
   // temperatures named (see the .cc); the state is left as it was. Returns the flash's code.
   int refuseOtherKind(int code);
+  // PC-SAFT's specification met by a split and by a lone liquid beside the feed's dew point
+  // is refused, both states named (see StreamTwoMetTwice.cc); the state is left as it was.
+  // Returns the flash's code.
+  int refuseMetBesideSplit_(int code);
   // The last step of the ideal flash's solveFlash (public for the bench): where a mixture's
   // PH, PS or RT ended on a state, the states that meet its specification if more than one
   // does (see the .cc), empty where the end is the only one; the state is left as it was.
@@ -188,8 +192,8 @@ private:
   int onlyComponent_() const;
   // The ideal flash of one component in PH or PS: starts on the side of the saturation
   // temperature at Pset that the specification lies on (see StreamTwo.cc). Returns why the
-  // specification names no single state, empty where it does.
-  std::string startFromSpecification_();
+  // specification names no single state, empty where it does, and the states in metStates.
+  std::string startFromSpecification_(std::vector<double>* metStates = nullptr);
   // An ideal flash in RT that ended all liquid, where the liquid's density does not change
   // with pressure: why the density fixes no pressure, empty where it does.
   std::string liquidFixesNoPressure_();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "../AbsentPhase.h"
@@ -342,8 +343,61 @@ double StreamIapwsLiquidVapor::startTemperature_(int decided, double T) {
             : (h ? (decided == 1 ? sat.hV : sat.hL) : (decided == 1 ? sat.sV : sat.sL)) - target;
   const bool up = fluid ? fa < 0.0 : decided == 1;
   // The liquid's bracket stops at the triple point: below it the formulation's liquid is an
-  // extrapolation whose enthalpy no longer falls with T.
-  return rootInTemperature(f, a, fa, up, std::max(Tmin.toDouble(), kTriplePoint), Tmax.toDouble());
+  // extrapolation whose enthalpy no longer falls with T everywhere.
+  const double triple = std::max(Tmin.toDouble(), kTriplePoint);
+  // A value below the triple point's: the subcooled liquid, or its branch's lowest state.
+  if (decided == 0 && !fluid && f(triple) > 0.0) {
+    double t = triple;
+    subcooled_(t);
+    return t;
+  }
+  return rootInTemperature(f, a, fa, up, triple, Tmax.toDouble());
+}
+
+// Below the triple point the liquid's branch is followed down in steps of 1 K while its
+// density is a root on a stable branch and its H (S) still falls (at 15 kPa the branch ends
+// between 230 and 240 K); a Newton solve started at the triple point for water at 242 K and
+// 10-22 kPa ran to its iteration limit near 267 K, 7-8 s each.
+bool StreamIapwsLiquidVapor::subcooled_(double& T) {
+  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+  using Orvan::Utility::PhaseType;
+  const double P = Pset_.toDouble();
+  const bool h = flashMode_ == FlashMode::PH;
+  const double target = (h ? Hset_ : Sset_).toDouble();
+  const auto value = [&](double t, double& out) {
+    try {
+      const double d = water.branchDensity(P, t, PhaseType::liquid);
+      if (!(std::fabs(water.pressureAt(d, t) / P - 1.0) <= kNoRoot) || !(water.slopeAt(d, t) > 0.0))
+        return false;
+      out = (h ? water.enthalpyAt(d, t) : water.entropyAt(d, t)) - target;
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(out);
+  };
+  double t = std::max(Tmin.toDouble(), kTriplePoint), ft = NAN;
+  T = NAN;
+  if (!value(t, ft)) return false;
+  if (ft <= 0.0) {
+    T = t;
+    return true;
+  }
+  for (double tn = t - 1.0; tn >= Tmin.toDouble(); tn -= 1.0) {
+    double fn = NAN;
+    if (!value(tn, fn) || !(fn < ft)) break;
+    if (fn <= 0.0) {
+      const auto f = [&](double x) {
+        double out = NAN;
+        return value(x, out) ? out : NAN;
+      };
+      T = rootInTemperature(f, tn, fn, true, tn, t);
+      return true;
+    }
+    t = tn;
+    ft = fn;
+  }
+  T = t;
+  return false;
 }
 
 bool StreamIapwsLiquidVapor::densityStart_(double& P, double& T) {
@@ -657,6 +711,22 @@ void StreamIapwsLiquidVapor::estimateFlash() try {
 // it held (steam at 700 K asked for water at 300 K) they failed.
 int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
   const FlashMode fm = flashMode_;
+  // A liquid's value below what its branch holds under the triple point: no state of it.
+  if (!simultaneous && !skip && (fm == FlashMode::PH || fm == FlashMode::PS) &&
+      decidedPhase_() == 0) {
+    double lowest = NAN;
+    if (!subcooled_(lowest) && std::isfinite(lowest)) {
+      std::ostringstream text;
+      text.precision(10);
+      const bool h = fm == FlashMode::PH;
+      text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy") << " specified, "
+           << (h ? Hset_ : Sset_).toDouble() << ", lies below the subcooled liquid's at "
+           << Pset_.toDouble() << " Pa down to the end of its branch, at " << lowest
+           << " K: no state of the formulation's water has it";
+      refuse_(text.str());
+      return settle_(FlashOutcome::refusedCode);
+    }
+  }
   if (!simultaneous && !skip && !isPristine()) {
     double p = P.toDouble(), t = T.toDouble();
     if (fm == FlashMode::PT || fm == FlashMode::PH || fm == FlashMode::PS)

@@ -332,7 +332,9 @@ template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   const bool oneComponent =
       std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
-  const std::string twoStates = oneComponent ? startFromSpecification_() : std::string();
+  std::vector<double> twoStatesAt;
+  const std::string twoStates =
+      oneComponent ? startFromSpecification_(&twoStatesAt) : std::string();
   std::optional<twofluid::HoldWithinFlash> hold;
   if (!simultaneous) hold.emplace(held_, this->P_, this->T_);
   int code = F::solveFlash(simultaneous, skip);
@@ -348,13 +350,15 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
       code = judgeSplit_(code);
       code = refuseThirdPhase_(code);
       code = refuseOtherKind(code);
+      code = refuseMetBesideSplit_(code);
     }
   } else if constexpr (std::is_same_v<F, FlashVlT>) {
     if (!simultaneous && !skip) {
       code = restartIdeal_(code);
       // Wherever the solve ended, it stands for one of several states: no answer.
       using Kind = FlashOutcome::Kind;
-      if (!twoStates.empty()) this->refuse_(twoStates, Kind::metSeveralTimes);
+      if (!twoStates.empty())
+        this->refuse_(twoStates, Kind::metSeveralTimes, std::move(twoStatesAt));
       const std::string noPressure = liquidFixesNoPressure_();
       if (!noPressure.empty()) this->refuse_(noPressure, Kind::metSeveralTimes);
       if (this->ended_(code)) {
@@ -393,11 +397,13 @@ int StreamTwo<F>::onlyComponent_() const {
 // Past the critical temperature the saturation temperature is the K-value correlation's
 // extrapolation, and there the saturated liquid's H or S can lie above the vapour's: the
 // liquid's branch below the saturation temperature and the vapour's above it then overlap,
-// and a specification between the two values is met once on each (CH4 at 50 MPa: the H of
-// the liquid at 284.2 K again by the vapour at 356 K). Such a specification names no single
-// state and the flash says so; one outside the overlap starts on the side of its only root.
+// and a specification between the two values, or on either, is met once on each and by the
+// saturation between them at the lever rule's fraction (CH4 at 50 MPa: the H of the liquid
+// at 284.2 K again by the vapour at 356 K; at 23.08 MPa the bubble point's H at 264.706 K by
+// the vapour at 275.258 K). Such a specification names no single state and the flash says
+// so, naming each; one outside the overlap starts on the side of its only root.
 template <class F>
-std::string StreamTwo<F>::startFromSpecification_() {
+std::string StreamTwo<F>::startFromSpecification_(std::vector<double>* metStates) {
   const FlashMode fm = this->flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return {};
   const int only = onlyComponent_();
@@ -441,16 +447,71 @@ std::string StreamTwo<F>::startFromSpecification_() {
   if (vapour < liquid) {
     const double Ts = T;
     std::string twoStates;
-    if (spec > vapour && spec < liquid) {
+    // The overlap's ends belong to it: the saturated liquid's value (a PA end at vapour
+    // fraction 0) is met again by the vapour above Ts, the saturated vapour's by the liquid
+    // below it. A value within the specification's tolerance of an end is on it.
+    const double near = this->solver_.TOLF() * std::max(std::fabs(spec), 1.0);
+    if (spec >= vapour - near && spec <= liquid + near) {
+      // Each phase's state: the liquid's value rises with T up to Ts, the vapour's from Ts.
+      auto stateOf = [&](double a, double& Tat) {
+        auto g = [&](double t, double& out) {
+          try {
+            this->T_ = Value(t, "K");
+            this->alfa_ = Value(a);
+            prepare_residuals();
+            out = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) /
+                  std::max(std::fabs(spec), 1.0);
+          } catch (Error&) {
+            return false;
+          }
+          return std::isfinite(out);
+        };
+        const bool liquidPhase = a == 0.0;
+        if (std::fabs(spec - (liquidPhase ? liquid : vapour)) <= near) {
+          Tat = Ts;
+          return;
+        }
+        const double found =
+            twofluid::rootOutwards(g, Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
+                                   liquidPhase ? Ts : ::Tmax.toDouble(), true, 1e-12, 1e-12);
+        double there = NAN;
+        if (std::isfinite(found) && g(found, there) && std::fabs(there) <= this->solver_.TOLF())
+          Tat = found;
+      };
+      double Tliquid = NAN, Tvapour = NAN;
+      stateOf(0.0, Tliquid);
+      stateOf(1.0, Tvapour);
+      // The saturation meets it too, at the lever rule's fraction: on an end of the overlap
+      // that is the liquid's or the vapour's state itself. A phase that meets it nowhere
+      // within the streams' bounds adds no state.
+      const double a = std::clamp((spec - liquid) / (vapour - liquid), 0.0, 1.0);
+      std::vector<double> states;
+      std::ostringstream list;
+      list.precision(10);
+      if (std::isfinite(Tliquid) && Tliquid != Ts) {
+        states.push_back(Tliquid);
+        list << "the liquid at " << Tliquid << " K, ";
+      }
+      states.push_back(Ts);
+      list << "the saturation at " << Ts << " K with the vapour fraction " << a;
+      if (std::isfinite(Tvapour) && Tvapour != Ts) {
+        states.push_back(Tvapour);
+        list << ", the vapour at " << Tvapour << " K";
+      }
+      this->T_ = Value(Ts, "K");
+      if (states.size() == 1) {
+        this->alfa_ = Value(a);
+        return {};
+      }
       std::ostringstream text;
-      text.precision(8);
+      text.precision(10);
       text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
-           << " specified is met twice at " << P.toDouble() << " Pa, by the liquid below and the "
-              "vapour above "
-           << Ts << " K, where the saturated liquid's " << (h ? "enthalpy" : "entropy")
-           << " lies above the vapour's (past the critical temperature): it names no single "
+           << " specified is met by " << states.size() << " states at " << P.toDouble()
+           << " Pa: " << list.str() << " (past the critical temperature the saturated liquid's "
+           << (h ? "enthalpy" : "entropy") << " lies above the vapour's): it names no single "
               "state";
       twoStates = text.str();
+      if (metStates != nullptr) *metStates = std::move(states);
     }
     // The only root, or the one the flash will be refused at, lies on the liquid's side
     // below the vapour's value and on the vapour's above the liquid's.
@@ -480,346 +541,6 @@ std::string StreamTwo<F>::startFromSpecification_() {
   this->T_ = Value(T, "K");
   this->alfa_ = Value(alfa);
   return {};
-}
-
-// A mixture's ideal split moves its components between a liquid whose heats do not depend on
-// P and whose volume is a function of T and the composition alone, and an ideal gas. Far above
-// a component's critical temperature its extrapolated heat of vaporisation turns negative, and
-// at high pressure its liquid can be larger than the gas at RT/P: across the two-phase range
-// the enthalpy or the entropy along the isobar, or the density along the isotherm, then falls
-// where it rises elsewhere, the liquid's branch and the vapour's overlap, and a specification
-// in the overlap is met on each (CH4 with 1e-5 traces at 35.9 MPa: the liquid's H at 295.92 K
-// again inside the range at 296.27 K and by the vapour at 402 K; a liquid's density by a split
-// at two thirds of its pressure). Along the free variable the branches are monotonic (a
-// one-phase heat capacity is positive, an ideal gas's density rises with P, a liquid's density
-// holds or rises above its bubble point), so the specification's sign changes over the ends of
-// the branches, points across the range and two points beside the end count the states that
-// meet it. One state stands; more name no single state and the flash says so, naming them.
-//
-// The flash's hot path: what each component takes into the vapour (its heat, entropy or
-// volume of vaporisation at equal fugacities) decides with a few evaluations where the
-// quantity cannot fall, and in RT a bound on the split's density where it can; only the
-// rest is scanned, from the lowest temperature at which a component's turns.
-template <class F>
-std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
-  const FlashMode fm = this->flashMode_;
-  const bool rt = fm == FlashMode::RT;
-  if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return {};
-  // The components' own heats and liquid densities are the phases' only in the ideal models.
-  if (dynamic_cast<const Phase::Ideal*>(&VphaseGeneric->model()) == nullptr ||
-      dynamic_cast<const Phase::Ideal*>(&LphaseGeneric->model()) == nullptr)
-    return {};
-  const auto n = idx(NCOMPONENTS);
-  std::vector<double> z(n), K(n);
-  int present = 0;
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return {};
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
-    if (z[idx(i)] > 0.0) ++present;
-  }
-  // One component: its saturation is one temperature, settled where the flash starts.
-  if (present < 2) return {};
-  const bool h = fm == FlashMode::PH;
-  const double spec = (rt ? this->rhoset_ : h ? this->Hset_ : this->Sset_).toDouble();
-  const double fixed = (rt ? this->T_ : this->Pset_).toDouble();
-  if (!std::isfinite(spec) || !(fixed > 0.0)) return {};
-  const double scale = rt ? spec : std::max(std::fabs(spec), 1.0);
-  const Value keptP = this->P_, keptT = this->T_, keptAlfa = this->alfa_;
-  const std::vector<Value> keptK = this->kVL_;
-  // Back to the end: the K-values alone where only they were evaluated elsewhere, the
-  // phases and the solver's residuals too where splits were.
-  auto restoreK = [&]() {
-    this->P_ = keptP;
-    this->T_ = keptT;
-    this->alfa_ = keptAlfa;
-    this->kVL_ = keptK;
-  };
-  auto restore = [&]() {
-    restoreK();
-    prepare_residuals();
-    this->residualsMissTolerance_();
-  };
-  // The K-values at v, the free variable (T for PH and PS, P for RT).
-  auto fillK = [&](double v) {
-    this->T_ = Value(rt ? fixed : v, "K");
-    this->P_ = Value(rt ? v : fixed, "Pa");
-    this->fillkvl(this->P_, this->T_, true);
-    for (std::size_t i = 0; i < n; ++i) K[i] = this->kVL_[i].toDouble();
-  };
-  // The specified quantity of the ideal split at v, relative to the set-point, and the split.
-  auto at = [&](double v, double& g, double& a) {
-    try {
-      fillK(v);
-      a = twofluid::rachfordRice(K, z);
-      this->alfa_ = Value(a);
-      prepare_residuals();
-      const double q = (rt ? this->calculateTotalRho()
-                           : h ? this->calculateTotalH() : this->calculateTotalS())
-                           .toDouble();
-      g = (q - spec) / scale;
-    } catch (Error&) {
-      return false;
-    }
-    return std::isfinite(g);
-  };
-  // The two-phase range: the bubble point (sum z K = 1) and the dew point (sum z / K = 1).
-  // K = psat(T) / P: in P both are explicit, in T each is the root of a rising function.
-  double bubble = NAN, dew = NAN;
-  try {
-    if (rt) {
-      fillK(keptP.toDouble() > 0.0 ? keptP.toDouble() : ::P0.toDouble());
-      const double P = this->P_.toDouble();
-      double sum = 0.0, inverse = 0.0;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (!(z[i] > 0.0)) continue;
-        sum += z[i] * K[i] * P;
-        inverse += z[i] / (K[i] * P);
-      }
-      bubble = sum;
-      dew = 1.0 / inverse;
-    } else {
-      auto point = [&](bool isBubble) {
-        auto g = [&](double T, double& out) {
-          try {
-            fillK(T);
-          } catch (Error&) {
-            return false;
-          }
-          double sum = 0.0;
-          for (std::size_t i = 0; i < n; ++i)
-            if (z[i] > 0.0) sum += isBubble ? z[i] * K[i] : z[i] / K[i];
-          out = isBubble ? std::log(sum) : -std::log(sum);
-          return std::isfinite(out);
-        };
-        // Newton on 1/T, in which ln K is nearly linear; bracketed where it does not settle.
-        const double T = twofluid::newtonInInverseT(g, keptT.toDouble(), ::Tmin.toDouble(),
-                                                    ::Tmax.toDouble(), 1e-10);
-        if (std::isfinite(T)) return T;
-        return twofluid::rootOutwards(g, keptT.toDouble(), ::Tmin.toDouble(),
-                                      ::Tmax.toDouble(), true, 1e-10, 1e-10);
-      };
-      bubble = point(true);
-      dew = point(false);
-    }
-  } catch (Error&) {
-    bubble = dew = NAN;
-  }
-  if (!(std::isfinite(bubble) && std::isfinite(dew) && bubble > 0.0 && dew > 0.0)) {
-    restoreK();
-    return {};
-  }
-  // Along T the liquid lies below the bubble point, along P above it.
-  const double lo = std::min(bubble, dew), hi = std::max(bubble, dew);
-  // What a component takes with it from the liquid into the vapour: its enthalpy hv - hl,
-  // its entropy at equal fugacities sv - sl - R ln K (each phase mixes ideally), its volume
-  // RT/P - 1/rhol. Where each is positive across the range, the split's quantity rises with
-  // T (falls with P for the density) throughout, and the end is the only state; it is
-  // looked at on the range's ends and at the end. A liquid end in RT is looked at always:
-  // its density may fix no pressure at all.
-  const double end = (rt ? keptP : keptT).toDouble();
-  const bool liquidEnd = rt && keptAlfa.toDouble() == 0.0;
-  auto moved = [&](int i, double v) {
-    const Value T(rt ? fixed : v, "K"), P(rt ? v : fixed, "Pa");
-    const ComponentGeneric& c = *components[i];
-    if (rt) return ::R.toDouble() * fixed / v - 1.0 / c.rhol(T, P, nullptr).toDouble();
-    if (h) return (c.hv(T, P) - c.hl(T, P)).toDouble();
-    return (c.sv(T, P) - c.sl(T, P)).toDouble() -
-           ::R.toDouble() * std::log(c.kvli(T, P).toDouble());
-  };
-  bool turns = liquidEnd;
-  // Each turns from positive to negative once as T (or P) rises: below the lowest point at
-  // which one does, the split's quantity rises with T and the scan can start there.
-  double from = lo;
-  try {
-    for (const double v : {hi, end}) {
-      if (turns || !(v > 0.0) || !std::isfinite(v)) continue;
-      for (int i = 0; i < NCOMPONENTS && !turns; ++i)
-        turns = z[idx(i)] > 0.0 && !(moved(i, v) > 0.0);
-    }
-    if (turns && !rt && !liquidEnd) {
-      from = hi;
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        if (!(z[idx(i)] > 0.0) || moved(i, hi) > 0.0) continue;
-        if (!(moved(i, lo) > 0.0)) {
-          from = lo;
-          break;
-        }
-        double a = lo, b = std::min(hi, from);
-        if (moved(i, b) > 0.0) continue;
-        while (b - a > 1e-3 * (hi - lo)) {
-          const double m = 0.5 * (a + b);
-          (moved(i, m) > 0.0 ? a : b) = m;
-        }
-        from = std::min(from, a);
-      }
-    }
-  } catch (Error&) {
-    turns = true;
-    from = lo;
-  }
-  // In RT a component's liquid is larger than its gas from P = RT rhol on; there and above the
-  // split is no lighter than the lesser of that gas and the lightest liquid. A density below
-  // that is met only where the split's density rises with P: once.
-  if (turns && rt && !liquidEnd) {
-    try {
-      const Value T(fixed, "K"), P(hi, "Pa");
-      double from = INFINITY, lightest = INFINITY;
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        if (!(z[idx(i)] > 0.0)) continue;
-        const double rho = components[i]->rhol(T, P, nullptr).toDouble();
-        from = std::min(from, ::R.toDouble() * fixed * rho);
-        lightest = std::min(lightest, rho);
-      }
-      const double bound = std::min(std::max(from, lo) / (::R.toDouble() * fixed), lightest);
-      turns = !(spec < bound * (1.0 - 1e-9));
-    } catch (Error&) {
-    }
-  }
-  if (!turns) {
-    restoreK();
-    return {};
-  }
-  struct Point {
-    double v, g, a;
-  };
-  std::vector<Point> points;
-  // The scan's points from the components' own properties, as the ideal phases form them
-  // (each a sum over its fractions, the vapour an ideal gas), without preparing the phases.
-  const double gasConstant = ::R.toDouble();
-  auto scanned = [&](double v, double& g, double& a) {
-    try {
-      fillK(v);
-      a = twofluid::rachfordRice(K, z);
-      const Value T = this->T_, P = this->P_;
-      const double RT = gasConstant * T.toDouble();
-      double vapour = 0.0, liquid = 0.0;
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        const double zi = z[idx(i)];
-        if (!(zi > 0.0)) continue;
-        const double Ki = K[idx(i)], x = zi / (1.0 + a * (Ki - 1.0)), y = Ki * x;
-        const ComponentGeneric& c = *components[i];
-        if (a > 0.0 && !rt)
-          vapour += y * (h ? c.hv(T, P).toDouble()
-                           : c.sv(T, P).toDouble() - gasConstant * std::log(y));
-        if (a < 1.0)
-          liquid += x * (rt ? 1.0 / c.rhol(T, P, nullptr).toDouble()
-                       : h  ? c.hl(T, P).toDouble()
-                            : c.sl(T, P).toDouble() - gasConstant * std::log(x));
-      }
-      const double q = rt ? 1.0 / (a * RT / P.toDouble() + (1.0 - a) * liquid)
-                          : a * vapour + (1.0 - a) * liquid;
-      g = (q - spec) / scale;
-    } catch (Error&) {
-      return false;
-    }
-    return std::isfinite(g);
-  };
-  auto add = [&](double v) {
-    Point p{v, 0.0, 0.0};
-    if (scanned(v, p.g, p.a)) points.push_back(p);
-  };
-  // The far ends of the branches, then the range, its points denser near its ends.
-  const double low = rt ? 1e-3 * lo : ::Tmin.toDouble();
-  const double high = rt ? std::min(100.0 * hi, ::Pmax.toDouble()) : ::Tmax.toDouble();
-  add(low);
-  if (from > lo) add(lo);
-  constexpr int inside = 16;
-  const std::size_t first = points.size();
-  for (int k = 0; k <= inside; ++k) {
-    const double u = 0.5 - 0.5 * std::cos(M_PI * k / inside);
-    add(rt ? lo * std::pow(hi / lo, u) : from + (hi - from) * u);
-  }
-  // Where the quantity turns between points, a fold narrower than their spacing may hide
-  // two states in one interval: the intervals on either side of the turn are looked at
-  // more closely.
-  {
-    std::vector<double> finer;
-    for (std::size_t k = first + 1; k + 1 < points.size(); ++k) {
-      const double before = points[k].g - points[k - 1].g, after = points[k + 1].g - points[k].g;
-      if ((before < 0.0) == (after < 0.0)) continue;
-      for (int j = 1; j < 8; ++j) {
-        const double u = j / 8.0;
-        for (const auto& [a, b] : {std::pair(points[k - 1].v, points[k].v),
-                                   std::pair(points[k].v, points[k + 1].v)})
-          finer.push_back(rt ? a * std::pow(b / a, u) : a + (b - a) * u);
-      }
-    }
-    for (const double v : finer) add(v);
-  }
-  // The liquid's density at every pressure above its bubble point where it does not depend on
-  // the pressure: the branch meets the specification everywhere or nowhere. Near it the
-  // split's density differs from the liquid's by rounding, which is no state of its own.
-  constexpr double flat = 1e-9;
-  double flatFrom = NAN;
-  if (rt) {
-    Point twice{2.0 * hi, 0.0, 0.0}, far{high, 0.0, 0.0};
-    const bool both = at(twice.v, twice.g, twice.a) && at(far.v, far.g, far.a);
-    if (both && std::fabs(twice.g) <= flat && std::fabs(far.g) <= flat) {
-      flatFrom = hi;
-      std::erase_if(points, [&](const Point& p) { return std::fabs(p.g) <= flat; });
-    } else {
-      add(twice.v);
-      add(high);
-    }
-  } else {
-    add(high);
-  }
-  // Two points on either side of the end: a second state within the end's interval of the
-  // scan (a density that rises and falls again within a few MPa) changes the sign there.
-  if (std::isfinite(end) && end > 0.0) {
-    constexpr double beside = 1e-5;
-    for (const double v : {end * (1.0 - beside), end * (1.0 + beside)}) {
-      Point p{v, 0.0, 0.0};
-      if (at(v, p.g, p.a) && !(std::isfinite(flatFrom) && std::fabs(p.g) <= flat))
-        points.push_back(p);
-    }
-  }
-  std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.v < b.v; });
-  // The states: sign changes between neighbours. Only where there is more than one are they
-  // found, each within its bracket (mapped onto [1, 2], linear in T and in ln P).
-  std::vector<std::size_t> changes;
-  for (std::size_t k = 1; k < points.size(); ++k)
-    if ((points[k - 1].g < 0.0) != (points[k].g < 0.0) || points[k].g == 0.0) changes.push_back(k);
-  if (changes.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
-    restore();
-    return {};
-  }
-  std::vector<Point> met;
-  for (const std::size_t k : changes) {
-    const Point &p = points[k - 1], &q = points[k];
-    auto v = [&](double s) {
-      return rt ? p.v * std::pow(q.v / p.v, s - 1.0) : p.v + (q.v - p.v) * (s - 1.0);
-    };
-    auto g = [&](double s, double& out) {
-      double a = 0.0;
-      return at(v(s), out, a);
-    };
-    const double s = q.g == 0.0 ? 2.0 : twofluid::rootOutwards(g, 1.0, 1.0, 2.0, q.g > p.g);
-    Point r{v(std::isfinite(s) ? s : 1.5), 0.0, 0.0};
-    at(r.v, r.g, r.a);
-    met.push_back(r);
-  }
-  restore();
-  const std::size_t states = met.size();
-  if (metStates != nullptr) {
-    metStates->clear();
-    for (const Point& p : met) metStates->push_back(p.v);
-  }
-  std::ostringstream text;
-  text.precision(10);
-  text << (rt ? "RT" : h ? "PH" : "PS") << " flash: the "
-       << (rt ? "density" : h ? "enthalpy" : "entropy") << " specified is met by "
-       << (std::isfinite(flatFrom) ? std::string("infinitely many") : std::to_string(states))
-       << " states at " << fixed << (rt ? " K" : " Pa") << ": ";
-  for (std::size_t k = 0; k < met.size(); ++k)
-    text << (k ? ", " : "") << met[k].v << (rt ? " Pa" : " K") << " (vapour fraction "
-         << met[k].a << ")";
-  if (std::isfinite(flatFrom))
-    text << (met.empty() ? "" : ", ") << "the liquid at every pressure from " << flatFrom
-         << " Pa up";
-  text << " (the ideal split's " << (rt ? "density falls along the isotherm" : "heats fall along the isobar")
-       << " inside its two-phase range): it names no single state";
-  return text.str();
 }
 
 template <class F>
@@ -879,8 +600,25 @@ bool StreamTwo<F>::onSaturationRoots_() {
     return false;
   }
   const double bV = eosV->beta_.toDouble(), bL = eosL->beta_.toDouble();
-  return roots.size() >= 2 && std::fabs(bV - roots.front()) <= 1e-6 * roots.front() &&
-         std::fabs(bL - roots.back()) <= 1e-6 * roots.back();
+  if (roots.size() >= 2 && std::fabs(bV - roots.front()) <= 1e-6 * roots.front() &&
+      std::fabs(bL - roots.back()) <= 1e-6 * roots.back())
+    return true;
+  // Near the critical point the two roots can lie within one interval of the roots' scan,
+  // which then finds one root or none (CO2 in PR at 7.3 MPa, 303.68 K: b/v 0.2100 and
+  // 0.2965). The phases are then on the saturation's roots where each lies on a rising
+  // branch of its own side of the critical density, apart.
+  try {
+    const double betac = eosV->betac(One).toDouble();
+    return bV < betac && betac < bL && bL - bV > 1e-6 * bL &&
+           eosV->offBranch(this->T_, this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
+                           Vphase->phaseType())
+               .empty() &&
+           eosL->offBranch(this->T_, this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_),
+                           Lphase->phaseType())
+               .empty();
+  } catch (Error&) {
+    return false;
+  }
 }
 
 // ln(phiL/phiV) along the temperature at P, over the lightest and densest stable roots, is
@@ -919,8 +657,10 @@ bool StreamTwo<F>::saturation_(double P, double Tstart, Saturation& out) {
   out.T = twofluid::rootOutwards(g, std::isfinite(Tstart) && Tstart > 0.0 ? Tstart : 300.0,
                                  ::Tmin.toDouble(), ::Tmax.toDouble(), true);
   double gfound = 0.0;
-  // The point found is evaluated last: its roots and coefficients are the ones kept.
-  return std::isfinite(out.T) && g(out.T, gfound) && std::fabs(gfound) < 1.0;
+  // The point found is evaluated last: its roots and coefficients are the ones kept. Where
+  // the scan of roots finds one root on one side of a temperature and two on the other (near
+  // the critical point), g jumps there: that point is no saturation.
+  return std::isfinite(out.T) && g(out.T, gfound) && std::fabs(gfound) <= 1e-9;
 }
 
 template <class F>
@@ -943,12 +683,16 @@ void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
 // cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
 // the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
 // densities 36 % off their pressures). Where it did not end converged, the saturation is
-// found (saturation_) and the Newton solve polishes the state found. Where nothing is found,
-// the failed solve's end stands.
+// found (saturation_) and the Newton solve polishes the state found. An end off the
+// saturation's roots is no state: with both phases on one root (K = 1) the equations hold at
+// any temperature, above the critical pressure too (CO2 at 10.66 MPa ended at 318.5 K as a
+// "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation
+// at Pset, the flash is refused naming the pressure.
 template <class F>
 int StreamTwo<F>::restartSaturation_(int code) try {
   auto ended = [&](int c) { return this->ended_(c); };
-  if (onlyComponent_() < 0) return code;
+  const int only = onlyComponent_();
+  if (only < 0) return code;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
@@ -958,7 +702,19 @@ int StreamTwo<F>::restartSaturation_(int code) try {
   // the liquid on the densest, two roots apart.
   if (ended(code) && onSaturationRoots_()) return code;
   Saturation sat;
-  if (!saturation_(P, this->T.toDouble(), sat)) return code;
+  if (!saturation_(P, this->T.toDouble(), sat)) {
+    std::ostringstream text;
+    text.precision(8);
+    text << "PA flash: no saturation of " << components[only]->name() << " is found at " << P
+         << " Pa (its critical pressure is " << components[only]->Pc().toDouble()
+         << " Pa): at no temperature from " << ::Tmin.toDouble() << " K to "
+         << ::Tmax.toDouble()
+         << " K do a vapour and a liquid root of its equation have equal fugacities, so no "
+            "state has the vapour fraction "
+         << Vphase->fraction.toDouble();
+    this->refuse_(text.str());
+    return FlashOutcome::refusedCode;
+  }
   const Value failedT = this->T_, failedP = this->P_;
   const std::vector<Value> failedK = this->kVL_;
   const Value failedBetaV = eosV->beta_, failedBetaL = eosL->beta_;
@@ -966,20 +722,28 @@ int StreamTwo<F>::restartSaturation_(int code) try {
   const int polished = F::solveFlash(false, false);
   ORVAN_LOG(4, "restarted from the saturation at " << sat.T << " K, the Newton solve returned "
                                                     << polished);
-  if (ended(polished)) return polished;
+  if (ended(polished) && onSaturationRoots_()) return polished;
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
   installSaturation_(P, sat);
   this->clipError_.clear();
-  if (this->residualsMissTolerance_().empty()) return 0;
-  // Nothing better than the failed solve: its end stands, and the model holds it again.
+  const std::string missed = this->residualsMissTolerance_();
+  if (missed.empty()) return 0;
+  // No state: the failed solve's end is put back, and the model holds it again; an end
+  // that converged off the saturation's roots is refused.
   this->T_ = failedT;
   this->P_ = failedP;
   this->kVL_ = failedK;
   eosV->beta_ = failedBetaV;
   eosL->beta_ = failedBetaL;
   this->residualsMissTolerance_();
-  return code != 0 ? code : polished;
+  if (code != 0) return code;
+  std::ostringstream text;
+  text.precision(8);
+  text << "PA flash: the saturation of " << components[only]->name() << " found at " << sat.T
+       << " K and " << P << " Pa is no solution of the stream's equations, " << missed;
+  this->refuse_(text.str());
+  return FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -1,0 +1,550 @@
+// Specifications met by more than one state: the ideal mixture's split whose heats (or
+// density) fall inside its two-phase range, and PC-SAFT's split beside a lone liquid.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PhaseSplit.h"
+#include "TwoFluidSteps.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/Ideal.h"
+#include "orvan/phases/Pcsaft.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/phases/Total.h"
+#include "orvan/streams/StreamTwo.h"
+#include "orvan/utility/Error.h"
+
+using Orvan::Utility::FlashMode;
+using twofluid::idx;
+
+// A mixture's ideal split moves its components between a liquid whose heats do not depend on
+// P and whose volume is a function of T and the composition alone, and an ideal gas. Far above
+// a component's critical temperature its extrapolated heat of vaporisation turns negative, and
+// at high pressure its liquid can be larger than the gas at RT/P: across the two-phase range
+// the enthalpy or the entropy along the isobar, or the density along the isotherm, then falls
+// where it rises elsewhere, the liquid's branch and the vapour's overlap, and a specification
+// in the overlap is met on each (CH4 with 1e-5 traces at 35.9 MPa: the liquid's H at 295.92 K
+// again inside the range at 296.27 K and by the vapour at 402 K; a liquid's density by a split
+// at two thirds of its pressure). Along the free variable the branches are monotonic (a
+// one-phase heat capacity is positive, an ideal gas's density rises with P, a liquid's density
+// holds or rises above its bubble point), so the specification's sign changes over the ends of
+// the branches, points across the range and two points beside the end count the states that
+// meet it. One state stands; more name no single state and the flash says so, naming them.
+//
+// The flash's hot path: what each component takes into the vapour (its heat, entropy or
+// volume of vaporisation at equal fugacities) decides with a few evaluations where the
+// quantity cannot fall, and in RT a bound on the split's density where it can; only the
+// rest is scanned, from the lowest temperature at which a component's turns.
+template <class F>
+std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
+  const FlashMode fm = this->flashMode_;
+  const bool rt = fm == FlashMode::RT;
+  if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return {};
+  // The components' own heats and liquid densities are the phases' only in the ideal models.
+  if (dynamic_cast<const Phase::Ideal*>(&VphaseGeneric->model()) == nullptr ||
+      dynamic_cast<const Phase::Ideal*>(&LphaseGeneric->model()) == nullptr)
+    return {};
+  const auto n = idx(NCOMPONENTS);
+  std::vector<double> z(n), K(n);
+  int present = 0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (components[i]->isSolid()) return {};
+    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+    if (z[idx(i)] > 0.0) ++present;
+  }
+  // One component: its saturation is one temperature, settled where the flash starts.
+  if (present < 2) return {};
+  const bool h = fm == FlashMode::PH;
+  const double spec = (rt ? this->rhoset_ : h ? this->Hset_ : this->Sset_).toDouble();
+  const double fixed = (rt ? this->T_ : this->Pset_).toDouble();
+  if (!std::isfinite(spec) || !(fixed > 0.0)) return {};
+  const double scale = rt ? spec : std::max(std::fabs(spec), 1.0);
+  const Value keptP = this->P_, keptT = this->T_, keptAlfa = this->alfa_;
+  const std::vector<Value> keptK = this->kVL_;
+  // Back to the end: the K-values alone where only they were evaluated elsewhere, the
+  // phases and the solver's residuals too where splits were.
+  auto restoreK = [&]() {
+    this->P_ = keptP;
+    this->T_ = keptT;
+    this->alfa_ = keptAlfa;
+    this->kVL_ = keptK;
+  };
+  auto restore = [&]() {
+    restoreK();
+    prepare_residuals();
+    this->residualsMissTolerance_();
+  };
+  // The K-values at v, the free variable (T for PH and PS, P for RT).
+  auto fillK = [&](double v) {
+    this->T_ = Value(rt ? fixed : v, "K");
+    this->P_ = Value(rt ? v : fixed, "Pa");
+    this->fillkvl(this->P_, this->T_, true);
+    for (std::size_t i = 0; i < n; ++i) K[i] = this->kVL_[i].toDouble();
+  };
+  // The specified quantity of the ideal split at v, relative to the set-point, and the split.
+  auto at = [&](double v, double& g, double& a) {
+    try {
+      fillK(v);
+      a = twofluid::rachfordRice(K, z);
+      this->alfa_ = Value(a);
+      prepare_residuals();
+      const double q = (rt ? this->calculateTotalRho()
+                           : h ? this->calculateTotalH() : this->calculateTotalS())
+                           .toDouble();
+      g = (q - spec) / scale;
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(g);
+  };
+  // The two-phase range: the bubble point (sum z K = 1) and the dew point (sum z / K = 1).
+  // K = psat(T) / P: in P both are explicit, in T each is the root of a rising function.
+  double bubble = NAN, dew = NAN;
+  try {
+    if (rt) {
+      fillK(keptP.toDouble() > 0.0 ? keptP.toDouble() : ::P0.toDouble());
+      const double P = this->P_.toDouble();
+      double sum = 0.0, inverse = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!(z[i] > 0.0)) continue;
+        sum += z[i] * K[i] * P;
+        inverse += z[i] / (K[i] * P);
+      }
+      bubble = sum;
+      dew = 1.0 / inverse;
+    } else {
+      auto point = [&](bool isBubble) {
+        auto g = [&](double T, double& out) {
+          try {
+            fillK(T);
+          } catch (Error&) {
+            return false;
+          }
+          double sum = 0.0;
+          for (std::size_t i = 0; i < n; ++i)
+            if (z[i] > 0.0) sum += isBubble ? z[i] * K[i] : z[i] / K[i];
+          out = isBubble ? std::log(sum) : -std::log(sum);
+          return std::isfinite(out);
+        };
+        // Newton on 1/T, in which ln K is nearly linear; bracketed where it does not settle.
+        const double T = twofluid::newtonInInverseT(g, keptT.toDouble(), ::Tmin.toDouble(),
+                                                    ::Tmax.toDouble(), 1e-10);
+        if (std::isfinite(T)) return T;
+        return twofluid::rootOutwards(g, keptT.toDouble(), ::Tmin.toDouble(),
+                                      ::Tmax.toDouble(), true, 1e-10, 1e-10);
+      };
+      bubble = point(true);
+      dew = point(false);
+    }
+  } catch (Error&) {
+    bubble = dew = NAN;
+  }
+  if (!(std::isfinite(bubble) && std::isfinite(dew) && bubble > 0.0 && dew > 0.0)) {
+    restoreK();
+    return {};
+  }
+  // Along T the liquid lies below the bubble point, along P above it.
+  const double lo = std::min(bubble, dew), hi = std::max(bubble, dew);
+  // What a component takes with it from the liquid into the vapour: its enthalpy hv - hl,
+  // its entropy at equal fugacities sv - sl - R ln K (each phase mixes ideally), its volume
+  // RT/P - 1/rhol. Where each is positive across the range, the split's quantity rises with
+  // T (falls with P for the density) throughout, and the end is the only state; it is
+  // looked at on the range's ends and at the end. A liquid end in RT is looked at always:
+  // its density may fix no pressure at all.
+  const double end = (rt ? keptP : keptT).toDouble();
+  const bool liquidEnd = rt && keptAlfa.toDouble() == 0.0;
+  auto moved = [&](int i, double v) {
+    const Value T(rt ? fixed : v, "K"), P(rt ? v : fixed, "Pa");
+    const ComponentGeneric& c = *components[i];
+    if (rt) return ::R.toDouble() * fixed / v - 1.0 / c.rhol(T, P, nullptr).toDouble();
+    if (h) return (c.hv(T, P) - c.hl(T, P)).toDouble();
+    return (c.sv(T, P) - c.sl(T, P)).toDouble() -
+           ::R.toDouble() * std::log(c.kvli(T, P).toDouble());
+  };
+  bool turns = liquidEnd;
+  // Each turns from positive to negative once as T (or P) rises: below the lowest point at
+  // which one does, the split's quantity rises with T and the scan can start there.
+  double from = lo;
+  try {
+    for (const double v : {hi, end}) {
+      if (turns || !(v > 0.0) || !std::isfinite(v)) continue;
+      for (int i = 0; i < NCOMPONENTS && !turns; ++i)
+        turns = z[idx(i)] > 0.0 && !(moved(i, v) > 0.0);
+    }
+    if (turns && !rt && !liquidEnd) {
+      from = hi;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        if (!(z[idx(i)] > 0.0) || moved(i, hi) > 0.0) continue;
+        if (!(moved(i, lo) > 0.0)) {
+          from = lo;
+          break;
+        }
+        double a = lo, b = std::min(hi, from);
+        if (moved(i, b) > 0.0) continue;
+        while (b - a > 1e-3 * (hi - lo)) {
+          const double m = 0.5 * (a + b);
+          (moved(i, m) > 0.0 ? a : b) = m;
+        }
+        from = std::min(from, a);
+      }
+    }
+  } catch (Error&) {
+    turns = true;
+    from = lo;
+  }
+  // In RT a component's liquid is larger than its gas from P = RT rhol on; there and above the
+  // split is no lighter than the lesser of that gas and the lightest liquid. A density below
+  // that is met only where the split's density rises with P: once.
+  if (turns && rt && !liquidEnd) {
+    try {
+      const Value T(fixed, "K"), P(hi, "Pa");
+      double from = INFINITY, lightest = INFINITY;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        if (!(z[idx(i)] > 0.0)) continue;
+        const double rho = components[i]->rhol(T, P, nullptr).toDouble();
+        from = std::min(from, ::R.toDouble() * fixed * rho);
+        lightest = std::min(lightest, rho);
+      }
+      const double bound = std::min(std::max(from, lo) / (::R.toDouble() * fixed), lightest);
+      turns = !(spec < bound * (1.0 - 1e-9));
+    } catch (Error&) {
+    }
+  }
+  if (!turns) {
+    restoreK();
+    return {};
+  }
+  struct Point {
+    double v, g, a;
+  };
+  std::vector<Point> points;
+  // The scan's points from the components' own properties, as the ideal phases form them
+  // (each a sum over its fractions, the vapour an ideal gas), without preparing the phases.
+  const double gasConstant = ::R.toDouble();
+  auto scanned = [&](double v, double& g, double& a) {
+    try {
+      fillK(v);
+      a = twofluid::rachfordRice(K, z);
+      const Value T = this->T_, P = this->P_;
+      const double RT = gasConstant * T.toDouble();
+      double vapour = 0.0, liquid = 0.0;
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        const double zi = z[idx(i)];
+        if (!(zi > 0.0)) continue;
+        const double Ki = K[idx(i)], x = zi / (1.0 + a * (Ki - 1.0)), y = Ki * x;
+        const ComponentGeneric& c = *components[i];
+        if (a > 0.0 && !rt)
+          vapour += y * (h ? c.hv(T, P).toDouble()
+                           : c.sv(T, P).toDouble() - gasConstant * std::log(y));
+        if (a < 1.0)
+          liquid += x * (rt ? 1.0 / c.rhol(T, P, nullptr).toDouble()
+                       : h  ? c.hl(T, P).toDouble()
+                            : c.sl(T, P).toDouble() - gasConstant * std::log(x));
+      }
+      const double q = rt ? 1.0 / (a * RT / P.toDouble() + (1.0 - a) * liquid)
+                          : a * vapour + (1.0 - a) * liquid;
+      g = (q - spec) / scale;
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(g);
+  };
+  auto add = [&](double v) {
+    Point p{v, 0.0, 0.0};
+    if (scanned(v, p.g, p.a)) points.push_back(p);
+  };
+  // The far ends of the branches, then the range, its points denser near its ends.
+  const double low = rt ? 1e-3 * lo : ::Tmin.toDouble();
+  const double high = rt ? std::min(100.0 * hi, ::Pmax.toDouble()) : ::Tmax.toDouble();
+  add(low);
+  if (from > lo) add(lo);
+  constexpr int inside = 16;
+  const std::size_t first = points.size();
+  for (int k = 0; k <= inside; ++k) {
+    const double u = 0.5 - 0.5 * std::cos(M_PI * k / inside);
+    add(rt ? lo * std::pow(hi / lo, u) : from + (hi - from) * u);
+  }
+  // Where the quantity turns between points, a fold narrower than their spacing may hide
+  // two states in one interval: the intervals on either side of the turn are looked at
+  // more closely.
+  {
+    std::vector<double> finer;
+    for (std::size_t k = first + 1; k + 1 < points.size(); ++k) {
+      const double before = points[k].g - points[k - 1].g, after = points[k + 1].g - points[k].g;
+      if ((before < 0.0) == (after < 0.0)) continue;
+      for (int j = 1; j < 8; ++j) {
+        const double u = j / 8.0;
+        for (const auto& [a, b] : {std::pair(points[k - 1].v, points[k].v),
+                                   std::pair(points[k].v, points[k + 1].v)})
+          finer.push_back(rt ? a * std::pow(b / a, u) : a + (b - a) * u);
+      }
+    }
+    for (const double v : finer) add(v);
+  }
+  // The liquid's density at every pressure above its bubble point where it does not depend on
+  // the pressure: the branch meets the specification everywhere or nowhere. Near it the
+  // split's density differs from the liquid's by rounding, which is no state of its own.
+  constexpr double flat = 1e-9;
+  double flatFrom = NAN;
+  if (rt) {
+    Point twice{2.0 * hi, 0.0, 0.0}, far{high, 0.0, 0.0};
+    const bool both = at(twice.v, twice.g, twice.a) && at(far.v, far.g, far.a);
+    if (both && std::fabs(twice.g) <= flat && std::fabs(far.g) <= flat) {
+      flatFrom = hi;
+      std::erase_if(points, [&](const Point& p) { return std::fabs(p.g) <= flat; });
+    } else {
+      add(twice.v);
+      add(high);
+    }
+  } else {
+    add(high);
+  }
+  // Two points on either side of the end: a second state within the end's interval of the
+  // scan (a density that rises and falls again within a few MPa) changes the sign there.
+  if (std::isfinite(end) && end > 0.0) {
+    constexpr double beside = 1e-5;
+    for (const double v : {end * (1.0 - beside), end * (1.0 + beside)}) {
+      Point p{v, 0.0, 0.0};
+      if (at(v, p.g, p.a) && !(std::isfinite(flatFrom) && std::fabs(p.g) <= flat))
+        points.push_back(p);
+    }
+  }
+  std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.v < b.v; });
+  // The states: sign changes between neighbours. Only where there is more than one are they
+  // found, each within its bracket (mapped onto [1, 2], linear in T and in ln P).
+  std::vector<std::size_t> changes;
+  for (std::size_t k = 1; k < points.size(); ++k)
+    if ((points[k - 1].g < 0.0) != (points[k].g < 0.0) || points[k].g == 0.0) changes.push_back(k);
+  if (changes.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
+    restore();
+    return {};
+  }
+  std::vector<Point> met;
+  for (const std::size_t k : changes) {
+    const Point &p = points[k - 1], &q = points[k];
+    auto v = [&](double s) {
+      return rt ? p.v * std::pow(q.v / p.v, s - 1.0) : p.v + (q.v - p.v) * (s - 1.0);
+    };
+    auto g = [&](double s, double& out) {
+      double a = 0.0;
+      return at(v(s), out, a);
+    };
+    const double s = q.g == 0.0 ? 2.0 : twofluid::rootOutwards(g, 1.0, 1.0, 2.0, q.g > p.g);
+    Point r{v(std::isfinite(s) ? s : 1.5), 0.0, 0.0};
+    at(r.v, r.g, r.a);
+    met.push_back(r);
+  }
+  restore();
+  const std::size_t states = met.size();
+  if (metStates != nullptr) {
+    metStates->clear();
+    for (const Point& p : met) metStates->push_back(p.v);
+  }
+  std::ostringstream text;
+  text.precision(10);
+  text << (rt ? "RT" : h ? "PH" : "PS") << " flash: the "
+       << (rt ? "density" : h ? "enthalpy" : "entropy") << " specified is met by "
+       << (std::isfinite(flatFrom) ? std::string("infinitely many") : std::to_string(states))
+       << " states at " << fixed << (rt ? " K" : " Pa") << ": ";
+  for (std::size_t k = 0; k < met.size(); ++k)
+    text << (k ? ", " : "") << met[k].v << (rt ? " Pa" : " K") << " (vapour fraction "
+         << met[k].a << ")";
+  if (std::isfinite(flatFrom))
+    text << (met.empty() ? "" : ", ") << "the liquid at every pressure from " << flatFrom
+         << " Pa up";
+  text << " (the ideal split's " << (rt ? "density falls along the isotherm" : "heats fall along the isobar")
+       << " inside its two-phase range): it names no single state";
+  return text.str();
+}
+
+// PC-SAFT takes each phase's H and S from the ideal model of its kind, and the phase split
+// names a lone root a liquid or a vapour by its density. Beside a mixture's dew point at
+// high pressure the fluid that the split's vapour becomes past it is dense, a lone root
+// named liquid: there H (and S) jump down as T rises, by about the heat of vaporisation
+// (CH4/C2H6/n-hexane/CO2 at 14 MPa: the split's H at 368.0 K, vapour fraction 0.975, lies
+// 0.9 MJ/kmol above the liquid's at 368.5 K). A value in the jump is met by a split below
+// the dew point and by the liquid above it, and the Newton flash ends on the one on its
+// start's side. Such a specification names no single state.
+//
+// Each phase's ideal heats are linear in its composition, so a split's H lies between the
+// feed's all liquid and all vapour at its temperature: a two-phase end's second state as a
+// lone liquid lies where the feed's liquid meets the value, above the end; the split there
+// says whether the feed is such a root. A liquid end's split lies between the vapour's
+// temperature for the value and the end, looked through by the split at nine points of that
+// range from the end down and closed where its H crosses the value. Both only past the feed's
+// pseudo-critical temperature (the sum of z Tc), where the dense fluid beside a dew point is named
+// liquid; a vapour end is left to the one-phase check (its split would lie above it, up to where
+// the feed's liquid meets the value, a range too wide to look through on every gas). Returns the
+// flash's code, or the refusal's with both states named; the state is left as it was.
+template <class F>
+int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
+  const FlashMode fm = this->flashMode_;
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
+  if (!this->ended_(code)) return code;
+  if (dynamic_cast<const Phase::Pcsaft*>(&VphaseGeneric->model()) == nullptr ||
+      dynamic_cast<const Phase::Pcsaft*>(&LphaseGeneric->model()) == nullptr)
+    return code;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return code;
+  const double a = this->alfa_.toDouble();
+  if (a == 1.0) return code;
+  std::vector<double> z(idx(NCOMPONENTS));
+  double pseudoCritical = 0.0;
+  int present = 0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (components[i]->isSolid()) return code;
+    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+    if (z[idx(i)] > 0.0) ++present;
+    pseudoCritical += z[idx(i)] * components[i]->Tc().toDouble();
+  }
+  // One component splits at one temperature, judged on its saturation.
+  if (present < 2) return code;
+  const bool h = fm == FlashMode::PH;
+  const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
+  const double P = this->P_.toDouble(), Tend = this->T_.toDouble();
+  if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
+  // The fluid beside a dew point that is named liquid alone is dense, near the critical
+  // packing fraction: a split whose vapour is lighter than it, or a liquid denser than one and
+  // a half times it, lies beside no such point.
+  const double betac = eosV->betac(One).toDouble();
+  if (a > 0.0 && !(eosV->beta_.toDouble() >= betac)) return code;
+  if (a == 0.0 && !(Tend > pseudoCritical && eosL->beta_.toDouble() < 1.5 * betac)) return code;
+  const double scale = std::max(std::fabs(spec), 1.0);
+  const Value keptP = this->P_, keptT = this->T_, keptAlfa = this->alfa_;
+  const std::vector<Value> keptK = this->kVL_;
+  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
+  auto restore = [&]() {
+    this->P_ = keptP;
+    this->T_ = keptT;
+    this->alfa_ = keptAlfa;
+    this->kVL_ = keptK;
+    eosV->beta_ = keptBetaV;
+    eosL->beta_ = keptBetaL;
+    this->residualsMissTolerance_();
+  };
+  // The value of the feed all of one kind at T, relative to the set-point.
+  auto ofKind = [&](double kind, double T, double& g) {
+    try {
+      this->T_ = Value(T, "K");
+      this->alfa_ = Value(kind);
+      prepare_residuals();
+      g = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) / scale;
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(g);
+  };
+  // The temperature at which the feed all of one kind meets the value (each kind's rises
+  // with T), NaN where none does within the streams' bounds.
+  auto kindMeets = [&](double kind) {
+    auto g = [&](double T, double& out) { return ofKind(kind, T, out); };
+    const double T =
+        twofluid::rootOutwards(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-12, 1e-12);
+    double there = NAN;
+    return std::isfinite(T) && g(T, there) && std::fabs(there) <= 1e-10 ? T : NAN;
+  };
+  // The value of the feed's split at T, relative to the set-point; s holds the split.
+  twofluid::Split s;
+  auto ofSplit = [&](double T, double& g) {
+    std::string why;
+    try {
+      if (!twofluid::phaseSplit(*eosV, P, T, z, s, why, false)) return false;
+      this->P_ = Value(P, "Pa");
+      this->T_ = Value(T, "K");
+      this->alfa_ = Value(s.alfa);
+      for (int i = 0; i < NCOMPONENTS; ++i) this->kVL_[idx(i)] = Value(s.K[idx(i)]);
+      eosV->beta_ = Value(s.betaV);
+      eosL->beta_ = Value(s.betaL);
+      prepare_residuals();
+      g = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) / scale;
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(g);
+  };
+  double other = NAN, otherAlfa = NAN;
+  if (a > 0.0) {
+    // A lone liquid above the end, past the feed's pseudo-critical temperature.
+    const double T = kindMeets(0.0);
+    if (std::isfinite(T) && T > Tend && T > pseudoCritical) {
+      std::string why;
+      twofluid::Split lone;
+      bool formed = false;
+      try {
+        formed = twofluid::phaseSplit(*eosV, P, T, z, lone, why, false);
+      } catch (Error&) {
+      }
+      if (formed && !lone.twoPhase && lone.alfa == 0.0) {
+        other = T;
+        otherAlfa = 0.0;
+      }
+    }
+  } else {
+    // A split below the liquid end, above the vapour's temperature for the value, looked
+    // for from the end down. The value jumps up from the liquid into the split below the dew
+    // point: a change of sign there is no root; one below a split is.
+    const double Tvapour = kindMeets(1.0);
+    if (std::isfinite(Tvapour) && Tvapour < Tend) {
+      constexpr int points = 8;
+      double Tup = NAN, gUp = NAN;
+      bool splitUp = false;
+      for (int k = points; k >= 0 && !std::isfinite(other); --k) {
+        const double T = Tvapour + (Tend - Tvapour) * k / (points + 1.0);
+        double g = NAN;
+        if (!ofSplit(T, g)) {
+          Tup = NAN;
+          continue;
+        }
+        const bool split = s.twoPhase;
+        if (std::isfinite(Tup) && splitUp && (g < 0.0) != (gUp < 0.0)) {
+          // The bracket [T, Tup] mapped onto [1, 1.03], the first step of rootOutwards.
+          const double lo = T, hi = Tup;
+          auto inside = [&](double u, double& out) {
+            return ofSplit(lo + (hi - lo) * (u - 1.0) / 0.03, out);
+          };
+          const double u = twofluid::rootOutwards(inside, 1.0, 1.0, 1.03, gUp > g, 1e-11, 1e-11);
+          double there = NAN;
+          if (std::isfinite(u) && inside(u, there) && s.twoPhase &&
+              std::fabs(there) <= this->solver_.TOLF()) {
+            other = lo + (hi - lo) * (u - 1.0) / 0.03;
+            otherAlfa = s.alfa;
+          }
+        }
+        Tup = T;
+        gUp = g;
+        splitUp = split;
+      }
+    }
+  }
+  restore();
+  if (!std::isfinite(other)) return code;
+  const double Tlow = std::min(Tend, other), Thigh = std::max(Tend, other);
+  const double aLow = Tend < other ? a : otherAlfa, aHigh = Tend < other ? otherAlfa : a;
+  std::ostringstream text;
+  text.precision(10);
+  text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
+       << " specified is met twice at " << P << " Pa, at " << Tlow << " K (vapour fraction " << aLow
+       << ") and at " << Thigh << " K (vapour fraction " << aHigh
+       << "), on either side of the feed's dew point, where its " << (h ? "enthalpy" : "entropy")
+       << " falls as the split's vapour becomes a lone root named liquid (each phase takes the "
+          "heats of its kind's ideal model): it names no single state";
+  this->refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes, std::vector<double>{Tlow, Thigh});
+  return FlashOutcome::refusedCode;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template std::string StreamTwo<FlashVl>::metMoreThanOnce(std::vector<double>*);
+template std::string StreamTwo<FlashVlT>::metMoreThanOnce(std::vector<double>*);
+template std::string StreamTwo<FlashVlTx>::metMoreThanOnce(std::vector<double>*);
+template std::string StreamTwo<FlashLlTx>::metMoreThanOnce(std::vector<double>*);
+template int StreamTwo<FlashVl>::refuseMetBesideSplit_(int);
+template int StreamTwo<FlashVlT>::refuseMetBesideSplit_(int);
+template int StreamTwo<FlashVlTx>::refuseMetBesideSplit_(int);
+template int StreamTwo<FlashLlTx>::refuseMetBesideSplit_(int);

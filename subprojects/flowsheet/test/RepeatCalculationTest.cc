@@ -13,6 +13,7 @@
 #include "UserSheets.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/PcsaftParameters.h"
+#include "orvan/phases/testing/GergComponents.h"
 
 using namespace usersheets;
 using testflowsheet::WithSheet;
@@ -132,13 +133,12 @@ TEST_F(RepeatCalculation, DrumAcrossTheDewPointEqualsAFreshSheet) {
   EXPECT_EQ(failed, 1);
 }
 
-// Open: the PC-SAFT drum at 30 bar on the natural gas, calculated at 192.82 K (all vapour)
-// and then at 181.05 K, where a fresh sheet's outlet is 0.805760 vapour. calculate() and
-// go(simultaneous) solve the sheet from the last state before any flash of the outlet at
-// the new temperature: the outlet's equations admit the split with both phases the feed on
-// one root, and the solve ends there, all vapour, without an error. go(sequential), in
-// which the drum flashes its outlet first, ends at the fresh answer.
-TEST_F(RepeatCalculation, DISABLED_PcsaftDrumBelowTheDewPointEqualsAFreshSheet) {
+// The PC-SAFT drum at 30 bar on the natural gas, calculated at 192.82 K (all vapour) and
+// then at 181.05 K, where a fresh sheet's outlet is 0.805760 vapour. The Newton solve from
+// the last state meets the outlet's equations with the absent liquid on the unstable middle
+// root of its pressure equation, all vapour: the outlet's own flash at the drum's T and P
+// does not confirm that end, and the solve goes on to the fresh answer in every mode.
+TEST_F(RepeatCalculation, PcsaftDrumBelowTheDewPointEqualsAFreshSheet) {
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.name);
     auto fresh = drumSheet("StreamPcsaftLiquidVapor", naturalGas, 181.05, 30e5);
@@ -151,6 +151,83 @@ TEST_F(RepeatCalculation, DISABLED_PcsaftDrumBelowTheDewPointEqualsAFreshSheet) 
     drum(*fs, "DRUM").T = Value(181.05, "K");
     testrouting::setState(s(*fs, "FEED"), 30e5, 191.05, 0.02, naturalGas);
     m.run(*fs);
-    EXPECT_NEAR(vapourFraction(*fs), vapourFraction(*fresh), 1e-9) << recorded(*fs);
+    ASSERT_TRUE(clean(*fs)) << recorded(*fs);
+    EXPECT_NEAR(vapourFraction(*fs), vapourFraction(*fresh), 1e-9);
   }
+}
+
+// The drum on a natural gas at 30 bar taken down from 195 K through the dew point to 170 K,
+// one sheet calculated again at each temperature, against a fresh sheet at each, in every
+// mode: the same vapour fraction and temperature (1e-9), or an error in both.
+namespace {
+struct SweepCounts {
+  int repeats = 0, differ = 0, bothFail = 0;
+};
+
+SweepCounts sweepDrumDown(const std::vector<const char*>& types, const std::vector<double>& feed) {
+  const double temperatures[] = {195.0, 190.0, 185.0, 181.05, 178.0, 175.0, 172.0, 170.0};
+  const double P = 30e5;
+  SweepCounts n;
+  for (const char* type : types)
+    for (const Mode& m : modes) {
+      auto fs = drumSheet(type, feed, temperatures[0], P);
+      m.run(*fs);
+      EXPECT_TRUE(clean(*fs)) << type << " " << m.name << ": " << recorded(*fs);
+      for (std::size_t k = 1; k < std::size(temperatures); ++k) {
+        const double T = temperatures[k];
+        SCOPED_TRACE(std::string(type) + " " + m.name + " at " + std::to_string(T));
+        auto fresh = drumSheet(type, feed, T, P);
+        m.run(*fresh);
+        drum(*fs, "DRUM").T = Value(T, "K");
+        testrouting::setState(s(*fs, "FEED"), P, T + 10.0, 0.02, feed);
+        m.run(*fs);
+        ++n.repeats;
+        if (!clean(*fs) || !clean(*fresh)) {
+          const bool both = !clean(*fs) && !clean(*fresh);
+          EXPECT_TRUE(both) << "repeat: " << recorded(*fs) << " fresh: " << recorded(*fresh);
+          both ? ++n.bothFail : ++n.differ;
+          continue;
+        }
+        const bool same =
+            std::fabs(vapourFraction(*fs) - vapourFraction(*fresh)) <= 1e-9 &&
+            std::fabs(s(*fs, "D").T.toDouble() - s(*fresh, "D").T.toDouble()) <= 1e-9 * T;
+        EXPECT_TRUE(same) << vapourFraction(*fs) << " against " << vapourFraction(*fresh);
+        if (!same) ++n.differ;
+      }
+    }
+  return n;
+}
+}  // namespace
+
+// The cubic streams, PC-SAFT and the SRK stream with a solid phase on the kernel's natural
+// gas: 4 types, 3 modes, 7 temperatures.
+TEST_F(RepeatCalculation, DrumSweptDownThroughTheDewPointEqualsFreshSheets) {
+  const SweepCounts n = sweepDrumDown(
+      {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
+       "StreamPcsaftLiquidVapor", "StreamKwongRedlichSoaveLiquidSolidVapor"},
+      naturalGas);
+  EXPECT_EQ(n.repeats, 84);
+  EXPECT_EQ(n.differ, 0);
+  EXPECT_EQ(n.bothFail, 0);
+}
+
+namespace {
+// GERG-2004 on its own 18 components: the natural gas CH4/N2/CO2 0.9/0.05/0.05.
+class RepeatCalculationGerg : public WithSheet {
+protected:
+  void SetUp() override {
+    WithSheet::SetUp();
+    components.clear();
+    for (ComponentGeneric* c : testmodels::gergComponents()) components.addcomp(c);
+  }
+};
+}  // namespace
+
+TEST_F(RepeatCalculationGerg, DrumSweptDownThroughTheDewPointEqualsFreshSheets) {
+  std::vector<double> gas(18, 0.0);
+  gas[0] = 0.9, gas[1] = 0.05, gas[2] = 0.05;
+  const SweepCounts n = sweepDrumDown({"StreamGerg2004LiquidVapor"}, gas);
+  EXPECT_EQ(n.repeats, 21);
+  EXPECT_EQ(n.differ, 0);
+  EXPECT_EQ(n.bothFail, 0);
 }

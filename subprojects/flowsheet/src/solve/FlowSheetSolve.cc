@@ -107,6 +107,106 @@ void collectNumbers(Object& object, std::vector<Value*>& numbers) {
     if (auto* o = dynamic_cast<Object*>(&child)) collectNumbers(*o, numbers);
 }
 
+// The numbers of an object and its subtree as they are, put back on demand.
+class KeptNumbers {
+public:
+  explicit KeptNumbers(Object& object) {
+    collectNumbers(object, numbers_);
+    kept_.reserve(numbers_.size());
+    for (const Value* v : numbers_) kept_.push_back(v->toDouble());
+  }
+  void restore() const {
+    for (std::size_t i = 0; i < numbers_.size(); ++i) numbers_[i]->value_rw().Val() = kept_[i];
+  }
+
+private:
+  std::vector<Value*> numbers_;
+  std::vector<double> kept_;
+};
+
+// Whether a stream distributes its material over a vapour and a liquid: a state its flash
+// decides between one phase and two.
+bool twoFluid(const Stream& stream) {
+  return stream.numberOfPhases(Orvan::Utility::PhaseType::vapor) > 0 &&
+         stream.numberOfPhases(Orvan::Utility::PhaseType::liquid) > 0;
+}
+
+// A stream's state as the comparison of two ends reads it: T, P and every phase's fraction.
+std::vector<double> endOf(Stream& stream) {
+  std::vector<double> end = {stream.T.toDouble(), stream.P.toDouble()};
+  for (Phase::Mass* phase : stream.phases())
+    end.push_back(phase != nullptr ? phase->fraction.toDouble() : 0.0);
+  return end;
+}
+
+// The Newton solve meets every stream's flash equations, and those also hold where the
+// phase a stream does not hold sits on a root its own flash never takes (a PC-SAFT liquid
+// on the mechanically unstable root of its pressure equation leaves a vapour below its dew
+// point all vapour). Its end is an answer only where each two-fluid stream's own flash at
+// the specification it was solved for, started from that end, confirms it: the same
+// temperature and pressure to 1e-9 relative and the same phase fractions to 1e-7 (the
+// Newton solve and the flash each meet their residuals to some 1e-11; a split near a bound
+// is fixed to that over the split residual's slope). Where every stream confirms, the
+// streams hold the solve's end exactly as it was; otherwise every stream keeps its own
+// flash's state, from which the solve continues, and the first that differed is named.
+std::string unconfirmedStream(FlowSheet& sheet, int level) {
+  struct Checked {
+    Stream* stream;
+    KeptNumbers numbers;
+    std::vector<double> unknowns;
+    std::vector<std::string> errors, warnings;
+  };
+  std::vector<Checked> checked;
+  std::string why;
+  for (Node& child : sheet.children()) {
+    auto* stream = dynamic_cast<Stream*>(&child);
+    if (stream == nullptr || !twoFluid(*stream)) continue;
+    if (!(std::fabs(stream->Tphase->totalFlow().toDouble()) > Stream::minFlow_)) continue;
+    ObjectiveNleAd* o = stream->objectiveFunction();
+    if (o == nullptr) continue;
+    Checked c{stream, KeptNumbers(*stream), std::vector<double>(o->size()),
+              stream->errors.value, stream->warnings.value};
+    if (o->init(c.unknowns.data())) continue;
+    const std::vector<double> solved = endOf(*stream);
+    stream->go(Calculatable::sequential, level + 1);
+    const std::vector<double> flashed = endOf(*stream);
+    // A flash that finds no state from there neither confirms the end nor names another.
+    if (!stream->outcome().succeeded()) {
+      c.numbers.restore();
+      for (unsigned i = 0; i < o->size(); ++i) o->setValue(i, c.unknowns[i]);
+      stream->errors.value = c.errors;
+      stream->warnings.value = c.warnings;
+      continue;
+    }
+    bool same = solved.size() == flashed.size();
+    for (std::size_t k = 0; same && k < solved.size(); ++k) {
+      const double limit = k < 2 ? 1e-9 * std::fabs(solved[k]) : 1e-7;
+      same = std::fabs(flashed[k] - solved[k]) <= limit;
+    }
+    checked.push_back(std::move(c));
+    if (!same && why.empty()) {
+      std::ostringstream text;
+      text.precision(6);
+      text << "stream " << stream->tag() << " ends off its own flash: T " << solved[0]
+           << " K against " << flashed[0] << " K";
+      for (std::size_t k = 2; k < solved.size() && k < flashed.size(); ++k)
+        if (solved[k] != flashed[k])
+          text << ", " << stream->phases()[k - 2]->tag() << " fraction " << solved[k]
+               << " against " << flashed[k];
+      why = text.str();
+    }
+  }
+  if (!why.empty()) return why;
+  for (Checked& c : checked) {
+    ObjectiveNleAd* o = c.stream->objectiveFunction();
+    for (unsigned i = 0; i < o->size(); ++i) o->setValue(i, c.unknowns[i]);
+    c.numbers.restore();
+    c.stream->errors.value = c.errors;
+    c.stream->warnings.value = c.warnings;
+  }
+  return {};
+}
+
 // The Newton solve moves every stream's flash unknowns past the bounds a stream's own flash
 // keeps: a stream that ends beyond them is judged as the passes judge it in the unit that
 // makes it, by its own flash from there. False where one is refused; each refusal is
@@ -308,26 +408,39 @@ void FlowSheet::simultaneous_(int level) {
       if (n0 > 0.0 && n >= 0.5 * n0) x[t.h] = xold[t.h] + lambda * p[t.h] * (n0 / n);
     }
   });
-  const int code = size() > 0 ? solver.solve() : 0;
-  // Converged means every residual met its tolerance or its rounding: a doubtful end left
-  // them short of that, however small they look, and is as much a failure as any other.
-  if (code != 0) setError(solver.message(code));
-  const bool far = size() > 0 && solver.nonConverged();
-  if (far) setError("simultaneous convergence failure;");
-  d_->simultaneousFailed_ = code != 0 || far;
-  NITER = size() > 0 ? solver.iterations_ : 0;
-  // A unit that recorded an error at the last evaluation (an input it refuses, a solve of
-  // its own that failed) wrote no residuals or wrong ones: the system looks solved without
-  // them, and the sheet has no solution. The torn copies then hold what the failed unit's
-  // products held, no state a pass made: each records that, and the next simultaneous solve
-  // starts from the passes, as a fresh sheet's does.
-  if (const Model* failed = failedChild(*this, false)) {
-    const std::string why = failed->fullTag() + " failed: " + failed->errors.value.front();
-    setError("flowsheet simultaneous convergence failure: " + why);
-    for (auto& entry : cuts_) entry.second->in()->setError("state of a failed solve: " + why);
-    d_->simultaneousFailed_ = true;
+  // An end some stream's own flash does not confirm is no answer: the solve continues once
+  // from the streams' own flashes; where it ends off them again, it has failed.
+  for (int round = 0; round < 2; ++round) {
+    if (round > 0) init(solver.x_);
+    const int code = size() > 0 ? solver.solve() : 0;
+    // Converged means every residual met its tolerance or its rounding: a doubtful end left
+    // them short of that, however small they look, and is as much a failure as any other.
+    if (code != 0) setError(solver.message(code));
+    const bool far = size() > 0 && solver.nonConverged();
+    if (far) setError("simultaneous convergence failure;");
+    d_->simultaneousFailed_ = code != 0 || far;
+    NITER = size() > 0 ? solver.iterations_ : 0;
+    // A unit that recorded an error at the last evaluation (an input it refuses, a solve of
+    // its own that failed) wrote no residuals or wrong ones: the system looks solved without
+    // them, and the sheet has no solution. The torn copies then hold what the failed unit's
+    // products held, no state a pass made: each records that, and the next simultaneous
+    // solve starts from the passes, as a fresh sheet's does.
+    if (const Model* failed = failedChild(*this, false)) {
+      const std::string why = failed->fullTag() + " failed: " + failed->errors.value.front();
+      setError("flowsheet simultaneous convergence failure: " + why);
+      for (auto& entry : cuts_) entry.second->in()->setError("state of a failed solve: " + why);
+      d_->simultaneousFailed_ = true;
+    }
+    if (!d_->simultaneousFailed_ && !streamsWithinBounds(*this)) d_->simultaneousFailed_ = true;
+    if (d_->simultaneousFailed_) return;
+    const std::string why = unconfirmedStream(*this, level);
+    if (why.empty()) return;
+    GO_LOG(1, why);
+    if (round > 0) {
+      setError("flowsheet simultaneous convergence failure: " + why);
+      d_->simultaneousFailed_ = true;
+    }
   }
-  if (!d_->simultaneousFailed_ && !streamsWithinBounds(*this)) d_->simultaneousFailed_ = true;
 }
 
 void FlowSheet::sequentialLoop_(int limit, int level) {
@@ -668,20 +781,14 @@ int FlowSheet::solveAsBlock_() {
   // Each feed number that depends on an enclosing unknown is perturbed in turn from the
   // block's solution, which the block holds again afterwards (a number that depends on none
   // adds no derivative).
-  std::vector<Value*> state;
-  collectNumbers(*this, state);
-  std::vector<double> kept(state.size());
-  for (std::size_t i = 0; i < state.size(); ++i) kept[i] = state[i]->toDouble();
-  auto restore = [&] {
-    for (std::size_t i = 0; i < state.size(); ++i) state[i]->value_rw().Val() = kept[i];
-  };
+  const KeptNumbers state(*this);
   std::vector<std::vector<double>> moved(inputs.size());
   bool failed = false;
   for (std::size_t k = 0; k < inputs.size() && !failed; ++k) {
     if (inputs[k].outer->value().dernorm() == 0.0) continue;
     solveMoved(static_cast<int>(k), inputs[k].step, false, moved[k]);
     failed = !errors.value.empty();
-    restore();
+    state.restore();
   }
   dropDerivatives(*this);
   if (failed) {

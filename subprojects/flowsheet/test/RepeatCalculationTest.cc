@@ -126,11 +126,10 @@ TEST_F(RepeatCalculation, DrumAcrossTheDewPointEqualsAFreshSheet) {
     }
   EXPECT_EQ(count, 12);
   EXPECT_EQ(wrong, 0);
-  // One repeat fails where the fresh sheet succeeds, with an error: go(simultaneous) alone
-  // from the biogas at 500 K to 300 K, a Newton step of the sheet from the last state across
-  // the water's dew point, which ends dubious (the fresh sheet starts from passes, as
-  // calculate does).
-  EXPECT_EQ(failed, 1);
+  // go(simultaneous) alone from the biogas at 500 K to 300 K: the Newton step of the sheet
+  // from the last state across the water's dew point ends dubious, and the calculation goes
+  // on from the passes, as a fresh sheet's starts.
+  EXPECT_EQ(failed, 0);
 }
 
 // The PC-SAFT drum at 30 bar on the natural gas, calculated at 192.82 K (all vapour) and
@@ -230,4 +229,70 @@ TEST_F(RepeatCalculationGerg, DrumSweptDownThroughTheDewPointEqualsFreshSheets) 
   EXPECT_EQ(n.repeats, 21);
   EXPECT_EQ(n.differ, 0);
   EXPECT_EQ(n.bothFail, 0);
+}
+
+namespace {
+// The drum loop of the user sheets on ideal vapour-liquid streams at 30 bar, fed the natural
+// gas 10 K above the drum at recycle r; the passes' tolerance tight enough for them to agree
+// with a fresh sheet to 1e-9.
+std::unique_ptr<TestSheet> idealGasLoop(double r, double drumT) {
+  auto fs = drumLoop(r, 1.0, drumT, 30e5, "StreamIdealLiquidVapor");
+  fs->seqTol = Value(1e-13);
+  fs->sequentialOverride = 400;
+  testrouting::setState(s(*fs, "FEED"), 30e5, drumT + 10.0, 0.02, naturalGas);
+  return fs;
+}
+}  // namespace
+
+// A loop of the natural gas through a drum, calculated all vapour at 199 K and again at
+// 157.5 K, where a fresh sheet's drum outlet is 0.0759 vapour at recycle 0.01: the Newton
+// solve from the all-vapour loop stalls ("plateau", the outlet near 0.93 vapour), and the
+// calculation goes on from the passes to the fresh answer. Swept over recycles and a chain
+// of temperatures down through the dew point and back, in every mode: the fresh sheet's
+// outlet (vapour fraction and temperature to 1e-9, the product flow to 1e-9 of itself), or
+// an error in both.
+TEST_F(RepeatCalculation, IdealGasLoopTakenFarBelowTheDewPointEqualsFreshSheets) {
+  {
+    auto fresh = idealGasLoop(0.01, 157.5);
+    fresh->calculate(0);
+    ASSERT_TRUE(clean(*fresh)) << recorded(*fresh);
+    EXPECT_NEAR(vapourFraction(*fresh), 0.0759, 1e-3);
+  }
+  const double recycles[] = {0.01, 0.5, 0.9};
+  const std::vector<double> chains[] = {{199.0, 157.5}, {199.0, 185.0, 170.0, 157.5, 199.0}};
+  int repeats = 0, differ = 0, bothFail = 0;
+  for (double r : recycles)
+    for (const std::vector<double>& chain : chains)
+      for (const Mode& m : modes) {
+        auto fs = idealGasLoop(r, chain[0]);
+        m.run(*fs);
+        ASSERT_TRUE(clean(*fs)) << recorded(*fs);
+        for (std::size_t k = 1; k < chain.size(); ++k) {
+          const double T = chain[k];
+          SCOPED_TRACE(std::string(m.name) + " recycle " + std::to_string(r) + " to " +
+                       std::to_string(T));
+          auto fresh = idealGasLoop(r, T);
+          m.run(*fresh);
+          drum(*fs, "DRUM").T = Value(T, "K");
+          testrouting::setState(s(*fs, "FEED"), 30e5, T + 10.0, 0.02, naturalGas);
+          m.run(*fs);
+          ++repeats;
+          if (!clean(*fs) || !clean(*fresh)) {
+            const bool both = !clean(*fs) && !clean(*fresh);
+            EXPECT_TRUE(both) << "repeat: " << recorded(*fs) << " fresh: " << recorded(*fresh);
+            both ? ++bothFail : ++differ;
+            continue;
+          }
+          const double product = total(*fresh, "PROD").ndot.toDouble();
+          const bool same =
+              std::fabs(vapourFraction(*fs) - vapourFraction(*fresh)) <= 1e-9 &&
+              std::fabs(s(*fs, "D").T.toDouble() - s(*fresh, "D").T.toDouble()) <= 1e-9 * T &&
+              std::fabs(total(*fs, "PROD").ndot.toDouble() - product) <= 1e-9 * product;
+          EXPECT_TRUE(same) << vapourFraction(*fs) << " against " << vapourFraction(*fresh);
+          if (!same) ++differ;
+        }
+      }
+  EXPECT_EQ(repeats, 45);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(bothFail, 0);
 }

@@ -262,13 +262,14 @@ const Model* failedChild(FlowSheet& sheet, bool betweenPasses) {
   return nullptr;
 }
 
-// Marks the sequential passes that start a simultaneous solve, however they end.
-class PrePass {
+// Sets a flag for as long as it lives (the sequential passes that start a simultaneous
+// solve, the attempts of a simultaneous calculation), however they end.
+class FlagWhile {
 public:
-  explicit PrePass(bool& flag) : flag_(flag) { flag_ = true; }
-  ~PrePass() { flag_ = false; }
-  PrePass(const PrePass&) = delete;
-  PrePass& operator=(const PrePass&) = delete;
+  explicit FlagWhile(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagWhile() { flag_ = false; }
+  FlagWhile(const FlagWhile&) = delete;
+  FlagWhile& operator=(const FlagWhile&) = delete;
 
 private:
   bool& flag_;
@@ -281,20 +282,25 @@ void FlowSheet::calculate(int level) {
     go(Calculatable::sequential, level);
     return;
   }
+  solveSimultaneously_(level, NITER.value == -1);
+}
+
+void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
   // The Newton solve starts from the last calculation's state (a later calculation), else
   // from the planned sequential passes; where it fails, from the passes continued to ten
   // times as many. A solve from the last state can fail where one from the passes converges
-  // (a feed gone to zero flow and back); passes stopped far from the solution leave a torn
-  // stream whose flows the whole Newton step changes several-fold, and the torn molar
-  // enthalpy, linear in the step, then lies far from that of the new flows.
-  const bool first = NITER.value == -1;
-  for (int attempt = first ? 1 : 0; attempt < 3; ++attempt) {
+  // (a feed gone to zero flow and back, a drum taken far below the dew point of a loop's
+  // gas); passes stopped far from the solution leave a torn stream whose flows the whole
+  // Newton step changes several-fold, and the torn molar enthalpy, linear in the step, then
+  // lies far from that of the new flows.
+  const FlagWhile attempts(d_->attempting_);
+  for (int attempt = fromPasses ? 1 : 0; attempt < 3; ++attempt) {
     if (attempt > 0) {
       const int planned = d_->minSequential_;
       if (attempt == 2) d_->minSequential_ = 10 * std::max(sequential(), planned);
       ORVAN_LOG(1, "Starting sequential pre-computation");
       try {
-        const PrePass prePass(d_->prePass_);
+        const FlagWhile prePass(d_->prePass_);
         go(Calculatable::sequential, level);
       } catch (...) {
         d_->minSequential_ = planned;
@@ -319,6 +325,15 @@ void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
     }
     if (mode == Calculatable::automatic)
       mode = supportsSimultaneous() ? Calculatable::simultaneous : Calculatable::sequential;
+    // A simultaneous calculation asked for by its caller is one calculation, as calculate
+    // makes it: from the last state where the torn streams hold a usable one, and where the
+    // Newton solve fails, from the passes.
+    if (mode == Calculatable::simultaneous && !d_->attempting_ && !d_->prePass_ &&
+        supportsSimultaneous()) {
+      solveSimultaneously_(level, !cuts_.empty() &&
+                                      (NITER.value == -1 || !tornStatesUsable(cuts_)));
+      return;
+    }
     // The torn streams of a sheet never calculated hold no state a Newton solve can start
     // from, nor do those a failed solve left without a state (a temperature, pressure or
     // enthalpy that is not a number, a state their own flash refused): the sequential
@@ -326,7 +341,7 @@ void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
     if (mode == Calculatable::simultaneous && (NITER.value == -1 || !tornStatesUsable(cuts_)) &&
         !cuts_.empty() && !d_->prePass_ && supportsSimultaneous()) {
       ORVAN_LOG(1, "Starting sequential pre-computation");
-      const PrePass prePass(d_->prePass_);
+      const FlagWhile prePass(d_->prePass_);
       go(Calculatable::sequential, level);
     }
     if (!d_->taskGraph_->scheduled())

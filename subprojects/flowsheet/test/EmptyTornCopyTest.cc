@@ -75,3 +75,44 @@ TEST_F(EmptyTornCopy, ARecycleRaisedFromZeroConvergesBySimultaneousCalculation) 
   EXPECT_EQ(converged, 12);
   for (const std::string& f : failed) ADD_FAILURE() << f;
 }
+
+// A loop closed (recycle 0), solved fresh and solved again after the recycle is closed, in
+// every mode: the torn copy carries no flow at all and its original's composition (1e-12),
+// not a fresh stream's equal fractions (the passes' last flash of the copies) nor the ratios
+// of the 1e-32 flows a Newton solve leaves of none.
+TEST_F(EmptyTornCopy, AClosedRecycleCopyCarriesItsOriginalsMixtureAndNoFlow) {
+  const Kind kinds[] = {drumKind, heaterKind, nestedKind};
+  const char* const modeNames[] = {"calculate", "sequential", "simultaneous"};
+  int checked = 0;
+  for (Kind kind : kinds)
+    for (int m = 0; m < 3; ++m)
+      for (bool repeat : {false, true}) {
+        SCOPED_TRACE(std::string(copyTag(kind)) + " " + modeNames[m] +
+                     (repeat ? " closed again" : " fresh"));
+        auto fs = build(kind, repeat ? 0.5 : 0.0);
+        auto run = [&] {
+          if (m == 0)
+            fs->calculate(0);
+          else
+            fs->go(m == 1 ? Calculatable::sequential : Calculatable::simultaneous, 0);
+        };
+        run();
+        if (repeat) {
+          divide(*fs, divider(kind), 0.0);
+          run();
+        }
+        ASSERT_EQ(recorded(*fs), "");
+        const std::string original = std::string(copyTag(kind)).substr(0, 2) == "R1"
+                                         ? std::string("R1")
+                                         : std::string("RECY");
+        EXPECT_EQ(total(*fs, copyTag(kind)).ndot.toDouble(), 0.0);
+        for (int i = 0; i < NCOMPONENTS; ++i) {
+          EXPECT_EQ(componentFlow(*fs, copyTag(kind), i), 0.0) << i;
+          EXPECT_NEAR(total(*fs, copyTag(kind)).x[static_cast<std::size_t>(i)].toDouble(),
+                      total(*fs, original).x[static_cast<std::size_t>(i)].toDouble(), 1e-12)
+              << i;
+        }
+        ++checked;
+      }
+  EXPECT_EQ(checked, 18);
+}

@@ -277,6 +277,36 @@ private:
 }  // namespace
 #define GO_LOG(level, expression) ORVAN_LOG_AS(goSignature, level, expression)
 
+// A torn copy without flow (none, or the rounding a Newton solve leaves of none) holds no
+// composition of its own: it takes its original's, no flow at all, and a flash state at that
+// mixture that meets its pressure and enthalpy. Left at a fresh stream's default (equal
+// fractions), or at flows of 1e-32 whose ratios are noise, the first Newton step to a flow
+// met flash residuals of order one and the line search shrank the step to nothing.
+void FlowSheet::emptyCopiesTakeTheirOriginals_() {
+  for (const auto& entry : cuts_) {
+    Stream* copy = entry.second->in();
+    const Stream* original = entry.second->out();
+    auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
+    const auto* o = dynamic_cast<const Phase::MassMolarProperties*>(original->Tphase);
+    if (c == nullptr || o == nullptr || !(std::fabs(c->ndot.toDouble()) <= Stream::minFlow_) ||
+        !std::isfinite(original->T.toDouble()))
+      continue;
+    c->ndot = Value(0.0, "kmol/s");
+    for (int i = 0; i < NCOMPONENTS; ++i) c->x[i] = Value(o->x[i].toDouble());
+    copy->T = Value(original->T.toDouble(), "K");
+    // A flash that fails leaves the copy at its original's mixture and temperature.
+    try {
+      copy->estimate(copy->P, copy->T);
+      const int code = copy->solveFlash(false, false);
+      copy->calculateX(copy->representation());
+      GO_LOG(4, "torn copy " << copy->tag()
+                             << " without flow flashed at its original's mixture: " << code);
+    } catch (Error& e) {
+      GO_LOG(4, "torn copy " << copy->tag() << " without flow not flashed: " << e.message());
+    }
+  }
+}
+
 void FlowSheet::calculate(int level) {
   if (!supportsSimultaneous()) {
     go(Calculatable::sequential, level);
@@ -449,7 +479,10 @@ void FlowSheet::simultaneous_(int level) {
     if (!d_->simultaneousFailed_ && !streamsWithinBounds(*this)) d_->simultaneousFailed_ = true;
     if (d_->simultaneousFailed_) return;
     const std::string why = unconfirmedStream(*this, level);
-    if (why.empty()) return;
+    if (why.empty()) {
+      emptyCopiesTakeTheirOriginals_();
+      return;
+    }
     GO_LOG(1, why);
     if (round > 0) {
       setError("flowsheet simultaneous convergence failure: " + why);
@@ -516,37 +549,13 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
   if (const Model* failed = failedChild(*this, false))
     setError("flowsheet sequential convergence failure: " + failed->fullTag() +
              " failed on the last pass: " + failed->errors.value.front());
-  // A torn copy without flow holds no composition of its own (its flows are zero): it takes
-  // its original's, and a flash state at it that meets its pressure and enthalpy. Left at a
-  // fresh stream's default, the first Newton step to a flow met flash residuals of order one
-  // and the line search shrank the step to nothing.
-  for (auto& [torn, cut] : cuts_) {
-    Stream* copy = cut->in();
-    const Stream* original = cut->out();
-    auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
-    const auto* o = dynamic_cast<const Phase::MassMolarProperties*>(original->Tphase);
-    if (c == nullptr || o == nullptr || c->ndot.toDouble() != 0.0 ||
-        !std::isfinite(original->T.toDouble()))
-      continue;
-    for (int i = 0; i < NCOMPONENTS; ++i) c->x[i] = Value(o->x[i].toDouble());
-    copy->T = Value(original->T.toDouble(), "K");
-    // A flash that fails leaves the copy at its original's mixture and temperature.
-    try {
-      copy->estimate(copy->P, copy->T);
-      const int code = copy->solveFlash(false, false);
-      copy->calculateX(copy->representation());
-      GO_LOG(4, "torn copy " << copy->tag()
-                             << " without flow flashed at its original's mixture: " << code);
-    } catch (Error& e) {
-      GO_LOG(4, "torn copy " << copy->tag() << " without flow not flashed: " << e.message());
-    }
-  }
   // The last step moved every torn copy's pressure, enthalpy and flows to what the last pass
   // computed, after that pass: a converged loop flashes the copies once more, so that their
   // totals and phases are those of the state they now hold. The pre-pass leaves them to the
   // Newton solve, which evaluates them anyway.
   if (seqErr.toDouble() < seqTol.toDouble() && !d_->prePass_)
     for (auto& [torn, cut] : cuts_) cut->in()->go(Calculatable::sequential, level + 1);
+  emptyCopiesTakeTheirOriginals_();
   // The pre-pass only starts the simultaneous solve: its planned passes end it, and the
   // simultaneous solve has the last word.
   if (NITER.value >= limit && d_->prePass_)

@@ -7,11 +7,14 @@
 
 #include "graph/FlowSheetPrivate.h"
 #include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/Vector.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/flowsheet/TaskGraph.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/QuantityMatrix.h"
 #include "orvan/persistency/QuantityVector.h"
+#include "orvan/phases/DensityUnknown.h"
+#include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/OutletBounds.h"
@@ -124,11 +127,27 @@ private:
   std::vector<double> kept_;
 };
 
-// Whether a stream distributes its material over a vapour and a liquid: a state its flash
-// decides between one phase and two.
-bool twoFluid(const Stream& stream) {
-  return stream.numberOfPhases(Orvan::Utility::PhaseType::vapor) > 0 &&
-         stream.numberOfPhases(Orvan::Utility::PhaseType::liquid) > 0;
+// Whether a stream that distributes its material over a vapour and a liquid holds one of
+// them, present or not, at a density off its own kind's stable branch (the density being an
+// unknown of the flash): the flash's equations hold it there as well as on the branch, and
+// its own flash, whose judge reads the branches, may decide another state. The phase's
+// fractions are those it is evaluated at, normalised.
+bool phaseOffItsBranch(Stream& stream) {
+  if (stream.numberOfPhases(Orvan::Utility::PhaseType::vapor) == 0 ||
+      stream.numberOfPhases(Orvan::Utility::PhaseType::liquid) == 0)
+    return false;
+  for (Phase::Mass* phase : stream.phases()) {
+    auto* generic = dynamic_cast<Phase::Generic*>(phase);
+    if (generic == nullptr) continue;
+    const Phase::DensityUnknown* density = Phase::densityUnknown(generic->model());
+    if (density == nullptr) continue;
+    double sum = 0.0;
+    for (const Quantity& x : generic->x) sum += x.toDouble();
+    if (!(sum > 0.0)) continue;
+    if (!density->offBranch(stream.T, Vector(generic->x), Value(sum), phase->phaseType()).empty())
+      return true;
+  }
+  return false;
 }
 
 // A stream's state as the comparison of two ends reads it: T, P and every phase's fraction.
@@ -139,43 +158,73 @@ std::vector<double> endOf(Stream& stream) {
   return end;
 }
 
+// The streams of a sheet and of the nested sheets whose equations its Newton solve takes
+// in (those solved sequentially only are blocks that solve their own streams).
+void streamsSolvedBy(FlowSheet& sheet, std::vector<Stream*>& streams) {
+  for (Node& child : sheet.children()) {
+    if (auto* stream = dynamic_cast<Stream*>(&child))
+      streams.push_back(stream);
+    else if (auto* nested = dynamic_cast<FlowSheet*>(&child);
+             nested != nullptr && nested->supportsSimultaneous())
+      streamsSolvedBy(*nested, streams);
+  }
+}
+
 // The Newton solve meets every stream's flash equations, and those also hold where the
 // phase a stream does not hold sits on a root its own flash never takes (a PC-SAFT liquid
 // on the mechanically unstable root of its pressure equation leaves a vapour below its dew
-// point all vapour). Its end is an answer only where each two-fluid stream's own flash at
-// the specification it was solved for, started from that end, confirms it: the same
-// temperature and pressure to 1e-9 relative and the same phase fractions to 1e-7 (the
-// Newton solve and the flash each meet their residuals to some 1e-11; a split near a bound
-// is fixed to that over the split residual's slope). Where every stream confirms, the
-// streams hold the solve's end exactly as it was; otherwise every stream keeps its own
-// flash's state, from which the solve continues, and the first that differed is named.
+// point all vapour). Its end is an answer only where the own flash of each stream with a
+// phase off its branch, at the specification it was solved for and started from that end,
+// confirms it (the flash's judge costs 3 to 10 times a loop's solve: it runs on those
+// streams only): the same temperature and pressure to 1e-9 relative and the same phase
+// fractions to 1e-7 (the Newton solve and the flash each meet their residuals to some
+// 1e-11; a split near a bound is fixed to that over the split residual's slope). Where every
+// stream confirms, the streams hold the solve's end exactly as it was; otherwise every
+// checked stream keeps its own flash's state, from which the solve continues, and the first
+// that differed is named.
 std::string unconfirmedStream(FlowSheet& sheet, int level) {
-  struct Checked {
+  // A stream as the solve left it: its numbers, its flash's unknowns, its counts and its
+  // messages.
+  struct Kept {
     Stream* stream;
+    ObjectiveNleAd* flash;
     KeptNumbers numbers;
     std::vector<double> unknowns;
+    int calculations, iterations;
     std::vector<std::string> errors, warnings;
+    void putBack() const {
+      numbers.restore();
+      for (unsigned i = 0; i < flash->size(); ++i) flash->setValue(i, unknowns[i]);
+      stream->nCalculations.value = calculations;
+      stream->NITER_NLEFlash.value = iterations;
+      stream->errors.value = errors;
+      stream->warnings.value = warnings;
+    }
   };
-  std::vector<Checked> checked;
+  std::vector<Kept> checked;
   std::string why;
-  for (Node& child : sheet.children()) {
-    auto* stream = dynamic_cast<Stream*>(&child);
-    if (stream == nullptr || !twoFluid(*stream)) continue;
+  std::vector<Stream*> streams;
+  streamsSolvedBy(sheet, streams);
+  for (Stream* stream : streams) {
+    if (!phaseOffItsBranch(*stream)) continue;
     if (!(std::fabs(stream->Tphase->totalFlow().toDouble()) > Stream::minFlow_)) continue;
-    ObjectiveNleAd* o = stream->objectiveFunction();
-    if (o == nullptr) continue;
-    Checked c{stream, KeptNumbers(*stream), std::vector<double>(o->size()),
-              stream->errors.value, stream->warnings.value};
-    if (o->init(c.unknowns.data())) continue;
+    ObjectiveNleAd* flash = stream->objectiveFunction();
+    if (flash == nullptr) continue;
+    Kept kept{stream,
+              flash,
+              KeptNumbers(*stream),
+              std::vector<double>(flash->size()),
+              stream->nCalculations.value,
+              stream->NITER_NLEFlash.value,
+              stream->errors.value,
+              stream->warnings.value};
+    if (flash->init(kept.unknowns.data())) continue;
     const std::vector<double> solved = endOf(*stream);
     stream->go(Calculatable::sequential, level + 1);
     const std::vector<double> flashed = endOf(*stream);
     // A flash that finds no state from there neither confirms the end nor names another.
     if (!stream->outcome().succeeded()) {
-      c.numbers.restore();
-      for (unsigned i = 0; i < o->size(); ++i) o->setValue(i, c.unknowns[i]);
-      stream->errors.value = c.errors;
-      stream->warnings.value = c.warnings;
+      kept.putBack();
       continue;
     }
     bool same = solved.size() == flashed.size();
@@ -183,11 +232,11 @@ std::string unconfirmedStream(FlowSheet& sheet, int level) {
       const double limit = k < 2 ? 1e-9 * std::fabs(solved[k]) : 1e-7;
       same = std::fabs(flashed[k] - solved[k]) <= limit;
     }
-    checked.push_back(std::move(c));
+    checked.push_back(std::move(kept));
     if (!same && why.empty()) {
       std::ostringstream text;
       text.precision(6);
-      text << "stream " << stream->tag() << " ends off its own flash: T " << solved[0]
+      text << "stream " << stream->fullTag() << " ends off its own flash: T " << solved[0]
            << " K against " << flashed[0] << " K";
       for (std::size_t k = 2; k < solved.size() && k < flashed.size(); ++k)
         if (solved[k] != flashed[k])
@@ -196,15 +245,9 @@ std::string unconfirmedStream(FlowSheet& sheet, int level) {
       why = text.str();
     }
   }
-  if (!why.empty()) return why;
-  for (Checked& c : checked) {
-    ObjectiveNleAd* o = c.stream->objectiveFunction();
-    for (unsigned i = 0; i < o->size(); ++i) o->setValue(i, c.unknowns[i]);
-    c.numbers.restore();
-    c.stream->errors.value = c.errors;
-    c.stream->warnings.value = c.warnings;
-  }
-  return {};
+  if (why.empty())
+    for (const Kept& kept : checked) kept.putBack();
+  return why;
 }
 
 // The Newton solve moves every stream's flash unknowns past the bounds a stream's own flash

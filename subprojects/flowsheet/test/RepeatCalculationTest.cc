@@ -296,3 +296,92 @@ TEST_F(RepeatCalculation, IdealGasLoopTakenFarBelowTheDewPointEqualsFreshSheets)
   EXPECT_EQ(differ, 0);
   EXPECT_EQ(bothFail, 0);
 }
+
+namespace {
+// The drum loop of the user sheets at 30 bar on the natural gas of the stream type's
+// components, fed 10 K above the drum, recycle 0.5; the passes' tolerance tight enough for
+// them to agree with a fresh sheet to 1e-9.
+std::unique_ptr<TestSheet> gasLoop(const char* type, const std::vector<double>& gas,
+                                   double drumT, bool estimate) {
+  auto fs = drumLoop(0.5, 1.0, drumT, 30e5, type);
+  fs->seqTol = Value(1e-13);
+  fs->sequentialOverride = 400;
+  testrouting::setState(s(*fs, "FEED"), 30e5, drumT + 10.0, 0.02, gas);
+  if (estimate) testrouting::setState(s(*fs, "RECYbis"), 30e5, drumT + 10.0, 0.01, gas);
+  return fs;
+}
+
+// One loop per stream type and mode taken down the temperatures, calculated again at each,
+// against a fresh loop at each: the drum outlet's vapour fraction and temperature to 1e-9,
+// the product flow to 1e-9 of itself, or an error in both.
+SweepCounts sweepLoopDown(const std::vector<const char*>& types, const std::vector<double>& gas,
+                          const std::vector<double>& temperatures, bool estimate = false) {
+  SweepCounts n;
+  for (const char* type : types)
+    for (const Mode& m : modes) {
+      auto fs = gasLoop(type, gas, temperatures[0], estimate);
+      m.run(*fs);
+      EXPECT_TRUE(clean(*fs)) << type << " " << m.name << ": " << recorded(*fs);
+      for (std::size_t k = 1; k < temperatures.size(); ++k) {
+        const double T = temperatures[k];
+        SCOPED_TRACE(std::string(type) + " " + m.name + " at " + std::to_string(T));
+        auto fresh = gasLoop(type, gas, T, estimate);
+        m.run(*fresh);
+        drum(*fs, "DRUM").T = Value(T, "K");
+        testrouting::setState(s(*fs, "FEED"), 30e5, T + 10.0, 0.02, gas);
+        m.run(*fs);
+        ++n.repeats;
+        if (!clean(*fs) || !clean(*fresh)) {
+          const bool both = !clean(*fs) && !clean(*fresh);
+          EXPECT_TRUE(both) << "repeat: " << recorded(*fs) << " fresh: " << recorded(*fresh);
+          both ? ++n.bothFail : ++n.differ;
+          continue;
+        }
+        const double product = total(*fresh, "PROD").ndot.toDouble();
+        const bool same =
+            std::fabs(vapourFraction(*fs) - vapourFraction(*fresh)) <= 1e-9 &&
+            std::fabs(s(*fs, "D").T.toDouble() - s(*fresh, "D").T.toDouble()) <= 1e-9 * T &&
+            std::fabs(total(*fs, "PROD").ndot.toDouble() - product) <= 1e-9 * product;
+        EXPECT_TRUE(same) << vapourFraction(*fs) << " against " << vapourFraction(*fresh);
+        if (!same) ++n.differ;
+      }
+    }
+  return n;
+}
+}  // namespace
+
+// The loop on SRK from 194.07 K to 181.47 K, below the dew point, where the repeat kept the
+// mixer outlet all vapour (183.36 K against 186.68 K and 0.971 vapour fresh).
+TEST_F(RepeatCalculation, GasLoopTakenBelowTheDewPointEqualsFreshLoops) {
+  const SweepCounts n =
+      sweepLoopDown({"StreamKwongRedlichSoaveLiquidVapor"}, naturalGas, {194.07, 181.47});
+  EXPECT_EQ(n.repeats, 3);
+  EXPECT_EQ(n.differ, 0);
+  EXPECT_EQ(n.bothFail, 0);
+}
+
+// The same loop on PR, SRK and PC-SAFT down through the dew point to 170 K and back to
+// 194.07 K (some two and a half minutes; 36 repeats agreed, none failed).
+TEST_F(RepeatCalculation, DISABLED_GasLoopSweptThroughTheDewPointEqualsFreshLoops) {
+  const SweepCounts n = sweepLoopDown(
+      {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
+       "StreamPcsaftLiquidVapor"},
+      naturalGas, {194.07, 181.47, 175.0, 170.0, 194.07});
+  EXPECT_EQ(n.repeats, 36);
+  EXPECT_EQ(n.differ, 0);
+  EXPECT_EQ(n.bothFail, 0);
+}
+
+// The same loop on GERG-2004 over its own 18 components, its torn copy given the gas as an
+// estimate: without one it starts as a fresh stream, equal fractions of all 18 components
+// (octane and water among them), which the first pass splits into three phases (half a
+// minute; 6 repeats agreed, none failed).
+TEST_F(RepeatCalculationGerg, DISABLED_GasLoopSweptThroughTheDewPointEqualsFreshLoops) {
+  std::vector<double> gas(18, 0.0);
+  gas[0] = 0.9, gas[1] = 0.05, gas[2] = 0.05;
+  const SweepCounts n = sweepLoopDown({"StreamGerg2004LiquidVapor"}, gas, {194.07, 181.47, 170.0},
+                                      /*estimate=*/true);
+  EXPECT_EQ(n.repeats, 6);
+  EXPECT_EQ(n.differ, 0);
+  EXPECT_EQ(n.bothFail, 0);
+}

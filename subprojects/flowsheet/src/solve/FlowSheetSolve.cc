@@ -359,6 +359,8 @@ void FlowSheet::calculate(int level) {
 }
 
 void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
+  // Its lines are calculate's, whichever of calculate and go asked for it.
+  static const char* const calculateSignature = "virtual void FlowSheet::calculate(int)";
   // The Newton solve starts from the last calculation's state (a later calculation), else
   // from the planned sequential passes; where it fails, from the passes continued to ten
   // times as many. A solve from the last state can fail where one from the passes converges
@@ -371,7 +373,7 @@ void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
     if (attempt > 0) {
       const int planned = d_->minSequential_;
       if (attempt == 2) d_->minSequential_ = 10 * std::max(sequential(), planned);
-      ORVAN_LOG(1, "Starting sequential pre-computation");
+      ORVAN_LOG_AS(calculateSignature, 1, "Starting sequential pre-computation");
       try {
         const FlagWhile prePass(d_->prePass_);
         go(Calculatable::sequential, level);
@@ -380,7 +382,7 @@ void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
         throw;
       }
       d_->minSequential_ = planned;
-      ORVAN_LOG(1, "Switch to simultaneous computation");
+      ORVAN_LOG_AS(calculateSignature, 1, "Switch to simultaneous computation");
     }
     go(Calculatable::simultaneous, level);
     // Retried on the failures the solve records, whatever their code.

@@ -72,7 +72,7 @@ struct Counts {
 // Solves the edited sheet and a fresh one built at the same inputs in the same mode, and
 // compares them.
 void compare(FlowSheet& edited, FlowSheet& fresh, Mode m, const std::vector<Reading>& readings,
-             Counts& counts, const std::string& what, bool report = true) {
+             Counts& counts, const std::string& what) {
   SCOPED_TRACE(what + " " + name(m));
   solve(edited, m);
   solve(fresh, m);
@@ -82,17 +82,14 @@ void compare(FlowSheet& edited, FlowSheet& fresh, Mode m, const std::vector<Read
     for (const Reading& r : readings) {
       const double a = r.read(edited), b = r.read(fresh);
       const bool close = std::fabs(a - b) <= 1e-7 * std::fabs(b) + r.absolute;
-      if (report) {
-        EXPECT_TRUE(close) << r.name << ": " << a << " edited against " << b << " fresh";
-      }
+      EXPECT_TRUE(close) << r.name << ": " << a << " edited against " << b << " fresh";
       same = same && close;
     }
     ++(same ? counts.agreed : counts.wrong);
   } else if (!editedClean && !freshClean) {
     ++counts.failedBoth;
   } else {
-    if (report)
-      ADD_FAILURE() << "edited: " << firstError(edited) << "; fresh: " << firstError(fresh);
+    ADD_FAILURE() << "edited: " << firstError(edited) << "; fresh: " << firstError(fresh);
     ++counts.wrong;
   }
 }
@@ -205,9 +202,7 @@ TEST_F(EditedSheets, LoopFeedStoppedAndRestarted) {
       stop(*fs);
       auto freshStopped = k.make();
       stop(*freshStopped);
-      // The limit counted below: its disagreements are counted, not reported one by one.
-      compare(*fs, *freshStopped, m, stoppedReadings, stopped, "stopped",
-              !(std::string(k.unit) == "DRUM" && m == Mode::simultaneous));
+      compare(*fs, *freshStopped, m, stoppedReadings, stopped, "stopped");
       if (errorCount(*fs) == 0) {
         EXPECT_LE(std::fabs(drum(*fs, k.unit).duty.toDouble()), 1e-6);
       }
@@ -217,23 +212,20 @@ TEST_F(EditedSheets, LoopFeedStoppedAndRestarted) {
       testrouting::setState(s(*fs, "FEED"), 1e5, 300.0, 0.1);
       auto fresh = k.make();
       testrouting::setState(s(*fresh, "FEED"), 1e5, 300.0, 0.1);
-      // The limit counted below: its disagreement is counted, not reported.
-      compare(*fs, *fresh, m, readings, restarted, "restarted",
-              !(std::string(k.unit) == "DRUM" && m == Mode::simultaneous));
+      compare(*fs, *fresh, m, readings, restarted, "restarted");
     }
-  // A limit of the Newton solve: the drum loop whose feed stopped, solved from its loaded
-  // state by go(simultaneous), ends "dubious convergence" where the fresh sheet, whose
-  // passes first bring the loop's flows near zero, converges (calculate starts again from
-  // the passes). Without material the loop's temperatures and enthalpies are undetermined
-  // and the Newton steps shrink the flows only linearly. The heater loop has no answer in
-  // either.
-  EXPECT_EQ(stopped.wrong, 1);
-  EXPECT_EQ(stopped.agreed, 2);
+  // The drum loop whose feed stopped, solved from its loaded state by go(simultaneous): the
+  // Newton solve from there ends "dubious convergence" (without material the loop's
+  // temperatures and enthalpies are undetermined and its steps shrink the flows only
+  // linearly), and the calculation goes on from the passes, as a fresh sheet's starts. The
+  // heater loop has no answer in either.
+  EXPECT_EQ(stopped.wrong, 0);
+  EXPECT_EQ(stopped.agreed, 3);
   EXPECT_EQ(stopped.failedBoth, 3);
-  // The same limit: that drum loop fed again and solved by go(simultaneous) from the state the
-  // stopped solve left ends "NaN encountered" where the fresh sheet converges.
-  EXPECT_EQ(restarted.wrong, 1);
-  EXPECT_EQ(restarted.agreed, 5);
+  // Fed again, the Newton solve from the state the stopped solve left ends "NaN
+  // encountered"; from the passes it gives the fresh sheet's answer.
+  EXPECT_EQ(restarted.wrong, 0);
+  EXPECT_EQ(restarted.agreed, 6);
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // A loop solved with its recycle at zero, so that its torn copy carries no flow, and solved
-// again by the Newton solve alone after the recycle is raised. The copy without flow holds
+// again by go(simultaneous) after the recycle is raised. The copy without flow holds
 // its original's mixture and a flash state at it, and its zero flows carry their
 // derivatives into what they feed: the first Newton step to a flow is a step of the loop.
 #include <gtest/gtest.h>
@@ -39,9 +39,10 @@ const char* product(Kind kind) { return kind == nestedKind ? "P1" : "PROD"; }
 // fractions, the flash split of those) with its zero flows cut off from the mixer would end
 // each at its first iteration with the answer of recycle 0. The copy's flash unknowns stay
 // where they are while it has no flow, so the first steps to a large recycle are cut short:
-// the outer loop of the nested recycles raised to 0.6 can run out of iterations, the limit
-// the README names; every other case converges.
-TEST_F(EmptyTornCopy, ARecycleRaisedFromZeroConvergesByTheNewtonSolveAlone) {
+// the Newton solve of the outer loop of the nested recycles raised to 0.6 runs out of
+// iterations, and the calculation goes on from the passes, as a fresh sheet's starts: every
+// case converges.
+TEST_F(EmptyTornCopy, ARecycleRaisedFromZeroConvergesBySimultaneousCalculation) {
   const Kind kinds[] = {drumKind, heaterKind, nestedKind};
   const double raised[] = {0.01, 0.05, 0.3, 0.6};
   std::vector<std::string> failed;
@@ -71,7 +72,47 @@ TEST_F(EmptyTornCopy, ARecycleRaisedFromZeroConvergesByTheNewtonSolveAlone) {
                     componentFlow(*reference, product(kind), i), 1e-9 * scale)
             << i;
     }
-  EXPECT_GE(converged, 11);
-  for (const std::string& f : failed)
-    EXPECT_EQ(f, "R1bis at 0.600000: FS: exceeded maximum iterations limit; ");
+  EXPECT_EQ(converged, 12);
+  for (const std::string& f : failed) ADD_FAILURE() << f;
+}
+
+// A loop closed (recycle 0), solved fresh and solved again after the recycle is closed, in
+// every mode: the torn copy carries no flow at all and its original's composition (1e-12),
+// not a fresh stream's equal fractions (the passes' last flash of the copies) nor the ratios
+// of the 1e-32 flows a Newton solve leaves of none.
+TEST_F(EmptyTornCopy, AClosedRecycleCopyCarriesItsOriginalsMixtureAndNoFlow) {
+  const Kind kinds[] = {drumKind, heaterKind, nestedKind};
+  const char* const modeNames[] = {"calculate", "sequential", "simultaneous"};
+  int checked = 0;
+  for (Kind kind : kinds)
+    for (int m = 0; m < 3; ++m)
+      for (bool repeat : {false, true}) {
+        SCOPED_TRACE(std::string(copyTag(kind)) + " " + modeNames[m] +
+                     (repeat ? " closed again" : " fresh"));
+        auto fs = build(kind, repeat ? 0.5 : 0.0);
+        auto run = [&] {
+          if (m == 0)
+            fs->calculate(0);
+          else
+            fs->go(m == 1 ? Calculatable::sequential : Calculatable::simultaneous, 0);
+        };
+        run();
+        if (repeat) {
+          divide(*fs, divider(kind), 0.0);
+          run();
+        }
+        ASSERT_EQ(recorded(*fs), "");
+        const std::string original = std::string(copyTag(kind)).substr(0, 2) == "R1"
+                                         ? std::string("R1")
+                                         : std::string("RECY");
+        EXPECT_EQ(total(*fs, copyTag(kind)).ndot.toDouble(), 0.0);
+        for (int i = 0; i < NCOMPONENTS; ++i) {
+          EXPECT_EQ(componentFlow(*fs, copyTag(kind), i), 0.0) << i;
+          EXPECT_NEAR(total(*fs, copyTag(kind)).x[static_cast<std::size_t>(i)].toDouble(),
+                      total(*fs, original).x[static_cast<std::size_t>(i)].toDouble(), 1e-12)
+              << i;
+        }
+        ++checked;
+      }
+  EXPECT_EQ(checked, 18);
 }

@@ -13,6 +13,7 @@
 #include "UserSheets.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/PcsaftParameters.h"
+#include "orvan/phases/testing/GergComponents.h"
 
 using namespace usersheets;
 using testflowsheet::WithSheet;
@@ -125,20 +126,18 @@ TEST_F(RepeatCalculation, DrumAcrossTheDewPointEqualsAFreshSheet) {
     }
   EXPECT_EQ(count, 12);
   EXPECT_EQ(wrong, 0);
-  // One repeat fails where the fresh sheet succeeds, with an error: go(simultaneous) alone
-  // from the biogas at 500 K to 300 K, a Newton step of the sheet from the last state across
-  // the water's dew point, which ends dubious (the fresh sheet starts from passes, as
-  // calculate does).
-  EXPECT_EQ(failed, 1);
+  // go(simultaneous) alone from the biogas at 500 K to 300 K: the Newton step of the sheet
+  // from the last state across the water's dew point ends dubious, and the calculation goes
+  // on from the passes, as a fresh sheet's starts.
+  EXPECT_EQ(failed, 0);
 }
 
-// Open: the PC-SAFT drum at 30 bar on the natural gas, calculated at 192.82 K (all vapour)
-// and then at 181.05 K, where a fresh sheet's outlet is 0.805760 vapour. calculate() and
-// go(simultaneous) solve the sheet from the last state before any flash of the outlet at
-// the new temperature: the outlet's equations admit the split with both phases the feed on
-// one root, and the solve ends there, all vapour, without an error. go(sequential), in
-// which the drum flashes its outlet first, ends at the fresh answer.
-TEST_F(RepeatCalculation, DISABLED_PcsaftDrumBelowTheDewPointEqualsAFreshSheet) {
+// The PC-SAFT drum at 30 bar on the natural gas, calculated at 192.82 K (all vapour) and
+// then at 181.05 K, where a fresh sheet's outlet is 0.805760 vapour. The Newton solve from
+// the last state meets the outlet's equations with the absent liquid on the unstable middle
+// root of its pressure equation, all vapour: the outlet's own flash at the drum's T and P
+// does not confirm that end, and the solve goes on to the fresh answer in every mode.
+TEST_F(RepeatCalculation, PcsaftDrumBelowTheDewPointEqualsAFreshSheet) {
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.name);
     auto fresh = drumSheet("StreamPcsaftLiquidVapor", naturalGas, 181.05, 30e5);
@@ -151,6 +150,238 @@ TEST_F(RepeatCalculation, DISABLED_PcsaftDrumBelowTheDewPointEqualsAFreshSheet) 
     drum(*fs, "DRUM").T = Value(181.05, "K");
     testrouting::setState(s(*fs, "FEED"), 30e5, 191.05, 0.02, naturalGas);
     m.run(*fs);
-    EXPECT_NEAR(vapourFraction(*fs), vapourFraction(*fresh), 1e-9) << recorded(*fs);
+    ASSERT_TRUE(clean(*fs)) << recorded(*fs);
+    EXPECT_NEAR(vapourFraction(*fs), vapourFraction(*fresh), 1e-9);
   }
+}
+
+// The drum on a natural gas at 30 bar taken down from 195 K through the dew point to 170 K,
+// one sheet calculated again at each temperature, against a fresh sheet at each, in every
+// mode: the same vapour fraction and temperature (1e-9), or an error in both.
+namespace {
+struct SweepCounts {
+  int repeats = 0, differ = 0, bothFail = 0;
+};
+
+SweepCounts sweepDrumDown(const std::vector<const char*>& types, const std::vector<double>& feed) {
+  const double temperatures[] = {195.0, 190.0, 185.0, 181.05, 178.0, 175.0, 172.0, 170.0};
+  const double P = 30e5;
+  SweepCounts n;
+  for (const char* type : types)
+    for (const Mode& m : modes) {
+      auto fs = drumSheet(type, feed, temperatures[0], P);
+      m.run(*fs);
+      EXPECT_TRUE(clean(*fs)) << type << " " << m.name << ": " << recorded(*fs);
+      for (std::size_t k = 1; k < std::size(temperatures); ++k) {
+        const double T = temperatures[k];
+        SCOPED_TRACE(std::string(type) + " " + m.name + " at " + std::to_string(T));
+        auto fresh = drumSheet(type, feed, T, P);
+        m.run(*fresh);
+        drum(*fs, "DRUM").T = Value(T, "K");
+        testrouting::setState(s(*fs, "FEED"), P, T + 10.0, 0.02, feed);
+        m.run(*fs);
+        ++n.repeats;
+        if (!clean(*fs) || !clean(*fresh)) {
+          const bool both = !clean(*fs) && !clean(*fresh);
+          EXPECT_TRUE(both) << "repeat: " << recorded(*fs) << " fresh: " << recorded(*fresh);
+          both ? ++n.bothFail : ++n.differ;
+          continue;
+        }
+        const bool same =
+            std::fabs(vapourFraction(*fs) - vapourFraction(*fresh)) <= 1e-9 &&
+            std::fabs(s(*fs, "D").T.toDouble() - s(*fresh, "D").T.toDouble()) <= 1e-9 * T;
+        EXPECT_TRUE(same) << vapourFraction(*fs) << " against " << vapourFraction(*fresh);
+        if (!same) ++n.differ;
+      }
+    }
+  return n;
+}
+}  // namespace
+
+// The cubic streams, PC-SAFT and the SRK stream with a solid phase on the kernel's natural
+// gas: 4 types, 3 modes, 7 temperatures.
+TEST_F(RepeatCalculation, DrumSweptDownThroughTheDewPointEqualsFreshSheets) {
+  const SweepCounts n = sweepDrumDown(
+      {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
+       "StreamPcsaftLiquidVapor", "StreamKwongRedlichSoaveLiquidSolidVapor"},
+      naturalGas);
+  EXPECT_EQ(n.repeats, 84);
+  EXPECT_EQ(n.differ, 0);
+  EXPECT_EQ(n.bothFail, 0);
+}
+
+namespace {
+// GERG-2004 on its own 18 components: the natural gas CH4/N2/CO2 0.9/0.05/0.05.
+class RepeatCalculationGerg : public WithSheet {
+protected:
+  void SetUp() override {
+    WithSheet::SetUp();
+    components.clear();
+    for (ComponentGeneric* c : testmodels::gergComponents()) components.addcomp(c);
+  }
+};
+}  // namespace
+
+TEST_F(RepeatCalculationGerg, DrumSweptDownThroughTheDewPointEqualsFreshSheets) {
+  std::vector<double> gas(18, 0.0);
+  gas[0] = 0.9, gas[1] = 0.05, gas[2] = 0.05;
+  const SweepCounts n = sweepDrumDown({"StreamGerg2004LiquidVapor"}, gas);
+  EXPECT_EQ(n.repeats, 21);
+  EXPECT_EQ(n.differ, 0);
+  EXPECT_EQ(n.bothFail, 0);
+}
+
+namespace {
+// The drum loop of the user sheets on ideal vapour-liquid streams at 30 bar, fed the natural
+// gas 10 K above the drum at recycle r; the passes' tolerance tight enough for them to agree
+// with a fresh sheet to 1e-9.
+std::unique_ptr<TestSheet> idealGasLoop(double r, double drumT) {
+  auto fs = drumLoop(r, 1.0, drumT, 30e5, "StreamIdealLiquidVapor");
+  fs->seqTol = Value(1e-13);
+  fs->sequentialOverride = 400;
+  testrouting::setState(s(*fs, "FEED"), 30e5, drumT + 10.0, 0.02, naturalGas);
+  return fs;
+}
+}  // namespace
+
+// A loop of the natural gas through a drum, calculated all vapour at 199 K and again at
+// 157.5 K, where a fresh sheet's drum outlet is 0.0759 vapour at recycle 0.01: the Newton
+// solve from the all-vapour loop stalls ("plateau", the outlet near 0.93 vapour), and the
+// calculation goes on from the passes to the fresh answer. Swept over recycles and a chain
+// of temperatures down through the dew point and back, in every mode: the fresh sheet's
+// outlet (vapour fraction and temperature to 1e-9, the product flow to 1e-9 of itself), or
+// an error in both.
+TEST_F(RepeatCalculation, IdealGasLoopTakenFarBelowTheDewPointEqualsFreshSheets) {
+  {
+    auto fresh = idealGasLoop(0.01, 157.5);
+    fresh->calculate(0);
+    ASSERT_TRUE(clean(*fresh)) << recorded(*fresh);
+    EXPECT_NEAR(vapourFraction(*fresh), 0.0759, 1e-3);
+  }
+  const double recycles[] = {0.01, 0.5, 0.9};
+  const std::vector<double> chains[] = {{199.0, 157.5}, {199.0, 185.0, 170.0, 157.5, 199.0}};
+  int repeats = 0, differ = 0, bothFail = 0;
+  for (double r : recycles)
+    for (const std::vector<double>& chain : chains)
+      for (const Mode& m : modes) {
+        auto fs = idealGasLoop(r, chain[0]);
+        m.run(*fs);
+        ASSERT_TRUE(clean(*fs)) << recorded(*fs);
+        for (std::size_t k = 1; k < chain.size(); ++k) {
+          const double T = chain[k];
+          SCOPED_TRACE(std::string(m.name) + " recycle " + std::to_string(r) + " to " +
+                       std::to_string(T));
+          auto fresh = idealGasLoop(r, T);
+          m.run(*fresh);
+          drum(*fs, "DRUM").T = Value(T, "K");
+          testrouting::setState(s(*fs, "FEED"), 30e5, T + 10.0, 0.02, naturalGas);
+          m.run(*fs);
+          ++repeats;
+          if (!clean(*fs) || !clean(*fresh)) {
+            const bool both = !clean(*fs) && !clean(*fresh);
+            EXPECT_TRUE(both) << "repeat: " << recorded(*fs) << " fresh: " << recorded(*fresh);
+            both ? ++bothFail : ++differ;
+            continue;
+          }
+          const double product = total(*fresh, "PROD").ndot.toDouble();
+          const bool same =
+              std::fabs(vapourFraction(*fs) - vapourFraction(*fresh)) <= 1e-9 &&
+              std::fabs(s(*fs, "D").T.toDouble() - s(*fresh, "D").T.toDouble()) <= 1e-9 * T &&
+              std::fabs(total(*fs, "PROD").ndot.toDouble() - product) <= 1e-9 * product;
+          EXPECT_TRUE(same) << vapourFraction(*fs) << " against " << vapourFraction(*fresh);
+          if (!same) ++differ;
+        }
+      }
+  EXPECT_EQ(repeats, 45);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(bothFail, 0);
+}
+
+namespace {
+// The drum loop of the user sheets at 30 bar on the natural gas of the stream type's
+// components, fed 10 K above the drum, recycle 0.5; the passes' tolerance tight enough for
+// them to agree with a fresh sheet to 1e-9.
+std::unique_ptr<TestSheet> gasLoop(const char* type, const std::vector<double>& gas,
+                                   double drumT, bool estimate) {
+  auto fs = drumLoop(0.5, 1.0, drumT, 30e5, type);
+  fs->seqTol = Value(1e-13);
+  fs->sequentialOverride = 400;
+  testrouting::setState(s(*fs, "FEED"), 30e5, drumT + 10.0, 0.02, gas);
+  if (estimate) testrouting::setState(s(*fs, "RECYbis"), 30e5, drumT + 10.0, 0.01, gas);
+  return fs;
+}
+
+// One loop per stream type and mode taken down the temperatures, calculated again at each,
+// against a fresh loop at each: the drum outlet's vapour fraction and temperature to 1e-9,
+// the product flow to 1e-9 of itself, or an error in both.
+SweepCounts sweepLoopDown(const std::vector<const char*>& types, const std::vector<double>& gas,
+                          const std::vector<double>& temperatures, bool estimate = false) {
+  SweepCounts n;
+  for (const char* type : types)
+    for (const Mode& m : modes) {
+      auto fs = gasLoop(type, gas, temperatures[0], estimate);
+      m.run(*fs);
+      EXPECT_TRUE(clean(*fs)) << type << " " << m.name << ": " << recorded(*fs);
+      for (std::size_t k = 1; k < temperatures.size(); ++k) {
+        const double T = temperatures[k];
+        SCOPED_TRACE(std::string(type) + " " + m.name + " at " + std::to_string(T));
+        auto fresh = gasLoop(type, gas, T, estimate);
+        m.run(*fresh);
+        drum(*fs, "DRUM").T = Value(T, "K");
+        testrouting::setState(s(*fs, "FEED"), 30e5, T + 10.0, 0.02, gas);
+        m.run(*fs);
+        ++n.repeats;
+        if (!clean(*fs) || !clean(*fresh)) {
+          const bool both = !clean(*fs) && !clean(*fresh);
+          EXPECT_TRUE(both) << "repeat: " << recorded(*fs) << " fresh: " << recorded(*fresh);
+          both ? ++n.bothFail : ++n.differ;
+          continue;
+        }
+        const double product = total(*fresh, "PROD").ndot.toDouble();
+        const bool same =
+            std::fabs(vapourFraction(*fs) - vapourFraction(*fresh)) <= 1e-9 &&
+            std::fabs(s(*fs, "D").T.toDouble() - s(*fresh, "D").T.toDouble()) <= 1e-9 * T &&
+            std::fabs(total(*fs, "PROD").ndot.toDouble() - product) <= 1e-9 * product;
+        EXPECT_TRUE(same) << vapourFraction(*fs) << " against " << vapourFraction(*fresh);
+        if (!same) ++n.differ;
+      }
+    }
+  return n;
+}
+}  // namespace
+
+// The loop on SRK from 194.07 K to 181.47 K, below the dew point, where the repeat kept the
+// mixer outlet all vapour (183.36 K against 186.68 K and 0.971 vapour fresh).
+TEST_F(RepeatCalculation, GasLoopTakenBelowTheDewPointEqualsFreshLoops) {
+  const SweepCounts n =
+      sweepLoopDown({"StreamKwongRedlichSoaveLiquidVapor"}, naturalGas, {194.07, 181.47});
+  EXPECT_EQ(n.repeats, 3);
+  EXPECT_EQ(n.differ, 0);
+  EXPECT_EQ(n.bothFail, 0);
+}
+
+// The same loop on PR, SRK and PC-SAFT down through the dew point to 170 K and back to
+// 194.07 K (some two and a half minutes; 36 repeats agreed, none failed).
+TEST_F(RepeatCalculation, DISABLED_GasLoopSweptThroughTheDewPointEqualsFreshLoops) {
+  const SweepCounts n = sweepLoopDown(
+      {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
+       "StreamPcsaftLiquidVapor"},
+      naturalGas, {194.07, 181.47, 175.0, 170.0, 194.07});
+  EXPECT_EQ(n.repeats, 36);
+  EXPECT_EQ(n.differ, 0);
+  EXPECT_EQ(n.bothFail, 0);
+}
+
+// The same loop on GERG-2004 over its own 18 components, its torn copy given the gas as an
+// estimate: without one it starts as a fresh stream, equal fractions of all 18 components
+// (octane and water among them), which the first pass splits into three phases (half a
+// minute; 6 repeats agreed, none failed).
+TEST_F(RepeatCalculationGerg, DISABLED_GasLoopSweptThroughTheDewPointEqualsFreshLoops) {
+  std::vector<double> gas(18, 0.0);
+  gas[0] = 0.9, gas[1] = 0.05, gas[2] = 0.05;
+  const SweepCounts n = sweepLoopDown({"StreamGerg2004LiquidVapor"}, gas, {194.07, 181.47, 170.0},
+                                      /*estimate=*/true);
+  EXPECT_EQ(n.repeats, 6);
+  EXPECT_EQ(n.differ, 0);
+  EXPECT_EQ(n.bothFail, 0);
 }

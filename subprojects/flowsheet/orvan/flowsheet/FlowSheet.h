@@ -158,6 +158,11 @@ private:
   // Passes in a row a unit may fail before the sequential loop stops with its error.
   static constexpr int failingPasses = 11;
   void simultaneous_(int level);
+  // Each torn copy without flow takes its original's composition and a flash state at it.
+  void emptyCopiesTakeTheirOriginals_();
+  // The simultaneous solve, from the last state unless fromPasses, and where it fails from
+  // the sequential passes, then from ten times as many.
+  void solveSimultaneously_(int level, bool fromPasses);
   // Its own sequential solution, for an enclosing simultaneous solution; writes no residual.
   int solveAsBlock_();
 };

@@ -44,6 +44,9 @@ public:
   int minSequential_ = 5;
   // Set while calculate runs the sequential passes that only start the simultaneous solve.
   bool prePass_ = false;
+  // Set while a simultaneous calculation runs its attempts (from the last state, from the
+  // passes, from ten times as many passes).
+  bool attempting_ = false;
   // The last simultaneous solve recorded an error (any non-zero code of its solver, or a
   // norm of the residuals beyond the acceptance).
   bool simultaneousFailed_ = false;

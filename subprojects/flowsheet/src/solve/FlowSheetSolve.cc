@@ -7,11 +7,14 @@
 
 #include "graph/FlowSheetPrivate.h"
 #include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/Vector.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/flowsheet/TaskGraph.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/QuantityMatrix.h"
 #include "orvan/persistency/QuantityVector.h"
+#include "orvan/phases/DensityUnknown.h"
+#include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/OutletBounds.h"
@@ -107,6 +110,146 @@ void collectNumbers(Object& object, std::vector<Value*>& numbers) {
     if (auto* o = dynamic_cast<Object*>(&child)) collectNumbers(*o, numbers);
 }
 
+// The numbers of an object and its subtree as they are, put back on demand.
+class KeptNumbers {
+public:
+  explicit KeptNumbers(Object& object) {
+    collectNumbers(object, numbers_);
+    kept_.reserve(numbers_.size());
+    for (const Value* v : numbers_) kept_.push_back(v->toDouble());
+  }
+  void restore() const {
+    for (std::size_t i = 0; i < numbers_.size(); ++i) numbers_[i]->value_rw().Val() = kept_[i];
+  }
+
+private:
+  std::vector<Value*> numbers_;
+  std::vector<double> kept_;
+};
+
+// Whether a stream that distributes its material over a vapour and a liquid holds one of
+// them, present or not, at a density off its own kind's stable branch (the density being an
+// unknown of the flash): the flash's equations hold it there as well as on the branch, and
+// its own flash, whose judge reads the branches, may decide another state. The phase's
+// fractions are those it is evaluated at, normalised.
+bool phaseOffItsBranch(Stream& stream) {
+  if (stream.numberOfPhases(Orvan::Utility::PhaseType::vapor) == 0 ||
+      stream.numberOfPhases(Orvan::Utility::PhaseType::liquid) == 0)
+    return false;
+  for (Phase::Mass* phase : stream.phases()) {
+    auto* generic = dynamic_cast<Phase::Generic*>(phase);
+    if (generic == nullptr) continue;
+    const Phase::DensityUnknown* density = Phase::densityUnknown(generic->model());
+    if (density == nullptr) continue;
+    double sum = 0.0;
+    for (const Quantity& x : generic->x) sum += x.toDouble();
+    if (!(sum > 0.0)) continue;
+    if (!density->offBranch(stream.T, Vector(generic->x), Value(sum), phase->phaseType()).empty())
+      return true;
+  }
+  return false;
+}
+
+// A stream's state as the comparison of two ends reads it: T, P and every phase's fraction.
+std::vector<double> endOf(Stream& stream) {
+  std::vector<double> end = {stream.T.toDouble(), stream.P.toDouble()};
+  for (Phase::Mass* phase : stream.phases())
+    end.push_back(phase != nullptr ? phase->fraction.toDouble() : 0.0);
+  return end;
+}
+
+// The streams of a sheet and of the nested sheets whose equations its Newton solve takes
+// in (those solved sequentially only are blocks that solve their own streams).
+void streamsSolvedBy(FlowSheet& sheet, std::vector<Stream*>& streams) {
+  for (Node& child : sheet.children()) {
+    if (auto* stream = dynamic_cast<Stream*>(&child))
+      streams.push_back(stream);
+    else if (auto* nested = dynamic_cast<FlowSheet*>(&child);
+             nested != nullptr && nested->supportsSimultaneous())
+      streamsSolvedBy(*nested, streams);
+  }
+}
+
+// The Newton solve meets every stream's flash equations, and those also hold where the
+// phase a stream does not hold sits on a root its own flash never takes (a PC-SAFT liquid
+// on the mechanically unstable root of its pressure equation leaves a vapour below its dew
+// point all vapour). Its end is an answer only where the own flash of each stream with a
+// phase off its branch, at the specification it was solved for and started from that end,
+// confirms it (the flash's judge costs 3 to 10 times a loop's solve: it runs on those
+// streams only): the same temperature and pressure to 1e-9 relative and the same phase
+// fractions to 1e-7 (the Newton solve and the flash each meet their residuals to some
+// 1e-11; a split near a bound is fixed to that over the split residual's slope). Where every
+// stream confirms, the streams hold the solve's end exactly as it was; otherwise every
+// checked stream keeps its own flash's state, from which the solve continues, and the first
+// that differed is named.
+std::string unconfirmedStream(FlowSheet& sheet, int level) {
+  // A stream as the solve left it: its numbers, its flash's unknowns, its counts and its
+  // messages.
+  struct Kept {
+    Stream* stream;
+    ObjectiveNleAd* flash;
+    KeptNumbers numbers;
+    std::vector<double> unknowns;
+    int calculations, iterations;
+    std::vector<std::string> errors, warnings;
+    void putBack() const {
+      numbers.restore();
+      for (unsigned i = 0; i < flash->size(); ++i) flash->setValue(i, unknowns[i]);
+      stream->nCalculations.value = calculations;
+      stream->NITER_NLEFlash.value = iterations;
+      stream->errors.value = errors;
+      stream->warnings.value = warnings;
+    }
+  };
+  std::vector<Kept> checked;
+  std::string why;
+  std::vector<Stream*> streams;
+  streamsSolvedBy(sheet, streams);
+  for (Stream* stream : streams) {
+    if (!phaseOffItsBranch(*stream)) continue;
+    if (!(std::fabs(stream->Tphase->totalFlow().toDouble()) > Stream::minFlow_)) continue;
+    ObjectiveNleAd* flash = stream->objectiveFunction();
+    if (flash == nullptr) continue;
+    Kept kept{stream,
+              flash,
+              KeptNumbers(*stream),
+              std::vector<double>(flash->size()),
+              stream->nCalculations.value,
+              stream->NITER_NLEFlash.value,
+              stream->errors.value,
+              stream->warnings.value};
+    if (flash->init(kept.unknowns.data())) continue;
+    const std::vector<double> solved = endOf(*stream);
+    stream->go(Calculatable::sequential, level + 1);
+    const std::vector<double> flashed = endOf(*stream);
+    // A flash that finds no state from there neither confirms the end nor names another.
+    if (!stream->outcome().succeeded()) {
+      kept.putBack();
+      continue;
+    }
+    bool same = solved.size() == flashed.size();
+    for (std::size_t k = 0; same && k < solved.size(); ++k) {
+      const double limit = k < 2 ? 1e-9 * std::fabs(solved[k]) : 1e-7;
+      same = std::fabs(flashed[k] - solved[k]) <= limit;
+    }
+    checked.push_back(std::move(kept));
+    if (!same && why.empty()) {
+      std::ostringstream text;
+      text.precision(6);
+      text << "stream " << stream->fullTag() << " ends off its own flash: T " << solved[0]
+           << " K against " << flashed[0] << " K";
+      for (std::size_t k = 2; k < solved.size() && k < flashed.size(); ++k)
+        if (solved[k] != flashed[k])
+          text << ", " << stream->phases()[k - 2]->tag() << " fraction " << solved[k]
+               << " against " << flashed[k];
+      why = text.str();
+    }
+  }
+  if (why.empty())
+    for (const Kept& kept : checked) kept.putBack();
+  return why;
+}
+
 // The Newton solve moves every stream's flash unknowns past the bounds a stream's own flash
 // keeps: a stream that ends beyond them is judged as the passes judge it in the unit that
 // makes it, by its own flash from there. False where one is refused; each refusal is
@@ -162,13 +305,14 @@ const Model* failedChild(FlowSheet& sheet, bool betweenPasses) {
   return nullptr;
 }
 
-// Marks the sequential passes that start a simultaneous solve, however they end.
-class PrePass {
+// Sets a flag for as long as it lives (the sequential passes that start a simultaneous
+// solve, the attempts of a simultaneous calculation), however they end.
+class FlagWhile {
 public:
-  explicit PrePass(bool& flag) : flag_(flag) { flag_ = true; }
-  ~PrePass() { flag_ = false; }
-  PrePass(const PrePass&) = delete;
-  PrePass& operator=(const PrePass&) = delete;
+  explicit FlagWhile(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagWhile() { flag_ = false; }
+  FlagWhile(const FlagWhile&) = delete;
+  FlagWhile& operator=(const FlagWhile&) = delete;
 
 private:
   bool& flag_;
@@ -176,32 +320,69 @@ private:
 }  // namespace
 #define GO_LOG(level, expression) ORVAN_LOG_AS(goSignature, level, expression)
 
+// A torn copy without flow (none, or the rounding a Newton solve leaves of none) holds no
+// composition of its own: it takes its original's, no flow at all, and a flash state at that
+// mixture that meets its pressure and enthalpy. Left at a fresh stream's default (equal
+// fractions), or at flows of 1e-32 whose ratios are noise, the first Newton step to a flow
+// met flash residuals of order one and the line search shrank the step to nothing.
+void FlowSheet::emptyCopiesTakeTheirOriginals_() {
+  for (const auto& entry : cuts_) {
+    Stream* copy = entry.second->in();
+    const Stream* original = entry.second->out();
+    auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
+    const auto* o = dynamic_cast<const Phase::MassMolarProperties*>(original->Tphase);
+    if (c == nullptr || o == nullptr || !(std::fabs(c->ndot.toDouble()) <= Stream::minFlow_) ||
+        !std::isfinite(original->T.toDouble()))
+      continue;
+    c->ndot = Value(0.0, "kmol/s");
+    for (int i = 0; i < NCOMPONENTS; ++i) c->x[i] = Value(o->x[i].toDouble());
+    copy->T = Value(original->T.toDouble(), "K");
+    // A flash that fails leaves the copy at its original's mixture and temperature.
+    try {
+      copy->estimate(copy->P, copy->T);
+      const int code = copy->solveFlash(false, false);
+      copy->calculateX(copy->representation());
+      GO_LOG(4, "torn copy " << copy->tag()
+                             << " without flow flashed at its original's mixture: " << code);
+    } catch (Error& e) {
+      GO_LOG(4, "torn copy " << copy->tag() << " without flow not flashed: " << e.message());
+    }
+  }
+}
+
 void FlowSheet::calculate(int level) {
   if (!supportsSimultaneous()) {
     go(Calculatable::sequential, level);
     return;
   }
+  solveSimultaneously_(level, NITER.value == -1);
+}
+
+void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
+  // Its lines are calculate's, whichever of calculate and go asked for it.
+  static const char* const calculateSignature = "virtual void FlowSheet::calculate(int)";
   // The Newton solve starts from the last calculation's state (a later calculation), else
   // from the planned sequential passes; where it fails, from the passes continued to ten
   // times as many. A solve from the last state can fail where one from the passes converges
-  // (a feed gone to zero flow and back); passes stopped far from the solution leave a torn
-  // stream whose flows the whole Newton step changes several-fold, and the torn molar
-  // enthalpy, linear in the step, then lies far from that of the new flows.
-  const bool first = NITER.value == -1;
-  for (int attempt = first ? 1 : 0; attempt < 3; ++attempt) {
+  // (a feed gone to zero flow and back, a drum taken far below the dew point of a loop's
+  // gas); passes stopped far from the solution leave a torn stream whose flows the whole
+  // Newton step changes several-fold, and the torn molar enthalpy, linear in the step, then
+  // lies far from that of the new flows.
+  const FlagWhile attempts(d_->attempting_);
+  for (int attempt = fromPasses ? 1 : 0; attempt < 3; ++attempt) {
     if (attempt > 0) {
       const int planned = d_->minSequential_;
       if (attempt == 2) d_->minSequential_ = 10 * std::max(sequential(), planned);
-      ORVAN_LOG(1, "Starting sequential pre-computation");
+      ORVAN_LOG_AS(calculateSignature, 1, "Starting sequential pre-computation");
       try {
-        const PrePass prePass(d_->prePass_);
+        const FlagWhile prePass(d_->prePass_);
         go(Calculatable::sequential, level);
       } catch (...) {
         d_->minSequential_ = planned;
         throw;
       }
       d_->minSequential_ = planned;
-      ORVAN_LOG(1, "Switch to simultaneous computation");
+      ORVAN_LOG_AS(calculateSignature, 1, "Switch to simultaneous computation");
     }
     go(Calculatable::simultaneous, level);
     // Retried on the failures the solve records, whatever their code.
@@ -219,6 +400,15 @@ void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
     }
     if (mode == Calculatable::automatic)
       mode = supportsSimultaneous() ? Calculatable::simultaneous : Calculatable::sequential;
+    // A simultaneous calculation asked for by its caller is one calculation, as calculate
+    // makes it: from the last state where the torn streams hold a usable one, and where the
+    // Newton solve fails, from the passes.
+    if (mode == Calculatable::simultaneous && !d_->attempting_ && !d_->prePass_ &&
+        supportsSimultaneous()) {
+      solveSimultaneously_(level, !cuts_.empty() &&
+                                      (NITER.value == -1 || !tornStatesUsable(cuts_)));
+      return;
+    }
     // The torn streams of a sheet never calculated hold no state a Newton solve can start
     // from, nor do those a failed solve left without a state (a temperature, pressure or
     // enthalpy that is not a number, a state their own flash refused): the sequential
@@ -226,7 +416,7 @@ void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
     if (mode == Calculatable::simultaneous && (NITER.value == -1 || !tornStatesUsable(cuts_)) &&
         !cuts_.empty() && !d_->prePass_ && supportsSimultaneous()) {
       ORVAN_LOG(1, "Starting sequential pre-computation");
-      const PrePass prePass(d_->prePass_);
+      const FlagWhile prePass(d_->prePass_);
       go(Calculatable::sequential, level);
     }
     if (!d_->taskGraph_->scheduled())
@@ -308,26 +498,42 @@ void FlowSheet::simultaneous_(int level) {
       if (n0 > 0.0 && n >= 0.5 * n0) x[t.h] = xold[t.h] + lambda * p[t.h] * (n0 / n);
     }
   });
-  const int code = size() > 0 ? solver.solve() : 0;
-  // Converged means every residual met its tolerance or its rounding: a doubtful end left
-  // them short of that, however small they look, and is as much a failure as any other.
-  if (code != 0) setError(solver.message(code));
-  const bool far = size() > 0 && solver.nonConverged();
-  if (far) setError("simultaneous convergence failure;");
-  d_->simultaneousFailed_ = code != 0 || far;
-  NITER = size() > 0 ? solver.iterations_ : 0;
-  // A unit that recorded an error at the last evaluation (an input it refuses, a solve of
-  // its own that failed) wrote no residuals or wrong ones: the system looks solved without
-  // them, and the sheet has no solution. The torn copies then hold what the failed unit's
-  // products held, no state a pass made: each records that, and the next simultaneous solve
-  // starts from the passes, as a fresh sheet's does.
-  if (const Model* failed = failedChild(*this, false)) {
-    const std::string why = failed->fullTag() + " failed: " + failed->errors.value.front();
-    setError("flowsheet simultaneous convergence failure: " + why);
-    for (auto& entry : cuts_) entry.second->in()->setError("state of a failed solve: " + why);
-    d_->simultaneousFailed_ = true;
+  // An end some stream's own flash does not confirm is no answer: the solve continues once
+  // from the streams' own flashes; where it ends off them again, it has failed.
+  for (int round = 0; round < 2; ++round) {
+    if (round > 0) init(solver.x_);
+    const int code = size() > 0 ? solver.solve() : 0;
+    // Converged means every residual met its tolerance or its rounding: a doubtful end left
+    // them short of that, however small they look, and is as much a failure as any other.
+    if (code != 0) setError(solver.message(code));
+    const bool far = size() > 0 && solver.nonConverged();
+    if (far) setError("simultaneous convergence failure;");
+    d_->simultaneousFailed_ = code != 0 || far;
+    NITER = size() > 0 ? solver.iterations_ : 0;
+    // A unit that recorded an error at the last evaluation (an input it refuses, a solve of
+    // its own that failed) wrote no residuals or wrong ones: the system looks solved without
+    // them, and the sheet has no solution. The torn copies then hold what the failed unit's
+    // products held, no state a pass made: each records that, and the next simultaneous
+    // solve starts from the passes, as a fresh sheet's does.
+    if (const Model* failed = failedChild(*this, false)) {
+      const std::string why = failed->fullTag() + " failed: " + failed->errors.value.front();
+      setError("flowsheet simultaneous convergence failure: " + why);
+      for (auto& entry : cuts_) entry.second->in()->setError("state of a failed solve: " + why);
+      d_->simultaneousFailed_ = true;
+    }
+    if (!d_->simultaneousFailed_ && !streamsWithinBounds(*this)) d_->simultaneousFailed_ = true;
+    if (d_->simultaneousFailed_) return;
+    const std::string why = unconfirmedStream(*this, level);
+    if (why.empty()) {
+      emptyCopiesTakeTheirOriginals_();
+      return;
+    }
+    GO_LOG(1, why);
+    if (round > 0) {
+      setError("flowsheet simultaneous convergence failure: " + why);
+      d_->simultaneousFailed_ = true;
+    }
   }
-  if (!d_->simultaneousFailed_ && !streamsWithinBounds(*this)) d_->simultaneousFailed_ = true;
 }
 
 void FlowSheet::sequentialLoop_(int limit, int level) {
@@ -388,37 +594,13 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
   if (const Model* failed = failedChild(*this, false))
     setError("flowsheet sequential convergence failure: " + failed->fullTag() +
              " failed on the last pass: " + failed->errors.value.front());
-  // A torn copy without flow holds no composition of its own (its flows are zero): it takes
-  // its original's, and a flash state at it that meets its pressure and enthalpy. Left at a
-  // fresh stream's default, the first Newton step to a flow met flash residuals of order one
-  // and the line search shrank the step to nothing.
-  for (auto& [torn, cut] : cuts_) {
-    Stream* copy = cut->in();
-    const Stream* original = cut->out();
-    auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
-    const auto* o = dynamic_cast<const Phase::MassMolarProperties*>(original->Tphase);
-    if (c == nullptr || o == nullptr || c->ndot.toDouble() != 0.0 ||
-        !std::isfinite(original->T.toDouble()))
-      continue;
-    for (int i = 0; i < NCOMPONENTS; ++i) c->x[i] = Value(o->x[i].toDouble());
-    copy->T = Value(original->T.toDouble(), "K");
-    // A flash that fails leaves the copy at its original's mixture and temperature.
-    try {
-      copy->estimate(copy->P, copy->T);
-      const int code = copy->solveFlash(false, false);
-      copy->calculateX(copy->representation());
-      GO_LOG(4, "torn copy " << copy->tag()
-                             << " without flow flashed at its original's mixture: " << code);
-    } catch (Error& e) {
-      GO_LOG(4, "torn copy " << copy->tag() << " without flow not flashed: " << e.message());
-    }
-  }
   // The last step moved every torn copy's pressure, enthalpy and flows to what the last pass
   // computed, after that pass: a converged loop flashes the copies once more, so that their
   // totals and phases are those of the state they now hold. The pre-pass leaves them to the
   // Newton solve, which evaluates them anyway.
   if (seqErr.toDouble() < seqTol.toDouble() && !d_->prePass_)
     for (auto& [torn, cut] : cuts_) cut->in()->go(Calculatable::sequential, level + 1);
+  emptyCopiesTakeTheirOriginals_();
   // The pre-pass only starts the simultaneous solve: its planned passes end it, and the
   // simultaneous solve has the last word.
   if (NITER.value >= limit && d_->prePass_)
@@ -668,20 +850,14 @@ int FlowSheet::solveAsBlock_() {
   // Each feed number that depends on an enclosing unknown is perturbed in turn from the
   // block's solution, which the block holds again afterwards (a number that depends on none
   // adds no derivative).
-  std::vector<Value*> state;
-  collectNumbers(*this, state);
-  std::vector<double> kept(state.size());
-  for (std::size_t i = 0; i < state.size(); ++i) kept[i] = state[i]->toDouble();
-  auto restore = [&] {
-    for (std::size_t i = 0; i < state.size(); ++i) state[i]->value_rw().Val() = kept[i];
-  };
+  const KeptNumbers state(*this);
   std::vector<std::vector<double>> moved(inputs.size());
   bool failed = false;
   for (std::size_t k = 0; k < inputs.size() && !failed; ++k) {
     if (inputs[k].outer->value().dernorm() == 0.0) continue;
     solveMoved(static_cast<int>(k), inputs[k].step, false, moved[k]);
     failed = !errors.value.empty();
-    restore();
+    state.restore();
   }
   dropDerivatives(*this);
   if (failed) {

@@ -150,21 +150,20 @@ double scanBeta(int k, double densest) {
          span * std::pow(scanGap / span, static_cast<double>(k - lightPoints) / densePoints);
 }
 
-// The raw pressure at (T, beta) after precompute, NaN where it cannot be formed.
-double rawPressure(const EosInterface& e, const Value& T, double beta) {
+}  // namespace
+
+double EosInterface::rawPressure(const Value& T, double beta) const {
   try {
-    return e.eos(T, Value(beta), One).toDouble();
+    return eos(T, Value(beta), One).toDouble();
   } catch (Error&) {
     return std::numeric_limits<double>::quiet_NaN();
   }
 }
 
-}  // namespace
-
 std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& x) try {
   const Value t(T, "K");
   precompute(t, x);
-  auto excess = [&](double beta) { return rawPressure(*this, t, beta) - P; };
+  auto excess = [&](double beta) { return rawPressure(t, beta) - P; };
   std::vector<double> roots;
   const double top = densestBeta();
   double b0 = scanBeta(0, top), f0 = excess(b0);
@@ -205,11 +204,11 @@ double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense,
   const double top = densestBeta();
   for (int k = 0; k <= scanPoints; ++k) {
     const double b = scanBeta(k, top);
-    const double p = rawPressure(*this, t, b);
+    const double p = rawPressure(t, b);
     const bool side = dense ? b > betac : b < betac;
     if (side && p > before && std::fabs(p - P) < best) {
       // The point itself must still rise: one step on, not past its branch's end.
-      if (rawPressure(*this, t, b * 1.0001) > p) {
+      if (rawPressure(t, b * 1.0001) > p) {
         best = std::fabs(p - P);
         pick = b;
       }

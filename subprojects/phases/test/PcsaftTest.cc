@@ -300,6 +300,50 @@ TEST_F(Pcsaft, NegativePressureIsReportedAsTheSmallPositiveBound) {
   EXPECT_DOUBLE_EQ(eos.pressure(Value(0.3)).toDouble(), 4e-5 / 3);
 }
 
+// The root scans' pressure on plain numbers is the pressure of pressure(eta) bit for bit,
+// negative pressures' bound included, over the whole range of eta and for pure components,
+// a mixture and one with absent components; it leaves the model's state (the packing
+// fraction of the last pressure) alone and is NaN outside (0, 1).
+TEST_F(Pcsaft, ScanPressureIsThePressureBitForBit) {
+  useComponents(3);
+  setStore(ternary());
+  struct Case {
+    double T;
+    std::vector<double> x;
+  };
+  const Case cases[] = {{200.0, {1.0, 0.0, 0.0}},
+                        {150.0, {0.0, 0.0, 1.0}},
+                        {280.0, {0.6, 0.3, 0.1}},
+                        {420.0, {0.2, 0.0, 0.8}}};
+  int points = 0, differ = 0, negative = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K");
+    EosPcsaft eos;
+    const std::vector<Value> xs = values(c.x);
+    eos.precompute(Value(c.T, "K"), Vector(xs));
+    const Value T(c.T, "K");
+    for (int k = 1; k < 400; ++k) {
+      // Logarithmic from 1e-10 to 0.5, then linear up to the densest packing.
+      const double eta = k < 200 ? 1e-10 * std::pow(5e9, k / 200.0)
+                                 : 0.5 + (eos.densestBeta() - 0.5) * (k - 200) / 200.0;
+      const double P = eos.pressure(Value(eta)).toDouble();
+      const double raw = eos.rawPressure(T, eta);
+      EXPECT_TRUE(std::isfinite(eos.rawPressure(T, 0.25)));
+      ++points;
+      if (raw != P) ++differ;
+      if (P < 1e-3) ++negative;
+      // The scan moved nothing: the packing fraction is the last pressure's.
+      EXPECT_EQ(eos.packing.val(), eta);
+    }
+    EXPECT_TRUE(std::isnan(eos.rawPressure(T, 0.0)));
+    EXPECT_TRUE(std::isnan(eos.rawPressure(T, 1.0)));
+  }
+  EXPECT_EQ(points, 4 * 399);
+  EXPECT_EQ(differ, 0);
+  // The range holds the bound of negative pressures as well.
+  EXPECT_GT(negative, 0);
+}
+
 TEST_F(Pcsaft, TernaryAgainstTheReferenceAndTheIdentities) {
   useComponents(3);
   const Mixture& mix = ternary();

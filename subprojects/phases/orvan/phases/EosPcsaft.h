@@ -62,6 +62,10 @@ public:
   // The packing fraction of spheres in close packing, pi / (3 sqrt 2): the equation's
   // pressure stays finite up to 1, but no fluid is packed denser.
   double densestBeta() const override { return 0.7404804896930609; }
+  // The pressure of pressure(eta) (bounded below by Ppositive) on the values alone, with
+  // the same operations in the same order, so equal to it bit for bit; the working storage
+  // is left as it was.
+  double rawPressure(const Value& T, double eta) const override;
   // ln phi of every component at the state of the last precompute and pressure; where no
   // pressure followed that precompute (a phase copied or restored, prepared and asked for
   // its fugacities at once), the pressure at beta_ is evaluated first. The arguments other

@@ -44,6 +44,11 @@ public:
   virtual Value deosdV(const Value& T, const Value& beta, const Value& sumx) const = 0;
   virtual Value deosdT(const Value& T, const Value& beta, const Value& sumx) const = 0;
   virtual Value Tcriticalmechanical(const Value& sumx) const = 0;
+  // The raw pressure (Pa) at the reduced density beta, T and the composition of the last
+  // precompute, as eos() forms it; NaN where it cannot be formed. Plain numbers, for the root
+  // scans that evaluate it at every point: a model may form it without derivatives and
+  // without moving its state (PC-SAFT does), else it is eos() itself.
+  virtual double rawPressure(const Value& T, double beta) const;
   // The reduced density a phase approaches but never reaches: b/v -> 1 of the cubic
   // equations; the root scans of the split run up to it.
   virtual double densestBeta() const { return 1.0; }

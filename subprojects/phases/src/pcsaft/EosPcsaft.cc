@@ -1,6 +1,7 @@
 #include "orvan/phases/EosPcsaft.h"
 
 #include <cmath>
+#include <limits>
 #include <iostream>
 #include <sstream>
 
@@ -412,6 +413,60 @@ int EosPcsaft::Qp_eos__() const {
   pressureResult = (Z * rho) * kT / 1e-30;
   pressureDerivative = (rho * Zd + Z * rho / eta) * kT / 1e-30;
   return 0;
+}
+
+double EosPcsaft::rawPressure(const Value&, double eta) const {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  if (!(eta > 0.0 && eta < 1.0)) return none;
+  const int n = ncomp;
+  const double zeta3 = zetaPerRho[3].val();
+  const double rho = eta / zeta3;
+  const double z0 = zetaPerRho[0].val() * rho, z1 = zetaPerRho[1].val() * rho,
+               z2 = zetaPerRho[2].val() * rho;
+  const double z3 = eta;
+  const double q = 1.0 - eta;
+  const double mbar = zetaPerRho[0].val() / (pi / 6.0);
+  const double q2 = q * q, q3 = q2 * q, q4 = q2 * q2;
+  double Zch = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double cz = diameterRatio[i + NC * i].val() * z2;
+    const double g = 1.0 / q + 3.0 * cz / q2 + 2.0 * (cz * cz) / q3;
+    const double dg =
+        1.0 / q2 + 3.0 * cz * (1.0 + z3) / (z3 * q3) + (cz * cz) / q4 * (4.0 + 2.0 * z3) / z3;
+    const double f = fractions[i].val() * (1.0 - segments[i]);
+    const double r = dg / g;
+    Zch += f * eta * r;
+  }
+  const double z23 = z2 * z2 * z2;
+  const double Zhs =
+      mbar * (z3 / q + 3.0 * z1 * z2 / (z0 * q2) + z23 * (3.0 - z3) / (z0 * q3));
+  double I2 = 0.0, J1 = 0.0, J2 = 0.0;
+  double en = 1.0;
+  for (int k = 0; k < 7; ++k) {
+    const double dk = k;
+    if (k > 0) en = en * eta;
+    I2 += coefB[k].val() * en;
+    J1 += (dk + 1.0) * coefA[k].val() * en;
+    J2 += (dk + 1.0) * coefB[k].val() * en;
+  }
+  // C1 and C2 of cTerms.
+  const double w = q * (2.0 - eta);
+  const double eta2 = eta * eta, eta3 = eta2 * eta, eta4 = eta2 * eta2;
+  const double w2 = w * w;
+  const double om = 1.0 - mbar;
+  const double C1 = 1.0 / (1.0 + mbar * (8.0 * eta - 2.0 * eta2) / q4 +
+                           om * (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / w2);
+  const double C1sq = C1 * C1;
+  const double C2 = -C1sq * (mbar * (-4.0 * eta2 + 20.0 * eta + 8.0) / (q4 * q) +
+                             om * (2.0 * eta3 + 12.0 * eta2 - 48.0 * eta + 40.0) / (w2 * w));
+  const double D1 = dispersionSum1.val(), D2 = dispersionSum2.val();
+  const double Zdisp =
+      -2.0 * pi * rho * J1 * D1 - pi * rho * mbar * (C1 * J2 + C2 * eta * I2) * D2;
+  const double Z = ((1.0 + Zhs) + Zch) + Zdisp;
+  const double kT = boltzmann * temperature.val();
+  const double p = (Z * rho) * kT / 1e-30;
+  if (!std::isfinite(p)) return none;
+  return Ppositive(Active(p)).val();
 }
 
 int EosPcsaft::Qf_eos__() const {

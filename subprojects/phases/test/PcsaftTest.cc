@@ -301,7 +301,7 @@ TEST_F(Pcsaft, NegativePressureIsReportedAsTheSmallPositiveBound) {
 }
 
 // The root scans' pressure on plain numbers is the pressure of pressure(eta) bit for bit,
-// negative pressures' bound included, over the whole range of eta and for pure components,
+// and its slope deosdbeta's, negative pressures' bound included, over the whole range of eta and for pure components,
 // a mixture and one with absent components; it leaves the model's state (the packing
 // fraction of the last pressure) alone and is NaN outside (0, 1).
 TEST_F(Pcsaft, ScanPressureIsThePressureBitForBit) {
@@ -327,10 +327,13 @@ TEST_F(Pcsaft, ScanPressureIsThePressureBitForBit) {
       const double eta = k < 200 ? 1e-10 * std::pow(5e9, k / 200.0)
                                  : 0.5 + (eos.densestBeta() - 0.5) * (k - 200) / 200.0;
       const double P = eos.pressure(Value(eta)).toDouble();
+      const double dP = eos.deosdbeta(One, One, One).toDouble();
+      double slope = 0.0;
       const double raw = eos.rawPressure(T, eta);
+      const double withSlope = eos.rawPressure(T, eta, slope);
       EXPECT_TRUE(std::isfinite(eos.rawPressure(T, 0.25)));
       ++points;
-      if (raw != P) ++differ;
+      if (raw != P || withSlope != P || slope != dP) ++differ;
       if (P < 1e-3) ++negative;
       // The scan moved nothing: the packing fraction is the last pressure's.
       EXPECT_EQ(eos.packing.val(), eta);

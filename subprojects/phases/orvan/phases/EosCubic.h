@@ -167,6 +167,7 @@ public:
   // The pressure of eos(T, beta, One) on the values alone, with the same operations in the
   // same order, so equal to it bit for bit.
   double rawPressure(const Value& T, double beta) const override;
+  using Interface::rawPressure;
 
   const Value& d1() const { return d1_; }
   const Value& d2() const { return d2_; }

@@ -66,6 +66,8 @@ public:
   // the same operations in the same order, so equal to it bit for bit; the working storage
   // is left as it was.
   double rawPressure(const Value& T, double eta) const override;
+  // With dP/deta of pressure(eta) (deosdbeta) into slope, alike.
+  double rawPressure(const Value& T, double eta, double& slope) const override;
   // ln phi of every component at the state of the last precompute and pressure; where no
   // pressure followed that precompute (a phase copied or restored, prepared and asked for
   // its fugacities at once), the pressure at beta_ is evaluated first. The arguments other
@@ -80,6 +82,8 @@ public:
 
   // The pressure (Pa) at the packing fraction eta, which must lie in (0, 1).
   Value pressure(const Value& eta) const;
+  // The pressure and dP/deta of rawPressure; NaN (both) where pressure(eta) throws.
+  double pressureAndSlope_(double eta, double& slope) const;
   // The molar density (kmol/m3) of the last pressure's packing fraction.
   Value density() const;
   // beta_ from a molar density (kmol/m3) at the composition of the last precompute.

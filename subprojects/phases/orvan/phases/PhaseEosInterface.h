@@ -49,6 +49,9 @@ public:
   // scans that evaluate it at every point: a model may form it without derivatives and
   // without moving its state (PC-SAFT does), else it is eos() itself.
   virtual double rawPressure(const Value& T, double beta) const;
+  // The same with deosdbeta at beta into slope (NaN where either cannot be formed), for the
+  // Newton steps that follow a root along a changing composition.
+  virtual double rawPressure(const Value& T, double beta, double& slope) const;
   // The reduced density a phase approaches but never reaches: b/v -> 1 of the cubic
   // equations; the root scans of the split run up to it.
   virtual double densestBeta() const { return 1.0; }

@@ -416,40 +416,59 @@ int EosPcsaft::Qp_eos__() const {
 }
 
 double EosPcsaft::rawPressure(const Value&, double eta) const {
+  double slope = 0.0;
+  return pressureAndSlope_(eta, slope);
+}
+
+double EosPcsaft::rawPressure(const Value&, double eta, double& slope) const {
+  return pressureAndSlope_(eta, slope);
+}
+
+// Qp_eos__ and cTerms on the values: the same operations in the same order.
+double EosPcsaft::pressureAndSlope_(double eta, double& slope) const {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  slope = none;
   if (!(eta > 0.0 && eta < 1.0)) return none;
   const int n = ncomp;
-  const double zeta3 = zetaPerRho[3].val();
-  const double rho = eta / zeta3;
+  const double rho = eta / zetaPerRho[3].val();
   const double z0 = zetaPerRho[0].val() * rho, z1 = zetaPerRho[1].val() * rho,
                z2 = zetaPerRho[2].val() * rho;
   const double z3 = eta;
   const double q = 1.0 - eta;
   const double mbar = zetaPerRho[0].val() / (pi / 6.0);
-  const double q2 = q * q, q3 = q2 * q, q4 = q2 * q2;
-  double Zch = 0.0;
+  const double q2 = q * q, q3 = q2 * q, q4 = q2 * q2, q5 = q4 * q;
+  double Zch = 0.0, Zchd = 0.0;
   for (int i = 0; i < n; ++i) {
     const double cz = diameterRatio[i + NC * i].val() * z2;
     const double g = 1.0 / q + 3.0 * cz / q2 + 2.0 * (cz * cz) / q3;
     const double dg =
         1.0 / q2 + 3.0 * cz * (1.0 + z3) / (z3 * q3) + (cz * cz) / q4 * (4.0 + 2.0 * z3) / z3;
+    const double ddg = 2.0 / q3 + 6.0 * cz * (2.0 + z3) / (z3 * q4) +
+                       4.0 * (cz * cz) / (z3 * z3) * (1.0 + 4.0 * z3 + z3 * z3) / q5;
     const double f = fractions[i].val() * (1.0 - segments[i]);
     const double r = dg / g;
     Zch += f * eta * r;
+    Zchd += f * (r + eta * ddg / g - eta * (r * r));
   }
   const double z23 = z2 * z2 * z2;
   const double Zhs =
       mbar * (z3 / q + 3.0 * z1 * z2 / (z0 * q2) + z23 * (3.0 - z3) / (z0 * q3));
-  double I2 = 0.0, J1 = 0.0, J2 = 0.0;
-  double en = 1.0;
+  const double Zhsd =
+      mbar * (1.0 / q2 + 3.0 * z1 * z2 * (1.0 + z3) / (z0 * z3 * q3) + 6.0 * z23 / (z0 * z3 * q4));
+  double I2 = 0.0, J1 = 0.0, J2 = 0.0, K1 = 0.0, K2 = 0.0;
+  double en = 1.0, enm1 = 0.0;
   for (int k = 0; k < 7; ++k) {
     const double dk = k;
-    if (k > 0) en = en * eta;
+    if (k > 0) {
+      enm1 = en;
+      en = en * eta;
+    }
     I2 += coefB[k].val() * en;
     J1 += (dk + 1.0) * coefA[k].val() * en;
     J2 += (dk + 1.0) * coefB[k].val() * en;
+    K1 += (dk + 1.0) * dk * coefA[k].val() * enm1;
+    K2 += (dk + 1.0) * dk * coefB[k].val() * enm1;
   }
-  // C1 and C2 of cTerms.
   const double w = q * (2.0 - eta);
   const double eta2 = eta * eta, eta3 = eta2 * eta, eta4 = eta2 * eta2;
   const double w2 = w * w;
@@ -459,13 +478,23 @@ double EosPcsaft::rawPressure(const Value&, double eta) const {
   const double C1sq = C1 * C1;
   const double C2 = -C1sq * (mbar * (-4.0 * eta2 + 20.0 * eta + 8.0) / (q4 * q) +
                              om * (2.0 * eta3 + 12.0 * eta2 - 48.0 * eta + 40.0) / (w2 * w));
+  const double C3 =
+      2.0 * (C2 * C2) / C1 -
+      C1sq * (mbar * (-12.0 * eta2 + 72.0 * eta + 60.0) / (q4 * q2) +
+              om * (-6.0 * eta4 - 48.0 * eta3 + 288.0 * eta2 - 480.0 * eta + 264.0) / (w2 * w2));
   const double D1 = dispersionSum1.val(), D2 = dispersionSum2.val();
   const double Zdisp =
       -2.0 * pi * rho * J1 * D1 - pi * rho * mbar * (C1 * J2 + C2 * eta * I2) * D2;
+  const double Zdispd = Zdisp / eta - 2.0 * pi * rho * K1 * D1 -
+                        pi * rho * mbar * (C1 * K2 + 2.0 * C2 * J2 + C3 * eta * I2) * D2;
   const double Z = ((1.0 + Zhs) + Zch) + Zdisp;
+  const double Zd = (Zhsd + Zchd) + Zdispd;
   const double kT = boltzmann * temperature.val();
   const double p = (Z * rho) * kT / 1e-30;
-  if (!std::isfinite(p)) return none;
+  const double dp = (rho * Zd + Z * rho / eta) * kT / 1e-30;
+  // pressure() refuses either where it is not finite.
+  if (!std::isfinite(p) || !std::isfinite(dp)) return none;
+  slope = dp;
   return Ppositive(Active(p)).val();
 }
 

@@ -97,9 +97,8 @@ double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, d
     const bool dense = beta0 > betac;
     double b = beta0;
     for (int it = 0; it < 30; ++it) {
-      const Value bv(b);
-      const double p = eos.eos(t, bv, One).toDouble();
-      const double slope = eos.deosdbeta(t, bv, One).toDouble();
+      double slope = 0.0;
+      const double p = eos.rawPressure(t, b, slope);
       if (!std::isfinite(p) || !(slope > 0.0) || (b > betac) != dense) return none;
       if (std::fabs(p - P) <= 1e-12 * P) return b;
       const double next =

@@ -283,8 +283,14 @@ double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
   std::vector<Value> out(lnphi.size());
   double rho = 0.0;
   try {
+    // The model's pressure at the trial density stays its state, as after any evaluation.
     Pcalc_ = eos(t, beta_, One);
     pcalcAtState_ = true;
+    if (lnphiPlain(beta, lnphi, rho)) {
+      beta_ = saved;
+      pcalcAtState_ = false;
+      return rho;
+    }
     rho = rho_(beta_, One).toDouble();
     preparefugacity_eos(p, t, x, One, type, out);
   } catch (...) {

@@ -347,6 +347,51 @@ TEST_F(Pcsaft, ScanPressureIsThePressureBitForBit) {
   EXPECT_GT(negative, 0);
 }
 
+// The trial phases' ln phi on plain numbers are those of the phase evaluated at the packing
+// fraction (pressure, density, preparefugacity_eos) bit for bit, over the range of eta, for
+// pure components, mixtures and absent components; the working storage is left alone.
+TEST_F(Pcsaft, PlainFugacitiesAreThePhasesBitForBit) {
+  useComponents(3);
+  setStore(ternary());
+  struct Case {
+    double T;
+    std::vector<double> x;
+  };
+  const Case cases[] = {{200.0, {1.0, 0.0, 0.0}},
+                        {150.0, {0.0, 0.0, 1.0}},
+                        {280.0, {0.6, 0.3, 0.1}},
+                        {420.0, {0.2, 0.0, 0.8}}};
+  int points = 0, differ = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K");
+    EosPcsaft eos;
+    const std::vector<Value> xs = values(c.x);
+    const Vector x(xs);
+    const Value T(c.T, "K");
+    eos.precompute(T, x);
+    for (int k = 1; k < 100; ++k) {
+      const double eta = k < 50 ? 1e-10 * std::pow(5e9, k / 50.0)
+                                : 0.5 + (eos.densestBeta() - 0.5) * (k - 50) / 50.0;
+      std::vector<double> plain(3);
+      double rho = 0.0;
+      ASSERT_TRUE(eos.lnphiPlain(eta, plain, rho));
+      eos.beta_ = Value(eta);
+      const Value P = eos.pressure(Value(eta));
+      std::vector<Value> lnphi(3);
+      eos.preparefugacity_eos(P, T, x, One, PhaseType::liquid, lnphi);
+      ++points;
+      bool same = rho == eos.density().toDouble();
+      for (std::size_t i = 0; i < 3; ++i) same = same && plain[i] == lnphi[i].toDouble();
+      if (!same) ++differ;
+      // Plain again after another packing fraction: the storage is the last pressure's.
+      ASSERT_TRUE(eos.lnphiPlain(0.3, plain, rho));
+      EXPECT_EQ(eos.packing.val(), eta);
+    }
+  }
+  EXPECT_EQ(points, 4 * 99);
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(Pcsaft, TernaryAgainstTheReferenceAndTheIdentities) {
   useComponents(3);
   const Mixture& mix = ternary();

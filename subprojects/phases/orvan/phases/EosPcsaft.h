@@ -68,6 +68,10 @@ public:
   double rawPressure(const Value& T, double eta) const override;
   // With dP/deta of pressure(eta) (deosdbeta) into slope, alike.
   double rawPressure(const Value& T, double eta, double& slope) const override;
+  // pressure(eta), density() and preparefugacity_eos (Qf_eos__, Qphieos_) on the values
+  // alone, with the same operations in the same order, so equal to them bit for bit; the
+  // working storage is left as it was.
+  bool lnphiPlain(double eta, std::vector<double>& lnphi, double& rho) const override;
   // ln phi of every component at the state of the last precompute and pressure; where no
   // pressure followed that precompute (a phase copied or restored, prepared and asked for
   // its fugacities at once), the pressure at beta_ is evaluated first. The arguments other

@@ -109,6 +109,15 @@ public:
   double lnphiAt(double P, double T, const Vector& x, double beta, std::vector<double>& lnphi,
                  Orvan::Utility::PhaseType type = Orvan::Utility::PhaseType::vapor);
 
+  // The ln phi_i of lnphiAt after its precompute and pressure at beta, on plain numbers,
+  // and the molar density into rho: the same numbers as the evaluation of the phase at
+  // beta. false where the model has no such form (lnphiAt then evaluates the phase itself);
+  // an Error where the phase cannot be evaluated there.
+  virtual bool lnphiPlain(double beta, std::vector<double>& lnphi, double& rho) const {
+    (void)beta, (void)lnphi, (void)rho;
+    return false;
+  }
+
   // Largest reduced density of a vapour phase and smallest of a liquid phase; the streams
   // keep pointers to these, so they live as long as the model.
   const double& betavm() const { return betavm_; }

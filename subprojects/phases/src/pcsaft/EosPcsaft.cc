@@ -498,6 +498,144 @@ double EosPcsaft::pressureAndSlope_(double eta, double& slope) const {
   return Ppositive(Active(p)).val();
 }
 
+bool EosPcsaft::lnphiPlain(double eta, std::vector<double>& lnphi, double& rhoOut) const {
+  const char* function = __PRETTY_FUNCTION__;
+  const int n = ncomp;
+  if (NCOMPONENTS != ncomp || lnphi.size() != static_cast<std::size_t>(ncomp)) return false;
+  if (!(eta > 0.0 && eta < 1.0)) {
+    std::ostringstream text;
+    text << "packing fraction " << eta << " outside (0, 1)";
+    throw ErrorRunTime(function, text.str());
+  }
+  double slope = 0.0;
+  const double P = pressureAndSlope_(eta, slope);
+  if (!std::isfinite(P)) throw ErrorRunTime(function, "the pressure is not finite");
+  const double T = temperature.val();
+  const double zeta3 = zetaPerRho[3].val();
+  rhoOut = eta / zeta3 / 1e-30 / avogadro / 1000.0;
+  if (!std::isfinite(rhoOut)) throw ErrorRunTime(function, "the density is not finite");
+  const double rho = eta / zeta3;
+  const double z0 = zetaPerRho[0].val() * rho, z1 = zetaPerRho[1].val() * rho,
+               z2 = zetaPerRho[2].val() * rho;
+  const double z3 = eta;
+  const double q = 1.0 - eta;
+  const double mbar = zetaPerRho[0].val() / (pi / 6.0);
+  const double q2 = q * q, q3 = q2 * q, q4 = q2 * q2;
+  // The contact values g_ii of Qp_eos__.
+  double g[NC];
+  for (int i = 0; i < n; ++i) {
+    const double cz = diameterRatio[i + NC * i].val() * z2;
+    g[i] = 1.0 / q + 3.0 * cz / q2 + 2.0 * (cz * cz) / q3;
+  }
+  double ep[7];
+  ep[0] = 1.0;
+  for (int k = 1; k < 7; ++k) ep[k] = ep[k - 1] * eta;
+  double I1 = 0.0, I2 = 0.0;
+  for (int k = 0; k < 7; ++k) {
+    I1 += coefA[k].val() * ep[k];
+    I2 += coefB[k].val() * ep[k];
+  }
+  // C1 and C2 of cTerms.
+  const double w = q * (2.0 - eta);
+  const double ceta2 = eta * eta, ceta3 = ceta2 * eta, ceta4 = ceta2 * ceta2;
+  const double w2 = w * w;
+  const double om = 1.0 - mbar;
+  const double C1 = 1.0 / (1.0 + mbar * (8.0 * eta - 2.0 * ceta2) / q4 +
+                           om * (20.0 * eta - 27.0 * ceta2 + 12.0 * ceta3 - 2.0 * ceta4) / w2);
+  const double C1sq = C1 * C1;
+  const double C2 = -C1sq * (mbar * (-4.0 * ceta2 + 20.0 * eta + 8.0) / (q4 * q) +
+                             om * (2.0 * ceta3 + 12.0 * ceta2 - 48.0 * eta + 40.0) / (w2 * w));
+  const double D1 = dispersionSum1.val(), D2 = dispersionSum2.val();
+  // Qf_eos__: the residual Helmholtz energy.
+  double a = 0.0;
+  {
+    const double z23 = z2 * z2 * z2;
+    const double ahs =
+        (3.0 * z1 * z2 / q + z23 / (z3 * (q * q)) + (z23 / (z3 * z3) - z0) * std::log(q)) / z0;
+    double chain = 0.0;
+    for (int i = 0; i < n; ++i)
+      chain += fractions[i].val() * (1.0 - segments[i]) * std::log(g[i]);
+    const double adisp = -2.0 * pi * rho * I1 * D1 - pi * rho * C1 * mbar * I2 * D2;
+    a = (mbar * ahs + chain) + adisp;
+  }
+  // Qphieos_: the fugacity coefficients.
+  const double lnq = std::log(q);
+  const double Z = (P * 1e-30) / ((boltzmann * T) * rho);
+  const double z22 = z2 * z2, z23 = z22 * z2, z32 = z3 * z3;
+  const double ahs = (3.0 * z1 * z2 / q + z23 / (z3 * q2) + (z23 / z32 - z0) * lnq) / z0;
+  double dIeta1 = 0.0, dIeta2 = 0.0;
+  for (int p = 1; p < 7; ++p) {
+    dIeta1 += (coefA[p].val() * p) * ep[p - 1];
+    dIeta2 += (coefB[p].val() * p) * ep[p - 1];
+  }
+  const double eta2 = ep[2], eta3 = ep[3], eta4 = ep[4];
+  const double C1kbase = C1sq * ((8.0 * eta - 2.0 * eta2) / q4 -
+                                 (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / (w * w));
+  const double rp6 = (rho * pi) / 6.0;
+  const double lnZ = std::log(Z);
+  const double pirho = pi * rho;
+  const double invT = 1.0 / T;
+  double chain3 = 0.0, chain2 = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double cr = diameterRatio[i + NC * i].val();
+    const double crz = cr * z2;
+    const double wgt = fractions[i].val() * (1.0 - segments[i]) / g[i];
+    chain3 += wgt * (1.0 / q2 + 6.0 * crz / q3 + 6.0 * (crz * crz) / q4);
+    chain2 += wgt * (3.0 * cr / q2 + 4.0 * cr * crz / q3);
+  }
+  double da[NC];
+  for (int k = 0; k < n; ++k) {
+    const double mk = segments[k];
+    const double dk = diameters[k].val();
+    double zk[4];
+    zk[0] = rp6 * mk;
+    zk[1] = zk[0] * dk;
+    zk[2] = zk[1] * dk;
+    zk[3] = zk[2] * dk;
+    const double dahs =
+        -(zk[0] / z0) * ahs +
+        (1.0 / z0) * (3.0 * (zk[1] * z2 + z1 * zk[2]) / q + 3.0 * z1 * z2 * zk[3] / q2 +
+                      3.0 * z22 * zk[2] / (z3 * q2) + z23 * zk[3] * (3.0 * z3 - 1.0) / (z32 * q3) +
+                      ((3.0 * z22 * zk[2] * z3 - 2.0 * z23 * zk[3]) / (z32 * z3) - zk[0]) * lnq +
+                      (z0 - z23 / z32) * zk[3] / q);
+    double dch = zk[3] * chain3 + zk[2] * chain2;
+    dch += (1.0 - mk) * std::log(g[k]);
+    double dI1 = 0.0, dI2 = 0.0;
+    for (int p = 0; p < 7; ++p) {
+      dI1 += coefADx[k + NC * p].val() * ep[p];
+      dI2 += coefBDx[k + NC * p].val() * ep[p];
+    }
+    dI1 += dIeta1 * zk[3];
+    dI2 += dIeta2 * zk[3];
+    double dD1 = 0.0, dD2 = 0.0;
+    for (int j = 0; j < n; ++j) {
+      const double s3 = sigmaMix[j + NC * k] * sigmaMix[j + NC * k] * sigmaMix[j + NC * k];
+      const double base = fractions[j].val() * (2.0 * mk * segments[j] * s3);
+      const double eT = epsilonMix[j + NC * k] * invT;
+      dD1 += base * eT;
+      dD2 += base * (eT * eT);
+    }
+    const double C1k = C2 * zk[3] - mk * C1kbase;
+    const double dadisp =
+        (-2.0 * pirho * (dI1 * D1 + I1 * dD1) - pirho * mbar * C1 * (dI2 * D2 + I2 * dD2)) -
+        pirho * (mk * C1 + mbar * C1k) * D2 * I2;
+    da[k] = ((mk * ahs + mbar * dahs) + dch) + dadisp;
+  }
+  double S = 0.0;
+  for (int j = 0; j < n; ++j) S -= fractions[j].val() * da[j];
+  for (int k = 0; k < n; ++k) {
+    const double mu = ((S + da[k]) + a) + (Z - 1.0);
+    const double l = std::log(std::exp(mu - lnZ));
+    if (!std::isfinite(l)) {
+      std::ostringstream text;
+      text << "ln(fugacity coefficient) is not finite at packing fraction " << eta;
+      throw ErrorRunTime(function, text.str());
+    }
+    lnphi[static_cast<std::size_t>(k)] = l;
+  }
+  return true;
+}
+
 int EosPcsaft::Qf_eos__() const {
   const int n = ncomp;
   const Active& eta = packing;

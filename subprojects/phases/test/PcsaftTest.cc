@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -390,6 +391,36 @@ TEST_F(Pcsaft, PlainFugacitiesAreThePhasesBitForBit) {
   }
   EXPECT_EQ(points, 4 * 99);
   EXPECT_EQ(differ, 0);
+}
+
+// The pair tables formed from the parameters follow every change of them: a model that
+// evaluated before the change gives a fresh model's pressure after it, for k_ij, epsilon/k
+// and sigma alike.
+TEST_F(Pcsaft, PairTablesFollowTheParameters) {
+  useComponents(3);
+  setStore(ternary());
+  const std::vector<Value> xs = values({0.5, 0.3, 0.2});
+  const Vector x(xs);
+  const Value T(250.0, "K");
+  EosPcsaft used;
+  used.precompute(T, x);
+  const double before = used.pressure(Value(0.45)).toDouble();
+  const std::function<void()> changes[] = {
+      [] { PcsaftParameters::setkij(0, 1, 0.07); },
+      [] { PcsaftParameters::setparameters(2, butaneP.m, butaneP.sigma, butaneP.eps * 1.01); },
+      [] { PcsaftParameters::setparameters(1, propaneP.m, propaneP.sigma * 0.99, propaneP.eps); },
+  };
+  int moved = 0;
+  for (const auto& change : changes) {
+    change();
+    used.precompute(T, x);
+    const double again = used.pressure(Value(0.45)).toDouble();
+    EosPcsaft fresh;
+    fresh.precompute(T, x);
+    EXPECT_EQ(again, fresh.pressure(Value(0.45)).toDouble());
+    if (again != before) ++moved;
+  }
+  EXPECT_EQ(moved, 3);
 }
 
 TEST_F(Pcsaft, TernaryAgainstTheReferenceAndTheIdentities) {

@@ -103,6 +103,12 @@ public:
   mutable double segments[NC] = {};
   mutable double epsilonMix[NC * NC] = {};
   mutable double sigmaMix[NC * NC] = {};
+  // sigmaMix cubed; the three pair tables depend on the parameters alone and are formed
+  // again only where the parameters in use differ from those they were formed from
+  // (pairsFrom_, its count pairsCount_; -1: none yet).
+  mutable double sigmaMix3[NC * NC] = {};
+  mutable double pairsFrom_[3 * NC + NC * NC] = {};
+  mutable int pairsCount_ = -1;
   mutable Active temperature;
   mutable Active fractions[NC];
   mutable Active packing;

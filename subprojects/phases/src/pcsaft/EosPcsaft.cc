@@ -275,12 +275,28 @@ int EosPcsaft::Qpertpar_() const {
     const Active e = exp(u);
     diameters[i] = si * (1.0 - 0.12 * e);
   }
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const double ee = parame[i + 2 * NC] * parame[j + 2 * NC];
-      sigmaMix[i + NC * j] = (parame[i + NC] + parame[j + NC]) * 0.5;
-      epsilonMix[i + NC * j] = pow_dd(&ee, &half) * (1.0 - kij[i + NC * j]);
-    }
+  // The pair tables, where the parameters in use are not those they were formed from.
+  bool same = pairsCount_ == n;
+  for (int i = 0; i < n && same; ++i)
+    for (int c = 0; c < 3; ++c) same = same && pairsFrom_[i + NC * c] == parame[i + NC * c];
+  for (int k = 0; k < n * n && same; ++k) {
+    const int i = k % n, j = k / n;
+    same = pairsFrom_[3 * NC + i + NC * j] == kij[i + NC * j];
+  }
+  if (!same) {
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const double ee = parame[i + 2 * NC] * parame[j + 2 * NC];
+        sigmaMix[i + NC * j] = (parame[i + NC] + parame[j + NC]) * 0.5;
+        epsilonMix[i + NC * j] = pow_dd(&ee, &half) * (1.0 - kij[i + NC * j]);
+        sigmaMix3[i + NC * j] = pow_dd(&sigmaMix[i + NC * j], &three);
+      }
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < 3; ++c) pairsFrom_[i + NC * c] = parame[i + NC * c];
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) pairsFrom_[3 * NC + i + NC * j] = kij[i + NC * j];
+    pairsCount_ = n;
+  }
   Active S[4] = {Active(0.0), Active(0.0), Active(0.0), Active(0.0)};
   for (int i = 0; i < n; ++i) {
     const Active xm = fractions[i] * segments[i];
@@ -316,7 +332,7 @@ int EosPcsaft::Qpertpar_() const {
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       const Active base = (fractions[i] * fractions[j]) *
-                          (segments[i] * segments[j] * pow_dd(&sigmaMix[i + NC * j], &three));
+                          (segments[i] * segments[j] * sigmaMix3[i + NC * j]);
       const Active eT = epsilonMix[i + NC * j] * invT;
       dispersionSum1 += base * eT;
       dispersionSum2 += base * (eT * eT);

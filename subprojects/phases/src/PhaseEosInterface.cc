@@ -276,7 +276,8 @@ double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense,
 
 double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
                              std::vector<double>& lnphi, PhaseType type) try {
-  const Value t(T, "K"), p(P, "Pa");
+  static const FixedUnit pascal("Pa");  // looked up once
+  const Value t = kelvin()(T), p = pascal(P);
   precompute(t, x);
   const Value saved = beta_;
   beta_ = Value(beta);

@@ -455,6 +455,9 @@ double EosPcsaft::pressureAndSlope_(double eta, double& slope) const {
   const double q2 = q * q, q3 = q2 * q, q4 = q2 * q2, q5 = q4 * q;
   double Zch = 0.0, Zchd = 0.0;
   for (int i = 0; i < n; ++i) {
+    // An absent component's terms are zeros of either sign beside finite factors, which
+    // leave both sums as they are.
+    if (fractions[i].val() == 0.0) continue;
     const double cz = diameterRatio[i + NC * i].val() * z2;
     const double g = 1.0 / q + 3.0 * cz / q2 + 2.0 * (cz * cz) / q3;
     const double dg =
@@ -515,6 +518,8 @@ double EosPcsaft::pressureAndSlope_(double eta, double& slope) const {
 }
 
 bool EosPcsaft::lnphiPlain(double eta, std::vector<double>& lnphi, double& rhoOut) const {
+  // The sums over the components skip those absent: their terms are zeros of either sign
+  // beside finite factors, which leave a sum as it is.
   const char* function = __PRETTY_FUNCTION__;
   const int n = ncomp;
   if (NCOMPONENTS != ncomp || lnphi.size() != static_cast<std::size_t>(ncomp)) return false;
@@ -570,7 +575,8 @@ bool EosPcsaft::lnphiPlain(double eta, std::vector<double>& lnphi, double& rhoOu
         (3.0 * z1 * z2 / q + z23 / (z3 * (q * q)) + (z23 / (z3 * z3) - z0) * std::log(q)) / z0;
     double chain = 0.0;
     for (int i = 0; i < n; ++i)
-      chain += fractions[i].val() * (1.0 - segments[i]) * std::log(g[i]);
+      if (fractions[i].val() != 0.0)
+        chain += fractions[i].val() * (1.0 - segments[i]) * std::log(g[i]);
     const double adisp = -2.0 * pi * rho * I1 * D1 - pi * rho * C1 * mbar * I2 * D2;
     a = (mbar * ahs + chain) + adisp;
   }
@@ -593,6 +599,7 @@ bool EosPcsaft::lnphiPlain(double eta, std::vector<double>& lnphi, double& rhoOu
   const double invT = 1.0 / T;
   double chain3 = 0.0, chain2 = 0.0;
   for (int i = 0; i < n; ++i) {
+    if (fractions[i].val() == 0.0) continue;
     const double cr = diameterRatio[i + NC * i].val();
     const double crz = cr * z2;
     const double wgt = fractions[i].val() * (1.0 - segments[i]) / g[i];
@@ -625,6 +632,7 @@ bool EosPcsaft::lnphiPlain(double eta, std::vector<double>& lnphi, double& rhoOu
     dI2 += dIeta2 * zk[3];
     double dD1 = 0.0, dD2 = 0.0;
     for (int j = 0; j < n; ++j) {
+      if (fractions[j].val() == 0.0) continue;
       const double s3 = sigmaMix[j + NC * k] * sigmaMix[j + NC * k] * sigmaMix[j + NC * k];
       const double base = fractions[j].val() * (2.0 * mk * segments[j] * s3);
       const double eT = epsilonMix[j + NC * k] * invT;
@@ -638,7 +646,8 @@ bool EosPcsaft::lnphiPlain(double eta, std::vector<double>& lnphi, double& rhoOu
     da[k] = ((mk * ahs + mbar * dahs) + dch) + dadisp;
   }
   double S = 0.0;
-  for (int j = 0; j < n; ++j) S -= fractions[j].val() * da[j];
+  for (int j = 0; j < n; ++j)
+    if (fractions[j].val() != 0.0) S -= fractions[j].val() * da[j];
   for (int k = 0; k < n; ++k) {
     const double mu = ((S + da[k]) + a) + (Z - 1.0);
     const double l = std::log(std::exp(mu - lnZ));

@@ -1,5 +1,6 @@
 #include "orvan/phases/PhaseEosInterface.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -143,9 +144,20 @@ namespace {
 constexpr int lightPoints = 136, densePoints = 24, scanPoints = lightPoints + densePoints;
 constexpr double scanLow = 1e-10, scanMiddle = 0.5, scanGap = 1e-6;
 
+// The light part of the scan is the same for every model: formed once, a constant table.
+const std::array<double, lightPoints + 1>& lightBetas() {
+  static const std::array<double, lightPoints + 1> betas = [] {
+    std::array<double, lightPoints + 1> b{};
+    for (int k = 0; k <= lightPoints; ++k)
+      b[static_cast<std::size_t>(k)] =
+          scanLow * std::pow(scanMiddle / scanLow, static_cast<double>(k) / lightPoints);
+    return b;
+  }();
+  return betas;
+}
+
 double scanBeta(int k, double densest) {
-  if (k <= lightPoints)
-    return scanLow * std::pow(scanMiddle / scanLow, static_cast<double>(k) / lightPoints);
+  if (k <= lightPoints) return lightBetas()[static_cast<std::size_t>(k)];
   const double span = densest - scanMiddle;
   return densest -
          span * std::pow(scanGap / span, static_cast<double>(k - lightPoints) / densePoints);

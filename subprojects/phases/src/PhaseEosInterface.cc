@@ -1,5 +1,6 @@
 #include "orvan/phases/PhaseEosInterface.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::PhaseType;
@@ -142,48 +144,108 @@ namespace {
 constexpr int lightPoints = 136, densePoints = 24, scanPoints = lightPoints + densePoints;
 constexpr double scanLow = 1e-10, scanMiddle = 0.5, scanGap = 1e-6;
 
+// The light part of the scan is the same for every model: formed once, a constant table.
+const std::array<double, lightPoints + 1>& lightBetas() {
+  static const std::array<double, lightPoints + 1> betas = [] {
+    std::array<double, lightPoints + 1> b{};
+    for (int k = 0; k <= lightPoints; ++k)
+      b[static_cast<std::size_t>(k)] =
+          scanLow * std::pow(scanMiddle / scanLow, static_cast<double>(k) / lightPoints);
+    return b;
+  }();
+  return betas;
+}
+
 double scanBeta(int k, double densest) {
-  if (k <= lightPoints)
-    return scanLow * std::pow(scanMiddle / scanLow, static_cast<double>(k) / lightPoints);
+  if (k <= lightPoints) return lightBetas()[static_cast<std::size_t>(k)];
   const double span = densest - scanMiddle;
   return densest -
          span * std::pow(scanGap / span, static_cast<double>(k - lightPoints) / densePoints);
 }
 
-// The raw pressure at (T, beta) after precompute, NaN where it cannot be formed.
-double rawPressure(const EosInterface& e, const Value& T, double beta) {
+}  // namespace
+
+double EosInterface::rawPressure(const Value& T, double beta) const {
   try {
-    return e.eos(T, Value(beta), One).toDouble();
+    return eos(T, Value(beta), One).toDouble();
   } catch (Error&) {
     return std::numeric_limits<double>::quiet_NaN();
   }
 }
 
-}  // namespace
+double EosInterface::rawPressure(const Value& T, double beta, double& slope) const {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  try {
+    const Value b(beta);
+    const double p = eos(T, b, One).toDouble();
+    slope = deosdbeta(T, b, One).toDouble();
+    return p;
+  } catch (Error&) {
+    slope = none;
+    return none;
+  }
+}
 
-std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& x) try {
-  const Value t(T, "K");
-  precompute(t, x);
-  auto excess = [&](double beta) { return rawPressure(*this, t, beta) - P; };
+namespace {
+
+// The scan of stableRoots after precompute: the roots where the raw pressure rises through
+// P, and the raw pressure at every point of the scan into scanned.
+std::vector<double> scanRoots(const EosInterface& e, double P, const Value& t,
+                              std::vector<double>& scanned) {
+  auto excess = [&](double beta) { return e.rawPressure(t, beta) - P; };
   std::vector<double> roots;
-  const double top = densestBeta();
-  double b0 = scanBeta(0, top), f0 = excess(b0);
+  const double top = e.densestBeta();
+  scanned.assign(static_cast<std::size_t>(scanPoints) + 1, 0.0);
+  double b0 = scanBeta(0, top);
+  scanned[0] = e.rawPressure(t, b0);
+  double f0 = scanned[0] - P;
   for (int k = 1; k <= scanPoints; ++k) {
-    const double b1 = scanBeta(k, top), f1 = excess(b1);
-    // Rising through P: a root on a stable branch.
+    const double b1 = scanBeta(k, top);
+    scanned[static_cast<std::size_t>(k)] = e.rawPressure(t, b1);
+    const double f1 = scanned[static_cast<std::size_t>(k)] - P;
+    // Rising through P: a root on a stable branch, closed in to 1e-15 of it by regula falsi
+    // (Illinois: the value kept at an end that stays twice running is halved), a bisection
+    // step where the secant leaves the bracket.
     if (f0 < 0.0 && f1 >= 0.0) {
-      double a = b0, b = b1;
-      for (int it = 0; it < 100 && b - a > 1e-15 * b; ++it) {
-        const double m = 0.5 * (a + b), fm = excess(m);
+      double a = b0, b = b1, fa = f0, fb = f1;
+      int side = 0;
+      for (int it = 0; it < 100 && b - a > 1e-15 * b && fb != 0.0; ++it) {
+        double m = (a * fb - b * fa) / (fb - fa);
+        if (!(m > a && m < b)) m = 0.5 * (a + b);
+        const double fm = excess(m);
         if (std::isnan(fm)) break;
-        (fm < 0.0 ? a : b) = m;
+        if (fm < 0.0) {
+          a = m;
+          fa = fm;
+          if (side == -1) fb /= 2.0;
+          side = -1;
+        } else {
+          b = m;
+          fb = fm;
+          if (side == 1) fa /= 2.0;
+          side = 1;
+        }
       }
-      roots.push_back(0.5 * (a + b));
+      roots.push_back(fb == 0.0 ? b : 0.5 * (a + b));
     }
     b0 = b1;
     f0 = f1;
   }
   return roots;
+}
+
+const FixedUnit& kelvin() {
+  static const FixedUnit unit("K");  // looked up once
+  return unit;
+}
+
+}  // namespace
+
+std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& x) try {
+  const Value t = kelvin()(T);
+  precompute(t, x);
+  std::vector<double> scanned;
+  return scanRoots(*this, P, t, scanned);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -191,25 +253,27 @@ std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& 
 
 double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense,
                                double betac) try {
-  const std::vector<double> roots = stableRoots(P, T, x);
+  const Value t = kelvin()(T);
+  precompute(t, x);
+  std::vector<double> scanned;
+  const std::vector<double> roots = scanRoots(*this, P, t, scanned);
   double pick = std::numeric_limits<double>::quiet_NaN();
   for (double r : roots)
     if (dense ? r > betac : r < betac) {
       if (std::isnan(pick) || (dense ? r > pick : r < pick)) pick = r;
     }
   if (!std::isnan(pick)) return pick;
-  const Value t(T, "K");
-  precompute(t, x);
+  // No root on the side: the point of the same scan nearest P where the pressure rises.
   double best = std::numeric_limits<double>::infinity();
   double before = std::numeric_limits<double>::quiet_NaN();
   const double top = densestBeta();
   for (int k = 0; k <= scanPoints; ++k) {
     const double b = scanBeta(k, top);
-    const double p = rawPressure(*this, t, b);
+    const double p = scanned[static_cast<std::size_t>(k)];
     const bool side = dense ? b > betac : b < betac;
     if (side && p > before && std::fabs(p - P) < best) {
       // The point itself must still rise: one step on, not past its branch's end.
-      if (rawPressure(*this, t, b * 1.0001) > p) {
+      if (rawPressure(t, b * 1.0001) > p) {
         best = std::fabs(p - P);
         pick = b;
       }
@@ -224,15 +288,22 @@ double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense,
 
 double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
                              std::vector<double>& lnphi, PhaseType type) try {
-  const Value t(T, "K"), p(P, "Pa");
+  static const FixedUnit pascal("Pa");  // looked up once
+  const Value t = kelvin()(T), p = pascal(P);
   precompute(t, x);
   const Value saved = beta_;
   beta_ = Value(beta);
   std::vector<Value> out(lnphi.size());
   double rho = 0.0;
   try {
+    // The model's pressure at the trial density stays its state, as after any evaluation.
     Pcalc_ = eos(t, beta_, One);
     pcalcAtState_ = true;
+    if (lnphiPlain(beta, lnphi, rho)) {
+      beta_ = saved;
+      pcalcAtState_ = false;
+      return rho;
+    }
     rho = rho_(beta_, One).toDouble();
     preparefugacity_eos(p, t, x, One, type, out);
   } catch (...) {

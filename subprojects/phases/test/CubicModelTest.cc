@@ -586,6 +586,30 @@ namespace {
 // Cold liquids lie close to b/v = 1 (ethane at 60 K and CO2 at 70 K above 0.95 in
 // the Soave and Peng-Robinson forms): the stable roots of the split's scan are the largest
 // and smallest roots of the cubic, B/Z of the reference, the liquid's included.
+// The root scans' pressure on plain numbers is eos(T, beta, One) bit for bit in every form,
+// over the scan's range of beta and at every state, the cold liquids' included; NaN where
+// the pressure cannot be formed (beta = 1).
+TEST_F(CubicModel, ScanPressureIsTheEquationsPressureBitForBit) {
+  int points = 0, differ = 0;
+  for (auto& m : allForms()) {
+    for (const State& s : states) {
+      SCOPED_TRACE(std::string(m->name()) + " " + s.what);
+      const Value T(s.T, "K");
+      m->eos().precompute(T, Vector(values(s.x)));
+      for (int k = 1; k < 300; ++k) {
+        const double beta = k < 150 ? 1e-10 * std::pow(5e9, k / 150.0)
+                                    : 0.5 + 0.5 * (1.0 - std::pow(1e-6, (k - 150) / 149.0));
+        ++points;
+        if (m->eos().rawPressure(T, beta) != m->eos().eos(T, Value(beta), One).toDouble())
+          ++differ;
+      }
+      EXPECT_TRUE(std::isnan(m->eos().rawPressure(T, 1.0)));
+    }
+  }
+  EXPECT_EQ(points, 3 * 5 * 299);
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(CubicModel, StableRootsReachColdLiquids) {
   const State cold[] = {
       {"ethane", {0, 0, 1}, 60.0, 1e5, PhaseType::liquid},

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -298,6 +299,128 @@ TEST_F(Pcsaft, NegativePressureIsReportedAsTheSmallPositiveBound) {
   EosPcsaft eos;
   eos.precompute(Value(200.0, "K"), Vector(values({1.0})));
   EXPECT_DOUBLE_EQ(eos.pressure(Value(0.3)).toDouble(), 4e-5 / 3);
+}
+
+// The root scans' pressure on plain numbers is the pressure of pressure(eta) bit for bit,
+// and its slope deosdbeta's, negative pressures' bound included, over the whole range of eta and for pure components,
+// a mixture and one with absent components; it leaves the model's state (the packing
+// fraction of the last pressure) alone and is NaN outside (0, 1).
+TEST_F(Pcsaft, ScanPressureIsThePressureBitForBit) {
+  useComponents(3);
+  setStore(ternary());
+  struct Case {
+    double T;
+    std::vector<double> x;
+  };
+  const Case cases[] = {{200.0, {1.0, 0.0, 0.0}},
+                        {150.0, {0.0, 0.0, 1.0}},
+                        {280.0, {0.6, 0.3, 0.1}},
+                        {420.0, {0.2, 0.0, 0.8}}};
+  int points = 0, differ = 0, negative = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K");
+    EosPcsaft eos;
+    const std::vector<Value> xs = values(c.x);
+    eos.precompute(Value(c.T, "K"), Vector(xs));
+    const Value T(c.T, "K");
+    for (int k = 1; k < 400; ++k) {
+      // Logarithmic from 1e-10 to 0.5, then linear up to the densest packing.
+      const double eta = k < 200 ? 1e-10 * std::pow(5e9, k / 200.0)
+                                 : 0.5 + (eos.densestBeta() - 0.5) * (k - 200) / 200.0;
+      const double P = eos.pressure(Value(eta)).toDouble();
+      const double dP = eos.deosdbeta(One, One, One).toDouble();
+      double slope = 0.0;
+      const double raw = eos.rawPressure(T, eta);
+      const double withSlope = eos.rawPressure(T, eta, slope);
+      EXPECT_TRUE(std::isfinite(eos.rawPressure(T, 0.25)));
+      ++points;
+      if (raw != P || withSlope != P || slope != dP) ++differ;
+      if (P < 1e-3) ++negative;
+      // The scan moved nothing: the packing fraction is the last pressure's.
+      EXPECT_EQ(eos.packing.val(), eta);
+    }
+    EXPECT_TRUE(std::isnan(eos.rawPressure(T, 0.0)));
+    EXPECT_TRUE(std::isnan(eos.rawPressure(T, 1.0)));
+  }
+  EXPECT_EQ(points, 4 * 399);
+  EXPECT_EQ(differ, 0);
+  // The range holds the bound of negative pressures as well.
+  EXPECT_GT(negative, 0);
+}
+
+// The trial phases' ln phi on plain numbers are those of the phase evaluated at the packing
+// fraction (pressure, density, preparefugacity_eos) bit for bit, over the range of eta, for
+// pure components, mixtures and absent components; the working storage is left alone.
+TEST_F(Pcsaft, PlainFugacitiesAreThePhasesBitForBit) {
+  useComponents(3);
+  setStore(ternary());
+  struct Case {
+    double T;
+    std::vector<double> x;
+  };
+  const Case cases[] = {{200.0, {1.0, 0.0, 0.0}},
+                        {150.0, {0.0, 0.0, 1.0}},
+                        {280.0, {0.6, 0.3, 0.1}},
+                        {420.0, {0.2, 0.0, 0.8}}};
+  int points = 0, differ = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K");
+    EosPcsaft eos;
+    const std::vector<Value> xs = values(c.x);
+    const Vector x(xs);
+    const Value T(c.T, "K");
+    eos.precompute(T, x);
+    for (int k = 1; k < 100; ++k) {
+      const double eta = k < 50 ? 1e-10 * std::pow(5e9, k / 50.0)
+                                : 0.5 + (eos.densestBeta() - 0.5) * (k - 50) / 50.0;
+      std::vector<double> plain(3);
+      double rho = 0.0;
+      ASSERT_TRUE(eos.lnphiPlain(eta, plain, rho));
+      eos.beta_ = Value(eta);
+      const Value P = eos.pressure(Value(eta));
+      std::vector<Value> lnphi(3);
+      eos.preparefugacity_eos(P, T, x, One, PhaseType::liquid, lnphi);
+      ++points;
+      bool same = rho == eos.density().toDouble();
+      for (std::size_t i = 0; i < 3; ++i) same = same && plain[i] == lnphi[i].toDouble();
+      if (!same) ++differ;
+      // Plain again after another packing fraction: the storage is the last pressure's.
+      ASSERT_TRUE(eos.lnphiPlain(0.3, plain, rho));
+      EXPECT_EQ(eos.packing.val(), eta);
+    }
+  }
+  EXPECT_EQ(points, 4 * 99);
+  EXPECT_EQ(differ, 0);
+}
+
+// The pair tables formed from the parameters follow every change of them: a model that
+// evaluated before the change gives a fresh model's pressure after it, for k_ij, epsilon/k
+// and sigma alike.
+TEST_F(Pcsaft, PairTablesFollowTheParameters) {
+  useComponents(3);
+  setStore(ternary());
+  const std::vector<Value> xs = values({0.5, 0.3, 0.2});
+  const Vector x(xs);
+  const Value T(250.0, "K");
+  EosPcsaft used;
+  used.precompute(T, x);
+  const double before = used.pressure(Value(0.45)).toDouble();
+  const std::function<void()> changes[] = {
+      [] { PcsaftParameters::setkij(0, 1, 0.07); },
+      [] { PcsaftParameters::setparameters(2, butaneP.m, butaneP.sigma, butaneP.eps * 1.01); },
+      [] { PcsaftParameters::setparameters(1, propaneP.m, propaneP.sigma * 0.99, propaneP.eps); },
+  };
+  int moved = 0;
+  for (const auto& change : changes) {
+    change();
+    used.precompute(T, x);
+    const double again = used.pressure(Value(0.45)).toDouble();
+    EosPcsaft fresh;
+    fresh.precompute(T, x);
+    EXPECT_EQ(again, fresh.pressure(Value(0.45)).toDouble());
+    if (again != before) ++moved;
+  }
+  EXPECT_EQ(moved, 3);
 }
 
 TEST_F(Pcsaft, TernaryAgainstTheReferenceAndTheIdentities) {

@@ -18,6 +18,7 @@
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
 
 namespace {
@@ -51,25 +52,44 @@ double correlation(const ComponentGeneric& c, Orvan::Utility::PhaseType type, bo
 // The correlation at T and P; NaN where it refuses.
 double correlationOrNaN(const ComponentGeneric& c, Orvan::Utility::PhaseType type, bool h, double T,
                         double P) {
+  static const FixedUnit kelvin("K"), pascal("Pa");  // looked up once
   try {
-    const double v = correlation(c, type, h, Value(T, "K"), Value(P, "Pa"));
+    const double v = correlation(c, type, h, kelvin(T), pascal(P));
     return std::isfinite(v) ? v : noValue;
   } catch (Error&) {
     return noValue;
   }
 }
 
-// A measurement kept for a component object, with the correlation's value at 300 K:
-// another component built where a dropped one was is measured anew.
+bool samePrint(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// What tells a component object from another built where a dropped one was: its class, name,
+// kind and constants, and for a solid, whose heat routes take coefficients set in place, its
+// correlation's value at 300 K. All but the solid's are read without evaluating a
+// correlation, so that a lookup costs little beside the flash that asks.
+struct Print {
+  const std::type_info* kind = nullptr;
+  std::string name;
+  bool gas = false;
+  double constants[4] = {};
+  double solidAt300 = 0.0;
+  bool operator==(const Print& o) const {
+    for (int k = 0; k < 4; ++k)
+      if (!samePrint(constants[k], o.constants[k])) return false;
+    return *kind == *o.kind && name == o.name && gas == o.gas &&
+           samePrint(solidAt300, o.solidAt300);
+  }
+};
+
+// A measurement kept for a component object and its print: another component built where a
+// dropped one was is measured anew.
 struct KeptFalls {
   const ComponentGeneric* component;
   Orvan::Utility::PhaseType type;
   bool h;
-  double print;
+  Print print;
   RisingRoot::Falls falls;
 };
-
-bool samePrint(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 }  // namespace
 
@@ -84,10 +104,16 @@ RisingRoot::Falls RisingRoot::falls(int i, Orvan::Utility::PhaseType type, bool 
   // Two pressures a hundredfold apart: a slope that follows P is no property of the
   // component alone.
   const double P1 = 1e5, P2 = 1e7;
-  const double print = correlationOrNaN(c, type, h, 300.0, P1);
+  Print print;
+  print.kind = &typeid(c);
+  print.name = c.name();
+  print.gas = c.isGas();
+  const Value* constants[4] = {&c.MW(), &c.Tc(), &c.Pc(), &c.omega()};
+  for (int k = 0; k < 4; ++k) print.constants[k] = constants[k]->toDouble();
+  if (type == Orvan::Utility::PhaseType::solid)
+    print.solidAt300 = correlationOrNaN(c, type, h, 300.0, P1);
   for (const KeptFalls& k : kept)
-    if (k.component == &c && k.type == type && k.h == h && samePrint(k.print, print))
-      return k.falls;
+    if (k.component == &c && k.type == type && k.h == h && k.print == print) return k.falls;
   // Components dropped from the list leave their entries behind.
   if (kept.size() >= 256) kept.clear();
   Falls f;
@@ -168,8 +194,9 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
   // once more.
   const double spec = (h ? flash.Hset() : flash.Sset()).toDouble();
   const double offset = (h ? hOffset : sOffset).toDouble();
+  static const FixedUnit kelvin("K");  // looked up once
   auto valueAt = [&](double at, double& value) {
-    T = Value(at, "K");
+    T = kelvin(at);
     std::vector<Value> r(static_cast<std::size_t>(flash.solver()->size()));
     try {
       flash.calculateResiduals(r, 0);
@@ -180,7 +207,7 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
     return std::isfinite(value);
   };
   auto solveFrom = [&](double at, double& end) {
-    T = Value(at, "K");
+    T = kelvin(at);
     code = solve();
     end = T.toDouble();
     return flash.ended_(code);

@@ -164,6 +164,10 @@ public:
   Value fV(const Value& V, const Value& B) const override;
   // The slope of Soave's temperature function.
   virtual Value m(const Value& omega) const = 0;
+  // The pressure of eos(T, beta, One) on the values alone, with the same operations in the
+  // same order, so equal to it bit for bit.
+  double rawPressure(const Value& T, double beta) const override;
+  using Interface::rawPressure;
 
   const Value& d1() const { return d1_; }
   const Value& d2() const { return d2_; }

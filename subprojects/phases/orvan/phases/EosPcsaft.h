@@ -62,6 +62,16 @@ public:
   // The packing fraction of spheres in close packing, pi / (3 sqrt 2): the equation's
   // pressure stays finite up to 1, but no fluid is packed denser.
   double densestBeta() const override { return 0.7404804896930609; }
+  // The pressure of pressure(eta) (bounded below by Ppositive) on the values alone, with
+  // the same operations in the same order, so equal to it bit for bit; the working storage
+  // is left as it was.
+  double rawPressure(const Value& T, double eta) const override;
+  // With dP/deta of pressure(eta) (deosdbeta) into slope, alike.
+  double rawPressure(const Value& T, double eta, double& slope) const override;
+  // pressure(eta), density() and preparefugacity_eos (Qf_eos__, Qphieos_) on the values
+  // alone, with the same operations in the same order, so equal to them bit for bit; the
+  // working storage is left as it was.
+  bool lnphiPlain(double eta, std::vector<double>& lnphi, double& rho) const override;
   // ln phi of every component at the state of the last precompute and pressure; where no
   // pressure followed that precompute (a phase copied or restored, prepared and asked for
   // its fugacities at once), the pressure at beta_ is evaluated first. The arguments other
@@ -76,6 +86,8 @@ public:
 
   // The pressure (Pa) at the packing fraction eta, which must lie in (0, 1).
   Value pressure(const Value& eta) const;
+  // The pressure and dP/deta of rawPressure; NaN (both) where pressure(eta) throws.
+  double pressureAndSlope_(double eta, double& slope) const;
   // The molar density (kmol/m3) of the last pressure's packing fraction.
   Value density() const;
   // beta_ from a molar density (kmol/m3) at the composition of the last precompute.
@@ -91,6 +103,12 @@ public:
   mutable double segments[NC] = {};
   mutable double epsilonMix[NC * NC] = {};
   mutable double sigmaMix[NC * NC] = {};
+  // sigmaMix cubed; the three pair tables depend on the parameters alone and are formed
+  // again only where the parameters in use differ from those they were formed from
+  // (pairsFrom_, its count pairsCount_; -1: none yet).
+  mutable double sigmaMix3[NC * NC] = {};
+  mutable double pairsFrom_[3 * NC + NC * NC] = {};
+  mutable int pairsCount_ = -1;
   mutable Active temperature;
   mutable Active fractions[NC];
   mutable Active packing;

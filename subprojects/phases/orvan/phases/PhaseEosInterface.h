@@ -44,6 +44,14 @@ public:
   virtual Value deosdV(const Value& T, const Value& beta, const Value& sumx) const = 0;
   virtual Value deosdT(const Value& T, const Value& beta, const Value& sumx) const = 0;
   virtual Value Tcriticalmechanical(const Value& sumx) const = 0;
+  // The raw pressure (Pa) at the reduced density beta, T and the composition of the last
+  // precompute, as eos() forms it; NaN where it cannot be formed. Plain numbers, for the root
+  // scans that evaluate it at every point: a model may form it without derivatives and
+  // without moving its state (PC-SAFT does), else it is eos() itself.
+  virtual double rawPressure(const Value& T, double beta) const;
+  // The same with deosdbeta at beta into slope (NaN where either cannot be formed), for the
+  // Newton steps that follow a root along a changing composition.
+  virtual double rawPressure(const Value& T, double beta, double& slope) const;
   // The reduced density a phase approaches but never reaches: b/v -> 1 of the cubic
   // equations; the root scans of the split run up to it.
   virtual double densestBeta() const { return 1.0; }
@@ -100,6 +108,15 @@ public:
   // (kmol/m3). x is normalised.
   double lnphiAt(double P, double T, const Vector& x, double beta, std::vector<double>& lnphi,
                  Orvan::Utility::PhaseType type = Orvan::Utility::PhaseType::vapor);
+
+  // The ln phi_i of lnphiAt after its precompute and pressure at beta, on plain numbers,
+  // and the molar density into rho: the same numbers as the evaluation of the phase at
+  // beta. false where the model has no such form (lnphiAt then evaluates the phase itself);
+  // an Error where the phase cannot be evaluated there.
+  virtual bool lnphiPlain(double beta, std::vector<double>& lnphi, double& rho) const {
+    (void)beta, (void)lnphi, (void)rho;
+    return false;
+  }
 
   // Largest reduced density of a vapour phase and smallest of a liquid phase; the streams
   // keep pointers to these, so they live as long as the model.

@@ -4,6 +4,7 @@
 // Robinson, Ind. Eng. Chem. Fundam. 15 (1976) 59, with the slope for large acentric
 // factors of Robinson and Peng, GPA report RR-28 (1978).
 #include <cmath>
+#include <limits>
 
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
@@ -118,6 +119,15 @@ Value KwongPengRedlichRobinsonSoave::eos(const Value& T, const Value& v, const V
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+double KwongPengRedlichRobinsonSoave::rawPressure(const Value& T, double beta) const {
+  // eos(T, beta, n) at n = 1: v = B/(beta n), a = A/(n n), b = B/n.
+  const double n = 1.0, B = B_.toDouble(), A = A_.toDouble();
+  const double v = B / (beta * n), a = A / (n * n), b = B / n;
+  const double P = R.toDouble() * T.toDouble() / (v - b) -
+                   a / ((v + d1_.toDouble() * b) * (v + d2_.toDouble() * b));
+  return std::isfinite(P) ? P : std::numeric_limits<double>::quiet_NaN();
 }
 
 Value KwongPengRedlichRobinsonSoave::deosdv(const Value& T, const Value& v, const Value& a,

@@ -1,6 +1,7 @@
 #include "orvan/phases/EosPcsaft.h"
 
 #include <cmath>
+#include <limits>
 #include <iostream>
 #include <sstream>
 
@@ -274,12 +275,28 @@ int EosPcsaft::Qpertpar_() const {
     const Active e = exp(u);
     diameters[i] = si * (1.0 - 0.12 * e);
   }
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const double ee = parame[i + 2 * NC] * parame[j + 2 * NC];
-      sigmaMix[i + NC * j] = (parame[i + NC] + parame[j + NC]) * 0.5;
-      epsilonMix[i + NC * j] = pow_dd(&ee, &half) * (1.0 - kij[i + NC * j]);
-    }
+  // The pair tables, where the parameters in use are not those they were formed from.
+  bool same = pairsCount_ == n;
+  for (int i = 0; i < n && same; ++i)
+    for (int c = 0; c < 3; ++c) same = same && pairsFrom_[i + NC * c] == parame[i + NC * c];
+  for (int k = 0; k < n * n && same; ++k) {
+    const int i = k % n, j = k / n;
+    same = pairsFrom_[3 * NC + i + NC * j] == kij[i + NC * j];
+  }
+  if (!same) {
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const double ee = parame[i + 2 * NC] * parame[j + 2 * NC];
+        sigmaMix[i + NC * j] = (parame[i + NC] + parame[j + NC]) * 0.5;
+        epsilonMix[i + NC * j] = pow_dd(&ee, &half) * (1.0 - kij[i + NC * j]);
+        sigmaMix3[i + NC * j] = pow_dd(&sigmaMix[i + NC * j], &three);
+      }
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < 3; ++c) pairsFrom_[i + NC * c] = parame[i + NC * c];
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) pairsFrom_[3 * NC + i + NC * j] = kij[i + NC * j];
+    pairsCount_ = n;
+  }
   Active S[4] = {Active(0.0), Active(0.0), Active(0.0), Active(0.0)};
   for (int i = 0; i < n; ++i) {
     const Active xm = fractions[i] * segments[i];
@@ -315,7 +332,7 @@ int EosPcsaft::Qpertpar_() const {
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       const Active base = (fractions[i] * fractions[j]) *
-                          (segments[i] * segments[j] * pow_dd(&sigmaMix[i + NC * j], &three));
+                          (segments[i] * segments[j] * sigmaMix3[i + NC * j]);
       const Active eT = epsilonMix[i + NC * j] * invT;
       dispersionSum1 += base * eT;
       dispersionSum2 += base * (eT * eT);
@@ -412,6 +429,236 @@ int EosPcsaft::Qp_eos__() const {
   pressureResult = (Z * rho) * kT / 1e-30;
   pressureDerivative = (rho * Zd + Z * rho / eta) * kT / 1e-30;
   return 0;
+}
+
+double EosPcsaft::rawPressure(const Value&, double eta) const {
+  double slope = 0.0;
+  return pressureAndSlope_(eta, slope);
+}
+
+double EosPcsaft::rawPressure(const Value&, double eta, double& slope) const {
+  return pressureAndSlope_(eta, slope);
+}
+
+// Qp_eos__ and cTerms on the values: the same operations in the same order.
+double EosPcsaft::pressureAndSlope_(double eta, double& slope) const {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  slope = none;
+  if (!(eta > 0.0 && eta < 1.0)) return none;
+  const int n = ncomp;
+  const double rho = eta / zetaPerRho[3].val();
+  const double z0 = zetaPerRho[0].val() * rho, z1 = zetaPerRho[1].val() * rho,
+               z2 = zetaPerRho[2].val() * rho;
+  const double z3 = eta;
+  const double q = 1.0 - eta;
+  const double mbar = zetaPerRho[0].val() / (pi / 6.0);
+  const double q2 = q * q, q3 = q2 * q, q4 = q2 * q2, q5 = q4 * q;
+  double Zch = 0.0, Zchd = 0.0;
+  for (int i = 0; i < n; ++i) {
+    // An absent component's terms are zeros of either sign beside finite factors, which
+    // leave both sums as they are.
+    if (fractions[i].val() == 0.0) continue;
+    const double cz = diameterRatio[i + NC * i].val() * z2;
+    const double g = 1.0 / q + 3.0 * cz / q2 + 2.0 * (cz * cz) / q3;
+    const double dg =
+        1.0 / q2 + 3.0 * cz * (1.0 + z3) / (z3 * q3) + (cz * cz) / q4 * (4.0 + 2.0 * z3) / z3;
+    const double ddg = 2.0 / q3 + 6.0 * cz * (2.0 + z3) / (z3 * q4) +
+                       4.0 * (cz * cz) / (z3 * z3) * (1.0 + 4.0 * z3 + z3 * z3) / q5;
+    const double f = fractions[i].val() * (1.0 - segments[i]);
+    const double r = dg / g;
+    Zch += f * eta * r;
+    Zchd += f * (r + eta * ddg / g - eta * (r * r));
+  }
+  const double z23 = z2 * z2 * z2;
+  const double Zhs =
+      mbar * (z3 / q + 3.0 * z1 * z2 / (z0 * q2) + z23 * (3.0 - z3) / (z0 * q3));
+  const double Zhsd =
+      mbar * (1.0 / q2 + 3.0 * z1 * z2 * (1.0 + z3) / (z0 * z3 * q3) + 6.0 * z23 / (z0 * z3 * q4));
+  double I2 = 0.0, J1 = 0.0, J2 = 0.0, K1 = 0.0, K2 = 0.0;
+  double en = 1.0, enm1 = 0.0;
+  for (int k = 0; k < 7; ++k) {
+    const double dk = k;
+    if (k > 0) {
+      enm1 = en;
+      en = en * eta;
+    }
+    I2 += coefB[k].val() * en;
+    J1 += (dk + 1.0) * coefA[k].val() * en;
+    J2 += (dk + 1.0) * coefB[k].val() * en;
+    K1 += (dk + 1.0) * dk * coefA[k].val() * enm1;
+    K2 += (dk + 1.0) * dk * coefB[k].val() * enm1;
+  }
+  const double w = q * (2.0 - eta);
+  const double eta2 = eta * eta, eta3 = eta2 * eta, eta4 = eta2 * eta2;
+  const double w2 = w * w;
+  const double om = 1.0 - mbar;
+  const double C1 = 1.0 / (1.0 + mbar * (8.0 * eta - 2.0 * eta2) / q4 +
+                           om * (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / w2);
+  const double C1sq = C1 * C1;
+  const double C2 = -C1sq * (mbar * (-4.0 * eta2 + 20.0 * eta + 8.0) / (q4 * q) +
+                             om * (2.0 * eta3 + 12.0 * eta2 - 48.0 * eta + 40.0) / (w2 * w));
+  const double C3 =
+      2.0 * (C2 * C2) / C1 -
+      C1sq * (mbar * (-12.0 * eta2 + 72.0 * eta + 60.0) / (q4 * q2) +
+              om * (-6.0 * eta4 - 48.0 * eta3 + 288.0 * eta2 - 480.0 * eta + 264.0) / (w2 * w2));
+  const double D1 = dispersionSum1.val(), D2 = dispersionSum2.val();
+  const double Zdisp =
+      -2.0 * pi * rho * J1 * D1 - pi * rho * mbar * (C1 * J2 + C2 * eta * I2) * D2;
+  const double Zdispd = Zdisp / eta - 2.0 * pi * rho * K1 * D1 -
+                        pi * rho * mbar * (C1 * K2 + 2.0 * C2 * J2 + C3 * eta * I2) * D2;
+  const double Z = ((1.0 + Zhs) + Zch) + Zdisp;
+  const double Zd = (Zhsd + Zchd) + Zdispd;
+  const double kT = boltzmann * temperature.val();
+  const double p = (Z * rho) * kT / 1e-30;
+  const double dp = (rho * Zd + Z * rho / eta) * kT / 1e-30;
+  // pressure() refuses either where it is not finite.
+  if (!std::isfinite(p) || !std::isfinite(dp)) return none;
+  slope = dp;
+  return Ppositive(Active(p)).val();
+}
+
+bool EosPcsaft::lnphiPlain(double eta, std::vector<double>& lnphi, double& rhoOut) const {
+  // The sums over the components skip those absent: their terms are zeros of either sign
+  // beside finite factors, which leave a sum as it is.
+  const char* function = __PRETTY_FUNCTION__;
+  const int n = ncomp;
+  if (NCOMPONENTS != ncomp || lnphi.size() != static_cast<std::size_t>(ncomp)) return false;
+  if (!(eta > 0.0 && eta < 1.0)) {
+    std::ostringstream text;
+    text << "packing fraction " << eta << " outside (0, 1)";
+    throw ErrorRunTime(function, text.str());
+  }
+  double slope = 0.0;
+  const double P = pressureAndSlope_(eta, slope);
+  if (!std::isfinite(P)) throw ErrorRunTime(function, "the pressure is not finite");
+  const double T = temperature.val();
+  const double zeta3 = zetaPerRho[3].val();
+  rhoOut = eta / zeta3 / 1e-30 / avogadro / 1000.0;
+  if (!std::isfinite(rhoOut)) throw ErrorRunTime(function, "the density is not finite");
+  const double rho = eta / zeta3;
+  const double z0 = zetaPerRho[0].val() * rho, z1 = zetaPerRho[1].val() * rho,
+               z2 = zetaPerRho[2].val() * rho;
+  const double z3 = eta;
+  const double q = 1.0 - eta;
+  const double mbar = zetaPerRho[0].val() / (pi / 6.0);
+  const double q2 = q * q, q3 = q2 * q, q4 = q2 * q2;
+  // The contact values g_ii of Qp_eos__.
+  double g[NC];
+  for (int i = 0; i < n; ++i) {
+    const double cz = diameterRatio[i + NC * i].val() * z2;
+    g[i] = 1.0 / q + 3.0 * cz / q2 + 2.0 * (cz * cz) / q3;
+  }
+  double ep[7];
+  ep[0] = 1.0;
+  for (int k = 1; k < 7; ++k) ep[k] = ep[k - 1] * eta;
+  double I1 = 0.0, I2 = 0.0;
+  for (int k = 0; k < 7; ++k) {
+    I1 += coefA[k].val() * ep[k];
+    I2 += coefB[k].val() * ep[k];
+  }
+  // C1 and C2 of cTerms.
+  const double w = q * (2.0 - eta);
+  const double ceta2 = eta * eta, ceta3 = ceta2 * eta, ceta4 = ceta2 * ceta2;
+  const double w2 = w * w;
+  const double om = 1.0 - mbar;
+  const double C1 = 1.0 / (1.0 + mbar * (8.0 * eta - 2.0 * ceta2) / q4 +
+                           om * (20.0 * eta - 27.0 * ceta2 + 12.0 * ceta3 - 2.0 * ceta4) / w2);
+  const double C1sq = C1 * C1;
+  const double C2 = -C1sq * (mbar * (-4.0 * ceta2 + 20.0 * eta + 8.0) / (q4 * q) +
+                             om * (2.0 * ceta3 + 12.0 * ceta2 - 48.0 * eta + 40.0) / (w2 * w));
+  const double D1 = dispersionSum1.val(), D2 = dispersionSum2.val();
+  // Qf_eos__: the residual Helmholtz energy.
+  double a = 0.0;
+  {
+    const double z23 = z2 * z2 * z2;
+    const double ahs =
+        (3.0 * z1 * z2 / q + z23 / (z3 * (q * q)) + (z23 / (z3 * z3) - z0) * std::log(q)) / z0;
+    double chain = 0.0;
+    for (int i = 0; i < n; ++i)
+      if (fractions[i].val() != 0.0)
+        chain += fractions[i].val() * (1.0 - segments[i]) * std::log(g[i]);
+    const double adisp = -2.0 * pi * rho * I1 * D1 - pi * rho * C1 * mbar * I2 * D2;
+    a = (mbar * ahs + chain) + adisp;
+  }
+  // Qphieos_: the fugacity coefficients.
+  const double lnq = std::log(q);
+  const double Z = (P * 1e-30) / ((boltzmann * T) * rho);
+  const double z22 = z2 * z2, z23 = z22 * z2, z32 = z3 * z3;
+  const double ahs = (3.0 * z1 * z2 / q + z23 / (z3 * q2) + (z23 / z32 - z0) * lnq) / z0;
+  double dIeta1 = 0.0, dIeta2 = 0.0;
+  for (int p = 1; p < 7; ++p) {
+    dIeta1 += (coefA[p].val() * p) * ep[p - 1];
+    dIeta2 += (coefB[p].val() * p) * ep[p - 1];
+  }
+  const double eta2 = ep[2], eta3 = ep[3], eta4 = ep[4];
+  const double C1kbase = C1sq * ((8.0 * eta - 2.0 * eta2) / q4 -
+                                 (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / (w * w));
+  const double rp6 = (rho * pi) / 6.0;
+  const double lnZ = std::log(Z);
+  const double pirho = pi * rho;
+  const double invT = 1.0 / T;
+  double chain3 = 0.0, chain2 = 0.0;
+  for (int i = 0; i < n; ++i) {
+    if (fractions[i].val() == 0.0) continue;
+    const double cr = diameterRatio[i + NC * i].val();
+    const double crz = cr * z2;
+    const double wgt = fractions[i].val() * (1.0 - segments[i]) / g[i];
+    chain3 += wgt * (1.0 / q2 + 6.0 * crz / q3 + 6.0 * (crz * crz) / q4);
+    chain2 += wgt * (3.0 * cr / q2 + 4.0 * cr * crz / q3);
+  }
+  double da[NC];
+  for (int k = 0; k < n; ++k) {
+    const double mk = segments[k];
+    const double dk = diameters[k].val();
+    double zk[4];
+    zk[0] = rp6 * mk;
+    zk[1] = zk[0] * dk;
+    zk[2] = zk[1] * dk;
+    zk[3] = zk[2] * dk;
+    const double dahs =
+        -(zk[0] / z0) * ahs +
+        (1.0 / z0) * (3.0 * (zk[1] * z2 + z1 * zk[2]) / q + 3.0 * z1 * z2 * zk[3] / q2 +
+                      3.0 * z22 * zk[2] / (z3 * q2) + z23 * zk[3] * (3.0 * z3 - 1.0) / (z32 * q3) +
+                      ((3.0 * z22 * zk[2] * z3 - 2.0 * z23 * zk[3]) / (z32 * z3) - zk[0]) * lnq +
+                      (z0 - z23 / z32) * zk[3] / q);
+    double dch = zk[3] * chain3 + zk[2] * chain2;
+    dch += (1.0 - mk) * std::log(g[k]);
+    double dI1 = 0.0, dI2 = 0.0;
+    for (int p = 0; p < 7; ++p) {
+      dI1 += coefADx[k + NC * p].val() * ep[p];
+      dI2 += coefBDx[k + NC * p].val() * ep[p];
+    }
+    dI1 += dIeta1 * zk[3];
+    dI2 += dIeta2 * zk[3];
+    double dD1 = 0.0, dD2 = 0.0;
+    for (int j = 0; j < n; ++j) {
+      if (fractions[j].val() == 0.0) continue;
+      const double s3 = sigmaMix[j + NC * k] * sigmaMix[j + NC * k] * sigmaMix[j + NC * k];
+      const double base = fractions[j].val() * (2.0 * mk * segments[j] * s3);
+      const double eT = epsilonMix[j + NC * k] * invT;
+      dD1 += base * eT;
+      dD2 += base * (eT * eT);
+    }
+    const double C1k = C2 * zk[3] - mk * C1kbase;
+    const double dadisp =
+        (-2.0 * pirho * (dI1 * D1 + I1 * dD1) - pirho * mbar * C1 * (dI2 * D2 + I2 * dD2)) -
+        pirho * (mk * C1 + mbar * C1k) * D2 * I2;
+    da[k] = ((mk * ahs + mbar * dahs) + dch) + dadisp;
+  }
+  double S = 0.0;
+  for (int j = 0; j < n; ++j)
+    if (fractions[j].val() != 0.0) S -= fractions[j].val() * da[j];
+  for (int k = 0; k < n; ++k) {
+    const double mu = ((S + da[k]) + a) + (Z - 1.0);
+    const double l = std::log(std::exp(mu - lnZ));
+    if (!std::isfinite(l)) {
+      std::ostringstream text;
+      text << "ln(fugacity coefficient) is not finite at packing fraction " << eta;
+      throw ErrorRunTime(function, text.str());
+    }
+    lnphi[static_cast<std::size_t>(k)] = l;
+  }
+  return true;
 }
 
 int EosPcsaft::Qf_eos__() const {

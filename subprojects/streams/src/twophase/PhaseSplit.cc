@@ -14,10 +14,17 @@
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/FixedUnit.h"
 
 namespace twofluid {
 
 namespace {
+
+// Temperatures through a unit looked up once: the split's evaluations run by the thousand.
+Value kelvin(double T) {
+  static const FixedUnit unit("K");
+  return unit(T);
+}
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
@@ -88,7 +95,7 @@ bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<
 double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta0) {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   if (!(beta0 > 0.0 && beta0 < 1.0)) return none;
-  const Value t(T, "K");
+  const Value t = kelvin(T);
   try {
     eos.precompute(t, X);
     // The side of the critical reduced density stays that of the start: a step across the
@@ -97,9 +104,8 @@ double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, d
     const bool dense = beta0 > betac;
     double b = beta0;
     for (int it = 0; it < 30; ++it) {
-      const Value bv(b);
-      const double p = eos.eos(t, bv, One).toDouble();
-      const double slope = eos.deosdbeta(t, bv, One).toDouble();
+      double slope = 0.0;
+      const double p = eos.rawPressure(t, b, slope);
       if (!std::isfinite(p) || !(slope > 0.0) || (b > betac) != dense) return none;
       if (std::fabs(p - P) <= 1e-12 * P) return b;
       const double next =
@@ -243,7 +249,7 @@ bool pureRoot(Phase::EosInterface& eos, double P, double T, const std::vector<do
   const Vector X(xv);
   double light = std::numeric_limits<double>::quiet_NaN();
   try {
-    eos.precompute(Value(T, "K"), X);
+    eos.precompute(kelvin(T), X);
     light = P / (R * T) / eos.rho_(One, One).toDouble();
   } catch (Error&) {
   }
@@ -339,7 +345,7 @@ bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
 bool vapourHolds(Phase::EosInterface& eos, double T, const std::vector<double>& yIn,
                  double betaV) {
   const std::vector<Value> yv = asValues(normalised(yIn));
-  const Value t(T, "K");
+  const Value t = kelvin(T);
   try {
     eos.precompute(t, Vector(yv));
     if (!(T < eos.Tcriticalmechanical(One).toDouble())) return true;
@@ -524,7 +530,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   // distance over the other kind's own branch (its root there, or the branch's end where it
   // has none), from that kind's trial: the flash's equilibrium residuals hold there.
   const std::vector<Value> zv = asValues(z);
-  eos.precompute(Value(T, "K"), Vector(zv));
+  eos.precompute(kelvin(T), Vector(zv));
   const double betac = eos.betac(One).toDouble();
   bool supercritical = false;
   try {
@@ -592,7 +598,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   const std::vector<double> w = normalised(W);
   {
     const std::vector<Value> wv3 = asValues(w);
-    const Value t(T, "K");
+    const Value t = kelvin(T);
     eos.precompute(t, Vector(wv3));
     double raw = std::numeric_limits<double>::quiet_NaN();
     try {

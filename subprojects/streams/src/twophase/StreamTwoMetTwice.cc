@@ -298,6 +298,12 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       flatFrom = hi;
       std::erase_if(points, [&](const Point& p) { return std::fabs(p.g) <= flat; });
     } else {
+      // The liquid just above its bubble point as well: at the bubble point itself the
+      // split's density differs from the liquid's by rounding, and a liquid whose density
+      // rises little with P meets a value near its own there and again further up (N2 with
+      // traces at 124.95 K: its liquid at 20.9 MPa, 0.4 MPa above its bubble point, within
+      // 1e-10 of the liquid's density there).
+      add(hi * (1.0 + 1e-6));
       add(twice.v);
       add(high);
     }

@@ -262,15 +262,12 @@ TEST_F(PaEnds, DISABLED_NearTheCriticalPressure) {
   EXPECT_EQ(e.backFailed, 0);
 }
 
-// The same one-component states in the twins with an inert solid: the PA ends are the
-// streams' without a solid (SRK CO2 at 49.2 bar 286.4426 K, water at 376.0818 K and
-// 398.7362 K; ideal water at 373.6283 K), but the PH of their enthalpy fails ("dubious
-// convergence", "plateau") or, from above, ends 0.15 K off: the stream with a solid takes
-// one fluid component's PH through the mixture's Newton solve and split search, which
-// cannot meet a specification inside the saturation's jump, where the stream without a
-// solid starts from the saturation (the ideal) or solves the lever rule on it (the
-// equations of state). Open.
-TEST_F(PaEnds, DISABLED_SolidTwinsOneComponent) {
+// The same one-component states in the twins with an inert solid, fed no solid: the PA ends
+// are the streams' without a solid (SRK CO2 at 49.2 bar 286.4426 K, water at 376.0818 K and
+// 398.7362 K; ideal water at 373.6283 K), and the PH of their enthalpy comes back to them
+// from either side: one fluid component's PH starts from its saturation (the ideal) or solves
+// the lever rule on it (the equations of state), as in the streams without a solid.
+TEST_F(PaEnds, SolidTwinsOneComponent) {
   use(Set::kernel);
   const char* const srkSolid = "StreamKwongRedlichSoaveLiquidSolidVapor";
   const char* const idealSolid = "StreamIdealLiquidSolidVapor";
@@ -282,4 +279,42 @@ TEST_F(PaEnds, DISABLED_SolidTwinsOneComponent) {
       {idealSolid, &water, 1.03e5, 373.69, 0.3, Expect::back},
   };
   for (const Case& c : cases) check(c);
+}
+
+// The sweep of one-component ends in the twins with an inert solid, fed no solid: pure CO2 in
+// SRK from 3 to 60 MPa, pure CH4 in the ideal stream from 2 to 40 MPa, pure water in both from
+// 0.5 to 50 bar, at vapour fractions 0, 0.3 and 1. As in the streams without a solid, no PH of
+// a PA end ends elsewhere or fails, and the PA is refused only where SRK has no saturation of
+// CO2 (7.5 to 60 MPa).
+TEST_F(PaEnds, SweepOfSolidTwinsOneComponentEnds) {
+  use(Set::kernel);
+  const char* const srkSolid = "StreamKwongRedlichSoaveLiquidSolidVapor";
+  const char* const idealSolid = "StreamIdealLiquidSolidVapor";
+  struct Family {
+    const char* type;
+    const std::vector<double>* z;
+    std::vector<double> pressures;
+    double T0;
+  };
+  const Family families[] = {
+      {srkSolid, &co2, {3e6, 5e6, 7e6, 7.5e6, 10.66e6, 20e6, 50e6, 60e6}, 290.0},
+      {idealSolid, &methane, {2e6, 4e6, 5e6, 10e6, 15e6, 23.08e6, 30e6, 40e6}, 200.0},
+      {srkSolid, &water, {0.5e5, 1.03e5, 2.24e5, 4.84e5, 10.5e5, 50e5}, 380.0},
+      {idealSolid, &water, {0.5e5, 1.03e5, 2.24e5, 4.84e5, 10.5e5, 50e5}, 380.0},
+  };
+  Ends e;
+  for (const Family& f : families)
+    for (const double P : f.pressures)
+      for (const double alfa : {0.0, 0.3, 1.0}) paEnd(f.type, *f.z, P, f.T0, alfa, e);
+  std::printf(
+      "%d PA: %d refused, %d failed; PH: %d back, %d met by several states, %d failed, %d "
+      "wrong\n%s",
+      e.pa, e.refused, e.failed, e.back, e.metTwice, e.backFailed, e.wrong, e.failures.c_str());
+  EXPECT_EQ(e.pa, 3 * (8 + 8 + 6 + 6));
+  EXPECT_EQ(e.wrong, 0) << e.first;
+  EXPECT_EQ(e.failed, 0);
+  EXPECT_EQ(e.backFailed, 0);
+  // CO2 at 7.5 to 60 MPa: 5 pressures x 3 fractions.
+  EXPECT_EQ(e.refused, 15);
+  EXPECT_EQ(e.back + e.metTwice, 2 * (e.pa - e.refused));
 }

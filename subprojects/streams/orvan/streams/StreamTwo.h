@@ -31,6 +31,9 @@ class MassMolarProperties;
 namespace twofluid {
 template <class S, class F>
 class SplitJudge;
+template <class S, class F>
+struct FluidSteps;
+struct Saturation;
 }  // namespace twofluid
 
 namespace streamtwo {
@@ -155,6 +158,9 @@ private:
   // The judge of the equation-of-state forms reads and moves the flash's state.
   template <class S, class G>
   friend class twofluid::SplitJudge;
+  // The steps shared with the other two-fluid stream read and move the flash's state too.
+  template <class S, class G>
+  friend struct twofluid::FluidSteps;
   // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly
   // 0) has no root of its kind at (P, T). Its equations then hold by construction: the split
   // row fixes the vapour fraction on its bound and the absent phase's pressure row holds its
@@ -173,10 +179,7 @@ private:
   int restartSaturation_(int code);
   // The equation's saturation of the feed's only component at P: the temperature and the
   // lightest and densest stable roots with their ln(phi) of every component.
-  struct Saturation {
-    double T = 0.0, betaV = 0.0, betaL = 0.0;
-    std::vector<double> lnV, lnL;
-  };
+  using Saturation = twofluid::Saturation;
   bool saturation_(double P, double Tstart, Saturation& out);
   // Installs a saturation as the flash's state (T, P, K-values, both densities).
   void installSaturation_(double P, const Saturation& s);

@@ -28,6 +28,9 @@ namespace twofluid {
 class FlashState;
 template <class S, class F>
 class SplitJudge;
+template <class S, class F>
+struct FluidSteps;
+struct Saturation;
 }  // namespace twofluid
 
 namespace streamtwosolid {
@@ -119,6 +122,9 @@ private:
   // The judge of the equation-of-state forms reads and moves the flash's state.
   template <class S, class G>
   friend class twofluid::SplitJudge;
+  // The steps shared with the other two-fluid stream read and move the flash's state too.
+  template <class S, class G>
+  friend struct twofluid::FluidSteps;
   // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly
   // 0) has no root of its kind at (P, T). Its equations then hold by construction: the split
   // row fixes the vapour fraction on its bound and the absent phase's pressure row holds its
@@ -127,6 +133,11 @@ private:
   AbsentHold held_;
   // The flash and its judges, whose end solveFlash settles the verdict on.
   int solveSteps_(bool simultaneous, bool skip);
+  // The verdict on the flash's end: the split judge, one fluid component on its bound or on
+  // a root, a split a trace off its bound in RT.
+  int judgeEnd_(int code);
+  // Whether the feed holds a solid.
+  bool holdsSolid_() const;
   // What a restart moves (see FlashState): the flash's unknowns, the split, the K-values
   // and the hold.
   twofluid::FlashState keep_() const;

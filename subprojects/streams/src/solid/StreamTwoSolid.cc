@@ -6,10 +6,12 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
 #include "../twophase/FlashState.h"
+#include "../twophase/FluidSteps.h"
 #include "../twophase/PhaseSplit.h"
 #include "../twophase/SplitJudge.h"
 #include "../twophase/TwoFluidSteps.h"
@@ -542,10 +544,48 @@ int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
   throw;
 }
 
+// The ideal flash takes the steps of the stream without a solid on the fluid: one fluid
+// component starts PH and PS on the side of its saturation that the specification lies on, a
+// failed PH or PS is started again from the temperature whose split meets the specification,
+// and a specification that more than one state meets is refused naming them. The last two
+// read the fluid's composition; the scan for several states estimates the fluid's heats alone
+// and runs where the feed holds no solid, as does the start of one component.
 template <class F>
 int StreamTwoSolid<F>::solveSteps_(bool simultaneous, bool skip) {
-  const int code = F::solveFlash(simultaneous, skip);
-  if (simultaneous || skip || !(fluidFraction_.toDouble() > 0.0)) return code;
+  using Steps = twofluid::FluidSteps<StreamTwoSolid, F>;
+  constexpr bool ideal = std::is_same_v<F, FlashVlT>;
+  const bool alone = !simultaneous && !skip;
+  std::vector<double> twoStatesAt;
+  std::string twoStates;
+  if constexpr (ideal) {
+    if (alone && !holdsSolid_())
+      twoStates = Steps::startFromSpecification(*this, onlyFluidComponent_(), &twoStatesAt);
+  }
+  int code = F::solveFlash(simultaneous, skip);
+  if (!alone || !(fluidFraction_.toDouble() > 0.0)) return code;
+  if constexpr (ideal) code = Steps::restartIdeal(*this, fluidComposition_(), code);
+  code = judgeEnd_(code);
+  if constexpr (ideal) {
+    using Kind = FlashOutcome::Kind;
+    if (!twoStates.empty()) this->refuse_(twoStates, Kind::metSeveralTimes, std::move(twoStatesAt));
+    if (this->ended_(code) && !holdsSolid_()) {
+      std::vector<double> states;
+      const std::string many = Steps::metMoreThanOnce(*this, fluidComposition_(), &states);
+      if (!many.empty()) this->refuse_(many, Kind::metSeveralTimes, std::move(states));
+    }
+  }
+  return code;
+}
+
+template <class F>
+bool StreamTwoSolid<F>::holdsSolid_() const {
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0) return true;
+  return false;
+}
+
+template <class F>
+int StreamTwoSolid<F>::judgeEnd_(int code) {
   if (this->solver_.nonConverged()) return judgeSplit_(code);
   // One component beside its vapour pressure solved alfa = 0 (or 1 - alfa = 0) to the
   // tolerance: the split is exactly that one phase. Left a trace off it, a vapour of 1e-8
@@ -583,6 +623,10 @@ int StreamTwoSolid<F>::solveSteps_(bool simultaneous, bool skip) {
   std::string why = substituteDensity_();
   if (why.empty()) return judgeSplit_(code);
   if constexpr (solvesKvalues) {
+    // One fluid component at a specified vapour fraction is its saturation or no state
+    // (judgeSplit_), never the fluid whole on a single root.
+    if (fm == FlashMode::PA && !holdsSolid_() && onlyFluidComponent_() >= 0)
+      return judgeSplit_(code);
     const int restarted = restartOnTheRoot_();
     if (restarted == 0) return restarted;
     // A mixture's phase off its branch: the split at the state decides, as after any
@@ -691,6 +735,13 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
     const FlashMode fm = this->flashMode_;
     if (eosV == nullptr || eosL == nullptr || this->isIdeal()) return code;
+    using Steps = twofluid::FluidSteps<StreamTwoSolid, F>;
+    // One fluid component at a specified vapour fraction, where the feed holds no solid: its
+    // state is the equation's saturation at Pset, as for the stream without a solid, and
+    // where the equation has none the flash is refused naming the pressure.
+    if (fm == FlashMode::PA && !holdsSolid_())
+      if (const int only = onlyFluidComponent_(); only >= 0)
+        return Steps::restartSaturation(*this, only, code);
     // One fluid component at a specified vapour fraction is met by any split whose two
     // phases are one and the same (every K-value 1, both on one root): that is no
     // saturation.
@@ -706,6 +757,18 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
           "flash: at the specified vapour fraction both phases are the feed on one root (every "
           "K-value 1): no saturation state";
       return FlashOutcome::refusedCode;
+    }
+    // One fluid component in PH or PS, where the feed holds no solid: inside its two-phase
+    // range both phases on the saturation's two roots decide it, as for the stream without a
+    // solid (the lever rule's state on the saturation); elsewhere the state is judged as one
+    // phase.
+    if ((fm == FlashMode::PH || fm == FlashMode::PS) && !holdsSolid_()) {
+      if (const int only = onlyFluidComponent_(); only >= 0) {
+        const double a = this->alfa_.toDouble();
+        if (this->ended_(code) && a > 0.0 && a < 1.0 && Steps::onSaturationRoots(*this, only))
+          return code;
+        if (const int lever = Steps::leverOnSaturation(*this, only); lever != -2) return lever;
+      }
     }
     twofluid::SplitJudge<StreamTwoSolid, F> judge(*this, fluidComposition_(),
                                                   [this]() { return substituteDensity_(); });

@@ -11,6 +11,7 @@
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
 #include "FlashState.h"
+#include "FluidSteps.h"
 #include "PhaseSplit.h"
 #include "SplitJudge.h"
 #include "TwoFluidSteps.h"
@@ -23,6 +24,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/phases/Total.h"
+#include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/utility/SmartEnumerator.h"
@@ -404,143 +406,8 @@ int StreamTwo<F>::onlyComponent_() const {
 // so, naming each; one outside the overlap starts on the side of its only root.
 template <class F>
 std::string StreamTwo<F>::startFromSpecification_(std::vector<double>* metStates) {
-  const FlashMode fm = this->flashMode_;
-  if (fm != FlashMode::PH && fm != FlashMode::PS) return {};
-  const int only = onlyComponent_();
-  if (only < 0) return {};
-  const Value P(this->Pset_.toDouble(), "Pa");
-  const auto lnK = [&](double T, double& out) {
-    out = std::log(components[only]->kvli(Value(T, "K"), P).toDouble());
-    return std::isfinite(out);
-  };
-  const double start = this->T_.toDouble();
-  double T = twofluid::newtonInInverseT(
-      lnK, std::isfinite(start) && start > tmin ? start : 300.0, 0.0,
-      std::numeric_limits<double>::infinity(), 1e-12);
-  if (!std::isfinite(T)) return {};
-  const Value keptT = this->T_, keptP = this->P_, keptAlfa = this->alfa_;
-  const bool h = fm == FlashMode::PH;
-  const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
-  double liquid = 0.0, vapour = 0.0;
-  bool known = false;
-  try {
-    this->T_ = Value(T, "K");
-    this->P_ = P;
-    for (const double a : {0.0, 1.0}) {
-      this->alfa_ = Value(a);
-      prepare_residuals();
-      (a == 0.0 ? liquid : vapour) =
-          (h ? this->calculateTotalH() : this->calculateTotalS()).toDouble();
-    }
-    known = std::isfinite(vapour) && std::isfinite(liquid) && vapour != liquid &&
-            std::isfinite(spec);
-  } catch (Error&) {
-    // A phase model refuses the saturated state: the flash will say what it makes of it.
-  }
-  if (!known) {
-    // No decision: the flash starts where it stood.
-    this->T_ = keptT;
-    this->P_ = keptP;
-    this->alfa_ = keptAlfa;
-    return {};
-  }
-  if (vapour < liquid) {
-    const double Ts = T;
-    std::string twoStates;
-    // The overlap's ends belong to it: the saturated liquid's value (a PA end at vapour
-    // fraction 0) is met again by the vapour above Ts, the saturated vapour's by the liquid
-    // below it. A value within the specification's tolerance of an end is on it.
-    const double near = this->solver_.TOLF() * std::max(std::fabs(spec), 1.0);
-    if (spec >= vapour - near && spec <= liquid + near) {
-      // Each phase's state: the liquid's value rises with T up to Ts, the vapour's from Ts.
-      auto stateOf = [&](double a, double& Tat) {
-        auto g = [&](double t, double& out) {
-          try {
-            this->T_ = Value(t, "K");
-            this->alfa_ = Value(a);
-            prepare_residuals();
-            out = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) /
-                  std::max(std::fabs(spec), 1.0);
-          } catch (Error&) {
-            return false;
-          }
-          return std::isfinite(out);
-        };
-        const bool liquidPhase = a == 0.0;
-        if (std::fabs(spec - (liquidPhase ? liquid : vapour)) <= near) {
-          Tat = Ts;
-          return;
-        }
-        const double found =
-            twofluid::rootOutwards(g, Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
-                                   liquidPhase ? Ts : ::Tmax.toDouble(), true, 1e-12, 1e-12);
-        double there = NAN;
-        if (std::isfinite(found) && g(found, there) && std::fabs(there) <= this->solver_.TOLF())
-          Tat = found;
-      };
-      double Tliquid = NAN, Tvapour = NAN;
-      stateOf(0.0, Tliquid);
-      stateOf(1.0, Tvapour);
-      // The saturation meets it too, at the lever rule's fraction: on an end of the overlap
-      // that is the liquid's or the vapour's state itself. A phase that meets it nowhere
-      // within the streams' bounds adds no state.
-      const double a = std::clamp((spec - liquid) / (vapour - liquid), 0.0, 1.0);
-      std::vector<double> states;
-      std::ostringstream list;
-      list.precision(10);
-      if (std::isfinite(Tliquid) && Tliquid != Ts) {
-        states.push_back(Tliquid);
-        list << "the liquid at " << Tliquid << " K, ";
-      }
-      states.push_back(Ts);
-      list << "the saturation at " << Ts << " K with the vapour fraction " << a;
-      if (std::isfinite(Tvapour) && Tvapour != Ts) {
-        states.push_back(Tvapour);
-        list << ", the vapour at " << Tvapour << " K";
-      }
-      this->T_ = Value(Ts, "K");
-      if (states.size() == 1) {
-        this->alfa_ = Value(a);
-        return {};
-      }
-      std::ostringstream text;
-      text.precision(10);
-      text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
-           << " specified is met by " << states.size() << " states at " << P.toDouble()
-           << " Pa: " << list.str() << " (past the critical temperature the saturated liquid's "
-           << (h ? "enthalpy" : "entropy") << " lies above the vapour's): it names no single "
-              "state";
-      twoStates = text.str();
-      if (metStates != nullptr) *metStates = std::move(states);
-    }
-    // The only root, or the one the flash will be refused at, lies on the liquid's side
-    // below the vapour's value and on the vapour's above the liquid's.
-    constexpr double margin = 1e-4;
-    const bool liquidSide = spec <= vapour || (spec < liquid && keptT.toDouble() < Ts);
-    this->T_ = Value(liquidSide ? std::min(Ts * (1.0 - margin), keptT.toDouble())
-                                : std::max(Ts * (1.0 + margin), keptT.toDouble()),
-                     "K");
-    this->alfa_ = Value(liquidSide ? 0.0 : 1.0);
-    return twoStates;
-  }
-  // A one-phase start keeps off the saturation temperature itself, where the split
-  // residual has its kink.
-  constexpr double margin = 1e-4;
-  double alfa = 0.5;
-  if (spec <= liquid) {
-    T = std::min(T * (1.0 - margin), keptT.toDouble());
-    alfa = 0.0;
-  } else if (spec >= vapour) {
-    T = std::max(T * (1.0 + margin), keptT.toDouble());
-    alfa = 1.0;
-  } else {
-    alfa = (spec - liquid) / (vapour - liquid);
-  }
-  ORVAN_LOG(4, "one component: saturation at " << this->T_.toDouble() << " K, start at " << T
-                                               << " K with alfa = " << alfa);
-  this->T_ = Value(T, "K");
-  this->alfa_ = Value(alfa);
-  return {};
+  return twofluid::FluidSteps<StreamTwo, F>::startFromSpecification(*this, onlyComponent_(),
+                                                                    metStates);
 }
 
 template <class F>
@@ -587,15 +454,280 @@ int StreamTwo<F>::refuseThirdPhase_(int code) {
 // and the liquid on the densest, two roots apart.
 template <class F>
 bool StreamTwo<F>::onSaturationRoots_() {
-  const int only = onlyComponent_();
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  return twofluid::FluidSteps<StreamTwo, F>::onSaturationRoots(*this, onlyComponent_());
+}
+
+// ln(phiL/phiV) along the temperature at P, over the lightest and densest stable roots, is
+// bracketed outwards from Tstart and closed by regula falsi (one root alone: +1 where it is
+// the vapour's, above the saturation, -1 where the liquid's).
+template <class F>
+bool StreamTwo<F>::saturation_(double P, double Tstart, Saturation& out) {
+  return twofluid::FluidSteps<StreamTwo, F>::saturation(*this, onlyComponent_(), P, Tstart, out);
+}
+
+template <class F>
+void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
+  twofluid::FluidSteps<StreamTwo, F>::installSaturation(*this, P, s);
+}
+
+// One component at a specified vapour fraction and pressure: the state is the saturation of
+// the equation at Pset, the temperature at which its lightest and densest stable roots have
+// equal fugacities. The Newton flash starts from the ideal flash's temperature, which for a
+// cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
+// the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
+// densities 36 % off their pressures). Where it did not end converged, the saturation is
+// found (saturation_) and the Newton solve polishes the state found. An end off the
+// saturation's roots is no state: with both phases on one root (K = 1) the equations hold at
+// any temperature, above the critical pressure too (CO2 at 10.66 MPa ended at 318.5 K as a
+// "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation
+// at Pset, the flash is refused naming the pressure.
+template <class F>
+int StreamTwo<F>::restartSaturation_(int code) {
+  return twofluid::FluidSteps<StreamTwo, F>::restartSaturation(*this, onlyComponent_(), code);
+}
+
+// One component in PH or PS: inside its two-phase range the temperature is the saturation's
+// at Pset and only the vapour fraction moves the enthalpy or entropy. There the split at each
+// temperature is one phase on either side of the saturation, so the specification's residual
+// jumps across it and a search along T finds the jump, not a root; the Newton solve, started
+// off the saturation, stalls on the split row's kink. At the equation's saturation the
+// specification's residual is linear in the fraction: two evaluations, at 0 and 1, give the
+// lever rule's fraction, and where it lies inside (0, 1) the Newton solve polishes that
+// state. Returns -2 where the specification lies outside the two-phase range (or no
+// saturation is found), the state then as it was.
+template <class F>
+int StreamTwo<F>::leverOnSaturation_() {
+  return twofluid::FluidSteps<StreamTwo, F>::leverOnSaturation(*this, onlyComponent_());
+}
+
+// A Newton PH or PS of the ideal stream can end beside its state: across the dew or bubble
+// point the split residual takes its one-phase form, with a kink, and on the one-phase side
+// a split inside (0, 1) gives the enthalpy and split rows nearly the same gradient. f =
+// 0.5 F.F has a false minimum there (the kernel feed at 250 K and 0.1 bar, started at 325 K,
+// stalled at 280 K with the split residual at 0.19). Along the temperature with the exact
+// split at each, the specification's residual is one smooth function: its root is bracketed
+// outwards from the start and closed by regula falsi, and the Newton solve polishes the state
+// found. Only a failed solve comes here; what it returns stands where this finds nothing.
+template <class F>
+int StreamTwo<F>::restartIdeal_(int code) {
+  std::vector<double> z(idx(NCOMPONENTS));
+  for (int i = 0; i < NCOMPONENTS; ++i) z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+  return twofluid::FluidSteps<StreamTwo, F>::restartIdeal(*this, z, code);
+}
+
+// The steps the streams with a solid share (see FluidSteps.h).
+
+template <class S, class F>
+int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try {
+  auto ended = [&](int c) { return s.ended_(c); };
+  if (only < 0) return code;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return code;
+  const double P = s.Pset_.toDouble();
+  // Equal fugacities also hold with both phases on one root (K = 1 at any temperature):
+  // a converged end is the saturation only with the vapour on the lightest stable root and
+  // the liquid on the densest, two roots apart.
+  if (ended(code) && onSaturationRoots(s, only)) return code;
+  Saturation sat;
+  if (!saturation(s, only, P, s.T.toDouble(), sat)) {
+    std::ostringstream text;
+    text.precision(8);
+    text << "PA flash: no saturation of " << components[only]->name() << " is found at " << P
+         << " Pa (its critical pressure is " << components[only]->Pc().toDouble()
+         << " Pa): at no temperature from " << ::Tmin.toDouble() << " K to "
+         << ::Tmax.toDouble()
+         << " K do a vapour and a liquid root of its equation have equal fugacities, so no "
+            "state has the vapour fraction "
+         << s.Vphase->fraction.toDouble();
+    s.refuse_(text.str());
+    return FlashOutcome::refusedCode;
+  }
+  const Value failedT = s.T_, failedP = s.P_;
+  const std::vector<Value> failedK = s.kVL_;
+  const Value failedBetaV = eosV->beta_, failedBetaL = eosL->beta_;
+  installSaturation(s, P, sat);
+  const int polished = s.F::solveFlash(false, false);
+  ORVAN_LOG_IF(s.logs(4), 4, "restarted from the saturation at " << sat.T << " K, the Newton solve returned "
+                                                    << polished);
+  if (ended(polished) && onSaturationRoots(s, only)) return polished;
+  // The polish left the state found: that state is the flash's where its residuals meet
+  // the tolerance.
+  installSaturation(s, P, sat);
+  s.clipError_.clear();
+  const std::string missed = s.residualsMissTolerance_();
+  if (missed.empty()) return 0;
+  // No state: the failed solve's end is put back, and the model holds it again; an end
+  // that converged off the saturation's roots is refused.
+  s.T_ = failedT;
+  s.P_ = failedP;
+  s.kVL_ = failedK;
+  eosV->beta_ = failedBetaV;
+  eosL->beta_ = failedBetaL;
+  s.residualsMissTolerance_();
+  if (code != 0) return code;
+  std::ostringstream text;
+  text.precision(8);
+  text << "PA flash: the saturation of " << components[only]->name() << " found at " << sat.T
+       << " K and " << P << " Pa is no solution of the stream's equations, " << missed;
+  s.refuse_(text.str());
+  return FlashOutcome::refusedCode;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class S, class F>
+std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
+                                                               std::vector<double>* metStates) {
+  const FlashMode fm = s.flashMode_;
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return {};
+  if (only < 0) return {};
+  const Value P(s.Pset_.toDouble(), "Pa");
+  const auto lnK = [&](double T, double& out) {
+    out = std::log(components[only]->kvli(Value(T, "K"), P).toDouble());
+    return std::isfinite(out);
+  };
+  const double start = s.T_.toDouble();
+  double T = twofluid::newtonInInverseT(
+      lnK, std::isfinite(start) && start > tmin ? start : 300.0, 0.0,
+      std::numeric_limits<double>::infinity(), 1e-12);
+  if (!std::isfinite(T)) return {};
+  const Value keptT = s.T_, keptP = s.P_, keptAlfa = s.alfa_;
+  const bool h = fm == FlashMode::PH;
+  const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
+  double liquid = 0.0, vapour = 0.0;
+  bool known = false;
+  try {
+    s.T_ = Value(T, "K");
+    s.P_ = P;
+    for (const double a : {0.0, 1.0}) {
+      s.alfa_ = Value(a);
+      s.prepare_residuals();
+      (a == 0.0 ? liquid : vapour) =
+          (h ? s.calculateTotalH() : s.calculateTotalS()).toDouble();
+    }
+    known = std::isfinite(vapour) && std::isfinite(liquid) && vapour != liquid &&
+            std::isfinite(spec);
+  } catch (Error&) {
+    // A phase model refuses the saturated state: the flash will say what it makes of it.
+  }
+  if (!known) {
+    // No decision: the flash starts where it stood.
+    s.T_ = keptT;
+    s.P_ = keptP;
+    s.alfa_ = keptAlfa;
+    return {};
+  }
+  if (vapour < liquid) {
+    const double Ts = T;
+    std::string twoStates;
+    // The overlap's ends belong to it: the saturated liquid's value (a PA end at vapour
+    // fraction 0) is met again by the vapour above Ts, the saturated vapour's by the liquid
+    // below it. A value within the specification's tolerance of an end is on it.
+    const double near = s.solver_.TOLF() * std::max(std::fabs(spec), 1.0);
+    if (spec >= vapour - near && spec <= liquid + near) {
+      // Each phase's state: the liquid's value rises with T up to Ts, the vapour's from Ts.
+      auto stateOf = [&](double a, double& Tat) {
+        auto g = [&](double t, double& out) {
+          try {
+            s.T_ = Value(t, "K");
+            s.alfa_ = Value(a);
+            s.prepare_residuals();
+            out = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) /
+                  std::max(std::fabs(spec), 1.0);
+          } catch (Error&) {
+            return false;
+          }
+          return std::isfinite(out);
+        };
+        const bool liquidPhase = a == 0.0;
+        if (std::fabs(spec - (liquidPhase ? liquid : vapour)) <= near) {
+          Tat = Ts;
+          return;
+        }
+        const double found =
+            twofluid::rootOutwards(g, Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
+                                   liquidPhase ? Ts : ::Tmax.toDouble(), true, 1e-12, 1e-12);
+        double there = NAN;
+        if (std::isfinite(found) && g(found, there) && std::fabs(there) <= s.solver_.TOLF())
+          Tat = found;
+      };
+      double Tliquid = NAN, Tvapour = NAN;
+      stateOf(0.0, Tliquid);
+      stateOf(1.0, Tvapour);
+      // The saturation meets it too, at the lever rule's fraction: on an end of the overlap
+      // that is the liquid's or the vapour's state itself. A phase that meets it nowhere
+      // within the streams' bounds adds no state.
+      const double a = std::clamp((spec - liquid) / (vapour - liquid), 0.0, 1.0);
+      std::vector<double> states;
+      std::ostringstream list;
+      list.precision(10);
+      if (std::isfinite(Tliquid) && Tliquid != Ts) {
+        states.push_back(Tliquid);
+        list << "the liquid at " << Tliquid << " K, ";
+      }
+      states.push_back(Ts);
+      list << "the saturation at " << Ts << " K with the vapour fraction " << a;
+      if (std::isfinite(Tvapour) && Tvapour != Ts) {
+        states.push_back(Tvapour);
+        list << ", the vapour at " << Tvapour << " K";
+      }
+      s.T_ = Value(Ts, "K");
+      if (states.size() == 1) {
+        s.alfa_ = Value(a);
+        return {};
+      }
+      std::ostringstream text;
+      text.precision(10);
+      text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
+           << " specified is met by " << states.size() << " states at " << P.toDouble()
+           << " Pa: " << list.str() << " (past the critical temperature the saturated liquid's "
+           << (h ? "enthalpy" : "entropy") << " lies above the vapour's): it names no single "
+              "state";
+      twoStates = text.str();
+      if (metStates != nullptr) *metStates = std::move(states);
+    }
+    // The only root, or the one the flash will be refused at, lies on the liquid's side
+    // below the vapour's value and on the vapour's above the liquid's.
+    constexpr double margin = 1e-4;
+    const bool liquidSide = spec <= vapour || (spec < liquid && keptT.toDouble() < Ts);
+    s.T_ = Value(liquidSide ? std::min(Ts * (1.0 - margin), keptT.toDouble())
+                                : std::max(Ts * (1.0 + margin), keptT.toDouble()),
+                     "K");
+    s.alfa_ = Value(liquidSide ? 0.0 : 1.0);
+    return twoStates;
+  }
+  // A one-phase start keeps off the saturation temperature itself, where the split
+  // residual has its kink.
+  constexpr double margin = 1e-4;
+  double alfa = 0.5;
+  if (spec <= liquid) {
+    T = std::min(T * (1.0 - margin), keptT.toDouble());
+    alfa = 0.0;
+  } else if (spec >= vapour) {
+    T = std::max(T * (1.0 + margin), keptT.toDouble());
+    alfa = 1.0;
+  } else {
+    alfa = (spec - liquid) / (vapour - liquid);
+  }
+  ORVAN_LOG_IF(s.logs(4), 4, "one component: saturation at " << s.T_.toDouble() << " K, start at " << T
+                                               << " K with alfa = " << alfa);
+  s.T_ = Value(T, "K");
+  s.alfa_ = Value(alfa);
+  return {};
+}
+
+template <class S, class F>
+bool twofluid::FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
   if (only < 0 || eosV == nullptr || eosL == nullptr) return false;
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
   pure[idx(only)] = One;
   std::vector<double> roots;
   try {
-    roots = eosV->stableRoots(this->P_.toDouble(), this->T_.toDouble(), Vector(pure));
+    roots = eosV->stableRoots(s.P_.toDouble(), s.T_.toDouble(), Vector(pure));
   } catch (Error&) {
     return false;
   }
@@ -610,25 +742,22 @@ bool StreamTwo<F>::onSaturationRoots_() {
   try {
     const double betac = eosV->betac(One).toDouble();
     return bV < betac && betac < bL && bL - bV > 1e-6 * bL &&
-           eosV->offBranch(this->T_, this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
-                           Vphase->phaseType())
+           eosV->offBranch(s.T_, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_),
+                           s.Vphase->phaseType())
                .empty() &&
-           eosL->offBranch(this->T_, this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_),
-                           Lphase->phaseType())
+           eosL->offBranch(s.T_, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_),
+                           s.Lphase->phaseType())
                .empty();
   } catch (Error&) {
     return false;
   }
 }
 
-// ln(phiL/phiV) along the temperature at P, over the lightest and densest stable roots, is
-// bracketed outwards from Tstart and closed by regula falsi (one root alone: +1 where it is
-// the vapour's, above the saturation, -1 where the liquid's).
-template <class F>
-bool StreamTwo<F>::saturation_(double P, double Tstart, Saturation& out) {
-  const int only = onlyComponent_();
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+template <class S, class F>
+bool twofluid::FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart,
+                                            Saturation& out) {
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
   if (only < 0 || eosV == nullptr || eosL == nullptr) return false;
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
   pure[idx(only)] = One;
@@ -663,133 +792,54 @@ bool StreamTwo<F>::saturation_(double P, double Tstart, Saturation& out) {
   return std::isfinite(out.T) && g(out.T, gfound) && std::fabs(gfound) <= 1e-9;
 }
 
-template <class F>
-void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
-  this->T_ = Value(s.T, "K");
-  this->P_ = Value(P, "Pa");
-  // Every component's K-value from the two roots, so that the equilibrium rows of the
-  // absent components hold as well.
+template <class S, class F>
+void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturation& sat) {
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
+  s.T_ = Value(sat.T, "K");
+  s.P_ = Value(P, "Pa");
+  // Every fluid component's K-value from the two roots, so that the equilibrium rows of the
+  // absent components hold as well; a solid's is the solid's.
   for (int i = 0; i < NCOMPONENTS; ++i)
-    this->kVL_[idx(i)] = Value(std::exp(s.lnL[idx(i)] - s.lnV[idx(i)]));
-  eosV->beta_ = Value(s.betaV);
-  eosL->beta_ = Value(s.betaL);
+    s.kVL_[idx(i)] = components[i]->isSolid()
+                         ? Value(solidKvalue)
+                         : Value(std::exp(sat.lnL[idx(i)] - sat.lnV[idx(i)]));
+  eosV->beta_ = Value(sat.betaV);
+  eosL->beta_ = Value(sat.betaL);
 }
 
-// One component at a specified vapour fraction and pressure: the state is the saturation of
-// the equation at Pset, the temperature at which its lightest and densest stable roots have
-// equal fugacities. The Newton flash starts from the ideal flash's temperature, which for a
-// cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
-// the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
-// densities 36 % off their pressures). Where it did not end converged, the saturation is
-// found (saturation_) and the Newton solve polishes the state found. An end off the
-// saturation's roots is no state: with both phases on one root (K = 1) the equations hold at
-// any temperature, above the critical pressure too (CO2 at 10.66 MPa ended at 318.5 K as a
-// "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation
-// at Pset, the flash is refused naming the pressure.
-template <class F>
-int StreamTwo<F>::restartSaturation_(int code) try {
-  auto ended = [&](int c) { return this->ended_(c); };
-  const int only = onlyComponent_();
-  if (only < 0) return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return code;
-  const double P = this->Pset_.toDouble();
-  // Equal fugacities also hold with both phases on one root (K = 1 at any temperature):
-  // a converged end is the saturation only with the vapour on the lightest stable root and
-  // the liquid on the densest, two roots apart.
-  if (ended(code) && onSaturationRoots_()) return code;
-  Saturation sat;
-  if (!saturation_(P, this->T.toDouble(), sat)) {
-    std::ostringstream text;
-    text.precision(8);
-    text << "PA flash: no saturation of " << components[only]->name() << " is found at " << P
-         << " Pa (its critical pressure is " << components[only]->Pc().toDouble()
-         << " Pa): at no temperature from " << ::Tmin.toDouble() << " K to "
-         << ::Tmax.toDouble()
-         << " K do a vapour and a liquid root of its equation have equal fugacities, so no "
-            "state has the vapour fraction "
-         << Vphase->fraction.toDouble();
-    this->refuse_(text.str());
-    return FlashOutcome::refusedCode;
-  }
-  const Value failedT = this->T_, failedP = this->P_;
-  const std::vector<Value> failedK = this->kVL_;
-  const Value failedBetaV = eosV->beta_, failedBetaL = eosL->beta_;
-  installSaturation_(P, sat);
-  const int polished = F::solveFlash(false, false);
-  ORVAN_LOG(4, "restarted from the saturation at " << sat.T << " K, the Newton solve returned "
-                                                    << polished);
-  if (ended(polished) && onSaturationRoots_()) return polished;
-  // The polish left the state found: that state is the flash's where its residuals meet
-  // the tolerance.
-  installSaturation_(P, sat);
-  this->clipError_.clear();
-  const std::string missed = this->residualsMissTolerance_();
-  if (missed.empty()) return 0;
-  // No state: the failed solve's end is put back, and the model holds it again; an end
-  // that converged off the saturation's roots is refused.
-  this->T_ = failedT;
-  this->P_ = failedP;
-  this->kVL_ = failedK;
-  eosV->beta_ = failedBetaV;
-  eosL->beta_ = failedBetaL;
-  this->residualsMissTolerance_();
-  if (code != 0) return code;
-  std::ostringstream text;
-  text.precision(8);
-  text << "PA flash: the saturation of " << components[only]->name() << " found at " << sat.T
-       << " K and " << P << " Pa is no solution of the stream's equations, " << missed;
-  this->refuse_(text.str());
-  return FlashOutcome::refusedCode;
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-// One component in PH or PS: inside its two-phase range the temperature is the saturation's
-// at Pset and only the vapour fraction moves the enthalpy or entropy. There the split at each
-// temperature is one phase on either side of the saturation, so the specification's residual
-// jumps across it and a search along T finds the jump, not a root; the Newton solve, started
-// off the saturation, stalls on the split row's kink. At the equation's saturation the
-// specification's residual is linear in the fraction: two evaluations, at 0 and 1, give the
-// lever rule's fraction, and where it lies inside (0, 1) the Newton solve polishes that
-// state. Returns -2 where the specification lies outside the two-phase range (or no
-// saturation is found), the state then as it was.
-template <class F>
-int StreamTwo<F>::leverOnSaturation_() try {
-  auto ended = [&](int c) { return this->ended_(c); };
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+template <class S, class F>
+int twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
+  auto ended = [&](int c) { return s.ended_(c); };
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
   constexpr int outside = -2;
-  if (onlyComponent_() < 0 || eosV == nullptr || eosL == nullptr) return outside;
-  const double P = this->Pset_.toDouble();
-  const Value keptT = this->T_, keptP = this->P_, keptAlfa = this->alfa_;
-  const std::vector<Value> keptK = this->kVL_;
+  if (only < 0 || eosV == nullptr || eosL == nullptr) return outside;
+  const double P = s.Pset_.toDouble();
+  const Value keptT = s.T_, keptP = s.P_, keptAlfa = s.alfa_;
+  const std::vector<Value> keptK = s.kVL_;
   const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
   auto restore = [&]() {
-    this->T_ = keptT;
-    this->P_ = keptP;
-    this->alfa_ = keptAlfa;
-    this->kVL_ = keptK;
+    s.T_ = keptT;
+    s.P_ = keptP;
+    s.alfa_ = keptAlfa;
+    s.kVL_ = keptK;
     eosV->beta_ = keptBetaV;
     eosL->beta_ = keptBetaL;
-    this->residualsMissTolerance_();
+    s.residualsMissTolerance_();
   };
   Saturation sat;
-  if (!saturation_(P, this->T.toDouble(), sat)) {
+  if (!saturation(s, only, P, s.T.toDouble(), sat)) {
     restore();
     return outside;
   }
-  std::vector<Value> r(idx(this->solver_.size()));
+  std::vector<Value> r(idx(s.solver_.size()));
   double spec[2] = {NAN, NAN};
   for (int end : {0, 1}) {
-    installSaturation_(P, sat);
-    this->alfa_ = Value(static_cast<double>(end));
+    installSaturation(s, P, sat);
+    s.alfa_ = Value(static_cast<double>(end));
     try {
-      this->calculateResiduals(r, 0);
+      s.calculateResiduals(r, 0);
     } catch (Error&) {
       restore();
       return outside;
@@ -801,19 +851,19 @@ int StreamTwo<F>::leverOnSaturation_() try {
     restore();
     return outside;
   }
-  installSaturation_(P, sat);
-  this->alfa_ = Value(alfa);
-  const int polished = F::solveFlash(false, false);
-  ORVAN_LOG(4, "one component on its saturation at " << sat.T << " K with alfa " << alfa
+  installSaturation(s, P, sat);
+  s.alfa_ = Value(alfa);
+  const int polished = s.F::solveFlash(false, false);
+  ORVAN_LOG_IF(s.logs(4), 4, "one component on its saturation at " << sat.T << " K with alfa " << alfa
                                                       << ", the Newton solve returned "
                                                       << polished);
-  if (ended(polished) && onSaturationRoots_()) return polished;
-  installSaturation_(P, sat);
-  this->alfa_ = Value(alfa);
-  this->clipError_.clear();
-  if (this->residualsMissTolerance_().empty()) return 0;
-  const std::string missed = this->residualsMissTolerance_();
-  this->clipError_ = "flash: the saturation found is no solution of the stream's equations, " +
+  if (ended(polished) && onSaturationRoots(s, only)) return polished;
+  installSaturation(s, P, sat);
+  s.alfa_ = Value(alfa);
+  s.clipError_.clear();
+  if (s.residualsMissTolerance_().empty()) return 0;
+  const std::string missed = s.residualsMissTolerance_();
+  s.clipError_ = "flash: the saturation found is no solution of the stream's equations, " +
                      missed;
   return polished != 0 ? polished : FlashOutcome::refusedCode;
 } catch (Error& e) {
@@ -821,34 +871,26 @@ int StreamTwo<F>::leverOnSaturation_() try {
   throw;
 }
 
-// A Newton PH or PS of the ideal stream can end beside its state: across the dew or bubble
-// point the split residual takes its one-phase form, with a kink, and on the one-phase side
-// a split inside (0, 1) gives the enthalpy and split rows nearly the same gradient. f =
-// 0.5 F.F has a false minimum there (the kernel feed at 250 K and 0.1 bar, started at 325 K,
-// stalled at 280 K with the split residual at 0.19). Along the temperature with the exact
-// split at each, the specification's residual is one smooth function: its root is bracketed
-// outwards from the start and closed by regula falsi, and the Newton solve polishes the state
-// found. Only a failed solve comes here; what it returns stands where this finds nothing.
-template <class F>
-int StreamTwo<F>::restartIdeal_(int code) try {
-  const FlashMode fm = this->flashMode_;
+template <class S, class F>
+int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z, int code) try {
+  const FlashMode fm = s.flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  auto ended = [&](int c) { return this->ended_(c); };
+  auto ended = [&](int c) { return s.ended_(c); };
   if (ended(code)) return code;
   const auto n = idx(NCOMPONENTS);
-  std::vector<double> z(n), K(n);
-  for (std::size_t i = 0; i < n; ++i) z[i] = TphaseProperties->x[i].toDouble();
-  const double P = this->Pset_.toDouble();
+  if (z.size() != n) return code;
+  std::vector<double> K(n);
+  const double P = s.Pset_.toDouble();
   // The specification's residual at T with the split of T installed.
   auto residualAt = [&](double T, double& g) {
-    this->T_ = Value(T, "K");
-    this->P_ = Value(P, "Pa");
-    this->fillkvl(this->P_, this->T_, true);
-    for (std::size_t i = 0; i < n; ++i) K[i] = this->kVL_[i].toDouble();
-    this->alfa_ = Value(twofluid::rachfordRice(K, z));
-    std::vector<Value> r(idx(this->solver_.size()));
+    s.T_ = Value(T, "K");
+    s.P_ = Value(P, "Pa");
+    s.fillkvl(s.P_, s.T_, true);
+    for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
+    s.alfa_ = Value(twofluid::rachfordRice(K, z));
+    std::vector<Value> r(idx(s.solver_.size()));
     try {
-      this->calculateResiduals(r, 0);
+      s.calculateResiduals(r, 0);
     } catch (Error&) {
       return false;
     }
@@ -856,28 +898,28 @@ int StreamTwo<F>::restartIdeal_(int code) try {
     return std::isfinite(g);
   };
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
-  const bool increasing = (fm == FlashMode::PH ? this->Hset_ : this->Sset_).toDouble() > 0.0;
-  const double start = this->T.toDouble();
-  const twofluid::FlashState failed(static_cast<const F&>(*this), this->alfa_, this->kVL_,
+  const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;
+  const double start = s.T.toDouble();
+  const twofluid::FlashState failed(static_cast<const F&>(s), s.alfa_, s.kVL_,
                                     nullptr);
   const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
                                               ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
   double gfound = 0.0;
   if (!std::isfinite(found) || !residualAt(found, gfound)) {
     // Nothing found: the failed solve's end stands, and the model holds it again.
-    failed.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_, nullptr);
-    this->residualsMissTolerance_();
+    failed.putBack(static_cast<F&>(s), s.alfa_, s.kVL_, nullptr);
+    s.residualsMissTolerance_();
     return code;
   }
-  const int polished = F::solveFlash(false, false);
-  ORVAN_LOG(4, "restarted from the split of T = " << found << " K, the Newton solve returned "
+  const int polished = s.F::solveFlash(false, false);
+  ORVAN_LOG_IF(s.logs(4), 4, "restarted from the split of T = " << found << " K, the Newton solve returned "
                                                   << polished);
   if (ended(polished)) return polished;
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
   if (!residualAt(found, gfound)) return code;
-  this->clipError_.clear();
-  if (this->residualsMissTolerance_().empty()) return 0;
+  s.clipError_.clear();
+  if (s.residualsMissTolerance_().empty()) return 0;
   // No state: a polish that returned 0 but did not end converged is no success either.
   return polished != 0 ? polished : code;
 } catch (Error& e) {
@@ -889,3 +931,14 @@ template class StreamTwo<FlashVl>;
 template class StreamTwo<FlashVlT>;
 template class StreamTwo<FlashVlTx>;
 template class StreamTwo<FlashLlTx>;
+
+template std::string twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::startFromSpecification(
+    StreamTwoSolid<FlashVlT>&, int, std::vector<double>*);
+template int twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::restartIdeal(
+    StreamTwoSolid<FlashVlT>&, const std::vector<double>&, int);
+template bool twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::onSaturationRoots(
+    StreamTwoSolid<FlashVlTx>&, int);
+template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::leverOnSaturation(
+    StreamTwoSolid<FlashVlTx>&, int);
+template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::restartSaturation(
+    StreamTwoSolid<FlashVlTx>&, int, int);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FluidSteps.h"
 #include "PhaseSplit.h"
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
@@ -16,6 +17,7 @@
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/phases/Total.h"
 #include "orvan/streams/StreamTwo.h"
+#include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/utility/Error.h"
 
 using Orvan::Utility::FlashMode;
@@ -39,61 +41,60 @@ using twofluid::idx;
 // volume of vaporisation at equal fugacities) decides with a few evaluations where the
 // quantity cannot fall, and in RT a bound on the split's density where it can; only the
 // rest is scanned, from the lowest temperature at which a component's turns.
-template <class F>
-std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
-  const FlashMode fm = this->flashMode_;
+template <class S, class F>
+std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z,
+                                                        std::vector<double>* metStates) {
+  const FlashMode fm = s.flashMode_;
   const bool rt = fm == FlashMode::RT;
   if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return {};
   // The components' own heats and liquid densities are the phases' only in the ideal models.
-  if (dynamic_cast<const Phase::Ideal*>(&VphaseGeneric->model()) == nullptr ||
-      dynamic_cast<const Phase::Ideal*>(&LphaseGeneric->model()) == nullptr)
+  if (dynamic_cast<const Phase::Ideal*>(&s.VphaseGeneric->model()) == nullptr ||
+      dynamic_cast<const Phase::Ideal*>(&s.LphaseGeneric->model()) == nullptr)
     return {};
   const auto n = idx(NCOMPONENTS);
-  std::vector<double> z(n), K(n);
+  if (z.size() != n) return {};
+  std::vector<double> K(n);
   int present = 0;
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return {};
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
-    if (z[idx(i)] > 0.0) ++present;
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (z[i] > 0.0) ++present;
   // One component: its saturation is one temperature, settled where the flash starts.
   if (present < 2) return {};
   const bool h = fm == FlashMode::PH;
-  const double spec = (rt ? this->rhoset_ : h ? this->Hset_ : this->Sset_).toDouble();
-  const double fixed = (rt ? this->T_ : this->Pset_).toDouble();
+  const double spec = (rt ? s.rhoset_ : h ? s.Hset_ : s.Sset_).toDouble();
+  const double fixed = (rt ? s.T_ : s.Pset_).toDouble();
   if (!std::isfinite(spec) || !(fixed > 0.0)) return {};
   const double scale = rt ? spec : std::max(std::fabs(spec), 1.0);
-  const Value keptP = this->P_, keptT = this->T_, keptAlfa = this->alfa_;
-  const std::vector<Value> keptK = this->kVL_;
+  const Value keptP = s.P_, keptT = s.T_, keptAlfa = s.alfa_;
+  const std::vector<Value> keptK = s.kVL_;
   // Back to the end: the K-values alone where only they were evaluated elsewhere, the
   // phases and the solver's residuals too where splits were.
   auto restoreK = [&]() {
-    this->P_ = keptP;
-    this->T_ = keptT;
-    this->alfa_ = keptAlfa;
-    this->kVL_ = keptK;
+    s.P_ = keptP;
+    s.T_ = keptT;
+    s.alfa_ = keptAlfa;
+    s.kVL_ = keptK;
   };
   auto restore = [&]() {
     restoreK();
-    prepare_residuals();
-    this->residualsMissTolerance_();
+    s.prepare_residuals();
+    s.residualsMissTolerance_();
   };
   // The K-values at v, the free variable (T for PH and PS, P for RT).
   auto fillK = [&](double v) {
-    this->T_ = Value(rt ? fixed : v, "K");
-    this->P_ = Value(rt ? v : fixed, "Pa");
-    this->fillkvl(this->P_, this->T_, true);
-    for (std::size_t i = 0; i < n; ++i) K[i] = this->kVL_[i].toDouble();
+    s.T_ = Value(rt ? fixed : v, "K");
+    s.P_ = Value(rt ? v : fixed, "Pa");
+    s.fillkvl(s.P_, s.T_, true);
+    for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
   };
   // The specified quantity of the ideal split at v, relative to the set-point, and the split.
   auto at = [&](double v, double& g, double& a) {
     try {
       fillK(v);
       a = twofluid::rachfordRice(K, z);
-      this->alfa_ = Value(a);
-      prepare_residuals();
-      const double q = (rt ? this->calculateTotalRho()
-                           : h ? this->calculateTotalH() : this->calculateTotalS())
+      s.alfa_ = Value(a);
+      s.prepare_residuals();
+      const double q = (rt ? s.calculateTotalRho()
+                           : h ? s.calculateTotalH() : s.calculateTotalS())
                            .toDouble();
       g = (q - spec) / scale;
     } catch (Error&) {
@@ -107,7 +108,7 @@ std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
   try {
     if (rt) {
       fillK(keptP.toDouble() > 0.0 ? keptP.toDouble() : ::P0.toDouble());
-      const double P = this->P_.toDouble();
+      const double P = s.P_.toDouble();
       double sum = 0.0, inverse = 0.0;
       for (std::size_t i = 0; i < n; ++i) {
         if (!(z[i] > 0.0)) continue;
@@ -229,7 +230,7 @@ std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
     try {
       fillK(v);
       a = twofluid::rachfordRice(K, z);
-      const Value T = this->T_, P = this->P_;
+      const Value T = s.T_, P = s.P_;
       const double RT = gasConstant * T.toDouble();
       double vapour = 0.0, liquid = 0.0;
       for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -297,6 +298,12 @@ std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
       flatFrom = hi;
       std::erase_if(points, [&](const Point& p) { return std::fabs(p.g) <= flat; });
     } else {
+      // The liquid just above its bubble point as well: at the bubble point itself the
+      // split's density differs from the liquid's by rounding, and a liquid whose density
+      // rises little with P meets a value near its own there and again further up (N2 with
+      // traces at 124.95 K: its liquid at 20.9 MPa, 0.4 MPa above its bubble point, within
+      // 1e-10 of the liquid's density there).
+      add(hi * (1.0 + 1e-6));
       add(twice.v);
       add(high);
     }
@@ -359,6 +366,17 @@ std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
   text << " (the ideal split's " << (rt ? "density falls along the isotherm" : "heats fall along the isobar")
        << " inside its two-phase range): it names no single state";
   return text.str();
+}
+
+// The stream's own fluid: no solid among its components.
+template <class F>
+std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
+  std::vector<double> z(idx(NCOMPONENTS));
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (components[i]->isSolid()) return {};
+    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+  }
+  return twofluid::FluidSteps<StreamTwo, F>::metMoreThanOnce(*this, z, metStates);
 }
 
 // PC-SAFT takes each phase's H and S from the ideal model of its kind, and the phase split
@@ -540,6 +558,8 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
   throw;
 }
 
+template std::string twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::metMoreThanOnce(
+    StreamTwoSolid<FlashVlT>&, const std::vector<double>&, std::vector<double>*);
 template std::string StreamTwo<FlashVl>::metMoreThanOnce(std::vector<double>*);
 template std::string StreamTwo<FlashVlT>::metMoreThanOnce(std::vector<double>*);
 template std::string StreamTwo<FlashVlTx>::metMoreThanOnce(std::vector<double>*);

@@ -1,0 +1,50 @@
+#pragma once
+// The steps of the ideal and the equation-of-state flashes that the two-fluid streams with
+// and without an inert solid share, on the stream S whose flash layer is F. Each works on
+// the fluid: z is the fluid's composition (solids aside, normalised) and only the index of
+// its one component where it has one. The streams with a solid call them where the feed
+// holds no solid (see each caller).
+#include <string>
+#include <vector>
+
+namespace twofluid {
+
+// The saturation of one component at P: the temperature and the lightest and densest stable
+// roots of its equation with their ln(phi) of every component.
+struct Saturation {
+  double T = 0.0, betaV = 0.0, betaL = 0.0;
+  std::vector<double> lnV, lnL;
+};
+
+template <class S, class F>
+struct FluidSteps {
+  // The ideal flash's PH, PS or RT of a mixture that ended on a state: why its specification
+  // names no single state where more than one state meets it (StreamTwoMetTwice.cc), empty
+  // where the end is the only one; the state is left as it was. With metStates, also the
+  // free variable's values (T in K, P in Pa for RT) of those states.
+  static std::string metMoreThanOnce(S& s, const std::vector<double>& z,
+                                     std::vector<double>* metStates);
+  // The ideal flash's way out of a failed PH or PS Newton solve (StreamTwo.cc).
+  static int restartIdeal(S& s, const std::vector<double>& z, int code);
+  // The ideal flash of the one component only in PH or PS: starts on the side of its
+  // saturation temperature at Pset that the specification lies on (StreamTwo.cc). Returns
+  // why the specification names no single state, empty where it does, and the states in
+  // metStates.
+  static std::string startFromSpecification(S& s, int only, std::vector<double>* metStates);
+  // Whether the vapour sits on the lightest and the liquid on the densest of two or more
+  // stable roots of the component only at the flash's P and T.
+  static bool onSaturationRoots(S& s, int only);
+  // The equation's saturation of the component only at P, from Tstart.
+  static bool saturation(S& s, int only, double P, double Tstart, Saturation& out);
+  // Installs a saturation as the flash's state (T, P, K-values, both densities).
+  static void installSaturation(S& s, double P, const Saturation& sat);
+  // The component only at a specified vapour fraction (PA) that did not end converged on its
+  // saturation: started again from the equation's saturation at Pset, refused where it has
+  // none (StreamTwo.cc).
+  static int restartSaturation(S& s, int only, int code);
+  // The component only in PH or PS inside its two-phase range: the lever rule's state on the
+  // saturation, polished; -2 where the specification lies outside it (StreamTwo.cc).
+  static int leverOnSaturation(S& s, int only);
+};
+
+}  // namespace twofluid

@@ -59,7 +59,7 @@ public:
   // and for the energy balance that the products do not close to 1e-9 relative.
   void go(Calculatable::SolutionMode mode, int level) override;
   // Pressure profile; CMO estimates on the first sequential pass of a pristine column; the
-  // specifications of split, stages and reboiler.
+  // specifications of split, stages (adiabatic, "PH" with duty 0, in every mode) and reboiler.
   void pre(Calculatable::SolutionMode mode, int level) override;
   // Section properties, duties, the profiles "T", "V", "L", "BRs", the ratings.
   void post(Calculatable::SolutionMode mode, int level) override;

@@ -388,18 +388,15 @@ void Column::pre(Calculatable::SolutionMode mode, int) {
     else if (condenserOption.value != "DF")
       throw ErrorBrowsing(function, tag(), type(), "condenserOption", condenserOption.value);
 
-    const Value enrichAlfa = Ve / (Ve + Le);
-    const Value stripAlfa = Vs / (Vs + Ls);
-    for (auto [section, a] : {std::pair{enrich, &enrichAlfa}, std::pair{strip, &stripAlfa}})
+    // Every stage is an adiabatic equilibrium stage in every mode: the passes then converge
+    // to the column that the Newton solve meets. Stages held at the constant-molar-overflow
+    // vapour fractions would make the passes converge to that approximation instead, with a
+    // duty on every stage and distillate and bottoms at DF and BF of the feed.
+    for (ColumnSection* section : {enrich, strip})
       for (int k = 0; k < section->nStage.value; ++k) {
         Object& stage = section->at(section->stagename(k));
-        if (mode == Calculatable::sequential) {
-          stage.S("option") = "PA";
-          stage.Q("alfa") = *a;
-        } else {
-          stage.S("option") = "PH";
-          stage.Q("duty").set(0.0, "W");
-        }
+        stage.S("option") = "PH";
+        stage.Q("duty").set(0.0, "W");
       }
 
     if (reboilerOption.value == "QN")

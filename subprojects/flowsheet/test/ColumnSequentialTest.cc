@@ -46,7 +46,7 @@ struct Products {
 };
 
 class ColumnSequential : public testflowsheet::WithSheet {
-protected:
+public:
   void SetUp() override {
     WithSheet::SetUp();
     components.clear();
@@ -251,32 +251,54 @@ struct Counts {
   int failed = 0;  // an error recorded
 };
 
-}  // namespace
-
-// Each column by go(sequential) either agrees with calculate() or records an error: zero
-// wrong successes, and none of these fails.
-TEST_F(ColumnSequential, SweepOfColumnsAgreesWithCalculate) {
+// Each column by go(sequential) either agrees with calculate() or records an error.
+Counts sweepColumns(const std::vector<Case>& cases) {
   Counts counts;
-  for (const Case& k : sweep) {
+  for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.stages << " stages, feed on " << k.feedStage << ", "
                                     << k.T << " K, RR " << k.RR << ", BR " << k.BR);
-    const Products ref = reference(k);
-    auto c = column(k);
+    const Products ref = ColumnSequential::reference(k);
+    auto c = ColumnSequential::column(k);
     c->setMinSequential(passes);
     c->go(Calculatable::sequential, 0);
-    if (!errors(*c).empty()) {
+    if (const std::vector<std::string> failed = ColumnSequential::errors(*c);
+        !failed.empty()) {
       ++counts.failed;
-      ADD_FAILURE() << first(errors(*c));
+      ADD_FAILURE() << failed.front();
       continue;
     }
-    const Products p = products(*c, *c);
+    const Products p = ColumnSequential::products(*c, *c);
     const bool same = std::fabs(p.D - ref.D) <= 3e-6 && std::fabs(p.B - ref.B) <= 3e-6 &&
-                      std::fabs(p.xD - ref.xD) <= 3e-5 && largestStageDuty(*c) <= 1000.0;
+                      std::fabs(p.xD - ref.xD) <= 3e-6 / F &&
+                      ColumnSequential::largestStageDuty(*c) <= 1000.0;
     ++(same ? counts.agreed : counts.wrong);
     EXPECT_TRUE(same) << "D " << p.D << " against " << ref.D << ", xD " << p.xD << " against "
                       << ref.xD;
   }
+  return counts;
+}
+
+}  // namespace
+
+// Eight columns: zero wrong successes, and none of them fails.
+TEST_F(ColumnSequential, SweepOfColumnsAgreesWithCalculate) {
+  const Counts counts = sweepColumns(std::vector<Case>(std::begin(sweep), std::end(sweep)));
   EXPECT_EQ(counts.wrong, 0);
   EXPECT_EQ(counts.failed, 0);
   EXPECT_EQ(counts.agreed, static_cast<int>(std::size(sweep)));
+}
+
+// 81 columns of 4, 10 and 20 stages fed on the middle one, the same three feeds, reflux
+// and boil-up ratios 0.5, 2 and 5 each (some 70 s): every one converges by passes (12 to
+// 215 of them) to calculate()'s column.
+TEST_F(ColumnSequential, DISABLED_GridOfColumnsAgreesWithCalculate) {
+  std::vector<Case> cases;
+  for (int n : {4, 10, 20})
+    for (double T : {330.0, 362.0, 380.0})
+      for (double RR : {0.5, 2.0, 5.0})
+        for (double BR : {0.5, 2.0, 5.0}) cases.push_back({n, n / 2, T, RR, BR});
+  const Counts counts = sweepColumns(cases);
+  EXPECT_EQ(counts.wrong, 0);
+  EXPECT_EQ(counts.failed, 0);
+  EXPECT_EQ(counts.agreed, static_cast<int>(cases.size()));
 }

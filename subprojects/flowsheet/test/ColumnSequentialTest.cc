@@ -1,6 +1,7 @@
 // A distillation column solved by sequential passes, alone and inside a flowsheet: its stages
-// are adiabatic in the passes as in the Newton solve, so the passes converge to the column
-// that calculate() gives, with no duty on any stage. n-hexane / n-heptane 50/50 at 1 atm,
+// are adiabatic in the passes as in the Newton solve (only the passes that start a Newton
+// solve hold them at the constant-molar-overflow fractions), so the passes converge to the
+// column that calculate() gives, with no duty on any stage. n-hexane / n-heptane 50/50 at 1 atm,
 // 0.1 kmol/s; the reference of every case is a fresh column's calculate().
 //
 // The passes stop where the sum of the torn streams' last steps, each relative to its

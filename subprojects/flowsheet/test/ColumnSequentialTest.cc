@@ -290,7 +290,7 @@ TEST_F(ColumnSequential, SweepOfColumnsAgreesWithCalculate) {
 }
 
 // 81 columns of 4, 10 and 20 stages fed on the middle one, the same three feeds, reflux
-// and boil-up ratios 0.5, 2 and 5 each (some 70 s): every one converges by passes (12 to
+// and boil-up ratios 0.5, 2 and 5 each (70 to 120 s): every one converges by passes (12 to
 // 215 of them) to calculate()'s column.
 TEST_F(ColumnSequential, DISABLED_GridOfColumnsAgreesWithCalculate) {
   std::vector<Case> cases;

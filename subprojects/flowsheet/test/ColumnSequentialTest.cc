@@ -238,6 +238,59 @@ TEST_F(ColumnSequential, InsideAFlowsheet) {
 
 namespace {
 
+// A column that records the specification of its top and bottom stages after each pre step
+// of a sequential pass.
+class RecordingColumn : public Column {
+public:
+  RecordingColumn(Defaults d)
+      : Model(d, 0, nullptr, nullptr, nullptr),
+        VertexBase(d, 0, nullptr, nullptr, nullptr),
+        Column(d, 0, nullptr, nullptr, nullptr) {}
+  struct Seen {
+    std::string top, bottom;
+    double topAlfa, bottomAlfa;
+  };
+  void pre(Calculatable::SolutionMode mode, int level) override {
+    Column::pre(mode, level);
+    if (mode != Calculatable::sequential) return;
+    seen.push_back({S("ENRICH:S[0].option"), S("STRIP:S[4].option"),
+                    Q("ENRICH:S[0].alfa").toDouble(), Q("STRIP:S[4].alfa").toDouble()});
+  }
+  std::vector<Seen> seen;
+};
+
+}  // namespace
+
+// The ten passes that start calculate()'s Newton solve hold the stages at the constant-
+// molar-overflow fractions of a liquid feed with RR 2 and BR 2 (Ve / (Ve + Le) = 1.2 / 2 =
+// 0.6 above the feed, Vs / (Vs + Ls) = 1.2 / 3 = 0.4 below); the passes of go(sequential)
+// keep them adiabatic.
+TEST_F(ColumnSequential, OnlyTheNewtonStartHoldsTheOverflowFractions) {
+  RecordingColumn c(columnOptions(named));
+  c.setup();
+  specify(c, named);
+  testrouting::setState(stream(c, "F"), p0, named.T, F, {0.5, 0.5});
+  c.calculate(0);
+  ASSERT_TRUE(c.errors.value.empty()) << c.errors.value.front();
+  ASSERT_EQ(c.seen.size(), 10u);
+  for (const RecordingColumn::Seen& s : c.seen) {
+    EXPECT_EQ(s.top, "PA");
+    EXPECT_EQ(s.bottom, "PA");
+    EXPECT_NEAR(s.topAlfa, 0.6, 1e-12);
+    EXPECT_NEAR(s.bottomAlfa, 0.4, 1e-12);
+  }
+  c.seen.clear();
+  specify(c, {named.stages, named.feedStage, named.T, 3.0, named.BR});
+  c.go(Calculatable::sequential, 0);
+  ASSERT_FALSE(c.seen.empty());
+  for (const RecordingColumn::Seen& s : c.seen) {
+    EXPECT_EQ(s.top, "PH");
+    EXPECT_EQ(s.bottom, "PH");
+  }
+}
+
+namespace {
+
 // Columns of 4 and 10 stages, the feed liquid (330 K), near its bubble point (362 K) and
 // partly vapour (380 K), reflux and boil-up ratios from 0.5 to 5.
 const Case sweep[] = {

@@ -345,7 +345,7 @@ TEST_F(ColumnTest, EstimatesFromAHalfVapourFeed) {
                                                   {"STRIP:A[1]bis", F}};
   for (const auto& [tag, flow] : flows)
     EXPECT_NEAR(c->at(tag).Q("Tphase.ndot").toDouble(), flow, tol * F) << tag;
-  // The stages stay adiabatic in the passes, as in the Newton solve.
+  // Passes that are the solution keep the stages adiabatic, as the Newton solve does.
   for (const char* stage : {"ENRICH:S[0]", "ENRICH:S[1]", "STRIP:S[0]", "STRIP:S[1]"}) {
     EXPECT_EQ(c->at(stage).S("option"), "PH") << stage;
     EXPECT_EQ(c->at(stage).Q("duty").toDouble(), 0.0) << stage;

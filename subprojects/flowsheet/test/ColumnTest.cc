@@ -345,11 +345,11 @@ TEST_F(ColumnTest, EstimatesFromAHalfVapourFeed) {
                                                   {"STRIP:A[1]bis", F}};
   for (const auto& [tag, flow] : flows)
     EXPECT_NEAR(c->at(tag).Q("Tphase.ndot").toDouble(), flow, tol * F) << tag;
-  for (const char* stage : {"ENRICH:S[0]", "ENRICH:S[1]"}) {
-    EXPECT_EQ(c->at(stage).S("option"), "PA");
-    EXPECT_NEAR(c->at(stage).Q("alfa").toDouble(), 0.6, tol) << stage;
+  // Passes that are the solution keep the stages adiabatic, as the Newton solve does.
+  for (const char* stage : {"ENRICH:S[0]", "ENRICH:S[1]", "STRIP:S[0]", "STRIP:S[1]"}) {
+    EXPECT_EQ(c->at(stage).S("option"), "PH") << stage;
+    EXPECT_EQ(c->at(stage).Q("duty").toDouble(), 0.0) << stage;
   }
-  EXPECT_NEAR(c->at("STRIP:S[1]").Q("alfa").toDouble(), 0.4, tol);
   EXPECT_NEAR(c->at("SPLIT").Q("outSplit", 0).toDouble(), 2.0 / 3, tol);
   EXPECT_NEAR(c->Q("REB.alfa").toDouble(), 2.0 / 3, tol);
   // The feed flash is adiabatic again and the sections keep the estimates.

@@ -28,7 +28,10 @@
 // ratings. The duties "Q1" and "QN" are those of the condenser and reboiler drums, the heat
 // taken out: a heated reboiler's is negative, and F h_F - Q1 - QN is what the products carry.
 // Every direct step of the sequential solution is limited to a relative change of
-// 0.1, for a new and for a restored column alike.
+// 0.1, for a new and for a restored column alike. Solved by its passes alone
+// (go(sequential)), the column runs at most the larger of sequential() and
+// setMinSequential passes and converges to the column of the Newton solve; columns of 4 to
+// 20 stages take 12 to 215 passes.
 //
 // Files: column/Column.cc (structure, set-up, estimates, equations, results, balances).
 #include <cstdint>
@@ -59,7 +62,9 @@ public:
   // and for the energy balance that the products do not close to 1e-9 relative.
   void go(Calculatable::SolutionMode mode, int level) override;
   // Pressure profile; CMO estimates on the first sequential pass of a pristine column; the
-  // specifications of split, stages and reboiler.
+  // specifications of split, stages and reboiler. The stages are adiabatic ("PH", duty 0)
+  // but in the passes that only start a Newton solve, where they take the CMO vapour
+  // fractions ("PA").
   void pre(Calculatable::SolutionMode mode, int level) override;
   // Section properties, duties, the profiles "T", "V", "L", "BRs", the ratings.
   void post(Calculatable::SolutionMode mode, int level) override;

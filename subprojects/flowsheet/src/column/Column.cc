@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "graph/FlowSheetPrivate.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/flowsheet/ColumnSection.h"
@@ -388,12 +389,20 @@ void Column::pre(Calculatable::SolutionMode mode, int) {
     else if (condenserOption.value != "DF")
       throw ErrorBrowsing(function, tag(), type(), "condenserOption", condenserOption.value);
 
+    // The passes that only start a Newton solve hold every stage at the constant-molar-
+    // overflow vapour fractions: in their few passes the whole column reaches the smooth
+    // profile of that approximation, from which the Newton solve converges. Everywhere else
+    // every stage is an adiabatic equilibrium stage, as in the Newton solve: passes that are
+    // the solution converge to the column the Newton solve meets, where stages held at the
+    // fractions would converge to the approximation (a duty on every stage, distillate and
+    // bottoms at DF and BF of the feed).
+    const bool overflowStages = mode == Calculatable::sequential && d_->prePass_;
     const Value enrichAlfa = Ve / (Ve + Le);
     const Value stripAlfa = Vs / (Vs + Ls);
     for (auto [section, a] : {std::pair{enrich, &enrichAlfa}, std::pair{strip, &stripAlfa}})
       for (int k = 0; k < section->nStage.value; ++k) {
         Object& stage = section->at(section->stagename(k));
-        if (mode == Calculatable::sequential) {
+        if (overflowStages) {
           stage.S("option") = "PA";
           stage.Q("alfa") = *a;
         } else {

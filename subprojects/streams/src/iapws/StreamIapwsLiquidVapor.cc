@@ -734,8 +734,10 @@ int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
     else if (densityStart_(p, t))
       FlashVlT::estimate(Value(p, "Pa"), Value(t, "K"));
   }
+  // In a simultaneous evaluation alfa_ is the enclosing solver's unknown, seeded with its
+  // derivative: it stays as given, or the residuals would not depend on it.
   const double a = alfa_.toDouble();
-  if (a <= 0.0 || a >= 1.0) {
+  if (!simultaneous && (a <= 0.0 || a >= 1.0)) {
     const double solved = alfaSolved_.toDouble();
     if (solved > 0.0 && solved < 1.0) alfa_ = alfaSolved_;
   }

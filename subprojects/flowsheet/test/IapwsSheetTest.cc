@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,42 @@ std::unique_ptr<TestSheet> lone(const std::string& type, const std::string& opti
   fs->addStream(waterSteam, stream("FEED"), "source", "out", "U", "in");
   fs->addStream(waterSteam, stream("OUT"), "U", "out", "sink", "in");
   testrouting::setState(s(*fs, "FEED"), P, Tin, 0.01, {1.0});
+  return fs;
+}
+
+// MAKEUP -> MIX -> PUMP (to the boiler pressure) -> W -> BOIL (PT 800 K) -> S -> expansion
+// to 1 bar (a valve: PH without duty; a turbine: isentropic yield 0.8) -> X -> COND (PT 330 K)
+// -> C -> DIV: the fraction r back to MIX (RECY, torn), the rest BLOW.
+std::unique_ptr<TestSheet> cycle(double Pboiler, bool turbine, double r, double Tboil = 800.0) {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("Mixer", unit("MIX"));
+  fs->addUnit("Pump", unit("PUMP"));
+  addDrum(*fs, "BOIL", "PT", Tboil, 0.0, Pboiler);
+  if (turbine) {
+    fs->addUnit("Compressor", unit("TURB"));
+    auto& t = dynamic_cast<Object&>(fs->at("TURB"));
+    t.Q("P") = Value(1e5, "Pa");
+    t.Q("theta") = Value(0.8);
+  } else {
+    addDrum(*fs, "TURB", "PH", 300.0, 0.0, 1e5);
+  }
+  addDrum(*fs, "COND", "PT", 330.0, 0.0, 1e5);
+  fs->addUnit("Divider", separator("DIV"));
+  FlashDrumBase& pump = drum(*fs, "PUMP");
+  pump.option = std::string("PH");
+  pump.P = Value(Pboiler, "Pa");
+  pump.duty = Value(0.0, "W");
+  fs->addStream(waterSteam, stream("MAKEUP"), "source", "out", "MIX", "in");
+  fs->addStream(waterSteam, stream("M"), "MIX", "out", "PUMP", "in");
+  fs->addStream(waterSteam, stream("W"), "PUMP", "out", "BOIL", "in");
+  fs->addStream(waterSteam, stream("S"), "BOIL", "out", "TURB", "in");
+  fs->addStream(waterSteam, stream("X"), "TURB", turbine ? "out1" : "out", "COND", "in");
+  fs->addStream(waterSteam, stream("C"), "COND", "out", "DIV", "in");
+  fs->addStream(waterSteam, stream("RECY"), "DIV", "out1", "MIX", "in");
+  fs->addStream(waterSteam, stream("BLOW"), "DIV", "out2", "sink", "in");
+  testrouting::setState(s(*fs, "MAKEUP"), 1e5, 300.0, 0.001, {1.0});
+  divide(*fs, "DIV", r);
+  fs->addCut("RECY");
   return fs;
 }
 
@@ -120,3 +157,135 @@ TEST_F(IapwsSheet, ADrumOrPumpAloneMeetsTheLoneFlashInEveryMode) {
   EXPECT_EQ(failed, 0);
 }
 
+namespace {
+
+struct CycleRun {
+  double Pboiler;
+  bool turbine;
+  double r;
+  int mode;  // 0 calculate, 1 go(sequential), 2 go(simultaneous)
+};
+
+std::string cycleName(const CycleRun& c) {
+  static const char* const modes[] = {"calculate", "sequential", "simultaneous"};
+  return std::to_string(static_cast<int>(c.Pboiler / 1e5)) + " bar, " +
+         (c.turbine ? "turbine" : "valve") + ", r " + std::to_string(c.r).substr(0, 4) + ", " +
+         modes[c.mode];
+}
+
+// Runs the cycles: the names of those that end with an error, and the count of those that
+// end without one off the sheet's balances (the blow-down carries the make-up's
+// 0.001 kmol/s within 1e-7 of it, the boiler's steam is at 800 K, a valve keeps the steam's
+// enthalpy). The passes run with Wegstein's method to a tolerance of 1e-12.
+std::vector<std::string> runCycles(const std::vector<CycleRun>& runs, int& wrong) {
+  std::vector<std::string> failures;
+  wrong = 0;
+  for (const CycleRun& c : runs) {
+    const std::string name = cycleName(c);
+    SCOPED_TRACE(name);
+    auto fs = cycle(c.Pboiler, c.turbine, c.r);
+    fs->useWegstein();
+    fs->setMinSequential(c.r > 0.9 ? 3000 : 300);
+    fs->seqTol = Value(1e-12);
+    if (c.mode == 0) fs->calculate(0);
+    if (c.mode == 1) fs->go(Calculatable::sequential, 0);
+    if (c.mode == 2) fs->go(Calculatable::simultaneous, 0);
+    if (!recorded(*fs).empty()) {
+      failures.push_back(name + ": " + fs->errors.value.front());
+      continue;
+    }
+    const double blow = total(*fs, "BLOW").ndot.toDouble();
+    const double Hs = total(*fs, "S").H.toDouble(), Hx = total(*fs, "X").H.toDouble();
+    bool right = std::fabs(blow - 0.001) <= 1e-7 * 0.001 &&
+                 std::fabs(s(*fs, "S").T.toDouble() - 800.0) <= 1e-6;
+    if (!c.turbine) right = right && std::fabs(Hx - Hs) <= 1e-7 * std::fabs(Hs);
+    EXPECT_TRUE(right) << "blow-down " << blow << " kmol/s, steam " << s(*fs, "S").T.toDouble()
+                       << " K, after the expansion " << Hx << " against " << Hs << " J/kmol";
+    if (!right) ++wrong;
+  }
+  return failures;
+}
+
+std::vector<CycleRun> allModes(double Pboiler, bool turbine, double r) {
+  return {{Pboiler, turbine, r, 0}, {Pboiler, turbine, r, 1}, {Pboiler, turbine, r, 2}};
+}
+
+}  // namespace
+
+// An 800 K steam cycle with make-up and blow-down: boiler at 10 bar, valve or turbine, half
+// the condensate back, in every mode. No answer is off the balances; the passes converge,
+// and the Newton solve stops short of the solution ("dubious convergence", a residual of
+// some 1e-5 left in the mixer's enthalpy) where the Jacobian of the water-steam streams'
+// enthalpies does not follow their finite differences.
+TEST_F(IapwsSheet, SteamCycleInEveryMode) {
+  std::vector<CycleRun> runs = allModes(1e6, false, 0.5);
+  for (const CycleRun& c : allModes(1e6, true, 0.5)) runs.push_back(c);
+  int wrong = 0;
+  const std::vector<std::string> failures = runCycles(runs, wrong);
+  EXPECT_EQ(wrong, 0);
+  std::vector<std::string> failed;
+  for (const std::string& f : failures) failed.push_back(f.substr(0, f.find(':')));
+  EXPECT_EQ(failed, (std::vector<std::string>{"10 bar, valve, r 0.50, calculate",
+                                              "10 bar, valve, r 0.50, simultaneous",
+                                              "10 bar, turbine, r 0.50, calculate",
+                                              "10 bar, turbine, r 0.50, simultaneous"}));
+  for (const std::string& f : failures) std::printf("%s\n", f.c_str());
+}
+
+// The whole family: boiler at 10 and 100 bar, valve or turbine, half or 99 % of the
+// condensate back, in every mode (some 45 s).
+TEST_F(IapwsSheet, DISABLED_SteamCyclesInEveryMode) {
+  std::vector<CycleRun> runs;
+  for (double Pb : {1e6, 1e7})
+    for (bool turbine : {false, true})
+      for (double r : {0.5, 0.99})
+        for (const CycleRun& c : allModes(Pb, turbine, r)) runs.push_back(c);
+  int wrong = 0;
+  const std::vector<std::string> failures = runCycles(runs, wrong);
+  EXPECT_EQ(wrong, 0);
+  for (const std::string& f : failures) std::printf("%s\n", f.c_str());
+}
+
+#include "orvan/core/Jacobian.h"
+TEST_F(IapwsSheet, DISABLED_JacobianCheck) {
+  const char* only = std::getenv("CYCLE_ONLY");
+  const std::string o4 = only ? only : "0000";
+  auto fs = cycle(o4[0] == '1' ? 1e7 : 1e6, o4[1] == '1', o4[2] == '1' ? 0.99 : 0.5);
+  fs->setMinSequential(60);
+  if (std::getenv("AFTER_CALC")) fs->calculate(0); else
+  fs->go(Calculatable::sequential, 0);
+  std::printf("seq [%s]\n", recorded(*fs).c_str());
+  fs->go(Calculatable::onePass, 0);
+  ObjectiveNleAd& o = *fs->objectiveFunction();
+  const unsigned n = o.size();
+  for (Node& child : fs->children())
+    if (auto* st = dynamic_cast<Stream*>(&child))
+      if (ObjectiveNleAd* f = st->objectiveFunction())
+        for (unsigned k = 0; k < f->size(); ++k)
+          for (unsigned i = 0; i < n; ++i)
+            if (o.unknown(i) == f->unknown(k)) o.scaler(i) = std::as_const(*f).scaler(k);
+  std::vector<double> x(n), y(n), up(n), down(n);
+  o.init(x.data());
+  std::vector<double> X = x;
+  o.scalex(X.data());
+  Jacobian J;
+  J.resize(n);
+  o(X.data(), y.data(), &J);
+  for (unsigned r = 0; r < n; ++r)
+    if (std::fabs(y[r]) > 1e-9) std::printf("RES %u %s %g\n", r, o.unknownTag(r).c_str(), y[r]);
+  for (unsigned k = 0; k < n; ++k) {
+    const double h = 1e-6 * (std::fabs(X[k]) + 1e-3);
+    std::vector<double> Xp = X, Xm = X;
+    Xp[k] += h;
+    Xm[k] -= h;
+    o(Xp.data(), up.data(), nullptr);
+    o(Xm.data(), down.data(), nullptr);
+    for (unsigned r = 0; r < n; ++r) {
+      const double ad = J.elem(static_cast<int>(r), static_cast<int>(k));
+      const double c = (up[r] - down[r]) / (2 * h);
+      if (std::fabs(c - ad) > 1e-3 * (std::fabs(c) + std::fabs(ad)) + 1e-7)
+        std::printf("MIS row %u (%s) col %u (%s): ad %g fd %g\n", r, o.unknownTag(r).c_str(), k,
+                    o.unknownTag(k).c_str(), ad, c);
+    }
+  }
+}

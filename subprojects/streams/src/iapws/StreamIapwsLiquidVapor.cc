@@ -734,6 +734,15 @@ int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
     else if (densityStart_(p, t))
       FlashVlT::estimate(Value(p, "Pa"), Value(t, "K"));
   }
+  // In a simultaneous evaluation the unknowns are the enclosing solver's, and the totals the
+  // stream writes next (which the units downstream read) are the phases' at them: the split
+  // and each phase's Helmholtz energy are formed here at this evaluation's unknowns, not left
+  // from the last evaluation of the residuals, whose derivatives belong to other values.
+  if (simultaneous && !skip) {
+    calculateSplit(Vector(TphaseProperties->x));
+    Vphase->model().prepare(T_, Vector(y_));
+    Lphase->model().prepare(T_, Vector(x_));
+  }
   // In a simultaneous evaluation alfa_ is the enclosing solver's unknown, seeded with its
   // derivative: it stays as given, or the residuals would not depend on it.
   const double a = alfa_.toDouble();

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
-#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "UserSheets.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/water.h"
+#include "orvan/core/Jacobian.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/streams/StreamIapwsLiquidVapor.h"
 #include "orvan/utility/Error.h"
@@ -246,24 +246,29 @@ TEST_F(IapwsSheet, DISABLED_SteamCyclesInEveryMode) {
   for (const std::string& f : failures) std::printf("%s\n", f.c_str());
 }
 
-#include "orvan/core/Jacobian.h"
-TEST_F(IapwsSheet, DISABLED_JacobianCheck) {
-  const char* only = std::getenv("CYCLE_ONLY");
-  const std::string o4 = only ? only : "0000";
-  auto fs = cycle(o4[0] == '1' ? 1e7 : 1e6, o4[1] == '1', o4[2] == '1' ? 0.99 : 0.5);
+// The Jacobian of the cycle's sheet (10 bar, valve, half back) where its passes end, in the
+// scaled unknowns, against central differences: every element agrees to 1e-3 of its size,
+// but the columns of a split held at its bound (the water is one phase: the split's value
+// is the bound whatever the unknown, its derivative the solver's) and the torn pressure,
+// which meets the make-up's at the mixer, whose outlet takes the lower (a kink). The
+// enthalpy a unit read from an upstream water-steam stream had the derivatives of the last
+// evaluation (its phases were evaluated at the unknowns before), and an absent vapour held
+// at its branch's end had no slope in T.
+TEST_F(IapwsSheet, TheCyclesJacobianFollowsCentralDifferences) {
+  auto fs = cycle(1e6, false, 0.5);
   fs->setMinSequential(60);
-  if (std::getenv("AFTER_CALC")) fs->calculate(0); else
   fs->go(Calculatable::sequential, 0);
-  std::printf("seq [%s]\n", recorded(*fs).c_str());
+  ASSERT_EQ(recorded(*fs), "");
   fs->go(Calculatable::onePass, 0);
   ObjectiveNleAd& o = *fs->objectiveFunction();
   const unsigned n = o.size();
+  // The scalers of the streams' flashes as the sheet's solve takes them.
   for (Node& child : fs->children())
-    if (auto* st = dynamic_cast<Stream*>(&child))
-      if (ObjectiveNleAd* f = st->objectiveFunction())
-        for (unsigned k = 0; k < f->size(); ++k)
+    if (auto* stream = dynamic_cast<Stream*>(&child))
+      if (const ObjectiveNleAd* flash = stream->objectiveFunction())
+        for (unsigned k = 0; k < flash->size(); ++k)
           for (unsigned i = 0; i < n; ++i)
-            if (o.unknown(i) == f->unknown(k)) o.scaler(i) = std::as_const(*f).scaler(k);
+            if (o.unknown(i) == flash->unknown(k)) o.scaler(i) = flash->scaler(k);
   std::vector<double> x(n), y(n), up(n), down(n);
   o.init(x.data());
   std::vector<double> X = x;
@@ -271,9 +276,10 @@ TEST_F(IapwsSheet, DISABLED_JacobianCheck) {
   Jacobian J;
   J.resize(n);
   o(X.data(), y.data(), &J);
-  for (unsigned r = 0; r < n; ++r)
-    if (std::fabs(y[r]) > 1e-9) std::printf("RES %u %s %g\n", r, o.unknownTag(r).c_str(), y[r]);
+  std::vector<std::string> mismatches;
   for (unsigned k = 0; k < n; ++k) {
+    const std::string& column = o.unknownTag(k);
+    if (column.ends_with("/alfa") || column.starts_with("Pressure for stream")) continue;
     const double h = 1e-6 * (std::fabs(X[k]) + 1e-3);
     std::vector<double> Xp = X, Xm = X;
     Xp[k] += h;
@@ -282,10 +288,12 @@ TEST_F(IapwsSheet, DISABLED_JacobianCheck) {
     o(Xm.data(), down.data(), nullptr);
     for (unsigned r = 0; r < n; ++r) {
       const double ad = J.elem(static_cast<int>(r), static_cast<int>(k));
-      const double c = (up[r] - down[r]) / (2 * h);
-      if (std::fabs(c - ad) > 1e-3 * (std::fabs(c) + std::fabs(ad)) + 1e-7)
-        std::printf("MIS row %u (%s) col %u (%s): ad %g fd %g\n", r, o.unknownTag(r).c_str(), k,
-                    o.unknownTag(k).c_str(), ad, c);
+      const double central = (up[r] - down[r]) / (2.0 * h);
+      if (std::fabs(central - ad) > 1e-3 * (std::fabs(central) + std::fabs(ad)) + 1e-7)
+        mismatches.push_back(o.unknownTag(r) + " by " + column + ": " + std::to_string(ad) +
+                             " against " + std::to_string(central));
     }
   }
+  EXPECT_GT(n, 30u);
+  EXPECT_EQ(mismatches, std::vector<std::string>{});
 }

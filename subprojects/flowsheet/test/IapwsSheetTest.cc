@@ -1,10 +1,10 @@
 // Water and steam of the IAPWS-95 water-steam stream in sheets: a drum or pump alone in
-// every mode.
+// every mode, an 800 K steam cycle in every mode (counted), and the cycle's Jacobian
+// against central differences.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <utility>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,7 +233,8 @@ TEST_F(IapwsSheet, SteamCycleInEveryMode) {
 }
 
 // The whole family: boiler at 10 and 100 bar, valve or turbine, half or 99 % of the
-// condensate back, in every mode (some 45 s).
+// condensate back, in every mode (some 5 minutes: the passes at 99 % run up to 3000). Every
+// mode converges at 99 %; at half, calculate and go(simultaneous) stop short as above.
 TEST_F(IapwsSheet, DISABLED_SteamCyclesInEveryMode) {
   std::vector<CycleRun> runs;
   for (double Pb : {1e6, 1e7})
@@ -243,6 +244,12 @@ TEST_F(IapwsSheet, DISABLED_SteamCyclesInEveryMode) {
   int wrong = 0;
   const std::vector<std::string> failures = runCycles(runs, wrong);
   EXPECT_EQ(wrong, 0);
+  std::vector<std::string> failed, expected;
+  for (const std::string& f : failures) failed.push_back(f.substr(0, f.find(':')));
+  for (const char* p : {"10 bar, valve", "10 bar, turbine", "100 bar, valve", "100 bar, turbine"})
+    for (const char* mode : {"calculate", "simultaneous"})
+      expected.push_back(std::string(p) + ", r 0.50, " + mode);
+  EXPECT_EQ(failed, expected);
   for (const std::string& f : failures) std::printf("%s\n", f.c_str());
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "graph/FlowSheetPrivate.h"
@@ -167,6 +169,36 @@ void streamsSolvedBy(FlowSheet& sheet, std::vector<Stream*>& streams) {
     else if (auto* nested = dynamic_cast<FlowSheet*>(&child);
              nested != nullptr && nested->supportsSimultaneous())
       streamsSolvedBy(*nested, streams);
+  }
+}
+
+// A stream's flash sets the ranges of its unknowns at every estimate of its state (an
+// IAPWS-95 liquid at or above the critical temperature ranges over the one fluid's
+// densities, below it over the liquid's side of the critical density); the sheet's system
+// holds copies of the scalers taken when it was assembled. Before a solve starts from the
+// streams' states, each unknown of a stream's flash takes its flash's scaler: with a stale
+// range the unknown's own value lies outside it, and the first evaluation moves it there
+// (steam at 800 K had its liquid's density taken to 1.1 g/cm3, a pressure of 1500 times
+// the stream's).
+void takeFlashScalers(FlowSheet& sheet) {
+  ObjectiveNleAd* system = sheet.objectiveFunction();
+  if (system == nullptr) return;
+  std::unordered_map<const Value*, unsigned> index;
+  for (unsigned i = 0; i < system->size(); ++i) index.emplace(system->unknown(i), i);
+  std::vector<Stream*> streams;
+  streamsSolvedBy(sheet, streams);
+  for (Stream* stream : streams) {
+    const ObjectiveNleAd* flash = stream->objectiveFunction();
+    if (flash == nullptr) continue;
+    for (unsigned k = 0; k < flash->size(); ++k) {
+      const auto it = index.find(flash->unknown(k));
+      if (it == index.end()) continue;
+      const Scaler& from = flash->scaler(k);
+      const Scaler& to = std::as_const(*system).scaler(it->second);
+      if (from.mode() != to.mode() || from.xmin() != to.xmin() || from.xmax() != to.xmax() ||
+          from.ymin() != to.ymin() || from.ymax() != to.ymax())
+        system->scaler(it->second) = from;
+    }
   }
 }
 
@@ -456,6 +488,7 @@ void FlowSheet::simultaneous_(int level) {
   SolverNleRecipesAutomatic& solver = d_->solver_;
   solver.setVerbosity(1);
   solver.resize(static_cast<int>(size()));
+  takeFlashScalers(*this);
   init(solver.x_);
   solver.setMaximumIterations(maximumIterations());
   solver.setTolerances(0, 0, 1e-11, 0);
@@ -501,7 +534,10 @@ void FlowSheet::simultaneous_(int level) {
   // An end some stream's own flash does not confirm is no answer: the solve continues once
   // from the streams' own flashes; where it ends off them again, it has failed.
   for (int round = 0; round < 2; ++round) {
-    if (round > 0) init(solver.x_);
+    if (round > 0) {
+      takeFlashScalers(*this);
+      init(solver.x_);
+    }
     const int code = size() > 0 ? solver.solve() : 0;
     // Converged means every residual met its tolerance or its rounding: a doubtful end left
     // them short of that, however small they look, and is as much a failure as any other.

@@ -99,6 +99,8 @@ private:
   struct BranchEnd {
     double P = 0.0, T = 0.0, delta = 0.0;
     bool reaches = true;
+    // d delta / dT of the end along the temperature, 1/K, where the branch does not reach P.
+    double slope = 0.0;
   };
   BranchEnd branchEnds_[2];
   // Whether the branch of Vphase (i = 0) or Lphase (1) reaches P at T below the critical

@@ -574,7 +574,12 @@ int StreamIapwsLiquidVapor::calculateResidualsEos(std::vector<Value>& residuals,
   for (uint32_t i = density ? 1 : 0; i < 2; ++i) {
     const BranchEnd& b = branchEnd_(i, P, T, residuals[offset + i].toDouble());
     auto& water = dynamic_cast<Phase::Iapws&>((i == 0 ? Vphase : Lphase)->model());
-    if (!b.reaches) residuals[offset + i] = water.delta_ / b.delta - 1.0;
+    // The end moves with T (a spinodal's density does): the hold carries that slope, or
+    // a step in T would leave the held density behind and the solve would see the hold's
+    // residual grow along every step the other equations ask for.
+    if (!b.reaches)
+      residuals[offset + i] =
+          water.delta_ / (b.delta + b.slope * T * (T_ / Value(T, "K") - 1.0)) - 1.0;
   }
   return n;
 } catch (Error& e) {
@@ -596,7 +601,7 @@ const StreamIapwsLiquidVapor::BranchEnd& StreamIapwsLiquidVapor::branchEnd_(uint
                                                                             double residual) {
   BranchEnd& b = branchEnds_[i];
   if (b.P == P && b.T == T) return b;
-  b = {P, T, 0.0, true};
+  b = {P, T, 0.0, true, 0.0};
   Phase::Generic* phase = i == 0 ? Vphase : Lphase;
   const auto& water = dynamic_cast<const Phase::Iapws&>(phase->model());
   const bool vapour = phase->phaseType() == Orvan::Utility::PhaseType::vapor;
@@ -622,6 +627,13 @@ const StreamIapwsLiquidVapor::BranchEnd& StreamIapwsLiquidVapor::branchEnd_(uint
   // Else the walk along the branch tells.
   b.delta = water.branchDensity(P, T, phase->phaseType());
   b.reaches = std::fabs(water.pressureAt(b.delta, T) / P - 1.0) <= kNoRoot;
+  if (!b.reaches) {
+    const double h = 1e-6 * T;
+    b.slope = (water.branchDensity(P, T + h, phase->phaseType()) -
+               water.branchDensity(P, T - h, phase->phaseType())) /
+              (2.0 * h);
+    if (!std::isfinite(b.slope)) b.slope = 0.0;
+  }
   return b;
 }
 
@@ -734,8 +746,24 @@ int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
     else if (densityStart_(p, t))
       FlashVlT::estimate(Value(p, "Pa"), Value(t, "K"));
   }
+  // In a simultaneous evaluation the unknowns are the enclosing solver's, and the totals the
+  // stream writes next (which the units downstream read) are the phases' at them: the split
+  // and each phase's Helmholtz energy are formed here at this evaluation's unknowns, not left
+  // from the last evaluation of the residuals, whose derivatives belong to other values.
+  // The enthalpy reads the pressure's term as well: each phase's pressure is formed.
+  if (simultaneous && !skip) {
+    calculateSplit(Vector(TphaseProperties->x));
+    for (Phase::Generic* phase : {Vphase, Lphase}) {
+      auto& water = dynamic_cast<Phase::Iapws&>(phase->model());
+      if (!(water.delta_.toDouble() > 0.0)) continue;
+      const auto index = phase == Vphase ? vphaseIndex_ : lphaseIndex_;
+      water.calculate_P_(One, T_, X(index), Sumx(index));
+    }
+  }
+  // In a simultaneous evaluation alfa_ is the enclosing solver's unknown, seeded with its
+  // derivative: it stays as given, or the residuals would not depend on it.
   const double a = alfa_.toDouble();
-  if (a <= 0.0 || a >= 1.0) {
+  if (!simultaneous && (a <= 0.0 || a >= 1.0)) {
     const double solved = alfaSolved_.toDouble();
     if (solved > 0.0 && solved < 1.0) alfa_ = alfaSolved_;
   }

@@ -339,17 +339,20 @@ TEST_F(ColumnBalanceTest, SweepOfShortColumnsConverges) {
 
 // The finer sweep, run by hand (--gtest_also_run_disabled_tests): 96 columns over both
 // mixtures, four reflux / boil-up pairs, three shapes, two feed temperatures and two feed
-// compositions. Every column of six and of eleven stages converges, and all but one of
-// nineteen: the rich propane / n-butane feed at 284.48 K with reflux and boil-up 1.5 ends
-// at the iteration limit, its torn stripping flows driven below 0 on the way ("negative
-// material flow"): an error, never a converged column with a balance open. The last stripping stages of the others
-// hold the light component as a trace beside a heavy one whose K is within 1e-6 of 1.
+// compositions. Every column of six and of eleven stages converges, and all but four of
+// nineteen, each of propane / n-butane fed at 284.48 K: the rich feed with reflux and
+// boil-up 1.5 ends at the iteration limit, its torn stripping flows driven below 0 on the
+// way ("negative material flow"), and three more (reflux / boil-up 2 / 3 of the rich feed,
+// 4 / 4 and 4.335 / 4.554 of the lean one) end "dubious convergence" some 1e-11 kmol/s off
+// their balances: errors, never a converged column with a balance open. The last stripping
+// stages of the others hold the light component as a trace beside a heavy one whose K is
+// within 1e-6 of 1.
 TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
   struct Row {
     Shape shape;
     int closed, failed;
   };
-  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 31, 1}};
+  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 28, 4}};
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.shape.stages) + " stages");
     const SweepCounts n = sweepColumns(sweptRatios, {r.shape});

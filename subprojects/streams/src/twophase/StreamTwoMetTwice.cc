@@ -167,6 +167,13 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     return (c.sv(T, P) - c.sl(T, P)).toDouble() -
            ::R.toDouble() * std::log(c.kvli(T, P).toDouble());
   };
+  // What each moves at hi, kept: the turn's search and the bound below ask for it again.
+  std::vector<double> movedAtHi(n, NAN);
+  auto movedHi = [&](int i) {
+    double& m = movedAtHi[idx(i)];
+    if (std::isnan(m)) m = moved(i, hi);
+    return m;
+  };
   bool turns = liquidEnd;
   // Each turns from positive to negative once as T (or P) rises: below the lowest point at
   // which one does, the split's quantity rises with T and the scan can start there. It is
@@ -175,7 +182,7 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   auto lowestTurn = [&](double share) {
     double from = hi;
     for (int i = 0; i < NCOMPONENTS; ++i) {
-      if (!(z[idx(i)] > 0.0) || moved(i, hi) > 0.0) continue;
+      if (!(z[idx(i)] > 0.0) || movedHi(i) > 0.0) continue;
       if (!(moved(i, lo) > 0.0)) return lo;
       double a = lo, b = std::min(hi, from);
       if (moved(i, b) > 0.0) continue;
@@ -194,7 +201,7 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     for (const double v : {hi, end}) {
       if (turns || !(v > 0.0) || !std::isfinite(v)) continue;
       for (int i = 0; i < NCOMPONENTS && !turns; ++i)
-        turns = z[idx(i)] > 0.0 && !(moved(i, v) > 0.0);
+        turns = z[idx(i)] > 0.0 && !((v == hi ? movedHi(i) : moved(i, v)) > 0.0);
     }
     if (turns && !rt && !liquidEnd) from = lowestTurn(coarse);
   } catch (Error&) {
@@ -304,7 +311,7 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
           for (const auto& [a, b] : f.ranges)
             if (a <= hi && b >= from) return false;
         }
-        if (moved(i, hi) > 0.0) continue;
+        if (movedHi(i) > 0.0) continue;
         const ComponentGeneric& c = *components[i];
         dew.own[idx(i)] = (h ? c.hl(Thi, P) : c.sl(Thi, P)).toDouble();
         dew.lnK[idx(i)] = std::log(c.kvli(Thi, P).toDouble());

@@ -269,3 +269,73 @@ TEST_F(IdealTwice, DISABLED_SweepOfDrawnMixtures) {
   EXPECT_LE(o.named, 1165);
   EXPECT_LE(o.otherErrors, 653);
 }
+
+// Mixtures of the kernel's components at 2-50 bar, where a component's extrapolated heat of
+// vaporisation turns negative inside the two-phase range while the split's heats still rise:
+// each PH and PS flash from 5 K above and 50 K below comes back to the PT state where the
+// split's H (S) along the isobar, from PT flashes every 0.5 K over 100-500 K, crosses the
+// value once, and is refused naming the state where it crosses more than once.
+TEST_F(IdealTwice, SplitMetOnceAtModeratePressureComesBack) {
+  const std::vector<std::vector<double>> feeds = {
+      {0.34, 0.6, 0.058, 0.001, 0.001},
+      {0.7, 0.3, 0, 0, 0},
+      {0.05, 0, 0.02, 0.75, 0.18},
+      {0.2, 0.5, 0.1, 0.1, 0.1},
+  };
+  constexpr double Tlow = 100.0, Thigh = 500.0, dT = 0.5;
+  int states = 0, flashes = 0, back = 0, refused = 0, crossedOnce = 0, wrong = 0;
+  std::string first;
+  for (const auto& z : feeds)
+    for (const double P : {2e5, 6.5e5, 20e5, 50e5}) {
+      // The split's H and S along the isobar.
+      std::vector<double> grid, H, S;
+      auto probe = pt(ideal, P, Tlow, z);
+      for (double T = Tlow; T <= Thigh; T += dT) {
+        probe->T = Value(T, "K");
+        probe->go(Calculatable::sequential, 0);
+        if (!probe->errors.value.empty()) continue;
+        grid.push_back(T);
+        H.push_back(teststreams::total(*probe).H.toDouble());
+        S.push_back(teststreams::total(*probe).S.toDouble());
+      }
+      auto crossings = [&](const std::vector<double>& q, double value) {
+        int n = 0;
+        for (std::size_t k = 1; k < q.size(); ++k)
+          if ((q[k - 1] < value) != (q[k] < value)) ++n;
+        return n;
+      };
+      for (double T = 150.0; T <= 350.0; T += 25.0) {
+        auto s = pt(ideal, P, T, z);
+        if (!s->errors.value.empty()) continue;
+        ++states;
+        for (const char* mode : {"PH", "PS"}) {
+          const bool h = std::string(mode) == "PH";
+          const int n = crossings(h ? H : S, (h ? teststreams::total(*s).H
+                                                : teststreams::total(*s).S).toDouble());
+          if (n == 1) ++crossedOnce;
+          for (const double T0 : {T + 5.0, T - 50.0}) {
+            auto f = from(ideal, mode, *s, P, T0, z);
+            ++flashes;
+            const bool cameBack = f->errors.value.empty() &&
+                                  std::fabs(f->T.toDouble() - T) <= 1e-4;
+            const bool named = !namedStates(*f).empty();
+            back += cameBack;
+            refused += named;
+            if ((n == 1 && !cameBack) || (n > 1 && !named)) {
+              ++wrong;
+              if (first.empty())
+                first = std::string(mode) + " at " + std::to_string(P) + " Pa " +
+                        std::to_string(T) + " K from " + std::to_string(T0) + " K, " +
+                        std::to_string(n) + " crossings: " + teststreams::messages(*f);
+            }
+          }
+        }
+      }
+    }
+  std::printf("%d states, %d flashes: %d back, %d refused naming states, %d crossed once, %d wrong\n",
+              states, flashes, back, refused, crossedOnce, wrong);
+  EXPECT_EQ(wrong, 0) << first;
+  EXPECT_EQ(states, 144);
+  EXPECT_EQ(flashes, 4 * states);
+  EXPECT_EQ(back + refused, flashes);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../RisingRoot.h"
 #include "FluidSteps.h"
 #include "PhaseSplit.h"
 #include "TwoFluidSteps.h"
@@ -166,33 +167,43 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     return (c.sv(T, P) - c.sl(T, P)).toDouble() -
            ::R.toDouble() * std::log(c.kvli(T, P).toDouble());
   };
+  // What each moves at hi, kept: the turn's search and the bound below ask for it again.
+  std::vector<double> movedAtHi(n, NAN);
+  auto movedHi = [&](int i) {
+    double& m = movedAtHi[idx(i)];
+    if (std::isnan(m)) m = moved(i, hi);
+    return m;
+  };
   bool turns = liquidEnd;
   // Each turns from positive to negative once as T (or P) rises: below the lowest point at
-  // which one does, the split's quantity rises with T and the scan can start there.
+  // which one does, the split's quantity rises with T and the scan can start there. It is
+  // closed in to within a share of the range, each component's turn bisected below the
+  // lowest found so far; the result lies at or below every component's turn.
+  auto lowestTurn = [&](double share) {
+    double from = hi;
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      if (!(z[idx(i)] > 0.0) || movedHi(i) > 0.0) continue;
+      if (!(moved(i, lo) > 0.0)) return lo;
+      double a = lo, b = std::min(hi, from);
+      if (moved(i, b) > 0.0) continue;
+      while (b - a > share * (hi - lo)) {
+        const double m = 0.5 * (a + b);
+        (moved(i, m) > 0.0 ? a : b) = m;
+      }
+      from = std::min(from, a);
+    }
+    return from;
+  };
   double from = lo;
+  // The bound below takes a coarse turn, the scan the turn to 1e-3 of the range.
+  constexpr double coarse = 0.1, fine = 1e-3;
   try {
     for (const double v : {hi, end}) {
       if (turns || !(v > 0.0) || !std::isfinite(v)) continue;
       for (int i = 0; i < NCOMPONENTS && !turns; ++i)
-        turns = z[idx(i)] > 0.0 && !(moved(i, v) > 0.0);
+        turns = z[idx(i)] > 0.0 && !((v == hi ? movedHi(i) : moved(i, v)) > 0.0);
     }
-    if (turns && !rt && !liquidEnd) {
-      from = hi;
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        if (!(z[idx(i)] > 0.0) || moved(i, hi) > 0.0) continue;
-        if (!(moved(i, lo) > 0.0)) {
-          from = lo;
-          break;
-        }
-        double a = lo, b = std::min(hi, from);
-        if (moved(i, b) > 0.0) continue;
-        while (b - a > 1e-3 * (hi - lo)) {
-          const double m = 0.5 * (a + b);
-          (moved(i, m) > 0.0 ? a : b) = m;
-        }
-        from = std::min(from, a);
-      }
-    }
+    if (turns && !rt && !liquidEnd) from = lowestTurn(coarse);
   } catch (Error&) {
     turns = true;
     from = lo;
@@ -226,7 +237,9 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   // The scan's points from the components' own properties, as the ideal phases form them
   // (each a sum over its fractions, the vapour an ideal gas), without preparing the phases.
   const double gasConstant = ::R.toDouble();
-  auto scanned = [&](double v, double& g, double& a) {
+  // With own (PH and PS), also each present component's liquid H or S in own[i], its
+  // vapour's in own[n + i], both evaluated wherever the split holds the phase or not.
+  auto scanned = [&](double v, double& g, double& a, std::vector<double>* own = nullptr) {
     try {
       fillK(v);
       a = twofluid::rachfordRice(K, z);
@@ -238,13 +251,18 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
         if (!(zi > 0.0)) continue;
         const double Ki = K[idx(i)], x = zi / (1.0 + a * (Ki - 1.0)), y = Ki * x;
         const ComponentGeneric& c = *components[i];
+        if (own != nullptr) {
+          (*own)[idx(i)] = (h ? c.hl(T, P) : c.sl(T, P)).toDouble();
+          (*own)[n + idx(i)] = (h ? c.hv(T, P) : c.sv(T, P)).toDouble();
+        }
+        auto ofVapour = [&]() { return own ? (*own)[n + idx(i)] : (h ? c.hv(T, P) : c.sv(T, P)).toDouble(); };
+        auto ofLiquid = [&]() { return own ? (*own)[idx(i)] : (h ? c.hl(T, P) : c.sl(T, P)).toDouble(); };
         if (a > 0.0 && !rt)
-          vapour += y * (h ? c.hv(T, P).toDouble()
-                           : c.sv(T, P).toDouble() - gasConstant * std::log(y));
+          vapour += y * (h ? ofVapour() : ofVapour() - gasConstant * std::log(y));
         if (a < 1.0)
           liquid += x * (rt ? 1.0 / c.rhol(T, P, nullptr).toDouble()
-                       : h  ? c.hl(T, P).toDouble()
-                            : c.sl(T, P).toDouble() - gasConstant * std::log(x));
+                       : h  ? ofLiquid()
+                            : ofLiquid() - gasConstant * std::log(x));
       }
       const double q = rt ? 1.0 / (a * RT / P.toDouble() + (1.0 - a) * liquid)
                           : a * vapour + (1.0 - a) * liquid;
@@ -258,6 +276,131 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     Point p{v, 0.0, 0.0};
     if (scanned(v, p.g, p.a)) points.push_back(p);
   };
+  // PH and PS: along T the split's quantity gains the phases' heat capacities (positive where
+  // the components' correlations rise) and, for each component, its quantity moved times the
+  // rise of its share in the vapour, beta = a K / (1 - a + a K), which rises with T (the
+  // mixing terms cancel). Only a component whose quantity moved turns negative in the range
+  // makes it fall: over [u, w] by at most z (beta(w) - beta(u)) N, where N, the most its
+  // quantity moved falls below zero there, is bounded by its liquid's at w less its vapour's
+  // at u (and R ln K at w for S). Steps from the end outwards, each holding the quantity on its
+  // side of the specification by more than it can fall over the next step, and the last by
+  // more than it can fall over the rest of the range, show that no point of the scan changes
+  // sign again: the end is the only state. Where a few steps do not show it, the scan decides.
+  auto onlyByBound = [&]() {
+    using Orvan::Utility::PhaseType;
+    if (rt || liquidEnd || !std::isfinite(end) || !(end > 0.0)) return false;
+    struct Step {
+      double v = 0.0, g = 0.0;
+      std::vector<double> beta, own, lnK;
+    };
+    // The dew point: all in the vapour, its liquids' values and ln K there.
+    Step dew;
+    dew.v = hi;
+    dew.beta.assign(n, 1.0);
+    dew.own.assign(2 * n, 0.0);
+    dew.lnK.assign(n, 0.0);
+    std::vector<bool> turning(n, false);
+    bool falling = false;
+    try {
+      const Value Thi(hi, "K"), P(fixed, "Pa");
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        if (!(z[idx(i)] > 0.0)) continue;
+        for (const PhaseType type : {PhaseType::liquid, PhaseType::vapor}) {
+          const RisingRoot::Falls f = RisingRoot::falls(i, type, h);
+          if (f.anywhere) return false;
+          for (const auto& [a, b] : f.ranges)
+            if (a <= hi && b >= from) return false;
+        }
+        if (movedHi(i) > 0.0) continue;
+        const ComponentGeneric& c = *components[i];
+        dew.own[idx(i)] = (h ? c.hl(Thi, P) : c.sl(Thi, P)).toDouble();
+        dew.lnK[idx(i)] = std::log(c.kvli(Thi, P).toDouble());
+        turning[idx(i)] = falling = true;
+      }
+    } catch (Error&) {
+      return false;
+    }
+    if (!falling) return false;
+    int budget = 12;
+    auto step = [&](double v, Step& p) {
+      double a = 0.0;
+      p.own.resize(2 * n);
+      if (budget-- <= 0 || !scanned(v, p.g, a, &p.own)) return false;
+      p.v = v;
+      p.beta.resize(n);
+      p.lnK.resize(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        p.beta[i] = a >= 1.0 ? 1.0 : a <= 0.0 ? 0.0 : a * K[i] / (1.0 - a + a * K[i]);
+        p.lnK[i] = std::log(K[i]);
+      }
+      return true;
+    };
+    // The most the quantity can fall over [u.v, w.v], relative to the scale.
+    auto fall = [&](const Step& u, const Step& w) {
+      double d = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!turning[i]) continue;
+        const double most =
+            w.own[i] - u.own[n + i] + (h ? 0.0 : gasConstant * w.lnK[i]);
+        d += z[i] * std::max(w.beta[i] - u.beta[i], 0.0) * std::max(most, 0.0);
+      }
+      return std::isfinite(d) ? d / scale : INFINITY;
+    };
+    constexpr double beside = 1e-5;
+    Step above, below;
+    if (!step(end * (1.0 + beside), above) || !step(end * (1.0 - beside), below) ||
+        !(above.g > 0.0) || !(below.g < 0.0))
+      return false;
+    // The rate at which the bound grows along T, from the last step; each next step is
+    // taken where it would reach half the margin.
+    double rate = fall(below, above) / (above.v - below.v);
+    // From the end up to the dew point, the quantity above the specification.
+    for (Step u = above; u.v < hi && !(fall(u, dew) < u.g);) {
+      Step w;
+      // The dew point itself is no step: the bound over the rest has just failed there.
+      double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : hi;
+      if (!(next < hi)) next = 0.5 * (u.v + hi);
+      bool held = false;
+      while (!held && step(next, w)) {
+        held = fall(u, w) < u.g;
+        next = u.v + 0.25 * (next - u.v);
+      }
+      if (!held || !(w.g > 0.0)) return false;
+      rate = std::max(rate, fall(u, w) / (w.v - u.v));
+      u = std::move(w);
+    }
+    // From the end down to where the first component turns, the quantity below it.
+    if (end > from) {
+      Step first;
+      if (!step(from, first)) return false;
+      rate = fall(below, above) / (above.v - below.v);
+      for (Step u = below; u.v > from && !(fall(first, u) < -u.g);) {
+        Step w;
+        double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : from;
+        if (!(next > from)) next = 0.5 * (u.v + from);
+        bool held = false;
+        while (!held && step(next, w)) {
+          held = fall(w, u) < -u.g;
+          next = u.v - 0.25 * (u.v - next);
+        }
+        if (!held || !(w.g < 0.0)) return false;
+        rate = std::max(rate, fall(w, u) / (u.v - w.v));
+        u = std::move(w);
+      }
+    }
+    return true;
+  };
+  if (onlyByBound()) {
+    restoreK();
+    return {};
+  }
+  if (turns && !rt && !liquidEnd && from > lo) {
+    try {
+      from = lowestTurn(fine);
+    } catch (Error&) {
+      from = lo;
+    }
+  }
   // The far ends of the branches, then the range, its points denser near its ends.
   const double low = rt ? 1e-3 * lo : ::Tmin.toDouble();
   const double high = rt ? std::min(100.0 * hi, ::Pmax.toDouble()) : ::Tmax.toDouble();

@@ -446,10 +446,35 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
-    twofluid::kValueRows(*VphaseGeneric, *LphaseGeneric, this->P_, this->T_,
-                         this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
-                         this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_), this->kVL_,
-                         this->isIdeal(), residuals, offset);
+    const Value& P = this->P_;
+    const Value& T = this->T_;
+    VphaseGeneric->model().preparefugacity(P, T, this->X(this->vphaseIndex_),
+                                           this->Sumx(this->vphaseIndex_));
+    LphaseGeneric->model().preparefugacity(P, T, this->X(this->lphaseIndex_),
+                                           this->Sumx(this->lphaseIndex_));
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      const Value& K = this->kVL_[idx(i)];
+      Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];
+      if (components[i]->isSolid()) {
+        ORVAN_LOG(4, "kvl_solid(" << i << ") = " << printed(K));
+        r = K;
+      } else if (this->isIdeal()) {
+        const Value kvli = components[i]->kvli(T, P);
+        ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
+        ORVAN_LOG(4, "kvl ideal (" << i << ") = " << printed(kvli));
+        r = log(K) - log(kvli);
+      } else {
+        const Value& lnphiV = VphaseGeneric->model().fugacity(i);
+        const Value& lnphiL = LphaseGeneric->model().fugacity(i);
+        ORVAN_LOG(4, "log(kvl(" << i << ")) = " << printed(log(K)));
+        ORVAN_LOG(4, "log(phiv) = " << printed(lnphiV));
+        ORVAN_LOG(4, "log(phil) = " << printed(lnphiL));
+        r = (log(K) + lnphiV) - lnphiL;
+        ORVAN_LOG(4, "numerator = " << printed(r));
+        // A diagnostic only: no residual uses it.
+        ORVAN_LOG(4, "denominator = " << printed(One + K + exp(lnphiL - lnphiV)));
+      }
+    }
     return NCOMPONENTS + 1;
   }
 } catch (Error& e) {

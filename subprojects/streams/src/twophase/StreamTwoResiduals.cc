@@ -47,10 +47,35 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
-    twofluid::kValueRows(*VphaseGeneric, *LphaseGeneric, this->P_, this->T_,
-                         this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
-                         this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_), this->kVL_,
-                         this->isIdeal(), residuals, offset);
+    const Value& P = this->P_;
+    const Value& T = this->T_;
+    VphaseGeneric->model().preparefugacity(P, T, this->X(this->vphaseIndex_),
+                                           this->Sumx(this->vphaseIndex_));
+    LphaseGeneric->model().preparefugacity(P, T, this->X(this->lphaseIndex_),
+                                           this->Sumx(this->lphaseIndex_));
+    for (int i = 0; i < NCOMPONENTS; ++i) {
+      const Value& K = this->kVL_[idx(i)];
+      Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];
+      if (components[i]->isSolid()) {
+        // No logarithm: a solid's K-value may reach zero.
+        ORVAN_LOG(4, "kvl_solid(" << i << ") = " << printed(K));
+        r = K;
+      } else if (this->isIdeal()) {
+        const Value kvli = components[i]->kvli(T, P);
+        ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
+        ORVAN_LOG(4, "kvl ideal (" << i << ") = " << printed(kvli));
+        r = log(K) - log(kvli);
+      } else {
+        const Value& lnphi1 = VphaseGeneric->model().fugacity(i);
+        const Value& lnphi2 = LphaseGeneric->model().fugacity(i);
+        ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
+        ORVAN_LOG(4, "log(kvl(" << i << ")) = " << printed(log(K)));
+        ORVAN_LOG(4, "log(phiv) = " << printed(lnphi1));
+        ORVAN_LOG(4, "log(phil) = " << printed(lnphi2));
+        r = (log(K) + lnphi1) - lnphi2;
+        ORVAN_LOG(4, "residual = " << printed(r));
+      }
+    }
     if constexpr (isLiquidLiquid) {
       // A vanished phase: the pseudo vapour pressure 1/zk (or 1/kz) moves the K-values so
       // that the phase that cannot exist stays at the edge of appearing.

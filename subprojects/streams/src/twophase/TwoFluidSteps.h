@@ -10,8 +10,6 @@
 #include <limits>
 #include <vector>
 
-#include "orvan/components/ComponentGeneric.h"
-#include "orvan/components/ListComponents.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/AbsentHold.h"
@@ -154,29 +152,6 @@ double newtonInInverseT(G&& g, double T, double lowest, double highest, double e
 inline constexpr double solidKvalue = 1e-100;
 
 inline std::size_t idx(int i) { return static_cast<std::size_t>(i); }
-
-// The K-values' equilibrium rows of a split, one a component from offset + 1: ln K + ln
-// phi_V - ln phi_L on the phases' models (ideal: ln K - ln K of the ideal split), a solid's K
-// itself, with no logarithm, as a solid's K-value may reach zero. The phases' fugacities are
-// prepared at P, T and their compositions first.
-template <class Kvalues>
-void kValueRows(Phase::Generic& V, Phase::Generic& L, const Value& P, const Value& T,
-                const Vector& xV, const Value& sumV, const Vector& xL, const Value& sumL,
-                const Kvalues& kVL, bool ideal, std::vector<Value>& residuals,
-                std::uint32_t offset) {
-  V.model().preparefugacity(P, T, xV, sumV);
-  L.model().preparefugacity(P, T, xL, sumL);
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    const Value& K = kVL[idx(i)];
-    Value& r = residuals[offset + 1 + static_cast<std::uint32_t>(i)];
-    if (components[i]->isSolid())
-      r = K;
-    else if (ideal)
-      r = log(K) - log(components[i]->kvli(T, P));
-    else
-      r = (log(K) + V.model().fugacity(i)) - L.model().fugacity(i);
-  }
-}
 
 inline bool isFlashMode(Orvan::Utility::FlashMode fm) {
   using Orvan::Utility::FlashMode;

@@ -35,7 +35,7 @@ struct Case {
   double BR;
 };
 
-// The column: 10 stages, feed on the fifth, RR 2, BR 2, feed liquid at 330 K.
+// The named column: 10 stages, feed on the fifth, RR 2, BR 2, feed liquid at 330 K.
 constexpr Case named{10, 5, 330.0, 2.0, 2.0};
 constexpr double F = 0.1;
 // Passes enough for every column of the sweep (the slowest needs some 215).
@@ -146,9 +146,9 @@ std::string first(const std::vector<std::string>& errors) {
 
 }  // namespace
 
-// The column by go(sequential): every stage adiabatic, no error, the products and
-// duties of calculate(), and closed balances. The constant-molar-overflow answer the passes
-// used to converge to (D = DF F = 0.04 kmol/s with a duty on every stage) is 0.001 away.
+// The named column by go(sequential): every stage adiabatic, no error, the products and
+// duties of calculate(), and closed balances. The constant-molar-overflow answer passes held there
+// would converge to (D = DF F = 0.04 kmol/s with a duty on every stage) is 0.001 away.
 TEST_F(ColumnSequential, PassesMeetTheNewtonSolve) {
   const Products ref = reference(named);
   EXPECT_NEAR(ref.D, 0.0389982, 1e-7);

@@ -262,8 +262,8 @@ std::unique_ptr<TestSheet> burner(double recirculated, double duty) {
 }  // namespace
 
 // A burner with flue-gas recirculation: adiabatic, its flame lies beyond the 1500 K bound
-// of the streams and every mode refuses it by name, where before the passes and the Newton
-// solve answered about 1617 K without a word. With the heat of the flame taken out down to
+// of the streams and every mode refuses it by name (an answer near 1617 K would be past
+// the bound without a word). With the heat of the flame taken out down to
 // the bound's side the answer stands and every mode agrees.
 TEST_F(EditedSheets, BurnerBeyondTheBoundIsRefusedInEveryMode) {
   for (Mode m : modes) {

@@ -157,8 +157,8 @@ void check(const Case& c) {
 }  // namespace
 
 // Pure CO2 in PR and SRK: at 10.66 MPa and 50 MPa, above its critical pressure (7.383 MPa),
-// the equation has no saturation. The PA flash ended at 318.5 K (PR) and 320.2 K (SRK) with
-// both phases on the one root, a "bubble point" whose enthalpy came back as vapour at the same
+// the equation has no saturation. A PA flash that stops at 318.5 K (PR) or 320.2 K (SRK) has
+// both phases on the one root, a "bubble point" whose enthalpy comes back as vapour at the same
 // temperature; SRK at 50 MPa at 460.4 K, PR there "plateau". Each is refused. Below the
 // critical pressure the saturation comes back.
 TEST_F(PaEnds, CubicCo2) {
@@ -180,7 +180,7 @@ TEST_F(PaEnds, CubicCo2) {
 
 // Pure CH4 in the ideal stream at 23.08 MPa: its extrapolated saturation at 264.706 K puts
 // the saturated liquid's enthalpy above the vapour's. The bubble point's enthalpy is met
-// again by the vapour at 275.258 K (the PH ended there, 10.6 K off, as a success), the dew
+// again by the vapour at 275.258 K (a PH that ends there is 10.6 K off), the dew
 // point's by the liquid at 262.216 K (2.5 K off): each PH is refused naming both states.
 // Water at 1.03 bar comes back.
 TEST_F(PaEnds, IdealMethaneAndWater) {

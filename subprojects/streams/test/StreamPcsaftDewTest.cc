@@ -108,8 +108,8 @@ void roundTrips(double P, double T, Trips& t) {
 
 // At 14 MPa the split at 365.5 K has the vapour fraction 0.826; the dew point lies near
 // 368.3 K, where H falls by about 1.1 MJ/kmol to the liquid's. The split's H is the liquid's
-// at 370.542 K and its S at 375.313 K: the Newton flash ended on the liquid from 5 K either
-// side, as a success. The PH and the PS are refused naming both states; a PT of the liquid
+// at 370.542 K and its S at 375.313 K: the Newton flash alone ends on the liquid from 5 K
+// either side. The PH and the PS are refused naming both states; a PT of the liquid
 // named there gives the same H (S), the independent check of the second state.
 TEST_F(PcsaftDew, SplitAndLiquidMeetOneValue) {
   const double P = 14e6, T = 365.5;
@@ -120,7 +120,7 @@ TEST_F(PcsaftDew, SplitAndLiquidMeetOneValue) {
   EXPECT_NEAR(teststreams::vapourFraction(*s), 0.826272, 1e-6);
   for (const char* mode : {"PH", "PS"}) {
     const bool h = std::string(mode) == "PH";
-    // The PH from below, the PS from above: each ended on the liquid.
+    // The PH from below, the PS from above: each reaches the liquid's state too.
     for (const double off : {h ? -5.0 : 5.0}) {
       SCOPED_TRACE(std::string(mode) + " from " + std::to_string(T + off) + " K");
       auto f = fresh(P, T + off);

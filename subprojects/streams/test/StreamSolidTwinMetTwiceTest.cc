@@ -129,13 +129,13 @@ const std::vector<double> nitrogenTraces = {1.9591558460311301e-06, 3.2724420545
 class SolidTwinMetTwice : public teststreams::WithKernelComponents {};
 
 // CH4 with 6.8e-5 N2 at 28.58 MPa is a vapour at 293.398 K; its H is met also by the liquid at
-// 268.999 K and by a split at 279.059 K. The PH from 193.398 K ended on the liquid as a success
+// 268.999 K and by a split at 279.059 K. The PH from 193.398 K reaches the liquid, which is no answer
 // in the twin; it is refused naming the three states, as in the stream without a solid. The
 // further rows: the same from above, its S, and the states of the methane with traces of 1e-5
 // at 35.94 MPa (liquid at 295.92 K, its H and S met again inside the two-phase range, its
 // density by a vapour at 24.8 MPa), and N2 with traces of 1e-6 at 124.95 K, a liquid at
 // 20.9 MPa whose density rises by 1e-10 up to 25 MPa: the vapour at 16.02 MPa meets it too (the
-// RT from 10.45 MPa ended there as a success in both streams).
+// RT from 10.45 MPa reaches that vapour in both streams).
 TEST_F(SolidTwinMetTwice, RefusedNamingTheStatesAsWithoutASolid) {
   struct Case {
     const std::vector<double>* z;

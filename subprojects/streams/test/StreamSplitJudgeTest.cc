@@ -2,7 +2,7 @@
 // inert solid: an end stands only where it is the fluid's phase split at its own P and T (a
 // one-phase end exactly on its bound, both compositions those of a two-phase split), and an
 // end the judge refutes is never a success. The states are SRK round trips of the kernel's
-// components that the solid twin ended elsewhere without a word: a dew point's enthalpy
+// components that the solid twin's flash alone ends elsewhere: a dew point's enthalpy
 // back a trace (1.6e-6) inside the bound and 2.4 mK off, a two-phase enthalpy back 15.5 K
 // off, a near-pure methane density back at another pressure. Each reference is checked
 // against the solid-free stream's lone PT flash at its P and T; each round trip comes back to

@@ -192,7 +192,7 @@ private:
     std::vector<double> x, y;
     // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs
     // energy, decide it without the stability test (not with the density specified: a
-    // PC-SAFT RT of CO2/CH4 then ended 10 % off its pressure).
+    // PC-SAFT RT of CO2/CH4 would end 10 % off its pressure).
     if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
       compositions_(x, y);
       const bool holds = splitHolds(*eosV_, s_.P_.toDouble(), s_.T_.toDouble(), z_, x, y, a,

@@ -478,7 +478,7 @@ void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
 // densities 36 % off their pressures). Where it did not end converged, the saturation is
 // found (saturation_) and the Newton solve polishes the state found. An end off the
 // saturation's roots is no state: with both phases on one root (K = 1) the equations hold at
-// any temperature, above the critical pressure too (CO2 at 10.66 MPa ended at 318.5 K as a
+// any temperature, above the critical pressure too (CO2 at 10.66 MPa would end at 318.5 K as a
 // "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation
 // at Pset, the flash is refused naming the pressure.
 template <class F>

@@ -15,7 +15,7 @@ using Orvan::Utility::FlashMode;
 // The ideal liquid's density of one component can be a function of T alone: where it is the
 // specified density, an RT flash meets it at every pressure at which the liquid is the phase,
 // and past the critical temperature the vapour meets it too, at RT/v (CH4 at 284.2 K: the
-// density of its liquid at 50 MPa ended as a vapour at 23.8 MPa). The density then fixes no
+// density of its liquid at 50 MPa is met by a vapour at 23.8 MPa too). The density then fixes no
 // pressure.
 template <class F>
 std::string StreamTwo<F>::liquidFixesNoPressure_() {

@@ -341,21 +341,25 @@ int EosPcsaft::Qpertpar_() const {
 }
 
 namespace {
-// The series and C1, C2, C3 of the dispersion term at eta for mbar.
-struct Compressibility {
-  Active C1, C2, C3;
+// The series and C1, C2, C3 of the dispersion term at eta for mbar, on the model's active
+// numbers or, in the same operations and order, on plain ones (the root scans' pressure and
+// the trial phases' fugacities).
+template <class N>
+struct CTerms {
+  N C1, C2, C3;
 };
 
-Compressibility cTerms(const Active& eta, const Active& mbar, bool third) {
-  const Active q = 1.0 - eta;
-  const Active w = q * (2.0 - eta);
-  const Active eta2 = eta * eta, eta3 = eta2 * eta, eta4 = eta2 * eta2;
-  const Active q2 = q * q, q4 = q2 * q2, w2 = w * w;
-  const Active om = 1.0 - mbar;
-  Compressibility c;
+template <class N>
+CTerms<N> cTerms(const N& eta, const N& mbar, bool third) {
+  const N q = 1.0 - eta;
+  const N w = q * (2.0 - eta);
+  const N eta2 = eta * eta, eta3 = eta2 * eta, eta4 = eta2 * eta2;
+  const N q2 = q * q, q4 = q2 * q2, w2 = w * w;
+  const N om = 1.0 - mbar;
+  CTerms<N> c;
   c.C1 = 1.0 / (1.0 + mbar * (8.0 * eta - 2.0 * eta2) / q4 +
                 om * (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / w2);
-  const Active C1sq = c.C1 * c.C1;
+  const N C1sq = c.C1 * c.C1;
   c.C2 = -C1sq * (mbar * (-4.0 * eta2 + 20.0 * eta + 8.0) / (q4 * q) +
                   om * (2.0 * eta3 + 12.0 * eta2 - 48.0 * eta + 40.0) / (w2 * w));
   if (third)
@@ -365,6 +369,7 @@ Compressibility cTerms(const Active& eta, const Active& mbar, bool third) {
                 om * (-6.0 * eta4 - 48.0 * eta3 + 288.0 * eta2 - 480.0 * eta + 264.0) / (w2 * w2));
   return c;
 }
+using Compressibility = CTerms<Active>;
 
 // eta^n for n = 0..6.
 void powers(const Active& eta, Active* en) {
@@ -488,19 +493,8 @@ double EosPcsaft::pressureAndSlope_(double eta, double& slope) const {
     K1 += (dk + 1.0) * dk * coefA[k].val() * enm1;
     K2 += (dk + 1.0) * dk * coefB[k].val() * enm1;
   }
-  const double w = q * (2.0 - eta);
-  const double eta2 = eta * eta, eta3 = eta2 * eta, eta4 = eta2 * eta2;
-  const double w2 = w * w;
-  const double om = 1.0 - mbar;
-  const double C1 = 1.0 / (1.0 + mbar * (8.0 * eta - 2.0 * eta2) / q4 +
-                           om * (20.0 * eta - 27.0 * eta2 + 12.0 * eta3 - 2.0 * eta4) / w2);
-  const double C1sq = C1 * C1;
-  const double C2 = -C1sq * (mbar * (-4.0 * eta2 + 20.0 * eta + 8.0) / (q4 * q) +
-                             om * (2.0 * eta3 + 12.0 * eta2 - 48.0 * eta + 40.0) / (w2 * w));
-  const double C3 =
-      2.0 * (C2 * C2) / C1 -
-      C1sq * (mbar * (-12.0 * eta2 + 72.0 * eta + 60.0) / (q4 * q2) +
-              om * (-6.0 * eta4 - 48.0 * eta3 + 288.0 * eta2 - 480.0 * eta + 264.0) / (w2 * w2));
+  const CTerms<double> c = cTerms(eta, mbar, true);
+  const double C1 = c.C1, C2 = c.C2, C3 = c.C3;
   const double D1 = dispersionSum1.val(), D2 = dispersionSum2.val();
   const double Zdisp =
       -2.0 * pi * rho * J1 * D1 - pi * rho * mbar * (C1 * J2 + C2 * eta * I2) * D2;
@@ -556,16 +550,9 @@ bool EosPcsaft::lnphiPlain(double eta, std::vector<double>& lnphi, double& rhoOu
     I1 += coefA[k].val() * ep[k];
     I2 += coefB[k].val() * ep[k];
   }
-  // C1 and C2 of cTerms.
+  const CTerms<double> c = cTerms(eta, mbar, false);
+  const double C1 = c.C1, C2 = c.C2, C1sq = C1 * C1;
   const double w = q * (2.0 - eta);
-  const double ceta2 = eta * eta, ceta3 = ceta2 * eta, ceta4 = ceta2 * ceta2;
-  const double w2 = w * w;
-  const double om = 1.0 - mbar;
-  const double C1 = 1.0 / (1.0 + mbar * (8.0 * eta - 2.0 * ceta2) / q4 +
-                           om * (20.0 * eta - 27.0 * ceta2 + 12.0 * ceta3 - 2.0 * ceta4) / w2);
-  const double C1sq = C1 * C1;
-  const double C2 = -C1sq * (mbar * (-4.0 * ceta2 + 20.0 * eta + 8.0) / (q4 * q) +
-                             om * (2.0 * ceta3 + 12.0 * ceta2 - 48.0 * eta + 40.0) / (w2 * w));
   const double D1 = dispersionSum1.val(), D2 = dispersionSum2.val();
   // Qf_eos__: the residual Helmholtz energy.
   double a = 0.0;

@@ -77,7 +77,7 @@ TEST_F(ColumnSectionFeeds, PhasesAreTheStateOfTheStreamCopied) {
   }
 }
 
-// A reflux ratio with no answer, set on a column solved before, is named by the column in
+// A reflux ratio with no answer, set on a column already solved, is named by the column in
 // every mode; put right, the column gives its first answer again.
 TEST_F(ColumnSectionFeeds, RefluxWithoutAnswerNamedInEveryMode) {
   std::unique_ptr<Column> c = hexaneHeptaneColumn();

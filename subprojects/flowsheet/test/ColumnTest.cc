@@ -535,7 +535,7 @@ TEST_F(ColumnTest, CubicStreamsCalculate) {
   EXPECT_GT(c->Q("D.Tphase.x[0]").toDouble(), c->Q("B.Tphase.x[0]").toDouble());
 }
 
-// A reflux ratio of -1 set on a column, fresh or solved before, by calculate and by the
+// A reflux ratio of -1 set on a column, fresh or already solved, by calculate and by the
 // Newton solve (the column's passes alone stop at their limit short of their tolerance): the
 // column records the failure naming RR; put right, it gives the fresh column's top
 // composition.

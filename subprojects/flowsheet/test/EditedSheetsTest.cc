@@ -296,7 +296,7 @@ TEST_F(EditedSheets, BurnerBeyondTheBoundIsRefusedInEveryMode) {
   EXPECT_EQ(counts.agreed, 3);
 }
 
-// An input with no answer, set on a sheet solved before, is named by the unit that reads it
+// An input with no answer, set on a sheet already solved, is named by the unit that reads it
 // in every mode, as the passes name it; put right, the sheet gives the fresh sheet's answer.
 TEST_F(EditedSheets, InputWithoutAnswerNamedInEveryMode) {
   struct Case {
@@ -401,7 +401,7 @@ TEST_F(EditedSheets, SetPointMovedAndBack) {
 }
 
 // A unit that refuses its input writes no residuals, and a Newton system without them looks
-// solved. Fresh or solved before, each sheet with one input without an answer records a
+// solved. Fresh or already solved, each sheet with one input without an answer records a
 // failed solve of its own in every mode, and the unit's error, gathered, names the input on
 // the sheet's list; put right, the sheet gives the fresh sheet's answer.
 TEST_F(EditedSheets, RefusedUnitFailsTheSheetInEveryMode) {

@@ -22,28 +22,12 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/PcsaftParameters.h"
+#include "KernelComponents.h"
 #include "orvan/streams/StreamTwo.h"
 
 namespace {
 
-// The kernel's five components.
-void kernelComponents() {
-  if (!(NCOMPONENTS == 5 && components[2]->name() == "H2O")) {
-    components.clear();
-    components.addcomp(new purecomps::CO2("CO2", true));
-    components.addcomp(new purecomps::methane("CH4"));
-    components.addcomp(new purecomps::water("H2O"));
-    components.addcomp(new purecomps::N2("N2", true));
-    components.addcomp(new purecomps::O2("O2", true));
-  }
-  // Gross and Sadowski's non-associating parameters (water's without its sites).
-  Phase::PcsaftParameters::resize(5);
-  Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-  Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-  Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-  Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-  Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
-}
+using benchkernel::installKernelComponents;
 
 // N2 with 1e-4 of CO2: at 112 K near N2's saturation pressure its feed has a gas and a
 // liquid root.
@@ -87,7 +71,7 @@ const double coldAlfa[] = {0.994810, 0.0};
 void EosColdTraceFlash(benchmark::State& st) {
   const std::size_t k = static_cast<std::size_t>(st.range(0));
   const bool judged = st.range(1) != 0;
-  kernelComponents();
+  installKernelComponents();
   const State& state = coldStates[k];
   {
     auto s = fresh(state);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "KernelComponents.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/CO.h"
@@ -69,17 +70,7 @@ void install(Set set) {
   components.clear();
   switch (set) {
     case Set::kernel:
-      components.addcomp(new purecomps::CO2("CO2", true));
-      components.addcomp(new purecomps::methane("CH4"));
-      components.addcomp(new purecomps::water("H2O"));
-      components.addcomp(new purecomps::N2("N2", true));
-      components.addcomp(new purecomps::O2("O2", true));
-      Phase::PcsaftParameters::resize(5);
-      Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-      Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-      Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-      Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-      Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
+      benchkernel::installKernelComponents();
       break;
     case Set::gerg:
       for (ComponentGeneric* c : std::vector<ComponentGeneric*>{

@@ -36,6 +36,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/PcsaftParameters.h"
+#include "KernelComponents.h"
 #include "orvan/streams/StreamTwo.h"
 
 namespace {
@@ -51,21 +52,7 @@ void setParameters(const std::vector<Parameters>& p) {
                                            p[i].epsilon);
 }
 
-void kernelComponents() {
-  if (!(NCOMPONENTS == 5 && components[2]->name() == "H2O")) {
-    components.clear();
-    components.addcomp(new purecomps::CO2("CO2", true));
-    components.addcomp(new purecomps::methane("CH4"));
-    components.addcomp(new purecomps::water("H2O"));
-    components.addcomp(new purecomps::N2("N2", true));
-    components.addcomp(new purecomps::O2("O2", true));
-  }
-  setParameters({{2.0729, 2.7852, 169.21},
-                 {1.0, 3.7039, 150.03},
-                 {1.0656, 3.0007, 366.51},
-                 {1.2053, 3.3130, 90.96},
-                 {1.1217, 3.2098, 114.96}});
-}
+void kernelComponents() { benchkernel::installKernelComponents(); }
 
 void gasComponents() {
   if (!(NCOMPONENTS == 5 && components[1]->name() == "C2H6")) {

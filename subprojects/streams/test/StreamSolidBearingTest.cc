@@ -277,8 +277,10 @@ RoundTrips methaneRoundTrips(const std::vector<double>& Ts, const std::vector<do
   return c;
 }
 
-// The compressed liquid's round trips ended "plateau" or the like, and the dense fluid at
-// 192 K and 48 bar came back 0.8 mK (PH) and 0.43 mK (PS) high as a success.
+// Methane at 185-195 K and 44 and 48 bar, the compressed liquid and the dense fluid beside
+// the critical point: every PH and PS round trip comes back to the PT state (a stall such as
+// "plateau" is a failure, and so is a dense fluid at 192 K and 48 bar that ends a few tenths
+// of a millikelvin high).
 TEST_F(SolidBearing, MethaneNearItsCriticalPointRoundTrips) {
   const RoundTrips c = methaneRoundTrips(steps(185.0, 195.0, 1.0), {44.0, 48.0});
   EXPECT_EQ(c.trips, 11 * 2 * 4);
@@ -411,25 +413,30 @@ const std::vector<double> methaneKernelOrder = {0.0, 1.0, 0.0, 0.0, 0.0};
 const std::vector<double> methaneCo2 = {0.03, 0.97, 0.0, 0.0, 0.0};
 const std::vector<double> methaneN2 = {0.0, 0.97, 0.0, 0.03, 0.0};
 
-// Methane with N2 where a trace of the other phase was left beside the one phase (the
-// totals took it with its own volume: v 2.6e-8 and 7.2e-7 off the phase's while the phases
-// said one phase alone), and past the critical temperature where the fluid, held whole by
-// both phases on one root with every K-value 1, was an error. Each is one phase, exactly.
+// Methane with N2 as a cold liquid, a vapour and, past the critical temperature, a fluid
+// that both phases hold on one root with every K-value 1: each is one phase, exactly, with
+// no trace of the other beside it. Its volume is the present phase's, and that of the
+// one-phase stream of the same kind at the same state (a trace taken into the totals with
+// its own volume moves v by 2.6e-8 to 7.2e-7).
 TEST_F(SolidBearingKernelFeed, MethaneWithN2IsOnePhaseWithNoTraceBesideIt) {
   struct Case {
-    double T, P, n2, v, fraction;  // K, Pa, N2 fraction, m3/kmol, vapour fraction
-  } const cases[] = {{150.0, 20e5, 0.03, 0.0467178121112, 0.0},
-                     {185.0, 40e5, 0.03, 0.196782774483, 1.0},
-                     {191.0, 49e5, 0.01, 0.0907034947913, 1.0}};
+    double T, P, n2, fraction;  // K, Pa, N2 fraction, vapour fraction
+  } const cases[] = {{150.0, 20e5, 0.03, 0.0}, {185.0, 40e5, 0.03, 1.0}, {191.0, 49e5, 0.01, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + " K " + std::to_string(c.P) + " Pa");
-    auto s = teststreams::pt("StreamKwongRedlichSoaveLiquidSolidVapor", c.P, c.T,
-                             {0.0, 1.0 - c.n2, 0.0, c.n2, 0.0});
+    const std::vector<double> z = {0.0, 1.0 - c.n2, 0.0, c.n2, 0.0};
+    auto s = teststreams::pt("StreamKwongRedlichSoaveLiquidSolidVapor", c.P, c.T, z);
     EXPECT_EQ(teststreams::messages(*s), "");
-    // The volumes as printed to 12 digits.
-    EXPECT_NEAR(total(*s).v.toDouble() / c.v, 1.0, 1e-11);
     EXPECT_EQ(s->Fraction(PhaseIndex::vapor, false).toDouble(), c.fraction);
     EXPECT_LT(rootMiss(*s, c.T, c.P), 1e-8);
+    const bool vapour = c.fraction == 1.0;
+    const auto& present = dynamic_cast<Phase::MassMolarProperties&>(
+        s->at(vapour ? "Vphase" : "Lphase"));
+    EXPECT_NEAR(total(*s).v.toDouble() / present.v.toDouble(), 1.0, 1e-12);
+    auto alone = teststreams::pt(
+        vapour ? "StreamKwongRedlichSoaveVapor" : "StreamKwongRedlichSoaveLiquid", c.P, c.T, z);
+    ASSERT_EQ(teststreams::messages(*alone), "");
+    EXPECT_NEAR(total(*s).v.toDouble() / total(*alone).v.toDouble(), 1.0, 1e-9);
   }
 }
 

@@ -311,8 +311,8 @@ TEST_F(OneFeedInputs, PressuresTheLawUsesAreThePressuresStored) {
 }
 
 // Inputs that have an answer calculate it without error: at 1e-3 and 1e-2 m2 the RTSC
-// stage cut is 1/100 and 1/10 of that at 0.1 m2 (it was right, with "dubious convergence":
-// the solver judged the steps of an estimate of 5e-6 against 1); at feeds of 1e3 and 1e6
+// stage cut is 1/100 and 1/10 of that at 0.1 m2, without an error (a stage cut of 5e-6 whose
+// steps are judged against 1 would end in "dubious convergence"); at feeds of 1e3 and 1e6
 // kmol/s the permeate is that of the permeances at the feed's composition, the same flow
 // at both; a multi-stage module whose permeate pressure lies between its stage pressures
 // permeates in its first stages only, with a warning for the others; the plant with an N2

@@ -176,11 +176,11 @@ TEST_F(ColumnBalanceTest, TornCopiesStartFromTheirOwnPhase) {
 }
 
 // The liquid leaving the enrichment section, torn where it joins the feed's liquid, carries
-// Le F under constant molar overflow: Ls F less the feed's liquid (1 - alfa) F. It was
-// seeded with (Ls - 1) F, the feed counted as all liquid, which is Le F only for a feed at
-// its bubble point: for a vapour feed at reflux and boil-up 1.5 a negative flow whose
-// component flows then had no effect on any equation ("singular matrix"), at 2.0 a fifth
-// of the flow and a Newton solve that stalled on a plateau.
+// Le F under constant molar overflow: Ls F less the feed's liquid (1 - alfa) F. A seed of
+// (Ls - 1) F, the feed counted as all liquid, is Le F only for a feed at its bubble point:
+// for a vapour feed at reflux and boil-up 1.5 it is a negative flow whose component flows
+// have no effect on any equation ("singular matrix"), at 2.0 a fifth of the flow and a
+// Newton solve that stalls on a plateau.
 TEST_F(ColumnBalanceTest, TornEnrichmentLiquidStartsAtItsOverflow) {
   Feed vapourFeed = propaneButane11;
   vapourFeed.RR = 1.5;

@@ -106,9 +106,10 @@ std::unique_ptr<TestSheet> loop(const Switch& c) {
 
 // Solved by calculate() in one configuration, switched, and solved again by calculate(): no
 // error, the answer of passes run to their rounding, and before the second solve a
-// Jacobian row that central differences confirm. The drum held at 290 K and switched to a
-// duty of 1e3 W had a row off by a factor of two in the torn flows (-0.274 against -0.147
-// per kmol/s of CO2), and its Newton solve converged linearly to a dubious end.
+// Jacobian row that central differences confirm. For the drum held at 290 K and switched to
+// a duty of 1e3 W a row that keeps the last solve's slopes is off by a factor of two in the
+// torn flows (-0.274 against -0.147 per kmol/s of CO2), and its Newton solve converges
+// linearly to a dubious end.
 TEST_F(DrumSwitch, ASwitchedDrumReadsItsNewSetPointWithoutTheLastSolvesSlopes) {
   const Switch cases[] = {{"T to duty", atTemperature, atDuty},
                           {"duty to T", atDuty, atTemperature},

@@ -255,7 +255,7 @@ TEST_F(LiquidRingVacuumPumpTest, AMixerAfterThePumpFollowsANewGasInTheNewtonSolv
 
 // Without gas on the vacuum side the ring circulates at the discharge pressure: nothing is
 // compressed or pumped, the pump says so, and its products still leave at P. With gas again
-// the pump works as before.
+// the pump works as a fresh one does.
 TEST_F(LiquidRingVacuumPumpTest, WithoutGasNoWorkAndAWarning) {
   auto fs = sheet();
   fs->setup();

@@ -88,7 +88,7 @@ TEST(JsonWriters, TheDescriptorsReadBack) {
   EXPECT_EQ(root["quantities"][0]["fulltag"].asString(), readBack());
   EXPECT_EQ(root["quantities"][0]["value"].asDouble(), 1e5);
 
-  // The case the fault was seen with: a string option whose default is a"b.
+  // A string option whose default holds a quote, a"b: written escaped, read back whole.
   EXPECT_EQ(parsed(StringOption("s", "S", "a\"b", "").json())["value"].asString(), "a\"b");
 
   // JSON has no NaN or infinity: a non-finite default reads back as null.

@@ -124,8 +124,8 @@ TEST(Gerg2004Tables, RecordsOwnTheirTerms) {
 }
 
 // A pure component reduces to its own ideal part and reducing values, and the density slope
-// of alpha0 is 1/rho for fractions summing to 1: the ideal gas has Z = 1 exactly (it was
-// R*/R = 1.0000046 while ln delta stood inside the factor R*/R).
+// of alpha0 is 1/rho for fractions summing to 1: the ideal gas has Z = 1 exactly (ln delta
+// inside the factor R*/R would give 1.0000046).
 TEST(Gerg2004Helmholtz, PureComponentsAndIdealGasIdentities) {
   for (int i : {0, 2, 12, 16}) {
     SCOPED_TRACE(i);

@@ -22,8 +22,7 @@ using Orvan::Persistency::TypeDescriptor;
 
 namespace {
 
-// The stream types as registered now, in registration order. The streams still to be built
-// take their places among them (see FactoryStreams.cc).
+// The stream types in registration order (see FactoryStreams.cc).
 const std::vector<std::string> registered = {
     "StreamSimpleLiquid",
     "StreamSimpleSolid",

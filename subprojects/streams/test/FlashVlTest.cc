@@ -510,10 +510,10 @@ TEST_F(TwoComponents, VlTModesAndRefill) {
   f.prepare_Flash_residuals();
   EXPECT_DOUBLE_EQ(f.kvl(1).toDouble(), k1);
   // A split beyond the pole of the light component (1 + alfa (K - 1) < 0) takes the phases
-  // of its clipped split: the light component is present, and PT keeps its own K. It
-  // became 1, so that the residual at one point depended on the point evaluated before
-  // (the decanter's heavy liquid alternated between 0.006 and -0.364 at the same alfa and
-  // never converged).
+  // of its clipped split: the light component is present, and PT keeps its own K. A K set
+  // to 1 there makes the residual at one point depend on the point evaluated before (the
+  // decanter's heavy liquid alternates between 0.006 and -0.364 at the same alfa and never
+  // converges).
   VlT g({0.5, 0.5});
   g.setFlash_(FlashMode::PT, Value(5e5, "Pa"), Value(300.0, "K"), true);
   g.Tref() = Value(300.0, "K");

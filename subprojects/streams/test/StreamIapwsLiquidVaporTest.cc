@@ -267,10 +267,10 @@ TEST_F(WaterSteam, PtOnTheSaturationLine) {
   }
 }
 
-// Single-phase states are single-phase: a vapour fraction of exactly 0 or 1 (it was
-// 4.05e-8 for liquid at 360 K and 1 bar, 0.99999998966 for steam at 500 K and 10 bar, and
-// 0.99994 for steam 2 K above saturation at 21 MPa, where the liquid's branch ends above
-// the pressure and K is near 1) and the density of the phase alone.
+// Single-phase states are single-phase: a vapour fraction of exactly 0 or 1, not a trace
+// beside it (liquid at 360 K and 1 bar, steam at 500 K and 10 bar, and steam 2 K above
+// saturation at 21 MPa, where the liquid's branch ends above the pressure and K is near 1),
+// and the density of the phase alone.
 TEST_F(WaterSteam, SinglePhaseSplitIsExact) {
   struct Case {
     double P, T, alfa;
@@ -464,9 +464,9 @@ TEST_F(WaterSteam, PhAndPsConvergeFromAUnitsStart) {
 }
 
 // The model's own saturation decides the phase: a vapour fraction of exactly 0 or 1 and the
-// phase's density (it was 2.044e-6 for liquid 0.5 K below saturation, 0.99988 for steam
-// 0.03 K above it), and the PH, PS and RT round trips come back to the PT state (373.1223 K
-// for 373.15 K, +1.15e-4 in P). References: the single-phase streams.
+// phase's density, for liquid 0.5 K below saturation and steam 0.03 K above it, and the PH,
+// PS and RT round trips come back to the PT state (within 1e-7 of T, not 0.03 K below it;
+// within 1e-7 of P, not 1.15e-4 above it). References: the single-phase streams.
 TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
   struct Case {
     double P, T, alfa;  // Pa, K
@@ -494,7 +494,7 @@ TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
       EXPECT_NEAR(rt->P.toDouble(), c.P, 1e-7 * c.P);
     }
   }
-  // IAPWS-95 at 401.34 K and 272.8 kPa: 936.37 kg/m3 (it was 935.19).
+  // IAPWS-95 at 401.34 K and 272.8 kPa: 936.37 kg/m3 (the liquid, not a mix beside steam).
   auto s = flashed("StreamIapwsLiquidVapor", "PT", 272800, 401.34);
   EXPECT_NEAR(18.015268 / total(*s).v.toDouble(), 936.37, 0.01);
 }

@@ -347,8 +347,8 @@ TEST_F(StreamRoad, StoppedSolverIsAFailureOrAState) {
 
 // A PT split stopped by its iteration limit is a state only where its residuals meet the
 // tolerance (its code then a warning); otherwise it is not counted as calculated again,
-// and says why. Five steps from the vapour at 500 K stop short of the split at 250-280 K,
-// which was recorded as an error on a stream counted as calculated.
+// and says why. Five steps from the vapour at 500 K stop short of the split at 250-280 K:
+// an error there leaves the stream not counted as calculated.
 TEST_F(StreamRoad, StoppedPtSplitIsAFailureOrAState) {
   for (const double T : {250.0, 270.0, 280.0, 290.0}) {
     SCOPED_TRACE(T);

@@ -162,7 +162,7 @@ TEST_P(ThirdPhase, TheKernelFeedAt200KAnd20BarIsRefused) {
   auto s = pt(type, 20e5, 200.0, z);
   EXPECT_TRUE(teststreams::recordedError(*s, "holds three phases")) << messages(*s);
   EXPECT_EQ(s->nCalculations.value, 0);
-  // Flashed on that state's H, S and v from other starts, each is an error or comes back.
+  // Flashed on that state's H, S and v from other starts, each is an error.
   struct Start {
     const char* mode;
     double P0, T0;

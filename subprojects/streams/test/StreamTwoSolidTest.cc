@@ -371,8 +371,8 @@ TEST_P(NoSolidFed, StatesAnswerWithoutASolid) {
   EXPECT_NEAR(teststreams::total(*a).v.toDouble() / teststreams::total(*b).v.toDouble(), 1.0, 1e-8);
 }
 
-// In PT the fluid's fraction was the sum of the feed's fractions: 0.7, 0.2 and 0.1 add up to
-// 1 - 1.1e-16 in doubles, which left that crumb to the solid.
+// In PT without a solid fed the fluid's fraction is 1, not the sum of the feed's fractions:
+// 0.7, 0.2 and 0.1 add up to 1 - 1.1e-16 in doubles, a crumb the solid must not hold.
 TEST_P(NoSolidFed, PtOnAFeedWhoseFractionsAddUpBelowOne) {
   const NoSolidPair& p = GetParam();
   std::vector<double> feed(p.set == teststreams::Set::kernel ? 5 : 3, 0.0);

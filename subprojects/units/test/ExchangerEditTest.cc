@@ -136,8 +136,8 @@ TEST_F(ExchangerEdit, AStoppedSideLeavesNothingOfTheLastRating) {
 }
 
 // A stopped side in the simultaneous mode: the unit's equations hold no duty and each
-// outlet at its inlet's enthalpy, evaluated for this calculation. The bypass returned
-// before evaluating them, and a flowsheet's solve read the residuals of the last one.
+// outlet at its inlet's enthalpy, evaluated for this calculation: a bypass that returns
+// without evaluating them leaves a flowsheet's solve the residuals of the last one.
 TEST_F(ExchangerEdit, AStoppedSideGivesEquationsOfNoDuty) {
   Two t = heater();
   t.x->calculate(0);
@@ -156,9 +156,9 @@ TEST_F(ExchangerEdit, AStoppedSideGivesEquationsOfNoDuty) {
 }
 
 // The solid's range is that of the calculation's inlets: after a colder calculation the
-// bounds and the solid's scaler are those of a fresh unit. They only widened, so a repeat's
-// scaler and fallback start kept an earlier calculation's inlets (a membrane module read
-// 81.97 K against 300 K fresh).
+// bounds and the solid's scaler are those of a fresh unit: bounds that only widen keep an
+// earlier calculation's inlets in a repeat's scaler and fallback start (81.97 K against
+// 300 K fresh in a membrane module).
 TEST_F(ExchangerEdit, TheSolidsRangeIsThatOfTheCalculationsInlets) {
   auto build = [](std::unique_ptr<MultiExchanger>& x, std::vector<std::unique_ptr<Stream>>& s) {
     std::unique_ptr<Node> node(
@@ -429,8 +429,8 @@ TEST_F(ExchangerEdit, AStoppedCoupleLeavesNothingOfTheLastRating) {
 
 // A stopped couple swept over its inlet's temperature and composition, either couple in
 // turn: the empty outlet is one state, its inlet's composition at its inlet's temperature
-// with the enthalpy a lone flash of that state gives, and the other couple passes unheated.
-// Its fractions were equal shares beside the inlet's enthalpy.
+// with the enthalpy a lone flash of that state gives (not equal shares of the phases beside
+// the inlet's enthalpy), and the other couple passes unheated.
 TEST_F(ExchangerEdit, AStoppedCouplesOutletIsOneStateOfItsInletsComposition) {
   const std::vector<double> nitrogen = {0.0, 0.0, 0.0, 1.0, 0.0};
   const std::vector<double>* compositions[] = {&testrouting::kernelFeed, &flue, &air, &nitrogen};

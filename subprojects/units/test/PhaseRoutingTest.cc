@@ -241,8 +241,8 @@ TEST_F(PhaseRouting, DegasserIntoATwoPhaseCondensateAndBack) {
 }
 
 // A cubic two-phase condensate outlet: the degasser forms its totals before the stream's
-// first flash, which once failed with "incompatible units" on a reduced density that had no
-// unit yet. Then the outlet calculates as a stream of its own.
+// first flash, on a reduced density that holds no unit until then (an "incompatible units"
+// error if it is read so). Then the outlet calculates as a stream of its own.
 TEST_F(PhaseRouting, DegasserIntoACubicCondensate) {
   for (const char* type : {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor"}) {
     SCOPED_TRACE(type);

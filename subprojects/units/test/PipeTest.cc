@@ -536,8 +536,8 @@ ByHand beggsBrillByHand(double lam, double v, double di, double L, double h, dou
 }  // namespace
 
 // One uphill and one downhill run of 100 m at a rise or fall of 10 m, against the method by
-// hand. Here the elevation term is 9654 Pa uphill and -5133 Pa downhill; with the no-slip
-// density it was 1882 Pa either way, five times too low uphill.
+// hand. Here the elevation term is 9654 Pa uphill and -5133 Pa downhill; the no-slip
+// density would give 1882 Pa either way, five times too low uphill.
 TEST_F(TwoPhasePipe, BeggsBrillUphillAndDownhillByHand) {
   feed(300.0, 0.001);
   const double lam = lambda(), di = 0.04, At = pi * di * di / 4.0, L = 100.0;

@@ -14,6 +14,7 @@
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/PcsaftParameters.h"
 #include "orvan/phases/testing/GergComponents.h"
+#include "orvan/phases/testing/KernelPcsaft.h"
 
 using namespace usersheets;
 using testflowsheet::WithSheet;
@@ -27,11 +28,7 @@ protected:
     WithSheet::SetUp();
     // A stream built first sizes the parameter store to the component list.
     holder_ = testrouting::stream("H", "StreamPcsaftVapor");
-    Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-    Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-    Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-    Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-    Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
+    orvantesting::setKernelPcsaftParameters();
   }
   void TearDown() override {
     holder_.reset();

@@ -39,6 +39,7 @@
 #include "orvan/phases/PhasePcsaft.h"
 #include "orvan/phases/PhaseUnifac.h"
 #include "orvan/phases/testing/GergComponents.h"
+#include "orvan/phases/testing/KernelPcsaft.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
 
@@ -283,11 +284,7 @@ struct Limits<Phase::Pcsaft> : FullIdentities {
     Store() {
       using Phase::PcsaftParameters;
       PcsaftParameters::resize(5);
-      PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);  // CO2
-      PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);     // CH4
-      PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);  // H2O
-      PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);   // N2
-      PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);  // O2
+      orvantesting::setKernelPcsaftParameters();
       PcsaftParameters::setkij(0, 1, 0.05);
       PcsaftParameters::setkij(1, 0, 0.05);
     }

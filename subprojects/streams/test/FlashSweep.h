@@ -15,6 +15,7 @@
 #include "orvan/phases/ActivityParameters.h"
 #include "orvan/phases/PcsaftParameters.h"
 #include "orvan/phases/testing/GergComponents.h"
+#include "orvan/phases/testing/KernelPcsaft.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 
@@ -55,11 +56,7 @@ inline void uninstall(Set set) {
 inline std::unique_ptr<Stream> pcsaftParameters() {
   auto holder =
       createStream<Stream>("StreamPcsaftVapor", Orvan::Persistency::Defaults("H", "store"));
-  Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-  Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-  Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-  Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-  Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
+  orvantesting::setKernelPcsaftParameters();
   return holder;
 }
 

@@ -13,11 +13,11 @@
 // within 1e-4 K and P within 1e-6 with H, S and v within 1e-5. Anything else must be a recorded
 // error, never a throw. A one-phase stream held where its phase has no root ends on the equation's
 // substitute with a warning that says so: counted apart, and no state to come back to. A
-// liquid-vapour round trip that meets its residuals and comes back with its vapour fraction
-// up to 2.4e-7 off (1e-5 for a near-pure feed, one component at 0.999 or more) and T up to
-// 5.4e-4 K off, and nothing else off but the volume of that trace, is the limit the README
-// names (the enthalpy row resolves H only to 1e-8 of |H|, formation enthalpies included):
-// counted apart as that limit's class, and bounded.
+// round trip that meets its residuals and comes back with T up to 5.4e-4 K off and, beside a
+// liquid, its vapour fraction up to 2.4e-7 off (1e-5 for a near-pure feed, one component at
+// 0.999 or more), and nothing else off but the volume of that trace, is the limit the README
+// names (the enthalpy row resolves H only to 1e-8 of |H|, formation enthalpies included, so
+// a CO2-rich gas comes back 1.1e-4 K off): counted apart as that limit's class, and bounded.
 //
 // Each state is drawn from its own seed (the type and its number), so that the first states
 // of the larger sweep are those of the small one and a state is named by its number.
@@ -79,8 +79,8 @@ void PrintTo(const Family& f, std::ostream* os) { *os << f.type; }
 struct Counts {
   int flashes = 0, right = 0, errors = 0, wrong = 0, warned = 0, thrown = 0, substitutes = 0;
   int sameLiquids = 0;  // right, as two liquid phases of the feed's composition
-  // A liquid-vapour round trip that meets its residuals and comes back at its P, T at most
-  // 5.4e-4 K off, its vapour fraction at most 2.4e-7 off (a trace of vapour where it has
+  // A round trip that meets its residuals and comes back at its P, T at most 5.4e-4 K off,
+  // beside a liquid its vapour fraction at most 2.4e-7 off (a trace of vapour where it has
   // none; for a near-pure feed at most 1e-5, as T moves along the isobar's steep H), and v
   // off by no more than 1e-4 or the trace's own volume where that is more (below 1 bar a
   // trace of 5e-8 moves v by 5e-4): the enthalpy row, relative to |H| that holds the
@@ -273,11 +273,11 @@ struct Where {
   double T0, P0;  // the start
 };
 
-// True where a round trip's only misses are its T and v, T at most 5.4e-4 K off, its vapour
-// fraction at most 2.4e-7 off (1e-5, for a feed with one component at 0.999 or more) and v off
-// by no more than 1e-4 or the trace's own volume: the resolution limit's class, whose worst
-// figures c keeps.
-bool resolutionLimit(Stream& s, Stream& reference, const std::vector<double>& z,
+// True where a round trip's only misses are its T and v, T at most 5.4e-4 K off and v off by
+// no more than 1e-4; for a liquid-vapour stream its vapour fraction at most 2.4e-7 off (1e-5
+// for a feed with one component at 0.999 or more) and v by no more than that trace's own
+// volume where that is more: the resolution limit's class, whose worst figures c keeps.
+bool resolutionLimit(const Family& f, Stream& s, Stream& reference, const std::vector<double>& z,
                      const std::string& why, Counts& c) {
   // Each miss is "<name> <value>; ": T and v alone may be named.
   std::istringstream items(why);
@@ -288,7 +288,9 @@ bool resolutionLimit(Stream& s, Stream& reference, const std::vector<double>& z,
     if (item.compare(start, 2, "T ") != 0 && item.compare(start, 2, "v ") != 0) return false;
   }
   const double da =
-      std::fabs(teststreams::vapourFraction(s) - teststreams::vapourFraction(reference));
+      f.modes.pa
+          ? std::fabs(teststreams::vapourFraction(s) - teststreams::vapourFraction(reference))
+          : 0.0;
   const double dT = std::fabs(s.T.toDouble() - reference.T.toDouble());
   const double vref = total(reference).v.toDouble();
   const double dv = std::fabs(total(s).v.toDouble() / vref - 1.0);
@@ -354,7 +356,7 @@ void judge(const Family& f, Counts& c, Stream& s, bool finished, const std::stri
     if (sameLiquids) ++c.sameLiquids;
     return;
   }
-  if (reference != nullptr && f.modes.pa && resolutionLimit(s, *reference, z, why.str(), c)) {
+  if (reference != nullptr && resolutionLimit(f, s, *reference, z, why.str(), c)) {
     ++c.resolution;
     return;
   }

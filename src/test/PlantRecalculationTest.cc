@@ -100,7 +100,7 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
       {"Yelmask2010Fig2FreeFlowCstr", {{{"GMA.A", 0.0}}}, {{"GMA.A", 2800.0}}, cuts},
       // An area share outside [0, 1] is refused; put back, the plant calculates.
       {"Tovrin2010Fig11", {{{"k2", -0.1}}}, {{"k2", 0.65}}, {"recovery[0]", "purity[0]", "power"}},
-      // The engine's air equation from a biogas flow of a third: the air went negative.
+      // The engine's air equation from a biogas flow of a third, where the air can turn negative.
       {"Benchmark",
        {{{"BiogasClean:Tphase.ndot", 0.001}}},
        {{"BiogasClean:Tphase.ndot", 0.003}},

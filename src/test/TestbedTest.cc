@@ -559,9 +559,9 @@ TEST_F(Testbed, PermeateSideAboveTheFeed) {
 }
 
 // The two-feed modules in their testbed, single and multi-stage: an area, a permeance or a
-// feed that is no finite number in its range is refused by name (a negative area once
-// finished with no error, or with a stage-cut estimate's refusal that did not name it),
-// and the testbed calculates as before once the input is put right.
+// feed that is no finite number in its range is refused by name (a negative area too, not
+// by a stage-cut estimate's refusal that does not name it), and the testbed calculates as
+// a fresh one once the input is put right.
 TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -136,7 +136,7 @@ TEST_F(CatalogueFluids, SurfaceTensionsAgainstPublishedValues) {
       {"ethanol", 298.15, 21.97, 0.02},
       {"BuOH", 298.15, 24.93, 0.03},
       {"EthyleneGlycol", 298.15, 47.99, 0.02},
-      // The catalogue's set lies 7 % above the measurement; read in T/Tc it gave 51 %.
+      // The catalogue's set lies 7 % above the measurement; read in T/Tc it would be 51 % off.
       {"DiethyleneGlycol", 298.15, 44.77, 0.08},
       {"TriethyleneGlycol", 298.15, 45.2, 0.02},
       {"Ethylhexanol", 293.15, 26.7, 0.03},

@@ -145,7 +145,7 @@ TEST(NumericFunctions, FrictionFactorLaminarAndTurbulent) {
   struct Case {
     double Re, e, f, rel;
   } const cases[] = {
-      // At Re 300 the turbulent law gave 0.1004, 53 % low; the second row has the default
+      // At Re 300 the turbulent law would give 0.1004, 53 % low; the second row has the default
       // pipe's roughness.
       {300, 1e-6, 64.0 / 300, 1e-15}, {300, 1.1425e-3, 64.0 / 300, 1e-15},
       {1000, 1e-6, 0.064, 1e-15},     {2000, 0.05, 0.032, 1e-15},

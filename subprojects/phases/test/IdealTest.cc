@@ -352,7 +352,7 @@ TEST_F(KernelMembers, LiquidFugacityIsTheKValue) {
 // The liquid's heat capacity is positive and its enthalpy rises with temperature, for each
 // member and for mixtures of them, from 200 to 1000 K and 1e4 Pa to 10 MPa: also through
 // the critical temperatures (the dissolved gases are far above theirs). The named points
-// are where a liquid built on its own volume above the critical point gave cp = -1.28e6
+// are where a liquid built on its own volume above the critical point gives cp = -1.28e6
 // (1 % CO2 in water, 304.20 K), a falling h of CO2 (304.22 to 304.30 K), cp = -1.19e5 (CO2,
 // 298.15 K and 3 MPa) and cp = -3.04e5 (water, 1000 K and 10 MPa).
 TEST_F(KernelMembers, LiquidHeatCapacityPositiveAndEnthalpyRising) {
@@ -432,7 +432,7 @@ TEST(IdealVapour, WilkeViscosityOfAPublishedMixture) {
 }
 
 // The same rule over the catalogue: a 50/50 mixture of CO2 (1.50e-5 Pa s at 300 K) and
-// methane (1.12e-5) lies between the two gases, where the other form gave 1.80e-5.
+// methane (1.12e-5) lies between the two gases, where the other form gives 1.80e-5.
 TEST_F(KernelMembers, VapourViscosityOfCO2AndMethaneLiesBetweenThePureGases) {
   const Value T(300, "K"), P(1e5, "Pa");
   const double co2 = components[0]->muv(T, P).toDouble(), ch4 = components[1]->muv(T, P).toDouble();

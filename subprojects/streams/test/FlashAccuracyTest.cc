@@ -97,9 +97,9 @@ TEST_F(FlashRoundTrip, KernelFeedComesBackToItsState) {
 
 // The ideal two-phase stream around the kernel feed's dew point (water condenses below some
 // 280 K at 0.1 bar): PH and PS started on the other side of it, colder or hotter, come back to
-// the state. Started at 325 K for the state at 250 K and 0.1 bar, the Newton solve crossed
-// into the vapour, where a split inside (0, 1) made f = 0.5 F.F a false minimum, and stalled
-// at 280 K under a line search that keeps no point worse than its start. FLASH_DEW_SWEEP=n
+// the state. Started at 325 K for the state at 250 K and 0.1 bar, the Newton solve crosses
+// into the vapour, where a split inside (0, 1) makes f = 0.5 F.F a false minimum that a line
+// search keeping no point worse than its start cannot leave (at 280 K). FLASH_DEW_SWEEP=n
 // runs n temperatures per pressure instead of the coarse grid.
 TEST_F(FlashRoundTrip, IdealTwoPhaseComesBackAcrossItsDewPoint) {
   const char* count = std::getenv("FLASH_DEW_SWEEP");

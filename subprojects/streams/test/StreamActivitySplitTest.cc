@@ -263,7 +263,7 @@ TEST_F(ActivitySplit, LiquidJustAboveItsIdealBubblePointSplits) {
 }
 
 // Water-rich mixtures a few percent below their dew points at 280 K, flashed PH from 20 K
-// away. Newton, from the substituted split too, stalled beside the dew point, where the
+// away. Newton, from the substituted split too, can stall beside the dew point, where the
 // split residual's one-phase correction has its kink and f = 0.5 F.F a false minimum
 // (UNIFAC water 0.8 / methanol 0.2 from 300 K: 280.455 K with vapour fraction 0.9559
 // against 280 K and 0.9662, "plateau"). The flash comes back to the state.

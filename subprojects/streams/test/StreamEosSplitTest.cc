@@ -57,7 +57,7 @@ void expectNoNearBoundSplit(Stream& s) {
 
 class EosSplit : public teststreams::WithKernelComponents {};
 
-// Each state the flashes once returned a wrong split at, as a success.
+// States where a flash can end on a wrong split as a success: each ends on the right one.
 TEST_F(EosSplit, NoWrongSplitReportedAsSuccess) {
   struct Case {
     const char* type;

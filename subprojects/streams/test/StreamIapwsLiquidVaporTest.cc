@@ -228,8 +228,8 @@ TEST_F(WaterSteam, SaturationOverTheWholeLine) {
     EXPECT_NEAR(s->T.toDouble(), c.T, 1e-9 * c.T);
     EXPECT_NEAR(liquid.delta_.toDouble() * 322, c.rhoL, 1e-8 * c.rhoL);
     EXPECT_NEAR(vapour.delta_.toDouble() * 322, c.rhoV, 1e-8 * c.rhoV);
-    // At the returned point: both pressures met, ln(fL/fV) at its tolerance (the liquid at
-    // 1 kPa once returned 3.9 % off its pressure, ln(fL/fV) -3.8e-7). There the liquid's
+    // At the returned point: both pressures met, ln(fL/fV) at its tolerance (not the liquid
+    // at 1 kPa 3.9 % off its pressure, ln(fL/fV) -3.8e-7). There the liquid's
     // pressure is 1 + delta*phir_delta = 7.7e-6 of rho*R*T: doubles leave 2e-8 of it.
     for (Phase::Generic* p : {s->Vphase, s->Lphase}) {
       const double Pm = p->model().calculate_P_(One, s->T, Vector(p->x), One).toDouble();
@@ -444,8 +444,8 @@ TEST_F(WaterSteam, SuperheatedSteamEndsOnItsState) {
 }
 
 // The start a unit hands over (300 K) does not decide the outcome: steam, water and the
-// two-phase states over a coarse grid come back in PH and PS from 300 K (5 to 150 kPa
-// once failed with "maximum iterations" in 7 % of such a grid).
+// two-phase states over a coarse grid come back in PH and PS from 300 K (at 5 to 150 kPa,
+// not "maximum iterations").
 TEST_F(WaterSteam, PhAndPsConvergeFromAUnitsStart) {
   for (double P : {1e3, 5e3, 2e4, 5e4, 1.5e5, 1e6, 1e7}) {
     for (double T : {310.0, 450.0, 600.0, 900.0}) {

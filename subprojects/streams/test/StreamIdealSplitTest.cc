@@ -97,9 +97,9 @@ TEST_F(IdealSplit, DissolvedGasesLeaveTheFeedInTheLiquid) {
 
 // Water 0.9999 with CO2 and N2 5e-5 at 280 K, 1e-6 below its dew pressure, is vapour: the
 // split residual's slope there is the gases' fraction, so it fixes the vapour fraction only
-// to 1e-4, and the nominal rest of liquid left the total enthalpy 1.8e4 J/kmol off the
-// vapour's (PH on it came back 0.54 K high as a success). The total is the vapour's, and PH
-// on it, from 10 K above and below, comes back to 280 K.
+// to 1e-4, and a nominal rest of liquid would leave the total enthalpy 1.8e4 J/kmol off the
+// vapour's (a PH on it 0.54 K high). The total is the vapour's, and PH on it, from 10 K
+// above and below, comes back to 280 K.
 TEST_F(IdealSplit, VapourWithTracesAtItsDewPoint) {
   const std::vector<double> z = {0.0, 0.0, 5e-5, 5e-5, 0.9999};
   const double T = 280.0;

@@ -30,9 +30,10 @@ constexpr double P = 28575740.0;
 
 // The ideal mixture past methane's critical temperature: the state at 293.398 K as a vapour
 // has an enthalpy that a liquid at 268.999 K and a split at 279.059 K meet too. A PH of it
-// from 384.2 K through solveFlash, as a unit calls it, returned 0 with the refusal only in
-// clipError(); the entropy and the density the same. Each is refused with a code other than
-// 0, the same verdict in outcome(), of the kind "met several times" with the states named.
+// from 384.2 K through solveFlash, as a unit calls it, and of the entropy and the density
+// the same, is refused with a code other than 0 (not 0 with the refusal only in
+// clipError()), the same verdict in outcome(), of the kind "met several times" with the
+// states named.
 TEST_F(FlashVerdict, MetSeveralTimesIsNoSuccessForAnyCaller) {
   const char* const type = "StreamIdealLiquidVapor";
   auto state = createStream<Stream>(type, Orvan::Persistency::Defaults("S", "state"));

@@ -343,10 +343,10 @@ TEST_F(SolidBearing, WaterRtDenseSweep) {
 }
 
 // The kernel's feed (CO2, CH4, H2O, N2, O2) with no solid: the stream is the liquid-vapour
-// one of the same equation, and a flash of it ends on the same split. Its Newton flash took
-// any end its residuals met: at 400 K and 100 bar, where 1.8 % of the feed condenses (mostly
-// water), PT ended all vapour (vapour fraction 1, H 6.4e5 J/kmol above the split's), and a
-// PH on the split's enthalpy came back at 406.695 K from either side as a success.
+// one of the same equation, and a flash of it ends on the same split, not on any end its
+// residuals meet: at 400 K and 100 bar, where 1.8 % of the feed condenses (mostly water), an
+// all-vapour end (H 6.4e5 J/kmol above the split's) meets them too, and so does a PH on the
+// split's enthalpy at 406.695 K.
 class SolidBearingKernelFeed : public teststreams::WithKernelComponents {};
 
 TEST_F(SolidBearingKernelFeed, EndsOnTheSplitOfTheStreamWithoutSolid) {

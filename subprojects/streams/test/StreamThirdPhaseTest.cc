@@ -1,10 +1,10 @@
 // A CH4/CO2 gas with water at 200 K and 20 bar holds three phases: a CH4-rich gas, a
-// CO2-rich liquid and water. The two-phase equation-of-state streams met their equations
+// CO2-rich liquid and water. The two-phase equation-of-state streams meet their equations
 // there with either pair of them (the gas beside a CO2/water liquid, or beside water), at a
-// Gibbs energy above the feed's equilibrium, and which pair a flash ended on hung on its
-// start: PT gave one pair, and PH, PS and RT round trips from other starts landed on the
-// other, as successes 4 K or 0.8 bar away. A two-phase state whose phases split again is
-// refused as an error; every success is a state the round trips come back to.
+// Gibbs energy above the feed's equilibrium, and which pair a flash ends on hangs on its
+// start (PT one pair, round trips from other starts the other, 4 K or 0.8 bar away). A
+// two-phase state whose phases split again is refused as an error; every success is a
+// state the round trips come back to.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -305,8 +305,8 @@ namespace {
 
 // A stream that can carry a solid but is fed none answers as the stream without one: the
 // same end, no solid, no error of its own. With the vapour fraction specified the liquid is
-// the rest of the fluid; taken from the split's unknown, the split's tolerance went to the
-// solid, a phase of no composition and so of no density.
+// the rest of the fluid, not taken from the split's unknown, which would leave the split's
+// tolerance to the solid, a phase of no composition and so of no density.
 struct NoSolidPair {
   const char* withSolid;
   const char* without;

@@ -173,9 +173,9 @@ TEST_F(PropaneButane, BubbleAndDewLimits) {
 }
 
 // The heavy liquid of a decanter, 3.89 bar and 298.15 K, with a trace of nitrogen (K about
-// 22650): the PT flash's split went beyond the nitrogen's pole, its K turned into 1 at every
-// other evaluation and the flash stalled for 500 iterations at a residual of 0.36, recorded
-// as an iteration limit. It is liquid, nitrogen dissolved.
+// 22650): the PT flash's split passes beyond the nitrogen's pole, where a K turned into 1 at
+// every other evaluation would stall the flash for 500 iterations at a residual of 0.36. It
+// is liquid, nitrogen dissolved.
 TEST(HeavyLiquid, PtFlashWithATraceOfAVolatileGasConverges) {
   components.clear();
   components.addcomp(new purecomps::nhexane("C6H14"));

@@ -1,8 +1,8 @@
 // "StreamUnifacLiquidVapor" of water, methanol and ethanol far below their dew point: the
 // flash holds the liquid as the absent phase beside the vapour, at fractions that do not sum
-// to 1, and the UNIFAC coefficients of those fractions moved with their sum (the
-// combinatorial part), so the split residual's K-values changed with every step and 7 of 11
-// plain vapours at 340 K between 0.5 and 6 kPa ended "exceeded maximum iterations limit".
+// to 1; UNIFAC coefficients that moved with their sum (the combinatorial part) would change
+// the split residual's K-values with every step, and 7 of 11 plain vapours at 340 K between
+// 0.5 and 6 kPa would end "exceeded maximum iterations limit".
 // Every state of the sweep is a vapour: no error, vapour fraction 1, the enthalpy the ideal
 // gas's of the feed (the components' vapour correlations, 1e-9), and PH of that enthalpy from
 // 30 K below comes back (1e-4 K).

@@ -557,9 +557,9 @@ TEST_F(ExchangerCalc, RandomRatingsConverge) {
 
 // The solid balance and the outlets' flashes are one Newton system: near its solution the
 // full steps converge it, whatever the mean temperature difference and the area. With the
-// balance in plain W, f = 0.5 F.F rose along the steps that closed the flashes, and the solve
-// crept (LMTD at 50 m2 took 19 iterations, or stalled at 100 under a search that keeps no
-// point worse than its start), or ended with a warning.
+// balance in plain W, f = 0.5 F.F would rise along the steps that close the flashes, and the
+// solve creep (LMTD at 50 m2 in 19 iterations, or stalled at 100 under a search that keeps
+// no point worse than its start) or end with a warning.
 TEST_F(ExchangerCalc, RatingsConvergeInAFewNewtonSteps) {
   for (const char* mtd : {"linear", "linearClipped", "LMTD", "LmtdClipped", "CSTR"})
     for (const double area : {0.5, 5.0, 50.0, 500.0}) {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -265,7 +266,6 @@ const std::vector<double> waterP = {0.05e5, 1e5, 20e5, 200e5};
 const std::vector<double> activityT = {290.0, 330.0, 350.0, 370.0, 400.0};
 const std::vector<double> activityP = {0.1e5, 0.5e5, 1e5, 5e5};
 
-
 std::vector<Family> families() {
   const Modes one{};
   const Modes dense{.rt = true};
@@ -350,12 +350,40 @@ TEST_P(StreamFamilyGrid, SuccessIsRightFailureIsAnError) {
   EXPECT_LE(c.errors, f.errors);
 }
 
+// The finer grid's errors per type, at most; a type not named ends every flash without one.
+const std::map<std::string, int> finerErrors = {
+    {"StreamKwongRedlichSoaveVapor", 20},
+    {"StreamPengRobinsonVapor", 17},
+    {"StreamPcsaftVapor", 7},
+    {"StreamPcsaftLiquid", 11},
+    {"StreamGerg2004Vapor", 20},
+    {"StreamGerg2004Liquid", 4},
+    {"StreamIapwsVapor", 24},
+    {"StreamIapwsLiquid", 93},
+    {"StreamIdealLiquidVapor", 23},
+    {"StreamNrtl1LiquidVapor", 62},
+    {"StreamNrtl2LiquidVapor", 62},
+    {"StreamUnifacLiquidVapor", 62},
+    {"StreamKwongRedlichSoaveLiquidVapor", 134},
+    {"StreamPengRobinsonLiquidVapor", 134},
+    {"StreamPcsaftLiquidVapor", 29},
+    {"StreamGerg2004LiquidVapor", 33},
+    {"StreamKwongRedlichSoaveSolidVapor", 17},
+    {"StreamIdealLiquidSolidVapor", 27},
+    {"StreamKwongRedlichSoaveLiquidSolidVapor", 147},
+    {"StreamNrtl1LiquidSolidVapor", 62},
+    {"StreamNrtl2LiquidSolidVapor", 62},
+    {"StreamIapwsLiquidVapor", 1},
+};
+
 // The grid with a point between each two and round trips from both sides (minutes).
 TEST_P(StreamFamilyGrid, DISABLED_FinerGridSuccessIsRightFailureIsAnError) {
   const Family& f = GetParam();
   const std::size_t states = (2 * f.T.size() - 1) * (2 * f.P.size() - 1);
   const Counts c = sweep(f, true);
   check(f, c, states);
+  const auto bound = finerErrors.find(f.type);
+  EXPECT_LE(c.errors, bound == finerErrors.end() ? 0 : bound->second);
 }
 
 std::string name(const testing::TestParamInfo<Family>& info) { return info.param.type; }

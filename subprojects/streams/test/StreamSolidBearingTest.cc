@@ -430,8 +430,8 @@ TEST_F(SolidBearingKernelFeed, MethaneWithN2IsOnePhaseWithNoTraceBesideIt) {
     EXPECT_EQ(s->Fraction(PhaseIndex::vapor, false).toDouble(), c.fraction);
     EXPECT_LT(rootMiss(*s, c.T, c.P), 1e-8);
     const bool vapour = c.fraction == 1.0;
-    const auto& present = dynamic_cast<Phase::MassMolarProperties&>(
-        s->at(vapour ? "Vphase" : "Lphase"));
+    const auto& present =
+        dynamic_cast<Phase::MassMolarProperties&>(s->at(vapour ? "Vphase" : "Lphase"));
     EXPECT_NEAR(total(*s).v.toDouble() / present.v.toDouble(), 1.0, 1e-12);
     auto alone = teststreams::pt(
         vapour ? "StreamKwongRedlichSoaveVapor" : "StreamKwongRedlichSoaveLiquid", c.P, c.T, z);

@@ -108,7 +108,8 @@ void calculateOnce_(FlowSheet& plant, int level) {
 }
 }  // namespace
 
-void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts) {
+void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts,
+                         const std::function<void()>& restarting) {
   // A linear two-feed estimate at or beyond its closure's roots 0 and 1 (left where the
   // last inputs had the whole feed permeate) holds whatever the inputs: it starts again.
   // A counter-current cascade has several roots (with and without capped stages), and the
@@ -167,6 +168,10 @@ void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<cons
         restarted = true;
       }
     }
+  }
+  if (restarting) {
+    restarting();
+    restarted = true;
   }
   if (!restarted) return;
   plant.NITER.value = -1;

@@ -67,8 +67,12 @@ void stageCutEquation(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
 // solve ends with an error and a membrane module or stage holds one of its own (an input it
 // refuses, a result it rejects; not an open balance), the plant's first error names that
 // unit and its error.
+// restarting, where given, runs after those starts are set and before the second
+// calculation: a plant whose start must follow its inputs (an air flow that burns its fuel)
+// sets it there.
 void calculateRestarting(FlowSheet& plant, int level,
-                         std::initializer_list<const char*> starts = {});
+                         std::initializer_list<const char*> starts = {},
+                         const std::function<void()>& restarting = {});
 
 // Where the plant's calculation ended with an error and its product "product" leaves
 // without flow (at most 1e-9 of the flow of "feed", which flows): the membranes take the

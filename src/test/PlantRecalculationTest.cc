@@ -408,3 +408,37 @@ TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
   }
   EXPECT_EQ(off, 0);
 }
+
+// The engine plant's air equation at biogas flows up to 15 times its own: a new case and a
+// case calculated at the plant's own flow first each end with the flue gas at 1 % oxygen by
+// mass, the same air flow, and the oxygen balance of complete methane combustion closed
+// (the air's oxygen less twice the methane burnt is the flue gas's). A start with the new
+// plant's 10,000 kg/h of air cannot burn 0.1 kmol/s of biogas: the engine refuses it on
+// every pass, and a solve from there ends at its iteration limit with the air negative.
+TEST_F(PlantRecalculation, TheEngineBurnsTheBiogasItIsGiven) {
+  const double flows[] = {0.003, 0.03, 0.1};
+  const double methaneShare = 0.55;
+  for (const double flow : flows) {
+    SCOPED_TRACE(flow);
+    const Sets sets = {{"BiogasClean:Tphase.ndot", flow}};
+    auto expected = fresh("Benchmark");
+    const Outcome own = calculate(*expected, sets);
+    EXPECT_FALSE(own.thrown) << own.thrownText;
+    EXPECT_TRUE(own.errors.empty()) << own.first();
+    auto c = fresh("Benchmark");
+    calculate(*c, {});
+    const Outcome o = calculate(*c, sets);
+    EXPECT_FALSE(o.thrown) << o.thrownText;
+    EXPECT_TRUE(o.errors.empty()) << o.first();
+    for (FlowSheet* p : {expected.get(), c.get()}) {
+      EXPECT_NEAR(p->Q("FlueGas:Tphase.w", "O2").toDouble(), 0.01, 1e-9);
+      const double airO2 = p->Q("AirToICE:Tphase.ndotcomps", "O2").toDouble();
+      const double flueO2 = p->Q("FlueGas:Tphase.ndotcomps", "O2").toDouble();
+      EXPECT_LT(rel(airO2 - 2.0 * methaneShare * flow, flueO2), 1e-6) << airO2 << " " << flueO2;
+    }
+    EXPECT_LT(rel(c->Q("AirToICE:Tphase.mdot").toDouble(),
+                  expected->Q("AirToICE:Tphase.mdot").toDouble()),
+              1e-9);
+    EXPECT_LT(rel(c->Q("ICE.We").toDouble(), expected->Q("ICE.We").toDouble()), 1e-9);
+  }
+}

@@ -1,9 +1,11 @@
 // The plants swept over the inputs a user varies, on one case: each input to realistic
 // values and to extremes, a calculation at each, then back to its value in a new case and
 // calculated again. Counted: calculations that throw; errors that do not name the input
-// moved; successes whose numbers are not finite, whose recoveries or purities lie outside
+// moved, apart from those whose plant names the membrane unit whose own finding ended its
+// solve (counted on their own); successes whose numbers are not finite, whose recoveries or purities lie outside
 // [0, 1], or whose total mass balance does not close; put-backs whose numbers differ from
-// the new case's by more than 1e-9. A small subset runs in CI; the whole sweep is disabled.
+// the new case's by more than 1e-9, or whose first error differs from the new case's in more
+// than its figures. A small subset runs in CI; the whole sweep is disabled.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,6 +17,10 @@
 #include <vector>
 
 #include "PlantTesting.h"
+#include "membranes/Membrane12.h"
+#include "membranes/Membrane22.h"
+#include "multistage/MembraneMulti12.h"
+#include "multistage/MembraneMulti22.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
@@ -47,6 +53,8 @@ struct Counts {
   int calculations = 0;
   int thrown = 0;
   int unnamed = 0;
+  // Errors that name no input but the membrane unit whose own finding ended the solve.
+  int stageNamed = 0;
   int wrongSuccess = 0;
   int putBackOff = 0;
 };
@@ -64,6 +72,29 @@ void collect(Node& node, std::vector<std::string>& errors) {
   if (auto* m = dynamic_cast<Model*>(&node))
     errors.insert(errors.end(), m->errors.value.begin(), m->errors.value.end());
   for (Node& child : node.children()) collect(child, errors);
+}
+
+// Whether the plant's first error names, with its tag, a membrane module or stage inside it
+// together with an error that unit holds of its own (not a balance left open).
+bool namesUnitIn(Node& node, const std::string& first) {
+  for (Node& child : node.children()) {
+    const auto* m = dynamic_cast<Model*>(&child);
+    const bool membrane = dynamic_cast<Membrane12*>(&child) != nullptr ||
+                          dynamic_cast<Membrane22*>(&child) != nullptr ||
+                          dynamic_cast<MembraneMulti12*>(&child) != nullptr ||
+                          dynamic_cast<MembraneMulti22*>(&child) != nullptr;
+    if (m != nullptr && membrane && first.find(m->fullTag() + " ") != std::string::npos)
+      for (const std::string& e : m->errors.value)
+        if (e != "mass flow unbalance" && e != "energy flow unbalance" &&
+            first.find(e) != std::string::npos)
+          return true;
+    if (namesUnitIn(child, first)) return true;
+  }
+  return false;
+}
+
+bool namesUnit(FlowSheet& plant) {
+  return !plant.errors.value.empty() && namesUnitIn(plant, plant.errors.value.front());
 }
 
 class PlantSweep : public testplant::PlantTest {
@@ -153,7 +184,11 @@ protected:
             bool named = false;
             for (const std::string& e : errors)
               named = named || e.find(in.named) != std::string::npos;
-            if (!named) {
+            if (!named && namesUnit(*c)) {
+              ++n.stageNamed;
+              report_ << "stage named: " << p.type << " " << in.path << " = " << v << ": "
+                      << errors.front() << "\n";
+            } else if (!named) {
               ++n.unnamed;
               report_ << "unnamed: " << p.type << " " << in.path << " = " << v << ": "
                       << errors.front() << "\n";
@@ -291,10 +326,9 @@ TEST_F(PlantSweep, SubsetCounts) {
   EXPECT_EQ(n.thrown, 0);
   // Upgrading at 1e5 m2 and Tovrin2010Fig7b with an N2 permeance of 200 GPU: the membranes
   // permeate the whole feed, and the product has no flow for the units and equations after
-  // them; the plant's error names its membranes' inputs where its solve ends there. The
-  // Tovrin2010Fig7b solve can fail before its retentate empties (a singular Jacobian with 5 %
-  // of the feed left): then its error names no input.
-  EXPECT_LE(n.unnamed, 1) << report;
+  // them; the plant's error names its membranes' inputs where its solve ends there.
+  EXPECT_EQ(n.unnamed, 0) << report;
+  EXPECT_EQ(n.stageNamed, 0) << report;
   EXPECT_EQ(n.wrongSuccess, 0) << report;
   EXPECT_EQ(n.putBackOff, 0) << report;
 }
@@ -312,7 +346,7 @@ TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   const Counts n = sweep(allPlants());
   std::cout << report_.str();
   std::cout << "calculations " << n.calculations << ", thrown " << n.thrown << ", unnamed errors "
-            << n.unnamed << ", wrong successes " << n.wrongSuccess << ", put-backs off "
+            << n.unnamed << ", errors naming the unit " << n.stageNamed << ", wrong successes " << n.wrongSuccess << ", put-backs off "
             << n.putBackOff << "\n";
   EXPECT_EQ(n.thrown, 0);
   EXPECT_EQ(n.wrongSuccess, 0);

@@ -2,10 +2,10 @@
 // values and to extremes, a calculation at each, then back to its value in a new case and
 // calculated again. Counted: calculations that throw; errors that do not name the input
 // moved, apart from those whose plant names the membrane unit whose own finding ended its
-// solve (counted on their own); successes whose numbers are not finite, whose recoveries or purities lie outside
-// [0, 1], or whose total mass balance does not close; put-backs whose numbers differ from
-// the new case's by more than 1e-9, or whose first error differs from the new case's in more
-// than its figures. A small subset runs in CI; the whole sweep is disabled.
+// solve (counted on their own); successes whose numbers are not finite, whose recoveries or
+// purities lie outside [0, 1], or whose total mass balance does not close; put-backs whose numbers
+// differ from the new case's by more than 1e-9, or whose first error differs from the new case's in
+// more than its figures. A small subset runs in CI; the whole sweep is disabled.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -334,22 +334,22 @@ TEST_F(PlantSweep, SubsetCounts) {
 }
 
 // Every plant type and option over all its inputs (a few minutes). Where a plant's
-// membranes take the whole feed the plant's error names their inputs. The errors that do
-// not name their input are those of the limits the README names: the RTSC counter-current
-// plant at plain inputs (5), Tovrin2010Fig7b without sweep share (1), Benchmark at 0.1
-// kmol/s of biogas (1), Yelmask2010Fig2 without feed (1). The put-backs off the fresh case are Tovrin2010Fig7aCounterflow's,
-// whose new case ends with the capped stage GM9's entropy error after the solve's own
-// "dubious convergence": put back after a change of its sweep, retentate drop or N2
-// permeance, its solve either reaches a root where GM9 is not capped (4) or ends with GM9's
-// error alone (2).
+// membranes take the whole feed the plant's error names their inputs. The errors that name
+// no input are those of the limits the README names: the RTSC counter-current plant, whose
+// capped stages lose entropy at plain inputs, names the stage and its loss (5), and at a feed
+// of 40 kmol/s ends with a singular Jacobian (1); Tovrin2010Fig7b without sweep share, whose
+// cascade's passes do not settle, ends on a plateau (1); Yelmask2010Fig2 without feed, after
+// a calculation at another compressor pressure, ends where the Newton step is zero (1). Every
+// put-back ends as the new case does.
 TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   const Counts n = sweep(allPlants());
   std::cout << report_.str();
   std::cout << "calculations " << n.calculations << ", thrown " << n.thrown << ", unnamed errors "
-            << n.unnamed << ", errors naming the unit " << n.stageNamed << ", wrong successes " << n.wrongSuccess << ", put-backs off "
-            << n.putBackOff << "\n";
+            << n.unnamed << ", errors naming the unit " << n.stageNamed << ", wrong successes "
+            << n.wrongSuccess << ", put-backs off " << n.putBackOff << "\n";
   EXPECT_EQ(n.thrown, 0);
   EXPECT_EQ(n.wrongSuccess, 0);
-  EXPECT_LE(n.unnamed, 8);
-  EXPECT_LE(n.putBackOff, 6);
+  EXPECT_LE(n.unnamed, 3);
+  EXPECT_LE(n.stageNamed, 5);
+  EXPECT_EQ(n.putBackOff, 0);
 }

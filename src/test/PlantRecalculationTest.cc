@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "orvan/utility/Error.h"
 
 using testplant::rel;
+using testplant::words;
 
 namespace {
 
@@ -368,13 +368,6 @@ TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
 TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
   const char* type = "Tovrin2010Fig7aCounterflow";
   const std::vector<std::string> paths = {"recovery[0]", "purity[0]", "power"};
-  // An error's text without its figures.
-  auto words = [](const std::string& text) {
-    std::string w;
-    for (const char ch : text)
-      if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '.') w += ch;
-    return w;
-  };
   auto expected = fresh(type);
   const Outcome own = calculate(*expected, {});
   ASSERT_FALSE(own.thrown) << own.thrownText;

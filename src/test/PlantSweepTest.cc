@@ -8,7 +8,6 @@
 // more than its figures. A small subset runs in CI; the whole sweep is disabled.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "orvan/utility/Error.h"
 
 using testplant::rel;
+using testplant::words;
 
 namespace {
 
@@ -58,15 +58,6 @@ struct Counts {
   int wrongSuccess = 0;
   int putBackOff = 0;
 };
-
-// An error's text without its numbers: the same error at figures within the solve's
-// tolerance.
-std::string words(const std::string& text) {
-  std::string w;
-  for (const char ch : text)
-    if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '.') w += ch;
-  return w;
-}
 
 void collect(Node& node, std::vector<std::string>& errors) {
   if (auto* m = dynamic_cast<Model*>(&node))

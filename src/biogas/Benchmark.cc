@@ -1,5 +1,7 @@
 #include "biogas/Benchmark.h"
 
+#include <cmath>
+
 #include "biogas/BiogasPlant.h"
 #include "casestudies/CaseStudy.h"
 #include "multistage/StageDriving.h"
@@ -92,12 +94,30 @@ void Benchmark::makeUserEquations(std::list<Assignment*>::iterator& it) try {
   throw;
 }
 
+// The engine refuses air that cannot burn its methane, and a pass through a refusing engine
+// leaves the flue gas the equation corrects the air by as it was: a start with too little
+// air for the biogas (the new plant's 10,000 kg/h for 15 times its biogas) stays there. The
+// air of complete combustion that leaves 1 % oxygen by mass, its methane burnt to CO2 and
+// water, is the start where that lies above the new plant's.
+void Benchmark::startAir_() {
+  const double wO2 = Q("AirToICE:Tphase.w", "O2").toDouble();
+  const double methane = Q("BiogasClean:Tphase.ndotcomps", "CH4").toDouble();
+  const double biogas = Q("BiogasClean:Tphase.mdot").toDouble();
+  if (!(wO2 > 0.01) || !(methane > 0.0) || !std::isfinite(biogas)) return;
+  // kg/s: the oxygen the methane burns with, 2 kmol O2 of 32 kg each per kmol CH4.
+  const double burning = 0.01 * biogas + 64.0 * methane;
+  const double air = burning / (wO2 - 0.01);
+  Value& start = Q("AirToICE:Tphase.mdot");
+  if (air > start.toDouble()) start = Value(air, "kg/s");
+}
+
 Value Benchmark::lhvPower(const std::string& tag) {
   return Orvan::Kernel::biogas::lhvPower(*this, tag);
 }
 
 void Benchmark::calculate(int level) try {
-  Orvan::Multistage::calculateRestarting(*this, level, {"AirToICE:Tphase.mdot"});
+  Orvan::Multistage::calculateRestarting(*this, level, {"AirToICE:Tphase.mdot"},
+                                         [this] { startAir_(); });
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

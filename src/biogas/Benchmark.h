@@ -27,7 +27,8 @@ public:
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   void setup() override;
   // FlowSheet::calculate; where it ends with an error, once more from a new plant's start
-  // (Orvan::Multistage::calculateRestarting).
+  // (Orvan::Multistage::calculateRestarting), with at least the air that burns the biogas's
+  // methane and leaves 1 % oxygen by mass.
   void calculate(int level) override;
   const std::string& type() const override { return type_; }
 
@@ -36,4 +37,9 @@ public:
 
   Quantity LHVin;
   Quantity etaLhv;
+
+private:
+  // Raises the air flow to that of complete combustion of the biogas's methane with 1 %
+  // oxygen left by mass, where it lies below.
+  void startAir_();
 };

@@ -197,6 +197,8 @@ void MembraneMulti22::pre(Calculatable::SolutionMode, int) {
     InputCheck check(*this);
     check(A, inputcheck::nonNegative);
     for (Quantity& p : permeance) check(p, inputcheck::nonNegative);
+    check(deltaPretentate, inputcheck::nonNegative);
+    check(deltaPpermeate, inputcheck::nonNegative);
     // The permeate side loses deltaPpermeate over the stages; the last stage's mid-drop
     // pressure, the lowest, must stay positive. Its stage would refuse its share, but in
     // the stage's terms, and only on the pass that reaches it.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "membranes/Membrane12.h"
+#include "membranes/Membrane22.h"
 #include "membranes/Membrane22Linear.h"
 #include "membranes/MembraneShared.h"
 #include "multistage/MembraneMulti12.h"
@@ -69,18 +70,66 @@ bool anyError(Node& node) {
     if (anyError(child)) return true;
   return false;
 }
+
+// The first error of a membrane module or stage (of a one-feed or two-feed module family,
+// at any depth, in the order of the plant's units) that is the unit's own finding: an input
+// it refuses or a result it rejects, not a balance that an unfinished solve leaves open.
+// The unit that holds it is returned through unit; empty without one.
+std::string stageCause(Node& node, const Model*& unit) {
+  for (Node& child : node.children()) {
+    const auto* model = dynamic_cast<const Model*>(&child);
+    const bool membrane = dynamic_cast<const Membrane12*>(&child) != nullptr ||
+                          dynamic_cast<const Membrane22*>(&child) != nullptr ||
+                          dynamic_cast<const MembraneMulti12*>(&child) != nullptr ||
+                          dynamic_cast<const MembraneMulti22*>(&child) != nullptr;
+    if (model != nullptr && membrane)
+      for (const std::string& e : model->errors.value)
+        if (e != "mass flow unbalance" && e != "energy flow unbalance") {
+          unit = model;
+          return e;
+        }
+    if (std::string inner = stageCause(child, unit); !inner.empty()) return inner;
+  }
+  return "";
+}
+
+// FlowSheet::calculate; where it ends with an error and a membrane unit holds one of its
+// own, the plant's first error names that unit and its error: the solve can end there with the
+// Newton solver's own complaint first or with the stage's failure alone, at figures within
+// the solve's tolerance, and every caller reads one cause, the model's.
+void calculateOnce_(FlowSheet& plant, int level) {
+  plant.FlowSheet::calculate(level);
+  if (plant.errors.value.empty()) return;
+  const Model* unit = nullptr;
+  const std::string cause = stageCause(plant, unit);
+  if (unit == nullptr) return;
+  plant.errors.value.insert(plant.errors.value.begin(),
+                            "the solve ends where " + unit->fullTag() + " fails: " + cause);
+}
 }  // namespace
 
-void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts) {
+void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts,
+                         const std::function<void()>& restarting) {
   // A linear two-feed estimate at or beyond its closure's roots 0 and 1 (left where the
   // last inputs had the whole feed permeate) holds whatever the inputs: it starts again.
+  // A counter-current cascade has several roots (with and without capped stages), and the
+  // one its solve reaches depends on where it starts: its torn permeates, its estimates and
+  // its Newton solve start where a new module's do, from the sweep and the sequential
+  // passes, and so does the plant's solve around it.
   for (Node& child : plant.children()) {
-    if (auto* multi22 = dynamic_cast<MembraneMulti22*>(&child))
-      multi22->restartEstimates();
-    else if (auto* linear = dynamic_cast<Membrane22Linear*>(&child))
+    if (auto* multi22 = dynamic_cast<MembraneMulti22*>(&child)) {
+      if (multi22->flow() == MembraneMulti22::Flow::countercurrent) {
+        multi22->restart();
+        multi22->NITER.value = -1;
+        plant.NITER.value = -1;
+      } else {
+        multi22->restartEstimates();
+      }
+    } else if (auto* linear = dynamic_cast<Membrane22Linear*>(&child)) {
       linear->restartEstimate(Membrane22Linear::initialStageCutEst);
+    }
   }
-  plant.FlowSheet::calculate(level);
+  calculateOnce_(plant, level);
   if (!anyError(plant)) return;
   bool restarted = false;
   for (Node& child : plant.children()) {
@@ -120,9 +169,13 @@ void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<cons
       }
     }
   }
+  if (restarting) {
+    restarting();
+    restarted = true;
+  }
   if (!restarted) return;
   plant.NITER.value = -1;
-  plant.FlowSheet::calculate(level);
+  calculateOnce_(plant, level);
 }
 
 void nameWholeFeed(FlowSheet& plant, const std::string& feed, const std::string& product,

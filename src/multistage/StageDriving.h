@@ -61,9 +61,18 @@ void stageCutEquation(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
 // from the last one's state; after inputs under which every stage permeated all it was
 // fed, or none was fed, or a solve that failed far from any answer, that state holds
 // nothing to start from, and the same inputs would fail for good where a new case
-// calculates.
+// calculates. A counter-current two-feed module, whose cascade has several roots, starts
+// every calculation as a new one does: its torn permeates from the sweep, its estimates
+// from their start, its solve and the plant's from the sequential passes. Where the plant's
+// solve ends with an error and a membrane module or stage holds one of its own (an input it
+// refuses, a result it rejects; not an open balance), the plant's first error names that
+// unit and its error.
+// restarting, where given, runs after those starts are set and before the second
+// calculation: a plant whose start must follow its inputs (an air flow that burns its fuel)
+// sets it there.
 void calculateRestarting(FlowSheet& plant, int level,
-                         std::initializer_list<const char*> starts = {});
+                         std::initializer_list<const char*> starts = {},
+                         const std::function<void()>& restarting = {});
 
 // Where the plant's calculation ended with an error and its product "product" leaves
 // without flow (at most 1e-9 of the flow of "feed", which flows): the membranes take the

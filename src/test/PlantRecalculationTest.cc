@@ -17,6 +17,7 @@
 #include "orvan/utility/Error.h"
 
 using testplant::rel;
+using testplant::words;
 
 namespace {
 
@@ -182,6 +183,10 @@ TEST_F(PlantRecalculation, InputsWithoutAnAnswerAreRefusedByName) {
     Sets sets;
     const char* named;  // the input as the error names it
     Sets back;
+    // Where a new case ends with an error, the put-back's first error holds this: the
+    // RTSC counter-current plant's new case ends where stage GM9's capped transfer
+    // lowers the entropy.
+    const char* newCaseError = nullptr;
   };
   const Row rows[] = {
       {"Tovrin2010Fig11", {{"k2", 1.0}}, "k1 = 1 - k2 - k3 = -0.000333", {{"k2", 0.65}}},
@@ -213,8 +218,9 @@ TEST_F(PlantRecalculation, InputsWithoutAnAnswerAreRefusedByName) {
        {{"GM.deltaPretentate", 1e4}}},
       {"Tovrin2010Fig7aCounterflow",
        {{"GM.deltaPretentate", -1e4}},
-       "deltaPretentate = -1000",
-       {{"GM.deltaPretentate", 1e4}}},
+       "deltaPretentate = -10000",
+       {{"GM.deltaPretentate", 1e4}},
+       "CS:GM:GM9 "},
       {"Tovrin2010Fig7bLinearCounterflow",
        {{"GM.deltaPpermeate", -1e4}},
        "deltaPpermeate = -1000",
@@ -228,7 +234,10 @@ TEST_F(PlantRecalculation, InputsWithoutAnAnswerAreRefusedByName) {
     EXPECT_TRUE(o.errorHas(r.named)) << o.first();
     const Outcome back = calculate(*c, r.back);
     EXPECT_FALSE(back.thrown) << back.thrownText;
-    EXPECT_TRUE(back.errors.empty()) << back.first();
+    if (r.newCaseError == nullptr)
+      EXPECT_TRUE(back.errors.empty()) << back.first();
+    else
+      EXPECT_NE(back.first().find(r.newCaseError), std::string::npos) << back.first();
   }
 }
 
@@ -347,4 +356,82 @@ TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
   const Outcome l = calculate(*linear, {});
   EXPECT_FALSE(l.thrown) << l.thrownText;
   EXPECT_TRUE(l.errors.empty()) << l.first();
+}
+
+// The RTSC counter-current plant has several roots, with and without capped stages, and its
+// new case ends where stage GM9's capped transfer lowers the entropy. A case that calculated
+// at another input and is put back starts where a new case starts and ends the same way:
+// the same first error (its figures aside, within the solve's tolerance), which names the
+// stage, or the new case's numbers. Before, the module's torn permeates and Newton solve
+// started from the last calculation, and such a case ended at a root where GM9 is not capped
+// (4.58e7 W against 4.32e7 W) or with another first error.
+TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
+  const char* type = "Tovrin2010Fig7aCounterflow";
+  const std::vector<std::string> paths = {"recovery[0]", "purity[0]", "power"};
+  auto expected = fresh(type);
+  const Outcome own = calculate(*expected, {});
+  ASSERT_FALSE(own.thrown) << own.thrownText;
+  ASSERT_FALSE(own.errors.empty());
+  // The plant's first error is the stage's cause, with the stage's tag.
+  EXPECT_NE(own.first().find("CS:GM:GM9 "), std::string::npos) << own.first();
+  const std::vector<double> want = numbers(*expected, paths);
+
+  const Set moves[] = {{"PERMEATESWEEP:Tphase.ndot", 0.001},
+                       {"PERMEATESWEEP:Tphase.ndot", 1.0},
+                       {"GM.permeance[3]", 200 * gpu}};
+  int off = 0;
+  for (const Set& move : moves) {
+    SCOPED_TRACE(move.path + " = " + std::to_string(move.value));
+    auto c = fresh(type);
+    const double start = c->Q(move.path).toDouble();
+    calculate(*c, {});
+    const Outcome there = calculate(*c, {move});
+    EXPECT_FALSE(there.thrown) << there.thrownText;
+    const Outcome back = calculate(*c, {{move.path, start}});
+    EXPECT_FALSE(back.thrown) << back.thrownText;
+    bool same = back.errors.empty() == own.errors.empty() &&
+                (own.errors.empty() || words(back.first()) == words(own.first()));
+    const std::vector<double> got = numbers(*c, paths);
+    for (std::size_t i = 0; i < want.size() && same && own.errors.empty(); ++i)
+      same = rel(got[i], want[i]) <= 1e-9;
+    if (!same) {
+      ++off;
+      ADD_FAILURE() << "put back: " << (back.errors.empty() ? "no error" : back.first());
+    }
+  }
+  EXPECT_EQ(off, 0);
+}
+
+// The engine plant's air equation at biogas flows up to 15 times its own: a new case and a
+// case calculated at the plant's own flow first each end with the flue gas at 1 % oxygen by
+// mass, the same air flow, and the oxygen balance of complete methane combustion closed
+// (the air's oxygen less twice the methane burnt is the flue gas's). A start with the new
+// plant's 10,000 kg/h of air cannot burn 0.1 kmol/s of biogas: the engine refuses it on
+// every pass, and a solve from there ends at its iteration limit with the air negative.
+TEST_F(PlantRecalculation, TheEngineBurnsTheBiogasItIsGiven) {
+  const double flows[] = {0.003, 0.03, 0.1};
+  const double methaneShare = 0.55;
+  for (const double flow : flows) {
+    SCOPED_TRACE(flow);
+    const Sets sets = {{"BiogasClean:Tphase.ndot", flow}};
+    auto expected = fresh("Benchmark");
+    const Outcome own = calculate(*expected, sets);
+    EXPECT_FALSE(own.thrown) << own.thrownText;
+    EXPECT_TRUE(own.errors.empty()) << own.first();
+    auto c = fresh("Benchmark");
+    calculate(*c, {});
+    const Outcome o = calculate(*c, sets);
+    EXPECT_FALSE(o.thrown) << o.thrownText;
+    EXPECT_TRUE(o.errors.empty()) << o.first();
+    for (FlowSheet* p : {expected.get(), c.get()}) {
+      EXPECT_NEAR(p->Q("FlueGas:Tphase.w", "O2").toDouble(), 0.01, 1e-9);
+      const double airO2 = p->Q("AirToICE:Tphase.ndotcomps", "O2").toDouble();
+      const double flueO2 = p->Q("FlueGas:Tphase.ndotcomps", "O2").toDouble();
+      EXPECT_LT(rel(airO2 - 2.0 * methaneShare * flow, flueO2), 1e-6) << airO2 << " " << flueO2;
+    }
+    EXPECT_LT(rel(c->Q("AirToICE:Tphase.mdot").toDouble(),
+                  expected->Q("AirToICE:Tphase.mdot").toDouble()),
+              1e-9);
+    EXPECT_LT(rel(c->Q("ICE.We").toDouble(), expected->Q("ICE.We").toDouble()), 1e-9);
+  }
 }

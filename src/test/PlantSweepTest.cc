@@ -1,12 +1,13 @@
 // The plants swept over the inputs a user varies, on one case: each input to realistic
 // values and to extremes, a calculation at each, then back to its value in a new case and
 // calculated again. Counted: calculations that throw; errors that do not name the input
-// moved; successes whose numbers are not finite, whose recoveries or purities lie outside
-// [0, 1], or whose total mass balance does not close; put-backs whose numbers differ from
-// the new case's by more than 1e-9. A small subset runs in CI; the whole sweep is disabled.
+// moved, apart from those whose plant names the membrane unit whose own finding ended its
+// solve (counted on their own); successes whose numbers are not finite, whose recoveries or
+// purities lie outside [0, 1], or whose total mass balance does not close; put-backs whose numbers
+// differ from the new case's by more than 1e-9, or whose first error differs from the new case's in
+// more than its figures. A small subset runs in CI; the whole sweep is disabled.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -15,12 +16,17 @@
 #include <vector>
 
 #include "PlantTesting.h"
+#include "membranes/Membrane12.h"
+#include "membranes/Membrane22.h"
+#include "multistage/MembraneMulti12.h"
+#include "multistage/MembraneMulti22.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/utility/Error.h"
 
 using testplant::rel;
+using testplant::words;
 
 namespace {
 
@@ -47,23 +53,39 @@ struct Counts {
   int calculations = 0;
   int thrown = 0;
   int unnamed = 0;
+  // Errors that name no input but the membrane unit whose own finding ended the solve.
+  int stageNamed = 0;
   int wrongSuccess = 0;
   int putBackOff = 0;
 };
-
-// An error's text without its numbers: the same error at figures within the solve's
-// tolerance.
-std::string words(const std::string& text) {
-  std::string w;
-  for (const char ch : text)
-    if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '.') w += ch;
-  return w;
-}
 
 void collect(Node& node, std::vector<std::string>& errors) {
   if (auto* m = dynamic_cast<Model*>(&node))
     errors.insert(errors.end(), m->errors.value.begin(), m->errors.value.end());
   for (Node& child : node.children()) collect(child, errors);
+}
+
+// Whether the plant's first error names, with its tag, a membrane module or stage inside it
+// together with an error that unit holds of its own (not a balance left open).
+bool namesUnitIn(Node& node, const std::string& first) {
+  for (Node& child : node.children()) {
+    const auto* m = dynamic_cast<Model*>(&child);
+    const bool membrane = dynamic_cast<Membrane12*>(&child) != nullptr ||
+                          dynamic_cast<Membrane22*>(&child) != nullptr ||
+                          dynamic_cast<MembraneMulti12*>(&child) != nullptr ||
+                          dynamic_cast<MembraneMulti22*>(&child) != nullptr;
+    if (m != nullptr && membrane && first.find(m->fullTag() + " ") != std::string::npos)
+      for (const std::string& e : m->errors.value)
+        if (e != "mass flow unbalance" && e != "energy flow unbalance" &&
+            first.find(e) != std::string::npos)
+          return true;
+    if (namesUnitIn(child, first)) return true;
+  }
+  return false;
+}
+
+bool namesUnit(FlowSheet& plant) {
+  return !plant.errors.value.empty() && namesUnitIn(plant, plant.errors.value.front());
 }
 
 class PlantSweep : public testplant::PlantTest {
@@ -153,7 +175,11 @@ protected:
             bool named = false;
             for (const std::string& e : errors)
               named = named || e.find(in.named) != std::string::npos;
-            if (!named) {
+            if (!named && namesUnit(*c)) {
+              ++n.stageNamed;
+              report_ << "stage named: " << p.type << " " << in.path << " = " << v << ": "
+                      << errors.front() << "\n";
+            } else if (!named) {
               ++n.unnamed;
               report_ << "unnamed: " << p.type << " " << in.path << " = " << v << ": "
                       << errors.front() << "\n";
@@ -291,31 +317,30 @@ TEST_F(PlantSweep, SubsetCounts) {
   EXPECT_EQ(n.thrown, 0);
   // Upgrading at 1e5 m2 and Tovrin2010Fig7b with an N2 permeance of 200 GPU: the membranes
   // permeate the whole feed, and the product has no flow for the units and equations after
-  // them; the plant's error names its membranes' inputs where its solve ends there. The
-  // Tovrin2010Fig7b solve can fail before its retentate empties (a singular Jacobian with 5 %
-  // of the feed left): then its error names no input.
-  EXPECT_LE(n.unnamed, 1) << report;
+  // them; the plant's error names its membranes' inputs where its solve ends there.
+  EXPECT_EQ(n.unnamed, 0) << report;
+  EXPECT_EQ(n.stageNamed, 0) << report;
   EXPECT_EQ(n.wrongSuccess, 0) << report;
   EXPECT_EQ(n.putBackOff, 0) << report;
 }
 
 // Every plant type and option over all its inputs (a few minutes). Where a plant's
-// membranes take the whole feed the plant's error names their inputs. The errors that do
-// not name their input are those of the limits the README names: the RTSC counter-current
-// plant at plain inputs (5), Tovrin2010Fig7b without sweep share (1), Benchmark at 0.1
-// kmol/s of biogas (1), Yelmask2010Fig2 without feed (1). The put-backs off the fresh case are Tovrin2010Fig7aCounterflow's,
-// whose new case ends with the capped stage GM9's entropy error after the solve's own
-// "dubious convergence": put back after a change of its sweep, retentate drop or N2
-// permeance, its solve either reaches a root where GM9 is not capped (4) or ends with GM9's
-// error alone (2).
+// membranes take the whole feed the plant's error names their inputs. The errors that name
+// no input are those of the limits the README names: the RTSC counter-current plant, whose
+// capped stages lose entropy at plain inputs, names the stage and its loss (5), and at a feed
+// of 40 kmol/s ends with a singular Jacobian (1); Tovrin2010Fig7b without sweep share, whose
+// cascade's passes do not settle, ends on a plateau (1); Yelmask2010Fig2 without feed, after
+// a calculation at another compressor pressure, ends where the Newton step is zero (1). Every
+// put-back ends as the new case does.
 TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   const Counts n = sweep(allPlants());
   std::cout << report_.str();
   std::cout << "calculations " << n.calculations << ", thrown " << n.thrown << ", unnamed errors "
-            << n.unnamed << ", wrong successes " << n.wrongSuccess << ", put-backs off "
-            << n.putBackOff << "\n";
+            << n.unnamed << ", errors naming the unit " << n.stageNamed << ", wrong successes "
+            << n.wrongSuccess << ", put-backs off " << n.putBackOff << "\n";
   EXPECT_EQ(n.thrown, 0);
   EXPECT_EQ(n.wrongSuccess, 0);
-  EXPECT_LE(n.unnamed, 8);
-  EXPECT_LE(n.putBackOff, 6);
+  EXPECT_LE(n.unnamed, 3);
+  EXPECT_LE(n.stageNamed, 5);
+  EXPECT_EQ(n.putBackOff, 0);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -46,5 +47,13 @@ protected:
 };
 
 inline double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
+
+// An error's text without its figures: the same error at figures within a solve's tolerance.
+inline std::string words(const std::string& text) {
+  std::string w;
+  for (const char ch : text)
+    if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '.') w += ch;
+  return w;
+}
 
 }  // namespace testplant

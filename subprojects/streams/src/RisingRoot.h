@@ -84,9 +84,12 @@ private:
   // asked for only when the stream scans; the scan samples the steps that meet them and the
   // ends of the range, the value rising in between.
   using Falling = std::function<std::vector<std::pair<double, double>>()>;
+  // single(found, at, spec): true where a bound shows a rising end at found, where the value
+  // is at, the only root of spec in the range; false where it cannot tell.
+  using Single = std::function<bool(double found, double at, double spec)>;
   RisingRoot(bool enthalpy, std::string tag, double spec, double lowest, double highest,
              bool anywhere, ValueAt valueAt, SolveFrom solveFrom, std::vector<double>& scan,
-             std::vector<double> key, Falling falling);
+             std::vector<double> key, Falling falling, Single single);
   // valueAt_ counts through this object.
   RisingRoot(const RisingRoot&) = delete;
   RisingRoot& operator=(const RisingRoot&) = delete;
@@ -114,6 +117,7 @@ private:
   std::vector<double>& scan_;
   std::vector<double> key_;
   Falling falling_;
+  Single single_;
   std::vector<std::pair<double, double>> fallingRanges_;
   bool fallingKnown_ = false;
   std::string warning_, error_;

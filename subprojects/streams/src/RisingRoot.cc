@@ -11,6 +11,8 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/core/Vector.h"
+#include "orvan/phases/ActivityNrtl.h"
+#include "orvan/phases/ActivityParameters.h"
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Ideal.h"
@@ -40,15 +42,25 @@ constexpr double noValue = std::numeric_limits<double>::quiet_NaN();
 // too, for a fall that begins or ends within a step that rises overall.
 constexpr double fallStep = 0.002;
 
-// The grid's steps over [Tmin, Tmax] and its k-th temperature.
-int gridSteps() {
-  return static_cast<int>(std::ceil(std::log(Tmax.toDouble() / Tmin.toDouble()) / fallStep));
-}
-double gridT(int k) {
-  const int n = gridSteps();
+// The grid's temperatures over [Tmin, Tmax], formed once per thread and range.
+const std::vector<double>& grid() {
+  thread_local std::vector<double> T;
+  thread_local double lo = 0.0, hi = 0.0;
   const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
-  return k >= n ? highest : lowest * std::exp(static_cast<double>(k) * std::log(highest / lowest) / n);
+  if (T.empty() || lo != lowest || hi != highest) {
+    const int n = static_cast<int>(std::ceil(std::log(highest / lowest) / fallStep));
+    T.resize(static_cast<std::size_t>(n + 1));
+    for (int k = 0; k <= n; ++k)
+      T[static_cast<std::size_t>(k)] =
+          k == n ? highest
+                 : lowest * std::exp(static_cast<double>(k) * std::log(highest / lowest) / n);
+    lo = lowest;
+    hi = highest;
+  }
+  return T;
 }
+int gridSteps() { return static_cast<int>(grid().size()) - 1; }
+double gridT(int k) { return grid()[static_cast<std::size_t>(k)]; }
 
 double correlation(const ComponentGeneric& c, Orvan::Utility::PhaseType type, bool h,
                    const Value& T, const Value& P) {
@@ -311,9 +323,13 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
   // Where every phase is ideal, the value along T at the flash's P is a sum over the phases
   // and the components present of a weight (the phase's fraction times its amount of the
   // component, held along T) times the component's correlation: its change from the end is
-  // known at every point of the components' measurements without evaluating the phases.
-  // True where those points show the value below the specification at every T below the end
-  // and above it at every T above: the end is then the only root, as a scan would find.
+  // known at every point of the components' measurements without evaluating the phases. An
+  // NRTL1 liquid adds its excess part, whose heat capacity is at most R (Ca/T^2 + Cb/T^3) in
+  // magnitude (nrtl1ExcessBound): its enthalpy changes between two temperatures by at most
+  // that integrated, its entropy by that over T integrated. True where those points show the
+  // value below the specification at every T below the end and above it at every T above, but
+  // for one step down through it on either side: the end is then the only root where the value
+  // rises, as a scan would find.
   auto single = [&stream, &flash, h](double found, double at, double spec) {
     using Orvan::Utility::PhaseType;
     struct Term {
@@ -321,12 +337,14 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
       std::shared_ptr<const Curve> c;
     };
     std::vector<Term> terms;
+    double Ca = 0.0, Cb = 0.0;
     for (Phase::Mass* p : stream.phases()) {
       auto* g = dynamic_cast<Phase::Generic*>(p);
       if (g == nullptr) continue;
       const double fraction = stream.phase_fraction(p).toDouble();
       if (!(fraction > 0.0)) continue;
-      if (typeid(g->model()) != typeid(Phase::Ideal)) return false;
+      const bool nrtl = typeid(g->model()) == typeid(Phase::Activity::Nrtl1);
+      if (!nrtl && typeid(g->model()) != typeid(Phase::Ideal)) return false;
       const PhaseType type = g->phaseType();
       const Vector x = flash.X(p->phaseIndex());
       for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -338,23 +356,51 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
         if (!std::isfinite(gi)) return false;
         terms.push_back({fraction * xi, gi, kept.curve});
       }
+      if (!nrtl) continue;
+      std::vector<double> amounts(static_cast<std::size_t>(NCOMPONENTS));
+      for (int i = 0; i < NCOMPONENTS; ++i) amounts[static_cast<std::size_t>(i)] = x[i].toDouble();
+      double a = 0.0, b = 0.0;
+      if (!nrtl1ExcessBound(amounts, a, b)) return false;
+      Ca += fraction * a;
+      Cb += fraction * b;
+      if (!std::isfinite(Ca) || !std::isfinite(Cb)) return false;
     }
+    // The bound's integral along T: the excess part changes between T1 and T2 by at most
+    // |excess(T2) - excess(T1)|.
+    const double gas = R.toDouble();
+    auto excess = [&](double T) {
+      return h ? -gas * (Ca / T + Cb / (2.0 * T * T))
+               : -gas * (Ca / (2.0 * T * T) + Cb / (3.0 * T * T * T));
+    };
+    const double excessAtEnd = excess(found);
+    auto moved = [&](double T) { return std::fabs(excess(T) - excessAtEnd); };
     if (terms.empty()) return false;
-    const int n = gridSteps();
+    const std::vector<double>& Tg = grid();
+    const int n = static_cast<int>(Tg.size()) - 1;
     const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
     if (!(found >= lowest && found <= highest)) return false;
     int k0 = std::clamp(
         static_cast<int>(std::floor(std::log(found / lowest) / (std::log(highest / lowest) / n))),
         0, n - 1);
-    while (k0 > 0 && gridT(k0) > found) --k0;
-    while (k0 < n - 1 && gridT(k0 + 1) < found) ++k0;
+    while (k0 > 0 && Tg[static_cast<std::size_t>(k0)] > found) --k0;
+    while (k0 < n - 1 && Tg[static_cast<std::size_t>(k0) + 1] < found) ++k0;
     auto falls = [&](int k) {
       for (const Term& t : terms)
         if (t.c->falls[static_cast<std::size_t>(k)] != 0) return true;
       return false;
     };
+    // Whether the value rises over step k: every component's correlation does, by more than
+    // the bend of its step and the most the excess part can fall there.
+    auto rises = [&](int k) {
+      if (falls(k)) return false;
+      if (Ca == 0.0 && Cb == 0.0) return true;
+      const auto j = static_cast<std::size_t>(k);
+      double rise = 0.0;
+      for (const Term& t : terms) rise += t.w * (t.c->v[j + 1] - t.c->v[j] - t.c->bend[j]);
+      return rise > std::fabs(excess(Tg[static_cast<std::size_t>(k) + 1]) - excess(Tg[static_cast<std::size_t>(k)]));
+    };
     // The step of the end rises: the end is its only root there.
-    if (falls(k0)) return false;
+    if (!rises(k0)) return false;
     // Each step's class: the value above the specification throughout, below it throughout,
     // or crossing it downwards (above at the step's lower end, below at its upper end; a step
     // too short for a correlation to turn back within). Where no component falls over a step
@@ -374,12 +420,13 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
         e += t.w * 1e-8 * (std::fabs(va) + std::fabs(vb) + std::fabs(t.g));
       }
       if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(m + e)) return unknown;
-      const bool rising = !falls(k);
-      const double lo = (rising ? a : std::min(a, b) - m) - e,
-                   hi = (rising ? b : std::max(a, b) + m) + e;
+      const double ea = moved(Tg[static_cast<std::size_t>(k)]), eb = moved(Tg[static_cast<std::size_t>(k) + 1]);
+      const bool rising = rises(k);
+      const double lo = (rising ? a - ea : std::min(a, b) - m - std::max(ea, eb)) - e,
+                   hi = (rising ? b + eb : std::max(a, b) + m + std::max(ea, eb)) + e;
       if (lo > above) return over;
       if (hi < below) return under;
-      if (!rising && a - e > above && b + e < below) return down;
+      if (!rising && a - ea - e > above && b + eb + e < below) return down;
       return unknown;
     };
     // Along T the value is met where it rises only at the end: from the end up, above the
@@ -394,7 +441,8 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
         const int b = k / blockSteps, first = b * blockSteps,
                   last = std::min(n, first + blockSteps) - 1;
         if (k == (direction > 0 ? first : last) && (k0 < first || k0 > last)) {
-          double lo = 0.0, hi = 0.0;
+          const double wide = std::max(moved(Tg[static_cast<std::size_t>(first)]), moved(Tg[static_cast<std::size_t>(last) + 1]));
+          double lo = -wide, hi = wide;
           for (const Term& t : terms) {
             const auto at = static_cast<std::size_t>(b);
             const double e = t.w * (t.c->bent[at] + 1e-8 * (t.c->magnitude[at] + std::fabs(t.g)));
@@ -407,7 +455,7 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
           }
         }
         // A rising step beyond one on the end's side of the specification stays there.
-        if (!crossed && !falls(k)) continue;
+        if (!crossed && rises(k)) continue;
         const Kind c = kind(k);
         if (c == (crossed ? far : near)) continue;
         if (c != down || crossed) return false;
@@ -697,4 +745,28 @@ void RisingRoot::judge(double found) {
   }
   double value = 0.0;
   valueAt_(found, value);
+}
+
+bool RisingRoot::nrtl1ExcessBound(const std::vector<double>& x, double& Ca, double& Cb) {
+  using Phase::Activity::ParametersNrtl1;
+  Ca = Cb = 0.0;
+  if (ParametersNrtl1::size() != NCOMPONENTS || x.size() != static_cast<std::size_t>(NCOMPONENTS))
+    return false;
+  for (int j = 0; j < NCOMPONENTS; ++j) {
+    const double xj = x[static_cast<std::size_t>(j)];
+    if (!(xj > 0.0)) continue;
+    double Blo = INFINITY, Bhi = -INFINITY, clo = INFINITY, chi = -INFINITY;
+    for (int k = 0; k < NCOMPONENTS; ++k) {
+      if (!(x[static_cast<std::size_t>(k)] > 0.0)) continue;
+      const double B = ParametersNrtl1::B(k, j), c = ParametersNrtl1::A(k, j) * B;
+      Blo = std::min(Blo, B);
+      Bhi = std::max(Bhi, B);
+      clo = std::min(clo, c);
+      chi = std::max(chi, c);
+    }
+    const double dB = Bhi - Blo, dc = chi - clo;
+    Ca += xj * dB * dc / 2.0;
+    Cb += xj * dB * dc * dc / 4.0;
+  }
+  return std::isfinite(Ca) && std::isfinite(Cb);
 }

@@ -72,6 +72,15 @@ public:
   };
   static Falls falls(int i, Orvan::Utility::PhaseType type, bool enthalpy);
 
+  // The NRTL1 model's excess heat capacity at the amounts x (one per component, unnormalised
+  // as the model takes them) is at most R (Ca/T^2 + Cb/T^3) in magnitude at every T: with
+  // c_kj = alpha_kj B_kj and p_k proportional to x_k exp(-c_kj/T), gE/RT = sum_j x_j
+  // E_p[B_.j] / T, and cpE = R/T^2 sum_j x_j (2 Cov_p(B, c) - E_p[(B - EB)(c - Ec)^2] / T),
+  // so Ca = sum_j x_j dB_j dc_j / 2 and Cb = sum_j x_j dB_j dc_j^2 / 4, with dB_j and dc_j
+  // the spans of B_kj and c_kj over the components present. False where the parameter store
+  // is not sized for the component list or x is not one per component.
+  static bool nrtl1ExcessBound(const std::vector<double>& x, double& Ca, double& Cb);
+
 private:
   // valueAt(T, value): the stream's total H (PH) or S (PS) at T and the flash's P, its
   // state installed there; false where the model refuses T. solveFrom(T, end): the flash

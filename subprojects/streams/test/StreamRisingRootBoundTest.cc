@@ -5,13 +5,22 @@
 // has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RisingRoot.h"
 #include "StreamChecks.h"
+#include "WaterAlcohols.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/core/Vector.h"
+#include "orvan/phases/ActivityNrtl.h"
+#include "orvan/phases/ActivityParameters.h"
 #include "orvan/utility/Error.h"
+#include "orvan/utility/Enumerations.h"
 
 using teststreams::messages;
 using teststreams::total;
@@ -46,6 +55,18 @@ End flash(const char* type, bool h, double P, double T, double T0, const std::ve
 }
 
 class RisingRootBound : public teststreams::WithKernelComponents {};
+
+// Water, methanol and ethanol with their NRTL pairs.
+class RisingRootBoundNrtl : public testing::Test {
+protected:
+  void SetUp() override { teststreams::installWaterAlcohols(); }
+  void TearDown() override {
+    orvantesting::ScopedComponents::install({});
+    Phase::Activity::ParametersNrtl1::resize();
+    Phase::Activity::ParametersNrtl2::resize();
+  }
+  orvantesting::ScopedComponents scoped_;
+};
 
 }  // namespace
 
@@ -96,4 +117,83 @@ TEST_F(RisingRootBound, AFreshThreadAnswersAsAWarmOne) {
   // warned in PS where its first end falls.
   EXPECT_EQ(refused, 1);
   EXPECT_EQ(warned, 1);
+}
+
+// The NRTL1 excess heat capacity against its bound R (Ca/T^2 + Cb/T^3) over 50-1500 K and
+// compositions of the three components, for the tests' pairs and for stiffer ones (B up to
+// 2500 K either way, alpha 0.2 to 0.47): the model's own CpE never exceeds it, and at the
+// temperature of each sweep's largest |CpE| the bound keeps its order of magnitude (within
+// 1e4 times it; about 1.8e3 at most in this sweep).
+TEST_F(RisingRootBoundNrtl, ExcessHeatCapacityWithinItsBound) {
+  using Phase::Activity::ParametersNrtl1;
+  struct Pairs {
+    double a01, b01, b10, a02, b02, b20, a12, b12, b21;
+  } sets[] = {
+      {0.3, -120.0, 350.0, 0.3, 650.0, -60.0, 0.3, 10.0, 10.0},
+      {0.47, 2500.0, -800.0, 0.2, -1500.0, 2000.0, 0.35, 900.0, -2500.0},
+  };
+  const std::vector<std::vector<double>> feeds = {
+      {0.6, 0.4, 0.0}, {0.05, 0.95, 0.0}, {0.2, 0.3, 0.5}, {0.98, 0.01, 0.01}, {0.0, 0.3, 0.7}};
+  const double R = 8314.462618;
+  int points = 0, beyond = 0;
+  double loosest = 0.0;
+  for (const Pairs& p : sets) {
+    ParametersNrtl1::resize();
+    ParametersNrtl1::setA(0, 1, p.a01);
+    ParametersNrtl1::setB(0, 1, p.b01, p.b10);
+    ParametersNrtl1::setA(0, 2, p.a02);
+    ParametersNrtl1::setB(0, 2, p.b02, p.b20);
+    ParametersNrtl1::setA(1, 2, p.a12);
+    ParametersNrtl1::setB(1, 2, p.b12, p.b21);
+    for (const auto& x : feeds) {
+      double Ca = 0.0, Cb = 0.0;
+      ASSERT_TRUE(RisingRoot::nrtl1ExcessBound(x, Ca, Cb));
+      double most = 0.0, boundAtMost = 0.0;
+      for (double T = 50.0; T <= 1500.0; T *= 1.02) {
+        Phase::Activity::Nrtl1 m;
+        m.setPhaseType(Orvan::Utility::PhaseType::liquid);
+        std::vector<Value> xs;
+        for (const double xi : x) xs.emplace_back(xi);
+        m.prepare(Value(T, "K"), Vector(xs));
+        const double cpE = std::fabs(m.CpE().toDouble());
+        const double bound = R * (Ca / (T * T) + Cb / (T * T * T));
+        ++points;
+        if (cpE > bound * (1.0 + 1e-12) + 1e-9) {
+          ++beyond;
+          ADD_FAILURE() << "at " << T << " K, x " << x[0] << " " << x[1] << ": |CpE| " << cpE
+                        << " above its bound " << bound;
+        }
+        if (cpE > most) {
+          most = cpE;
+          boundAtMost = bound;
+        }
+      }
+      if (most > 0.0) loosest = std::max(loosest, boundAtMost / most);
+    }
+  }
+  EXPECT_EQ(points, 2 * 5 * 172);
+  EXPECT_EQ(beyond, 0);
+  EXPECT_LT(loosest, 1e4);
+}
+
+// The preset NRTL1 liquid of water and methanol 60/40 at 1.5 bar, PH and PS of its state at
+// 330 K from 335 K and 280 K: the same end in a new thread as here.
+TEST_F(RisingRootBoundNrtl, AFreshThreadAnswersAsAWarmOne) {
+  const std::vector<double> z = {0.6, 0.4, 0.0};
+  int flashes = 0, same = 0, refused = 0;
+  for (const double T0 : {335.0, 280.0})
+    for (const bool h : {true, false}) {
+      SCOPED_TRACE(std::string(h ? "PH" : "PS") + " from " + std::to_string(T0) + " K");
+      End cold;
+      std::thread fresh([&] { cold = flash("StreamNrtl1Liquid", h, 1.5e5, 330.0, T0, z); });
+      fresh.join();
+      const End warm = flash("StreamNrtl1Liquid", h, 1.5e5, 330.0, T0, z);
+      ++flashes;
+      if (cold == warm) ++same;
+      EXPECT_NEAR(warm.T, 330.0, 1e-6);
+      refused += warm.errors.empty() ? 0 : 1;
+    }
+  EXPECT_EQ(flashes, 4);
+  EXPECT_EQ(same, 4);
+  EXPECT_EQ(refused, 0);
 }

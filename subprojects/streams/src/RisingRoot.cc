@@ -397,7 +397,8 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
       const auto j = static_cast<std::size_t>(k);
       double rise = 0.0;
       for (const Term& t : terms) rise += t.w * (t.c->v[j + 1] - t.c->v[j] - t.c->bend[j]);
-      return rise > std::fabs(excess(Tg[static_cast<std::size_t>(k) + 1]) - excess(Tg[static_cast<std::size_t>(k)]));
+      return rise > std::fabs(excess(Tg[static_cast<std::size_t>(k) + 1]) -
+                              excess(Tg[static_cast<std::size_t>(k)]));
     };
     // The step of the end rises: the end is its only root there.
     if (!rises(k0)) return false;
@@ -420,7 +421,8 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
         e += t.w * 1e-8 * (std::fabs(va) + std::fabs(vb) + std::fabs(t.g));
       }
       if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(m + e)) return unknown;
-      const double ea = moved(Tg[static_cast<std::size_t>(k)]), eb = moved(Tg[static_cast<std::size_t>(k) + 1]);
+      const double ea = moved(Tg[static_cast<std::size_t>(k)]),
+                   eb = moved(Tg[static_cast<std::size_t>(k) + 1]);
       const bool rising = rises(k);
       const double lo = (rising ? a - ea : std::min(a, b) - m - std::max(ea, eb)) - e,
                    hi = (rising ? b + eb : std::max(a, b) + m + std::max(ea, eb)) + e;
@@ -441,7 +443,8 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
         const int b = k / blockSteps, first = b * blockSteps,
                   last = std::min(n, first + blockSteps) - 1;
         if (k == (direction > 0 ? first : last) && (k0 < first || k0 > last)) {
-          const double wide = std::max(moved(Tg[static_cast<std::size_t>(first)]), moved(Tg[static_cast<std::size_t>(last) + 1]));
+          const double wide = std::max(moved(Tg[static_cast<std::size_t>(first)]),
+                                       moved(Tg[static_cast<std::size_t>(last) + 1]));
           double lo = -wide, hi = wide;
           for (const Term& t : terms) {
             const auto at = static_cast<std::size_t>(b);

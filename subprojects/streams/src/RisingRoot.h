@@ -53,8 +53,7 @@ public:
   // clipError names the quantity, tag the phase, and the flash's verdict is the refusal.
   // Checked only above a present component's critical temperature, where a present
   // component's correlation can fall. Any other mode or end is left as it is; returns the code.
-  static int refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::string& tag,
-                             int code);
+  static int refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::string& tag, int code);
 
   // True where the phase is a liquid whose H and S come from the components' liquid
   // correlations and whose density is no flash unknown (the ideal liquid, the activity

@@ -19,10 +19,9 @@
 #include "orvan/core/Vector.h"
 #include "orvan/phases/ActivityNrtl.h"
 #include "orvan/phases/ActivityParameters.h"
-#include "orvan/utility/Error.h"
 #include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
 
-using teststreams::messages;
 using teststreams::total;
 
 namespace {
@@ -47,8 +46,7 @@ End flash(const char* type, bool h, double P, double T, double T0, const std::ve
   s->go(Calculatable::sequential, 0);
   const double value = (h ? total(*s).H : total(*s).S).toDouble();
   auto f = make(type, P, T0, z);
-  (h ? total(*f).H : total(*f).S) =
-      h ? Value(value, "J/kmol") : Value(value, "J/(kmol*K)");
+  (h ? total(*f).H : total(*f).S) = h ? Value(value, "J/kmol") : Value(value, "J/(kmol*K)");
   f->flashoption = std::string(h ? "PH" : "PS");
   f->go(Calculatable::sequential, 0);
   return {f->T.toDouble(), f->errors.value, f->warnings.value};

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <typeinfo>
 
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/SolverNleInterface.h"
+#include "orvan/core/Vector.h"
+#include "orvan/phases/ActivityNrtl.h"
+#include "orvan/phases/ActivityParameters.h"
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Ideal.h"
@@ -37,6 +41,26 @@ constexpr double noValue = std::numeric_limits<double>::quiet_NaN();
 // step is out of reach of their form; a step beside each falling one is taken as falling
 // too, for a fall that begins or ends within a step that rises overall.
 constexpr double fallStep = 0.002;
+
+// The grid's temperatures over [Tmin, Tmax], formed once per thread and range.
+const std::vector<double>& grid() {
+  thread_local std::vector<double> T;
+  thread_local double lo = 0.0, hi = 0.0;
+  const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
+  if (T.empty() || lo != lowest || hi != highest) {
+    const int n = static_cast<int>(std::ceil(std::log(highest / lowest) / fallStep));
+    T.resize(static_cast<std::size_t>(n + 1));
+    for (int k = 0; k <= n; ++k)
+      T[static_cast<std::size_t>(k)] =
+          k == n ? highest
+                 : lowest * std::exp(static_cast<double>(k) * std::log(highest / lowest) / n);
+    lo = lowest;
+    hi = highest;
+  }
+  return T;
+}
+int gridSteps() { return static_cast<int>(grid().size()) - 1; }
+double gridT(int k) { return grid()[static_cast<std::size_t>(k)]; }
 
 double correlation(const ComponentGeneric& c, Orvan::Utility::PhaseType type, bool h,
                    const Value& T, const Value& P) {
@@ -81,6 +105,49 @@ struct Print {
   }
 };
 
+// The correlation at 1e5 Pa on the grid (gridT), NaN where it refuses: where its slope along
+// T does not follow P, it differs from the correlation at any P by a constant. Per step: 1
+// where it lies in the ranges where the correlation can fall, and its bend, how far its
+// change over the step differs from the change over either neighbour. Per block of steps:
+// the least and greatest value and magnitude at its points and its greatest bend.
+constexpr int blockSteps = 32;
+struct Curve {
+  std::vector<double> v;
+  std::vector<char> falls;
+  std::vector<double> bend;
+  std::vector<double> least, greatest, magnitude, bent;
+};
+
+std::shared_ptr<const Curve> makeCurve(std::vector<double> v, std::vector<char> falls) {
+  auto c = std::make_shared<Curve>();
+  const std::size_t n = falls.size();
+  c->bend.assign(n, 0.0);
+  for (std::size_t j = 0; j < n; ++j) {
+    const double d = v[j + 1] - v[j], before = j > 0 ? v[j] - v[j - 1] : d,
+                 after = j + 2 < v.size() ? v[j + 2] - v[j + 1] : d;
+    c->bend[j] = std::max(std::fabs(d - before), std::fabs(after - d));
+  }
+  const std::size_t blocks = (n + blockSteps - 1) / blockSteps;
+  c->least.assign(blocks, INFINITY);
+  c->greatest.assign(blocks, -INFINITY);
+  c->magnitude.assign(blocks, 0.0);
+  c->bent.assign(blocks, 0.0);
+  for (std::size_t b = 0; b < blocks; ++b)
+    for (std::size_t j = b * blockSteps; j < std::min(n, (b + 1) * blockSteps); ++j)
+      for (const std::size_t at : {j, j + 1}) {
+        // A NaN leaves the block's bounds NaN: it is then looked at step by step.
+        const double x = v[at];
+        c->least[b] = std::isnan(x) || std::isnan(c->least[b]) ? noValue : std::min(c->least[b], x);
+        c->greatest[b] =
+            std::isnan(x) || std::isnan(c->greatest[b]) ? noValue : std::max(c->greatest[b], x);
+        c->magnitude[b] = std::max(c->magnitude[b], std::fabs(x));
+        c->bent[b] = std::isnan(c->bend[j]) ? noValue : std::max(c->bent[b], c->bend[j]);
+      }
+  c->v = std::move(v);
+  c->falls = std::move(falls);
+  return c;
+}
+
 // A measurement kept for a component object and its print: another component built where a
 // dropped one was is measured anew.
 struct KeptFalls {
@@ -89,18 +156,18 @@ struct KeptFalls {
   bool h;
   Print print;
   RisingRoot::Falls falls;
+  std::shared_ptr<const Curve> curve;
 };
 
-}  // namespace
-
-RisingRoot::Falls RisingRoot::falls(int i, Orvan::Utility::PhaseType type, bool h) {
+// A component's measurement: kept for its object and print, made where none is kept. The
+// reference holds until the next call.
+const KeptFalls& keptFalls(int i, Orvan::Utility::PhaseType type, bool h) {
   thread_local std::vector<KeptFalls> kept;
   if (i < 0 || i >= NCOMPONENTS)
     throw ErrorRunTime(__PRETTY_FUNCTION__, "component index " + std::to_string(i) +
                                                 " outside the " + std::to_string(NCOMPONENTS) +
                                                 " components");
   const ComponentGeneric& c = *components[i];
-  const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
   // Two pressures a hundredfold apart: a slope that follows P is no property of the
   // component alone.
   const double P1 = 1e5, P2 = 1e7;
@@ -113,22 +180,20 @@ RisingRoot::Falls RisingRoot::falls(int i, Orvan::Utility::PhaseType type, bool 
   if (type == Orvan::Utility::PhaseType::solid)
     print.solidAt300 = correlationOrNaN(c, type, h, 300.0, P1);
   for (const KeptFalls& k : kept)
-    if (k.component == &c && k.type == type && k.h == h && k.print == print) return k.falls;
+    if (k.component == &c && k.type == type && k.h == h && k.print == print) return k;
   // Components dropped from the list leave their entries behind.
   if (kept.size() >= 256) kept.clear();
-  Falls f;
-  const int n = static_cast<int>(std::ceil(std::log(highest / lowest) / fallStep));
-  std::vector<double> T(static_cast<std::size_t>(n + 1)), v1(T.size()), v2(T.size());
-  for (std::size_t k = 0; k < T.size(); ++k) {
-    T[k] = k == T.size() - 1
-               ? highest
-               : lowest * std::exp(static_cast<double>(k) * std::log(highest / lowest) / n);
-    v1[k] = correlationOrNaN(c, type, h, T[k], P1);
-    v2[k] = correlationOrNaN(c, type, h, T[k], P2);
+  RisingRoot::Falls f;
+  const int n = gridSteps();
+  std::vector<double> v1(static_cast<std::size_t>(n + 1)), v2(v1.size());
+  for (std::size_t k = 0; k < v1.size(); ++k) {
+    const double T = gridT(static_cast<int>(k));
+    v1[k] = correlationOrNaN(c, type, h, T, P1);
+    v2[k] = correlationOrNaN(c, type, h, T, P2);
   }
   std::vector<bool> falling(static_cast<std::size_t>(n), false);
   double shift = noValue;
-  for (std::size_t k = 0; k + 1 < T.size(); ++k) {
+  for (std::size_t k = 0; k + 1 < v1.size(); ++k) {
     const bool known = std::isfinite(v1[k]) && std::isfinite(v1[k + 1]) && std::isfinite(v2[k]) &&
                        std::isfinite(v2[k + 1]);
     // A refused temperature counts as a fall: the value there is unknown.
@@ -139,23 +204,33 @@ RisingRoot::Falls RisingRoot::falls(int i, Orvan::Utility::PhaseType type, bool 
     if (std::fabs(d - shift) > 1e-9 * (std::fabs(v1[k]) + std::fabs(v2[k])) + 1e-9)
       f.anywhere = true;
   }
+  std::vector<char> steps(falling.size(), 0);
   if (!f.anywhere)
     for (std::size_t k = 0; k < falling.size(); ++k) {
       const bool near =
           falling[k] || (k > 0 && falling[k - 1]) || (k + 1 < falling.size() && falling[k + 1]);
       if (!near) continue;
-      if (!f.ranges.empty() && f.ranges.back().second == T[k])
-        f.ranges.back().second = T[k + 1];
+      steps[k] = 1;
+      const double a = gridT(static_cast<int>(k)), b = gridT(static_cast<int>(k) + 1);
+      if (!f.ranges.empty() && f.ranges.back().second == a)
+        f.ranges.back().second = b;
       else
-        f.ranges.emplace_back(T[k], T[k + 1]);
+        f.ranges.emplace_back(a, b);
     }
-  kept.push_back({&c, type, h, print, f});
-  return kept.back().falls;
+  kept.push_back({&c, type, h, print, std::move(f), makeCurve(std::move(v1), std::move(steps))});
+  return kept.back();
+}
+
+}  // namespace
+
+RisingRoot::Falls RisingRoot::falls(int i, Orvan::Utility::PhaseType type, bool h) {
+  return keptFalls(i, type, h).falls;
 }
 
 RisingRoot::RisingRoot(bool enthalpy, std::string tag, double spec, double lowest, double highest,
                        bool anywhere, ValueAt valueAt, SolveFrom solveFrom,
-                       std::vector<double>& scan, std::vector<double> key, Falling falling)
+                       std::vector<double>& scan, std::vector<double> key, Falling falling,
+                       Single single)
     : enthalpy_(enthalpy),
       tag_(std::move(tag)),
       spec_(spec),
@@ -169,7 +244,8 @@ RisingRoot::RisingRoot(bool enthalpy, std::string tag, double spec, double lowes
       solveFrom_(std::move(solveFrom)),
       scan_(scan),
       key_(std::move(key)),
-      falling_(std::move(falling)) {}
+      falling_(std::move(falling)),
+      single_(std::move(single)) {}
 
 int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, std::string& clipError,
                       const Value& hOffset, const Value& sOffset, const std::string& tag,
@@ -244,8 +320,155 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
     }
     return ranges;
   };
+  // Where every phase is ideal, the value along T at the flash's P is a sum over the phases
+  // and the components present of a weight (the phase's fraction times its amount of the
+  // component, held along T) times the component's correlation: its change from the end is
+  // known at every point of the components' measurements without evaluating the phases. An
+  // NRTL1 liquid adds its excess part, whose heat capacity is at most R (Ca/T^2 + Cb/T^3) in
+  // magnitude (nrtl1ExcessBound): its enthalpy changes between two temperatures by at most
+  // that integrated, its entropy by that over T integrated. True where those points show the
+  // value below the specification at every T below the end and above it at every T above, but
+  // for one step down through it on either side: the end is then the only root where the value
+  // rises, as a scan would find.
+  auto single = [&stream, &flash, h](double found, double at, double spec) {
+    using Orvan::Utility::PhaseType;
+    struct Term {
+      double w = 0.0, g = 0.0;
+      std::shared_ptr<const Curve> c;
+    };
+    std::vector<Term> terms;
+    double Ca = 0.0, Cb = 0.0;
+    for (Phase::Mass* p : stream.phases()) {
+      auto* g = dynamic_cast<Phase::Generic*>(p);
+      if (g == nullptr) continue;
+      const double fraction = stream.phase_fraction(p).toDouble();
+      if (!(fraction > 0.0)) continue;
+      const bool nrtl = typeid(g->model()) == typeid(Phase::Activity::Nrtl1);
+      if (!nrtl && typeid(g->model()) != typeid(Phase::Ideal)) return false;
+      const PhaseType type = g->phaseType();
+      const Vector x = flash.X(p->phaseIndex());
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        const double xi = x[i].toDouble();
+        if (!(xi > 0.0)) continue;
+        const KeptFalls& kept = keptFalls(i, type, h);
+        if (kept.falls.anywhere) return false;
+        const double gi = correlationOrNaN(*components[i], type, h, found, 1e5);
+        if (!std::isfinite(gi)) return false;
+        terms.push_back({fraction * xi, gi, kept.curve});
+      }
+      if (!nrtl) continue;
+      std::vector<double> amounts(static_cast<std::size_t>(NCOMPONENTS));
+      for (int i = 0; i < NCOMPONENTS; ++i) amounts[static_cast<std::size_t>(i)] = x[i].toDouble();
+      double a = 0.0, b = 0.0;
+      if (!nrtl1ExcessBound(amounts, a, b)) return false;
+      Ca += fraction * a;
+      Cb += fraction * b;
+      if (!std::isfinite(Ca) || !std::isfinite(Cb)) return false;
+    }
+    // The bound's integral along T: the excess part changes between T1 and T2 by at most
+    // |excess(T2) - excess(T1)|.
+    const double gas = R.toDouble();
+    auto excess = [&](double T) {
+      return h ? -gas * (Ca / T + Cb / (2.0 * T * T))
+               : -gas * (Ca / (2.0 * T * T) + Cb / (3.0 * T * T * T));
+    };
+    const double excessAtEnd = excess(found);
+    auto moved = [&](double T) { return std::fabs(excess(T) - excessAtEnd); };
+    if (terms.empty()) return false;
+    const std::vector<double>& Tg = grid();
+    const int n = static_cast<int>(Tg.size()) - 1;
+    const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
+    if (!(found >= lowest && found <= highest)) return false;
+    int k0 = std::clamp(
+        static_cast<int>(std::floor(std::log(found / lowest) / (std::log(highest / lowest) / n))),
+        0, n - 1);
+    while (k0 > 0 && Tg[static_cast<std::size_t>(k0)] > found) --k0;
+    while (k0 < n - 1 && Tg[static_cast<std::size_t>(k0) + 1] < found) ++k0;
+    auto falls = [&](int k) {
+      for (const Term& t : terms)
+        if (t.c->falls[static_cast<std::size_t>(k)] != 0) return true;
+      return false;
+    };
+    // Whether the value rises over step k: every component's correlation does, by more than
+    // the bend of its step and the most the excess part can fall there.
+    auto rises = [&](int k) {
+      if (falls(k)) return false;
+      if (Ca == 0.0 && Cb == 0.0) return true;
+      const auto j = static_cast<std::size_t>(k);
+      double rise = 0.0;
+      for (const Term& t : terms) rise += t.w * (t.c->v[j + 1] - t.c->v[j] - t.c->bend[j]);
+      return rise > std::fabs(excess(Tg[static_cast<std::size_t>(k) + 1]) -
+                              excess(Tg[static_cast<std::size_t>(k)]));
+    };
+    // The step of the end rises: the end is its only root there.
+    if (!rises(k0)) return false;
+    // Each step's class: the value above the specification throughout, below it throughout,
+    // or crossing it downwards (above at the step's lower end, below at its upper end; a step
+    // too short for a correlation to turn back within). Where no component falls over a step
+    // the value rises across it, between its ends' values; where one does, it lies between
+    // the lesser and the greater, widened by how much every term's slope changes beside the
+    // step. Every bound is widened by the measurement's spread between pressures.
+    const double below = std::min(0.0, spec - at), above = std::max(0.0, spec - at);
+    enum Kind { over, under, down, unknown };
+    auto kind = [&](int k) {
+      double a = 0.0, b = 0.0, m = 0.0, e = 0.0;
+      const auto j = static_cast<std::size_t>(k);
+      for (const Term& t : terms) {
+        const double va = t.c->v[j], vb = t.c->v[j + 1];
+        a += t.w * (va - t.g);
+        b += t.w * (vb - t.g);
+        m += t.w * t.c->bend[j];
+        e += t.w * 1e-8 * (std::fabs(va) + std::fabs(vb) + std::fabs(t.g));
+      }
+      if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(m + e)) return unknown;
+      const double ea = moved(Tg[static_cast<std::size_t>(k)]),
+                   eb = moved(Tg[static_cast<std::size_t>(k) + 1]);
+      const bool rising = rises(k);
+      const double lo = (rising ? a - ea : std::min(a, b) - m - std::max(ea, eb)) - e,
+                   hi = (rising ? b + eb : std::max(a, b) + m + std::max(ea, eb)) + e;
+      if (lo > above) return over;
+      if (hi < below) return under;
+      if (!rising && a - ea - e > above && b + eb + e < below) return down;
+      return unknown;
+    };
+    // Along T the value is met where it rises only at the end: from the end up, above the
+    // specification, then at most one step down through it, then below; from the end down,
+    // below it, then at most one step down through it (in rising T), then above.
+    for (const int direction : {1, -1}) {
+      const Kind near = direction > 0 ? over : under, far = direction > 0 ? under : over;
+      bool crossed = false;
+      for (int k = k0 + direction; k >= 0 && k < n; k += direction) {
+        // A whole block ahead that lies on the side expected, by its least and greatest
+        // values and bend, is passed at once.
+        const int b = k / blockSteps, first = b * blockSteps,
+                  last = std::min(n, first + blockSteps) - 1;
+        if (k == (direction > 0 ? first : last) && (k0 < first || k0 > last)) {
+          const double wide = std::max(moved(Tg[static_cast<std::size_t>(first)]),
+                                       moved(Tg[static_cast<std::size_t>(last) + 1]));
+          double lo = -wide, hi = wide;
+          for (const Term& t : terms) {
+            const auto at = static_cast<std::size_t>(b);
+            const double e = t.w * (t.c->bent[at] + 1e-8 * (t.c->magnitude[at] + std::fabs(t.g)));
+            lo += t.w * (t.c->least[at] - t.g) - e;
+            hi += t.w * (t.c->greatest[at] - t.g) + e;
+          }
+          if ((crossed ? far : near) == over ? lo > above : hi < below) {
+            k = direction > 0 ? last : first;
+            continue;
+          }
+        }
+        // A rising step beyond one on the end's side of the specification stays there.
+        if (!crossed && rises(k)) continue;
+        const Kind c = kind(k);
+        if (c == (crossed ? far : near)) continue;
+        if (c != down || crossed) return false;
+        crossed = true;
+      }
+    }
+    return true;
+  };
   RisingRoot rule(h, tag, spec, Tmin.toDouble(), Tmax.toDouble(), anywhere, valueAt, solveFrom,
-                  scan, std::move(key), falling);
+                  scan, std::move(key), falling, single);
   rule.judge(T.toDouble());
   if (!rule.warning_.empty()) stream.setWarning(rule.warning_);
   if (!rule.error_.empty()) clipError = rule.error_;
@@ -476,6 +699,8 @@ void RisingRoot::judge(double found) {
       store_({}, {});
       return;
     }
+    // Where the components' measurements show the end the only root, no scan is needed.
+    if (rises && single_(found, at, spec_)) return;
   } else if (storedT.empty() && rises) {
     return;
   }
@@ -523,4 +748,28 @@ void RisingRoot::judge(double found) {
   }
   double value = 0.0;
   valueAt_(found, value);
+}
+
+bool RisingRoot::nrtl1ExcessBound(const std::vector<double>& x, double& Ca, double& Cb) {
+  using Phase::Activity::ParametersNrtl1;
+  Ca = Cb = 0.0;
+  if (ParametersNrtl1::size() != NCOMPONENTS || x.size() != static_cast<std::size_t>(NCOMPONENTS))
+    return false;
+  for (int j = 0; j < NCOMPONENTS; ++j) {
+    const double xj = x[static_cast<std::size_t>(j)];
+    if (!(xj > 0.0)) continue;
+    double Blo = INFINITY, Bhi = -INFINITY, clo = INFINITY, chi = -INFINITY;
+    for (int k = 0; k < NCOMPONENTS; ++k) {
+      if (!(x[static_cast<std::size_t>(k)] > 0.0)) continue;
+      const double B = ParametersNrtl1::B(k, j), c = ParametersNrtl1::A(k, j) * B;
+      Blo = std::min(Blo, B);
+      Bhi = std::max(Bhi, B);
+      clo = std::min(clo, c);
+      chi = std::max(chi, c);
+    }
+    const double dB = Bhi - Blo, dc = chi - clo;
+    Ca += xj * dB * dc / 2.0;
+    Cb += xj * dB * dc * dc / 4.0;
+  }
+  return std::isfinite(Ca) && std::isfinite(Cb);
 }

@@ -53,8 +53,7 @@ public:
   // clipError names the quantity, tag the phase, and the flash's verdict is the refusal.
   // Checked only above a present component's critical temperature, where a present
   // component's correlation can fall. Any other mode or end is left as it is; returns the code.
-  static int refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::string& tag,
-                             int code);
+  static int refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::string& tag, int code);
 
   // True where the phase is a liquid whose H and S come from the components' liquid
   // correlations and whose density is no flash unknown (the ideal liquid, the activity
@@ -72,6 +71,15 @@ public:
   };
   static Falls falls(int i, Orvan::Utility::PhaseType type, bool enthalpy);
 
+  // The NRTL1 model's excess heat capacity at the amounts x (one per component, unnormalised
+  // as the model takes them) is at most R (Ca/T^2 + Cb/T^3) in magnitude at every T: with
+  // c_kj = alpha_kj B_kj and p_k proportional to x_k exp(-c_kj/T), gE/RT = sum_j x_j
+  // E_p[B_.j] / T, and cpE = R/T^2 sum_j x_j (2 Cov_p(B, c) - E_p[(B - EB)(c - Ec)^2] / T),
+  // so Ca = sum_j x_j dB_j dc_j / 2 and Cb = sum_j x_j dB_j dc_j^2 / 4, with dB_j and dc_j
+  // the spans of B_kj and c_kj over the components present. False where the parameter store
+  // is not sized for the component list or x is not one per component.
+  static bool nrtl1ExcessBound(const std::vector<double>& x, double& Ca, double& Cb);
+
 private:
   // valueAt(T, value): the stream's total H (PH) or S (PS) at T and the flash's P, its
   // state installed there; false where the model refuses T. solveFrom(T, end): the flash
@@ -84,9 +92,12 @@ private:
   // asked for only when the stream scans; the scan samples the steps that meet them and the
   // ends of the range, the value rising in between.
   using Falling = std::function<std::vector<std::pair<double, double>>()>;
+  // single(found, at, spec): true where a bound shows a rising end at found, where the value
+  // is at, the only root of spec in the range; false where it cannot tell.
+  using Single = std::function<bool(double found, double at, double spec)>;
   RisingRoot(bool enthalpy, std::string tag, double spec, double lowest, double highest,
              bool anywhere, ValueAt valueAt, SolveFrom solveFrom, std::vector<double>& scan,
-             std::vector<double> key, Falling falling);
+             std::vector<double> key, Falling falling, Single single);
   // valueAt_ counts through this object.
   RisingRoot(const RisingRoot&) = delete;
   RisingRoot& operator=(const RisingRoot&) = delete;
@@ -114,6 +125,7 @@ private:
   std::vector<double>& scan_;
   std::vector<double> key_;
   Falling falling_;
+  Single single_;
   std::vector<std::pair<double, double>> fallingRanges_;
   bool fallingKnown_ = false;
   std::string warning_, error_;

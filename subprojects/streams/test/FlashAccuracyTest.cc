@@ -53,8 +53,8 @@ class FlashRoundTrip : public teststreams::WithKernelComponents {};
 
 // The ideal liquid has no pressure of its own to find (RT). Up to 800 K its heats rise
 // smoothly with T, so a flash of the liquid or of the all-vapour two-phase stream there
-// comes back to its state (while the liquid's heats swung above the critical temperatures,
-// the two-phase stream came back 1.5e-4 K off and the liquid's PH/PS found no state).
+// comes back to its state (heats that swing above the critical temperatures would bring the
+// two-phase stream back 1.5e-4 K off and leave the liquid's PH/PS without a state).
 TEST_F(FlashRoundTrip, KernelFeedComesBackToItsState) {
   struct Stream_ {
     const char* type;

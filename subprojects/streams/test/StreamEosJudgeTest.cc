@@ -194,7 +194,7 @@ namespace {
 // the feed): the PT state holds that trace liquid. An enthalpy or entropy taken from it
 // and flashed again from 100 K away must come back to the same state; a vapour at a
 // temperature a few mK colder than the state meets the specification too, but it lies
-// below its dew point and is no stable state (PH came back all vapour, 2.3 mK colder).
+// below its dew point and is no stable state (a PH all vapour, 2.3 mK colder, is wrong).
 // Each round trip ends on the PT state: T within 1e-4 K, the vapour fraction within 2e-7.
 struct NearDew {
   const char* type;
@@ -278,9 +278,9 @@ TEST_F(EosJudge, SweepAroundTheDewPointRoundTripsComeBack) {
                              << " against " << fraction;
         }
       }
-  // 42 PT states, 34 of them with a trace liquid; 84 round trips, all back. While a
-  // one-phase end below the dew point counted as a success, 41 of the 84 came back wrong,
-  // all vapour a few mK colder than the state.
+  // 42 PT states, 34 of them with a trace liquid; 84 round trips, all back. A one-phase end
+  // below the dew point counted as a success would bring 41 of the 84 back wrong, all
+  // vapour a few mK colder than the state.
   EXPECT_EQ(traceLiquid, 34);
   EXPECT_EQ(run, 84);
   EXPECT_EQ(back, 84);

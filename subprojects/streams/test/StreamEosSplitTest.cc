@@ -71,7 +71,7 @@ TEST_F(EosSplit, NoWrongSplitReportedAsSuccess) {
       // Liquid CO2 (a vapour at 6.6e-4 with a Gibbs energy 62 kJ/kmol above the liquid's).
       {srk, &co2, 49.2e5, 284.2, 0.0},
       {pr, &co2, 49.2e5, 284.2, 0.0},
-      // Near CO2 saturation (PH/PS came back -0.0035 K and -0.0066 K).
+      // Near CO2 saturation (PH/PS 3.5 mK and 6.6 mK low would be wrong successes).
       {srk, &co2, 50e5, 288.15, 1.0},
       {pr, &co2, 50e5, 288.15, 1.0},
       // CO2 near its critical point (not 8.94 K off).

@@ -169,7 +169,7 @@ TEST_F(IapwsStream, UnstableRootIsAnError) {
 
 // No liquid at 606.44 K from 62 kPa to 1.2 MPa, far below the liquid spinodal: the
 // formulation's loop inside the two-phase region has a rising stretch at 341.56 kg/m3
-// there, which once came back as the liquid. Steam is there, near the ideal gas.
+// there, which is no liquid. Steam is there, near the ideal gas.
 TEST_F(IapwsStream, NoLiquidOnTheFormulationsLoops) {
   for (double P : {62e3, 1e5, 3e5, 6e5, 1.2e6}) {
     SCOPED_TRACE(P);

@@ -295,8 +295,8 @@ protected:
 };
 
 // The density of these liquids does not follow the pressure, so RT has no answer: an error
-// that says so, not a success at an arbitrary pressure (water at 200 K and 1 kPa came back
-// at 56.2 MPa, in the ideal two-phase stream at 284 K and 1.03 bar at 1318 Pa).
+// that says so, not a success at an arbitrary pressure (water at 200 K and 1 kPa at
+// 56.2 MPa, in the ideal two-phase stream at 284 K and 1.03 bar at 1318 Pa).
 TEST_F(LiquidRules, RtOnAnIncompressibleLiquidIsRefused) {
   const std::vector<double> water = {0, 0, 1, 0, 0};
   struct Case {

@@ -64,9 +64,9 @@ TEST_F(RtDensity, CubicLiquidsComeBackToTheirPressure) {
     for (const Case& c : {Case{type, 10e5, 290.0}, Case{type, 200e5, 380.0}}) comesBack(c, wet);
 }
 
-// Water: the liquid's RT at 300 K and 1 bar failed the same way. Steam at 5000 Pa came back
-// with its density moved onto its root at the solver's pressure after the solve, which left
-// the volume 2e-8 off the one specified, twice the flash's tolerance, as a success.
+// Water: the liquid's RT at 300 K and 1 bar the same. Steam at 5000 Pa comes back to the
+// volume specified: a density moved onto its root at the solver's pressure after the solve
+// would leave it 2e-8 off, twice the flash's tolerance.
 TEST_F(RtWater, WaterAndSteamComeBackToTheirPressure) {
   for (const Case& c :
        {Case{"StreamIapwsLiquid", 1e5, 300.0}, Case{"StreamIapwsLiquid", 20e5, 450.0},

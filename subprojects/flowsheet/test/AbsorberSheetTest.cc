@@ -61,9 +61,10 @@ std::unique_ptr<TestSheet> absorber() {
 
 // The absorber in a solvent loop: GAS -> C in1, the lean solvent LEAN -> C in2; C out1 ->
 // VAP; the rich solvent BOT -> FL (PT, 360 K, 1 bar) -> F -> SPL: the gas it frees OFF, the
-// liquid L -> COOL (PT, 298.15 K, 12 bar) -> LC -> DIV: 2 % PURGE, the rest RECY (torn) ->
-// MIX, which takes MAKEUP (0.004 kmol/s of water) and gives LEAN.
-std::unique_ptr<TestSheet> solventLoop(double r = 0.98) {
+// liquid L -> COOL (PT, 298.15 K, 12 bar) -> LC -> DIV: the share r (by default half) back
+// as RECY (torn) to MIX, which takes MAKEUP (0.004 kmol/s of water) and gives LEAN, the rest
+// PURGE.
+std::unique_ptr<TestSheet> solventLoop(double r = 0.5) {
   auto fs = testflowsheet::newSheet();
   fs->addUnit("HtuNtu", unit("C"));
   fs->addUnit("Mixer", unit("MIX"));
@@ -89,6 +90,10 @@ std::unique_ptr<TestSheet> solventLoop(double r = 0.98) {
   testrouting::setState(s(*fs, "RECY"), 12e5, 298.15, 0.196, {0.0, 1.0, 0.0});
   usersheets::divide(*fs, "DIV", r);
   fs->addCut("RECY");
+  // The loop's passes converge in some 20, beyond the default limit; tight enough to agree
+  // with another solve to 1e-7.
+  fs->setMinSequential(200);
+  fs->seqTol = Value(1e-12);
   return fs;
 }
 
@@ -188,9 +193,10 @@ bool contains(const std::vector<std::string>& list, const std::string& part) {
 // thrown, the column records an error naming the input and its value, and the products keep
 // the last answer. Put right, the sheet gives what a fresh sheet gives in that mode: its
 // numbers, or an error on both. The column alone solves in every mode; its solvent loop
-// solves in none (the passes reach their iteration limit, the Newton solve ends "dubious
-// convergence"), with good inputs as with these. The refused diameter threw out of 48 of
-// the 54 solves.
+// solves by the passes with the column rating (not designing), and by no Newton solve: the
+// column's products carry no derivatives of its liquid feed's temperature and wrong ones
+// of the torn flows (its flashes and hydraulic solves are solved apart from the sheet's
+// unknowns). The refused diameter threw out of 48 of the 54 solves.
 TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
   struct Sheet {
     const char* name;
@@ -229,7 +235,7 @@ TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
         b.putRight(column(*fresh));
         solve(*fresh, m);
         const std::string edited = usersheets::recorded(*fs), first = usersheets::recorded(*fresh);
-        if (edited.empty() && first.empty() && same(products(*fs), products(*fresh), 1e-9)) {
+        if (edited.empty() && first.empty() && same(products(*fs), products(*fresh), 1e-7)) {
           ++agreed;
         } else if (!edited.empty() && !first.empty()) {
           ++failedBoth;
@@ -243,6 +249,6 @@ TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
   EXPECT_EQ(unnamed, 0);
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(agreed, 27);
-  EXPECT_EQ(failedBoth, 27);
+  EXPECT_EQ(agreed, 33);
+  EXPECT_EQ(failedBoth, 21);
 }

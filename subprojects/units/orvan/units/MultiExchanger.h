@@ -20,7 +20,10 @@
 // unknown is replaced by "outletApproach[i]"; one "conv" per equilibrium reaction with its
 // residual; one "z" per stack with option "V", "I" or "J" with its set value. go solves
 // them with the unit's own Newton solver (modes automatic and sequential) or evaluates them
-// once (simultaneous, one pass). Whether the reactions are part of the equations
+// once (simultaneous, one pass). Under "Ts" without reactions the unit's own solve starts
+// each outlet where a constant heat capacity puts it and, by the logarithmic mean, takes
+// the logarithm of its approach as its unknown (outlets that meet the solid to 1e-63 K at
+// a large area). Whether the reactions are part of the equations
 // (simultaneousReactions_) is decided when the unit is built or restored and again on a
 // pristine first calculation, from the reactions it holds. A switched option drops the
 // derivatives that TsSet and netDuty kept from the last solve.
@@ -105,6 +108,8 @@ public:
   // The scalers of the outlet approaches for the option (see the .cc), set up at every
   // calculation as that of Ts is.
   void approachScalers_();
+  // The start and scales of the unit's own solve with the solid held at TsSet (see the .cc).
+  void startHeldSolid_();
 
   // Per couple, element i for couple i + 1.
   std::vector<Quantity> T;

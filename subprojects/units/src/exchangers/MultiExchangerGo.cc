@@ -39,6 +39,20 @@ Phase::MassMolarProperties& totalOf(Stream* s, const char* function) {
   return *my_cast<Phase::MassMolarProperties*>(s->Tphase, function);
 }
 
+// The share of its inlet's approach to the solid that a couple keeps at its outlet, for a
+// constant heat-capacity flow and the number of transfer units ntu, by the mean difference
+// the duty takes: exp(-ntu) for the logarithmic means, the linear mean's and the outlet's
+// (CSTR) closed forms otherwise.
+double keptApproach(const std::string& mtd, double ntu) {
+  if (mtd == "linear" || mtd == "linearClipped") return (1.0 - 0.5 * ntu) / (1.0 + 0.5 * ntu);
+  if (mtd == "CSTR") return 1.0 / (1.0 + ntu);
+  return std::exp(-ntu);
+}
+
+// The smallest share of the inlet's approach the logarithmic scale of an outlet's approach
+// spans.
+constexpr double smallestShare = 1e-300;
+
 }  // namespace
 
 void MultiExchanger::requireCouples_(const char* function) const {
@@ -244,7 +258,10 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
         po->estimate(P[i], pi->T);
         if (option.value == "Ts") outletApproach[i] = po->T - Ts;
       }
+      if (option.value == "Ts") startHeldSolid_();
       NITER_Exchanger = exchangersteps::solveFromEstimate(*this, solver_);
+      // The flowsheet's solve reads the scales of setup_of.
+      approachScalers_();
     } else {
       if (residuals.size() < size()) residuals.resize(size());
       calculateResidualsLocal();
@@ -291,6 +308,44 @@ void MultiExchanger::approachScalers_() {
   for (Stream* po : outletStreams_) {
     scaler(pos).setup(ScalingMode::linear, 0.0, -50.0, fromZero ? 0.0 : 1.0, fromZero ? 9.0 : 10.0);
     pos += po->objectiveFunction()->size();
+  }
+}
+
+// With the solid held at Ts every couple meets it on its own: its outlet's approach starts
+// at what a constant heat capacity gives (keptApproach), the outlet estimated there. At a
+// large NTU the outlet meets the solid to 1e-15 K and below (1e-63 K at 556 m2), where the
+// logarithmic mean moves with the logarithm of the approach: the Newton step in the
+// approach itself overshoots the solid from any start, the mean of approaches of opposite
+// signs has no slope, and the solve stalls or leaves the outlet at a few kelvin. Under the
+// logarithmic mean the approach is therefore scaled by its logarithm, between the inlet's
+// approach and smallestShare of it, on the inlet's side of the solid, which is where that
+// mean has its solutions.
+void MultiExchanger::startHeldSolid_() {
+  const char* function = "void MultiExchanger::startHeldSolid_()";
+  // Reactions change the outlets' flows and add their heats: the rule of constant heat
+  // capacities does not describe such a couple, which starts from its inlet.
+  if (!reactions.empty() || !multiReactions.empty()) return;
+  const bool logarithmic = MTDoption.value == "LMTD";
+  Ts = TsSet;
+  unsigned pos = 1;
+  for (std::size_t i = 0; i < outletStreams_.size(); ++i) {
+    Stream* po = outletStreams_[i];
+    const Phase::MassMolarProperties& in = totalOf(inletStreams_[i], function);
+    const double C = in.mdot.toDouble() * in.cp.toDouble();
+    const double approach = inletStreams_[i]->T.toDouble() - Ts.toDouble();
+    const unsigned at = pos;
+    pos += po->objectiveFunction()->size();
+    // An inlet at the solid's temperature (to a micro-kelvin) keeps its start.
+    if (!(C > 0.0) || !std::isfinite(C) || !(std::fabs(approach) > 1e-6) ||
+        !std::isfinite(approach))
+      continue;
+    double share = keptApproach(MTDoption.value, U[i].toDouble() * A.toDouble() / C);
+    if (logarithmic) share = std::max(share, smallestShare);
+    const Value kept(approach * share, "K");
+    outletApproach[i] = kept;
+    po->estimate(P[i], Ts + kept);
+    if (logarithmic)
+      scaler(at).setup(ScalingMode::log, approach, approach * smallestShare, 1.0, 10.0);
   }
 }
 

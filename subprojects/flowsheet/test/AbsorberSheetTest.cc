@@ -1,0 +1,254 @@
+// The packed absorber "HtuNtu" in sheets: an input that has no answer (a diameter, height or
+// flooding fraction that is no positive number, a required split that is no number) is the
+// unit's own error in every mode, nothing is thrown and no stream changes; put right, the
+// sheet gives a fresh sheet's answer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UserSheets.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/components/purecomps/CO2.h"
+#include "orvan/components/purecomps/N2.h"
+#include "orvan/components/purecomps/water.h"
+#include "orvan/units/HtuNtu.h"
+#include "orvan/utility/Error.h"
+
+using testflowsheet::stream;
+using testflowsheet::unit;
+using usersheets::s;
+using usersheets::total;
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// Nitrogen, water and CO2, CO2 (index 2) the dilute component.
+class AbsorberSheet : public testflowsheet::WithSheet {
+protected:
+  void SetUp() override {
+    WithSheet::SetUp();
+    components.clear();
+    components.addcomp(new purecomps::N2("N2", true));
+    components.addcomp(new purecomps::water("H2O"));
+    components.addcomp(new purecomps::CO2("CO2", true));
+  }
+};
+
+HtuNtu& column(FlowSheet& fs) { return dynamic_cast<HtuNtu&>(fs.at("C")); }
+
+// GAS (0.01 kmol/s of 85 % N2 and 15 % CO2, 10 bar, 303.15 K) -> C in1, LIQ (0.2 kmol/s of
+// water, 12 bar, 298.15 K) -> C in2; C out1 -> VAP, out2 -> BOT.
+std::unique_ptr<TestSheet> absorber() {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("HtuNtu", unit("C"));
+  const char* type = "StreamIdealLiquidVapor";
+  fs->addStream(type, stream("GAS"), "source", "out", "C", "in1");
+  fs->addStream(type, stream("LIQ"), "source", "out", "C", "in2");
+  fs->addStream(type, stream("VAP"), "C", "out1", "sink", "in");
+  fs->addStream(type, stream("BOT"), "C", "out2", "sink", "in");
+  column(*fs).startID = 2;
+  testrouting::setState(s(*fs, "GAS"), 10e5, 303.15, 0.01, {0.85, 0.0, 0.15});
+  testrouting::setState(s(*fs, "LIQ"), 12e5, 298.15, 0.2, {0.0, 1.0, 0.0});
+  return fs;
+}
+
+// The absorber in a solvent loop: GAS -> C in1, the lean solvent LEAN -> C in2; C out1 ->
+// VAP; the rich solvent BOT -> FL (PT, 360 K, 1 bar) -> F -> SPL: the gas it frees OFF, the
+// liquid L -> COOL (PT, 298.15 K, 12 bar) -> LC -> DIV: the share r (by default half) back
+// as RECY (torn) to MIX, which takes MAKEUP (0.004 kmol/s of water) and gives LEAN, the rest
+// PURGE.
+std::unique_ptr<TestSheet> solventLoop(double r = 0.5) {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("HtuNtu", unit("C"));
+  fs->addUnit("Mixer", unit("MIX"));
+  usersheets::addDrum(*fs, "FL", "PT", 360.0, 0.0, 1e5);
+  usersheets::addDrum(*fs, "COOL", "PT", 298.15, 0.0, 12e5);
+  fs->addUnit("Splitter", testflowsheet::separator("SPL"));
+  fs->addUnit("Divider", testflowsheet::separator("DIV"));
+  const char* type = "StreamIdealLiquidVapor";
+  fs->addStream(type, stream("GAS"), "source", "out", "C", "in1");
+  fs->addStream(type, stream("MAKEUP"), "source", "out", "MIX", "in");
+  fs->addStream(type, stream("LEAN"), "MIX", "out", "C", "in2");
+  fs->addStream(type, stream("VAP"), "C", "out1", "sink", "in");
+  fs->addStream(type, stream("BOT"), "C", "out2", "FL", "in");
+  fs->addStream(type, stream("F"), "FL", "out", "SPL", "in");
+  fs->addStream(type, stream("OFF"), "SPL", "out1", "sink", "in");
+  fs->addStream(type, stream("L"), "SPL", "out2", "COOL", "in");
+  fs->addStream(type, stream("LC"), "COOL", "out", "DIV", "in");
+  fs->addStream(type, stream("RECY"), "DIV", "out1", "MIX", "in");
+  fs->addStream(type, stream("PURGE"), "DIV", "out2", "sink", "in");
+  column(*fs).startID = 2;
+  testrouting::setState(s(*fs, "GAS"), 10e5, 303.15, 0.01, {0.85, 0.0, 0.15});
+  testrouting::setState(s(*fs, "MAKEUP"), 12e5, 298.15, 0.004, {0.0, 1.0, 0.0});
+  testrouting::setState(s(*fs, "RECY"), 12e5, 298.15, 0.196, {0.0, 1.0, 0.0});
+  usersheets::divide(*fs, "DIV", r);
+  fs->addCut("RECY");
+  // The loop's passes converge in some 20, beyond the default limit; tight enough to agree
+  // with another solve to 1e-7.
+  fs->setMinSequential(200);
+  fs->seqTol = Value(1e-12);
+  return fs;
+}
+
+enum class Mode { calculate, sequential, simultaneous };
+const char* name(Mode m) {
+  return m == Mode::calculate ? "calculate" : m == Mode::sequential ? "sequential" : "simultaneous";
+}
+void solve(FlowSheet& fs, Mode m) {
+  if (m == Mode::calculate)
+    fs.calculate(0);
+  else
+    fs.go(m == Mode::sequential ? Calculatable::sequential : Calculatable::simultaneous, 0);
+}
+
+// The numbers of the products a test compares.
+std::vector<double> products(FlowSheet& fs) {
+  std::vector<double> v;
+  for (const char* tag : {"VAP", "BOT"}) {
+    const auto& t = total(fs, tag);
+    v.push_back(s(fs, tag).T.toDouble());
+    v.push_back(s(fs, tag).P.toDouble());
+    v.push_back(t.H.toDouble());
+    for (int i = 0; i < 3; ++i) v.push_back(t.ndotcomps[static_cast<std::size_t>(i)].toDouble());
+  }
+  return v;
+}
+
+bool same(const std::vector<double>& a, const std::vector<double>& b, double relative) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (!(std::fabs(a[k] - b[k]) <= relative * std::fabs(b[k]) + 1e-15)) return false;
+  return true;
+}
+
+// An input without an answer: how to set it, how to put it right, and what its error names.
+struct BadInput {
+  const char* what;
+  std::function<void(HtuNtu&)> set;
+  std::function<void(HtuNtu&)> putRight;
+  const char* named;  // the input and its value as the error gives them
+};
+
+void rating(HtuNtu& c) {
+  c.D = Value(1.0, "m");
+  c.H = Value(10.0, "m");
+}
+
+std::vector<BadInput> badInputs() {
+  auto design = [](HtuNtu& c) {
+    c.hydraulics_calc = std::string("Design");
+    c.masstransfer_calc = std::string("Design");
+    c.fractfloodV = Value(0.7);
+    c.outSplit[0][2] = Value(0.9);
+  };
+  auto rated = [](HtuNtu& c) {
+    c.hydraulics_calc = std::string("Rating");
+    c.masstransfer_calc = std::string("Rating");
+    rating(c);
+  };
+  return {
+      {"D nan", [](HtuNtu& c) { c.D = Value(nan, "m"); }, rated, "D nan"},
+      {"D inf", [](HtuNtu& c) { c.D = Value(inf, "m"); }, rated, "D inf"},
+      {"D 0", [](HtuNtu& c) { c.D = Value(0.0, "m"); }, rated, "D 0"},
+      {"D -1", [](HtuNtu& c) { c.D = Value(-1.0, "m"); }, rated, "D -1"},
+      {"H nan", [](HtuNtu& c) { c.H = Value(nan, "m"); }, rated, "H nan"},
+      {"H -1", [](HtuNtu& c) { c.H = Value(-1.0, "m"); }, rated, "H -1"},
+      {"fractfloodV nan",
+       [design](HtuNtu& c) {
+         design(c);
+         c.fractfloodV = Value(nan);
+       },
+       design, "fractfloodV nan"},
+      {"fractfloodV 0",
+       [design](HtuNtu& c) {
+         design(c);
+         c.fractfloodV = Value(0.0);
+       },
+       design, "fractfloodV 0"},
+      {"outSplit nan",
+       [design](HtuNtu& c) {
+         design(c);
+         c.outSplit[0][2] = Value(nan);
+       },
+       design, "outSplit[0][2]"},
+  };
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& part) {
+  for (const std::string& e : list)
+    if (e.find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+// Each input without an answer, set on a solved sheet and solved in each mode: nothing is
+// thrown, the column records an error naming the input and its value, and the products keep
+// the last answer. Put right, the sheet gives what a fresh sheet gives in that mode: its
+// numbers, or an error on both. The column alone solves in every mode; its solvent loop
+// solves by the passes with the column rating (not designing), and by no Newton solve: the
+// column's products carry no derivatives of its liquid feed's temperature and wrong ones
+// of the torn flows (its flashes and hydraulic solves are solved apart from the sheet's
+// unknowns). The refused diameter threw out of 48 of the 54 solves.
+TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
+  struct Sheet {
+    const char* name;
+    std::function<std::unique_ptr<TestSheet>()> build;
+  };
+  const Sheet sheets[] = {{"alone", absorber}, {"solvent loop", [] { return solventLoop(); }}};
+  int cases = 0, thrown = 0, unnamed = 0, changed = 0, agreed = 0, failedBoth = 0, wrong = 0;
+  for (const Sheet& sheet : sheets)
+    for (const BadInput& b : badInputs())
+      for (Mode m : {Mode::calculate, Mode::sequential, Mode::simultaneous}) {
+        SCOPED_TRACE(testing::Message() << sheet.name << ", " << b.what << ", " << name(m));
+        ++cases;
+        auto fs = sheet.build();
+        b.putRight(column(*fs));
+        solve(*fs, m);
+        const std::vector<double> before = products(*fs);
+        b.set(column(*fs));
+        try {
+          solve(*fs, m);
+        } catch (Error& e) {
+          ++thrown;
+          ADD_FAILURE() << "thrown: " << e.message();
+          continue;
+        }
+        if (!contains(column(*fs).errors.value, b.named)) {
+          ++unnamed;
+          ADD_FAILURE() << "errors: " << usersheets::recorded(*fs);
+        }
+        if (!same(products(*fs), before, 0.0)) {
+          ++changed;
+          ADD_FAILURE() << "the products changed";
+        }
+        b.putRight(column(*fs));
+        solve(*fs, m);
+        auto fresh = sheet.build();
+        b.putRight(column(*fresh));
+        solve(*fresh, m);
+        const std::string edited = usersheets::recorded(*fs), first = usersheets::recorded(*fresh);
+        if (edited.empty() && first.empty() && same(products(*fs), products(*fresh), 1e-7)) {
+          ++agreed;
+        } else if (!edited.empty() && !first.empty()) {
+          ++failedBoth;
+        } else {
+          ++wrong;
+          ADD_FAILURE() << "put right: " << edited << " against a fresh sheet's " << first;
+        }
+      }
+  EXPECT_EQ(cases, 54);
+  EXPECT_EQ(thrown, 0);
+  EXPECT_EQ(unnamed, 0);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(agreed, 33);
+  EXPECT_EQ(failedBoth, 21);
+}

@@ -173,18 +173,6 @@ void EosInterface::putBackState_() {
   pcalcBeta_ = kept_.pcalcBeta;
 }
 
-// Keeps the model's state for the length of one probe, on every exit.
-class ProbeGuard {
-public:
-  explicit ProbeGuard(EosInterface& e) : e_(e) { e_.keepState_(); }
-  ~ProbeGuard() { e_.putBackState_(); }
-  ProbeGuard(const ProbeGuard&) = delete;
-  ProbeGuard& operator=(const ProbeGuard&) = delete;
-
-private:
-  EosInterface& e_;
-};
-
 namespace {
 
 // The raw pressure on a scan of the reduced density: logarithmic in beta from 1e-10 to 0.5
@@ -294,7 +282,7 @@ const FixedUnit& kelvin() {
 
 std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& x) try {
   const Value t = kelvin()(T);
-  const ProbeGuard untouched(*this);
+  const Untouched untouched(*this);
   precompute(t, x);
   std::vector<double> scanned;
   return scanRoots(*this, P, t, scanned);
@@ -305,7 +293,7 @@ std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& 
 
 double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense, double betac) try {
   const Value t = kelvin()(T);
-  const ProbeGuard untouched(*this);
+  const Untouched untouched(*this);
   precompute(t, x);
   std::vector<double> scanned;
   const std::vector<double> roots = scanRoots(*this, P, t, scanned);
@@ -342,7 +330,7 @@ double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
                              std::vector<double>& lnphi, PhaseType type) try {
   static const FixedUnit pascal("Pa");  // looked up once
   const Value t = kelvin()(T), p = pascal(P);
-  const ProbeGuard untouched(*this);
+  const Untouched untouched(*this);
   precompute(t, x);
   double rho = 0.0;
   if (lnphiPlain(beta, lnphi, rho)) return rho;

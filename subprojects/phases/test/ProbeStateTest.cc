@@ -1,8 +1,9 @@
-// The probes of the equations of state (stableRoots, ownBranch, lnphiAt) at another state
-// than the model's leave the model as they found it: every observable read after a probe
-// (pressure, density, residual and caloric properties, fugacities, with their automatic
-// derivatives, and the members the streams read) equals bit for bit that of a twin model
-// evaluated without the probe, for the cubic forms and PC-SAFT.
+// The probes of the equations of state (stableRoots, ownBranch, lnphiAt, and a caller's own
+// scan under EosInterface::Untouched) at another state than the model's leave the model as
+// they found it: every observable read after a probe (pressure, density, residual and
+// caloric properties, fugacities, with their automatic derivatives, and the members the
+// streams read) equals bit for bit that of a twin model evaluated without the probe, for
+// the cubic forms and PC-SAFT.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,6 +120,13 @@ std::vector<double> observe(Phase::GenericInterface& model, Phase::EosInterface&
     eos.stableRoots(probe->P, probe->T, PX);
     eos.ownBranch(probe->P, probe->T, PX, probe->type == PhaseType::liquid, 0.2);
     eos.lnphiAt(probe->P, probe->T, PX, probe->beta, lnphi, probe->type);
+    // A caller's own scan at another state, kept by the same guard.
+    const Phase::EosInterface::Untouched untouched(eos);
+    const Value Tprobe(probe->T, "K");
+    eos.precompute(Tprobe, PX);
+    eos.rawPressure(Tprobe, probe->beta);
+    eos.beta_ = Value(probe->beta);
+    eos.eos(Tprobe, eos.beta_, One);
   }
   keep(model.calculate_rho_(P, T, X));
   keep(model.calculate_H_(P, T, X));

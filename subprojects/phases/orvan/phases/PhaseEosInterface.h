@@ -119,6 +119,20 @@ public:
     return false;
   }
 
+  // Keeps the model's state for its lifetime: what a probe or a caller's own scan writes
+  // (a precompute at another T and x, a pressure at a trial density) is put back at its
+  // end, on every exit. One at a time per model.
+  class Untouched {
+  public:
+    explicit Untouched(EosInterface& e) : e_(e) { e_.keepState_(); }
+    ~Untouched() { e_.putBackState_(); }
+    Untouched(const Untouched&) = delete;
+    Untouched& operator=(const Untouched&) = delete;
+
+  private:
+    EosInterface& e_;
+  };
+
   // Largest reduced density of a vapour phase and smallest of a liquid phase; the streams
   // keep pointers to these, so they live as long as the model.
   const double& betavm() const { return betavm_; }
@@ -154,7 +168,6 @@ protected:
   static void carry(std::vector<Value>& to, const std::vector<Value>& from);
 
 private:
-  friend class ProbeGuard;
   // The copy of keepState_: one probe at a time.
   struct Kept {
     Value beta, Pcalc, Pcm, dpdbeta, betac;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <sstream>
 
 #include "orvan/core/Vector.h"
@@ -56,7 +57,7 @@ void EosInterface::calculatePressureEos_(const Value& T, const Vector& x, const 
   ORVAN_LOG(3, "Entered for phase " << Orvan::Utility::to_string(type));
   precompute(T, x);
   Pcalc_ = eos(T, beta_, sumx);
-  pcalcAtState_ = true;
+  pcalcBeta_ = beta_.toDouble();
   P = Pcalc_;
   ORVAN_LOG(4, "P = " << printed(P));
   Pcm_ = eos(T, betac(sumx), sumx);
@@ -125,13 +126,51 @@ std::string EosInterface::substituteAt(const Value& P, const Value& T, const Vec
   const double raw = eos(T, beta_, sumx).toDouble(), p = P.toDouble();
   if (std::fabs(raw - p) <= 1e-6 * std::fabs(p)) return {};
   std::ostringstream text;
-  text << "the " << Orvan::Utility::to_string(type) << " phase does not exist at T = "
-       << T.toDouble() << " K, P = " << p << " Pa: the equation of state's own pressure at the "
+  text << "the " << Orvan::Utility::to_string(type)
+       << " phase does not exist at T = " << T.toDouble() << " K, P = " << p
+       << " Pa: the equation of state's own pressure at the "
        << "density found is " << raw << " Pa, the density is the substitute pressure's";
   return text.str();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+void EosInterface::carry(Value& to, const Value& from) {
+  if (&to == &from) return;
+  if (to.packedUnit() == from.packedUnit()) {
+    // The number's own storage is reused: no allocation on the probes' path.
+    to.value_rw() = from.value();
+    return;
+  }
+  std::destroy_at(&to);
+  std::construct_at(&to, from);
+}
+
+void EosInterface::carry(std::vector<Value>& to, const std::vector<Value>& from) {
+  if (to.size() != from.size()) {
+    to = std::vector<Value>(from);
+    return;
+  }
+  for (std::size_t i = 0; i < from.size(); ++i) carry(to[i], from[i]);
+}
+
+void EosInterface::keepState_() {
+  carry(kept_.beta, beta_);
+  carry(kept_.Pcalc, Pcalc_);
+  carry(kept_.Pcm, Pcm_);
+  carry(kept_.dpdbeta, dpdbeta_);
+  carry(kept_.betac, betac_);
+  kept_.pcalcBeta = pcalcBeta_;
+}
+
+void EosInterface::putBackState_() {
+  carry(beta_, kept_.beta);
+  carry(Pcalc_, kept_.Pcalc);
+  carry(Pcm_, kept_.Pcm);
+  carry(dpdbeta_, kept_.dpdbeta);
+  carry(betac_, kept_.betac);
+  pcalcBeta_ = kept_.pcalcBeta;
 }
 
 namespace {
@@ -243,6 +282,7 @@ const FixedUnit& kelvin() {
 
 std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& x) try {
   const Value t = kelvin()(T);
+  const Untouched untouched(*this);
   precompute(t, x);
   std::vector<double> scanned;
   return scanRoots(*this, P, t, scanned);
@@ -251,9 +291,9 @@ std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& 
   throw;
 }
 
-double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense,
-                               double betac) try {
+double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense, double betac) try {
   const Value t = kelvin()(T);
+  const Untouched untouched(*this);
   precompute(t, x);
   std::vector<double> scanned;
   const std::vector<double> roots = scanRoots(*this, P, t, scanned);
@@ -290,30 +330,17 @@ double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
                              std::vector<double>& lnphi, PhaseType type) try {
   static const FixedUnit pascal("Pa");  // looked up once
   const Value t = kelvin()(T), p = pascal(P);
+  const Untouched untouched(*this);
   precompute(t, x);
-  const Value saved = beta_;
-  beta_ = Value(beta);
-  std::vector<Value> out(lnphi.size());
   double rho = 0.0;
-  try {
-    // The model's pressure at the trial density stays its state, as after any evaluation.
-    Pcalc_ = eos(t, beta_, One);
-    pcalcAtState_ = true;
-    if (lnphiPlain(beta, lnphi, rho)) {
-      beta_ = saved;
-      pcalcAtState_ = false;
-      return rho;
-    }
-    rho = rho_(beta_, One).toDouble();
-    preparefugacity_eos(p, t, x, One, type, out);
-  } catch (...) {
-    beta_ = saved;
-    pcalcAtState_ = false;
-    throw;
-  }
-  // Pcalc_ is the trial density's, not beta_'s.
-  beta_ = saved;
-  pcalcAtState_ = false;
+  if (lnphiPlain(beta, lnphi, rho)) return rho;
+  beta_ = Value(beta);
+  // The fugacities of a liquid or vapour held off its own pressure read the raw pressure.
+  Pcalc_ = eos(t, beta_, One);
+  pcalcBeta_ = beta;
+  std::vector<Value> out(lnphi.size());
+  rho = rho_(beta_, One).toDouble();
+  preparefugacity_eos(p, t, x, One, type, out);
   for (std::size_t i = 0; i < lnphi.size(); ++i) lnphi[i] = out[i].toDouble();
   return rho;
 } catch (Error& e) {

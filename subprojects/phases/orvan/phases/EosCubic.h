@@ -57,8 +57,8 @@ public:
   // ln(phi_i) = -ln Z (+ ln(Pcalc_/P) for a liquid held above P, + ln(P/Pcalc_) for a vapour
   // held below it) + helmholtzi(i), with the
   // terms that every component shares formed once here rather than through helmholtzi.
-  // Uses Pcalc_ of the last calculatePressureEos_, or the raw pressure at beta_ where none
-  // followed the last precompute.
+  // Uses Pcalc_ of the last calculatePressureEos_ where it is the raw pressure at beta_ as
+  // it is now, else forms the raw pressure at beta_.
   void preparefugacity_eos(const Value& P, const Value& T, const Vector& x, const Value& sumx,
                            Orvan::Utility::PhaseType type,
                            std::vector<Value>& lnphi) const override;
@@ -96,6 +96,11 @@ public:
   double OmegaB() const { return OmegaB_; }
 
 protected:
+  // The mixing parameters of precompute and the working values of the fugacities, with the
+  // base's members.
+  void keepState_() override;
+  void putBackState_() override;
+
   // The per-component vectors were sized when the equation was built; a component list
   // that has changed since would be read past their end.
   void requireComponentCount(const char* function) const;
@@ -117,6 +122,14 @@ protected:
   double OmegaB_;
   // The vapour's upper bound: betavm_ or, above the mechanical-critical temperature, 1.
   double vaporUpper_;
+
+private:
+  // The copy of keepState_.
+  struct Kept {
+    std::vector<Value> sqrtai, dsqrtai, d2sqrtai, daidT, d2aidT2, amixi, damixidT, d2amixidT2;
+    Value lnphiBase, f, A, dAdT, d2AdT2, B;
+  };
+  Kept kept_;
 
 public:
   // Mixture parameters of the last precompute (A_ carries sumx^2, B_ sumx); read by the

@@ -10,8 +10,8 @@
 //   preparefugacity_eos   the residual Helmholtz energy and the fugacity coefficients.
 // Everything that depends on T, x or eta is an automatic-derivative number, so the results
 // carry their derivatives into the flash. The composition is normalised in precompute: a
-// mixture's density, pressure and ln phi do not depend on the amount passed. Units: Angstrom, K, molecules per cubic Angstrom inside; Pa and kmol/m3
-// outside.
+// mixture's density, pressure and ln phi do not depend on the amount passed. Units: Angstrom, K,
+// molecules per cubic Angstrom inside; Pa and kmol/m3 outside.
 //
 // The operations of the interface that nothing prepares for this model (deosdV, deosdT,
 // Tcriticalmechanical, the Helmholtz operations) raise an Error.
@@ -138,6 +138,26 @@ public:
   int Qp_eos__() const;
   int Qf_eos__() const;
   int Qphieos_() const;
+
+protected:
+  // The working storage that depends on T, x or eta, with the base's members (the pair
+  // tables depend on the parameters alone, which no probe changes).
+  void keepState_() override;
+  void putBackState_() override;
+
+private:
+  // The copy of keepState_.
+  struct Kept {
+    Active temperature, packing, dispersionSum1, dispersionSum2, pressureResult, pressureDerivative,
+        residualHelmholtz;
+    Active fractions[NC], diameters[NC], fugacityCoefficients[NC];
+    Active coefADx[7 * NC], coefBDx[7 * NC], coefA[7], coefB[7], zetaPerRho[4];
+    Active diameterRatio[NC * NC], contactRdf[NC * NC];
+    bool pressureAtState = false;
+  };
+  Kept kept_;
+  // The members into kept_ (keep) or back from it, the entries of the ncomp components.
+  void carryState_(bool keep);
 };
 
 }  // namespace Phase

@@ -27,12 +27,14 @@ public:
   // stored density would need the parameters of a state not yet prepared.
   void initializeNonPersistents(const Vector& x, const Value& rho, const Value& Mw) override;
   void prepare(const Value& T, const Vector& x) override;
+  // The fugacities at beta_ and the state of the last prepare.
   void preparefugacity(const Value& P, const Value& T, const Vector& x,
                        const Value& sumx) const override;
   // The pressure at beta_; the density argument plays no part.
   const Value& calculate_P_(const Value& rho, const Value& T, const Vector& x,
                             const Value& sumx) const override;
-  // The density of the last pressure evaluation; the arguments are not read.
+  // The density at beta_ and the composition of the last precompute; the arguments are not
+  // read.
   const Value& calculate_rho_(const Value& P, const Value& T, const Vector& x) const override;
   // precompute(T, x), then beta_ from the ideal model's density at (P, T, x) for the
   // model's own phase type; the type argument is not read. A liquid whose start lies where

@@ -12,6 +12,7 @@
 // Helmholtz derivatives. A trial point where the pressure cannot be formed (beta on the
 // bound that a correction divides by, a pressure that is not finite) is refused with an
 // Error, so that the solver steps back instead of carrying infinities.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,16 +97,16 @@ public:
   // The roots of the raw pressure at (P, T) and the normalised composition x where it rises
   // with density (the mechanically stable ones), lightest first, found on a scan of the
   // reduced density; plain numbers, for the phase-split start and check of the two-phase
-  // streams. beta_ is left as it was; precompute(T, x) is not.
+  // streams. The model is left as it was.
   std::vector<double> stableRoots(double P, double T, const Vector& x);
   // The reduced density of a phase on one side of betac (dense: above it) where the raw
   // pressure rises with density: its root at P where it has one (the densest of a dense
   // phase, the lightest of a light one), else the end of its branch, the point of the scan
-  // nearest P. NaN where the side holds no stable point.
+  // nearest P. NaN where the side holds no stable point. The model is left as it was.
   double ownBranch(double P, double T, const Vector& x, bool dense, double betac);
   // ln phi_i at (P, T, x) on the reduced density beta into lnphi (plain numbers), as the
-  // phase of that type evaluates it, with beta_ left as it was; returns the molar density
-  // (kmol/m3). x is normalised.
+  // phase of that type evaluates it, with the model left as it was; returns the molar
+  // density (kmol/m3). x is normalised.
   double lnphiAt(double P, double T, const Vector& x, double beta, std::vector<double>& lnphi,
                  Orvan::Utility::PhaseType type = Orvan::Utility::PhaseType::vapor);
 
@@ -118,6 +119,20 @@ public:
     return false;
   }
 
+  // Keeps the model's state for its lifetime: what a probe or a caller's own scan writes
+  // (a precompute at another T and x, a pressure at a trial density) is put back at its
+  // end, on every exit. One at a time per model.
+  class Untouched {
+  public:
+    explicit Untouched(EosInterface& e) : e_(e) { e_.keepState_(); }
+    ~Untouched() { e_.putBackState_(); }
+    Untouched(const Untouched&) = delete;
+    Untouched& operator=(const Untouched&) = delete;
+
+  private:
+    EosInterface& e_;
+  };
+
   // Largest reduced density of a vapour phase and smallest of a liquid phase; the streams
   // keep pointers to these, so they live as long as the model.
   const double& betavm() const { return betavm_; }
@@ -126,9 +141,12 @@ public:
   mutable Value dpdbeta_;
   mutable Value Pcm_;
   mutable Value Pcalc_;
-  // Whether Pcalc_ is the raw pressure at beta_ and at the T and x of the last precompute:
-  // a phase copied or restored, prepared and asked for its fugacities at once, has none.
-  mutable bool pcalcAtState_ = false;
+  // The reduced density at which Pcalc_ is the raw pressure, at the T and x of the last
+  // precompute; NaN where there is none (a phase copied or restored, prepared and asked for
+  // its fugacities at once).
+  mutable double pcalcBeta_ = std::numeric_limits<double>::quiet_NaN();
+  // Whether Pcalc_ is the raw pressure at beta_ as it is now.
+  bool pcalcAtState_() const { return pcalcBeta_ == beta_.toDouble(); }
   mutable Value betac_;
   double betavm_ = 1.0;
   double betalm_ = 0.0;
@@ -136,6 +154,26 @@ public:
   mutable Value sResidual_;
   mutable Value hResidual_;
   mutable Value cpResidual_;
+
+protected:
+  // The state a probe writes (stableRoots, ownBranch, lnphiAt: the parameters of its
+  // precompute, the pressure and fugacity terms at its trial density), copied out before
+  // the probe and put back after it, so that the model reads after a probe as it read
+  // before. A model adds its own working storage to the base's members.
+  virtual void keepState_();
+  virtual void putBackState_();
+  // The number and unit of from into to, whatever unit to had (a member not formed yet has
+  // none, and is put back without one).
+  static void carry(Value& to, const Value& from);
+  static void carry(std::vector<Value>& to, const std::vector<Value>& from);
+
+private:
+  // The copy of keepState_: one probe at a time.
+  struct Kept {
+    Value beta, Pcalc, Pcm, dpdbeta, betac;
+    double pcalcBeta = 0.0;
+  };
+  Kept kept_;
 };
 
 }  // namespace Phase

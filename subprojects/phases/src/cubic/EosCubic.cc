@@ -1,6 +1,7 @@
 #include "orvan/phases/EosCubic.h"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "orvan/components/ComponentGeneric.h"
@@ -74,7 +75,7 @@ void Interface::precompute(const Value& T, const Vector& x) const try {
   const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered with T = " << printed(T));
   requireComponentCount(function);
-  pcalcAtState_ = false;
+  pcalcBeta_ = std::numeric_limits<double>::quiet_NaN();
   const Value& U = sqrtUnit_;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const auto k = static_cast<std::size_t>(i);
@@ -109,6 +110,42 @@ void Interface::precompute(const Value& T, const Vector& x) const try {
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+void Interface::keepState_() {
+  EosInterface::keepState_();
+  carry(kept_.sqrtai, sqrtai_);
+  carry(kept_.dsqrtai, dsqrtai_);
+  carry(kept_.d2sqrtai, d2sqrtai_);
+  carry(kept_.daidT, daidT_);
+  carry(kept_.d2aidT2, d2aidT2_);
+  carry(kept_.amixi, amixi_);
+  carry(kept_.damixidT, damixidT_);
+  carry(kept_.d2amixidT2, d2amixidT2_);
+  carry(kept_.lnphiBase, lnphiBase_);
+  carry(kept_.f, f_);
+  carry(kept_.A, A_);
+  carry(kept_.dAdT, dAdT_);
+  carry(kept_.d2AdT2, d2AdT2_);
+  carry(kept_.B, B_);
+}
+
+void Interface::putBackState_() {
+  EosInterface::putBackState_();
+  carry(sqrtai_, kept_.sqrtai);
+  carry(dsqrtai_, kept_.dsqrtai);
+  carry(d2sqrtai_, kept_.d2sqrtai);
+  carry(daidT_, kept_.daidT);
+  carry(d2aidT2_, kept_.d2aidT2);
+  carry(amixi_, kept_.amixi);
+  carry(damixidT_, kept_.damixidT);
+  carry(d2amixidT2_, kept_.d2amixidT2);
+  carry(lnphiBase_, kept_.lnphiBase);
+  carry(f_, kept_.f);
+  carry(A_, kept_.A);
+  carry(dAdT_, kept_.dAdT);
+  carry(d2AdT2_, kept_.d2AdT2);
+  carry(B_, kept_.B);
 }
 
 // The same sums for one component and any composition, over the roots of the last
@@ -274,11 +311,12 @@ void Interface::preparefugacity_eos(const Value& P, const Value& T, const Vector
     throw ErrorRunTime(function, "the fugacity vector holds fewer entries than components");
   // Where the raw pressure at beta_ has no value (v = b), neither has ln phi: the check on
   // every entry below names the component.
-  bool raw = pcalcAtState_;
+  bool raw = pcalcAtState_();
   if (!raw) {
     try {
       Pcalc_ = eos(T, beta_, n);
-      pcalcAtState_ = raw = true;
+      pcalcBeta_ = beta_.toDouble();
+      raw = true;
     } catch (Error&) {
     }
   }

@@ -1,8 +1,8 @@
 #include "orvan/phases/EosPcsaft.h"
 
 #include <cmath>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "orvan/components/ComponentGeneric.h"
@@ -154,6 +154,56 @@ void EosPcsaft::precompute(const Value& T, const Vector& x) const try {
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+void EosPcsaft::keepState_() {
+  EosInterface::keepState_();
+  carryState_(true);
+}
+
+void EosPcsaft::putBackState_() {
+  EosInterface::putBackState_();
+  carryState_(false);
+}
+
+void EosPcsaft::carryState_(bool keep) {
+  const auto carry = [keep](Active& member, Active& kept) {
+    if (keep)
+      kept = member;
+    else
+      member = kept;
+  };
+  Kept& k = kept_;
+  const int n = ncomp;
+  carry(temperature, k.temperature);
+  carry(packing, k.packing);
+  carry(dispersionSum1, k.dispersionSum1);
+  carry(dispersionSum2, k.dispersionSum2);
+  carry(pressureResult, k.pressureResult);
+  carry(pressureDerivative, k.pressureDerivative);
+  carry(residualHelmholtz, k.residualHelmholtz);
+  for (int i = 0; i < n; ++i) {
+    carry(fractions[i], k.fractions[i]);
+    carry(diameters[i], k.diameters[i]);
+    carry(fugacityCoefficients[i], k.fugacityCoefficients[i]);
+    for (int j = 0; j < n; ++j) {
+      carry(diameterRatio[i + NC * j], k.diameterRatio[i + NC * j]);
+      carry(contactRdf[i + NC * j], k.contactRdf[i + NC * j]);
+    }
+  }
+  for (int c = 0; c < 7; ++c) {
+    carry(coefA[c], k.coefA[c]);
+    carry(coefB[c], k.coefB[c]);
+    for (int i = 0; i < n; ++i) {
+      carry(coefADx[i + NC * c], k.coefADx[i + NC * c]);
+      carry(coefBDx[i + NC * c], k.coefBDx[i + NC * c]);
+    }
+  }
+  for (int c = 0; c < 4; ++c) carry(zetaPerRho[c], k.zetaPerRho[c]);
+  if (keep)
+    k.pressureAtState = pressureAtState_;
+  else
+    pressureAtState_ = k.pressureAtState;
 }
 
 Value EosPcsaft::rho_(const Value& beta, const Value&) const {
@@ -331,8 +381,8 @@ int EosPcsaft::Qpertpar_() const {
   const Active invT = 1.0 / T;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
-      const Active base = (fractions[i] * fractions[j]) *
-                          (segments[i] * segments[j] * sigmaMix3[i + NC * j]);
+      const Active base =
+          (fractions[i] * fractions[j]) * (segments[i] * segments[j] * sigmaMix3[i + NC * j]);
       const Active eT = epsilonMix[i + NC * j] * invT;
       dispersionSum1 += base * eT;
       dispersionSum2 += base * (eT * eT);
@@ -475,8 +525,7 @@ double EosPcsaft::pressureAndSlope_(double eta, double& slope) const {
     Zchd += f * (r + eta * ddg / g - eta * (r * r));
   }
   const double z23 = z2 * z2 * z2;
-  const double Zhs =
-      mbar * (z3 / q + 3.0 * z1 * z2 / (z0 * q2) + z23 * (3.0 - z3) / (z0 * q3));
+  const double Zhs = mbar * (z3 / q + 3.0 * z1 * z2 / (z0 * q2) + z23 * (3.0 - z3) / (z0 * q3));
   const double Zhsd =
       mbar * (1.0 / q2 + 3.0 * z1 * z2 * (1.0 + z3) / (z0 * z3 * q3) + 6.0 * z23 / (z0 * z3 * q4));
   double I2 = 0.0, J1 = 0.0, J2 = 0.0, K1 = 0.0, K2 = 0.0;
@@ -496,8 +545,7 @@ double EosPcsaft::pressureAndSlope_(double eta, double& slope) const {
   const CTerms<double> c = cTerms(eta, mbar, true);
   const double C1 = c.C1, C2 = c.C2, C3 = c.C3;
   const double D1 = dispersionSum1.val(), D2 = dispersionSum2.val();
-  const double Zdisp =
-      -2.0 * pi * rho * J1 * D1 - pi * rho * mbar * (C1 * J2 + C2 * eta * I2) * D2;
+  const double Zdisp = -2.0 * pi * rho * J1 * D1 - pi * rho * mbar * (C1 * J2 + C2 * eta * I2) * D2;
   const double Zdispd = Zdisp / eta - 2.0 * pi * rho * K1 * D1 -
                         pi * rho * mbar * (C1 * K2 + 2.0 * C2 * J2 + C3 * eta * I2) * D2;
   const double Z = ((1.0 + Zhs) + Zch) + Zdisp;

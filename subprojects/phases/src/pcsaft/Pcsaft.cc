@@ -1,6 +1,8 @@
 #include "orvan/phases/Pcsaft.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"
@@ -44,6 +46,9 @@ void Pcsaft::preparefugacity(const Value& P, const Value& T, const Vector& x,
                              const Value& sumx) const try {
   ORVAN_LOG(3, "Entered");
   Ideal::requireComponentCount(__PRETTY_FUNCTION__);
+  // The phase's fugacities are those at beta_: where the last pressure was at another
+  // packing fraction (the flash moved beta_ since), the pressure at beta_ comes first.
+  if (pressureAtState_ && packing.val() != beta_.toDouble()) EosPcsaft::pressure(beta_);
   EosPcsaft::preparefugacity_eos(P, T, x, sumx, phaseType(), fug_);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -62,7 +67,13 @@ const Value& Pcsaft::calculate_P_(const Value&, const Value& T, const Vector& x,
 
 const Value& Pcsaft::calculate_rho_(const Value&, const Value&, const Vector&) const try {
   ORVAN_LOG(3, "Entered");
-  Ideal::rho_ = EosPcsaft::density();
+  // At beta_ itself, not at the packing fraction of the last pressure: a density
+  // specification reads it before the pressure is formed at the flash's new beta_.
+  Value rho = EosPcsaft::rho_(beta_, One);
+  if (!std::isfinite(rho.toDouble()))
+    throw ErrorRunTime(__PRETTY_FUNCTION__, "the density is not finite at packing fraction " +
+                                                std::to_string(beta_.toDouble()));
+  Ideal::rho_ = std::move(rho);
   ORVAN_LOG(4, "rho = " << printed(Ideal::rho_));
   return Ideal::rho_;
 } catch (Error& e) {

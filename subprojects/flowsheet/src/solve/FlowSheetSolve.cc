@@ -29,6 +29,8 @@
 // The solution's lines carry the name of go, whichever helper writes them.
 namespace {
 const char* const goSignature = "virtual void FlowSheet::go(Calculatable::SolutionMode, int)";
+// The description of a torn copy's component flow as an assignment.
+const char* const tornFlowDescription = "cut.second->out()->Tphase->flow(i)";
 
 // Clears the derivatives of every quantity of the object and its subtree, the unknowns of a
 // system being evaluated excepted.
@@ -815,7 +817,7 @@ void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {
       for (int j = 0; j < NCOMPONENTS; ++j)
         makeAssignment(it, in->Tphase->flow(j), out->Tphase->flow(j),
                        "Flow for component " + list.name(j) + " in stream " + in->fullTag(),
-                       "cut.second->out()->Tphase->flow(i)", j,
+                       tornFlowDescription, j,
                        Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, One);
       ++index;
     }
@@ -1049,6 +1051,23 @@ int FlowSheet::solveAsBlock_() {
     number.value_rw() = linear;
   }
   return 0;
+}
+
+// A torn copy's component flow is an unknown the Newton step moves without bound: where a
+// component's flow in the loop goes to none (methane burnt in full), the step's rounding
+// left the copy's flow at -1e-29 ... -3.7e-26 kmol/s, a fraction no flash takes. Every
+// evaluation, whether of a step, a trial or a Jacobian, holds such a flow on its bound,
+// in the solver's own unknowns, so that the point evaluated and the one the solver keeps
+// are the same.
+void FlowSheet::operator()(double* X, double* y, Jacobian* J) {
+  if (X != nullptr) {
+    std::size_t k = 0;
+    for (const Assignment* a : ass_) {
+      if (X[k] < 0.0 && a->description == tornFlowDescription) X[k] = 0.0;
+      ++k;
+    }
+  }
+  ObjectiveNleAdFlowsheet::operator()(X, y, J);
 }
 
 bool FlowSheet::isAssignmentActive(std::list<Assignment*>::iterator& it) const {

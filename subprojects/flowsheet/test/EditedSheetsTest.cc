@@ -296,6 +296,52 @@ TEST_F(EditedSheets, BurnerBeyondTheBoundIsRefusedInEveryMode) {
   EXPECT_EQ(counts.agreed, 3);
 }
 
+namespace {
+// Component flows below zero in every stream of a sheet.
+int negativeFlows(FlowSheet& fs) {
+  int n = 0;
+  for (Node& child : fs.children())
+    if (auto* stream = dynamic_cast<Stream*>(&child))
+      for (int i = 0; i < NCOMPONENTS; ++i)
+        if (stream->Tphase->flow(i).toDouble() < 0.0) ++n;
+  return n;
+}
+}  // namespace
+
+// Methane burnt in full leaves none in the recirculated flue gas: the Newton solve of the
+// loop left the torn copy's methane flow at -2.4e-29 ... -3.7e-26 kmol/s, the rounding of
+// its steps, a composition no flash takes. No stream holds a flow below zero, solved fresh
+// or after its recirculation is raised, in every mode, and the edited sheet ends as a fresh
+// one at that recirculation.
+TEST_F(EditedSheets, BurntMethaneLeavesNoFlowBelowZero) {
+  const std::vector<Reading> readings = {
+      {"flue T", [](FlowSheet& fs) { return s(fs, "FLUE").T.toDouble(); }, 0.0},
+      {"stack flow", [](FlowSheet& fs) { return total(fs, "STACK").ndot.toDouble(); }, 1e-12},
+  };
+  Counts counts;
+  int runs = 0, negative = 0;
+  for (double r : {0.1, 0.3, 0.6})
+    for (double duty : {4.5e5, 5e5})
+      for (Mode m : modes) {
+        SCOPED_TRACE(std::to_string(r) + " recirculated, " + std::to_string(duty) + " W, " +
+                     name(m));
+        auto fs = burner(r, duty);
+        solve(*fs, m);
+        ++runs;
+        EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+        negative += negativeFlows(*fs);
+        divide(*fs, "DIV", r + 0.05);
+        auto fresh = burner(r + 0.05, duty);
+        compare(*fs, *fresh, m, readings, counts, "raised");
+        ++runs;
+        negative += negativeFlows(*fs) + negativeFlows(*fresh);
+      }
+  EXPECT_EQ(runs, 36);
+  EXPECT_EQ(negative, 0);
+  EXPECT_EQ(counts.agreed, 18);
+  EXPECT_EQ(counts.wrong, 0);
+}
+
 // An input with no answer, set on a sheet already solved, is named by the unit that reads it
 // in every mode, as the passes name it; put right, the sheet gives the fresh sheet's answer.
 TEST_F(EditedSheets, InputWithoutAnswerNamedInEveryMode) {

@@ -1,9 +1,12 @@
 // A GERG-2004 compressor loop with a throttle on its recycle: FEED -> M1 -> MIX -> K
 // (compressor to 100 bar) -> KO -> COOL ("PT", 220 K) -> C -> DIV: half to BACK -> VALVE
 // ("PH", no duty, 30 bar) -> RECY -> M1 (torn), the rest to PROD; the natural gas CH4/N2/CO2
-// 0.9/0.05/0.05, 0.05 kmol/s at 300 K and 30 bar, the torn copy given the gas as an estimate.
+// 0.9/0.05/0.05, 0.05 kmol/s at 300 K and 30 bar. The cooler's outlet is one dense phase
+// (above the mixture's cricondenbar), the throttled recycle two phases.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,14 +29,17 @@ protected:
   }
 };
 
-std::unique_ptr<TestSheet> throttleLoop() {
+// The loop with its cooler at coolT; the torn copy given the gas at 220 K and 30 bar as an
+// estimate, or left as the tearing made it (a new stream's equal fractions).
+std::unique_ptr<TestSheet> throttleLoop(double coolT = 220.0, bool estimate = true,
+                                        double seqTol = 1e-12) {
   const char* const type = "StreamGerg2004LiquidVapor";
   std::vector<double> gas(18, 0.0);
   gas[0] = 0.9, gas[1] = 0.05, gas[2] = 0.05;
   auto fs = testflowsheet::newSheet();
   fs->addUnit("Mixer", unit("M1"));
   fs->addUnit("Compressor", unit("K"));
-  addDrum(*fs, "COOL", "PT", 220.0, 0.0, 100e5);
+  addDrum(*fs, "COOL", "PT", coolT, 0.0, 100e5);
   fs->addUnit("Divider", separator("DIV"));
   addDrum(*fs, "VALVE", "PH", 300.0, 0.0, 30e5);
   fs->addStream(type, stream("FEED"), "source", "out", "M1", "in");
@@ -47,8 +53,8 @@ std::unique_ptr<TestSheet> throttleLoop() {
   testrouting::setState(s(*fs, "FEED"), 30e5, 300.0, 0.05, gas);
   divide(*fs, "DIV", 0.5);
   fs->addCut("RECY");
-  testrouting::setState(s(*fs, "RECYbis"), 30e5, 220.0, 0.01, gas);
-  fs->seqTol = Value(1e-12);
+  if (estimate) testrouting::setState(s(*fs, "RECYbis"), 30e5, 220.0, 0.01, gas);
+  fs->seqTol = Value(seqTol);
   fs->sequentialOverride = 200;
   return fs;
 }
@@ -58,15 +64,87 @@ double vapourFraction(FlowSheet& fs, const std::string& tag) {
   return v ? v->fraction.toDouble() : 0.0;
 }
 
+struct Mode {
+  const char* name;
+  std::function<void(FlowSheet&)> run;
+};
+const Mode modes[] = {
+    {"calculate", [](FlowSheet& fs) { fs.calculate(0); }},
+    {"sequential", [](FlowSheet& fs) { fs.go(Calculatable::sequential, 0); }},
+    {"simultaneous", [](FlowSheet& fs) { fs.go(Calculatable::simultaneous, 0); }},
+};
+
+// The answer of a solved loop as a fresh sheet's is compared: the throttled recycle's
+// temperature and vapour fraction, and the cooler's outlet's molar enthalpy.
+struct Answer {
+  std::string errors;
+  double T = 0.0, vapour = 0.0, H = 0.0;
+};
+Answer answerOf(FlowSheet& fs) {
+  return {recorded(fs), s(fs, "RECY").T.toDouble(), vapourFraction(fs, "RECY"),
+          total(fs, "C").H.toDouble()};
+}
+
+// Whether two answers agree: the same errors, or the same state to what the passes'
+// tolerance of 1e-9 leaves (the cooler's enthalpy, some 9.4e7 J/kmol, to 1e-7 of itself).
+bool same(const Answer& a, const Answer& b) {
+  if (a.errors != b.errors) return false;
+  if (!a.errors.empty()) return true;
+  return std::fabs(a.T - b.T) <= 1e-6 * b.T && std::fabs(a.vapour - b.vapour) <= 1e-6 &&
+         std::fabs(a.H - b.H) <= 1e-7 * std::fabs(b.H);
+}
+
+// Coolers at each of coldT solved fresh by calculate(), and the loop at 220 K solved in each
+// mode, then taken to each cooler temperature and solved again in that mode: the counts of
+// runs, of edited loops that end as the fresh one (its answer or its errors) and of fresh
+// loops that converge.
+struct SweepCounts {
+  int runs = 0, asFresh = 0, freshConverged = 0;
+};
+SweepCounts sweepCooler(const std::vector<double>& coldT) {
+  SweepCounts n;
+  for (double T : coldT) {
+    auto fresh = throttleLoop(T, true, 1e-9);
+    fresh->calculate(0);
+    const Answer reference = answerOf(*fresh);
+    if (reference.errors.empty()) ++n.freshConverged;
+    for (const Mode& mode : modes) {
+      SCOPED_TRACE(std::string(mode.name) + " to " + std::to_string(T) + " K");
+      auto fs = throttleLoop(220.0, true, 1e-9);
+      mode.run(*fs);
+      EXPECT_EQ(recorded(*fs), "");
+      drum(*fs, "COOL").T = Value(T, "K");
+      mode.run(*fs);
+      ++n.runs;
+      const Answer edited = answerOf(*fs);
+      if (same(edited, reference))
+        ++n.asFresh;
+      else
+        ADD_FAILURE() << "edited: " << edited.errors << " T " << edited.T << " vapour "
+                      << edited.vapour << " H " << edited.H << "; fresh: " << reference.errors
+                      << " T " << reference.T << " vapour " << reference.vapour << " H "
+                      << reference.H;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
-// Open: the passes converge (the throttled recycle 0.760 vapour at 180.33 K), the Newton
-// solve from their end does not: its first evaluation already misses its equations by 8.3
-// (scaled), and it ends "dubious convergence" with the valve 1 MW off its energy balance.
-// The cooler's outlet C at 220 K and 100 bar, one dense phase, is the passes' liquid
-// (H -9.367e7 J/kmol) and the Newton solve's vapour (H -7.368e7 J/kmol): its flash equations
-// hold the fluid on either label, whose enthalpies differ (about a minute to fail).
-TEST_F(GergThrottleLoop, DISABLED_NewtonSolveEqualsThePasses) {
+// The passes converge (the throttled recycle 0.760 vapour at 180.33 K), and the Newton solve
+// of a fresh sheet ends on the same state. The cooler's outlet, one dense phase at 220 K and
+// 100 bar, holds its one density root as the absent vapour's density too, beyond the
+// vapour's range as the mixture it was first estimated with bounded it; scaled into that
+// range the density came back as a gas's, and the solve called the outlet a vapour of a
+// gas's enthalpy (-7.368e7 against -9.367e7 J/kmol) and ended "dubious convergence", the
+// valve 1 MW off its energy balance. Whatever the passes and the Newton solve call the one
+// phase, its temperature, enthalpy and entropy are the same.
+// A torn copy without an estimate holds a new stream's equal fractions of the 18
+// components, which split into three phases at its 1 atm and 298.15 K: the passes stopped
+// "non decreasing residues" on the compressor's three-phase outlet. It starts from the gas
+// the feed brings, and the passes end where those from the estimate end (each within the
+// tolerance 1e-12 of a pass's change, 1.2e-12 kmol/s apart).
+TEST_F(GergThrottleLoop, NewtonSolveAndPassesWithOrWithoutAnEstimateEndOnOneState) {
   auto passes = throttleLoop();
   passes->go(Calculatable::sequential, 0);
   ASSERT_EQ(recorded(*passes), "");
@@ -75,5 +153,32 @@ TEST_F(GergThrottleLoop, DISABLED_NewtonSolveEqualsThePasses) {
   fs->calculate(0);
   ASSERT_EQ(recorded(*fs), "");
   EXPECT_NEAR(vapourFraction(*fs, "RECY"), vapourFraction(*passes, "RECY"), 1e-7);
+  EXPECT_NEAR(s(*fs, "C").T.toDouble(), s(*passes, "C").T.toDouble(), 1e-9);
   EXPECT_NEAR(total(*fs, "C").H.toDouble(), total(*passes, "C").H.toDouble(), 1.0);
+  EXPECT_NEAR(total(*fs, "C").S.toDouble(), total(*passes, "C").S.toDouble(), 1e-3);
+  auto unestimated = throttleLoop(220.0, false);
+  unestimated->go(Calculatable::sequential, 0);
+  ASSERT_EQ(recorded(*unestimated), "");
+  EXPECT_NEAR(vapourFraction(*unestimated, "RECY"), vapourFraction(*passes, "RECY"), 1e-7);
+  EXPECT_NEAR(total(*unestimated, "C").H.toDouble(), total(*passes, "C").H.toDouble(), 1.0);
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    EXPECT_NEAR(componentFlow(*unestimated, "PROD", i), componentFlow(*passes, "PROD", i), 1e-10)
+        << i;
+}
+
+// The cooler moved from 220 K to 200 K (still one dense phase) and solved again in each mode
+// ends as a fresh loop at 200 K does.
+TEST_F(GergThrottleLoop, CoolerEditedAndSolvedAgainEndsAsAFreshLoop) {
+  const SweepCounts n = sweepCooler({200.0});
+  EXPECT_EQ(n.runs, 3);
+  EXPECT_EQ(n.asFresh, 3);
+  EXPECT_EQ(n.freshConverged, 1);
+}
+
+// The same at coolers from 190 K (the outlet two-phase) to 260 K (about 8 minutes).
+TEST_F(GergThrottleLoop, DISABLED_CoolerSweptAndSolvedAgainEndsAsAFreshLoop) {
+  const SweepCounts n = sweepCooler({190.0, 200.0, 210.0, 230.0, 240.0, 260.0});
+  EXPECT_EQ(n.runs, 18);
+  EXPECT_EQ(n.asFresh, 18);
+  EXPECT_EQ(n.freshConverged, 6);
 }

@@ -2,6 +2,7 @@
 // assignments, the simultaneous Newton solve, and the one-pass residual evaluation.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <unordered_map>
 #include <utility>
@@ -28,6 +29,8 @@
 // The solution's lines carry the name of go, whichever helper writes them.
 namespace {
 const char* const goSignature = "virtual void FlowSheet::go(Calculatable::SolutionMode, int)";
+// The description of a torn copy's component flow as an assignment.
+const char* const tornFlowDescription = "cut.second->out()->Tphase->flow(i)";
 
 // Clears the derivatives of every quantity of the object and its subtree, the unknowns of a
 // system being evaluated excepted.
@@ -172,6 +175,46 @@ void streamsSolvedBy(FlowSheet& sheet, std::vector<Stream*>& streams) {
   }
 }
 
+// The ranges of a stream's density unknowns are its phases' bounds as their models gave
+// them at the last estimate, at that estimate's temperature and composition (the vapour's
+// upper bound is 1 above the mixture's mechanical-critical temperature, else its branch's
+// end). A density that lies beyond its range takes the bounds its model gives
+// at the stream's own state, where they hold it: the dense outlet of a cooler at 220 K and
+// 100 bar holds its one root as the absent vapour's density too, beyond the bound of the
+// heavier mixture it was first estimated with.
+void refreshDensityRanges(Stream& stream, ObjectiveNleAd& flash) {
+  for (Phase::Mass* phase : stream.phases()) {
+    auto* generic = dynamic_cast<Phase::Generic*>(phase);
+    if (generic == nullptr) continue;
+    Phase::DensityUnknown* density = Phase::densityUnknown(generic->model());
+    if (density == nullptr) continue;
+    for (unsigned k = 0; k < flash.size(); ++k) {
+      if (flash.unknown(k) != &density->unknown()) continue;
+      const Scaler& range = std::as_const(flash).scaler(k);
+      const double beta = density->unknown().toDouble();
+      if (range.mode() != Orvan::Utility::ScalingMode::rational ||
+          (beta >= range.xmin() && beta <= range.xmax()))
+        break;
+      double sum = 0.0;
+      for (const Quantity& x : generic->x) sum += x.toDouble();
+      if (!(sum > 0.0) || !std::isfinite(beta)) break;
+      const Orvan::Utility::PhaseType type = phase->phaseType();
+      const Value kept = density->unknown();
+      try {
+        density->estimateUnknown(stream.P, stream.T, Vector(generic->x), type);
+      } catch (Error&) {
+        density->unknown() = kept;
+        break;
+      }
+      density->unknown() = kept;
+      const double lower = density->lowerBound(type), upper = density->upperBound(type);
+      if (beta > lower && beta < upper)
+        flash.scaler(k).setup(Orvan::Utility::ScalingMode::rational, lower, upper, 1.0, 10.0);
+      break;
+    }
+  }
+}
+
 // A stream's flash sets the ranges of its unknowns at every estimate of its state (an
 // IAPWS-95 liquid at or above the critical temperature ranges over the one fluid's
 // densities, below it over the liquid's side of the critical density); the sheet's system
@@ -188,8 +231,9 @@ void takeFlashScalers(FlowSheet& sheet) {
   std::vector<Stream*> streams;
   streamsSolvedBy(sheet, streams);
   for (Stream* stream : streams) {
-    const ObjectiveNleAd* flash = stream->objectiveFunction();
+    ObjectiveNleAd* flash = stream->objectiveFunction();
     if (flash == nullptr) continue;
+    refreshDensityRanges(*stream, *flash);
     for (unsigned k = 0; k < flash->size(); ++k) {
       const auto it = index.find(flash->unknown(k));
       if (it == index.end()) continue;
@@ -199,6 +243,23 @@ void takeFlashScalers(FlowSheet& sheet) {
           from.ymin() != to.ymin() || from.ymax() != to.ymax())
         system->scaler(it->second) = from;
     }
+  }
+  // A rational scaling maps only the values within its range: one beyond it comes
+  // back from the scaled unknown on the range's other side (an absent vapour holding the
+  // dense liquid's root at 220 K and 100 bar, beyond the vapour's density bound, came back
+  // as a gas's density, and the Newton solve flipped the cooler's outlet to that vapour).
+  // Such a value starts the solve just inside the range's nearer end.
+  for (unsigned i = 0; i < system->size(); ++i) {
+    const Scaler& range = std::as_const(*system).scaler(i);
+    if (range.mode() != Orvan::Utility::ScalingMode::rational) continue;
+    const double lower = range.xmin(), upper = range.xmax();
+    if (!(upper > lower)) continue;
+    const double inset = 1e-6 * (upper - lower);
+    const double x = system->unknown(i)->toDouble();
+    if (x > upper)
+      system->setValue(i, upper - inset);
+    else if (x < lower)
+      system->setValue(i, lower + inset);
   }
 }
 
@@ -335,6 +396,78 @@ const Model* failedChild(FlowSheet& sheet, bool betweenPasses) {
     if (betweenPasses || unit->category() != Orvan::Utility::Category::option) return unit;
   }
   return nullptr;
+}
+
+// Whether a stream holds a new stream's composition: equal fractions of every component of
+// the list, which no user gives as an estimate of a loop's gas.
+bool holdsEqualShares(const Phase::MassMolarProperties& total) {
+  if (NCOMPONENTS < 2) return false;
+  const double first = total.x[0].toDouble();
+  if (!(first > 0.0)) return false;
+  for (int i = 1; i < NCOMPONENTS; ++i)
+    if (total.x[static_cast<std::size_t>(i)].toDouble() != first) return false;
+  return true;
+}
+
+// Whether a stream's state as it holds it is refused by its own flash at its pressure and
+// temperature, tried on a copy of it.
+bool refusedAsItIs(const Stream& stream) {
+  std::unique_ptr<Node> node = stream.clone();
+  auto* trial = dynamic_cast<Stream*>(node.get());
+  if (trial == nullptr) return false;
+  try {
+    trial->errors.value.clear();
+    trial->setFlash(Orvan::Utility::FlashMode::PT);
+    trial->go(Calculatable::sequential, 0);
+  } catch (Error&) {
+    return true;
+  }
+  return !trial->errors.value.empty();
+}
+
+// A torn copy never given an estimate holds a new stream's equal fractions of every
+// component, a mixture no loop carries. Where its own flash refuses that state (18
+// GERG-2004 components split into three phases at its 1 atm and 298.15 K, and the passes
+// never left it), the copy takes, before its sheet's first pass, the composition the
+// sheet's feeds bring together, keeping its flow, pressure and temperature, and a flash
+// state at that mixture. A sheet without a feed of known composition leaves it as it is.
+template <class Cuts>
+void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
+  std::vector<double> flows(static_cast<std::size_t>(NCOMPONENTS), 0.0);
+  double total = 0.0;
+  for (Node& child : sheet.children()) {
+    auto* feed = dynamic_cast<Stream*>(&child);
+    if (feed == nullptr || feed->fromTAG.value != "source" || !feed->cutsource.value.empty())
+      continue;
+    for (int j = 0; j < NCOMPONENTS; ++j) {
+      const double n = feed->Tphase->flow(j).toDouble();
+      if (!std::isfinite(n) || n < 0.0) return;
+      flows[static_cast<std::size_t>(j)] += n;
+      total += n;
+    }
+  }
+  if (!(total > 0.0)) return;
+  for (const auto& entry : cuts) {
+    Stream* copy = entry.second->in();
+    auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
+    if (c == nullptr || !holdsEqualShares(*c) || !refusedAsItIs(*copy)) continue;
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      c->x[static_cast<std::size_t>(i)] = Value(flows[static_cast<std::size_t>(i)] / total);
+    // A flash that fails leaves the copy at the feeds' mixture, its pressure and temperature.
+    try {
+      copy->setFlash(Orvan::Utility::FlashMode::PT);
+      copy->estimate(copy->P, copy->T);
+      const int code = copy->solveFlash(false, false);
+      copy->calculateX(copy->representation());
+      ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
+                      "torn copy " << copy->tag() << " without an estimate flashed at its "
+                                   << "sheet's feeds' mixture: " << code);
+    } catch (Error& e) {
+      ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
+                      "torn copy " << copy->tag() << " without an estimate not flashed: "
+                                   << e.message());
+    }
+  }
 }
 
 // Sets a flag for as long as it lives (the sequential passes that start a simultaneous
@@ -581,9 +714,11 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
   std::string failingUnit;
   int failing = 0;
   bool unitFails = false;
+  const bool first = NITER.value == -1;
   while (iter < limit) {
     resetErrors();
     pre(Calculatable::sequential, level);
+    if (first && iter == 0) unestimatedCopiesTakeTheFeeds(*this, cuts_);
     d_->taskGraph_->singlePass(Calculatable::sequential, level);
     post(Calculatable::sequential, level);
     // A unit that fails on every pass feeds the loop what its failure left: the passes
@@ -682,7 +817,7 @@ void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {
       for (int j = 0; j < NCOMPONENTS; ++j)
         makeAssignment(it, in->Tphase->flow(j), out->Tphase->flow(j),
                        "Flow for component " + list.name(j) + " in stream " + in->fullTag(),
-                       "cut.second->out()->Tphase->flow(i)", j,
+                       tornFlowDescription, j,
                        Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, One);
       ++index;
     }
@@ -916,6 +1051,23 @@ int FlowSheet::solveAsBlock_() {
     number.value_rw() = linear;
   }
   return 0;
+}
+
+// A torn copy's component flow is an unknown the Newton step moves without bound: where a
+// component's flow in the loop goes to none (methane burnt in full), the step's rounding
+// left the copy's flow at -1e-29 ... -3.7e-26 kmol/s, a fraction no flash takes. Every
+// evaluation, whether of a step, a trial or a Jacobian, holds such a flow on its bound,
+// in the solver's own unknowns, so that the point evaluated and the one the solver keeps
+// are the same.
+void FlowSheet::operator()(double* X, double* y, Jacobian* J) {
+  if (X != nullptr) {
+    std::size_t k = 0;
+    for (const Assignment* a : ass_) {
+      if (X[k] < 0.0 && a->description == tornFlowDescription) X[k] = 0.0;
+      ++k;
+    }
+  }
+  ObjectiveNleAdFlowsheet::operator()(X, y, J);
 }
 
 bool FlowSheet::isAssignmentActive(std::list<Assignment*>::iterator& it) const {

@@ -498,7 +498,9 @@ Stream* tornFlowsOnTheirBound(const FlowSheet& sheet, SolverNleRecipes& solver,
     for (std::size_t m = 0; m < t.flows.size(); ++m) {
       const double flow = x[t.flows[m]];
       if (!(flow < 0.0)) continue;
-      if (flow < -solver.TOLF() / t.weights[m]) return t.copy;
+      // A residual without weight admits nothing.
+      const double admitted = t.weights[m] > 0.0 ? solver.TOLF() / t.weights[m] : 0.0;
+      if (flow < -admitted) return t.copy;
       rounding = true;
     }
   if (!rounding) return nullptr;

@@ -66,10 +66,6 @@ public:
   // in a flowsheet solved simultaneously, it is left out of that system and every evaluation
   // runs its own sequential solution instead.
   int calculateResidualsLocal() override;
-  // Every evaluation of the Newton system takes a torn copy's component flow that a step
-  // or trial put below zero as zero, in the unknowns it is handed: a flow has no value
-  // below its bound.
-  void operator()(double* X, double* y, Jacobian* J) override;
   void setup_of() override;
   void initializeNonPersistents() override;
   void setup() override;

@@ -470,6 +470,72 @@ void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
   }
 }
 
+// The unknowns of a torn copy in a sheet's Newton system: its molar enthalpy (-1 where it
+// has none) and its component flows, each with its residual's weight.
+struct TornCopy {
+  Stream* copy = nullptr;
+  int h = -1;
+  std::vector<int> flows;
+  std::vector<double> weights;
+};
+
+// The end of a converged Newton solve can hold a torn copy's component flow below zero, the
+// rounding of its steps where that component's flow in the loop goes to none (methane burnt
+// in full left -1e-29 ... -3.7e-26 kmol/s), a composition no flash takes. The solver cannot
+// tell such a flow from zero where it lies within TOLF over its residual's weight: each is
+// set to exactly zero and the system evaluated there once more, as the solver ends its own
+// solve. That end is kept where every residual still meets TOLF or lies within what the
+// solver accepted at its own end; otherwise the solver's end is evaluated again and stands.
+// The steps run as the solver makes them: a converged end with no flow below zero costs a
+// pass over the copies' flows. A flow below zero beyond rounding is no answer: its copy is
+// returned (null where there is none).
+Stream* tornFlowsOnTheirBound(const FlowSheet& sheet, SolverNleRecipes& solver,
+                              const std::vector<TornCopy>& copies) {
+  const int n = solver.size();
+  double* x = solver.x_;
+  bool rounding = false;
+  for (const TornCopy& t : copies)
+    for (std::size_t m = 0; m < t.flows.size(); ++m) {
+      const double flow = x[t.flows[m]];
+      if (!(flow < 0.0)) continue;
+      // A residual without weight admits nothing.
+      const double admitted = t.weights[m] > 0.0 ? solver.TOLF() / t.weights[m] : 0.0;
+      if (flow < -admitted) return t.copy;
+      rounding = true;
+    }
+  if (!rounding) return nullptr;
+  const std::vector<double> end(x, x + n), atEnd(solver.F_, solver.F_ + n);
+  ObjectiveNleInterface& system = solver.objective();
+  // The solver's own last evaluation and unscaling, at the unscaled point given.
+  auto evaluateAt = [&](const std::vector<double>& point) {
+    std::copy(point.begin(), point.end(), x);
+    system.scalex(x);
+    solver.calculateF();
+    system.unscaleSolution(x);
+  };
+  std::vector<double> bound(end);
+  for (const TornCopy& t : copies)
+    for (int k : t.flows)
+      if (bound[k] < 0.0) bound[k] = 0.0;
+  bool met = true;
+  try {
+    evaluateAt(bound);
+    for (int i = 0; i < n && met; ++i) {
+      const double r = std::fabs(solver.F_[i]);
+      met = std::isfinite(r) && (r < solver.TOLF() || r <= std::fabs(atEnd[i]));
+    }
+  } catch (Error& e) {
+    ORVAN_LOG_IF_AS(goSignature, sheet.logs(3), 3,
+                    "torn flows on their bound not evaluated: " << e.message());
+    met = false;
+  }
+  ORVAN_LOG_IF_AS(goSignature, sheet.logs(3), 3,
+                  "torn flows below zero by rounding set to zero: "
+                      << (met ? "kept" : "the tolerance missed there, the solver's end stands"));
+  if (!met) evaluateAt(end);
+  return nullptr;
+}
+
 // Sets a flag for as long as it lives (the sequential passes that start a simultaneous
 // solve, the attempts of a simultaneous calculation), however they end.
 class FlagWhile {
@@ -633,27 +699,26 @@ void FlowSheet::simultaneous_(int level) {
   // loop carries enthalpy flows, nearly linear in the torn flows and enthalpy flow, so the
   // trials move the torn copy's enthalpy flow n H along the step and its molar enthalpy
   // follows the trial's flows, H = H0 + lambda dH n0 / n (the same tangent as the step).
-  struct TornEnthalpy {
-    int h = -1;
-    std::vector<int> flows;
-  };
-  std::vector<TornEnthalpy> torn;
+  std::vector<TornCopy> copies, torn;
   for (auto& entry : cuts_) {
-    Stream* copy = entry.second->in();
-    auto* props = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
-    if (props == nullptr) continue;
-    TornEnthalpy t;
+    TornCopy t;
+    t.copy = entry.second->in();
+    const auto* props = dynamic_cast<const Phase::MassMolarProperties*>(t.copy->Tphase);
     int k = 0;
     for (const Assignment* a : ass_) {
-      if (a->LHSP == &props->H) t.h = k;
+      if (props != nullptr && a->LHSP == &props->H) t.h = k;
       for (int j = 0; j < NCOMPONENTS; ++j)
-        if (a->LHSP == &copy->Tphase->flow(j)) t.flows.push_back(k);
+        if (a->LHSP == &t.copy->Tphase->flow(j)) {
+          t.flows.push_back(k);
+          t.weights.push_back(std::fabs(a->scale.toDouble()));
+        }
       ++k;
     }
     if (t.h >= 0 && t.flows.size() == static_cast<std::size_t>(NCOMPONENTS)) torn.push_back(t);
+    copies.push_back(std::move(t));
   }
   solver.setTrialPath([torn](const double* xold, const double* p, double lambda, double* x) {
-    for (const TornEnthalpy& t : torn) {
+    for (const TornCopy& t : torn) {
       double n0 = 0.0, n = 0.0;
       for (int k : t.flows) {
         n0 += xold[k];
@@ -678,6 +743,12 @@ void FlowSheet::simultaneous_(int level) {
     const bool far = size() > 0 && solver.nonConverged();
     if (far) setError("simultaneous convergence failure;");
     d_->simultaneousFailed_ = code != 0 || far;
+    if (!d_->simultaneousFailed_)
+      if (Stream* negative = tornFlowsOnTheirBound(*this, solver, copies)) {
+        negative->setError("negative material flow");
+        setError("stream " + negative->tag() + ": negative material flow");
+        d_->simultaneousFailed_ = true;
+      }
     NITER = size() > 0 ? solver.iterations_ : 0;
     // A unit that recorded an error at the last evaluation (an input it refuses, a solve of
     // its own that failed) wrote no residuals or wrong ones: the system looks solved without
@@ -1051,23 +1122,6 @@ int FlowSheet::solveAsBlock_() {
     number.value_rw() = linear;
   }
   return 0;
-}
-
-// A torn copy's component flow is an unknown the Newton step moves without bound: where a
-// component's flow in the loop goes to none (methane burnt in full), the step's rounding
-// left the copy's flow at -1e-29 ... -3.7e-26 kmol/s, a fraction no flash takes. Every
-// evaluation, whether of a step, a trial or a Jacobian, holds such a flow on its bound,
-// in the solver's own unknowns, so that the point evaluated and the one the solver keeps
-// are the same.
-void FlowSheet::operator()(double* X, double* y, Jacobian* J) {
-  if (X != nullptr) {
-    std::size_t k = 0;
-    for (const Assignment* a : ass_) {
-      if (X[k] < 0.0 && a->description == tornFlowDescription) X[k] = 0.0;
-      ++k;
-    }
-  }
-  ObjectiveNleAdFlowsheet::operator()(X, y, J);
 }
 
 bool FlowSheet::isAssignmentActive(std::list<Assignment*>::iterator& it) const {

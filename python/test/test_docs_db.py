@@ -283,7 +283,7 @@ class MatrixElements(Folder):
         handle = self.new_case("coefficients")
         with captured_stdout([]):
             case = m.new_Case(handle)
-        # The test bed's module keeps its coefficients at 0; the path used to give -84.
+        # The test bed's module keeps its coefficients at 0: the path reads 0 with code 0.
         value = m.Case_get(case, COEFFICIENT, code)
         self.assertEqual((value, m.intPointer_value(code)), (0.0, 0))
         self.assertEqual(m.Case_get(case, "GM:multiReactions[0].coeffv[0,0]", code), value)

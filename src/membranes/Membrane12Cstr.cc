@@ -39,7 +39,7 @@ Value Membrane12Cstr::permeateSplit_(const Value& phi) const {
 // relative to the stage cut as for Membrane12Rtsc (it grows with the estimate instead of
 // flattening out, for a solver that moves the estimate on its logarithm): the target
 // theta - c h with the scale 1/c, c = S (1 - theta), so that a substitution step (the
-// sequential passes) is the step to S(theta) as before; near theta = 1, where S would bring
+// sequential passes) is the step to S(theta); near theta = 1, where S would bring
 // back the root at 1, c stays at S / 1000. Otherwise the membrane takes more than the feed
 // brings (takesAllOf_): every split is 1, and the closure is stageCutEst := 1.
 Membrane12::Closure Membrane12Cstr::permeatingClosure_() const {

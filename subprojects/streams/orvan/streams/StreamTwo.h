@@ -180,7 +180,6 @@ private:
   // The equation's saturation of the feed's only component at P: the temperature and the
   // lightest and densest stable roots with their ln(phi) of every component.
   using Saturation = twofluid::Saturation;
-  bool saturation_(double P, double Tstart, Saturation& out);
   // Installs a saturation as the flash's state (T, P, K-values, both densities).
   void installSaturation_(double P, const Saturation& s);
   // Whether the vapour sits on the lightest and the liquid on the densest of two or more

@@ -457,14 +457,6 @@ bool StreamTwo<F>::onSaturationRoots_() {
   return twofluid::FluidSteps<StreamTwo, F>::onSaturationRoots(*this, onlyComponent_());
 }
 
-// ln(phiL/phiV) along the temperature at P, over the lightest and densest stable roots, is
-// bracketed outwards from Tstart and closed by regula falsi (one root alone: +1 where it is
-// the vapour's, above the saturation, -1 where the liquid's).
-template <class F>
-bool StreamTwo<F>::saturation_(double P, double Tstart, Saturation& out) {
-  return twofluid::FluidSteps<StreamTwo, F>::saturation(*this, onlyComponent_(), P, Tstart, out);
-}
-
 template <class F>
 void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
   twofluid::FluidSteps<StreamTwo, F>::installSaturation(*this, P, s);
@@ -476,7 +468,7 @@ void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
 // cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
 // the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
 // densities 36 % off their pressures). Where it did not end converged, the saturation is
-// found (saturation_) and the Newton solve polishes the state found. An end off the
+// found (`FluidSteps::saturation`) and the Newton solve polishes the state found. An end off the
 // saturation's roots is no state: with both phases on one root (K = 1) the equations hold at
 // any temperature, above the critical pressure too (CO2 at 10.66 MPa would end at 318.5 K as a
 // "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation

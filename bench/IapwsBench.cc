@@ -18,6 +18,7 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/phases/Iapws.h"
+#include "orvan/utility/Enumerations.h"
 #include "orvan/value/BaseActive.h"
 
 namespace {
@@ -183,7 +184,29 @@ void IapwsHand(benchmark::State& bench) {
   }
 }
 
+// The slope dP/ddelta that the branch search bisects the spinodal on: "IapwsSlope" from
+// phir's second derivative on a context of its own, against "IapwsSlopeDifference", the
+// central difference of two plain pressures at a step of 1e-6 (whose rounding makes the
+// spinodal jump with T). Both at the vapour spinodal at 315 K.
+void IapwsSlope(benchmark::State& bench) {
+  fillComponents();
+  Phase::Iapws model;
+  const double T = 315.0, d = model.spinodalDensity(T, Orvan::Utility::PhaseType::vapor);
+  for (auto _ : bench) benchmark::DoNotOptimize(model.slopeAt(d, T));
+}
+
+void IapwsSlopeDifference(benchmark::State& bench) {
+  fillComponents();
+  Phase::Iapws model;
+  const double T = 315.0, d = model.spinodalDensity(T, Orvan::Utility::PhaseType::vapor);
+  const double h = 1e-6 * d;
+  for (auto _ : bench)
+    benchmark::DoNotOptimize((model.pressureAt(d + h, T) - model.pressureAt(d - h, T)) / (2.0 * h));
+}
+
 }  // namespace
 
+BENCHMARK(IapwsSlope);
+BENCHMARK(IapwsSlopeDifference);
 BENCHMARK(IapwsLibrary)->DenseRange(0, 2)->ArgName("state");
 BENCHMARK(IapwsHand)->DenseRange(0, 2)->ArgName("state");

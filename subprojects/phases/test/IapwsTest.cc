@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "orvan/components/purecomps/CO2.h"
@@ -337,6 +338,61 @@ TEST_F(IapwsWater, NoPhaseOnTheFormulationsLoops) {
   const double d = 838.025 / rhoc;
   EXPECT_TRUE(relNear(model.enthalpyAt(d, 500), a->calculate_H_(P, Tv, x_).toDouble(), 1e-12));
   EXPECT_TRUE(relNear(model.entropyAt(d, 500), a->calculate_S_(P, Tv, x_).toDouble(), 1e-12));
+}
+
+// A branch's end moves smoothly with T: over temperatures 1e-13 apart (a Newton step near
+// its end) the spinodal densities and the densities held inside them change by what their
+// slope in T gives, to 1e-13 of themselves. A slope dP/ddelta from a difference quotient
+// puts them 1e-11 off at random, more than a held density's residual is allowed: a steam
+// cycle's Newton solve would stall on its make-up water's absent vapour.
+TEST_F(IapwsWater, BranchEndsMoveSmoothlyWithTemperature) {
+  Phase::Iapws model;
+  struct Case {
+    double P, T;
+    PhaseType type;
+  } cases[] = {{1e5, 300.0, PhaseType::vapor},         {1e5, 315.011916356, PhaseType::vapor},
+               {1e6, 314.822018831, PhaseType::vapor}, {1e6, 500.0, PhaseType::vapor},
+               {1e3, 400.0, PhaseType::liquid},        {1e5, 600.0, PhaseType::liquid}};
+  int rough = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.P) + " Pa, " + std::to_string(c.T) + " K");
+    const double dT = 1e-13 * c.T;
+    const double s0 = model.spinodalDensity(c.T, c.type);
+    const double b0 = model.branchDensity(c.P, c.T, c.type);
+    // The slopes in T over a step a million times wider, where rounding is negligible.
+    const double sSlope = (model.spinodalDensity(c.T + 1e6 * dT, c.type) -
+                           model.spinodalDensity(c.T - 1e6 * dT, c.type)) /
+                          (2e6 * dT);
+    const double bSlope = (model.branchDensity(c.P, c.T + 1e6 * dT, c.type) -
+                           model.branchDensity(c.P, c.T - 1e6 * dT, c.type)) /
+                          (2e6 * dT);
+    for (int k = -5; k <= 5; ++k) {
+      const double t = c.T + k * dT;
+      const double s = model.spinodalDensity(t, c.type), b = model.branchDensity(c.P, t, c.type);
+      const bool smooth = std::fabs(s - s0 - sSlope * k * dT) <= 1e-13 * s0 &&
+                          std::fabs(b - b0 - bSlope * k * dT) <= 1e-13 * b0;
+      EXPECT_TRUE(smooth) << "step " << k << ": spinodal " << s / s0 - 1 << ", held " << b / b0 - 1;
+      if (!smooth) ++rough;
+    }
+    // The slope vanishes at the spinodal: positive on the branch's side, negative beyond.
+    const double in = c.type == PhaseType::vapor ? 1.0 - 1e-9 : 1.0 + 1e-9;
+    EXPECT_GT(model.slopeAt(s0 * in, c.T), 0.0);
+    EXPECT_LT(model.slopeAt(s0 / in, c.T), 0.0);
+  }
+  EXPECT_EQ(rough, 0);
+}
+
+// dP/ddelta against a central difference of P at the published states, where P is far
+// from its rounding.
+TEST_F(IapwsWater, SlopeFollowsThePressure) {
+  Phase::Iapws model;
+  for (auto [T, rho] :
+       {std::pair{300.0, 996.556}, {500.0, 838.025}, {647.0, 358.0}, {900.0, 0.241}}) {
+    SCOPED_TRACE(std::to_string(T));
+    const double d = rho / rhoc, h = 1e-5 * d;
+    const double central = (model.pressureAt(d + h, T) - model.pressureAt(d - h, T)) / (2 * h);
+    EXPECT_TRUE(relNear(model.slopeAt(d, T), central, 1e-7));
+  }
 }
 
 // The composition plays no part.

@@ -13,6 +13,7 @@
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "orvan/value/BaseActive.h"
 #include "orvan/value/Printed.h"
 
 namespace Phase {
@@ -23,8 +24,6 @@ using Orvan::Utility::PhaseType;
 // J/(kg*K), and J/(kmol*K) with the model's own molar mass.
 constexpr double kRw = 1000.0 * Riapws;
 constexpr double kRwM = kRw * 18.015268;
-// Relative step of the central difference of the slope.
-constexpr double kSlopeStep = 1e-6;
 // Steps of the walks along a branch: additive on the liquid side (its density changes
 // little), by a factor elsewhere.
 constexpr double kLiquidStep = 0.02;
@@ -88,9 +87,23 @@ double Iapws::pressureAt(double delta, double T) const {
   return kRw * data_.rhoc * delta * T * (1.0 + delta * r.grad[0].val());
 }
 
+// dP/ddelta from phir's second derivative in delta, taken as the outer derivative of its
+// gradient on a context of one direction of its own. A difference quotient carries the
+// rounding of P over its step (some 1e-10 of the slope's scale at a step of 1e-6): the
+// spinodal bisected on its sign then jumps by 1e-11 of itself between temperatures 1e-13
+// apart, and so does every density held at a branch's end.
 double Iapws::slopeAt(double delta, double T) const {
-  const double h = kSlopeStep * delta;
-  return (pressureAt(delta + h, T) - pressureAt(delta - h, T)) / (2.0 * h);
+  struct OwnDirection {
+    OwnDirection() { BaseActive::rollContext(1); }
+    ~OwnDirection() { BaseActive::unRollContext(); }
+  } const context;
+  Seeds s(delta, data_.Tc / T);
+  s.delta.value.setActive(0);
+  DERIV_TYPE_IAPWS r;
+  ad_aphir(&r, s.delta, s.tau);
+  s.delta.value.setInactive(0);
+  const double phird = r.grad[0].val(), phirdd = r.grad[0].der(0);
+  return kRw * data_.rhoc * T * (1.0 + delta * (2.0 * phird + delta * phirdd));
 }
 
 double Iapws::branchDensity(double P, double T, PhaseType type) const {

@@ -93,8 +93,8 @@ std::unique_ptr<TestSheet> cycle(double Pboiler, bool turbine, double r, double 
 
 // A drum or pump alone in a sheet, in every mode: no error, and the outlet equals the lone
 // flash of the water-steam stream at the outlet's specification (T for PT; for PH the
-// feed's enthalpy less the duty, Hin - Hout, over the flow). The drums recorded "singular matrix, type 1"
-// (the feed's vapour fraction had no column in the sheet's Jacobian) and, at 650 K and
+// feed's enthalpy less the duty, Hin - Hout, over the flow). The drums recorded "singular matrix,
+// type 1" (the feed's vapour fraction had no column in the sheet's Jacobian) and, at 650 K and
 // above, no convergence (the liquid's density range of the sheet's system was the
 // liquid's side of the critical density, where the one fluid has no root).
 TEST_F(IapwsSheet, ADrumOrPumpAloneMeetsTheLoneFlashInEveryMode) {
@@ -213,23 +213,20 @@ std::vector<CycleRun> allModes(double Pboiler, bool turbine, double r) {
 }  // namespace
 
 // An 800 K steam cycle with make-up and blow-down: boiler at 10 bar, valve or turbine, half
-// the condensate back, in every mode. No answer is off the balances; the passes converge,
-// and the Newton solve stops short of the solution ("dubious convergence", a residual of
-// some 1e-5 left in the mixer's enthalpy) where the Jacobian of the water-steam streams'
-// enthalpies does not follow their finite differences.
+// the condensate back, in every mode. Every mode converges and no answer is off the
+// balances. The absent vapour of each liquid stream is held at its branch's end: a spinodal
+// that jumps by 1e-11 of itself between temperatures 1e-13 apart (bisected on the sign of a
+// difference quotient of P) leaves those held densities' residuals at 1e-11 ... 2e-10,
+// thousands of times the rounding floor their Jacobian gives, and the Newton solve would
+// stop there "dubious convergence".
 TEST_F(IapwsSheet, SteamCycleInEveryMode) {
   std::vector<CycleRun> runs = allModes(1e6, false, 0.5);
   for (const CycleRun& c : allModes(1e6, true, 0.5)) runs.push_back(c);
   int wrong = 0;
   const std::vector<std::string> failures = runCycles(runs, wrong);
+  EXPECT_EQ(runs.size(), 6u);
   EXPECT_EQ(wrong, 0);
-  std::vector<std::string> failed;
-  for (const std::string& f : failures) failed.push_back(f.substr(0, f.find(':')));
-  EXPECT_EQ(failed, (std::vector<std::string>{"10 bar, valve, r 0.50, calculate",
-                                              "10 bar, valve, r 0.50, simultaneous",
-                                              "10 bar, turbine, r 0.50, calculate",
-                                              "10 bar, turbine, r 0.50, simultaneous"}));
-  for (const std::string& f : failures) std::printf("%s\n", f.c_str());
+  EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
 // The whole family: boiler at 10 and 100 bar, valve or turbine, half or 99 % of the

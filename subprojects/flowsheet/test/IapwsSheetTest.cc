@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,7 +230,7 @@ TEST_F(IapwsSheet, SteamCycleInEveryMode) {
 
 // The whole family: boiler at 10 and 100 bar, valve or turbine, half or 99 % of the
 // condensate back, in every mode (some 5 minutes: the passes at 99 % run up to 3000). Every
-// mode converges at 99 %; at half, calculate and go(simultaneous) stop short as above.
+// run converges, the Newton solves at half included.
 TEST_F(IapwsSheet, DISABLED_SteamCyclesInEveryMode) {
   std::vector<CycleRun> runs;
   for (double Pb : {1e6, 1e7})
@@ -240,14 +239,9 @@ TEST_F(IapwsSheet, DISABLED_SteamCyclesInEveryMode) {
         for (const CycleRun& c : allModes(Pb, turbine, r)) runs.push_back(c);
   int wrong = 0;
   const std::vector<std::string> failures = runCycles(runs, wrong);
+  EXPECT_EQ(runs.size(), 24u);
   EXPECT_EQ(wrong, 0);
-  std::vector<std::string> failed, expected;
-  for (const std::string& f : failures) failed.push_back(f.substr(0, f.find(':')));
-  for (const char* p : {"10 bar, valve", "10 bar, turbine", "100 bar, valve", "100 bar, turbine"})
-    for (const char* mode : {"calculate", "simultaneous"})
-      expected.push_back(std::string(p) + ", r 0.50, " + mode);
-  EXPECT_EQ(failed, expected);
-  for (const std::string& f : failures) std::printf("%s\n", f.c_str());
+  EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
 // The Jacobian of the cycle's sheet (10 bar, valve, half back) where its passes end, in the

@@ -430,23 +430,37 @@ bool refusedAsItIs(const Stream& stream) {
 // GERG-2004 components split into three phases at its 1 atm and 298.15 K, and the passes
 // never left it), the copy takes, before its sheet's first pass, the composition the
 // sheet's feeds bring together, keeping its flow, pressure and temperature, and a flash
-// state at that mixture. A sheet without a feed of known composition leaves it as it is.
+// state at that mixture. Feeds that all carry no flow (stopped) bring together their
+// fractions, each feed's weighing the same: the loop they fed carries that mixture, now
+// none of it. A sheet without a feed of known composition leaves it as it is.
 template <class Cuts>
 void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
   std::vector<double> flows(static_cast<std::size_t>(NCOMPONENTS), 0.0);
-  double total = 0.0;
+  std::vector<double> fractions(static_cast<std::size_t>(NCOMPONENTS), 0.0);
+  double total = 0.0, shares = 0.0;
   for (Node& child : sheet.children()) {
     auto* feed = dynamic_cast<Stream*>(&child);
     if (feed == nullptr || feed->fromTAG.value != "source" || !feed->cutsource.value.empty())
       continue;
+    const auto* t = dynamic_cast<const Phase::MassMolarProperties*>(feed->Tphase);
     for (int j = 0; j < NCOMPONENTS; ++j) {
+      const std::size_t k = static_cast<std::size_t>(j);
       const double n = feed->Tphase->flow(j).toDouble();
       if (!std::isfinite(n) || n < 0.0) return;
-      flows[static_cast<std::size_t>(j)] += n;
+      flows[k] += n;
       total += n;
+      const double x = t != nullptr ? t->x[k].toDouble() : 0.0;
+      if (std::isfinite(x) && x > 0.0) {
+        fractions[k] += x;
+        shares += x;
+      }
     }
   }
-  if (!(total > 0.0)) return;
+  if (!(total > 0.0)) {
+    if (!(shares > 0.0)) return;
+    flows = fractions;
+    total = shares;
+  }
   for (const auto& entry : cuts) {
     Stream* copy = entry.second->in();
     auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);

@@ -1,17 +1,22 @@
 // Sheets a user edits and solves again: a compressor loop whose anti-surge recycle is closed
-// and opened, a heater loop whose feed stops and restarts, and a burner whose flame lies
-// beyond the temperature bound of its streams. Each edit is solved by calculate, by the
-// sequential passes and by the Newton solve, and gives what a fresh sheet gives at the
-// same inputs: the same numbers, or an error on both.
+// and opened, a heater loop whose feed stops and restarts, a burner whose flame lies beyond
+// the temperature bound of its streams, and a drum loop on the cubic, PC-SAFT and GERG-2004
+// streams whose feed stops, whose drum switches its option and whose set point moves. Each
+// edit is solved by calculate, by the sequential passes and by the Newton solve, and gives
+// what a fresh sheet gives at the same inputs: the same numbers, or an error on both.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UserSheets.h"
+#include "orvan/phases/PcsaftParameters.h"
+#include "orvan/phases/testing/GergComponents.h"
+#include "orvan/phases/testing/KernelPcsaft.h"
 #include "orvan/units/Compressor.h"
 #include "orvan/units/FlashDrum.h"
 #include "orvan/units/Reaction.h"
@@ -522,4 +527,153 @@ TEST_F(EditedSheets, RefusedUnitFailsTheSheetInEveryMode) {
   EXPECT_EQ(named, 36);
   EXPECT_EQ(counts.wrong, 0);
   EXPECT_EQ(counts.agreed, 36);
+}
+
+namespace {
+
+// The drum loop of the user sheets at 10 bar on streams of one family, fed biogas (CO2 0.34,
+// CH4 0.6, H2O 0.058, N2 and O2 0.001) at 370 K, 0.02 kmol/s; the drum at 300 K condenses
+// most of its water. feed: the biogas's fractions in the family's component list.
+std::unique_ptr<TestSheet> familyLoop(const std::string& type, const std::vector<double>& feed) {
+  auto fs = tight(usersheets::drumLoop(0.5, 1.0, 300.0, 10e5, type));
+  testrouting::setState(s(*fs, "FEED"), 10e5, 370.0, 0.02, feed);
+  return fs;
+}
+
+// Edits a user makes to a family's drum loop, each solved again in every mode and compared
+// with a fresh loop at the same inputs: the feed stopped and restarted, the drum's option
+// switched from PT to PH at a duty (four fifths of the one it takes at PT) and back, the
+// drum's temperature moved and back.
+Counts editFamilyLoop(const std::string& type, const std::vector<double>& feed) {
+  const std::vector<Reading> readings = {
+      {"product flow", [](FlowSheet& fs) { return total(fs, "PROD").ndot.toDouble(); }, 1e-12},
+      {"product T", [](FlowSheet& fs) { return s(fs, "PROD").T.toDouble(); }, 0.0},
+      {"product enthalpy", [](FlowSheet& fs) { return total(fs, "PROD").H.toDouble(); }, 1e-3},
+      {"liquid flow", [](FlowSheet& fs) { return total(fs, "LIQ").ndot.toDouble(); }, 1e-12},
+  };
+  struct Inputs {
+    double flow = 0.02, T = 300.0, duty = 0.0;
+    bool ph = false;
+    void apply(FlowSheet& fs, const std::vector<double>& x) const {
+      if (total(fs, "FEED").ndot.toDouble() != flow)
+        testrouting::setState(s(fs, "FEED"), 10e5, 370.0, flow, x);
+      FlashDrumBase& d = drum(fs, "DRUM");
+      d.option = std::string(ph ? "PH" : "PT");
+      d.T = Value(T, "K");
+      d.duty = Value(ph ? duty : 0.0, "W");
+    }
+  };
+  Counts counts;
+  for (Mode m : modes) {
+    SCOPED_TRACE(type + " " + name(m));
+    auto fs = familyLoop(type, feed);
+    solve(*fs, m);
+    EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    if (errorCount(*fs) != 0) {
+      ++counts.wrong;
+      continue;
+    }
+    const double duty = 0.8 * drum(*fs, "DRUM").duty.toDouble();
+    std::vector<std::pair<std::string, Inputs>> edits;
+    Inputs in;
+    in.flow = 0.0;
+    edits.push_back({"feed stopped", in});
+    in.flow = 0.02;
+    edits.push_back({"feed restarted", in});
+    in.ph = true;
+    in.duty = duty;
+    edits.push_back({"PH at a duty", in});
+    in.ph = false;
+    edits.push_back({"PT again", in});
+    in.T = 290.0;
+    edits.push_back({"drum at 290 K", in});
+    in.T = 300.0;
+    edits.push_back({"drum back at 300 K", in});
+    for (const auto& [what, inputs] : edits) {
+      inputs.apply(*fs, feed);
+      auto fresh = familyLoop(type, feed);
+      inputs.apply(*fresh, feed);
+      compare(*fs, *fresh, m, inputs.flow == 0.0 ? std::vector<Reading>{readings[0]} : readings,
+              counts, what);
+    }
+  }
+  return counts;
+}
+
+// The kernel's components on the cubic and PC-SAFT streams.
+class EditedFamilies : public testflowsheet::WithSheet {
+protected:
+  void SetUp() override {
+    WithSheet::SetUp();
+    holder_ = testrouting::stream("H", "StreamPcsaftVapor");
+    orvantesting::setKernelPcsaftParameters();
+  }
+  void TearDown() override {
+    holder_.reset();
+    Phase::PcsaftParameters::resize(0);
+    WithSheet::TearDown();
+  }
+  std::unique_ptr<Stream> holder_;
+};
+
+class EditedGergFamily : public testflowsheet::WithSheet {
+protected:
+  void SetUp() override {
+    WithSheet::SetUp();
+    components.clear();
+    for (ComponentGeneric* c : testmodels::gergComponents()) components.addcomp(c);
+  }
+};
+
+const std::vector<double> biogas = {0.34, 0.6, 0.058, 0.001, 0.001};
+
+}  // namespace
+
+// Every edit of the family's drum loop in every mode gives the fresh loop's answer: 18
+// agreements a family (some 15 minutes with PC-SAFT's water, a minute for the cubic ones).
+TEST_F(EditedFamilies, DISABLED_DrumLoopEditedInEveryMode) {
+  for (const char* type : {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
+                           "StreamPcsaftLiquidVapor"}) {
+    SCOPED_TRACE(type);
+    const Counts n = editFamilyLoop(type, biogas);
+    EXPECT_EQ(n.agreed, 18);
+    EXPECT_EQ(n.failedBoth, 0);
+    EXPECT_EQ(n.wrong, 0);
+  }
+}
+
+// A fresh GERG-2004 loop whose feed is stopped: its torn copy holds a new stream's equal
+// shares of the 18 components, which its own flash refuses (three phases), and takes the
+// stopped feed's fractions instead of the flows it brings (none). Every mode solves it to a
+// loop without material; left at the equal shares, the passes end "non decreasing residues"
+// and the Newton solve "singular" on the torn copy's argon flow.
+TEST_F(EditedGergFamily, LoopWithItsFeedStoppedSolvesInEveryMode) {
+  std::vector<double> gas(18, 0.0);
+  gas[0] = biogas[1], gas[1] = biogas[3], gas[2] = biogas[0], gas[15] = biogas[2],
+  gas[13] = biogas[4];
+  int clean = 0;
+  for (Mode m : modes) {
+    SCOPED_TRACE(name(m));
+    auto fs = familyLoop("StreamGerg2004LiquidVapor", gas);
+    testrouting::setState(s(*fs, "FEED"), 10e5, 370.0, 0.0, gas);
+    solve(*fs, m);
+    EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    if (errorCount(*fs) == 0) ++clean;
+    EXPECT_LE(std::fabs(total(*fs, "PROD").ndot.toDouble()), 1e-12);
+    EXPECT_LE(std::fabs(total(*fs, "RECYbis").ndot.toDouble()), 1e-12);
+  }
+  EXPECT_EQ(clean, 3);
+}
+
+// The same edits on GERG-2004 streams (some 50 s): 18 agreements, the stopped feed's
+// included.
+TEST_F(EditedGergFamily, DISABLED_DrumLoopEditedInEveryMode) {
+  // CH4, N2, CO2 ... H2O (15), O2 (13) in the GERG-2004 order.
+  std::vector<double> gas(18, 0.0);
+  gas[0] = biogas[1], gas[1] = biogas[3], gas[2] = biogas[0], gas[15] = biogas[2],
+  gas[13] = biogas[4];
+  const Counts n = editFamilyLoop("StreamGerg2004LiquidVapor", gas);
+  EXPECT_EQ(n.agreed, 18);
+  EXPECT_EQ(n.failedBoth, 0);
+  EXPECT_EQ(n.wrong, 0);
 }

@@ -452,7 +452,8 @@ TEST_F(IdealTwice, SplitMetOnceAtModeratePressureComesBack) {
       for (double T = Tlow; T <= Thigh; T += dT) {
         probe->T = Value(T, "K");
         probe->go(Calculatable::sequential, 0);
-        if (!probe->errors.value.empty()) continue;
+        // The stream keeps the errors of every calculation: its outcome is this one's.
+        if (!probe->outcome().succeeded()) continue;
         grid.push_back(T);
         H.push_back(teststreams::total(*probe).H.toDouble());
         S.push_back(teststreams::total(*probe).S.toDouble());

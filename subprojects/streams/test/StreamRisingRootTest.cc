@@ -57,11 +57,8 @@ bool warned(const Stream& s, const std::string& text) {
   return false;
 }
 
-bool refused(const Stream& s, const std::string& text) {
-  for (const std::string& e : s.errors.value)
-    if (e.find(text) != std::string::npos) return true;
-  return false;
-}
+// Whether the flash is refused for the reason text names (FlashOutcome: kind and message).
+bool refused(const Stream& s, const std::string& text) { return teststreams::refusedAs(s, text); }
 
 class RisingRootStreams : public teststreams::WithKernelComponents {};
 
@@ -155,8 +152,9 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
         for (double T = 50.0; T <= 1500.0; T += 2.0) {
           scan->T = Value(T, "K");
           scan->go(Calculatable::sequential, 0);
-          // A PT state where the value falls is refused, its H and S still the state's.
-          ASSERT_TRUE(scan->errors.value.empty() || refused(*scan, "falls with temperature"))
+          // A PT state where the value falls is refused, its H and S still the state's. The
+          // stream keeps the errors of every calculation: its outcome is this one's.
+          ASSERT_TRUE(scan->outcome().succeeded() || refused(*scan, "falls with temperature"))
               << T << " K " << messages(*scan);
           Ts.push_back(T);
           Hs.push_back(total(*scan).H.toDouble());
@@ -284,7 +282,7 @@ TEST_F(RisingRootStreams, SweepOfLiquidsFallingElsewhere) {
       for (double T = 50.0; T <= 1500.0; T += 2.0) {
         scan->T = Value(T, "K");
         scan->go(Calculatable::sequential, 0);
-        ASSERT_TRUE(scan->errors.value.empty() || refused(*scan, "falls with temperature"))
+        ASSERT_TRUE(scan->outcome().succeeded() || refused(*scan, "falls with temperature"))
             << T << " K " << messages(*scan);
         Ts.push_back(T);
         Ss.push_back(total(*scan).S.toDouble());

@@ -166,7 +166,7 @@ namespace {
 // An enthalpy 1e7 J/kmol above the gas's at 1500 K, the stream's upper bound: no state
 // within the bounds has it. The flash fails, and the judge's search for a restart, which
 // finds none, leaves no trial of its own behind: the stream's temperature stays within its
-// bounds (the search once bracketed up to 2000 K and left its last trial there).
+// bounds (a search that brackets up to 2000 K must not leave its last trial there).
 TEST_F(EosJudge, NoRestartLeavesNoTrialState) {
   for (const char* type : {srk, pr}) {
     SCOPED_TRACE(type);
@@ -359,8 +359,8 @@ TEST_F(EosJudge, SweepAroundTheDewPointRoundTripsComeBack) {
         }
       }
   // 42 PT states, 34 of them with a trace liquid; 84 round trips, all back. A one-phase end
-  // below the dew point counted as a success would bring 41 of the 84 back wrong, all
-  // vapour a few mK colder than the state.
+  // below the dew point is no state: taken as a success it is all vapour, a few mK colder
+  // than the state.
   EXPECT_EQ(traceLiquid, 34);
   EXPECT_EQ(run, 84);
   EXPECT_EQ(back, 84);

@@ -2,9 +2,10 @@
 // components, the write-back of a vapour fraction outside [0, 1], and at 450 K on the
 // saturation line (published IAPWS-95 pressure 932203.564 Pa) a PH flash between the
 // saturated liquid and vapour enthalpies giving the lever-rule vapour fraction, and a
-// PT then PH round trip 20 % off the saturation pressure; the states a careful user's sweep
-// once found wrong (superheated steam ending on the line, splits near saturation, starts a
-// unit gives, failed flashes counted as calculated, placeholders in the incipient phase).
+// PT then PH round trip 20 % off the saturation pressure; and the states where a flash can
+// go wrong (superheated steam that must not end on the line, splits near saturation, the
+// starts a unit gives, failed flashes that must not count as calculated, the incipient
+// phase's values).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,8 +199,9 @@ TEST_F(WaterSteam, RestoredStreamKeepsItsSplit) {
 }
 
 // Saturation from 1 kPa to 22 MPa by a PA flash started on the stream's own saturation
-// fit (the liquid start once lay inside the dome at 3, 5 and 10 MPa, and at 15 MPa the
-// flash paired the vapour with the unstable liquid root at 614.5952 K). References: the
+// fit ends on the saturation at every pressure: at 3, 5 and 10 MPa from a liquid start
+// outside the dome, at 15 MPa with the vapour beside the stable liquid root, not the unstable
+// one at 614.5952 K where the equations also hold. References: the
 // formulation evaluated independently by the Maxwell criterion in 40 digits, which gives
 // the release's two-phase check values (IAPWS R6-95, Table 8: 275, 450, 625 K) to 1e-9.
 TEST_F(WaterSteam, SaturationOverTheWholeLine) {
@@ -291,7 +293,8 @@ TEST_F(WaterSteam, SinglePhaseSplitIsExact) {
     setFeed(*one, c.P, c.T, 0.01, {1.0});
     one->go(Calculatable::sequential, 0);
     ASSERT_TRUE(one->errors.value.empty());
-    // The vapour fraction once added 6.4e-5 to v at 360 K.
+    // The absent phase adds nothing to v (a vapour fraction taken into it would move v by
+    // 6.4e-5 at 360 K).
     EXPECT_NEAR(total(*s).v.toDouble(), total(*one).v.toDouble(), 1e-9 * total(*one).v.toDouble());
   }
 }

@@ -158,8 +158,8 @@ TEST_F(IapwsStream, UnstableRootIsAnError) {
   setFeed(*s, 20e6, 600, 0.01, {1.0});
   s->go(Calculatable::sequential, 0);
   ASSERT_TRUE(s->errors.value.empty());
-  // Restarted from the unstable root of the old start (525.81 kg/m3), which the solver
-  // keeps because it satisfies the pressure equation.
+  // Restarted from the unstable root at this state (525.81 kg/m3), which the solver keeps
+  // because it satisfies the pressure equation.
   water(*s).delta_ = Value(525.8054 / 322);
   s->flashoption = std::string("PT");
   s->go(Calculatable::sequential, 0);

@@ -74,7 +74,7 @@ class RisingRootStreams : public teststreams::WithKernelComponents {};
 //    to 1000 K and rises again, so its value is met at 397.29 K and again at 1431.17 K, both
 //    rising. It names no single state: an error naming both, from either side, not
 //    1431.17 K from 497.29 K without a word.
-TEST_F(RisingRootStreams, PsOfTheQuotedStates) {
+TEST_F(RisingRootStreams, PsOfLiquidsBesideAFallingRoot) {
   const std::vector<double> solidFeed = {0.0, 1.9570924002010676e-07, 0.0, 0.99999707861564524,
                                          2.7256751147549678e-06};
   const std::vector<double> tabularFeed = {7.3702008284636303e-05, 4.8328832714647808e-05,
@@ -217,14 +217,14 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
 // correlations: every 0.5 K step over 50-1500 K where the correlation falls, at 1 or 48.4
 // bar, lies within them (a range left out would let the scan skip a fall of the value), and
 // they are no wider than the falls themselves and a step of 0.2 % beside them (within 2 K
-// of the ends quoted). Nitrogen's and oxygen's liquid entropies fall past their fitted
+// of the ends listed). Nitrogen's and oxygen's liquid entropies fall past their fitted
 // range, carbon dioxide's from 1263 K; their enthalpies and the rest rise throughout.
 TEST_F(RisingRootStreams, FallRangesOfTheComponentsLiquids) {
   using Orvan::Utility::PhaseType;
   struct Case {
     int component;
     bool h;
-    std::vector<std::pair<double, double>> ranges;  // quoted, K
+    std::vector<std::pair<double, double>> ranges;  // the ranges expected, K
   } cases[] = {
       {0, true, {}}, {0, false, {{1263.0, 1500.0}}},
       {1, true, {}}, {1, false, {}},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "KernelGas.h"
+#include "StreamChecks.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/persistency/NodeFactory.h"
@@ -164,7 +165,7 @@ TEST_F(IapwsStream, UnstableRootIsAnError) {
   s->flashoption = std::string("PT");
   s->go(Calculatable::sequential, 0);
   ASSERT_FALSE(s->errors.value.empty());
-  EXPECT_NE(s->errors.value.back().find("mechanically unstable"), std::string::npos);
+  EXPECT_TRUE(teststreams::refusedAs(*s, "mechanically unstable")) << s->outcome().message;
 }
 
 // No liquid at 606.44 K from 62 kPa to 1.2 MPa, far below the liquid spinodal: the

@@ -205,7 +205,9 @@ TEST_F(StreamRoad, NanTemperatureIsNotACalculatedStream) {
   total(s).H = Value(0.0, "J/kmol");
   s.go(Calculatable::sequential, 0);
   EXPECT_DOUBLE_EQ(s.T.toDouble(), 1500.0);
+  EXPECT_EQ(s.outcome().kind, FlashOutcome::Kind::notANumber);
   ASSERT_FALSE(s.errors.value.empty());
+  // The message names which unknown was no number.
   EXPECT_NE(s.errors.value.front().find("temperature not a number"), std::string::npos);
   EXPECT_TRUE(s.isPristine());
 }
@@ -261,8 +263,9 @@ TEST_F(StreamRoad, CalculateIsASequentialPass) {
   EXPECT_EQ(s.nCalculations.value, 2);
 }
 
-// Bad numbers given to a PT flash: recorded as an error, and the stream does not count as
-// calculated; nothing of it is taken for a result.
+// Bad numbers given to a PT flash: refused (the outcome's kind), recorded as an error naming
+// what is bad, and the stream does not count as calculated; nothing of it is taken for a
+// result. None of them throws.
 TEST_F(StreamRoad, BadNumbersAreErrorsNotResults) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -279,6 +282,7 @@ TEST_F(StreamRoad, BadNumbersAreErrorsNotResults) {
       {"temperature below the lowest", Pfeed, 1e-300, 0.001, 0.34, "temperature"},
       {"pressure below the lowest", 5e-324, Tfeed, 0.001, 0.34, "pressure"},
   };
+  int refused = 0, thrown = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OnePhaseStream s("S", "PhaseIdeal<vapor>");
@@ -286,13 +290,19 @@ TEST_F(StreamRoad, BadNumbersAreErrorsNotResults) {
     total(s).x[0] = Value(c.x0);
     try {
       s.go(Calculatable::sequential, 0);
-    } catch (const Error&) {
-      continue;  // refused outright is sound as well
+    } catch (const Error& e) {
+      ++thrown;
+      ADD_FAILURE() << e.message();
+      continue;
     }
+    EXPECT_EQ(s.outcome().kind, FlashOutcome::Kind::refused) << s.outcome().message;
     ASSERT_FALSE(s.errors.value.empty());
     EXPECT_NE(s.errors.value.back().find(c.error), std::string::npos) << s.errors.value.back();
     EXPECT_TRUE(s.isPristine());
+    ++refused;
   }
+  EXPECT_EQ(refused, 7);
+  EXPECT_EQ(thrown, 0);
 }
 
 // A flash whose solver stops short (here allowed three iterations) is a failure or a state,

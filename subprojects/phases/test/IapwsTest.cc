@@ -310,7 +310,7 @@ TEST_F(IapwsWater, StartValuesAndRestoredDensity) {
 
 // A stable density cut off from a phase's branch by unstable ones lies on one of the
 // formulation's loops inside the two-phase region: no phase. At 606.44 K the loop rises
-// through 62 kPa at 341.56 kg/m3 (once taken as the liquid); the liquid branch ends at its
+// through 62 kPa at 341.56 kg/m3, which is no liquid; the liquid branch ends at its
 // spinodal between that and the saturated liquid (about 640 kg/m3), and the liquid start
 // for 62 kPa lies just inside that end, above P. The enthalpy and entropy in plain doubles
 // are the model's own.

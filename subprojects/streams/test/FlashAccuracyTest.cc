@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "KernelGas.h"
+#include "StreamChecks.h"
 #include "TwoFluidTesting.h"
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTwo.h"
-#include "StreamChecks.h"
 
-using teststreams::messages;
 using teststreams::largestResidual;
+using teststreams::messages;
 
 using Orvan::Persistency::Defaults;
 using teststreams::setFeed;
@@ -200,7 +200,7 @@ TEST_F(FlashRoundTrip, StateBeyondTheTemperatureBoundIsAnError) {
       EXPECT_EQ(s->nCalculations.value, 1);
     } else {
       EXPECT_DOUBLE_EQ(s->T.toDouble(), 1500.0);
-      EXPECT_TRUE(teststreams::recordedError(*s, "clipped to its bound 1500 K")) << messages(*s);
+      EXPECT_TRUE(teststreams::refusedAs(*s, "clipped to its bound 1500 K")) << messages(*s);
       EXPECT_EQ(s->nCalculations.value, 0);
       EXPECT_FALSE(dynamic_cast<Flash&>(*s).converged());
     }

@@ -304,10 +304,12 @@ TEST(FlashSolve, NanTemperatureIsClippedAndRecorded) {
   f.T() = K(std::numeric_limits<double>::quiet_NaN());
   f.solveFlash(false, true);
   EXPECT_DOUBLE_EQ(f.Temperature().toDouble(), 1500.0);
-  EXPECT_NE(f.clipError().find("temperature"), std::string::npos);
+  EXPECT_EQ(f.outcome().kind, FlashOutcome::Kind::notANumber);
+  EXPECT_NE(f.clipError().find("temperature"), std::string::npos);  // names the unknown
   // The next solve starts with a clean record.
   f.solveFlash(false, true);
   EXPECT_TRUE(f.clipError().empty());
+  EXPECT_TRUE(f.outcome().succeeded());
 }
 
 TEST(FlashPhaseQueries, SinglePhaseAnswers) {

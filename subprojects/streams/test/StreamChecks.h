@@ -11,6 +11,7 @@
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
 #include "orvan/streams/Flash.h"
+#include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/Stream.h"
 
 namespace teststreams {
@@ -29,6 +30,13 @@ inline std::string recordedErrors(const Stream& s) {
   std::string all;
   for (const std::string& e : s.errors.value) all += e + "\n";
   return all;
+}
+
+// Whether the stream's last flash is refused (its end no state of the model) for the reason
+// why names: the outcome's kind says it is a refusal, its message which one.
+inline bool refusedAs(const Stream& s, const std::string& why) {
+  const FlashOutcome& o = s.outcome();
+  return o.kind == FlashOutcome::Kind::refused && o.message.find(why) != std::string::npos;
 }
 
 // The largest absolute residual of the stream's flash at its current state; infinite where
@@ -57,8 +65,8 @@ inline std::unique_ptr<Stream> pt(const char* type, double P, double T,
 }
 
 // A fresh stream flashed in mode on the state's H, S and v, started at (P0, T0).
-inline std::unique_ptr<Stream> from(const char* type, const char* mode, Stream& state,
-                                    double P0, double T0, const std::vector<double>& z) {
+inline std::unique_ptr<Stream> from(const char* type, const char* mode, Stream& state, double P0,
+                                    double T0, const std::vector<double>& z) {
   auto s = createStream<Stream>(type, Orvan::Persistency::Defaults("S", "flash test"));
   setFeed(*s, P0, T0, 0.001, z);
   total(*s).H = total(state).H;

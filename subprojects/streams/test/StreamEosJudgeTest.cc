@@ -13,6 +13,7 @@
 
 #include "EosSplitChecker.h"
 #include "KernelGas.h"
+#include "StreamChecks.h"
 #include "TwoFluidTesting.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/phases/Generic.h"
@@ -20,12 +21,11 @@
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTwo.h"
-#include "StreamChecks.h"
 
 using teststreams::pt;
 
-using teststreams::messages;
 using teststreams::largestResidual;
+using teststreams::messages;
 
 using Orvan::Persistency::Defaults;
 using teststreams::setFeed;
@@ -92,12 +92,11 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
                                                      {0.38, 0.60, 0.02, 0, 0},
                                                      {0.14, 0, 0.08, 0.74, 0.04},
                                                      {0.1, 0.05, 0.8, 0.04, 0.01}};
-  int run = 0, succeeded = 0, failed = 0, wrong = 0, threePhase = 0, dense = 0,
-      denseWithSplit = 0;
+  int run = 0, succeeded = 0, failed = 0, wrong = 0, threePhase = 0, dense = 0, denseWithSplit = 0;
   // Whether the feed has a stable two-phase split, by the independent checker.
   auto stableSplit = [](Stream& s) {
-    auto& eos = dynamic_cast<Phase::EosInterface&>(
-        dynamic_cast<Phase::Generic&>(s.at("Vphase")).model());
+    auto& eos =
+        dynamic_cast<Phase::EosInterface&>(dynamic_cast<Phase::Generic&>(s.at("Vphase")).model());
     teststreams::EosSplitChecker checker(eos);
     std::vector<double> z;
     for (const Value& v : teststreams::total(s).x) z.push_back(v.toDouble());
@@ -115,11 +114,11 @@ TEST_F(EosJudge, GridSuccessIsAStateFailureIsAnError) {
       return true;
     }
     ++failed;
-    if (teststreams::recordedError(s, "holds three phases")) {
+    if (teststreams::refusedAs(s, "holds three phases")) {
       ++threePhase;
       EXPECT_FALSE(stableSplit(s)) << messages(s);
     }
-    if (teststreams::recordedError(s, "splits into a dense fluid")) {
+    if (teststreams::refusedAs(s, "splits into a dense fluid")) {
       ++dense;
       if (stableSplit(s)) ++denseWithSplit;
     }
@@ -167,7 +166,7 @@ namespace {
 // An enthalpy 1e7 J/kmol above the gas's at 1500 K, the stream's upper bound: no state
 // within the bounds has it. The flash fails, and the judge's search for a restart, which
 // finds none, leaves no trial of its own behind: the stream's temperature stays within its
-// bounds (the search once bracketed up to 2000 K and left its last trial there).
+// bounds (a search that brackets up to 2000 K must not leave its last trial there).
 TEST_F(EosJudge, NoRestartLeavesNoTrialState) {
   for (const char* type : {srk, pr}) {
     SCOPED_TRACE(type);
@@ -205,18 +204,88 @@ struct NearDew {
 
 TEST_F(EosJudge, RoundTripNearTheDewPointKeepsItsTraceLiquid) {
   const std::vector<NearDew> cases = {
-      {srk, "PS", {0.99961061880644453, 9.4628737215190901e-05, 8.0978918621482575e-05, 0.00012482790914977593, 8.8945628568992831e-05}, 239.03331650113159, 243193.38394435291, 139.03331650113159},
-      {pr, "PH", {0.45389784101864283, 0, 0.00086853821914172416, 0.54523189779805592, 1.7229641595166759e-06}, 274.90038503699344, 697677.69626581459, 174.90038503699344},
-      {pr, "PS", {0, 0, 2.7750752610895019e-05, 0.66336599373053817, 0.33660625551685092}, 244.66235367746589, 2080551.5157508079, 144.66235367746589},
-      {pr, "PH", {0, 0.0002904364833230446, 9.8755910625402689e-06, 1.3462414700970262e-05, 0.99968622551091346}, 201.93074635873606, 1314260.7603207824, 301.93074635873609},
-      {pr, "PS", {0, 0.0002904364833230446, 9.8755910625402689e-06, 1.3462414700970262e-05, 0.99968622551091346}, 201.93074635873606, 1314260.7603207824, 301.93074635873609},
-      {pr, "PH", {0.00091290906604053117, 0.00024897095509193018, 6.4854502895172529e-06, 1.0532438434186534e-05, 0.99882110209014385}, 202.90765512953732, 1208823.9107273121, 302.90765512953732},
-      {pr, "PS", {0.00091290906604053117, 0.00024897095509193018, 6.4854502895172529e-06, 1.0532438434186534e-05, 0.99882110209014385}, 202.90765512953732, 1208823.9107273121, 302.90765512953732},
-      {pr, "PH", {7.6696309973589831e-05, 0.99985365587889852, 5.5978468793048317e-05, 1.3495570965900848e-06, 1.2319785238300674e-05}, 237.11685040259357, 377372.33205856476, 137.11685040259357},
-      {pr, "PS", {7.6696309973589831e-05, 0.99985365587889852, 5.5978468793048317e-05, 1.3495570965900848e-06, 1.2319785238300674e-05}, 237.11685040259357, 377372.33205856476, 137.11685040259357},
-      {pr, "PS", {0.32498471929206302, 0.33251995488114738, 0.016030135657447746, 0.32646519016934189, 0}, 294.9579360149491, 138327.73954147607, 194.9579360149491},
-      {pr, "PH", {4.2751527359669454e-07, 1.2705579858970078e-06, 5.6768973964881325e-06, 6.4233703261283021e-06, 0.99998620165901786}, 211.10745068246439, 1100878.245782414, 311.10745068246439},
-      {pr, "PS", {4.2751527359669454e-07, 1.2705579858970078e-06, 5.6768973964881325e-06, 6.4233703261283021e-06, 0.99998620165901786}, 211.10745068246439, 1100878.245782414, 311.10745068246439},
+      {srk,
+       "PS",
+       {0.99961061880644453, 9.4628737215190901e-05, 8.0978918621482575e-05, 0.00012482790914977593,
+        8.8945628568992831e-05},
+       239.03331650113159,
+       243193.38394435291,
+       139.03331650113159},
+      {pr,
+       "PH",
+       {0.45389784101864283, 0, 0.00086853821914172416, 0.54523189779805592,
+        1.7229641595166759e-06},
+       274.90038503699344,
+       697677.69626581459,
+       174.90038503699344},
+      {pr,
+       "PS",
+       {0, 0, 2.7750752610895019e-05, 0.66336599373053817, 0.33660625551685092},
+       244.66235367746589,
+       2080551.5157508079,
+       144.66235367746589},
+      {pr,
+       "PH",
+       {0, 0.0002904364833230446, 9.8755910625402689e-06, 1.3462414700970262e-05,
+        0.99968622551091346},
+       201.93074635873606,
+       1314260.7603207824,
+       301.93074635873609},
+      {pr,
+       "PS",
+       {0, 0.0002904364833230446, 9.8755910625402689e-06, 1.3462414700970262e-05,
+        0.99968622551091346},
+       201.93074635873606,
+       1314260.7603207824,
+       301.93074635873609},
+      {pr,
+       "PH",
+       {0.00091290906604053117, 0.00024897095509193018, 6.4854502895172529e-06,
+        1.0532438434186534e-05, 0.99882110209014385},
+       202.90765512953732,
+       1208823.9107273121,
+       302.90765512953732},
+      {pr,
+       "PS",
+       {0.00091290906604053117, 0.00024897095509193018, 6.4854502895172529e-06,
+        1.0532438434186534e-05, 0.99882110209014385},
+       202.90765512953732,
+       1208823.9107273121,
+       302.90765512953732},
+      {pr,
+       "PH",
+       {7.6696309973589831e-05, 0.99985365587889852, 5.5978468793048317e-05, 1.3495570965900848e-06,
+        1.2319785238300674e-05},
+       237.11685040259357,
+       377372.33205856476,
+       137.11685040259357},
+      {pr,
+       "PS",
+       {7.6696309973589831e-05, 0.99985365587889852, 5.5978468793048317e-05, 1.3495570965900848e-06,
+        1.2319785238300674e-05},
+       237.11685040259357,
+       377372.33205856476,
+       137.11685040259357},
+      {pr,
+       "PS",
+       {0.32498471929206302, 0.33251995488114738, 0.016030135657447746, 0.32646519016934189, 0},
+       294.9579360149491,
+       138327.73954147607,
+       194.9579360149491},
+      {pr,
+       "PH",
+       {4.2751527359669454e-07, 1.2705579858970078e-06, 5.6768973964881325e-06,
+        6.4233703261283021e-06, 0.99998620165901786},
+       211.10745068246439,
+       1100878.245782414,
+       311.10745068246439},
+      {pr,
+       "PS",
+       {4.2751527359669454e-07, 1.2705579858970078e-06, 5.6768973964881325e-06,
+        6.4233703261283021e-06, 0.99998620165901786},
+       211.10745068246439,
+       1100878.245782414,
+       311.10745068246439},
   };
   for (const NearDew& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.mode + " T " + std::to_string(c.T));
@@ -245,9 +314,21 @@ TEST_F(EosJudge, SweepAroundTheDewPointRoundTripsComeBack) {
     double T, P, T0;
   };
   const std::vector<Around> states = {
-      {{0.45389784101864283, 0, 0.00086853821914172416, 0.54523189779805592, 1.7229641595166759e-06}, 274.90038503699344, 697677.69626581459, 174.90038503699344},
-      {{0, 0.0002904364833230446, 9.8755910625402689e-06, 1.3462414700970262e-05, 0.99968622551091346}, 201.93074635873606, 1314260.7603207824, 301.93074635873609},
-      {{0.99961061880644453, 9.4628737215190901e-05, 8.0978918621482575e-05, 0.00012482790914977593, 8.8945628568992831e-05}, 239.03331650113159, 243193.38394435291, 139.03331650113159},
+      {{0.45389784101864283, 0, 0.00086853821914172416, 0.54523189779805592,
+        1.7229641595166759e-06},
+       274.90038503699344,
+       697677.69626581459,
+       174.90038503699344},
+      {{0, 0.0002904364833230446, 9.8755910625402689e-06, 1.3462414700970262e-05,
+        0.99968622551091346},
+       201.93074635873606,
+       1314260.7603207824,
+       301.93074635873609},
+      {{0.99961061880644453, 9.4628737215190901e-05, 8.0978918621482575e-05, 0.00012482790914977593,
+        8.8945628568992831e-05},
+       239.03331650113159,
+       243193.38394435291,
+       139.03331650113159},
   };
   int run = 0, back = 0, failed = 0, wrong = 0, traceLiquid = 0;
   for (const char* type : {srk, pr})
@@ -267,11 +348,10 @@ TEST_F(EosJudge, SweepAroundTheDewPointRoundTripsComeBack) {
             EXPECT_EQ(f->nCalculations.value, 0);
             continue;
           }
-          const bool right =
-              std::fabs(f->T.toDouble() - T) <= 1e-4 &&
-              std::fabs(dynamic_cast<StreamVlTx&>(*f).Vphase->fraction.toDouble() - fraction) <=
-                  2e-7 &&
-              largestResidual(*f) < 1e-8 && f->warnings.value.empty();
+          const bool right = std::fabs(f->T.toDouble() - T) <= 1e-4 &&
+                             std::fabs(dynamic_cast<StreamVlTx&>(*f).Vphase->fraction.toDouble() -
+                                       fraction) <= 2e-7 &&
+                             largestResidual(*f) < 1e-8 && f->warnings.value.empty();
           (right ? back : wrong) += 1;
           EXPECT_TRUE(right) << "came back at " << f->T.toDouble() << " K, vapour fraction "
                              << dynamic_cast<StreamVlTx&>(*f).Vphase->fraction.toDouble()
@@ -279,8 +359,8 @@ TEST_F(EosJudge, SweepAroundTheDewPointRoundTripsComeBack) {
         }
       }
   // 42 PT states, 34 of them with a trace liquid; 84 round trips, all back. A one-phase end
-  // below the dew point counted as a success would bring 41 of the 84 back wrong, all
-  // vapour a few mK colder than the state.
+  // below the dew point is no state: taken as a success it is all vapour, a few mK colder
+  // than the state.
   EXPECT_EQ(traceLiquid, 34);
   EXPECT_EQ(run, 84);
   EXPECT_EQ(back, 84);

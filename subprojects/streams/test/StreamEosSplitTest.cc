@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FlashSweep.h"
 #include "KernelGas.h"
+#include "StreamChecks.h"
 #include "TwoFluidTesting.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/Generic.h"
@@ -21,10 +22,9 @@
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTwo.h"
-#include "StreamChecks.h"
 
-using teststreams::pt;
 using teststreams::from;
+using teststreams::pt;
 
 using Orvan::Persistency::Defaults;
 using teststreams::setFeed;
@@ -45,7 +45,9 @@ const std::vector<double> biogas = {0.38, 0.6, 0.02, 0, 0};
 const std::vector<double> flueGas = {0.14, 0, 0.08, 0.74, 0.04};
 const std::vector<double> waterRich = {0.1, 0.05, 0.8, 0.04, 0.01};
 
-double vapourFraction(Stream& s) { return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble(); }
+double vapourFraction(Stream& s) {
+  return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble();
+}
 
 // A calculated split is a state: one phase exactly, or two phases both present.
 void expectNoNearBoundSplit(Stream& s) {
@@ -138,7 +140,7 @@ TEST_F(EosSplit, GridOfTheKernelsMixtures) {
           auto s = pt(type, P, T, *z);
           // At 250 K and 70 bar the flue gas (both forms) and Soave-Redlich-Kwong's biogas
           // hold three phases (a gas, a CO2-rich liquid and water): refused by name.
-          if (teststreams::recordedError(*s, "holds three phases")) {
+          if (teststreams::refusedAs(*s, "holds three phases")) {
             ++threePhase;
             continue;
           }
@@ -226,9 +228,9 @@ struct SweepCounts {
 // failure and every state a round trip misses (1e-4 K, 1e-6 in P, 1e-6 in the vapour
 // fraction), and returns the counts.
 SweepCounts sweep(const std::vector<const char*>& types,
-           const std::vector<const std::vector<double>*>& mixtures,
-           const std::vector<double>& temperatures, const std::vector<double>& pressures,
-           const std::vector<double>& aways) {
+                  const std::vector<const std::vector<double>*>& mixtures,
+                  const std::vector<double>& temperatures, const std::vector<double>& pressures,
+                  const std::vector<double>& aways) {
   SweepCounts c;
   int& ptRun = c.ptRun;
   int& ptFailed = c.ptFailed;
@@ -257,8 +259,8 @@ SweepCounts sweep(const std::vector<const char*>& types,
               ++tripsRun;
               if (!f->errors.value.empty()) {
                 ++tripsFailed;
-                std::printf("%s failed %s z0 %g T %g P %g x%g: %s", mode, type, (*z)[0], T, P,
-                            away, recordedErrors(*f).c_str());
+                std::printf("%s failed %s z0 %g T %g P %g x%g: %s", mode, type, (*z)[0], T, P, away,
+                            recordedErrors(*f).c_str());
               } else if (std::fabs(f->T.toDouble() - T) > 1e-4 ||
                          std::fabs(f->P.toDouble() / P - 1.0) > 1e-6 ||
                          std::fabs(vapourFraction(*f) - a) > 1e-6) {

@@ -2,9 +2,10 @@
 // components, the write-back of a vapour fraction outside [0, 1], and at 450 K on the
 // saturation line (published IAPWS-95 pressure 932203.564 Pa) a PH flash between the
 // saturated liquid and vapour enthalpies giving the lever-rule vapour fraction, and a
-// PT then PH round trip 20 % off the saturation pressure; the states a careful user's sweep
-// once found wrong (superheated steam ending on the line, splits near saturation, starts a
-// unit gives, failed flashes counted as calculated, placeholders in the incipient phase).
+// PT then PH round trip 20 % off the saturation pressure; and the states where a flash can
+// go wrong (superheated steam that must not end on the line, splits near saturation, the
+// starts a unit gives, failed flashes that must not count as calculated, the incipient
+// phase's values).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Iapws.h"
 #include "orvan/phases/MassMolarProperties.h"
+#include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/StreamIapwsLiquidVapor.h"
 #include "orvan/utility/Error.h"
 
@@ -197,8 +199,9 @@ TEST_F(WaterSteam, RestoredStreamKeepsItsSplit) {
 }
 
 // Saturation from 1 kPa to 22 MPa by a PA flash started on the stream's own saturation
-// fit (the liquid start once lay inside the dome at 3, 5 and 10 MPa, and at 15 MPa the
-// flash paired the vapour with the unstable liquid root at 614.5952 K). References: the
+// fit ends on the saturation at every pressure: at 3, 5 and 10 MPa from a liquid start
+// outside the dome, at 15 MPa with the vapour beside the stable liquid root, not the unstable
+// one at 614.5952 K where the equations also hold. References: the
 // formulation evaluated independently by the Maxwell criterion in 40 digits, which gives
 // the release's two-phase check values (IAPWS R6-95, Table 8: 275, 450, 625 K) to 1e-9.
 TEST_F(WaterSteam, SaturationOverTheWholeLine) {
@@ -290,7 +293,8 @@ TEST_F(WaterSteam, SinglePhaseSplitIsExact) {
     setFeed(*one, c.P, c.T, 0.01, {1.0});
     one->go(Calculatable::sequential, 0);
     ASSERT_TRUE(one->errors.value.empty());
-    // The vapour fraction once added 6.4e-5 to v at 360 K.
+    // The absent phase adds nothing to v (a vapour fraction taken into it would move v by
+    // 6.4e-5 at 360 K).
     EXPECT_NEAR(total(*s).v.toDouble(), total(*one).v.toDouble(), 1e-9 * total(*one).v.toDouble());
   }
 }
@@ -392,9 +396,9 @@ void expectState(Stream& s, double T, double alfa, double tolT) {
   EXPECT_NEAR(phase.v.toDouble(), total(s).v.toDouble(), 1e-9 * total(s).v.toDouble());
 }
 
-// A flash that fails is not calculated, says so, and leaves the specified enthalpy and
-// density as the user gave them (not counted as calculated with "exceeded maximum
-// iterations limit" and the last iterate's enthalpy in place of the specification). Forced
+// A flash that fails is not calculated, says so (its outcome "not converged", an error
+// recorded), and leaves the specified enthalpy and density as the user gave them, not the
+// last iterate's. Forced
 // here by a calculated stream of liquid at 373 K asked in RH, which starts from the state it
 // holds, for steam at 400 K with a solver allowed no iteration (PH and PS start from their
 // specification, where no iteration is left to do).
@@ -409,7 +413,8 @@ TEST_F(WaterSteam, FailedFlashIsNotCalculatedAndKeepsItsSpecification) {
   s->solver()->setMaximumIterations(0);
   s->go(Calculatable::sequential, 0);
   EXPECT_EQ(s->nCalculations.value, 1);
-  EXPECT_TRUE(teststreams::recordedError(*s, "Flash convergence failure"));
+  EXPECT_EQ(s->outcome().kind, FlashOutcome::Kind::notConverged) << s->outcome().message;
+  EXPECT_FALSE(s->errors.value.empty());
   EXPECT_EQ(total(*s).H.toDouble(), H);
   EXPECT_EQ(total(*s).v.toDouble(), v);
   // With its iterations the flash from the same start ends at 400 K.
@@ -503,10 +508,10 @@ TEST_F(WaterSteam, SaturationDecidesThePhaseExactly) {
 // ends on the state whose density and enthalpy it was given: steam 0.3 K superheated at
 // 2.634 MPa, not 0.12 K low on the saturation line with its vapour's own pressure 2.7e-4 off
 // the stream's; at 600 K on its T; compressed water from every start. A liquid's P is
-// judged by the density it stands for (1e-7 of it, by the phase's dP/drho). Also where the sweep of the boiler range
-// found errors: water at 525-575 K and 8-25 MPa from 300 K (its density's H has a second
-// root inside the dome, near 321 K at 1.5 GPa), and steam at 600 K and 3.8-11.8 MPa ("dubious
-// convergence" where the liquid's branch is judged at the start's pressure). RT too, at T
+// judged by the density it stands for (1e-7 of it, by the phase's dP/drho). Also where the sweep of
+// the boiler range found errors: water at 525-575 K and 8-25 MPa from 300 K (its density's H has a
+// second root inside the dome, near 321 K at 1.5 GPa), and steam at 600 K and 3.8-11.8 MPa
+// ("dubious convergence" where the liquid's branch is judged at the start's pressure). RT too, at T
 // from 0.9 P and 1.1 P (liquids one phase, not two phases inside the dome).
 TEST_F(WaterSteam, RhAndRtEndOnTheirState) {
   struct Case {
@@ -543,8 +548,9 @@ TEST_F(WaterSteam, RhAndRtEndOnTheirState) {
 }
 
 // RT inside the dome is the saturation at T, whatever the start: a split whose equilibrium
-// row is held loose ends from 0.9 P and 1.1 P at pressures 1.2e-4 apart (3536 Pa at 300 K). Reference: IAPWS-95's own table of the saturation state, and half the mass in
-// each phase by the saturated densities.
+// row is held loose ends from 0.9 P and 1.1 P at pressures 1.2e-4 apart (3536 Pa at 300 K).
+// Reference: IAPWS-95's own table of the saturation state, and half the mass in each phase by the
+// saturated densities.
 TEST_F(WaterSteam, RtInsideTheDomeIsTheSaturation) {
   struct Case {
     double T, Ps, rhoL, rhoV;  // K, Pa, kg/m3, kg/m3

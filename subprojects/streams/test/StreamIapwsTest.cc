@@ -7,6 +7,7 @@
 #include <string>
 
 #include "KernelGas.h"
+#include "StreamChecks.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/persistency/NodeFactory.h"
@@ -158,13 +159,13 @@ TEST_F(IapwsStream, UnstableRootIsAnError) {
   setFeed(*s, 20e6, 600, 0.01, {1.0});
   s->go(Calculatable::sequential, 0);
   ASSERT_TRUE(s->errors.value.empty());
-  // Restarted from the unstable root of the old start (525.81 kg/m3), which the solver
-  // keeps because it satisfies the pressure equation.
+  // Restarted from the unstable root at this state (525.81 kg/m3), which the solver keeps
+  // because it satisfies the pressure equation.
   water(*s).delta_ = Value(525.8054 / 322);
   s->flashoption = std::string("PT");
   s->go(Calculatable::sequential, 0);
   ASSERT_FALSE(s->errors.value.empty());
-  EXPECT_NE(s->errors.value.back().find("mechanically unstable"), std::string::npos);
+  EXPECT_TRUE(teststreams::refusedAs(*s, "mechanically unstable")) << s->outcome().message;
 }
 
 // No liquid at 606.44 K from 62 kPa to 1.2 MPa, far below the liquid spinodal: the

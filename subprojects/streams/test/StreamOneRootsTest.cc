@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KernelGas.h"
+#include "StreamChecks.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
@@ -44,9 +45,7 @@ std::unique_ptr<Stream> liquid(double P, double T, const char* mode = "PT", doub
 // A PT state where the liquid's H or S falls with T is refused; its H and S are still the
 // state's, the values the PH and PS flashes here are asked for.
 bool refusedAsFalling(const Stream& s) {
-  for (const std::string& e : s.errors.value)
-    if (e.find("falls with temperature") != std::string::npos) return true;
-  return false;
+  return teststreams::refusedAs(s, "falls with temperature");
 }
 
 bool warnedOf(const Stream& s, const std::string& text) {

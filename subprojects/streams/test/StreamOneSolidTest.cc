@@ -231,7 +231,7 @@ protected:
 constexpr const char* withSolid = "StreamKwongRedlichSoaveSolidVapor";
 constexpr const char* withoutSolid = "StreamKwongRedlichSoaveVapor";
 
-TEST_F(SolidBearingSubstitute, TheQuotedStateWarnsAsWithoutSolid) {
+TEST_F(SolidBearingSubstitute, BelowTheDewPointWarnsAsWithoutSolid) {
   const std::vector<double> z = {0.0, 0.23131648211010816, 0.76868351788989187, 0.0, 0.0};
   const double T = 487.27451472118531, P = 11725892.463708458;
   auto one = teststreams::pt(withoutSolid, P, T, z);

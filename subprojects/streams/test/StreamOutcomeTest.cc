@@ -75,8 +75,9 @@ TEST_F(FlashVerdict, MetSeveralTimesIsNoSuccessForAnyCaller) {
 
 // Every verdict of a sweep reads the same through the code, the outcome and the stream's
 // record: code 0 only with a success, a success with no error recorded, a failure with one.
+// Each PT state succeeds, and its PH and PS flashes from 40 K above all but two.
 TEST_F(FlashVerdict, CodeOutcomeAndRecordAgree) {
-  int flashes = 0, disagree = 0;
+  int states = 0, flashes = 0, successes = 0, disagree = 0;
   for (const char* type : {"StreamIdealLiquidVapor", "StreamPengRobinsonLiquidVapor",
                            "StreamKwongRedlichSoaveLiquidSolidVapor"})
     for (const double T : {150.0, 180.0, 200.0, 250.0, 300.0})
@@ -85,6 +86,9 @@ TEST_F(FlashVerdict, CodeOutcomeAndRecordAgree) {
         auto pt = createStream<Stream>(type, Orvan::Persistency::Defaults("S", "state"));
         setFeed(*pt, p, T, 0.001, methaneWithNitrogen);
         pt->go(Calculatable::sequential, 0);
+        ASSERT_EQ(pt->errors.value.empty(), pt->outcome().succeeded());
+        if (!pt->outcome().succeeded()) continue;
+        ++states;
         for (const char* mode : {"PH", "PS"}) {
           auto s = createStream<Stream>(type, Orvan::Persistency::Defaults("S", "flash"));
           setFeed(*s, p, T + 40.0, 0.001, methaneWithNitrogen);
@@ -95,13 +99,18 @@ TEST_F(FlashVerdict, CodeOutcomeAndRecordAgree) {
           ++flashes;
           const FlashOutcome& o = s->outcome();
           const bool recorded = !s->errors.value.empty();
+          successes += o.succeeded();
           if (o.succeeded() == recorded || (o.code == 0 && !o.succeeded()) ||
               (!o.succeeded() && o.message.empty()))
             ++disagree;
         }
       }
+  EXPECT_EQ(states, 60);
   EXPECT_EQ(flashes, 120);
   EXPECT_EQ(disagree, 0);
+  // Of the 120, two end otherwise than as a success: the verdicts compared are mostly
+  // successes, each of which must also come without an error recorded.
+  EXPECT_GE(successes, 118);
 }
 
 }  // namespace

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "EosSplitChecker.h"
 #include "FlashSweep.h"
 #include "KernelGas.h"
-#include "EosSplitChecker.h"
+#include "StreamChecks.h"
 #include "TwoFluidTesting.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/Generic.h"
@@ -102,8 +103,8 @@ Outcome judged(PcsaftCold::Flashed& f, Judge& judge, double P, double T,
   o.alfa = s.Vphase->fraction.toDouble();
   if (!s.errors.value.empty()) {
     o.why = s.errors.value.front();
-    o.kind = o.why.find("holds three phases") != std::string::npos ? Outcome::threePhase
-                                                                   : Outcome::otherError;
+    o.kind =
+        teststreams::refusedAs(s, "holds three phases") ? Outcome::threePhase : Outcome::otherError;
     // A refusal names three phases rightly only where no two-phase split of the feed is
     // stable: one from each trial phase that lowers the feed's tangent plane.
     for (const std::vector<double>& trial : judge.lowering(P, T, z)) {

@@ -9,8 +9,8 @@
 // PT flash ends vapour.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,6 +20,7 @@
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "orvan/phases/PcsaftParameters.h"
+#include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/StreamTwo.h"
 
 using Orvan::Persistency::Defaults;
@@ -40,18 +41,15 @@ double vapourFraction(Stream& s) {
   return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble();
 }
 
-// The two temperatures an error on a specification met twice names; false where the stream
-// recorded no such error.
+// The two temperatures of a flash refused as met twice, the liquid's (the lower: the fluid is
+// a liquid below the temperature its kind switches at) and the vapour's; false where the
+// flash's outcome is no refusal of a specification met by two states.
 bool metTwice(const Stream& s, double& Tliquid, double& Tvapour) {
-  for (const std::string& e : s.errors.value) {
-    const auto at = e.find("is met twice at ");
-    if (at == std::string::npos) continue;
-    double P = 0.0;
-    if (std::sscanf(e.c_str() + at, "is met twice at %lf Pa, by a liquid at %lf K and by a vapour at %lf K",
-                    &P, &Tliquid, &Tvapour) == 3)
-      return true;
-  }
-  return false;
+  const FlashOutcome& o = s.outcome();
+  if (o.kind != FlashOutcome::Kind::metSeveralTimes || o.states.size() != 2) return false;
+  Tliquid = o.states[0];
+  Tvapour = o.states[1];
+  return true;
 }
 
 // A fresh stream flashed in mode on a given H or S at P, started at T0.
@@ -166,7 +164,8 @@ TEST_F(PcsaftKinds, AValueInsideTheJumpIsNoState) {
 // Round trips over isobars above the critical pressure. Each PT that succeeds is followed by
 // PH and PS from 100 K below and above: "back" within 1e-4 K and on the PT state's kind,
 // "twice" an error naming two states each of which a PT flash confirms (its kind, and the
-// value within 1e-7 of it, or of 1 where it is smaller), "errors" any other error, "wrong" a success elsewhere.
+// value within 1e-7 of it, or of 1 where it is smaller), "errors" any other error, "wrong" a
+// success elsewhere.
 struct Tally {
   int states = 0, flashes = 0, back = 0, twice = 0, errors = 0, wrong = 0, unconfirmed = 0;
   std::string first;
@@ -206,8 +205,8 @@ void sweep(const std::vector<double>& z, const std::vector<double>& pressures,
             ++t.wrong;
             if (t.first.empty())
               t.first = std::string(mode) + " at " + std::to_string(P) + " Pa, " +
-                        std::to_string(T) + " K from " + std::to_string(T0) + " K: " +
-                        std::to_string(f->T.toDouble()) + " K";
+                        std::to_string(T) + " K from " + std::to_string(T0) +
+                        " K: " + std::to_string(f->T.toDouble()) + " K";
           }
         }
       }

@@ -57,11 +57,8 @@ bool warned(const Stream& s, const std::string& text) {
   return false;
 }
 
-bool refused(const Stream& s, const std::string& text) {
-  for (const std::string& e : s.errors.value)
-    if (e.find(text) != std::string::npos) return true;
-  return false;
-}
+// Whether the flash is refused for the reason text names (FlashOutcome: kind and message).
+bool refused(const Stream& s, const std::string& text) { return teststreams::refusedAs(s, text); }
 
 class RisingRootStreams : public teststreams::WithKernelComponents {};
 
@@ -77,7 +74,7 @@ class RisingRootStreams : public teststreams::WithKernelComponents {};
 //    to 1000 K and rises again, so its value is met at 397.29 K and again at 1431.17 K, both
 //    rising. It names no single state: an error naming both, from either side, not
 //    1431.17 K from 497.29 K without a word.
-TEST_F(RisingRootStreams, PsOfTheQuotedStates) {
+TEST_F(RisingRootStreams, PsOfLiquidsBesideAFallingRoot) {
   const std::vector<double> solidFeed = {0.0, 1.9570924002010676e-07, 0.0, 0.99999707861564524,
                                          2.7256751147549678e-06};
   const std::vector<double> tabularFeed = {7.3702008284636303e-05, 4.8328832714647808e-05,
@@ -155,8 +152,9 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
         for (double T = 50.0; T <= 1500.0; T += 2.0) {
           scan->T = Value(T, "K");
           scan->go(Calculatable::sequential, 0);
-          // A PT state where the value falls is refused, its H and S still the state's.
-          ASSERT_TRUE(scan->errors.value.empty() || refused(*scan, "falls with temperature"))
+          // A PT state where the value falls is refused, its H and S still the state's. The
+          // stream keeps the errors of every calculation: its outcome is this one's.
+          ASSERT_TRUE(scan->outcome().succeeded() || refused(*scan, "falls with temperature"))
               << T << " K " << messages(*scan);
           Ts.push_back(T);
           Hs.push_back(total(*scan).H.toDouble());
@@ -219,14 +217,14 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
 // correlations: every 0.5 K step over 50-1500 K where the correlation falls, at 1 or 48.4
 // bar, lies within them (a range left out would let the scan skip a fall of the value), and
 // they are no wider than the falls themselves and a step of 0.2 % beside them (within 2 K
-// of the ends quoted). Nitrogen's and oxygen's liquid entropies fall past their fitted
+// of the ends listed). Nitrogen's and oxygen's liquid entropies fall past their fitted
 // range, carbon dioxide's from 1263 K; their enthalpies and the rest rise throughout.
 TEST_F(RisingRootStreams, FallRangesOfTheComponentsLiquids) {
   using Orvan::Utility::PhaseType;
   struct Case {
     int component;
     bool h;
-    std::vector<std::pair<double, double>> ranges;  // quoted, K
+    std::vector<std::pair<double, double>> ranges;  // the ranges expected, K
   } cases[] = {
       {0, true, {}}, {0, false, {{1263.0, 1500.0}}},
       {1, true, {}}, {1, false, {}},
@@ -284,7 +282,7 @@ TEST_F(RisingRootStreams, SweepOfLiquidsFallingElsewhere) {
       for (double T = 50.0; T <= 1500.0; T += 2.0) {
         scan->T = Value(T, "K");
         scan->go(Calculatable::sequential, 0);
-        ASSERT_TRUE(scan->errors.value.empty() || refused(*scan, "falls with temperature"))
+        ASSERT_TRUE(scan->outcome().succeeded() || refused(*scan, "falls with temperature"))
             << T << " K " << messages(*scan);
         Ts.push_back(T);
         Ss.push_back(total(*scan).S.toDouble());

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "KernelGas.h"
+#include "StreamChecks.h"
 #include "TwoFluidTesting.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/streams/Flash.h"
+#include "orvan/streams/FlashOutcome.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/testing/ErrorOf.h"
-#include "StreamChecks.h"
 
 using teststreams::largestResidual;
 
@@ -204,7 +205,9 @@ TEST_F(StreamRoad, NanTemperatureIsNotACalculatedStream) {
   total(s).H = Value(0.0, "J/kmol");
   s.go(Calculatable::sequential, 0);
   EXPECT_DOUBLE_EQ(s.T.toDouble(), 1500.0);
+  EXPECT_EQ(s.outcome().kind, FlashOutcome::Kind::notANumber);
   ASSERT_FALSE(s.errors.value.empty());
+  // The message names which unknown was no number.
   EXPECT_NE(s.errors.value.front().find("temperature not a number"), std::string::npos);
   EXPECT_TRUE(s.isPristine());
 }
@@ -260,8 +263,9 @@ TEST_F(StreamRoad, CalculateIsASequentialPass) {
   EXPECT_EQ(s.nCalculations.value, 2);
 }
 
-// Bad numbers given to a PT flash: recorded as an error, and the stream does not count as
-// calculated; nothing of it is taken for a result.
+// Bad numbers given to a PT flash: refused (the outcome's kind), recorded as an error naming
+// what is bad, and the stream does not count as calculated; nothing of it is taken for a
+// result. None of them throws.
 TEST_F(StreamRoad, BadNumbersAreErrorsNotResults) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -278,6 +282,7 @@ TEST_F(StreamRoad, BadNumbersAreErrorsNotResults) {
       {"temperature below the lowest", Pfeed, 1e-300, 0.001, 0.34, "temperature"},
       {"pressure below the lowest", 5e-324, Tfeed, 0.001, 0.34, "pressure"},
   };
+  int refused = 0, thrown = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OnePhaseStream s("S", "PhaseIdeal<vapor>");
@@ -285,27 +290,35 @@ TEST_F(StreamRoad, BadNumbersAreErrorsNotResults) {
     total(s).x[0] = Value(c.x0);
     try {
       s.go(Calculatable::sequential, 0);
-    } catch (const Error&) {
-      continue;  // refused outright is sound as well
+    } catch (const Error& e) {
+      ++thrown;
+      ADD_FAILURE() << e.message();
+      continue;
     }
+    EXPECT_EQ(s.outcome().kind, FlashOutcome::Kind::refused) << s.outcome().message;
     ASSERT_FALSE(s.errors.value.empty());
     EXPECT_NE(s.errors.value.back().find(c.error), std::string::npos) << s.errors.value.back();
     EXPECT_TRUE(s.isPristine());
+    ++refused;
   }
+  EXPECT_EQ(refused, 7);
+  EXPECT_EQ(thrown, 0);
 }
 
 // A flash whose solver stops short (here allowed three iterations) is a failure or a state,
-// never both: an error leaves it uncounted with its enthalpy, entropy or density as given,
-// and a success meets them. The ideal two-phase stream once counted such flashes as
-// calculated beside the error "exceeded maximum iterations limit", with the last iterate's
-// enthalpy (PH from 1.3 T at 1 MPa and 250 K) or a molar volume 2.4 % off (RT from 0.7 P at
-// 10 kPa and 300 K) in place of the specification.
+// never both: a failure's outcome is "not converged", the stream uncounted with its enthalpy,
+// entropy or density as given; a success meets them. In three iterations the ideal
+// two-phase stream's PH and PS from 1.3 T reach their states; RT from 0.7 P at 10 kPa and
+// 300 K and at 1 MPa and 250 K, and RH from 0.7 P, stop short of theirs.
 TEST_F(StreamRoad, StoppedSolverIsAFailureOrAState) {
   struct Case {
     const char* mode;
     double P, T, away;  // Pa, K, start at away * T (PH, PS) or away * P (RT, RH)
-  } cases[] = {{"PH", 1e6, 250, 1.3}, {"PH", 1e7, 250, 1.3}, {"PS", 1e6, 250, 1.3},
-               {"RT", 1e4, 300, 0.7}, {"RT", 1e6, 250, 0.7}, {"RH", 1e5, 250, 0.7}};
+    bool state;         // whether the three iterations reach the state
+  } cases[] = {{"PH", 1e6, 250, 1.3, true},  {"PH", 1e7, 250, 1.3, true},
+               {"PS", 1e6, 250, 1.3, true},  {"RT", 1e4, 300, 0.7, false},
+               {"RT", 1e6, 250, 0.7, false}, {"RH", 1e5, 250, 0.7, false}};
+  int states = 0, failures = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.P << " Pa " << c.T << " K");
     const Orvan::Persistency::Defaults d("S", "s");
@@ -325,9 +338,13 @@ TEST_F(StreamRoad, StoppedSolverIsAFailureOrAState) {
     s->setMaximumIterations(3);
     s->go(Calculatable::sequential, 0);
     const std::string mode = c.mode;
-    if (!s->errors.value.empty()) {
+    const FlashOutcome& o = s->outcome();
+    EXPECT_EQ(o.succeeded(), c.state) << teststreams::messages(*s);
+    EXPECT_EQ(s->errors.value.empty(), o.succeeded()) << teststreams::messages(*s);
+    if (!o.succeeded()) {
+      ++failures;
+      EXPECT_EQ(o.kind, FlashOutcome::Kind::notConverged) << o.message;
       EXPECT_EQ(s->nCalculations.value, 0);
-      EXPECT_TRUE(teststreams::recordedError(*s, "Flash convergence failure"));
       if (mode == "PH" || mode == "RH") {
         EXPECT_EQ(total(*s).H.toDouble(), H);
       }
@@ -339,34 +356,50 @@ TEST_F(StreamRoad, StoppedSolverIsAFailureOrAState) {
       }
       continue;
     }
+    ++states;
     EXPECT_EQ(s->nCalculations.value, 1);
+    EXPECT_NEAR(s->T.toDouble(), c.T, 1e-4);
     EXPECT_NEAR(total(*s).H.toDouble(), H, 1e-6 * std::fabs(H));
     EXPECT_NEAR(total(*s).v.toDouble(), v, 1e-6 * v);
   }
+  EXPECT_EQ(states, 3);
+  EXPECT_EQ(failures, 3);
 }
 
 // A PT split stopped by its iteration limit is a state only where its residuals meet the
-// tolerance (its code then a warning); otherwise it is not counted as calculated again,
-// and says why. Five steps from the vapour at 500 K stop short of the split at 250-280 K:
-// an error there leaves the stream not counted as calculated.
+// tolerance; otherwise its outcome is "not converged" and the stream is not counted as
+// calculated again. From the vapour at 1 MPa and 500 K, one iteration reaches none of the
+// splits at 250-290 K, three reach those at 250 and 270 K, five reach all four.
 TEST_F(StreamRoad, StoppedPtSplitIsAFailureOrAState) {
-  for (const double T : {250.0, 270.0, 280.0, 290.0}) {
-    SCOPED_TRACE(T);
+  struct Case {
+    int limit;
+    double T;
+    bool state;
+  } cases[] = {{1, 250.0, false}, {1, 270.0, false}, {1, 280.0, false}, {1, 290.0, false},
+               {3, 250.0, true},  {3, 270.0, true},  {3, 280.0, false}, {3, 290.0, false},
+               {5, 250.0, true},  {5, 270.0, true},  {5, 280.0, true},  {5, 290.0, true}};
+  int states = 0, failures = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.T << " K, " << c.limit << " iterations");
     const Orvan::Persistency::Defaults d("S", "s");
     auto s = teststreams::createStream<Stream>("StreamIdealLiquidVapor", d);
     setFeed(*s, 1e6, 500.0, 0.001);
     s->go(Calculatable::sequential, 0);
     ASSERT_TRUE(s->errors.value.empty()) << s->errors.value.front();
     const int before = s->nCalculations.value;
-    s->T = Value(T, "K");
-    s->setMaximumIterations(5);
+    s->T = Value(c.T, "K");
+    s->setMaximumIterations(c.limit);
     s->go(Calculatable::sequential, 0);
-    if (s->errors.value.empty()) {
+    const FlashOutcome& o = s->outcome();
+    EXPECT_EQ(o.succeeded(), c.state) << teststreams::messages(*s);
+    EXPECT_EQ(s->errors.value.empty(), o.succeeded()) << teststreams::messages(*s);
+    if (o.succeeded()) {
+      ++states;
       // Counted, and a state: the split of T itself, as a flash solved to the end finds it.
       EXPECT_EQ(s->nCalculations.value, before + 1);
       EXPECT_LT(largestResidual(*s), 1e-8);
       auto full = teststreams::createStream<Stream>("StreamIdealLiquidVapor", d);
-      setFeed(*full, 1e6, T, 0.001);
+      setFeed(*full, 1e6, c.T, 0.001);
       full->go(Calculatable::sequential, 0);
       ASSERT_TRUE(full->errors.value.empty()) << full->errors.value.front();
       EXPECT_NEAR(total(*s).H.toDouble(), total(*full).H.toDouble(),
@@ -375,9 +408,12 @@ TEST_F(StreamRoad, StoppedPtSplitIsAFailureOrAState) {
                   1e-7 * total(*full).v.toDouble());
       continue;
     }
+    ++failures;
+    EXPECT_EQ(o.kind, FlashOutcome::Kind::notConverged) << o.message;
     EXPECT_EQ(s->nCalculations.value, before);
-    EXPECT_TRUE(teststreams::recordedError(*s, "Flash convergence failure"));
   }
+  EXPECT_EQ(states, 6);
+  EXPECT_EQ(failures, 6);
 }
 
 // One rule for every code a flash's solver stops with: the point returned is a state only

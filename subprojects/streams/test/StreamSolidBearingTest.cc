@@ -380,26 +380,39 @@ namespace {
 
 // At a vapour fraction of 0 and 100 bar the kernel's feed has no bubble point near 230 K;
 // equal fugacities also hold at 278.18 K with both phases the feed on one root (every
-// K-value 1), which is no split. A success is a split of two distinct phases (the dew point
-// is one), anything else an error.
+// K-value 1), which is no split: that flash fails. At a vapour fraction of 1 the flash finds
+// the dew point, 413.0667 K, a split of two distinct phases.
 TEST_F(SolidBearingKernelFeed, SpecifiedFractionIsNoSplitOfOnePhaseWithItself) {
-  int splits = 0;
-  for (const double alfa : {0.0, 1.0}) {
-    SCOPED_TRACE("vapour fraction " + std::to_string(alfa));
+  struct Case {
+    double alfa;
+    bool state;
+    double T;  // K, of the state found
+  } const cases[] = {{0.0, false, 0.0}, {1.0, true, 413.0667}};
+  int splits = 0, failures = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("vapour fraction " + std::to_string(c.alfa));
     auto s = teststreams::createStream<StreamSolidVlTx>("StreamKwongRedlichSoaveLiquidSolidVapor",
                                                         Defaults("S", "solid-bearing"));
     setFeed(*s, 100e5, 230.0, 0.001, teststreams::kernelFeed);
-    s->Vphase->fraction = Value(alfa);
+    s->Vphase->fraction = Value(c.alfa);
     s->flashoption = std::string("PA");
     s->go(Calculatable::sequential, 0);
-    if (!s->errors.value.empty()) continue;
+    EXPECT_EQ(s->outcome().succeeded(), c.state) << teststreams::messages(*s);
+    EXPECT_EQ(s->errors.value.empty(), s->outcome().succeeded()) << teststreams::messages(*s);
+    if (!s->outcome().succeeded()) {
+      ++failures;
+      continue;
+    }
     double largest = 0.0;
     for (int i = 0; i < NCOMPONENTS; ++i)
       largest = std::max(largest, std::fabs(std::log(s->kvalues()[i].toDouble())));
     EXPECT_GT(largest, 1e-3);
+    EXPECT_NEAR(s->T.toDouble(), c.T, 1e-3);
+    EXPECT_EQ(s->Vphase->fraction.toDouble(), c.alfa);
     ++splits;
   }
-  EXPECT_GE(splits, 1);
+  EXPECT_EQ(splits, 1);
+  EXPECT_EQ(failures, 1);
 }
 
 }  // namespace

@@ -17,10 +17,10 @@
 #include "StreamChecks.h"
 #include "TwoFluidTesting.h"
 #include "orvan/components/testing/ScopedComponents.h"
-#include "orvan/phases/testing/GergComponents.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/phases/testing/GergComponents.h"
 #include "orvan/streams/Stream.h"
 
 using teststreams::from;
@@ -76,17 +76,16 @@ std::string missed(Stream& s, Stream& state) {
 }
 
 struct Counts {
-  int states = 0, threePhase = 0, otherErrors = 0, trips = 0, back = 0, tripErrors = 0,
-      wrong = 0, dense = 0, denseWithSplit = 0, otherWithSplit = 0;
+  int states = 0, threePhase = 0, otherErrors = 0, trips = 0, back = 0, tripErrors = 0, wrong = 0,
+      dense = 0, denseWithSplit = 0, otherWithSplit = 0;
   std::string first;
 };
 
 // Whether the feed has a stable two-phase split at (P, T), by the independent checker on the
 // stream's vapour model.
-bool stableSplitExists(Stream& s, double P, double T, const std::vector<double>& z,
-                       double& alfa) {
-  auto& eos = dynamic_cast<Phase::EosInterface&>(
-      dynamic_cast<Phase::Generic&>(s.at("Vphase")).model());
+bool stableSplitExists(Stream& s, double P, double T, const std::vector<double>& z, double& alfa) {
+  auto& eos =
+      dynamic_cast<Phase::EosInterface&>(dynamic_cast<Phase::Generic&>(s.at("Vphase")).model());
   teststreams::EosSplitChecker checker(eos);
   return teststreams::stableTwoPhaseSplit(checker, P, T, z, alfa);
 }
@@ -99,8 +98,8 @@ void roundTrips(const char* type, double P, double T, const std::vector<double>&
   if (!s->errors.value.empty()) {
     // Refused as three-phase, or as a split whose lighter phase is a dense CO2/CH4 fluid
     // that the stream's vapour phase cannot hold, or another error.
-    const bool three = teststreams::recordedError(*s, "holds three phases");
-    const bool dense = teststreams::recordedError(*s, "splits into a dense fluid");
+    const bool three = teststreams::refusedAs(*s, "holds three phases");
+    const bool dense = teststreams::refusedAs(*s, "splits into a dense fluid");
     ++(three ? c.threePhase : dense ? c.dense : c.otherErrors);
     // A refusal as three-phase is right only where no two-phase split of the feed is stable;
     // one as a dense split only where that split is.
@@ -160,21 +159,21 @@ TEST_P(ThirdPhase, TheKernelFeedAt200KAnd20BarIsRefused) {
   const char* type = GetParam();
   const std::vector<double> z = feed(type, teststreams::kernelFeed);
   auto s = pt(type, 20e5, 200.0, z);
-  EXPECT_TRUE(teststreams::recordedError(*s, "holds three phases")) << messages(*s);
+  EXPECT_TRUE(teststreams::refusedAs(*s, "holds three phases")) << messages(*s);
   EXPECT_EQ(s->nCalculations.value, 0);
   // Flashed on that state's H, S and v from other starts, each is an error.
   struct Start {
     const char* mode;
     double P0, T0;
   };
-  for (const Start& at : {Start{"PH", 20e5, 100.0}, Start{"PH", 20e5, 300.0},
-                          Start{"PS", 20e5, 100.0}, Start{"PS", 20e5, 300.0},
-                          Start{"RT", 10e5, 200.0}, Start{"RT", 40e5, 200.0}}) {
+  for (const Start& at :
+       {Start{"PH", 20e5, 100.0}, Start{"PH", 20e5, 300.0}, Start{"PS", 20e5, 100.0},
+        Start{"PS", 20e5, 300.0}, Start{"RT", 10e5, 200.0}, Start{"RT", 40e5, 200.0}}) {
     SCOPED_TRACE(std::string(at.mode) + " from " + std::to_string(at.P0) + " Pa, " +
                  std::to_string(at.T0) + " K");
     auto f = from(type, at.mode, *s, at.P0, at.T0, z);
-    EXPECT_FALSE(f->errors.value.empty()) << "ended at " << f->T.toDouble() << " K, "
-                                          << f->P.toDouble() << " Pa";
+    EXPECT_FALSE(f->errors.value.empty())
+        << "ended at " << f->T.toDouble() << " K, " << f->P.toDouble() << " Pa";
     EXPECT_EQ(f->nCalculations.value, 0);
   }
 }
@@ -192,10 +191,11 @@ void sweepAroundTheState(const char* type, int threePhase, int otherErrors, int 
   for (const auto& z : {teststreams::kernelFeed, drier})
     for (double T : {190.0, 200.0, 210.0, 220.0, 230.0})
       for (double P : {10e5, 15e5, 20e5, 30e5, 40e5}) roundTrips(type, P, T, feed(type, z), c);
-  std::printf("%s: %d states, %d three-phase, %d dense (%d with a stable split), %d other errors "
-              "(%d with a stable split); %d trips, %d back, %d errors, %d wrong\n",
-              type, c.states, c.threePhase, c.dense, c.denseWithSplit, c.otherErrors,
-              c.otherWithSplit, c.trips, c.back, c.tripErrors, c.wrong);
+  std::printf(
+      "%s: %d states, %d three-phase, %d dense (%d with a stable split), %d other errors "
+      "(%d with a stable split); %d trips, %d back, %d errors, %d wrong\n",
+      type, c.states, c.threePhase, c.dense, c.denseWithSplit, c.otherErrors, c.otherWithSplit,
+      c.trips, c.back, c.tripErrors, c.wrong);
   EXPECT_EQ(c.wrong, 0) << c.first;
   EXPECT_EQ(c.states, 50);
   EXPECT_EQ(c.threePhase, threePhase);
@@ -235,7 +235,7 @@ TEST(ThirdPhaseOfAFlueGas, TheVapourBesideTheWaterSplitsOnItsOwn) {
   orvantesting::ScopedComponents scoped;
   teststreams::setKernelComponents();
   auto wet = pt(pr, 30e5, 200.0, {0.14, 0, 0.08, 0.74, 0.04});
-  EXPECT_TRUE(teststreams::recordedError(*wet, "holds three phases")) << messages(*wet);
+  EXPECT_TRUE(teststreams::refusedAs(*wet, "holds three phases")) << messages(*wet);
   const std::vector<double> gas = {0.152167, 0, 0, 0.804355, 0.0434786};
   auto dry = pt(pr, 30e5, 200.0, gas);
   ASSERT_EQ(messages(*dry), "");
@@ -263,7 +263,6 @@ TEST_F(ThirdPhaseGerg, DISABLED_AroundTheStateNoSuccessIsWrong) {
 
 }  // namespace
 
-
 namespace {
 
 // The kernel's feed with Soave-Redlich-Kwong at 200 K and 40 bar has a stable two-phase
@@ -277,7 +276,7 @@ TEST(ThirdPhaseRefusal, TheKernelFeedAt200KAnd40BarSplitsInTwoPhasesTheStreamCan
   orvantesting::ScopedComponents scoped;
   teststreams::setKernelComponents();
   auto s = pt(srk, 40e5, 200.0, teststreams::kernelFeed);
-  EXPECT_FALSE(teststreams::recordedError(*s, "holds three phases")) << messages(*s);
+  EXPECT_FALSE(teststreams::refusedAs(*s, "holds three phases")) << messages(*s);
   EXPECT_TRUE(teststreams::recordedError(*s, "splits into a dense fluid of 0.36092"))
       << messages(*s);
   EXPECT_TRUE(teststreams::recordedError(*s, "vapour fraction 0.942026")) << messages(*s);
@@ -305,7 +304,7 @@ TEST(ThirdPhaseRefusal, NoSuccessOnASplitThatStillSplits) {
   for (const Case& c : {Case{drier, 245.0}, Case{{0.5, 0.3, 0.05, 0.1, 0.05}, 252.5}}) {
     SCOPED_TRACE("T " + std::to_string(c.T));
     auto s = pt(pr, 70e5, c.T, c.z);
-    EXPECT_TRUE(teststreams::recordedError(*s, "holds three phases")) << messages(*s);
+    EXPECT_TRUE(teststreams::refusedAs(*s, "holds three phases")) << messages(*s);
     EXPECT_EQ(s->nCalculations.value, 0);
     double alfa = 0.0;
     EXPECT_FALSE(stableSplitExists(*s, 70e5, c.T, c.z, alfa)) << alfa;

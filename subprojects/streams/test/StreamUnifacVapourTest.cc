@@ -1,8 +1,8 @@
 // "StreamUnifacLiquidVapor" of water, methanol and ethanol far below their dew point: the
 // flash holds the liquid as the absent phase beside the vapour, at fractions that do not sum
-// to 1; UNIFAC coefficients that moved with their sum (the combinatorial part) would change
-// the split residual's K-values with every step, and 7 of 11 plain vapours at 340 K between
-// 0.5 and 6 kPa would end "exceeded maximum iterations limit".
+// to 1; the UNIFAC coefficients do not move with their sum (the combinatorial part), which
+// would change the split residual's K-values with every step and keep the Newton solve of
+// a plain vapour from converging.
 // Every state of the sweep is a vapour: no error, vapour fraction 1, the enthalpy the ideal
 // gas's of the feed (the components' vapour correlations, 1e-9), and PH of that enthalpy from
 // 30 K below comes back (1e-4 K).
@@ -40,15 +40,14 @@ TEST_F(UnifacVapour, LowPressureVapoursAreVapours) {
         auto s = teststreams::pt(type, P, T, z);
         double ideal = 0.0;
         for (std::size_t i = 0; i < z.size(); ++i)
-          ideal += z[i] *
-                   components[static_cast<int>(i)]->hv(Value(T, "K"), Value(P, "Pa")).toDouble();
+          ideal +=
+              z[i] * components[static_cast<int>(i)]->hv(Value(T, "K"), Value(P, "Pa")).toDouble();
         const double H = teststreams::total(*s).H.toDouble();
         const double alfa = dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction.toDouble();
         if (!s->errors.value.empty() || alfa != 1.0 ||
             !(std::fabs(H - ideal) <= 1e-9 * std::fabs(ideal))) {
           ++wrong;
-          ADD_FAILURE() << "vapour fraction " << alfa << ", H " << H << " against " << ideal
-                        << "\n"
+          ADD_FAILURE() << "vapour fraction " << alfa << ", H " << H << " against " << ideal << "\n"
                         << teststreams::messages(*s);
           continue;
         }

@@ -113,4 +113,23 @@ TEST_F(FlashVerdict, CodeOutcomeAndRecordAgree) {
   EXPECT_GE(successes, 118);
 }
 
+// An RT flash of a liquid whose density does not follow the pressure ("StreamLiquid", water
+// at 200 K and 1 kPa) is refused by the stream before its flash runs: its outcome is that
+// refusal, on a fresh stream and on one whose last calculation succeeded. Disabled: the
+// stream records the error but leaves its outcome as the last flash set it (a success).
+TEST_F(FlashVerdict, DISABLED_RefusalBeforeTheFlashIsTheOutcome) {
+  const std::vector<double> water = {0, 0, 1, 0, 0};
+  auto state = teststreams::pt("StreamLiquid", 1e3, 200.0, water);
+  ASSERT_TRUE(state->outcome().succeeded()) << teststreams::messages(*state);
+  auto fresh = teststreams::from("StreamLiquid", "RT", *state, 1e3, 200.0, water);
+  EXPECT_FALSE(fresh->errors.value.empty());
+  EXPECT_EQ(fresh->outcome().kind, FlashOutcome::Kind::refused) << fresh->outcome().message;
+  auto again = teststreams::pt("StreamLiquid", 1e3, 200.0, water);
+  total(*again).v = total(*state).v;
+  again->flashoption = std::string("RT");
+  again->go(Calculatable::sequential, 0);
+  EXPECT_FALSE(again->errors.value.empty());
+  EXPECT_EQ(again->outcome().kind, FlashOutcome::Kind::refused) << again->outcome().message;
+}
+
 }  // namespace

@@ -243,6 +243,8 @@ TEST_F(PaEnds, SweepOfOneComponentEnds) {
   // CO2 at 7.5 to 60 MPa in both cubics: 2 x 5 pressures x 3 fractions.
   EXPECT_EQ(e.refused, 30);
   EXPECT_EQ(e.back + e.metTwice, 2 * (e.pa - e.refused));
+  EXPECT_GE(e.back, 138);
+  EXPECT_LE(e.metTwice, 18);
 }
 
 // CO2 at 7.3 MPa, 1.1 % below its critical pressure: the PA ends at the saturation (PR
@@ -250,7 +252,7 @@ TEST_F(PaEnds, SweepOfOneComponentEnds) {
 // Newton solve ends elsewhere, is refused with no saturation found: the scan of the
 // equation's roots finds one root there, so neither the PA's restart nor the one-component
 // PH finds the saturation. The PH flashes of the PA ends fail, and PR's from the dew point
-// ends 0.13 K above it as a vapour. Open.
+// ends 0.13 K above it as a vapour: a limit, which this disabled test records.
 TEST_F(PaEnds, DISABLED_NearTheCriticalPressure) {
   use(Set::kernel);
   Ends e;
@@ -317,4 +319,6 @@ TEST_F(PaEnds, SweepOfSolidTwinsOneComponentEnds) {
   // CO2 at 7.5 to 60 MPa: 5 pressures x 3 fractions.
   EXPECT_EQ(e.refused, 15);
   EXPECT_EQ(e.back + e.metTwice, 2 * (e.pa - e.refused));
+  EXPECT_GE(e.back, 120);
+  EXPECT_LE(e.metTwice, 18);
 }

@@ -32,13 +32,13 @@ const char* const twin = "StreamIdealLiquidSolidVapor";
 // What the flashes of the twin came to against the stream without a solid.
 struct Tally {
   int flashes = 0;
-  int back = 0;      // back on the PT state (T within 1e-4 K, P within 1e-6)
-  int named = 0;     // refused as met several times, the PT state among the states named
-  int other = 0;     // another error, the same as the stream without a solid records
-  int wrong = 0;     // a success elsewhere, or a refusal that leaves out the PT state
-  int differ = 0;    // an outcome other than the stream without a solid's
-  int noState = 0;   // PT states that either stream fails, no flash made from them
-  std::string first; // the first wrong or differing flash
+  int back = 0;       // back on the PT state (T within 1e-4 K, P within 1e-6)
+  int named = 0;      // refused as met several times, the PT state among the states named
+  int other = 0;      // another error, the same as the stream without a solid records
+  int wrong = 0;      // a success elsewhere, or a refusal that leaves out the PT state
+  int differ = 0;     // an outcome other than the stream without a solid's
+  int noState = 0;    // PT states that either stream fails, no flash made from them
+  std::string first;  // the first wrong or differing flash
 };
 
 bool names(const FlashOutcome& o, bool rt, double P, double T) {
@@ -76,8 +76,8 @@ void judge(Stream& f, Stream& g, const char* mode, double P, double T, double P0
   // refused naming the same states, or both failed (the twin's own checks of an RT end on a
   // bound can fail it before the scan names the states).
   const bool bothSeveral = o.kind == Kind::metSeveralTimes && p.kind == Kind::metSeveralTimes;
-  bool same = success == g.errors.value.empty() &&
-              (!bothSeveral || o.states.size() == p.states.size());
+  bool same =
+      success == g.errors.value.empty() && (!bothSeveral || o.states.size() == p.states.size());
   if (same && success)
     same = std::fabs(f.T.toDouble() - g.T.toDouble()) <= 1e-6 &&
            std::fabs(f.P.toDouble() / g.P.toDouble() - 1.0) <= 1e-9;
@@ -87,8 +87,8 @@ void judge(Stream& f, Stream& g, const char* mode, double P, double T, double P0
   if ((wrong || !same) && t.first.empty())
     t.first = where + std::string("twin at ") + std::to_string(f.T.toDouble()) + " K " +
               std::to_string(f.P.toDouble()) + " Pa: " + teststreams::messages(f) +
-              "; without a solid at " + std::to_string(g.T.toDouble()) + " K: " +
-              teststreams::messages(g);
+              "; without a solid at " + std::to_string(g.T.toDouble()) +
+              " K: " + teststreams::messages(g);
 }
 
 // The PT state on both streams, then the flash in mode from (P0, T0) on each.
@@ -129,8 +129,8 @@ const std::vector<double> nitrogenTraces = {1.9591558460311301e-06, 3.2724420545
 class SolidTwinMetTwice : public teststreams::WithKernelComponents {};
 
 // CH4 with 6.8e-5 N2 at 28.58 MPa is a vapour at 293.398 K; its H is met also by the liquid at
-// 268.999 K and by a split at 279.059 K. The PH from 193.398 K reaches the liquid, which is no answer
-// in the twin; it is refused naming the three states, as in the stream without a solid. The
+// 268.999 K and by a split at 279.059 K. The PH from 193.398 K reaches the liquid, which is no
+// answer in the twin; it is refused naming the three states, as in the stream without a solid. The
 // further rows: the same from above, its S, and the states of the methane with traces of 1e-5
 // at 35.94 MPa (liquid at 295.92 K, its H and S met again inside the two-phase range, its
 // density by a vapour at 24.8 MPa), and N2 with traces of 1e-6 at 124.95 K, a liquid at
@@ -157,8 +157,8 @@ TEST_F(SolidTwinMetTwice, RefusedNamingTheStatesAsWithoutASolid) {
   };
   Tally t;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.mode) + " at " + std::to_string(c.P) + " Pa " +
-                 std::to_string(c.T) + " K from " + std::to_string(c.T0) + " K");
+    SCOPED_TRACE(std::string(c.mode) + " at " + std::to_string(c.P) + " Pa " + std::to_string(c.T) +
+                 " K from " + std::to_string(c.T0) + " K");
     const int named = t.named;
     flashBoth(*c.z, c.P, c.T, c.mode, c.P0, c.T0, t);
     EXPECT_EQ(t.named, named + 1) << t.first;
@@ -186,26 +186,34 @@ TEST_F(SolidTwinMetTwice, SweepAtHighPressureAsWithoutASolid) {
             const double T0 = rt ? T : (side ? T + 100.0 : T - 100.0);
             flashBoth(z, P, T, mode, P0, T0, t);
           }
-  std::printf("%d flashes: %d back, %d refused naming the state, %d other errors, %d wrong, %d "
-              "differing; %d PT states failed\n",
-              t.flashes, t.back, t.named, t.other, t.wrong, t.differ, t.noState);
+  std::printf(
+      "%d flashes: %d back, %d refused naming the state, %d other errors, %d wrong, %d "
+      "differing; %d PT states failed\n",
+      t.flashes, t.back, t.named, t.other, t.wrong, t.differ, t.noState);
+  EXPECT_EQ(t.noState, 0);
   EXPECT_EQ(t.flashes, 3 * 6 * 4 * 6);
   EXPECT_EQ(t.wrong, 0) << t.first;
   EXPECT_EQ(t.differ, 0) << t.first;
   EXPECT_EQ(t.back + t.named + t.other, t.flashes);
+  // At least so many come back and are refused naming the state; the other errors, at most
+  // so many, are those the stream without a solid records alike (differ is 0).
+  EXPECT_GE(t.back, 321);
+  EXPECT_GE(t.named, 74);
+  EXPECT_LE(t.other, 37);
 }
 
 // Around the N2 with traces: liquids and vapours at 122-126 K and 17-26 MPa, RT from half and
-// twice the pressure, from the states whose PT both streams answer. No flash ends elsewhere as a success in either stream, and the twin's
-// outcome is the stream without a solid's.
+// twice the pressure, from the states whose PT both streams answer. No flash ends elsewhere as a
+// success in either stream, and the twin's outcome is the stream without a solid's.
 TEST_F(SolidTwinMetTwice, SweepAroundTheNitrogenLiquid) {
   Tally t;
   for (const double T : {122.0, 123.5, 124.94931880849124, 125.5})
     for (const double P : {17e6, 19e6, 20.903112793e6, 23e6, 26e6})
       for (const double P0 : {0.5 * P, 2.0 * P}) flashBoth(nitrogenTraces, P, T, "RT", P0, T, t);
-  std::printf("%d flashes: %d back, %d refused naming the state, %d other errors, %d wrong, %d "
-              "differing; %d PT states failed\n",
-              t.flashes, t.back, t.named, t.other, t.wrong, t.differ, t.noState);
+  std::printf(
+      "%d flashes: %d back, %d refused naming the state, %d other errors, %d wrong, %d "
+      "differing; %d PT states failed\n",
+      t.flashes, t.back, t.named, t.other, t.wrong, t.differ, t.noState);
   EXPECT_EQ(t.flashes + t.noState, 40);
   // Both streams' PT fails ("dubious convergence") at 124.95 and 125.5 K, 17 MPa: no RT from
   // those two states (from either pressure).
@@ -213,4 +221,7 @@ TEST_F(SolidTwinMetTwice, SweepAroundTheNitrogenLiquid) {
   EXPECT_EQ(t.wrong, 0) << t.first;
   EXPECT_EQ(t.differ, 0) << t.first;
   EXPECT_EQ(t.back + t.named + t.other, t.flashes);
+  EXPECT_GE(t.back, 2);
+  EXPECT_GE(t.named, 14);
+  EXPECT_LE(t.other, 20);
 }

@@ -630,7 +630,7 @@ const std::vector<double> biogas = {0.34, 0.6, 0.058, 0.001, 0.001};
 }  // namespace
 
 // Every edit of the family's drum loop in every mode gives the fresh loop's answer: 18
-// agreements a family (some 15 minutes with PC-SAFT's water, a minute for the cubic ones).
+// agreements a family (some 9 minutes, nearly all of them PC-SAFT's).
 TEST_F(EditedFamilies, DISABLED_DrumLoopEditedInEveryMode) {
   for (const char* type : {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
                            "StreamPcsaftLiquidVapor"}) {

@@ -53,9 +53,9 @@ const std::vector<double> naturalGas = {0.05, 0.9, 0.0, 0.05, 0.0};
 constexpr double feedP = 30e5, feedT = 200.0;  // Pa, K
 constexpr double feedFlow = 0.02;              // kmol/s
 
-// The input a case changes: the feed's temperature, the compressor's outlet pressure or the
-// pipe's heat loss ("duty").
-enum class Input { feedT, outletP, duty };
+// The input a case changes: the feed's temperature or flow, the compressor's outlet pressure
+// or the pipe's heat loss ("duty").
+enum class Input { feedT, outletP, duty, feedFlow };
 
 const char* const PR = "StreamPengRobinsonLiquidVapor";
 const char* const SRK = "StreamKwongRedlichSoaveLiquidVapor";
@@ -67,6 +67,8 @@ struct Case {
   const char* stream;
   Input input;
   std::vector<double> chain;  // the input's values, the first calculated first
+  // Differences are counted by the test, not reported one by one.
+  bool admitsDifferences = false;
 };
 
 Compressor& compressor(FlowSheet& fs) { return dynamic_cast<Compressor&>(fs.at("U")); }
@@ -75,13 +77,14 @@ bool isCompressor(const Case& c) { return std::string(c.unit) == "Compressor"; }
 
 // Sets the case's input to value; the feed takes its state again, as a caller sets it.
 void apply(FlowSheet& fs, const Case& c, double value) {
-  double T = feedT;
+  double T = feedT, flow = feedFlow;
   switch (c.input) {
+    case Input::feedFlow: flow = value; break;
     case Input::feedT: T = value; break;
     case Input::outletP: compressor(fs).P = Value(value, "Pa"); break;
     case Input::duty: pipe(fs).duty = Value(value, "W"); break;
   }
-  testrouting::setState(s(fs, "FEED"), feedP, T, feedFlow, naturalGas);
+  testrouting::setState(s(fs, "FEED"), feedP, T, flow, naturalGas);
 }
 
 // FEED (30 bar, 200 K unless the case sets its temperature) -> U -> OUT: the compressor to
@@ -147,16 +150,21 @@ void sweep(const Case& c, Counts& n) {
       const Result r = read(*fs, c), f = read(*fresh, c);
       if (!r.errors.empty() || !f.errors.empty()) {
         const bool both = !r.errors.empty() && !f.errors.empty();
-        EXPECT_TRUE(both) << "repeat: " << text(r) << "; fresh: " << text(f);
+        if (!both && !c.admitsDifferences)
+          ADD_FAILURE() << "repeat: " << text(r) << "; fresh: " << text(f);
         both ? ++n.bothFail : ++n.differ;
         continue;
       }
-      const bool same = relative(r.T, f.T) <= 1e-9 && relative(r.P, f.P) <= 1e-9 &&
-                        std::fabs(r.fraction - f.fraction) <= 1e-7 &&
-                        relative(r.unit, f.unit) <= 1e-7;
+      // An outlet without flow is left unflashed, its temperature and pressure as they were:
+      // no number of it to compare.
+      const bool empty =
+          total(*fresh, "OUT").ndot.toDouble() == 0.0 && total(*fs, "OUT").ndot.toDouble() == 0.0;
+      const bool same =
+          empty || (relative(r.T, f.T) <= 1e-9 && relative(r.P, f.P) <= 1e-9 &&
+                    std::fabs(r.fraction - f.fraction) <= 1e-7 && relative(r.unit, f.unit) <= 1e-7);
       if (!same) ++n.differ;
       // A difference the case's counts admit is counted, not reported.
-      if (!same && c.stream != PCSAFT)
+      if (!same && !c.admitsDifferences)
         ADD_FAILURE() << "repeat: " << text(r) << "; fresh: " << text(f);
     }
   }
@@ -204,7 +212,7 @@ TEST_F(PressureUnitsRepeat, CompressorAcrossTheDewPointEqualsAFreshSheet) {
 // streams only, not the isentropic stream the compressor owns and solves within the sheet's
 // solve. Sequential passes flash it on its own and agree. The limit: 4 of 12 repeats differ.
 TEST_F(PressureUnitsRepeat, PcsaftExpanderAcrossTheDewPoint) {
-  const Case c{"Compressor", PCSAFT, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}};
+  const Case c{"Compressor", PCSAFT, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}, true};
   {
     auto fresh = sheet(c, 10e5);
     fresh->calculate(0);
@@ -237,7 +245,7 @@ TEST_F(PressureUnitsRepeat, PipeAcrossTheDewPointEqualsAFreshSheet) {
 TEST_F(PressureUnitsRepeat, DISABLED_SweptOverStreamTypesEqualsFreshSheets) {
   std::vector<Case> cases;
   for (const char* t : {PR, SRK, PCSAFT, IDEAL}) {
-    cases.push_back({"Compressor", t, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}});
+    cases.push_back({"Compressor", t, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}, t == PCSAFT});
     cases.push_back({"Compressor", t, Input::feedT, {230.0, 190.0, 180.0, 230.0}});
     cases.push_back({"Pipe", t, Input::duty, {0.0, 5e3, 1e4, 2e4, 4e4, 0.0, 1.5e4}});
     cases.push_back({"Pipe", t, Input::feedT, {200.0, 185.0, 175.0, 160.0, 200.0}});
@@ -246,5 +254,26 @@ TEST_F(PressureUnitsRepeat, DISABLED_SweptOverStreamTypesEqualsFreshSheets) {
   EXPECT_EQ(n.repeats, 204);
   // The PC-SAFT expander's (PcsaftExpanderAcrossTheDewPoint).
   EXPECT_EQ(n.differ, 4);
+  EXPECT_EQ(n.bothFail, 0);
+}
+
+// The compressor and the pipe with their feed flowing, then without flow, then flowing
+// again, on Peng-Robinson and PC-SAFT. An outlet without flow is left unflashed (its T and P
+// as they were): only the errors and the flows are compared there. A fresh sheet whose feed
+// is empty fails on Peng-Robinson in calculate and go(simultaneous) with "objective function
+// insensitive (plateau)", as a drum's does: the flash rows of its unflashed outlet at the
+// stream's defaults (298.15 K, 1 atm) are not zero (its phases' pressure equations -1, its
+// ln K rows -7.4 to -9.7; PC-SAFT's are zero), and the Newton solve ends on a plateau; a
+// sheet that flowed before holds its outlet at a converged state and calculates with the
+// warning "Empty inlet stream". The limit: 8 of 36 repeats differ, each by the fresh
+// sheet's error.
+TEST_F(PressureUnitsRepeat, EmptyFeedBetweenFlowingOnes) {
+  Counts n;
+  for (const char* t : {PR, PCSAFT}) {
+    sweep({"Compressor", t, Input::feedFlow, {0.02, 0.0, 0.02, 0.0}, true}, n);
+    sweep({"Pipe", t, Input::feedFlow, {0.02, 0.0, 0.02, 0.0}, true}, n);
+  }
+  EXPECT_EQ(n.repeats, 36);
+  EXPECT_EQ(n.differ, 8);
   EXPECT_EQ(n.bothFail, 0);
 }

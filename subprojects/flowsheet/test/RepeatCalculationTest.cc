@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "RepeatModes.h"
 #include "UserSheets.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/PcsaftParameters.h"
@@ -17,6 +17,8 @@
 #include "orvan/phases/testing/KernelPcsaft.h"
 
 using namespace usersheets;
+using testflowsheet::Mode;
+using testflowsheet::modes;
 using testflowsheet::WithSheet;
 
 namespace {
@@ -59,22 +61,6 @@ double vapourFraction(FlowSheet& fs) {
 }
 
 bool clean(FlowSheet& fs) { return recorded(fs).empty(); }
-
-struct Mode {
-  const char* name;
-  std::function<void(FlowSheet&)> run;
-};
-
-const Mode modes[] = {
-    {"calculate", [](FlowSheet& fs) { fs.calculate(0); }},
-    {"sequential", [](FlowSheet& fs) { fs.go(Calculatable::sequential, 0); }},
-    {"simultaneous",
-     [](FlowSheet& fs) {
-       // A first calculation in this mode starts from sequential passes, as calculate does.
-       if (fs.NITER.value == -1) fs.go(Calculatable::sequential, 0);
-       fs.go(Calculatable::simultaneous, 0);
-     }},
-};
 
 }  // namespace
 

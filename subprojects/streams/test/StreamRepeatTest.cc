@@ -431,10 +431,11 @@ PairCounts saturationAfterOnePhase(const std::vector<double>& Ts, const std::vec
 }
 
 // Water at 1 bar and 300 K, then PA at 10 bar: a fresh stream ends at the saturation,
-// 453.028 K. The repeated one started from the liquid it held and ended at 502.575 K with its
-// vapour on the unstable root, refused; from steam at 700 K, PA 1 at 1 bar stayed at 700 K
-// without an error. From water and steam at 300 K and 700 K, PA at each end at 1, 10 and
-// 150 bar: 12 pairs.
+// 453.028 K. From the liquid the stream holds, the PA solve ends at 502.575 K with the
+// vapour on its unstable root; from steam at 700 K, PA 1 at 1 bar meets the split's
+// equations at 700 K, both phases the one fluid, which is no saturation either. From water
+// and steam at 300 K and 700 K, PA at each end at 1, 10 and 150 bar: 12 pairs, each the
+// fresh stream's answer, none a wrong success.
 TEST_F(StreamRepeatEveryType, IapwsSaturationAfterASingleState) {
   use(teststreams::Set::water);
   const PairCounts n = saturationAfterOnePhase({300.0, 700.0}, {0.0, 1.0}, {1e5, 10e5, 150e5});

@@ -121,6 +121,9 @@ private:
   // it does not decide (other modes, no saturation, T exactly on the line in PT). In RH, 0
   // or 1 where densityStart_ finds one phase alone, else -1.
   int decidedPhase_();
+  // Why the flash's end is no saturation where PA names one: at or above the critical
+  // temperature, or with a phase off its own branch (both on one root); empty where it is.
+  std::string saturationMissed_() const;
   // The start temperature of PH and PS: the saturation temperature for a two-phase state,
   // else the temperature where the phase alone (above the critical pressure, the one
   // fluid) meets the specification; T where neither applies.

@@ -769,10 +769,37 @@ int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
     const double solved = alfaSolved_.toDouble();
     if (solved > 0.0 && solved < 1.0) alfa_ = alfaSolved_;
   }
-  return FlashVlT::solveFlash(simultaneous, skip);
+  const int code = FlashVlT::solveFlash(simultaneous, skip);
+  // Both phases on one root meet the equations of a split at any temperature: such an end
+  // is no saturation, and the stream starts again from its estimate.
+  if (simultaneous || skip || fm != FlashMode::PA || !outcome().succeeded()) return code;
+  if (const std::string why = saturationMissed_(); !why.empty()) {
+    refuse_(why);
+    return settle_(code);
+  }
+  return code;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+std::string StreamIapwsLiquidVapor::saturationMissed_() const {
+  const double t = T_.toDouble();
+  std::ostringstream text;
+  text.precision(10);
+  text << "PA flash at " << Pset_.toDouble() << " Pa: ";
+  if (!(t < Phase::Iapws::data_.Tc)) {
+    text << "the end at " << t << " K lies at or above the critical temperature, "
+         << Phase::Iapws::data_.Tc << " K: no saturation";
+    return text.str();
+  }
+  // In PA the phase about to form holds its saturated state too: both phases count.
+  for (const Phase::Generic* phase : {Vphase, Lphase}) {
+    const auto& water = dynamic_cast<const Phase::Iapws&>(phase->model());
+    const std::string why = water.offBranchAt(water.delta_.toDouble(), t, phase->phaseType());
+    if (!why.empty()) return text.str() + why + ": no saturation";
+  }
+  return {};
 }
 
 int StreamIapwsLiquidVapor::waterIndex_() const {

@@ -1,6 +1,7 @@
 #include "multistage/StageDriving.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/String.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 
@@ -106,6 +108,80 @@ void calculateOnce_(FlowSheet& plant, int level) {
   plant.errors.value.insert(plant.errors.value.begin(),
                             "the solve ends where " + unit->fullTag() + " fails: " + cause);
 }
+
+// Calls visit for every pair of like nodes of two plants of one type, matched by tag, depth
+// first; visit returns whether to go on into the pair's children.
+void forEachPair(Node& a, Node& b, const std::function<bool(Node&, Node&)>& visit) {
+  for (Node& child : a.children())
+    for (Node& other : b.children())
+      if (other.tag() == child.tag()) {
+        if (visit(child, other)) forEachPair(child, other, visit);
+        break;
+      }
+}
+
+// The inputs of one plant (every quantity with the input flag, and the texts) into another.
+// The starts stay the other's: the torn copies and the estimates, which carry both flags.
+void takeInputs(Node& from, Node& to) {
+  auto take = [](Node& a, Node& b) {
+    if (const auto* copy = dynamic_cast<const Stream*>(&a); copy && !copy->cutsource.value.empty())
+      return false;
+    auto* source = dynamic_cast<Object*>(&a);
+    auto* target = dynamic_cast<Object*>(&b);
+    if (source == nullptr || target == nullptr) return true;
+    for (Quantity& q : source->quantities()) {
+      if (!q.input() || q.output() || !target->existsQ(q.tag())) continue;
+      Value& t = target->Q(q.tag());
+      t = q;
+      t.setInput();
+    }
+    const auto& texts = target->elements<String>();
+    for (const auto& [tag, text] : source->elements<String>())
+      if (const auto it = texts.find(tag); it != texts.end()) it->second->value = text->value;
+    return true;
+  };
+  take(from, to);
+  forEachPair(from, to, take);
+}
+
+// A calculated plant's state into another of its type: streams, quantities, messages and
+// the solves' counts.
+void takeState(Node& from, Node& to) {
+  auto take = [](Node& a, Node& b) {
+    auto* sourceStream = dynamic_cast<Stream*>(&a);
+    auto* targetStream = dynamic_cast<Stream*>(&b);
+    const bool streams = sourceStream != nullptr && targetStream != nullptr;
+    if (streams) *targetStream = *sourceStream;
+    if (auto* source = dynamic_cast<Object*>(&a))
+      if (auto* target = dynamic_cast<Object*>(&b)) target->copyVariables(*source);
+    if (auto* source = dynamic_cast<Model*>(&a))
+      if (auto* target = dynamic_cast<Model*>(&b)) {
+        target->errors.value = source->errors.value;
+        target->warnings.value = source->warnings.value;
+      }
+    if (auto* source = dynamic_cast<FlowSheet*>(&a))
+      if (auto* target = dynamic_cast<FlowSheet*>(&b)) target->NITER.value = source->NITER.value;
+    return true;
+  };
+  take(from, to);
+  forEachPair(from, to, take);
+}
+
+// A plant calculated before holds more than the starts a restart puts back: the state of
+// every unit, stream and solve inside it, from which the same inputs can fail where a new
+// case of its type calculates (Yelmask2010Fig2 without feed, after any calculation with
+// it). Where a new case with the plant's inputs has an answer, the plant takes it.
+void takeNewCaseAnswer_(FlowSheet& plant, int level) {
+  std::unique_ptr<Node> node(NodeFactory().create(
+      plant.type(), Orvan::Persistency::Defaults(plant.tag(), plant.description()), 0, nullptr,
+      nullptr, nullptr));
+  auto* fresh = dynamic_cast<FlowSheet*>(node.get());
+  if (fresh == nullptr) return;
+  fresh->setup();
+  takeInputs(plant, *fresh);
+  fresh->calculate(level);
+  if (!anyError(*fresh)) takeState(*fresh, plant);
+}
 }  // namespace
 
 void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts,
@@ -116,6 +192,7 @@ void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<cons
   // one its solve reaches depends on where it starts: its torn permeates, its estimates and
   // its Newton solve start where a new module's do, from the sweep and the sequential
   // passes, and so does the plant's solve around it.
+  const bool calculatedBefore = !plant.isPristine();
   for (Node& child : plant.children()) {
     if (auto* multi22 = dynamic_cast<MembraneMulti22*>(&child)) {
       if (multi22->flow() == MembraneMulti22::Flow::countercurrent) {
@@ -173,9 +250,11 @@ void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<cons
     restarting();
     restarted = true;
   }
-  if (!restarted) return;
-  plant.NITER.value = -1;
-  calculateOnce_(plant, level);
+  if (restarted) {
+    plant.NITER.value = -1;
+    calculateOnce_(plant, level);
+  }
+  if (calculatedBefore && anyError(plant)) takeNewCaseAnswer_(plant, level);
 }
 
 void nameWholeFeed(FlowSheet& plant, const std::string& feed, const std::string& product,

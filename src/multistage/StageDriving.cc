@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -120,8 +121,8 @@ void forEachPair(Node& a, Node& b, const std::function<bool(Node&, Node&)>& visi
       }
 }
 
-// The inputs of one plant (every quantity with the input flag, and the texts) into another.
-// The starts stay the other's: the torn copies and the estimates, which carry both flags.
+// The inputs of one plant (every quantity with the input flag, and the texts) into another;
+// the torn copies, starts of the solve, stay the other's.
 void takeInputs(Node& from, Node& to) {
   auto take = [](Node& a, Node& b) {
     if (const auto* copy = dynamic_cast<const Stream*>(&a); copy && !copy->cutsource.value.empty())
@@ -130,7 +131,7 @@ void takeInputs(Node& from, Node& to) {
     auto* target = dynamic_cast<Object*>(&b);
     if (source == nullptr || target == nullptr) return true;
     for (Quantity& q : source->quantities()) {
-      if (!q.input() || q.output() || !target->existsQ(q.tag())) continue;
+      if (!q.input() || !target->existsQ(q.tag())) continue;
       Value& t = target->Q(q.tag());
       t = q;
       t.setInput();
@@ -167,20 +168,73 @@ void takeState(Node& from, Node& to) {
   forEachPair(from, to, take);
 }
 
+// The construction options a plant was built with, as it keeps them: its own text variables
+// that its registered type names as options, and each integer variable that the registered
+// type of a unit (not a stream) names as an option, where it differs from the option's
+// default (the options reach every unit). False where two units keep one integer option at
+// two values.
+bool optionsOf(FlowSheet& plant, Orvan::Persistency::Defaults& options) {
+  std::map<std::string, int> integers;
+  bool consistent = true;
+  auto visit = [&](Node& node) {
+    // A stream's options are those its type gives its phases.
+    if (dynamic_cast<Stream*>(&node) != nullptr) return false;
+    auto* model = dynamic_cast<Model*>(&node);
+    if (model == nullptr || !NodeFactory::registered(model->type())) return true;
+    for (const auto& option : NodeFactory().typeDescriptor(model->type()).integerOptions) {
+      if (!model->existsI(option.name) || model->I(option.name) == option.value) continue;
+      const auto [it, added] = integers.emplace(option.name, model->I(option.name));
+      consistent = consistent && (added || it->second == model->I(option.name));
+    }
+    return true;
+  };
+  visit(plant);
+  forEachPair(plant, plant, [&](Node& a, Node&) { return visit(a); });
+  for (const auto& [name, value] : integers) options(name, value);
+  if (NodeFactory::registered(plant.type()))
+    for (const auto& option : NodeFactory().typeDescriptor(plant.type()).stringOptions)
+      if (plant.existsS(option.name)) options(option.name, plant.S(option.name));
+  return consistent;
+}
+
+// Whether two plants hold the same units and streams, of the same types, at every depth.
+bool sameBuild(Node& a, Node& b) {
+  if (a.children().size() != b.children().size()) return false;
+  const auto* ma = dynamic_cast<const Model*>(&a);
+  const auto* mb = dynamic_cast<const Model*>(&b);
+  if ((ma == nullptr) != (mb == nullptr) || (ma != nullptr && ma->type() != mb->type()))
+    return false;
+  for (Node& child : a.children()) {
+    Node* other = nullptr;
+    for (Node& candidate : b.children())
+      if (candidate.tag() == child.tag()) other = &candidate;
+    if (other == nullptr || !sameBuild(child, *other)) return false;
+  }
+  return true;
+}
+
 // A plant calculated before holds more than the starts a restart puts back: the state of
 // every unit, stream and solve inside it, from which the same inputs can fail where a new
 // case of its type calculates (Yelmask2010Fig2 without feed, after any calculation with
 // it). Where a new case with the plant's inputs has an answer, the plant takes it.
 void takeNewCaseAnswer_(FlowSheet& plant, int level) {
-  std::unique_ptr<Node> node(NodeFactory().create(
-      plant.type(), Orvan::Persistency::Defaults(plant.tag(), plant.description()), 0, nullptr,
-      nullptr, nullptr));
-  auto* fresh = dynamic_cast<FlowSheet*>(node.get());
-  if (fresh == nullptr) return;
-  fresh->setup();
-  takeInputs(plant, *fresh);
-  fresh->calculate(level);
-  if (!anyError(*fresh)) takeState(*fresh, plant);
+  Orvan::Persistency::Defaults options(plant.tag(), plant.description());
+  if (!optionsOf(plant, options)) return;
+  std::unique_ptr<Node> node;
+  FlowSheet* fresh = nullptr;
+  // A new case these options do not build leaves the plant with its own outcome.
+  try {
+    node.reset(NodeFactory().create(plant.type(), options, 0, nullptr, nullptr, nullptr));
+    fresh = dynamic_cast<FlowSheet*>(node.get());
+    if (fresh == nullptr) return;
+    fresh->setup();
+    takeInputs(plant, *fresh);
+    fresh->calculate(level);
+  } catch (Error&) {
+    return;
+  }
+  // Units build parts of their own on their first calculation: compared after it.
+  if (!anyError(*fresh) && sameBuild(plant, *fresh)) takeState(*fresh, plant);
 }
 }  // namespace
 

@@ -66,7 +66,9 @@ void stageCutEquation(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
 // from their start, its solve and the plant's from the sequential passes. Where the plant's
 // solve ends with an error and a membrane module or stage holds one of its own (an input it
 // refuses, a result it rejects; not an open balance), the plant's first error names that
-// unit and its error.
+// unit and its error. A plant calculated before that still ends with an error takes the
+// answer of a new case of its type with its inputs, where that case has one: its own state
+// (units, streams, solves) is no new case's, and the same inputs can fail from it.
 // restarting, where given, runs after those starts are set and before the second
 // calculation: a plant whose start must follow its inputs (an air flow that burns its fuel)
 // sets it there.

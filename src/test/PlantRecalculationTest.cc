@@ -435,3 +435,65 @@ TEST_F(PlantRecalculation, TheEngineBurnsTheBiogasItIsGiven) {
     EXPECT_LT(rel(c->Q("ICE.We").toDouble(), expected->Q("ICE.We").toDouble()), 1e-9);
   }
 }
+
+// Yelmask2010Fig2 with cascades of 2 and 5 stages and no feed: a new case calculates it (no
+// gas anywhere, no error). A case calculated before ends the same way, whatever that
+// calculation was: its own solve, from the last answer's recycle or from a restart of its
+// starts, fails (a stage's feed of -3.6e-32 kmol/s of rounding refused, "singular matrix",
+// "NaN encountered", "dubious convergence" in 8 of these 10), and it takes the new case's
+// answer.
+TEST_F(PlantRecalculation, APlantWithoutFeedCalculatesAsANewCaseAfterAnyHistory) {
+  // Each history: its calculations in turn; a value of -1 is the new case's own.
+  const std::vector<std::vector<Sets>> histories = {
+      {Sets{}},
+      {Sets{{"COMPR.P", 2e6}}, Sets{{"COMPR.P", -1}}},
+      {Sets{{"FEED:Tphase.ndot", 0.1}}, Sets{{"FEED:Tphase.ndot", -1}}},
+      {Sets{{"A", 28000.0}}, Sets{{"A", -1}}},
+      {Sets{{"alfa", 10.0}}, Sets{{"alfa", -1}}},
+  };
+  int run = 0, off = 0;
+  for (const int stages : {2, 5}) {
+    auto make = [&] {
+      Orvan::Persistency::Defaults options("CS", "plant");
+      options("stages", stages);
+      auto c = create<FlowSheet>("Yelmask2010Fig2", options);
+      testing::internal::CaptureStdout();
+      c->setup();
+      testing::internal::GetCapturedStdout();
+      return c;
+    };
+    auto expected = make();
+    const Outcome own = calculate(*expected, {{"FEED:Tphase.ndot", 0.0}});
+    ASSERT_FALSE(own.thrown) << own.thrownText;
+    ASSERT_TRUE(own.errors.empty()) << own.first();
+    const std::vector<std::string> paths = {"power", "RETEB:Tphase.ndot", "PERMB:Tphase.ndot"};
+    const std::vector<double> want = numbers(*expected, paths);
+    for (const std::vector<Sets>& before : histories) {
+      auto c = make();
+      std::string trace = "stages " + std::to_string(stages);
+      for (const Sets& sets : before) {
+        Sets given = sets;
+        for (Set& s : given) {
+          if (s.value == -1) s.value = make()->Q(s.path).toDouble();
+          trace += ", " + s.path + " = " + std::to_string(s.value);
+        }
+        const Outcome o = calculate(*c, given);
+        EXPECT_FALSE(o.thrown) << trace << ": " << o.thrownText;
+      }
+      SCOPED_TRACE(trace);
+      ++run;
+      const Outcome o = calculate(*c, {{"FEED:Tphase.ndot", 0.0}});
+      EXPECT_FALSE(o.thrown) << o.thrownText;
+      const std::vector<double> got = numbers(*c, paths);
+      bool same = o.errors.empty();
+      for (std::size_t i = 0; i < want.size() && same; ++i)
+        same = std::fabs(got[i] - want[i]) <= 1e-9 * std::max(std::fabs(want[i]), 1e-12);
+      if (!same) {
+        ++off;
+        ADD_FAILURE() << "then no feed: " << (o.errors.empty() ? "numbers" : o.first());
+      }
+    }
+  }
+  EXPECT_EQ(run, 10);
+  EXPECT_EQ(off, 0);
+}

@@ -329,8 +329,7 @@ TEST_F(PlantSweep, SubsetCounts) {
 // no input are those of the limits the README names: the RTSC counter-current plant, whose
 // capped stages lose entropy at plain inputs, names the stage and its loss (5), and at a feed
 // of 40 kmol/s ends with a singular Jacobian (1); Tovrin2010Fig7b without sweep share, whose
-// cascade's passes do not settle, ends on a plateau (1); Yelmask2010Fig2 without feed, after
-// a calculation at another compressor pressure, ends where the Newton step is zero (1). Every
+// cascade's passes do not settle, ends on a plateau (1), as a new case of each does. Every
 // put-back ends as the new case does.
 TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   const Counts n = sweep(allPlants());
@@ -340,7 +339,7 @@ TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
             << n.wrongSuccess << ", put-backs off " << n.putBackOff << "\n";
   EXPECT_EQ(n.thrown, 0);
   EXPECT_EQ(n.wrongSuccess, 0);
-  EXPECT_LE(n.unnamed, 3);
+  EXPECT_LE(n.unnamed, 2);
   EXPECT_LE(n.stageNamed, 5);
   EXPECT_EQ(n.putBackOff, 0);
 }

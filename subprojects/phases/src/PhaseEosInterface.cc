@@ -1,5 +1,6 @@
 #include "orvan/phases/PhaseEosInterface.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -321,6 +322,57 @@ double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense, 
     before = p;
   }
   return pick;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+Value EosInterface::branchEnd(const Value& T, const Vector& x, const Value& sumx,
+                              PhaseType type) const try {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  precompute(T, x);
+  if (!(T.toDouble() < Tcriticalmechanical(sumx).toDouble())) return Value(none);
+  // The margin of calculatePressureEos_: the slope g is the pressure row's own test.
+  const Value margin = R * T * rho_(One, sumx) / 50.0;
+  const double m = margin.toDouble();
+  auto g = [&](double beta) {
+    try {
+      return deosdbeta(T, Value(beta), sumx).toDouble() - m;
+    } catch (Error&) {
+      return none;
+    }
+  };
+  // The bracket: g falls through 0 on the light side (from 49/50 of R T rho(1) at beta -> 0)
+  // and rises through it on the dense side (to infinity at the densest beta).
+  const double betac = this->betac(sumx).toDouble();
+  const bool dense = type == PhaseType::liquid;
+  const double top = densestBeta();
+  double lo = dense ? betac : 1e-10, hi = dense ? top - 1e-9 * (top - betac) : betac;
+  double glo = g(lo), ghi = g(hi);
+  if (!(dense ? glo < 0.0 && ghi > 0.0 : glo > 0.0 && ghi < 0.0)) return Value(none);
+  // Newton's method kept inside the bracket (a bisection where its step leaves it), the
+  // slope of g by a central difference.
+  double b = 0.5 * (lo + hi);
+  for (int it = 0; it < 100; ++it) {
+    const double gb = g(b);
+    if (!std::isfinite(gb)) return Value(none);
+    if (gb == 0.0) break;
+    ((gb < 0.0) == (glo < 0.0) ? lo : hi) = b;
+    const double h = 1e-6 * std::min(b, std::fabs(top - b));
+    const double slope = (g(b + h) - g(b - h)) / (2.0 * h);
+    double next = b - gb / slope;
+    if (!(next > std::min(lo, hi) && next < std::max(lo, hi))) next = 0.5 * (lo + hi);
+    const bool settled = std::fabs(next - b) <= 1e-14 * b;
+    b = next;
+    if (settled || std::fabs(hi - lo) <= 1e-15 * b) break;
+  }
+  // One Newton step in Value at the plain root: g is 0 there to rounding, and the step
+  // carries -(dg/dT, dg/dx) / (dg/dbeta), the implicit function's derivatives.
+  const double h = 1e-6 * std::min(b, std::fabs(top - b));
+  Value slope = (deosdbeta(T, Value(b + h), sumx) - deosdbeta(T, Value(b - h), sumx)) / (2.0 * h);
+  slope.value_rw().clearderivative();
+  if (!(std::fabs(slope.toDouble()) > 0.0)) return Value(none);
+  return Value(b) - (deosdbeta(T, Value(b), sumx) - margin) / slope;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -104,6 +104,18 @@ public:
   // phase, the lightest of a light one), else the end of its branch, the point of the scan
   // nearest P. NaN where the side holds no stable point. The model is left as it was.
   double ownBranch(double P, double T, const Vector& x, bool dense, double betac);
+  // The reduced density where the branch of a phase of this type ends at T and the
+  // composition x (sumx kmol): where dP/dbeta falls to the margin below which the pressure
+  // of calculatePressureEos_ calls a slope unstable, on the dense side of betac for a liquid
+  // and the light side for a vapour. Past it the pressure row has no root of the type's
+  // kind, so the end is where such a root vanishes: a liquid has one at P exactly where the
+  // raw pressure at the end is at most P, a vapour where it is at least P. Refined by
+  // Newton's method on plain numbers, then one step in Value, whose derivatives in T and x
+  // are therefore the implicit function's. NaN where the type has no end: at or above the
+  // mechanical-critical temperature, where no slope is refused. Runs precompute(T, x);
+  // beta_ and the pressure members stay as they are.
+  virtual Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
+                          Orvan::Utility::PhaseType type) const;
   // ln phi_i at (P, T, x) on the reduced density beta into lnphi (plain numbers), as the
   // phase of that type evaluates it, with the model left as it was; returns the molar
   // density (kmol/m3). x is normalised.

@@ -303,6 +303,10 @@ void EosPcsaft::setbeta(const Value& rho) try {
   throw;
 }
 
+Value EosPcsaft::branchEnd(const Value&, const Vector&, const Value&, PhaseType) const {
+  return Value(std::numeric_limits<double>::quiet_NaN());
+}
+
 void EosPcsaft::calculatePressureEos_(const Value& T, const Vector& x, const Value&, PhaseType,
                                       Value& P) const try {
   ORVAN_LOG(3, "Entered with beta_ = " << printed(beta_));

@@ -82,8 +82,7 @@ void EosInterface::calculatePressureEos_(const Value& T, const Vector& x, const 
   }
 
   if (branch != Branch::none) {
-    // 2 % of R*T times the density at beta = 1: the least slope that counts as stable.
-    const Value margin = R * T * rho_(One, sumx) / 50.0;
+    const Value margin = slopeMargin(T, sumx);
     if (branch == Branch::atCritical) {
       P = Pcm_;
       ORVAN_LOG(4, "pressure @ betac = " << printed(P));
@@ -327,17 +326,39 @@ double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense, 
   throw;
 }
 
+Value EosInterface::slopeMargin(const Value& T, const Value& sumx) const {
+  return R * T * rho_(One, sumx) / 50.0;
+}
+
 Value EosInterface::branchEnd(const Value& T, const Vector& x, const Value& sumx,
                               PhaseType type) const try {
-  constexpr double none = std::numeric_limits<double>::quiet_NaN();
   precompute(T, x);
-  if (!(T.toDouble() < Tcriticalmechanical(sumx).toDouble())) return Value(none);
-  // The margin of calculatePressureEos_: the slope g is the pressure row's own test.
-  const Value margin = R * T * rho_(One, sumx) / 50.0;
+  // At or above the mechanical-critical temperature the pressure row takes the raw
+  // pressure, which rises everywhere, and keeps only a liquid dense: its roots end at betac.
+  if (!(T.toDouble() < Tcriticalmechanical(sumx).toDouble()))
+    return type == PhaseType::liquid ? Value(betac(sumx))
+                                     : Value(std::numeric_limits<double>::quiet_NaN());
+  return branchEndAfterPrecompute(T, sumx, type);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+Value EosInterface::branchEndAfterPrecompute(const Value& T, const Value& sumx,
+                                             PhaseType type) const try {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  // The slope g is the pressure row's own test of stability.
+  const Value margin = slopeMargin(T, sumx);
   const double m = margin.toDouble();
+  // The pressure first: a model may give the slope of its last pressure (PC-SAFT does).
+  auto slopeAt = [&](double beta) {
+    const Value b(beta);
+    eos(T, b, sumx);
+    return deosdbeta(T, b, sumx);
+  };
   auto g = [&](double beta) {
     try {
-      return deosdbeta(T, Value(beta), sumx).toDouble() - m;
+      return slopeAt(beta).toDouble() - m;
     } catch (Error&) {
       return none;
     }
@@ -349,7 +370,10 @@ Value EosInterface::branchEnd(const Value& T, const Vector& x, const Value& sumx
   const double top = densestBeta();
   double lo = dense ? betac : 1e-10, hi = dense ? top - 1e-9 * (top - betac) : betac;
   double glo = g(lo), ghi = g(hi);
-  if (!(dense ? glo < 0.0 && ghi > 0.0 : glo > 0.0 && ghi < 0.0)) return Value(none);
+  // A slope at least the margin at betac itself: the side rises all the way from its edge,
+  // which is where its roots end (a fluid of PC-SAFT far above its critical temperature).
+  if (!(g(betac) < 0.0)) return std::isfinite(g(betac)) ? Value(this->betac(sumx)) : Value(none);
+  if (!(dense ? ghi > 0.0 : glo > 0.0)) return Value(none);
   // Newton's method kept inside the bracket (a bisection where its step leaves it), the
   // slope of g by a central difference.
   double b = 0.5 * (lo + hi);
@@ -369,10 +393,10 @@ Value EosInterface::branchEnd(const Value& T, const Vector& x, const Value& sumx
   // One Newton step in Value at the plain root: g is 0 there to rounding, and the step
   // carries -(dg/dT, dg/dx) / (dg/dbeta), the implicit function's derivatives.
   const double h = 1e-6 * std::min(b, std::fabs(top - b));
-  Value slope = (deosdbeta(T, Value(b + h), sumx) - deosdbeta(T, Value(b - h), sumx)) / (2.0 * h);
+  Value slope = (slopeAt(b + h) - slopeAt(b - h)) / (2.0 * h);
   slope.value_rw().clearderivative();
   if (!(std::fabs(slope.toDouble()) > 0.0)) return Value(none);
-  return Value(b) - (deosdbeta(T, Value(b), sumx) - margin) / slope;
+  return Value(b) - (slopeAt(b) - margin) / slope;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -94,7 +94,7 @@ TEST_F(BranchEnd, SlopeAtTheMarginOnEitherSideOfTheCriticalDensity) {
       ASSERT_TRUE(std::isfinite(light) && std::isfinite(dense));
       EXPECT_LT(light, betac);
       EXPECT_GT(dense, betac);
-      const double margin = (R * T * e->rho_(One, sumx) / 50.0).toDouble();
+      const double margin = e->slopeMargin(T, sumx).toDouble();
       for (double b : {light, dense})
         EXPECT_NEAR(e->deosdbeta(T, Value(b), sumx).toDouble(), margin, 1e-9 * margin);
       // The slope stays above the margin from each end outwards along its branch.
@@ -121,7 +121,7 @@ TEST_F(BranchEnd, OnlyCrossingOfTheMarginOnItsSide) {
         const std::vector<Value> x = amounts(c.n);
         const Value T(c.T, "K"), sumx(sumOf(c.n));
         const double end = e->branchEnd(T, Vector(x), sumx, type).toDouble();
-        const double margin = (R * T * e->rho_(One, sumx) / 50.0).toDouble();
+        const double margin = e->slopeMargin(T, sumx).toDouble();
         const double betac = e->betac(sumx).toDouble();
         const bool dense = type == PhaseType::liquid;
         // Outwards from the end (towards 0 or 1) the slope is above the margin, inwards
@@ -181,9 +181,10 @@ TEST_F(BranchEnd, DerivativesAreThoseOfCentralDifferences) {
 }
 
 // The natural gas's mechanical-critical temperature Tcm(T) (a(T) over b) lies near 190 K:
-// each temperature is checked against it, an end found exactly where T is below it.
-TEST_F(BranchEnd, NoneAtOrAboveTheMechanicalCriticalTemperature) {
-  int none = 0, ends = 0;
+// each temperature is checked against it. Below it both ends lie off betac; at or above it
+// a vapour has no end and a liquid's is betac, the edge of the dense side it is kept on.
+TEST_F(BranchEnd, AtOrAboveTheMechanicalCriticalTemperatureOnlyTheLiquidsEdge) {
+  int below = 0, above = 0;
   for (const Form& f : forms)
     for (double T : {150.0, 185.0, 195.0, 210.0, 300.0}) {
       SCOPED_TRACE(std::string(f.name) + " " + std::to_string(T) + " K");
@@ -191,15 +192,21 @@ TEST_F(BranchEnd, NoneAtOrAboveTheMechanicalCriticalTemperature) {
       const std::vector<double> n = {0.05, 0.9, 0.05, 0.0};
       const std::vector<Value> x = amounts(n);
       e->precompute(Value(T, "K"), Vector(x));
-      const bool below = T < e->Tcriticalmechanical(One).toDouble();
-      for (PhaseType type : {PhaseType::vapor, PhaseType::liquid}) {
-        const double end = endAt(*e, T, n, type);
-        EXPECT_EQ(std::isfinite(end), below);
-        (below ? ends : none) += 1;
+      const double betac = e->betac(One).toDouble();
+      const double light = endAt(*e, T, n, PhaseType::vapor);
+      const double dense = endAt(*e, T, n, PhaseType::liquid);
+      if (T < e->Tcriticalmechanical(One).toDouble()) {
+        EXPECT_LT(light, betac);
+        EXPECT_GT(dense, betac);
+        ++below;
+      } else {
+        EXPECT_TRUE(std::isnan(light));
+        EXPECT_EQ(dense, betac);
+        ++above;
       }
     }
-  EXPECT_GE(ends, 4);
-  EXPECT_GE(none, 4);
+  EXPECT_GE(below, 2);
+  EXPECT_GE(above, 2);
 }
 
 }  // namespace

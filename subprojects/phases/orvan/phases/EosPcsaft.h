@@ -48,8 +48,11 @@ public:
   // liquid lighter than betac/2 (a gas's density) is refused too.
   std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
                         Orvan::Utility::PhaseType type) const override;
-  // None: the pressure row of PC-SAFT takes the raw pressure at every density and refuses
-  // no slope, so no branch of it ends where a root of its kind vanishes.
+  // 0: the pressure row of PC-SAFT takes the raw pressure at every density and refuses no
+  // slope.
+  Value slopeMargin(const Value& T, const Value& sumx) const override;
+  // Where dP/deta falls to 0 on the type's side of betac, at any temperature (PC-SAFT has
+  // no mechanical-critical temperature); betac itself where the pressure rises there.
   Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
                   Orvan::Utility::PhaseType type) const override;
   // Refused (ErrorRunTime) when the store's count is not the component count or a

@@ -303,8 +303,18 @@ void EosPcsaft::setbeta(const Value& rho) try {
   throw;
 }
 
-Value EosPcsaft::branchEnd(const Value&, const Vector&, const Value&, PhaseType) const {
-  return Value(std::numeric_limits<double>::quiet_NaN());
+Value EosPcsaft::slopeMargin(const Value&, const Value&) const {
+  static const Value none(0.0, "Pa");  // looked up once
+  return none;
+}
+
+Value EosPcsaft::branchEnd(const Value& T, const Vector& x, const Value& sumx,
+                           PhaseType type) const try {
+  precompute(T, x);
+  return branchEndAfterPrecompute(T, sumx, type);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 void EosPcsaft::calculatePressureEos_(const Value& T, const Vector& x, const Value&, PhaseType,

@@ -333,11 +333,9 @@ Value EosInterface::slopeMargin(const Value& T, const Value& sumx) const {
 Value EosInterface::branchEnd(const Value& T, const Vector& x, const Value& sumx,
                               PhaseType type) const try {
   precompute(T, x);
-  // At or above the mechanical-critical temperature the pressure row takes the raw
-  // pressure, which rises everywhere, and keeps only a liquid dense: its roots end at betac.
-  if (!(T.toDouble() < Tcriticalmechanical(sumx).toDouble()))
-    return type == PhaseType::liquid ? Value(betac(sumx))
-                                     : Value(std::numeric_limits<double>::quiet_NaN());
+  // At or above the mechanical-critical temperature the pressure row refuses no slope and
+  // the raw pressure rises everywhere: each side's roots end at its edge.
+  if (!(T.toDouble() < Tcriticalmechanical(sumx).toDouble())) return Value(betac(One));
   return branchEndAfterPrecompute(T, sumx, type);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -363,16 +361,17 @@ Value EosInterface::branchEndAfterPrecompute(const Value& T, const Value& sumx,
       return none;
     }
   };
-  // The bracket: g falls through 0 on the light side (from 49/50 of R T rho(1) at beta -> 0)
+  // betac of the normalised composition (PC-SAFT divides its own by sumx). The bracket: g
+  // falls through 0 on the light side (from 49/50 of R T rho(1) at beta -> 0)
   // and rises through it on the dense side (to infinity at the densest beta).
-  const double betac = this->betac(sumx).toDouble();
+  const double betac = this->betac(One).toDouble();
   const bool dense = type == PhaseType::liquid;
   const double top = densestBeta();
   double lo = dense ? betac : 1e-10, hi = dense ? top - 1e-9 * (top - betac) : betac;
   double glo = g(lo), ghi = g(hi);
   // A slope at least the margin at betac itself: the side rises all the way from its edge,
   // which is where its roots end (a fluid of PC-SAFT far above its critical temperature).
-  if (!(g(betac) < 0.0)) return std::isfinite(g(betac)) ? Value(this->betac(sumx)) : Value(none);
+  if (!(g(betac) < 0.0)) return std::isfinite(g(betac)) ? Value(this->betac(One)) : Value(none);
   if (!(dense ? ghi > 0.0 : glo > 0.0)) return Value(none);
   // Newton's method kept inside the bracket (a bisection where its step leaves it), the
   // slope of g by a central difference.

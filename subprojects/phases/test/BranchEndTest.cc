@@ -182,8 +182,8 @@ TEST_F(BranchEnd, DerivativesAreThoseOfCentralDifferences) {
 
 // The natural gas's mechanical-critical temperature Tcm(T) (a(T) over b) lies near 190 K:
 // each temperature is checked against it. Below it both ends lie off betac; at or above it
-// a vapour has no end and a liquid's is betac, the edge of the dense side it is kept on.
-TEST_F(BranchEnd, AtOrAboveTheMechanicalCriticalTemperatureOnlyTheLiquidsEdge) {
+// the raw pressure rises everywhere, and each side's roots end at its edge, betac.
+TEST_F(BranchEnd, AtOrAboveTheMechanicalCriticalTemperatureTheEdges) {
   int below = 0, above = 0;
   for (const Form& f : forms)
     for (double T : {150.0, 185.0, 195.0, 210.0, 300.0}) {
@@ -200,7 +200,7 @@ TEST_F(BranchEnd, AtOrAboveTheMechanicalCriticalTemperatureOnlyTheLiquidsEdge) {
         EXPECT_GT(dense, betac);
         ++below;
       } else {
-        EXPECT_TRUE(std::isnan(light));
+        EXPECT_EQ(light, betac);
         EXPECT_EQ(dense, betac);
         ++above;
       }

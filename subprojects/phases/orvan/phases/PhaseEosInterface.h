@@ -116,11 +116,10 @@ public:
   // pressure at the end is at most P, a vapour where it is at least P. Refined by Newton's
   // method on plain numbers, then one step in Value, whose derivatives in T and x are
   // therefore the implicit function's. Where the slope is at least the margin at betac
-  // itself, the side's roots end at its edge: the end is betac. At or above the
-  // mechanical-critical temperature of the cubic equations, where their pressure row takes
-  // the raw pressure and keeps only a liquid off the light side, a liquid's end is betac and
-  // a vapour has none (NaN). Runs precompute(T, x); beta_ and the pressure members stay as
-  // they are.
+  // itself, the side's roots end at its edge: the end is betac, as at or above the
+  // mechanical-critical temperature of the cubic equations, where their pressure row
+  // refuses no slope and the raw pressure rises everywhere. NaN where the side holds no
+  // end. Runs precompute(T, x); beta_ and the pressure members stay as they are.
   virtual Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
                           Orvan::Utility::PhaseType type) const;
   // ln phi_i at (P, T, x) on the reduced density beta into lnphi (plain numbers), as the

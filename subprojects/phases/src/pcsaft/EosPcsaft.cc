@@ -308,8 +308,8 @@ Value EosPcsaft::slopeMargin(const Value&, const Value&) const {
   return none;
 }
 
-Value EosPcsaft::branchEnd(const Value& T, const Vector& x, const Value& sumx,
-                           PhaseType type) const try {
+Value EosPcsaft::branchEnd(const Value& T, const Vector& x, const Value& sumx, PhaseType type) const
+    try {
   precompute(T, x);
   return branchEndAfterPrecompute(T, sumx, type);
 } catch (Error& e) {

@@ -485,14 +485,18 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
 template <class F>
 int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
   // The first rows of every evaluation: the absent fluid phase is decided here, from the
-  // state alone, for this evaluation's rows; a stream without fluid holds none.
+  // state alone, for this evaluation's rows; a stream without fluid holds none, and a
+  // vapour fraction specified on a bound is a bubble or dew point, whose incipient phase
+  // stands on a root.
   held_ = AbsentHold();
   if constexpr (solvesKvalues) {
-    if (!this->isIdeal() && fluidFraction_.toDouble() > 0.0)
+    if (!this->isIdeal() && this->flashMode_ != FlashMode::PA &&
+        this->flashMode_ != FlashMode::SA && fluidFraction_.toDouble() > 0.0)
       held_ = twofluid::absentAt((this->beyondBound_ ? this->bound_ : this->alfa_).toDouble(),
-                                 this->P_, this->T_, *VphaseGeneric, *LphaseGeneric,
-                                 this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
-                                 this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_));
+                                 this->solver_.TOLF(), this->P_, this->T_, *VphaseGeneric,
+                                 *LphaseGeneric, this->X(this->vphaseIndex_),
+                                 this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
+                                 this->Sumx(this->lphaseIndex_));
   }
   const int n = Stream::calculateResidualsEos(residuals, offset);
   twofluid::heldAbsentRow(this->flashMode_, held_, *VphaseGeneric, *LphaseGeneric, residuals,

@@ -2,8 +2,8 @@
 // The state a two-fluid flash stands on, kept before a restart or a probe and put back where
 // the restart finds nothing: every unknown of the flash's own system (T, P, the phases'
 // density unknowns, the split and, where they are unknowns, the K-values), the split and
-// the K-values themselves (unknowns or not). Putting it back leaves the numbers only; the caller evaluates the
-// residuals there once more, so that every model holds the state again.
+// the K-values themselves (unknowns or not). Putting it back leaves the numbers only; the caller
+// evaluates the residuals there once more, so that every model holds the state again.
 #include <cstddef>
 #include <vector>
 

@@ -232,7 +232,6 @@ private:
   // every model hold it (PC-SAFT's density is the one of its last pressure) when the stream
   // writes its properties.
   bool stands_(int c) {
-    if (std::getenv("HOLD_DEBUG")) fprintf(stderr, "STANDS code %d ended %d alfa %.17g agrees %d miss '%s'\n", c, (int)s_.ended_(c), s_.alfa_.toDouble(), (int)agrees_(), s_.residualsMissTolerance_().c_str());
     if (!s_.ended_(c)) return false;
     const Value ended = s_.alfa_;
     const double a = ended.toDouble();

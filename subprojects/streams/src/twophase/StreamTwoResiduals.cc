@@ -110,16 +110,17 @@ int StreamTwo<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t 
   // The first rows of every evaluation: the absent phase is decided here, from the state
   // alone, for this evaluation's rows (the equilibrium rows follow). Only the
   // equation-of-state flash with K-values among its unknowns has a phase split to hold one
-  // by.
+  // by; a vapour fraction specified on a bound is a bubble or dew point, whose incipient
+  // phase stands on a root.
   held_ = AbsentHold();
   if constexpr (solvesKvalues && !isLiquidLiquid) {
-    if (!this->isIdeal())
+    if (!this->isIdeal() && this->flashMode_ != FlashMode::PA && this->flashMode_ != FlashMode::SA)
       held_ = twofluid::absentAt((this->beyondBound_ ? this->bound_ : this->alfa_).toDouble(),
-                                 this->P_, this->T_, *VphaseGeneric, *LphaseGeneric,
-                                 this->X(this->vphaseIndex_), this->Sumx(this->vphaseIndex_),
-                                 this->X(this->lphaseIndex_), this->Sumx(this->lphaseIndex_));
+                                 this->solver_.TOLF(), this->P_, this->T_, *VphaseGeneric,
+                                 *LphaseGeneric, this->X(this->vphaseIndex_),
+                                 this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
+                                 this->Sumx(this->lphaseIndex_));
   }
-  if (std::getenv("HOLD_DEBUG")) fprintf(stderr, "EVAL alfa %.17g beyond %d betaV %.10g T %.10g\n", this->alfa_.toDouble(), (int)this->beyondBound_, dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model())->beta_.toDouble(), this->T_.toDouble());
   const int n = Stream::calculateResidualsEos(residuals, offset);
   twofluid::heldAbsentRow(this->flashMode_, held_, *VphaseGeneric, *LphaseGeneric, residuals,
                           offset);

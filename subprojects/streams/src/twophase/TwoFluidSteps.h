@@ -9,12 +9,10 @@
 #include <cstdint>
 #include <limits>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
+#include "orvan/core/Vector.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/core/Vector.h"
 #include "orvan/streams/AbsentHold.h"
 #include "orvan/utility/SmartEnumerator.h"
 #include "orvan/value/Value.h"
@@ -38,7 +36,8 @@ bool rootOfSpecification(R&& residualAt, bool inT, double Pset, double Tset, std
 
 // The Rachford-Rice sum of the feed z over the K-values at the vapour fraction a: it falls
 // with a between its poles. Components absent from the feed take no part.
-inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<double>& z, double a) {
+inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<double>& z,
+                              double a) {
   double s = 0.0;
   for (std::size_t i = 0; i < z.size() && i < K.size(); ++i)
     if (z[i] > 0.0) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
@@ -173,13 +172,13 @@ inline bool isFlashMode(Orvan::Utility::FlashMode fm) {
 // starts at the end itself, so the held state and the pressure row's meet there. A density
 // unknown that stands on the stable part of its kind's branch on the near side of P shows
 // a root of its kind without forming the end.
-inline AbsentHold absentAt(double fraction, const Value& P, const Value& T,
+inline AbsentHold absentAt(double fraction, double rowTolerance, const Value& P, const Value& T,
                            Phase::Generic& vapour, Phase::Generic& liquid, const Vector& y,
                            const Value& sumy, const Vector& x, const Value& sumx) {
   using Orvan::Utility::PhaseType;
   AbsentHold held;
   const int phase = fraction >= 1.0 ? 1 : fraction <= 0.0 ? 0 : -1;
-  if (phase < 0) { if (std::getenv("HOLD_DEBUG")) fprintf(stderr, "NONE frac %.17g\n", fraction); return held;}
+  if (phase < 0) return held;
   auto* eos = dynamic_cast<Phase::EosInterface*>(&(phase == 0 ? vapour : liquid).model());
   if (eos == nullptr) return held;
   const bool dense = phase == 1;
@@ -190,22 +189,24 @@ inline AbsentHold absentAt(double fraction, const Value& P, const Value& T,
   // the raw pressure: the branch rises on from there through P (a liquid's to infinity) or
   // came up through it from 0 (a vapour's).
   eos->precompute(T, c);
-  const double beta = eos->beta_.toDouble(), betac = eos->betac(sum).toDouble();
+  const double beta = eos->beta_.toDouble(), betac = eos->betac(One).toDouble();
   const double margin = eos->slopeMargin(T, sum).toDouble();
   // The pressure first: a model may give the slope of its last pressure (PC-SAFT does).
   const double raw = eos->eos(T, eos->beta_, sum).toDouble();
   if ((dense ? beta > betac && raw <= p : beta < betac && raw >= p) &&
-      eos->deosdbeta(T, eos->beta_, sum).toDouble() >= margin) {
-    if (std::getenv("HOLD_DEBUG")) fprintf(stderr, "EARLY frac %.17g P %.10g phase %d beta_ %.10g raw %.10g betac %.10g slope %g margin %g\n", fraction, p, phase, beta, raw, betac, eos->deosdbeta(T, eos->beta_, sum).toDouble(), margin);
+      eos->deosdbeta(T, eos->beta_, sum).toDouble() >= margin)
     return held;
-  }
   const Value end = eos->branchEnd(T, c, sum, dense ? PhaseType::liquid : PhaseType::vapor);
   if (!std::isfinite(end.toDouble())) return held;
   const double atEnd = eos->eos(T, end, sum).toDouble();
-  if (!(dense ? atEnd > p : atEnd < p)) { if (std::getenv("HOLD_DEBUG")) fprintf(stderr, "ROOT frac %.17g P %.10g phase %d beta_ %.10g end %.10g atEnd %.10g\n", fraction, p, phase, beta, end.toDouble(), atEnd); return held;}
+  // A side that rises all the way to betac (its end): past the mechanical-critical
+  // temperature the pressure row takes a vapour beyond it too, on a root of the rising raw
+  // pressure that the vapour's density meets to the row's tolerance.
+  if (!dense && end.toDouble() == betac && beta > betac && raw >= p * (1.0 - rowTolerance))
+    return held;
+  if (!(dense ? atEnd > p : atEnd < p)) return held;
   held.phase = phase;
-  held.beta = end; if (std::getenv("HOLD_NODER")) held.beta.value_rw().clearderivative();
-  if (std::getenv("HOLD_DEBUG")) fprintf(stderr, "HOLD frac %.17g P %.10g T %.10g phase %d beta_ %.10g end %.10g atEnd %.10g dn %g betadn %g\n", fraction, p, T.toDouble(), phase, beta, end.toDouble(), atEnd, end.value().dernorm(), eos->beta_.value().dernorm());
+  held.beta = end;
   return held;
 }
 

@@ -134,8 +134,8 @@ public:
   // states.
   std::string metMoreThanOnce(std::vector<double>* metStates = nullptr);
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
-  // The phases' pressure rows; a phase absent at this evaluation's state with no root of its
-  // kind (see held_) has its density held at the end of its branch as its row instead.
+  // The phases' pressure rows; a phase the judge holds absent at the end of its branch
+  // (see held_) has its density held there as its row instead.
   int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
 
   static constexpr std::string_view typeName = streamtwo::Names<F>::typeName;
@@ -161,12 +161,11 @@ private:
   // The steps shared with the other two-fluid stream read and move the flash's state too.
   template <class S, class G>
   friend struct twofluid::FluidSteps;
-  // The absent phase of the evaluation in hand: a one-phase state of the equation-of-state
-  // flash whose split stands on its bound and whose other phase has no root of its kind at
-  // (P, T) and its composition. Its equations then hold by construction: the split row
-  // fixes the vapour fraction on its bound and the absent phase's pressure row holds its
-  // density at the end of its branch. Written by the pressure rows of every evaluation and
-  // read by its equilibrium rows (see AbsentHold).
+  // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly
+  // 0) has no root of its kind at (P, T). Its equations then hold by construction: the split
+  // row fixes the vapour fraction on its bound and the absent phase's pressure row holds its
+  // density at the end of its branch that the phase split found. Set by the judge for its
+  // polish; see AbsentHold for what of it outlives the flash.
   AbsentHold held_;
   void initializeNonPersistentsCommon();
   int judgeSplit_(int code);

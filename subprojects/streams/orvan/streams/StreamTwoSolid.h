@@ -89,8 +89,8 @@ public:
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
-  // The phases' pressure rows; a phase absent at this evaluation's state with no root of its
-  // kind (see held_) has its density held at the end of its branch as its row instead.
+  // The phases' pressure rows; a phase held absent at the end of its branch (see
+  // held_) has its density held there as its row instead.
   int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
   // The flash, then the verdict on its end: a single fluid component whose split residual
   // put it on one side of its vapour pressure holds exactly that one phase, and a fluid
@@ -125,12 +125,11 @@ private:
   // The steps shared with the other two-fluid stream read and move the flash's state too.
   template <class S, class G>
   friend struct twofluid::FluidSteps;
-  // The absent phase of the evaluation in hand: a one-phase state of the equation-of-state
-  // flash whose split stands on its bound and whose other phase has no root of its kind at
-  // (P, T) and its composition. Its equations then hold by construction: the split row
-  // fixes the vapour fraction on its bound and the absent phase's pressure row holds its
-  // density at the end of its branch. Written by the pressure rows of every evaluation and
-  // read by its equilibrium rows (see AbsentHold).
+  // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly
+  // 0) has no root of its kind at (P, T). Its equations then hold by construction: the split
+  // row fixes the vapour fraction on its bound and the absent phase's pressure row holds its
+  // density at the end of its branch that the phase split found. Set by the judge for its
+  // polish; see AbsentHold for what of it outlives the flash.
   AbsentHold held_;
   // The flash and its judges, whose end solveFlash settles the verdict on.
   int solveSteps_(bool simultaneous, bool skip);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -431,11 +432,10 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
   } else {
     residuals[offset] = Zero + derivativePart(this->alfa_);
   }
-  // Held one phase (decided by this evaluation's pressure rows): the fluid's vapour fraction
-  // on its bound is the split's equation. With
+  // Held one phase: the fluid's vapour fraction on its bound is the split's equation. With
   // the density specified the vapour's pressure row is the specification's, and the absent
   // vapour's density is held by the flash's pressure row (just before the two phases' rows).
-  if (const int held = held_.phase; held >= 0) {
+  if (const int held = held_.at(this->P_, this->T_); held >= 0) {
     residuals[offset] = this->alfa_ - (held == 0 ? Zero : One);
     const FlashMode fm = this->flashMode_;
     if (held == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
@@ -484,23 +484,9 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
 
 template <class F>
 int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
-  // The first rows of every evaluation: the absent fluid phase is decided here, from the
-  // state alone, for this evaluation's rows; a stream without fluid holds none, and a
-  // vapour fraction specified on a bound is a bubble or dew point, whose incipient phase
-  // stands on a root.
-  held_ = AbsentHold();
-  if constexpr (solvesKvalues) {
-    if (!this->isIdeal() && this->flashMode_ != FlashMode::PA &&
-        this->flashMode_ != FlashMode::SA && fluidFraction_.toDouble() > 0.0)
-      held_ = twofluid::absentAt((this->beyondBound_ ? this->bound_ : this->alfa_).toDouble(),
-                                 this->solver_.TOLF(), this->P_, this->T_, *VphaseGeneric,
-                                 *LphaseGeneric, this->X(this->vphaseIndex_),
-                                 this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
-                                 this->Sumx(this->lphaseIndex_));
-  }
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::heldAbsentRow(this->flashMode_, held_, *VphaseGeneric, *LphaseGeneric, residuals,
-                          offset);
+  twofluid::heldAbsentRow(this->flashMode_, held_.at(this->P_, this->T_), held_.beta,
+                          *VphaseGeneric, *LphaseGeneric, residuals, offset);
   return n;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -509,12 +495,12 @@ int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint
 
 template <class F>
 twofluid::FlashState StreamTwoSolid<F>::keep_() const {
-  return twofluid::FlashState(static_cast<const F&>(*this), this->alfa_, this->kVL_);
+  return twofluid::FlashState(static_cast<const F&>(*this), this->alfa_, this->kVL_, &held_);
 }
 
 template <class F>
 void StreamTwoSolid<F>::putBack_(const twofluid::FlashState& kept) {
-  kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_);
+  kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_, &held_);
   this->residualsMissTolerance_();
 }
 
@@ -547,6 +533,8 @@ std::string StreamTwoSolid<F>::substituteDensity_() {
 
 template <class F>
 int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
+  std::optional<twofluid::HoldWithinFlash> hold;
+  if (!simultaneous) hold.emplace(held_, this->P_, this->T_);
   const int code = solveSteps_(simultaneous, skip);
   // One verdict of this flash, read by every caller; none of its own inside an enclosing
   // solve.

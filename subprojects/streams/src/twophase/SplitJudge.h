@@ -128,11 +128,11 @@ private:
   using FlashMode = Orvan::Utility::FlashMode;
 
   FlashState keep_() const {
-    return FlashState(static_cast<const F&>(s_), s_.alfa_, s_.kVL_);
+    return FlashState(static_cast<const F&>(s_), s_.alfa_, s_.kVL_, &s_.held_);
   }
   // The kept state, which the models then hold again.
   void putBack_(const FlashState& kept) {
-    kept.putBack(static_cast<F&>(s_), s_.alfa_, s_.kVL_);
+    kept.putBack(static_cast<F&>(s_), s_.alfa_, s_.kVL_, &s_.held_);
     s_.residualsMissTolerance_();
   }
 
@@ -175,7 +175,7 @@ private:
   // that cannot be formed refutes the end.
   bool agrees_() {
     const double a = s_.alfa_.toDouble();
-    const int held = s_.held_.phase;
+    const int held = s_.held_.at(s_.P_, s_.T_);
     if ((a != 0.0 && held != 0 &&
          !eosV_
               ->offBranch(s_.T_, s_.X(s_.vphaseIndex_), s_.Sumx(s_.vphaseIndex_),
@@ -304,8 +304,13 @@ private:
     if (!placed) return refuted("no phase split meets the specification");
     const double Pfound = s_.P_.toDouble(), Tfound = s_.T_.toDouble();
     const Split found = last;
-    // One phase whose absent phase has no root of its kind: every evaluation of the polish
-    // holds it at the end of its branch (see twofluid::absentAt).
+    // One phase whose absent phase has no root of its kind: its density is held at the end
+    // of its branch that the split found, and the fraction on its bound.
+    s_.held_.phase = -1;
+    if (!found.twoPhase && found.nominalAtBranchEnd) {
+      s_.held_.phase = found.alfa > 0.5 ? 1 : 0;
+      s_.held_.beta = s_.held_.phase == 0 ? found.betaV : found.betaL;
+    }
     const int polished = s_.F::solveFlash(false, false);
     ORVAN_LOG_IF(s_.logs(4), 4,
                  "restarted from the split at " << Pfound << " Pa and " << Tfound
@@ -462,6 +467,7 @@ private:
       if (std::isfinite(found) && g(found, gfound) && last.twoPhase && std::fabs(gfound) <= 1e-3) {
         install_(P, found, last);
         s_.alfa_ = Value(a);
+        s_.held_.phase = -1;
         const int polished = s_.F::solveFlash(false, false);
         ORVAN_LOG_IF(s_.logs(4), 4,
                      "restarted from the split at " << found << " K, the Newton solve returned "

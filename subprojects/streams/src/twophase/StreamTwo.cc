@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -336,6 +337,8 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   std::vector<double> twoStatesAt;
   const std::string twoStates =
       oneComponent ? startFromSpecification_(&twoStatesAt) : std::string();
+  std::optional<twofluid::HoldWithinFlash> hold;
+  if (!simultaneous) hold.emplace(held_, this->P_, this->T_);
   int code = F::solveFlash(simultaneous, skip);
   // A one-phase end of one component solved 1 - alfa = 0 (or alfa = 0) to the tolerance:
   // the split it stands for is exact, and the totals are then those of the phase.
@@ -889,13 +892,14 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;
   const double start = s.T.toDouble();
-  const twofluid::FlashState failed(static_cast<const F&>(s), s.alfa_, s.kVL_);
+  const twofluid::FlashState failed(static_cast<const F&>(s), s.alfa_, s.kVL_,
+                                    nullptr);
   const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
                                               ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
   double gfound = 0.0;
   if (!std::isfinite(found) || !residualAt(found, gfound)) {
     // Nothing found: the failed solve's end stands, and the model holds it again.
-    failed.putBack(static_cast<F&>(s), s.alfa_, s.kVL_);
+    failed.putBack(static_cast<F&>(s), s.alfa_, s.kVL_, nullptr);
     s.residualsMissTolerance_();
     return code;
   }

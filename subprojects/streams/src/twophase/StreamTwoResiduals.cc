@@ -32,12 +32,11 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
   // split within a few percent of the vapour pressure, so an RT flash of a vapour ended on
   // the liquid's side with part of it condensed.
   residuals[offset] = this->calculateResidualsRrg(true);
-  // Held one phase (decided by this evaluation's pressure rows): the vapour fraction on its
-  // bound is the split's equation. With the density specified, the vapour's slot is the
-  // specification's, and the absent vapour's density is held by the row that its pressure
-  // formed (the flash's pressure row, just before the two phases' rows): with no vapour it
-  // has no volume to form one from.
-  const int held = held_.phase;
+  // Held one phase: the vapour fraction on its bound is the split's equation. With the
+  // density specified, the vapour's slot is the specification's, and the absent vapour's
+  // density is held by the row that its pressure formed (the flash's pressure row, just
+  // before the two phases' rows): with no vapour it has no volume to form one from.
+  const int held = held_.at(this->P_, this->T_);
   if (held >= 0) residuals[offset] = this->alfa_ - (held == 0 ? Zero : One);
   const bool densitySpecified =
       this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT;
@@ -107,23 +106,9 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
 
 template <class F>
 int StreamTwo<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
-  // The first rows of every evaluation: the absent phase is decided here, from the state
-  // alone, for this evaluation's rows (the equilibrium rows follow). Only the
-  // equation-of-state flash with K-values among its unknowns has a phase split to hold one
-  // by; a vapour fraction specified on a bound is a bubble or dew point, whose incipient
-  // phase stands on a root.
-  held_ = AbsentHold();
-  if constexpr (solvesKvalues && !isLiquidLiquid) {
-    if (!this->isIdeal() && this->flashMode_ != FlashMode::PA && this->flashMode_ != FlashMode::SA)
-      held_ = twofluid::absentAt((this->beyondBound_ ? this->bound_ : this->alfa_).toDouble(),
-                                 this->solver_.TOLF(), this->P_, this->T_, *VphaseGeneric,
-                                 *LphaseGeneric, this->X(this->vphaseIndex_),
-                                 this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
-                                 this->Sumx(this->lphaseIndex_));
-  }
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::heldAbsentRow(this->flashMode_, held_, *VphaseGeneric, *LphaseGeneric, residuals,
-                          offset);
+  twofluid::heldAbsentRow(this->flashMode_, held_.at(this->P_, this->T_), held_.beta,
+                          *VphaseGeneric, *LphaseGeneric, residuals, offset);
   return n;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

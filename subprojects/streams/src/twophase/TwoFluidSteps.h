@@ -10,7 +10,6 @@
 #include <limits>
 #include <vector>
 
-#include "orvan/core/Vector.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/AbsentHold.h"
@@ -36,8 +35,7 @@ bool rootOfSpecification(R&& residualAt, bool inT, double Pset, double Tset, std
 
 // The Rachford-Rice sum of the feed z over the K-values at the vapour fraction a: it falls
 // with a between its poles. Components absent from the feed take no part.
-inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<double>& z,
-                              double a) {
+inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<double>& z, double a) {
   double s = 0.0;
   for (std::size_t i = 0; i < z.size() && i < K.size(); ++i)
     if (z[i] > 0.0) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
@@ -162,66 +160,40 @@ inline bool isFlashMode(Orvan::Utility::FlashMode fm) {
          i <= static_cast<std::int32_t>(FlashMode::SA);
 }
 
-// The absent phase of a one-phase state at this evaluation, from the state alone: the phase
-// that a split on its bound leaves with nothing (fraction, the vapour fraction the phases
-// take, 1 leaves the liquid and 0 the vapour) where it has no root of its kind at P, T and
-// its composition (y the vapour's, x the liquid's, with their sums). Its branch then ends
-// short of P: the raw pressure at the end (see EosInterface::branchEnd) lies above P for a
-// liquid, below it for a vapour, and the phase is held at that end, which moves smoothly
-// with T and the composition. Where the end's pressure reaches P the root of its kind
-// starts at the end itself, so the held state and the pressure row's meet there. A density
-// unknown that stands on the stable part of its kind's branch on the near side of P shows
-// a root of its kind without forming the end.
-inline AbsentHold absentAt(double fraction, double rowTolerance, const Value& P, const Value& T,
-                           Phase::Generic& vapour, Phase::Generic& liquid, const Vector& y,
-                           const Value& sumy, const Vector& x, const Value& sumx) {
-  using Orvan::Utility::PhaseType;
-  AbsentHold held;
-  const int phase = fraction >= 1.0 ? 1 : fraction <= 0.0 ? 0 : -1;
-  if (phase < 0) return held;
-  auto* eos = dynamic_cast<Phase::EosInterface*>(&(phase == 0 ? vapour : liquid).model());
-  if (eos == nullptr) return held;
-  const bool dense = phase == 1;
-  const Vector& c = dense ? x : y;
-  const Value& sum = dense ? sumx : sumy;
-  const double p = P.toDouble();
-  // Past the margin of the pressure row on its kind's side of betac, and beyond P's side of
-  // the raw pressure: the branch rises on from there through P (a liquid's to infinity) or
-  // came up through it from 0 (a vapour's).
-  eos->precompute(T, c);
-  const double beta = eos->beta_.toDouble(), betac = eos->betac(One).toDouble();
-  const double margin = eos->slopeMargin(T, sum).toDouble();
-  // The pressure first: a model may give the slope of its last pressure (PC-SAFT does).
-  const double raw = eos->eos(T, eos->beta_, sum).toDouble();
-  if ((dense ? beta > betac && raw <= p : beta < betac && raw >= p) &&
-      eos->deosdbeta(T, eos->beta_, sum).toDouble() >= margin)
-    return held;
-  const Value end = eos->branchEnd(T, c, sum, dense ? PhaseType::liquid : PhaseType::vapor);
-  if (!std::isfinite(end.toDouble())) return held;
-  const double atEnd = eos->eos(T, end, sum).toDouble();
-  // A side that rises all the way to betac (its end): past the mechanical-critical
-  // temperature the pressure row takes a vapour beyond it too, on a root of the rising raw
-  // pressure that the vapour's density meets to the row's tolerance.
-  if (!dense && end.toDouble() == betac && beta > betac && raw >= p * (1.0 - rowTolerance))
-    return held;
-  if (!(dense ? atEnd > p : atEnd < p)) return held;
-  held.phase = phase;
-  held.beta = end;
-  return held;
-}
+// A flash solved alone: no hold when it starts, and on every exit the hold it leaves
+// belongs to the state it ended on.
+class HoldWithinFlash {
+public:
+  HoldWithinFlash(AbsentHold& hold, const Value& P, const Value& T) : hold_(hold), P_(P), T_(T) {
+    hold_.phase = -1;
+    hold_.flashing = true;
+  }
+  HoldWithinFlash(const HoldWithinFlash&) = delete;
+  HoldWithinFlash& operator=(const HoldWithinFlash&) = delete;
+  ~HoldWithinFlash() {
+    hold_.flashing = false;
+    hold_.endP = P_.toDouble();
+    hold_.endT = T_.toDouble();
+  }
 
-// The row of an absent phase held at its branch's end (held.phase 0: the vapour, 1: the
-// liquid; negative: none held): its density's packing fraction over the end's. In RT and RH
-// the vapour's row holds the density specification instead.
-inline void heldAbsentRow(Orvan::Utility::FlashMode fm, const AbsentHold& held,
+private:
+  AbsentHold& hold_;
+  const Value& P_;
+  const Value& T_;
+};
+
+// The row of an absent phase held at its branch's end (heldAbsent 0: the vapour, 1: the
+// liquid; negative: none held): its density's packing fraction over the one it is held at.
+// In RT and RH the vapour's row holds the density specification instead.
+inline void heldAbsentRow(Orvan::Utility::FlashMode fm, int heldAbsent, double heldBeta,
                           Phase::Generic& vapour, Phase::Generic& liquid,
                           std::vector<Value>& residuals, std::uint32_t offset) {
   using Orvan::Utility::FlashMode;
-  if (held.phase < 0) return;
-  if (held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT)) return;
-  auto* eos = dynamic_cast<Phase::EosInterface*>(&(held.phase == 0 ? vapour : liquid).model());
+  if (heldAbsent < 0) return;
+  if (heldAbsent == 0 && (fm == FlashMode::RH || fm == FlashMode::RT)) return;
+  auto* eos = dynamic_cast<Phase::EosInterface*>(&(heldAbsent == 0 ? vapour : liquid).model());
   if (eos == nullptr) return;
-  residuals[offset + static_cast<std::uint32_t>(held.phase)] = eos->beta_ / held.beta - 1.0;
+  residuals[offset + static_cast<std::uint32_t>(heldAbsent)] = eos->beta_ / heldBeta - 1.0;
 }
 
 // The flash's vapour (y) and liquid (x) compositions into the phases'.

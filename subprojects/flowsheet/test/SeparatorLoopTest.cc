@@ -57,6 +57,7 @@ struct Counts {
   int failed = 0;          // cases where a mode recorded an error
   int wrongSuccesses = 0;  // modes without an error whose flows are not the passes'
   int passesFailed = 0;    // cases whose passes recorded an error
+  std::string failures;    // the failed cases, for the message of a count that moves
 };
 
 void solveThreeWays(const std::string& type, double drumT, double split, Counts& n) {
@@ -76,8 +77,8 @@ void solveThreeWays(const std::string& type, double drumT, double split, Counts&
   const double scale =
       testrouting::total(dynamic_cast<Stream&>(byPasses->at("PROD"))).ndot.toDouble();
   bool failed = false;
-  for (FlowSheet* fs : {static_cast<FlowSheet*>(byCalculate.get()),
-                        static_cast<FlowSheet*>(byNewton.get())}) {
+  for (FlowSheet* fs :
+       {static_cast<FlowSheet*>(byCalculate.get()), static_cast<FlowSheet*>(byNewton.get())}) {
     if (!fs->errors.value.empty()) {
       failed = true;
       continue;
@@ -90,6 +91,8 @@ void solveThreeWays(const std::string& type, double drumT, double split, Counts&
     n.wrongSuccesses += !same;
   }
   n.failed += failed;
+  if (failed)
+    n.failures += " " + type + " " + std::to_string(drumT) + " K " + std::to_string(split);
 }
 
 }  // namespace
@@ -118,7 +121,7 @@ TEST_F(SeparatorLoop, NewtonSolvesGiveThePassesAnswerOrAnError) {
   EXPECT_EQ(n.cases, 4);
   EXPECT_EQ(n.passesFailed, 0);
   EXPECT_EQ(n.wrongSuccesses, 0);
-  EXPECT_LE(n.failed, 2);
+  EXPECT_LE(n.failed, 2) << n.failures;
 }
 
 // The sweep of the drum's temperature (175, 180, 185, 190 K), the product's split (0.3, 0.7,
@@ -139,5 +142,5 @@ TEST_F(SeparatorLoop, DISABLED_SweepOfDrumTemperatureSplitAndFamilies) {
   EXPECT_EQ(n.cases, 36);
   EXPECT_EQ(n.passesFailed, 0);
   EXPECT_EQ(n.wrongSuccesses, 0);
-  EXPECT_LE(n.failed, 16);
+  EXPECT_LE(n.failed, 16) << n.failures;
 }

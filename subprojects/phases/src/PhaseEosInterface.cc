@@ -1,5 +1,6 @@
 #include "orvan/phases/PhaseEosInterface.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -81,8 +82,7 @@ void EosInterface::calculatePressureEos_(const Value& T, const Vector& x, const 
   }
 
   if (branch != Branch::none) {
-    // 2 % of R*T times the density at beta = 1: the least slope that counts as stable.
-    const Value margin = R * T * rho_(One, sumx) / 50.0;
+    const Value margin = slopeMargin(T, sumx);
     if (branch == Branch::atCritical) {
       P = Pcm_;
       ORVAN_LOG(4, "pressure @ betac = " << printed(P));
@@ -321,6 +321,81 @@ double EosInterface::ownBranch(double P, double T, const Vector& x, bool dense, 
     before = p;
   }
   return pick;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+Value EosInterface::slopeMargin(const Value& T, const Value& sumx) const {
+  return R * T * rho_(One, sumx) / 50.0;
+}
+
+Value EosInterface::branchEnd(const Value& T, const Vector& x, const Value& sumx,
+                              PhaseType type) const try {
+  precompute(T, x);
+  // At or above the mechanical-critical temperature the pressure row refuses no slope and
+  // the raw pressure rises everywhere: each side's roots end at its edge.
+  if (!(T.toDouble() < Tcriticalmechanical(sumx).toDouble())) return Value(betac(One));
+  return branchEndAfterPrecompute(T, sumx, type);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+Value EosInterface::branchEndAfterPrecompute(const Value& T, const Value& sumx,
+                                             PhaseType type) const try {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  // The slope g is the pressure row's own test of stability.
+  const Value margin = slopeMargin(T, sumx);
+  const double m = margin.toDouble();
+  // The pressure first: a model may give the slope of its last pressure (PC-SAFT does).
+  auto slopeAt = [&](double beta) {
+    const Value b(beta);
+    eos(T, b, sumx);
+    return deosdbeta(T, b, sumx);
+  };
+  auto g = [&](double beta) {
+    try {
+      return slopeAt(beta).toDouble() - m;
+    } catch (Error&) {
+      return none;
+    }
+  };
+  // betac of the normalised composition (PC-SAFT divides its own by sumx). The bracket: g
+  // falls through 0 on the light side (from 49/50 of R T rho(1) at beta -> 0)
+  // and rises through it on the dense side (to infinity at the densest beta).
+  const double betac = this->betac(One).toDouble();
+  const bool dense = type == PhaseType::liquid;
+  const double top = densestBeta();
+  double lo = dense ? betac : 1e-10, hi = dense ? top - 1e-9 * (top - betac) : betac;
+  double glo = g(lo), ghi = g(hi);
+  // A slope at least the margin at betac itself: the side rises all the way from its edge,
+  // which is where its roots end (a fluid of PC-SAFT far above its critical temperature).
+  if (!(g(betac) < 0.0)) return std::isfinite(g(betac)) ? Value(this->betac(One)) : Value(none);
+  if (!(dense ? ghi > 0.0 : glo > 0.0)) return Value(none);
+  // Newton's method kept inside the bracket (a bisection where its step leaves it), the
+  // slope of g by a central difference.
+  double b = 0.5 * (lo + hi);
+  for (int it = 0; it < 100; ++it) {
+    const double gb = g(b);
+    if (!std::isfinite(gb)) return Value(none);
+    if (gb == 0.0) break;
+    ((gb < 0.0) == (glo < 0.0) ? lo : hi) = b;
+    const double h = 1e-6 * std::min(b, std::fabs(top - b));
+    const double slope = (g(b + h) - g(b - h)) / (2.0 * h);
+    double next = b - gb / slope;
+    if (!(next > std::min(lo, hi) && next < std::max(lo, hi))) next = 0.5 * (lo + hi);
+    const bool settled = std::fabs(next - b) <= 1e-14 * b;
+    b = next;
+    if (settled || std::fabs(hi - lo) <= 1e-15 * b) break;
+  }
+  // One Newton step in Value at the plain root: g is 0 there to rounding, and the step
+  // carries -(dg/dT, dg/dx) / (dg/dbeta), the implicit function's derivatives.
+  const double h = 1e-6 * std::min(b, std::fabs(top - b));
+  Value slope = (slopeAt(b + h) - slopeAt(b - h)) / (2.0 * h);
+  slope.value_rw().clearderivative();
+  if (!(std::fabs(slope.toDouble()) > 0.0)) return Value(none);
+  return Value(b) - (slopeAt(b) - margin) / slope;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

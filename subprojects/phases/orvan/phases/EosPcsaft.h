@@ -48,6 +48,13 @@ public:
   // liquid lighter than betac/2 (a gas's density) is refused too.
   std::string offBranch(const Value& T, const Vector& x, const Value& sumx,
                         Orvan::Utility::PhaseType type) const override;
+  // 0: the pressure row of PC-SAFT takes the raw pressure at every density and refuses no
+  // slope.
+  Value slopeMargin(const Value& T, const Value& sumx) const override;
+  // Where dP/deta falls to 0 on the type's side of betac, at any temperature (PC-SAFT has
+  // no mechanical-critical temperature); betac itself where the pressure rises there.
+  Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
+                  Orvan::Utility::PhaseType type) const override;
   // Refused (ErrorRunTime) when the store's count is not the component count or a
   // component has m <= 0, sigma <= 0 or epsilon/k < 0 (unset parameters included).
   void precompute(const Value& T, const Vector& x) const override;

@@ -104,6 +104,24 @@ public:
   // phase, the lightest of a light one), else the end of its branch, the point of the scan
   // nearest P. NaN where the side holds no stable point. The model is left as it was.
   double ownBranch(double P, double T, const Vector& x, bool dense, double betac);
+  // The least dP/dbeta that the pressure row of the phase counts as stable at T for sumx
+  // kmol of the composition of the last precompute: 2 % of R T rho(beta = 1) in
+  // calculatePressureEos_.
+  virtual Value slopeMargin(const Value& T, const Value& sumx) const;
+  // The reduced density where the branch of a phase of this type ends at T and the
+  // composition x (sumx kmol): where dP/dbeta falls to slopeMargin, below which the
+  // pressure row calls a slope unstable, on the dense side of betac for a liquid and the
+  // light side for a vapour. Past it the pressure row has no root of the type's kind, so
+  // the end is where such a root vanishes: a liquid has one at P exactly where the raw
+  // pressure at the end is at most P, a vapour where it is at least P. Refined by Newton's
+  // method on plain numbers, then one step in Value, whose derivatives in T and x are
+  // therefore the implicit function's. Where the slope is at least the margin at betac
+  // itself, the side's roots end at its edge: the end is betac, as at or above the
+  // mechanical-critical temperature of the cubic equations, where their pressure row
+  // refuses no slope and the raw pressure rises everywhere. NaN where the side holds no
+  // end. Runs precompute(T, x); beta_ and the pressure members stay as they are.
+  virtual Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
+                          Orvan::Utility::PhaseType type) const;
   // ln phi_i at (P, T, x) on the reduced density beta into lnphi (plain numbers), as the
   // phase of that type evaluates it, with the model left as it was; returns the molar
   // density (kmol/m3). x is normalised.
@@ -156,6 +174,9 @@ public:
   mutable Value cpResidual_;
 
 protected:
+  // The branch end of branchEnd after precompute(T, x), whatever the temperature.
+  Value branchEndAfterPrecompute(const Value& T, const Value& sumx,
+                                 Orvan::Utility::PhaseType type) const;
   // The state a probe writes (stableRoots, ownBranch, lnphiAt: the parameters of its
   // precompute, the pressure and fugacity terms at its trial density), copied out before
   // the probe and put back after it, so that the model reads after a probe as it read

@@ -303,6 +303,20 @@ void EosPcsaft::setbeta(const Value& rho) try {
   throw;
 }
 
+Value EosPcsaft::slopeMargin(const Value&, const Value&) const {
+  static const Value none(0.0, "Pa");  // looked up once
+  return none;
+}
+
+Value EosPcsaft::branchEnd(const Value& T, const Vector& x, const Value& sumx, PhaseType type) const
+    try {
+  precompute(T, x);
+  return branchEndAfterPrecompute(T, sumx, type);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
 void EosPcsaft::calculatePressureEos_(const Value& T, const Vector& x, const Value&, PhaseType,
                                       Value& P) const try {
   ORVAN_LOG(3, "Entered with beta_ = " << printed(beta_));

@@ -22,8 +22,8 @@
 
 #include "KernelComponents.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/CO.h"
+#include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/H2.h"
 #include "orvan/components/purecomps/N2.h"
 #include "orvan/components/purecomps/O2.h"
@@ -66,12 +66,16 @@ const char* const setNames[] = {
     "H2O;MeOH;EtOH", "H2O"};
 
 void install(Set set) {
+  // Another file's benchmarks may have left the kernel's five without their PC-SAFT
+  // parameters: those are set again whatever the list holds.
+  if (set == Set::kernel) {
+    benchkernel::installKernelComponents();
+    return;
+  }
   if (components.compnames() == setNames[static_cast<int>(set)]) return;
   components.clear();
   switch (set) {
-    case Set::kernel:
-      benchkernel::installKernelComponents();
-      break;
+    case Set::kernel: break;
     case Set::gerg:
       for (ComponentGeneric* c : std::vector<ComponentGeneric*>{
                new purecomps::methane("CH4"), new purecomps::N2("N2", true),
@@ -124,8 +128,8 @@ const std::vector<double> co2Methane = {0.7, 0.3, 0, 0, 0};
 const std::vector<double> airKernel = {0, 0, 0, 0.79, 0.21};
 // GERG-2004: methane; methane 0.80, ethane 0.08, propane 0.06, n-butane 0.04, n-pentane 0.02.
 const std::vector<double> gergMethane = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-const std::vector<double> richGas = {0.80, 0, 0, 0.08, 0.06, 0.04, 0, 0.02, 0, 0,
-                                     0,    0, 0, 0,    0,    0,    0, 0};
+const std::vector<double> richGas = {0.80, 0, 0, 0.08, 0.06, 0.04, 0, 0.02, 0,
+                                     0,    0, 0, 0,    0,    0,    0, 0,    0};
 // Water, methanol, ethanol.
 const std::vector<double> water3 = {1, 0, 0};
 const std::vector<double> waterEthanol = {0.5, 0, 0.5};
@@ -156,12 +160,11 @@ const Fluid fluids[] = {
     {"Nrtl1Liquid/mix", "StreamNrtl1Liquid", Set::alcohols, waterMethanol, 1.5e5, 330.0, 0},
     {"IdealLiquidSolid/air", "StreamIdealLiquidSolid", Set::kernel, airKernel, 9.31e5, 450.0, 0},
     {"IdealSolidTwin/CO2", "StreamIdealLiquidSolidVapor", Set::kernel, co2, 2.24e5, 284.2, 30e5},
-    {"IdealSolidTwin/mix", "StreamIdealLiquidSolidVapor", Set::kernel, kernelFeed, 6.5e5, 300.0,
-     0},
-    {"SrkSolidTwin/CO2", "StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, 2.24e5,
-     284.2, 30e5},
-    {"SrkSolidTwin/mix", "StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, kernelFeed,
-     6.5e5, 300.0, 0},
+    {"IdealSolidTwin/mix", "StreamIdealLiquidSolidVapor", Set::kernel, kernelFeed, 6.5e5, 300.0, 0},
+    {"SrkSolidTwin/CO2", "StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, 2.24e5, 284.2,
+     30e5},
+    {"SrkSolidTwin/mix", "StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, kernelFeed, 6.5e5,
+     300.0, 0},
 };
 
 const FlashMode modes[] = {FlashMode::PT, FlashMode::PH, FlashMode::PS, FlashMode::RT,
@@ -193,10 +196,10 @@ double vapourFraction(const Stream& s) {
 struct Case {
   const Fluid* fluid = nullptr;
   FlashMode mode = FlashMode::PT;
-  double P0 = 0, T0 = 0;     // where the flash starts
+  double P0 = 0, T0 = 0;  // where the flash starts
   double H = 0, S = 0, v = 0, alfa = 0;
-  double P = 0, T = 0;       // the state the flash must end on (T or P free: checked after)
-  std::string why;           // not empty: the case cannot run
+  double P = 0, T = 0;  // the state the flash must end on (T or P free: checked after)
+  std::string why;      // not empty: the case cannot run
 
   std::unique_ptr<Stream> make() const {
     auto s = create(*fluid, P0, T0);
@@ -204,8 +207,7 @@ struct Case {
     t.H = Value(H, "J/kmol");
     t.S = Value(S, "J/kmol/K");
     t.v = Value(v, "m3/kmol");
-    if (mode == FlashMode::PA)
-      dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(alfa);
+    if (mode == FlashMode::PA) dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(alfa);
     s->setFlash(mode);
     return s;
   }

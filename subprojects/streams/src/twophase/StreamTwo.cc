@@ -527,8 +527,7 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
     text.precision(8);
     text << "PA flash: no saturation of " << components[only]->name() << " is found at " << P
          << " Pa (its critical pressure is " << components[only]->Pc().toDouble()
-         << " Pa): at no temperature from " << ::Tmin.toDouble() << " K to "
-         << ::Tmax.toDouble()
+         << " Pa): at no temperature from " << ::Tmin.toDouble() << " K to " << ::Tmax.toDouble()
          << " K do a vapour and a liquid root of its equation have equal fugacities, so no "
             "state has the vapour fraction "
          << s.Vphase->fraction.toDouble();
@@ -540,8 +539,9 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   const Value failedBetaV = eosV->beta_, failedBetaL = eosL->beta_;
   installSaturation(s, P, sat);
   const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(s.logs(4), 4, "restarted from the saturation at " << sat.T << " K, the Newton solve returned "
-                                                    << polished);
+  ORVAN_LOG_IF(
+      s.logs(4), 4,
+      "restarted from the saturation at " << sat.T << " K, the Newton solve returned " << polished);
   if (ended(polished) && onSaturationRoots(s, only)) return polished;
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
@@ -581,9 +581,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
     return std::isfinite(out);
   };
   const double start = s.T_.toDouble();
-  double T = twofluid::newtonInInverseT(
-      lnK, std::isfinite(start) && start > tmin ? start : 300.0, 0.0,
-      std::numeric_limits<double>::infinity(), 1e-12);
+  double T = twofluid::newtonInInverseT(lnK, std::isfinite(start) && start > tmin ? start : 300.0,
+                                        0.0, std::numeric_limits<double>::infinity(), 1e-12);
   if (!std::isfinite(T)) return {};
   const Value keptT = s.T_, keptP = s.P_, keptAlfa = s.alfa_;
   const bool h = fm == FlashMode::PH;
@@ -596,11 +595,10 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
     for (const double a : {0.0, 1.0}) {
       s.alfa_ = Value(a);
       s.prepare_residuals();
-      (a == 0.0 ? liquid : vapour) =
-          (h ? s.calculateTotalH() : s.calculateTotalS()).toDouble();
+      (a == 0.0 ? liquid : vapour) = (h ? s.calculateTotalH() : s.calculateTotalS()).toDouble();
     }
-    known = std::isfinite(vapour) && std::isfinite(liquid) && vapour != liquid &&
-            std::isfinite(spec);
+    known =
+        std::isfinite(vapour) && std::isfinite(liquid) && vapour != liquid && std::isfinite(spec);
   } catch (Error&) {
     // A phase model refuses the saturated state: the flash will say what it makes of it.
   }
@@ -675,7 +673,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
       text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
            << " specified is met by " << states.size() << " states at " << P.toDouble()
            << " Pa: " << list.str() << " (past the critical temperature the saturated liquid's "
-           << (h ? "enthalpy" : "entropy") << " lies above the vapour's): it names no single "
+           << (h ? "enthalpy" : "entropy")
+           << " lies above the vapour's): it names no single "
               "state";
       twoStates = text.str();
       if (metStates != nullptr) *metStates = std::move(states);
@@ -685,8 +684,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
     constexpr double margin = 1e-4;
     const bool liquidSide = spec <= vapour || (spec < liquid && keptT.toDouble() < Ts);
     s.T_ = Value(liquidSide ? std::min(Ts * (1.0 - margin), keptT.toDouble())
-                                : std::max(Ts * (1.0 + margin), keptT.toDouble()),
-                     "K");
+                            : std::max(Ts * (1.0 + margin), keptT.toDouble()),
+                 "K");
     s.alfa_ = Value(liquidSide ? 0.0 : 1.0);
     return twoStates;
   }
@@ -703,7 +702,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   } else {
     alfa = (spec - liquid) / (vapour - liquid);
   }
-  ORVAN_LOG_IF(s.logs(4), 4, "one component: saturation at " << s.T_.toDouble() << " K, start at " << T
+  ORVAN_LOG_IF(s.logs(4), 4,
+               "one component: saturation at " << s.T_.toDouble() << " K, start at " << T
                                                << " K with alfa = " << alfa);
   s.T_ = Value(T, "K");
   s.alfa_ = Value(alfa);
@@ -734,11 +734,9 @@ bool twofluid::FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
   try {
     const double betac = eosV->betac(One).toDouble();
     return bV < betac && betac < bL && bL - bV > 1e-6 * bL &&
-           eosV->offBranch(s.T_, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_),
-                           s.Vphase->phaseType())
+           eosV->offBranch(s.T_, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_), s.Vphase->phaseType())
                .empty() &&
-           eosL->offBranch(s.T_, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_),
-                           s.Lphase->phaseType())
+           eosL->offBranch(s.T_, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_), s.Lphase->phaseType())
                .empty();
   } catch (Error&) {
     return false;
@@ -775,8 +773,45 @@ bool twofluid::FluidSteps<S, F>::saturation(S& s, int only, double P, double Tst
     g = out.lnL[idx(only)] - out.lnV[idx(only)];
     return std::isfinite(g);
   };
-  out.T = twofluid::rootOutwards(g, std::isfinite(Tstart) && Tstart > 0.0 ? Tstart : 300.0,
-                                 ::Tmin.toDouble(), ::Tmax.toDouble(), true);
+  const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
+  const double T0 =
+      std::clamp(std::isfinite(Tstart) && Tstart > 0.0 ? Tstart : 300.0, lowest, highest);
+  // The search steps down by 3 % from T0 where g is positive there (one light root, or a
+  // liquid root less stable than the vapour's: above the saturation). Far below the critical
+  // pressure g keeps its sign above the saturation, so the steps are looked at four at a time
+  // while g stays positive, and the search goes on from the last of them on the same
+  // temperatures: it finds the same bracket, refusing those beyond the 80 steps it takes from
+  // T0. The last two values are kept.
+  double last[2] = {NAN, NAN}, glast[2] = {0.0, 0.0};
+  auto kept = [&](double T, double& out) {
+    for (int k = 0; k < 2; ++k)
+      if (T == last[k]) {
+        out = glast[k];
+        return true;
+      }
+    if (!g(T, out)) return false;
+    last[1] = last[0];
+    glast[1] = glast[0];
+    last[0] = T;
+    glast[0] = out;
+    return true;
+  };
+  double from = T0, g0 = 0.0;
+  if (P < 0.5 * components[only]->Pc().toDouble() && kept(T0, g0) && g0 > 0.0) {
+    constexpr std::size_t steps = 80, stride = 4;
+    std::vector<double> grid{T0};
+    for (std::size_t k = 0; k < steps; ++k) grid.push_back(std::max(lowest, grid.back() / 1.03));
+    std::size_t k = 0;
+    for (double gk = 0.0; k + stride <= steps && grid[k + stride] > lowest &&
+                          kept(grid[k + stride], gk) && gk > 0.0;)
+      k += stride;
+    if (k > 0) {
+      from = grid[k];
+      auto within = [&](double T, double& out) { return !(T < grid[steps]) && kept(T, out); };
+      out.T = twofluid::rootOutwards(within, from, lowest, highest, true);
+    }
+  }
+  if (from == T0) out.T = twofluid::rootOutwards(kept, T0, lowest, highest, true);
   double gfound = 0.0;
   // The point found is evaluated last: its roots and coefficients are the ones kept. Where
   // the scan of roots finds one root on one side of a temperature and two on the other (near
@@ -793,9 +828,8 @@ void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturat
   // Every fluid component's K-value from the two roots, so that the equilibrium rows of the
   // absent components hold as well; a solid's is the solid's.
   for (int i = 0; i < NCOMPONENTS; ++i)
-    s.kVL_[idx(i)] = components[i]->isSolid()
-                         ? Value(solidKvalue)
-                         : Value(std::exp(sat.lnL[idx(i)] - sat.lnV[idx(i)]));
+    s.kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
+                                              : Value(std::exp(sat.lnL[idx(i)] - sat.lnV[idx(i)]));
   eosV->beta_ = Value(sat.betaV);
   eosL->beta_ = Value(sat.betaL);
 }
@@ -846,17 +880,16 @@ int twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   installSaturation(s, P, sat);
   s.alfa_ = Value(alfa);
   const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(s.logs(4), 4, "one component on its saturation at " << sat.T << " K with alfa " << alfa
-                                                      << ", the Newton solve returned "
-                                                      << polished);
+  ORVAN_LOG_IF(s.logs(4), 4,
+               "one component on its saturation at " << sat.T << " K with alfa " << alfa
+                                                     << ", the Newton solve returned " << polished);
   if (ended(polished) && onSaturationRoots(s, only)) return polished;
   installSaturation(s, P, sat);
   s.alfa_ = Value(alfa);
   s.clipError_.clear();
   if (s.residualsMissTolerance_().empty()) return 0;
   const std::string missed = s.residualsMissTolerance_();
-  s.clipError_ = "flash: the saturation found is no solution of the stream's equations, " +
-                     missed;
+  s.clipError_ = "flash: the saturation found is no solution of the stream's equations, " + missed;
   return polished != 0 ? polished : FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -892,8 +925,7 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;
   const double start = s.T.toDouble();
-  const twofluid::FlashState failed(static_cast<const F&>(s), s.alfa_, s.kVL_,
-                                    nullptr);
+  const twofluid::FlashState failed(static_cast<const F&>(s), s.alfa_, s.kVL_, nullptr);
   const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
                                               ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
   double gfound = 0.0;
@@ -904,8 +936,9 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
     return code;
   }
   const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(s.logs(4), 4, "restarted from the split of T = " << found << " K, the Newton solve returned "
-                                                  << polished);
+  ORVAN_LOG_IF(
+      s.logs(4), 4,
+      "restarted from the split of T = " << found << " K, the Newton solve returned " << polished);
   if (ended(polished)) return polished;
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
@@ -924,7 +957,8 @@ template class StreamTwo<FlashVlT>;
 template class StreamTwo<FlashVlTx>;
 template class StreamTwo<FlashLlTx>;
 
-template std::string twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::startFromSpecification(
+template std::string
+twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::startFromSpecification(
     StreamTwoSolid<FlashVlT>&, int, std::vector<double>*);
 template int twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::restartIdeal(
     StreamTwoSolid<FlashVlT>&, const std::vector<double>&, int);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "../RisingRoot.h"
@@ -20,9 +21,24 @@
 #include "orvan/streams/StreamTwo.h"
 #include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/FixedUnit.h"
 
 using Orvan::Utility::FlashMode;
 using twofluid::idx;
+
+namespace {
+
+// The check's temperatures and pressures, as Value(x, "K") and Value(x, "Pa") build them.
+const FixedUnit& kelvin() {
+  static const FixedUnit u("K");
+  return u;
+}
+const FixedUnit& pascal() {
+  static const FixedUnit u("Pa");
+  return u;
+}
+
+}  // namespace
 
 // A mixture's ideal split moves its components between a liquid whose heats do not depend on
 // P and whose volume is a function of T and the composition alone, and an ideal gas. Far above
@@ -82,10 +98,37 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   };
   // The K-values at v, the free variable (T for PH and PS, P for RT).
   auto fillK = [&](double v) {
-    s.T_ = Value(rt ? fixed : v, "K");
-    s.P_ = Value(rt ? v : fixed, "Pa");
+    s.T_ = kelvin()(rt ? fixed : v);
+    s.P_ = pascal()(rt ? v : fixed);
     s.fillkvl(s.P_, s.T_, true);
     for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
+  };
+  // The K-values at v as fillK gives them, with the stream's T_ and P_ at v but its own
+  // K-values left: where the flash takes them from the components (kvli of each, as fillkvl
+  // does), straight from them. The last few are kept: the bubble and the dew point start from
+  // the same two temperatures.
+  struct KeptK {
+    double v;
+    std::vector<double> K;
+  };
+  std::vector<KeptK> keptKs;
+  auto fillKOnly = [&](double v) {
+    for (const KeptK& k : keptKs)
+      if (k.v == v) {
+        s.T_ = kelvin()(rt ? fixed : v);
+        s.P_ = pascal()(rt ? v : fixed);
+        K = k.K;
+        return;
+      }
+    if constexpr (std::is_same_v<F, FlashVlT> || std::is_same_v<F, FlashVlTx>) {
+      s.T_ = kelvin()(rt ? fixed : v);
+      s.P_ = pascal()(rt ? v : fixed);
+      for (int i = 0; i < NCOMPONENTS; ++i) K[idx(i)] = components[i]->kvli(s.T_, s.P_).toDouble();
+    } else {
+      fillK(v);
+    }
+    if (keptKs.size() == 4) keptKs.erase(keptKs.begin());
+    keptKs.push_back({v, K});
   };
   // The specified quantity of the ideal split at v, relative to the set-point, and the split.
   auto at = [&](double v, double& g, double& a) {
@@ -94,8 +137,9 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       a = twofluid::rachfordRice(K, z);
       s.alfa_ = Value(a);
       s.prepare_residuals();
-      const double q = (rt ? s.calculateTotalRho()
-                           : h ? s.calculateTotalH() : s.calculateTotalS())
+      const double q = (rt  ? s.calculateTotalRho()
+                        : h ? s.calculateTotalH()
+                            : s.calculateTotalS())
                            .toDouble();
       g = (q - spec) / scale;
     } catch (Error&) {
@@ -104,7 +148,30 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     return std::isfinite(g);
   };
   // The two-phase range: the bubble point (sum z K = 1) and the dew point (sum z / K = 1).
-  // K = psat(T) / P: in P both are explicit, in T each is the root of a rising function.
+  // K = psat(T) / P: in P both are explicit, in T each is the root of a rising function,
+  // NaN where none is found.
+  auto point = [&](bool isBubble) {
+    auto g = [&](double T, double& out) {
+      try {
+        fillKOnly(T);
+      } catch (Error&) {
+        return false;
+      }
+      double sum = 0.0;
+      for (std::size_t i = 0; i < n; ++i)
+        if (z[i] > 0.0) sum += isBubble ? z[i] * K[i] : z[i] / K[i];
+      out = isBubble ? std::log(sum) : -std::log(sum);
+      return std::isfinite(out);
+    };
+    // Newton on 1/T, in which ln K is nearly linear; bracketed where it does not settle.
+    const double T = twofluid::newtonInInverseT(g, keptT.toDouble(), ::Tmin.toDouble(),
+                                                ::Tmax.toDouble(), 1e-10);
+    if (std::isfinite(T)) return T;
+    return twofluid::rootOutwards(g, keptT.toDouble(), ::Tmin.toDouble(), ::Tmax.toDouble(), true,
+                                  1e-10, 1e-10);
+  };
+  // Without either point the end is the only state. Along T each is sought where first asked:
+  // the bound below needs at most the dew point, the scan both.
   double bubble = NAN, dew = NAN;
   try {
     if (rt) {
@@ -118,39 +185,25 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       }
       bubble = sum;
       dew = 1.0 / inverse;
-    } else {
-      auto point = [&](bool isBubble) {
-        auto g = [&](double T, double& out) {
-          try {
-            fillK(T);
-          } catch (Error&) {
-            return false;
-          }
-          double sum = 0.0;
-          for (std::size_t i = 0; i < n; ++i)
-            if (z[i] > 0.0) sum += isBubble ? z[i] * K[i] : z[i] / K[i];
-          out = isBubble ? std::log(sum) : -std::log(sum);
-          return std::isfinite(out);
-        };
-        // Newton on 1/T, in which ln K is nearly linear; bracketed where it does not settle.
-        const double T = twofluid::newtonInInverseT(g, keptT.toDouble(), ::Tmin.toDouble(),
-                                                    ::Tmax.toDouble(), 1e-10);
-        if (std::isfinite(T)) return T;
-        return twofluid::rootOutwards(g, keptT.toDouble(), ::Tmin.toDouble(),
-                                      ::Tmax.toDouble(), true, 1e-10, 1e-10);
-      };
-      bubble = point(true);
-      dew = point(false);
     }
   } catch (Error&) {
     bubble = dew = NAN;
   }
-  if (!(std::isfinite(bubble) && std::isfinite(dew) && bubble > 0.0 && dew > 0.0)) {
+  if (rt && !(std::isfinite(bubble) && std::isfinite(dew) && bubble > 0.0 && dew > 0.0)) {
     restoreK();
     return {};
   }
   // Along T the liquid lies below the bubble point, along P above it.
-  const double lo = std::min(bubble, dew), hi = std::max(bubble, dew);
+  double lo = std::min(bubble, dew), hi = std::max(bubble, dew);
+  bool dewSought = rt;
+  auto seekDew = [&]() {
+    if (!dewSought) {
+      dewSought = true;
+      dew = point(false);
+      hi = dew;
+    }
+    return std::isfinite(dew) && dew > 0.0;
+  };
   // What a component takes with it from the liquid into the vapour: its enthalpy hv - hl,
   // its entropy at equal fugacities sv - sl - R ln K (each phase mixes ideally), its volume
   // RT/P - 1/rhol. Where each is positive across the range, the split's quantity rises with
@@ -160,7 +213,7 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   const double end = (rt ? keptP : keptT).toDouble();
   const bool liquidEnd = rt && keptAlfa.toDouble() == 0.0;
   auto moved = [&](int i, double v) {
-    const Value T(rt ? fixed : v, "K"), P(rt ? v : fixed, "Pa");
+    const Value T = kelvin()(rt ? fixed : v), P = pascal()(rt ? v : fixed);
     const ComponentGeneric& c = *components[i];
     if (rt) return ::R.toDouble() * fixed / v - 1.0 / c.rhol(T, P, nullptr).toDouble();
     if (h) return (c.hv(T, P) - c.hl(T, P)).toDouble();
@@ -174,7 +227,6 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     if (std::isnan(m)) m = moved(i, hi);
     return m;
   };
-  bool turns = liquidEnd;
   // Each turns from positive to negative once as T (or P) rises: below the lowest point at
   // which one does, the split's quantity rises with T and the scan can start there. It is
   // closed in to within a share of the range, each component's turn bisected below the
@@ -194,19 +246,41 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     }
     return from;
   };
-  double from = lo;
-  // The bound below takes a coarse turn, the scan the turn to 1e-3 of the range.
+  // The scan starts from the turn to 1e-3 of the range, closed in from a coarse one.
   constexpr double coarse = 0.1, fine = 1e-3;
-  try {
-    for (const double v : {hi, end}) {
-      if (turns || !(v > 0.0) || !std::isfinite(v)) continue;
-      for (int i = 0; i < NCOMPONENTS && !turns; ++i)
-        turns = z[idx(i)] > 0.0 && !((v == hi ? movedHi(i) : moved(i, v)) > 0.0);
+  bool turns = liquidEnd, turnSought = false, turnsDecided = false;
+  // On the range's ends and at the end, with the range known.
+  auto decideTurns = [&]() {
+    turnsDecided = true;
+    turns = liquidEnd;
+    turnSought = false;
+    try {
+      for (const double v : {hi, end}) {
+        if (turns || !(v > 0.0) || !std::isfinite(v)) continue;
+        for (int i = 0; i < NCOMPONENTS && !turns; ++i)
+          turns = z[idx(i)] > 0.0 && !((v == hi ? movedHi(i) : moved(i, v)) > 0.0);
+      }
+      turnSought = turns && !rt && !liquidEnd;
+    } catch (Error&) {
+      turns = true;
     }
-    if (turns && !rt && !liquidEnd) from = lowestTurn(coarse);
-  } catch (Error&) {
-    turns = true;
-    from = lo;
+  };
+  // Along T a component that turns at the end settles that one does without the range; the
+  // scan decides again on the range.
+  if (!rt && std::isfinite(end) && end > 0.0) {
+    try {
+      for (int i = 0; i < NCOMPONENTS && !turns; ++i)
+        turns = z[idx(i)] > 0.0 && !(moved(i, end) > 0.0);
+    } catch (Error&) {
+      turns = false;
+    }
+  }
+  if (!turns) {
+    if (!seekDew()) {
+      restoreK();
+      return {};
+    }
+    decideTurns();
   }
   // In RT a component's liquid is larger than its gas from P = RT rhol on; there and above the
   // split is no lighter than the lesser of that gas and the lightest liquid. A density below
@@ -241,7 +315,7 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   // vapour's in own[n + i], both evaluated wherever the split holds the phase or not.
   auto scanned = [&](double v, double& g, double& a, std::vector<double>* own = nullptr) {
     try {
-      fillK(v);
+      fillKOnly(v);
       a = twofluid::rachfordRice(K, z);
       const Value T = s.T_, P = s.P_;
       const double RT = gasConstant * T.toDouble();
@@ -255,17 +329,20 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
           (*own)[idx(i)] = (h ? c.hl(T, P) : c.sl(T, P)).toDouble();
           (*own)[n + idx(i)] = (h ? c.hv(T, P) : c.sv(T, P)).toDouble();
         }
-        auto ofVapour = [&]() { return own ? (*own)[n + idx(i)] : (h ? c.hv(T, P) : c.sv(T, P)).toDouble(); };
-        auto ofLiquid = [&]() { return own ? (*own)[idx(i)] : (h ? c.hl(T, P) : c.sl(T, P)).toDouble(); };
-        if (a > 0.0 && !rt)
-          vapour += y * (h ? ofVapour() : ofVapour() - gasConstant * std::log(y));
+        auto ofVapour = [&]() {
+          return own ? (*own)[n + idx(i)] : (h ? c.hv(T, P) : c.sv(T, P)).toDouble();
+        };
+        auto ofLiquid = [&]() {
+          return own ? (*own)[idx(i)] : (h ? c.hl(T, P) : c.sl(T, P)).toDouble();
+        };
+        if (a > 0.0 && !rt) vapour += y * (h ? ofVapour() : ofVapour() - gasConstant * std::log(y));
         if (a < 1.0)
-          liquid += x * (rt ? 1.0 / c.rhol(T, P, nullptr).toDouble()
-                       : h  ? ofLiquid()
-                            : ofLiquid() - gasConstant * std::log(x));
+          liquid += x * (rt  ? 1.0 / c.rhol(T, P, nullptr).toDouble()
+                         : h ? ofLiquid()
+                             : ofLiquid() - gasConstant * std::log(x));
       }
-      const double q = rt ? 1.0 / (a * RT / P.toDouble() + (1.0 - a) * liquid)
-                          : a * vapour + (1.0 - a) * liquid;
+      const double q =
+          rt ? 1.0 / (a * RT / P.toDouble() + (1.0 - a) * liquid) : a * vapour + (1.0 - a) * liquid;
       g = (q - spec) / scale;
     } catch (Error&) {
       return false;
@@ -277,116 +354,147 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     if (scanned(v, p.g, p.a)) points.push_back(p);
   };
   // PH and PS: along T the split's quantity gains the phases' heat capacities (positive where
-  // the components' correlations rise) and, for each component, its quantity moved times the
-  // rise of its share in the vapour, beta = a K / (1 - a + a K), which rises with T (the
-  // mixing terms cancel). Only a component whose quantity moved turns negative in the range
-  // makes it fall: over [u, w] by at most z (beta(w) - beta(u)) N, where N, the most its
-  // quantity moved falls below zero there, is bounded by its liquid's at w less its vapour's
-  // at u (and R ln K at w for S). Steps from the end outwards, each holding the quantity on its
-  // side of the specification by more than it can fall over the next step, and the last by
-  // more than it can fall over the rest of the range, show that no point of the scan changes
-  // sign again: the end is the only state. Where a few steps do not show it, the scan decides.
+  // the components' correlations rise) and, for each component, its quantity moved m times the
+  // rise of its share in the vapour, beta = a K / (1 - a + a K), which rises with T (the mixing
+  // terms cancel). Integrated by parts with the correlations rising, each component's part of
+  // the split's H between an anchor u and any T on [w, u] or [u, w] moves from u's by no less
+  // than (beta(T) - beta(u)) m(u), for S less R (beta(T) - beta(u)) (ln K(T) - ln K(u)) above
+  // u: the quantity falls only by what a component whose m is negative at the anchor takes
+  // across, z (beta(w) - beta(u)) |m(u)| over [u, w] (with R (ln K(w) - ln K(u)) for S), z
+  // (beta(u) - beta(w)) |m(u)| over [w, u]; one positive at both ends of an interval turns
+  // nowhere in it and takes nothing. Steps from the end outwards, each holding the quantity on
+  // its side of the specification by more than it can fall up to the next step, and the last
+  // by more than it can fall up to the dew point (beta 1) or down to the bubble point (beta
+  // 0), show that no point of the scan changes sign again: the end is the only state. Where a
+  // few steps do not show it, the scan decides.
   auto onlyByBound = [&]() {
     using Orvan::Utility::PhaseType;
     if (rt || liquidEnd || !std::isfinite(end) || !(end > 0.0)) return false;
-    struct Step {
-      double v = 0.0, g = 0.0;
-      std::vector<double> beta, own, lnK;
-    };
-    // The dew point: all in the vapour, its liquids' values and ln K there.
-    Step dew;
-    dew.v = hi;
-    dew.beta.assign(n, 1.0);
-    dew.own.assign(2 * n, 0.0);
-    dew.lnK.assign(n, 0.0);
-    std::vector<bool> turning(n, false);
-    bool falling = false;
+    // The correlations rise up to the dew point (the vapour's beyond it is taken to rise as
+    // well): where one falls somewhere, from above the dew point on, shown by sum z / K <= 1
+    // there or by the dew point itself.
     try {
-      const Value Thi(hi, "K"), P(fixed, "Pa");
+      double fallsFrom = INFINITY;
       for (int i = 0; i < NCOMPONENTS; ++i) {
         if (!(z[idx(i)] > 0.0)) continue;
         for (const PhaseType type : {PhaseType::liquid, PhaseType::vapor}) {
           const RisingRoot::Falls f = RisingRoot::falls(i, type, h);
           if (f.anywhere) return false;
-          for (const auto& [a, b] : f.ranges)
-            if (a <= hi && b >= from) return false;
+          for (const auto& [a, b] : f.ranges) fallsFrom = std::min(fallsFrom, a);
         }
-        if (movedHi(i) > 0.0) continue;
-        const ComponentGeneric& c = *components[i];
-        dew.own[idx(i)] = (h ? c.hl(Thi, P) : c.sl(Thi, P)).toDouble();
-        dew.lnK[idx(i)] = std::log(c.kvli(Thi, P).toDouble());
-        turning[idx(i)] = falling = true;
       }
+      if (std::isfinite(fallsFrom) && !dewSought) {
+        fillKOnly(fallsFrom);
+        double inverse = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+          if (z[i] > 0.0) inverse += z[i] / K[i];
+        if (!(inverse <= 1.0) && !seekDew()) return false;
+      }
+      if (dewSought && !(fallsFrom > hi)) return false;
     } catch (Error&) {
       return false;
     }
-    if (!falling) return false;
+    struct Step {
+      double v = 0.0, g = 0.0;
+      std::vector<double> beta, m, lnK;
+    };
+    std::vector<double> own(2 * n);
     int budget = 12;
     auto step = [&](double v, Step& p) {
       double a = 0.0;
-      p.own.resize(2 * n);
-      if (budget-- <= 0 || !scanned(v, p.g, a, &p.own)) return false;
+      if (budget-- <= 0 || !scanned(v, p.g, a, &own)) return false;
       p.v = v;
       p.beta.resize(n);
+      p.m.resize(n);
       p.lnK.resize(n);
       for (std::size_t i = 0; i < n; ++i) {
+        if (!(z[i] > 0.0)) continue;
         p.beta[i] = a >= 1.0 ? 1.0 : a <= 0.0 ? 0.0 : a * K[i] / (1.0 - a + a * K[i]);
         p.lnK[i] = std::log(K[i]);
+        p.m[i] = own[n + i] - own[i] - (h ? 0.0 : gasConstant * p.lnK[i]);
       }
-      return true;
+      return std::isfinite(p.g);
     };
-    // The most the quantity can fall over [u.v, w.v], relative to the scale.
-    auto fall = [&](const Step& u, const Step& w) {
+    // The dew point: all in the vapour; for S its K-values, and its m where asked.
+    std::vector<double> lnKhi(n, 0.0);
+    if (!h) {
+      if (!seekDew()) return false;
+      try {
+        fillKOnly(hi);
+      } catch (Error&) {
+        return false;
+      }
+      for (std::size_t i = 0; i < n; ++i)
+        if (z[i] > 0.0) lnKhi[i] = std::log(K[i]);
+    }
+    // The most the quantity can fall from the anchor u up to any T in [u, w] (w null: the dew
+    // point and beyond), relative to the scale.
+    auto fallUp = [&](const Step& u, const Step* w) {
       double d = 0.0;
       for (std::size_t i = 0; i < n; ++i) {
-        if (!turning[i]) continue;
+        if (!(z[i] > 0.0)) continue;
+        const double dBeta = (w ? w->beta[i] : 1.0) - u.beta[i];
         const double most =
-            w.own[i] - u.own[n + i] + (h ? 0.0 : gasConstant * w.lnK[i]);
-        d += z[i] * std::max(w.beta[i] - u.beta[i], 0.0) * std::max(most, 0.0);
+            -u.m[i] + (h ? 0.0 : gasConstant * ((w ? w->lnK[i] : lnKhi[i]) - u.lnK[i]));
+        if (!(dBeta > 0.0) || !(most > 0.0)) continue;
+        if (u.m[i] > 0.0 && (w ? w->m[i] : movedHi(static_cast<int>(i))) > 0.0) continue;
+        d += z[i] * dBeta * most;
+      }
+      return std::isfinite(d) ? d / scale : INFINITY;
+    };
+    // The most it can rise from any T in [w, u] up to the anchor u (w null: the bubble point).
+    auto fallDown = [&](const Step* w, const Step& u) {
+      double d = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!(z[i] > 0.0) || !(u.m[i] < 0.0)) continue;
+        const double dBeta = u.beta[i] - (w ? w->beta[i] : 0.0);
+        if (dBeta > 0.0) d -= z[i] * dBeta * u.m[i];
       }
       return std::isfinite(d) ? d / scale : INFINITY;
     };
     constexpr double beside = 1e-5;
     Step above, below;
-    if (!step(end * (1.0 + beside), above) || !step(end * (1.0 - beside), below) ||
-        !(above.g > 0.0) || !(below.g < 0.0))
-      return false;
-    // The rate at which the bound grows along T, from the last step; each next step is
-    // taken where it would reach half the margin.
-    double rate = fall(below, above) / (above.v - below.v);
-    // From the end up to the dew point, the quantity above the specification.
-    for (Step u = above; u.v < hi && !(fall(u, dew) < u.g);) {
-      Step w;
-      // The dew point itself is no step: the bound over the rest has just failed there.
-      double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : hi;
-      if (!(next < hi)) next = 0.5 * (u.v + hi);
-      bool held = false;
-      while (!held && step(next, w)) {
-        held = fall(u, w) < u.g;
-        next = u.v + 0.25 * (next - u.v);
-      }
-      if (!held || !(w.g > 0.0)) return false;
-      rate = std::max(rate, fall(u, w) / (w.v - u.v));
-      u = std::move(w);
-    }
-    // From the end down to where the first component turns, the quantity below it.
-    if (end > from) {
-      Step first;
-      if (!step(from, first)) return false;
-      rate = fall(below, above) / (above.v - below.v);
-      for (Step u = below; u.v > from && !(fall(first, u) < -u.g);) {
+    try {
+      if (!step(end * (1.0 + beside), above) || !step(end * (1.0 - beside), below) ||
+          !(above.g > 0.0) || !(below.g < 0.0))
+        return false;
+      // The rate at which the bound grows along T, from the last step; each next step is
+      // taken where it would reach half the margin.
+      double rate = fallUp(below, &above) / (above.v - below.v);
+      // From the end up to the dew point, the quantity above the specification.
+      const double top = dewSought ? hi : ::Tmax.toDouble();
+      for (Step u = above; u.v < top && !(fallUp(u, nullptr) < u.g);) {
         Step w;
-        double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : from;
-        if (!(next > from)) next = 0.5 * (u.v + from);
+        // The dew point itself is no step: the bound over the rest has just failed there.
+        double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : top;
+        if (!(next < top)) next = 0.5 * (u.v + top);
         bool held = false;
         while (!held && step(next, w)) {
-          held = fall(w, u) < -u.g;
+          held = fallUp(u, &w) < u.g;
+          next = u.v + 0.25 * (next - u.v);
+        }
+        if (!held || !(w.g > 0.0)) return false;
+        rate = std::max(rate, fallUp(u, &w) / (w.v - u.v));
+        u = std::move(w);
+      }
+      // From the end down to the bubble point and below, the quantity below it.
+      rate = fallDown(&below, above) / (above.v - below.v);
+      const double lowest = ::Tmin.toDouble();
+      for (Step u = below; u.v > lowest && !(fallDown(nullptr, u) < -u.g);) {
+        Step w;
+        double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : lowest;
+        if (!(next > lowest)) next = 0.5 * (u.v + lowest);
+        bool held = false;
+        while (!held && step(next, w)) {
+          held = fallDown(&w, u) < -u.g;
           next = u.v - 0.25 * (u.v - next);
         }
         if (!held || !(w.g < 0.0)) return false;
-        rate = std::max(rate, fall(w, u) / (u.v - w.v));
+        rate = std::max(rate, fallDown(&w, u) / (u.v - w.v));
         u = std::move(w);
       }
+    } catch (Error&) {
+      return false;
     }
     return true;
   };
@@ -394,11 +502,44 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     restoreK();
     return {};
   }
-  if (turns && !rt && !liquidEnd && from > lo) {
+  if (!rt) {
+    if (!seekDew()) {
+      restoreK();
+      return {};
+    }
+    bubble = point(true);
+    if (!(std::isfinite(bubble) && bubble > 0.0)) {
+      restoreK();
+      return {};
+    }
+    lo = std::min(bubble, dew);
+    // A bubble point above the dew point by rounding bounds the range.
+    if (bubble > dew) {
+      hi = bubble;
+      std::fill(movedAtHi.begin(), movedAtHi.end(), NAN);
+      turnsDecided = false;
+    }
+    if (!turnsDecided) {
+      decideTurns();
+      if (!turns) {
+        restoreK();
+        return {};
+      }
+    }
+  }
+  double from = lo;
+  if (turnSought) {
     try {
-      from = lowestTurn(fine);
+      from = lowestTurn(coarse);
     } catch (Error&) {
       from = lo;
+    }
+    if (from > lo) {
+      try {
+        from = lowestTurn(fine);
+      } catch (Error&) {
+        from = lo;
+      }
     }
   }
   // The far ends of the branches, then the range, its points denser near its ends.
@@ -422,8 +563,8 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       if ((before < 0.0) == (after < 0.0)) continue;
       for (int j = 1; j < 8; ++j) {
         const double u = j / 8.0;
-        for (const auto& [a, b] : {std::pair(points[k - 1].v, points[k].v),
-                                   std::pair(points[k].v, points[k + 1].v)})
+        for (const auto& [a, b] :
+             {std::pair(points[k - 1].v, points[k].v), std::pair(points[k].v, points[k + 1].v)})
           finer.push_back(rt ? a * std::pow(b / a, u) : a + (b - a) * u);
       }
     }
@@ -496,17 +637,24 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   }
   std::ostringstream text;
   text.precision(10);
-  text << (rt ? "RT" : h ? "PH" : "PS") << " flash: the "
-       << (rt ? "density" : h ? "enthalpy" : "entropy") << " specified is met by "
+  text << (rt  ? "RT"
+           : h ? "PH"
+               : "PS")
+       << " flash: the "
+       << (rt  ? "density"
+           : h ? "enthalpy"
+               : "entropy")
+       << " specified is met by "
        << (std::isfinite(flatFrom) ? std::string("infinitely many") : std::to_string(states))
        << " states at " << fixed << (rt ? " K" : " Pa") << ": ";
   for (std::size_t k = 0; k < met.size(); ++k)
-    text << (k ? ", " : "") << met[k].v << (rt ? " Pa" : " K") << " (vapour fraction "
-         << met[k].a << ")";
+    text << (k ? ", " : "") << met[k].v << (rt ? " Pa" : " K") << " (vapour fraction " << met[k].a
+         << ")";
   if (std::isfinite(flatFrom))
     text << (met.empty() ? "" : ", ") << "the liquid at every pressure from " << flatFrom
          << " Pa up";
-  text << " (the ideal split's " << (rt ? "density falls along the isotherm" : "heats fall along the isobar")
+  text << " (the ideal split's "
+       << (rt ? "density falls along the isotherm" : "heats fall along the isobar")
        << " inside its two-phase range): it names no single state";
   return text.str();
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -107,16 +108,24 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
     return;
   }
   Tphase->calculateX(balanceMode_(cut));
+  const double flow = Tphase->totalFlow().toDouble();
+  ORVAN_LOG(4, "Tphase->totalFlow() = " << flow);
+  // NaN is not empty: its flash runs and fails on its own.
+  const bool empty = std::fabs(flow) <= minFlow_;
+  // A flow of no component is no state of any model. Refused here, in one message: each
+  // model would refuse it in its own words, at numbers left from the stream's last state.
+  if (standalone && !empty && std::isfinite(flow) &&
+      std::none_of(Tphase->w.begin(), Tphase->w.end(),
+                   [](const Quantity& w) { return w.toDouble() > 0.0; })) {
+    refuseUnsolved_("flash: no component has a positive fraction of the stream's flow");
+    return;
+  }
 
   const bool pristine = isPristine();
   if (standalone && pristine) {
     estimate(P, T);
     precompute_isIdeal();
   }
-  const double flow = Tphase->totalFlow().toDouble();
-  ORVAN_LOG(4, "Tphase->totalFlow() = " << flow);
-  // NaN is not empty: its flash runs and fails on its own.
-  const bool empty = std::fabs(flow) <= minFlow_;
   int code = solveFlash(mode > Calculatable::sequential, empty);
   // A later calculation starts from the last state. Where no state is found from there, the
   // flash starts again as a first calculation does, from its estimate at "P" and "T": the

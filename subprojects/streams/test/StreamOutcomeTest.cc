@@ -136,7 +136,8 @@ TEST_F(FlashVerdict, RefusalBeforeTheFlashIsTheOutcome) {
 // stream whose last calculation succeeded at a sound state as on a fresh one:
 //  - RT of liquids whose density does not follow P, refused before the flash runs, and the
 //    ideal two-phase stream's, refused after its solver failed on it (from 1 and 2 kPa);
-//  - a model's refusal on the way (no component with a positive fraction);
+//  - a flow of no component, refused before the flash in one message (each model would refuse
+//    it in its own words, at numbers left from the last state);
 //  - a preset liquid's PS met at two rising roots (N2 0.918 / H2O 0.082 at 4.88 bar: its
 //    entropy at 397.29 K is met again at 1431.17 K), met several times with both named.
 TEST_F(FlashVerdict, EveryRefusalIsTheOutcome) {
@@ -196,7 +197,7 @@ TEST_F(FlashVerdict, EveryRefusalIsTheOutcome) {
        1e5,
        300.0,
        Kind::refused,
-       "no component with a positive fraction",
+       "no component has a positive fraction",
        {}},
       {"StreamIdealLiquidVapor",
        "PT",
@@ -206,7 +207,7 @@ TEST_F(FlashVerdict, EveryRefusalIsTheOutcome) {
        1e5,
        300.0,
        Kind::refused,
-       "no component with a positive fraction",
+       "no component has a positive fraction",
        {}},
       {"StreamLiquid",
        "PS",
@@ -252,6 +253,79 @@ TEST_F(FlashVerdict, EveryRefusalIsTheOutcome) {
     EXPECT_EQ(fresh->outcome().message, again->outcome().message);
     EXPECT_EQ(fresh->outcome().largestResidual, again->outcome().largestResidual);
   }
+}
+
+// The region around those refusals: RT flashes from half the pressure of PT states of
+// liquids, splits and gases, and PT flashes of no component at all, on fresh streams and on
+// streams whose last calculation succeeded. Every outcome agrees with the stream's record (a
+// success with no error recorded, a failure with its message among the errors and a code
+// other than 0), and the same object calculated again answers as the fresh one.
+TEST_F(FlashVerdict, RefusalsAroundTheFlashAgreeWithTheRecord) {
+  const std::vector<double> water = {0, 0, 1, 0, 0};
+  const std::vector<double> none = {0, 0, 0, 0, 0};
+  const std::vector<double> wetNitrogen = {0.0, 0.0, 0.081522682146695266, 0.91847731785330466,
+                                           0.0};
+  struct Tally {
+    int noState = 0, flashes = 0, successes = 0, refusals = 0, otherFailures = 0;
+    int disagree = 0, differ = 0;
+  } n;
+  std::string first;
+  for (const char* type : {"StreamLiquid", "StreamIdealLiquidSolid", "StreamIdealLiquidVapor",
+                           "StreamIdealLiquidSolidVapor", "StreamPengRobinsonLiquidVapor"})
+    for (const std::vector<double>* z : {&water, &wetNitrogen, &methaneWithNitrogen, &none})
+      for (const double T : {200.0, 300.0, 400.0})
+        for (const double p : {1e3, 1e5, 1e7}) {
+          const std::vector<double>& sound = z == &none ? water : *z;
+          const char* mode = z == &none ? "PT" : "RT";
+          auto state = teststreams::pt(type, p, T, sound);
+          if (!state->outcome().succeeded()) {
+            ++n.noState;
+            continue;
+          }
+          auto fresh = teststreams::from(type, mode, *state, 0.5 * p, T, *z);
+          auto again = teststreams::pt(type, p, T, sound);
+          setFeed(*again, 0.5 * p, T, 0.001, *z);
+          total(*again).v = total(*state).v;
+          again->flashoption = std::string(mode);
+          again->go(Calculatable::sequential, 0);
+          for (Stream* s : {fresh.get(), again.get()}) {
+            const FlashOutcome& o = s->outcome();
+            const auto& errors = s->errors.value;
+            ++n.flashes;
+            n.successes += o.succeeded();
+            n.refusals += o.kind == FlashOutcome::Kind::refused ||
+                          o.kind == FlashOutcome::Kind::metSeveralTimes;
+            n.otherFailures += o.kind == FlashOutcome::Kind::notConverged ||
+                               o.kind == FlashOutcome::Kind::notANumber;
+            const bool agrees = o.succeeded() ? errors.empty()
+                                              : o.code != 0 && !o.message.empty() &&
+                                                    std::find(errors.begin(), errors.end(),
+                                                              o.message) != errors.end();
+            if (!agrees) {
+              ++n.disagree;
+              if (first.empty())
+                first = std::string(type) + " " + mode + " at " + std::to_string(T) + " K, " +
+                        std::to_string(p) + " Pa: " + o.message + "\n" + teststreams::messages(*s);
+            }
+          }
+          const FlashOutcome &a = fresh->outcome(), &b = again->outcome();
+          if (a.kind != b.kind || a.message != b.message) {
+            ++n.differ;
+            if (first.empty())
+              first = std::string(type) + " " + mode + " at " + std::to_string(T) + " K, " +
+                      std::to_string(p) + " Pa: fresh " + a.message + ", again " + b.message;
+          }
+        }
+  EXPECT_EQ(n.disagree, 0) << first;
+  EXPECT_EQ(n.differ, 0) << first;
+  // Every PT state is sound; of the RT flashes from half its pressure, the liquids' are
+  // refused (their density does not follow P) and the gases' mostly come back; every flow
+  // of no component is refused before its flash.
+  EXPECT_EQ(n.noState, 0);
+  EXPECT_EQ(n.flashes, 360);
+  EXPECT_EQ(n.successes, 134);
+  EXPECT_EQ(n.refusals, 222);
+  EXPECT_EQ(n.otherFailures, 4);
 }
 
 }  // namespace

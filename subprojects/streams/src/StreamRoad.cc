@@ -112,11 +112,12 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
   ORVAN_LOG(4, "Tphase->totalFlow() = " << flow);
   // NaN is not empty: its flash runs and fails on its own.
   const bool empty = std::fabs(flow) <= minFlow_;
-  // A flow of no component is no state of any model. Refused here, in one message: each
-  // model would refuse it in its own words, at numbers left from the stream's last state.
+  // A flow of no component (every fraction zero) is no state of any model. Refused here, in
+  // one message: each model would refuse it in its own words, at numbers left from the
+  // stream's last state. A fraction that is no number or negative is judged as such below.
   if (standalone && !empty && std::isfinite(flow) &&
-      std::none_of(Tphase->w.begin(), Tphase->w.end(),
-                   [](const Quantity& w) { return w.toDouble() > 0.0; })) {
+      std::all_of(Tphase->w.begin(), Tphase->w.end(),
+                  [](const Quantity& w) { return w.toDouble() == 0.0; })) {
     refuseUnsolved_("flash: no component has a positive fraction of the stream's flow");
     return;
   }

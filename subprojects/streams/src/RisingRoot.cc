@@ -472,6 +472,9 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
   rule.judge(T.toDouble());
   if (!rule.warning_.empty()) stream.setWarning(rule.warning_);
   if (!rule.error_.empty()) clipError = rule.error_;
+  // Several rising roots: the specification is met more than once, at the temperatures named.
+  if (!rule.error_.empty() && rule.met_.size() > 1)
+    flash.refuse_(rule.error_, FlashOutcome::Kind::metSeveralTimes, rule.met_);
   return code;
 }
 
@@ -684,6 +687,7 @@ std::vector<std::pair<double, double>> RisingRoot::risingBrackets_() {
 void RisingRoot::judge(double found) {
   warning_.clear();
   error_.clear();
+  met_.clear();
   const double dT = 1e-6 * found;
   double above = 0.0, at = 0.0;
   const bool rises = valueAt_(found + dT, above) && valueAt_(found, at) && above > at;
@@ -727,6 +731,7 @@ void RisingRoot::judge(double found) {
       text << (i == 0 ? "" : i + 1 == roots.size() ? " K and at " : " K, at ") << roots[i];
     text << " K (it falls between them): the specification names no single state";
     error_ = text.str();
+    met_ = roots;
   } else if (rises) {
     // The scan came from the store: the state at found is still the one installed.
     if (evaluations_ != 2) {

@@ -129,5 +129,8 @@ private:
   std::vector<std::pair<double, double>> fallingRanges_;
   bool fallingKnown_ = false;
   std::string warning_, error_;
+  // The temperatures in K where the value rises through the specification, where error_
+  // says it names no single state.
+  std::vector<double> met_;
   int evaluations_ = 0;
 };

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -85,28 +87,46 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
     flash_(standalone, mode, cut);
   } catch (Error& e) {
     if (!standalone) throw;
-    setError(e.message());
+    refuseUnsolved_(e.message());
     keepSpecification_();
   }
+}
+
+void Stream::refuseUnsolved_(const std::string& why) {
+  setError(why);
+  refuse_(why);
+  settle_(FlashOutcome::refusedCode);
+  // No state of this calculation to measure: its residual is none, whatever the solver
+  // still holds from an earlier one.
+  outcome_.largestResidual = std::numeric_limits<double>::infinity();
 }
 
 void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) {
   // Refused before anything changes where no phase of the stream could follow P.
   if (const std::string why = densityIndependentOfPressure_(false); !why.empty()) {
-    setError(why);
+    refuseUnsolved_(why);
     return;
   }
   Tphase->calculateX(balanceMode_(cut));
+  const double flow = Tphase->totalFlow().toDouble();
+  ORVAN_LOG(4, "Tphase->totalFlow() = " << flow);
+  // NaN is not empty: its flash runs and fails on its own.
+  const bool empty = std::fabs(flow) <= minFlow_;
+  // A flow of no component (every fraction zero) is no state of any model. Refused here, in
+  // one message: each model would refuse it in its own words, at numbers left from the
+  // stream's last state. A fraction that is no number or negative is judged as such below.
+  if (standalone && !empty && std::isfinite(flow) &&
+      std::all_of(Tphase->w.begin(), Tphase->w.end(),
+                  [](const Quantity& w) { return w.toDouble() == 0.0; })) {
+    refuseUnsolved_("flash: no component has a positive fraction of the stream's flow");
+    return;
+  }
 
   const bool pristine = isPristine();
   if (standalone && pristine) {
     estimate(P, T);
     precompute_isIdeal();
   }
-  const double flow = Tphase->totalFlow().toDouble();
-  ORVAN_LOG(4, "Tphase->totalFlow() = " << flow);
-  // NaN is not empty: its flash runs and fails on its own.
-  const bool empty = std::fabs(flow) <= minFlow_;
   int code = solveFlash(mode > Calculatable::sequential, empty);
   // A later calculation starts from the last state. Where no state is found from there, the
   // flash starts again as a first calculation does, from its estimate at "P" and "T": the
@@ -130,42 +150,45 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
   // why in its own words.
   const FlashOutcome& verdict = outcome();
   const bool solverCode = code != 0 && code != FlashOutcome::refusedCode;
+  // The first reason the calculation fails, for a verdict that would read a success.
+  std::string failure;
   bool failed = false;
+  auto fail = [&](const std::string& why) {
+    setError(why);
+    if (!failed) failure = why;
+    failed = true;
+  };
   if (solverCode && !cut && !empty) {
     if (verdict.largestResidual < verdict.tolerance) {
       setWarning(message(code));
     } else {
       setError(message(code));
-      setError("Flash convergence failure in stream::calculate;");
-      failed = true;
+      fail("Flash convergence failure in stream::calculate;");
     }
   } else if (solverCode) {
     // A cut stream's or an empty stream's flash: a doubtful end fails, an error code is
     // recorded for the sheet that solves it.
-    setError(message(code));
-    failed = code < 0;
+    if (code < 0)
+      fail(message(code));
+    else
+      setError(message(code));
   }
-  if (!clipError().empty()) {
-    setError(clipError());
-    failed = true;
-  }
-  if (!failed && verdict.kind == FlashOutcome::Kind::notConverged) {
-    setError("Flash convergence failure in stream::calculate;");
-    failed = true;
-  }
+  if (!clipError().empty()) fail(clipError());
+  if (!failed && verdict.kind == FlashOutcome::Kind::notConverged)
+    fail("Flash convergence failure in stream::calculate;");
   // What the stream finds wrong with the state beyond its flash's equations is a refusal of
-  // that flash too: its verdict says so.
-  auto refused = [&](const std::string& why) {
-    setError(why);
-    if (!failed) {
+  // that flash too: its verdict says so. A refusal that explains a failure (why no pressure
+  // was found) is the verdict also where the solver failed first.
+  auto refused = [&](const std::string& why, bool explains = false) {
+    if (!failed || explains) {
       refuse_(why);
-      code = settle_(code);
+      code = settle_(explains ? FlashOutcome::refusedCode : code);
     }
-    failed = true;
+    fail(why);
   };
-  // Also where the solver failed on it: the reason it found no pressure.
   if (!empty) {
-    if (const std::string why = densityIndependentOfPressure_(true); !why.empty()) refused(why);
+    if (const std::string why = densityIndependentOfPressure_(true); !why.empty())
+      refused(why, true);
   }
   // A flash whose total misses its enthalpy, entropy or density found another state than
   // the one asked for (a split snapped to a bound, a phase on the wrong branch).
@@ -178,6 +201,12 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
   }
   if (const std::string bad = badNumber(T, P, *Tphase, empty); !bad.empty())
     refused("flash " + bad + " not a valid number");
+  // A failure is never a success: one the flash's own verdict did not see (a doubtful end
+  // within the solver's tolerance) is refused in the stream's words.
+  if (failed && verdict.succeeded()) {
+    refuse_(failure);
+    settle_(code);
+  }
   if (failed)
     keepSpecification_();
   else

@@ -115,9 +115,8 @@ TEST_F(FlashVerdict, CodeOutcomeAndRecordAgree) {
 
 // An RT flash of a liquid whose density does not follow the pressure ("StreamLiquid", water
 // at 200 K and 1 kPa) is refused by the stream before its flash runs: its outcome is that
-// refusal, on a fresh stream and on one whose last calculation succeeded. Disabled: the
-// stream records the error but leaves its outcome as the last flash set it (a success).
-TEST_F(FlashVerdict, DISABLED_RefusalBeforeTheFlashIsTheOutcome) {
+// refusal, on a fresh stream and on one whose last calculation succeeded.
+TEST_F(FlashVerdict, RefusalBeforeTheFlashIsTheOutcome) {
   const std::vector<double> water = {0, 0, 1, 0, 0};
   auto state = teststreams::pt("StreamLiquid", 1e3, 200.0, water);
   ASSERT_TRUE(state->outcome().succeeded()) << teststreams::messages(*state);
@@ -130,6 +129,203 @@ TEST_F(FlashVerdict, DISABLED_RefusalBeforeTheFlashIsTheOutcome) {
   again->go(Calculatable::sequential, 0);
   EXPECT_FALSE(again->errors.value.empty());
   EXPECT_EQ(again->outcome().kind, FlashOutcome::Kind::refused) << again->outcome().message;
+}
+
+// Every way a stream's calculation refuses its flash, each the outcome (its kind and the
+// message users see among the stream's errors, a code other than 0), and the same on a
+// stream whose last calculation succeeded at a sound state as on a fresh one:
+//  - RT of liquids whose density does not follow P, refused before the flash runs, and the
+//    ideal two-phase stream's, refused after its solver failed on it (from 1 and 2 kPa);
+//  - a flow of no component, refused before the flash in one message (each model would refuse
+//    it in its own words, at numbers left from the last state);
+//  - a preset liquid's PS met at two rising roots (N2 0.918 / H2O 0.082 at 4.88 bar: its
+//    entropy at 397.29 K is met again at 1431.17 K), met several times with both named.
+TEST_F(FlashVerdict, EveryRefusalIsTheOutcome) {
+  using Kind = FlashOutcome::Kind;
+  const std::vector<double> water = {0, 0, 1, 0, 0};
+  const std::vector<double> none = {0, 0, 0, 0, 0};
+  const std::vector<double> wetNitrogen = {0.0, 0.0, 0.081522682146695266, 0.91847731785330466,
+                                           0.0};
+  const char* const noPressure = "does not depend on the pressure";
+  struct Case {
+    const char* type;
+    const char* mode;
+    const std::vector<double>* z;  // the flash's composition
+    double P, T;                   // the sound state whose H, S and v the flash is given
+    double P0, T0;                 // the flash's start
+    Kind kind;
+    const char* why;             // in the outcome's message
+    std::vector<double> states;  // named, T in K or P in Pa (rel. 1e-6)
+  };
+  const Case cases[] = {
+      {"StreamLiquid", "RT", &water, 1e3, 200.0, 1e3, 200.0, Kind::refused, noPressure, {}},
+      {"StreamIdealLiquidSolid",
+       "RT",
+       &water,
+       1e3,
+       200.0,
+       2e3,
+       200.0,
+       Kind::refused,
+       noPressure,
+       {}},
+      {"StreamIdealLiquidVapor",
+       "RT",
+       &water,
+       1e3,
+       200.0,
+       1e3,
+       200.0,
+       Kind::refused,
+       noPressure,
+       {}},
+      {"StreamIdealLiquidVapor",
+       "RT",
+       &water,
+       1e3,
+       200.0,
+       2e3,
+       200.0,
+       Kind::refused,
+       noPressure,
+       {}},
+      {"StreamLiquid",
+       "PT",
+       &none,
+       1e5,
+       300.0,
+       1e5,
+       300.0,
+       Kind::refused,
+       "no component has a positive fraction",
+       {}},
+      {"StreamIdealLiquidVapor",
+       "PT",
+       &none,
+       1e5,
+       300.0,
+       1e5,
+       300.0,
+       Kind::refused,
+       "no component has a positive fraction",
+       {}},
+      {"StreamLiquid",
+       "PS",
+       &wetNitrogen,
+       488370.02019039949,
+       397.29251923742322,
+       488370.02019039949,
+       497.29251923742322,
+       Kind::metSeveralTimes,
+       "names no single state",
+       {397.29252, 1431.1741}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double>& sound = c.z == &none ? water : *c.z;
+    auto state = teststreams::pt(c.type, c.P, c.T, sound);
+    ASSERT_TRUE(state->outcome().succeeded()) << teststreams::messages(*state);
+    auto fresh = teststreams::from(c.type, c.mode, *state, c.P0, c.T0, *c.z);
+    // The same object once more: a success at the sound state, then the case's inputs.
+    auto again = teststreams::pt(c.type, c.P, c.T, sound);
+    ASSERT_TRUE(again->outcome().succeeded()) << teststreams::messages(*again);
+    const int calculated = again->nCalculations.value;
+    setFeed(*again, c.P0, c.T0, 0.001, *c.z);
+    total(*again).H = total(*state).H;
+    total(*again).S = total(*state).S;
+    total(*again).v = total(*state).v;
+    again->flashoption = std::string(c.mode);
+    again->go(Calculatable::sequential, 0);
+    for (Stream* s : {fresh.get(), again.get()}) {
+      SCOPED_TRACE(std::string(c.type) + " " + c.mode + " from " + std::to_string(c.P0) + " Pa" +
+                   (s == again.get() ? ", calculated again" : ""));
+      const FlashOutcome& o = s->outcome();
+      EXPECT_EQ(o.kind, c.kind) << o.message;
+      EXPECT_NE(o.code, 0);
+      EXPECT_NE(o.message.find(c.why), std::string::npos) << o.message;
+      const auto& errors = s->errors.value;
+      EXPECT_NE(std::find(errors.begin(), errors.end(), o.message), errors.end())
+          << teststreams::messages(*s);
+      EXPECT_EQ(o.states.size(), c.states.size());
+      for (std::size_t k = 0; k < std::min(o.states.size(), c.states.size()); ++k)
+        EXPECT_NEAR(o.states[k], c.states[k], 1e-6 * c.states[k]);
+      EXPECT_EQ(s->nCalculations.value, s == again.get() ? calculated : 0);
+    }
+    EXPECT_EQ(fresh->outcome().message, again->outcome().message);
+    EXPECT_EQ(fresh->outcome().largestResidual, again->outcome().largestResidual);
+  }
+}
+
+// The region around those refusals: RT flashes from half the pressure of PT states of
+// liquids, splits and gases, and PT flashes of no component at all, on fresh streams and on
+// streams whose last calculation succeeded. Every outcome agrees with the stream's record (a
+// success with no error recorded, a failure with its message among the errors and a code
+// other than 0), and the same object calculated again answers as the fresh one.
+TEST_F(FlashVerdict, RefusalsAroundTheFlashAgreeWithTheRecord) {
+  const std::vector<double> water = {0, 0, 1, 0, 0};
+  const std::vector<double> none = {0, 0, 0, 0, 0};
+  const std::vector<double> wetNitrogen = {0.0, 0.0, 0.081522682146695266, 0.91847731785330466,
+                                           0.0};
+  struct Tally {
+    int noState = 0, flashes = 0, successes = 0, refusals = 0, otherFailures = 0;
+    int disagree = 0, differ = 0;
+  } n;
+  std::string first;
+  for (const char* type : {"StreamLiquid", "StreamIdealLiquidSolid", "StreamIdealLiquidVapor",
+                           "StreamIdealLiquidSolidVapor", "StreamPengRobinsonLiquidVapor"})
+    for (const std::vector<double>* z : {&water, &wetNitrogen, &methaneWithNitrogen, &none})
+      for (const double T : {200.0, 300.0, 400.0})
+        for (const double p : {1e3, 1e5, 1e7}) {
+          const std::vector<double>& sound = z == &none ? water : *z;
+          const char* mode = z == &none ? "PT" : "RT";
+          auto state = teststreams::pt(type, p, T, sound);
+          if (!state->outcome().succeeded()) {
+            ++n.noState;
+            continue;
+          }
+          auto fresh = teststreams::from(type, mode, *state, 0.5 * p, T, *z);
+          auto again = teststreams::pt(type, p, T, sound);
+          setFeed(*again, 0.5 * p, T, 0.001, *z);
+          total(*again).v = total(*state).v;
+          again->flashoption = std::string(mode);
+          again->go(Calculatable::sequential, 0);
+          for (Stream* s : {fresh.get(), again.get()}) {
+            const FlashOutcome& o = s->outcome();
+            const auto& errors = s->errors.value;
+            ++n.flashes;
+            n.successes += o.succeeded();
+            n.refusals += o.kind == FlashOutcome::Kind::refused ||
+                          o.kind == FlashOutcome::Kind::metSeveralTimes;
+            n.otherFailures += o.kind == FlashOutcome::Kind::notConverged ||
+                               o.kind == FlashOutcome::Kind::notANumber;
+            const bool agrees = o.succeeded() ? errors.empty()
+                                              : o.code != 0 && !o.message.empty() &&
+                                                    std::find(errors.begin(), errors.end(),
+                                                              o.message) != errors.end();
+            if (!agrees) {
+              ++n.disagree;
+              if (first.empty())
+                first = std::string(type) + " " + mode + " at " + std::to_string(T) + " K, " +
+                        std::to_string(p) + " Pa: " + o.message + "\n" + teststreams::messages(*s);
+            }
+          }
+          const FlashOutcome &a = fresh->outcome(), &b = again->outcome();
+          if (a.kind != b.kind || a.message != b.message) {
+            ++n.differ;
+            if (first.empty())
+              first = std::string(type) + " " + mode + " at " + std::to_string(T) + " K, " +
+                      std::to_string(p) + " Pa: fresh " + a.message + ", again " + b.message;
+          }
+        }
+  EXPECT_EQ(n.disagree, 0) << first;
+  EXPECT_EQ(n.differ, 0) << first;
+  // Every PT state is sound; of the RT flashes from half its pressure, the liquids' are
+  // refused (their density does not follow P) and the gases' mostly come back; every flow
+  // of no component is refused before its flash.
+  EXPECT_EQ(n.noState, 0);
+  EXPECT_EQ(n.flashes, 360);
+  EXPECT_EQ(n.successes, 134);
+  EXPECT_EQ(n.refusals, 222);
+  EXPECT_EQ(n.otherFailures, 4);
 }
 
 }  // namespace

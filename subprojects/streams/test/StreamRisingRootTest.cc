@@ -60,6 +60,14 @@ bool warned(const Stream& s, const std::string& text) {
 // Whether the flash is refused for the reason text names (FlashOutcome: kind and message).
 bool refused(const Stream& s, const std::string& text) { return teststreams::refusedAs(s, text); }
 
+// Whether the flash is refused as a specification met by several states, each named in the
+// outcome, for the reason text names.
+bool metAt(const Stream& s, const std::string& text) {
+  const FlashOutcome& o = s.outcome();
+  return o.kind == FlashOutcome::Kind::metSeveralTimes && o.states.size() >= 2 &&
+         o.message.find(text) != std::string::npos;
+}
+
 class RisingRootStreams : public teststreams::WithKernelComponents {};
 
 }  // namespace
@@ -109,8 +117,8 @@ TEST_F(RisingRootStreams, PsOfLiquidsBesideAFallingRoot) {
     auto f = flash(c.type, "PS", S, c.P, c.T0, *c.z);
     const std::string kind = c.kind;
     if (kind == "error") {
-      EXPECT_TRUE(refused(*f, "rises with T at 397.29252 K and at 1431.1741 K")) << messages(*f);
-      EXPECT_TRUE(refused(*f, "names no single state")) << messages(*f);
+      EXPECT_TRUE(metAt(*f, "rises with T at 397.29252 K and at 1431.1741 K")) << messages(*f);
+      EXPECT_TRUE(metAt(*f, "names no single state")) << messages(*f);
       continue;
     }
     ASSERT_TRUE(f->errors.value.empty()) << messages(*f);
@@ -175,7 +183,7 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
               ++n.flashes;
               const double end = f->T.toDouble();
               if (!f->errors.value.empty()) {
-                if (refused(*f, "names no single state"))
+                if (metAt(*f, "names no single state"))
                   (rising.size() >= 2 ? n.twice : n.wrong) += 1;
                 else if (refused(*f, "no root where it rises"))
                   (rising.empty() ? n.none : n.wrong) += 1;
@@ -299,7 +307,7 @@ TEST_F(RisingRootStreams, SweepOfLiquidsFallingElsewhere) {
           auto f = flash("StreamLiquid", "PS", spec, P, T0, z);
           ++flashes;
           if (!f->errors.value.empty()) {
-            if (refused(*f, "names no single state") && rising.size() >= 2)
+            if (metAt(*f, "names no single state") && rising.size() >= 2)
               ++twice;
             else if (refused(*f, "no root where it rises") && rising.empty())
               ++none;

@@ -152,6 +152,9 @@ private:
   // Each density unknown onto its root at the flash's P and T, where the solver's step test
   // stopped short of it.
   void settleDensities_();
+  // Records why the calculation has no state and makes that refusal its flash's verdict:
+  // for a refusal before the flash runs and a model's refusal on the way.
+  void refuseUnsolved_(const std::string& why);
   // go() past the specification: the flash, its balances and the judgement of its state.
   void flash_(bool standalone, Calculatable::SolutionMode mode, bool cut);
   // Why an RT flash has no answer: every phase of the stream (present: of the state found)

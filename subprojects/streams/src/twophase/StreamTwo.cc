@@ -10,6 +10,7 @@
 
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
+#include "EntropyOnSaturation.h"
 #include "FlashState.h"
 #include "FluidSteps.h"
 #include "PhaseSplit.h"
@@ -419,7 +420,10 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   // A pure component at its saturation temperature splits in any proportion: its state at a
   // specified vapour fraction is the equation's saturation.
   if (fm == FlashMode::PA && onlyComponent_() >= 0) return restartSaturation_(code);
-  if (fm == FlashMode::SA && onlyComponent_() >= 0) return code;
+  if constexpr (std::is_base_of_v<FlashVlT, F>) {
+    if (fm == FlashMode::SA && onlyComponent_() >= 0)
+      return twofluid::EntropyOnSaturation<StreamTwo, F>::solve(*this, onlyComponent_(), code);
+  }
   // One component inside its two-phase range: both phases on the saturation's two roots
   // decide it; elsewhere the state is judged (or found) as one phase.
   if ((fm == FlashMode::PH || fm == FlashMode::PS) && onlyComponent_() >= 0) {
@@ -527,8 +531,7 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
     text.precision(8);
     text << "PA flash: no saturation of " << components[only]->name() << " is found at " << P
          << " Pa (its critical pressure is " << components[only]->Pc().toDouble()
-         << " Pa): at no temperature from " << ::Tmin.toDouble() << " K to "
-         << ::Tmax.toDouble()
+         << " Pa): at no temperature from " << ::Tmin.toDouble() << " K to " << ::Tmax.toDouble()
          << " K do a vapour and a liquid root of its equation have equal fugacities, so no "
             "state has the vapour fraction "
          << s.Vphase->fraction.toDouble();
@@ -540,8 +543,9 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   const Value failedBetaV = eosV->beta_, failedBetaL = eosL->beta_;
   installSaturation(s, P, sat);
   const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(s.logs(4), 4, "restarted from the saturation at " << sat.T << " K, the Newton solve returned "
-                                                    << polished);
+  ORVAN_LOG_IF(
+      s.logs(4), 4,
+      "restarted from the saturation at " << sat.T << " K, the Newton solve returned " << polished);
   if (ended(polished) && onSaturationRoots(s, only)) return polished;
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
@@ -570,6 +574,86 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
 }
 
 template <class S, class F>
+int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
+  using Steps = FluidSteps<S, F>;
+  if (only < 0) return code;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return code;
+  if (s.ended_(code) && Steps::onSaturationRoots(s, only)) return code;
+  const Value keptT = s.T_, keptP = s.P_, keptAlfa = s.alfa_;
+  const std::vector<Value> keptK = s.kVL_;
+  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
+  auto restore = [&]() {
+    s.T_ = keptT;
+    s.P_ = keptP;
+    s.alfa_ = keptAlfa;
+    s.kVL_ = keptK;
+    eosV->beta_ = keptBetaV;
+    eosL->beta_ = keptBetaL;
+    s.residualsMissTolerance_();
+  };
+  const double alfa = s.alfaset_.toDouble();
+  // Along the saturation curve, the entropy's residual (the second row in SA) of the split
+  // at the specified fraction; each saturation starts from the last one's temperature.
+  Saturation sat;
+  double Tlast = s.T.toDouble();
+  std::vector<Value> r(idx(s.solver_.size()));
+  auto g = [&](double P, double& out) {
+    if (!Steps::saturation(s, only, P, Tlast, sat)) return false;
+    Tlast = sat.T;
+    Steps::installSaturation(s, P, sat);
+    s.alfa_ = Value(alfa);
+    try {
+      s.calculateResiduals(r, 0);
+    } catch (Error&) {
+      return false;
+    }
+    out = r[1].toDouble();
+    return std::isfinite(out);
+  };
+  // The start is the stream's own pressure; the saturation ends at the critical pressure.
+  // The entropy at the fraction can rise or fall with P: both directions are tried.
+  const double start = s.P.toDouble();
+  const double highest = components[only]->Pc().toDouble();
+  const double lowest = ::Pmin.toDouble();
+  double found = NAN, there = NAN;
+  for (const bool increasing : {true, false}) {
+    Tlast = s.T.toDouble();
+    found = twofluid::rootOutwards(g, std::isfinite(start) && start > 0.0 ? start : 1e5, lowest,
+                                   highest, increasing);
+    if (std::isfinite(found) && g(found, there) && std::fabs(there) <= s.solver_.TOLF()) break;
+    found = NAN;
+  }
+  if (std::isfinite(found)) {
+    const Saturation at = sat;
+    const int polished = s.F::solveFlash(false, false);
+    ORVAN_LOG_IF(s.logs(4), 4,
+                 "SA on the saturation at " << found << " Pa and " << at.T
+                                            << " K, the Newton solve returned " << polished);
+    if (s.ended_(polished) && Steps::onSaturationRoots(s, only)) return polished;
+    // The polish left the state found: that state is the flash's where its residuals meet
+    // the tolerance.
+    Steps::installSaturation(s, found, at);
+    s.alfa_ = Value(alfa);
+    s.clipError_.clear();
+    if (s.residualsMissTolerance_().empty()) return 0;
+  }
+  restore();
+  std::ostringstream text;
+  text.precision(8);
+  text << "SA flash: no saturation of " << components[only]->name() << " within a factor of "
+       << "ten of " << start << " Pa (its critical pressure is " << highest
+       << " Pa) has the entropy " << s.Sset_.toDouble() << " J/(kmol*K) at the vapour fraction "
+       << alfa << ", and an end with both phases on one root is no state";
+  s.refuse_(text.str());
+  return FlashOutcome::refusedCode;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class S, class F>
 std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
                                                                std::vector<double>* metStates) {
   const FlashMode fm = s.flashMode_;
@@ -581,9 +665,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
     return std::isfinite(out);
   };
   const double start = s.T_.toDouble();
-  double T = twofluid::newtonInInverseT(
-      lnK, std::isfinite(start) && start > tmin ? start : 300.0, 0.0,
-      std::numeric_limits<double>::infinity(), 1e-12);
+  double T = twofluid::newtonInInverseT(lnK, std::isfinite(start) && start > tmin ? start : 300.0,
+                                        0.0, std::numeric_limits<double>::infinity(), 1e-12);
   if (!std::isfinite(T)) return {};
   const Value keptT = s.T_, keptP = s.P_, keptAlfa = s.alfa_;
   const bool h = fm == FlashMode::PH;
@@ -596,11 +679,10 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
     for (const double a : {0.0, 1.0}) {
       s.alfa_ = Value(a);
       s.prepare_residuals();
-      (a == 0.0 ? liquid : vapour) =
-          (h ? s.calculateTotalH() : s.calculateTotalS()).toDouble();
+      (a == 0.0 ? liquid : vapour) = (h ? s.calculateTotalH() : s.calculateTotalS()).toDouble();
     }
-    known = std::isfinite(vapour) && std::isfinite(liquid) && vapour != liquid &&
-            std::isfinite(spec);
+    known =
+        std::isfinite(vapour) && std::isfinite(liquid) && vapour != liquid && std::isfinite(spec);
   } catch (Error&) {
     // A phase model refuses the saturated state: the flash will say what it makes of it.
   }
@@ -675,7 +757,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
       text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
            << " specified is met by " << states.size() << " states at " << P.toDouble()
            << " Pa: " << list.str() << " (past the critical temperature the saturated liquid's "
-           << (h ? "enthalpy" : "entropy") << " lies above the vapour's): it names no single "
+           << (h ? "enthalpy" : "entropy")
+           << " lies above the vapour's): it names no single "
               "state";
       twoStates = text.str();
       if (metStates != nullptr) *metStates = std::move(states);
@@ -685,8 +768,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
     constexpr double margin = 1e-4;
     const bool liquidSide = spec <= vapour || (spec < liquid && keptT.toDouble() < Ts);
     s.T_ = Value(liquidSide ? std::min(Ts * (1.0 - margin), keptT.toDouble())
-                                : std::max(Ts * (1.0 + margin), keptT.toDouble()),
-                     "K");
+                            : std::max(Ts * (1.0 + margin), keptT.toDouble()),
+                 "K");
     s.alfa_ = Value(liquidSide ? 0.0 : 1.0);
     return twoStates;
   }
@@ -703,7 +786,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   } else {
     alfa = (spec - liquid) / (vapour - liquid);
   }
-  ORVAN_LOG_IF(s.logs(4), 4, "one component: saturation at " << s.T_.toDouble() << " K, start at " << T
+  ORVAN_LOG_IF(s.logs(4), 4,
+               "one component: saturation at " << s.T_.toDouble() << " K, start at " << T
                                                << " K with alfa = " << alfa);
   s.T_ = Value(T, "K");
   s.alfa_ = Value(alfa);
@@ -734,11 +818,9 @@ bool twofluid::FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
   try {
     const double betac = eosV->betac(One).toDouble();
     return bV < betac && betac < bL && bL - bV > 1e-6 * bL &&
-           eosV->offBranch(s.T_, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_),
-                           s.Vphase->phaseType())
+           eosV->offBranch(s.T_, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_), s.Vphase->phaseType())
                .empty() &&
-           eosL->offBranch(s.T_, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_),
-                           s.Lphase->phaseType())
+           eosL->offBranch(s.T_, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_), s.Lphase->phaseType())
                .empty();
   } catch (Error&) {
     return false;
@@ -793,9 +875,8 @@ void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturat
   // Every fluid component's K-value from the two roots, so that the equilibrium rows of the
   // absent components hold as well; a solid's is the solid's.
   for (int i = 0; i < NCOMPONENTS; ++i)
-    s.kVL_[idx(i)] = components[i]->isSolid()
-                         ? Value(solidKvalue)
-                         : Value(std::exp(sat.lnL[idx(i)] - sat.lnV[idx(i)]));
+    s.kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
+                                              : Value(std::exp(sat.lnL[idx(i)] - sat.lnV[idx(i)]));
   eosV->beta_ = Value(sat.betaV);
   eosL->beta_ = Value(sat.betaL);
 }
@@ -846,17 +927,16 @@ int twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   installSaturation(s, P, sat);
   s.alfa_ = Value(alfa);
   const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(s.logs(4), 4, "one component on its saturation at " << sat.T << " K with alfa " << alfa
-                                                      << ", the Newton solve returned "
-                                                      << polished);
+  ORVAN_LOG_IF(s.logs(4), 4,
+               "one component on its saturation at " << sat.T << " K with alfa " << alfa
+                                                     << ", the Newton solve returned " << polished);
   if (ended(polished) && onSaturationRoots(s, only)) return polished;
   installSaturation(s, P, sat);
   s.alfa_ = Value(alfa);
   s.clipError_.clear();
   if (s.residualsMissTolerance_().empty()) return 0;
   const std::string missed = s.residualsMissTolerance_();
-  s.clipError_ = "flash: the saturation found is no solution of the stream's equations, " +
-                     missed;
+  s.clipError_ = "flash: the saturation found is no solution of the stream's equations, " + missed;
   return polished != 0 ? polished : FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -892,8 +972,7 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;
   const double start = s.T.toDouble();
-  const twofluid::FlashState failed(static_cast<const F&>(s), s.alfa_, s.kVL_,
-                                    nullptr);
+  const twofluid::FlashState failed(static_cast<const F&>(s), s.alfa_, s.kVL_, nullptr);
   const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
                                               ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
   double gfound = 0.0;
@@ -904,8 +983,9 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
     return code;
   }
   const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(s.logs(4), 4, "restarted from the split of T = " << found << " K, the Newton solve returned "
-                                                  << polished);
+  ORVAN_LOG_IF(
+      s.logs(4), 4,
+      "restarted from the split of T = " << found << " K, the Newton solve returned " << polished);
   if (ended(polished)) return polished;
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
@@ -924,7 +1004,8 @@ template class StreamTwo<FlashVlT>;
 template class StreamTwo<FlashVlTx>;
 template class StreamTwo<FlashLlTx>;
 
-template std::string twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::startFromSpecification(
+template std::string
+twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::startFromSpecification(
     StreamTwoSolid<FlashVlT>&, int, std::vector<double>*);
 template int twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::restartIdeal(
     StreamTwoSolid<FlashVlT>&, const std::vector<double>&, int);
@@ -932,5 +1013,7 @@ template bool twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::onSatu
     StreamTwoSolid<FlashVlTx>&, int);
 template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::leverOnSaturation(
     StreamTwoSolid<FlashVlTx>&, int);
+template int twofluid::EntropyOnSaturation<StreamTwoSolid<FlashVlTx>, FlashVlTx>::solve(
+    StreamTwoSolid<FlashVlTx>&, int, int);
 template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::restartSaturation(
     StreamTwoSolid<FlashVlTx>&, int, int);

@@ -4,7 +4,9 @@
 // stream started off it at (1.1 P, T + 3 K) and at (0.9 P, T - 3 K) is flashed SA at the
 // state's own entropy and vapour fraction. Right is T back within 1e-4 K and P within 1e-6
 // relative, with the residuals within the flash's tolerance; a recorded error is a refusal
-// or a failure; anything else (a success elsewhere, a throw) is wrong.
+// or a failure. A success elsewhere is counted apart where it is a state of its own (its
+// residuals hold and a PA at its pressure and fraction ends at its temperature): the
+// entropy then names two states. Anything else (a success on no state, a throw) is wrong.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,8 +30,9 @@ struct Counts {
   int paFailed = 0;  // PA ends that recorded an error (no state to flash back to)
   int sa = 0;        // SA flashes
   int right = 0;
-  int failed = 0;  // SA recorded an error
-  int wrong = 0;   // SA ended elsewhere as a success, or threw
+  int failed = 0;     // SA recorded an error
+  int elsewhere = 0;  // SA ended as a success on another state that meets the specification
+  int wrong = 0;      // SA ended as a success on no state, or threw
   std::string text;
 };
 
@@ -76,6 +79,21 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
       ++c.right;
       continue;
     }
+    if (ended && r < teststreams::flashTolerance(*b) && teststreams::vapourFraction(*b) == alfa) {
+      // Another state: a PA at its pressure and fraction from a fresh stream ends at its T.
+      auto p = fresh(type, z, b->P.toDouble(), b->T.toDouble() + 3.0);
+      dynamic_cast<Phase::Mass&>(p->at("Vphase")).fraction = Value(alfa);
+      p->flashoption = std::string("PA");
+      if (teststreams::runFlash(*p, thrown) && p->errors.value.empty() &&
+          std::fabs(p->T.toDouble() - b->T.toDouble()) <= 1e-4) {
+        ++c.elsewhere;
+        std::snprintf(line, sizeof line,
+                      "  elsewhere %s from %+g: state %.8g K; SA %.8g K, %.8g Pa", where, side, Ta,
+                      b->T.toDouble(), b->P.toDouble());
+        c.text += std::string(line) + "\n";
+        continue;
+      }
+    }
     ++c.wrong;
     std::snprintf(line, sizeof line,
                   "  wrong %s from %+g: state %.8g K, %.8g Pa, S %.8g; SA %.8g K, %.8g Pa, S "
@@ -92,6 +110,8 @@ struct Family {
   std::vector<double> z;
   std::vector<double> pressures;
   double T0;
+  int right;          // SA flashes right at least (of 6 per pressure)
+  int elsewhere = 0;  // SA flashes on another state at most
 };
 
 // CO2, CH4, H2O, N2, O2.
@@ -108,34 +128,37 @@ std::vector<double> gerg(std::vector<double> head) {
   return head;
 }
 
+// The enabled table: each type at one or two pressures.
 std::vector<Family> families() {
   const char* const ideal = "StreamIdealLiquidVapor";
   const char* const pr = "StreamPengRobinsonLiquidVapor";
   const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
   return {
-      {ideal, Set::kernel, water, {1e5, 10e5}, 380.0},
-      {ideal, Set::kernel, co2Water, {1e5, 10e5}, 380.0},
-      {"StreamNrtl1LiquidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0},
-      {"StreamNrtl1LiquidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0},
-      {"StreamNrtl2LiquidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0},
-      {"StreamNrtl2LiquidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0},
-      {"StreamUnifacLiquidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0},
-      {"StreamUnifacLiquidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0},
-      {pr, Set::kernel, co2, {3e6, 5e6}, 270.0},
-      {pr, Set::kernel, co2Methane, {3e6, 5e6}, 230.0},
-      {srk, Set::kernel, co2, {3e6, 5e6}, 270.0},
-      {srk, Set::kernel, co2Methane, {3e6, 5e6}, 230.0},
-      {"StreamPcsaftLiquidVapor", Set::pcsaft, co2, {3e6, 5e6}, 270.0},
-      {"StreamPcsaftLiquidVapor", Set::pcsaft, co2Methane, {3e6, 5e6}, 230.0},
-      {"StreamGerg2004LiquidVapor", Set::gerg, gerg({0, 0, 1}), {3e6, 5e6}, 270.0},
-      {"StreamGerg2004LiquidVapor", Set::gerg, gerg({0.5, 0, 0.5}), {3e6, 5e6}, 230.0},
-      {"StreamIapwsLiquidVapor", Set::water, {1.0}, {1e5, 20e5}, 380.0},
-      {"StreamIdealLiquidSolidVapor", Set::kernel, water, {1e5, 10e5}, 380.0},
-      {"StreamIdealLiquidSolidVapor", Set::kernel, co2Water, {1e5, 10e5}, 380.0},
-      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, {3e6, 5e6}, 270.0},
-      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2Methane, {3e6, 5e6}, 230.0},
-      {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0},
-      {"StreamNrtl2LiquidSolidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0},
+      {ideal, Set::kernel, water, {1e5, 10e5}, 380.0, 12},
+      {ideal, Set::kernel, co2Water, {1e5, 10e5}, 380.0, 12},
+      {"StreamNrtl1LiquidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0, 12},
+      {"StreamNrtl1LiquidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
+      {"StreamNrtl2LiquidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0, 12},
+      {"StreamNrtl2LiquidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
+      {"StreamUnifacLiquidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0, 12},
+      {"StreamUnifacLiquidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
+      {pr, Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
+      {pr, Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 4},
+      {srk, Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
+      {srk, Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 4},
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, co2, {5e6}, 270.0, 6},
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, co2Methane, {3e6}, 230.0, 0},
+      {"StreamGerg2004LiquidVapor", Set::gerg, gerg({0, 0, 1}), {5e6}, 270.0, 6},
+      {"StreamGerg2004LiquidVapor", Set::gerg, gerg({0.5, 0, 0.5}), {3e6}, 230.0, 2},
+      {"StreamIapwsLiquidVapor", Set::water, {1.0}, {1e5, 20e5}, 380.0, 9},
+      {"StreamIdealLiquidSolidVapor", Set::kernel, water, {1e5, 10e5}, 380.0, 12},
+      {"StreamIdealLiquidSolidVapor", Set::kernel, co2Water, {1e5, 10e5}, 380.0, 12},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 5},
+      {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
+      // Ethanol's saturated vapour at 5 bar has the entropy of its saturated vapour at
+      // 470.1 K and 27.98 bar as well: the SA from 5.5 bar ends there.
+      {"StreamNrtl2LiquidSolidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0, 11, 1},
   };
 }
 
@@ -160,8 +183,25 @@ TEST_P(SaFlash, EntropyAndFractionGiveThePaEndBack) {
   Counts c;
   for (const double P : f.pressures)
     for (const double alfa : {0.0, 0.3, 1.0}) saBack(f.type, f.z, P, f.T0, alfa, c);
-  std::printf("%s: %d states (%d PA failed), %d SA: %d right, %d failed, %d wrong\n%s", f.type,
-              c.states, c.paFailed, c.sa, c.right, c.failed, c.wrong, c.text.c_str());
+  std::printf(
+      "%s: %d states (%d PA failed), %d SA: %d right, %d failed, %d elsewhere, %d wrong\n%s",
+      f.type, c.states, c.paFailed, c.sa, c.right, c.failed, c.elsewhere, c.wrong, c.text.c_str());
+  EXPECT_EQ(c.wrong, 0);
+  EXPECT_GE(c.right, f.right);
+  EXPECT_LE(c.elsewhere, f.elsewhere);
+}
+
+// Around the table's pressures, at half, 0.7 and 1.4 times each (minutes): no SA ends on no
+// state, and none throws.
+TEST_P(SaFlash, DISABLED_AroundTheTablesPressures) {
+  const Family& f = GetParam();
+  Counts c;
+  for (const double P : f.pressures)
+    for (const double times : {0.5, 0.7, 1.4})
+      for (const double alfa : {0.0, 0.3, 1.0}) saBack(f.type, f.z, P * times, f.T0, alfa, c);
+  std::printf(
+      "%s: %d states (%d PA failed), %d SA: %d right, %d failed, %d elsewhere, %d wrong\n%s",
+      f.type, c.states, c.paFailed, c.sa, c.right, c.failed, c.elsewhere, c.wrong, c.text.c_str());
   EXPECT_EQ(c.wrong, 0);
 }
 

@@ -2,14 +2,16 @@
 // stream (its estimate, the ideal solve that starts a fugacity-solved flash, the flash)
 // "judged", through the stream's own solveFlash with the checks of its end, against "plain",
 // the same flash without them (the flash layer's solveFlash: Flash, FlashVlT or FlashVlTx).
-// Per family a one-component and a mixture state (see fluids), each in PT, PH, PS, RT and PA
-// where the stream type offers the mode: PT at the state; PH, PS and RT on the state's own
+// Per family a one-component and a mixture state (see fluids), each in PT, PH, PS, RT, PA and
+// SA where the stream type offers the mode: PT at the state; PH, PS and RT on the state's own
 // enthalpy, entropy and molar volume, PH and PS started 5 K above, RT at 0.8 times its
 // pressure; PA at the state's own vapour fraction (0.5 where the state is one phase, at
-// the pressure the fluid names). Before the timing both ends are checked against the state
-// (T, P, vapour fraction); a side whose end is not the state is skipped with both ends
-// named, so a judged flash that reaches the state where the plain one fails is timed alone.
-// The stream's construction is not timed: fresh streams are built in batches outside it.
+// the pressure the fluid names); SA at the entropy and fraction of that PA end (the state's
+// own where it splits), started at 1.1 times its pressure and 3 K above. Before the timing both
+// ends are checked against the state (T, P, vapour fraction); a side whose end is not the state is
+// skipped with both ends named, so a judged flash that reaches the state where the plain one fails
+// is timed alone. The stream's construction is not timed: fresh streams are built in batches
+// outside it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,8 +24,8 @@
 
 #include "KernelComponents.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/CO.h"
+#include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/H2.h"
 #include "orvan/components/purecomps/N2.h"
 #include "orvan/components/purecomps/O2.h"
@@ -69,9 +71,7 @@ void install(Set set) {
   if (components.compnames() == setNames[static_cast<int>(set)]) return;
   components.clear();
   switch (set) {
-    case Set::kernel:
-      benchkernel::installKernelComponents();
-      break;
+    case Set::kernel: benchkernel::installKernelComponents(); break;
     case Set::gerg:
       for (ComponentGeneric* c : std::vector<ComponentGeneric*>{
                new purecomps::methane("CH4"), new purecomps::N2("N2", true),
@@ -124,8 +124,8 @@ const std::vector<double> co2Methane = {0.7, 0.3, 0, 0, 0};
 const std::vector<double> airKernel = {0, 0, 0, 0.79, 0.21};
 // GERG-2004: methane; methane 0.80, ethane 0.08, propane 0.06, n-butane 0.04, n-pentane 0.02.
 const std::vector<double> gergMethane = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-const std::vector<double> richGas = {0.80, 0, 0, 0.08, 0.06, 0.04, 0, 0.02, 0, 0,
-                                     0,    0, 0, 0,    0,    0,    0, 0};
+const std::vector<double> richGas = {0.80, 0, 0, 0.08, 0.06, 0.04, 0, 0.02, 0,
+                                     0,    0, 0, 0,    0,    0,    0, 0,    0};
 // Water, methanol, ethanol.
 const std::vector<double> water3 = {1, 0, 0};
 const std::vector<double> waterEthanol = {0.5, 0, 0.5};
@@ -156,17 +156,16 @@ const Fluid fluids[] = {
     {"Nrtl1Liquid/mix", "StreamNrtl1Liquid", Set::alcohols, waterMethanol, 1.5e5, 330.0, 0},
     {"IdealLiquidSolid/air", "StreamIdealLiquidSolid", Set::kernel, airKernel, 9.31e5, 450.0, 0},
     {"IdealSolidTwin/CO2", "StreamIdealLiquidSolidVapor", Set::kernel, co2, 2.24e5, 284.2, 30e5},
-    {"IdealSolidTwin/mix", "StreamIdealLiquidSolidVapor", Set::kernel, kernelFeed, 6.5e5, 300.0,
-     0},
-    {"SrkSolidTwin/CO2", "StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, 2.24e5,
-     284.2, 30e5},
-    {"SrkSolidTwin/mix", "StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, kernelFeed,
-     6.5e5, 300.0, 0},
+    {"IdealSolidTwin/mix", "StreamIdealLiquidSolidVapor", Set::kernel, kernelFeed, 6.5e5, 300.0, 0},
+    {"SrkSolidTwin/CO2", "StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, 2.24e5, 284.2,
+     30e5},
+    {"SrkSolidTwin/mix", "StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, kernelFeed, 6.5e5,
+     300.0, 0},
 };
 
-const FlashMode modes[] = {FlashMode::PT, FlashMode::PH, FlashMode::PS, FlashMode::RT,
-                           FlashMode::PA};
-const char* const modeNames[] = {"PT", "PH", "PS", "RT", "PA"};
+const FlashMode modes[] = {FlashMode::PT, FlashMode::PH, FlashMode::PS,
+                           FlashMode::RT, FlashMode::PA, FlashMode::SA};
+const char* const modeNames[] = {"PT", "PH", "PS", "RT", "PA", "SA"};
 
 Phase::MassMolarProperties& total(Stream& s) {
   return dynamic_cast<Phase::MassMolarProperties&>(*s.Tphase);
@@ -193,10 +192,10 @@ double vapourFraction(const Stream& s) {
 struct Case {
   const Fluid* fluid = nullptr;
   FlashMode mode = FlashMode::PT;
-  double P0 = 0, T0 = 0;     // where the flash starts
+  double P0 = 0, T0 = 0;  // where the flash starts
   double H = 0, S = 0, v = 0, alfa = 0;
-  double P = 0, T = 0;       // the state the flash must end on (T or P free: checked after)
-  std::string why;           // not empty: the case cannot run
+  double P = 0, T = 0;  // the state the flash must end on (T or P free: checked after)
+  std::string why;      // not empty: the case cannot run
 
   std::unique_ptr<Stream> make() const {
     auto s = create(*fluid, P0, T0);
@@ -204,7 +203,7 @@ struct Case {
     t.H = Value(H, "J/kmol");
     t.S = Value(S, "J/kmol/K");
     t.v = Value(v, "m3/kmol");
-    if (mode == FlashMode::PA)
+    if (mode == FlashMode::PA || mode == FlashMode::SA)
       dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(alfa);
     s->setFlash(mode);
     return s;
@@ -257,6 +256,31 @@ Case prepare(const Fluid& f, FlashMode mode) {
           c.T = std::nan("");  // the saturation's, whichever the flashes agree on
         }
         break;
+      case FlashMode::SA: {
+        if (!two) {
+          c.why = "no vapour phase";
+          return c;
+        }
+        // The PA end at the fluid's pressure (the state's own where it splits) and 0.5 where
+        // the state is one phase; the SA starts at 1.1 times its pressure, 3 K above it.
+        if (f.Ppa > 0.0 || c.alfa <= 1e-6 || c.alfa >= 1.0 - 1e-6) {
+          c.P = f.Ppa > 0.0 ? f.Ppa : f.P;
+          c.alfa = 0.5;
+          auto pa = create(f, c.P, f.T);
+          dynamic_cast<Phase::Mass&>(pa->at("Vphase")).fraction = Value(c.alfa);
+          pa->setFlash(FlashMode::PA);
+          pa->go(Calculatable::sequential, 0);
+          if (!pa->errors.value.empty()) {
+            c.why = "PA: " + pa->errors.value.front();
+            return c;
+          }
+          c.T = pa->T.toDouble();
+          c.S = total(*pa).S.toDouble();
+        }
+        c.P0 = 1.1 * c.P;
+        c.T0 = c.T + 3.0;
+        break;
+      }
       default: break;
     }
     c.make();  // a mode the type does not offer throws here

@@ -9,6 +9,7 @@
 // entropy then names two states. Anything else (a success on no state, a throw) is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "FlashSweep.h"
 #include "StreamChecks.h"
+#include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/Stream.h"
 
 using teststreams::Set;
@@ -189,6 +191,40 @@ TEST_P(SaFlash, EntropyAndFractionGiveThePaEndBack) {
   EXPECT_EQ(c.wrong, 0);
   EXPECT_GE(c.right, f.right);
   EXPECT_LE(c.elsewhere, f.elsewhere);
+}
+
+// Pure CO2 in PR: the split at the fraction 0.5 of its saturation at 3 MPa (267.7748 K) has
+// the entropy of the split at 0.5 at 124.76 K and 317.43 Pa as well, where the vapour's
+// entropy has risen steeply: the SA names no single state and says so, naming both, from
+// either side of the first.
+TEST(SaFlashOneComponent, EntropyMetAtTwoSaturationsIsRefusedNamingBoth) {
+  orvantesting::ScopedComponents scoped;
+  teststreams::install(Set::kernel);
+  const char* const pr = "StreamPengRobinsonLiquidVapor";
+  auto a = fresh(pr, co2, 3e6, 270.0);
+  dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(0.5);
+  a->flashoption = std::string("PA");
+  std::string thrown;
+  ASSERT_TRUE(teststreams::runFlash(*a, thrown)) << thrown;
+  ASSERT_TRUE(a->errors.value.empty()) << teststreams::messages(*a);
+  EXPECT_NEAR(a->T.toDouble(), 267.7748, 1e-4);
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    auto b = fresh(pr, co2, 3e6 * (1.0 + 0.1 * side), a->T.toDouble() + 3.0 * side);
+    total(*b).S = total(*a).S;
+    dynamic_cast<Phase::Mass&>(b->at("Vphase")).fraction = Value(0.5);
+    b->flashoption = std::string("SA");
+    ASSERT_TRUE(teststreams::runFlash(*b, thrown)) << thrown;
+    const FlashOutcome& o = b->outcome();
+    EXPECT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes) << teststreams::messages(*b);
+    ASSERT_EQ(o.states.size(), 2u);
+    EXPECT_FALSE(b->errors.value.empty());
+    const double hot = std::max(o.states[0], o.states[1]);
+    const double cold = std::min(o.states[0], o.states[1]);
+    EXPECT_NEAR(hot, a->T.toDouble(), 1e-4);
+    EXPECT_NEAR(cold, 124.76, 0.01);
+  }
+  teststreams::uninstall(Set::kernel);
 }
 
 // Around the table's pressures, at half, 0.7 and 1.4 times each (minutes): no SA ends on no

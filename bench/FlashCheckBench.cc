@@ -2,14 +2,16 @@
 // stream (its estimate, the ideal solve that starts a fugacity-solved flash, the flash)
 // "judged", through the stream's own solveFlash with the checks of its end, against "plain",
 // the same flash without them (the flash layer's solveFlash: Flash, FlashVlT or FlashVlTx).
-// Per family a one-component and a mixture state (see fluids), each in PT, PH, PS, RT and PA
-// where the stream type offers the mode: PT at the state; PH, PS and RT on the state's own
+// Per family a one-component and a mixture state (see fluids), each in PT, PH, PS, RT, PA and
+// SA where the stream type offers the mode: PT at the state; PH, PS and RT on the state's own
 // enthalpy, entropy and molar volume, PH and PS started 5 K above, RT at 0.8 times its
 // pressure; PA at the state's own vapour fraction (0.5 where the state is one phase, at
-// the pressure the fluid names). Before the timing both ends are checked against the state
-// (T, P, vapour fraction); a side whose end is not the state is skipped with both ends
-// named, so a judged flash that reaches the state where the plain one fails is timed alone.
-// The stream's construction is not timed: fresh streams are built in batches outside it.
+// the pressure the fluid names); SA at the entropy and fraction of that PA end (the state's
+// own where it splits), started at 1.1 times its pressure and 3 K above. Before the timing both
+// ends are checked against the state (T, P, vapour fraction); a side whose end is not the state is
+// skipped with both ends named, so a judged flash that reaches the state where the plain one fails
+// is timed alone. The stream's construction is not timed: fresh streams are built in batches
+// outside it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -167,9 +169,9 @@ const Fluid fluids[] = {
      300.0, 0},
 };
 
-const FlashMode modes[] = {FlashMode::PT, FlashMode::PH, FlashMode::PS, FlashMode::RT,
-                           FlashMode::PA};
-const char* const modeNames[] = {"PT", "PH", "PS", "RT", "PA"};
+const FlashMode modes[] = {FlashMode::PT, FlashMode::PH, FlashMode::PS,
+                           FlashMode::RT, FlashMode::PA, FlashMode::SA};
+const char* const modeNames[] = {"PT", "PH", "PS", "RT", "PA", "SA"};
 
 Phase::MassMolarProperties& total(Stream& s) {
   return dynamic_cast<Phase::MassMolarProperties&>(*s.Tphase);
@@ -207,7 +209,8 @@ struct Case {
     t.H = Value(H, "J/kmol");
     t.S = Value(S, "J/kmol/K");
     t.v = Value(v, "m3/kmol");
-    if (mode == FlashMode::PA) dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(alfa);
+    if (mode == FlashMode::PA || mode == FlashMode::SA)
+      dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(alfa);
     s->setFlash(mode);
     return s;
   }
@@ -259,6 +262,31 @@ Case prepare(const Fluid& f, FlashMode mode) {
           c.T = std::nan("");  // the saturation's, whichever the flashes agree on
         }
         break;
+      case FlashMode::SA: {
+        if (!two) {
+          c.why = "no vapour phase";
+          return c;
+        }
+        // The PA end at the fluid's pressure (the state's own where it splits) and 0.5 where
+        // the state is one phase; the SA starts at 1.1 times its pressure, 3 K above it.
+        if (f.Ppa > 0.0 || c.alfa <= 1e-6 || c.alfa >= 1.0 - 1e-6) {
+          c.P = f.Ppa > 0.0 ? f.Ppa : f.P;
+          c.alfa = 0.5;
+          auto pa = create(f, c.P, f.T);
+          dynamic_cast<Phase::Mass&>(pa->at("Vphase")).fraction = Value(c.alfa);
+          pa->setFlash(FlashMode::PA);
+          pa->go(Calculatable::sequential, 0);
+          if (!pa->errors.value.empty()) {
+            c.why = "PA: " + pa->errors.value.front();
+            return c;
+          }
+          c.T = pa->T.toDouble();
+          c.S = total(*pa).S.toDouble();
+        }
+        c.P0 = 1.1 * c.P;
+        c.T0 = c.T + 3.0;
+        break;
+      }
       default: break;
     }
     c.make();  // a mode the type does not offer throws here

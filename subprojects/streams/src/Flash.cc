@@ -216,16 +216,18 @@ Value Flash::calculateResidualsFlashMode() {
       y = (hOffset_ + H) / (Hset_ + hOffset_) - 1.0;
       break;
     }
-    case FlashMode::PS: {
-      sOffset_ = entropyOffset().of(Sset_);
-      const Value& S = calculateTotalS();
-      y = (sOffset_ + S) / (Sset_ + sOffset_) - 1.0;
-      break;
-    }
+    case FlashMode::PS: y = entropyResidual_(); break;
     default: throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
   }
   ORVAN_LOG_ADJ(4, -1, "y = " << printed(y));
   return y;
+}
+
+Value Flash::entropyResidual_() {
+  // An offset keeps the ratio defined when the specified entropy is (nearly) zero.
+  sOffset_ = entropyOffset().of(Sset_);
+  const Value& S = calculateTotalS();
+  return (sOffset_ + S) / (Sset_ + sOffset_) - 1.0;
 }
 
 Value Flash::calculateResidualsPressure() try {
@@ -233,6 +235,10 @@ Value Flash::calculateResidualsPressure() try {
   Value y;
   if (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT)
     y = P_ / P0 - calculateTotalP(rhoset_) / P0;
+  else if (flashMode_ == FlashMode::SA)
+    // The entropy and the vapour fraction fix T and P together: P is an unknown here, and
+    // a comparison with Pset_ would solve a PA at whatever pressure was last set.
+    y = entropyResidual_();
   else
     y = P_ / P0 - Pset_ / P0;
   ORVAN_LOG_ADJ(4, -1, "y = " << printed(y));

@@ -151,10 +151,12 @@ int Stream::calculateResidualsEos(std::vector<Value>& y, uint32_t offset) try {
       // The density specification takes the place of the first phase's pressure.
       y[offset] = calculateTotalRho() / rhoset_ - One;
     } else {
-      // With the density specified the pressure is an unknown and no set-point: the other
-      // phases meet the flash's own P (Pset_ holds a stale value there).
+      // With the density or the entropy and the vapour fraction specified the pressure is an
+      // unknown and no set-point: the phases meet the flash's own P (Pset_ holds a stale
+      // value there).
+      const bool pressureUnknown = densitySpecified || flashMode_ == FlashMode::SA;
       y[offset + i] =
-          model.calculate_P_(One, T_, X(index), sumx) / (densitySpecified ? P_ : Pset_) - 1.0;
+          model.calculate_P_(One, T_, X(index), sumx) / (pressureUnknown ? P_ : Pset_) - 1.0;
     }
     density->updateAtUnknown(P_, T_, sumx);
     ++i;

@@ -52,6 +52,8 @@ public:
   SolverNleInterface* solver() override;
   bool converged() const override;
 
+  // The second residual: the pressure's against Pset_ (against the pressure at rhoset_ in RH
+  // and RT); in SA, which specifies no pressure, the entropy's against Sset_.
   Value calculateResidualsPressure();
   // Splits totalx into a normalised inert-solid part and a normalised fluid part.
   void calculateInertSolids(const std::vector<Quantity>& totalx, std::vector<Quantity>& inertx,
@@ -64,6 +66,8 @@ protected:
   // its own unknowns and would enter its Jacobian as a dependence of the specification on
   // T, P or the split. Variants with set-points of their own add them.
   virtual void holdSpecification_();
+  // (S + offset) / (Sset_ + offset) - 1, the entropy specification of PS and SA.
+  Value entropyResidual_();
   // Evaluates the residuals at the current unknowns into the solver's; empty when they
   // all meet its TOLF, else why not.
   std::string residualsMissTolerance_();

@@ -30,6 +30,8 @@ template <class S, class F>
 class SplitJudge;
 template <class S, class F>
 struct FluidSteps;
+template <class S, class F>
+struct EntropyOnSaturation;
 struct Saturation;
 }  // namespace twofluid
 
@@ -125,6 +127,8 @@ private:
   // The steps shared with the other two-fluid stream read and move the flash's state too.
   template <class S, class G>
   friend struct twofluid::FluidSteps;
+  template <class S, class G>
+  friend struct twofluid::EntropyOnSaturation;
   // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly
   // 0) has no root of its kind at (P, T). Its equations then hold by construction: the split
   // row fixes the vapour fraction on its bound and the absent phase's pressure row holds its

@@ -637,10 +637,13 @@ const StreamIapwsLiquidVapor::BranchEnd& StreamIapwsLiquidVapor::branchEnd_(uint
   return b;
 }
 
-// With the density specified the pressure is an unknown: Pset_ holds whatever the stream
-// held before, and a branch judged there reached (or missed) a pressure the state is not at.
+// With the density, or the entropy and the vapour fraction, specified the pressure is an
+// unknown: Pset_ holds whatever the stream held before, and a branch judged there reached (or
+// missed) a pressure the state is not at.
 double StreamIapwsLiquidVapor::flashPressure_() const {
-  return (flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT ? P_ : Pset_).toDouble();
+  const bool unknown =
+      flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT || flashMode_ == FlashMode::SA;
+  return (unknown ? P_ : Pset_).toDouble();
 }
 
 int StreamIapwsLiquidVapor::heldPhase_() const {

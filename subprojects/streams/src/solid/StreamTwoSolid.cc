@@ -10,6 +10,7 @@
 
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
+#include "../twophase/EntropyOnSaturation.h"
 #include "../twophase/FlashState.h"
 #include "../twophase/FluidSteps.h"
 #include "../twophase/PhaseSplit.h"
@@ -625,7 +626,8 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
   if constexpr (solvesKvalues) {
     // One fluid component at a specified vapour fraction is its saturation or no state
     // (judgeSplit_), never the fluid whole on a single root.
-    if (fm == FlashMode::PA && !holdsSolid_() && onlyFluidComponent_() >= 0)
+    if ((fm == FlashMode::PA || fm == FlashMode::SA) && !holdsSolid_() &&
+        onlyFluidComponent_() >= 0)
       return judgeSplit_(code);
     const int restarted = restartOnTheRoot_();
     if (restarted == 0) return restarted;
@@ -742,6 +744,11 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     if (fm == FlashMode::PA && !holdsSolid_())
       if (const int only = onlyFluidComponent_(); only >= 0)
         return Steps::restartSaturation(*this, only, code);
+    // At a specified entropy the saturation whose entropy at the fraction is the one
+    // specified, as for the stream without a solid.
+    if (fm == FlashMode::SA && !holdsSolid_())
+      if (const int only = onlyFluidComponent_(); only >= 0)
+        return twofluid::EntropyOnSaturation<StreamTwoSolid, F>::solve(*this, only, code);
     // One fluid component at a specified vapour fraction is met by any split whose two
     // phases are one and the same (every K-value 1, both on one root): that is no
     // saturation.

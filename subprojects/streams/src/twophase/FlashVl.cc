@@ -90,7 +90,9 @@ const Value& FlashVl::Fraction(PhaseIndex index, bool clipped) const {
   // and alfa_ is fixed only to the tolerance over the split residual's slope there (1e-4
   // for a vapour with traces of dissolved gases), whose nominal rest of the other phase
   // would carry its latent heat into the enthalpy.
-  const Value& a = beyondBound_ ? (clipped ? alfaClipped_ : bound_) : clipped ? alfaClipped_ : alfa_;
+  const Value& a = beyondBound_ ? (clipped ? alfaClipped_ : bound_)
+                   : clipped    ? alfaClipped_
+                                : alfa_;
   if (index == vphaseIndex_) {
     ORVAN_LOG_ADJ(4, -1, "Fraction = " << printed(alfa_));
     return a;
@@ -180,7 +182,8 @@ void FlashVl::calculateSplit(const Vector& z) {
   alfaClipped_ = alfa_;
   hardclipalfa(alfaClipped_);
   ORVAN_LOG_ADJ(4, -1, "alfaClipped_ = " << printed(alfaClipped_));
-  const bool pa = flashMode_ == FlashMode::PA;
+  // A specified vapour fraction (PA, SA) takes the plain split: no one-phase window.
+  const bool pa = flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA;
   // A mixture's split clipped to 0 or 1 is one phase that carries the feed, beside the
   // other's incipient composition: the phases are those of the bound. Past it the negative
   // flash's compositions run through the poles 1/(1 - K_i), which all lie outside [0, 1]
@@ -292,7 +295,9 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
     }
   }
   if (beyondBound_) res += slope_ * beyond_;
-  if (flashMode_ == FlashMode::PA) return res;
+  // With the vapour fraction specified the plain sum is the equilibrium's row: the one-phase
+  // corrections would put the split on 0 or 1 with no slope in T or P.
+  if (flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA) return res;
   if (oneComponentExactly && present == 1) return oneComponentResidual_(res, flag);
   ORVAN_LOG_ADJ(4, -1, "zk_ " << printed(zk_) << " kz_ = " << printed(kz_));
   ORVAN_LOG_ADJ(4, -1, "1-zk_ " << printed(1.0 - zk_) << " kz_-1 = " << printed(kz_ - 1.0));
@@ -312,10 +317,10 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
   // grown by the penalty. The Rachford-Rice sum there can have the other sign (past a pole,
   // or falling on past alfamax): a penalty added to it would cancel it at a false root that
   // satisfies neither the material balance nor equal fugacities.
-  // With K-values fixed by T and P (not unknowns of the flash) the sum alone has that sign at every split in [0, 1]
-  // outside the window (a phase whose fractions sum above 1 leaves the other's below 1), so
-  // there the penalty counts only past 0 or 1: the window's edge z_i / (1 - K_j) of a trace
-  // beside a component whose K is within 1e-7 of 1 moves by 1e5 per kelvin, and a penalty
+  // With K-values fixed by T and P (not unknowns of the flash) the sum alone has that sign at every
+  // split in [0, 1] outside the window (a phase whose fractions sum above 1 leaves the other's
+  // below 1), so there the penalty counts only past 0 or 1: the window's edge z_i / (1 - K_j) of a
+  // trace beside a component whose K is within 1e-7 of 1 moves by 1e5 per kelvin, and a penalty
   // from it made the residual jump by 1e-3 with a step of 1e-7 K in an enclosing solve.
   const bool fixedK = !solvesKValues_();
   const double lower = fixedK ? 0.0 : alfamin_;
@@ -475,9 +480,9 @@ void FlashVlTx::prepare_Flash_residuals() { ORVAN_LOG_ADJ(3, -1, "Entered"); }
 // alfa = 0.02). A vapour just below its dew point, whose ideal split is two-phase: the joint
 // step of alfa and the K-values aimed alfa at the negative flash's root far past 1, which
 // the scaling cannot reach, and alfa stalled at its asymptote 1.0065 while the capped step
-// left the K-values crawling to the iteration limit. Substitution moves the K-values and the split together, one model
-// evaluation a round, and ends near the split; Newton then polishes it. Only the flashes
-// whose every other unknown follows from T, P, the split and the K-values can be
+// left the K-values crawling to the iteration limit. Substitution moves the K-values and the split
+// together, one model evaluation a round, and ends near the split; Newton then polishes it. Only
+// the flashes whose every other unknown follows from T, P, the split and the K-values can be
 // substituted so: no density unknowns, no solids (whose rows are not logarithms).
 int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   const int code = FlashVlT::solveFlash(simultaneous, skip);
@@ -521,15 +526,16 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
     const double start = std::isfinite(failedT) ? failedT : 300.0;
     if (residualAt(start, g0)) {
       // (H - Hset) / (Hset + offset) rises with T where the offset set-point is positive.
-      const double scale = fm == FlashMode::PH ? (Hset_ + hOffset_).toDouble()
-                                               : (Sset_ + sOffset_).toDouble();
+      const double scale =
+          fm == FlashMode::PH ? (Hset_ + hOffset_).toDouble() : (Sset_ + sOffset_).toDouble();
       const double found = twofluid::rootOutwards(residualAt, start, ::Tmin.toDouble(),
                                                   ::Tmax.toDouble(), scale > 0.0);
       double gfound = 0.0;
       if (std::isfinite(found) && residualAt(found, gfound)) {
         const int polished = FlashVlT::solveFlash(false, false);
-        ORVAN_LOG_ADJ(4, -1, "restarted from the split of T = " << found
-                                 << " K, the Newton solve returned " << polished);
+        ORVAN_LOG_ADJ(4, -1,
+                      "restarted from the split of T = "
+                          << found << " K, the Newton solve returned " << polished);
         if (ended(polished)) return polished;
       }
     }

@@ -10,6 +10,7 @@
 
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
+#include "EntropyOnSaturation.h"
 #include "FlashState.h"
 #include "FluidSteps.h"
 #include "PhaseSplit.h"
@@ -419,7 +420,10 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   // A pure component at its saturation temperature splits in any proportion: its state at a
   // specified vapour fraction is the equation's saturation.
   if (fm == FlashMode::PA && onlyComponent_() >= 0) return restartSaturation_(code);
-  if (fm == FlashMode::SA && onlyComponent_() >= 0) return code;
+  if constexpr (std::is_base_of_v<FlashVlT, F>) {
+    if (fm == FlashMode::SA && onlyComponent_() >= 0)
+      return twofluid::EntropyOnSaturation<StreamTwo, F>::solve(*this, onlyComponent_(), code);
+  }
   // One component inside its two-phase range: both phases on the saturation's two roots
   // decide it; elsewhere the state is judged (or found) as one phase.
   if ((fm == FlashMode::PH || fm == FlashMode::PS) && onlyComponent_() >= 0) {
@@ -563,6 +567,152 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   text << "PA flash: the saturation of " << components[only]->name() << " found at " << sat.T
        << " K and " << P << " Pa is no solution of the stream's equations, " << missed;
   s.refuse_(text.str());
+  return FlashOutcome::refusedCode;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+template <class S, class F>
+int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
+  using Steps = FluidSteps<S, F>;
+  if (only < 0) return code;
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
+  if (eosV == nullptr || eosL == nullptr) return code;
+  // The flash's state as it stands, and putting it back (the models then hold it again).
+  struct Kept {
+    Value T, P, alfa, betaV, betaL;
+    std::vector<Value> K;
+  };
+  auto keep = [&]() { return Kept{s.T_, s.P_, s.alfa_, eosV->beta_, eosL->beta_, s.kVL_}; };
+  auto putBack = [&](const Kept& k) {
+    s.T_ = k.T;
+    s.P_ = k.P;
+    s.alfa_ = k.alfa;
+    s.kVL_ = k.K;
+    eosV->beta_ = k.betaV;
+    eosL->beta_ = k.betaL;
+    s.residualsMissTolerance_();
+  };
+  const double alfa = s.alfaset_.toDouble();
+  // Along the saturation curve, the entropy's residual (the second row in SA) of the split
+  // at the specified fraction; each saturation starts from the last one's temperature.
+  Saturation sat;
+  double Tlast = s.T.toDouble();
+  std::vector<Value> r(idx(s.solver_.size()));
+  auto g = [&](double P, double& out) {
+    if (!Steps::saturation(s, only, P, Tlast, sat)) return false;
+    Tlast = sat.T;
+    Steps::installSaturation(s, P, sat);
+    s.alfa_ = Value(alfa);
+    try {
+      s.calculateResiduals(r, 0);
+    } catch (Error&) {
+      return false;
+    }
+    out = r[1].toDouble();
+    return std::isfinite(out);
+  };
+  // The start is the stream's own pressure; the saturation ends at the critical pressure.
+  // The entropy at the fraction can rise or fall with P: both directions are tried.
+  const double start = s.P.toDouble();
+  const double highest = components[only]->Pc().toDouble();
+  const double lowest = ::Pmin.toDouble();
+  int result = code;
+  if (!(s.ended_(code) && Steps::onSaturationRoots(s, only))) {
+    const Kept failed = keep();
+    double found = NAN, there = NAN;
+    for (const bool increasing : {true, false}) {
+      Tlast = s.T.toDouble();
+      found = twofluid::rootOutwards(g, std::isfinite(start) && start > 0.0 ? start : 1e5, lowest,
+                                     highest, increasing);
+      if (std::isfinite(found) && g(found, there) && std::fabs(there) <= s.solver_.TOLF()) break;
+      found = NAN;
+    }
+    result = -1;
+    if (std::isfinite(found)) {
+      const Saturation at = sat;
+      const int polished = s.F::solveFlash(false, false);
+      ORVAN_LOG_IF(s.logs(4), 4,
+                   "SA on the saturation at " << found << " Pa and " << at.T
+                                              << " K, the Newton solve returned " << polished);
+      if (s.ended_(polished) && Steps::onSaturationRoots(s, only)) {
+        result = polished;
+      } else {
+        // The polish left the state found: that state is the flash's where its residuals
+        // meet the tolerance.
+        Steps::installSaturation(s, found, at);
+        s.alfa_ = Value(alfa);
+        s.clipError_.clear();
+        if (s.residualsMissTolerance_().empty()) result = 0;
+      }
+    }
+    if (result < 0) {
+      putBack(failed);
+      std::ostringstream text;
+      text.precision(8);
+      text << "SA flash: no saturation of " << components[only]->name()
+           << " within a factor of ten of " << start << " Pa (its critical pressure is " << highest
+           << " Pa) has the entropy " << s.Sset_.toDouble() << " J/(kmol*K) at the vapour fraction "
+           << alfa << ", and an end with both phases on one root is no state";
+      s.refuse_(text.str());
+      return FlashOutcome::refusedCode;
+    }
+  }
+  // The split's entropy at a fraction inside (0, 1) need not be monotonic along the
+  // saturation (at low pressures the vapour's rises steeply): the saturation is scanned
+  // from the state in steps of a factor 1.25, and each sign change of the residual away from
+  // the state is another state that meets the specification (PR CO2 at 3 MPa and the
+  // fraction 0.5 again at 124.76 K and 317.4 Pa). A scan ends where no saturation is found.
+  const Kept state = keep();
+  const double Pstate = s.P_.toDouble(), Tstate = s.T_.toDouble();
+  std::vector<double> states{Tstate};
+  std::ostringstream list;
+  list.precision(10);
+  list << Tstate << " K and " << Pstate << " Pa";
+  for (const double factor : {1.25, 1.0 / 1.25}) {
+    Tlast = Tstate;
+    double Pa = Pstate * factor, ga = 0.0;
+    if (!g(Pa, ga)) continue;
+    for (int k = 0; k < 200; ++k) {
+      const double Pb = Pa * factor;
+      if (Pb > highest || Pb < lowest) break;
+      double gb = 0.0;
+      const double Ta = Tlast;
+      if (!g(Pb, gb)) break;
+      if ((ga < 0.0) != (gb < 0.0)) {
+        const double lo = std::min(Pa, Pb), hi = std::max(Pa, Pb);
+        const double Tback = Tlast;
+        double at = 0.0;
+        const double P = twofluid::rootOutwards(g, lo, lo, hi, (ga < 0.0) == (Pa < Pb));
+        if (std::isfinite(P) && g(P, at) && std::fabs(at) <= s.solver_.TOLF()) {
+          states.push_back(sat.T);
+          list << ", " << sat.T << " K and " << P << " Pa";
+        } else {
+          // Both ends are saturations and the residual is continuous between them: a state
+          // lies inside, where the saturation's own search may not close (SRK CO2 near 164
+          // Pa); it is named by the interpolation between the ends.
+          const double w = ga / (ga - gb);
+          const double Tat = Ta + w * (Tback - Ta), Pat = Pa + w * (Pb - Pa);
+          states.push_back(Tat);
+          list << ", about " << Tat << " K and " << Pat << " Pa";
+        }
+        Tlast = Tback;
+        g(Pb, gb);
+      }
+      Pa = Pb;
+      ga = gb;
+    }
+  }
+  putBack(state);
+  if (states.size() == 1) return result;
+  std::ostringstream text;
+  text.precision(10);
+  text << "SA flash: the entropy " << s.Sset_.toDouble() << " J/(kmol*K) at the vapour fraction "
+       << alfa << " is met by " << states.size() << " saturation states of "
+       << components[only]->name() << ": " << list.str() << ": it names no single state";
+  s.refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes, std::move(states));
   return FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -966,5 +1116,7 @@ template bool twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::onSatu
     StreamTwoSolid<FlashVlTx>&, int);
 template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::leverOnSaturation(
     StreamTwoSolid<FlashVlTx>&, int);
+template int twofluid::EntropyOnSaturation<StreamTwoSolid<FlashVlTx>, FlashVlTx>::solve(
+    StreamTwoSolid<FlashVlTx>&, int, int);
 template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::restartSaturation(
     StreamTwoSolid<FlashVlTx>&, int, int);

@@ -1,0 +1,250 @@
+// An SA flash fixes the entropy and the vapour fraction: both together name the state, its
+// temperature and its pressure. Each state here is a PA end (one component on its saturation,
+// a mixture at its bubble point, inside its two-phase range or at its dew point); a fresh
+// stream started off it at (1.1 P, T + 3 K) and at (0.9 P, T - 3 K) is flashed SA at the
+// state's own entropy and vapour fraction. Right is T back within 1e-4 K and P within 1e-6
+// relative, with the residuals within the flash's tolerance; a recorded error is a refusal
+// or a failure. A success elsewhere is counted apart where it is a state of its own (its
+// residuals hold and a PA at its pressure and fraction ends at its temperature): the
+// entropy then names two states. Anything else (a success on no state, a throw) is wrong.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "FlashSweep.h"
+#include "StreamChecks.h"
+#include "orvan/streams/FlashOutcome.h"
+#include "orvan/streams/Stream.h"
+
+using teststreams::Set;
+using teststreams::total;
+
+namespace {
+
+struct Counts {
+  int states = 0;    // PA ends flashed back
+  int paFailed = 0;  // PA ends that recorded an error (no state to flash back to)
+  int sa = 0;        // SA flashes
+  int right = 0;
+  int failed = 0;     // SA recorded an error
+  int elsewhere = 0;  // SA ended as a success on another state that meets the specification
+  int wrong = 0;      // SA ended as a success on no state, or threw
+  std::string text;
+};
+
+std::unique_ptr<Stream> fresh(const char* type, const std::vector<double>& z, double P, double T) {
+  auto s = teststreams::createStream<Stream>(type, Orvan::Persistency::Defaults("S", "SA"));
+  teststreams::setFeed(*s, P, T, 0.001, z);
+  return s;
+}
+
+// The PA end at (P, alfa) from T0, then SA at its entropy and fraction from either side.
+void saBack(const char* type, const std::vector<double>& z, double P, double T0, double alfa,
+            Counts& c) {
+  auto a = fresh(type, z, P, T0);
+  dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(alfa);
+  a->flashoption = std::string("PA");
+  std::string thrown;
+  char where[200];
+  std::snprintf(where, sizeof where, "%s at %.6g Pa, alfa %g", type, P, alfa);
+  if (!teststreams::runFlash(*a, thrown) || !a->errors.value.empty()) {
+    ++c.paFailed;
+    c.text += std::string("  PA failed: ") + where + "\n";
+    return;
+  }
+  ++c.states;
+  const double Ta = a->T.toDouble(), Sa = total(*a).S.toDouble();
+  for (const double side : {1.0, -1.0}) {
+    ++c.sa;
+    auto b = fresh(type, z, P * (1.0 + 0.1 * side), Ta + 3.0 * side);
+    total(*b).S = total(*a).S;
+    dynamic_cast<Phase::Mass&>(b->at("Vphase")).fraction = Value(alfa);
+    b->flashoption = std::string("SA");
+    const bool ended = teststreams::runFlash(*b, thrown);
+    char line[600];
+    if (ended && !b->errors.value.empty()) {
+      ++c.failed;
+      std::snprintf(line, sizeof line, "  failed %s from %+g: %s", where, side,
+                    b->errors.value.front().c_str());
+      c.text += std::string(line) + "\n";
+      continue;
+    }
+    const double r = ended ? teststreams::largestResidual(*b) : NAN;
+    if (ended && r < teststreams::flashTolerance(*b) && std::fabs(b->T.toDouble() - Ta) <= 1e-4 &&
+        std::fabs(b->P.toDouble() / P - 1.0) <= 1e-6 && teststreams::vapourFraction(*b) == alfa) {
+      ++c.right;
+      continue;
+    }
+    if (ended && r < teststreams::flashTolerance(*b) && teststreams::vapourFraction(*b) == alfa) {
+      // Another state: a PA at its pressure and fraction from a fresh stream ends at its T.
+      auto p = fresh(type, z, b->P.toDouble(), b->T.toDouble() + 3.0);
+      dynamic_cast<Phase::Mass&>(p->at("Vphase")).fraction = Value(alfa);
+      p->flashoption = std::string("PA");
+      if (teststreams::runFlash(*p, thrown) && p->errors.value.empty() &&
+          std::fabs(p->T.toDouble() - b->T.toDouble()) <= 1e-4) {
+        ++c.elsewhere;
+        std::snprintf(line, sizeof line,
+                      "  elsewhere %s from %+g: state %.8g K; SA %.8g K, %.8g Pa", where, side, Ta,
+                      b->T.toDouble(), b->P.toDouble());
+        c.text += std::string(line) + "\n";
+        continue;
+      }
+    }
+    ++c.wrong;
+    std::snprintf(line, sizeof line,
+                  "  wrong %s from %+g: state %.8g K, %.8g Pa, S %.8g; SA %.8g K, %.8g Pa, S "
+                  "%.8g, residual %g %s",
+                  where, side, Ta, P, Sa, b->T.toDouble(), b->P.toDouble(), total(*b).S.toDouble(),
+                  r, ended ? "" : thrown.c_str());
+    c.text += std::string(line) + "\n";
+  }
+}
+
+struct Family {
+  const char* type;
+  Set set;
+  std::vector<double> z;
+  std::vector<double> pressures;
+  double T0;
+  int right;          // SA flashes right at least (of 6 per pressure)
+  int elsewhere = 0;  // SA flashes on another state at most
+};
+
+// CO2, CH4, H2O, N2, O2.
+const std::vector<double> co2 = {1, 0, 0, 0, 0};
+const std::vector<double> water = {0, 0, 1, 0, 0};
+const std::vector<double> co2Methane = {0.5, 0.5, 0, 0, 0};
+const std::vector<double> co2Water = {0.2, 0, 0.8, 0, 0};
+// H2O, MeOH, EtOH.
+const std::vector<double> ethanol = {0, 0, 1};
+const std::vector<double> aqueous = {0.7, 0.2, 0.1};
+// GERG-2004's order: CH4, N2, CO2, ...
+std::vector<double> gerg(std::vector<double> head) {
+  head.resize(18, 0.0);
+  return head;
+}
+
+// The enabled table: each type at one or two pressures.
+std::vector<Family> families() {
+  const char* const ideal = "StreamIdealLiquidVapor";
+  const char* const pr = "StreamPengRobinsonLiquidVapor";
+  const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
+  return {
+      {ideal, Set::kernel, water, {1e5, 10e5}, 380.0, 12},
+      {ideal, Set::kernel, co2Water, {1e5, 10e5}, 380.0, 12},
+      {"StreamNrtl1LiquidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0, 12},
+      {"StreamNrtl1LiquidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
+      {"StreamNrtl2LiquidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0, 12},
+      {"StreamNrtl2LiquidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
+      {"StreamUnifacLiquidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0, 12},
+      {"StreamUnifacLiquidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
+      {pr, Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
+      {pr, Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 4},
+      {srk, Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
+      {srk, Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 4},
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, co2, {5e6}, 270.0, 6},
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, co2Methane, {3e6}, 230.0, 0},
+      {"StreamGerg2004LiquidVapor", Set::gerg, gerg({0, 0, 1}), {5e6}, 270.0, 6},
+      {"StreamGerg2004LiquidVapor", Set::gerg, gerg({0.5, 0, 0.5}), {3e6}, 230.0, 2},
+      {"StreamIapwsLiquidVapor", Set::water, {1.0}, {1e5, 20e5}, 380.0, 9},
+      {"StreamIdealLiquidSolidVapor", Set::kernel, water, {1e5, 10e5}, 380.0, 12},
+      {"StreamIdealLiquidSolidVapor", Set::kernel, co2Water, {1e5, 10e5}, 380.0, 12},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 5},
+      {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
+      // Ethanol's saturated vapour at 5 bar has the entropy of its saturated vapour at
+      // 470.1 K and 27.98 bar as well: the SA from 5.5 bar ends there.
+      {"StreamNrtl2LiquidSolidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0, 11, 1},
+  };
+}
+
+void PrintTo(const Family& f, std::ostream* os) { *os << f.type; }
+
+class SaFlash : public testing::TestWithParam<Family> {
+protected:
+  void SetUp() override {
+    teststreams::install(GetParam().set);
+    if (GetParam().set == Set::pcsaft) holder_ = teststreams::pcsaftParameters();
+  }
+  void TearDown() override {
+    holder_.reset();
+    teststreams::uninstall(GetParam().set);
+  }
+  orvantesting::ScopedComponents scoped_;
+  std::unique_ptr<Stream> holder_;
+};
+
+TEST_P(SaFlash, EntropyAndFractionGiveThePaEndBack) {
+  const Family& f = GetParam();
+  Counts c;
+  for (const double P : f.pressures)
+    for (const double alfa : {0.0, 0.3, 1.0}) saBack(f.type, f.z, P, f.T0, alfa, c);
+  std::printf(
+      "%s: %d states (%d PA failed), %d SA: %d right, %d failed, %d elsewhere, %d wrong\n%s",
+      f.type, c.states, c.paFailed, c.sa, c.right, c.failed, c.elsewhere, c.wrong, c.text.c_str());
+  EXPECT_EQ(c.wrong, 0);
+  EXPECT_GE(c.right, f.right);
+  EXPECT_LE(c.elsewhere, f.elsewhere);
+}
+
+// Pure CO2 in PR: the split at the fraction 0.5 of its saturation at 3 MPa (267.7748 K) has
+// the entropy of the split at 0.5 at 124.76 K and 317.43 Pa as well, where the vapour's
+// entropy has risen steeply: the SA names no single state and says so, naming both, from
+// either side of the first.
+TEST(SaFlashOneComponent, EntropyMetAtTwoSaturationsIsRefusedNamingBoth) {
+  orvantesting::ScopedComponents scoped;
+  teststreams::install(Set::kernel);
+  const char* const pr = "StreamPengRobinsonLiquidVapor";
+  auto a = fresh(pr, co2, 3e6, 270.0);
+  dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(0.5);
+  a->flashoption = std::string("PA");
+  std::string thrown;
+  ASSERT_TRUE(teststreams::runFlash(*a, thrown)) << thrown;
+  ASSERT_TRUE(a->errors.value.empty()) << teststreams::messages(*a);
+  EXPECT_NEAR(a->T.toDouble(), 267.7748, 1e-4);
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    auto b = fresh(pr, co2, 3e6 * (1.0 + 0.1 * side), a->T.toDouble() + 3.0 * side);
+    total(*b).S = total(*a).S;
+    dynamic_cast<Phase::Mass&>(b->at("Vphase")).fraction = Value(0.5);
+    b->flashoption = std::string("SA");
+    ASSERT_TRUE(teststreams::runFlash(*b, thrown)) << thrown;
+    const FlashOutcome& o = b->outcome();
+    EXPECT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes) << teststreams::messages(*b);
+    ASSERT_EQ(o.states.size(), 2u);
+    EXPECT_FALSE(b->errors.value.empty());
+    const double hot = std::max(o.states[0], o.states[1]);
+    const double cold = std::min(o.states[0], o.states[1]);
+    EXPECT_NEAR(hot, a->T.toDouble(), 1e-4);
+    EXPECT_NEAR(cold, 124.76, 0.01);
+  }
+  teststreams::uninstall(Set::kernel);
+}
+
+// Around the table's pressures, at half, 0.7 and 1.4 times each (minutes): no SA ends on no
+// state, and none throws.
+TEST_P(SaFlash, DISABLED_AroundTheTablesPressures) {
+  const Family& f = GetParam();
+  Counts c;
+  for (const double P : f.pressures)
+    for (const double times : {0.5, 0.7, 1.4})
+      for (const double alfa : {0.0, 0.3, 1.0}) saBack(f.type, f.z, P * times, f.T0, alfa, c);
+  std::printf(
+      "%s: %d states (%d PA failed), %d SA: %d right, %d failed, %d elsewhere, %d wrong\n%s",
+      f.type, c.states, c.paFailed, c.sa, c.right, c.failed, c.elsewhere, c.wrong, c.text.c_str());
+  EXPECT_EQ(c.wrong, 0);
+}
+
+std::string name(const testing::TestParamInfo<Family>& info) {
+  return std::string(info.param.type) + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTwoFluidType, SaFlash, testing::ValuesIn(families()), name);
+
+}  // namespace

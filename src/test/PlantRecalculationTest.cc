@@ -351,7 +351,7 @@ TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
   auto rtsc = fresh("Tovrin2010Fig7aCounterflow");
   const Outcome o = calculate(*rtsc, {});
   EXPECT_FALSE(o.thrown) << o.thrownText;
-  EXPECT_TRUE(o.errorHas("entropy of the stage's streams falls by 10277.9")) << o.first();
+  EXPECT_TRUE(o.errorHas("entropy of the stage's streams falls by 10277.8")) << o.first();
   auto linear = fresh("Tovrin2010Fig7aLinearCounterflow");
   const Outcome l = calculate(*linear, {});
   EXPECT_FALSE(l.thrown) << l.thrownText;

@@ -118,4 +118,13 @@ TEST_F(TwoFeedCase, CappedCounterCurrentCascadeConverges) {
     ASSERT_NE(t->solver(), nullptr);
     if (c.component == 2) EXPECT_LE(t->solver()->iterations_, 16);
   }
+  // At smaller permeances (3e-7: GM1 capped for each; 1e-8: for H2O) the same: no error.
+  for (const double permeance : {1e-8, 3e-7})
+    for (const Capped& c : capped) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(permeance));
+      auto t = cascade(c.component);
+      t->Q("GM.permeance", c.component).set(permeance / gpu, "GPU");
+      ASSERT_NO_THROW(t->calculate(0));
+      EXPECT_EQ(firstError(*t), "");
+    }
 }

@@ -176,13 +176,19 @@ void Membrane22::pre_calculate() {
       permeationFactor[i] = f.phi;
       lambda[i] = f.lambda;
       // A component in neither feed (or a sum that is negative or not a number) moves
-      // nothing either way: the fraction is only a placeholder. Without retentate feed
+      // nothing either way. A negative sum (a Newton iterate past a vanishing flow) takes
+      // the no-flux share nPi/(nRi + nPi), whose transfer is zero: a placeholder of 0.5
+      // would move (nRi - nPi)/2 out of a side that holds none of it, and the transfer's
+      // common cap would then stop every component of the stage. Without retentate feed
       // there is no gas on that side to permeate (the composition of an empty feed is no
       // gas's): the sweep passes as it came.
-      if (flowing && (f.nRi + f.nPi).toDouble() > 0.0) {
+      const double sum = (f.nRi + f.nPi).toDouble();
+      if (flowing && sum > 0.0) {
         transfer->theta[i] = retentateFlowing ? theta_(f) : Value(f.nPi / (f.nRi + f.nPi));
         lawActs_ = lawActs_ || (retentateFlowing && f.phi.toDouble() != 0.0);
-      } else
+      } else if (flowing && sum < 0.0 && std::isfinite(sum))
+        transfer->theta[i] = Value(f.nPi / (f.nRi + f.nPi));
+      else
         transfer->theta[i] = Value(0.5);
       MEMBRANE_LOG(function, 5, "theta[" << i << "] = " << full(transfer->theta[i]));
       MEMBRANE_LOG(function, 5, "permeationFactor[" << i << "] = " << full(permeationFactor[i]));

@@ -406,6 +406,39 @@ TEST_F(Membrane22Calc, FractionDerivativesAgainstCentralDifferences) {
   BaseActive::unRollContext();
 }
 
+// A component whose feeds sum below zero (a Newton iterate past a vanishing flow) moves
+// nothing: its share is the no-flux one, nP_i/(nR_i + nP_i), for both laws, with either
+// side the negative one; the transfer theta (nR_i + nP_i) - nP_i is zero to rounding. (A
+// share of 0.5 moved half the difference, out of a side holding none of it.)
+TEST_F(Membrane22Calc, ANegativeFeedSumMovesNothing) {
+  struct Case {
+    const char* kind;
+    std::vector<double> feed, sweep;  // mole fractions
+  };
+  const std::vector<double> air = {0.6, 0.2, 0.0, 0.15, 0.05};
+  const Case cases[] = {
+      {"Membrane22Rtsc", {0.6, 0.2 + 1e-3, -1e-3, 0.15, 0.05}, {1.0, 0.0, 0.0, 0.0, 0.0}},
+      {"Membrane22Linear", {0.6, 0.2 + 1e-3, -1e-3, 0.15, 0.05}, {1.0, 0.0, 0.0, 0.0, 0.0}},
+      {"Membrane22Rtsc", air, {1.0 + 1e-3, 0.0, -1e-3, 0.0, 0.0}},
+      {"Membrane22Linear", air, {1.0 + 1e-3, 0.0, -1e-3, 0.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (c.feed[2] < 0.0 ? " feed" : " sweep"));
+    Membrane22& m = build(c.kind);
+    setState(*feed, 6.5 * bar, 343.15, 1e-3, c.feed);
+    setState(*sweep, 1.2 * bar, 333.15, 1e-4, c.sweep);
+    m.permeance[2] = Value(1e-6 / gpu, "GPU");
+    m.pre_calculate();
+    const double nR = componentFlow(*feed, 2), nP = componentFlow(*sweep, 2);
+    ASSERT_LT(nR + nP, 0.0);
+    EXPECT_NEAR(theta(2), nP / (nR + nP), 1e-15);
+    EXPECT_NEAR(theta(2) * (nR + nP) - nP, 0.0, 1e-20);
+    // The other components follow their law.
+    EXPECT_GT(theta(0), 0.0);
+    EXPECT_LT(theta(0), 1.0);
+  }
+}
+
 // A permeate side at or below zero pressure at mid-drop has no finite ratio or factor:
 // refused by name before anything changes, as an error the module records, not thrown: a
 // throw inside a multi-stage module would end the whole calculation from one stage's pass.

@@ -345,13 +345,13 @@ TEST_F(PlantRecalculation, ThePlantsEquationsHoldAtEveryValue) {
 // A counter-current stage whose transfer the cap cut back (a side would give more than it
 // holds) leaves outlets that no permeation gives where its streams' entropy falls without
 // heat: the RTSC counter-current plant's stage GM9 at its defaults sends all its CO2 to the
-// permeate, -10,278 W/K. That is the calculation's error, not a success with a warning; the
+// permeate, -10,277.9 W/K. That is the calculation's error, not a success with a warning; the
 // linear-average module of the same plant follows the law there.
 TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
   auto rtsc = fresh("Tovrin2010Fig7aCounterflow");
   const Outcome o = calculate(*rtsc, {});
   EXPECT_FALSE(o.thrown) << o.thrownText;
-  EXPECT_TRUE(o.errorHas("entropy of the stage's streams falls by 10278.0")) << o.first();
+  EXPECT_TRUE(o.errorHas("entropy of the stage's streams falls by 10277.8")) << o.first();
   auto linear = fresh("Tovrin2010Fig7aLinearCounterflow");
   const Outcome l = calculate(*linear, {});
   EXPECT_FALSE(l.thrown) << l.thrownText;

@@ -399,8 +399,8 @@ TEST_F(Testbed, OneFeedTestbedFollowsItsAreaFromTheLastSolution) {
     double to;        // m2
     double permeate;  // kmol/s, the area's own calculation
   };
-  const Jump jumps[] = {{2, 8, 4.24829e-5},    {2, 50, 2.65518e-4},  {68, 74, 3.85326e-4},
-                        {74, 80, 4.09433e-4},  {20, 80, 4.09433e-4}, {80, 2, 1.06207e-5},
+  const Jump jumps[] = {{2, 8, 4.24829e-5},   {2, 50, 2.65518e-4},  {68, 74, 3.85326e-4},
+                        {74, 80, 4.09433e-4}, {20, 80, 4.09433e-4}, {80, 2, 1.06207e-5},
                         {44, 20, 1.06207e-4}};
   for (const char* kind : {"Membrane12Rtsc", "Membrane12Cstr"}) {
     for (const Jump& j : jumps) {
@@ -604,9 +604,10 @@ TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
 // and above the feed pressure, no or a large area), single and multi-stage: nothing is
 // thrown; a sweep at or above the feed pressure is refused by name; every other
 // calculation ends physical: flows not negative, the stage cut in [0, 1] and the retentate
-// between the solid's 298.15 K less 5 K and the hottest inlet plus 30 K. One still ends
-// with other errors: a feed of 1e-5 kmol/s on 80 m2 in the counter-current cascade, whose
-// first stages permeate the whole feed; its solve ends "dubious convergence".
+// between the solid's 298.15 K less 5 K and the hottest inlet plus 30 K. None ends with
+// another error: a feed of 1e-5 kmol/s on 80 m2 in the counter-current cascade, whose first
+// stages permeate the whole feed, converges (its later stages move none of a component whose
+// flows a Newton step takes below zero).
 TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
   const char* presets[] = {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
                            "Test2<MembraneMulti22RtscCoflow>",
@@ -651,8 +652,7 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
         }
   EXPECT_EQ(run, 72);
   EXPECT_EQ(refused, 48);
-  EXPECT_EQ(failed, (std::vector<std::string>{"Test2<MembraneMulti22LinearCounterflow> feed "
-                                               "0.000010 sweep 1.200000 bar, A 80.000000"}));
+  EXPECT_EQ(failed, std::vector<std::string>{});
 }
 
 // A tiny feed on a large linear-average module: 1e-5 or 3e-5 kmol/s under a sweep of 1e-4

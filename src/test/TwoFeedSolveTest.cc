@@ -108,10 +108,11 @@ TEST_F(TwoFeedCase, APermeateDropBeyondTheSweepIsRefusedByName) {
 // Inputs that have an answer: a sweep of 0, 1e-12 or 1e-9 kmol/s, all permeances 1e-10, a
 // 1 bar permeate drop, one component's permeance at 1e-9 to 1e-6, on every two-feed case.
 // Run by hand (--gtest_also_run_disabled_tests). The failures are the limits the README
-// names, 14 of the 120, each at one component's permeance of 1e-9 or more: the RTSC law,
-// single and co-current, capped where it would move more than a side holds, with the
-// capped stage's second-law error (9); the counter-current cascades, where that component
-// leaves in the first stages (5 RTSC and linear, solver failures).
+// names, 12 of the 120, each at one RTSC case with one component's permeance of 1e-9 or
+// more: the law, single and co-current, capped where it would move more than a side holds,
+// with the capped stage's second-law error (9); the counter-current cascade at a CO2
+// permeance of 1e-9 to 1e-6, where CO2 leaves in the first stages (3, "objective function
+// insensitive (plateau)"). The linear counter-current cascade calculates every one.
 TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
   struct Setting {
     std::string name;
@@ -143,12 +144,11 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
       ++failed;
       std::cout << preset << ", " << s.name << ": " << error << "\n";
       const bool permeance = s.name.rfind("permeance[", 0) == 0;
-      const bool counter = preset.find("Counterflow") != std::string::npos;
       const bool rtsc = preset.find("Rtsc") != std::string::npos;
-      EXPECT_TRUE(permeance && (counter || rtsc)) << preset << ", " << s.name << ": " << error;
+      EXPECT_TRUE(permeance && rtsc) << preset << ", " << s.name << ": " << error;
     }
   EXPECT_EQ(run, 120);
-  EXPECT_LE(failed, 14);
+  EXPECT_LE(failed, 12);
 }
 
 // The co-current RTSC cascade at a CO2 permeance of 1e-8 or 1e-6: the law would move more

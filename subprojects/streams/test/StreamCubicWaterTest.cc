@@ -19,12 +19,12 @@
 #include "orvan/streams/Stream.h"
 #include "orvan/streams/StreamTwo.h"
 
+using Orvan::Persistency::Defaults;
 using teststreams::from;
 using teststreams::messages;
 using teststreams::pt;
 using teststreams::setFeed;
 using teststreams::total;
-using Orvan::Persistency::Defaults;
 
 namespace {
 
@@ -219,19 +219,20 @@ TEST_F(CubicWater, PureWaterAlongAndAroundSaturation) {
   }
 }
 
-// The same over 41 pressures, 0.1 % and 0.5 % off the saturation (about a minute). One PT
-// state records an error: 21.52 MPa (97.5 % of the critical pressure) 0.1 % above the
-// saturation pressure, "local minimum" with both equations.
+// The same over 41 pressures, 0.1 % and 0.5 % off the saturation (about a minute): 41
+// pressures x (3 PA + 8 PT) states x 4 round trips, every state a success that comes back,
+// 21.52 MPa (97.5 % of the critical pressure) 0.1 % above the saturation pressure included
+// (see JustAboveTheSaturationPressureNearTheCriticalPoint).
 TEST_F(CubicWater, DISABLED_PureWaterAlongAndAroundSaturationFine) {
   for (const char* type : {pr, srk}) {
     Trips t;
     int paErrors = 0, stateErrors = 0;
     pureWaterSweep(type, 41, {0.995, 0.999, 1.001, 1.005}, t, paErrors, stateErrors);
     EXPECT_EQ(paErrors, 0) << type;
-    EXPECT_EQ(stateErrors, 1) << type;
-    EXPECT_EQ(t.flashes, 1800) << type;
+    EXPECT_EQ(stateErrors, 0) << type;
+    EXPECT_EQ(t.flashes, 41 * 11 * 4) << type;
     EXPECT_EQ(t.wrong, 0) << type << ": " << t.first;
-    EXPECT_EQ(t.back, 1800) << type;
+    EXPECT_EQ(t.back, 41 * 11 * 4) << type;
   }
 }
 
@@ -255,7 +256,7 @@ void waterRichSweep(const char* type, const std::vector<std::vector<double>>& fe
 }
 
 const std::vector<std::vector<double>> waterRich = {
-    {0.05, 0.03, 0.9, 0.01, 0.01}, {0.02, 0.06, 0.9, 0.01, 0.01}, {0.0, 0.1, 0.9, 0.0, 0.0},
+    {0.05, 0.03, 0.9, 0.01, 0.01}, {0.02, 0.06, 0.9, 0.01, 0.01},  {0.0, 0.1, 0.9, 0.0, 0.0},
     {0.05, 0.0, 0.95, 0.0, 0.0},   {0.03, 0.02, 0.93, 0.01, 0.01}, {0.1, 0.0, 0.85, 0.05, 0.0}};
 
 }  // namespace
@@ -285,10 +286,10 @@ TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
   }
 }
 
-// Six water-rich feeds at 10-50 MPa (about a minute). One state per equation is renamed: a bubble point at 40 MPa near 625 K whose
-// one-phase fluid the PH and PS flashes name vapour; both of its tangent-plane stationary
-// points (a lighter and a denser one) lie within 5e-8 of zero distance, and the phase split
-// names the fluid by the nearer.
+// Six water-rich feeds at 10-50 MPa (about a minute). One state per equation is renamed: a bubble
+// point at 40 MPa near 625 K whose one-phase fluid the PH and PS flashes name vapour; both of its
+// tangent-plane stationary points (a lighter and a denser one) lie within 5e-8 of zero distance,
+// and the phase split names the fluid by the nearer.
 TEST_F(CubicWater, DISABLED_WaterRichMixturesAtHighPressureWide) {
   struct Count {
     const char* type;
@@ -333,5 +334,27 @@ TEST_F(CubicWater, TheFluidPastABubblePointIsTheLiquid) {
         EXPECT_EQ(vf(*q), dT < 1.0 ? 0.0 : 1.0);
       }
     }
+  }
+}
+
+// The fine sweep's last pressure, 21.5 MPa (97 % of the equation's critical pressure), its
+// saturation pressure times 1.001 at its saturation temperature: compressed liquid, whose
+// PH and PS come back to it from 100 K below and above.
+TEST_F(CubicWater, JustAboveTheSaturationPressureNearTheCriticalPoint) {
+  const std::vector<double> water = {0, 0, 1, 0, 0};
+  for (const char* type : {pr, srk}) {
+    SCOPED_TRACE(type);
+    auto bubble = pa(type, 2.15e7, 400.0, 0.0, water);
+    ASSERT_EQ(messages(*bubble), "");
+    const double Tsat = bubble->T.toDouble();
+    auto s = pt(type, 2.15e7 * 1.001, Tsat, water);
+    ASSERT_EQ(messages(*s), "");
+    EXPECT_EQ(vf(*s), 0.0);
+    // Compressed: denser than the saturated liquid (PR 0.06139 against 0.06194 m3/kmol,
+    // SRK 0.06732 against 0.06790).
+    EXPECT_LT(total(*s).v.toDouble(), total(*bubble).v.toDouble());
+    Trips t;
+    roundTrips(type, *s, water, t);
+    EXPECT_EQ(t.back, 4) << t.first;
   }
 }

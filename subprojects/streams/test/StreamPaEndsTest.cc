@@ -251,8 +251,12 @@ TEST_F(PaEnds, SweepOfOneComponentEnds) {
 // 303.6804 K, SRK 303.6702 K, the two roots b/v 0.2100 and 0.2965 in PR) or, where its
 // Newton solve ends elsewhere, is refused with no saturation found: the scan of the
 // equation's roots finds one root there, so neither the PA's restart nor the one-component
-// PH finds the saturation. The PH flashes of the PA ends fail, and PR's from the dew point
-// ends 0.13 K above it as a vapour: a limit, which this disabled test records.
+// PH finds the saturation. The PH flashes of the PA ends fail, and those of the dew point end
+// above it as a vapour with its enthalpy (PR 303.8090 K, SRK 303.7680 K), from either side: 4
+// wrong successes. The dew point's vapour there has the volume of the PT vapour at the PH's
+// end (PR 0.12691 m3/kmol at 303.6804 K; PT 0.12644 at 303.800 K, 0.12739 at 303.825 K),
+// and PT flashes at 303.65-303.775 K record errors: the PA's saturation and the PT's roots
+// disagree. This disabled test asserts that none ends elsewhere and none fails.
 TEST_F(PaEnds, DISABLED_NearTheCriticalPressure) {
   use(Set::kernel);
   Ends e;

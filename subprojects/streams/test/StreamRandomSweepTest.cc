@@ -91,6 +91,14 @@ struct Counts {
   // its correlations' range): no PH or PS names such a state; the root where it rises, or
   // an error, is the answer there.
   int fallingReferences = 0;
+  // RT round trips beside a vapour trace (fraction below 1e-6) that come back to their state
+  // (P within 1e-9, the trace within 1e-6 of itself) with the pressure row alone above TOLF:
+  // the row forms the vapour's volume as the difference of the specified volume and the
+  // liquid's, which the trace leaves some 1e6 times smaller than either, so its rounding
+  // reaches 1e-8 of P0 (3.1e-8 to 1.8e-7 at a trace of 1.5e-8 to 2.4e-7 and 22-41 bar)
+  // and the solver ends on that rounding floor. Right answers, counted apart and bounded.
+  int pressureFloor = 0;
+  double worstFloorResidual = 0.0;
   std::map<std::string, int> errorKinds;  // the recorded errors by their first words
   std::string text;
 };
@@ -308,6 +316,30 @@ bool resolutionLimit(const Family& f, Stream& s, Stream& reference, const std::v
   return true;
 }
 
+// True where an RT round trip's only miss is its largest residual, on the pressure row alone
+// (every other row within the tolerance), beside a vapour trace below 1e-6 that comes back
+// within 1e-6 of itself at P within 1e-9 of the state's: the pressure row's rounding floor.
+bool onPressureFloor(const Family& f, Stream& s, Stream& reference, const std::string& why,
+                     Counts& c) {
+  if (!f.modes.pa || why.rfind("largest residual ", 0) != 0 || why.find(';') + 2 != why.size())
+    return false;
+  std::vector<Value> r(static_cast<std::size_t>(s.solver()->size()));
+  s.prepare_residuals();
+  auto* flash = dynamic_cast<Flash*>(&s);
+  if (flash == nullptr || r.size() < 2) return false;
+  flash->calculateResiduals(r, 0);
+  const double tolerance = teststreams::flashTolerance(s);
+  for (std::size_t i = 0; i < r.size(); ++i)
+    if (i != 1 && !(std::fabs(r[i].toDouble()) < tolerance)) return false;
+  const double a = teststreams::vapourFraction(s), b = teststreams::vapourFraction(reference);
+  const bool back = std::fabs(s.P.toDouble() / reference.P.toDouble() - 1.0) <= 1e-9 &&
+                    s.T.toDouble() == reference.T.toDouble() && b > 0.0 && b < 1e-6 &&
+                    std::fabs(a / b - 1.0) <= 1e-6;
+  if (!back) return false;
+  c.worstFloorResidual = std::max(c.worstFloorResidual, std::fabs(r[1].toDouble()));
+  return true;
+}
+
 // Judges one finished flash; reference is the state a round trip must come back to (none
 // for PT and PA, judged by their residuals), alfa the fraction a PA flash was given.
 void judge(const Family& f, Counts& c, Stream& s, bool finished, const std::string& thrown,
@@ -354,6 +386,10 @@ void judge(const Family& f, Counts& c, Stream& s, bool finished, const std::stri
   if (why.tellp() == 0) {
     ++c.right;
     if (sameLiquids) ++c.sameLiquids;
+    return;
+  }
+  if (reference != nullptr && w.mode == "RT" && onPressureFloor(f, s, *reference, why.str(), c)) {
+    ++c.pressureFloor;
     return;
   }
   if (reference != nullptr && resolutionLimit(f, s, *reference, z, why.str(), c)) {
@@ -568,11 +604,12 @@ void report(const Family& f, const Counts& c) {
   std::printf(
       "%s: %d flashes, %d right (%d on a substitute, %d as two like liquids), %d "
       "errors, %d at the PH resolution's limit (vapour fraction up to %.2g, T up to %.2g K, "
-      "v up to %.2g off), %d wrong (%d warned), %d thrown, %d round trips from a state whose "
-      "value falls with T\n%s",
+      "v up to %.2g off), %d RT on the pressure row's rounding floor (residual up to %.2g), "
+      "%d wrong (%d warned), %d thrown, %d round trips from a state whose value falls with "
+      "T\n%s",
       f.type, c.flashes, c.right, c.substitutes, c.sameLiquids, c.errors, c.resolution,
-      c.worstTraceVapour, c.worstT, c.worstTraceVolume, c.wrong, c.warned, c.thrown,
-      c.fallingReferences, c.text.c_str());
+      c.worstTraceVapour, c.worstT, c.worstTraceVolume, c.pressureFloor, c.worstFloorResidual,
+      c.wrong, c.warned, c.thrown, c.fallingReferences, c.text.c_str());
   for (const auto& [kind, count] : c.errorKinds)
     std::printf("  error x%d: %s\n", count, kind.c_str());
 }
@@ -583,51 +620,51 @@ struct Quick {
   int right, failures;
 };
 const std::map<std::string, Quick> quickBounds = {
-      {"StreamSimpleLiquid", {2, 0}},
-      {"StreamSimpleSolid", {2, 0}},
-      {"StreamSimpleVapor", {2, 0}},
-      {"StreamSimpleLiquidSolid", {2, 0}},
-      {"StreamSimpleLiquidSolidVapor", {2, 0}},
-      {"StreamVapor", {24, 0}},
-      {"StreamLiquid", {18, 0}},
-      {"StreamSolid", {18, 0}},
-      {"StreamKwongRedlichSoaveVapor", {19, 2}},
-      {"StreamKwongRedlichSoaveLiquid", {12, 0}},
-      {"StreamPengRobinsonVapor", {24, 0}},
-      {"StreamPengRobinsonLiquid", {18, 0}},
-      {"StreamNrtl1Liquid", {18, 0}},
-      {"StreamNrtl2Liquid", {18, 0}},
-      {"StreamUnifacLiquid", {18, 0}},
-      {"StreamPcsaftVapor", {23, 1}},
-      {"StreamPcsaftLiquid", {8, 4}},
-      {"StreamGerg2004Vapor", {12, 1}},
-      {"StreamGerg2004Liquid", {13, 0}},
-      {"StreamIapwsVapor", {16, 0}},
-      {"StreamIapwsLiquid", {8, 8}},
-      {"StreamTabularLiquidLiquid", {17, 1}},
-      {"StreamTabularLiquidVapor", {24, 0}},
-      {"StreamNrtl1LiquidLiquid", {6, 0}},
-      {"StreamNrtl2LiquidLiquid", {6, 0}},
-      {"StreamIdealLiquidVapor", {37, 3}},
-      {"StreamNrtl1LiquidVapor", {25, 4}},
-      {"StreamNrtl2LiquidVapor", {27, 1}},
-      {"StreamUnifacLiquidVapor", {27, 2}},
-      {"StreamKwongRedlichSoaveLiquidVapor", {19, 3}},
-      {"StreamPengRobinsonLiquidVapor", {20, 2}},
-      {"StreamPcsaftLiquidVapor", {8, 1}},
-      {"StreamGerg2004LiquidVapor", {10, 3}},
-      {"StreamIdealSolidVapor", {24, 0}},
-      {"StreamIdealLiquidSolid", {18, 0}},
-      {"StreamKwongRedlichSoaveSolidVapor", {20, 1}},
-      {"StreamNrtl1LiquidSolid", {18, 0}},
-      {"StreamNrtl2LiquidSolid", {18, 0}},
-      {"StreamIdealLiquidSolidVapor", {39, 3}},
-      // State 1 (N2, O2 and water at 73.4 K, 3.06 bar) is two liquids by the equation: no
-      // state of a liquid-vapour stream, an error, with no round trips from it.
-      {"StreamKwongRedlichSoaveLiquidSolidVapor", {17, 5}},
-      {"StreamNrtl1LiquidSolidVapor", {27, 1}},
-      {"StreamNrtl2LiquidSolidVapor", {28, 1}},
-      {"StreamIapwsLiquidVapor", {25, 0}},
+    {"StreamSimpleLiquid", {2, 0}},
+    {"StreamSimpleSolid", {2, 0}},
+    {"StreamSimpleVapor", {2, 0}},
+    {"StreamSimpleLiquidSolid", {2, 0}},
+    {"StreamSimpleLiquidSolidVapor", {2, 0}},
+    {"StreamVapor", {24, 0}},
+    {"StreamLiquid", {18, 0}},
+    {"StreamSolid", {18, 0}},
+    {"StreamKwongRedlichSoaveVapor", {19, 2}},
+    {"StreamKwongRedlichSoaveLiquid", {12, 0}},
+    {"StreamPengRobinsonVapor", {24, 0}},
+    {"StreamPengRobinsonLiquid", {18, 0}},
+    {"StreamNrtl1Liquid", {18, 0}},
+    {"StreamNrtl2Liquid", {18, 0}},
+    {"StreamUnifacLiquid", {18, 0}},
+    {"StreamPcsaftVapor", {23, 1}},
+    {"StreamPcsaftLiquid", {8, 4}},
+    {"StreamGerg2004Vapor", {12, 1}},
+    {"StreamGerg2004Liquid", {13, 0}},
+    {"StreamIapwsVapor", {16, 0}},
+    {"StreamIapwsLiquid", {8, 8}},
+    {"StreamTabularLiquidLiquid", {17, 1}},
+    {"StreamTabularLiquidVapor", {24, 0}},
+    {"StreamNrtl1LiquidLiquid", {6, 0}},
+    {"StreamNrtl2LiquidLiquid", {6, 0}},
+    {"StreamIdealLiquidVapor", {37, 3}},
+    {"StreamNrtl1LiquidVapor", {25, 4}},
+    {"StreamNrtl2LiquidVapor", {27, 1}},
+    {"StreamUnifacLiquidVapor", {27, 2}},
+    {"StreamKwongRedlichSoaveLiquidVapor", {19, 3}},
+    {"StreamPengRobinsonLiquidVapor", {20, 2}},
+    {"StreamPcsaftLiquidVapor", {8, 1}},
+    {"StreamGerg2004LiquidVapor", {10, 3}},
+    {"StreamIdealSolidVapor", {24, 0}},
+    {"StreamIdealLiquidSolid", {18, 0}},
+    {"StreamKwongRedlichSoaveSolidVapor", {20, 1}},
+    {"StreamNrtl1LiquidSolid", {18, 0}},
+    {"StreamNrtl2LiquidSolid", {18, 0}},
+    {"StreamIdealLiquidSolidVapor", {39, 3}},
+    // State 1 (N2, O2 and water at 73.4 K, 3.06 bar) is two liquids by the equation: no
+    // state of a liquid-vapour stream, an error, with no round trips from it.
+    {"StreamKwongRedlichSoaveLiquidSolidVapor", {17, 5}},
+    {"StreamNrtl1LiquidSolidVapor", {27, 1}},
+    {"StreamNrtl2LiquidSolidVapor", {28, 1}},
+    {"StreamIapwsLiquidVapor", {25, 0}},
 };
 
 TEST_P(StreamRandomSweep, SuccessIsRightFailureIsAnError) {
@@ -638,13 +675,15 @@ TEST_P(StreamRandomSweep, SuccessIsRightFailureIsAnError) {
   EXPECT_EQ(c.wrong, 0);
   const Quick& bound = quickBounds.at(f.type);
   EXPECT_GE(c.right, bound.right);
-  EXPECT_LE(c.errors + c.resolution, bound.failures);
+  EXPECT_LE(c.errors + c.resolution + c.pressureFloor, bound.failures);
 }
 
 // The long sweep's flashes per type: at least so many right, at most so many that end in an
-// error and so many at the PH resolution's limit.
+// error, so many at the PH resolution's limit and so many RT on the pressure row's rounding
+// floor.
 struct Many {
   int right, errors, resolution;
+  int pressureFloor = 0;
 };
 const std::map<std::string, Many> manyBounds = {
     {"StreamSimpleLiquid", {100, 0, 0}},
@@ -672,7 +711,8 @@ const std::map<std::string, Many> manyBounds = {
     {"StreamTabularLiquidVapor", {39170, 827, 3}},
     {"StreamNrtl1LiquidLiquid", {10000, 0, 0}},
     {"StreamNrtl2LiquidLiquid", {10000, 0, 0}},
-    {"StreamIdealLiquidVapor", {66555, 4026, 2}},
+    // State 452's RT (a trace of 2.4e-8 at 34.6 bar, residual 1.8e-7).
+    {"StreamIdealLiquidVapor", {66555, 4026, 2, 1}},
     {"StreamNrtl1LiquidVapor", {27084, 1931, 135}},
     {"StreamNrtl2LiquidVapor", {27235, 1837, 131}},
     {"StreamUnifacLiquidVapor", {27174, 1852, 136}},
@@ -685,7 +725,8 @@ const std::map<std::string, Many> manyBounds = {
     {"StreamKwongRedlichSoaveSolidVapor", {36704, 929, 0}},
     {"StreamNrtl1LiquidSolid", {29136, 288, 0}},
     {"StreamNrtl2LiquidSolid", {29202, 266, 0}},
-    {"StreamIdealLiquidSolidVapor", {65028, 4884, 6}},
+    // States 1419 and 1978's RT (traces of 1.5e-8 at 22.2 bar, 2.4e-7 at 41.4 bar).
+    {"StreamIdealLiquidSolidVapor", {65028, 4884, 6, 2}},
     {"StreamKwongRedlichSoaveLiquidSolidVapor", {2672, 522, 0}},
     {"StreamNrtl1LiquidSolidVapor", {27209, 1838, 162}},
     {"StreamNrtl2LiquidSolidVapor", {27250, 1854, 156}},
@@ -703,6 +744,42 @@ TEST_P(StreamRandomSweep, DISABLED_ManyStatesSuccessIsRightFailureIsAnError) {
   EXPECT_GE(c.right, bound.right);
   EXPECT_LE(c.errors, bound.errors);
   EXPECT_LE(c.resolution, bound.resolution);
+  EXPECT_LE(c.pressureFloor, bound.pressureFloor);
+}
+
+// The long sweep's RT round trips beside a vapour trace of near-pure water in the ideal
+// streams: each comes back to its state (P within 1e-9) with its pressure row alone above
+// TOLF, on that row's rounding floor (see Counts::pressureFloor), and no flash of the
+// state is wrong.
+TEST(StreamRandomSweepStates, RtBesideAVapourTraceComesBackOnThePressureRowsFloor) {
+  orvantesting::ScopedComponents scoped;
+  teststreams::install(Set::kernel);
+  struct Case {
+    const char* type;
+    int state;
+  };
+  const Case cases[] = {
+      {"StreamIdealLiquidVapor", 452},
+      {"StreamIdealLiquidSolidVapor", 1419},
+      {"StreamIdealLiquidSolidVapor", 1978},
+  };
+  const std::vector<Family> all = families();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.type) + " state " + std::to_string(k.state));
+    const auto f = std::find_if(all.begin(), all.end(),
+                                [&](const Family& g) { return std::string(g.type) == k.type; });
+    ASSERT_NE(f, all.end());
+    Counts c;
+    sweepState(*f, c, k.state);
+    EXPECT_EQ(c.wrong, 0) << c.text;
+    EXPECT_EQ(c.thrown, 0);
+    EXPECT_EQ(c.pressureFloor, 1);
+    // Above TOLF (1e-8) and below 64 eps of the row's terms, which the trace's 1e6-fold
+    // cancellation makes some 1e7 times P / P0.
+    EXPECT_GT(c.worstFloorResidual, 1e-8);
+    EXPECT_LT(c.worstFloorResidual, 2e-7);
+  }
+  teststreams::uninstall(Set::kernel);
 }
 
 std::string name(const testing::TestParamInfo<Family>& info) { return info.param.type; }

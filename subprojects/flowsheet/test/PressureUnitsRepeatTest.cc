@@ -205,25 +205,26 @@ TEST_F(PressureUnitsRepeat, CompressorAcrossTheDewPointEqualsAFreshSheet) {
 }
 
 // The PC-SAFT expander at 30 bar and 200 K: a fresh sheet gives 163.937050 K and 0.969696
-// vapour at 10 bar. A sheet calculated at 25 bar (all vapour) and again at 10 bar keeps its
-// isentropic stream all vapour at 151.685 K in calculate and go(simultaneous) (the outlet
-// 164.445626 K, 0.971983 vapour, the power 3 % short, no error), and so again from 10 to
-// 5 bar: the check that a Newton end meets each stream's own flash takes the sheet's
-// streams only, not the isentropic stream the compressor owns and solves within the sheet's
-// solve. Sequential passes flash it on its own and agree. The limit: 4 of 12 repeats differ.
+// vapour at 10 bar. A sheet calculated at 25 bar (all vapour), then at 10 and 5 bar
+// (two-phase) and back: in calculate and go(simultaneous) the sheet's Newton solve can hold
+// the isentropic stream the compressor owns all vapour at 151.685 K (the outlet then
+// 164.445626 K, 0.971983 vapour, the power 3 % short), a state its own PS flash does not
+// take; the end is confirmed on that stream's own flash as on the sheet's streams, and each
+// repeat equals a fresh sheet in every mode.
 TEST_F(PressureUnitsRepeat, PcsaftExpanderAcrossTheDewPoint) {
-  const Case c{"Compressor", PCSAFT, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}, true};
+  const Case c{"Compressor", PCSAFT, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}};
   {
     auto fresh = sheet(c, 10e5);
     fresh->calculate(0);
     ASSERT_TRUE(recorded(*fresh).empty()) << recorded(*fresh);
     EXPECT_NEAR(read(*fresh, c).T, 163.937050, 1e-6 * 163.9);
     EXPECT_NEAR(read(*fresh, c).fraction, 0.969696, 1e-6);
+    EXPECT_NEAR(read(*fresh, c).unit, -32902.3, 1e-5 * 32902.3);
   }
   Counts n;
   sweep(c, n);
   EXPECT_EQ(n.repeats, 12);
-  EXPECT_EQ(n.differ, 4);
+  EXPECT_EQ(n.differ, 0);
   EXPECT_EQ(n.bothFail, 0);
 }
 
@@ -245,15 +246,14 @@ TEST_F(PressureUnitsRepeat, PipeAcrossTheDewPointEqualsAFreshSheet) {
 TEST_F(PressureUnitsRepeat, DISABLED_SweptOverStreamTypesEqualsFreshSheets) {
   std::vector<Case> cases;
   for (const char* t : {PR, SRK, PCSAFT, IDEAL}) {
-    cases.push_back({"Compressor", t, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}, t == PCSAFT});
+    cases.push_back({"Compressor", t, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}});
     cases.push_back({"Compressor", t, Input::feedT, {230.0, 190.0, 180.0, 230.0}});
     cases.push_back({"Pipe", t, Input::duty, {0.0, 5e3, 1e4, 2e4, 4e4, 0.0, 1.5e4}});
     cases.push_back({"Pipe", t, Input::feedT, {200.0, 185.0, 175.0, 160.0, 200.0}});
   }
   const Counts n = sweep(cases);
   EXPECT_EQ(n.repeats, 204);
-  // The PC-SAFT expander's (PcsaftExpanderAcrossTheDewPoint).
-  EXPECT_EQ(n.differ, 4);
+  EXPECT_EQ(n.differ, 0);
   EXPECT_EQ(n.bothFail, 0);
 }
 

@@ -20,6 +20,7 @@
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/HeldStreams.h"
 #include "orvan/units/OutletBounds.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -164,14 +165,22 @@ std::vector<double> endOf(Stream& stream) {
 }
 
 // The streams of a sheet and of the nested sheets whose equations its Newton solve takes
-// in (those solved sequentially only are blocks that solve their own streams).
+// in (those solved sequentially only are blocks that solve their own streams), and the
+// streams units hold outside the tree whose flashes their systems take in (a compressor's
+// isentropic stream): the sheet's solve meets their flash equations as it meets its own
+// streams'.
 void streamsSolvedBy(FlowSheet& sheet, std::vector<Stream*>& streams) {
   for (Node& child : sheet.children()) {
-    if (auto* stream = dynamic_cast<Stream*>(&child))
+    if (auto* stream = dynamic_cast<Stream*>(&child)) {
       streams.push_back(stream);
-    else if (auto* nested = dynamic_cast<FlowSheet*>(&child);
-             nested != nullptr && nested->supportsSimultaneous())
-      streamsSolvedBy(*nested, streams);
+    } else if (auto* nested = dynamic_cast<FlowSheet*>(&child)) {
+      if (nested->supportsSimultaneous()) streamsSolvedBy(*nested, streams);
+    } else if (auto* holder = dynamic_cast<HeldStreams*>(&child)) {
+      auto* unit = dynamic_cast<Model*>(&child);
+      if (unit == nullptr || unit->objectiveFunction() == nullptr) continue;
+      for (Stream* held : holder->heldStreams())
+        if (held != nullptr) streams.push_back(held);
+    }
   }
 }
 
@@ -333,8 +342,8 @@ std::string unconfirmedStream(FlowSheet& sheet, int level) {
            << " K against " << flashed[0] << " K";
       for (std::size_t k = 2; k < solved.size() && k < flashed.size(); ++k)
         if (solved[k] != flashed[k])
-          text << ", " << stream->phases()[k - 2]->tag() << " fraction " << solved[k]
-               << " against " << flashed[k];
+          text << ", " << stream->phases()[k - 2]->tag() << " fraction " << solved[k] << " against "
+               << flashed[k];
       why = text.str();
     }
   }
@@ -477,9 +486,9 @@ void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
                       "torn copy " << copy->tag() << " without an estimate flashed at its "
                                    << "sheet's feeds' mixture: " << code);
     } catch (Error& e) {
-      ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
-                      "torn copy " << copy->tag() << " without an estimate not flashed: "
-                                   << e.message());
+      ORVAN_LOG_IF_AS(
+          goSignature, sheet.logs(4), 4,
+          "torn copy " << copy->tag() << " without an estimate not flashed: " << e.message());
     }
   }
 }
@@ -650,8 +659,8 @@ void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
     // Newton solve fails, from the passes.
     if (mode == Calculatable::simultaneous && !d_->attempting_ && !d_->prePass_ &&
         supportsSimultaneous()) {
-      solveSimultaneously_(level, !cuts_.empty() &&
-                                      (NITER.value == -1 || !tornStatesUsable(cuts_)));
+      solveSimultaneously_(level,
+                           !cuts_.empty() && (NITER.value == -1 || !tornStatesUsable(cuts_)));
       return;
     }
     // The torn streams of a sheet never calculated hold no state a Newton solve can start
@@ -902,8 +911,8 @@ void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {
       for (int j = 0; j < NCOMPONENTS; ++j)
         makeAssignment(it, in->Tphase->flow(j), out->Tphase->flow(j),
                        "Flow for component " + list.name(j) + " in stream " + in->fullTag(),
-                       tornFlowDescription, j,
-                       Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, One);
+                       tornFlowDescription, j, Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0,
+                       One);
       ++index;
     }
     makeUserEquations(it);

@@ -32,6 +32,8 @@ namespace {
 const char* const goSignature = "virtual void FlowSheet::go(Calculatable::SolutionMode, int)";
 // The description of a torn copy's component flow as an assignment.
 const char* const tornFlowDescription = "cut.second->out()->Tphase->flow(i)";
+// The residual tolerance of the sheet's Newton solve.
+constexpr double rowTolerance = 1e-11;
 
 // Clears the derivatives of every quantity of the object and its subtree, the unknowns of a
 // system being evaluated excepted.
@@ -574,6 +576,47 @@ private:
 }  // namespace
 #define GO_LOG(level, expression) ORVAN_LOG_AS(goSignature, level, expression)
 
+namespace {
+// A stream without flow flashed at its mixture, pressure and temperature, from its estimate
+// there: a state that meets its flash rows. A flash that fails leaves the stream where it
+// ended, and the solve meets its rows or fails as it would have.
+void flashWithoutFlow(const FlowSheet& sheet, Stream& stream) {
+  try {
+    stream.estimate(stream.P, stream.T);
+    const int code = stream.solveFlash(false, false);
+    stream.calculateX(stream.representation());
+    ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
+                    "stream " << stream.tag() << " without flow flashed at its mixture: " << code);
+  } catch (Error& e) {
+    ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
+                    "stream " << stream.tag() << " without flow not flashed: " << e.message());
+  }
+}
+
+// The streams the sheet's Newton solve takes in that hold no flow and whose flash rows the
+// state they were left at does not meet (an outlet a unit left unflashed at a fresh stream's
+// defaults: equal K-values, densities of 1e-6) take a flash state first. Their rows do not
+// depend on the flows the solve moves, and the solve cannot reduce them by moving anything
+// else: from there it ends on a plateau. A stream whose rows hold (a converged earlier state)
+// is left as it is.
+void flashStreamsWithoutFlow(FlowSheet& sheet) {
+  std::vector<Stream*> streams;
+  streamsSolvedBy(sheet, streams);
+  std::vector<Value> rows;
+  for (Stream* stream : streams) {
+    if (!(std::fabs(stream->Tphase->totalFlow().toDouble()) <= Stream::minFlow_)) continue;
+    ObjectiveNleAd* flash = stream->objectiveFunction();
+    if (flash == nullptr) continue;
+    rows.assign(flash->size(), Value(0.0));
+    flash->calculateResiduals(rows, 0);
+    const bool met = std::all_of(rows.begin(), rows.end(), [](const Value& r) {
+      return std::fabs(r.toDouble()) <= rowTolerance;
+    });
+    if (!met) flashWithoutFlow(sheet, *stream);
+  }
+}
+}  // namespace
+
 // A torn copy without flow (none, or the rounding a Newton solve leaves of none) holds no
 // composition of its own: it takes its original's, no flow at all, and a flash state at that
 // mixture that meets its pressure and enthalpy. Left at a fresh stream's default (equal
@@ -592,15 +635,7 @@ void FlowSheet::emptyCopiesTakeTheirOriginals_() {
     for (int i = 0; i < NCOMPONENTS; ++i) c->x[i] = Value(o->x[i].toDouble());
     copy->T = Value(original->T.toDouble(), "K");
     // A flash that fails leaves the copy at its original's mixture and temperature.
-    try {
-      copy->estimate(copy->P, copy->T);
-      const int code = copy->solveFlash(false, false);
-      copy->calculateX(copy->representation());
-      GO_LOG(4, "torn copy " << copy->tag()
-                             << " without flow flashed at its original's mixture: " << code);
-    } catch (Error& e) {
-      GO_LOG(4, "torn copy " << copy->tag() << " without flow not flashed: " << e.message());
-    }
+    flashWithoutFlow(*this, *copy);
   }
 }
 
@@ -710,10 +745,11 @@ void FlowSheet::simultaneous_(int level) {
   SolverNleRecipesAutomatic& solver = d_->solver_;
   solver.setVerbosity(1);
   solver.resize(static_cast<int>(size()));
+  flashStreamsWithoutFlow(*this);
   takeFlashScalers(*this);
   init(solver.x_);
   solver.setMaximumIterations(maximumIterations());
-  solver.setTolerances(0, 0, 1e-11, 0);
+  solver.setTolerances(0, 0, rowTolerance, 0);
   // A torn stream's molar enthalpy is its enthalpy flow over its flow: its residual, whose
   // weight is fixed per J/kmol, keeps a second-order remainder of any step that changes the
   // flows or the temperatures much, and f rises on a step that brought the loop closer.

@@ -4,8 +4,11 @@
 // sequential tolerance 1e-6, and as a flowsheet calculates itself (five sequential passes,
 // then one Newton solve over the tear equations and the flash systems). The same loop with
 // a flash drum at 185 K and 30 bar whose vapour is half recycled, on natural gas in
-// Peng-Robinson streams that hold two phases: the Newton solve's end is then also checked against the
-// streams' own flashes wherever a phase's density lies off its branch.
+// Peng-Robinson streams that hold two phases: the Newton solve's end is then also checked against
+// the streams' own flashes wherever a phase's density lies off its branch. An expander on the same
+// gas from 30 bar and 200 K to 10 bar (two-phase out): its Newton end is checked on the isentropic
+// stream the compressor holds as well; with the feed empty, the unflashed outlet is flashed once
+// before the solve. Each against its sequential passes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -26,6 +29,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/Compressor.h"
 #include "orvan/units/Divider.h"
 #include "orvan/units/FlashDrumBase.h"
 #include "orvan/units/Separator.h"
@@ -120,6 +124,46 @@ public:
 
 const std::string DrumRecycle::type_{DrumRecycle::typeName};
 
+// FEED (natural gas, 30 bar, 200 K, 0.02 kmol/s or none) -> Compressor to 10 bar -> OUT.
+template <bool empty>
+class Expander : public FlowSheet {
+public:
+  static constexpr std::string_view typeName = empty ? "BenchExpanderEmptyFeed" : "BenchExpander";
+  static const std::string type_;
+
+  Expander(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
+           Persistent* parent, Persistent* root)
+      : Model(defaults, id, store, parent, root),
+        VertexBase(defaults, id, store, parent, root),
+        FlowSheet(defaults, id, store, parent, root) {
+    using Orvan::Persistency::Defaults;
+    const char* const type = "StreamPengRobinsonLiquidVapor";
+    addUnit("Compressor", Defaults("U", "expander"));
+    addStream(type, Defaults("FEED", "feed"), "source", "out", "U", "in");
+    addStream(type, Defaults("OUT", "outlet"), "U", "out", "sink", "in");
+    auto& feed = dynamic_cast<Stream&>(at("FEED"));
+    feed.P = Value(30e5, "Pa");
+    feed.T = Value(200.0, "K");
+    auto& total = dynamic_cast<Phase::MassMolarProperties&>(*feed.Tphase);
+    total.ndot = Value(empty ? 0.0 : 0.02, "kmol/s");
+    const double x[] = {0.05, 0.9, 0.0, 0.05, 0.0};
+    for (int i = 0; i < 5; ++i) total.x[static_cast<std::size_t>(i)] = Value(x[i]);
+    feed.flowoption = std::string("Nx");
+    feed.setFlash(Orvan::Utility::FlashMode::PT);
+    feed.go(Calculatable::sequential, 0);
+    auto& unit = dynamic_cast<Compressor&>(at("U"));
+    unit.option = std::string("P");
+    unit.P = Value(10e5, "Pa");
+  }
+  void pre(Calculatable::SolutionMode, int) override {}
+  void post(Calculatable::SolutionMode, int) override {}
+  void makeUserEquations(std::list<Assignment*>::iterator&) override {}
+  const std::string& type() const override { return type_; }
+};
+
+template <bool empty>
+const std::string Expander<empty>::type_{Expander<empty>::typeName};
+
 // Components, registration, a quiet log and a scratch working directory for the schedule
 // drawings, once per process.
 void prepare() {
@@ -136,6 +180,10 @@ void prepare() {
       {.description = "benchmark recycle", .category = "flowsheet"});
   NodeFactory::registerClass<DrumRecycle>(
       {.description = "benchmark recycle through a flash drum", .category = "flowsheet"});
+  NodeFactory::registerClass<Expander<false>>(
+      {.description = "benchmark expander", .category = "flowsheet"});
+  NodeFactory::registerClass<Expander<true>>(
+      {.description = "benchmark expander without feed", .category = "flowsheet"});
   verbosityGlobal = 0;
   char pattern[] = "/tmp/orvan-bench-XXXXXX";
   if (const char* dir = ::mkdtemp(pattern)) std::filesystem::current_path(dir);
@@ -198,6 +246,19 @@ BENCHMARK_CAPTURE(Sequential, DrumRecycle, "BenchDrumRecycle")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Simultaneous, DrumRecycle, "BenchDrumRecycle")
     ->Name("DrumRecycleSimultaneous")
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(Sequential, Expander, "BenchExpander")
+    ->Name("ExpanderSequential")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Simultaneous, Expander, "BenchExpander")
+    ->Name("ExpanderSimultaneous")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Sequential, ExpanderEmptyFeed, "BenchExpanderEmptyFeed")
+    ->Name("ExpanderEmptyFeedSequential")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Simultaneous, ExpanderEmptyFeed, "BenchExpanderEmptyFeed")
+    ->Name("ExpanderEmptyFeedSimultaneous")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

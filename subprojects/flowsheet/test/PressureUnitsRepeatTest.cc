@@ -205,25 +205,26 @@ TEST_F(PressureUnitsRepeat, CompressorAcrossTheDewPointEqualsAFreshSheet) {
 }
 
 // The PC-SAFT expander at 30 bar and 200 K: a fresh sheet gives 163.937050 K and 0.969696
-// vapour at 10 bar. A sheet calculated at 25 bar (all vapour) and again at 10 bar keeps its
-// isentropic stream all vapour at 151.685 K in calculate and go(simultaneous) (the outlet
-// 164.445626 K, 0.971983 vapour, the power 3 % short, no error), and so again from 10 to
-// 5 bar: the check that a Newton end meets each stream's own flash takes the sheet's
-// streams only, not the isentropic stream the compressor owns and solves within the sheet's
-// solve. Sequential passes flash it on its own and agree. The limit: 4 of 12 repeats differ.
+// vapour at 10 bar. A sheet calculated at 25 bar (all vapour), then at 10 and 5 bar
+// (two-phase) and back: in calculate and go(simultaneous) the sheet's Newton solve can hold
+// the isentropic stream the compressor owns all vapour at 151.685 K (the outlet then
+// 164.445626 K, 0.971983 vapour, the power 3 % short), a state its own PS flash does not
+// take; the end is confirmed on that stream's own flash as on the sheet's streams, and each
+// repeat equals a fresh sheet in every mode.
 TEST_F(PressureUnitsRepeat, PcsaftExpanderAcrossTheDewPoint) {
-  const Case c{"Compressor", PCSAFT, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}, true};
+  const Case c{"Compressor", PCSAFT, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}};
   {
     auto fresh = sheet(c, 10e5);
     fresh->calculate(0);
     ASSERT_TRUE(recorded(*fresh).empty()) << recorded(*fresh);
     EXPECT_NEAR(read(*fresh, c).T, 163.937050, 1e-6 * 163.9);
     EXPECT_NEAR(read(*fresh, c).fraction, 0.969696, 1e-6);
+    EXPECT_NEAR(read(*fresh, c).unit, -32902.3, 1e-5 * 32902.3);
   }
   Counts n;
   sweep(c, n);
   EXPECT_EQ(n.repeats, 12);
-  EXPECT_EQ(n.differ, 4);
+  EXPECT_EQ(n.differ, 0);
   EXPECT_EQ(n.bothFail, 0);
 }
 
@@ -245,35 +246,75 @@ TEST_F(PressureUnitsRepeat, PipeAcrossTheDewPointEqualsAFreshSheet) {
 TEST_F(PressureUnitsRepeat, DISABLED_SweptOverStreamTypesEqualsFreshSheets) {
   std::vector<Case> cases;
   for (const char* t : {PR, SRK, PCSAFT, IDEAL}) {
-    cases.push_back({"Compressor", t, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}, t == PCSAFT});
+    cases.push_back({"Compressor", t, Input::outletP, {25e5, 10e5, 5e5, 25e5, 15e5}});
     cases.push_back({"Compressor", t, Input::feedT, {230.0, 190.0, 180.0, 230.0}});
     cases.push_back({"Pipe", t, Input::duty, {0.0, 5e3, 1e4, 2e4, 4e4, 0.0, 1.5e4}});
     cases.push_back({"Pipe", t, Input::feedT, {200.0, 185.0, 175.0, 160.0, 200.0}});
   }
   const Counts n = sweep(cases);
   EXPECT_EQ(n.repeats, 204);
-  // The PC-SAFT expander's (PcsaftExpanderAcrossTheDewPoint).
-  EXPECT_EQ(n.differ, 4);
+  EXPECT_EQ(n.differ, 0);
   EXPECT_EQ(n.bothFail, 0);
 }
 
 // The compressor and the pipe with their feed flowing, then without flow, then flowing
 // again, on Peng-Robinson and PC-SAFT. An outlet without flow is left unflashed (its T and P
-// as they were): only the errors and the flows are compared there. A fresh sheet whose feed
-// is empty fails on Peng-Robinson in calculate and go(simultaneous) with "objective function
-// insensitive (plateau)", as a drum's does: the flash rows of its unflashed outlet at the
-// stream's defaults (298.15 K, 1 atm) are not zero (its phases' pressure equations -1, its
-// ln K rows -7.4 to -9.7; PC-SAFT's are zero), and the Newton solve ends on a plateau; a
-// sheet that flowed before holds its outlet at a converged state and calculates with the
-// warning "Empty inlet stream". The limit: 8 of 36 repeats differ, each by the fresh
-// sheet's error.
+// as they were): only the errors and the flows are compared there. Each repeat equals a
+// fresh sheet in every mode.
 TEST_F(PressureUnitsRepeat, EmptyFeedBetweenFlowingOnes) {
   Counts n;
   for (const char* t : {PR, PCSAFT}) {
-    sweep({"Compressor", t, Input::feedFlow, {0.02, 0.0, 0.02, 0.0}, true}, n);
-    sweep({"Pipe", t, Input::feedFlow, {0.02, 0.0, 0.02, 0.0}, true}, n);
+    sweep({"Compressor", t, Input::feedFlow, {0.02, 0.0, 0.02, 0.0}}, n);
+    sweep({"Pipe", t, Input::feedFlow, {0.02, 0.0, 0.02, 0.0}}, n);
   }
   EXPECT_EQ(n.repeats, 36);
-  EXPECT_EQ(n.differ, 8);
+  EXPECT_EQ(n.differ, 0);
   EXPECT_EQ(n.bothFail, 0);
+}
+
+// A fresh sheet whose feed holds no flow, the compressor's, the pipe's and a drum's (PT at
+// 200 K and 10 bar), on the four streams in every mode: each calculates with the outlet
+// empty and no error, the compressor with the warning "Empty inlet stream" and no power.
+// The unit leaves its empty outlet unflashed at a fresh stream's defaults (equal K-values,
+// densities of 1e-6), where the cubic streams' flash rows are not met (ln K rows 6.9, a
+// density row -7.7e3) and no move of the sheet's unknowns meets them: the Newton solve ended
+// on "objective function insensitive (plateau)" in calculate and go(simultaneous) on
+// Peng-Robinson and SRK, 12 of 36.
+TEST_F(PressureUnitsRepeat, FreshSheetsWithAnEmptyFeed) {
+  int calculated = 0, failed = 0;
+  for (const char* t : {PR, SRK, PCSAFT, IDEAL}) {
+    for (const char* unit : {"Compressor", "Pipe", "FlashDrum"}) {
+      for (const Mode& m : modes) {
+        SCOPED_TRACE(std::string(unit) + " " + t + " " + m.name);
+        const bool drum = std::string(unit) == "FlashDrum";
+        const Case c{drum ? "Pipe" : unit, t, Input::feedFlow, {0.0}};
+        std::unique_ptr<TestSheet> fs;
+        if (drum) {
+          fs = testflowsheet::newSheet();
+          addDrum(*fs, "U", "PT", 200.0, 0.0, 10e5);
+          fs->addStream(t, testflowsheet::stream("FEED"), "source", "out", "U", "in");
+          fs->addStream(t, testflowsheet::stream("OUT"), "U", "out", "sink", "in");
+          apply(*fs, c, 0.0);
+        } else {
+          fs = sheet(c, 0.0);
+        }
+        m.run(*fs);
+        ++calculated;
+        const std::string errors = recorded(*fs);
+        if (!errors.empty()) {
+          ++failed;
+          ADD_FAILURE() << errors;
+          continue;
+        }
+        EXPECT_EQ(total(*fs, "OUT").ndot.toDouble(), 0.0);
+        if (std::string(unit) == "Compressor") {
+          const std::vector<std::string>& w = compressor(*fs).warnings.value;
+          EXPECT_NE(std::find(w.begin(), w.end(), "Empty inlet stream"), w.end());
+          EXPECT_EQ(compressor(*fs).Wf.toDouble(), 0.0);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(calculated, 36);
+  EXPECT_EQ(failed, 0);
 }

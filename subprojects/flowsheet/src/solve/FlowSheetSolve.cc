@@ -20,6 +20,7 @@
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/HeldStreams.h"
 #include "orvan/units/OutletBounds.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -31,6 +32,8 @@ namespace {
 const char* const goSignature = "virtual void FlowSheet::go(Calculatable::SolutionMode, int)";
 // The description of a torn copy's component flow as an assignment.
 const char* const tornFlowDescription = "cut.second->out()->Tphase->flow(i)";
+// The residual tolerance of the sheet's Newton solve.
+constexpr double rowTolerance = 1e-11;
 
 // Clears the derivatives of every quantity of the object and its subtree, the unknowns of a
 // system being evaluated excepted.
@@ -164,14 +167,22 @@ std::vector<double> endOf(Stream& stream) {
 }
 
 // The streams of a sheet and of the nested sheets whose equations its Newton solve takes
-// in (those solved sequentially only are blocks that solve their own streams).
+// in (those solved sequentially only are blocks that solve their own streams), and the
+// streams units hold outside the tree whose flashes their systems take in (a compressor's
+// isentropic stream): the sheet's solve meets their flash equations as it meets its own
+// streams'.
 void streamsSolvedBy(FlowSheet& sheet, std::vector<Stream*>& streams) {
   for (Node& child : sheet.children()) {
-    if (auto* stream = dynamic_cast<Stream*>(&child))
+    if (auto* stream = dynamic_cast<Stream*>(&child)) {
       streams.push_back(stream);
-    else if (auto* nested = dynamic_cast<FlowSheet*>(&child);
-             nested != nullptr && nested->supportsSimultaneous())
-      streamsSolvedBy(*nested, streams);
+    } else if (auto* nested = dynamic_cast<FlowSheet*>(&child)) {
+      if (nested->supportsSimultaneous()) streamsSolvedBy(*nested, streams);
+    } else if (auto* holder = dynamic_cast<HeldStreams*>(&child)) {
+      auto* unit = dynamic_cast<Model*>(&child);
+      if (unit == nullptr || unit->objectiveFunction() == nullptr) continue;
+      for (Stream* held : holder->heldStreams())
+        if (held != nullptr) streams.push_back(held);
+    }
   }
 }
 
@@ -333,8 +344,8 @@ std::string unconfirmedStream(FlowSheet& sheet, int level) {
            << " K against " << flashed[0] << " K";
       for (std::size_t k = 2; k < solved.size() && k < flashed.size(); ++k)
         if (solved[k] != flashed[k])
-          text << ", " << stream->phases()[k - 2]->tag() << " fraction " << solved[k]
-               << " against " << flashed[k];
+          text << ", " << stream->phases()[k - 2]->tag() << " fraction " << solved[k] << " against "
+               << flashed[k];
       why = text.str();
     }
   }
@@ -477,9 +488,9 @@ void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
                       "torn copy " << copy->tag() << " without an estimate flashed at its "
                                    << "sheet's feeds' mixture: " << code);
     } catch (Error& e) {
-      ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
-                      "torn copy " << copy->tag() << " without an estimate not flashed: "
-                                   << e.message());
+      ORVAN_LOG_IF_AS(
+          goSignature, sheet.logs(4), 4,
+          "torn copy " << copy->tag() << " without an estimate not flashed: " << e.message());
     }
   }
 }
@@ -565,6 +576,47 @@ private:
 }  // namespace
 #define GO_LOG(level, expression) ORVAN_LOG_AS(goSignature, level, expression)
 
+namespace {
+// A stream without flow flashed at its mixture, pressure and temperature, from its estimate
+// there: a state that meets its flash rows. A flash that fails leaves the stream where it
+// ended, and the solve meets its rows or fails as it would have.
+void flashWithoutFlow(const FlowSheet& sheet, Stream& stream) {
+  try {
+    stream.estimate(stream.P, stream.T);
+    const int code = stream.solveFlash(false, false);
+    stream.calculateX(stream.representation());
+    ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
+                    "stream " << stream.tag() << " without flow flashed at its mixture: " << code);
+  } catch (Error& e) {
+    ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
+                    "stream " << stream.tag() << " without flow not flashed: " << e.message());
+  }
+}
+
+// The streams the sheet's Newton solve takes in that hold no flow and whose flash rows the
+// state they were left at does not meet (an outlet a unit left unflashed at a fresh stream's
+// defaults: equal K-values, densities of 1e-6) take a flash state first. Their rows do not
+// depend on the flows the solve moves, and the solve cannot reduce them by moving anything
+// else: from there it ends on a plateau. A stream whose rows hold (a converged earlier state)
+// is left as it is.
+void flashStreamsWithoutFlow(FlowSheet& sheet) {
+  std::vector<Stream*> streams;
+  streamsSolvedBy(sheet, streams);
+  std::vector<Value> rows;
+  for (Stream* stream : streams) {
+    if (!(std::fabs(stream->Tphase->totalFlow().toDouble()) <= Stream::minFlow_)) continue;
+    ObjectiveNleAd* flash = stream->objectiveFunction();
+    if (flash == nullptr) continue;
+    rows.assign(flash->size(), Value(0.0));
+    flash->calculateResiduals(rows, 0);
+    const bool met = std::all_of(rows.begin(), rows.end(), [](const Value& r) {
+      return std::fabs(r.toDouble()) <= rowTolerance;
+    });
+    if (!met) flashWithoutFlow(sheet, *stream);
+  }
+}
+}  // namespace
+
 // A torn copy without flow (none, or the rounding a Newton solve leaves of none) holds no
 // composition of its own: it takes its original's, no flow at all, and a flash state at that
 // mixture that meets its pressure and enthalpy. Left at a fresh stream's default (equal
@@ -583,15 +635,7 @@ void FlowSheet::emptyCopiesTakeTheirOriginals_() {
     for (int i = 0; i < NCOMPONENTS; ++i) c->x[i] = Value(o->x[i].toDouble());
     copy->T = Value(original->T.toDouble(), "K");
     // A flash that fails leaves the copy at its original's mixture and temperature.
-    try {
-      copy->estimate(copy->P, copy->T);
-      const int code = copy->solveFlash(false, false);
-      copy->calculateX(copy->representation());
-      GO_LOG(4, "torn copy " << copy->tag()
-                             << " without flow flashed at its original's mixture: " << code);
-    } catch (Error& e) {
-      GO_LOG(4, "torn copy " << copy->tag() << " without flow not flashed: " << e.message());
-    }
+    flashWithoutFlow(*this, *copy);
   }
 }
 
@@ -650,8 +694,8 @@ void FlowSheet::go(Calculatable::SolutionMode mode, int level) {
     // Newton solve fails, from the passes.
     if (mode == Calculatable::simultaneous && !d_->attempting_ && !d_->prePass_ &&
         supportsSimultaneous()) {
-      solveSimultaneously_(level, !cuts_.empty() &&
-                                      (NITER.value == -1 || !tornStatesUsable(cuts_)));
+      solveSimultaneously_(level,
+                           !cuts_.empty() && (NITER.value == -1 || !tornStatesUsable(cuts_)));
       return;
     }
     // The torn streams of a sheet never calculated hold no state a Newton solve can start
@@ -701,10 +745,11 @@ void FlowSheet::simultaneous_(int level) {
   SolverNleRecipesAutomatic& solver = d_->solver_;
   solver.setVerbosity(1);
   solver.resize(static_cast<int>(size()));
+  flashStreamsWithoutFlow(*this);
   takeFlashScalers(*this);
   init(solver.x_);
   solver.setMaximumIterations(maximumIterations());
-  solver.setTolerances(0, 0, 1e-11, 0);
+  solver.setTolerances(0, 0, rowTolerance, 0);
   // A torn stream's molar enthalpy is its enthalpy flow over its flow: its residual, whose
   // weight is fixed per J/kmol, keeps a second-order remainder of any step that changes the
   // flows or the temperatures much, and f rises on a step that brought the loop closer.
@@ -902,8 +947,8 @@ void FlowSheet::makeSequentialAssembly(std::list<Assignment*>::iterator& it) {
       for (int j = 0; j < NCOMPONENTS; ++j)
         makeAssignment(it, in->Tphase->flow(j), out->Tphase->flow(j),
                        "Flow for component " + list.name(j) + " in stream " + in->fullTag(),
-                       tornFlowDescription, j,
-                       Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0, One);
+                       tornFlowDescription, j, Orvan::Utility::ScalingMode::noscaling, 0.0, 1.0,
+                       One);
       ++index;
     }
     makeUserEquations(it);

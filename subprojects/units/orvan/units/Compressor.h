@@ -19,18 +19,23 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orvan/core/Connectivity.h"
 #include "orvan/core/ObjectiveNleAdVertex.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/units/ElectricalConsumption.h"
+#include "orvan/units/HeldStreams.h"
 
 class Stream;
 namespace Phase {
 class MassMolarProperties;
 }
 
-class Compressor : public Connectivity, public ElectricalConsumption, public ObjectiveNleAdVertex {
+class Compressor : public Connectivity,
+                   public ElectricalConsumption,
+                   public ObjectiveNleAdVertex,
+                   public HeldStreams {
 public:
   static constexpr std::string_view typeName = "Compressor";
   static const std::string type_;
@@ -55,6 +60,8 @@ public:
 
   // The isentropic stream, null before the first binding.
   const Stream* isentropicStream() const { return isentropic_.get(); }
+  // The isentropic stream, whose PS flash the unit's system holds after the outlet's.
+  std::vector<Stream*> heldStreams() override;
 
   Quantity T;
   Quantity P;

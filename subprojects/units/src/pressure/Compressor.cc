@@ -70,6 +70,11 @@ Compressor::Compressor(Orvan::Persistency::Defaults defaults, uint32_t id, Persi
 
 Compressor::~Compressor() = default;
 
+std::vector<Stream*> Compressor::heldStreams() {
+  if (!isentropic_) return {};
+  return {isentropic_.get()};
+}
+
 void Compressor::setup() { ElectricalConsumption::setup(); }
 
 void Compressor::calculate(int level) { go(Calculatable::sequential, level); }

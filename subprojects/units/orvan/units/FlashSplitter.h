@@ -15,12 +15,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orvan/core/Connectivity.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
 #include "orvan/units/Degasser.h"
 #include "orvan/units/FlashDrumBase.h"
+#include "orvan/units/HeldStreams.h"
 #include "orvan/units/Splitter.h"
 
 namespace flashrouting {
@@ -28,7 +30,7 @@ template <class Unit>
 struct Impl;
 }
 
-class FlashSplitter : public Connectivity, public FlashDrumBase {
+class FlashSplitter : public Connectivity, public FlashDrumBase, public HeldStreams {
 public:
   static constexpr std::string_view typeName = "FlashSplitter";
   static const std::string type_;
@@ -52,6 +54,10 @@ public:
   PortLocation locationFromPort(std::string port) const override;
   ObjectiveNleAd* objectiveFunction() override { return FlashDrumBase::objectiveFunction(); }
   Splitter& router() { return *router_; }
+  // The internal stream the engine flashes, whose rows the unit's system holds.
+  std::vector<Stream*> heldStreams() override {
+    return internal_ ? std::vector<Stream*>{internal_.get()} : std::vector<Stream*>{};
+  }
 
   Quantity Tavg;
   String embeddedTypeStream;
@@ -62,7 +68,7 @@ private:
   std::unique_ptr<Splitter> router_;
 };
 
-class FlashDegasser : public Connectivity, public FlashDrumBase {
+class FlashDegasser : public Connectivity, public FlashDrumBase, public HeldStreams {
 public:
   static constexpr std::string_view typeName = "FlashDegasser";
   static const std::string type_;
@@ -85,6 +91,10 @@ public:
   PortLocation locationFromPort(std::string port) const override;
   ObjectiveNleAd* objectiveFunction() override { return FlashDrumBase::objectiveFunction(); }
   Degasser& router() { return *router_; }
+  // The internal stream the engine flashes, whose rows the unit's system holds.
+  std::vector<Stream*> heldStreams() override {
+    return internal_ ? std::vector<Stream*>{internal_.get()} : std::vector<Stream*>{};
+  }
 
   Quantity Tavg;
   String embeddedTypeStream;

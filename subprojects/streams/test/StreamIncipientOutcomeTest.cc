@@ -114,11 +114,13 @@ TEST_F(IncipientOutcome, RefusedIncipientPhaseFailsTheCalculation) {
       disagree += o.succeeded() != errors.empty() ||
                   std::find(errors.begin(), errors.end(), o.message) == errors.end();
     }
-    // The same refusal; its trail names where the model was asked (the solid-bearing fresh
+    // The same refusal; its trail names where the model was asked (the solid-bearing
     // stream's fresh SA asks for the liquid's density in its balances, before that step).
     EXPECT_EQ(fresh->outcome().kind, again->outcome().kind);
     // A failed SA keeps its entropy as given.
-    if (std::string(c.mode) == "SA") EXPECT_EQ(total(*again).S.toDouble(), S[1]);
+    if (std::string(c.mode) == "SA") {
+      EXPECT_EQ(total(*again).S.toDouble(), S[1]);
+    }
   }
   EXPECT_EQ(refused, 8);
   EXPECT_EQ(disagree, 0);

@@ -1,7 +1,9 @@
 // The stream's calculation road (go: its refusals before the flash, the flash, the judgement
 // of its end) against its reference, the stream's flash alone (solveFlash) on the same
 // stream: a PT of the kernel's mixture on the ideal two-phase stream at 6.5 bar and 300 K,
-// calculated again from its last state, as every calculation of a flowsheet after the first.
+// calculated again from its last state, as every calculation of a flowsheet after the first;
+// and the same for an SA of that mixture (the road judges the total's entropy against its
+// specification), against its SA flash alone.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include "KernelComponents.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Enumerations.h"
@@ -49,5 +52,34 @@ void StreamRoadFlashAlone(benchmark::State& state) {
   if (!s->outcome().succeeded()) state.SkipWithError("the PT state is not found");
 }
 BENCHMARK(StreamRoadFlashAlone);
+
+// The mixture's PA end at the vapour fraction 0.95, then SA at its entropy and fraction.
+std::unique_ptr<Stream> saMixture() {
+  auto s = mixture();
+  dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(0.95);
+  s->setFlash(Orvan::Utility::FlashMode::PA);
+  s->go(Calculatable::sequential, 0);
+  s->setFlash(Orvan::Utility::FlashMode::SA);
+  s->go(Calculatable::sequential, 0);
+  return s;
+}
+
+void StreamRoadGoSa(benchmark::State& state) {
+  auto s = saMixture();
+  for (auto _ : state) {
+    s->go(Calculatable::sequential, 0);
+    benchmark::DoNotOptimize(s->outcome().code);
+  }
+  if (!s->outcome().succeeded()) state.SkipWithError("the SA state is not found");
+}
+BENCHMARK(StreamRoadGoSa);
+
+// The reference: the same SA flash without the road around it.
+void StreamRoadSaFlashAlone(benchmark::State& state) {
+  auto s = saMixture();
+  for (auto _ : state) benchmark::DoNotOptimize(s->solveFlash(false, false));
+  if (!s->outcome().succeeded()) state.SkipWithError("the SA state is not found");
+}
+BENCHMARK(StreamRoadSaFlashAlone);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "AbsentPhase.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/core/SolverNleRecipes.h"
 #include "orvan/phases/DensityUnknown.h"
@@ -64,7 +65,10 @@ MassBalanceMode Stream::balanceMode_(bool cut) const {
   return cut ? Phase::flowonly(Tphase->representation()) : flowMode_();
 }
 
-void Stream::go(Calculatable::SolutionMode mode, int) {
+void Stream::go(Calculatable::SolutionMode mode, int level) { go(mode, level, {}); }
+
+void Stream::go(Calculatable::SolutionMode mode, int,
+                const std::vector<Phase::Generic*>& incipient) {
   const bool cut = !cutsource.value.empty() && nCalculations.value > 0;
   ORVAN_LOG(3, "Entered for " << fullTag() << " with flowoption = " << flowoption.value
                               << ", flashoption = " << flashoption.value
@@ -84,7 +88,7 @@ void Stream::go(Calculatable::SolutionMode mode, int) {
   // with a positive fraction) is this stream's error, as a solver's failure is; inside a
   // simultaneous solve the caller judges it.
   try {
-    flash_(standalone, mode, cut);
+    flash_(standalone, mode, cut, incipient);
   } catch (Error& e) {
     if (!standalone) throw;
     refuseUnsolved_(e.message());
@@ -101,7 +105,8 @@ void Stream::refuseUnsolved_(const std::string& why) {
   outcome_.largestResidual = std::numeric_limits<double>::infinity();
 }
 
-void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) {
+void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut,
+                    const std::vector<Phase::Generic*>& incipient) {
   // Refused before anything changes where no phase of the stream could follow P.
   if (const std::string why = densityIndependentOfPressure_(false); !why.empty()) {
     refuseUnsolved_(why);
@@ -201,6 +206,10 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut) 
   }
   if (const std::string bad = badNumber(T, P, *Tphase, empty); !bad.empty())
     refused("flash " + bad + " not a valid number");
+  if (flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA)
+    for (Phase::Generic* phase : incipient)
+      if (const std::string why = absentphase::incipientProperties(*phase, P, T); !why.empty())
+        refused(why);
   // A failure is never a success: one the flash's own verdict did not see (a doubtful end
   // within the solver's tolerance) is refused in the stream's words.
   if (failed && verdict.succeeded()) {
@@ -251,7 +260,9 @@ std::string Stream::specificationMissed_() const {
       if (std::string why = miss("enthalpy", properties->H, Hset_, 1.0); !why.empty()) return why;
       return missDensity();
     case FlashMode::RT: return missDensity();
-    case FlashMode::PS: return miss("entropy", properties->S, Sset_, 1.0);
+    // SA's vapour fraction is the phases' own "fraction", which the flash leaves as given.
+    case FlashMode::PS:
+    case FlashMode::SA: return miss("entropy", properties->S, Sset_, 1.0);
     default: return {};
   }
 }
@@ -266,7 +277,8 @@ void Stream::keepSpecification_() {
       properties->v = One / rhoset_;
       break;
     case FlashMode::RT: properties->v = One / rhoset_; break;
-    case FlashMode::PS: properties->S = Sset_; break;
+    case FlashMode::PS:
+    case FlashMode::SA: properties->S = Sset_; break;
     default: break;
   }
 }

@@ -328,4 +328,53 @@ TEST_F(FlashVerdict, RefusalsAroundTheFlashAgreeWithTheRecord) {
   EXPECT_EQ(n.otherFailures, 4);
 }
 
+// SA flashes of CO2/CH4 (0.5/0.5) in Peng-Robinson and SRK at 3 MPa that end short of a
+// state, started 0.1 P and 3 K off the PA end whose entropy and fraction they are given: each
+// fails, and the total keeps the entropy as given, not the last iterate's. At the fraction 1
+// the same start meets the specification, its entropy within 1e-6 relative of the set one.
+TEST_F(FlashVerdict, FailedSaKeepsItsEntropy) {
+  const std::vector<double> co2Methane = {0.5, 0.5, 0.0, 0.0, 0.0};
+  struct Case {
+    const char* type;
+    double alfa, side;
+    bool succeeds;
+  };
+  const char* const pr = "StreamPengRobinsonLiquidVapor";
+  const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
+  const Case cases[] = {{pr, 0.0, 1.0, false},   {pr, 0.0, -1.0, false}, {pr, 0.3, 1.0, false},
+                        {pr, 0.3, -1.0, false},  {pr, 1.0, 1.0, true},   {srk, 0.0, 1.0, false},
+                        {srk, 0.3, -1.0, false}, {srk, 1.0, -1.0, true}};
+  int failed = 0, kept = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " alfa " + std::to_string(c.alfa) + " from " +
+                 std::to_string(c.side));
+    auto a = createStream<Stream>(c.type, Orvan::Persistency::Defaults("S", "PA"));
+    setFeed(*a, 3e6, 230.0, 0.001, co2Methane);
+    dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(c.alfa);
+    a->flashoption = std::string("PA");
+    a->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(a->outcome().succeeded()) << teststreams::messages(*a);
+    const double S = total(*a).S.toDouble();
+    auto b = createStream<Stream>(c.type, Orvan::Persistency::Defaults("S", "SA"));
+    setFeed(*b, 3e6 * (1.0 + 0.1 * c.side), a->T.toDouble() + 3.0 * c.side, 0.001, co2Methane);
+    total(*b).S = total(*a).S;
+    dynamic_cast<Phase::Mass&>(b->at("Vphase")).fraction = Value(c.alfa);
+    b->flashoption = std::string("SA");
+    b->go(Calculatable::sequential, 0);
+    const FlashOutcome& o = b->outcome();
+    EXPECT_EQ(o.succeeded(), c.succeeds) << o.message;
+    EXPECT_EQ(b->errors.value.empty(), c.succeeds) << teststreams::messages(*b);
+    failed += !o.succeeded();
+    if (o.succeeded()) {
+      EXPECT_NEAR(total(*b).S.toDouble(), S, 1e-6 * (std::fabs(S) + 1.0));
+    } else {
+      EXPECT_NE(o.code, 0);
+      EXPECT_EQ(total(*b).S.toDouble(), S);
+      kept += total(*b).S.toDouble() == S;
+    }
+  }
+  EXPECT_EQ(failed, 6);
+  EXPECT_EQ(kept, 6);
+}
+
 }  // namespace

@@ -25,8 +25,9 @@
 #include "orvan/utility/Enumerations.h"
 
 namespace Phase {
+class Generic;
 class Mass;
-}
+}  // namespace Phase
 
 // The balances of the graph read the total phase Tphase through TotalPhaseEdge.
 class Stream : public EdgeBase,
@@ -156,11 +157,12 @@ private:
   // for a refusal before the flash runs and a model's refusal on the way.
   void refuseUnsolved_(const std::string& why);
   // go() past the specification: the flash, its balances and the judgement of its state.
-  void flash_(bool standalone, Calculatable::SolutionMode mode, bool cut);
+  void flash_(bool standalone, Calculatable::SolutionMode mode, bool cut,
+              const std::vector<Phase::Generic*>& incipient);
   // Why an RT flash has no answer: every phase of the stream (present: of the state found)
   // is a condensed phase whose density does not depend on P; empty otherwise.
   std::string densityIndependentOfPressure_(bool present) const;
-  // Why the total's enthalpy (PH, RH), entropy (PS) or density (RH, RT) misses its
+  // Why the total's enthalpy (PH, RH), entropy (PS, SA) or density (RH, RT) misses its
   // specification beyond the flash's tolerance; empty when it meets it.
   std::string specificationMissed_() const;
   // After a failed flash the total's specified enthalpy, entropy or density are the user's
@@ -168,6 +170,12 @@ private:
   void keepSpecification_();
 
 protected:
+  // go() of a class that reports, at a specified vapour fraction (PA, SA) of 0 or 1, the
+  // phase about to form: each of the incipient phases that holds nothing gets its properties
+  // at the state found, which the flash solved for. Where a model refuses them, the
+  // calculation has no state to report: its verdict is that refusal, in the model's words.
+  void go(Calculatable::SolutionMode mode, int level,
+          const std::vector<Phase::Generic*>& incipient);
   // The first log line of every setFlash: the mode, P and T, then H, S and rho of a total
   // phase that carries properties.
   std::string setFlashLine_(Orvan::Utility::FlashMode fm) const;

@@ -157,23 +157,10 @@ MassBalanceMode StreamIapwsLiquidVapor::representation() const { return MassBala
 ObjectiveNleAd* StreamIapwsLiquidVapor::objectiveFunction() { return static_cast<FlashVlT*>(this); }
 
 void StreamIapwsLiquidVapor::go(Calculatable::SolutionMode mode, int level) {
-  Stream::go(mode, level);
-  const bool saturated = flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA;
-  const bool standalone = mode == Calculatable::automatic || mode == Calculatable::sequential;
-  if (saturated && !standalone) return;
-  for (Phase::Generic* phase : {Vphase, Lphase}) {
-    if (phase->fraction > Zero) continue;
-    if (!saturated) {
-      absentphase::clearProperties(*phase);
-      continue;
-    }
-    // The phase is pure water whatever its fractions: its properties need no flow.
-    try {
-      phase->calculateProperties(P, T, true);
-    } catch (Error& e) {
-      setError(e.message());
-    }
-  }
+  // The phase about to form is pure water whatever its fractions: its properties need no flow.
+  Stream::go(mode, level, {Vphase, Lphase});
+  if (flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA) return;
+  for (Phase::Generic* phase : {Vphase, Lphase}) absentphase::clearIfAbsent(*phase);
 }
 
 void StreamIapwsLiquidVapor::initializeNonPersistents() {

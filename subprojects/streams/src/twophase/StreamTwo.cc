@@ -145,13 +145,7 @@ ObjectiveNleAd* StreamTwo<F>::objectiveFunction() {
 
 template <class F>
 void StreamTwo<F>::go(Calculatable::SolutionMode mode, int level) {
-  Stream::go(mode, level);
-  const FlashMode fm = this->flashMode_;
-  if (fm != FlashMode::PA && fm != FlashMode::SA) return;
-  if (mode != Calculatable::automatic && mode != Calculatable::sequential) return;
-  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
-    if (const std::string why = absentphase::incipientProperties(*phase, P, T); !why.empty())
-      setError(why);
+  Stream::go(mode, level, {VphaseGeneric, LphaseGeneric});
 }
 
 template <class F>

@@ -115,8 +115,9 @@ void Exchanger::passWithoutDuty_() {
     out.estimate(P, in.T);
     if (my_cast<Phase::MassMolarProperties*>(in.Tphase, goFunction)->ndot.toDouble() == 0.0) return;
     out.calculate(0);
-    if (!out.errors.value.empty())
-      setError("outlet " + out.tag() + " without duty: " + out.errors.value.front());
+    // The outlet's flash says whether it found a state, and why not.
+    if (const FlashOutcome& outcome = out.outcome(); !outcome.succeeded())
+      setError("outlet " + out.tag() + " without duty: " + outcome.message);
   };
   pass(*hoti_, *hoto_, hotP);
   pass(*coldi_, *coldo_, coldP);

@@ -12,6 +12,8 @@
 struct FlashOutcome {
   enum class Kind {
     succeeded,        // a state: every residual at the end within the solver's tolerance
+                      // or on the rounding floor of its own evaluation, which the solver
+                      // takes as met (largestResidual may then exceed tolerance)
     notConverged,     // the solver stopped short of the tolerance (its code says how)
     notANumber,       // T or P became no number and was clipped to a bound: no state
     refused,          // the end is no state of the model; the message says why

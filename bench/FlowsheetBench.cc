@@ -76,6 +76,19 @@ public:
 
 const std::string Recycle::type_{Recycle::typeName};
 
+// Natural gas (CO2 0.05, CH4 0.9, N2 0.05) at 30 bar, flashed PT at T (K) with ndot kmol/s.
+void naturalGasFeed(Stream& feed, double T, double ndot) {
+  feed.P = Value(30e5, "Pa");
+  feed.T = Value(T, "K");
+  auto& total = dynamic_cast<Phase::MassMolarProperties&>(*feed.Tphase);
+  total.ndot = Value(ndot, "kmol/s");
+  const double x[] = {0.05, 0.9, 0.0, 0.05, 0.0};
+  for (int i = 0; i < 5; ++i) total.x[static_cast<std::size_t>(i)] = Value(x[i]);
+  feed.flowoption = std::string("Nx");
+  feed.setFlash(Orvan::Utility::FlashMode::PT);
+  feed.go(Calculatable::sequential, 0);
+}
+
 class DrumRecycle : public FlowSheet {
 public:
   static constexpr std::string_view typeName = "BenchDrumRecycle";
@@ -99,16 +112,7 @@ public:
     addStream(type, Defaults("LIQ", "liquid"), "SPL", "out2", "sink", "in");
     addStream(type, Defaults("RECY", "recycle"), "DIV", "out1", "M1", "in");
     addStream(type, Defaults("PROD", "product"), "DIV", "out2", "sink", "in");
-    auto& feed = dynamic_cast<Stream&>(at("FEED"));
-    feed.P = Value(30e5, "Pa");
-    feed.T = Value(195.0, "K");
-    auto& total = dynamic_cast<Phase::MassMolarProperties&>(*feed.Tphase);
-    total.ndot = Value(0.02, "kmol/s");
-    const double x[] = {0.05, 0.9, 0.0, 0.05, 0.0};
-    for (int i = 0; i < 5; ++i) total.x[static_cast<std::size_t>(i)] = Value(x[i]);
-    feed.flowoption = std::string("Nx");
-    feed.setFlash(Orvan::Utility::FlashMode::PT);
-    feed.go(Calculatable::sequential, 0);
+    naturalGasFeed(dynamic_cast<Stream&>(at("FEED")), 195.0, 0.02);
     auto& drum = dynamic_cast<FlashDrumBase&>(at("DRUM"));
     drum.option = std::string("PT");
     drum.T = Value(185.0, "K");
@@ -141,16 +145,7 @@ public:
     addUnit("Compressor", Defaults("U", "expander"));
     addStream(type, Defaults("FEED", "feed"), "source", "out", "U", "in");
     addStream(type, Defaults("OUT", "outlet"), "U", "out", "sink", "in");
-    auto& feed = dynamic_cast<Stream&>(at("FEED"));
-    feed.P = Value(30e5, "Pa");
-    feed.T = Value(200.0, "K");
-    auto& total = dynamic_cast<Phase::MassMolarProperties&>(*feed.Tphase);
-    total.ndot = Value(empty ? 0.0 : 0.02, "kmol/s");
-    const double x[] = {0.05, 0.9, 0.0, 0.05, 0.0};
-    for (int i = 0; i < 5; ++i) total.x[static_cast<std::size_t>(i)] = Value(x[i]);
-    feed.flowoption = std::string("Nx");
-    feed.setFlash(Orvan::Utility::FlashMode::PT);
-    feed.go(Calculatable::sequential, 0);
+    naturalGasFeed(dynamic_cast<Stream&>(at("FEED")), 200.0, empty ? 0.0 : 0.02);
     auto& unit = dynamic_cast<Compressor&>(at("U"));
     unit.option = std::string("P");
     unit.P = Value(10e5, "Pa");

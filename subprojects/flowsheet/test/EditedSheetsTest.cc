@@ -601,20 +601,8 @@ Counts editFamilyLoop(const std::string& type, const std::vector<double>& feed) 
 }
 
 // The kernel's components on the cubic and PC-SAFT streams.
-class EditedFamilies : public testflowsheet::WithSheet {
-protected:
-  void SetUp() override {
-    WithSheet::SetUp();
-    holder_ = testrouting::stream("H", "StreamPcsaftVapor");
-    orvantesting::setKernelPcsaftParameters();
-  }
-  void TearDown() override {
-    holder_.reset();
-    Phase::PcsaftParameters::resize(0);
-    WithSheet::TearDown();
-  }
-  std::unique_ptr<Stream> holder_;
-};
+// The kernel's components with their PC-SAFT parameters.
+class EditedFamilies : public testflowsheet::WithPcsaftSheet {};
 
 class EditedGergFamily : public testflowsheet::WithSheet {
 protected:

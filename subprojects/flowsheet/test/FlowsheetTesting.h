@@ -19,6 +19,8 @@
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
+#include "orvan/phases/PcsaftParameters.h"
+#include "orvan/phases/testing/KernelPcsaft.h"
 #include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/testing/ScratchDirectory.h"
 
@@ -142,6 +144,23 @@ protected:
   std::optional<orvantesting::ScratchDirectory> scratch_;
   std::filesystem::path previous_;
   std::filesystem::path dir_;
+};
+
+// The kernel's components with Gross and Sadowski's non-associating PC-SAFT parameters.
+class WithPcsaftSheet : public WithSheet {
+protected:
+  void SetUp() override {
+    WithSheet::SetUp();
+    // A stream built first sizes the parameter store to the component list.
+    holder_ = testrouting::stream("H", "StreamPcsaftVapor");
+    orvantesting::setKernelPcsaftParameters();
+  }
+  void TearDown() override {
+    holder_.reset();
+    Phase::PcsaftParameters::resize(0);
+    WithSheet::TearDown();
+  }
+  std::unique_ptr<Stream> holder_;
 };
 
 }  // namespace testflowsheet

@@ -31,22 +31,8 @@ using testflowsheet::WithSheet;
 
 namespace {
 
-// PC-SAFT with Gross and Sadowski's non-associating parameters for the kernel's components.
-class PressureUnitsRepeat : public WithSheet {
-protected:
-  void SetUp() override {
-    WithSheet::SetUp();
-    // A stream built first sizes the parameter store to the component list.
-    holder_ = testrouting::stream("H", "StreamPcsaftVapor");
-    orvantesting::setKernelPcsaftParameters();
-  }
-  void TearDown() override {
-    holder_.reset();
-    Phase::PcsaftParameters::resize(0);
-    WithSheet::TearDown();
-  }
-  std::unique_ptr<Stream> holder_;
-};
+// The kernel's components with their PC-SAFT parameters.
+class PressureUnitsRepeat : public testflowsheet::WithPcsaftSheet {};
 
 // CO2, CH4, H2O, N2, O2.
 const std::vector<double> naturalGas = {0.05, 0.9, 0.0, 0.05, 0.0};

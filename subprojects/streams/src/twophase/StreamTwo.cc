@@ -575,18 +575,9 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
   // The flash's state as it stands, and putting it back (the models then hold it again).
-  struct Kept {
-    Value T, P, alfa, betaV, betaL;
-    std::vector<Value> K;
-  };
-  auto keep = [&]() { return Kept{s.T_, s.P_, s.alfa_, eosV->beta_, eosL->beta_, s.kVL_}; };
-  auto putBack = [&](const Kept& k) {
-    s.T_ = k.T;
-    s.P_ = k.P;
-    s.alfa_ = k.alfa;
-    s.kVL_ = k.K;
-    eosV->beta_ = k.betaV;
-    eosL->beta_ = k.betaL;
+  auto keep = [&]() { return FlashState(static_cast<const F&>(s), s.alfa_, s.kVL_, nullptr); };
+  auto putBack = [&](const FlashState& k) {
+    k.putBack(static_cast<F&>(s), s.alfa_, s.kVL_, nullptr);
     s.residualsMissTolerance_();
   };
   const double alfa = s.alfaset_.toDouble();
@@ -615,7 +606,7 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
   const double lowest = ::Pmin.toDouble();
   int result = code;
   if (!(s.ended_(code) && Steps::onSaturationRoots(s, only))) {
-    const Kept failed = keep();
+    const FlashState failed = keep();
     double found = NAN, there = NAN;
     for (const bool increasing : {true, false}) {
       Tlast = s.T.toDouble();
@@ -659,7 +650,7 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
   // from the state in steps of a factor 1.25, and each sign change of the residual away from
   // the state is another state that meets the specification (PR CO2 at 3 MPa and the
   // fraction 0.5 again at 124.76 K and 317.4 Pa). A scan ends where no saturation is found.
-  const Kept state = keep();
+  const FlashState state = keep();
   const double Pstate = s.P_.toDouble(), Tstate = s.T_.toDouble();
   std::vector<double> states{Tstate};
   std::ostringstream list;

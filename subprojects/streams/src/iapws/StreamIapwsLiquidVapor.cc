@@ -625,8 +625,8 @@ const StreamIapwsLiquidVapor::BranchEnd& StreamIapwsLiquidVapor::branchEnd_(uint
 }
 
 // With the density, or the entropy and the vapour fraction, specified the pressure is an
-// unknown: Pset_ holds whatever the stream held before, and a branch judged there reached (or
-// missed) a pressure the state is not at.
+// unknown: Pset_ holds the pressure last set, not the state's, and a branch judged there
+// reaches (or misses) a pressure the state is not at.
 double StreamIapwsLiquidVapor::flashPressure_() const {
   const bool unknown =
       flashMode_ == FlashMode::RH || flashMode_ == FlashMode::RT || flashMode_ == FlashMode::SA;

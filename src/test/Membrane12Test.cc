@@ -201,8 +201,8 @@ TEST_F(Membrane12Calc, NoFeedFlow) {
 // as the permeate is not above the clipped retentate (the permeate then sits at the same
 // floor, with its own warning); a permeate below the floor permeates at the pressure it
 // leaves with. A clip that would leave the retentate below the permeate is refused by name,
-// recorded on the unit with nothing calculated (it left the retentate at 0.05 bar under a
-// 1 bar permeate).
+// recorded on the unit with nothing calculated (taken, it leaves the retentate at 0.05 bar
+// under a 1 bar permeate).
 TEST_F(Membrane12Calc, PressuresTheLawUsesAreThePressuresStored) {
   struct Case {
     const char* name;

@@ -254,7 +254,7 @@ TEST_F(OneFeedInputs, NothingToPermeateIsAWarningNamingTheInput) {
 
 // The plant whose first module has no area (A = 0, or k1 = 0 giving it none) permeates
 // nothing there, so that its second compressor train compresses nothing: a balanced state
-// with no power and no cooling (its coolers kept the last flow's duty and recorded
+// with no power and no cooling (coolers that keep the last flow's duty would record
 // "energy flow unbalance"). All the feed leaves as retentate of the first module.
 TEST_F(OneFeedInputs, ThePlantWithoutFirstModuleAreaCompressesNothingInItsSecondTrain) {
   for (const Set& s : {Set{"A", 0, "m2"}, Set{"k1", 0, ""}}) {
@@ -277,9 +277,10 @@ TEST_F(OneFeedInputs, ThePlantWithoutFirstModuleAreaCompressesNothingInItsSecond
 }
 
 // The permeate below the Separator's floor of 0.01 of the feed pressure is stored at the
-// floor and permeates there (the law used 100 Pa while PERMEATE.P was 6500 Pa); a clipped
-// retentate drop that would leave the retentate below the permeate is refused by name (it
-// left the retentate at 6500 Pa under a 1.2 bar permeate with only "DeltaP clipped").
+// floor and permeates there (not at the 100 Pa asked for while PERMEATE.P is 6500 Pa); a
+// clipped retentate drop that would leave the retentate below the permeate is refused by
+// name (taken, it leaves the retentate at 6500 Pa under a 1.2 bar permeate with only
+// "DeltaP clipped").
 TEST_F(OneFeedInputs, PressuresTheLawUsesAreThePressuresStored) {
   for (const CaseType* t : {&single, &cstr}) {
     SCOPED_TRACE(t->type);

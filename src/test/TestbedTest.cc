@@ -659,9 +659,9 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
 // kmol/s of CO2 on 80 m2. The law then permeates more of each component than the feed
 // holds at any estimate inside (0, 1) (the closure's residual over 1 - theta stays near
 // 0.42 as theta goes to 1 at 1e-5 kmol/s), so its only root is the estimate 1: the whole
-// feed permeates, the retentate is empty. Dividing that root out left the Newton solve
-// without a root ("dubious convergence"); approaching it on the stage cut left the
-// retentate's traces at a temperature their empty outlet does not take. At 1e-4 kmol/s
+// feed permeates, the retentate is empty. Dividing that root out would leave the Newton
+// solve without a root ("dubious convergence"); approaching it on the stage cut would leave
+// the retentate's traces at a temperature their empty outlet does not take. At 1e-4 kmol/s
 // the law has its root inside (a stage cut near 0.77, the permeate's share of both feeds)
 // and is solved there. Each case
 // calculated after the default feed, and the default calculated after it, give the

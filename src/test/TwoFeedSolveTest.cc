@@ -59,8 +59,8 @@ TEST_F(TwoFeedCase, ATinySweepCalculatesAsNoSweep) {
 }
 
 // A permeate drop of 1 bar on the 1.2 bar sweep leaves 0.2 bar at the permeate product:
-// every module calculates it (the counter-current cascades threw "permeate pressure at
-// mid-drop -8000 Pa" from a stage that a sequential pass had taken there).
+// every module calculates it. A counter-current stage that a sequential pass takes below
+// the drop would throw "permeate pressure at mid-drop -8000 Pa".
 TEST_F(TwoFeedCase, APermeateDropTheSweepHoldsCalculates) {
   for (const std::string& preset : presets) {
     SCOPED_TRACE(preset);
@@ -153,9 +153,9 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
 
 // The co-current RTSC cascade at a CO2 permeance of 1e-8 or 1e-6: the law would move more
 // CO2 than the first stage holds, the transfer is capped, and the capped stage's streams
-// lose entropy. The calculation ends with that stage's error, which the sheet's names (it
-// ended "objective function insensitive (plateau)" while the sweep's backward CO2 was
-// booked at the feed's temperature).
+// lose entropy. The calculation ends with that stage's error, which the sheet's names (with
+// the sweep's backward CO2 booked at the feed's temperature it would end "objective
+// function insensitive (plateau)").
 TEST_F(TwoFeedCase, CoCurrentRtscCascadeAtAHugePermeanceNamesItsCappedStage) {
   for (const double permeance : {1e-8, 1e-6}) {
     SCOPED_TRACE(shortest(permeance));

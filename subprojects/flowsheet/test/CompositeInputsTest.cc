@@ -151,16 +151,16 @@ TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
       out += testrouting::componentFlow(streamAt(*fs, p), i);
     EXPECT_NEAR(out, x[static_cast<std::size_t>(i)] * F, 1e-9 * F) << i;
   }
-  // SEP worked at its own 298.15 K: the liquids left 11.6 K warmer than the drum and the
-  // decanter's energy balance missed by 1.34 MW; what is left is the duty of the light
+  // A SEP working at its own 298.15 K would send the liquids out 11.6 K warmer than the drum
+  // and miss the decanter's energy balance by 1.34 MW; what is left is the duty of the light
   // liquid's own small flash at the drum's state.
   auto& d = dynamic_cast<Decanter&>(unit());
   const double Hfeed = std::fabs(testrouting::enthalpyFlow(streamAt(*fs, "FEED")));
   for (const char* p : {"PL1", "PL2"})
     EXPECT_NEAR(streamAt(*fs, p).T.toDouble(), streamAt(*fs, "PV").T.toDouble(), 1e-6) << p;
   EXPECT_LT(std::fabs(d.energyBalance().toDouble()), 1e-4 * Hfeed);
-  // After a zero feed the flashes of the liquids kept their empty estimate (Vphase 0.5,
-  // Lphase 0.5) and the balance missed by 1.28 MW.
+  // After a zero feed, flashes of the liquids that keep their empty estimate (Vphase 0.5,
+  // Lphase 0.5) would miss the balance by 1.28 MW.
   testrouting::setState(streamAt(*fs, "FEED"), 3.89e5, 286.6, 0.0, x);
   EXPECT_EQ(calculate(), "");
   testrouting::setState(streamAt(*fs, "FEED"), 3.89e5, 286.6, F, x);
@@ -220,7 +220,7 @@ TEST_F(CompositeInputsTest, LiquidRingVacuumPumpConvergesOverItsRange) {
     // Both products leave at the discharge pressure, whatever the make-up's (1 atm).
     for (const char* s : {"OUT", "LIQ"})
       EXPECT_NEAR(streamAt(*fs, s).P.toDouble(), c.P, 1e-9 * c.P) << s;
-    // The liquid pump left at its default 298.15 K heated the ring (by 23 K at a 275 K ring).
+    // A liquid pump left at its default 298.15 K would heat the ring (by 23 K at a 275 K ring).
     EXPECT_NEAR(p.Q("S03L.T").toDouble(), p.Q("S02L.T").toDouble(), 0.05);
     for (const char* s : {"OUT", "LIQ"}) EXPECT_EQ(inconsistency(streamAt(*fs, s)), "") << s;
     for (int i : {2, 3, 4}) {

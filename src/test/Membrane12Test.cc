@@ -120,7 +120,7 @@ TEST_F(Membrane12Calc, WorkedExamples) {
       {"Membrane12Cstr", 1.0, 1.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.stageCutEst));
+    SCOPED_TRACE(std::string(c.kind) + " " + testing::PrintToString(c.stageCutEst));
     Membrane12& m = std::string(c.kind) == "Membrane12Rtsc"
                         ? static_cast<Membrane12&>(build<Membrane12Rtsc>())
                         : build<Membrane12Cstr>();

@@ -154,7 +154,7 @@ TEST_F(OneFeedInputs, TheStageCutIsTheModulesOwnWhateverWasCalculatedBefore) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.type->type) + " " + r.extreme.path + " " +
-                 std::to_string(r.extreme.value));
+                 testing::PrintToString(r.extreme.value));
     const std::vector<double> own = freshNumbers(*r.type, {r.good});
     auto c = fresh(r.type->type);
     const Outcome there = calculate(*c, {r.extreme});
@@ -166,8 +166,9 @@ TEST_F(OneFeedInputs, TheStageCutIsTheModulesOwnWhateverWasCalculatedBefore) {
     const double cut = c->Q("GM.stageCut").toDouble();
     EXPECT_GT(cut, 0.01);
     EXPECT_LT(cut, 0.5);
-    EXPECT_LT(rel(cut, c->Q("PERMEATE:Tphase.ndot").toDouble() / c->Q("FEED:Tphase.ndot").toDouble()),
-              1e-9);
+    EXPECT_LT(
+        rel(cut, c->Q("PERMEATE:Tphase.ndot").toDouble() / c->Q("FEED:Tphase.ndot").toDouble()),
+        1e-9);
   }
   // Where the membrane takes more than the feed brings, everything permeates: the
   // well-mixed module's answer at 1e5 m2 is a stage cut of 1 (an empty retentate).
@@ -232,7 +233,7 @@ TEST_F(OneFeedInputs, NothingToPermeateIsAWarningNamingTheInput) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.type->type) + " " + r.extreme.front().path + " " +
-                 std::to_string(r.extreme.front().value));
+                 testing::PrintToString(r.extreme.front().value));
     const std::vector<double> own = freshNumbers(*r.type, r.good);
     auto c = fresh(r.type->type);
     const Outcome there = calculate(*c, r.extreme);
@@ -357,7 +358,7 @@ TEST_F(OneFeedInputs, ErrorsOnlyWhereTheInputHasNoAnswer) {
       {{"C1.P", 5, "bar"}},
   };
   for (const Sets& s : plantInputs) {
-    SCOPED_TRACE(s.front().path + " " + std::to_string(s.front().value));
+    SCOPED_TRACE(s.front().path + " " + testing::PrintToString(s.front().value));
     auto c = fresh(plant.type);
     const Outcome o = calculate(*c, s);
     EXPECT_TRUE(o.errors.empty()) << o.errors.front();
@@ -440,7 +441,7 @@ TEST_F(OneFeedInputs, EveryInputToAnExtremeAndBack) {
     for (const Input& in : t.inputs) {
       for (const Sets& extreme : in.extremes) {
         SCOPED_TRACE(std::string(t.type->type) + " " + extreme.front().path + " = " +
-                     std::to_string(extreme.front().value));
+                     testing::PrintToString(extreme.front().value));
         ++run;
         auto c = fresh(t.type->type);
         const Outcome there = calculate(*c, extreme);

@@ -314,7 +314,7 @@ TEST_F(PlantRecalculation, ThePlantsEquationsHoldAtEveryValue) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.type) + " " + std::to_string(r.stages) + " " +
-                 std::to_string(r.alfa));
+                 testing::PrintToString(r.alfa));
     auto make = [&] {
       Orvan::Persistency::Defaults options("CS", "plant");
       if (r.stages > 0) options("stages", r.stages);
@@ -382,7 +382,7 @@ TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
                        {"GM.permeance[3]", 200 * gpu}};
   int off = 0;
   for (const Set& move : moves) {
-    SCOPED_TRACE(move.path + " = " + std::to_string(move.value));
+    SCOPED_TRACE(move.path + " = " + testing::PrintToString(move.value));
     auto c = fresh(type);
     const double start = c->Q(move.path).toDouble();
     calculate(*c, {});
@@ -476,7 +476,7 @@ TEST_F(PlantRecalculation, APlantWithoutFeedCalculatesAsANewCaseAfterAnyHistory)
         Sets given = sets;
         for (Set& s : given) {
           if (s.value == -1) s.value = make()->Q(s.path).toDouble();
-          trace += ", " + s.path + " = " + std::to_string(s.value);
+          trace += ", " + s.path + " = " + testing::PrintToString(s.value);
         }
         const Outcome o = calculate(*c, given);
         EXPECT_FALSE(o.thrown) << trace << ": " << o.thrownText;

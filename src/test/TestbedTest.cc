@@ -404,8 +404,8 @@ TEST_F(Testbed, OneFeedTestbedFollowsItsAreaFromTheLastSolution) {
                         {44, 20, 1.06207e-4}};
   for (const char* kind : {"Membrane12Rtsc", "Membrane12Cstr"}) {
     for (const Jump& j : jumps) {
-      SCOPED_TRACE(std::string(kind) + " " + std::to_string(j.from) + " m2 to " +
-                   std::to_string(j.to) + " m2");
+      SCOPED_TRACE(std::string(kind) + " " + testing::PrintToString(j.from) + " m2 to " +
+                   testing::PrintToString(j.to) + " m2");
       auto alone = create<::Test>(std::string("Test<") + kind + ">");
       alone->setup();
       alone->Q("GM.A").set(j.to, "m2");
@@ -586,7 +586,7 @@ TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
   for (const char* preset :
        {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>", "Test2<MembraneMulti22RtscCoflow>"}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(preset) + " " + c.path + " " + std::to_string(c.value));
+      SCOPED_TRACE(std::string(preset) + " " + c.path + " " + testing::PrintToString(c.value));
       auto t = create<FlowSheet>(preset);
       t->setup();
       t->Q(c.path).set(c.value, c.unit);
@@ -618,9 +618,9 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
     for (double feed : {0.0, 1e-5, 1e-3})
       for (double sweepP : {1.2, 6.5, 13.0})
         for (double area : {0.0, 80.0}) {
-          const std::string name = std::string(preset) + " feed " + std::to_string(feed) +
-                                   " sweep " + std::to_string(sweepP) + " bar, A " +
-                                   std::to_string(area);
+          const std::string name = std::string(preset) + " feed " + testing::PrintToString(feed) +
+                                   " sweep " + testing::PrintToString(sweepP) + " bar, A " +
+                                   testing::PrintToString(area);
           SCOPED_TRACE(name);
           ++run;
           auto t = create<FlowSheet>(preset);

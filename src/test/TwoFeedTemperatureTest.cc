@@ -60,8 +60,8 @@ bool outletsInRange(FlowSheet& t, double tolerance, std::string& why) {
     const double T = t.Q(std::string(s) + ".T").toDouble();
     if (T < low || T > high) {
       in = false;
-      why += std::string(s) + " at " + std::to_string(T) + " K outside [" + std::to_string(low) +
-             ", " + std::to_string(high) + "] K; ";
+      why += std::string(s) + " at " + testing::PrintToString(T) + " K outside [" +
+             testing::PrintToString(low) + ", " + testing::PrintToString(high) + "] K; ";
     }
   }
   return in;

@@ -38,10 +38,10 @@ std::string inconsistency(Stream& s) {
   const double total = testrouting::total(s).ndot.toDouble();
   std::string why;
   if (std::fabs(fractions - 1.0) > 1e-9)
-    why += s.tag() + ": phase fractions add up to " + std::to_string(fractions) + " ";
+    why += s.tag() + ": phase fractions add up to " + testing::PrintToString(fractions) + " ";
   if (std::fabs(flows - total) > 1e-9 * (total + 1e-6))
-    why += s.tag() + ": phase flows " + std::to_string(flows) + " against the total " +
-           std::to_string(total);
+    why += s.tag() + ": phase flows " + testing::PrintToString(flows) + " against the total " +
+           testing::PrintToString(total);
   return why;
 }
 
@@ -107,7 +107,7 @@ protected:
     ASSERT_EQ(calculate(), "");
     ASSERT_EQ(allErrors(unit()), "");
     for (const Bad& c : cases) {
-      SCOPED_TRACE(std::string(c.input) + " = " + std::to_string(c.value));
+      SCOPED_TRACE(std::string(c.input) + " = " + testing::PrintToString(c.value));
       Value& input = unit().Q(c.input);
       const Value good = input;
       const std::vector<double> before = products();
@@ -169,8 +169,12 @@ TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
   for (const char* p : {"PV", "PL1", "PL2"}) EXPECT_EQ(inconsistency(streamAt(*fs, p)), "") << p;
   EXPECT_NEAR(streamAt(*fs, "PL1").Q("Tphase.x", "H2O").toDouble(), 0.01, 1e-6);
   EXPECT_LT(std::fabs(d.energyBalance().toDouble()), 1e-2 * Hfeed);
-  refusesAndRecovers(
-      {{"xH2O", NaN}, {"xH2O", Inf}, {"xH2O", -Inf}, {"xH2O", -0.01}, {"xH2O", -0.1}, {"xH2O", 1.5}});
+  refusesAndRecovers({{"xH2O", NaN},
+                      {"xH2O", Inf},
+                      {"xH2O", -Inf},
+                      {"xH2O", -0.01},
+                      {"xH2O", -0.1},
+                      {"xH2O", 1.5}});
 }
 
 namespace {
@@ -199,7 +203,7 @@ TEST_F(CompositeInputsTest, LiquidRingVacuumPumpConvergesOverItsRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Pgas) + " Pa gas, discharge " + std::to_string(c.P) +
-                 " Pa, purge " + std::to_string(c.purge));
+                 " Pa, purge " + testing::PrintToString(c.purge));
     sheet("LiquidRingVacuumPump", Defaults("U", "pump"),
           {{"GAS", "StreamIdealLiquidVapor"}, {"MAKEUP", "StreamIdealLiquidVapor"}},
           {{"OUT", "StreamIdealLiquidVapor"}, {"LIQ", "StreamIdealLiquidVapor"}});

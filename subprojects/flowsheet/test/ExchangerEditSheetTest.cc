@@ -131,7 +131,7 @@ std::string difference(TestSheet& edited, TestSheet& fresh, Mode m) {
   std::string out;
   auto compare = [&](const std::string& what, double u, double v, double scale) {
     if (!(std::fabs(u - v) <= tolerance * scale))
-      out += what + " " + std::to_string(u) + " against " + std::to_string(v) + "; ";
+      out += (testing::Message() << what << " " << u << " against " << v << "; ").GetString();
   };
   for (const char* tag : {"HOTOUT", "COLDOUT", "PROD", "RECY"}) {
     const auto& e = total(edited, tag);

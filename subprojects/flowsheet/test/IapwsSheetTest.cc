@@ -288,8 +288,8 @@ TEST_F(IapwsSheet, TheCyclesJacobianFollowsCentralDifferences) {
       const double ad = J.elem(static_cast<int>(r), static_cast<int>(k));
       const double central = (up[r] - down[r]) / (2.0 * h);
       if (std::fabs(central - ad) > 1e-3 * (std::fabs(central) + std::fabs(ad)) + 1e-7)
-        mismatches.push_back(o.unknownTag(r) + " by " + column + ": " + std::to_string(ad) +
-                             " against " + std::to_string(central));
+        mismatches.push_back(o.unknownTag(r) + " by " + column + ": " + testing::PrintToString(ad) +
+                             " against " + testing::PrintToString(central));
     }
   }
   EXPECT_GT(n, 30u);

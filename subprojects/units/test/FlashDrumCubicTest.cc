@@ -244,8 +244,7 @@ TEST_F(CubicDrum, DISABLED_LargeSweep) {
 }
 
 // Twenty random cases per equation: every state the lone stream flashes to a root of its
-// equations, the drum reaches in PT, PH and PA from its own inlet (started from the inlet,
-// the PR drum reached 13, 11 and 6 of 7).
+// equations, the drum reaches in PT, PH and PA from its own inlet, wherever that inlet lies.
 TEST_F(CubicDrum, RandomStatesSweep) {
   for (const char* type : {pr, srk}) {
     SCOPED_TRACE(type);

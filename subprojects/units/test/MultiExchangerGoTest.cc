@@ -553,6 +553,8 @@ TEST_F(ExchangerCalc, RandomRatingsConverge) {
   }
   std::cout << "random ratings: " << converged << " of " << cases << " converged, " << thrown
             << " thrown\n";
+  EXPECT_EQ(thrown, 0);
+  EXPECT_EQ(converged, cases);
 }
 
 // The solid balance and the outlets' flashes are one Newton system: near its solution the

@@ -137,7 +137,7 @@ TEST_F(Membrane12Calc, WorkedExamples) {
     EXPECT_EQ(m.deltaPstream[1].toDouble(), 0.0);
     for (std::size_t i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
-      EXPECT_TRUE(near(m.permeationFactor[i].toDouble(), 3.3464279057284493e-08, 1e-14));
+      EXPECT_TRUE(near(m.permeationFactor[i].toDouble(), phi, 1e-14));
       EXPECT_TRUE(near(m.outSplit[0][i].toDouble(), c.split, 1e-12)) << m.outSplit[0][i].toDouble();
       EXPECT_TRUE(near(m.outSplit[1][i].toDouble(), 1.0 - c.split, 1e-12) || c.split == 1.0);
       EXPECT_TRUE(near(componentFlow(*permeate, static_cast<int>(i)),

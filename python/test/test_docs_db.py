@@ -247,6 +247,13 @@ class ExampleStudies(Folder):
         with captured_stdout([]):
             case = m.new_Case(handle)
             self.assertEqual(m.Case_calculateSync(case), 0)
+        # The case at its own 20 m2: the CO2 recovery is the retentate's share of both feeds.
+        own = m.Case_get(case, "recovery[0]", code)
+        fed = sum(m.Case_get(case, tag + ":Tphase.ndotcomps[0]", "kmol/s", code)
+                  for tag in ("FEED", "PERMEATESWEEP"))
+        kept = m.Case_get(case, "RETENTATE:Tphase.ndotcomps[0]", "kmol/s", code)
+        self.assertEqual(m.intPointer_value(code), 0)
+        self.assertAlmostEqual(own, kept / fed, delta=1e-12 * own)
         # The calculation's graphs, in the working directory as the kernel writes them.
         for name in ("cpMisf.dot", "start4.dot", "tasks4.svg"):
             self.assertTrue(os.path.exists(name), name)
@@ -268,7 +275,7 @@ class ExampleStudies(Folder):
         self.assertEqual(len(set(recoveries)), 3)
         self.assertEqual(recoveries, sorted(recoveries, reverse=True))
         # Every digit the case holds: the middle row is the case at its own 20 m2.
-        self.assertEqual(recoveries[1], 0.6320251903273266)
+        self.assertEqual(recoveries[1], own)
         self.assertEqual(m.Case_get(case, "GM.A", "m2", code), 30.0)
         m.delete_Case(case)
         m.delete_Handle(handle)

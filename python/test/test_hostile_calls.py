@@ -1,6 +1,6 @@
-"""Calls that used to crash or hang the interpreter: each runs in an interpreter of its own
-(a crash or a hang fails it), with Python's own allocator and with its debug allocator,
-which turns a release of freed memory into a crash."""
+"""Calls that would crash or hang the interpreter if the module did not guard them: each runs
+in an interpreter of its own (a crash or a hang fails it), with Python's own allocator and
+with its debug allocator, which turns a release of freed memory into a crash."""
 import unittest
 
 from support import run_python

@@ -449,7 +449,7 @@ TEST_F(Biogas, BenchmarkCalculates) {
             1e-9);
   EXPECT_GT(std::fabs(b->Q("AirToICE:Tphase.mdot").toDouble() - 10000.0 / 3600), 0.1);
   EXPECT_EQ(b->Q("FlueGas:Tphase.ndotcomps", "CH4").toDouble(), 0.0);
-  EXPECT_LT(rel(b->LHVin.toDouble(), 2860527.613459851), 1e-12);
+  EXPECT_LT(rel(b->LHVin.toDouble(), 0.55 * biogas * lhv), 1e-12);
   EXPECT_EQ(b->etaLhv.toDouble(), b->Q("ICE.We").toDouble() / b->LHVin.toDouble());
   EXPECT_LT(rel(b->Q("ICE.We").toDouble(), 0.35 * b->Q("ICE.Wt").toDouble()), 1e-15);
   // Less air to heat: a little more than the 2.678 MW of the engine's 10000 kg/h.
@@ -779,7 +779,8 @@ TEST_F(Biogas, UpgradingCalculates) {
             u->Q("COMPR.We").toDouble() / u->Q("RETEB:Tphase.ndot").toDouble());
   EXPECT_GT(u->powerConsumption.toDouble(), 0.0);
   EXPECT_GT(u->powerProduced.toDouble(), 0.0);
-  EXPECT_LT(rel(u->LHVin.toDouble(), 0.003565364526753812 * lhv), 1e-12);
+  // The clean biogas's methane, 55 % of its flow, at its heating value.
+  EXPECT_LT(rel(u->LHVin.toDouble(), 0.55 * biogas * lhv), 1e-12);
 }
 
 // A restored plant builds nothing in its constructor, keeps the cut and its stored inputs,

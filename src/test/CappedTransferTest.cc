@@ -47,8 +47,8 @@ std::vector<std::string> jacobianMismatches(FlowSheet& fs) {
       const bool smooth =
           std::fabs(forward - backward) <= 1e-3 * (std::fabs(forward) + std::fabs(backward)) + 1e-6;
       if (smooth && std::fabs(central - ad) > 1e-3 * (std::fabs(central) + std::fabs(ad)) + 1e-6)
-        out.push_back(o.unknownTag(row) + " / " + o.unknownTag(k) + ": " + std::to_string(ad) +
-                      " against " + std::to_string(central));
+        out.push_back(o.unknownTag(row) + " / " + o.unknownTag(k) + ": " +
+                      testing::PrintToString(ad) + " against " + testing::PrintToString(central));
     }
   }
   o(X.data(), y.data(), nullptr);
@@ -127,7 +127,7 @@ TEST_F(TwoFeedCase, CappedCounterCurrentCascadeConverges) {
   // At smaller permeances (3e-7: GM1 capped for each; 1e-8: for H2O) the same: no error.
   for (const double permeance : {1e-8, 3e-7})
     for (const Capped& c : capped) {
-      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(permeance));
+      SCOPED_TRACE(std::string(c.name) + " " + testing::PrintToString(permeance));
       auto t = cascade(c.component);
       t->Q("GM.permeance", c.component).set(permeance / gpu, "GPU");
       ASSERT_NO_THROW(t->calculate(0));

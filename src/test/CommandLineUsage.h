@@ -6,11 +6,12 @@
 namespace kerneltesting {
 
 inline const std::string usageTail =
-    "Correct syntax command line parameters are:\n"
+    "Correct synthax command line parameters are:\n"
     "  calculate id       : retrieve, calculate and update the object at id\n"
     "  check id           : retrieve the object at id and calculate it verbosely, without "
     "updating it\n"
-    "  duplicate id ta de : retrieve the object at id and save it with tag ta and description de\n"
+    "  duplicate id ta de : retrieve the object at id and save it with tag ta and and description "
+    "de\n"
     "  enumerators        : list supported enumerators\n"
     "  homotopy id        : perform homotopy run of case id\n"
     "  new ty ta de "

@@ -120,7 +120,7 @@ TEST_F(Membrane12Calc, WorkedExamples) {
       {"Membrane12Cstr", 1.0, 1.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.stageCutEst));
+    SCOPED_TRACE(std::string(c.kind) + " " + testing::PrintToString(c.stageCutEst));
     Membrane12& m = std::string(c.kind) == "Membrane12Rtsc"
                         ? static_cast<Membrane12&>(build<Membrane12Rtsc>())
                         : build<Membrane12Cstr>();
@@ -137,7 +137,7 @@ TEST_F(Membrane12Calc, WorkedExamples) {
     EXPECT_EQ(m.deltaPstream[1].toDouble(), 0.0);
     for (std::size_t i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
-      EXPECT_TRUE(near(m.permeationFactor[i].toDouble(), 3.3464279057284493e-08, 1e-14));
+      EXPECT_TRUE(near(m.permeationFactor[i].toDouble(), phi, 1e-14));
       EXPECT_TRUE(near(m.outSplit[0][i].toDouble(), c.split, 1e-12)) << m.outSplit[0][i].toDouble();
       EXPECT_TRUE(near(m.outSplit[1][i].toDouble(), 1.0 - c.split, 1e-12) || c.split == 1.0);
       EXPECT_TRUE(near(componentFlow(*permeate, static_cast<int>(i)),
@@ -201,8 +201,8 @@ TEST_F(Membrane12Calc, NoFeedFlow) {
 // as the permeate is not above the clipped retentate (the permeate then sits at the same
 // floor, with its own warning); a permeate below the floor permeates at the pressure it
 // leaves with. A clip that would leave the retentate below the permeate is refused by name,
-// recorded on the unit with nothing calculated (it left the retentate at 0.05 bar under a
-// 1 bar permeate).
+// recorded on the unit with nothing calculated (taken, it leaves the retentate at 0.05 bar
+// under a 1 bar permeate).
 TEST_F(Membrane12Calc, PressuresTheLawUsesAreThePressuresStored) {
   struct Case {
     const char* name;

@@ -154,7 +154,7 @@ TEST_F(OneFeedInputs, TheStageCutIsTheModulesOwnWhateverWasCalculatedBefore) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.type->type) + " " + r.extreme.path + " " +
-                 std::to_string(r.extreme.value));
+                 testing::PrintToString(r.extreme.value));
     const std::vector<double> own = freshNumbers(*r.type, {r.good});
     auto c = fresh(r.type->type);
     const Outcome there = calculate(*c, {r.extreme});
@@ -166,8 +166,9 @@ TEST_F(OneFeedInputs, TheStageCutIsTheModulesOwnWhateverWasCalculatedBefore) {
     const double cut = c->Q("GM.stageCut").toDouble();
     EXPECT_GT(cut, 0.01);
     EXPECT_LT(cut, 0.5);
-    EXPECT_LT(rel(cut, c->Q("PERMEATE:Tphase.ndot").toDouble() / c->Q("FEED:Tphase.ndot").toDouble()),
-              1e-9);
+    EXPECT_LT(
+        rel(cut, c->Q("PERMEATE:Tphase.ndot").toDouble() / c->Q("FEED:Tphase.ndot").toDouble()),
+        1e-9);
   }
   // Where the membrane takes more than the feed brings, everything permeates: the
   // well-mixed module's answer at 1e5 m2 is a stage cut of 1 (an empty retentate).
@@ -232,7 +233,7 @@ TEST_F(OneFeedInputs, NothingToPermeateIsAWarningNamingTheInput) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.type->type) + " " + r.extreme.front().path + " " +
-                 std::to_string(r.extreme.front().value));
+                 testing::PrintToString(r.extreme.front().value));
     const std::vector<double> own = freshNumbers(*r.type, r.good);
     auto c = fresh(r.type->type);
     const Outcome there = calculate(*c, r.extreme);
@@ -254,7 +255,7 @@ TEST_F(OneFeedInputs, NothingToPermeateIsAWarningNamingTheInput) {
 
 // The plant whose first module has no area (A = 0, or k1 = 0 giving it none) permeates
 // nothing there, so that its second compressor train compresses nothing: a balanced state
-// with no power and no cooling (its coolers kept the last flow's duty and recorded
+// with no power and no cooling (coolers that keep the last flow's duty would record
 // "energy flow unbalance"). All the feed leaves as retentate of the first module.
 TEST_F(OneFeedInputs, ThePlantWithoutFirstModuleAreaCompressesNothingInItsSecondTrain) {
   for (const Set& s : {Set{"A", 0, "m2"}, Set{"k1", 0, ""}}) {
@@ -277,9 +278,10 @@ TEST_F(OneFeedInputs, ThePlantWithoutFirstModuleAreaCompressesNothingInItsSecond
 }
 
 // The permeate below the Separator's floor of 0.01 of the feed pressure is stored at the
-// floor and permeates there (the law used 100 Pa while PERMEATE.P was 6500 Pa); a clipped
-// retentate drop that would leave the retentate below the permeate is refused by name (it
-// left the retentate at 6500 Pa under a 1.2 bar permeate with only "DeltaP clipped").
+// floor and permeates there (not at the 100 Pa asked for while PERMEATE.P is 6500 Pa); a
+// clipped retentate drop that would leave the retentate below the permeate is refused by
+// name (taken, it leaves the retentate at 6500 Pa under a 1.2 bar permeate with only
+// "DeltaP clipped").
 TEST_F(OneFeedInputs, PressuresTheLawUsesAreThePressuresStored) {
   for (const CaseType* t : {&single, &cstr}) {
     SCOPED_TRACE(t->type);
@@ -356,7 +358,7 @@ TEST_F(OneFeedInputs, ErrorsOnlyWhereTheInputHasNoAnswer) {
       {{"C1.P", 5, "bar"}},
   };
   for (const Sets& s : plantInputs) {
-    SCOPED_TRACE(s.front().path + " " + std::to_string(s.front().value));
+    SCOPED_TRACE(s.front().path + " " + testing::PrintToString(s.front().value));
     auto c = fresh(plant.type);
     const Outcome o = calculate(*c, s);
     EXPECT_TRUE(o.errors.empty()) << o.errors.front();
@@ -439,7 +441,7 @@ TEST_F(OneFeedInputs, EveryInputToAnExtremeAndBack) {
     for (const Input& in : t.inputs) {
       for (const Sets& extreme : in.extremes) {
         SCOPED_TRACE(std::string(t.type->type) + " " + extreme.front().path + " = " +
-                     std::to_string(extreme.front().value));
+                     testing::PrintToString(extreme.front().value));
         ++run;
         auto c = fresh(t.type->type);
         const Outcome there = calculate(*c, extreme);

@@ -96,8 +96,8 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
   };
   const std::vector<std::string> cuts = {"recovery[0]", "recovery[1]", "purity[0]", "power"};
   const Row rows[] = {
-      // The well-mixed single modules without area: the estimate was stored as 0 and every
-      // later calculation threw.
+      // The well-mixed single modules without area: an estimate stored as 0 would make every
+      // later calculation throw.
       {"Yelmask2010Fig2FreeFlowCstr", {{{"GMA.A", 0.0}}}, {{"GMA.A", 2800.0}}, cuts},
       // An area share outside [0, 1] is refused; put back, the plant calculates.
       {"Tovrin2010Fig11", {{{"k2", -0.1}}}, {{"k2", 0.65}}, {"recovery[0]", "purity[0]", "power"}},
@@ -143,9 +143,10 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
   }
 }
 
-// New cases at realistic inputs where a module's own estimate ended the calculation with a
-// thrown "the estimated stage cut stageCutEst = 0 / -856 / nan must be positive": each
-// calculates without throwing, and without error, or with one that names an input.
+// New cases at realistic inputs where a module's own estimate can reach 0, -856 or nan,
+// which would end the calculation with a thrown "the estimated stage cut stageCutEst = ...
+// must be positive": each calculates without throwing, and without error, or with one that
+// names an input.
 TEST_F(PlantRecalculation, AModuleNeverThrowsOnItsOwnEstimate) {
   struct Row {
     const char* type;
@@ -296,8 +297,8 @@ TEST_F(PlantRecalculation, TheModulesRefuseTheirBadInputsByName) {
 
 // Every equation a plant adds holds once the plant has calculated, at every value of its
 // inputs: the methane permeances follow the selectivity alfa (equations between numbers of
-// 1e-12 kmol/(m2 s Pa) started within an unscaled tolerance, and alfa 5, 60 or 100 was
-// ignored on a case calculated before), and the recovery is the new case's.
+// 1e-12 kmol/(m2 s Pa) start within an unscaled tolerance unless scaled, and alfa 5, 60 or
+// 100 must count on a case calculated before), and the recovery is the new case's.
 TEST_F(PlantRecalculation, ThePlantsEquationsHoldAtEveryValue) {
   struct Row {
     const char* type;
@@ -313,7 +314,7 @@ TEST_F(PlantRecalculation, ThePlantsEquationsHoldAtEveryValue) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.type) + " " + std::to_string(r.stages) + " " +
-                 std::to_string(r.alfa));
+                 testing::PrintToString(r.alfa));
     auto make = [&] {
       Orvan::Persistency::Defaults options("CS", "plant");
       if (r.stages > 0) options("stages", r.stages);
@@ -362,8 +363,8 @@ TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
 // new case ends where stage GM9's capped transfer lowers the entropy. A case that calculated
 // at another input and is put back starts where a new case starts and ends the same way:
 // the same first error (its figures aside, within the solve's tolerance), which names the
-// stage, or the new case's numbers. Before, the module's torn permeates and Newton solve
-// started from the last calculation, and such a case ended at a root where GM9 is not capped
+// stage, or the new case's numbers. A module whose torn permeates and Newton solve start
+// from the last calculation would end such a case at a root where GM9 is not capped
 // (4.58e7 W against 4.32e7 W) or with another first error.
 TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
   const char* type = "Tovrin2010Fig7aCounterflow";
@@ -381,7 +382,7 @@ TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
                        {"GM.permeance[3]", 200 * gpu}};
   int off = 0;
   for (const Set& move : moves) {
-    SCOPED_TRACE(move.path + " = " + std::to_string(move.value));
+    SCOPED_TRACE(move.path + " = " + testing::PrintToString(move.value));
     auto c = fresh(type);
     const double start = c->Q(move.path).toDouble();
     calculate(*c, {});
@@ -475,7 +476,7 @@ TEST_F(PlantRecalculation, APlantWithoutFeedCalculatesAsANewCaseAfterAnyHistory)
         Sets given = sets;
         for (Set& s : given) {
           if (s.value == -1) s.value = make()->Q(s.path).toDouble();
-          trace += ", " + s.path + " = " + std::to_string(s.value);
+          trace += ", " + s.path + " = " + testing::PrintToString(s.value);
         }
         const Outcome o = calculate(*c, given);
         EXPECT_FALSE(o.thrown) << trace << ": " << o.thrownText;

@@ -129,18 +129,19 @@ protected:
       const std::string k = "[" + std::to_string(i) + "]";
       if (c.existsQ("purity")) {
         const double x = c.Q("purity", i).toDouble();
-        if (x < -slack || x > 1 + slack) return "purity" + k + " = " + std::to_string(x);
+        if (x < -slack || x > 1 + slack) return "purity" + k + " = " + testing::PrintToString(x);
       }
       if (p.recoveryBounded && c.existsQ("recovery")) {
         const double r = c.Q("recovery", i).toDouble();
         if (std::isfinite(r) && (r < -slack || r > 1 + slack))
-          return "recovery" + k + " = " + std::to_string(r);
+          return "recovery" + k + " = " + testing::PrintToString(r);
       }
     }
     const double in = c.Q("mdotin").toDouble();
     const double off = c.Q("cmdot").toDouble();
     if (!(std::fabs(off) <= 1e-7 * std::fabs(in) + 1e-15))
-      return "mass balance off by " + std::to_string(off) + " kg/s of " + std::to_string(in);
+      return "mass balance off by " + testing::PrintToString(off) + " kg/s of " +
+             testing::PrintToString(in);
     return "";
   }
 
@@ -166,7 +167,7 @@ protected:
       for (const Input& in : p.inputs) {
         const double start = c->Q(in.path).toDouble();
         for (const double v : in.values) {
-          SCOPED_TRACE(in.path + " = " + std::to_string(v));
+          SCOPED_TRACE(in.path + " = " + testing::PrintToString(v));
           ++n.calculations;
           if (!calculate(*c, in.path, v, errors, thrown)) {
             ++n.thrown;

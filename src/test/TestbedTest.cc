@@ -404,8 +404,8 @@ TEST_F(Testbed, OneFeedTestbedFollowsItsAreaFromTheLastSolution) {
                         {44, 20, 1.06207e-4}};
   for (const char* kind : {"Membrane12Rtsc", "Membrane12Cstr"}) {
     for (const Jump& j : jumps) {
-      SCOPED_TRACE(std::string(kind) + " " + std::to_string(j.from) + " m2 to " +
-                   std::to_string(j.to) + " m2");
+      SCOPED_TRACE(std::string(kind) + " " + testing::PrintToString(j.from) + " m2 to " +
+                   testing::PrintToString(j.to) + " m2");
       auto alone = create<::Test>(std::string("Test<") + kind + ">");
       alone->setup();
       alone->Q("GM.A").set(j.to, "m2");
@@ -586,7 +586,7 @@ TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
   for (const char* preset :
        {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>", "Test2<MembraneMulti22RtscCoflow>"}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(preset) + " " + c.path + " " + std::to_string(c.value));
+      SCOPED_TRACE(std::string(preset) + " " + c.path + " " + testing::PrintToString(c.value));
       auto t = create<FlowSheet>(preset);
       t->setup();
       t->Q(c.path).set(c.value, c.unit);
@@ -618,9 +618,9 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
     for (double feed : {0.0, 1e-5, 1e-3})
       for (double sweepP : {1.2, 6.5, 13.0})
         for (double area : {0.0, 80.0}) {
-          const std::string name = std::string(preset) + " feed " + std::to_string(feed) +
-                                   " sweep " + std::to_string(sweepP) + " bar, A " +
-                                   std::to_string(area);
+          const std::string name = std::string(preset) + " feed " + testing::PrintToString(feed) +
+                                   " sweep " + testing::PrintToString(sweepP) + " bar, A " +
+                                   testing::PrintToString(area);
           SCOPED_TRACE(name);
           ++run;
           auto t = create<FlowSheet>(preset);
@@ -659,9 +659,9 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
 // kmol/s of CO2 on 80 m2. The law then permeates more of each component than the feed
 // holds at any estimate inside (0, 1) (the closure's residual over 1 - theta stays near
 // 0.42 as theta goes to 1 at 1e-5 kmol/s), so its only root is the estimate 1: the whole
-// feed permeates, the retentate is empty. Dividing that root out left the Newton solve
-// without a root ("dubious convergence"); approaching it on the stage cut left the
-// retentate's traces at a temperature their empty outlet does not take. At 1e-4 kmol/s
+// feed permeates, the retentate is empty. Dividing that root out would leave the Newton
+// solve without a root ("dubious convergence"); approaching it on the stage cut would leave
+// the retentate's traces at a temperature their empty outlet does not take. At 1e-4 kmol/s
 // the law has its root inside (a stage cut near 0.77, the permeate's share of both feeds)
 // and is solved there. Each case
 // calculated after the default feed, and the default calculated after it, give the

@@ -93,7 +93,7 @@ TEST_F(TwoFeedCase, EveryCaseRecoversFromEveryExcursion) {
     const Outcome want = outcome(*reference);
     for (const Excursion& e : excursions) {
       SCOPED_TRACE(preset + " " + e.path + (e.index < 0 ? "" : std::to_string(e.index)) + " " +
-                   std::to_string(e.extreme));
+                   testing::PrintToString(e.extreme));
       auto t = fresh(preset);
       t->calculate(0);
       at(*t, e).set(e.extreme, e.unit);

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,13 +25,6 @@ bool anyErrorHas(Node& node, const std::string& text) {
   return false;
 }
 
-// A number as the shortest text that shows it: 1e-09, not "0.000000".
-std::string shortest(double v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
-}
-
 }  // namespace
 
 // A sweep of next to nothing calculates as no sweep does: the permeate is then the
@@ -47,7 +39,7 @@ TEST_F(TwoFeedCase, ATinySweepCalculatesAsNoSweep) {
     none->calculate(0);
     ASSERT_EQ(firstError(*none), "") << preset;
     for (double sweep : {1e-12, 1e-9}) {
-      SCOPED_TRACE(preset + " " + std::to_string(sweep));
+      SCOPED_TRACE(preset + " " + testing::PrintToString(sweep));
       auto t = fresh(preset);
       t->Q("PERMEATESWEEP:Tphase.ndot").set(sweep, "kmol/s");
       t->calculate(0);
@@ -59,8 +51,8 @@ TEST_F(TwoFeedCase, ATinySweepCalculatesAsNoSweep) {
 }
 
 // A permeate drop of 1 bar on the 1.2 bar sweep leaves 0.2 bar at the permeate product:
-// every module calculates it (the counter-current cascades threw "permeate pressure at
-// mid-drop -8000 Pa" from a stage that a sequential pass had taken there).
+// every module calculates it. A counter-current stage that a sequential pass takes below
+// the drop would throw "permeate pressure at mid-drop -8000 Pa".
 TEST_F(TwoFeedCase, APermeateDropTheSweepHoldsCalculates) {
   for (const std::string& preset : presets) {
     SCOPED_TRACE(preset);
@@ -130,7 +122,7 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
   };
   for (int c = 0; c < 5; ++c)
     for (double v : {1e-9, 1e-8, 1e-6})
-      settings.push_back({"permeance[" + std::to_string(c) + "] " + shortest(v),
+      settings.push_back({"permeance[" + std::to_string(c) + "] " + testing::PrintToString(v),
                           [c, v](FlowSheet& t) { t.Q("GM.permeance", c).set(v / gpu, "GPU"); }});
   int run = 0, failed = 0;
   for (const std::string& preset : presets)
@@ -153,12 +145,12 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
 
 // The co-current RTSC cascade at a CO2 permeance of 1e-8 or 1e-6: the law would move more
 // CO2 than the first stage holds, the transfer is capped, and the capped stage's streams
-// lose entropy. The calculation ends with that stage's error, which the sheet's names (it
-// ended "objective function insensitive (plateau)" while the sweep's backward CO2 was
-// booked at the feed's temperature).
+// lose entropy. The calculation ends with that stage's error, which the sheet's names (with
+// the sweep's backward CO2 booked at the feed's temperature it would end "objective
+// function insensitive (plateau)").
 TEST_F(TwoFeedCase, CoCurrentRtscCascadeAtAHugePermeanceNamesItsCappedStage) {
   for (const double permeance : {1e-8, 1e-6}) {
-    SCOPED_TRACE(shortest(permeance));
+    SCOPED_TRACE(testing::PrintToString(permeance));
     auto t = fresh("Test2<MembraneMulti22RtscCoflow>");
     t->Q("GM.permeance", 0).set(permeance / gpu, "GPU");
     ASSERT_NO_THROW(t->calculate(0));

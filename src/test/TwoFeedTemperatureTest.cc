@@ -60,8 +60,8 @@ bool outletsInRange(FlowSheet& t, double tolerance, std::string& why) {
     const double T = t.Q(std::string(s) + ".T").toDouble();
     if (T < low || T > high) {
       in = false;
-      why += std::string(s) + " at " + std::to_string(T) + " K outside [" + std::to_string(low) +
-             ", " + std::to_string(high) + "] K; ";
+      why += std::string(s) + " at " + testing::PrintToString(T) + " K outside [" +
+             testing::PrintToString(low) + ", " + testing::PrintToString(high) + "] K; ";
     }
   }
   return in;
@@ -99,8 +99,8 @@ TEST_F(TwoFeedCase, EqualInletTemperaturesLeaveTheOutletsThere) {
 
 // Every setting above on the single modules and the counter-current cascade: each case
 // calculates, and no product leaves more than 1 K outside the flowing inlets' range (the
-// gas is ideal: there is no Joule-Thomson change to allow for). With the solid at 298.15 K,
-// 28 of the 39 cases left it, by up to 159 K.
+// gas is ideal: there is no Joule-Thomson change to allow for). A solid held at 298.15 K
+// whatever the inlets would send most cases outside it, by up to 159 K.
 TEST_F(TwoFeedCase, OutletsStayBetweenTheInletTemperatures) {
   int run = 0, failed = 0, outside = 0;
   for (const char* preset : {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
@@ -150,8 +150,8 @@ TEST_F(TwoFeedCase, ASetSolidTemperatureIsHeld) {
 }
 
 // A trace of CO2 in a CH4 feed against the pure CO2 sweep: CO2 permeates backwards, from
-// the sweep into the retentate. Booked at the feed's temperature it took the feed's
-// enthalpy out of the permeate side, which left at 325.3 K from inlets at 333.15 and
+// the sweep into the retentate. Booked at the feed's temperature it would take the feed's
+// enthalpy out of the permeate side, which would leave at 325.3 K from inlets at 333.15 and
 // 343.15 K (the counter-current linear cascade at 1e-9). Every module and cascade, at
 // traces from 1e-9 to 1e-3: the products leave between the inlets' temperatures.
 TEST_F(TwoFeedCase, BackwardPermeationLeavesTheProductsBetweenTheInlets) {

@@ -19,10 +19,12 @@
 namespace testtwofeed {
 
 // The registered two-feed cases: the single modules and every multi-stage module.
-inline const std::vector<std::string> presets = {
-    "Test2<Membrane22Rtsc>",           "Test2<Membrane22Linear>",
-    "Test2<MembraneMulti22RtscCoflow>", "Test2<MembraneMulti22RtscCounterflow>",
-    "Test2<MembraneMulti22LinearCoflow>", "Test2<MembraneMulti22LinearCounterflow>"};
+inline const std::vector<std::string> presets = {"Test2<Membrane22Rtsc>",
+                                                 "Test2<Membrane22Linear>",
+                                                 "Test2<MembraneMulti22RtscCoflow>",
+                                                 "Test2<MembraneMulti22RtscCounterflow>",
+                                                 "Test2<MembraneMulti22LinearCoflow>",
+                                                 "Test2<MembraneMulti22LinearCounterflow>"};
 
 constexpr double gpu = 3.3464279057284493e-13;  // kmol/(m2 s Pa)
 
@@ -94,7 +96,7 @@ inline std::string difference(const Outcome& a, const Outcome& b, double relativ
   std::string out;
   auto check = [&](const std::string& what, double x, double y, double floor) {
     if (!close(x, y, relative, floor))
-      out += what + " " + std::to_string(x) + " against " + std::to_string(y) + "; ";
+      out += (testing::Message() << what << " " << x << " against " << y << "; ").GetString();
   };
   for (std::size_t i = 0; i < a.retentate.size(); ++i) {
     check("retentate[" + std::to_string(i) + "]", a.retentate[i], b.retentate[i], 1e-15);

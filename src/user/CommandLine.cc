@@ -27,11 +27,12 @@ namespace Orvan::User {
 namespace {
 
 const char* const usageLines[] = {
-    "Correct syntax command line parameters are:",
+    "Correct synthax command line parameters are:",
     "  calculate id       : retrieve, calculate and update the object at id",
     "  check id           : retrieve the object at id and calculate it verbosely, without "
     "updating it",
-    "  duplicate id ta de : retrieve the object at id and save it with tag ta and description de",
+    "  duplicate id ta de : retrieve the object at id and save it with tag ta and and description "
+    "de",
     "  enumerators        : list supported enumerators",
     "  homotopy id        : perform homotopy run of case id",
     "  new ty ta de '{\"stringOptions\":{\"a\":\"b\",\"c\":\"d\",\"e\":\"f\"},"

@@ -196,7 +196,7 @@ bool contains(const std::vector<std::string>& list, const std::string& part) {
 // solves by the passes with the column rating (not designing), and by no Newton solve: the
 // column's products carry no derivatives of its liquid feed's temperature and wrong ones
 // of the torn flows (its flashes and hydraulic solves are solved apart from the sheet's
-// unknowns). The refused diameter threw out of 48 of the 54 solves.
+// unknowns). A refused diameter that throws out of the solve counts in `thrown`.
 TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
   struct Sheet {
     const char* name;

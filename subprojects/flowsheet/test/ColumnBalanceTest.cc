@@ -216,7 +216,7 @@ TEST_F(ColumnBalanceTest, ConvergedWithBalancesClosedOrAnError) {
       {{"lean methanol / water, 11 stages", Mixture::methanolWater, 11, 4, 0.1, 330.69, 0.019888,
         4.335, 4.554},
        true},
-      // A vapour feed whose torn enrichment liquid started with a negative flow: "the
+      // A vapour feed whose torn enrichment liquid, started with a negative flow, ends "the
       // Jacobian could not be factorised (singular)".
       {{"vapour propane / n-butane, reflux and boil-up 1.5", Mixture::propaneButane, 11, 4, 0.6843,
         284.48, 0.017398, 1.5, 1.5},

@@ -107,7 +107,8 @@ public:
     std::vector<std::string> all = c.errors.value;
     for (const char* s : {"ENRICH", "STRIP"})
       for (const std::string& e : dynamic_cast<Model&>(c.at(s)).errors.value) all.push_back(e);
-    if (around != nullptr) all.insert(all.end(), around->errors.value.begin(), around->errors.value.end());
+    if (around != nullptr)
+      all.insert(all.end(), around->errors.value.begin(), around->errors.value.end());
     return all;
   }
   // The largest stage duty in W, over both sections.
@@ -116,8 +117,8 @@ public:
     for (const char* s : {"ENRICH", "STRIP"}) {
       auto& section = dynamic_cast<ColumnSection&>(c.at(s));
       for (int i = 0; i < section.nStage.value; ++i)
-        largest = std::max(largest,
-                           std::fabs(section.at(section.stagename(i)).Q("duty").toDouble()));
+        largest =
+            std::max(largest, std::fabs(section.at(section.stagename(i)).Q("duty").toDouble()));
     }
     return largest;
   }
@@ -153,6 +154,7 @@ TEST_F(ColumnSequential, PassesMeetTheNewtonSolve) {
   const Products ref = reference(named);
   EXPECT_NEAR(ref.D, 0.0389982, 1e-7);
   EXPECT_NEAR(ref.B, 0.0610018, 1e-7);
+  EXPECT_NEAR(ref.D + ref.B, F, 1e-12 * F);
 
   auto c = column(named);
   c->setMinSequential(passes);
@@ -294,8 +296,8 @@ namespace {
 // Columns of 4 and 10 stages, the feed liquid (330 K), near its bubble point (362 K) and
 // partly vapour (380 K), reflux and boil-up ratios from 0.5 to 5.
 const Case sweep[] = {
-    {4, 2, 330.0, 0.5, 0.5},  {4, 2, 362.0, 5.0, 5.0},   {4, 2, 380.0, 2.0, 0.5},
-    {10, 5, 330.0, 0.5, 5.0}, {10, 5, 362.0, 5.0, 0.5},  {10, 5, 380.0, 0.5, 0.5},
+    {4, 2, 330.0, 0.5, 0.5},  {4, 2, 362.0, 5.0, 5.0},  {4, 2, 380.0, 2.0, 0.5},
+    {10, 5, 330.0, 0.5, 5.0}, {10, 5, 362.0, 5.0, 0.5}, {10, 5, 380.0, 0.5, 0.5},
     {10, 3, 330.0, 2.0, 2.0}, {10, 7, 380.0, 2.0, 2.0},
 };
 
@@ -309,14 +311,13 @@ struct Counts {
 Counts sweepColumns(const std::vector<Case>& cases) {
   Counts counts;
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << k.stages << " stages, feed on " << k.feedStage << ", "
-                                    << k.T << " K, RR " << k.RR << ", BR " << k.BR);
+    SCOPED_TRACE(testing::Message() << k.stages << " stages, feed on " << k.feedStage << ", " << k.T
+                                    << " K, RR " << k.RR << ", BR " << k.BR);
     const Products ref = ColumnSequential::reference(k);
     auto c = ColumnSequential::column(k);
     c->setMinSequential(passes);
     c->go(Calculatable::sequential, 0);
-    if (const std::vector<std::string> failed = ColumnSequential::errors(*c);
-        !failed.empty()) {
+    if (const std::vector<std::string> failed = ColumnSequential::errors(*c); !failed.empty()) {
       ++counts.failed;
       ADD_FAILURE() << failed.front();
       continue;

@@ -516,9 +516,9 @@ TEST_F(ColumnTest, BadSpecificationsRefusedByName) {
 }
 
 // A column over Soave-Redlich-Kwong streams (values its enumerators offer), n-hexane and
-// n-heptane: it once threw "incompatible units" from the cubic phases' rho_ while its outlets
-// were formed before their first flash. It calculates, its products split the feed and the
-// light end goes up.
+// n-heptane: outlets formed before their first flash would throw "incompatible units" from
+// the cubic phases' rho_. It calculates, its products split the feed and the light end goes
+// up.
 TEST_F(ColumnTest, CubicStreamsCalculate) {
   components.clear();
   components.addcomp(new purecomps::nhexane("NC6H14"));

@@ -38,10 +38,10 @@ std::string inconsistency(Stream& s) {
   const double total = testrouting::total(s).ndot.toDouble();
   std::string why;
   if (std::fabs(fractions - 1.0) > 1e-9)
-    why += s.tag() + ": phase fractions add up to " + std::to_string(fractions) + " ";
+    why += s.tag() + ": phase fractions add up to " + testing::PrintToString(fractions) + " ";
   if (std::fabs(flows - total) > 1e-9 * (total + 1e-6))
-    why += s.tag() + ": phase flows " + std::to_string(flows) + " against the total " +
-           std::to_string(total);
+    why += s.tag() + ": phase flows " + testing::PrintToString(flows) + " against the total " +
+           testing::PrintToString(total);
   return why;
 }
 
@@ -107,7 +107,7 @@ protected:
     ASSERT_EQ(calculate(), "");
     ASSERT_EQ(allErrors(unit()), "");
     for (const Bad& c : cases) {
-      SCOPED_TRACE(std::string(c.input) + " = " + std::to_string(c.value));
+      SCOPED_TRACE(std::string(c.input) + " = " + testing::PrintToString(c.value));
       Value& input = unit().Q(c.input);
       const Value good = input;
       const std::vector<double> before = products();
@@ -151,16 +151,16 @@ TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
       out += testrouting::componentFlow(streamAt(*fs, p), i);
     EXPECT_NEAR(out, x[static_cast<std::size_t>(i)] * F, 1e-9 * F) << i;
   }
-  // SEP worked at its own 298.15 K: the liquids left 11.6 K warmer than the drum and the
-  // decanter's energy balance missed by 1.34 MW; what is left is the duty of the light
+  // A SEP working at its own 298.15 K would send the liquids out 11.6 K warmer than the drum
+  // and miss the decanter's energy balance by 1.34 MW; what is left is the duty of the light
   // liquid's own small flash at the drum's state.
   auto& d = dynamic_cast<Decanter&>(unit());
   const double Hfeed = std::fabs(testrouting::enthalpyFlow(streamAt(*fs, "FEED")));
   for (const char* p : {"PL1", "PL2"})
     EXPECT_NEAR(streamAt(*fs, p).T.toDouble(), streamAt(*fs, "PV").T.toDouble(), 1e-6) << p;
   EXPECT_LT(std::fabs(d.energyBalance().toDouble()), 1e-4 * Hfeed);
-  // After a zero feed the flashes of the liquids kept their empty estimate (Vphase 0.5,
-  // Lphase 0.5) and the balance missed by 1.28 MW.
+  // After a zero feed, flashes of the liquids that keep their empty estimate (Vphase 0.5,
+  // Lphase 0.5) would miss the balance by 1.28 MW.
   testrouting::setState(streamAt(*fs, "FEED"), 3.89e5, 286.6, 0.0, x);
   EXPECT_EQ(calculate(), "");
   testrouting::setState(streamAt(*fs, "FEED"), 3.89e5, 286.6, F, x);
@@ -169,8 +169,12 @@ TEST_F(CompositeInputsTest, DecanterProductsConsistentAndXH2ORefused) {
   for (const char* p : {"PV", "PL1", "PL2"}) EXPECT_EQ(inconsistency(streamAt(*fs, p)), "") << p;
   EXPECT_NEAR(streamAt(*fs, "PL1").Q("Tphase.x", "H2O").toDouble(), 0.01, 1e-6);
   EXPECT_LT(std::fabs(d.energyBalance().toDouble()), 1e-2 * Hfeed);
-  refusesAndRecovers(
-      {{"xH2O", NaN}, {"xH2O", Inf}, {"xH2O", -Inf}, {"xH2O", -0.01}, {"xH2O", -0.1}, {"xH2O", 1.5}});
+  refusesAndRecovers({{"xH2O", NaN},
+                      {"xH2O", Inf},
+                      {"xH2O", -Inf},
+                      {"xH2O", -0.01},
+                      {"xH2O", -0.1},
+                      {"xH2O", 1.5}});
 }
 
 namespace {
@@ -199,7 +203,7 @@ TEST_F(CompositeInputsTest, LiquidRingVacuumPumpConvergesOverItsRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Pgas) + " Pa gas, discharge " + std::to_string(c.P) +
-                 " Pa, purge " + std::to_string(c.purge));
+                 " Pa, purge " + testing::PrintToString(c.purge));
     sheet("LiquidRingVacuumPump", Defaults("U", "pump"),
           {{"GAS", "StreamIdealLiquidVapor"}, {"MAKEUP", "StreamIdealLiquidVapor"}},
           {{"OUT", "StreamIdealLiquidVapor"}, {"LIQ", "StreamIdealLiquidVapor"}});
@@ -220,7 +224,7 @@ TEST_F(CompositeInputsTest, LiquidRingVacuumPumpConvergesOverItsRange) {
     // Both products leave at the discharge pressure, whatever the make-up's (1 atm).
     for (const char* s : {"OUT", "LIQ"})
       EXPECT_NEAR(streamAt(*fs, s).P.toDouble(), c.P, 1e-9 * c.P) << s;
-    // The liquid pump left at its default 298.15 K heated the ring (by 23 K at a 275 K ring).
+    // A liquid pump left at its default 298.15 K would heat the ring (by 23 K at a 275 K ring).
     EXPECT_NEAR(p.Q("S03L.T").toDouble(), p.Q("S02L.T").toDouble(), 0.05);
     for (const char* s : {"OUT", "LIQ"}) EXPECT_EQ(inconsistency(streamAt(*fs, s)), "") << s;
     for (int i : {2, 3, 4}) {

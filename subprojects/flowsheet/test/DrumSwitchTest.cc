@@ -58,8 +58,8 @@ std::vector<std::string> specificationRowMismatches(FlowSheet& fs, const std::st
     };
     // Either side at a kink (the mixer's pressure is the least of its inlets').
     if (!near(0.5 * (forward + backward)) && !near(forward) && !near(backward))
-      out.push_back(o.unknownTag(k) + ": " + std::to_string(ad) + " / " +
-                    std::to_string(0.5 * (forward + backward)));
+      out.push_back(o.unknownTag(k) + ": " + testing::PrintToString(ad) + " / " +
+                    testing::PrintToString(0.5 * (forward + backward)));
   }
   o(X.data(), y.data(), nullptr);
   return out;

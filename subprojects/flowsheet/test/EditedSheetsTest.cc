@@ -313,9 +313,9 @@ int negativeFlows(FlowSheet& fs) {
 }
 }  // namespace
 
-// Methane burnt in full leaves none in the recirculated flue gas: the Newton solve of the
-// loop left the torn copy's methane flow at -2.4e-29 ... -3.7e-26 kmol/s, the rounding of
-// its steps, a composition no flash takes. No stream holds a flow below zero, solved fresh
+// Methane burnt in full leaves none in the recirculated flue gas: the rounding of the loop's
+// Newton steps can leave the torn copy's methane flow at -2.4e-29 ... -3.7e-26 kmol/s, a
+// composition no flash takes. No stream holds a flow below zero, solved fresh
 // or after its recirculation is raised, in every mode, and the edited sheet ends as a fresh
 // one at that recirculation.
 TEST_F(EditedSheets, BurntMethaneLeavesNoFlowBelowZero) {

@@ -131,7 +131,7 @@ std::string difference(TestSheet& edited, TestSheet& fresh, Mode m) {
   std::string out;
   auto compare = [&](const std::string& what, double u, double v, double scale) {
     if (!(std::fabs(u - v) <= tolerance * scale))
-      out += what + " " + std::to_string(u) + " against " + std::to_string(v) + "; ";
+      out += (testing::Message() << what << " " << u << " against " << v << "; ").GetString();
   };
   for (const char* tag : {"HOTOUT", "COLDOUT", "PROD", "RECY"}) {
     const auto& e = total(edited, tag);
@@ -200,10 +200,10 @@ TEST_F(ExchangerEditSheet, EditedSheetsGiveTheFreshSheetsAnswer) {
 }
 
 // The loop solved by calculate() in "UA" and switched to a cold outlet temperature: the
-// next calculate() meets it without an error, the fresh sheet's answer. Every later
-// calculate() recorded "error when evaluating the residuals" (the residual of the switched
-// specification added kelvin to the square metres the last solve wrote into it) and left
-// the passes' answer.
+// next calculate() meets it without an error, the fresh sheet's answer. A residual of the
+// switched specification that adds kelvin to the square metres the last solve wrote into it
+// records "error when evaluating the residuals" at every later calculate() and leaves the
+// passes' answer.
 TEST_F(ExchangerEditSheet, ASwitchedOptionSolvesAgainSimultaneously) {
   auto fs = sheet({}, true);
   fs->calculate(0);
@@ -256,8 +256,8 @@ std::unique_ptr<TestSheet> couples(const char* option, double TsSet) {
 // each step solved in calculate(), go(sequential) and go(simultaneous): the fresh sheet's
 // answer without an error. In "UA" the solid's set temperature is written as a result, in
 // "Ts" the heat losses: after a switch each is an input, and the solid's residual changes
-// its unit. The switches failed calculate() on incompatible units, and ended at the hot
-// inlet's temperature with an energy unbalance.
+// its unit: a residual left in the option's old unit fails calculate() on incompatible
+// units, or ends at the hot inlet's temperature with an energy unbalance.
 TEST_F(ExchangerEditSheet, AnEditedMultiExchangerSolvesAgain) {
   struct Step {
     const char* option;
@@ -337,9 +337,9 @@ double vapour(FlowSheet& fs, const std::string& tag) {
 
 // The gas cooler's set point moved across the dew point and back, 195 -> 175 -> 199 -> 181
 // K, each step solved in calculate(), go(sequential) and go(simultaneous): the fresh
-// sheet's vapour fraction, enthalpy and duty, or the same errors. The unit's solve polished
+// sheet's vapour fraction, enthalpy and duty, or the same errors. A unit solve that polishes
 // the hot outlet from the phases its duty estimate's flash at the cold inlet's temperature
-// left: 5 of 12 repeats (195 -> 181 -> 175 -> 199 -> 181 K) differed, 175 -> 199 K by
+// leaves makes repeats differ along 195 -> 181 -> 175 -> 199 -> 181 K, 175 -> 199 K by
 // go(sequential) all liquid against all vapour without an error.
 TEST_F(ExchangerEditSheet, ACubicCoolerMovedAcrossItsDewPointGivesTheFreshAnswer) {
   const double steps[] = {195.0, 175.0, 199.0, 181.0};

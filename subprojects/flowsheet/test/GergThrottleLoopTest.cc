@@ -134,16 +134,16 @@ SweepCounts sweepCooler(const std::vector<double>& coldT) {
 // The passes converge (the throttled recycle 0.760 vapour at 180.33 K), and the Newton solve
 // of a fresh sheet ends on the same state. The cooler's outlet, one dense phase at 220 K and
 // 100 bar, holds its one density root as the absent vapour's density too, beyond the
-// vapour's range as the mixture it was first estimated with bounded it; scaled into that
-// range the density came back as a gas's, and the solve called the outlet a vapour of a
-// gas's enthalpy (-7.368e7 against -9.367e7 J/kmol) and ended "dubious convergence", the
+// vapour's range as the mixture it is first estimated with bounds it; scaled into that
+// range the density would come back as a gas's, and the solve would call the outlet a vapour
+// of a gas's enthalpy (-7.368e7 against -9.367e7 J/kmol) and end "dubious convergence", the
 // valve 1 MW off its energy balance. Whatever the passes and the Newton solve call the one
 // phase, its temperature, enthalpy and entropy are the same.
 // A torn copy without an estimate holds a new stream's equal fractions of the 18
-// components, which split into three phases at its 1 atm and 298.15 K: the passes stopped
-// "non decreasing residues" on the compressor's three-phase outlet. It starts from the gas
-// the feed brings, and the passes end where those from the estimate end (each within the
-// tolerance 1e-12 of a pass's change, 1.2e-12 kmol/s apart).
+// components, which split into three phases at its 1 atm and 298.15 K: passes from there
+// stop "non decreasing residues" on the compressor's three-phase outlet. The copy starts from
+// the gas the feed brings, and the passes end where those from the estimate end (each within
+// the tolerance 1e-12 of a pass's change, 1.2e-12 kmol/s apart).
 TEST_F(GergThrottleLoop, NewtonSolveAndPassesWithOrWithoutAnEstimateEndOnOneState) {
   auto passes = throttleLoop();
   passes->go(Calculatable::sequential, 0);

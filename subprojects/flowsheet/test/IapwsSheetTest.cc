@@ -92,9 +92,9 @@ std::unique_ptr<TestSheet> cycle(double Pboiler, bool turbine, double r, double 
 
 // A drum or pump alone in a sheet, in every mode: no error, and the outlet equals the lone
 // flash of the water-steam stream at the outlet's specification (T for PT; for PH the
-// feed's enthalpy less the duty, Hin - Hout, over the flow). The drums recorded "singular matrix,
-// type 1" (the feed's vapour fraction had no column in the sheet's Jacobian) and, at 650 K and
-// above, no convergence (the liquid's density range of the sheet's system was the
+// feed's enthalpy less the duty, Hin - Hout, over the flow). The faults it catches: a drum
+// recording "singular matrix, type 1" (the feed's vapour fraction without a column in the
+// sheet's Jacobian) and, at 650 K and above, no convergence (a liquid's density range on the
 // liquid's side of the critical density, where the one fluid has no root).
 TEST_F(IapwsSheet, ADrumOrPumpAloneMeetsTheLoneFlashInEveryMode) {
   struct Case {
@@ -248,10 +248,10 @@ TEST_F(IapwsSheet, DISABLED_SteamCyclesInEveryMode) {
 // scaled unknowns, against central differences: every element agrees to 1e-3 of its size,
 // but the columns of a split held at its bound (the water is one phase: the split's value
 // is the bound whatever the unknown, its derivative the solver's) and the torn pressure,
-// which meets the make-up's at the mixer, whose outlet takes the lower (a kink). The
-// enthalpy a unit read from an upstream water-steam stream had the derivatives of the last
-// evaluation (its phases were evaluated at the unknowns before), and an absent vapour held
-// at its branch's end had no slope in T.
+// which meets the make-up's at the mixer, whose outlet takes the lower (a kink). The faults
+// it catches: an enthalpy a unit reads from an upstream water-steam stream with the
+// derivatives of the last evaluation (phases evaluated at the unknowns of the one before),
+// and an absent vapour held at its branch's end without a slope in T.
 TEST_F(IapwsSheet, TheCyclesJacobianFollowsCentralDifferences) {
   auto fs = cycle(1e6, false, 0.5);
   fs->setMinSequential(60);
@@ -288,8 +288,8 @@ TEST_F(IapwsSheet, TheCyclesJacobianFollowsCentralDifferences) {
       const double ad = J.elem(static_cast<int>(r), static_cast<int>(k));
       const double central = (up[r] - down[r]) / (2.0 * h);
       if (std::fabs(central - ad) > 1e-3 * (std::fabs(central) + std::fabs(ad)) + 1e-7)
-        mismatches.push_back(o.unknownTag(r) + " by " + column + ": " + std::to_string(ad) +
-                             " against " + std::to_string(central));
+        mismatches.push_back(o.unknownTag(r) + " by " + column + ": " + testing::PrintToString(ad) +
+                             " against " + testing::PrintToString(central));
     }
   }
   EXPECT_GT(n, 30u);

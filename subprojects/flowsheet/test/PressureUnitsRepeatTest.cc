@@ -263,9 +263,9 @@ TEST_F(PressureUnitsRepeat, EmptyFeedBetweenFlowingOnes) {
 // empty and no error, the compressor with the warning "Empty inlet stream" and no power.
 // The unit leaves its empty outlet unflashed at a fresh stream's defaults (equal K-values,
 // densities of 1e-6), where the cubic streams' flash rows are not met (ln K rows 6.9, a
-// density row -7.7e3) and no move of the sheet's unknowns meets them: the Newton solve ended
-// on "objective function insensitive (plateau)" in calculate and go(simultaneous) on
-// Peng-Robinson and SRK, 12 of 36.
+// density row -7.7e3) and no move of the sheet's unknowns meets them: a Newton solve that
+// counts those rows ends on "objective function insensitive (plateau)" in calculate and
+// go(simultaneous) on Peng-Robinson and SRK.
 TEST_F(PressureUnitsRepeat, FreshSheetsWithAnEmptyFeed) {
   int calculated = 0, failed = 0;
   for (const char* t : {PR, SRK, PCSAFT, IDEAL}) {

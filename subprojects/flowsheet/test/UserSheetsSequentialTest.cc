@@ -16,7 +16,8 @@ namespace {
 
 class UserSheetsSequential : public WithSheet {};
 
-const char* const nonDecreasing = "flowsheet sequential convergence failure: non decreasing residues;";
+const char* const nonDecreasing =
+    "flowsheet sequential convergence failure: non decreasing residues;";
 
 // The drum loop with its torn stream estimated at the loop's own scale before it is torn:
 // RECY at the drum's state carrying the recycled share of the feed.
@@ -44,6 +45,7 @@ std::unique_ptr<TestSheet> drumLoopEstimated(double recycle, double scale) {
 // converges at every flow.
 TEST_F(UserSheetsSequential, ALoopStartedFarAboveItsFlowStopsOnTheSwingOfItsTornEnthalpy) {
   std::vector<double> error;
+  int stop = -1;
   {
     SCOPED_TRACE("pass by pass, 1/100 of the flow, recycle 0.9");
     auto fs = drumLoop(0.9, 0.01);
@@ -61,22 +63,28 @@ TEST_F(UserSheetsSequential, ALoopStartedFarAboveItsFlowStopsOnTheSwingOfItsTorn
       for (++a; a != fs->assignments().end(); ++a) flows += (*a)->delta();
       flowTerms.push_back(flows);
     }
-    for (int pass = 14; pass <= 24; ++pass) EXPECT_GT(error[pass], 0.99 * error[pass - 1]) << pass;
-    EXPECT_LT(error[13], 0.99 * error[12]);
-    for (int pass = 2; pass <= 24; ++pass) {
+    // The stop rule applied to the passes one by one: the first pass whose error has stayed
+    // above 0.99 of the one before eleven times in a row.
+    int rising = 0;
+    for (int pass = 1; pass <= 24 && stop < 0; ++pass) {
+      rising = error[pass] > 0.99 * error[pass - 1] ? rising + 1 : 0;
+      if (rising == 11) stop = pass;
+    }
+    ASSERT_EQ(stop, 24);
+    for (int pass = 2; pass <= stop; ++pass) {
       EXPECT_LT(enthalpy[pass], enthalpy[pass - 1]) << pass;  // no oscillation
       EXPECT_LT(flowTerms[pass], flowTerms[pass - 1]) << pass;
     }
-    EXPECT_GT(enthalpyTerm[24], 0.85 * error[24]);
+    EXPECT_GT(enthalpyTerm[stop], 0.85 * error[stop]);
   }
   {
     SCOPED_TRACE("the loop itself");
     auto fs = drumLoop(0.9, 0.01);
     fs->setMinSequential(5000);
     fs->go(Calculatable::sequential, 0);
-    // Where the passes above rose for the eleventh time in a row, at the error they reached.
-    EXPECT_EQ(fs->NITER.value, 24);
-    EXPECT_NEAR(fs->seqErr.toDouble(), error[24], 1e-12);
+    // Where the rule stops the passes above, at the error they reached there.
+    EXPECT_EQ(fs->NITER.value, stop);
+    EXPECT_NEAR(fs->seqErr.toDouble(), error[static_cast<std::size_t>(stop)], 1e-12);
     ASSERT_FALSE(fs->errors.value.empty());
     EXPECT_EQ(fs->errors.value.front(), nonDecreasing);
   }
@@ -94,16 +102,16 @@ TEST_F(UserSheetsSequential, ALoopStartedFarAboveItsFlowStopsOnTheSwingOfItsTorn
         fs->setMinSequential(5000);
         fs->go(Calculatable::sequential, 0);
         const std::string errors = recorded(*fs);
-        const std::string name = std::to_string(scale) + " " + std::to_string(recycle);
+        const std::string name =
+            testing::PrintToString(scale) + " " + testing::PrintToString(recycle);
         if (errors.empty()) continue;
         EXPECT_EQ(fs->errors.value.front(), nonDecreasing) << name << ": " << errors;
         stopped[start].push_back(name);
       }
-  const std::vector<std::string> fromTheDefault = {"0.010000 0.900000", "0.010000 0.950000",
-                                                   "0.010000 0.990000"};
+  const std::vector<std::string> fromTheDefault = {"0.01 0.9", "0.01 0.95", "0.01 0.99"};
   EXPECT_EQ(stopped[0], fromTheDefault);
   EXPECT_TRUE(stopped[1].empty()) << testing::PrintToString(stopped[1]);
-  const std::vector<std::string> byWegstein = {"0.010000 0.990000"};
+  const std::vector<std::string> byWegstein = {"0.01 0.99"};
   EXPECT_EQ(stopped[2], byWegstein);
 }
 
@@ -223,7 +231,7 @@ TEST_F(UserSheetsSequential, DryFeedsAndEmptyRecyclesPassWithoutAnError) {
             if (!errors.empty()) failed.push_back(name + ": " + errors);
             // Every product together carries the feed, each component on its own.
             const std::vector<std::string> products =
-                kind == 0 ? std::vector<std::string>{"PROD", "LIQ"}
+                kind == 0   ? std::vector<std::string>{"PROD", "LIQ"}
                 : kind == 1 ? std::vector<std::string>{"PROD"}
                             : std::vector<std::string>{"P1", "P2"};
             for (int i = 0; i < NCOMPONENTS; ++i) {

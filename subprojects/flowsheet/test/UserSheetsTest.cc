@@ -43,9 +43,9 @@ TEST_F(UserSheets, ASimultaneousSolveLeavesTheStateItsResidualsWereJudgedAt) {
     EXPECT_NEAR(mixerGap(*fs, {"FEED", "RECYbis"}, "MIX"), 0.0, 1e-10 * scale);
     const double duty = drum(*fs, "DRUM").duty.toDouble();
     EXPECT_NEAR(enthalpyFlow(*fs, "MIX") - enthalpyFlow(*fs, "D") - duty, 0.0, 1e-10 * scale);
-    EXPECT_NEAR(enthalpyFlow(*fs, "FEED") - enthalpyFlow(*fs, "PROD") - enthalpyFlow(*fs, "LIQ") -
-                    duty,
-                0.0, 1e-9 * scale);
+    EXPECT_NEAR(
+        enthalpyFlow(*fs, "FEED") - enthalpyFlow(*fs, "PROD") - enthalpyFlow(*fs, "LIQ") - duty,
+        0.0, 1e-9 * scale);
 
     auto sequential = drumLoop(recycle);
     sequential->setMinSequential(3000);
@@ -121,8 +121,8 @@ Outcome solve(bool drumSheet, double recycle, Mode mode) {
   for (const std::string& tag : products) energy -= enthalpyFlow(*fs, tag);
   // Relative to the enthalpy flow through the loop, which each unit's balance closes to
   // its own tolerance: at recycle 0.99 it is a hundred times the feed's.
-  o.energyGap = std::fabs(energy) / std::max(std::fabs(enthalpyFlow(*fs, "FEED")),
-                                             std::fabs(enthalpyFlow(*fs, "MIX")));
+  o.energyGap = std::fabs(energy) /
+                std::max(std::fabs(enthalpyFlow(*fs, "FEED")), std::fabs(enthalpyFlow(*fs, "MIX")));
   return o;
 }
 
@@ -173,8 +173,8 @@ TEST_F(UserSheets, RecycleSweepInThreeModes) {
   const int expected[2][3] = {{0, 0, 0}, {0, 0, 0}};
   for (int s = 0; s < 2; ++s)
     for (int m = 0; m < 3; ++m)
-      EXPECT_EQ(failed[s][m], expected[s][m])
-          << (s == 0 ? "drum" : "heater") << " " << names[m] << ": " << testing::PrintToString(failures);
+      EXPECT_EQ(failed[s][m], expected[s][m]) << (s == 0 ? "drum" : "heater") << " " << names[m]
+                                              << ": " << testing::PrintToString(failures);
 }
 
 // The inerts leave only by the purge: at steady state each leaves at its feed, 2e-5 kmol/s.
@@ -193,7 +193,7 @@ TEST_F(UserSheets, PurgedInertsLeaveAtTheirFeedToTheTolerance) {
                         {0.01, 1e-6, 1e-4}, {0.5, 1e-13, 1e-9}, {0.1, 1e-13, 1e-9}};
   int stopped = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.purge) + " " + std::to_string(c.seqTol));
+    SCOPED_TRACE(testing::PrintToString(c.purge) + " " + testing::PrintToString(c.seqTol));
     auto fs = purgeLoop(c.purge);
     fs->setMinSequential(5000);
     fs->seqTol = Value(c.seqTol);
@@ -233,7 +233,8 @@ TEST_F(UserSheets, WegsteinLeavesNoTraceFlowBelowZero) {
       for (Node& child : fs->children()) {
         const auto* model = dynamic_cast<const Model*>(&child);
         ASSERT_NE(model, nullptr);
-        EXPECT_TRUE(model->errors.value.empty()) << child.tag() << ": " << model->errors.value.front();
+        EXPECT_TRUE(model->errors.value.empty())
+            << child.tag() << ": " << model->errors.value.front();
       }
       for (int i = 2; i < NCOMPONENTS; ++i) EXPECT_GE(componentFlow(*fs, "RECYbis", i), 0.0) << i;
     }
@@ -347,8 +348,8 @@ TEST_F(UserSheets, RecalculationsAfterAnInputChangeSweep) {
   int slow = 0, failed = 0, cases = 0;
   std::vector<std::string> named;
   for (bool drumSheet : {false, true}) {
-    const std::vector<double> inputs = drumSheet ? std::vector<double>{270.0, 310.0}
-                                                 : std::vector<double>{-1e4, -3e5, 2e4};
+    const std::vector<double> inputs =
+        drumSheet ? std::vector<double>{270.0, 310.0} : std::vector<double>{-1e4, -3e5, 2e4};
     for (double recycle : recycles)
       for (double input : inputs) {
         const std::string name = std::string(drumSheet ? "drum " : "heater ") +
@@ -392,52 +393,62 @@ TEST_F(UserSheets, RecalculationsAfterAnInputChangeSweep) {
   EXPECT_LE(slow, 3) << testing::PrintToString(named);
 }
 
-// A nested flowsheet solved sequentially as one block inside the outer recycle: its products
-// are those of sequential passes run to their rounding, so the outer Newton solve must end
-// converged, without a recorded error, on the answer of those passes. The block's products
-// carry their derivatives with respect to its feeds, so the Newton solve converges as Newton
-// solves do: from passes converged to the default tolerance in one or two iterations, and
-// from the five passes of a first calculation where the loop lets them come near. At 0.8 and
-// above those five passes leave the torn stream far off (its inerts at 100 times their
-// answer, its enthalpy 2 % off) and the Newton solve from there fails; calculate() then runs
-// longer passes and solves again. A block whose results are constants in the Jacobian turns
-// the solve into direct substitution around the loop, which ends "dubious convergence" on
-// the noise its units' tolerances leave.
+namespace {
+
+// The answer a solve of the sheet must end on: its sequential passes run to their rounding.
+void passToRounding(TestSheet& fs) {
+  fs.setMinSequential(20000);
+  fs.seqTol = Value(1e-14);
+  fs.go(Calculatable::sequential, 0);
+  EXPECT_TRUE(fs.errors.value.empty()) << fs.errors.value.front();
+}
+
+// Whether PROD's component flows and enthalpy flow agree with the reference's to 1e-10 of
+// their scale.
+bool sameProduct(FlowSheet& fs, FlowSheet& reference) {
+  const double scale = total(reference, "PROD").ndot.toDouble();
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (std::fabs(componentFlow(fs, "PROD", i) - componentFlow(reference, "PROD", i)) >
+        1e-10 * scale)
+      return false;
+  return std::fabs(enthalpyFlow(fs, "PROD") - enthalpyFlow(reference, "PROD")) <=
+         1e-10 * std::fabs(enthalpyFlow(reference, "PROD"));
+}
+
+}  // namespace
+
+// A nested flowsheet solved sequentially as one block inside the outer recycle, in a first
+// calculation: its products are those of sequential passes run to their rounding, so the
+// outer Newton solve must end converged, without a recorded error, on the answer of those
+// passes. The block's products carry their derivatives with respect to its feeds, so the
+// Newton solve converges as Newton solves do from the five passes of a first calculation
+// where the loop lets them come near (from passes converged to the default tolerance:
+// NestedBlocksOverTheRecycleFractions). At 0.8 and above those five passes leave the torn
+// stream far off (its inerts at 100 times their answer, its enthalpy 2 % off) and the Newton
+// solve from there fails; calculate() then runs longer passes and solves again. A block
+// whose results are constants in the Jacobian turns the solve into direct substitution
+// around the loop, which ends "dubious convergence" on the noise its units' tolerances leave.
 TEST_F(UserSheets, ANestedSheetSolvedAsABlockConvergesInsideARecycle) {
   struct Case {
     double recycle;
-    int passes;  // the passes before the Newton solve: 0 those of a first calculation
     int iterations;
   };
-  const Case cases[] = {{0.3, 0, 8},    {0.5, 0, 10},   {0.7, 0, 15},   {0.8, 0, 15},
-                        {0.9, 0, 15},   {0.95, 0, 15}, {0.3, 6000, 3}, {0.5, 6000, 3},
-                        {0.7, 6000, 3}, {0.8, 6000, 3}, {0.9, 6000, 3}, {0.95, 6000, 3}};
+  const Case cases[] = {{0.3, 8}, {0.5, 10}, {0.7, 15}, {0.8, 15}, {0.9, 15}, {0.95, 15}};
   int converged = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.recycle << " after " << c.passes << " passes");
+    SCOPED_TRACE(c.recycle);
     auto fs = nestedSheetLoop(c.recycle);
-    if (c.passes > 0) fs->setMinSequential(c.passes);
     fs->calculate(0);
     auto sequential = nestedSheetLoop(c.recycle);
-    sequential->setMinSequential(6000);
-    sequential->seqTol = Value(1e-14);
-    sequential->go(Calculatable::sequential, 0);
-    ASSERT_TRUE(sequential->errors.value.empty()) << sequential->errors.value.front();
+    passToRounding(*sequential);
     const bool clean = fs->errors.value.empty();
     EXPECT_TRUE(clean) << fs->errors.value.front();
     EXPECT_LE(fs->NITER.value, c.iterations);
-    // Flows and enthalpy flows of the product to 1e-10 of their scale.
-    bool agrees = true;
-    for (int i = 0; i < NCOMPONENTS; ++i)
-      agrees = agrees &&
-               std::fabs(componentFlow(*fs, "PROD", i) - componentFlow(*sequential, "PROD", i)) <=
-                   1e-10 * total(*sequential, "PROD").ndot.toDouble();
-    agrees = agrees && std::fabs(enthalpyFlow(*fs, "PROD") - enthalpyFlow(*sequential, "PROD")) <=
-                           1e-10 * std::fabs(enthalpyFlow(*sequential, "PROD"));
+    const bool agrees = sameProduct(*fs, *sequential);
     EXPECT_TRUE(agrees);
     if (clean && agrees) ++converged;
   }
-  EXPECT_EQ(converged, 12);
+  EXPECT_EQ(converged, 6);
 }
 
 // A block whose own input changes between two calculations of the enclosing sheet: the
@@ -456,12 +467,8 @@ TEST_F(UserSheets, ANestedBlockFollowsAChangeOfItsOwnInput) {
   EXPECT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
   auto sequential = nestedSheetLoop(0.7);
   heater(*sequential).duty = Value(-3e4, "W");
-  sequential->setMinSequential(6000);
-  sequential->seqTol = Value(1e-14);
-  sequential->go(Calculatable::sequential, 0);
-  ASSERT_TRUE(sequential->errors.value.empty()) << sequential->errors.value.front();
-  EXPECT_NEAR(enthalpyFlow(*fs, "PROD"), enthalpyFlow(*sequential, "PROD"),
-              1e-10 * std::fabs(enthalpyFlow(*sequential, "PROD")));
+  passToRounding(*sequential);
+  EXPECT_TRUE(sameProduct(*fs, *sequential));
   EXPECT_NEAR(s(*fs, "PROD").T.toDouble(), s(*sequential, "PROD").T.toDouble(), 1e-6);
 }
 
@@ -482,22 +489,12 @@ TEST_F(UserSheets, NestedBlocksOverTheRecycleFractions) {
     for (double recycle : recycles) {
       SCOPED_TRACE(testing::Message() << sheet.name << " " << recycle);
       auto sequential = sheet.fixture(recycle, true);
-      sequential->setMinSequential(20000);
-      sequential->seqTol = Value(1e-14);
-      sequential->go(Calculatable::sequential, 0);
-      ASSERT_TRUE(sequential->errors.value.empty()) << sequential->errors.value.front();
-      const double scale = total(*sequential, "PROD").ndot.toDouble();
-      const double enthalpy = std::fabs(enthalpyFlow(*sequential, "PROD"));
+      passToRounding(*sequential);
       for (bool block : {true, false}) {
         auto fs = sheet.fixture(recycle, block);
         fs->setMinSequential(20000);
         fs->calculate(0);
-        bool agrees = true;
-        for (int i = 0; i < NCOMPONENTS; ++i)
-          agrees = agrees && std::fabs(componentFlow(*fs, "PROD", i) -
-                                       componentFlow(*sequential, "PROD", i)) <= 1e-10 * scale;
-        agrees = agrees && std::fabs(enthalpyFlow(*fs, "PROD") - enthalpyFlow(*sequential, "PROD")) <=
-                               1e-10 * enthalpy;
+        const bool agrees = sameProduct(*fs, *sequential);
         const bool clean = fs->errors.value.empty();
         if (clean && !agrees) ++silentlyWrong;
         if (!block) {

@@ -82,8 +82,9 @@ protected:
 // The heater rated (cold outlet 474.52 K), then one side stopped and calculated again: each
 // outlet is its inlet's state (T and H of one state, checked against a lone flash), the
 // duties and losses are zero, and the last rating's results are gone. Started again, the
-// unit gives a fresh unit's answer. The cold outlet kept 474.52 K with the inlet's enthalpy
-// and both duties 542 kW, with only the bypass warning.
+// unit gives a fresh unit's answer. The fault it catches: a cold outlet that keeps the
+// rating's 474.52 K beside its inlet's enthalpy and duties that keep 542 kW, under only the
+// bypass warning.
 TEST_F(ExchangerEdit, AStoppedSideLeavesNothingOfTheLastRating) {
   Two fresh = heater();
   fresh.x->calculate(0);
@@ -230,10 +231,10 @@ struct GasCooler {
 
 // The gas cooled to one outlet temperature and then to another: each repeat gives the
 // fresh unit's outlet (vapour fraction, enthalpy, duty) or the same error, and the fresh
-// outlet is a lone flash's state. The duty estimate flashed the hot outlet at the cold
-// inlet's temperature from the last outlet's state, and the unit's Newton solve kept the
-// vapour absent from there: 7 of the 14 repeats ended all liquid (195 -> 181 K against a
-// vapour fraction of 0.789 fresh, 195 -> 199 K against all vapour without an error).
+// outlet is a lone flash's state. A duty estimate that flashes the hot outlet at the cold
+// inlet's temperature from the last outlet's state leaves the unit's Newton solve the vapour
+// absent from there, and a repeat would end all liquid (195 -> 181 K against a vapour
+// fraction of 0.789 fresh, 195 -> 199 K against all vapour without an error).
 TEST_F(ExchangerEdit, ACubicOutletRecalculatedGivesTheFreshOutlet) {
   const double targets[] = {199.0, 195.0, 190.0, 185.0, 181.0, 178.0, 175.0, 170.0};
   int compared = 0, differ = 0;
@@ -315,8 +316,8 @@ struct Recuperator {
 // The rating swept from areas where the outlets stay far from the solid to ones where both
 // approach it to nothing (139.1 m2 ends about 1 mK from the solid at 567.57 K): a success
 // closes every couple's balance and the solid's within the solver's tolerance, or the unit
-// records an error. At 139.1 m2 a couple's duty was -184,323.5 W against -184,048.8 W of
-// its streams, 274.7 W off, with no error.
+// records an error. The fault it catches: at 139.1 m2 a couple's duty of -184,323.5 W
+// against -184,048.8 W of its streams, 274.7 W off, with no error.
 TEST_F(ExchangerEdit, ARatingAtAVanishingApproachBalancesOrFails) {
   int succeeded = 0, unbalanced = 0, cases = 0;
   for (const char* mtd : {"LMTD", "LmtdClipped", "linear"})
@@ -350,9 +351,9 @@ TEST_F(ExchangerEdit, ARatingAtAVanishingApproachBalancesOrFails) {
 
 // The rating at 139.1 m2 over random compositions of both couples, as ideal vapours and as
 // ideal two-phase streams: every outlet ends within a few mK of the solid, and every
-// rating converges and balances. The scaled approach started at 1 and resolved it only to
-// about 1e-15 K, on which the duty moves by hundreds of watts: 35 of the 40 that converged
-// ended off their balance (up to 558 W) as successes, and 10 failed.
+// rating converges and balances. A scaled approach started at 1 resolves the approach only
+// to about 1e-15 K, on which the duty moves by hundreds of watts: such ratings end off their
+// balance (up to 558 W) as successes, or fail.
 TEST_F(ExchangerEdit, RandomRatingsNearTheSolidBalance) {
   std::mt19937 generator(7);
   std::uniform_real_distribution<double> unit(0.0, 1.0);

@@ -334,12 +334,13 @@ TEST_F(ExchangerTwo, InfeasibleSetPointStaysAnErrorAndKeepsTheInput) {
 // Set-points from 60 K below the cold inlet to 60 K above the hot inlet, both modes, counter-
 // and co-current, three flow ratios, each calculated twice: no calculation without an error
 // breaks the second law (heat from the colder stream to the warmer at an end), a set-point
-// that asks for heat against the inlets' difference is an error at both calculations, the
-// two calculations record the same errors (an inlet's own temperature, where no heat passes,
+// that asks for heat against the inlets' difference is an error at both calculations, a
+// calculation without an error meets its set-point and closes the energy balance, the two
+// calculations record the same errors (an inlet's own temperature, where no heat passes,
 // none), and no input changes.
 TEST_F(ExchangerTwo, SetPointSweepNeverCrossesWithoutAnError) {
   int calculations = 0, clean = 0, refused = 0, refusedInside = 0, crossedClean = 0, changed = 0,
-      forgotten = 0, unsteady = 0;
+      forgotten = 0, unsteady = 0, missedClean = 0, unbalancedClean = 0;
   for (const char* option : {"Thot", "Tcold"})
     for (const char* direction : {"forward", "backward"})
       for (double ratio : {0.5, 1.0, 2.0})
@@ -370,6 +371,19 @@ TEST_F(ExchangerTwo, SetPointSweepNeverCrossesWithoutAnError) {
             if (u.errors.value.empty()) {
               ++clean;
               if (end1 < 0.0 || end2 < 0.0) ++crossedClean;
+              const double reached = hot ? Tho : Tco;
+              if (std::fabs(reached - setPoint) > 1e-6) {
+                ++missedClean;
+                ADD_FAILURE() << option << " " << direction << " " << ratio << ": set-point "
+                              << setPoint << " K, outlet " << reached << " K";
+              }
+              const double in = enthalpyFlow(*hi) + enthalpyFlow(*ci);
+              const double gap = in - enthalpyFlow(*ho) - enthalpyFlow(*co);
+              if (std::fabs(gap) > 1e-9 * std::fabs(in) + 1e-6) {
+                ++unbalancedClean;
+                ADD_FAILURE() << option << " " << direction << " " << ratio << " at " << setPoint
+                              << " K: " << gap << " W off the energy balance";
+              }
             } else {
               ++refused;
               if (!outsideRange) ++refusedInside;
@@ -383,6 +397,8 @@ TEST_F(ExchangerTwo, SetPointSweepNeverCrossesWithoutAnError) {
         }
   EXPECT_EQ(calculations, 2 * 2 * 3 * 12 * 2);
   EXPECT_EQ(crossedClean, 0);
+  EXPECT_EQ(missedClean, 0);
+  EXPECT_EQ(unbalancedClean, 0);
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(forgotten, 0);
   EXPECT_EQ(unsteady, 0);

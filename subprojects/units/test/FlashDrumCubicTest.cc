@@ -244,8 +244,7 @@ TEST_F(CubicDrum, DISABLED_LargeSweep) {
 }
 
 // Twenty random cases per equation: every state the lone stream flashes to a root of its
-// equations, the drum reaches in PT, PH and PA from its own inlet (started from the inlet,
-// the PR drum reached 13, 11 and 6 of 7).
+// equations, the drum reaches in PT, PH and PA from its own inlet, wherever that inlet lies.
 TEST_F(CubicDrum, RandomStatesSweep) {
   for (const char* type : {pr, srk}) {
     SCOPED_TRACE(type);
@@ -262,8 +261,8 @@ TEST_F(CubicDrum, RandomStatesSweep) {
 
 // A mixer, a cubic drum at 290 K and 35 bar and a divider whose first outlet returns to the
 // mixer, passed through in turn as a sequential loop does: the kernel's feed at 300 K and
-// 40 bar condenses most of its water in the drum. The drum flashes on every pass (it failed
-// on every one), and at a recycle of 0.5 the loop settles to its balance within 40 passes.
+// 40 bar condenses most of its water in the drum. The drum flashes without an error on every
+// pass, and at a recycle of 0.5 the loop settles to its balance within 40 passes.
 TEST_F(CubicDrum, LoopPassesConverge) {
   for (const char* type : {pr, srk})
     for (double recycle : {0.5, 0.9}) {

@@ -553,6 +553,8 @@ TEST_F(ExchangerCalc, RandomRatingsConverge) {
   }
   std::cout << "random ratings: " << converged << " of " << cases << " converged, " << thrown
             << " thrown\n";
+  EXPECT_EQ(thrown, 0);
+  EXPECT_EQ(converged, cases);
 }
 
 // The solid balance and the outlets' flashes are one Newton system: near its solution the
@@ -581,8 +583,8 @@ TEST_F(ExchangerCalc, RatingsConvergeInAFewNewtonSteps) {
 // Converged ratings balance: what the streams lose in enthalpy is the solid's heat losses
 // (netDuty), over random ratings of two to four couples with losses of either sign, a couple
 // without flow, an offset duty, a pressure drop, and each of the five mean differences. A
-// couple without flow took U A MTD into the solid's balance without any stream carrying it:
-// 3 couples at 4.5 m2 converged with no error and 30.8 kW missing.
+// couple without flow that takes U A MTD into the solid's balance, with no stream carrying
+// it, converges with no error and 30.8 kW missing (3 couples at 4.5 m2).
 TEST_F(ExchangerCalc, ConvergedRatingsBalance) {
   std::mt19937 generator(1234);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -626,8 +628,8 @@ TEST_F(ExchangerCalc, ConvergedRatingsBalance) {
   EXPECT_EQ(unbalanced, 0);
   EXPECT_EQ(emptyWithDuty, 0);
   // The ratings that fail record it (dubious ends, iteration limits at the larger areas): at
-  // most 30 of the 400.
-  EXPECT_GE(converged, 370);
-  EXPECT_LE(failed, 30);
+  // most 27 of the 400, the count of this seed.
+  EXPECT_GE(converged, 373);
+  EXPECT_LE(failed, 27);
   std::cout << "balanced ratings: " << converged << " of " << cases << " converged\n";
 }

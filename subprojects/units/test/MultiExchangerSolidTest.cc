@@ -82,8 +82,8 @@ double enthalpyAt(const std::vector<double>& x, double P, double T) {
 // Two couples around a solid held at 567.57 K by the logarithmic mean, at 139.1 and 556 m2:
 // both outlets meet the solid (the gas's approach is 1e-14 K at 139.1 m2, both are below
 // 1e-18 K at 556 m2), so each couple's duty is its inlet's enthalpy flow less that of a
-// lone flash at the solid's temperature. Both ratings ended "converged to a local minimum"
-// with the gas's outlet at 2.8 K and 7 K.
+// lone flash at the solid's temperature. The fault it catches: a rating that ends
+// "converged to a local minimum" with the gas's outlet at 2.8 K or 7 K.
 TEST_F(SolidHeld, OutletsMeetTheSolidAtALargeArea) {
   const std::vector<double>* x[] = {&testrouting::kernelFeed, &flue};
   const double P[] = {1.93e5, 4.785e5};
@@ -119,9 +119,9 @@ TEST_F(SolidHeld, OutletsMeetTheSolidAtALargeArea) {
 // converge everywhere; the clipped mean has no solution beyond 20 m2 (the gas's couple would
 // need an outlet beyond its inlet's approach, where the mean takes the other branch) and
 // records its error. At 1e4 m2 the logarithmic mean's approach is below the smallest double
-// (exp(-2600) of the inlet's): an error. The logarithmic mean converged at 16 of the 33,
-// one of them 0.37 W off a couple's balance, the linear at 19 (local minima with an outlet
-// at a few kelvin).
+// (exp(-2600) of the inlet's): an error. The faults it catches: a success 0.37 W off a
+// couple's balance, and local minima with an outlet at a few kelvin reported as errors
+// where a solution exists.
 TEST_F(SolidHeld, RatingsOverTheAreaConvergeAndBalance) {
   const double areas[] = {10.0, 20.0, 40.0, 60.0, 80.0, 100.0, 139.1, 200.0, 300.0, 400.0, 556.0};
   struct Count {

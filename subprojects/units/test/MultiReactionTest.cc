@@ -207,7 +207,7 @@ TEST_F(TwoPhase, StackRelations) {
   const double e = std::exp(1.0);
   for (const Case c : {Case{"linear", 1.0, (e + 1.0) / 2.0}, Case{"outlet", 1.0, e},
                        Case{"log", 1.0, e - 1.0}, Case{"log", e, e}}) {
-    SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.Kin));
+    SCOPED_TRACE(std::string(c.option) + " " + testing::PrintToString(c.Kin));
     cell.averageOption = std::string(c.option);
     cell.Kin = Value(c.Kin);
     bind(cell, {1.0, e - 1.0}, {1.0});

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -157,7 +158,7 @@ TEST_F(Pair, RatedFromBothSides) {
     EXPECT_NEAR(r.U.toDouble(), U, 1e-12 * U);
     EXPECT_LT(r.U.toDouble(), std::min(U1, U2));
     // 100 tubes of 3 m on the mean of 25 and 21 mm.
-    EXPECT_NEAR(r.A.toDouble(), 21.676989309769574, 1e-12);
+    EXPECT_NEAR(r.A.toDouble(), 100 * 3.0 * std::numbers::pi * 0.5 * (0.025 + 0.021), 1e-12);
     const double duty2 = utility->duty2.toDouble(), MTD = utility->MTD.toDouble();
     EXPECT_GT(duty2, 0.0);
     EXPECT_GT(MTD, 0.0);

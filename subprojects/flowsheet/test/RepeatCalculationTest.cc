@@ -170,10 +170,10 @@ SweepCounts sweepDrumDown(const std::vector<const char*>& types, const std::vect
 // The cubic streams, PC-SAFT and the SRK stream with a solid phase on the kernel's natural
 // gas: 4 types, 3 modes, 7 temperatures.
 TEST_F(RepeatCalculation, DrumSweptDownThroughTheDewPointEqualsFreshSheets) {
-  const SweepCounts n = sweepDrumDown(
-      {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
-       "StreamPcsaftLiquidVapor", "StreamKwongRedlichSoaveLiquidSolidVapor"},
-      naturalGas);
+  const SweepCounts n =
+      sweepDrumDown({"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
+                     "StreamPcsaftLiquidVapor", "StreamKwongRedlichSoaveLiquidSolidVapor"},
+                    naturalGas);
   EXPECT_EQ(n.repeats, 84);
   EXPECT_EQ(n.differ, 0);
   EXPECT_EQ(n.bothFail, 0);
@@ -270,8 +270,8 @@ namespace {
 // The drum loop of the user sheets at 30 bar on the natural gas of the stream type's
 // components, fed 10 K above the drum, recycle 0.5; the passes' tolerance tight enough for
 // them to agree with a fresh sheet to 1e-9.
-std::unique_ptr<TestSheet> gasLoop(const char* type, const std::vector<double>& gas,
-                                   double drumT, bool estimate) {
+std::unique_ptr<TestSheet> gasLoop(const char* type, const std::vector<double>& gas, double drumT,
+                                   bool estimate) {
   auto fs = drumLoop(0.5, 1.0, drumT, 30e5, type);
   fs->seqTol = Value(1e-13);
   fs->sequentialOverride = 400;
@@ -332,10 +332,10 @@ TEST_F(RepeatCalculation, GasLoopTakenBelowTheDewPointEqualsFreshLoops) {
 // The same loop on PR, SRK and PC-SAFT down through the dew point to 170 K and back to
 // 194.07 K (some two and a half minutes; 36 repeats agreed, none failed).
 TEST_F(RepeatCalculation, DISABLED_GasLoopSweptThroughTheDewPointEqualsFreshLoops) {
-  const SweepCounts n = sweepLoopDown(
-      {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
-       "StreamPcsaftLiquidVapor"},
-      naturalGas, {194.07, 181.47, 175.0, 170.0, 194.07});
+  const SweepCounts n =
+      sweepLoopDown({"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
+                     "StreamPcsaftLiquidVapor"},
+                    naturalGas, {194.07, 181.47, 175.0, 170.0, 194.07});
   EXPECT_EQ(n.repeats, 36);
   EXPECT_EQ(n.differ, 0);
   EXPECT_EQ(n.bothFail, 0);
@@ -353,4 +353,66 @@ TEST_F(RepeatCalculationGerg, DISABLED_GasLoopSweptThroughTheDewPointEqualsFresh
   EXPECT_EQ(n.repeats, 6);
   EXPECT_EQ(n.differ, 0);
   EXPECT_EQ(n.bothFail, 0);
+}
+
+// The drum held at one temperature and pressure while its feed's composition changes: the
+// outlet, all vapour or split at the first feed, ends as a fresh sheet's at the second (1e-9 in
+// the vapour fraction), or both end with an error. The drum's outlet keeps its T and P, so
+// nothing a flash decided at the first feed may stand for the second.
+namespace {
+int compositionChangesDiffering(const std::vector<const char*>& types,
+                                const std::vector<double>& temperatures,
+                                const std::vector<std::vector<double>>& feeds, int& repeats) {
+  int differ = 0;
+  for (const char* type : types)
+    for (const double T : temperatures)
+      for (std::size_t a = 0; a < feeds.size(); ++a)
+        for (std::size_t b = 0; b < feeds.size(); ++b) {
+          if (a == b) continue;
+          for (const Mode& m : modes) {
+            SCOPED_TRACE(std::string(type) + " " + testing::PrintToString(T) + " K, feed " +
+                         std::to_string(a) + " -> " + std::to_string(b) + " " + m.name);
+            auto fresh = drumSheet(type, feeds[b], T, 30e5);
+            m.run(*fresh);
+            auto fs = drumSheet(type, feeds[a], T, 30e5);
+            m.run(*fs);
+            testrouting::setState(s(*fs, "FEED"), 30e5, T + 10.0, 0.02, feeds[b]);
+            m.run(*fs);
+            ++repeats;
+            const bool freshClean = clean(*fresh), repeatClean = clean(*fs);
+            const bool same =
+                freshClean == repeatClean &&
+                (!freshClean || std::fabs(vapourFraction(*fs) - vapourFraction(*fresh)) <= 1e-9);
+            EXPECT_TRUE(same) << "fresh " << vapourFraction(*fresh) << " (" << recorded(*fresh)
+                              << "), repeat " << vapourFraction(*fs) << " (" << recorded(*fs)
+                              << ")";
+            if (!same) ++differ;
+          }
+        }
+  return differ;
+}
+
+// CO2, CH4, H2O, N2, O2: the natural gas, a CO2-rich gas and one richer still, at 30 bar.
+const std::vector<std::vector<double>> drumFeeds = {
+    {0.05, 0.9, 0.0, 0.05, 0.0}, {0.3, 0.65, 0.0, 0.05, 0.0}, {0.5, 0.45, 0.0, 0.05, 0.0}};
+}  // namespace
+
+TEST_F(RepeatCalculation, FeedCompositionChangedAtTheSameDrumStateEqualsAFreshSheet) {
+  int repeats = 0;
+  EXPECT_EQ(
+      compositionChangesDiffering({"StreamPengRobinsonLiquidVapor"}, {200.0}, drumFeeds, repeats),
+      0);
+  EXPECT_EQ(repeats, 18);
+}
+
+TEST_F(RepeatCalculation, DISABLED_FeedCompositionsSweptAtTheSameDrumStateEqualFreshSheets) {
+  std::vector<std::vector<double>> feeds = drumFeeds;
+  feeds.push_back({0.15, 0.8, 0.0, 0.05, 0.0});
+  feeds.push_back({0.05, 0.85, 0.0, 0.1, 0.0});
+  int repeats = 0;
+  EXPECT_EQ(compositionChangesDiffering(
+                {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor"},
+                {200.0, 210.0, 220.0, 240.0}, feeds, repeats),
+            0);
+  EXPECT_EQ(repeats, 480);
 }

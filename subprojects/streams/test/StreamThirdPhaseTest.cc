@@ -109,7 +109,7 @@ void roundTrips(const char* type, double P, double T, const std::vector<double>&
       ++c.wrong;
       if (c.first.empty())
         c.first = std::string(type) + " PT at " + std::to_string(T) + " K, " + std::to_string(P) +
-                  " Pa refused as three-phase where a split at " + std::to_string(alfa) +
+                  " Pa refused as three-phase where a split at " + teststreams::number(alfa) +
                   " is stable";
     }
     if (split && dense) ++c.denseWithSplit;

@@ -661,7 +661,7 @@ const std::map<std::string, Quick> quickBounds = {
     {"StreamIdealLiquidSolidVapor", {39, 3}},
     // State 1 (N2, O2 and water at 73.4 K, 3.06 bar) is two liquids by the equation: no
     // state of a liquid-vapour stream, an error, with no round trips from it.
-    {"StreamKwongRedlichSoaveLiquidSolidVapor", {17, 5}},
+    {"StreamKwongRedlichSoaveLiquidSolidVapor", {19, 4}},
     {"StreamNrtl1LiquidSolidVapor", {27, 1}},
     {"StreamNrtl2LiquidSolidVapor", {28, 1}},
     {"StreamIapwsLiquidVapor", {25, 0}},

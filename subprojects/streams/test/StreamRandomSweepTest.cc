@@ -659,8 +659,9 @@ const std::map<std::string, Quick> quickBounds = {
     {"StreamNrtl1LiquidSolid", {18, 0}},
     {"StreamNrtl2LiquidSolid", {18, 0}},
     {"StreamIdealLiquidSolidVapor", {39, 3}},
-    // State 1 (N2, O2 and water at 73.4 K, 3.06 bar) is two liquids by the equation: no
-    // state of a liquid-vapour stream, an error, with no round trips from it.
+    // The four errors: a PA of state 1 (water 0.2 in N2 with O2) and one of state 2 (N2 with
+    // traces) refused, the feed at the state found not splitting at the fraction given, and
+    // two of state 2's round trips that stop on a plateau.
     {"StreamKwongRedlichSoaveLiquidSolidVapor", {19, 4}},
     {"StreamNrtl1LiquidSolidVapor", {27, 1}},
     {"StreamNrtl2LiquidSolidVapor", {28, 1}},

@@ -659,9 +659,10 @@ const std::map<std::string, Quick> quickBounds = {
     {"StreamNrtl1LiquidSolid", {18, 0}},
     {"StreamNrtl2LiquidSolid", {18, 0}},
     {"StreamIdealLiquidSolidVapor", {39, 3}},
-    // The four errors: a PA of state 1 (water 0.2 in N2 with O2) and one of state 2 (N2 with
-    // traces) refused, the feed at the state found not splitting at the fraction given, and
-    // two of state 2's round trips that stop on a plateau.
+    // The four errors are PA flashes, each state's PT and round trips right: the bubble
+    // points of state 1 (water 0.2 in N2 with O2) and state 2 (N2 with traces) refused, the
+    // feed at the state found not splitting at the vapour fraction 0, and state 2's PA at 0.3
+    // and 1 stopping on a plateau.
     {"StreamKwongRedlichSoaveLiquidSolidVapor", {19, 4}},
     {"StreamNrtl1LiquidSolidVapor", {27, 1}},
     {"StreamNrtl2LiquidSolidVapor", {28, 1}},

@@ -32,6 +32,8 @@ using teststreams::total;
 
 using teststreams::recordedErrors;
 
+using teststreams::vapourFraction;
+
 namespace {
 
 const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
@@ -44,10 +46,6 @@ const std::vector<double> co2Methane = {0.7, 0.3, 0, 0, 0};
 const std::vector<double> biogas = {0.38, 0.6, 0.02, 0, 0};
 const std::vector<double> flueGas = {0.14, 0, 0.08, 0.74, 0.04};
 const std::vector<double> waterRich = {0.1, 0.05, 0.8, 0.04, 0.01};
-
-double vapourFraction(Stream& s) {
-  return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble();
-}
 
 // A calculated split is a state: one phase exactly, or two phases both present.
 void expectNoNearBoundSplit(Stream& s) {

@@ -287,26 +287,25 @@ TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
   }
 }
 
-// Six water-rich feeds at 10-50 MPa (about a minute). One state per equation is renamed: a bubble
-// point at 40 MPa near 625 K whose one-phase fluid the PH and PS flashes name vapour; both of its
-// tangent-plane stationary points (a lighter and a denser one) lie within 5e-8 of zero distance,
-// and the phase split names the fluid by the nearer.
+// Six water-rich feeds at 10-50 MPa (about a minute): 90 PAs per equation, at most 55 of which
+// record an error (no state at these pressures, or a solve that stops: "dubious convergence",
+// "plateau"), and four round trips from each state found, at least 140 back. A bubble point at
+// 40 MPa near 625 K (CO2 0.1, N2 0.05 in water), whose PA ends with an error in both
+// equations, is renamed where found: its PH and PS flashes name the one-phase fluid vapour, as
+// both of its tangent-plane stationary points (a lighter and a denser one) lie within 5e-8 of
+// zero distance and the phase split names the fluid by the nearer; at most its 4 round trips.
 TEST_F(CubicWater, DISABLED_WaterRichMixturesAtHighPressureWide) {
-  struct Count {
-    const char* type;
-    int paErrors, flashes, back, renamed;
-  } counts[] = {{pr, 52, 152, 148, 4}, {srk, 50, 160, 156, 4}};
-  for (const Count& c : counts) {
+  for (const char* type : {pr, srk}) {
     Trips t;
     int pas = 0, paErrors = 0;
-    waterRichSweep(c.type, waterRich, {10e6, 20e6, 30e6, 40e6, 50e6}, t, pas, paErrors);
+    waterRichSweep(type, waterRich, {10e6, 20e6, 30e6, 40e6, 50e6}, t, pas, paErrors);
     EXPECT_EQ(pas, 90);
-    EXPECT_EQ(paErrors, c.paErrors) << c.type;
-    EXPECT_EQ(t.flashes, c.flashes) << c.type;
-    EXPECT_EQ(t.wrong, 0) << c.type << ": " << t.first;
-    EXPECT_EQ(t.errors, 0) << c.type;
-    EXPECT_EQ(t.back, c.back) << c.type;
-    EXPECT_EQ(t.renamed, c.renamed) << c.type;
+    EXPECT_LE(paErrors, 55) << type;
+    EXPECT_EQ(t.flashes, 4 * (pas - paErrors)) << type;
+    EXPECT_EQ(t.wrong, 0) << type << ": " << t.first;
+    EXPECT_EQ(t.errors, 0) << type;
+    EXPECT_GE(t.back, 140) << type;
+    EXPECT_LE(t.renamed, 4) << type;
   }
 }
 

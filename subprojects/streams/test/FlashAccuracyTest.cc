@@ -207,10 +207,12 @@ TEST_F(FlashRoundTrip, StateBeyondTheTemperatureBoundIsAnError) {
   }
 }
 
-// The ideal liquid of the kernel feed at 800 K, flashed PH or PS, solves to 1594 K up to
-// 6052 K and is clipped at 1500 K. Whatever such a flash finds, it reports success only
-// where its residuals meet the tolerance.
+// The ideal liquid of the kernel feed at 800 K, flashed PH or PS from 0.7 and 1.3 times that
+// temperature at 1 and 100 bar: the solver's steps can pass beyond the 1500 K bound, where
+// the temperature is clipped, and a success counts only where the residuals meet the
+// tolerance. Each of the eight comes back to 800 K (1e-4 K).
 TEST_F(FlashRoundTrip, IdealLiquidAt800KReportsNoSuccessItDidNotReach) {
+  int back = 0, refused = 0;
   for (const char* mode : {"PH", "PS"})
     for (double P : {1e5, 1e7})
       for (double away : {0.7, 1.3}) {
@@ -224,12 +226,18 @@ TEST_F(FlashRoundTrip, IdealLiquidAt800KReportsNoSuccessItDidNotReach) {
         std::unique_ptr<Stream> s =
             flashed("StreamLiquid", mode, P, away * 800.0, total(*pt).H, total(*pt).S);
         if (s->errors.value.empty()) {
+          ++back;
           EXPECT_EQ(s->nCalculations.value, 1);
           EXPECT_LT(largestResidual(*s), 1e-8) << "T " << s->T.toDouble();
+          EXPECT_NEAR(s->T.toDouble(), 800.0, 1e-4);
         } else {
-          EXPECT_EQ(s->nCalculations.value, 0);
+          ++refused;
+          EXPECT_EQ(s->nCalculations.value, 0) << messages(*s);
         }
       }
+  // The state exists: every flash comes back to it.
+  EXPECT_EQ(back, 8);
+  EXPECT_EQ(refused, 0);
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ inline bool recordedError(const Stream& s, const std::string& text) {
   return false;
 }
 
+// True when one of the warnings the stream recorded contains text.
+inline bool recordedWarning(const Stream& s, const std::string& text) {
+  for (const std::string& w : s.warnings.value)
+    if (w.find(text) != std::string::npos) return true;
+  return false;
+}
+
 // Ideal-gas values of the feed mixture from the component data alone.
 inline double molarMass(const std::vector<double>& x = kernelFeed) {
   double m = 0.0;

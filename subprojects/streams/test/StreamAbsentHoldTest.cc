@@ -68,7 +68,7 @@ TEST_F(AbsentHold, RowsMoveSmoothlyOffTheFlashsEnd) {
         if (largest(r) <= 1e4 * delta + 1e-8) continue;
         ++jumps;
         where += std::string(" ") + type + " " + std::to_string(T) + " K, delta " +
-                 std::to_string(delta) + ": " + std::to_string(largest(r)) + ";";
+                 teststreams::number(delta) + ": " + teststreams::number(largest(r)) + ";";
       }
     }
   EXPECT_EQ(states, 10);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KernelGas.h"
+#include "StreamChecks.h"
 #include "TwoFluidTesting.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/testing/MemoryPersistency.h"
@@ -162,8 +163,9 @@ namespace {
 // The sweep run by hand (--gtest_also_run_disabled_tests): water and the kernel's feed over
 // 280-600 K x 10 kPa-5 MPa (or as ORVAN_ABSENT_SWEEP="nTxnP" asks), PT, then PH and PS from
 // 5 K off on the PT state's H and S. Counts the one-phase successes, the errors, which must
-// be none, and the one-phase successes whose absent phase holds any number but zero, which
-// must be none.
+// be none, the one-phase successes whose absent phase holds any number but zero, which must
+// be none, and the PH and PS successes that end off the PT state (T beyond 1e-4 K or the
+// vapour fraction beyond 1e-6), which must be none.
 TEST_F(AbsentPhase, DISABLED_Sweep) {
   int nT = 17, nP = 12;
   if (const char* grid = std::getenv("ORVAN_ABSENT_SWEEP")) std::sscanf(grid, "%dx%d", &nT, &nP);
@@ -172,7 +174,8 @@ TEST_F(AbsentPhase, DISABLED_Sweep) {
   const std::vector<double>* feeds[] = {&water, &teststreams::kernelFeed};
   for (const char* type : types)
     for (const std::vector<double>* z : feeds) {
-      int onePhase = 0, split = 0, errors = 0, placeholders = 0;
+      int onePhase = 0, split = 0, errors = 0, placeholders = 0, off = 0;
+      std::string first;
       const auto judge = [&](Stream& s) {
         if (!s.errors.value.empty()) {
           ++errors;
@@ -206,12 +209,24 @@ TEST_F(AbsentPhase, DISABLED_Sweep) {
             s->flashoption = std::string(mode);
             s->go(Calculatable::sequential, 0);
             judge(*s);
+            if (!s->errors.value.empty()) continue;
+            const double a = phase(*s, true).fraction.toDouble();
+            const double back = phase(*pt, true).fraction.toDouble();
+            if (std::fabs(s->T.toDouble() - T) <= 1e-4 && std::fabs(a - back) <= 1e-6) continue;
+            ++off;
+            if (first.empty())
+              first = std::string(mode) + " at " + teststreams::number(P) + " Pa, " +
+                      teststreams::number(T) + " K: " + teststreams::number(s->T.toDouble()) +
+                      " K, vapour fraction " + teststreams::number(a) + " against " +
+                      teststreams::number(back);
           }
         }
       }
-      std::printf("%s, %s: %d one phase, %d split, %d errors, %d with placeholders\n", type,
-                  z == &water ? "water" : "kernel feed", onePhase, split, errors, placeholders);
+      std::printf("%s, %s: %d one phase, %d split, %d errors, %d with placeholders, %d off\n", type,
+                  z == &water ? "water" : "kernel feed", onePhase, split, errors, placeholders,
+                  off);
       EXPECT_EQ(placeholders, 0);
+      EXPECT_EQ(off, 0) << first;
       // Every state and both its round trips answer; the kernel's feed splits at some.
       EXPECT_EQ(errors, 0);
       EXPECT_EQ(onePhase + split, 3 * nT * nP);

@@ -4,6 +4,7 @@
 // by the code its solver ended with).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "orvan/streams/Stream.h"
 
 namespace teststreams {
+
+// A number for a failure message: ten significant digits, so that a residual of 1e-9 or a
+// distance of -3e-8 reads as itself, not as the fixed six decimals of std::to_string.
+inline std::string number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
 
 // Every error and warning of the stream, one a line, each marked as which it is.
 inline std::string messages(const Stream& s) {

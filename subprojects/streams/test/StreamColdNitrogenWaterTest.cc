@@ -98,10 +98,10 @@ std::string wrongPhases(S& s, teststreams::EosSplitChecker& check) {
     const double beta = dynamic_cast<Phase::EosInterface&>(generic->model()).beta_.toDouble();
     teststreams::EosSplitChecker::Root least;
     if (!check.lowest(P, T, x, least) || !(std::fabs(least.beta - beta) <= 1e-6 * least.beta))
-      why += mass->fullTag() + " at beta " + std::to_string(beta) + " off its lowest root " +
-             std::to_string(least.beta) + "; ";
+      why += mass->fullTag() + " at beta " + teststreams::number(beta) + " off its lowest root " +
+             teststreams::number(least.beta) + "; ";
     const double d = check.leastDistance(P, T, x);
-    if (!(d >= -1e-7)) why += mass->fullTag() + " unstable (" + std::to_string(d) + "); ";
+    if (!(d >= -1e-7)) why += mass->fullTag() + " unstable (" + teststreams::number(d) + "); ";
   }
   return why;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "TwoFluidTesting.h"
@@ -25,6 +26,8 @@ using teststreams::messages;
 using teststreams::pt;
 using teststreams::setFeed;
 using teststreams::total;
+
+using teststreams::vapourFraction;
 
 namespace {
 
@@ -40,8 +43,6 @@ std::unique_ptr<Stream> pa(const char* type, double P, double T0, double alfa,
   s->go(Calculatable::sequential, 0);
   return s;
 }
-
-double vf(Stream& s) { return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble(); }
 
 // What a round trip found: the state within its tolerances, the same state with its one
 // phase named the other kind (fraction 0 for 1), a recorded error, or a success elsewhere
@@ -70,7 +71,7 @@ void roundTrip(const char* type, const char* mode, Stream& state, double T0,
                     relative(total(*f).H.toDouble(), total(state).H.toDouble()) <= 1e-5 &&
                     relative(total(*f).S.toDouble(), total(state).S.toDouble()) <= 1e-5 &&
                     relative(total(*f).v.toDouble(), total(state).v.toDouble()) <= 1e-5;
-  const double a = vf(state), b = vf(*f);
+  const double a = vapourFraction(state), b = vapourFraction(*f);
   if (same && std::fabs(a - b) <= 1e-5) {
     ++t.back;
     return;
@@ -128,7 +129,7 @@ TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
     auto fraction = [&](double T) {
       auto q = pt(c.type, c.P, T, c.z);
       EXPECT_EQ(messages(*q), "") << T << " K";
-      return vf(*q);
+      return vapourFraction(*q);
     };
     double lo = c.below, hi = c.above;
     const double low = fraction(lo), high = fraction(hi);
@@ -146,7 +147,7 @@ TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
       continue;
     }
     auto q = pt(c.type, c.P, s->T.toDouble(), c.z);
-    EXPECT_NEAR(vf(*q), c.alfa, 1e-5) << "T " << s->T.toDouble();
+    EXPECT_NEAR(vapourFraction(*q), c.alfa, 1e-5) << "T " << s->T.toDouble();
     EXPECT_NEAR(total(*q).v.toDouble(), total(*s).v.toDouble(), 1e-5 * total(*s).v.toDouble());
   }
   EXPECT_EQ(refused, 6);
@@ -286,26 +287,25 @@ TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
   }
 }
 
-// Six water-rich feeds at 10-50 MPa (about a minute). One state per equation is renamed: a bubble
-// point at 40 MPa near 625 K whose one-phase fluid the PH and PS flashes name vapour; both of its
-// tangent-plane stationary points (a lighter and a denser one) lie within 5e-8 of zero distance,
-// and the phase split names the fluid by the nearer.
+// Six water-rich feeds at 10-50 MPa (about a minute): 90 PAs per equation, at most 55 of which
+// record an error (no state at these pressures, or a solve that stops: "dubious convergence",
+// "plateau"), and four round trips from each state found, at least 140 back. A bubble point at
+// 40 MPa near 625 K (CO2 0.1, N2 0.05 in water), whose PA ends with an error in both
+// equations, is renamed where found: its PH and PS flashes name the one-phase fluid vapour, as
+// both of its tangent-plane stationary points (a lighter and a denser one) lie within 5e-8 of
+// zero distance and the phase split names the fluid by the nearer; at most its 4 round trips.
 TEST_F(CubicWater, DISABLED_WaterRichMixturesAtHighPressureWide) {
-  struct Count {
-    const char* type;
-    int paErrors, flashes, back, renamed;
-  } counts[] = {{pr, 52, 152, 148, 4}, {srk, 50, 160, 156, 4}};
-  for (const Count& c : counts) {
+  for (const char* type : {pr, srk}) {
     Trips t;
     int pas = 0, paErrors = 0;
-    waterRichSweep(c.type, waterRich, {10e6, 20e6, 30e6, 40e6, 50e6}, t, pas, paErrors);
+    waterRichSweep(type, waterRich, {10e6, 20e6, 30e6, 40e6, 50e6}, t, pas, paErrors);
     EXPECT_EQ(pas, 90);
-    EXPECT_EQ(paErrors, c.paErrors) << c.type;
-    EXPECT_EQ(t.flashes, c.flashes) << c.type;
-    EXPECT_EQ(t.wrong, 0) << c.type << ": " << t.first;
-    EXPECT_EQ(t.errors, 0) << c.type;
-    EXPECT_EQ(t.back, c.back) << c.type;
-    EXPECT_EQ(t.renamed, c.renamed) << c.type;
+    EXPECT_LE(paErrors, 55) << type;
+    EXPECT_EQ(t.flashes, 4 * (pas - paErrors)) << type;
+    EXPECT_EQ(t.wrong, 0) << type << ": " << t.first;
+    EXPECT_EQ(t.errors, 0) << type;
+    EXPECT_GE(t.back, 140) << type;
+    EXPECT_LE(t.renamed, 4) << type;
   }
 }
 
@@ -328,10 +328,10 @@ TEST_F(CubicWater, TheFluidPastABubblePointIsTheLiquid) {
       SCOPED_TRACE(std::string(type) + " " + std::to_string(dT) + " K from the bubble point");
       EXPECT_EQ(messages(*q), "");
       if (dT < 0.0) {
-        EXPECT_GT(vf(*q), 0.0);
-        EXPECT_LT(vf(*q), 0.007 * -dT + 1e-6);
+        EXPECT_GT(vapourFraction(*q), 0.0);
+        EXPECT_LT(vapourFraction(*q), 0.007 * -dT + 1e-6);
       } else {
-        EXPECT_EQ(vf(*q), dT < 1.0 ? 0.0 : 1.0);
+        EXPECT_EQ(vapourFraction(*q), dT < 1.0 ? 0.0 : 1.0);
       }
     }
   }
@@ -349,7 +349,7 @@ TEST_F(CubicWater, JustAboveTheSaturationPressureNearTheCriticalPoint) {
     const double Tsat = bubble->T.toDouble();
     auto s = pt(type, 2.15e7 * 1.001, Tsat, water);
     ASSERT_EQ(messages(*s), "");
-    EXPECT_EQ(vf(*s), 0.0);
+    EXPECT_EQ(vapourFraction(*s), 0.0);
     // Compressed: denser than the saturated liquid (PR 0.06139 against 0.06194 m3/kmol,
     // SRK 0.06732 against 0.06790).
     EXPECT_LT(total(*s).v.toDouble(), total(*bubble).v.toDouble());

@@ -32,6 +32,8 @@ using teststreams::total;
 
 using teststreams::recordedErrors;
 
+using teststreams::vapourFraction;
+
 namespace {
 
 const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
@@ -44,10 +46,6 @@ const std::vector<double> co2Methane = {0.7, 0.3, 0, 0, 0};
 const std::vector<double> biogas = {0.38, 0.6, 0.02, 0, 0};
 const std::vector<double> flueGas = {0.14, 0, 0.08, 0.74, 0.04};
 const std::vector<double> waterRich = {0.1, 0.05, 0.8, 0.04, 0.01};
-
-double vapourFraction(Stream& s) {
-  return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble();
-}
 
 // A calculated split is a state: one phase exactly, or two phases both present.
 void expectNoNearBoundSplit(Stream& s) {
@@ -398,11 +396,9 @@ TEST_F(PcsaftSplit, TwoPhaseStreamComesBackToItsState) {
 
 namespace {
 
-// The PC-SAFT pair's sweep, run by hand like the cubics' (about 100 s). Every PT state is
-// found and every round trip that succeeds comes back; 12 RT flashes end as errors (of pure
-// CO2, CO2/CH4 and the biogas at 230-290 K and 10-70 bar, started from 1.1 P: "plateau",
-// "singular matrix", "dubious convergence"), the limit the README names for the PC-SAFT
-// two-phase RT of a liquid.
+// The PC-SAFT pair's sweep, run by hand like the cubics' (about 100 s): every PT state is
+// found and every round trip, the RT of the liquids of pure CO2, CO2/CH4 and the biogas at
+// 230-290 K and 10-70 bar from 1.1 P among them, comes back.
 TEST_F(PcsaftSplit, DISABLED_SweepCounts) {
   std::vector<double> temperatures;
   for (double T = 230.0; T <= 410.0; T += 30.0) temperatures.push_back(T);
@@ -412,7 +408,7 @@ TEST_F(PcsaftSplit, DISABLED_SweepCounts) {
   EXPECT_EQ(c.ptFailed, 0);
   EXPECT_EQ(c.nearBound, 0);
   EXPECT_EQ(c.tripsRun, 378);
-  EXPECT_EQ(c.tripsFailed, 12);
+  EXPECT_EQ(c.tripsFailed, 0);
   EXPECT_EQ(c.tripsOff, 0);
 }
 

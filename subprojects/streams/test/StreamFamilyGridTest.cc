@@ -6,9 +6,9 @@
 // round trip comes back to T within 1e-4 K and P within 1e-6, with H, S and v within 1e-5
 // of the state's (relative to the larger of the value and R T, R, v). Anything else is a
 // recorded error, never a warning on a wrong state and never a throw: no type has a wrong
-// success, and the errors per type are counted at most. The liquid-liquid streams take PT
-// alone, the tabular streams no PA: their other modes are refused as options (a throw by
-// design, not a flash).
+// success, the right flashes per type are counted at least and the errors at most. The
+// liquid-liquid streams take PT alone, the tabular streams no PA: their other modes are refused as
+// options (a throw by design, not a flash).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,13 +65,14 @@ struct Family {
   std::vector<double> z;
   std::vector<double> T, P;
   Modes modes;
-  // The errors the grid records at most.
-  int errors = 0;
+  // The coarse grid's flashes: at least so many right, at most so many that record an error
+  // (the counts this grid measures; a wrong success or a throw fails the test whatever they
+  // are).
+  int right = 0, errors = 0;
 };
 
 struct Counts {
   int flashes = 0, right = 0, errors = 0, wrong = 0, thrown = 0, warned = 0, substitutes = 0;
-  std::vector<Where> wrongStates;
   std::string text;
 };
 
@@ -155,7 +156,6 @@ void judge(const Family& f, Counts& c, Stream& s, bool finished, const std::stri
   }
   ++c.wrong;
   if (!s.warnings.value.empty()) ++c.warned;
-  c.wrongStates.push_back(where);
   std::ostringstream line;
   line.precision(8);
   line << "  wrong " << where.mode << " at " << where.T << " K, " << where.P << " Pa from "
@@ -239,7 +239,6 @@ Counts sweep(const Family& f, bool fine) {
         if (vapourFraction(*a) != alfa) {
           c.text += "  " + name + " moved its fraction\n";
           ++c.wrong;
-          c.wrongStates.push_back(where);
           continue;
         }
         const double Ta = a->T.toDouble();
@@ -275,49 +274,49 @@ std::vector<Family> families() {
   // The tabular K-values are no function of T: no fraction fixes a temperature.
   const Modes table{.rt = true};
   return {
-      {"StreamSimpleLiquid", Set::kernel, gas, {300.0}, {1e5}, mass},
-      {"StreamSimpleSolid", Set::kernel, gas, {300.0}, {1e5}, mass},
-      {"StreamSimpleVapor", Set::kernel, gas, {300.0}, {1e5}, mass},
-      {"StreamSimpleLiquidSolid", Set::kernel, gas, {300.0}, {1e5}, mass},
-      {"StreamSimpleLiquidSolidVapor", Set::kernel, gas, {300.0}, {1e5}, mass},
-      {"StreamVapor", Set::kernel, gas, gasT, gasP, dense},
-      {"StreamLiquid", Set::kernel, wet, liquidT, liquidP, one},
-      {"StreamSolid", Set::kernel, wet, liquidT, liquidP, one},
-      {"StreamKwongRedlichSoaveVapor", Set::kernel, gas, gasT, gasP, dense, 4},
-      {"StreamKwongRedlichSoaveLiquid", Set::kernel, wet, liquidT, liquidP, dense},
-      {"StreamPengRobinsonVapor", Set::kernel, gas, gasT, gasP, dense, 4},
-      {"StreamPengRobinsonLiquid", Set::kernel, wet, liquidT, liquidP, dense},
-      {"StreamNrtl1Liquid", Set::activity, aqueous, activityT, activityP, one},
-      {"StreamNrtl2Liquid", Set::activity, aqueous, activityT, activityP, one},
-      {"StreamUnifacLiquid", Set::activity, aqueous, activityT, activityP, one},
-      {"StreamPcsaftVapor", Set::pcsaft, gas, gasT, gasP, dense, 2},
-      {"StreamPcsaftLiquid", Set::pcsaft, wet, liquidT, liquidP, dense, 3},
-      {"StreamGerg2004Vapor", Set::gerg, gergGas(), gasT, gasP, dense, 4},
-      {"StreamGerg2004Liquid", Set::gerg, gergGas(), liquidT, liquidP, dense, 2},
-      {"StreamIapwsVapor", Set::water, pure, waterT, waterP, dense, 8},
-      {"StreamIapwsLiquid", Set::water, pure, waterT, waterP, dense, 19},
-      {"StreamTabularLiquidLiquid", Set::kernel, gas, twoT, twoP, one},
-      {"StreamTabularLiquidVapor", Set::kernel, gas, twoT, twoP, table},
-      {"StreamNrtl1LiquidLiquid", Set::activity, aqueous, activityT, activityP, liquids},
-      {"StreamNrtl2LiquidLiquid", Set::activity, aqueous, activityT, activityP, liquids},
-      {"StreamIdealLiquidVapor", Set::kernel, gas, twoT, twoP, two, 1},
-      {"StreamNrtl1LiquidVapor", Set::activity, aqueous, activityT, activityP, two, 11},
-      {"StreamNrtl2LiquidVapor", Set::activity, aqueous, activityT, activityP, two, 11},
-      {"StreamUnifacLiquidVapor", Set::activity, aqueous, activityT, activityP, two, 12},
-      {"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, gas, twoT, twoP, two, 11},
-      {"StreamPengRobinsonLiquidVapor", Set::kernel, gas, twoT, twoP, two, 11},
-      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, 4},
-      {"StreamGerg2004LiquidVapor", Set::gerg, gergGas(), heavyT, heavyP, two, 6},
-      {"StreamIdealSolidVapor", Set::kernel, gas, gasT, gasP, dense},
-      {"StreamIdealLiquidSolid", Set::kernel, wet, liquidT, liquidP, one},
-      {"StreamKwongRedlichSoaveSolidVapor", Set::kernel, gas, gasT, gasP, dense, 4},
-      {"StreamNrtl1LiquidSolid", Set::activity, aqueous, activityT, activityP, one},
-      {"StreamNrtl2LiquidSolid", Set::activity, aqueous, activityT, activityP, one},
-      {"StreamIdealLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, 5},
-      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, 11},
-      {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, 15},
-      {"StreamNrtl2LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, 15},
-      {"StreamIapwsLiquidVapor", Set::water, pure, waterT, waterP, two},
+      {"StreamSimpleLiquid", Set::kernel, gas, {300.0}, {1e5}, mass, 1, 0},
+      {"StreamSimpleSolid", Set::kernel, gas, {300.0}, {1e5}, mass, 1, 0},
+      {"StreamSimpleVapor", Set::kernel, gas, {300.0}, {1e5}, mass, 1, 0},
+      {"StreamSimpleLiquidSolid", Set::kernel, gas, {300.0}, {1e5}, mass, 1, 0},
+      {"StreamSimpleLiquidSolidVapor", Set::kernel, gas, {300.0}, {1e5}, mass, 1, 0},
+      {"StreamVapor", Set::kernel, gas, gasT, gasP, dense, 80, 0},
+      {"StreamLiquid", Set::kernel, wet, liquidT, liquidP, one, 60, 0},
+      {"StreamSolid", Set::kernel, wet, liquidT, liquidP, one, 60, 0},
+      {"StreamKwongRedlichSoaveVapor", Set::kernel, gas, gasT, gasP, dense, 70, 4},
+      {"StreamKwongRedlichSoaveLiquid", Set::kernel, wet, liquidT, liquidP, dense, 80, 0},
+      {"StreamPengRobinsonVapor", Set::kernel, gas, gasT, gasP, dense, 70, 4},
+      {"StreamPengRobinsonLiquid", Set::kernel, wet, liquidT, liquidP, dense, 80, 0},
+      {"StreamNrtl1Liquid", Set::activity, aqueous, activityT, activityP, one, 60, 0},
+      {"StreamNrtl2Liquid", Set::activity, aqueous, activityT, activityP, one, 60, 0},
+      {"StreamUnifacLiquid", Set::activity, aqueous, activityT, activityP, one, 60, 0},
+      {"StreamPcsaftVapor", Set::pcsaft, gas, gasT, gasP, dense, 72, 2},
+      {"StreamPcsaftLiquid", Set::pcsaft, wet, liquidT, liquidP, dense, 68, 3},
+      {"StreamGerg2004Vapor", Set::gerg, gergGas(), gasT, gasP, dense, 70, 4},
+      {"StreamGerg2004Liquid", Set::gerg, gergGas(), liquidT, liquidP, dense, 27, 2},
+      {"StreamIapwsVapor", Set::water, pure, waterT, waterP, dense, 48, 8},
+      {"StreamIapwsLiquid", Set::water, pure, waterT, waterP, dense, 52, 19},
+      {"StreamTabularLiquidLiquid", Set::kernel, gas, twoT, twoP, one, 60, 0},
+      {"StreamTabularLiquidVapor", Set::kernel, gas, twoT, twoP, table, 80, 0},
+      {"StreamNrtl1LiquidLiquid", Set::activity, aqueous, activityT, activityP, liquids, 20, 0},
+      {"StreamNrtl2LiquidLiquid", Set::activity, aqueous, activityT, activityP, liquids, 20, 0},
+      {"StreamIdealLiquidVapor", Set::kernel, gas, twoT, twoP, two, 103, 1},
+      {"StreamNrtl1LiquidVapor", Set::activity, aqueous, activityT, activityP, two, 93, 11},
+      {"StreamNrtl2LiquidVapor", Set::activity, aqueous, activityT, activityP, two, 93, 11},
+      {"StreamUnifacLiquidVapor", Set::activity, aqueous, activityT, activityP, two, 93, 11},
+      {"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, gas, twoT, twoP, two, 76, 11},
+      {"StreamPengRobinsonLiquidVapor", Set::kernel, gas, twoT, twoP, two, 76, 11},
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, gas, heavyT, heavyP, two, 30, 3},
+      {"StreamGerg2004LiquidVapor", Set::gerg, gergGas(), heavyT, heavyP, two, 20, 6},
+      {"StreamIdealSolidVapor", Set::kernel, gas, gasT, gasP, dense, 80, 0},
+      {"StreamIdealLiquidSolid", Set::kernel, wet, liquidT, liquidP, one, 60, 0},
+      {"StreamKwongRedlichSoaveSolidVapor", Set::kernel, gas, gasT, gasP, dense, 70, 4},
+      {"StreamNrtl1LiquidSolid", Set::activity, aqueous, activityT, activityP, one, 60, 0},
+      {"StreamNrtl2LiquidSolid", Set::activity, aqueous, activityT, activityP, one, 60, 0},
+      {"StreamIdealLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, 101, 2},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, gas, twoT, twoP, two, 76, 11},
+      {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, 93, 11},
+      {"StreamNrtl2LiquidSolidVapor", Set::activity, aqueous, activityT, activityP, two, 93, 11},
+      {"StreamIapwsLiquidVapor", Set::water, pure, waterT, waterP, two, 104, 0},
   };
 }
 
@@ -347,33 +346,59 @@ TEST_P(StreamFamilyGrid, SuccessIsRightFailureIsAnError) {
   const Family& f = GetParam();
   const Counts c = sweep(f, false);
   check(f, c, f.T.size() * f.P.size());
+  EXPECT_GE(c.right, f.right);
   EXPECT_LE(c.errors, f.errors);
 }
 
-// The finer grid's errors per type, at most; a type not named ends every flash without one.
-const std::map<std::string, int> finerErrors = {
-    {"StreamKwongRedlichSoaveVapor", 20},
-    {"StreamPengRobinsonVapor", 17},
-    {"StreamPcsaftVapor", 7},
-    {"StreamPcsaftLiquid", 11},
-    {"StreamGerg2004Vapor", 20},
-    {"StreamGerg2004Liquid", 4},
-    {"StreamIapwsVapor", 24},
-    {"StreamIapwsLiquid", 93},
-    {"StreamIdealLiquidVapor", 23},
-    {"StreamNrtl1LiquidVapor", 62},
-    {"StreamNrtl2LiquidVapor", 62},
-    {"StreamUnifacLiquidVapor", 62},
-    {"StreamKwongRedlichSoaveLiquidVapor", 134},
-    {"StreamPengRobinsonLiquidVapor", 134},
-    {"StreamPcsaftLiquidVapor", 29},
-    {"StreamGerg2004LiquidVapor", 33},
-    {"StreamKwongRedlichSoaveSolidVapor", 17},
-    {"StreamIdealLiquidSolidVapor", 27},
-    {"StreamKwongRedlichSoaveLiquidSolidVapor", 147},
-    {"StreamNrtl1LiquidSolidVapor", 62},
-    {"StreamNrtl2LiquidSolidVapor", 62},
-    {"StreamIapwsLiquidVapor", 1},
+// The finer grid's flashes per type: at least so many right, at most so many that record
+// an error.
+struct Finer {
+  int right, errors;
+};
+const std::map<std::string, Finer> finerCounts = {
+    {"StreamSimpleLiquid", {1, 0}},
+    {"StreamSimpleSolid", {1, 0}},
+    {"StreamSimpleVapor", {1, 0}},
+    {"StreamSimpleLiquidSolid", {1, 0}},
+    {"StreamSimpleLiquidSolidVapor", {1, 0}},
+    {"StreamVapor", {441, 0}},
+    {"StreamLiquid", {315, 0}},
+    {"StreamSolid", {315, 0}},
+    {"StreamKwongRedlichSoaveVapor", {385, 20}},
+    {"StreamKwongRedlichSoaveLiquid", {441, 0}},
+    {"StreamPengRobinsonVapor", {388, 17}},
+    {"StreamPengRobinsonLiquid", {441, 0}},
+    {"StreamNrtl1Liquid", {315, 0}},
+    {"StreamNrtl2Liquid", {315, 0}},
+    {"StreamUnifacLiquid", {315, 0}},
+    {"StreamPcsaftVapor", {404, 7}},
+    {"StreamPcsaftLiquid", {364, 11}},
+    {"StreamGerg2004Vapor", {385, 20}},
+    {"StreamGerg2004Liquid", {101, 4}},
+    {"StreamIapwsVapor", {279, 24}},
+    {"StreamIapwsLiquid", {288, 93}},
+    {"StreamTabularLiquidLiquid", {315, 0}},
+    {"StreamTabularLiquidVapor", {441, 0}},
+    {"StreamNrtl1LiquidLiquid", {63, 0}},
+    {"StreamNrtl2LiquidLiquid", {63, 0}},
+    {"StreamIdealLiquidVapor", {776, 23}},
+    {"StreamNrtl1LiquidVapor", {757, 62}},
+    {"StreamNrtl2LiquidVapor", {757, 62}},
+    {"StreamUnifacLiquidVapor", {757, 62}},
+    {"StreamKwongRedlichSoaveLiquidVapor", {511, 134}},
+    {"StreamPengRobinsonLiquidVapor", {511, 134}},
+    {"StreamPcsaftLiquidVapor", {151, 24}},
+    {"StreamGerg2004LiquidVapor", {114, 33}},
+    {"StreamIdealSolidVapor", {441, 0}},
+    {"StreamIdealLiquidSolid", {315, 0}},
+    {"StreamKwongRedlichSoaveSolidVapor", {388, 17}},
+    {"StreamNrtl1LiquidSolid", {315, 0}},
+    {"StreamNrtl2LiquidSolid", {315, 0}},
+    {"StreamIdealLiquidSolidVapor", {768, 27}},
+    {"StreamKwongRedlichSoaveLiquidSolidVapor", {485, 147}},
+    {"StreamNrtl1LiquidSolidVapor", {757, 62}},
+    {"StreamNrtl2LiquidSolidVapor", {757, 62}},
+    {"StreamIapwsLiquidVapor", {812, 1}},
 };
 
 // The grid with a point between each two and round trips from both sides (minutes).
@@ -382,8 +407,9 @@ TEST_P(StreamFamilyGrid, DISABLED_FinerGridSuccessIsRightFailureIsAnError) {
   const std::size_t states = (2 * f.T.size() - 1) * (2 * f.P.size() - 1);
   const Counts c = sweep(f, true);
   check(f, c, states);
-  const auto bound = finerErrors.find(f.type);
-  EXPECT_LE(c.errors, bound == finerErrors.end() ? 0 : bound->second);
+  const Finer& bound = finerCounts.at(f.type);
+  EXPECT_GE(c.right, bound.right);
+  EXPECT_LE(c.errors, bound.errors);
 }
 
 std::string name(const testing::TestParamInfo<Family>& info) { return info.param.type; }

@@ -105,15 +105,16 @@ TEST_F(IapwsSubcooled, BelowTheBranchIsAnError) {
   }
 }
 
-// At 1 kPa the PH of 245 and 255 K, the PS of 250 K and the PH of 260 K end at their
-// state's temperature but fail ("plateau", "dubious convergence") from every start; above
-// the triple point (274-278 K) they come back. Open.
-TEST_F(IapwsSubcooled, DISABLED_AtOneKilopascal) {
+// At 1 kPa, below the triple point, the PH and PS of the subcooled liquid at 245-260 K
+// started 5 K above come back to their state.
+TEST_F(IapwsSubcooled, AtOneKilopascal) {
   int flashes = 0, back = 0;
   for (const double T : {245.0, 250.0, 255.0, 260.0}) {
     auto s = fresh(1e3, T);
     std::string thrown;
     ASSERT_TRUE(teststreams::runFlash(*s, thrown)) << thrown;
+    ASSERT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
+    ASSERT_EQ(teststreams::vapourFraction(*s), 0.0) << T << " K";
     for (const char* mode : {"PH", "PS"}) {
       ++flashes;
       double ms = 0.0;
@@ -121,5 +122,6 @@ TEST_F(IapwsSubcooled, DISABLED_AtOneKilopascal) {
       if (f->errors.value.empty() && std::fabs(f->T.toDouble() - T) <= 1e-4) ++back;
     }
   }
+  EXPECT_EQ(flashes, 8);
   EXPECT_EQ(back, flashes);
 }

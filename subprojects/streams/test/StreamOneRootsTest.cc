@@ -48,12 +48,6 @@ bool refusedAsFalling(const Stream& s) {
   return teststreams::refusedAs(s, "falls with temperature");
 }
 
-bool warnedOf(const Stream& s, const std::string& text) {
-  for (const std::string& w : s.warnings.value)
-    if (w.find(text) != std::string::npos) return true;
-  return false;
-}
-
 class LiquidRoots : public teststreams::WithKernelComponents {};
 
 }  // namespace
@@ -87,8 +81,8 @@ TEST_F(LiquidRoots, PsTakesTheRootWhereEntropyRises) {
     }
     // From above the falling root, the flash names both roots.
     auto f = liquid(c.P, c.T + 100.0, "PS", H, S);
-    EXPECT_TRUE(warnedOf(*f, "falls with T")) << c.T;
-    EXPECT_TRUE(warnedOf(*f, "where it rises")) << c.T;
+    EXPECT_TRUE(teststreams::recordedWarning(*f, "falls with T")) << c.T;
+    EXPECT_TRUE(teststreams::recordedWarning(*f, "where it rises")) << c.T;
   }
   // PH has one root there: its enthalpy rises with T throughout.
   auto s = liquid(20.2e6, 640.0);

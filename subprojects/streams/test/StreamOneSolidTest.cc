@@ -222,9 +222,7 @@ protected:
     return !eos.substituteAt(s.P, s.T, Vector(f.x), Value(sumx), f.phaseType()).empty();
   }
   static bool warnedOfSubstitute(const Stream& s) {
-    for (const std::string& w : s.warnings.value)
-      if (w.find("the substitute pressure's") != std::string::npos) return true;
-    return false;
+    return teststreams::recordedWarning(s, "the substitute pressure's");
   }
 };
 

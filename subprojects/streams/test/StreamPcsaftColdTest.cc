@@ -113,7 +113,7 @@ Outcome judged(PcsaftCold::Flashed& f, Judge& judge, double P, double T,
         o.split = true;
         if (o.kind == Outcome::threePhase) {
           o.kind = Outcome::wrong;
-          o.why = "refused where the split at vapour fraction " + std::to_string(a) + " holds";
+          o.why = "refused where the split at vapour fraction " + teststreams::number(a) + " holds";
         }
         break;
       }
@@ -127,7 +127,7 @@ Outcome judged(PcsaftCold::Flashed& f, Judge& judge, double P, double T,
     balance = std::max(
         balance, std::fabs((a > 0.0 ? a * y[i] : 0.0) + (a < 1.0 ? (1.0 - a) * x[i] : 0.0) - z[i]));
   if (!(balance < 1e-9)) {
-    o.why = "material balance off by " + std::to_string(balance);
+    o.why = "material balance off by " + teststreams::number(balance);
     return o;
   }
   if (a == 0.0 || a == 1.0) {
@@ -146,7 +146,7 @@ Outcome judged(PcsaftCold::Flashed& f, Judge& judge, double P, double T,
         return o;
       }
     }
-    o.why = "one phase where a trial phase lowers the feed's plane by " + std::to_string(tpd);
+    o.why = "one phase where a trial phase lowers the feed's plane by " + teststreams::number(tpd);
     return o;
   }
   Judge::Root rl, rv;
@@ -162,8 +162,8 @@ Outcome judged(PcsaftCold::Flashed& f, Judge& judge, double P, double T,
                           std::fabs(std::log(xn[i]) + rl.lnphi[i] - std::log(yn[i]) - rv.lnphi[i]));
   const double tpdL = judge.leastDistance(P, T, xn), tpdV = judge.leastDistance(P, T, yn);
   if (!(fugacity < 1e-7) || !(tpdL > -1e-7) || !(tpdV > -1e-7)) {
-    o.why = "two phases, ln f apart by " + std::to_string(fugacity) +
-            ", a trial phase lowers their plane by " + std::to_string(std::min(tpdL, tpdV));
+    o.why = "two phases, ln f apart by " + teststreams::number(fugacity) +
+            ", a trial phase lowers their plane by " + teststreams::number(std::min(tpdL, tpdV));
     return o;
   }
   o.kind = Outcome::twoPhase;

@@ -28,6 +28,8 @@ using teststreams::from;
 using teststreams::pt;
 using teststreams::total;
 
+using teststreams::vapourFraction;
+
 namespace {
 
 const char* const type = "StreamPcsaftLiquidVapor";
@@ -36,10 +38,6 @@ const std::vector<double> co2 = {1, 0, 0, 0, 0};
 const std::vector<double> co2Methane = {0.7, 0.3, 0, 0, 0};
 
 class PcsaftKinds : public teststreams::WithPcsaftKernel {};
-
-double vapourFraction(Stream& s) {
-  return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble();
-}
 
 // The two temperatures of a flash refused as met twice, the liquid's (the lower: the fluid is
 // a liquid below the temperature its kind switches at) and the vapour's; false where the

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "orvan/core/Jacobian.h"
 #include "orvan/core/ObjectiveNleAd.h"
-#include "orvan/phases/PcsaftParameters.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/FlashVl.h"
 #include "orvan/streams/Stream.h"
@@ -33,19 +33,7 @@ namespace {
 const std::vector<double> co2 = {1, 0, 0, 0, 0}, methane = {0, 1, 0, 0, 0},
                           co2Methane = {0.7, 0.3, 0, 0, 0};
 
-class PcsaftDensityFlash : public teststreams::WithKernelComponents {
-protected:
-  void SetUp() override {
-    WithKernelComponents::SetUp();
-    Phase::PcsaftParameters::resize(5);
-    Phase::PcsaftParameters::setparameters(0, 2.0729, 2.7852, 169.21);
-    Phase::PcsaftParameters::setparameters(1, 1.0, 3.7039, 150.03);
-    Phase::PcsaftParameters::setparameters(2, 1.0656, 3.0007, 366.51);
-    Phase::PcsaftParameters::setparameters(3, 1.2053, 3.3130, 90.96);
-    Phase::PcsaftParameters::setparameters(4, 1.1217, 3.2098, 114.96);
-  }
-  void TearDown() override { Phase::PcsaftParameters::resize(0); }
-};
+class PcsaftDensityFlash : public teststreams::WithPcsaftKernel {};
 
 double vapourFraction(const Stream& s) { return s.Fraction(PhaseIndex::vapor, true).toDouble(); }
 

@@ -28,6 +28,8 @@ using Phase::PcsaftParameters;
 using teststreams::setFeed;
 using teststreams::total;
 
+using teststreams::vapourFraction;
+
 namespace {
 
 class PcsaftStream : public testing::Test {
@@ -107,8 +109,6 @@ TEST_F(PcsaftStream, PtFlashConvergesOnTheBranchOfItsType) {
 // test fluid).
 class PcsaftKernelGas : public teststreams::WithPcsaftKernel {};
 
-double vapourFraction(Stream& s) { return dynamic_cast<StreamVlTx&>(s).Vphase->fraction.toDouble(); }
-
 // CO2/CH4 70/30 at 410 K, far above its pseudo-critical temperature (270 K), is a gas from
 // 5 to 20 bar. Above that temperature either label may hold the lone root, and the liquid's
 // label gives it the ideal liquid's enthalpy: a flash that ends there reports a gas as
@@ -129,8 +129,8 @@ TEST_F(PcsaftKernelGas, AGasAboveItsPseudoCriticalTemperatureIsNoLiquid) {
         const bool rt = std::string(mode) == "RT";
         auto f = teststreams::from(type, mode, *s, rt ? away * P : P, rt ? 410.0 : away * 410.0, z);
         if (!f->errors.value.empty()) continue;
-        if (std::fabs(f->T.toDouble() - 410.0) > 1e-4 || std::fabs(f->P.toDouble() / P - 1) > 1e-6 ||
-            vapourFraction(*f) != 1.0)
+        if (std::fabs(f->T.toDouble() - 410.0) > 1e-4 ||
+            std::fabs(f->P.toDouble() / P - 1) > 1e-6 || vapourFraction(*f) != 1.0)
           ++wrong;
         else
           ++back;
@@ -153,8 +153,8 @@ TEST_F(PcsaftKernelGas, DryAirAtModeratePressureIsAGas) {
   struct State {
     double P, T;
   };
-  const State states[] = {{50e5, 650.0}, {70e5, 625.0}, {80e5, 625.0}, {80e5, 675.0},
-                          {60e5, 640.0}, {80e5, 650.0}};
+  const State states[] = {{50e5, 650.0}, {70e5, 625.0}, {80e5, 625.0},
+                          {80e5, 675.0}, {60e5, 640.0}, {80e5, 650.0}};
   int vapours = 0, back = 0;
   for (const State& st : states) {
     SCOPED_TRACE(std::to_string(st.P) + " Pa, " + std::to_string(st.T) + " K");

@@ -51,15 +51,6 @@ std::unique_ptr<Stream> flash(const char* type, const char* mode, double value, 
   return s;
 }
 
-bool warned(const Stream& s, const std::string& text) {
-  for (const std::string& w : s.warnings.value)
-    if (w.find(text) != std::string::npos) return true;
-  return false;
-}
-
-// Whether the flash is refused for the reason text names (FlashOutcome: kind and message).
-bool refused(const Stream& s, const std::string& text) { return teststreams::refusedAs(s, text); }
-
 // Whether the flash is refused as a specification met by several states, each named in the
 // outcome, for the reason text names.
 bool metAt(const Stream& s, const std::string& text) {
@@ -125,8 +116,9 @@ TEST_F(RisingRootStreams, PsOfLiquidsBesideAFallingRoot) {
     EXPECT_NEAR(f->T.toDouble(), c.state, 1e-6);
     EXPECT_NEAR(total(*f).S.toDouble(), S, 1e-9 * std::fabs(S));
     if (kind == "warning") {
-      EXPECT_TRUE(warned(*f, std::string("falls with T at ") + c.second)) << messages(*f);
-      EXPECT_TRUE(warned(*f, "where it rises")) << messages(*f);
+      EXPECT_TRUE(teststreams::recordedWarning(*f, std::string("falls with T at ") + c.second))
+          << messages(*f);
+      EXPECT_TRUE(teststreams::recordedWarning(*f, "where it rises")) << messages(*f);
     } else {
       EXPECT_TRUE(f->warnings.value.empty()) << messages(*f);
     }
@@ -162,7 +154,8 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
           scan->go(Calculatable::sequential, 0);
           // A PT state where the value falls is refused, its H and S still the state's. The
           // stream keeps the errors of every calculation: its outcome is this one's.
-          ASSERT_TRUE(scan->outcome().succeeded() || refused(*scan, "falls with temperature"))
+          ASSERT_TRUE(scan->outcome().succeeded() ||
+                      teststreams::refusedAs(*scan, "falls with temperature"))
               << T << " K " << messages(*scan);
           Ts.push_back(T);
           Hs.push_back(total(*scan).H.toDouble());
@@ -170,7 +163,8 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
         }
         for (const double T : {300.0, 400.0, 450.0, 500.0, 550.0}) {
           auto s = pt(type, P, T, z);
-          ASSERT_TRUE(s->errors.value.empty() || refused(*s, "falls with temperature"))
+          ASSERT_TRUE(s->errors.value.empty() ||
+                      teststreams::refusedAs(*s, "falls with temperature"))
               << messages(*s);
           for (const bool h : {true, false}) {
             const double spec = h ? total(*s).H.toDouble() : total(*s).S.toDouble();
@@ -185,7 +179,7 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
               if (!f->errors.value.empty()) {
                 if (metAt(*f, "names no single state"))
                   (rising.size() >= 2 ? n.twice : n.wrong) += 1;
-                else if (refused(*f, "no root where it rises"))
+                else if (teststreams::refusedAs(*f, "no root where it rises"))
                   (rising.empty() ? n.none : n.wrong) += 1;
                 else
                   ++n.otherErrors;
@@ -203,7 +197,7 @@ TEST_F(RisingRootStreams, SweepOfNitrogenRichLiquids) {
                               << messages(*f);
                 continue;
               }
-              (warned(*f, "where it rises") ? n.moved : n.back) += 1;
+              (teststreams::recordedWarning(*f, "where it rises") ? n.moved : n.back) += 1;
             }
           }
         }
@@ -290,14 +284,15 @@ TEST_F(RisingRootStreams, SweepOfLiquidsFallingElsewhere) {
       for (double T = 50.0; T <= 1500.0; T += 2.0) {
         scan->T = Value(T, "K");
         scan->go(Calculatable::sequential, 0);
-        ASSERT_TRUE(scan->outcome().succeeded() || refused(*scan, "falls with temperature"))
+        ASSERT_TRUE(scan->outcome().succeeded() ||
+                    teststreams::refusedAs(*scan, "falls with temperature"))
             << T << " K " << messages(*scan);
         Ts.push_back(T);
         Ss.push_back(total(*scan).S.toDouble());
       }
       for (const double T : {300.0, 500.0, 600.0, 700.0, 900.0, 1200.0, 1400.0}) {
         auto s = pt("StreamLiquid", P, T, z);
-        ASSERT_TRUE(s->errors.value.empty() || refused(*s, "falls with temperature"))
+        ASSERT_TRUE(s->errors.value.empty() || teststreams::refusedAs(*s, "falls with temperature"))
             << messages(*s);
         const double spec = total(*s).S.toDouble();
         std::vector<double> rising;
@@ -309,7 +304,7 @@ TEST_F(RisingRootStreams, SweepOfLiquidsFallingElsewhere) {
           if (!f->errors.value.empty()) {
             if (metAt(*f, "names no single state") && rising.size() >= 2)
               ++twice;
-            else if (refused(*f, "no root where it rises") && rising.empty())
+            else if (teststreams::refusedAs(*f, "no root where it rises") && rising.empty())
               ++none;
             else
               ++wrong;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../phases/test/CubicReference.h"
+#include "FlashSweep.h"
 #include "KernelGas.h"
 #include "StreamChecks.h"
 #include "TwoFluidTesting.h"
@@ -183,13 +184,11 @@ AgainstSolidFree againstSolidFree(double T, double P, const std::vector<double>&
   if (!a.answeredWithout) {
     text << " answered where the solid-free stream records an error";
   } else {
-    const auto fraction = [](Stream& x) {
-      return dynamic_cast<Phase::Mass&>(x.at("Vphase")).fraction.toDouble();
-    };
     const double v = total(*s).v.toDouble(), vref = total(*ref).v.toDouble();
     if (!(std::fabs(v / vref - 1.0) < 1e-8)) text << " v " << v << " against " << vref;
-    if (!(std::fabs(fraction(*s) - fraction(*ref)) < 1e-8))
-      text << " vapour fraction " << fraction(*s) << " against " << fraction(*ref);
+    if (!(std::fabs(teststreams::vapourFraction(*s) - teststreams::vapourFraction(*ref)) < 1e-8))
+      text << " vapour fraction " << teststreams::vapourFraction(*s) << " against "
+           << teststreams::vapourFraction(*ref);
   }
   a.wrong = text.str();
   return a;
@@ -361,10 +360,7 @@ TEST_F(SolidBearingKernelFeed, EndsOnTheSplitOfTheStreamWithoutSolid) {
     ASSERT_EQ(teststreams::messages(*ref), "");
     auto s = teststreams::pt(lsv, c.P, c.T, teststreams::kernelFeed);
     ASSERT_EQ(teststreams::messages(*s), "");
-    const auto fraction = [](Stream& x) {
-      return dynamic_cast<Phase::Mass&>(x.at("Vphase")).fraction.toDouble();
-    };
-    EXPECT_NEAR(fraction(*s), fraction(*ref), 1e-8);
+    EXPECT_NEAR(teststreams::vapourFraction(*s), teststreams::vapourFraction(*ref), 1e-8);
     EXPECT_NEAR(total(*s).H.toDouble() / total(*ref).H.toDouble(), 1.0, 1e-9);
     for (const double T0 : {c.T - 100.0, c.T + 100.0}) {
       auto f = teststreams::from(lsv, "PH", *ref, c.P, T0, teststreams::kernelFeed);

@@ -57,7 +57,7 @@ struct Outcome {
   bool ok = false;
   double alfa = 0.0, waterInLiquid = 0.0;
   double expected = NAN;  // the vapour fraction of the checker's stable split
-  std::string why;  // why a success is wrong or an error unfounded; empty where right
+  std::string why;        // why a success is wrong or an error unfounded; empty where right
 };
 
 template <class Values>
@@ -77,8 +77,8 @@ Outcome judged(const char* type, const State& st) {
   if (!s->errors.value.empty()) {
     double alfa = 0.0;
     if (!st.twoLiquids && teststreams::stableTwoPhaseSplit(checker, st.P, st.T, st.z, alfa))
-      o.why = "refused where a split at " + std::to_string(alfa) + " is stable: " +
-              teststreams::messages(*s);
+      o.why = "refused where a split at " + teststreams::number(alfa) +
+              " is stable: " + teststreams::messages(*s);
     return o;
   }
   o.ok = true;
@@ -94,20 +94,19 @@ Outcome judged(const char* type, const State& st) {
     const std::vector<double> w = normalised(phase->x);
     const double beta = dynamic_cast<Phase::EosInterface&>(phase->model()).beta_.toDouble();
     teststreams::EosSplitChecker::Root lowest;
-    if (!checker.lowest(st.P, st.T, w, lowest) ||
-        !(std::fabs(lowest.beta - beta) <= 1e-6 * beta))
+    if (!checker.lowest(st.P, st.T, w, lowest) || !(std::fabs(lowest.beta - beta) <= 1e-6 * beta))
       o.why += std::string(vapour ? "vapour" : "liquid") + " off its lowest-Gibbs root (" +
-               std::to_string(beta) + " against " + std::to_string(lowest.beta) + "); ";
+               teststreams::number(beta) + " against " + teststreams::number(lowest.beta) + "); ";
     const double least = checker.leastDistance(st.P, st.T, w);
     if (!(least > -1e-7))
       o.why += std::string(vapour ? "vapour" : "liquid") + " not stable (distance " +
-               std::to_string(least) + "); ";
+               teststreams::number(least) + "); ";
   }
   return o;
 }
 
-const char* const types[] = {"StreamPengRobinsonLiquidVapor",
-                             "StreamKwongRedlichSoaveLiquidVapor", "StreamGerg2004LiquidVapor"};
+const char* const types[] = {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
+                             "StreamGerg2004LiquidVapor"};
 
 // The named states and the pressures around them: no wrong success and no unfounded error.
 // CH4/n-hexane/water at 338.4 K and 3.49 bar splits into a vapour (0.961 on SRK and
@@ -122,8 +121,8 @@ TEST_F(WaterBesideHydrocarbons, EverySuccessIsStableEveryErrorHasNoSplit) {
     states.push_back(
         {"n-hexane 0.8, water 0.2", mixture({{hexane, 0.8}, {water, 0.2}}), 338.4, P, true});
   for (double P : {30e5, 38.2e5})
-    states.push_back({"n-heptane 0.54, water 0.46", mixture({{heptane, 0.54}, {water, 0.46}}),
-                      398.19, P, true});
+    states.push_back(
+        {"n-heptane 0.54, water 0.46", mixture({{heptane, 0.54}, {water, 0.46}}), 398.19, P, true});
   for (double P : {6e5, 10e5})
     states.push_back({"CH4 0.9, water 0.1", mixture({{ch4, 0.9}, {water, 0.1}}), 112.8, P, true});
   int flashes = 0, successes = 0, wrong = 0;

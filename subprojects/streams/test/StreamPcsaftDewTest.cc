@@ -74,7 +74,21 @@ struct Trips {
   std::string wrongs;  // one line each
 };
 
-// PT at (P, T), then PH and PS of its H and S from fresh streams 5 K below and above.
+// Whether the PT state at (P, T) holds the H (PH) or S (PS) of the state s to 1e-8: the
+// independent check of a second state a refusal names.
+bool meets(double P, double T, const char* mode, Stream& s) {
+  auto other = fresh(P, T);
+  std::string thrown;
+  if (!teststreams::runFlash(*other, thrown) || !other->errors.value.empty()) return false;
+  const bool h = std::string(mode) == "PH";
+  const double value = (h ? total(*other).H : total(*other).S).toDouble();
+  const double spec = (h ? total(s).H : total(s).S).toDouble();
+  return std::fabs(value / spec - 1.0) <= 1e-8;
+}
+
+// PT at (P, T), then PH and PS of its H and S from fresh streams 5 K below and above; a
+// refusal counts as met twice where it names the state and every other state it names holds
+// the same value.
 void roundTrips(double P, double T, Trips& t) {
   auto s = fresh(P, T);
   std::string thrown;
@@ -96,7 +110,10 @@ void roundTrips(double P, double T, Trips& t) {
         ++t.back;
       } else if (done && o.kind == Kind::metSeveralTimes &&
                  std::any_of(o.states.begin(), o.states.end(),
-                             [&](double v) { return std::fabs(v - T) <= 1e-4; })) {
+                             [&](double v) { return std::fabs(v - T) <= 1e-4; }) &&
+                 std::all_of(o.states.begin(), o.states.end(), [&](double v) {
+                   return std::fabs(v - T) <= 1e-4 || meets(P, v, mode, *s);
+                 })) {
         ++t.metTwice;
       } else if (done && !f->errors.value.empty()) {
         ++t.errors;
@@ -160,26 +177,26 @@ TEST_F(PcsaftDew, SplitAndLiquidMeetOneValue) {
 }
 
 // The liquid above the dew point at 14 MPa (the jump lies between 368.0 and 368.5 K), whose
-// H and S a split meets too, and a split at 12 MPa (no jump: its vapour is light there):
-// no PH or PS ends elsewhere as a success.
+// H and S a split meets too; the split half a kelvin below the dew point, whose H and S the
+// liquid meets at 373.654 K (the liquid end's search finds the split's side of the jump
+// only between the points it looks at and the dew point's edge); and a split at 12 MPa (no
+// jump: its vapour is light there): no PH or PS ends elsewhere as a success.
 TEST_F(PcsaftDew, AroundTheDewPoint) {
   Trips t;
-  for (const auto& [P, T] : {std::pair{14e6, 369.0}, {12e6, 380.0}}) roundTrips(P, T, t);
+  for (const auto& [P, T] : {std::pair{14e6, 369.0}, {14e6, 367.5}, {12e6, 380.0}})
+    roundTrips(P, T, t);
   std::printf("%d flashes: %d back, %d met twice, %d errors, %d wrong\n", t.flashes, t.back,
               t.metTwice, t.errors, t.wrong);
-  EXPECT_EQ(t.flashes, 8);
+  EXPECT_EQ(t.flashes, 12);
   EXPECT_EQ(t.wrong, 0) << t.wrongs;
   EXPECT_EQ(t.errors, 0);
   EXPECT_EQ(t.back, 4);
-  EXPECT_EQ(t.metTwice, 4);
+  EXPECT_EQ(t.metTwice, 8);
 }
 
 // The same over 6 to 15 MPa and 330 to 400 K (minutes): 290 states, one of which records
-// an error, and their 1156 round trips, at least 1079 back and at most one other error.
-// The split at 14 MPa and 367.5 K, half a kelvin below the dew point, shares its H with the
-// liquid at 373.654 K, yet both its PH flashes end there as a success instead of being
-// refused naming the two states: the scan for a second state misses it. Those two wrong
-// successes are the ceiling, none beyond them.
+// an error, and their 1156 round trips, at least 1075 back, the rest refused naming states
+// that each hold the value, but at most one other error, and none wrong.
 TEST_F(PcsaftDew, DISABLED_SweepOfTheDewPointRegion) {
   Trips t;
   for (double P = 6e6; P <= 15e6; P += 1e6)
@@ -189,7 +206,7 @@ TEST_F(PcsaftDew, DISABLED_SweepOfTheDewPointRegion) {
   EXPECT_EQ(t.states, 290);
   EXPECT_LE(t.stateErrors, 1);
   EXPECT_EQ(t.flashes, 4 * (t.states - t.stateErrors));
-  EXPECT_GE(t.back, 1079);
+  EXPECT_GE(t.back, 1075);
   EXPECT_LE(t.errors, 1);
-  EXPECT_LE(t.wrong, 2) << t.wrongs;
+  EXPECT_EQ(t.wrong, 0) << t.wrongs;
 }

@@ -810,13 +810,34 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
           continue;
         }
         const bool split = s.twoPhase;
-        if (std::isfinite(Tup) && splitUp && (g < 0.0) != (gUp < 0.0)) {
-          // The bracket [T, Tup] mapped onto [1, 1.03], the first step of rootOutwards.
-          const double lo = T, hi = Tup;
+        // The split's upper end: the point above, or where the point above lies past the
+        // dew point, the split's edge below it, whose value is the jump's upper side.
+        double hi = Tup, gHi = gUp;
+        bool bracketed = std::isfinite(Tup) && splitUp;
+        if (std::isfinite(Tup) && !splitUp && split) {
+          double below = T, past = Tup, gBelow = g;
+          while (past - below > 1e-9 * past) {
+            const double mid = 0.5 * (below + past);
+            double gMid = NAN;
+            if (!ofSplit(mid, gMid)) break;
+            if (s.twoPhase) {
+              below = mid;
+              gBelow = gMid;
+            } else {
+              past = mid;
+            }
+          }
+          hi = below;
+          gHi = gBelow;
+          bracketed = below > T;
+        }
+        if (bracketed && (g < 0.0) != (gHi < 0.0)) {
+          // The bracket [T, hi] mapped onto [1, 1.03], the first step of rootOutwards.
+          const double lo = T;
           auto inside = [&](double u, double& out) {
             return ofSplit(lo + (hi - lo) * (u - 1.0) / 0.03, out);
           };
-          const double u = twofluid::rootOutwards(inside, 1.0, 1.0, 1.03, gUp > g, 1e-11, 1e-11);
+          const double u = twofluid::rootOutwards(inside, 1.0, 1.0, 1.03, gHi > g, 1e-11, 1e-11);
           double there = NAN;
           if (std::isfinite(u) && inside(u, there) && s.twoPhase &&
               std::fabs(there) <= this->solver_.TOLF()) {

@@ -78,7 +78,12 @@ Value atX(Antiderivative f, const Value& x) {
 }  // namespace
 
 RouteHeatVaporDippr::RouteHeatVaporDippr(ComponentInterface* host, ParameterDippr7 cpig)
-    : cpig_(cpig), host_(host) {}
+    : cpig_(cpig), host_(host) {
+  if (cpig_[1] != 0.0) {
+    f0_ = F(cpig_, t0);
+    g0_ = G(cpig_, t0);
+  }
+}
 
 RouteHeatVaporDippr::~RouteHeatVaporDippr() = default;
 
@@ -103,7 +108,7 @@ Value RouteHeatVaporDippr::hv(const Value& T, const Value& P) const try {
   (void)(P - pascal0());
   Value x = T / kelvin1();
   Value d = cpig_[1] == 0.0 ? cpig_[0] * (x - t0)
-                            : atX([&](const auto& y) { return F(cpig_, y); }, x) - F(cpig_, t0);
+                            : atX([&](const auto& y) { return F(cpig_, y); }, x) - f0_;
   ORVAN_ROUTE_LOG(*this, signature, 4, 13, "Done, hv - dh0 = " << printed(d) << " J/kmol");
   return enthalpy1() * d + host_->dh0();
 } catch (Error& e) {
@@ -123,9 +128,8 @@ Value RouteHeatVaporDippr::sv(const Value& T, const Value& P) const {
     (void)(P - pascal0());
     Value x = T / kelvin1();
     Value w = r * log(P / P0);
-    Value s = cpig_[1] == 0.0
-                  ? cpig_[0] * log(x / t0) - w
-                  : atX([&](const auto& y) { return G(cpig_, y); }, x) - G(cpig_, t0) - w;
+    Value s = cpig_[1] == 0.0 ? cpig_[0] * log(x / t0) - w
+                              : atX([&](const auto& y) { return G(cpig_, y); }, x) - g0_ - w;
     return entropy1() * s + (host_->dh0() - host_->dg0()) / T0;
   } catch (Error& e) {
     e.append(signature);

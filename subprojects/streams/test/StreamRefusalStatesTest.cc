@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -105,4 +106,57 @@ TEST_F(RefusalStates, EveryStateTheMessageNamesIsInTheOutcome) {
   EXPECT_EQ(refusals, 8);
   EXPECT_EQ(flat, 4);
   EXPECT_EQ(missing, 0);
+}
+
+// The mixtures of the kernel's components at 10-40 MPa and 120-320 K of the ideal stream's
+// sweep, RT from half and twice the pressure and PH and PS from 100 K below and above: every
+// refusal as met several times lists every value its message names among its states, the
+// liquids met at every pressure above their bubble point included.
+TEST_F(RefusalStates, SweepEveryNamedStateIsInTheOutcome) {
+  const std::vector<std::vector<double>> feeds = {
+      methaneTraces,
+      {0, 0, 0, 0.79, 0.21},
+      {0, 0.5, 0, 0.5, 0},
+      co2Methane,
+      {0.12789939529636909, 0.49298998371759833, 0.10029379964998049, 0, 0.27881682133605207},
+  };
+  const char* const ideal = "StreamIdealLiquidVapor";
+  int flashes = 0, refusals = 0, flat = 0, missing = 0, uncounted = 0;
+  std::string first;
+  for (const auto& z : feeds)
+    for (double T = 120.0; T <= 320.0; T += 25.0)
+      for (double P = 10e6; P <= 40e6; P += 5e6) {
+        auto s = pt(ideal, P, T, z);
+        if (!s->errors.value.empty()) continue;
+        for (const char* mode : {"PH", "PS", "RT"})
+          for (int side : {0, 1}) {
+            const bool rt = std::string(mode) == "RT";
+            const double P0 = rt ? (side ? 2.0 * P : 0.5 * P) : P;
+            const double T0 = rt ? T : (side ? T + 100.0 : T - 100.0);
+            auto f = from(ideal, mode, *s, P0, T0, z);
+            ++flashes;
+            const FlashOutcome& o = f->outcome();
+            if (o.kind != FlashOutcome::Kind::metSeveralTimes) continue;
+            ++refusals;
+            if (o.message.find("every pressure from") != std::string::npos) ++flat;
+            const std::vector<double> values = namedInMessage(o.message, rt);
+            if (values.size() != o.states.size()) ++uncounted;
+            for (const double v : values)
+              if (std::none_of(o.states.begin(), o.states.end(), [&](double state) {
+                    return std::fabs(state - v) <= 1e-9 * std::fabs(v);
+                  })) {
+                ++missing;
+                if (first.empty()) first = o.message;
+              }
+          }
+      }
+  std::printf(
+      "%d flashes: %d refused as met several times, %d naming a liquid at every pressure "
+      "above its bubble point; %d named values missing, %d refusals miscounted\n",
+      flashes, refusals, flat, missing, uncounted);
+  EXPECT_EQ(flashes, 1890);
+  EXPECT_EQ(refusals, 238);
+  EXPECT_EQ(flat, 2);
+  EXPECT_EQ(missing, 0) << first;
+  EXPECT_EQ(uncounted, 0) << first;
 }

@@ -6,6 +6,7 @@
 #include "orvan/components/RouteSupport.h"
 #include "orvan/utility/Assert.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/BaseActive.h"
 #include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
 
@@ -64,10 +65,25 @@ Number G(const ParameterDippr7& c, const Number& y) {
   return g;
 }
 
+// F or G at x: on plain numbers where no derivative direction exists (every Value then
+// carries its number alone, and the same operations in the same order give the same
+// number), through Value else. The scans of a flash's end evaluate the heats by the
+// thousand outside any Jacobian.
+template <class Antiderivative>
+Value atX(Antiderivative f, const Value& x) {
+  if (BaseActive::context() == 0) return Value(f(x.toDouble()));
+  return f(x);
+}
+
 }  // namespace
 
 RouteHeatVaporDippr::RouteHeatVaporDippr(ComponentInterface* host, ParameterDippr7 cpig)
-    : cpig_(cpig), host_(host) {}
+    : cpig_(cpig), host_(host) {
+  if (cpig_[1] != 0.0) {
+    f0_ = F(cpig_, t0);
+    g0_ = G(cpig_, t0);
+  }
+}
 
 RouteHeatVaporDippr::~RouteHeatVaporDippr() = default;
 
@@ -91,7 +107,8 @@ Value RouteHeatVaporDippr::hv(const Value& T, const Value& P) const try {
   (void)(T - kelvin0());
   (void)(P - pascal0());
   Value x = T / kelvin1();
-  Value d = cpig_[1] == 0.0 ? cpig_[0] * (x - t0) : F(cpig_, x) - F(cpig_, t0);
+  Value d = cpig_[1] == 0.0 ? cpig_[0] * (x - t0)
+                            : atX([&](const auto& y) { return F(cpig_, y); }, x) - f0_;
   ORVAN_ROUTE_LOG(*this, signature, 4, 13, "Done, hv - dh0 = " << printed(d) << " J/kmol");
   return enthalpy1() * d + host_->dh0();
 } catch (Error& e) {
@@ -111,7 +128,8 @@ Value RouteHeatVaporDippr::sv(const Value& T, const Value& P) const {
     (void)(P - pascal0());
     Value x = T / kelvin1();
     Value w = r * log(P / P0);
-    Value s = cpig_[1] == 0.0 ? cpig_[0] * log(x / t0) - w : G(cpig_, x) - G(cpig_, t0) - w;
+    Value s = cpig_[1] == 0.0 ? cpig_[0] * log(x / t0) - w
+                              : atX([&](const auto& y) { return G(cpig_, y); }, x) - g0_ - w;
     return entropy1() * s + (host_->dh0() - host_->dg0()) / T0;
   } catch (Error& e) {
     e.append(signature);

@@ -48,8 +48,8 @@ struct Outcome {
 
 // liquid: the PT state is a liquid (vapour fraction 0). The ideal liquid's density depends
 // on T and its composition alone, so an RT refusal names such a state by the liquid at every
-// pressure above its bubble point, which the outcome's states leave out (they hold the
-// states met at single pressures).
+// pressure above its bubble point, of which the outcome's states hold the bubble point's
+// pressure alone.
 void judge(Stream& f, const char* mode, double P, double T, double T0, double P0, bool liquid,
            Outcome& o) {
   ++o.flashes;

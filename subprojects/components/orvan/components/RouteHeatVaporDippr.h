@@ -28,4 +28,6 @@ public:
 private:
   ParameterDippr7 cpig_;
   ComponentInterface* host_;
+  // The antiderivatives of cp and cp/T at the reference temperature, formed once.
+  double f0_ = 0.0, g0_ = 0.0;
 };

@@ -90,8 +90,9 @@ bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<
 
 // The stable root of the raw pressure at P nearest beta0, by Newton's method on the branch
 // of beta0 (steps within 25 %, the slope kept positive, on beta0's side of the critical
-// reduced density); NaN where it leaves the branch or does not settle. A substitution's composition moves little from one step to the
-// next: its root follows, and a few evaluations replace the scan of every branch.
+// reduced density); NaN where it leaves the branch or does not settle. A substitution's composition
+// moves little from one step to the next: its root follows, and a few evaluations replace the scan
+// of every branch.
 double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta0) {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   if (!(beta0 > 0.0 && beta0 < 1.0)) return none;
@@ -118,6 +119,17 @@ double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, d
   return none;
 }
 
+// ln phi_i of lnphiAt at a root rootNear found for X at (P, T), into lnphi; returns the molar
+// density. rootNear left the model precomputed at T and X, which is all the plain form reads
+// (the same numbers as lnphiAt, without its second precompute); a model without it takes
+// lnphiAt.
+double lnphiAtRoot(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta,
+                   std::vector<double>& lnphi) {
+  double rho = 0.0;
+  if (eos.lnphiPlain(beta, lnphi, rho)) return rho;
+  return eos.lnphiAt(P, T, X, beta, lnphi);
+}
+
 // The lowest-Gibbs root of x, as lowestRoot finds it, or where at holds a root from the
 // composition before, the root that follows it (see rootNear), checked by a full search
 // only where check asks.
@@ -130,7 +142,7 @@ bool trackedRoot(Phase::EosInterface& eos, double P, double T, const std::vector
     if (std::isfinite(beta)) {
       std::vector<double> lnphi(x.size());
       try {
-        const double rho = eos.lnphiAt(P, T, X, beta, lnphi);
+        const double rho = lnphiAtRoot(eos, P, T, X, beta, lnphi);
         double g = 0.0;
         for (std::size_t i = 0; i < x.size(); ++i)
           if (x[i] > 0.0) g += x[i] * (std::log(x[i]) + lnphi[i]);
@@ -259,7 +271,7 @@ bool pureRoot(Phase::EosInterface& eos, double P, double T, const std::vector<do
     const double beta = rootNear(eos, P, T, X, start);
     if (!std::isfinite(beta)) continue;
     try {
-      const double rho = eos.lnphiAt(P, T, X, beta, lnphi);
+      const double rho = lnphiAtRoot(eos, P, T, X, beta, lnphi);
       double g = 0.0;
       for (std::size_t i = 0; i < pure.size(); ++i)
         if (pure[i] > 0.0) g += pure[i] * lnphi[i];
@@ -342,8 +354,7 @@ bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
   return true;
 }
 
-bool vapourHolds(Phase::EosInterface& eos, double T, const std::vector<double>& yIn,
-                 double betaV) {
+bool vapourHolds(Phase::EosInterface& eos, double T, const std::vector<double>& yIn, double betaV) {
   const std::vector<Value> yv = asValues(normalised(yIn));
   const Value t = kelvin(T);
   try {
@@ -371,7 +382,8 @@ bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<
     // roots (a supersaturated gas beside a water liquid condenses a liquid of its own kind).
     std::vector<double> d(n), wl(n);
     for (std::size_t i = 0; i < n; ++i) {
-      d[i] = w[i] > 0.0 ? std::log(w[i]) + phase.lnphi[i] : -std::numeric_limits<double>::infinity();
+      d[i] =
+          w[i] > 0.0 ? std::log(w[i]) + phase.lnphi[i] : -std::numeric_limits<double>::infinity();
       wl[i] = w[i] / Kw[i];
     }
     // Whether the trial is a third phase (with why set).
@@ -487,8 +499,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       x = normalised(x);
       y = normalised(y);
       checked = check || it % 10 == 0;
-      if (!trackedRoot(eos, P, T, x, rl, checked) || !trackedRoot(eos, P, T, y, rv, checked))
-        break;
+      if (!trackedRoot(eos, P, T, x, rl, checked) || !trackedRoot(eos, P, T, y, rv, checked)) break;
       change = 0.0;
       for (std::size_t i = 0; i < n; ++i) {
         const double Kn = std::exp(rl.lnphi[i] - rv.lnphi[i]);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -159,10 +160,22 @@ private:
 
   // The phase split of the feed at (P, T); false where it cannot be formed (the equation has
   // no root for the feed, the substitution diverged or a model refused a state).
+  // A two-phase split is the same with or without its nominal phase: the end's own split,
+  // where it refutes a PT end, is the one the flash starts again from, formed once.
   bool split_(double P, double T, Split& out, bool nominal) {
+    if (std::fabs(P - twoPhaseP_) <= 1e-15 * P && std::fabs(T - twoPhaseT_) <= 1e-15 * T) {
+      out = twoPhase_;
+      return true;
+    }
     std::string why;
     try {
-      return phaseSplit(*eosV_, P, T, z_, out, why, nominal);
+      const bool formed = phaseSplit(*eosV_, P, T, z_, out, why, nominal);
+      if (formed && out.twoPhase) {
+        twoPhaseP_ = P;
+        twoPhaseT_ = T;
+        twoPhase_ = out;
+      }
+      return formed;
     } catch (Error&) {
       return false;
     }
@@ -490,6 +503,10 @@ private:
   std::function<std::string()> densityRefusal_;
   Phase::EosInterface* eosV_;
   Phase::EosInterface* eosL_;
+  // The last two-phase split formed, at (twoPhaseP_, twoPhaseT_), within this judgement.
+  double twoPhaseP_ = std::numeric_limits<double>::quiet_NaN();
+  double twoPhaseT_ = std::numeric_limits<double>::quiet_NaN();
+  Split twoPhase_;
 };
 
 }  // namespace twofluid

@@ -634,6 +634,8 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   if (metStates != nullptr) {
     metStates->clear();
     for (const Point& p : met) metStates->push_back(p.v);
+    // The liquid from its bubble point up is named too: its first pressure is a state.
+    if (std::isfinite(flatFrom)) metStates->push_back(flatFrom);
   }
   std::ostringstream text;
   text.precision(10);

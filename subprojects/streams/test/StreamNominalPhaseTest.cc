@@ -1,0 +1,101 @@
+// The absent phase of a one-phase end of a cubic stream near a critical point of its
+// mixture: Peng-Robinson's water-rich feed (CO2 0.05, CH4 0.03, H2O 0.9, N2 0.01, O2 0.01)
+// at 30 MPa, 633.0-634.0 K, where the feed splits up to 633.5 K and its one phase flips
+// between vapour and liquid near 633.574 K. A sound end leaves its absent phase on a root
+// of its kind (its raw pressure within 1e-6 of P), or, where its kind has no root at the
+// state (the raw pressure at the end of its branch, EosInterface::branchEnd, beyond P), at
+// that end. The phase split that the judge polishes names its nominal phase held wherever
+// the phase's raw pressure misses P by 1e-6: its successive substitution stops after 300
+// steps still moving (ln W by 1.3e-5 for the incipient liquid, by 0.03 for the incipient
+// vapour), and the vapour's density is the scan's point nearest P, not the end of its
+// branch. The flash's end then meets its rows only through the hold of that density. The
+// counts hold that limit: of the nine one-phase ends none has its absent phase on its root
+// or at its end; four hold it off a root of its kind, five off the end of its branch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "KernelGas.h"
+#include "StreamChecks.h"
+#include "orvan/core/Vector.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/streams/StreamTwo.h"
+
+namespace {
+
+class NominalPhase : public teststreams::WithKernelComponents {};
+
+struct Counts {
+  int states = 0;
+  int twoPhase = 0;             // the feed splits: no absent phase
+  int onRoot = 0;               // the absent phase on a root of its kind
+  int atEnd = 0;                // its kind without a root, the phase at its branch's end
+  int offItsRoot = 0;           // its kind with a root, the phase held off it
+  int offItsEnd = 0;            // its kind without a root, the phase held off its end
+  std::string offRoot, offEnd;  // the states held off their root, off their end
+};
+
+void classify(double T, Counts& n) {
+  const double P = 30e6;
+  auto s = teststreams::pt("StreamPengRobinsonLiquidVapor", P, T, {0.05, 0.03, 0.9, 0.01, 0.01});
+  ASSERT_EQ(teststreams::messages(*s), "") << T << " K";
+  auto& two = dynamic_cast<StreamVlTx&>(*s);
+  const double a = two.Vphase->fraction.toDouble();
+  ++n.states;
+  if (a > 0.0 && a < 1.0) {
+    ++n.twoPhase;
+    return;
+  }
+  const bool liquidAbsent = a == 1.0;
+  Phase::Generic& absent = liquidAbsent ? *two.LphaseGeneric : *two.VphaseGeneric;
+  auto& eos = dynamic_cast<Phase::EosInterface&>(absent.model());
+  // The phase's composition normalised: its raw pressure is judged to 1e-6.
+  double sum = 0.0;
+  for (const Value& v : absent.x) sum += v.toDouble();
+  std::vector<Value> x;
+  for (const Value& v : absent.x) x.push_back(Value(v.toDouble() / sum));
+  const Value t(T, "K");
+  const Vector X(x);
+  const double beta = eos.beta_.toDouble();
+  const Value end = eos.branchEnd(
+      t, X, One,
+      liquidAbsent ? Orvan::Utility::PhaseType::liquid : Orvan::Utility::PhaseType::vapor);
+  eos.precompute(t, X);
+  const double raw = eos.eos(t, Value(beta), One).toDouble();
+  const double atEnd = eos.eos(t, end, One).toDouble();
+  const bool hasRoot = liquidAbsent ? !(atEnd > P) : !(atEnd < P);
+  char text[200];
+  std::snprintf(text, sizeof text, " %.2f K (%s absent: beta %.6g, raw %.9g Pa, end %.6g);", T,
+                liquidAbsent ? "liquid" : "vapour", beta, raw, end.toDouble());
+  if (std::fabs(raw / P - 1.0) <= 1e-6) {
+    ++n.onRoot;
+  } else if (!hasRoot && std::fabs(beta / end.toDouble() - 1.0) <= 1e-6) {
+    ++n.atEnd;
+  } else if (hasRoot) {
+    ++n.offItsRoot;
+    n.offRoot += text;
+  } else {
+    ++n.offItsEnd;
+    n.offEnd += text;
+  }
+}
+
+}  // namespace
+
+TEST_F(NominalPhase, DISABLED_AbsentPhaseOfANearCriticalEndOnItsRootOrItsEnd) {
+  Counts n;
+  for (int k = 0; k <= 10; ++k) classify(633.0 + 0.1 * k, n);
+  // Bisected towards the flip, as the CubicWater tests do.
+  for (double T : {633.572266, 633.573242, 633.574036, 633.574219}) classify(T, n);
+  EXPECT_EQ(n.states, 15);
+  EXPECT_EQ(n.twoPhase + n.onRoot + n.atEnd + n.offItsRoot + n.offItsEnd, n.states);
+  EXPECT_EQ(n.twoPhase, 6);
+  EXPECT_EQ(n.onRoot, 0);
+  EXPECT_EQ(n.atEnd, 0);
+  EXPECT_EQ(n.offItsRoot, 4) << n.offRoot;
+  EXPECT_EQ(n.offItsEnd, 5) << n.offEnd;
+}

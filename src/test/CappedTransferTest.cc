@@ -13,6 +13,7 @@
 #include "orvan/core/Jacobian.h"
 #include "orvan/core/ObjectiveNleAd.h"
 #include "orvan/core/SolverNleInterface.h"
+#include "orvan/core/testing/CentralDifferences.h"
 
 using testtwofeed::firstError;
 using testtwofeed::gpu;
@@ -35,11 +36,7 @@ std::vector<std::string> jacobianMismatches(FlowSheet& fs) {
   std::vector<std::string> out;
   for (unsigned k = 0; k < n; ++k) {
     const double h = 1e-6 * (std::fabs(X[k]) + 1e-3);
-    std::vector<double> Xp = X, Xm = X;
-    Xp[k] += h;
-    Xm[k] -= h;
-    o(Xp.data(), up.data(), nullptr);
-    o(Xm.data(), down.data(), nullptr);
+    coretesting::residualsBeside(o, X, k, h, up, down);
     for (unsigned row = 0; row < n; ++row) {
       const double ad = J.elem(static_cast<int>(row), static_cast<int>(k));
       const double forward = (up[row] - y[row]) / h, backward = (y[row] - down[row]) / h;

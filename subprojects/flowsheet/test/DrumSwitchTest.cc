@@ -12,6 +12,7 @@
 
 #include "UserSheets.h"
 #include "orvan/core/Jacobian.h"
+#include "orvan/core/testing/CentralDifferences.h"
 
 using namespace usersheets;
 using testflowsheet::WithSheet;
@@ -46,11 +47,7 @@ std::vector<std::string> specificationRowMismatches(FlowSheet& fs, const std::st
   o(X.data(), y.data(), &J);
   for (unsigned k = 0; k < n; ++k) {
     const double h = 1e-6 * (std::fabs(X[k]) + 1e-3);
-    std::vector<double> Xp = X, Xm = X;
-    Xp[k] += h;
-    Xm[k] -= h;
-    o(Xp.data(), up.data(), nullptr);
-    o(Xm.data(), down.data(), nullptr);
+    coretesting::residualsBeside(o, X, k, h, up, down);
     const double ad = J.elem(static_cast<int>(row), static_cast<int>(k));
     const double forward = (up[row] - y[row]) / h, backward = (y[row] - down[row]) / h;
     auto near = [ad](double d) {

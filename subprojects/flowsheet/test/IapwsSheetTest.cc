@@ -12,6 +12,7 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/water.h"
 #include "orvan/core/Jacobian.h"
+#include "orvan/core/testing/CentralDifferences.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/streams/StreamIapwsLiquidVapor.h"
 #include "orvan/utility/Error.h"
@@ -279,11 +280,7 @@ TEST_F(IapwsSheet, TheCyclesJacobianFollowsCentralDifferences) {
     const std::string& column = o.unknownTag(k);
     if (column.ends_with("/alfa") || column.starts_with("Pressure for stream")) continue;
     const double h = 1e-6 * (std::fabs(X[k]) + 1e-3);
-    std::vector<double> Xp = X, Xm = X;
-    Xp[k] += h;
-    Xm[k] -= h;
-    o(Xp.data(), up.data(), nullptr);
-    o(Xm.data(), down.data(), nullptr);
+    coretesting::residualsBeside(o, X, k, h, up, down);
     for (unsigned r = 0; r < n; ++r) {
       const double ad = J.elem(static_cast<int>(r), static_cast<int>(k));
       const double central = (up[r] - down[r]) / (2.0 * h);

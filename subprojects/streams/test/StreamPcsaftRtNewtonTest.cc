@@ -19,6 +19,7 @@
 #include "StreamChecks.h"
 #include "orvan/core/Jacobian.h"
 #include "orvan/core/ObjectiveNleAd.h"
+#include "orvan/core/testing/CentralDifferences.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/FlashVl.h"
 #include "orvan/streams/Stream.h"
@@ -58,11 +59,7 @@ int jacobianMismatches(ObjectiveNleAd& f, const std::vector<double>& X) {
   int wrong = 0;
   for (unsigned k = 0; k < n; ++k) {
     const double h = 1e-6 * std::max(1.0, std::fabs(X[k]));
-    std::vector<double> plus = X, minus = X;
-    plus[k] += h;
-    minus[k] -= h;
-    f(plus.data(), up.data(), nullptr);
-    f(minus.data(), down.data(), nullptr);
+    coretesting::residualsBeside(f, X, k, h, up, down);
     for (unsigned i = 0; i < n; ++i) {
       const double fd = (up[i] - down[i]) / (2.0 * h);
       const double ad = J.elem(static_cast<int>(i), static_cast<int>(k));

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KernelComponents.h"
@@ -35,24 +36,6 @@ std::unique_ptr<Stream> mixture() {
   return s;
 }
 
-void StreamRoadGo(benchmark::State& state) {
-  auto s = mixture();
-  for (auto _ : state) {
-    s->go(Calculatable::sequential, 0);
-    benchmark::DoNotOptimize(s->outcome().code);
-  }
-  if (!s->outcome().succeeded()) state.SkipWithError("the PT state is not found");
-}
-BENCHMARK(StreamRoadGo);
-
-// The reference: the same flash without the road around it.
-void StreamRoadFlashAlone(benchmark::State& state) {
-  auto s = mixture();
-  for (auto _ : state) benchmark::DoNotOptimize(s->solveFlash(false, false));
-  if (!s->outcome().succeeded()) state.SkipWithError("the PT state is not found");
-}
-BENCHMARK(StreamRoadFlashAlone);
-
 // The mixture's PA end at the vapour fraction 0.95, then SA at its entropy and fraction.
 std::unique_ptr<Stream> saMixture() {
   auto s = mixture();
@@ -64,22 +47,28 @@ std::unique_ptr<Stream> saMixture() {
   return s;
 }
 
-void StreamRoadGoSa(benchmark::State& state) {
-  auto s = saMixture();
+// The stream's road (its checks and its flash) on the state made, again and again.
+void StreamRoadGo(benchmark::State& state, std::unique_ptr<Stream> (*make)(), const char* mode) {
+  auto s = make();
   for (auto _ : state) {
     s->go(Calculatable::sequential, 0);
     benchmark::DoNotOptimize(s->outcome().code);
   }
-  if (!s->outcome().succeeded()) state.SkipWithError("the SA state is not found");
+  if (!s->outcome().succeeded())
+    state.SkipWithError((std::string("the ") + mode + " state is not found").c_str());
 }
-BENCHMARK(StreamRoadGoSa);
+BENCHMARK_CAPTURE(StreamRoadGo, pt, &mixture, "PT");
+BENCHMARK_CAPTURE(StreamRoadGo, sa, &saMixture, "SA");
 
-// The reference: the same SA flash without the road around it.
-void StreamRoadSaFlashAlone(benchmark::State& state) {
-  auto s = saMixture();
+// The reference: the same flash without the road around it.
+void StreamRoadFlashAlone(benchmark::State& state, std::unique_ptr<Stream> (*make)(),
+                          const char* mode) {
+  auto s = make();
   for (auto _ : state) benchmark::DoNotOptimize(s->solveFlash(false, false));
-  if (!s->outcome().succeeded()) state.SkipWithError("the SA state is not found");
+  if (!s->outcome().succeeded())
+    state.SkipWithError((std::string("the ") + mode + " state is not found").c_str());
 }
-BENCHMARK(StreamRoadSaFlashAlone);
+BENCHMARK_CAPTURE(StreamRoadFlashAlone, pt, &mixture, "PT");
+BENCHMARK_CAPTURE(StreamRoadFlashAlone, sa, &saMixture, "SA");
 
 }  // namespace

@@ -709,10 +709,10 @@ void StreamIapwsLiquidVapor::estimateFlash() try {
 
 // A split taken as the bound lies outside the solver's open range for alfa: the solver
 // starts from the value it had reached. PT, PH, PS and PA start from their specification
-// also when the stream was calculated before, and so does RH of one phase alone, as a fresh
-// stream does: from the state it holds, steam at 700 K asked for water at 300 K fails, and
-// PA at 10 bar after water at 1 bar and 300 K ends at 502.6 K with the vapour on its
-// unstable root (from steam at 700 K, PA 1 at 1 bar stays at 700 K, both phases the one fluid).
+// whatever state the stream holds, and so does RH of one phase alone, as a fresh stream
+// does: a start from the state held does not reach every state (steam at 700 K does not
+// reach water at 300 K; a PA at 10 bar from water at 1 bar and 300 K ends at 502.6 K with
+// the vapour on its unstable root; PA 1 at 1 bar from steam at 700 K stays at 700 K).
 int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
   const FlashMode fm = flashMode_;
   // A liquid's value below what its branch holds under the triple point: no state of it.

@@ -26,7 +26,9 @@ Yelmask2010Fig2::Yelmask2010Fig2(Orvan::Persistency::Defaults defaults, uint32_t
       specificPower("specificPower", "Specific compressor power", 0.0, "J/kmol", nullptr) {
   ORVAN_LOG(3, "Entered");
   cs::addTypeOption(*this, typeX, defaults, id, store, "MembraneMulti12<Membrane12Rtsc>");
-  cs::addComponentVectors(*this, {{&recovery, "recovery"}, {&purity, "purity"}});
+  // recovery: the share of each feed component that the retentate product carries.
+  cs::addComponentVectors(
+      *this, {{&recovery, "recovery", "recovery, the retentate share"}, {&purity, "purity"}});
   cs::addQuantities(*this, {&power, &specificPower, &A, &areaRatio, &alfa});
   cs::flagOutputs({&recovery, &purity}, {&power, &specificPower});
   if (store) return;

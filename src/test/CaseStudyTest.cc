@@ -452,7 +452,7 @@ TEST_F(CaseStudy, TheReportFollowsTheStreamValues) {
     }
   }
   auto t = create<Tovrin2010Fig7a>("Tovrin2010Fig7a");
-  EXPECT_EQ(t->recovery[1].description(), "recovery of CH4");
+  EXPECT_EQ(t->recovery[1].description(), "recovery, the retentate share of CH4");
   EXPECT_EQ(t->purity[4].tag(), "purity[4]");
 }
 
@@ -538,7 +538,9 @@ TEST_F(CaseStudy, RestoredWithoutDefiningAnything) {
 
 // The plant with the recycled sweep, calculated: the torn sweep agrees with its copy, the
 // divider sends 8 % of the retentate back and 92 % out, every component is conserved
-// over the plant, and the report is the formulas over the streams.
+// over the plant, and the report is the formulas over the streams. At its defaults the
+// RTSC law of stage GM7 would move more CO2 than the stage holds: the transfer there is
+// capped at 0.8809, and the calculation's first error is that stage's.
 TEST_F(CaseStudy, TheSweepPlantCalculates) {
   auto t = create<Tovrin2010Fig7b>("Tovrin2010Fig7b");
   t->setup();
@@ -546,7 +548,11 @@ TEST_F(CaseStudy, TheSweepPlantCalculates) {
   t->calculate(0);
   testing::internal::GetCapturedStdout();
   t->reportMessages();
-  EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+  ASSERT_FALSE(t->errors.value.empty());
+  EXPECT_NE(t->errors.value.front().find("CS:GM:GM7 fails: the permeation law moves more than a "
+                                         "side holds: the transfer is capped at 0.8809"),
+            std::string::npos)
+      << t->errors.value.front();
   const double retentate = t->Q("RETENTATE:Tphase.ndot").toDouble();
   EXPECT_LT(rel(t->Q("PERMEATESWEEP:Tphase.ndot").toDouble(), 0.08 * retentate), 1e-9);
   EXPECT_LT(rel(t->Q("RETENTATE1:Tphase.ndot").toDouble(), 0.92 * retentate), 1e-9);

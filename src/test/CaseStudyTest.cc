@@ -430,10 +430,9 @@ TEST_F(CaseStudy, TheReportFollowsTheStreamValues) {
     for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
       const double recovery = t->Q("recovery", i).toDouble();
-      if (feed[i] == 0 && product[i] == 0)
+      // A share of a component the feed does not carry is none, whatever the product holds.
+      if (feed[i] == 0)
         EXPECT_TRUE(std::isnan(recovery));
-      else if (feed[i] == 0)
-        EXPECT_TRUE(std::isinf(recovery));
       else
         EXPECT_EQ(recovery, product[i] / feed[i]);
       if (std::isnan(x[i]))

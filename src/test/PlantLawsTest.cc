@@ -14,6 +14,7 @@
 #include "PlantTesting.h"
 #include "membranes/Membrane12.h"
 #include "membranes/Membrane22.h"
+#include "orvan/core/ComponentListInterface.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
@@ -243,4 +244,65 @@ TEST_F(PlantLaws, TheCondenserNamesAVapourSupersaturatedInCo2) {
   p->Q("COND.T").set(300.0, "K");
   calculate(*p);
   EXPECT_EQ(warned(*p), "");
+}
+
+// A product without flow has no composition, and a component the feed does not carry no
+// share: the report publishes NaN for them, the same in a new case and in one calculated
+// before at the defaults (recalculated, "Tovrin2010Fig11" at 6e7 m2 published 0.025551 for
+// S05's CO2 against 0.109991 new, "Pelgo2010Fig6b" at 23,340 m2 1.67e-6 against 0.0201).
+// "Yelmask2010Fig2FreeFlowCstr" at 1.025 times its feed published recovery[2] = +inf from a
+// product's residue of water its feed does not carry, and a Yelmask plant without product a
+// specific power of inf: NaN both.
+TEST_F(PlantLaws, AResultWithoutValueIsNaNOnEveryPath) {
+  struct Row {
+    const char* type;
+    const char* path;
+    double value;
+    const char* unit;
+    const char* product;
+  };
+  const Row rows[] = {
+      {"Tovrin2010Fig11", "A", 6e7, "m2", "S05"},
+      {"Pelgo2010Fig6b", "A", 23340, "m2", "RETENTATES"},
+      {"Yelmask2010Fig2FreeFlowCstr", "FEED:Tphase.ndot", 0.012536873550335016, "kmol/s", "RETEB"},
+      {"Yelmask2010Fig2", "A", 20 * 2800, "m2", "RETEB"},
+  };
+  const auto report = [](FlowSheet& p, const std::string& name) {
+    std::vector<double> v;
+    for (int i = 0; i < NCOMPONENTS; ++i) v.push_back(p.Q(name, i).toDouble());
+    return v;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " " + r.path);
+    auto fresh = plant(r.type);
+    fresh->Q(r.path).set(r.value, r.unit);
+    calculate(*fresh);
+    auto again = plant(r.type);
+    calculate(*again);
+    again->Q(r.path).set(r.value, r.unit);
+    calculate(*again);
+    const bool flows = fresh->Q(std::string(r.product) + ":Tphase.ndot").toDouble() > 0.0;
+    for (const char* name : {"recovery", "purity"}) {
+      const std::vector<double> a = report(*fresh, name), b = report(*again, name);
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        SCOPED_TRACE(std::string(name) + "[" + std::to_string(i) + "]");
+        EXPECT_FALSE(std::isinf(a[static_cast<std::size_t>(i)]));
+        EXPECT_FALSE(std::isinf(b[static_cast<std::size_t>(i)]));
+        if (std::string(name) == "purity" && !flows) {
+          EXPECT_TRUE(std::isnan(a[static_cast<std::size_t>(i)]));
+          EXPECT_TRUE(std::isnan(b[static_cast<std::size_t>(i)]));
+        }
+        if (fresh
+                ->Q(std::string(r.type).rfind("Tovrin", 0) == 0 ? "S01:Tphase.ndotcomps"
+                                                                : "FEED:Tphase.ndotcomps",
+                    i)
+                .toDouble() == 0.0)
+          EXPECT_TRUE(std::isnan(a[static_cast<std::size_t>(i)]) || std::string(name) == "purity");
+      }
+    }
+    if (std::string(r.type).rfind("Yelmask", 0) == 0) {
+      EXPECT_FALSE(std::isinf(fresh->Q("specificPower").toDouble()));
+      EXPECT_FALSE(std::isinf(again->Q("specificPower").toDouble()));
+    }
+  }
 }

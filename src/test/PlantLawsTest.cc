@@ -282,6 +282,8 @@ TEST_F(PlantLaws, AResultWithoutValueIsNaNOnEveryPath) {
     again->Q(r.path).set(r.value, r.unit);
     calculate(*again);
     const bool flows = fresh->Q(std::string(r.product) + ":Tphase.ndot").toDouble() > 0.0;
+    const std::string feed =
+        std::string(r.type) == "Tovrin2010Fig11" ? "S01:Tphase.ndotcomps" : "FEED:Tphase.ndotcomps";
     for (const char* name : {"recovery", "purity"}) {
       const std::vector<double> a = report(*fresh, name), b = report(*again, name);
       for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -292,12 +294,11 @@ TEST_F(PlantLaws, AResultWithoutValueIsNaNOnEveryPath) {
           EXPECT_TRUE(std::isnan(a[static_cast<std::size_t>(i)]));
           EXPECT_TRUE(std::isnan(b[static_cast<std::size_t>(i)]));
         }
-        if (fresh
-                ->Q(std::string(r.type).rfind("Tovrin", 0) == 0 ? "S01:Tphase.ndotcomps"
-                                                                : "FEED:Tphase.ndotcomps",
-                    i)
-                .toDouble() == 0.0)
-          EXPECT_TRUE(std::isnan(a[static_cast<std::size_t>(i)]) || std::string(name) == "purity");
+        const double fed = fresh->Q(feed, i).toDouble();
+        if (std::string(name) == "recovery" && fed == 0.0) {
+          EXPECT_TRUE(std::isnan(a[static_cast<std::size_t>(i)]));
+          EXPECT_TRUE(std::isnan(b[static_cast<std::size_t>(i)]));
+        }
       }
     }
     if (std::string(r.type).rfind("Yelmask", 0) == 0) {

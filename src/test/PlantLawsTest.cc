@@ -179,7 +179,8 @@ TEST_F(PlantLaws, DISABLED_TheStageCountSweep) {
 
 // The laws at inputs away from the defaults: the counter-current RTSC plant at 3e6 m2 has
 // GM9 lose 4,202 W/K without heat (and GM10 capped at 0.0076); "Tovrin2010Fig7b" with 5 % of
-// its retentate recycled has GM10 lose 838.6 W/K with no stage capped. Each stage that breaks
+// its retentate recycled has GM10 lose 838.6 W/K with no stage capped, the one-feed RTSC
+// cascade at a CO2 permeance of 3e9 GPU its first stage 0.31 W/K. Each stage that breaks
 // a law holds the error of it, and the plant's first error names the first of them. The
 // plants whose stages follow the laws at their defaults calculate without error.
 TEST_F(PlantLaws, EveryStageThatBreaksALawEndsWithItsError) {
@@ -194,6 +195,9 @@ TEST_F(PlantLaws, EveryStageThatBreaksALawEndsWithItsError) {
   const Row rows[] = {
       {"Tovrin2010Fig7aCounterflow", "GM.A", 3e6, "m2", "GM:GM9", 4202.0},
       {"Tovrin2010Fig7b", "TEE.outSplit[0]", 0.05, "", "GM:GM10", 838.6},
+      // The one-feed RTSC cascade at a CO2 permeance of 3e9 GPU: its first stage's split.
+      {"Test<MembraneMulti12<Membrane12Rtsc>>", "GM.permeance[0]", 2.98826e9, "GPU", "GM:GM1",
+       0.3054},
       {"Tovrin2010Fig7a", nullptr, 0, "", nullptr, 0},
       {"Tovrin2010Fig11", nullptr, 0, "", nullptr, 0},
       {"Pelgo2010Fig6b", nullptr, 0, "", nullptr, 0},

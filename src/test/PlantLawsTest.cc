@@ -270,6 +270,9 @@ TEST_F(PlantLaws, AResultWithoutValueIsNaNOnEveryPath) {
       {"Pelgo2010Fig6b", "A", 23340, "m2", "RETENTATES"},
       {"Yelmask2010Fig2FreeFlowCstr", "FEED:Tphase.ndot", 0.012536873550335016, "kmol/s", "RETEB"},
       {"Yelmask2010Fig2", "A", 20 * 2800, "m2", "RETEB"},
+      {"Yelmask2010Fig2", "FEED:Tphase.ndot", 0.02 * 0.012536873550335016 / 1.025, "kmol/s",
+       "RETEB"},
+      {"Tovrin2010Fig7a", "GM.A", 1.36e8, "m2", "RETENTATE"},
   };
   const auto report = [](FlowSheet& p, const std::string& name) {
     std::vector<double> v;

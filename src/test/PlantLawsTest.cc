@@ -252,11 +252,11 @@ TEST_F(PlantLaws, TheCondenserNamesAVapourSupersaturatedInCo2) {
 
 // A product without flow has no composition, and a component the feed does not carry no
 // share: the report publishes NaN for them, the same in a new case and in one calculated
-// before at the defaults (recalculated, "Tovrin2010Fig11" at 6e7 m2 published 0.025551 for
-// S05's CO2 against 0.109991 new, "Pelgo2010Fig6b" at 23,340 m2 1.67e-6 against 0.0201).
-// "Yelmask2010Fig2FreeFlowCstr" at 1.025 times its feed published recovery[2] = +inf from a
-// product's residue of water its feed does not carry, and a Yelmask plant without product a
-// specific power of inf: NaN both.
+// before at the defaults. The fractions such a product's stream holds depend on the path
+// (S05's CO2 of "Tovrin2010Fig11" at 6e7 m2: 0.025551 recalculated, 0.109991 new; the
+// product of "Pelgo2010Fig6b" at 23,340 m2: 1.67e-6 against 0.0201), the product's residue
+// of water that "Yelmask2010Fig2FreeFlowCstr" at 1.025 times its feed does not carry gives a
+// share of +inf, and a Yelmask plant without product a specific power of inf.
 TEST_F(PlantLaws, AResultWithoutValueIsNaNOnEveryPath) {
   struct Row {
     const char* type;

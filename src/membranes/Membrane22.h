@@ -24,6 +24,9 @@
 // go first records an error for every input that is not a finite number in its range (the
 // exchanger's, the permeances, the feeds' flows, temperatures and pressures) and then
 // leaves with nothing changed.
+// go ends by judging the outlets against the laws: a transfer that the cap scaled below the
+// law's moves, or streams whose entropy falls beyond the heat the solid gives off, is the
+// unit's error, naming the factor or the loss.
 #include <cstdint>
 #include <string>
 #include <string_view>

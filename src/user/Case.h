@@ -105,7 +105,7 @@ public:
   // point of its grid, rewriting "SensitivityResults.xml" in the working directory after
   // each round, and returns the rows (none after a failure, with -84 in error; a study
   // whose every round recorded errors is such a failure); the store keeps the case as it
-  // was. A homotopy moves its variables from start to end values, calculating at each
+  // was, and so does memory: every input the study set is back where it found it. A homotopy moves its variables from start to end values, calculating at each
   // step, then writes the whole model back as its last converged point left it. One that
   // stops before its end point gives -84: after a converged point it stores that point
   // with the stop recorded as its error; when no point converged it writes nothing, the

@@ -147,6 +147,28 @@ TEST_F(CaseStudiesDb, SensitivityRowsAndTheHomotopyEndState) {
   EXPECT_NEAR(stored(id, "PERMEATE:Tphase.ndot", "kmol/s"), permeate[2], 1e-6 * permeate[2]);
 }
 
+// A sensitivity study leaves the case in memory as it found it: the area it swept to 30 m2
+// reads 20 m2 again, and the next calculation stores what the case alone gives there.
+TEST_F(CaseStudiesDb, ASensitivityLeavesTheCaseAsItFoundIt) {
+  double permeate20 = 0;
+  const int id = calculatedTestbed(permeate20);
+  Case c{Handle(id)};
+  int error = 1;
+  testing::internal::CaptureStdout();
+  c.sensitivitySync(areaSweep, error);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(error, 0);
+  EXPECT_NEAR(get(c, "GM.A"), 20.0, 1e-12);
+  EXPECT_NEAR(c.get("PERMEATE:Tphase.ndot", "kmol/s", error), permeate20, 1e-12 * permeate20);
+  EXPECT_TRUE(c.model()->Q("GM.A").input());
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(c.calculateSync(), 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
+  EXPECT_NEAR(stored(id, "PERMEATE:Tphase.ndot", "kmol/s"), permeate20, 1e-9 * permeate20);
+}
+
 // The definition form returns the rows themselves; the results file holds exactly those
 // rows, and a second study replaces the first one's file.
 TEST_F(CaseStudiesDb, TwoStudiesInARowLeaveTheSecondsRows) {

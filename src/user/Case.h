@@ -43,7 +43,7 @@ public:
   static constexpr int ERROR_OK = 0;
   static constexpr int ERROR_INVALID = -81;        // no model; every asynchronous entry
   static constexpr int ERROR_COMMUNICATION = -82;  // returned by no operation
-  static constexpr int ERROR_ARGUMENT = -83;       // a null text
+  static constexpr int ERROR_ARGUMENT = -83;       // a null text, or one too long to keep
   static constexpr int ERROR_SERVER = -84;         // an error was caught
   static constexpr int ERROR_FILE = -85;           // an export's file or folder not written
 
@@ -117,9 +117,10 @@ public:
   int homotopySync(const HomotopyInput& input);
   int homotopySync(const std::string& json);
 
-  // Renames the model or changes its description and updates the store. A null text
-  // gives -83; a text the tag or description check refuses, or a failed update, gives
-  // -84, and the model keeps its old text.
+  // Renames the model or changes its description and updates the store. A null text, and
+  // one longer than the case database keeps (caseTagLimit, caseDescriptionLimit: named
+  // with its length and the limit), gives -83; a text the tag or description check
+  // refuses, or a failed update, gives -84. On failure the model keeps its old text.
   int setTag(const char* text);
   int setDescription(const char* text);
 

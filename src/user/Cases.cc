@@ -18,6 +18,7 @@
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/CaseDescriptor.h"
 #include "orvan/user/ErrorCode.h"
+#include "orvan/user/GivenTexts.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 #include "user/ApiLog.h"
@@ -105,6 +106,17 @@ std::string unknownOptions(const std::string& type, const Node& root, const Defa
          "; its string options: " + joined(names.strings) + ")";
 }
 
+// A tag or description the case database cannot keep: its message on standard error and
+// the caller's -92, before anything is built or stored.
+bool refuseUnstorableTexts(const std::string& tag, const std::string& description,
+                           const char* function, int& error) {
+  const std::string why = Orvan::User::unstorableTexts(tag, description);
+  if (why.empty()) return false;
+  std::cerr << ErrorRunTime(function, why).message() << '\n';
+  error = Orvan::User::ERROR_ARGUMENT;
+  return true;
+}
+
 // Before initializeKernel() no kernel type is registered and no component listed: every
 // type would read as "not found", which sends the caller looking for a misspelling.
 void requireInitialised(const char* function) {
@@ -119,6 +131,8 @@ Handle createCase_(const std::string& type, const Defaults& options,
   const char* function = __PRETTY_FUNCTION__;
   try {
     requireInitialised(function);
+    if (refuseUnstorableTexts(options.tag(), options.description(), function, error))
+      return invalidHandle();
     ORVAN_API_LOG(1, "Instantiate flowsheet");
     // A type published as not instantiable is a part of other models (the engine of a
     // plant, a unit): refused before anything is built or stored.
@@ -195,6 +209,7 @@ Handle duplicate(Handle handle, const std::string& tag, const std::string& descr
     requireInitialised(function);
     if (!handle.isValid())
       throw ErrorRunTime(function, "the handle of case " + std::to_string(id) + " is not valid");
+    if (refuseUnstorableTexts(tag, description, function, error)) return invalidHandle();
     ORVAN_API_LOG(1, "Retrieving " << id << " from persistent storage database");
     PersistencyPostgres store;
     if ((error = refuseNonCase(handle, store, function)) != ERROR_OK) return invalidHandle();

@@ -130,6 +130,86 @@ TEST_F(CasesDb, RefusedCreationsStoreNothing) {
   }
 }
 
+// A tag or description longer than the case database keeps (50 and 255 characters, counted
+// as characters, not bytes) is refused by name with its length and the limit when it is
+// given, by every way of giving it, before anything is stored; at the limit it is kept.
+TEST_F(CasesDb, TextsTooLongToKeepAreRefusedByName) {
+  std::string e50;
+  for (int i = 0; i < 50; ++i) e50 += "\xc3\xa9";  // é, 2 bytes each
+  const std::string t51(51, 't'), d256(256, 'd');
+  struct Row {
+    std::string tag, description;
+    const char* said;  // empty: kept
+  };
+  const Row rows[] = {
+      {t51, "", "the tag \"ttt"},
+      {t51.substr(0, 50), "", ""},
+      {e50, "", ""},
+      {e50 + "x", "", "has 51 characters, more than the 50 a case's tag takes"},
+      {"t", d256, "the description has 256 characters, more than the 255 a case's description takes"},
+      {"t", d256.substr(0, 255), ""},
+  };
+  const Handle source = create();
+  Case opened(Handle(source.id()));
+  ASSERT_TRUE(opened.isValid());
+  int refused = 0, kept = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.tag.substr(0, 8) + " " + std::to_string(r.description.size()));
+    const bool refuse = *r.said != '\0';
+    // The four ways to give a case its texts: three creations and a copy.
+    for (int way = 0; way < 4; ++way) {
+      SCOPED_TRACE(way);
+      const int rowsBefore = database_.rowsEverywhere();
+      int error = 1;
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      const Handle h =
+          way == 0   ? Orvan::User::createCase("KernelProbeCase", r.tag, r.description, {}, {}, error)
+          : way == 1 ? Orvan::User::createCase("KernelProbeCase", r.tag, r.description, "", error)
+          : way == 2 ? Orvan::User::createCase(
+                           R"({"type":"KernelProbeCase","tag":")" + r.tag +
+                               R"(","description":")" + r.description + R"("})",
+                           error)
+                     : Orvan::User::duplicate(Handle(source.id()), r.tag, r.description, error);
+      const std::string message = testing::internal::GetCapturedStderr();
+      testing::internal::GetCapturedStdout();
+      if (refuse) {
+        EXPECT_EQ(error, -92) << message;
+        EXPECT_TRUE(isInvalidHandle(h));
+        EXPECT_NE(message.find(r.said), std::string::npos) << message;
+        EXPECT_EQ(database_.rowsEverywhere(), rowsBefore);
+        refused += error == -92;
+      } else {
+        EXPECT_EQ(error, 0) << message;
+        EXPECT_EQ(Handle(h.id()).tag(), r.tag);
+        EXPECT_EQ(Handle(h.id()).description(), r.description);
+        kept += error == 0;
+      }
+    }
+    // Renaming an opened case: -83, its texts in memory and in the store as they were.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int tagged = opened.setTag(r.tag.c_str());
+    const int described = opened.setDescription(r.description.c_str());
+    const std::string message = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    const bool longTag = r.tag.size() > 50 && r.tag != e50;
+    EXPECT_EQ(tagged, longTag ? -83 : 0) << message;
+    EXPECT_EQ(described, r.description.size() > 255 ? -83 : 0) << message;
+    if (refuse) {
+      EXPECT_NE(message.find(r.said), std::string::npos) << message;
+    }
+    const Handle stored(source.id());
+    EXPECT_EQ(stored.tag(), opened.model()->tag());
+    EXPECT_EQ(stored.description(), opened.model()->description());
+    if (longTag) {
+      EXPECT_NE(stored.tag(), r.tag);
+    }
+  }
+  EXPECT_EQ(refused, 12);
+  EXPECT_EQ(kept, 12);
+}
+
 TEST_F(CasesDb, TheOptionsVariantDrawsTheNewCase) {
   const auto here = std::filesystem::current_path();
   const auto directory =

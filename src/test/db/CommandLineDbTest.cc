@@ -153,6 +153,10 @@ TEST_F(CommandLineDb, FailuresAndTheirCodes) {
       {{"duplicate", std::to_string(id), "1/bad"}, -93},
       {{"duplicate", "999999"}, -93},
       {{"new", "Test2", "t", "d", R"({"stringOptions":{"typeT":"Mixer"}})"}, -93},
+      // Texts longer than the case database keeps, refused by name before anything is stored.
+      {{"new", "KernelProbeCase", std::string(51, 't')}, -92},
+      {{"new", "KernelProbeCase", "t", std::string(256, 'd')}, -92},
+      {{"duplicate", std::to_string(id), std::string(51, 't')}, -92},
   };
   for (const Row& r : rows_) {
     SCOPED_TRACE(r.words[0] + " " + (r.words.size() > 1 ? r.words[1] : ""));

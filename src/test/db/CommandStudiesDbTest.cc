@@ -225,35 +225,60 @@ TEST_F(CommandStudiesDb, ASensitivityWhoseEveryRoundFailsFails) {
   }
 }
 
-// A definition file that is missing or cannot be read: its message, -92, nothing run and
-// nothing written, whichever case the id names.
+// A definition file that is missing or cannot be read, or holds a number that is none or a
+// misspelt attribute: its message (the file, what was read and the text found), -92,
+// nothing run and nothing written, whichever case the id names.
 TEST_F(CommandStudiesDb, UnreadableDefinitionsRunNothing) {
   const int id = calculatedTestbed();
   const int rows = database_.rowsEverywhere();
   struct Row {
     const char* command;
     const char* file;
-    const char* content;  // null: no file
+    std::string content;  // empty: no file
+    const char* said;     // on standard error
+  };
+  auto sweep = [](const std::string& from, const std::string& to) {
+    std::string xml = sweepXml;
+    xml.replace(xml.find(from), from.size(), to);
+    return xml;
+  };
+  auto homotopy = [](const std::string& from, const std::string& to) {
+    std::string xml = homotopyXml;
+    xml.replace(xml.find(from), from.size(), to);
+    return xml;
   };
   const Row cases[] = {
-      {"sensitivity", "SensitivityInput.xml", nullptr},
-      {"sensitivity", "SensitivityInput.xml", "<?xml version=\"1.0\"?>\n<sensitivity><type>"},
+      {"sensitivity", "SensitivityInput.xml", "", "error opening file SensitivityInput.xml"},
+      {"sensitivity", "SensitivityInput.xml", "<?xml version=\"1.0\"?>\n<sensitivity><type>",
+       "error opening tree"},
       {"sensitivity", "SensitivityInput.xml",
-       "<?xml version=\"1.0\"?>\n<sensitivity><type>S</type><id>1</id></sensitivity>\n"},
-      {"homotopy", "Homotopy.xml", nullptr},
-      {"homotopy", "Homotopy.xml", "not xml at all"},
+       "<?xml version=\"1.0\"?>\n<sensitivity><type>S</type><id>1</id></sensitivity>\n",
+       "could not read order field"},
+      {"sensitivity", "SensitivityInput.xml", sweep(R"(start="10")", R"(start="ten")"),
+       R"(invalid XML input file SensitivityInput.xml, attribute start of controlled variable GM.A: "ten" is not a number)"},
+      {"sensitivity", "SensitivityInput.xml", sweep(R"(points="3")", R"(points="3.7")"),
+       R"(attribute points of controlled variable GM.A: "3.7" is not a whole number)"},
+      {"sensitivity", "SensitivityInput.xml", sweep("<id>1</id>", "<id>1e1x</id>"),
+       R"(SensitivityInput.xml, element id: "1e1x" is not a whole number)"},
+      {"homotopy", "Homotopy.xml", "", "error opening file Homotopy.xml"},
+      {"homotopy", "Homotopy.xml", "not xml at all", "error opening tree"},
       {"homotopy", "Homotopy.xml",
-       "<?xml version=\"1.0\"?>\n<homotopy><type>H</type><id>1</id><controlled/></homotopy>\n"},
+       "<?xml version=\"1.0\"?>\n<homotopy><type>H</type><id>1</id><controlled/></homotopy>\n",
+       "could not read points field"},
+      {"homotopy", "Homotopy.xml", homotopy(R"(end="30")", R"(end="10,5")"),
+       R"(invalid XML input file Homotopy.xml, attribute end of controlled variable GM.A: "10,5" is not a number)"},
+      {"homotopy", "Homotopy.xml", homotopy(R"(end="30")", R"(End="30")"),
+       "Homotopy.xml, controlled variable GM.A: the attribute End is none it takes"},
   };
   for (const Row& r : cases) {
-    SCOPED_TRACE(std::string(r.command) + " " + (r.content ? r.content : "(no file)"));
+    SCOPED_TRACE(std::string(r.command) + " " + (r.content.empty() ? "(no file)" : r.content));
     std::filesystem::remove(directory_ / r.file);
-    if (r.content) write(r.file, r.content);
+    if (!r.content.empty()) write(r.file, r.content);
     for (const std::string& word : {std::to_string(id), std::string("999999")}) {
       const Outcome o = probe({r.command, word});
       EXPECT_EQ(o.id, "-92\n");
       EXPECT_EQ(o.status, 164);
-      EXPECT_FALSE(o.err.empty());
+      EXPECT_NE(o.err.find(r.said), std::string::npos) << o.err;
       EXPECT_FALSE(std::filesystem::exists(results()));
     }
   }

@@ -628,7 +628,6 @@ TEST(Homotopy, StepsFromStartToEnd) {
     std::vector<double> T;  // at each calculation
   };
   const Case cases[] = {
-      {0, {}},
       {1, {300}},
       {5, {300, 310, 320, 330, 340}},
   };
@@ -656,14 +655,34 @@ TEST(Homotopy, StepsFromStartToEnd) {
     // Assigned in SI, leaving the unit and the input flag alone.
     EXPECT_EQ(m.T.getUnit(), "K");
     EXPECT_FALSE(m.T.input());
-    if (c.points == 0) {
-      EXPECT_EQ(log, "Homotopy::execute * Entered\nHomotopy::execute * Exit\n");
-    } else {
-      EXPECT_NE(log.find("Homotopy::execute * Performing point 0: [T = 300 s = 0 ]\n\n"),
-                std::string::npos)
-          << log;
-      EXPECT_NE(log.find("Homotopy::execute * Performed point 0 in "), std::string::npos);
-    }
+    EXPECT_NE(log.find("Homotopy::execute * Performing point 0: [T = 300 s = 0 ]\n\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Homotopy::execute * Performed point 0 in "), std::string::npos);
+  }
+}
+
+// A run of no point would calculate nothing and report success: refused by name before
+// anything changes.
+TEST(Homotopy, NoPointIsRefused) {
+  for (const int points : {0, -3}) {
+    SCOPED_TRACE(points);
+    StudyModel m;
+    m.T.value_rw() = 290;
+    HomotopyInput in("Homotopy", 1, points);
+    in.addControlled(HomotopyVariable("T", 300, 340));
+    Homotopy study(in);
+    study.setModel(&m);
+    testing::internal::CaptureStdout();
+    const std::string message = errorOf([&] { study.execute(); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(message.find("the homotopy has " + std::to_string(points) +
+                           " points: it needs 1 or more\n"),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(m.calls.empty());
+    EXPECT_DOUBLE_EQ(m.T.toDouble(), 290);
+    EXPECT_TRUE(nothingSaved(m));
   }
 }
 

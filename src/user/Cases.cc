@@ -22,6 +22,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 #include "user/ApiLog.h"
+#include "user/OptionValues.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::User::Handle;
@@ -138,13 +139,18 @@ Handle createCase_(const std::string& type, const Defaults& options,
     // plant, a unit): refused before anything is built or stored.
     if (!NodeFactory().typeDescriptor(type).instantiable)
       throw ErrorRunTime(function, "type " + type + " is not instantiable as a case");
-    std::unique_ptr<Node> node(NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr));
-    Model* model = my_cast<Model*>(node.get(), function);
-    if (const std::string why = unknownOptions(type, *model, options); !why.empty()) {
+    // Options the case cannot take are the caller's mistake: -92, nothing stored.
+    auto refuse = [&](const std::string& why) {
+      if (why.empty()) return false;
       std::cerr << ErrorRunTime(function, why).message() << '\n';
       error = Orvan::User::ERROR_ARGUMENT;
-      return invalidHandle();
-    }
+      return true;
+    };
+    if (refuse(Orvan::User::refusedByType(type, options))) return invalidHandle();
+    std::unique_ptr<Node> node(NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr));
+    Model* model = my_cast<Model*>(node.get(), function);
+    if (refuse(unknownOptions(type, *model, options))) return invalidHandle();
+    if (refuse(Orvan::User::refusedByParts(type, *model, options))) return invalidHandle();
 
     ORVAN_API_LOG(2, "Set user inputs");
     for (const auto& [path, value] : quantities) model->Q(path).value_rw() = value;

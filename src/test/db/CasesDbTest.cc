@@ -401,7 +401,33 @@ TEST_F(CasesDb, OptionsTheCaseDoesNotHaveAreRefused) {
        R"({"integerOptions":{"NITER":5}})",
        -92,
        {"integer option \"NITER\" is not an option of Test2<Membrane22Rtsc>"}},
-      // Options the type's parts read are accepted.
+      // A value no part takes: the compressor train of a plant reads "typeT" (its stage
+      // type) without publishing it, and takes only the stage it is built with; a testbed
+      // takes the membranes its enumerator lists.
+      {"Yelmask2010Fig2",
+       R"({"stringOptions":{"typeT":"Membrane12Cstr"}})",
+       -92,
+       {R"(string option "typeT" = "Membrane12Cstr" is not a value COMPR )"
+        R"((MultiCompressorIntercooled2) takes: it takes only "CompressionStage")"}},
+      {"Pelgo2010Fig6b",
+       R"({"stringOptions":{"typeT":"Membrane12Cstr"}})",
+       -92,
+       {R"(is not a value C1 (MultiCompressorIntercooled3) takes: it takes only "CompressionStage")",
+        "C2 (MultiCompressorIntercooled3)"}},
+      {"Tovrin2010Fig7a",
+       R"({"stringOptions":{"typeT":"Membrane12Cstr"}})",
+       -92,
+       {R"(is not a value C2 (MultiCompressorIntercooled3) takes)"}},
+      {"Test2",
+       R"({"stringOptions":{"typeT":"Membrane12Cstr"}})",
+       -92,
+       {R"(string option "typeT" = "Membrane12Cstr" is not a value Test2 takes: "Membrane22Rtsc", )"}},
+      {"Tovrin2010Fig7aCounterflow",
+       R"({"stringOptions":{"typeX":"Membrane12Cstr"}})",
+       -92,
+       {R"(string option "typeX" = "Membrane12Cstr" is not a value Tovrin2010Fig7aCounterflow takes)"}},
+      // Options the type's parts read are accepted, and so is the value a part is built with.
+      {"Yelmask2010Fig2", R"({"stringOptions":{"typeT":"CompressionStage"}})", 0, {}},
       {"Tovrin2010Fig7aCounterflow", R"({"integerOptions":{"stages":4}})", 0, {}},
       {"Test<MembraneMulti12<Membrane12Rtsc>>",
        R"({"integerOptions":{"stages":3},"stringOptions":{"typeV":"Membrane12Cstr"}})",
@@ -432,7 +458,7 @@ TEST_F(CasesDb, OptionsTheCaseDoesNotHaveAreRefused) {
       EXPECT_TRUE(h.isValid());
     }
   }
-  EXPECT_EQ(refused, 6);
+  EXPECT_EQ(refused, 11);
   // The stages given reach the module: four stages, no fifth.
   int error = 1;
   testing::internal::CaptureStdout();

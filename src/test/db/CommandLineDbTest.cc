@@ -152,7 +152,10 @@ TEST_F(CommandLineDb, FailuresAndTheirCodes) {
       {{"new", "KernelProbeCase", "t", "d", R"({"stringOptions":{"mood":"x"}})"}, -92},
       {{"duplicate", std::to_string(id), "1/bad"}, -93},
       {{"duplicate", "999999"}, -93},
-      {{"new", "Test2", "t", "d", R"({"stringOptions":{"typeT":"Mixer"}})"}, -93},
+      // An option value no part takes: the caller's argument, refused at creation.
+      {{"new", "Test2", "t", "d", R"({"stringOptions":{"typeT":"Mixer"}})"}, -92},
+      {{"new", "Yelmask2010Fig2", "t", "d", R"({"stringOptions":{"typeT":"Membrane12Cstr"}})"},
+       -92},
       // Texts longer than the case database keeps, refused by name before anything is stored.
       {{"new", "KernelProbeCase", std::string(51, 't')}, -92},
       {{"new", "KernelProbeCase", "t", std::string(256, 'd')}, -92},
@@ -305,11 +308,15 @@ TEST_F(CommandLineDb, TestbedsNewThenCalculate) {
   }
 }
 
-// A type option that names no membrane of the testbed's kind is refused: nothing stored.
+// A type option that names no membrane of the testbed's kind is refused with the values
+// it takes: nothing stored.
 TEST_F(CommandLineDb, ATestbedInsideATestbedIsRefused) {
   const Outcome o = probe({"new", "Test", "nested", "", R"({"stringOptions":{"typeT":"Test"}})"});
-  EXPECT_EQ(o.id, "-93\n");
-  EXPECT_NE(o.err.find("is not a membrane type of MembraneType1"), std::string::npos) << o.err;
+  EXPECT_EQ(o.id, "-92\n");
+  EXPECT_NE(o.err.find(R"(string option "typeT" = "Test" is not a value Test takes: )"
+                       R"("Membrane12Rtsc", "Membrane12Cstr", )"),
+            std::string::npos)
+      << o.err;
   EXPECT_EQ(database_.rowsEverywhere(), 0);
 }
 

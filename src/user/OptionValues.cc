@@ -1,0 +1,160 @@
+#include "user/OptionValues.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "orvan/core/Enumerator.h"
+#include "orvan/persistency/Defaults.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/Node.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Object.h"
+#include "orvan/persistency/String.h"
+#include "orvan/user/KernelInformation.h"
+
+using Orvan::Persistency::Defaults;
+
+namespace Orvan::User {
+
+namespace {
+
+// The values the kernel lists for a published string option; null when the option has no
+// enumerator the kernel lists (the type then judges the value itself).
+std::unique_ptr<std::vector<std::string>> listedValues(const std::string& type,
+                                                       const std::string& option) {
+  if (!NodeFactory::registered(type)) return nullptr;
+  const auto& descriptor = NodeFactory().typeDescriptor(type);
+  if (!descriptor.hasStringOption(option)) return nullptr;
+  const std::string& name = descriptor.stringOption(option).enumerator;
+  if (name.empty()) return nullptr;
+  int error = 0;
+  const Orvan::Core::Enumerator* e = enumerator(name, error);
+  if (e == nullptr) return nullptr;
+  auto values = std::make_unique<std::vector<std::string>>();
+  for (const auto* o = e->options_cbegin(); o != e->options_cend(); ++o)
+    values->push_back(o->name());
+  return values;
+}
+
+std::string quotedList(const std::vector<std::string>& values) {
+  std::string text;
+  for (const std::string& v : values) text += (text.empty() ? "\"" : ", \"") + v + "\"";
+  return text;
+}
+
+// The option's value where the part holds it as a variable of that name, if it does.
+const String* stringVariable(const Node& node, const std::string& name) {
+  const auto* object = dynamic_cast<const Object*>(&node);
+  if (!object) return nullptr;
+  for (const auto& [tag, variable] : object->elements<String>())
+    if (tag == name) return variable;
+  return nullptr;
+}
+
+const Integer* integerVariable(const Node& node, const std::string& name) {
+  const auto* object = dynamic_cast<const Object*>(&node);
+  if (!object) return nullptr;
+  for (const auto& [tag, variable] : object->elements<Integer>())
+    if (tag == name) return variable;
+  return nullptr;
+}
+
+const Node* childTagged(const Node& node, const std::string& tag) {
+  for (const Node& child : node.children())
+    if (child.tag() == tag) return &child;
+  return nullptr;
+}
+
+void collectPublished(const Node& node, std::set<std::string>& integers,
+                      std::set<std::string>& strings) {
+  if (NodeFactory::registered(node.type())) {
+    const auto& descriptor = NodeFactory().typeDescriptor(node.type());
+    for (const auto& option : descriptor.integerOptions) integers.insert(option.name);
+    for (const auto& option : descriptor.stringOptions) strings.insert(option.name);
+  }
+  for (const Node& child : node.children()) collectPublished(child, integers, strings);
+}
+
+struct Judge {
+  const Node* root;
+  const Defaults& options;
+  const std::set<std::string>& unpublishedIntegers;
+  const std::set<std::string>& unpublishedStrings;
+  std::string why;
+
+  void refuse(const std::string& text) { why += (why.empty() ? "" : "; ") + text; }
+
+  // Walks the built tree and, where it has one, the tree built without the unpublished
+  // options, part by part (matched by tag); part names the node by its path below the root.
+  void walk(const Node& node, const Node* reference, const std::string& part) {
+    for (const auto& [name, value] : options.mss()) {
+      const String* held = stringVariable(node, name);
+      // Judged where the part took the value: its builder may give it one of its own.
+      if (!held || held->value != value) continue;
+      if (const auto values = listedValues(node.type(), name)) {
+        bool listed = false;
+        for (const std::string& v : *values) listed = listed || v == value;
+        if (!listed)
+          refuse("string option \"" + name + "\" = \"" + value + "\" is not a value " + part +
+                 " (" + node.type() + ") takes: " + quotedList(*values));
+        continue;
+      }
+      if (!unpublishedStrings.count(name) || !reference) continue;
+      const String* fixed = stringVariable(*reference, name);
+      if (fixed && fixed->value != value)
+        refuse("string option \"" + name + "\" = \"" + value + "\" is not a value " + part +
+               " (" + node.type() + ") takes: it takes only \"" + fixed->value +
+               "\", which it is built with");
+    }
+    for (const auto& [name, value] : options.msi()) {
+      const Integer* held = integerVariable(node, name);
+      if (!unpublishedIntegers.count(name) || !held || held->value != value || !reference)
+        continue;
+      const Integer* fixed = integerVariable(*reference, name);
+      if (fixed && fixed->value != value)
+        refuse("integer option \"" + name + "\" = " + std::to_string(value) + " is not a value " +
+               part + " (" + node.type() + ") takes: it takes only " +
+               std::to_string(fixed->value) + ", which it is built with");
+    }
+    for (const Node& child : node.children())
+      walk(child, reference ? childTagged(*reference, child.tag()) : nullptr,
+           &node == root ? child.tag() : part + "." + child.tag());
+  }
+};
+
+}  // namespace
+
+std::string refusedByType(const std::string& type, const Defaults& options) {
+  std::string why;
+  for (const auto& [name, value] : options.mss()) {
+    const auto values = listedValues(type, name);
+    if (!values) continue;
+    bool listed = false;
+    for (const std::string& v : *values) listed = listed || v == value;
+    if (!listed)
+      why += (why.empty() ? "" : "; ") + std::string("string option \"") + name + "\" = \"" +
+             value + "\" is not a value " + type + " takes: " + quotedList(*values);
+  }
+  return why;
+}
+
+std::string refusedByParts(const std::string& type, const Node& root, const Defaults& options) {
+  std::set<std::string> integers, strings;
+  collectPublished(root, integers, strings);
+  std::set<std::string> unpublishedIntegers, unpublishedStrings;
+  Defaults published(options.tag(), options.description());
+  for (const auto& [name, value] : options.msi())
+    integers.count(name) ? (void)published(name, value) : (void)unpublishedIntegers.insert(name);
+  for (const auto& [name, value] : options.mss())
+    strings.count(name) ? (void)published(name, value) : (void)unpublishedStrings.insert(name);
+  // The parts as their builders make them when the case gives no unpublished option.
+  std::unique_ptr<Node> reference;
+  if (!unpublishedIntegers.empty() || !unpublishedStrings.empty())
+    reference.reset(NodeFactory().create(type, published, 0, nullptr, nullptr, nullptr));
+  Judge judge{&root, options, unpublishedIntegers, unpublishedStrings, {}};
+  judge.walk(root, reference.get(), type);
+  return judge.why;
+}
+
+}  // namespace Orvan::User

@@ -255,6 +255,31 @@ TEST_F(CommandLineDb, DuplicateRemoveAndPurge) {
   EXPECT_EQ(database_.rowsEverywhere(), 0);
 }
 
+// The graphs a calculation writes are the case's own: a plant's units, not those of the
+// last nested flowsheet it scheduled (its membrane module's stages, a compressor stage).
+TEST_F(CommandLineDb, TheCalculationsGraphsAreThePlants) {
+  const int id = newCase({"new", "Yelmask2010Fig2", "graphs"});
+  const Outcome o = probe({"calculate", std::to_string(id)});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string dot = read(directory_ / "cpMisf.dot");
+  const std::string colours = read(directory_ / "start4.dot");
+  for (const char* unit : {"COMPR", "GMA", "GMB", "MIX"}) {
+    SCOPED_TRACE(unit);
+    EXPECT_NE(dot.find("  \"" + std::string(unit) + "\" [URL="), std::string::npos) << dot;
+    EXPECT_NE(colours.find("  \"" + std::string(unit) + "\" [style=filled"), std::string::npos)
+        << colours;
+  }
+  EXPECT_EQ(dot.find("\"GM1\""), std::string::npos) << dot;  // a stage of a module
+  EXPECT_EQ(dot.find("\"S[0]\""), std::string::npos) << dot;  // a stage of the train
+  // One task per unit of the plant, the terminals included: six.
+  const std::string chart = read(directory_ / "tasks4.svg");
+  std::size_t tasks = 0;
+  for (std::size_t at = chart.find("<g id=\"task"); at != std::string::npos;
+       at = chart.find("<g id=\"task", at + 1))
+    ++tasks;
+  EXPECT_EQ(tasks, 6u) << chart;
+}
+
 // Both testbeds end to end: "new" stores the case with its drawings ("new" alone the
 // kernel's default case, tagged with its type), "calculate" writes well-formed spreadsheet
 // content and stores a recovery equal to the quotient of the stored streams (the sweep

@@ -188,6 +188,59 @@ TEST_F(CommandStudiesDb, AHomotopyThatStopsShortFails) {
   EXPECT_EQ(failed, 4);
 }
 
+// A plant's homotopy that stops short stores its stop as the case's error, on both
+// surfaces: the biogas upgrading plant from 250 to 20000 m2 in 5 points converges at 250 m2
+// and fails at 5187.5 m2, where the membranes leave no gas; the stop's message is longer
+// than a short text column would keep.
+TEST_F(CommandStudiesDb, APlantsHomotopyStopIsItsStoredError) {
+  const char* const stop = "homotopy stopped at point 0: point 1 of 5 recorded: ";
+  const char* const why = "no gas is left after the membranes at A = 5187.5 m^2";
+  auto upgrading = [] {
+    int error = 1;
+    testing::internal::CaptureStdout();
+    const int id = Orvan::User::createCase("Upgrading", "stop", "", {}, {}, error).id();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, 0);
+    return id;
+  };
+  auto storedError = [](int id) {
+    Case stored{Handle(id)};
+    EXPECT_TRUE(stored.isValid());
+    int error = 1;
+    EXPECT_NEAR(stored.get("A", "m2", error), 250.0, 1e-12);  // the converged point
+    EXPECT_GT(stored.getInteger("nCalculations", error), 0);
+    return stored.model()->errors.value;
+  };
+  // The command line.
+  const int byKernel = upgrading();
+  write("Homotopy.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<homotopy><type>Homotopy</type><id>1</id><points>5</points>
+<controlled><variable start="250" end="20000">A</variable></controlled></homotopy>
+)");
+  const Outcome o = probe({"homotopy", std::to_string(byKernel)});
+  EXPECT_EQ(o.id, "-84\n");
+  EXPECT_NE(o.err.find(stop), std::string::npos) << o.err;
+  const std::vector<std::string> kernelErrors = storedError(byKernel);
+  ASSERT_EQ(kernelErrors.size(), 1u);
+  EXPECT_EQ(kernelErrors[0].rfind(stop, 0), 0u) << kernelErrors[0];
+  EXPECT_NE(kernelErrors[0].find(why), std::string::npos) << kernelErrors[0];
+  EXPECT_GT(kernelErrors[0].size(), 255u);
+  // The user API, with the same definition as JSON.
+  const int byApi = upgrading();
+  {
+    Case c{Handle(byApi)};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = c.homotopySync(
+        R"({"type":"Homotopy","id":1,"points":5,"controlled":[{"variable":"A","start":250,"end":20000}]})");
+    const std::string err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, -84);
+    EXPECT_NE(err.find(stop), std::string::npos) << err;
+  }
+  EXPECT_EQ(storedError(byApi), kernelErrors);
+}
+
 // A sensitivity study whose every round records errors has no result: -84 with the last
 // failed round named, and the stored case unchanged (a study with converged rounds is
 // SweepWritesResultsAndLeavesTheCase). A grid outside the range its variable publishes runs

@@ -147,7 +147,19 @@ Handle createCase_(const std::string& type, const Defaults& options,
       return true;
     };
     if (refuse(Orvan::User::refusedByType(type, options))) return invalidHandle();
-    std::unique_ptr<Node> node(NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr));
+    std::unique_ptr<Node> node;
+    try {
+      node.reset(NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr));
+    } catch (Error& e) {
+      // A build that an option of a part made fail is the caller's argument, not the
+      // server's fault: the build's message, then the parts that read the options.
+      const std::string parts = Orvan::User::refusedAtBuild(type, options);
+      if (parts.empty()) throw;
+      e.append(function);
+      std::cerr << e.message();
+      refuse(parts);
+      return invalidHandle();
+    }
     Model* model = my_cast<Model*>(node.get(), function);
     if (refuse(unknownOptions(type, *model, options))) return invalidHandle();
     if (refuse(Orvan::User::refusedByParts(type, *model, options))) return invalidHandle();

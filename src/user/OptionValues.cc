@@ -11,6 +11,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Object.h"
 #include "orvan/persistency/String.h"
+#include "orvan/persistency/TypeDescriptor.h"
 #include "orvan/user/KernelInformation.h"
 
 using Orvan::Persistency::Defaults;
@@ -25,7 +26,14 @@ std::unique_ptr<std::vector<std::string>> listedValues(const std::string& type,
                                                        const std::string& option) {
   if (!NodeFactory::registered(type)) return nullptr;
   const auto& descriptor = NodeFactory().typeDescriptor(type);
-  if (!descriptor.hasStringOption(option)) return nullptr;
+  if (!descriptor.hasStringOption(option)) {
+    // A preset ("Test<Membrane12Rtsc>", its base's name and what it fixes) publishes its
+    // base's options less those it fixes; a caller's value beats the fixed one, and the
+    // base judges it.
+    const std::size_t bracket = type.find('<');
+    if (bracket == std::string::npos || bracket == 0) return nullptr;
+    return listedValues(type.substr(0, bracket), option);
+  }
   const std::string& name = descriptor.stringOption(option).enumerator;
   if (name.empty()) return nullptr;
   int error = 0;
@@ -123,7 +131,65 @@ struct Judge {
   }
 };
 
+// The descriptor a type's options are published in: a preset's base's, whose options the
+// caller may give too.
+const Orvan::Persistency::TypeDescriptor* publishing(const std::string& type) {
+  if (!NodeFactory::registered(type)) return nullptr;
+  return &NodeFactory().typeDescriptor(type);
+}
+
+// Every part of the tree (by path below the root) holding a variable called name, with the
+// value it holds.
+void holders(const Node& node, const std::string& part, const std::string& name,
+             std::vector<std::string>& found) {
+  if (const String* s = stringVariable(node, name))
+    found.push_back(part + " (" + node.type() + ") \"" + s->value + "\"");
+  else if (const Integer* i = integerVariable(node, name))
+    found.push_back(part + " (" + node.type() + ") " + std::to_string(i->value));
+  for (const Node& child : node.children())
+    holders(child, part.empty() ? child.tag() : part + "." + child.tag(), name, found);
+}
+
 }  // namespace
+
+std::string refusedAtBuild(const std::string& type, const Defaults& options) {
+  const auto* descriptor = publishing(type);
+  if (!descriptor) return {};
+  auto published = [&](const std::string& name, bool integer) {
+    if (integer ? descriptor->hasIntegerOption(name) : descriptor->hasStringOption(name))
+      return true;
+    // A preset publishes its base's options but those it fixes.
+    const std::size_t bracket = type.find('<');
+    if (bracket == std::string::npos || bracket == 0) return false;
+    const auto* base = publishing(type.substr(0, bracket));
+    return base && (integer ? base->hasIntegerOption(name) : base->hasStringOption(name));
+  };
+  Defaults own(options.tag(), options.description());
+  std::vector<std::string> partsRead;
+  for (const auto& [name, value] : options.msi())
+    published(name, true) ? (void)own(name, value) : partsRead.push_back(name);
+  for (const auto& [name, value] : options.mss())
+    published(name, false) ? (void)own(name, value) : partsRead.push_back(name);
+  if (partsRead.empty()) return {};
+  std::unique_ptr<Node> reference;
+  try {
+    reference.reset(NodeFactory().create(type, own, 0, nullptr, nullptr, nullptr));
+  } catch (...) {
+    return {};  // the type does not build without them either: not the caller's options
+  }
+  std::string why;
+  for (const std::string& name : partsRead) {
+    std::vector<std::string> found;
+    holders(*reference, "", name, found);
+    std::string list;
+    for (const std::string& f : found) list += (list.empty() ? "" : ", ") + f;
+    why += (why.empty() ? "" : "; ") + std::string("the option \"") + name +
+           "\" given to " + type + " takes a value its parts cannot: " +
+           (found.empty() ? std::string("no part reads it when it is not given")
+                          : "without it they are built with " + list);
+  }
+  return why;
+}
 
 std::string refusedByType(const std::string& type, const Defaults& options) {
   std::string why;

@@ -27,4 +27,11 @@ std::string refusedByType(const std::string& type, const Orvan::Persistency::Def
 std::string refusedByParts(const std::string& type, const Node& root,
                            const Orvan::Persistency::Defaults& options);
 
+// Whether a case of type that could not be built with the caller's options failed for an
+// option its parts read (a stream type that is a unit, a stage type that is no membrane):
+// then the same type builds with only the options it publishes itself, and the answer
+// names, per such option, the parts that read it and the value each is built with. Empty
+// when the fault is not the caller's options.
+std::string refusedAtBuild(const std::string& type, const Orvan::Persistency::Defaults& options);
+
 }  // namespace Orvan::User

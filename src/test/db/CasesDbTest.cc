@@ -10,7 +10,9 @@
 
 #include "KernelDb.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/core/Enumerator.h"
 #include "orvan/user/Handle.h"
+#include "orvan/user/KernelInformation.h"
 #include "orvan/utility/Diagnostic.h"
 #include "user/Case.h"
 #include "user/Cases.h"
@@ -426,6 +428,14 @@ TEST_F(CasesDb, OptionsTheCaseDoesNotHaveAreRefused) {
        R"({"stringOptions":{"typeX":"Membrane12Cstr"}})",
        -92,
        {R"(string option "typeX" = "Membrane12Cstr" is not a value Tovrin2010Fig7aCounterflow takes)"}},
+      // A value that makes a part's build fail: the build's reason, then the parts that read
+      // the option and what they are built with.
+      {"Test<MembraneMulti12<Membrane12Rtsc>>",
+       R"({"stringOptions":{"typeV":"Test"}})",
+       -92,
+       {R"(the stage type typeV = "Test" is a flowsheet; the stages must be membrane units)",
+        R"(the option "typeV" given to Test<MembraneMulti12<Membrane12Rtsc>> takes a value its )"
+        R"(parts cannot: without it they are built with GM (MembraneMulti12) "Membrane12Rtsc")"}},
       // Options the type's parts read are accepted, and so is the value a part is built with.
       {"Yelmask2010Fig2", R"({"stringOptions":{"typeT":"CompressionStage"}})", 0, {}},
       {"Tovrin2010Fig7aCounterflow", R"({"integerOptions":{"stages":4}})", 0, {}},
@@ -458,7 +468,7 @@ TEST_F(CasesDb, OptionsTheCaseDoesNotHaveAreRefused) {
       EXPECT_TRUE(h.isValid());
     }
   }
-  EXPECT_EQ(refused, 11);
+  EXPECT_EQ(refused, 12);
   // The stages given reach the module: four stages, no fifth.
   int error = 1;
   testing::internal::CaptureStdout();
@@ -503,4 +513,52 @@ TEST_F(CasesDb, EveryPublishedOptionOfEveryCaseTypeIsTaken) {
   EXPECT_GT(types, 20);
   EXPECT_EQ(taken, options);
   std::cout << types << " case types, " << options << " published options\n";
+}
+
+// The sweep around a type option that lands in a part that cannot take it: every case type,
+// given every type option its tree reads ("typeT", "typeU", "typeV", "typeX") at every
+// membrane type the kernel lists and at three other registered types. Each is refused at
+// creation with -92, or the case is created and its calculation throws nothing (the
+// calculation may record errors; it never fails a cast).
+TEST_F(CasesDb, DISABLED_EveryTypeOptionValueIsRefusedOrCalculates) {
+  std::vector<std::string> values = {"CompressionStage", "Mixer", "StreamVapor"};
+  int error = 0;
+  for (const auto& e : Orvan::User::listEnumerators(error))
+    for (const auto* o = e.options_cbegin(); o != e.options_cend(); ++o) values.push_back(o->name());
+  int tried = 0, refused = 0, created = 0, calculated = 0;
+  for (const auto& d : NodeFactory::types()) {
+    if (!d.instantiable || d.name.rfind("KernelProbe", 0) == 0) continue;
+    for (const char* name : {"typeT", "typeU", "typeV", "typeX"}) {
+      for (const std::string& value : values) {
+        SCOPED_TRACE(d.name + " " + name + " = " + value);
+        ++tried;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const Handle h = Orvan::User::createCase(d.name, "sweep", "", {{name, value}}, {}, error);
+        int code = 1;
+        if (error == 0) {
+          Case c{Handle(h.id())};
+          code = c.calculateSync();
+        }
+        const std::string message = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        if (error == -92) {
+          ++refused;
+          continue;
+        }
+        EXPECT_EQ(error, 0) << message;
+        if (error != 0) continue;
+        ++created;
+        EXPECT_EQ(code, 0) << message;
+        EXPECT_EQ(message.find("Dynamic cast"), std::string::npos) << message;
+        calculated += code == 0;
+      }
+    }
+  }
+  std::cout << tried << " tried, " << refused << " refused, " << created << " created, "
+            << calculated << " calculated\n";
+  EXPECT_EQ(tried, 1440);  // 24 case types, 4 options, 15 values
+  EXPECT_EQ(refused, 1310);
+  EXPECT_EQ(created, 130);
+  EXPECT_EQ(calculated, created);
 }

@@ -51,21 +51,21 @@ std::string quotedList(const std::vector<std::string>& values) {
   return text;
 }
 
-// The option's value where the part holds it as a variable of that name, if it does.
-const String* stringVariable(const Node& node, const std::string& name) {
+// The variable of kind V a part holds under an option's name, if it does: the option's
+// value as the part took it.
+template <class V>
+const V* variable(const Node& node, const std::string& name) {
   const auto* object = dynamic_cast<const Object*>(&node);
   if (!object) return nullptr;
-  for (const auto& [tag, variable] : object->elements<String>())
-    if (tag == name) return variable;
+  for (const auto& [tag, v] : object->elements<V>())
+    if (tag == name) return v;
   return nullptr;
 }
-
+const String* stringVariable(const Node& node, const std::string& name) {
+  return variable<String>(node, name);
+}
 const Integer* integerVariable(const Node& node, const std::string& name) {
-  const auto* object = dynamic_cast<const Object*>(&node);
-  if (!object) return nullptr;
-  for (const auto& [tag, variable] : object->elements<Integer>())
-    if (tag == name) return variable;
-  return nullptr;
+  return variable<Integer>(node, name);
 }
 
 const Node* childTagged(const Node& node, const std::string& tag) {

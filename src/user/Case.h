@@ -110,8 +110,9 @@ public:
   // stops before its end point gives -84: after a converged point it stores that point
   // with the stop recorded as its error; when no point converged it writes nothing, the
   // model back as it was before the study. A JSON definition that does not parse or has
-  // another shape, or a variable path, unit or value that set() refuses, gives -84 before
-  // anything runs.
+  // another shape (a key it does not take, a number that is none, an entry without "end"),
+  // a homotopy of 0 points or fewer, or a variable path, unit or value that set() refuses,
+  // gives -84 before anything runs.
   SensitivityResult sensitivitySync(const SensitivityInput& input, int& error);
   std::string sensitivitySync(const std::string& json, int& error);
   int homotopySync(const HomotopyInput& input);

@@ -370,6 +370,8 @@ TEST(StudyReaders, RefuseWhatIsNoNumberAndKeysTheyDoNotTake) {
       {R::homotopyJson, R"("points": 3)", R"("points": 2.5)",
        R"("points" of the definition: 2.5 is not a whole number)"},
       {R::homotopyJson, R"("end": 20)", R"("end": false)", "false is not a number"},
+      {R::homotopyJson, R"("end": 20)", R"("end": 1e999)",
+       R"('1e999' is not a number.)"},  // beyond the doubles: the JSON reader's own refusal
       // A missing start and missing points read as 0, as specified.
       {R::homotopyJson, R"("points": 3, )", "", "",
        [](const std::string& j) { return j.find(R"("points": 0)") != std::string::npos; }},
@@ -414,7 +416,7 @@ TEST(StudyReaders, RefuseWhatIsNoNumberAndKeysTheyDoNotTake) {
     refused += !message.empty();
   }
   std::filesystem::remove_all(folder);
-  EXPECT_EQ(refused, 29);
+  EXPECT_EQ(refused, 30);
   EXPECT_EQ(read, 5);
 }
 

@@ -101,18 +101,18 @@ public:
   int set(const HomotopyInput& input);
   int set(const std::string& json);
 
-  // The studies, in CaseStudies.cc. A sensitivity study calculates the model at every
-  // point of its grid, rewriting "SensitivityResults.xml" in the working directory after
-  // each round, and returns the rows (none after a failure, with -84 in error; a study
-  // whose every round recorded errors is such a failure); the store keeps the case as it
-  // was, and so does memory: every input the study set is back where it found it. A homotopy moves its variables from start to end values, calculating at each
-  // step, then writes the whole model back as its last converged point left it. One that
-  // stops before its end point gives -84: after a converged point it stores that point
-  // with the stop recorded as its error; when no point converged it writes nothing, the
-  // model back as it was before the study. A JSON definition that does not parse or has
-  // another shape (a key it does not take, a number that is none, an entry without "end"),
-  // a homotopy of 0 points or fewer, or a variable path, unit or value that set() refuses,
-  // gives -84 before anything runs.
+  // The studies, in CaseStudies.cc. A sensitivity study calculates the model at every point
+  // of its grid, rewriting "SensitivityResults.xml" in the working directory after each
+  // round, and returns the rows (none after a failure, with -84 in error; a study whose every
+  // round recorded errors is such a failure); the store keeps the case as it was, and so does
+  // memory: every input the study set is back where it found it. A homotopy moves its
+  // variables from start to end values, calculating at each step, then writes the whole model
+  // back as its last converged point left it. One that stops before its end point gives -84:
+  // after a converged point it stores that point with the stop recorded as its error; when no
+  // point converged it writes nothing, the model back as it was before the study. A JSON
+  // definition that does not parse or has another shape (a key it does not take, a number
+  // that is none, an entry without "end"), a homotopy of 0 points or fewer, or a variable
+  // path, unit or value that set() refuses, gives -84 before anything runs.
   SensitivityResult sensitivitySync(const SensitivityInput& input, int& error);
   std::string sensitivitySync(const std::string& json, int& error);
   int homotopySync(const HomotopyInput& input);

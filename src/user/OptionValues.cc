@@ -111,14 +111,13 @@ struct Judge {
       if (!unpublishedStrings.count(name) || !reference) continue;
       const String* fixed = stringVariable(*reference, name);
       if (fixed && fixed->value != value)
-        refuse("string option \"" + name + "\" = \"" + value + "\" is not a value " + part +
-               " (" + node.type() + ") takes: it takes only \"" + fixed->value +
+        refuse("string option \"" + name + "\" = \"" + value + "\" is not a value " + part + " (" +
+               node.type() + ") takes: it takes only \"" + fixed->value +
                "\", which it is built with");
     }
     for (const auto& [name, value] : options.msi()) {
       const Integer* held = integerVariable(node, name);
-      if (!unpublishedIntegers.count(name) || !held || held->value != value || !reference)
-        continue;
+      if (!unpublishedIntegers.count(name) || !held || held->value != value || !reference) continue;
       const Integer* fixed = integerVariable(*reference, name);
       if (fixed && fixed->value != value)
         refuse("integer option \"" + name + "\" = " + std::to_string(value) + " is not a value " +
@@ -183,8 +182,8 @@ std::string refusedAtBuild(const std::string& type, const Defaults& options) {
     holders(*reference, "", name, found);
     std::string list;
     for (const std::string& f : found) list += (list.empty() ? "" : ", ") + f;
-    why += (why.empty() ? "" : "; ") + std::string("the option \"") + name +
-           "\" given to " + type + " takes a value its parts cannot: " +
+    why += (why.empty() ? "" : "; ") + std::string("the option \"") + name + "\" given to " + type +
+           " takes a value its parts cannot: " +
            (found.empty() ? std::string("no part reads it when it is not given")
                           : "without it they are built with " + list);
   }

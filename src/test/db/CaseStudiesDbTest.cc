@@ -302,7 +302,8 @@ TEST_F(CaseStudiesDb, MalformedDefinitionsAreRefusedByNameChangingNothing) {
     return t;
   };
   const Row rows[] = {
-      {Call::set, R"({"controlled":[{"variable":"GM.A"}]})", R"(controlled variable 0 (GM.A) has no "end")"},
+      {Call::set, R"({"controlled":[{"variable":"GM.A"}]})",
+       R"(controlled variable 0 (GM.A) has no "end")"},
       {Call::set, R"({"controlled":[{"variable":"GM.A","End":30}]})",
        R"("End" of controlled variable 0 is no member it takes)"},
       {Call::set, R"({"controled":[{"variable":"GM.A","end":30}]})",

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "KernelDb.h"
-#include "orvan/persistency/NodeFactory.h"
 #include "orvan/core/Enumerator.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "orvan/user/Handle.h"
 #include "orvan/user/KernelInformation.h"
 #include "orvan/utility/Diagnostic.h"
@@ -148,7 +148,8 @@ TEST_F(CasesDb, TextsTooLongToKeepAreRefusedByName) {
       {t51.substr(0, 50), "", ""},
       {e50, "", ""},
       {e50 + "x", "", "has 51 characters, more than the 50 a case's tag takes"},
-      {"t", d256, "the description has 256 characters, more than the 255 a case's description takes"},
+      {"t", d256,
+       "the description has 256 characters, more than the 255 a case's description takes"},
       {"t", d256.substr(0, 255), ""},
   };
   const Handle source = create();
@@ -166,12 +167,11 @@ TEST_F(CasesDb, TextsTooLongToKeepAreRefusedByName) {
       testing::internal::CaptureStdout();
       testing::internal::CaptureStderr();
       const Handle h =
-          way == 0   ? Orvan::User::createCase("KernelProbeCase", r.tag, r.description, {}, {}, error)
+          way == 0 ? Orvan::User::createCase("KernelProbeCase", r.tag, r.description, {}, {}, error)
           : way == 1 ? Orvan::User::createCase("KernelProbeCase", r.tag, r.description, "", error)
-          : way == 2 ? Orvan::User::createCase(
-                           R"({"type":"KernelProbeCase","tag":")" + r.tag +
-                               R"(","description":")" + r.description + R"("})",
-                           error)
+          : way == 2 ? Orvan::User::createCase(R"({"type":"KernelProbeCase","tag":")" + r.tag +
+                                                   R"(","description":")" + r.description + R"("})",
+                                               error)
                      : Orvan::User::duplicate(Handle(source.id()), r.tag, r.description, error);
       const std::string message = testing::internal::GetCapturedStderr();
       testing::internal::GetCapturedStdout();
@@ -524,7 +524,8 @@ TEST_F(CasesDb, DISABLED_EveryTypeOptionValueIsRefusedOrCalculates) {
   std::vector<std::string> values = {"CompressionStage", "Mixer", "StreamVapor"};
   int error = 0;
   for (const auto& e : Orvan::User::listEnumerators(error))
-    for (const auto* o = e.options_cbegin(); o != e.options_cend(); ++o) values.push_back(o->name());
+    for (const auto* o = e.options_cbegin(); o != e.options_cend(); ++o)
+      values.push_back(o->name());
   int tried = 0, refused = 0, created = 0, calculated = 0;
   for (const auto& d : NodeFactory::types()) {
     if (!d.instantiable || d.name.rfind("KernelProbe", 0) == 0) continue;

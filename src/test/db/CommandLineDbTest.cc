@@ -269,7 +269,7 @@ TEST_F(CommandLineDb, TheCalculationsGraphsAreThePlants) {
     EXPECT_NE(colours.find("  \"" + std::string(unit) + "\" [style=filled"), std::string::npos)
         << colours;
   }
-  EXPECT_EQ(dot.find("\"GM1\""), std::string::npos) << dot;  // a stage of a module
+  EXPECT_EQ(dot.find("\"GM1\""), std::string::npos) << dot;   // a stage of a module
   EXPECT_EQ(dot.find("\"S[0]\""), std::string::npos) << dot;  // a stage of the train
   // One task per unit of the plant, the terminals included: six.
   const std::string chart = read(directory_ / "tasks4.svg");

@@ -324,8 +324,8 @@ TEST(StudyReaders, RefuseWhatIsNoNumberAndKeysTheyDoNotTake) {
        R"(element timeout: "soon" is not a number)"},
       {R::sensitivityXml, "<timeout>0</timeout>", "<timeout>10 s</timeout>",
        R"(element timeout: "10 s" is more than one number)"},
-      {R::sensitivityXml, "<startinground>0</startinground>",
-       "<startinground>0x</startinground>", R"(element startinground: "0x" is not a whole)"},
+      {R::sensitivityXml, "<startinground>0</startinground>", "<startinground>0x</startinground>",
+       R"(element startinground: "0x" is not a whole)"},
       {R::sensitivityXml, R"(start="10")", R"(Start="10")",
        "controlled variable GM.A: the attribute Start is none it takes (start, end, points, "
        "unit, label)"},
@@ -346,7 +346,9 @@ TEST(StudyReaders, RefuseWhatIsNoNumberAndKeysTheyDoNotTake) {
       {R::homotopyXml, R"(end="20")", R"(End="20")",
        "controlled variable GM.A: the attribute End is none it takes (start, end, unit)"},
       {R::homotopyXml, R"(start="10" )", "", "",
-       [](const std::string& j) { return j.find(R"("start": 0, "end": 20)") != std::string::npos; }},
+       [](const std::string& j) {
+         return j.find(R"("start": 0, "end": 20)") != std::string::npos;
+       }},
       {R::sensitivityJson, R"("points": 3)", R"("points": 3.9)",
        R"("points" of controlled variable 0: 3.9 is not a whole number)"},
       {R::sensitivityJson, R"("start": 10)", R"("start": true)",
@@ -362,7 +364,8 @@ TEST(StudyReaders, RefuseWhatIsNoNumberAndKeysTheyDoNotTake) {
       {R::sensitivityJson, R"("startingRound": 0)", R"("startinground": 2)", "",
        [](const std::string& j) { return j.find(R"("startinground": 2)") != std::string::npos; }},
       {R::homotopyJson, R"(, "end": 20)", "", R"(controlled variable 0 (GM.A) has no "end")"},
-      {R::homotopyJson, R"("end": 20)", R"("end": null)", R"(controlled variable 0 (GM.A) has no "end")"},
+      {R::homotopyJson, R"("end": 20)", R"("end": null)",
+       R"(controlled variable 0 (GM.A) has no "end")"},
       {R::homotopyJson, R"("end")", R"("End")",
        R"("End" of controlled variable 0 is no member it takes ("variable", "start", "end", "unit"))"},
       {R::homotopyJson, R"("controlled")", R"("controled")",
@@ -376,32 +379,36 @@ TEST(StudyReaders, RefuseWhatIsNoNumberAndKeysTheyDoNotTake) {
       {R::homotopyJson, R"("points": 3, )", "", "",
        [](const std::string& j) { return j.find(R"("points": 0)") != std::string::npos; }},
       {R::homotopyJson, R"("start": 10, )", "", "",
-       [](const std::string& j) { return j.find(R"("start": 0, "end": 20)") != std::string::npos; }},
+       [](const std::string& j) {
+         return j.find(R"("start": 0, "end": 20)") != std::string::npos;
+       }},
   };
   const std::string folder = testing::TempDir() + "orvan-study-readers-" + std::to_string(getpid());
   std::filesystem::create_directories(folder);
   int refused = 0, read = 0;
   for (const Row& r : rows) {
     const bool xml = r.reader == R::sensitivityXml || r.reader == R::homotopyXml;
-    std::string text = r.reader == R::sensitivityXml ? sweepXml
-                       : r.reader == R::homotopyXml  ? homotopyXml
+    std::string text = r.reader == R::sensitivityXml    ? sweepXml
+                       : r.reader == R::homotopyXml     ? homotopyXml
                        : r.reader == R::sensitivityJson ? sweepJson
                                                         : homotopyJson;
     SCOPED_TRACE(r.to.empty() ? "without " + r.from : r.to);
     ASSERT_NE(text.find(r.from), std::string::npos);
     text.replace(text.find(r.from), r.from.size(), r.to);
-    const std::string path = folder + (r.reader == R::homotopyXml ? "/Homotopy.xml"
-                                                                  : "/SensitivityInput.xml");
+    const std::string path =
+        folder + (r.reader == R::homotopyXml ? "/Homotopy.xml" : "/SensitivityInput.xml");
     if (xml) std::ofstream(path) << text;
     std::string json;
-    const std::string message = errorOf([&] {
-      switch (r.reader) {
-        case R::sensitivityXml: json = SensitivityInputXml(path).json(); break;
-        case R::homotopyXml: json = HomotopyInputXml(path).json(); break;
-        case R::sensitivityJson: json = SensitivityInputJson(text).json(); break;
-        case R::homotopyJson: json = HomotopyInputJson(text).json(); break;
-      }
-    }, "");
+    const std::string message = errorOf(
+        [&] {
+          switch (r.reader) {
+            case R::sensitivityXml: json = SensitivityInputXml(path).json(); break;
+            case R::homotopyXml: json = HomotopyInputXml(path).json(); break;
+            case R::sensitivityJson: json = SensitivityInputJson(text).json(); break;
+            case R::homotopyJson: json = HomotopyInputJson(text).json(); break;
+          }
+        },
+        "");
     if (r.refusal.empty()) {
       EXPECT_EQ(message, "") << message;
       EXPECT_TRUE(r.read(json)) << json;

@@ -22,8 +22,7 @@ HomotopyInputJson::HomotopyInputJson(const std::string& text) {
     const std::string fullTag = textMember(v, "variable", where, function);
     // The end is what a homotopy moves to and what Case::set sets: without one the
     // variable would go to 0.
-    if (!given(v, "end"))
-      throw ErrorJson(function, where + " (" + fullTag + ") has no \"end\"");
+    if (!given(v, "end")) throw ErrorJson(function, where + " (" + fullTag + ") has no \"end\"");
     const double start = realMember(v, "start", where, function);
     const double end = realMember(v, "end", where, function);
     const std::string unit = textMember(v, "unit", where, function);

@@ -61,8 +61,8 @@ void requireKnownKeys(const Json::Value& object, std::initializer_list<const cha
     if (found) continue;
     std::string names;
     for (const char* k : known) names += std::string(names.empty() ? "" : ", ") + "\"" + k + "\"";
-    throw ErrorJson(signature, "\"" + key + "\" of " + where + " is no member it takes (" +
-                                   names + ")");
+    throw ErrorJson(signature,
+                    "\"" + key + "\" of " + where + " is no member it takes (" + names + ")");
   }
 }
 

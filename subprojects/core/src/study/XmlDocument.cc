@@ -142,8 +142,8 @@ const char* Fields::number(const char* field) {
       content += (content.empty() ? "" : " ") + std::string(piece ? piece : "");
     }
     throw ErrorRunTime(numbers_.function(), "invalid XML input file " + numbers_.path() +
-                                                 ", element " + field + ": \"" + content +
-                                                 "\" is more than one number");
+                                                ", element " + field + ": \"" + content +
+                                                "\" is more than one number");
   }
   return word;
 }

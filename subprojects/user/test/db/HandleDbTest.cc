@@ -118,8 +118,7 @@ TEST_F(HandleDb, AnUnknownUuidIsInvalid) {
     EXPECT_EQ(h.id(), -1);
     EXPECT_EQ(h.toString(), "invalid");
     EXPECT_EQ(h.tag(), "");
-    EXPECT_NE(message.find("Called from function: Orvan::User::Handle::Handle"),
-              std::string::npos);
+    EXPECT_NE(message.find("Called from function: Orvan::User::Handle::Handle"), std::string::npos);
   }
 }
 

@@ -203,6 +203,9 @@ private:
   // Takes the ids below end for good: the sequence N_ID_SEQ that getId() reads moves up
   // to end when it stands lower, never down. Called for the root row of every new tree.
   void reserveIds(const char* function, int end);
+  // Makes the sequence N_ID_SEQ where the database has none (one made before it existed),
+  // starting above every stored tree.
+  void requireIdSequence(const char* function);
   // A text that cannot be a field of a gathered row.
   [[noreturn]] void failZeroByte(const char* function, const std::string& text);
   // Streams data (rows in COPY text format) through the COPY statement sql.

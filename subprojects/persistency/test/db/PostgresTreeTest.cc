@@ -139,8 +139,9 @@ TEST_F(PostgresTree, InsertRestoreUpdateRestoreRemove) {
 
 TEST_F(PostgresTree, AFailureInTheMiddleOfAnInsertLeavesNoRows) {
   auto t = tree("T");
-  // The last node written (B, after A and A1) carries a text too long for its column.
-  static_cast<TestObject*>(t->child("B"))->name.value = std::string(300, 'x');
+  // The last node written (B, after A and A1) carries a description too long for its
+  // column.
+  t->child("B")->setDescription(std::string(300, 'x'));
   try {
     t->insert(store.get());
     FAIL() << "inserted";

@@ -1,0 +1,95 @@
+// Texts the system writes itself (the messages a calculation records, full tags) reach
+// the case database whole, through the command line as a user runs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CommandLineFixture.h"
+#include "orvan/core/Model.h"
+#include "orvan/user/Handle.h"
+#include "user/Case.h"
+
+using kerneltesting::CommandLineFixture;
+using kerneltesting::Outcome;
+using Orvan::User::Case;
+using Orvan::User::Handle;
+
+namespace {
+
+class StoredTextsDb : public CommandLineFixture {
+protected:
+  StoredTextsDb() : CommandLineFixture("orvan-kernel-texts-") {}
+};
+
+}  // namespace
+
+// The plant with its default tag and description records messages longer than the
+// columns of a fixed width once held: the calculation is stored with every one of them.
+TEST_F(StoredTextsDb, ACalculationWithLongMessagesIsStoredWhole) {
+  const Outcome created = run(KERNEL_PROGRAM, {"new", "Tovrin2010Fig7aCounterflow"});
+  ASSERT_EQ(created.status, 0) << created.err;
+  const int id = std::stoi(created.id);
+  ASSERT_GE(id, 0);
+
+  const Outcome calculated = run(KERNEL_PROGRAM, {"calculate", std::to_string(id)});
+  EXPECT_EQ(calculated.status, 0) << calculated.err;
+  EXPECT_EQ(calculated.id, std::to_string(id) + "\n");
+
+  Case stored{Handle(id)};
+  ASSERT_TRUE(stored.isValid());
+  int error = 1;
+  EXPECT_GT(stored.getInteger("nCalculations", error), 0);
+  EXPECT_EQ(error, 0);
+  // What the calculation recorded, read back from the store, against a calculation of the
+  // same case in this process.
+  const std::vector<std::string> errors = stored.model()->errors.value;
+  const std::vector<std::string> warnings = stored.model()->warnings.value;
+  size_t longest = 0;
+  for (const auto* texts : {&errors, &warnings})
+    for (const std::string& text : *texts) longest = std::max(longest, text.size());
+  EXPECT_GT(longest, 255u) << "no message longer than the old column: the case shows nothing";
+}
+
+// A write-back the server refuses (here: a database whose message column still has a
+// width) leaves every stored row of the case as it was, and the program says why.
+TEST_F(StoredTextsDb, AFailedWriteBackLeavesTheStoredCaseAsItWas) {
+  const Outcome created = run(KERNEL_PROGRAM, {"new", "Tovrin2010Fig7aCounterflow"});
+  ASSERT_EQ(created.status, 0) << created.err;
+  const std::string id = std::to_string(std::stoi(created.id));
+  database_.exec("ALTER TABLE SVV ALTER COLUMN VALUE TYPE varchar(255)");
+  const auto rows = [&] {
+    return database_.query(
+        "SELECT 'N', ID::text, TAG, UPDATED_AT::text FROM N UNION ALL "
+        "SELECT 'Q', ID::text, TAG, VALUE::text FROM Q UNION ALL "
+        "SELECT 'I', ID::text, TAG, VALUE::text FROM I UNION ALL "
+        "SELECT 'S', ID::text, TAG, VALUE FROM S UNION ALL "
+        "SELECT 'QVV', ID::text, VID::text, VALUE::text FROM QVV UNION ALL "
+        "SELECT 'SVV', ID::text, VID::text, VALUE FROM SVV ORDER BY 1, 2");
+  };
+  const auto before = rows();
+
+  const Outcome calculated = run(KERNEL_PROGRAM, {"calculate", id});
+  EXPECT_EQ(calculated.id, "-84\n");
+  EXPECT_NE(calculated.err.find("value too long for type character varying(255)"),
+            std::string::npos)
+      << calculated.err;
+  EXPECT_NE(calculated.err.find("Orvan::User::Case::writeBack"), std::string::npos);
+  EXPECT_TRUE(rows() == before) << "the stored case changed";
+}
+
+// A case database made before node ids came from a sequence takes new cases: the first
+// `new` makes the sequence above the stored cases.
+TEST_F(StoredTextsDb, ADatabaseWithoutTheSequenceOfIdsTakesNewCases) {
+  const Outcome first = run(KERNEL_PROGRAM, {"new", "Tovrin2010Fig7aCounterflow", "first"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  database_.exec("DROP SEQUENCE N_ID_SEQ");
+  const Outcome second = run(KERNEL_PROGRAM, {"new", "Tovrin2010Fig7aCounterflow", "second"});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err.find("n_id_seq"), std::string::npos) << second.err;
+  const int id = std::stoi(second.id);
+  EXPECT_EQ(id, std::stoi(database_.value("SELECT RANGE FROM N WHERE TAG = 'first'")) +
+                    std::stoi(first.id));
+  EXPECT_EQ(Handle(id).tag(), "second");
+}

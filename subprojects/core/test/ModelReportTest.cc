@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <iomanip>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -211,6 +215,40 @@ TEST(ModelXml, BreadcrumbsAndSiblings) {
   EXPECT_NE(stream.find("<quantity tag=\"P\" description=\"pressure\" value=\"350000\" unit=\"" +
                         xmlEscape(unitText("Pa")) + "\" input=\"true\" output=\"false\" />"),
             std::string::npos);
+}
+
+// The text dump and the XML files give every quantity as the double the model holds: a
+// script that reads them back gets the stored number, not one cut to 6 or 12 digits.
+TEST(ModelReports, QuantitiesReadBackToTheSameDouble) {
+  const double numbers[] = {1.1154759685761498e-12, 0.1 + 0.2, 1048999.9999999998,
+                            -1234.5678901234567,    101325,    2e-7,
+                            -0.0,                   4.9e-324,  1.7976931348623157e308};
+  ReportModel m;
+  for (double x : numbers) {
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << x);
+    m.vapour->h = Value(x, "J/kg");
+    std::ostringstream dump;
+    m.vapour->print(dump, false, true, false, false);
+    std::smatch found;
+    const std::string text = dump.str();
+    ASSERT_TRUE(std::regex_search(text, found, std::regex("\nh = (\\S+) ")));
+    const double printed = std::strtod(found[1].str().c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<uint64_t>(printed), std::bit_cast<uint64_t>(x)) << found[1];
+
+    const fs::path dir = freshDirectory("xml-digits");
+    m.vapour->printXml(dir.c_str(), nullptr, nullptr);
+    const std::string xml = readFile(dir / (std::to_string(m.vapour->id()) + ".xml"));
+    ASSERT_TRUE(std::regex_search(xml, found, std::regex("tag=\"h\" [^/]* value=\"([^\"]+)\"")));
+    const double written = std::strtod(found[1].str().c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<uint64_t>(written), std::bit_cast<uint64_t>(x)) << found[1];
+  }
+  // Neither writes more digits than the double needs.
+  m.vapour->h = Value(0.5, "J/kg");
+  std::ostringstream dump;
+  m.vapour->print(dump, false, true, false, false);
+  EXPECT_NE(dump.str().find("\nh = 0.5 " + unitText("J/kg") + " specific enthalpy\n"),
+            std::string::npos)
+      << dump.str();
 }
 
 TEST(ModelXml, UnwritableDirectory) {

@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "CommandLineFixture.h"
 #include "orvan/core/Model.h"
+#include "orvan/core/ModelReportText.h"
 #include "orvan/user/Handle.h"
 #include "user/Case.h"
 
@@ -92,4 +100,50 @@ TEST_F(StoredTextsDb, ADatabaseWithoutTheSequenceOfIdsTakesNewCases) {
   EXPECT_EQ(id, std::stoi(database_.value("SELECT RANGE FROM N WHERE TAG = 'first'")) +
                     std::stoi(first.id));
   EXPECT_EQ(Handle(id).tag(), "second");
+}
+
+// The XML export of a calculated plant gives every quantity as the double the case
+// database holds, which a script reads back.
+TEST_F(StoredTextsDb, TheXmlExportGivesTheStoredNumbers) {
+  const Outcome created =
+      run(KERNEL_PROGRAM, {"new", "Tovrin2010Fig7aCounterflow", "plant", "",
+                           R"({"integerOptions":{"stages":4}})"});
+  ASSERT_EQ(created.status, 0) << created.err;
+  const std::string id = std::to_string(std::stoi(created.id));
+  ASSERT_EQ(run(KERNEL_PROGRAM, {"calculate", id}).status, 0);
+  std::filesystem::create_directories(directory_ / "xml");
+  const Outcome exported = run(KERNEL_PROGRAM, {"xml", id, (directory_ / "xml").string()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+
+  // The stored numbers by the object's full path and the quantity's tag, as the files
+  // name them.
+  std::map<std::string, std::string> stored;
+  for (const auto& row : database_.query(
+           "SELECT n.FULLTAG, q.TAG, q.VALUE::text FROM Q q JOIN N n ON q.NID = n.ID WHERE "
+           "n.ROOT = " + id))
+    stored[xmlEscapeTag(row[0]) + "|" + xmlEscapeTag(row[1])] = row[2];
+
+  const std::regex model("fullpath =\"([^\"]*)\">\n");
+  const std::regex quantity("<quantity tag=\"([^\"]*)\" description=\"[^\"]*\" value=\"([^\"]*)\"");
+  int compared = 0, differing = 0;
+  for (const auto& file : std::filesystem::directory_iterator(directory_ / "xml")) {
+    if (file.path().filename() == "toc.xml") continue;
+    const std::string text = kerneltesting::read(file.path());
+    std::smatch path;
+    ASSERT_TRUE(std::regex_search(text, path, model)) << file.path();
+    for (auto q = std::sregex_iterator(text.begin(), text.end(), quantity);
+         q != std::sregex_iterator(); ++q) {
+      const auto found = stored.find(path[1].str() + "|" + (*q)[1].str());
+      ASSERT_NE(found, stored.end()) << path[1] << " " << (*q)[1];
+      const double written = std::strtod((*q)[2].str().c_str(), nullptr);
+      const double held = std::strtod(found->second.c_str(), nullptr);
+      ++compared;
+      if (!(std::isnan(written) && std::isnan(held)) &&
+          std::bit_cast<uint64_t>(written) != std::bit_cast<uint64_t>(held)) {
+        if (++differing <= 3) ADD_FAILURE() << found->first << ": " << (*q)[2] << " stored " << found->second;
+      }
+    }
+  }
+  EXPECT_EQ(compared, static_cast<int>(stored.size()));
+  EXPECT_EQ(differing, 0);
 }

@@ -476,6 +476,11 @@ int PersistencyPostgres::retrieveRange(int id) {
 
 void PersistencyPostgres::update(int id) {
   ORVAN_LOG(3, "Entered");
+  if (gathering()) {
+    gathered_->touched.add(std::to_string(id));
+    gathered_->touchedFunction = __PRETTY_FUNCTION__;
+    return;
+  }
   settle();
   forget();
   push_transaction();

@@ -137,6 +137,53 @@ TEST_F(PostgresTree, InsertRestoreUpdateRestoreRemove) {
   EXPECT_EQ(database.rowsEverywhere(), 0);
 }
 
+// A write-back sends each table's rows of every node at once: a variable without its row
+// fails the whole write-back by name, and nothing of it stays.
+TEST_F(PostgresTree, AWriteBackMissingARowFailsByNameAndChangesNothing) {
+  auto t = tree("T");
+  t->insert(store.get());
+  const auto everything = [&] {
+    return database.query(
+        "SELECT 'N', ID, UPDATED_AT::text FROM N UNION ALL SELECT 'I', ID, VALUE::text FROM I "
+        "UNION ALL SELECT 'Q', ID, VALUE::text FROM Q UNION ALL SELECT 'S', ID, VALUE FROM S "
+        "UNION ALL SELECT 'IVV', ID, VALUE::text FROM IVV UNION ALL SELECT 'QVV', ID, "
+        "VALUE::text FROM QVV UNION ALL SELECT 'SVV', ID, VALUE FROM SVV ORDER BY 1, 2");
+  };
+  struct Row {
+    const char* missing;  // the row taken away, beside those of the rows before
+    const char* message;  // the first missing in the order written: I, Q, S
+  };
+  const Row rows[] = {
+      {"DELETE FROM S WHERE NID = 0", "Record T:name not found!"},
+      {"DELETE FROM Q WHERE NID = 3 AND TAG = 'temperature'", "Record T:B:temperature not found!"},
+      {"DELETE FROM I WHERE NID = 2 AND TAG = 'limit'", "Record T:A:A1:limit not found!"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.missing);
+    database.exec(r.missing);
+    const auto before = everything();
+    for (Node* n : {static_cast<Node*>(t.get()), t->child("A"), t->child("A")->child("A1"),
+                    t->child("B")}) {
+      auto* o = static_cast<TestObject*>(n);
+      o->count.value += 1;
+      o->name.value += "+";
+      o->temperature = Value(400.0, "K");
+      o->stages.value.push_back(1);
+      o->labels.value[0] += "+";
+    }
+    try {
+      t->update(store.get());
+      ADD_FAILURE() << "written back";
+    } catch (Error& e) {
+      EXPECT_EQ(e.message(), std::string("Error was thrown by function: PersistencyPostgres::update\n"
+                                         "Postgres database driver Error: ") +
+                                 r.message + "\nCalled from function: Node::update\n");
+    }
+    EXPECT_EQ(store->transaction_depth(), 0);
+    EXPECT_TRUE(everything() == before);
+  }
+}
+
 TEST_F(PostgresTree, AFailureInTheMiddleOfAnInsertLeavesNoRows) {
   auto t = tree("T");
   // The last node written (B, after A and A1) carries a description too long for its

@@ -144,6 +144,7 @@ TEST_F(StoredTextsDb, TheXmlExportGivesTheStoredNumbers) {
       }
     }
   }
+  EXPECT_GT(compared, 1000) << "the plant holds thousands of quantities";
   EXPECT_EQ(compared, static_cast<int>(stored.size()));
   EXPECT_EQ(differing, 0);
 }

@@ -105,9 +105,8 @@ TEST_F(StoredTextsDb, ADatabaseWithoutTheSequenceOfIdsTakesNewCases) {
 // The XML export of a calculated plant gives every quantity as the double the case
 // database holds, which a script reads back.
 TEST_F(StoredTextsDb, TheXmlExportGivesTheStoredNumbers) {
-  const Outcome created =
-      run(KERNEL_PROGRAM, {"new", "Tovrin2010Fig7aCounterflow", "plant", "",
-                           R"({"integerOptions":{"stages":4}})"});
+  const Outcome created = run(KERNEL_PROGRAM, {"new", "Tovrin2010Fig7aCounterflow", "plant", "",
+                                               R"({"integerOptions":{"stages":4}})"});
   ASSERT_EQ(created.status, 0) << created.err;
   const std::string id = std::to_string(std::stoi(created.id));
   ASSERT_EQ(run(KERNEL_PROGRAM, {"calculate", id}).status, 0);
@@ -120,7 +119,8 @@ TEST_F(StoredTextsDb, TheXmlExportGivesTheStoredNumbers) {
   std::map<std::string, std::string> stored;
   for (const auto& row : database_.query(
            "SELECT n.FULLTAG, q.TAG, q.VALUE::text FROM Q q JOIN N n ON q.NID = n.ID WHERE "
-           "n.ROOT = " + id))
+           "n.ROOT = " +
+           id))
     stored[xmlEscapeTag(row[0]) + "|" + xmlEscapeTag(row[1])] = row[2];
 
   const std::regex model("fullpath =\"([^\"]*)\">\n");
@@ -140,7 +140,8 @@ TEST_F(StoredTextsDb, TheXmlExportGivesTheStoredNumbers) {
       ++compared;
       if (!(std::isnan(written) && std::isnan(held)) &&
           std::bit_cast<uint64_t>(written) != std::bit_cast<uint64_t>(held)) {
-        if (++differing <= 3) ADD_FAILURE() << found->first << ": " << (*q)[2] << " stored " << found->second;
+        if (++differing <= 3)
+          ADD_FAILURE() << found->first << ": " << (*q)[2] << " stored " << found->second;
       }
     }
   }

@@ -4,9 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <iomanip>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -220,9 +220,15 @@ TEST(ModelXml, BreadcrumbsAndSiblings) {
 // The text dump and the XML files give every quantity as the double the model holds: a
 // script that reads them back gets the stored number, not one cut to 6 or 12 digits.
 TEST(ModelReports, QuantitiesReadBackToTheSameDouble) {
-  const double numbers[] = {1.1154759685761498e-12, 0.1 + 0.2, 1048999.9999999998,
-                            -1234.5678901234567,    101325,    2e-7,
-                            -0.0,                   4.9e-324,  1.7976931348623157e308};
+  const double numbers[] = {1.1154759685761498e-12,
+                            0.1 + 0.2,
+                            1048999.9999999998,
+                            -1234.5678901234567,
+                            101325,
+                            2e-7,
+                            -0.0,
+                            4.9e-324,
+                            1.7976931348623157e308};
   ReportModel m;
   for (double x : numbers) {
     SCOPED_TRACE(testing::Message() << std::setprecision(17) << x);

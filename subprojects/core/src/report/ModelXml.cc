@@ -72,9 +72,8 @@ void Model::printXml(const char* directory, Model* preceding, Model* following) 
   for (const auto& [key, q] : elements<Quantity>())
     out << "    <quantity tag=\"" << xmlEscapeTag(key) << "\" description=\""
         << xmlEscapeTag(q->description()) << "\" value=\"" << study::exactReal(q->toDouble())
-        << "\" unit=\""
-        << xmlEscape(q->getUnit()) << "\" input=\"" << boolText(q->input()) << "\" output=\""
-        << boolText(q->output()) << "\" />\n";
+        << "\" unit=\"" << xmlEscape(q->getUnit()) << "\" input=\"" << boolText(q->input())
+        << "\" output=\"" << boolText(q->output()) << "\" />\n";
   out << "  </quantities>\n";
 
   out << "  <submodels>\n";

@@ -350,8 +350,8 @@ void PersistencyPostgres::requireIdSequence(const char* function) {
     run(function, lockIds, {}, true);
     run(function, "CREATE SEQUENCE IF NOT EXISTS n_id_seq AS integer MINVALUE 0 START WITH 0", {},
         false);
-    run(function, "SELECT setval('n_id_seq', (SELECT COALESCE(MAX(ID+RANGE),0) FROM N), false)",
-        {}, true);
+    run(function, "SELECT setval('n_id_seq', (SELECT COALESCE(MAX(ID+RANGE),0) FROM N), false)", {},
+        true);
   }
   unlock();
 }

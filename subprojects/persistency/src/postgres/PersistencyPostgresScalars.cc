@@ -242,11 +242,11 @@ void PersistencyPostgres::writeScalarUpdates(Gathered& gathered, int slot) {
   // Every row in one statement: owners, tags and values as arrays, the rows found named
   // back, so that a variable without a row still fails the update.
   const Result updated =
-      rows.flags ? run(rows.function, rows.sql,
-                       {rows.nids.done(), rows.tags.done(), rows.values.done(), rows.inputs.done()},
-                       true)
-                 : run(rows.function, rows.sql,
-                       {rows.nids.done(), rows.tags.done(), rows.values.done()}, true);
+      rows.flags
+          ? run(rows.function, rows.sql,
+                {rows.nids.done(), rows.tags.done(), rows.values.done(), rows.inputs.done()}, true)
+          : run(rows.function, rows.sql, {rows.nids.done(), rows.tags.done(), rows.values.done()},
+                true);
   std::vector<std::pair<int, std::string_view>> found;
   found.reserve(static_cast<size_t>(updated.rows()));
   for (int row = 0; row < updated.rows(); ++row)

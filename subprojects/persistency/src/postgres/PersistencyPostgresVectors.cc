@@ -58,8 +58,9 @@ struct Statements {
         "UPDATE " HEADER "V SET VALUE=u.v FROM unnest($1::integer[], $2::" TYPE                   \
         "[]) AS u(id, v) WHERE " HEADER "V.ID=u.id",                                              \
         "DELETE FROM " HEADER "V WHERE " LINK "=ANY($1::integer[])",                              \
-        "INSERT INTO " HEADER "V (" LINK ",VALUE) SELECT u.h, u.v FROM unnest($1::integer[], $2::" \
-        TYPE "[]) WITH ORDINALITY AS u(h, v, k) ORDER BY u.k",                                    \
+        "INSERT INTO " HEADER "V (" LINK                                                          \
+        ",VALUE) SELECT u.h, u.v FROM unnest($1::integer[], $2::" TYPE                            \
+        "[]) WITH ORDINALITY AS u(h, v, k) ORDER BY u.k",                                         \
         "SELECT nextval(pg_get_serial_sequence('" HEADER                                          \
         "', 'id')) FROM generate_series(1, $1) "                                                  \
         "ORDER BY 1",                                                                             \
@@ -274,8 +275,8 @@ void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>&
   // The rows of a tree's write-back wait and go out with those of every other node.
   Gathered alone;
   const bool gathered = gathering();
-  Gathered::VectorUpdates& rows = (gathered ? *gathered_ : alone)
-                                      .vectorUpdates[Kind<V>::slot - TreeSlot::integerVectors];
+  Gathered::VectorUpdates& rows =
+      (gathered ? *gathered_ : alone).vectorUpdates[Kind<V>::slot - TreeSlot::integerVectors];
   rows.function = __PRETTY_FUNCTION__;
   for (const auto& [tag, variable] : variables) {
     Gathered::VectorUpdate& row = rows.variables.emplace_back();
@@ -300,8 +301,8 @@ void PersistencyPostgres::writeVectorUpdates(Gathered& gathered, int slot) {
   Gathered::VectorUpdates& rows =
       gathered.vectorUpdates[static_cast<size_t>(slot - TreeSlot::integerVectors)];
   if (rows.variables.empty()) return;
-  const Statements& sql = slot == TreeSlot::integerVectors    ? Kind<IntegerVector>::sql()
-                          : slot == TreeSlot::quantityVectors ? Kind<QuantityVector>::sql()
+  const Statements& sql = slot == TreeSlot::integerVectors     ? Kind<IntegerVector>::sql()
+                          : slot == TreeSlot::quantityVectors  ? Kind<QuantityVector>::sql()
                           : slot == TreeSlot::quantityMatrices ? Kind<QuantityMatrix>::sql()
                                                                : Kind<StringVector>::sql();
   const char* function = rows.function;
@@ -339,8 +340,9 @@ void PersistencyPostgres::writeVectorUpdates(Gathered& gathered, int slot) {
       continue;
     }
     const std::vector<std::string>& elements = found->second->elements;
-    ORVAN_LOG_AS(function, 4, "updating " << tag << ": stored " << last - first
-                                          << " vector size = " << elements.size());
+    ORVAN_LOG_AS(
+        function, 4,
+        "updating " << tag << ": stored " << last - first << " vector size = " << elements.size());
     if (static_cast<size_t>(last - first) == elements.size()) {
       // In place, at exactly the rows read for this header.
       for (int k = first; k < last; ++k) {

@@ -88,8 +88,8 @@ TEST_F(PostgresSchema, TheScriptWidensTheColumnsOfAStoredDatabaseAndRunsAgain) {
 
   // A message of 1,000 characters and a full tag of 7 x 50 goes in and comes back whole.
   const std::string message(1000, 'm');
-  auto deep = std::make_unique<TestObject>(Defaults(std::string(50, 'r')), 0, nullptr, nullptr,
-                                           nullptr);
+  auto deep =
+      std::make_unique<TestObject>(Defaults(std::string(50, 'r')), 0, nullptr, nullptr, nullptr);
   Node* last = deep.get();
   for (int level = 1; level < 7; ++level)
     last = last->addChild(TestObject::type_, Defaults(std::string(50, 'a' + level)));
@@ -97,8 +97,7 @@ TEST_F(PostgresSchema, TheScriptWidensTheColumnsOfAStoredDatabaseAndRunsAgain) {
   deep->labels.value = {message, "short"};
   const uint32_t id = deep->insert(store.get());
   EXPECT_EQ(readBack(id), std::make_pair(message, message));
-  EXPECT_EQ(database.value("SELECT length(FULLTAG) FROM N WHERE ID = " +
-                           std::to_string(id + 6)),
+  EXPECT_EQ(database.value("SELECT length(FULLTAG) FROM N WHERE ID = " + std::to_string(id + 6)),
             "356");
   // Written back longer still.
   deep->name.value = message + message;

@@ -162,8 +162,8 @@ TEST_F(PostgresTree, AWriteBackMissingARowFailsByNameAndChangesNothing) {
     SCOPED_TRACE(r.missing);
     database.exec(r.missing);
     const auto before = everything();
-    for (Node* n : {static_cast<Node*>(t.get()), t->child("A"), t->child("A")->child("A1"),
-                    t->child("B")}) {
+    for (Node* n :
+         {static_cast<Node*>(t.get()), t->child("A"), t->child("A")->child("A1"), t->child("B")}) {
       auto* o = static_cast<TestObject*>(n);
       o->count.value += 1;
       o->name.value += "+";
@@ -175,9 +175,10 @@ TEST_F(PostgresTree, AWriteBackMissingARowFailsByNameAndChangesNothing) {
       t->update(store.get());
       ADD_FAILURE() << "written back";
     } catch (Error& e) {
-      EXPECT_EQ(e.message(), std::string("Error was thrown by function: PersistencyPostgres::update\n"
-                                         "Postgres database driver Error: ") +
-                                 r.message + "\nCalled from function: Node::update\n");
+      EXPECT_EQ(e.message(),
+                std::string("Error was thrown by function: PersistencyPostgres::update\n"
+                            "Postgres database driver Error: ") +
+                    r.message + "\nCalled from function: Node::update\n");
     }
     EXPECT_EQ(store->transaction_depth(), 0);
     EXPECT_TRUE(everything() == before);

@@ -16,6 +16,8 @@
 #include "CommandLineFixture.h"
 #include "orvan/core/Model.h"
 #include "orvan/core/ModelReportText.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "user/Cases.h"
 #include "orvan/user/Handle.h"
 #include "user/Case.h"
 
@@ -148,4 +150,47 @@ TEST_F(StoredTextsDb, TheXmlExportGivesTheStoredNumbers) {
   EXPECT_GT(compared, 1000) << "the plant holds thousands of quantities";
   EXPECT_EQ(compared, static_cast<int>(stored.size()));
   EXPECT_EQ(differing, 0);
+}
+
+// Every flowsheet of the kernel with its type as its tag, as `kernel new` makes it,
+// calculated and written back: each stores its calculation with every message whole.
+TEST_F(StoredTextsDb, DISABLED_EveryKernelFlowsheetStoresItsMessagesWhole) {
+  struct Counts {
+    int types = 0, stored = 0, whole = 0, longMessages = 0;
+  } n;
+  for (const auto& type : NodeFactory::types()) {
+    if (type.category != "flowsheet" || !type.instantiable || type.name.rfind("KernelProbe", 0) == 0)
+      continue;
+    SCOPED_TRACE(type.name);
+    ++n.types;
+    int error = 1;
+    testing::internal::CaptureStdout();
+    const Handle h = Orvan::User::createCase(type.name, type.name, "", {}, {}, error);
+    std::vector<std::string> messages;
+    int calculated = -1;
+    if (error == 0) {
+      Case c{h};
+      calculated = c.calculateSync();
+      messages = c.model()->errors.value;
+      messages.insert(messages.end(), c.model()->warnings.value.begin(),
+                      c.model()->warnings.value.end());
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(calculated, 0);
+    Case stored{Handle(h.id())};
+    ASSERT_TRUE(stored.isValid());
+    if (stored.getInteger("nCalculations", error) > 0) ++n.stored;
+    std::vector<std::string> read = stored.model()->errors.value;
+    read.insert(read.end(), stored.model()->warnings.value.begin(),
+                stored.model()->warnings.value.end());
+    if (read == messages) ++n.whole;
+    for (const std::string& m : read)
+      if (m.size() > 255) ++n.longMessages;
+  }
+  EXPECT_EQ(n.types, 24);
+  EXPECT_EQ(n.stored, 24);
+  EXPECT_EQ(n.whole, 24);
+  // The counter-current plant's, at least.
+  EXPECT_GE(n.longMessages, 1);
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -255,6 +257,40 @@ TEST(ModelReports, QuantitiesReadBackToTheSameDouble) {
   EXPECT_NE(dump.str().find("\nh = 0.5 " + unitText("J/kg") + " specific enthalpy\n"),
             std::string::npos)
       << dump.str();
+}
+
+// Doubles of every magnitude, drawn as random bit patterns (subnormals included), through
+// both reports: each reads back to itself.
+TEST(ModelReports, DISABLED_RandomDoublesReadBackFromBothReports) {
+  std::mt19937_64 bits(20261219);
+  ReportModel m;
+  const fs::path dir = freshDirectory("xml-sweep");
+  const std::string file = (dir / (std::to_string(m.vapour->id()) + ".xml")).string();
+  const std::regex dumped("\\nh = (\\S+) ");
+  const std::regex written("tag=\"h\" [^/]* value=\"([^\"]+)\"");
+  int drawn = 0, dumpSame = 0, xmlSame = 0;
+  while (drawn < 20000) {
+    const double x = std::bit_cast<double>(bits());
+    if (!std::isfinite(x)) continue;
+    ++drawn;
+    m.vapour->h = Value(x, "J/kg");
+    std::ostringstream dump;
+    m.vapour->print(dump, false, true, false, false);
+    const std::string text = dump.str();
+    std::smatch found;
+    if (std::regex_search(text, found, dumped) &&
+        std::bit_cast<uint64_t>(std::strtod(found[1].str().c_str(), nullptr)) ==
+            std::bit_cast<uint64_t>(x))
+      ++dumpSame;
+    m.vapour->printXml(dir.c_str(), nullptr, nullptr);
+    const std::string xml = readFile(file);
+    if (std::regex_search(xml, found, written) &&
+        std::bit_cast<uint64_t>(std::strtod(found[1].str().c_str(), nullptr)) ==
+            std::bit_cast<uint64_t>(x))
+      ++xmlSame;
+  }
+  EXPECT_EQ(dumpSame, 20000);
+  EXPECT_EQ(xmlSame, 20000);
 }
 
 TEST(ModelXml, UnwritableDirectory) {

@@ -17,9 +17,9 @@
 #include "orvan/core/Model.h"
 #include "orvan/core/ModelReportText.h"
 #include "orvan/persistency/NodeFactory.h"
-#include "user/Cases.h"
 #include "orvan/user/Handle.h"
 #include "user/Case.h"
+#include "user/Cases.h"
 
 using kerneltesting::CommandLineFixture;
 using kerneltesting::Outcome;
@@ -159,7 +159,8 @@ TEST_F(StoredTextsDb, DISABLED_EveryKernelFlowsheetStoresItsMessagesWhole) {
     int types = 0, stored = 0, whole = 0, longMessages = 0;
   } n;
   for (const auto& type : NodeFactory::types()) {
-    if (type.category != "flowsheet" || !type.instantiable || type.name.rfind("KernelProbe", 0) == 0)
+    if (type.category != "flowsheet" || !type.instantiable ||
+        type.name.rfind("KernelProbe", 0) == 0)
       continue;
     SCOPED_TRACE(type.name);
     ++n.types;

@@ -2,6 +2,8 @@
 // (and runs again without changing anything), and the store makes what it finds
 // missing itself.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -140,4 +142,54 @@ TEST_F(PostgresSchema, AMissingSequenceOfNodeIdsIsMadeAboveTheStoredTrees) {
   auto fifth = sevenNodeTree("FIFTH");
   EXPECT_EQ(fifth->insert(store.get()), 44u);
   EXPECT_EQ(store->transaction_depth(), 0);
+}
+
+// Several processes at once on a database without the sequence, round after round: the
+// first to allocate makes it, every tree gets a block of its own.
+TEST_F(PostgresSchema, DISABLED_ProcessesAtOnceOnADatabaseWithoutTheSequence) {
+  constexpr int processes = 6, rounds = 4;
+  int inserted = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    database.exec("DROP SEQUENCE IF EXISTS N_ID_SEQ");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[processes];
+    for (int p = 0; p < processes; ++p) {
+      children[p] = fork();
+      ASSERT_GE(children[p], 0);
+      if (children[p] == 0) {
+        int status = 1;
+        try {
+          auto own = database.store();
+          auto t = sevenNodeTree("P" + std::to_string(p));
+          char c;
+          if (read(go[0], &c, 1) == 1) {
+            t->insert(own.get());
+            status = 0;
+          }
+        } catch (...) {
+        }
+        _exit(status);  // no destructors: the parent owns the test tables
+      }
+    }
+    ASSERT_EQ(write(go[1], "gggggg", processes), processes);
+    for (pid_t child : children) {
+      int status = -1;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++inserted;
+    }
+    close(go[0]);
+    close(go[1]);
+  }
+  EXPECT_EQ(inserted, processes * rounds);
+  // Disjoint blocks of seven, one after the other.
+  const auto roots = database.query("SELECT ID, RANGE FROM N WHERE PARENT = ID ORDER BY ID");
+  ASSERT_EQ(roots.size(), static_cast<size_t>(processes * rounds));
+  int overlapping = 0;
+  for (size_t k = 1; k < roots.size(); ++k)
+    if (std::stoi(roots[k][0]) < std::stoi(roots[k - 1][0]) + std::stoi(roots[k - 1][1]))
+      ++overlapping;
+  EXPECT_EQ(overlapping, 0);
+  EXPECT_EQ(database.count("N"), 7 * processes * rounds);
 }

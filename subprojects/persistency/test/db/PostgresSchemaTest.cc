@@ -2,14 +2,13 @@
 // (and runs again without changing anything), and the store makes what it finds
 // missing itself.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "ProcessesAtOnce.h"
 #include "TestObject.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/PersistencyPostgres.h"
@@ -152,35 +151,8 @@ TEST_F(PostgresSchema, DISABLED_ProcessesAtOnceOnADatabaseWithoutTheSequence) {
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE(round);
     database.exec("DROP SEQUENCE IF EXISTS N_ID_SEQ");
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    pid_t children[processes];
-    for (int p = 0; p < processes; ++p) {
-      children[p] = fork();
-      ASSERT_GE(children[p], 0);
-      if (children[p] == 0) {
-        int status = 1;
-        try {
-          auto own = database.store();
-          auto t = sevenNodeTree("P" + std::to_string(p));
-          char c;
-          if (read(go[0], &c, 1) == 1) {
-            t->insert(own.get());
-            status = 0;
-          }
-        } catch (...) {
-        }
-        _exit(status);  // no destructors: the parent owns the test tables
-      }
-    }
-    ASSERT_EQ(write(go[1], "gggggg", processes), processes);
-    for (pid_t child : children) {
-      int status = -1;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++inserted;
-    }
-    close(go[0]);
-    close(go[1]);
+    inserted += insertAtOnce(database, processes,
+                             [](int p) { return sevenNodeTree("P" + std::to_string(p)); });
   }
   EXPECT_EQ(inserted, processes * rounds);
   // Disjoint blocks of seven, one after the other.

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ProcessesAtOnce.h"
 #include "TestObject.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/PersistencyPostgres.h"
@@ -289,41 +288,10 @@ TEST_F(PostgresTree, ACorruptBlockFailsTheRestore) {
 // Two processes allocate ids and write trees at the same moment: both trees must be
 // whole, in disjoint blocks.
 TEST_F(PostgresTree, TwoProcessesCreatingCasesAtOnce) {
-  constexpr int processes = 2;
-  int ready[2], go[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(go), 0);
-  pid_t children[processes];
-  for (int p = 0; p < processes; ++p) {
-    children[p] = fork();
-    ASSERT_GE(children[p], 0);
-    if (children[p] == 0) {
-      int status = 1;
-      try {
-        auto own = database.store();  // a connection of the child's own
-        auto t = tree("P" + std::to_string(p));
-        // Wait between taking the ids and committing, so the two overlap.
-        TestObject::pauseOnInsert = 200;
-        char c = 'r';
-        if (write(ready[1], &c, 1) == 1 && read(go[0], &c, 1) == 1) {
-          t->insert(own.get());
-          status = 0;
-        }
-      } catch (...) {
-      }
-      _exit(status);  // no destructors: the parent owns the test tables
-    }
-  }
-  char c;
-  for (int p = 0; p < processes; ++p) ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(write(go[1], "gg", processes), processes);
-  for (pid_t child : children) {
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child failed to insert";
-  }
-  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
-
+  // Each waits between taking the ids and committing, so the two overlap.
+  EXPECT_EQ(insertAtOnce(database, 2, [](int p) { return tree("P" + std::to_string(p)); }, 200),
+            2)
+      << "a child failed to insert";
   EXPECT_EQ(database.query("SELECT ID, RANGE FROM N WHERE PARENT = ID ORDER BY ID"),
             (TestDatabase::Rows{{"0", "4"}, {"4", "4"}}));
   for (int root : {0, 4}) {

@@ -311,7 +311,8 @@ void PersistencyPostgres::writeVectorUpdates(Gathered& gathered, int slot) {
   ArrayText owners;
   for (size_t k = 0; k < rows.variables.size(); ++k) {
     const Gathered::VectorUpdate& row = rows.variables[k];
-    byTag.emplace(std::pair<int, std::string_view>(row.nid, row.tag), &row);
+    // A variable written twice in one write-back is written as it was last.
+    byTag[std::pair<int, std::string_view>(row.nid, row.tag)] = &row;
     // A node's variables come one after the other.
     if (k == 0 || row.nid != rows.variables[k - 1].nid) owners.add(std::to_string(row.nid));
   }

@@ -159,7 +159,7 @@ void PersistencyPostgres::writeGathered(Gathered& rows) {
     copyIn(table.function, table.copy, headers);
     if (!elements.empty()) copyIn(table.function, table.copyValues, elements);
   }
-  // A write-back: after the rows inserted, as it was asked for after them.
+  // A write-back's rows go after the inserted ones, in the order they are asked for.
   if (rows.touched.count)
     run(rows.touchedFunction, "UPDATE N SET UPDATED_AT=now() WHERE ID = ANY($1::integer[])",
         {rows.touched.done()}, false);

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <string>
 
+#include "orvan/persistency/TextLimits.h"
+
 namespace Orvan::User {
 
 // The widths of the case database's tag and description columns (table N), in characters.
-inline constexpr std::size_t caseTagLimit = 50;
-inline constexpr std::size_t caseDescriptionLimit = 255;
+inline constexpr std::size_t caseTagLimit = Orvan::Persistency::tagLimit;
+inline constexpr std::size_t caseDescriptionLimit = Orvan::Persistency::descriptionLimit;
 
 // The characters of a UTF-8 text, as the database counts them.
 std::size_t characters(const std::string& text);

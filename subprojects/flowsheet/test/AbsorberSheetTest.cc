@@ -45,7 +45,7 @@ HtuNtu& column(FlowSheet& fs) { return dynamic_cast<HtuNtu&>(fs.at("C")); }
 
 // GAS (0.01 kmol/s of 85 % N2 and 15 % CO2, 10 bar, 303.15 K) -> C in1, LIQ (0.2 kmol/s of
 // water, 12 bar, 298.15 K) -> C in2; C out1 -> VAP, out2 -> BOT.
-std::unique_ptr<TestSheet> absorber() {
+std::unique_ptr<TestSheet> absorber(double water = 0.0) {
   auto fs = testflowsheet::newSheet();
   fs->addUnit("HtuNtu", unit("C"));
   const char* type = "StreamIdealLiquidVapor";
@@ -54,7 +54,7 @@ std::unique_ptr<TestSheet> absorber() {
   fs->addStream(type, stream("VAP"), "C", "out1", "sink", "in");
   fs->addStream(type, stream("BOT"), "C", "out2", "sink", "in");
   column(*fs).startID = 2;
-  testrouting::setState(s(*fs, "GAS"), 10e5, 303.15, 0.01, {0.85, 0.0, 0.15});
+  testrouting::setState(s(*fs, "GAS"), 10e5, 303.15, 0.01, {0.85 - water, water, 0.15});
   testrouting::setState(s(*fs, "LIQ"), 12e5, 298.15, 0.2, {0.0, 1.0, 0.0});
   return fs;
 }
@@ -64,7 +64,7 @@ std::unique_ptr<TestSheet> absorber() {
 // liquid L -> COOL (PT, 298.15 K, 12 bar) -> LC -> DIV: the share r (by default half) back
 // as RECY (torn) to MIX, which takes MAKEUP (0.004 kmol/s of water) and gives LEAN, the rest
 // PURGE.
-std::unique_ptr<TestSheet> solventLoop(double r = 0.5) {
+std::unique_ptr<TestSheet> solventLoop(double r = 0.5, double water = 0.0) {
   auto fs = testflowsheet::newSheet();
   fs->addUnit("HtuNtu", unit("C"));
   fs->addUnit("Mixer", unit("MIX"));
@@ -85,7 +85,7 @@ std::unique_ptr<TestSheet> solventLoop(double r = 0.5) {
   fs->addStream(type, stream("RECY"), "DIV", "out1", "MIX", "in");
   fs->addStream(type, stream("PURGE"), "DIV", "out2", "sink", "in");
   column(*fs).startID = 2;
-  testrouting::setState(s(*fs, "GAS"), 10e5, 303.15, 0.01, {0.85, 0.0, 0.15});
+  testrouting::setState(s(*fs, "GAS"), 10e5, 303.15, 0.01, {0.85 - water, water, 0.15});
   testrouting::setState(s(*fs, "MAKEUP"), 12e5, 298.15, 0.004, {0.0, 1.0, 0.0});
   testrouting::setState(s(*fs, "RECY"), 12e5, 298.15, 0.196, {0.0, 1.0, 0.0});
   usersheets::divide(*fs, "DIV", r);
@@ -202,7 +202,7 @@ TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
     const char* name;
     std::function<std::unique_ptr<TestSheet>()> build;
   };
-  const Sheet sheets[] = {{"alone", absorber}, {"solvent loop", [] { return solventLoop(); }}};
+  const Sheet sheets[] = {{"alone", [] { return absorber(); }}, {"solvent loop", [] { return solventLoop(); }}};
   int cases = 0, thrown = 0, unnamed = 0, changed = 0, agreed = 0, failedBoth = 0, wrong = 0;
   for (const Sheet& sheet : sheets)
     for (const BadInput& b : badInputs())
@@ -251,4 +251,35 @@ TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(agreed, 33);
   EXPECT_EQ(failedBoth, 21);
+}
+
+// A design's required CO2 split is met in the products to the solver's tolerance, alone and
+// in a solvent loop that returns 0.98 of its lean solvent, with a gas fed at 0.5 % water,
+// just past its dew point: its condensate, whose CO2 bypasses the packing, is counted.
+TEST_F(AbsorberSheet, DesignedSplitMetInEveryMode) {
+  struct Row {
+    const char* sheet;
+    std::function<std::unique_ptr<TestSheet>()> build;
+    Mode mode;
+    const char* lean;  // the liquid feed
+  };
+  const Row rows[] = {
+      {"alone", [] { return absorber(0.005); }, Mode::calculate, "LIQ"},
+      {"alone", [] { return absorber(0.005); }, Mode::sequential, "LIQ"},
+      {"alone", [] { return absorber(0.005); }, Mode::simultaneous, "LIQ"},
+      {"solvent loop", [] { return solventLoop(0.98, 0.005); }, Mode::calculate, "LEAN"},
+      {"solvent loop", [] { return solventLoop(0.98, 0.005); }, Mode::simultaneous, "LEAN"},
+  };
+  for (const Row& r : rows)
+    for (double split : {0.9, 0.95}) {
+      SCOPED_TRACE(testing::Message() << r.sheet << ", " << name(r.mode) << ", split " << split);
+      auto fs = r.build();
+      column(*fs).masstransfer_calc = std::string("Design");
+      column(*fs).outSplit[0][2] = Value(split);
+      solve(*fs, r.mode);
+      EXPECT_EQ(usersheets::recorded(*fs), "");
+      const double fed =
+          total(*fs, "GAS").ndotcomps[2].toDouble() + total(*fs, r.lean).ndotcomps[2].toDouble();
+      EXPECT_NEAR(total(*fs, "VAP").ndotcomps[2].toDouble() / fed, split, 1e-6 * split);
+    }
 }

@@ -73,11 +73,16 @@ class Absorber : public ColumnComponents {
 protected:
   void SetUp() override {
     ColumnComponents::SetUp();
+    build({0.85, 0.0, 0.15});
+  }
+  // The column and its streams, new, with the gas feed's fractions given.
+  void build(const std::vector<double>& gasFractions) {
+    c.reset();
     gas = stream("GAS", "StreamIdealLiquidVapor");
     liquid = stream("LIQ", "StreamIdealLiquidVapor");
     vapour = stream("VAP", "StreamIdealLiquidVapor");
     bottom = stream("BOT", "StreamIdealLiquidVapor");
-    setState(*gas, 10e5, 303.15, 0.01, {0.85, 0.0, 0.15});
+    setState(*gas, 10e5, 303.15, 0.01, gasFractions);
     setState(*liquid, 12e5, 298.15, 0.2, {0.0, 1.0, 0.0});
     c = column();
     c->startID = 2;
@@ -535,8 +540,8 @@ TEST_F(Absorber, RefusedSettings) {
 
 // A design's required split stays the user's: calculated again on unchanged feeds, the
 // split, the height and the products are those of the first calculation. The gas feed
-// carries water beyond its dew point, whose liquid bypasses the packing: the split the
-// products achieve is then not exactly the one the packing was designed for.
+// carries water beyond its dew point, whose liquid bypasses the packing: the products
+// achieve the split all the same.
 TEST_F(Absorber, DesignRepeatedKeepsTheRequiredSplit) {
   setState(*gas, 10e5, 303.15, 0.01, {0.80, 0.05, 0.15});
   ASSERT_GT(phase(*gas, "Lphase").ndot.toDouble(), 0.0);
@@ -556,8 +561,7 @@ TEST_F(Absorber, DesignRepeatedKeepsTheRequiredSplit) {
     EXPECT_NEAR(total(*vapour).ndotcomps[2].toDouble(), co2, 1e-12 * co2);
   }
   const double fed = total(*gas).ndotcomps[2].toDouble() + total(*liquid).ndotcomps[2].toDouble();
-  EXPECT_NE(co2 / fed, 0.9);
-  EXPECT_NEAR(co2 / fed, 0.9, 1e-9);
+  EXPECT_NEAR(co2 / fed, 0.9, 1e-12);
 }
 
 // A feed phase through the packing without a (finite) molar flow: an error naming it.
@@ -645,4 +649,32 @@ TEST_F(Absorber, StoredAndRestored) {
   EXPECT_DOUBLE_EQ(restored->outSplit[1][2].toDouble(), c->outSplit[1][2].toDouble());
   EXPECT_EQ(restored->NITER_flood.value, c->NITER_flood.value);
   EXPECT_EQ(restored->ap.toDouble(), 151.1);
+}
+
+
+// A designed height meets the required split in the products, where the split is measured:
+// the CO2 of a wet gas feed's condensate bypasses the packing into the liquid product, and
+// the packing takes that much less. Dry, just below and well beyond the dew point of water
+// (the condensate 0, 7.6e-6 and 4.6e-4 kmol/s, its CO2 0.3 ppm to 280 ppm of the fed).
+TEST_F(Absorber, DesignedSplitMetInTheProducts) {
+  struct Case {
+    double water;         // fraction in the gas feed
+    double condensateMin;  // kmol/s of liquid the gas feed carries at least
+  };
+  const Case cases[] = {{0.0, 0.0}, {0.005, 7e-6}, {0.05, 4e-4}};
+  for (const Case& k : cases)
+    for (double split : {0.9, 0.95}) {
+      SCOPED_TRACE(testing::Message() << "water " << k.water << ", split " << split);
+      build({0.85 - k.water, k.water, 0.15});
+      ASSERT_GE(phase(*gas, "Lphase").ndot.toDouble(), k.condensateMin);
+      c->masstransfer_calc = std::string("Design");
+      c->D = Value(0.8, "m");
+      c->outSplit[0][2] = Value(split);
+      c->calculate(0);
+      expectClosed();
+      const double fed =
+          total(*gas).ndotcomps[2].toDouble() + total(*liquid).ndotcomps[2].toDouble();
+      EXPECT_NEAR(total(*vapour).ndotcomps[2].toDouble() / fed, split, 1e-12 * split);
+      EXPECT_EQ(c->outSplit[0][2].toDouble(), split);
+    }
 }

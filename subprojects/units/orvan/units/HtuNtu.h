@@ -15,8 +15,9 @@
 // Settings are stored variables read at calculation time: "packing" (one of the eight
 // names of the catalogue, HtuNtuPackings.cc), "hydraulics_calc" ("Design": size "D" for
 // the flooding fraction "fractfloodV"; anything else rates the given "D"),
-// "masstransfer_calc" ("Design": find "H" for the required vapour splits "outSplit[0]";
-// anything else rates the given "H").
+// "masstransfer_calc" ("Design": find "H" for the required vapour splits "outSplit[0]" of
+// the products, the feeds' phases that bypass the packing counted; anything else rates the
+// given "H").
 //
 // A mode word other than "Design" and "Rating" rates with a warning naming it. A design's
 // required split that is not finite is an error naming it; one for which no height follows

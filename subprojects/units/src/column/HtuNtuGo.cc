@@ -236,6 +236,8 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
 
     const int n = NCOMPONENTS;
     const int first = startID.value;
+    const Properties& vapinT = properties(vapin->Tphase, function);
+    const Properties& liqinT = properties(liqin->Tphase, function);
     if (designH) {
       // The splits as given, for the message of a height that cannot be had.
       std::vector<std::string> given(static_cast<std::size_t>(n > 0 ? n : 0));
@@ -255,7 +257,11 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
         const Value Kp = KOG * Ac * ae / V;
         const Value yin = VV->x[k];
         const Value xin = liqinL.x[k];
-        const Value xout = (One - s0) * (VV->ndotcomps[k] + LL->ndotcomps[k]) / LL->ndot;
+        // The split is the products': what the feeds bring in the phases that bypass the
+        // packing (the gas feed's condensate to the liquid, the liquid feed's vapour to the
+        // gas) counts, so the packing takes to the liquid what the bypass leaves short.
+        const Value fed = vapinT.ndotcomps[k] + liqinT.ndotcomps[k];
+        const Value xout = ((One - s0) * fed - vapinL.ndotcomps[k]) / LL->ndot;
         const Value S = m * R;
         // The rating's countercurrent solution below, solved for the height that makes
         // the liquid leave with xout: exp((S - 1) K' h) = N / M. A split beyond what
@@ -386,8 +392,6 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     duty = inflow - hv - enthalpyFlow(out1, function);
 
     const Properties& vapourTotal = properties(out0.Tphase, function);
-    const Properties& vapinT = properties(vapin->Tphase, function);
-    const Properties& liqinT = properties(liqin->Tphase, function);
     for (int i = 0; i < n; ++i) {
       const auto k = static_cast<std::size_t>(i);
       const Value fed = vapinT.ndotcomps[k] + liqinT.ndotcomps[k];

@@ -234,10 +234,11 @@ Value HtuNtu::calculateKog_(int i, Value& VMW, Value& LMW, Value& diffusionVolum
   const Value s = sqrt(free > Zero ? free : Zero);
   // Looked up once: the coefficients are evaluated for every component at every calculation.
   static const FixedUnit perMetre("1/m");
-  static const FixedUnit velocity("m/s");
   const Value F1 = perMetre(std::sqrt(ap.toDouble() / dh.toDouble()));
   // The coefficients in m/s, then per unit of molar density of their phase.
-  const Value kG = CG / s * F1 * DG * std::pow(ReG.toDouble(), 0.75) * pow(ScG, 1.0 / 3.0);
+  // Every factor keeps its derivatives, so that the coefficient follows the flows and
+  // properties in a sheet's Newton solve.
+  const Value kG = CG / s * F1 * DG * pow(ReG, 0.75) * pow(ScG, 1.0 / 3.0);
   const Value KG = rhov * kG / VMW;
   ORVAN_LOG(4, "rhov = " << printed(rhov));
   ORVAN_LOG(4, "CG = " << printed(CG));
@@ -248,9 +249,7 @@ Value HtuNtu::calculateKog_(int i, Value& VMW, Value& LMW, Value& diffusionVolum
   ORVAN_LOG(4, "ReG = " << printed(ReG));
   ORVAN_LOG(4, "VMW = " << printed(VMW));
   ORVAN_LOG(4, "KG = " << printed(KG));
-  const double hLdh = hL.toDouble() * dh.toDouble();
-  const double uLDL = uL.toDouble() * DL.toDouble();
-  const Value F2 = velocity(std::sqrt(uLDL / hLdh));
+  const Value F2 = sqrt(uL * DL / (hL * dh));
   const Value kL = CL * 1.5130857494229015 * F2;  // 12^(1/6)
   const Value KL = rhol * kL / LMW;
   ORVAN_LOG(4, "KL = " << printed(KL));

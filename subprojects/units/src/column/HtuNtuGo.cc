@@ -321,9 +321,11 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
       const Value yin = VV->x[k];
       const Value xin = liqinL.x[k];
       const Value S = KVL[k] * R;
-      const double E = std::exp(((S - One) * Kp * H).toDouble());
+      // With its derivatives: in a sheet's Newton solve the products follow the feeds
+      // through it.
+      const Value E = exp((S - One) * Kp * H);
       ORVAN_LOG(4, "PP = " << printed(R));
-      ORVAN_LOG(4, "expon = " << E);
+      ORVAN_LOG(4, "expon = " << printed(E));
       const Value Q = (yin * R * (S - One) * E + xin * (One - S)) / (One - S * E);
       ORVAN_LOG(4, "Q = " << printed(Q));
       const Value xB = R * yin + Q;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "orvan/units/testing/BadInputs.h"
 #include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/testing/ErrorOf.h"
+#include "orvan/value/BaseActive.h"
 
 using Orvan::Persistency::Defaults;
 using testrouting::connect;
@@ -677,4 +679,49 @@ TEST_F(Absorber, DesignedSplitMetInTheProducts) {
       EXPECT_NEAR(total(*vapour).ndotcomps[2].toDouble() / fed, split, 1e-12 * split);
       EXPECT_EQ(c->outSplit[0][2].toDouble(), split);
     }
+}
+
+// The transfer keeps its derivatives: the coefficient KOG in the temperature and pressure
+// (through the diffusivities), the liquid velocity and the gas Reynolds number it reads, and the CO2 the liquid product takes in the packing height,
+// against central differences (relative step 1e-6, agreement to 1e-5).
+TEST_F(Absorber, TransferDerivativesAgainstCentralDifferences) {
+  c->D = Value(0.8, "m");
+  c->H = Value(3.0, "m");
+  c->calculate(0);
+  ASSERT_TRUE(c->errors.value.empty()) << testbad::listed(*c);
+  Value m = components[2]->kvli(c->T, c->P);
+  Value VMW = phase(*gas, "Vphase").AMW, LMW = phase(*liquid, "Lphase").AMW, vB(20.1);
+  auto kog = [&] { return c->calculateKog_(2, VMW, LMW, vB, m); };
+  auto absorbed = [&] {
+    c->calculate(0);
+    return total(*bottom).ndotcomps[2];
+  };
+  struct Row {
+    const char* what;
+    Quantity* input;
+    std::function<Value()> output;
+  };
+  const Row rows[] = {{"KOG in T", &c->T, kog},
+                      {"KOG in P", &c->P, kog},
+                      {"KOG in uL", &c->uL, kog},
+                      {"KOG in ReG", &c->ReG, kog},
+                      {"absorbed CO2 in H", &c->H, absorbed}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const double x = r.input->toDouble(), h = 1e-6 * x;
+    BaseActive::rollContext(1);
+    r.input->value_rw().setActive(0);
+    const double ad = r.output().value().der(0);
+    r.input->value_rw().setInactive(0);
+    r.input->value_rw() = x;
+    BaseActive::unRollContext();
+    r.input->value_rw() = x + h;
+    const double up = r.output().toDouble();
+    r.input->value_rw() = x - h;
+    const double down = r.output().toDouble();
+    r.input->value_rw() = x;
+    const double cd = (up - down) / (2.0 * h);
+    EXPECT_NE(cd, 0.0);
+    EXPECT_NEAR(ad, cd, 1e-5 * std::fabs(cd));
+  }
 }

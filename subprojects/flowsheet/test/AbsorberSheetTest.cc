@@ -16,6 +16,8 @@
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/N2.h"
 #include "orvan/components/purecomps/water.h"
+#include "orvan/core/Jacobian.h"
+#include "orvan/core/testing/CentralDifferences.h"
 #include "orvan/units/HtuNtu.h"
 #include "orvan/utility/Error.h"
 
@@ -193,10 +195,12 @@ bool contains(const std::vector<std::string>& list, const std::string& part) {
 // thrown, the column records an error naming the input and its value, and the products keep
 // the last answer. Put right, the sheet gives what a fresh sheet gives in that mode: its
 // numbers, or an error on both. The column alone solves in every mode; its solvent loop
-// solves by the passes with the column rating (not designing), and by no Newton solve: the
-// column's products carry no derivatives of its liquid feed's temperature and wrong ones
-// of the torn flows (its flashes and hydraulic solves are solved apart from the sheet's
-// unknowns). A refused diameter that throws out of the solve counts in `thrown`.
+// solves by the passes with the column rating (not designing), and by no Newton solve: its
+// dry gas feed, all vapour, keeps a flash residual of 1.6e-11 in its vapour fraction on its
+// bound, above the sheet's tolerance of 1e-11, and the step that residual asks for is
+// refused ("converged to a local minimum"; with a wet gas the loop solves by Newton, as
+// the tests below show). A refused diameter that throws out of the solve counts in
+// `thrown`.
 TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
   struct Sheet {
     const char* name;
@@ -282,4 +286,106 @@ TEST_F(AbsorberSheet, DesignedSplitMetInEveryMode) {
           total(*fs, "GAS").ndotcomps[2].toDouble() + total(*fs, r.lean).ndotcomps[2].toDouble();
       EXPECT_NEAR(total(*fs, "VAP").ndotcomps[2].toDouble() / fed, split, 1e-6 * split);
     }
+}
+
+// The solvent loop's Newton system at its solution, with the gas fed wet (0.5 % water, two
+// phases): every element of its Jacobian agrees with the central differences of its
+// residuals, or with a one-sided one where the unknown sits on a kink (the mixer's
+// pressure is the lesser of two equal inlet pressures), to 1e-2 of its size. The column's
+// own flashes solve to their tolerance at every evaluation, which leaves the differences
+// noise of about 1e-3 at a relative step of 1e-4 (more at smaller steps). The vapour
+// fractions of one-phase streams (0 or 1, on their bound) are left out, rows and columns:
+// their flash equations keep a slope there that no difference sees, in the streams' flash,
+// not in the column. The column's products carry the derivatives of its liquid feed's
+// temperature and of the torn flows through its own flashes, the transfer solution and the
+// diffusivities (the torn enthalpy's slope in the torn N2 flow was 5.1 against -18.5 by
+// central differences).
+TEST_F(AbsorberSheet, TheSolventLoopsJacobianAgainstCentralDifferences) {
+  auto fs = solventLoop(0.5, 0.005);
+  rating(column(*fs));
+  fs->go(Calculatable::sequential, 0);
+  ASSERT_EQ(usersheets::recorded(*fs), "");
+  ObjectiveNleAd& o = *fs->objectiveFunction();
+  const unsigned n = o.size();
+  std::vector<double> x(n), y(n), up(n), down(n);
+  o.init(x.data());
+  std::vector<double> X = x;
+  o.scalex(X.data());
+  auto onBound = [&](unsigned k) {
+    const std::string& tag = o.unknownTag(k);
+    return tag.size() > 5 && tag.compare(tag.size() - 5, 5, "/alfa") == 0 &&
+           (x[k] == 0.0 || x[k] == 1.0);
+  };
+  Jacobian J;
+  J.resize(n);
+  o(X.data(), y.data(), &J);
+  std::vector<std::vector<double>> ad(n, std::vector<double>(n));
+  for (unsigned i = 0; i < n; ++i)
+    for (unsigned k = 0; k < n; ++k)
+      ad[i][k] = J.elem(static_cast<int>(i), static_cast<int>(k));
+  int checked = 0, bounded = 0;
+  std::vector<std::string> wrong;
+  for (unsigned k = 0; k < n; ++k) {
+    if (onBound(k)) {
+      ++bounded;
+      continue;
+    }
+    const double h = 1e-4 * std::fabs(X[k]) + 1e-12;
+    coretesting::residualsBeside(o, X, k, h, up, down);
+    for (unsigned i = 0; i < n; ++i) {
+      if (onBound(i)) continue;
+      ++checked;
+      const double a = ad[i][k];
+      const double forward = (up[i] - y[i]) / h, backward = (y[i] - down[i]) / h;
+      auto near = [a](double d) {
+        return std::fabs(d - a) <= 1e-2 * (std::fabs(d) + std::fabs(a)) + 1e-7;
+      };
+      if (!near(0.5 * (forward + backward)) && !near(forward) && !near(backward))
+        wrong.push_back(o.unknownTag(i) + " in " + o.unknownTag(k) + ": " +
+                        testing::PrintToString(a) + " / " +
+                        testing::PrintToString(0.5 * (forward + backward)));
+    }
+  }
+  o(X.data(), y.data(), nullptr);
+  EXPECT_EQ(n, 23u);
+  EXPECT_EQ(bounded, 4);  // the vapour fractions of LC, MAKEUP, LEAN and RECYbis
+  EXPECT_EQ(checked, 19 * 19);
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+// The solvent loop with the wet gas, solved, then edited and solved by Newton from its last
+// state: a couple of Newton steps (a solve that failed would fall back on the passes and
+// end with none) and the products of a fresh sheet's passes.
+TEST_F(AbsorberSheet, TheSolventLoopSolvesByNewtonAfterAnEdit) {
+  struct Edit {
+    const char* what;
+    std::function<void(FlowSheet&)> apply;
+  };
+  const Edit edits[] = {
+      {"gas at 0.012 kmol/s",
+       [](FlowSheet& fs) {
+         testrouting::setState(s(fs, "GAS"), 10e5, 303.15, 0.012, {0.845, 0.005, 0.15});
+       }},
+      {"lean solvent cooled to 303.15 K",
+       [](FlowSheet& fs) { fs.at("COOL").Q("T") = Value(303.15, "K"); }},
+      {"0.6 of the solvent returned", [](FlowSheet& fs) { usersheets::divide(fs, "DIV", 0.6); }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    auto fs = solventLoop(0.5, 0.005);
+    rating(column(*fs));
+    fs->calculate(0);
+    ASSERT_EQ(usersheets::recorded(*fs), "");
+    e.apply(*fs);
+    fs->go(Calculatable::simultaneous, 0);
+    EXPECT_EQ(usersheets::recorded(*fs), "");
+    EXPECT_GE(fs->NITER.value, 1);
+    EXPECT_LE(fs->NITER.value, 4);
+    auto fresh = solventLoop(0.5, 0.005);
+    rating(column(*fresh));
+    e.apply(*fresh);
+    fresh->go(Calculatable::sequential, 0);
+    ASSERT_EQ(usersheets::recorded(*fresh), "");
+    EXPECT_TRUE(same(products(*fs), products(*fresh), 1e-7));
+  }
 }

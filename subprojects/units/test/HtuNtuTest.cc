@@ -681,9 +681,12 @@ TEST_F(Absorber, DesignedSplitMetInTheProducts) {
     }
 }
 
-// The transfer keeps its derivatives: the coefficient KOG in the temperature and pressure
-// (through the diffusivities), the liquid velocity and the gas Reynolds number it reads, and the CO2 the liquid product takes in the packing height,
-// against central differences (relative step 1e-6, agreement to 1e-5).
+// The transfer and the hydraulics keep their derivatives, against central differences
+// (relative step 1e-6, agreement to 1e-5; for the hydraulic limits, whose solves stop
+// within their own tolerance, 1e-2 and 1e-2): the coefficient KOG in the temperature and pressure
+// (through the diffusivities), the liquid velocity and the gas Reynolds number it reads, the
+// CO2 the liquid product takes in the packing height, and the loading and flooding points
+// in the liquid flow.
 TEST_F(Absorber, TransferDerivativesAgainstCentralDifferences) {
   c->D = Value(0.8, "m");
   c->H = Value(3.0, "m");
@@ -696,19 +699,40 @@ TEST_F(Absorber, TransferDerivativesAgainstCentralDifferences) {
     c->calculate(0);
     return total(*bottom).ndotcomps[2];
   };
+  // The hydraulic limits solved again from the same starts.
+  const double uVFl = c->uVFl.toDouble(), hLFl = c->hLFl.toDouble();
+  auto flood = [&](bool holdUp) {
+    c->uVFl = Value(uVFl, "m/s");
+    c->hLFl = Value(hLFl);
+    c->calculateFlood_();
+    return holdUp ? Value(c->hLFl) : Value(c->uVFl);
+  };
   struct Row {
     const char* what;
     Quantity* input;
     std::function<Value()> output;
+    // Relative step and agreement: the hydraulic solves stop within 1e-5 m/s of their
+    // fixed point, as much as a step of 1e-4 of the flow moves it, so their differences
+    // take a wide step and are good to some 5e-3.
+    double step = 1e-6, agreement = 1e-5;
   };
   const Row rows[] = {{"KOG in T", &c->T, kog},
                       {"KOG in P", &c->P, kog},
                       {"KOG in uL", &c->uL, kog},
                       {"KOG in ReG", &c->ReG, kog},
-                      {"absorbed CO2 in H", &c->H, absorbed}};
+                      {"absorbed CO2 in H", &c->H, absorbed},
+                      {"uVS in L",
+                       &c->L,
+                       [&] {
+                         c->calculateLoad_();
+                         return Value(c->uVS);
+                       },
+                       1e-2, 1e-2},
+                      {"uVFl in L", &c->L, [&] { return flood(false); }, 1e-2, 1e-2},
+                      {"hLFl in L", &c->L, [&] { return flood(true); }, 1e-2, 1e-2}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    const double x = r.input->toDouble(), h = 1e-6 * x;
+    const double x = r.input->toDouble(), h = r.step * x;
     BaseActive::rollContext(1);
     r.input->value_rw().setActive(0);
     const double ad = r.output().value().der(0);
@@ -722,6 +746,6 @@ TEST_F(Absorber, TransferDerivativesAgainstCentralDifferences) {
     r.input->value_rw() = x;
     const double cd = (up - down) / (2.0 * h);
     EXPECT_NE(cd, 0.0);
-    EXPECT_NEAR(ad, cd, 1e-5 * std::fabs(cd));
+    EXPECT_NEAR(ad, cd, r.agreement * std::fabs(cd));
   }
 }

@@ -11,6 +11,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/PhaseTotal.h"
+#include "column/FlashDerivatives.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/HtuNtu.h"
 #include "orvan/units/InputCheck.h"
@@ -122,7 +123,6 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     static const Value sigmaFloor(0.03, "N/m");
     static const Value floodStart(0.01, "m/s");
     static const Value noHeight(0.0, "m");
-    static const FixedUnit metre("m");
     dh = 4.0 * epsilon / ap;
     const Value& alfaV = vapin->phases().front()->fraction;
     const Value& alfaL = liqin->phases().front()->fraction;
@@ -181,9 +181,8 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     dummy->T = vapin->T;
     out1 = *dummy;
     out0 = *dummy;
-    dummy->setFlash(FlashMode::PH);
     dummy->setPristine();
-    dummy->calculate(0);
+    column::flashFollowing(*dummy, FlashMode::PH);
     ORVAN_LOG(4, std::string(80, '='));
     ORVAN_LOG(4, *dummy);
     ORVAN_LOG(4, std::string(80, '='));
@@ -215,7 +214,7 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
       ORVAN_LOG(4, "Result: uVFl = " << printed(uVFl) << " hLFl = " << printed(hLFl));
       uV = fractfloodV * uVFl;
       Ac = VV->vdot / uV;
-      D = metre(std::sqrt(4.0 * Ac.toDouble() / 3.141592653589793));
+      D = sqrt(4.0 * Ac / 3.141592653589793);
       ORVAN_LOG(4, "Design D = " << printed(D));
     }
 
@@ -345,8 +344,7 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     // Equilibrium of the other components at the liquid feed's state.
     dummy->T = liqin->T;
     dummy->P = liqin->P;
-    dummy->setFlash(FlashMode::PT);
-    dummy->calculate(0);
+    column::flashFollowing(*dummy, FlashMode::PT);
     ORVAN_LOG(4, "dummy.T = " << printed(dummy->T));
 
     // Products: the liquid is what the gas feed carries, the equilibrium components of
@@ -382,15 +380,13 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
 
     // State of the products and the energy balance of the adiabatic column.
     out1.P = liqin->P + deltaP;
-    out0.setFlash(FlashMode::PT);
-    out0.calculate(0);
+    column::flashFollowing(out0, FlashMode::PT);
     const Value inflow = enthalpyFlow(*vapin, function) + enthalpyFlow(*liqin, function);
     const Value hv = enthalpyFlow(out0, function);
     Properties& liquidTotal = properties(out1.Tphase, function);
     ORVAN_LOG(4, "Flashing liquid outlet with h = " << printed((inflow - hv) / liquidTotal.mdot));
     liquidTotal.H = (inflow - hv) / liquidTotal.ndot;
-    out1.setFlash(FlashMode::PH);
-    out1.calculate(0);
+    column::flashFollowing(out1, FlashMode::PH);
     duty = inflow - hv - enthalpyFlow(out1, function);
 
     const Properties& vapourTotal = properties(out0.Tphase, function);

@@ -8,7 +8,7 @@
 #include "orvan/streams/Stream.h"
 #include "orvan/value/BaseActive.h"
 
-namespace column {
+namespace htuntu {
 
 void flashFollowing(Stream& s, Orvan::Utility::FlashMode mode) {
   using Orvan::Utility::FlashMode;
@@ -47,4 +47,4 @@ void flashFollowing(Stream& s, Orvan::Utility::FlashMode mode) {
   s.go(Calculatable::onePass, 0);
 }
 
-}  // namespace column
+}  // namespace htuntu

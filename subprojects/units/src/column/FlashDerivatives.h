@@ -11,11 +11,11 @@
 
 class Stream;
 
-namespace column {
+namespace htuntu {
 
 // s.setFlash(mode), s.calculate(0), then, where a context of derivatives is active, the
 // derivatives of the answer: PT and PH flashes. Where the flash's Jacobian in its own
 // unknowns is singular or not finite its unknowns keep the plain answer.
 void flashFollowing(Stream& s, Orvan::Utility::FlashMode mode);
 
-}  // namespace column
+}  // namespace htuntu

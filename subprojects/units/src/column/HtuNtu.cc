@@ -218,7 +218,7 @@ void HtuNtu::calculateLoad_() {
   const int code = solverLoad_.solve();
   if (code != 0) setError(solverLoad_.message(code));
   if (solverLoad_.nonConverged()) setError("load convergence failure in HtuNtu::calculateLoad_;");
-  const std::vector<Active> solved = column::implicitSolution(
+  const std::vector<Active> solved = htuntu::implicitSolution(
       {solverLoad_.x_[0]}, [this](const std::vector<Active>& x, std::vector<Value>& r) {
         r[0] = loadingResidual(*this, x[0]);
       });
@@ -249,7 +249,7 @@ void HtuNtu::calculateFlood_() {
   if (solverFlood_.nonConverged()) setError("flood convergence failure;");
   NITER_flood = solverFlood_.iterations_;
   static const FixedUnit velocity("m/s");  // looked up once
-  const std::vector<Active> solved = column::implicitSolution(
+  const std::vector<Active> solved = htuntu::implicitSolution(
       {solverFlood_.x_[0], solverFlood_.x_[1]},
       [this](const std::vector<Active>& x, std::vector<Value>& r) {
         floodingResiduals(*this, x[0], x[1], r);

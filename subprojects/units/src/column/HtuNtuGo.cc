@@ -182,7 +182,7 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     out1 = *dummy;
     out0 = *dummy;
     dummy->setPristine();
-    column::flashFollowing(*dummy, FlashMode::PH);
+    htuntu::flashFollowing(*dummy, FlashMode::PH);
     ORVAN_LOG(4, std::string(80, '='));
     ORVAN_LOG(4, *dummy);
     ORVAN_LOG(4, std::string(80, '='));
@@ -344,7 +344,7 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     // Equilibrium of the other components at the liquid feed's state.
     dummy->T = liqin->T;
     dummy->P = liqin->P;
-    column::flashFollowing(*dummy, FlashMode::PT);
+    htuntu::flashFollowing(*dummy, FlashMode::PT);
     ORVAN_LOG(4, "dummy.T = " << printed(dummy->T));
 
     // Products: the liquid is what the gas feed carries, the equilibrium components of
@@ -380,13 +380,13 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
 
     // State of the products and the energy balance of the adiabatic column.
     out1.P = liqin->P + deltaP;
-    column::flashFollowing(out0, FlashMode::PT);
+    htuntu::flashFollowing(out0, FlashMode::PT);
     const Value inflow = enthalpyFlow(*vapin, function) + enthalpyFlow(*liqin, function);
     const Value hv = enthalpyFlow(out0, function);
     Properties& liquidTotal = properties(out1.Tphase, function);
     ORVAN_LOG(4, "Flashing liquid outlet with h = " << printed((inflow - hv) / liquidTotal.mdot));
     liquidTotal.H = (inflow - hv) / liquidTotal.ndot;
-    column::flashFollowing(out1, FlashMode::PH);
+    htuntu::flashFollowing(out1, FlashMode::PH);
     duty = inflow - hv - enthalpyFlow(out1, function);
 
     const Properties& vapourTotal = properties(out0.Tphase, function);

@@ -5,7 +5,7 @@
 #include "orvan/core/Jacobian.h"
 #include "orvan/value/BaseActive.h"
 
-namespace column {
+namespace htuntu {
 
 std::vector<Active> implicitSolution(const std::vector<double>& x, const Residuals& residuals) {
   const int after = BaseActive::context();
@@ -68,4 +68,4 @@ std::vector<Active> implicitSolution(const std::vector<double>& x, const Residua
   return solution;
 }
 
-}  // namespace column
+}  // namespace htuntu

@@ -14,7 +14,7 @@
 
 #include "orvan/value/Value.h"
 
-namespace column {
+namespace htuntu {
 
 // The residuals at the unknowns given (with whatever derivatives they carry), written
 // into the vector, one per unknown.
@@ -24,4 +24,4 @@ using Residuals = std::function<void(const std::vector<Active>&, std::vector<Val
 // empty where no context is active, or where dr/dx is singular or not finite.
 std::vector<Active> implicitSolution(const std::vector<double>& x, const Residuals& residuals);
 
-}  // namespace column
+}  // namespace htuntu

@@ -298,8 +298,8 @@ TEST_F(AbsorberSheet, DesignedSplitMetInEveryMode) {
 // their flash equations keep a slope there that no difference sees, in the streams' flash,
 // not in the column. The column's products carry the derivatives of its liquid feed's
 // temperature and of the torn flows through its own flashes, the transfer solution and the
-// diffusivities (the torn enthalpy's slope in the torn N2 flow was 5.1 against -18.5 by
-// central differences).
+// diffusivities (taken apart from the sheet's unknowns, they give the torn enthalpy a slope
+// of 5.1 in the torn N2 flow, against -18.5 by central differences).
 TEST_F(AbsorberSheet, TheSolventLoopsJacobianAgainstCentralDifferences) {
   auto fs = solventLoop(0.5, 0.005);
   rating(column(*fs));

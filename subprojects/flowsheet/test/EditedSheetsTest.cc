@@ -129,8 +129,10 @@ class EditedSheets : public testflowsheet::WithSheet {};
 }  // namespace
 
 // The anti-surge recycle closed (fraction 0) and opened again: the cooler on the closed
-// recycle takes no duty, the torn copy of the closed recycle carries no flow, and every
-// solve gives the fresh sheet's answer.
+// recycle takes no duty, its outlet and the torn copy carry no flow and the compressed gas
+// at the cooler's 310 K (H -3.90e7 J/kmol; a fresh sheet's cooler kept a new stream's equal
+// shares, -1.42e8, and one closed after flowing what flowed last), and every solve gives the
+// fresh sheet's answer.
 TEST_F(EditedSheets, AntiSurgeRecycleClosedAndOpened) {
   const std::vector<Reading> readings = {
       {"cooler duty", [](FlowSheet& fs) { return drum(fs, "COOL").duty.toDouble(); }, 1e-6},
@@ -138,6 +140,8 @@ TEST_F(EditedSheets, AntiSurgeRecycleClosedAndOpened) {
       {"product flow", [](FlowSheet& fs) { return total(fs, "PROD").ndot.toDouble(); }, 1e-12},
       {"torn recycle flow", [](FlowSheet& fs) { return total(fs, "RECYbis").ndot.toDouble(); },
        1e-12},
+      {"cooler outlet H", [](FlowSheet& fs) { return total(fs, "RECY").H.toDouble(); }, 1e-3},
+      {"torn copy H", [](FlowSheet& fs) { return total(fs, "RECYbis").H.toDouble(); }, 1e-3},
       {"compressor power",
        [](FlowSheet& fs) { return dynamic_cast<Compressor&>(fs.at("K")).Wf.toDouble(); }, 1e-6},
   };
@@ -154,6 +158,8 @@ TEST_F(EditedSheets, AntiSurgeRecycleClosedAndOpened) {
         // Closed: the cooler has nothing to cool, and the loop carries nothing.
         EXPECT_EQ(drum(*fs, "COOL").duty.toDouble(), 0.0);
         EXPECT_LE(std::fabs(total(*fs, "RECYbis").ndot.toDouble()), 1e-15);
+        EXPECT_NEAR(total(*fs, "RECY").x[0].toDouble(), 0.1, 1e-12);
+        EXPECT_NEAR(total(*fs, "RECY").H.toDouble(), -3.89958e7, 1e-5 * 3.89958e7);
       }
     }
   }

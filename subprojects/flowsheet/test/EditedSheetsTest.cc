@@ -75,9 +75,11 @@ struct Counts {
 };
 
 // Solves the edited sheet and a fresh one built at the same inputs in the same mode, and
-// compares them.
+// compares them. Given differing (a sweep that counts), a disagreement is counted and named
+// there instead of failing the test.
 void compare(FlowSheet& edited, FlowSheet& fresh, Mode m, const std::vector<Reading>& readings,
-             Counts& counts, const std::string& what) {
+             Counts& counts, const std::string& what,
+             std::vector<std::string>* differing = nullptr) {
   SCOPED_TRACE(what + " " + name(m));
   solve(edited, m);
   solve(fresh, m);
@@ -87,14 +89,20 @@ void compare(FlowSheet& edited, FlowSheet& fresh, Mode m, const std::vector<Read
     for (const Reading& r : readings) {
       const double a = r.read(edited), b = r.read(fresh);
       const bool close = std::fabs(a - b) <= 1e-7 * std::fabs(b) + r.absolute;
-      EXPECT_TRUE(close) << r.name << ": " << a << " edited against " << b << " fresh";
+      if (differing == nullptr)
+        EXPECT_TRUE(close) << r.name << ": " << a << " edited against " << b << " fresh";
       same = same && close;
     }
     ++(same ? counts.agreed : counts.wrong);
+    if (!same && differing != nullptr) differing->push_back(what + " " + name(m));
   } else if (!editedClean && !freshClean) {
     ++counts.failedBoth;
   } else {
-    ADD_FAILURE() << "edited: " << firstError(edited) << "; fresh: " << firstError(fresh);
+    if (differing == nullptr)
+      ADD_FAILURE() << "edited: " << firstError(edited) << "; fresh: " << firstError(fresh);
+    else
+      differing->push_back(what + " " + name(m) + " (edited: " + firstError(edited) +
+                           "; fresh: " + firstError(fresh) + ")");
     ++counts.wrong;
   }
 }
@@ -670,4 +678,143 @@ TEST_F(EditedGergFamily, DISABLED_DrumLoopEditedInEveryMode) {
   EXPECT_EQ(n.agreed, 18);
   EXPECT_EQ(n.failedBoth, 0);
   EXPECT_EQ(n.wrong, 0);
+}
+
+namespace {
+
+// The family's drum loop (10 bar, biogas at 370 K, the drum at 300 K) with a cooler on its
+// recycle: SPL's vapour V -> DIV: the recycle fraction to BACK -> COOL (PT, 290 K, 10 bar) ->
+// RECY -> M1 (torn), the rest to PROD.
+std::unique_ptr<TestSheet> cooledLoop(const std::string& type, const std::vector<double>& feed,
+                                      double recycle) {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("Mixer", unit("M1"));
+  addDrum(*fs, "DRUM", "PT", 300.0, 0.0, 10e5);
+  fs->addUnit("Splitter", separator("SPL"));
+  fs->addUnit("Divider", separator("DIV"));
+  addDrum(*fs, "COOL", "PT", 290.0, 0.0, 10e5);
+  fs->addStream(type, stream("FEED"), "source", "out", "M1", "in");
+  fs->addStream(type, stream("MIX"), "M1", "out", "DRUM", "in");
+  fs->addStream(type, stream("D"), "DRUM", "out", "SPL", "in");
+  fs->addStream(type, stream("V"), "SPL", "out1", "DIV", "in");
+  fs->addStream(type, stream("LIQ"), "SPL", "out2", "sink", "in");
+  fs->addStream(type, stream("BACK"), "DIV", "out1", "COOL", "in");
+  fs->addStream(type, stream("RECY"), "COOL", "out", "M1", "in");
+  fs->addStream(type, stream("PROD"), "DIV", "out2", "sink", "in");
+  testrouting::setState(s(*fs, "FEED"), 10e5, 370.0, 0.02, feed);
+  divide(*fs, "DIV", recycle);
+  fs->addCut("RECY");
+  return tight(std::move(fs));
+}
+
+// Recycles closed and opened again and feeds stopped and restarted, each solved again in
+// every mode and compared with a fresh sheet at the same inputs. Readings: the products, and
+// the cooler's outlet and the torn copy, which carry the loop's gas at the cooler's state
+// also where nothing flows through them.
+Counts editRecycleAndFeed(const std::string& type, const std::vector<double>& feed,
+                          std::vector<std::string>& differing) {
+  const Reading productFlow = {
+      "product flow", [](FlowSheet& fs) { return total(fs, "PROD").ndot.toDouble(); }, 1e-12};
+  // Without flow a two-phase stream's enthalpy is the sum of equal shares of its phases',
+  // whose compositions are those its flash last held: compared are its mixture and state.
+  const Reading recycleState[] = {
+      {"cooler outlet CO2", [](FlowSheet& fs) { return total(fs, "RECY").x[0].toDouble(); },
+       1e-12},
+      {"cooler outlet T", [](FlowSheet& fs) { return s(fs, "RECY").T.toDouble(); }, 0.0},
+      {"cooler outlet P", [](FlowSheet& fs) { return s(fs, "RECY").P.toDouble(); }, 0.0},
+      {"torn copy flow", [](FlowSheet& fs) { return total(fs, "RECYbis").ndot.toDouble(); },
+       1e-12},
+  };
+  const std::vector<Reading> flowing = {
+      productFlow,
+      {"product T", [](FlowSheet& fs) { return s(fs, "PROD").T.toDouble(); }, 0.0},
+      {"product enthalpy", [](FlowSheet& fs) { return total(fs, "PROD").H.toDouble(); }, 1e-3},
+      {"liquid flow", [](FlowSheet& fs) { return total(fs, "LIQ").ndot.toDouble(); }, 1e-12},
+      recycleState[0], recycleState[1], recycleState[2], recycleState[3]};
+  struct Edit {
+    const char* name;
+    double recycle, flow;
+  };
+  const Edit edits[] = {{"recycle closed", 0.0, 0.02}, {"recycle opened", 0.5, 0.02},
+                        {"feed stopped", 0.5, 0.0},    {"feed restarted", 0.5, 0.02},
+                        {"both stopped", 0.0, 0.0},    {"both restarted", 0.5, 0.02}};
+  Counts counts;
+  for (Mode m : modes) {
+    SCOPED_TRACE(type + " " + name(m));
+    auto fs = cooledLoop(type, feed, 0.5);
+    solve(*fs, m);
+    EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    if (errorCount(*fs) != 0) {
+      ++counts.wrong;
+      continue;
+    }
+    for (const Edit& e : edits) {
+      auto apply = [&](FlowSheet& sheet) {
+        divide(sheet, "DIV", e.recycle);
+        testrouting::setState(s(sheet, "FEED"), 10e5, 370.0, e.flow, feed);
+      };
+      apply(*fs);
+      auto fresh = cooledLoop(type, feed, 0.5);
+      apply(*fresh);
+      const bool stopped = e.flow == 0.0;
+      compare(*fs, *fresh, m, stopped ? std::vector<Reading>{productFlow} : flowing, counts,
+              e.name, &differing);
+    }
+  }
+  return counts;
+}
+
+}  // namespace
+
+// A fresh cooled loop with its recycle closed from the start, in every mode on the ideal and
+// Peng-Robinson streams: the cooler's outlet, fed nothing, holds the loop's gas at 290 K and 10 bar, and the Newton solve
+// meets the rows of that stream without flow (left at its flash's own tolerance, 1.1e-10
+// off its split, the solve ended "converged to a local minimum" in calculate and
+// go(simultaneous) on the ideal and Peng-Robinson streams).
+TEST_F(EditedFamilies, FreshLoopWithItsRecycleClosedSolvesInEveryMode) {
+  int clean = 0;
+  for (const char* type : {"StreamIdealLiquidVapor", "StreamPengRobinsonLiquidVapor"})
+    for (Mode m : modes) {
+      SCOPED_TRACE(std::string(type) + " " + name(m));
+      auto fs = cooledLoop(type, biogas, 0.0);
+      solve(*fs, m);
+      EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+      if (errorCount(*fs) == 0) ++clean;
+      EXPECT_EQ(total(*fs, "RECYbis").ndot.toDouble(), 0.0);
+      EXPECT_NEAR(total(*fs, "RECY").x[0].toDouble(), total(*fs, "V").x[0].toDouble(), 1e-12);
+      EXPECT_EQ(s(*fs, "RECY").P.toDouble(), 10e5);
+    }
+  EXPECT_EQ(clean, 6);
+}
+
+// Each family's cooled loop, its recycle closed and opened and its feed stopped and
+// restarted, in every mode (about a minute): 16 of 18 edits a family agree with a fresh
+// loop. The two that differ are the Newton solves (calculate and go(simultaneous)) of the
+// loop whose feed stopped after its recycle was closed and opened (on the cubic streams with
+// the recycle closed as well): the passes leave 1e-13 kmol/s in it, the solve's start meets
+// its tolerance (5.7e-13 against 1e-11) but not the hundredth of it the solver ends on at a
+// start, so it takes a step, and evaluated at that start again after the line
+// search's trial its residuals are 2e-3 (the torn enthalpy and the drum's and cooler's
+// splits): some state outside the unknowns follows the trial, and the solve ends "dubious
+// convergence" where the fresh loop converges.
+TEST_F(EditedFamilies, DISABLED_RecycleClosedAndFeedStoppedInEveryMode) {
+  struct Family {
+    const char* type;
+    const char* stop;  // the edit whose Newton solves differ
+  };
+  const Family families[] = {{"StreamIdealLiquidVapor", "feed stopped"},
+                             {"StreamPengRobinsonLiquidVapor", "both stopped"},
+                             {"StreamKwongRedlichSoaveLiquidVapor", "both stopped"}};
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.type);
+    std::vector<std::string> differing;
+    const Counts n = editRecycleAndFeed(f.type, biogas, differing);
+    EXPECT_EQ(n.agreed, 16);
+    EXPECT_EQ(n.failedBoth, 0);
+    EXPECT_EQ(n.wrong, 2);
+    const std::string dubious = " (edited: convergence on deltax; dubious convergence; fresh: )";
+    const std::vector<std::string> expected = {std::string(f.stop) + " calculate" + dubious,
+                                               std::string(f.stop) + " simultaneous" + dubious};
+    EXPECT_EQ(differing, expected);
+  }
 }

@@ -589,7 +589,7 @@ TEST_F(ExchangerCalc, ConvergedRatingsBalance) {
   std::mt19937 generator(1234);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const char* const mtds[] = {"linear", "linearClipped", "LMTD", "LmtdClipped", "CSTR"};
-  int converged = 0, failed = 0, unbalanced = 0, emptyWithDuty = 0;
+  int converged = 0, failed = 0, unbalanced = 0, emptyWithDuty = 0, beyondReach = 0;
   const int cases = 400;
   for (int k = 0; k < cases; ++k) {
     const RandomRating r = randomRating(generator);
@@ -614,6 +614,7 @@ TEST_F(ExchangerCalc, ConvergedRatingsBalance) {
     u.go(Calculatable::sequential, 0);
     if (!u.errors.value.empty()) {
       ++failed;
+      if (u.errors.value.back().rfind("no solution: couple ", 0) == 0) ++beyondReach;
       continue;
     }
     ++converged;
@@ -627,9 +628,14 @@ TEST_F(ExchangerCalc, ConvergedRatingsBalance) {
   }
   EXPECT_EQ(unbalanced, 0);
   EXPECT_EQ(emptyWithDuty, 0);
-  // The ratings that fail record it (dubious ends, iteration limits at the larger areas): at
-  // most 27 of the 400, the count of this seed.
-  EXPECT_GE(converged, 373);
-  EXPECT_LE(failed, 27);
+  // The ratings that fail record it, at the larger areas, 27 of the 400 of this seed: all 13
+  // under "linearClipped" and one under "LmtdClipped" end with a couple beyond the mean's
+  // reach at the solid's temperature where the solve ended (4.3 to 17 transfer units
+  // against 4; 23.1 against 21.6), and say so; 12 under "LmtdClipped" (iteration limit) and
+  // one under "linear" (a local minimum, a couple stopped and 100 kW of losses at 1.9 m2)
+  // end within it.
+  EXPECT_EQ(converged, 373);
+  EXPECT_EQ(failed, 27);
+  EXPECT_EQ(beyondReach, 14);
   std::cout << "balanced ratings: " << converged << " of " << cases << " converged\n";
 }

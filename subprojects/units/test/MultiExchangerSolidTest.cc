@@ -116,21 +116,27 @@ TEST_F(SolidHeld, OutletsMeetTheSolidAtALargeArea) {
 // (10 to 556 m2) and the means, each rating on a fresh unit and again on one unit calculated
 // through the whole sweep: a success closes every couple's balance within the solver's
 // tolerance and the repeat gives the fresh unit's answer. The logarithmic and the linear mean
-// converge everywhere; the clipped mean has no solution beyond 20 m2 (the gas's couple would
-// need an outlet beyond its inlet's approach, where the mean takes the other branch) and
-// records its error. At 1e4 m2 the logarithmic mean's approach is below the smallest double
-// (exp(-2600) of the inlet's): an error. The faults it catches: a success 0.37 W off a
+// converge everywhere; the clipped mean converges up to 20 m2 and fails beyond, naming the
+// couple where the area lies beyond its reach (the gas's couple would need an outlet beyond
+// its inlet's approach on the other side of the solid, where the mean changes sign). At 1e4
+// m2 the logarithmic mean's approach is below the smallest double: an error that says so. The faults it catches: a success 0.37 W off a
 // couple's balance, and local minima with an outlet at a few kelvin reported as errors
 // where a solution exists.
 TEST_F(SolidHeld, RatingsOverTheAreaConvergeAndBalance) {
   const double areas[] = {10.0, 20.0, 40.0, 60.0, 80.0, 100.0, 139.1, 200.0, 300.0, 400.0, 556.0};
   struct Count {
-    int cases = 0, converged = 0, unbalanced = 0, repeatDiffers = 0;
+    int cases = 0, converged = 0, unbalanced = 0, repeatDiffers = 0, beyondReach = 0;
   };
   auto rate = [](HeldSolid& h, Count& c) {
     h.x->calculate(0);
     ++c.cases;
-    if (!h.x->errors.value.empty()) return false;
+    if (!h.x->errors.value.empty()) {
+      for (const std::string& e : h.x->errors.value)
+        if (e.rfind("no solution: couple 1 (IN1) at ", 0) == 0 &&
+            e.find("transfer units, beyond the") != std::string::npos)
+          ++c.beyondReach;
+      return false;
+    }
     ++c.converged;
     const double scale =
         std::fabs(h.x->hfluxin[0].toDouble()) + std::fabs(h.x->hfluxin[1].toDouble());
@@ -172,8 +178,19 @@ TEST_F(SolidHeld, RatingsOverTheAreaConvergeAndBalance) {
   EXPECT_EQ(counts[0].converged, 33);
   EXPECT_EQ(counts[1].converged, 33);
   EXPECT_EQ(counts[2].converged, 6);
+  // Of the clipped mean's 27 failures, 16 lie beyond its reach and say so: the gas's couple
+  // at 100 m2 and more with the solid at 450 K, at 139.1 m2 and more above it (31.9 transfer
+  // units against 19.6 to 25.1). The other 11, at 40 to 100 m2, end at the iteration limit
+  // within its reach.
+  EXPECT_EQ(counts[2].beyondReach, 16);
 
+  // At 1e4 m2 the logarithmic mean's approach is exp(-2295) of the inlet's, which no double
+  // holds: the error says so.
   HeldSolid beyond(1e4, 567.57, "LMTD");
   beyond.x->calculate(0);
-  EXPECT_FALSE(beyond.x->errors.value.empty());
+  ASSERT_FALSE(beyond.x->errors.value.empty());
+  EXPECT_EQ(beyond.x->errors.value.back().rfind("no solution: couple ", 0), 0u)
+      << beyond.x->errors.value.back();
+  EXPECT_NE(beyond.x->errors.value.back().find("lies below 1e-300 of it"), std::string::npos)
+      << beyond.x->errors.value.back();
 }

@@ -126,8 +126,9 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
 }
 
 // A drum fed nothing holds in its outlet the mixture its inlets would bring, each inlet's
-// fractions weighing the same, and a state of it: at the drum's temperature where it holds
-// one, flashed there as a stream without flow is. Left as it was, the outlet keeps the
+// fractions weighing the same, and a state of it: at the drum's pressure and temperature
+// where it holds them (not the atmosphere the mixing gives where nothing flows), flashed
+// there as a stream without flow is. Left as it was, the outlet keeps the
 // composition and enthalpy of whatever flowed last (or a new stream's equal shares): the
 // torn copy of a recycle closed behind a cooler takes that enthalpy, and the same sheet
 // calculated again differs from a fresh one. Inlets without a composition leave it as it is.
@@ -153,6 +154,7 @@ void FlashDrum::withoutFlowAtItsState_() {
     myout_->Tphase->totalFlow().clear();
     myout_->calculateXnoFlash(myout_->Tphase->representation());
   }
+  if (!option.value.empty() && option.value[0] == 'P') myout_->P = P;
   if (option.value.size() > 1 && option.value[1] == 'T') myout_->T = T;
   // A flash that fails leaves the outlet at that mixture, its pressure and temperature.
   try {

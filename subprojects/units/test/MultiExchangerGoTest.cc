@@ -628,14 +628,13 @@ TEST_F(ExchangerCalc, ConvergedRatingsBalance) {
   }
   EXPECT_EQ(unbalanced, 0);
   EXPECT_EQ(emptyWithDuty, 0);
-  // The ratings that fail record it, at the larger areas, 27 of the 400 of this seed: all 13
+  // The ratings that fail record it, at the larger areas, 15 of the 400 of this seed: all 13
   // under "linearClipped" and one under "LmtdClipped" end with a couple beyond the mean's
-  // reach at the solid's temperature where the solve ended (4.3 to 17 transfer units
-  // against 4; 23.1 against 21.6), and say so; 12 under "LmtdClipped" (iteration limit) and
-  // one under "linear" (a local minimum, a couple stopped and 100 kW of losses at 1.9 m2)
-  // end within it.
-  EXPECT_EQ(converged, 373);
-  EXPECT_EQ(failed, 27);
+  // reach at the solid's temperature where the solve ended (4.3 to 16 transfer units
+  // against 4; 23.1 against 21.6), and say so; one under "linear" (a local minimum, a couple
+  // stopped and 100 kW of losses at 1.9 m2) ends within it.
+  EXPECT_EQ(converged, 385);
+  EXPECT_EQ(failed, 15);
   EXPECT_EQ(beyondReach, 14);
   std::cout << "balanced ratings: " << converged << " of " << cases << " converged\n";
 }

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "ExchangerTestTypes.h"
+#include "orvan/core/NumericFunctions.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/value/BaseActive.h"
 
 using Orvan::Persistency::Defaults;
 using testrouting::connect;
@@ -116,9 +118,9 @@ TEST_F(SolidHeld, OutletsMeetTheSolidAtALargeArea) {
 // (10 to 556 m2) and the means, each rating on a fresh unit and again on one unit calculated
 // through the whole sweep: a success closes every couple's balance within the solver's
 // tolerance and the repeat gives the fresh unit's answer. The logarithmic and the linear mean
-// converge everywhere; the clipped mean converges up to 20 m2 and fails beyond, naming the
-// couple where the area lies beyond its reach (the gas's couple would need an outlet beyond
-// its inlet's approach on the other side of the solid, where the mean changes sign). At 1e4
+// converge everywhere; the clipped mean converges up to 100 m2 and fails beyond, naming the
+// couple that lies beyond its reach (the gas's couple would need an outlet beyond its
+// inlet's approach on the other side of the solid, where the mean changes sign). At 1e4
 // m2 the logarithmic mean's approach is below the smallest double: an error that says so. The faults it catches: a success 0.37 W off a
 // couple's balance, and local minima with an outlet at a few kelvin reported as errors
 // where a solution exists.
@@ -177,12 +179,10 @@ TEST_F(SolidHeld, RatingsOverTheAreaConvergeAndBalance) {
   }
   EXPECT_EQ(counts[0].converged, 33);
   EXPECT_EQ(counts[1].converged, 33);
-  EXPECT_EQ(counts[2].converged, 6);
-  // Of the clipped mean's 27 failures, 16 lie beyond its reach and say so: the gas's couple
-  // at 100 m2 and more with the solid at 450 K, at 139.1 m2 and more above it (31.9 transfer
-  // units against 19.6 to 25.1). The other 11, at 40 to 100 m2, end at the iteration limit
-  // within its reach.
-  EXPECT_EQ(counts[2].beyondReach, 16);
+  EXPECT_EQ(counts[2].converged, 18);
+  // The clipped mean's 15 failures lie beyond its reach and say so: the gas's couple at 139.1
+  // m2 and more (31.9 transfer units and more against 19.6 to 25.1 at the three solids).
+  EXPECT_EQ(counts[2].beyondReach, 15);
 
   // At 1e4 m2 the logarithmic mean's approach is exp(-2295) of the inlet's, which no double
   // holds: the error says so.
@@ -193,4 +193,36 @@ TEST_F(SolidHeld, RatingsOverTheAreaConvergeAndBalance) {
       << beyond.x->errors.value.back();
   EXPECT_NE(beyond.x->errors.value.back().find("lies below 1e-300 of it"), std::string::npos)
       << beyond.x->errors.value.back();
+}
+
+// The clipped logarithmic mean's slopes are those of the function it takes: where a
+// difference lies within 0.5 K of zero, or is the smaller one of opposite sign, it stands
+// at 0.5 K, which does not move with it. Carrying its slope there, the Newton solve of a
+// couple whose outlet passes the solid stalled at its iteration limit (11 held-solid
+// ratings at 40 to 100 m2, 12 random "UA" ones). Each slope against central differences.
+TEST(ClippedMean, SlopesAreThoseOfTheFunction) {
+  struct Case {
+    double a, b;
+  };
+  const Case cases[] = {{10.0, 5.0}, {10.0, 0.2}, {0.3, 8.0}, {10.0, -4.0},
+                        {-61.57, 22.8}, {2.0, -6.0}, {-10.0, 0.1}};
+  BaseActive::rollContext(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+    Value a(c.a, "K"), b(c.b, "K"), mean;
+    a.value_rw().setDer(0, 1.0);
+    b.value_rw().setDer(1, 1.0);
+    calculateAverage("LmtdClipped", a, b, mean);
+    auto at = [](double x, double y) {
+      Value m;
+      calculateAverage("LmtdClipped", Value(x, "K"), Value(y, "K"), m);
+      return m.toDouble();
+    };
+    const double h = 1e-6;
+    const double da = (at(c.a + h, c.b) - at(c.a - h, c.b)) / (2 * h);
+    const double db = (at(c.a, c.b + h) - at(c.a, c.b - h)) / (2 * h);
+    EXPECT_NEAR(mean.value().der(0), da, 1e-6 * (std::fabs(da) + 1e-3));
+    EXPECT_NEAR(mean.value().der(1), db, 1e-6 * (std::fabs(db) + 1e-3));
+  }
+  BaseActive::unRollContext();
 }

@@ -818,3 +818,80 @@ TEST_F(EditedFamilies, DISABLED_RecycleClosedAndFeedStoppedInEveryMode) {
     EXPECT_EQ(differing, expected);
   }
 }
+
+namespace {
+
+// FUEL (methane) and AIR -> M1 -> MIX -> BURN (PT, 1200 K, methane burnt) -> FLUE -> DIV: the
+// recirculated fraction to RECY -> M1 (torn), the rest to STACK. 9.5 % methane in air, 0.01
+// kmol/s times scale at 300 K and 1 bar, the passes at their default tolerance of 1e-6.
+std::unique_ptr<TestSheet> combustionLoop(double recirculated, double scale) {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("Mixer", unit("M1"));
+  fs->addUnit("FlashDrum", Orvan::Persistency::Defaults("BURN", "burner")("nReactions", 1)(
+                               "embeddedTypeReactions[0]", "ReactionOxidationCH4"));
+  auto& b = dynamic_cast<FlashDrum&>(fs->at("BURN"));
+  b.option = std::string("PT");
+  b.P = Value(1e5, "Pa");
+  b.T = Value(1200.0, "K");
+  b.reactions_[0]->z = Value(1.0);
+  fs->addUnit("Divider", separator("DIV"));
+  fs->addStream("StreamVapor", stream("FUEL"), "source", "out", "M1", "in");
+  fs->addStream("StreamVapor", stream("AIR"), "source", "out", "M1", "in");
+  fs->addStream("StreamVapor", stream("MIX"), "M1", "out", "BURN", "in");
+  fs->addStream("StreamVapor", stream("FLUE"), "BURN", "out", "DIV", "in");
+  fs->addStream("StreamVapor", stream("RECY"), "DIV", "out1", "M1", "in");
+  fs->addStream("StreamVapor", stream("STACK"), "DIV", "out2", "sink", "in");
+  testrouting::setState(s(*fs, "FUEL"), 1e5, 300.0, 0.00095 * scale, {0.0, 1.0, 0.0, 0.0, 0.0});
+  testrouting::setState(s(*fs, "AIR"), 1e5, 300.0, 0.00905 * scale, {0.0, 0.0, 0.0, 0.79, 0.21});
+  divide(*fs, "DIV", recirculated);
+  // The recycle estimated at the loop's scale before it is torn: a new stream's 0.154 kmol/s
+  // would stop the passes of the smaller loop on their non-decreasing errors.
+  testrouting::setState(s(*fs, "RECY"), 1e5, 1200.0, 0.01 * scale * recirculated,
+                        {0.1, 0.0, 0.2, 0.65, 0.05});
+  fs->addCut("RECY");
+  fs->sequentialOverride = 200;
+  return fs;
+}
+
+}  // namespace
+
+// A combustion loop whose every feed is stopped, after a calculation with them flowing and
+// fresh, by direct passes and by Wegstein's: the passes measure a flow absolutely below 1
+// kmol/s, so they stop once a pass changes the loop by less than seqTol, and a loop of gain
+// r keeps at most seqTol r / (1 - r) of flow. A loop of 3.5e-6 kmol/s at a recirculation of
+// 0.78 meets that after its first pass, keeping 0.78 of what it carried; one of 0.035 kmol/s
+// empties to within the bound. Nothing of the last calculation decides it: edited and fresh
+// loops end within the same bound.
+TEST_F(EditedSheets, StoppedCombustionLoopEmptiesToThePassesTolerance) {
+  int solves = 0, beyond = 0;
+  for (double r : {0.3, 0.78})
+    for (double scale : {1e-4, 1.0})
+      for (bool wegstein : {false, true})
+        for (bool edited : {false, true}) {
+          SCOPED_TRACE(testing::Message() << r << " " << scale << (wegstein ? " Wegstein" : "")
+                                          << (edited ? " edited" : " fresh"));
+          auto fs = combustionLoop(r, scale);
+          if (wegstein) fs->useWegstein();
+          double before = 0.0;
+          if (edited) {
+            fs->go(Calculatable::sequential, 0);
+            ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+            before = total(*fs, "RECYbis").ndot.toDouble();
+          }
+          for (const char* feed : {"FUEL", "AIR"}) {
+            total(*fs, feed).ndot = Value(0.0, "kmol/s");
+            s(*fs, feed).go(Calculatable::sequential, 0);
+          }
+          fs->go(Calculatable::sequential, 0);
+          ++solves;
+          EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+          const double kept = total(*fs, "RECYbis").ndot.toDouble();
+          if (!(kept <= 1e-6 * r / (1.0 - r))) ++beyond;
+          if (edited && scale < 1.0 && r > 0.5) {
+            EXPECT_EQ(fs->NITER.value, 0);
+            EXPECT_NEAR(kept / before, 0.78, 1e-9);
+          }
+        }
+  EXPECT_EQ(solves, 16);
+  EXPECT_EQ(beyond, 0);
+}

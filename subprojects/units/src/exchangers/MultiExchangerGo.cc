@@ -376,6 +376,15 @@ void MultiExchanger::startHeldSolid_() {
 void MultiExchanger::nameMeanBeyondItsReach_() {
   const char* function = "void MultiExchanger::nameMeanBeyondItsReach_()";
   const double solid = (option.value == "Ts" ? TsSet : Ts).toDouble();
+  // A solid's balance that the couples can close only below absolute zero (heat losses more
+  // than the flowing couples give down to it) has no answer either.
+  if (option.value == "UA" && !(solid > 0.0)) {
+    std::ostringstream why;
+    why << "no solution: the solid's balance, " << netDuty.toDouble()
+        << " W of heat losses, ends at Ts = " << solid << " K";
+    setError(why.str());
+    return;
+  }
   for (std::size_t i = 0; i < inletStreams_.size(); ++i) {
     const Phase::MassMolarProperties& in = totalOf(inletStreams_[i], function);
     const double C = in.mdot.toDouble() * in.cp.toDouble();

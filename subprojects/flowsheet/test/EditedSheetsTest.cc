@@ -795,8 +795,9 @@ TEST_F(EditedFamilies, FreshLoopWithItsRecycleClosedSolvesInEveryMode) {
 // its tolerance (5.7e-13 against 1e-11) but not the hundredth of it the solver ends on at a
 // start, so it takes a step, and evaluated at that start again after the line
 // search's trial its residuals are 2e-3 (the torn enthalpy and the drum's and cooler's
-// splits): some state outside the unknowns follows the trial, and the solve ends "dubious
-// convergence" where the fresh loop converges.
+// splits). Over the solve the drum outlet's liquid, 3e-16 kmol/s of it, went from 0.981 to
+// 0.146 water, a composition its unknowns do not hold; the solve ends "dubious convergence"
+// where the fresh loop converges.
 TEST_F(EditedFamilies, DISABLED_RecycleClosedAndFeedStoppedInEveryMode) {
   struct Family {
     const char* type;

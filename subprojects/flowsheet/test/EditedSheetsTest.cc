@@ -795,7 +795,7 @@ TEST_F(EditedFamilies, FreshLoopWithItsRecycleClosedSolvesInEveryMode) {
 // its tolerance (5.7e-13 against 1e-11) but not the hundredth of it the solver ends on at a
 // start, so it takes a step, and evaluated at that start again after the line
 // search's trial its residuals are 2e-3 (the torn enthalpy and the drum's and cooler's
-// splits). Over the solve the drum outlet's liquid, 3e-16 kmol/s of it, went from 0.981 to
+// splits). Over the solve the drum outlet's liquid, a trace of its trace, went from 0.981 to
 // 0.146 water, a composition its unknowns do not hold; the solve ends "dubious convergence"
 // where the fresh loop converges.
 TEST_F(EditedFamilies, DISABLED_RecycleClosedAndFeedStoppedInEveryMode) {
@@ -822,35 +822,23 @@ TEST_F(EditedFamilies, DISABLED_RecycleClosedAndFeedStoppedInEveryMode) {
 
 namespace {
 
-// FUEL (methane) and AIR -> M1 -> MIX -> BURN (PT, 1200 K, methane burnt) -> FLUE -> DIV: the
-// recirculated fraction to RECY -> M1 (torn), the rest to STACK. 9.5 % methane in air, 0.01
-// kmol/s times scale at 300 K and 1 bar, the passes at their default tolerance of 1e-6.
+// The burner loop held at 1200 K (PT) with its methane fed apart: FUEL (methane) and FEED
+// (air) -> M1, 9.5 % methane in all, 0.01 kmol/s times scale at 300 K and 1 bar, the passes
+// at their default tolerance of 1e-6. The recycle is estimated at the loop's scale before it
+// is torn: a new stream's 0.154 kmol/s would stop the passes of the smaller loop on their
+// non-decreasing errors.
 std::unique_ptr<TestSheet> combustionLoop(double recirculated, double scale) {
-  auto fs = testflowsheet::newSheet();
-  fs->addUnit("Mixer", unit("M1"));
-  fs->addUnit("FlashDrum", Orvan::Persistency::Defaults("BURN", "burner")("nReactions", 1)(
-                               "embeddedTypeReactions[0]", "ReactionOxidationCH4"));
-  auto& b = dynamic_cast<FlashDrum&>(fs->at("BURN"));
-  b.option = std::string("PT");
-  b.P = Value(1e5, "Pa");
-  b.T = Value(1200.0, "K");
-  b.reactions_[0]->z = Value(1.0);
-  fs->addUnit("Divider", separator("DIV"));
+  auto fs = burner(recirculated, 0.0);
+  drum(*fs, "BURN").option = std::string("PT");
+  drum(*fs, "BURN").T = Value(1200.0, "K");
+  fs->removeCut("RECY");
   fs->addStream("StreamVapor", stream("FUEL"), "source", "out", "M1", "in");
-  fs->addStream("StreamVapor", stream("AIR"), "source", "out", "M1", "in");
-  fs->addStream("StreamVapor", stream("MIX"), "M1", "out", "BURN", "in");
-  fs->addStream("StreamVapor", stream("FLUE"), "BURN", "out", "DIV", "in");
-  fs->addStream("StreamVapor", stream("RECY"), "DIV", "out1", "M1", "in");
-  fs->addStream("StreamVapor", stream("STACK"), "DIV", "out2", "sink", "in");
   testrouting::setState(s(*fs, "FUEL"), 1e5, 300.0, 0.00095 * scale, {0.0, 1.0, 0.0, 0.0, 0.0});
-  testrouting::setState(s(*fs, "AIR"), 1e5, 300.0, 0.00905 * scale, {0.0, 0.0, 0.0, 0.79, 0.21});
-  divide(*fs, "DIV", recirculated);
-  // The recycle estimated at the loop's scale before it is torn: a new stream's 0.154 kmol/s
-  // would stop the passes of the smaller loop on their non-decreasing errors.
+  testrouting::setState(s(*fs, "FEED"), 1e5, 300.0, 0.00905 * scale, {0.0, 0.0, 0.0, 0.79, 0.21});
   testrouting::setState(s(*fs, "RECY"), 1e5, 1200.0, 0.01 * scale * recirculated,
                         {0.1, 0.0, 0.2, 0.65, 0.05});
   fs->addCut("RECY");
-  fs->sequentialOverride = 200;
+  fs->seqTol = Value(1e-6);
   return fs;
 }
 
@@ -879,7 +867,7 @@ TEST_F(EditedSheets, StoppedCombustionLoopEmptiesToThePassesTolerance) {
             ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
             before = total(*fs, "RECYbis").ndot.toDouble();
           }
-          for (const char* feed : {"FUEL", "AIR"}) {
+          for (const char* feed : {"FUEL", "FEED"}) {
             total(*fs, feed).ndot = Value(0.0, "kmol/s");
             s(*fs, feed).go(Calculatable::sequential, 0);
           }

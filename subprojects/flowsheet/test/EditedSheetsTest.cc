@@ -884,3 +884,70 @@ TEST_F(EditedSheets, StoppedCombustionLoopEmptiesToThePassesTolerance) {
   EXPECT_EQ(solves, 16);
   EXPECT_EQ(beyond, 0);
 }
+
+namespace {
+
+// The anti-surge loop around a two-stage intercooled train to 9 bar (its intercoolers at
+// 310 K), fed the kernel's wet gas (5.8 % water) at 0.05 kmol/s, 300 K and 1 bar: FEED -> M1
+// -> MIX -> K: gas KO -> DIV: the recycle fraction to BACK -> RVC (PT, 310 K, 9 bar) -> RECY
+// -> M1 (torn), the rest to PROD; the condensate LIQ out.
+std::unique_ptr<TestSheet> trainLoop(double recycle) {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("Mixer", unit("M1"));
+  fs->addUnit("MultiCompressorIntercooled2", unit("K"));
+  fs->addUnit("Divider", separator("DIV"));
+  addDrum(*fs, "RVC", "PT", 310.0, 0.0, 9e5);
+  fs->addStream("StreamIdealLiquidVapor", stream("FEED"), "source", "out", "M1", "in");
+  fs->addStream("StreamIdealLiquidVapor", stream("MIX"), "M1", "out", "K", "in");
+  fs->addStream("StreamIdealLiquidVapor", stream("KO"), "K", "gasout", "DIV", "in");
+  fs->addStream("StreamLiquid", stream("LIQ"), "K", "liqout", "sink", "in");
+  fs->addStream("StreamIdealLiquidVapor", stream("BACK"), "DIV", "out1", "RVC", "in");
+  fs->addStream("StreamIdealLiquidVapor", stream("RECY"), "RVC", "out", "M1", "in");
+  fs->addStream("StreamIdealLiquidVapor", stream("PROD"), "DIV", "out2", "sink", "in");
+  auto& k = dynamic_cast<Model&>(fs->at("K"));
+  k.Q("P") = Value(9e5, "Pa");
+  k.Q("T") = Value(310.0, "K");
+  testrouting::setState(s(*fs, "FEED"), 1e5, 300.0, 0.05);
+  divide(*fs, "DIV", recycle);
+  fs->addCut("RECY");
+  return tight(std::move(fs));
+}
+
+}  // namespace
+
+// The train's anti-surge recycle at 0.3, solved, then closed and opened again, in every
+// mode: closed, the cooler RVC's outlet carries no flow and the train's gas (CO2 0.3586 after
+// its condensate leaves) at 310 K and 9 bar, H -1.8946e8 J/kmol, as in a fresh sheet closed
+// from the start. Its outlet kept the mixing's 1 atm and a new stream's equal shares in the
+// fresh sheet (-1.492e8) and the state that flowed last in the edited one.
+TEST_F(EditedSheets, TrainRecycleClosedAndOpened) {
+  const std::vector<Reading> readings = {
+      {"RVC outlet H", [](FlowSheet& fs) { return total(fs, "RECY").H.toDouble(); }, 1e-3},
+      {"RVC outlet CO2", [](FlowSheet& fs) { return total(fs, "RECY").x[0].toDouble(); }, 1e-12},
+      {"RVC outlet T", [](FlowSheet& fs) { return s(fs, "RECY").T.toDouble(); }, 0.0},
+      {"RVC outlet P", [](FlowSheet& fs) { return s(fs, "RECY").P.toDouble(); }, 0.0},
+      {"product flow", [](FlowSheet& fs) { return total(fs, "PROD").ndot.toDouble(); }, 1e-12},
+      {"product H", [](FlowSheet& fs) { return total(fs, "PROD").H.toDouble(); }, 1e-3},
+  };
+  Counts counts;
+  for (Mode m : modes) {
+    SCOPED_TRACE(name(m));
+    auto fs = trainLoop(0.3);
+    solve(*fs, m);
+    ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    for (double r : {0.0, 0.3}) {
+      divide(*fs, "DIV", r);
+      auto fresh = trainLoop(r);
+      compare(*fs, *fresh, m, readings, counts, "recycle " + std::to_string(r));
+      if (r == 0.0) {
+        EXPECT_EQ(total(*fs, "RECY").ndot.toDouble(), 0.0);
+        EXPECT_NEAR(total(*fs, "RECY").x[0].toDouble(), total(*fs, "KO").x[0].toDouble(), 1e-12);
+        EXPECT_NEAR(total(*fs, "RECY").x[0].toDouble(), 0.35859, 1e-4);
+        EXPECT_NEAR(total(*fs, "RECY").H.toDouble(), -1.8946e8, 1e-4 * 1.8946e8);
+        EXPECT_EQ(s(*fs, "RECY").P.toDouble(), 9e5);
+      }
+    }
+  }
+  EXPECT_EQ(counts.wrong, 0);
+  EXPECT_EQ(counts.agreed, 6);
+}

@@ -2,7 +2,8 @@
 // Needs the server that scripts/postgres.sh sets up; the configuration file is the
 // library's built-in one unless ORVAN_TEST_CONFIG names another. The tree is removed
 // again after each benchmark (the work is mostly the server's). The references write
-// the same rows by COPY and read them with one SELECT, in the same run.
+// the same rows by COPY, rewrite them with one UPDATE and read them with one SELECT, in
+// the same run.
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -88,6 +89,25 @@ struct Connection {
   PGconn* connection = nullptr;
 };
 
+// The case stored, a bare connection beside the store and the case's block of ids
+// [first, end); the case is removed again at the end.
+struct StoredCase {
+  explicit StoredCase(benchmark::State& state) : store(openStore(state)), db(state) {
+    if (!store) return;
+    tree = makeTree();
+    const uint32_t id = tree->insert(store.get());
+    first = std::to_string(id);
+    end = std::to_string(id + objects);
+  }
+  ~StoredCase() {
+    if (store && tree) tree->remove(store.get());
+  }
+  std::unique_ptr<PersistencyPostgres> store;
+  Connection db;
+  std::unique_ptr<BenchObject> tree;
+  std::string first, end;
+};
+
 std::string copyText(const std::vector<std::vector<std::string>>& rows) {
   std::string text;
   for (const auto& row : rows) {
@@ -150,13 +170,10 @@ void BM_CaseCopyReference(benchmark::State& state) {
 // The reference of the restore: one SELECT of the case's quantity rows, every number
 // read (the node rows, a hundredth of the rows, are left out).
 void BM_CaseSelectReference(benchmark::State& state) {
-  auto store = openStore(state);
-  if (!store) return;
-  Connection db(state);
-  auto tree = makeTree();
-  const uint32_t id = tree->insert(store.get());
-  const std::string first = std::to_string(id), end = std::to_string(id + objects);
-  const char* values[] = {first.c_str(), end.c_str()};
+  StoredCase stored(state);
+  if (!stored.store) return;
+  Connection& db = stored.db;
+  const char* values[] = {stored.first.c_str(), stored.end.c_str()};
   std::vector<double> numbers;
   for (auto _ : state) {
     PGresult* result = PQexecParams(
@@ -172,7 +189,6 @@ void BM_CaseSelectReference(benchmark::State& state) {
     PQclear(result);
     benchmark::DoNotOptimize(numbers.data());
   }
-  tree->remove(store.get());
   reportRows(state);
 }
 
@@ -187,6 +203,36 @@ void BM_CaseRestore(benchmark::State& state) {
     benchmark::DoNotOptimize(restored.get());
   }
   tree->remove(store.get());
+  reportRows(state);
+}
+
+// The reference of the write-back: one UPDATE of the case's quantity rows from unnested
+// arrays of their owners, tags and values, in one transaction (the arrays built once).
+void BM_CaseUpdateReference(benchmark::State& state) {
+  StoredCase stored(state);
+  if (!stored.store) return;
+  Connection& db = stored.db;
+  std::string nids = "{", tags = "{", values = "{";
+  for (const auto& row : db.exec(state,
+                                 "SELECT NID, TAG, VALUE FROM Q WHERE NID >= $1 AND NID < $2 "
+                                 "ORDER BY ID",
+                                 {stored.first, stored.end})) {
+    const char* comma = nids.size() > 1 ? "," : "";
+    nids.append(comma).append(row[0]);
+    tags.append(comma).append("\"").append(row[1]).append("\"");
+    values.append(comma).append(row[2]);
+  }
+  nids += '}';
+  tags += '}';
+  values += '}';
+  for (auto _ : state) {
+    db.exec(state, "BEGIN");
+    db.exec(state,
+            "UPDATE Q SET VALUE=u.v FROM unnest($1::integer[], $2::text[], $3::double "
+            "precision[]) AS u(nid, tag, v) WHERE Q.NID=u.nid AND Q.TAG=u.tag",
+            {nids, tags, values});
+    db.exec(state, "COMMIT");
+  }
   reportRows(state);
 }
 
@@ -207,3 +253,4 @@ BENCHMARK(BM_CaseCopyReference)->Unit(benchmark::kMillisecond)->Iterations(5)->U
 BENCHMARK(BM_CaseRestore)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_CaseSelectReference)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_CaseWriteBack)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_CaseUpdateReference)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

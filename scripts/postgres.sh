@@ -8,7 +8,8 @@
 #   root the cluster belongs to the system user "postgres"), listening on
 #   127.0.0.1 only;
 # - creates the role "orvan" with a password, the database "persistency" and
-#   its tables (scripts/postgres-schema.sql);
+#   its tables (scripts/postgres-schema.sql), and brings the tables of a database
+#   made by an earlier schema up to date, keeping its rows;
 # - writes the configuration file the library reads (readable by its owner only).
 #
 # Settings (environment, all optional):

@@ -154,8 +154,9 @@ class StoredCase(unittest.TestCase):
         permeate = [row["monitored"]["variable"][0] for row in rows]
         self.assertTrue(permeate[0] < permeate[1] < permeate[2])  # more area, more permeate
         self.assertTrue(os.path.exists("SensitivityResults.xml"))
-        # The store keeps the case as it was; the model in memory has the last point's area.
-        self.assertEqual(self.value(m.Case_get, "GM.A", "m2"), (30.0, 0))
+        # The store keeps the case as it was, and so does the model in memory: the area is
+        # back at 20 m2, not at the last point's 30.
+        self.assertEqual(self.value(m.Case_get, "GM.A", "m2"), (20.0, 0))
         with captured_stdout([]):
             stored = m.new_Case(self.handle)
         m.intPointer_assign(self.code, 7)
@@ -194,6 +195,10 @@ class StoredCase(unittest.TestCase):
         self.assertEqual(m.Case_setTag(self.case, None), m.Case_ERROR_ARGUMENT)
         self.assertEqual(m.Case_setDescription(self.case, None), m.Case_ERROR_ARGUMENT)
         self.assertEqual(m.Case_setDescription(self.case, "described"), 0)
+        # So is a text longer than the case database keeps: 50 characters of tag, 255 of
+        # description.
+        self.assertEqual(m.Case_setTag(self.case, "t" * 51), m.Case_ERROR_ARGUMENT)
+        self.assertEqual(m.Case_setDescription(self.case, "d" * 256), m.Case_ERROR_ARGUMENT)
         again = m.new_Handle(m.Handle_toString(self.handle))
         self.assertEqual((m.Handle_tag(again), m.Handle_description(again)), ("a", "described"))
         for h in (stored, again):

@@ -94,7 +94,18 @@ class Cases(unittest.TestCase):
         misspelt = m.createCase(TYPE, "t", "d", {}, {"stagez": 3}, self.code)
         self.assertEqual(m.intPointer_value(self.code), m.ERROR_ARGUMENT)
         self.assertFalse(m.Handle_isValid(misspelt))
-        for h in (bad, unknown, invalid, copy, misspelt):
+        # A tag longer than the case database keeps is refused by name, nothing stored.
+        long_tag = m.createCase(TYPE, "t" * 51, "", {}, {}, self.code)
+        self.assertEqual(m.intPointer_value(self.code), m.ERROR_ARGUMENT)
+        self.assertEqual(m.Handle_id(long_tag), -1)
+
+        # A uuid that names no case is the invalid handle a failed creation returns: id -1,
+        # never the id of the first stored case (0).
+        first = m.createCase(TYPE, "first", "", {}, {}, self.code)
+        self.assertEqual(m.intPointer_value(self.code), m.ERROR_OK)
+        named = m.new_Handle("not-a-uuid")
+        self.assertEqual((m.Handle_id(named), m.Handle_isValid(named)), (-1, False))
+        for h in (bad, unknown, invalid, copy, misspelt, long_tag, first, named):
             m.delete_Handle(h)
 
 

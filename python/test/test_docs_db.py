@@ -202,6 +202,27 @@ class ReadmeCommands(Folder):
         m.delete_Handle(handle)
 
 
+    def test_the_quiet_call_quiets_a_plant(self):
+        """The verbosity doc/python.md gives quiets a plant's creation and recalculations but
+        for the lines it names as outside the verbosity's reach."""
+        level = re.search(r"`m\.setVerbosityGlobal\((-?\d+)\)` after",
+                          read(os.path.join(SOURCE, "doc", "python.md")))
+        self.assertIsNotNone(level)
+        code = ("import _orvan_tolvek as m\n"
+                "m.initializeKernel(); m.setVerbosityGlobal(%s); p = m.new_intPointer()\n"
+                "print('quiet from here', flush=True)\n"
+                "h = m.createCase('Pelgo2010Fig6b', 'quiet', '', {}, {}, p); c = m.new_Case(h)\n"
+                "print('calculated', m.Case_calculateSync(c), m.Case_calculateSync(c), flush=True)\n"
+                "m.delete_Case(c); m.delete_Handle(h); m.delete_intPointer(p)\n"
+                "m.uninitializeKernel()\n" % level.group(1))
+        done = self.run_example(code)
+        after = done.stdout.split("quiet from here\n", 1)[1].splitlines()
+        self.assertEqual(after[-1], "calculated 0 0")
+        others = [line for line in after[:-1] if line != "MultiStageOneTwo::sequential = 3"]
+        self.assertEqual(others, [])
+        self.assertGreater(len(after) - 1, 0)  # the trains' line, which no verbosity governs
+
+
 class ExampleStudies(Folder):
     def copy_examples(self):
         for name in ("SensitivityInput.xml", "Homotopy.xml"):

@@ -23,7 +23,9 @@ Pelgo2010Fig6b::Pelgo2010Fig6b(Orvan::Persistency::Defaults defaults, uint32_t i
       power("power", "Total energy consumption", 0.0, "W", nullptr),
       k2("k2", "Fraction of total area to module II", 0.21, "", nullptr) {
   ORVAN_LOG(3, "Entered");
-  cs::addComponentVectors(*this, {{&recovery, "recovery"}, {&purity, "purity"}});
+  // recovery: the share of each feed component that the retentate product carries.
+  cs::addComponentVectors(
+      *this, {{&recovery, "recovery", "recovery, the retentate share"}, {&purity, "purity"}});
   cs::addQuantities(*this, {&powerC1, &powerC2, &power, &A, &k1, &k2});
   cs::flagOutputs({&recovery, &purity}, {&powerC1, &powerC2, &power});
   if (store) return;

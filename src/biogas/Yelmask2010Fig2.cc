@@ -1,8 +1,12 @@
 #include "biogas/Yelmask2010Fig2.h"
 
+#include <cmath>
+#include <limits>
+
 #include "casestudies/CaseStudy.h"
 #include "membranes/Membrane12.h"
 #include "multistage/StageDriving.h"
+#include "orvan/streams/Stream.h"
 #include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -26,7 +30,9 @@ Yelmask2010Fig2::Yelmask2010Fig2(Orvan::Persistency::Defaults defaults, uint32_t
       specificPower("specificPower", "Specific compressor power", 0.0, "J/kmol", nullptr) {
   ORVAN_LOG(3, "Entered");
   cs::addTypeOption(*this, typeX, defaults, id, store, "MembraneMulti12<Membrane12Rtsc>");
-  cs::addComponentVectors(*this, {{&recovery, "recovery"}, {&purity, "purity"}});
+  // recovery: the share of each feed component that the retentate product carries.
+  cs::addComponentVectors(
+      *this, {{&recovery, "recovery", "recovery, the retentate share"}, {&purity, "purity"}});
   cs::addQuantities(*this, {&power, &specificPower, &A, &areaRatio, &alfa});
   cs::flagOutputs({&recovery, &purity}, {&power, &specificPower});
   if (store) return;
@@ -98,8 +104,12 @@ void Yelmask2010Fig2::post(Calculatable::SolutionMode, int) try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   cs::reportComponents(*this, {"FEED", "RETEB"}, recovery, purity);
   cs::reportPower(*this, {{&power, "COMPR"}}, power);
-  // W over kmol/s: J/kmol. Unguarded: a RETEB without flow gives the IEEE quotient.
-  specificPower = power / Q("RETEB:Tphase.ndot");
+  // W over kmol/s: J/kmol. A RETEB without flow has no power per product: NaN, as the
+  // report's shares of nothing, not the IEEE quotient's inf.
+  const Value& product = Q("RETEB:Tphase.ndot");
+  specificPower = std::fabs(product.toDouble()) > Stream::minFlow_
+                      ? power / product
+                      : Value(std::numeric_limits<double>::quiet_NaN(), "J/kmol");
   ORVAN_LOG(4, "Done");
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -91,10 +91,17 @@ void reportComponents(FlowSheet& sheet, const ProductStreams& streams,
       purity.size() < static_cast<std::size_t>(NCOMPONENTS))
     throw ErrorRunTime(__PRETTY_FUNCTION__,
                        "the report has fewer elements than the component list has components");
+  // A share of a component the feed does not carry, and the composition of a product
+  // without flow, have no value: NaN on every path, not the rounding residue a solve left in
+  // the product (+inf) nor the fractions the stream last held.
+  const Value none(std::numeric_limits<double>::quiet_NaN());
+  const bool flows =
+      std::fabs(sheet.Q(streams.product + ":Tphase.ndot").toDouble()) > Stream::minFlow_;
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    const Value share = sheet.Q(kept, i) / sheet.Q(fed, i);
+    const Value& feed = sheet.Q(fed, i);
+    const Value share = feed.toDouble() == 0.0 ? none : sheet.Q(kept, i) / feed;
     recovery[i] = streams.complement ? One - share : share;
-    purity[i] = sheet.Q(fractions, i);
+    purity[i] = flows ? sheet.Q(fractions, i) : none;
     checkPurity(sheet, i, purity[i].toDouble());
   }
 }

@@ -122,9 +122,10 @@ void completeFlows(FlowSheet& sheet, const std::string& tag, const char* functio
 // ---- report ----
 
 // For each component i: recovery[i] = product flow of i / feed flow of i (a Value
-// quotient: 0/0 stays NaN, nothing is guarded or recorded), or one minus it when
-// complement; purity[i] = the product's mole fraction of i, then checkPurity. ErrorRunTime,
-// nothing written, when either vector has fewer elements than the component list.
+// quotient; NaN where the feed carries none of i, nothing recorded), or one minus it when
+// complement; purity[i] = the product's mole fraction of i (NaN where the product has no
+// flow), then checkPurity. ErrorRunTime, nothing written, when either vector has fewer
+// elements than the component list.
 struct ProductStreams {
   std::string feed;
   std::string product;

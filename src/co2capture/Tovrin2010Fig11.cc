@@ -2,12 +2,41 @@
 
 #include "casestudies/CaseStudy.h"
 #include "multistage/StageDriving.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/streams/Stream.h"
 #include "orvan/units/InputCheck.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/value/Value.h"
 
 namespace cs = Orvan::Kernel::casestudy;
+
+namespace {
+// The condenser's liquid is a water condensate in which CO2 is a Henry's-law solute: its
+// vapour keeps whatever CO2 that law leaves, also where CO2's partial pressure lies above
+// CO2's own vapour pressure and pure CO2 would condense. The model stays; the plant says
+// where its vapour is outside it.
+void warnSupersaturatedVapour(FlowSheet& plant, const char* function) {
+  if (!components.exists("CO2")) return;
+  const int co2 = components.lookup("CO2");
+  const Stream* vapour = my_cast<Stream*>(&plant.at("S08"), function);
+  const double T = vapour->T.toDouble();
+  const ComponentGeneric& c = *components[co2];
+  // Above its critical temperature CO2 has no vapour pressure to condense at.
+  if (!(vapour->Tphase->totalFlow().toDouble() > 0.0) || !(T < c.Tc().toDouble())) return;
+  const double partial = vapour->Tphase->frac(co2).toDouble() * vapour->P.toDouble();
+  const double saturation = c.psat(vapour->T, nullptr, nullptr).toDouble();
+  if (partial > saturation)
+    plant.setWarning("COND: the CO2 partial pressure of its vapour S08, " +
+                     std::to_string(partial / 1e5) + " bar, lies above CO2's vapour pressure " +
+                     std::to_string(saturation / 1e5) + " bar at " + std::to_string(T) +
+                     " K: pure CO2 would condense, which the condenser's model (CO2 a solute "
+                     "of the water condensate) does not take");
+}
+}  // namespace
 
 const std::string Tovrin2010Fig11::type_{Tovrin2010Fig11::typeName};
 
@@ -22,7 +51,9 @@ Tovrin2010Fig11::Tovrin2010Fig11(Orvan::Persistency::Defaults defaults, uint32_t
       power("power", "Total energy consumption for compression", 0.0, "W", nullptr),
       k1("k1", "Fraction of total area to module I", 1.0 - 0.65 - 1.0 / 3000.0, "", nullptr) {
   ORVAN_LOG(3, "Entered");
-  cs::addComponentVectors(*this, {{&recovery, "recovery"}, {&purity, "purity"}});
+  // recovery: the share of each feed component that the plant captures, not vented with S05.
+  cs::addComponentVectors(
+      *this, {{&recovery, "recovery", "recovery, the captured share"}, {&purity, "purity"}});
   cs::addQuantities(*this, {&power, &A, &k1, &k2, &k3});
   cs::flagOutputs({&recovery, &purity}, {&power});
   if (store) return;
@@ -146,6 +177,7 @@ void Tovrin2010Fig11::post(Calculatable::SolutionMode, int) try {
   const Value& c2 = Q("C2.We");
   const Value& c1 = Q("C1.We");
   power = ((c1 + c2) + c3) + c4;
+  warnSupersaturatedVapour(*this, __PRETTY_FUNCTION__);
   ORVAN_LOG(4, "Done");
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -18,7 +18,9 @@ Tovrin2010Fig7a::Tovrin2010Fig7a(Orvan::Persistency::Defaults defaults, uint32_t
       powerC2("powerC2", "Vacuum pump power", 0.0, "W", nullptr),
       power("power", "Total energy consumption", 0.0, "W", nullptr) {
   ORVAN_LOG(3, "Entered");
-  cs::addComponentVectors(*this, {{&recovery, "recovery"}, {&purity, "purity"}});
+  // recovery: the share of each feed component that the retentate product carries.
+  cs::addComponentVectors(
+      *this, {{&recovery, "recovery", "recovery, the retentate share"}, {&purity, "purity"}});
   cs::addQuantities(*this, {&powerC1, &powerC2, &power});
   cs::flagOutputs({&recovery, &purity}, {&powerC1, &powerC2, &power});
   if (store) return;

@@ -22,7 +22,9 @@ Tovrin2010Fig7b::Tovrin2010Fig7b(Orvan::Persistency::Defaults defaults, uint32_t
       power("power", "Total energy consumption", 0.0, "W", nullptr) {
   ORVAN_LOG(3, "Entered");
   cs::addTypeOption(*this, typeX, defaults, id, store, "MembraneMulti22RtscCounterflow");
-  cs::addComponentVectors(*this, {{&recovery, "recovery"}, {&purity, "purity"}});
+  // recovery: the share of each feed component that the retentate product carries.
+  cs::addComponentVectors(
+      *this, {{&recovery, "recovery", "recovery, the retentate share"}, {&purity, "purity"}});
   cs::addQuantities(*this, {&powerC1, &powerC2, &power});
   cs::flagOutputs({&recovery, &purity}, {&powerC1, &powerC2, &power});
   if (store) return;

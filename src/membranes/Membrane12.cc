@@ -276,6 +276,10 @@ void Membrane12::go(Calculatable::SolutionMode mode, int level) {
     // The Separator starts by clearing the messages; those of pre_calculate stay.
     restoreWarnings_(*this);
     post_calculate();
+    // The split law's outlets against the second law; the Separator gives off its duty at T.
+    if (const double loss = entropyLoss_(inlets, outlets, duty.toDouble(), T.toDouble(), function);
+        loss > 0.0)
+      setError(entropyLossMessage_(loss));
     MEMBRANE_LOG(function, 4, "Done");
     setCalculated();
   } catch (Error& e) {

@@ -28,6 +28,9 @@
 // the permeation law as by the stored permeate; a retentate drop clipped at beta times the
 // feed pressure that would leave the retentate below the permeate is refused by name: go
 // records the error on the unit and calculates nothing.
+//
+// go ends by judging the outlets against the second law: streams whose entropy falls beyond
+// the duty the Separator gives off are the unit's error, naming the loss.
 #include <cstdint>
 #include <optional>
 #include <string>

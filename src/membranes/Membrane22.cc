@@ -75,6 +75,8 @@ void Membrane22::complete_(Quantity* estimate) {
   U[0] = Value(0.01, "W/(m2*K)");
   U[1] = Value(0.01, "W/(m2*K)");
 
+  // The exchanger's area is the membrane's.
+  A.setDescription("Membrane area");
   N.setInput();
   A.setInput();
   deltaPretentate.setInput();
@@ -257,30 +259,22 @@ bool Membrane22::membraneInputsAccepted_(const std::string& function) {
   return accepted;
 }
 
-void Membrane22::checkSecondLaw_(const std::string& function) {
-  // Only a capped transfer departs from the law's fractions.
-  if (!(transfer->factor.toDouble() < 1.0)) return;
-  double generated = 0.0, size = 0.0;
-  auto add = [&](const std::vector<EdgeBase*>& edges, double sign) {
-    for (EdgeBase* edge : edges) {
-      if (edge == nullptr) continue;
-      const Stream* s = my_cast<Stream*>(edge, function.c_str());
-      const auto* p = dynamic_cast<const Phase::MassMolarProperties*>(s->Tphase);
-      if (p == nullptr) continue;
-      const double flow = p->S.toDouble() * s->Tphase->totalFlow().toDouble();
-      generated += sign * flow;
-      size += std::abs(flow);
-    }
-  };
-  add(inlets, -1.0);
-  add(outlets, 1.0);
-  // The module takes no heat from outside (its solid only passes heat between its sides):
-  // its streams' entropy cannot fall.
-  if (generated < -1e-6 * size - 1e-9)
-    setError("the transfer is capped at " + std::to_string(transfer->factor.toDouble()) +
-             " of the law's moves, and the entropy of the stage's streams falls by " +
-             std::to_string(-generated) +
-             " W/K without heat exchanged: no permeation gives these outlets");
+void Membrane22::checkLaws_(const std::string& function) {
+  // The solid gives off netDuty at Ts (its balance with the outside); the couples only pass
+  // heat through it.
+  const double loss = entropyLoss_(inlets, outlets, netDuty.toDouble(), Ts.toDouble(), function);
+  const double factor = transfer->factor.toDouble();
+  // A factor within rounding of 1 is a law that takes a side's whole flow of a component.
+  const bool capped = factor < 1.0 - cappedBelow;
+  if (!capped && loss == 0.0) return;
+  std::string message;
+  if (capped)
+    message = "the permeation law moves more than a side holds: the transfer is capped at " +
+              std::to_string(factor) +
+              " of the law's moves, and the outlets follow no law (more stages give each "
+              "stage less of the area)";
+  if (loss > 0.0) message += (capped ? ", and " : "") + entropyLossMessage_(loss);
+  setError(message);
 }
 
 int Membrane22::calculateResidualsLocal() {
@@ -359,7 +353,7 @@ void Membrane22::go(Calculatable::SolutionMode mode, int level) {
     // The exchanger starts by clearing the messages; those of pre_calculate stay.
     restoreWarnings_(*this);
     post_calculate();
-    checkSecondLaw_(function);
+    checkLaws_(function);
     MEMBRANE_LOG(function, 4, "Done");
     setCalculated();
   } catch (Error& e) {

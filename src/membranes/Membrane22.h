@@ -8,10 +8,10 @@
 // then lets the exchanger calculate; afterwards "stageCut" = sum lambda_i theta_i, the
 // permeate flow over the total feed flow. The membrane area is the exchanger's "A"; the
 // exchanger holds its solid temperature ("Ts" mode) and exchanges almost no heat
-// (U = 0.01 W/(m2*K) on both couples, at the outlets' approaches: MTDoption "CSTR"). The solid, at which the exchanger books the
-// permeated gas's enthalpy, follows the retentate feed's temperature (the sweep's when
-// only the sweep flows) unless TsSet carries the input flag of a value set by a caller:
-// without heat input the outlets then leave between the inlets' temperatures.
+// (U = 0.01 W/(m2*K) on both couples, at the outlets' approaches: MTDoption "CSTR"). The solid, at
+// which the exchanger books the permeated gas's enthalpy, follows the retentate feed's temperature
+// (the sweep's when only the sweep flows) unless TsSet carries the input flag of a value set by a
+// caller: without heat input the outlets then leave between the inlets' temperatures.
 //
 // The permeation law, the only difference between the kinds, comes from the derived class
 // (Membrane22Rtsc: compositions of the feeds; Membrane22Linear: linear averages of inlet
@@ -24,6 +24,9 @@
 // go first records an error for every input that is not a finite number in its range (the
 // exchanger's, the permeances, the feeds' flows, temperatures and pressures) and then
 // leaves with nothing changed.
+// go ends by judging the outlets against the laws: a transfer that the cap scaled below the
+// law's moves, or streams whose entropy falls beyond the heat the solid gives off, is the
+// unit's error, naming the factor or the loss.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -88,10 +91,14 @@ protected:
   // Puts the derived law's estimate, where it has one that the law cannot take, back to
   // its start; run before the checks.
   virtual void startEstimate_(const std::string&) {}
-  // Where the transfer capped the law's moves (a side would give more than it holds), the
-  // stage's outlets are no permeation's if the entropy of its streams falls: recorded as an
-  // error that says so.
-  void checkSecondLaw_(const std::string& function);
+  // The stage's outlets against its laws, each break recorded as one error: a transfer that
+  // the cap scaled below the permeation law's moves (a side would give more than it holds)
+  // is no answer of the law, whose remedy is a smaller stage; streams whose entropy falls
+  // beyond the heat the module gives off are no permeation's.
+  void checkLaws_(const std::string& function);
+  // How far below 1 the transfer's factor lies before the stage counts as capped: the
+  // rounding of a law that takes a side's whole flow of a component.
+  static constexpr double cappedBelow = 1e-9;
   // Checks of the derived law, with the new pressure ratio, before anything is written.
   virtual void checkInputs_(const std::string& function, const Value& ratio) const;
   // theta[i] of a component that the feeds carry (nRi + nPi > 0), with N > 0.

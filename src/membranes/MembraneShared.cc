@@ -7,6 +7,7 @@
 #include "orvan/core/Model.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
+#include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/InputCheck.h"
 #include "orvan/value/Printed.h"
@@ -68,4 +69,35 @@ void MembraneShared::checkFeeds_(InputCheck& check, const std::vector<EdgeBase*>
     named(*s, " T", s->T, inputcheck::positive);
     named(*s, " P", s->P, inputcheck::positive);
   }
+}
+
+double MembraneShared::entropyLoss_(const std::vector<EdgeBase*>& inlets,
+                                    const std::vector<EdgeBase*>& outlets, double heatOut, double T,
+                                    const std::string& function) {
+  double generated = 0.0, size = 0.0;
+  auto add = [&](const std::vector<EdgeBase*>& edges, double sign) {
+    for (EdgeBase* edge : edges) {
+      if (edge == nullptr) continue;
+      const Stream* s = my_cast<Stream*>(edge, function.c_str());
+      const auto* p = dynamic_cast<const Phase::MassMolarProperties*>(s->Tphase);
+      if (p == nullptr) continue;
+      const double flow = p->S.toDouble() * s->Tphase->totalFlow().toDouble();
+      generated += sign * flow;
+      size += std::abs(flow);
+    }
+  };
+  add(inlets, -1.0);
+  add(outlets, 1.0);
+  // Heat given off takes its entropy with it; heat taken in only adds to what the streams
+  // may gain, so it excuses no loss.
+  if (heatOut > 0.0 && T > 0.0) generated += heatOut / T;
+  // A state that is not a number is judged by the checks that refuse it, not here.
+  if (!std::isfinite(generated)) return 0.0;
+  const double loss = -generated - 1e-6 * size - 1e-9;
+  return loss > 0.0 ? -generated : 0.0;
+}
+
+std::string MembraneShared::entropyLossMessage_(double loss) {
+  return "the entropy of the stage's streams falls by " + std::to_string(loss) +
+         " W/K without heat given off: no permeation gives these outlets";
 }

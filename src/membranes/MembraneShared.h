@@ -47,6 +47,16 @@ protected:
   // T and P positive; each fault recorded through check, named by the stream's tag.
   static void checkFeeds_(InputCheck& check, const std::vector<EdgeBase*>& inlets,
                           const std::string& function);
+  // The second law over a module's own streams: the entropy flow its outlets carry less
+  // what its inlets bring, against the heat heatOut (W) that the module gives off at T (K).
+  // Returns by how much (W/K) the streams' entropy falls beyond heatOut / T and the
+  // rounding of the entropy flows (1e-6 of their sum); 0 where it does not.
+  static double entropyLoss_(const std::vector<EdgeBase*>& inlets,
+                             const std::vector<EdgeBase*>& outlets, double heatOut, double T,
+                             const std::string& function);
+  // The message of a stage whose streams lose entropy, loss W/K: no permeation gives its
+  // outlets.
+  static std::string entropyLossMessage_(double loss);
 
   // Warnings of pre_calculate, recorded again after the base calculation.
   std::vector<std::string> preWarnings_;

@@ -713,11 +713,9 @@ TEST_F(AreaSharing, TheReportsFollowTheStreamValues) {
     for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
       const double recovery = t->Q("recovery", i).toDouble();
-      if (feed[i] == 0 && product[i] == 0) {
+      // A share of a component the feed does not carry is none, whatever the product holds.
+      if (feed[i] == 0) {
         EXPECT_TRUE(std::isnan(recovery));
-      } else if (feed[i] == 0) {
-        EXPECT_TRUE(std::isinf(recovery));
-        EXPECT_EQ(recovery > 0, !r.complement);
       } else {
         EXPECT_EQ(recovery, r.complement ? 1 - product[i] / feed[i] : product[i] / feed[i]);
       }
@@ -740,7 +738,8 @@ TEST_F(AreaSharing, TheReportsFollowTheStreamValues) {
       testing::internal::CaptureStdout();
       t->post(Calculatable::sequential, 0);
       testing::internal::GetCapturedStdout();
-      EXPECT_TRUE(std::isinf(t->Q("specificPower").toDouble()));
+      // No power per product where there is no product.
+      EXPECT_TRUE(std::isnan(t->Q("specificPower").toDouble()));
     }
   }
 }

@@ -107,27 +107,47 @@ TEST_F(TwoFeedCase, DISABLED_CappedCascadeJacobianAtTheAnswer) {
 // of it: the shares of a sum below zero are the no-flux ones, so the cap does not stop
 // the stage's other components (a share of 0.5 would move gas out of a side that holds
 // none, the cap would fall to 0 in stages 2 to 9, and the solve would take a tenth of every
-// step to a dubious end). Each case calculates without error, with GM1 capped; H2O's
-// last solve converges quadratically in 14 iterations.
+// step to a dubious end). Each solve converges with GM1 capped (H2O's last solve
+// quadratically in 14 iterations); a stage capped below its law is no answer, so each case
+// ends with GM1's error, which names its factor.
 TEST_F(TwoFeedCase, CappedCounterCurrentCascadeConverges) {
+  // Whether the sheet's errors name GM1's cap (not always the first: a solve whose end a
+  // unit's error refuses is tried again from the passes, and the last try's own outcome,
+  // "dubious convergence" for H2O at 3e-7, comes before it).
+  const auto capped_ = [](FlowSheet& t) {
+    for (const std::string& error : t.errors.value)
+      if (error.find("TB:GM:GM1 ") != std::string::npos &&
+          error.find("the transfer is capped at") != std::string::npos)
+        return true;
+    return false;
+  };
   for (const Capped& c : capped) {
     SCOPED_TRACE(c.name);
     auto t = cascade(c.component);
     ASSERT_NO_THROW(t->calculate(0));
-    EXPECT_EQ(firstError(*t), "");
+    EXPECT_TRUE(capped_(*t)) << firstError(*t);
     EXPECT_NEAR(t->Q("GM:GM1:multiReactions[0].factor").toDouble(), c.factor, 1e-3);
+    EXPECT_NE(
+        t->errors.value.back().find(
+            "capped at " + std::to_string(t->Q("GM:GM1:multiReactions[0].factor").toDouble())),
+        std::string::npos);
     ASSERT_NE(t->solver(), nullptr);
     if (c.component == 2) {
       EXPECT_LE(t->solver()->iterations_, 16);
     }
   }
-  // At smaller permeances (3e-7: GM1 capped for each; 1e-8: for H2O) the same: no error.
+  // At smaller permeances (3e-7: GM1 capped for each; 1e-8: for H2O) the same: GM1's error
+  // where it is capped, none where it is not.
   for (const double permeance : {1e-8, 3e-7})
     for (const Capped& c : capped) {
       SCOPED_TRACE(std::string(c.name) + " " + testing::PrintToString(permeance));
       auto t = cascade(c.component);
       t->Q("GM.permeance", c.component).set(permeance / gpu, "GPU");
       ASSERT_NO_THROW(t->calculate(0));
-      EXPECT_EQ(firstError(*t), "");
+      const bool cappedThere = t->Q("GM:GM1:multiReactions[0].factor").toDouble() < 1.0 - 1e-9;
+      EXPECT_EQ(capped_(*t), cappedThere) << firstError(*t);
+      if (!cappedThere) {
+        EXPECT_EQ(firstError(*t), "");
+      }
     }
 }

@@ -430,10 +430,9 @@ TEST_F(CaseStudy, TheReportFollowsTheStreamValues) {
     for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
       const double recovery = t->Q("recovery", i).toDouble();
-      if (feed[i] == 0 && product[i] == 0)
+      // A share of a component the feed does not carry is none, whatever the product holds.
+      if (feed[i] == 0)
         EXPECT_TRUE(std::isnan(recovery));
-      else if (feed[i] == 0)
-        EXPECT_TRUE(std::isinf(recovery));
       else
         EXPECT_EQ(recovery, product[i] / feed[i]);
       if (std::isnan(x[i]))
@@ -452,7 +451,7 @@ TEST_F(CaseStudy, TheReportFollowsTheStreamValues) {
     }
   }
   auto t = create<Tovrin2010Fig7a>("Tovrin2010Fig7a");
-  EXPECT_EQ(t->recovery[1].description(), "recovery of CH4");
+  EXPECT_EQ(t->recovery[1].description(), "recovery, the retentate share of CH4");
   EXPECT_EQ(t->purity[4].tag(), "purity[4]");
 }
 
@@ -538,7 +537,9 @@ TEST_F(CaseStudy, RestoredWithoutDefiningAnything) {
 
 // The plant with the recycled sweep, calculated: the torn sweep agrees with its copy, the
 // divider sends 8 % of the retentate back and 92 % out, every component is conserved
-// over the plant, and the report is the formulas over the streams.
+// over the plant, and the report is the formulas over the streams. At its defaults the
+// RTSC law of stage GM7 would move more CO2 than the stage holds: the transfer there is
+// capped at 0.8809, and the calculation's first error is that stage's.
 TEST_F(CaseStudy, TheSweepPlantCalculates) {
   auto t = create<Tovrin2010Fig7b>("Tovrin2010Fig7b");
   t->setup();
@@ -546,7 +547,11 @@ TEST_F(CaseStudy, TheSweepPlantCalculates) {
   t->calculate(0);
   testing::internal::GetCapturedStdout();
   t->reportMessages();
-  EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+  ASSERT_FALSE(t->errors.value.empty());
+  EXPECT_NE(t->errors.value.front().find("CS:GM:GM7 fails: the permeation law moves more than a "
+                                         "side holds: the transfer is capped at 0.8809"),
+            std::string::npos)
+      << t->errors.value.front();
   const double retentate = t->Q("RETENTATE:Tphase.ndot").toDouble();
   EXPECT_LT(rel(t->Q("PERMEATESWEEP:Tphase.ndot").toDouble(), 0.08 * retentate), 1e-9);
   EXPECT_LT(rel(t->Q("RETENTATE1:Tphase.ndot").toDouble(), 0.92 * retentate), 1e-9);

@@ -607,3 +607,41 @@ TEST_F(Membrane22Calc, PermeateSideAboveTheRetentateIsRefused) {
     EXPECT_TRUE(m.errors.value.empty()) << m.errors.value.front();
   }
 }
+
+// A law that moves more than a side holds: with phi = 1 the RTSC law's share of CO2 is
+// 1.1 * 1 * (2 * 0.5) / 0.5 = 2.2, a move of 1.1 kmol/s out of a feed of 0.5. The transfer
+// caps every move at 0.5 / 1.1 = 0.4545 of the law's, and the stage's outlets are no
+// answer of the law: the calculation's error names the factor. At phi = 0.2 (a share of
+// 0.44) the law holds, the transfer is not capped, and the streams gain entropy.
+TEST_F(Membrane22Calc, ATransferCappedBelowItsLawIsTheStagesError) {
+  struct Case {
+    double phi;
+    double factor;
+  };
+  const Case cases[] = {{1.0, 0.5 / 1.1}, {0.2, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phi);
+    Membrane22& m = build("Membrane22Rtsc");
+    setState(*feed, 2 * bar, 350.0, 1.0, {0.5, 0.0, 0.0, 0.5, 0.0});
+    setState(*sweep, 1 * bar, 350.0, 0.1, {0.0, 0.0, 0.0, 1.0, 0.0});
+    m.A = Value(1.0, "m2");
+    m.permeance[0] = Value(c.phi * 1.1 / 1e5 / gpu, "GPU");
+    m.go(Calculatable::sequential, 0);
+    EXPECT_TRUE(near(m.transfer->factor.toDouble(), c.factor, 1e-12))
+        << m.transfer->factor.toDouble();
+    if (c.factor < 1.0) {
+      ASSERT_EQ(m.errors.value.size(), 1u);
+      EXPECT_EQ(m.errors.value.front().rfind("the permeation law moves more than a side holds: "
+                                             "the transfer is capped at 0.454545 of the law's",
+                                             0),
+                0u)
+          << m.errors.value.front();
+      EXPECT_NEAR(componentFlow(*retentate, 0), 0.0, 1e-12);
+    } else {
+      EXPECT_TRUE(m.errors.value.empty()) << m.errors.value.front();
+      EXPECT_NEAR(componentFlow(*permeate, 0), 0.44 * 0.5, 1e-12);
+    }
+  }
+  // The exchanger's area is the membrane's.
+  EXPECT_EQ(unit->A.description(), "Membrane area");
+}

@@ -427,12 +427,14 @@ TEST_F(OneFeedInputs, EveryInputToAnExtremeAndBack) {
     int refused;  // extremes that end with an error naming the input
     int unnamed;  // extremes that end with an error that does not name it
   };
-  // The retentate drop of 10 bar on a 6.5 bar feed is refused by name. The plant without
+  // The retentate drop of 10 bar on a 6.5 bar feed is refused by name. The RTSC cascade at a
+  // CO2 permeance of 3e9 GPU ends with its first stage's streams losing entropy (0.31 W/K),
+  // that stage's error, which names no input. The plant without
   // area in its first module (A = 0, k1 = 0) feeds its second compressor train nothing:
   // that calculates, with the train's power and duties zero.
   const TypeRow types[] = {
       {&single, testbedInputs("GM"), 1, 0}, {&cstr, testbedInputs("GM"), 1, 0},
-      {&multi, testbedInputs("GM"), 1, 0},  {&multiCstr, testbedInputs("GM"), 1, 0},
+      {&multi, testbedInputs("GM"), 1, 1},  {&multiCstr, testbedInputs("GM"), 1, 0},
       {&plant, plantInputs, 0, 0},
   };
   for (const TypeRow& t : types) {

@@ -124,7 +124,9 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
     auto expected = fresh(r.type);
     const Outcome own = calculate(*expected, r.back);
     ASSERT_FALSE(own.thrown) << own.thrownText;
-    ASSERT_TRUE(own.errors.empty()) << own.first();
+    // A new case ends without error, or (the linear counter-current plant, whose last stage
+    // is capped below its law) with a capped stage's: the put-back then ends with the same.
+    ASSERT_TRUE(own.errors.empty() || own.errorHas("the transfer is capped at")) << own.first();
     const std::vector<double> want = numbers(*expected, r.numbers);
 
     auto c = fresh(r.type);
@@ -136,7 +138,7 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
     }
     const Outcome back = calculate(*c, r.back);
     EXPECT_FALSE(back.thrown) << back.thrownText;
-    EXPECT_TRUE(back.errors.empty()) << back.first();
+    EXPECT_EQ(words(back.first()), words(own.first()));
     const std::vector<double> got = numbers(*c, r.numbers);
     for (std::size_t i = 0; i < want.size(); ++i)
       EXPECT_LT(rel(got[i], want[i]), 1e-9) << r.numbers[i] << " " << got[i] << " " << want[i];
@@ -146,7 +148,8 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
 // New cases at realistic inputs where a module's own estimate can reach 0, -856 or nan,
 // which would end the calculation with a thrown "the estimated stage cut stageCutEst = ...
 // must be positive": each calculates without throwing, and without error, or with one that
-// names an input.
+// names an input, or with the error of a stage capped below its law (the linear
+// counter-current plant without sweep: its last stage, at a factor of 0).
 TEST_F(PlantRecalculation, AModuleNeverThrowsOnItsOwnEstimate) {
   struct Row {
     const char* type;
@@ -160,18 +163,21 @@ TEST_F(PlantRecalculation, AModuleNeverThrowsOnItsOwnEstimate) {
       {"Test2<MembraneMulti22LinearCounterflow>",
        {{"PERMEATESWEEP:Tphase.ndot", 0.0}, {"GM.A", 0.0}}},
   };
-  int thrown = 0, failed = 0;
+  int thrown = 0, failed = 0, capped = 0;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.type);
     auto c = fresh(r.type);
     const Outcome o = calculate(*c, r.sets);
     EXPECT_FALSE(o.thrown) << o.thrownText;
-    EXPECT_TRUE(o.errors.empty()) << o.first();
+    const bool cappedThere = o.errorHas("the transfer is capped at");
+    EXPECT_TRUE(o.errors.empty() || cappedThere) << o.first();
     thrown += o.thrown;
-    failed += !o.errors.empty();
+    capped += cappedThere;
+    failed += !o.errors.empty() && !cappedThere;
   }
   EXPECT_EQ(thrown, 0);
   EXPECT_EQ(failed, 0);
+  EXPECT_EQ(capped, 1);
 }
 
 // Inputs without a physical answer are refused with an error naming the input and its
@@ -185,8 +191,8 @@ TEST_F(PlantRecalculation, InputsWithoutAnAnswerAreRefusedByName) {
     const char* named;  // the input as the error names it
     Sets back;
     // Where a new case ends with an error, the put-back's first error holds this: the
-    // RTSC counter-current plant's new case ends where stage GM9's capped transfer
-    // lowers the entropy.
+    // counter-current plants' new cases end with a stage capped below its law (GM1 of
+    // Tovrin2010Fig7aCounterflow, GM7 of Tovrin2010Fig7b).
     const char* newCaseError = nullptr;
   };
   const Row rows[] = {
@@ -212,7 +218,8 @@ TEST_F(PlantRecalculation, InputsWithoutAnAnswerAreRefusedByName) {
       {"Tovrin2010Fig7b",
        {{"TEE.outSplit[0]", 1.5}},
        "TEE.outSplit[0] = 1.5",
-       {{"TEE.outSplit[0]", 0.08}}},
+       {{"TEE.outSplit[0]", 0.08}},
+       "CS:GM:GM7 "},
       {"Tovrin2010Fig7a",
        {{"GM.deltaPretentate", -1e4}},
        "deltaPretentate = -1000",
@@ -221,7 +228,7 @@ TEST_F(PlantRecalculation, InputsWithoutAnAnswerAreRefusedByName) {
        {{"GM.deltaPretentate", -1e4}},
        "deltaPretentate = -10000",
        {{"GM.deltaPretentate", 1e4}},
-       "CS:GM:GM9 "},
+       "CS:GM:GM1 "},
       {"Tovrin2010Fig7bLinearCounterflow",
        {{"GM.deltaPpermeate", -1e4}},
        "deltaPpermeate = -1000",
@@ -346,24 +353,25 @@ TEST_F(PlantRecalculation, ThePlantsEquationsHoldAtEveryValue) {
 // A counter-current stage whose transfer the cap cut back (a side would give more than it
 // holds) leaves outlets that no permeation gives where its streams' entropy falls without
 // heat: the RTSC counter-current plant's stage GM9 at its defaults sends all its CO2 to the
-// permeate, -10,277.9 W/K. That is the calculation's error, not a success with a warning; the
-// linear-average module of the same plant follows the law there.
+// permeate, -10,277.5 W/K. That is the calculation's error, not a success with a warning; the
+// linear-average module of the same plant ends with its last stage capped below its law.
 TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
   auto rtsc = fresh("Tovrin2010Fig7aCounterflow");
   const Outcome o = calculate(*rtsc, {});
   EXPECT_FALSE(o.thrown) << o.thrownText;
-  EXPECT_TRUE(o.errorHas("entropy of the stage's streams falls by 10277.8")) << o.first();
+  EXPECT_TRUE(o.errorHas("entropy of the stage's streams falls by 10277.5")) << o.first();
   auto linear = fresh("Tovrin2010Fig7aLinearCounterflow");
   const Outcome l = calculate(*linear, {});
   EXPECT_FALSE(l.thrown) << l.thrownText;
-  EXPECT_TRUE(l.errors.empty()) << l.first();
+  EXPECT_TRUE(l.errorHas("CS:GM:GM10 fails: the permeation law moves more than a side holds"))
+      << l.first();
 }
 
 // The RTSC counter-current plant has several roots, with and without capped stages, and its
-// new case ends where stage GM9's capped transfer lowers the entropy. A case that calculated
-// at another input and is put back starts where a new case starts and ends the same way:
-// the same first error (its figures aside, within the solve's tolerance), which names the
-// stage, or the new case's numbers. A module whose torn permeates and Newton solve start
+// new case ends where stage GM1 is capped below its law (GM9 also loses entropy). A case
+// that calculated at another input and is put back starts where a new case starts and ends
+// the same way: the same first error (its figures aside, within the solve's tolerance),
+// which names the stage, or the new case's numbers. A module whose torn permeates and Newton solve start
 // from the last calculation would end such a case at a root where GM9 is not capped
 // (4.58e7 W against 4.32e7 W) or with another first error.
 TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
@@ -374,7 +382,7 @@ TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
   ASSERT_FALSE(own.thrown) << own.thrownText;
   ASSERT_FALSE(own.errors.empty());
   // The plant's first error is the stage's cause, with the stage's tag.
-  EXPECT_NE(own.first().find("CS:GM:GM9 "), std::string::npos) << own.first();
+  EXPECT_NE(own.first().find("CS:GM:GM1 "), std::string::npos) << own.first();
   const std::vector<double> want = numbers(*expected, paths);
 
   const Set moves[] = {{"PERMEATESWEEP:Tphase.ndot", 0.001},

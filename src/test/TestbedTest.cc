@@ -365,7 +365,8 @@ TEST_F(Testbed, MultiStageModulesCloseTheirOwnStageCut) {
 
 // Once the transfer scales a stage's moves down ("Conversion too high ..."), the stage cut
 // is that of the flows that result: at 80 m2 it stayed at 0.4788 while the permeate was
-// 0.245 of both feeds. The clipping and its warning stay.
+// 0.245 of both feeds. The clipping and its warning stay; a transfer scaled below the law
+// (at 38 and 80 m2) is the calculation's error.
 TEST_F(Testbed, StageCutOfTheFlowsAfterTheTransferIsScaledDown) {
   for (double area : {20.0, 26.0, 38.0, 80.0}) {
     SCOPED_TRACE(area);
@@ -373,7 +374,9 @@ TEST_F(Testbed, StageCutOfTheFlowsAfterTheTransferIsScaledDown) {
     t->setup();
     t->Q("GM.A").set(area, "m2");
     t->calculate(0);
-    EXPECT_TRUE(t->errors.value.empty()) << t->errors.value.front();
+    const bool capped = t->Q("GM:multiReactions[0].factor").toDouble() < 1.0;
+    EXPECT_EQ(capped, area > 30.0);
+    EXPECT_EQ(t->errors.value.empty(), !capped);
     const double fed =
         t->Q("FEED:Tphase.ndot").toDouble() + t->Q("PERMEATESWEEP:Tphase.ndot").toDouble();
     EXPECT_NEAR(t->Q("GM.stageCut").toDouble(), t->Q("PERMEATE:Tphase.ndot").toDouble() / fed,
@@ -607,13 +610,14 @@ TEST_F(Testbed, TwoFeedModulesRefuseBadInputsByName) {
 // between the solid's 298.15 K less 5 K and the hottest inlet plus 30 K. None ends with
 // another error: a feed of 1e-5 kmol/s on 80 m2 in the counter-current cascade, whose first
 // stages permeate the whole feed, converges (its later stages move none of a component whose
-// flows a Newton step takes below zero).
+// flows a Newton step takes below zero). Four cases on 80 m2 with the sweep at 1.2 bar end
+// with a stage whose transfer is capped below its law: that stage's error.
 TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
   const char* presets[] = {"Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
                            "Test2<MembraneMulti22RtscCoflow>",
                            "Test2<MembraneMulti22LinearCounterflow>"};
   int run = 0, refused = 0;
-  std::vector<std::string> failed;
+  std::vector<std::string> failed, capped;
   for (const char* preset : presets)
     for (double feed : {0.0, 1e-5, 1e-3})
       for (double sweepP : {1.2, 6.5, 13.0})
@@ -636,6 +640,10 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
             EXPECT_GT(sweepP, 6.0);
             continue;
           }
+          if (anyErrorHas(*t, "the transfer is capped at")) {
+            capped.push_back(name);
+            continue;
+          }
           if (!errors.empty()) {
             failed.push_back(name);
             continue;
@@ -653,6 +661,12 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
   EXPECT_EQ(run, 72);
   EXPECT_EQ(refused, 48);
   EXPECT_EQ(failed, std::vector<std::string>{});
+  const std::vector<std::string> cappedThere = {
+      "Test2<Membrane22Rtsc> feed 1e-05 sweep 1.2 bar, A 80",
+      "Test2<Membrane22Rtsc> feed 0.001 sweep 1.2 bar, A 80",
+      "Test2<MembraneMulti22RtscCoflow> feed 1e-05 sweep 1.2 bar, A 80",
+      "Test2<MembraneMulti22LinearCounterflow> feed 1e-05 sweep 1.2 bar, A 80"};
+  EXPECT_EQ(capped, cappedThere);
 }
 
 // A tiny feed on a large linear-average module: 1e-5 or 3e-5 kmol/s under a sweep of 1e-4
@@ -667,11 +681,15 @@ TEST_F(Testbed, TwoFeedModulesAtTheirEdges) {
 // calculated after the default feed, and the default calculated after it, give the
 // numbers of a new case.
 TEST_F(Testbed, LinearModuleWhoseAreaPermeatesTheWholeFeed) {
+  // The errors other than a transfer capped below the law: at 1e-3 and 1e-4 kmol/s the law
+  // moves more H2O than the module holds, which the capped-transfer tests judge.
   const auto run = [&](Test2& t, double feed) {
     t.Q("FEED:Tphase.ndot").set(feed, "kmol/s");
     t.calculate(0);
-    std::vector<std::string> errors;
-    collectErrors(t, errors);
+    std::vector<std::string> all, errors;
+    collectErrors(t, all);
+    for (const std::string& e : all)
+      if (e.find("the transfer is capped at") == std::string::npos) errors.push_back(e);
     return errors;
   };
   const auto fresh = [&](double feed) {

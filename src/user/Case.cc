@@ -11,6 +11,7 @@
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/ErrorCode.h"
+#include "orvan/user/GivenTexts.h"
 #include "orvan/user/KernelInformation.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
@@ -247,12 +248,18 @@ std::string Case::getString(const std::string& path, int& error) {
 namespace {
 
 // Changes one text of the model and writes the model back; the old text comes back when
-// the change is refused or cannot be stored, so memory and store keep agreeing.
-template <class Get, class Set, class WriteBack>
-int changeText(Model* model, const char* text, Get get, Set set, WriteBack writeBack,
-               const char* function) {
+// the change is refused or cannot be stored, so memory and store keep agreeing. A text the
+// case database cannot keep (unstorable gives why) is refused by name, as a null text is,
+// with -83 and nothing changed.
+template <class Get, class Set, class Unstorable, class WriteBack>
+int changeText(Model* model, const char* text, Get get, Set set, Unstorable unstorable,
+               WriteBack writeBack, const char* function) {
   if (!model) return Case::ERROR_INVALID;
   if (!text) return Case::ERROR_ARGUMENT;
+  if (const std::string why = unstorable(std::string(text)); !why.empty()) {
+    std::cerr << ErrorRunTime(function, why).message() << '\n';
+    return Case::ERROR_ARGUMENT;
+  }
   const std::string previous = get(*model);
   try {
     set(*model, std::string(text));
@@ -272,14 +279,16 @@ int changeText(Model* model, const char* text, Get get, Set set, WriteBack write
 int Case::setTag(const char* text) {
   return changeText(
       d_->model.get(), text, [](const Model& m) { return m.tag(); },
-      [](Model& m, const std::string& t) { m.setTag(t); }, [this] { writeBack(true); },
+      [](Model& m, const std::string& t) { m.setTag(t); },
+      [](const std::string& t) { return unstorableTexts(t, ""); }, [this] { writeBack(true); },
       __PRETTY_FUNCTION__);
 }
 
 int Case::setDescription(const char* text) {
   return changeText(
       d_->model.get(), text, [](const Model& m) { return m.description(); },
-      [](Model& m, const std::string& t) { m.setDescription(t); }, [this] { writeBack(true); },
+      [](Model& m, const std::string& t) { m.setDescription(t); },
+      [](const std::string& t) { return unstorableTexts("", t); }, [this] { writeBack(true); },
       __PRETTY_FUNCTION__);
 }
 

@@ -43,7 +43,7 @@ public:
   static constexpr int ERROR_OK = 0;
   static constexpr int ERROR_INVALID = -81;        // no model; every asynchronous entry
   static constexpr int ERROR_COMMUNICATION = -82;  // returned by no operation
-  static constexpr int ERROR_ARGUMENT = -83;       // a null text
+  static constexpr int ERROR_ARGUMENT = -83;       // a null text, or one too long to keep
   static constexpr int ERROR_SERVER = -84;         // an error was caught
   static constexpr int ERROR_FILE = -85;           // an export's file or folder not written
 
@@ -101,25 +101,27 @@ public:
   int set(const HomotopyInput& input);
   int set(const std::string& json);
 
-  // The studies, in CaseStudies.cc. A sensitivity study calculates the model at every
-  // point of its grid, rewriting "SensitivityResults.xml" in the working directory after
-  // each round, and returns the rows (none after a failure, with -84 in error; a study
-  // whose every round recorded errors is such a failure); the store keeps the case as it
-  // was. A homotopy moves its variables from start to end values, calculating at each
-  // step, then writes the whole model back as its last converged point left it. One that
-  // stops before its end point gives -84: after a converged point it stores that point
-  // with the stop recorded as its error; when no point converged it writes nothing, the
-  // model back as it was before the study. A JSON definition that does not parse or has
-  // another shape, or a variable path, unit or value that set() refuses, gives -84 before
-  // anything runs.
+  // The studies, in CaseStudies.cc. A sensitivity study calculates the model at every point
+  // of its grid, rewriting "SensitivityResults.xml" in the working directory after each
+  // round, and returns the rows (none after a failure, with -84 in error; a study whose every
+  // round recorded errors is such a failure); the store keeps the case as it was, and so does
+  // memory: every input the study set is back where it found it. A homotopy moves its
+  // variables from start to end values, calculating at each step, then writes the whole model
+  // back as its last converged point left it. One that stops before its end point gives -84:
+  // after a converged point it stores that point with the stop recorded as its error; when no
+  // point converged it writes nothing, the model back as it was before the study. A JSON
+  // definition that does not parse or has another shape (a key it does not take, a number
+  // that is none, an entry without "end"), a homotopy of 0 points or fewer, or a variable
+  // path, unit or value that set() refuses, gives -84 before anything runs.
   SensitivityResult sensitivitySync(const SensitivityInput& input, int& error);
   std::string sensitivitySync(const std::string& json, int& error);
   int homotopySync(const HomotopyInput& input);
   int homotopySync(const std::string& json);
 
-  // Renames the model or changes its description and updates the store. A null text
-  // gives -83; a text the tag or description check refuses, or a failed update, gives
-  // -84, and the model keeps its old text.
+  // Renames the model or changes its description and updates the store. A null text, and
+  // one longer than the case database keeps (caseTagLimit, caseDescriptionLimit: named
+  // with its length and the limit), gives -83; a text the tag or description check
+  // refuses, or a failed update, gives -84. On failure the model keeps its old text.
   int setTag(const char* text);
   int setDescription(const char* text);
 

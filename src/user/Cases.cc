@@ -18,9 +18,11 @@
 #include "orvan/user/ApiFailure.h"
 #include "orvan/user/CaseDescriptor.h"
 #include "orvan/user/ErrorCode.h"
+#include "orvan/user/GivenTexts.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 #include "user/ApiLog.h"
+#include "user/OptionValues.h"
 
 using Orvan::Persistency::Defaults;
 using Orvan::User::Handle;
@@ -105,6 +107,17 @@ std::string unknownOptions(const std::string& type, const Node& root, const Defa
          "; its string options: " + joined(names.strings) + ")";
 }
 
+// A tag or description the case database cannot keep: its message on standard error and
+// the caller's -92, before anything is built or stored.
+bool refuseUnstorableTexts(const std::string& tag, const std::string& description,
+                           const char* function, int& error) {
+  const std::string why = Orvan::User::unstorableTexts(tag, description);
+  if (why.empty()) return false;
+  std::cerr << ErrorRunTime(function, why).message() << '\n';
+  error = Orvan::User::ERROR_ARGUMENT;
+  return true;
+}
+
 // Before initializeKernel() no kernel type is registered and no component listed: every
 // type would read as "not found", which sends the caller looking for a misspelling.
 void requireInitialised(const char* function) {
@@ -119,18 +132,37 @@ Handle createCase_(const std::string& type, const Defaults& options,
   const char* function = __PRETTY_FUNCTION__;
   try {
     requireInitialised(function);
+    if (refuseUnstorableTexts(options.tag(), options.description(), function, error))
+      return invalidHandle();
     ORVAN_API_LOG(1, "Instantiate flowsheet");
     // A type published as not instantiable is a part of other models (the engine of a
     // plant, a unit): refused before anything is built or stored.
     if (!NodeFactory().typeDescriptor(type).instantiable)
       throw ErrorRunTime(function, "type " + type + " is not instantiable as a case");
-    std::unique_ptr<Node> node(NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr));
-    Model* model = my_cast<Model*>(node.get(), function);
-    if (const std::string why = unknownOptions(type, *model, options); !why.empty()) {
+    // Options the case cannot take are the caller's mistake: -92, nothing stored.
+    auto refuse = [&](const std::string& why) {
+      if (why.empty()) return false;
       std::cerr << ErrorRunTime(function, why).message() << '\n';
       error = Orvan::User::ERROR_ARGUMENT;
+      return true;
+    };
+    if (refuse(Orvan::User::refusedByType(type, options))) return invalidHandle();
+    std::unique_ptr<Node> node;
+    try {
+      node.reset(NodeFactory().create(type, options, 0, nullptr, nullptr, nullptr));
+    } catch (Error& e) {
+      // A build that an option of a part made fail is the caller's argument, not the
+      // server's fault: the build's message, then the parts that read the options.
+      const std::string parts = Orvan::User::refusedAtBuild(type, options);
+      if (parts.empty()) throw;
+      e.append(function);
+      std::cerr << e.message();
+      refuse(parts);
       return invalidHandle();
     }
+    Model* model = my_cast<Model*>(node.get(), function);
+    if (refuse(unknownOptions(type, *model, options))) return invalidHandle();
+    if (refuse(Orvan::User::refusedByParts(type, *model, options))) return invalidHandle();
 
     ORVAN_API_LOG(2, "Set user inputs");
     for (const auto& [path, value] : quantities) model->Q(path).value_rw() = value;
@@ -195,6 +227,7 @@ Handle duplicate(Handle handle, const std::string& tag, const std::string& descr
     requireInitialised(function);
     if (!handle.isValid())
       throw ErrorRunTime(function, "the handle of case " + std::to_string(id) + " is not valid");
+    if (refuseUnstorableTexts(tag, description, function, error)) return invalidHandle();
     ORVAN_API_LOG(1, "Retrieving " << id << " from persistent storage database");
     PersistencyPostgres store;
     if ((error = refuseNonCase(handle, store, function)) != ERROR_OK) return invalidHandle();

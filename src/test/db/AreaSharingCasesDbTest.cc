@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,7 +74,10 @@ void AreaSharingCasesDb::calculate(const Plant& p) {
   double recovery[5], purity[5];
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    const double share = get(stored, element(kept, i)) / get(stored, element(fed, i));
+    // A component the feed does not carry has no share (NaN), whatever the product holds.
+    const double feed = get(stored, element(fed, i));
+    const double share = feed == 0.0 ? std::numeric_limits<double>::quiet_NaN()
+                                     : get(stored, element(kept, i)) / feed;
     const double expected = p.complement ? 1 - share : share;
     recovery[i] = get(stored, element("recovery", i));
     purity[i] = get(stored, element("purity", i));

@@ -38,10 +38,12 @@ TEST_F(CaptureCasesDb, CreatedCalculatedReportedAndRecalculated) {
   };
   const Row rows[] = {
       {"Tovrin2010Fig7a", {}, {}, true},
-      // Four stages keep the counter-current module quick; the plant is the same.
-      {"Tovrin2010Fig7aCounterflow", {}, {{"stages", 4}}, true},
-      {"Tovrin2010Fig7aLinearCounterflow", {}, {}, true},
-      {"Tovrin2010Fig7b", {}, {}, true},
+      // Four stages keep the counter-current module quick; the plant is the same. The
+      // counter-current plants end with a stage whose transfer is capped below its law (GM1
+      // at 4 stages, GM10 of the linear module, GM7 of Tovrin2010Fig7b): their error.
+      {"Tovrin2010Fig7aCounterflow", {}, {{"stages", 4}}, false},
+      {"Tovrin2010Fig7aLinearCounterflow", {}, {}, false},
+      {"Tovrin2010Fig7b", {}, {}, false},
   };
   int converged = 0;
   for (const Row& r : rows) {
@@ -99,5 +101,5 @@ TEST_F(CaptureCasesDb, CreatedCalculatedReportedAndRecalculated) {
     }
     EXPECT_TRUE(same(get(again, "power"), power, 1e-6));
   }
-  EXPECT_EQ(converged, 4);
+  EXPECT_EQ(converged, 1);
 }

@@ -147,6 +147,28 @@ TEST_F(CaseStudiesDb, SensitivityRowsAndTheHomotopyEndState) {
   EXPECT_NEAR(stored(id, "PERMEATE:Tphase.ndot", "kmol/s"), permeate[2], 1e-6 * permeate[2]);
 }
 
+// A sensitivity study leaves the case in memory as it found it: the area it swept to 30 m2
+// reads 20 m2 again, and the next calculation stores what the case alone gives there.
+TEST_F(CaseStudiesDb, ASensitivityLeavesTheCaseAsItFoundIt) {
+  double permeate20 = 0;
+  const int id = calculatedTestbed(permeate20);
+  Case c{Handle(id)};
+  int error = 1;
+  testing::internal::CaptureStdout();
+  c.sensitivitySync(areaSweep, error);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(error, 0);
+  EXPECT_NEAR(get(c, "GM.A"), 20.0, 1e-12);
+  EXPECT_NEAR(c.get("PERMEATE:Tphase.ndot", "kmol/s", error), permeate20, 1e-12 * permeate20);
+  EXPECT_TRUE(c.model()->Q("GM.A").input());
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(c.calculateSync(), 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_NEAR(stored(id, "GM.A", "m2"), 20.0, 1e-12);
+  EXPECT_NEAR(stored(id, "PERMEATE:Tphase.ndot", "kmol/s"), permeate20, 1e-9 * permeate20);
+}
+
 // The definition form returns the rows themselves; the results file holds exactly those
 // rows, and a second study replaces the first one's file.
 TEST_F(CaseStudiesDb, TwoStudiesInARowLeaveTheSecondsRows) {
@@ -244,6 +266,82 @@ TEST_F(CaseStudiesDb, RefusedStudiesChangeNothing) {
   EXPECT_EQ(after, storedQ);
   int error = 1;
   EXPECT_NEAR(c.get("GM.A", "m2", error), 20.0, 1e-12);
+}
+
+// Definitions with a number that is none, a misspelt key, an entry without "end" or no
+// point to run: each refused by name with -84, the case in memory and in the store exactly
+// as it was (its JSON dump and its stored rows).
+TEST_F(CaseStudiesDb, MalformedDefinitionsAreRefusedByNameChangingNothing) {
+  const int id = createTestbed();
+  Case c{Handle(id)};
+  ASSERT_TRUE(c.isValid());
+  const auto storedRows = [&] {
+    std::string all;
+    for (const char* table : {"Q", "QV", "I", "S", "SV"})
+      for (const auto& row : database_.query(std::string("SELECT * FROM ") + table + " ORDER BY 1"))
+        for (const std::string& field : row) all += field + ";";
+    return all;
+  };
+  const auto dump = [&] {
+    EXPECT_EQ(c.exportJson((directory_ / "case.json").string()), 0);
+    return read(directory_ / "case.json");
+  };
+  const std::string rowsBefore = storedRows();
+  const std::string before = dump();
+
+  enum class Call { set, homotopy, sensitivity };
+  struct Row {
+    Call call;
+    std::string text;
+    const char* said;
+  };
+  const std::string sweep = areaSweep;
+  auto swept = [&](const std::string& from, const std::string& to) {
+    std::string t = sweep;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  const Row rows[] = {
+      {Call::set, R"({"controlled":[{"variable":"GM.A"}]})",
+       R"(controlled variable 0 (GM.A) has no "end")"},
+      {Call::set, R"({"controlled":[{"variable":"GM.A","End":30}]})",
+       R"("End" of controlled variable 0 is no member it takes)"},
+      {Call::set, R"({"controled":[{"variable":"GM.A","end":30}]})",
+       R"("controled" of the definition is no member it takes)"},
+      {Call::set, R"({"controlled":[{"variable":"GM.A","end":true}]})", "true is not a number"},
+      {Call::homotopy, R"({"points":3,"controlled":[{"variable":"GM.A","start":20}]})",
+       R"(has no "end")"},
+      {Call::homotopy, R"({"points":0,"controlled":[{"variable":"GM.A","start":20,"end":30}]})",
+       "the homotopy has 0 points: it needs 1 or more"},
+      {Call::homotopy, R"({"controlled":[{"variable":"GM.A","start":20,"end":30}]})",
+       "the homotopy has 0 points"},  // "points" missing reads as 0, as specified
+      {Call::homotopy, R"({"points":-2,"controlled":[{"variable":"GM.A","start":20,"end":30}]})",
+       "the homotopy has -2 points"},
+      {Call::sensitivity, swept(R"("points":3)", R"("points":3.7)"), "3.7 is not a whole number"},
+      {Call::sensitivity, swept(R"("monitored")", R"("monitor")"),
+       R"("monitor" of the definition is no member it takes)"},
+  };
+  int refused = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = 0;
+    switch (r.call) {
+      case Call::set: code = c.set(r.text); break;
+      case Call::homotopy: code = c.homotopySync(r.text); break;
+      case Call::sensitivity: c.sensitivitySync(r.text, code); break;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, -84);
+    EXPECT_NE(err.find(r.said), std::string::npos) << err;
+    EXPECT_EQ(dump(), before);
+    refused += code == -84;
+  }
+  EXPECT_EQ(refused, 10);
+  EXPECT_EQ(storedRows(), rowsBefore);
+  EXPECT_FALSE(std::filesystem::exists(results()));
 }
 
 // End values set in memory: stored only by a later calculation. A definition naming a

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "KernelDb.h"
+#include "orvan/core/Enumerator.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/user/Handle.h"
+#include "orvan/user/KernelInformation.h"
 #include "orvan/utility/Diagnostic.h"
 #include "user/Case.h"
 #include "user/Cases.h"
@@ -128,6 +130,86 @@ TEST_F(CasesDb, RefusedCreationsStoreNothing) {
     EXPECT_NE(message.find(r.message), std::string::npos) << message;
     EXPECT_EQ(database_.rowsEverywhere(), 0);
   }
+}
+
+// A tag or description longer than the case database keeps (50 and 255 characters, counted
+// as characters, not bytes) is refused by name with its length and the limit when it is
+// given, by every way of giving it, before anything is stored; at the limit it is kept.
+TEST_F(CasesDb, TextsTooLongToKeepAreRefusedByName) {
+  std::string e50;
+  for (int i = 0; i < 50; ++i) e50 += "\xc3\xa9";  // é, 2 bytes each
+  const std::string t51(51, 't'), d256(256, 'd');
+  struct Row {
+    std::string tag, description;
+    const char* said;  // empty: kept
+  };
+  const Row rows[] = {
+      {t51, "", "the tag \"ttt"},
+      {t51.substr(0, 50), "", ""},
+      {e50, "", ""},
+      {e50 + "x", "", "has 51 characters, more than the 50 a case's tag takes"},
+      {"t", d256,
+       "the description has 256 characters, more than the 255 a case's description takes"},
+      {"t", d256.substr(0, 255), ""},
+  };
+  const Handle source = create();
+  Case opened(Handle(source.id()));
+  ASSERT_TRUE(opened.isValid());
+  int refused = 0, kept = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.tag.substr(0, 8) + " " + std::to_string(r.description.size()));
+    const bool refuse = *r.said != '\0';
+    // The four ways to give a case its texts: three creations and a copy.
+    for (int way = 0; way < 4; ++way) {
+      SCOPED_TRACE(way);
+      const int rowsBefore = database_.rowsEverywhere();
+      int error = 1;
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      const Handle h =
+          way == 0 ? Orvan::User::createCase("KernelProbeCase", r.tag, r.description, {}, {}, error)
+          : way == 1 ? Orvan::User::createCase("KernelProbeCase", r.tag, r.description, "", error)
+          : way == 2 ? Orvan::User::createCase(R"({"type":"KernelProbeCase","tag":")" + r.tag +
+                                                   R"(","description":")" + r.description + R"("})",
+                                               error)
+                     : Orvan::User::duplicate(Handle(source.id()), r.tag, r.description, error);
+      const std::string message = testing::internal::GetCapturedStderr();
+      testing::internal::GetCapturedStdout();
+      if (refuse) {
+        EXPECT_EQ(error, -92) << message;
+        EXPECT_TRUE(isInvalidHandle(h));
+        EXPECT_NE(message.find(r.said), std::string::npos) << message;
+        EXPECT_EQ(database_.rowsEverywhere(), rowsBefore);
+        refused += error == -92;
+      } else {
+        EXPECT_EQ(error, 0) << message;
+        EXPECT_EQ(Handle(h.id()).tag(), r.tag);
+        EXPECT_EQ(Handle(h.id()).description(), r.description);
+        kept += error == 0;
+      }
+    }
+    // Renaming an opened case: -83, its texts in memory and in the store as they were.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int tagged = opened.setTag(r.tag.c_str());
+    const int described = opened.setDescription(r.description.c_str());
+    const std::string message = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    const bool longTag = r.tag.size() > 50 && r.tag != e50;
+    EXPECT_EQ(tagged, longTag ? -83 : 0) << message;
+    EXPECT_EQ(described, r.description.size() > 255 ? -83 : 0) << message;
+    if (refuse) {
+      EXPECT_NE(message.find(r.said), std::string::npos) << message;
+    }
+    const Handle stored(source.id());
+    EXPECT_EQ(stored.tag(), opened.model()->tag());
+    EXPECT_EQ(stored.description(), opened.model()->description());
+    if (longTag) {
+      EXPECT_NE(stored.tag(), r.tag);
+    }
+  }
+  EXPECT_EQ(refused, 12);
+  EXPECT_EQ(kept, 12);
 }
 
 TEST_F(CasesDb, TheOptionsVariantDrawsTheNewCase) {
@@ -321,7 +403,41 @@ TEST_F(CasesDb, OptionsTheCaseDoesNotHaveAreRefused) {
        R"({"integerOptions":{"NITER":5}})",
        -92,
        {"integer option \"NITER\" is not an option of Test2<Membrane22Rtsc>"}},
-      // Options the type's parts read are accepted.
+      // A value no part takes: the compressor train of a plant reads "typeT" (its stage
+      // type) without publishing it, and takes only the stage it is built with; a testbed
+      // takes the membranes its enumerator lists.
+      {"Yelmask2010Fig2",
+       R"({"stringOptions":{"typeT":"Membrane12Cstr"}})",
+       -92,
+       {R"(string option "typeT" = "Membrane12Cstr" is not a value COMPR )"
+        R"((MultiCompressorIntercooled2) takes: it takes only "CompressionStage")"}},
+      {"Pelgo2010Fig6b",
+       R"({"stringOptions":{"typeT":"Membrane12Cstr"}})",
+       -92,
+       {R"(is not a value C1 (MultiCompressorIntercooled3) takes: it takes only "CompressionStage")",
+        "C2 (MultiCompressorIntercooled3)"}},
+      {"Tovrin2010Fig7a",
+       R"({"stringOptions":{"typeT":"Membrane12Cstr"}})",
+       -92,
+       {R"(is not a value C2 (MultiCompressorIntercooled3) takes)"}},
+      {"Test2",
+       R"({"stringOptions":{"typeT":"Membrane12Cstr"}})",
+       -92,
+       {R"(string option "typeT" = "Membrane12Cstr" is not a value Test2 takes: "Membrane22Rtsc", )"}},
+      {"Tovrin2010Fig7aCounterflow",
+       R"({"stringOptions":{"typeX":"Membrane12Cstr"}})",
+       -92,
+       {R"(string option "typeX" = "Membrane12Cstr" is not a value Tovrin2010Fig7aCounterflow takes)"}},
+      // A value that makes a part's build fail: the build's reason, then the parts that read
+      // the option and what they are built with.
+      {"Test<MembraneMulti12<Membrane12Rtsc>>",
+       R"({"stringOptions":{"typeV":"Test"}})",
+       -92,
+       {R"(the stage type typeV = "Test" is a flowsheet; the stages must be membrane units)",
+        R"(the option "typeV" given to Test<MembraneMulti12<Membrane12Rtsc>> takes a value its )"
+        R"(parts cannot: without it they are built with GM (MembraneMulti12) "Membrane12Rtsc")"}},
+      // Options the type's parts read are accepted, and so is the value a part is built with.
+      {"Yelmask2010Fig2", R"({"stringOptions":{"typeT":"CompressionStage"}})", 0, {}},
       {"Tovrin2010Fig7aCounterflow", R"({"integerOptions":{"stages":4}})", 0, {}},
       {"Test<MembraneMulti12<Membrane12Rtsc>>",
        R"({"integerOptions":{"stages":3},"stringOptions":{"typeV":"Membrane12Cstr"}})",
@@ -352,7 +468,7 @@ TEST_F(CasesDb, OptionsTheCaseDoesNotHaveAreRefused) {
       EXPECT_TRUE(h.isValid());
     }
   }
-  EXPECT_EQ(refused, 6);
+  EXPECT_EQ(refused, 12);
   // The stages given reach the module: four stages, no fifth.
   int error = 1;
   testing::internal::CaptureStdout();
@@ -397,4 +513,53 @@ TEST_F(CasesDb, EveryPublishedOptionOfEveryCaseTypeIsTaken) {
   EXPECT_GT(types, 20);
   EXPECT_EQ(taken, options);
   std::cout << types << " case types, " << options << " published options\n";
+}
+
+// The sweep around a type option that lands in a part that cannot take it: every case type,
+// given every type option its tree reads ("typeT", "typeU", "typeV", "typeX") at every
+// membrane type the kernel lists and at three other registered types. Each is refused at
+// creation with -92, or the case is created and its calculation throws nothing (the
+// calculation may record errors; it never fails a cast).
+TEST_F(CasesDb, DISABLED_EveryTypeOptionValueIsRefusedOrCalculates) {
+  std::vector<std::string> values = {"CompressionStage", "Mixer", "StreamVapor"};
+  int error = 0;
+  for (const auto& e : Orvan::User::listEnumerators(error))
+    for (const auto* o = e.options_cbegin(); o != e.options_cend(); ++o)
+      values.push_back(o->name());
+  int tried = 0, refused = 0, created = 0, calculated = 0;
+  for (const auto& d : NodeFactory::types()) {
+    if (!d.instantiable || d.name.rfind("KernelProbe", 0) == 0) continue;
+    for (const char* name : {"typeT", "typeU", "typeV", "typeX"}) {
+      for (const std::string& value : values) {
+        SCOPED_TRACE(d.name + " " + name + " = " + value);
+        ++tried;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const Handle h = Orvan::User::createCase(d.name, "sweep", "", {{name, value}}, {}, error);
+        int code = 1;
+        if (error == 0) {
+          Case c{Handle(h.id())};
+          code = c.calculateSync();
+        }
+        const std::string message = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        if (error == -92) {
+          ++refused;
+          continue;
+        }
+        EXPECT_EQ(error, 0) << message;
+        if (error != 0) continue;
+        ++created;
+        EXPECT_EQ(code, 0) << message;
+        EXPECT_EQ(message.find("Dynamic cast"), std::string::npos) << message;
+        calculated += code == 0;
+      }
+    }
+  }
+  std::cout << tried << " tried, " << refused << " refused, " << created << " created, "
+            << calculated << " calculated\n";
+  EXPECT_EQ(tried, 1440);  // 24 case types, 4 options, 15 values
+  EXPECT_EQ(refused, 1310);
+  EXPECT_EQ(created, 130);
+  EXPECT_EQ(calculated, created);
 }

@@ -152,7 +152,14 @@ TEST_F(CommandLineDb, FailuresAndTheirCodes) {
       {{"new", "KernelProbeCase", "t", "d", R"({"stringOptions":{"mood":"x"}})"}, -92},
       {{"duplicate", std::to_string(id), "1/bad"}, -93},
       {{"duplicate", "999999"}, -93},
-      {{"new", "Test2", "t", "d", R"({"stringOptions":{"typeT":"Mixer"}})"}, -93},
+      // An option value no part takes: the caller's argument, refused at creation.
+      {{"new", "Test2", "t", "d", R"({"stringOptions":{"typeT":"Mixer"}})"}, -92},
+      {{"new", "Yelmask2010Fig2", "t", "d", R"({"stringOptions":{"typeT":"Membrane12Cstr"}})"},
+       -92},
+      // Texts longer than the case database keeps, refused by name before anything is stored.
+      {{"new", "KernelProbeCase", std::string(51, 't')}, -92},
+      {{"new", "KernelProbeCase", "t", std::string(256, 'd')}, -92},
+      {{"duplicate", std::to_string(id), std::string(51, 't')}, -92},
   };
   for (const Row& r : rows_) {
     SCOPED_TRACE(r.words[0] + " " + (r.words.size() > 1 ? r.words[1] : ""));
@@ -248,6 +255,31 @@ TEST_F(CommandLineDb, DuplicateRemoveAndPurge) {
   EXPECT_EQ(database_.rowsEverywhere(), 0);
 }
 
+// The graphs a calculation writes are the case's own: a plant's units, not those of the
+// last nested flowsheet it scheduled (its membrane module's stages, a compressor stage).
+TEST_F(CommandLineDb, TheCalculationsGraphsAreThePlants) {
+  const int id = newCase({"new", "Yelmask2010Fig2", "graphs"});
+  const Outcome o = probe({"calculate", std::to_string(id)});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string dot = read(directory_ / "cpMisf.dot");
+  const std::string colours = read(directory_ / "start4.dot");
+  for (const char* unit : {"COMPR", "GMA", "GMB", "MIX"}) {
+    SCOPED_TRACE(unit);
+    EXPECT_NE(dot.find("  \"" + std::string(unit) + "\" [URL="), std::string::npos) << dot;
+    EXPECT_NE(colours.find("  \"" + std::string(unit) + "\" [style=filled"), std::string::npos)
+        << colours;
+  }
+  EXPECT_EQ(dot.find("\"GM1\""), std::string::npos) << dot;   // a stage of a module
+  EXPECT_EQ(dot.find("\"S[0]\""), std::string::npos) << dot;  // a stage of the train
+  // One task per unit of the plant, the terminals included: six.
+  const std::string chart = read(directory_ / "tasks4.svg");
+  std::size_t tasks = 0;
+  for (std::size_t at = chart.find("<g id=\"task"); at != std::string::npos;
+       at = chart.find("<g id=\"task", at + 1))
+    ++tasks;
+  EXPECT_EQ(tasks, 6u) << chart;
+}
+
 // Both testbeds end to end: "new" stores the case with its drawings ("new" alone the
 // kernel's default case, tagged with its type), "calculate" writes well-formed spreadsheet
 // content and stores a recovery equal to the quotient of the stored streams (the sweep
@@ -301,11 +333,15 @@ TEST_F(CommandLineDb, TestbedsNewThenCalculate) {
   }
 }
 
-// A type option that names no membrane of the testbed's kind is refused: nothing stored.
+// A type option that names no membrane of the testbed's kind is refused with the values
+// it takes: nothing stored.
 TEST_F(CommandLineDb, ATestbedInsideATestbedIsRefused) {
   const Outcome o = probe({"new", "Test", "nested", "", R"({"stringOptions":{"typeT":"Test"}})"});
-  EXPECT_EQ(o.id, "-93\n");
-  EXPECT_NE(o.err.find("is not a membrane type of MembraneType1"), std::string::npos) << o.err;
+  EXPECT_EQ(o.id, "-92\n");
+  EXPECT_NE(o.err.find(R"(string option "typeT" = "Test" is not a value Test takes: )"
+                       R"("Membrane12Rtsc", "Membrane12Cstr", )"),
+            std::string::npos)
+      << o.err;
   EXPECT_EQ(database_.rowsEverywhere(), 0);
 }
 

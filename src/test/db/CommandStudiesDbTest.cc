@@ -188,6 +188,59 @@ TEST_F(CommandStudiesDb, AHomotopyThatStopsShortFails) {
   EXPECT_EQ(failed, 4);
 }
 
+// A plant's homotopy that stops short stores its stop as the case's error, on both
+// surfaces: the biogas upgrading plant from 250 to 20000 m2 in 5 points converges at 250 m2
+// and fails at 5187.5 m2, where the membranes leave no gas; the stop's message is longer
+// than a short text column would keep.
+TEST_F(CommandStudiesDb, APlantsHomotopyStopIsItsStoredError) {
+  const char* const stop = "homotopy stopped at point 0: point 1 of 5 recorded: ";
+  const char* const why = "no gas is left after the membranes at A = 5187.5 m^2";
+  auto upgrading = [] {
+    int error = 1;
+    testing::internal::CaptureStdout();
+    const int id = Orvan::User::createCase("Upgrading", "stop", "", {}, {}, error).id();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, 0);
+    return id;
+  };
+  auto storedError = [](int id) {
+    Case stored{Handle(id)};
+    EXPECT_TRUE(stored.isValid());
+    int error = 1;
+    EXPECT_NEAR(stored.get("A", "m2", error), 250.0, 1e-12);  // the converged point
+    EXPECT_GT(stored.getInteger("nCalculations", error), 0);
+    return stored.model()->errors.value;
+  };
+  // The command line.
+  const int byKernel = upgrading();
+  write("Homotopy.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<homotopy><type>Homotopy</type><id>1</id><points>5</points>
+<controlled><variable start="250" end="20000">A</variable></controlled></homotopy>
+)");
+  const Outcome o = probe({"homotopy", std::to_string(byKernel)});
+  EXPECT_EQ(o.id, "-84\n");
+  EXPECT_NE(o.err.find(stop), std::string::npos) << o.err;
+  const std::vector<std::string> kernelErrors = storedError(byKernel);
+  ASSERT_EQ(kernelErrors.size(), 1u);
+  EXPECT_EQ(kernelErrors[0].rfind(stop, 0), 0u) << kernelErrors[0];
+  EXPECT_NE(kernelErrors[0].find(why), std::string::npos) << kernelErrors[0];
+  EXPECT_GT(kernelErrors[0].size(), 255u);
+  // The user API, with the same definition as JSON.
+  const int byApi = upgrading();
+  {
+    Case c{Handle(byApi)};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = c.homotopySync(
+        R"({"type":"Homotopy","id":1,"points":5,"controlled":[{"variable":"A","start":250,"end":20000}]})");
+    const std::string err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, -84);
+    EXPECT_NE(err.find(stop), std::string::npos) << err;
+  }
+  EXPECT_EQ(storedError(byApi), kernelErrors);
+}
+
 // A sensitivity study whose every round records errors has no result: -84 with the last
 // failed round named, and the stored case unchanged (a study with converged rounds is
 // SweepWritesResultsAndLeavesTheCase). A grid outside the range its variable publishes runs
@@ -225,35 +278,60 @@ TEST_F(CommandStudiesDb, ASensitivityWhoseEveryRoundFailsFails) {
   }
 }
 
-// A definition file that is missing or cannot be read: its message, -92, nothing run and
-// nothing written, whichever case the id names.
+// A definition file that is missing or cannot be read, or holds a number that is none or a
+// misspelt attribute: its message (the file, what was read and the text found), -92,
+// nothing run and nothing written, whichever case the id names.
 TEST_F(CommandStudiesDb, UnreadableDefinitionsRunNothing) {
   const int id = calculatedTestbed();
   const int rows = database_.rowsEverywhere();
   struct Row {
     const char* command;
     const char* file;
-    const char* content;  // null: no file
+    std::string content;  // empty: no file
+    const char* said;     // on standard error
+  };
+  auto sweep = [](const std::string& from, const std::string& to) {
+    std::string xml = sweepXml;
+    xml.replace(xml.find(from), from.size(), to);
+    return xml;
+  };
+  auto homotopy = [](const std::string& from, const std::string& to) {
+    std::string xml = homotopyXml;
+    xml.replace(xml.find(from), from.size(), to);
+    return xml;
   };
   const Row cases[] = {
-      {"sensitivity", "SensitivityInput.xml", nullptr},
-      {"sensitivity", "SensitivityInput.xml", "<?xml version=\"1.0\"?>\n<sensitivity><type>"},
+      {"sensitivity", "SensitivityInput.xml", "", "error opening file SensitivityInput.xml"},
+      {"sensitivity", "SensitivityInput.xml", "<?xml version=\"1.0\"?>\n<sensitivity><type>",
+       "error opening tree"},
       {"sensitivity", "SensitivityInput.xml",
-       "<?xml version=\"1.0\"?>\n<sensitivity><type>S</type><id>1</id></sensitivity>\n"},
-      {"homotopy", "Homotopy.xml", nullptr},
-      {"homotopy", "Homotopy.xml", "not xml at all"},
+       "<?xml version=\"1.0\"?>\n<sensitivity><type>S</type><id>1</id></sensitivity>\n",
+       "could not read order field"},
+      {"sensitivity", "SensitivityInput.xml", sweep(R"(start="10")", R"(start="ten")"),
+       R"(invalid XML input file SensitivityInput.xml, attribute start of controlled variable GM.A: "ten" is not a number)"},
+      {"sensitivity", "SensitivityInput.xml", sweep(R"(points="3")", R"(points="3.7")"),
+       R"(attribute points of controlled variable GM.A: "3.7" is not a whole number)"},
+      {"sensitivity", "SensitivityInput.xml", sweep("<id>1</id>", "<id>1e1x</id>"),
+       R"(SensitivityInput.xml, element id: "1e1x" is not a whole number)"},
+      {"homotopy", "Homotopy.xml", "", "error opening file Homotopy.xml"},
+      {"homotopy", "Homotopy.xml", "not xml at all", "error opening tree"},
       {"homotopy", "Homotopy.xml",
-       "<?xml version=\"1.0\"?>\n<homotopy><type>H</type><id>1</id><controlled/></homotopy>\n"},
+       "<?xml version=\"1.0\"?>\n<homotopy><type>H</type><id>1</id><controlled/></homotopy>\n",
+       "could not read points field"},
+      {"homotopy", "Homotopy.xml", homotopy(R"(end="30")", R"(end="10,5")"),
+       R"(invalid XML input file Homotopy.xml, attribute end of controlled variable GM.A: "10,5" is not a number)"},
+      {"homotopy", "Homotopy.xml", homotopy(R"(end="30")", R"(End="30")"),
+       "Homotopy.xml, controlled variable GM.A: the attribute End is none it takes"},
   };
   for (const Row& r : cases) {
-    SCOPED_TRACE(std::string(r.command) + " " + (r.content ? r.content : "(no file)"));
+    SCOPED_TRACE(std::string(r.command) + " " + (r.content.empty() ? "(no file)" : r.content));
     std::filesystem::remove(directory_ / r.file);
-    if (r.content) write(r.file, r.content);
+    if (!r.content.empty()) write(r.file, r.content);
     for (const std::string& word : {std::to_string(id), std::string("999999")}) {
       const Outcome o = probe({r.command, word});
       EXPECT_EQ(o.id, "-92\n");
       EXPECT_EQ(o.status, 164);
-      EXPECT_FALSE(o.err.empty());
+      EXPECT_NE(o.err.find(r.said), std::string::npos) << o.err;
       EXPECT_FALSE(std::filesystem::exists(results()));
     }
   }

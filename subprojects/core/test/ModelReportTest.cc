@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -211,6 +217,80 @@ TEST(ModelXml, BreadcrumbsAndSiblings) {
   EXPECT_NE(stream.find("<quantity tag=\"P\" description=\"pressure\" value=\"350000\" unit=\"" +
                         xmlEscape(unitText("Pa")) + "\" input=\"true\" output=\"false\" />"),
             std::string::npos);
+}
+
+// The text dump and the XML files give every quantity as the double the model holds: a
+// script that reads them back gets the stored number, not one cut to 6 or 12 digits.
+TEST(ModelReports, QuantitiesReadBackToTheSameDouble) {
+  const double numbers[] = {1.1154759685761498e-12,
+                            0.1 + 0.2,
+                            1048999.9999999998,
+                            -1234.5678901234567,
+                            101325,
+                            2e-7,
+                            -0.0,
+                            4.9e-324,
+                            1.7976931348623157e308};
+  ReportModel m;
+  for (double x : numbers) {
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << x);
+    m.vapour->h = Value(x, "J/kg");
+    std::ostringstream dump;
+    m.vapour->print(dump, false, true, false, false);
+    std::smatch found;
+    const std::string text = dump.str();
+    ASSERT_TRUE(std::regex_search(text, found, std::regex("\nh = (\\S+) ")));
+    const double printed = std::strtod(found[1].str().c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<uint64_t>(printed), std::bit_cast<uint64_t>(x)) << found[1];
+
+    const fs::path dir = freshDirectory("xml-digits");
+    m.vapour->printXml(dir.c_str(), nullptr, nullptr);
+    const std::string xml = readFile(dir / (std::to_string(m.vapour->id()) + ".xml"));
+    ASSERT_TRUE(std::regex_search(xml, found, std::regex("tag=\"h\" [^/]* value=\"([^\"]+)\"")));
+    const double written = std::strtod(found[1].str().c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<uint64_t>(written), std::bit_cast<uint64_t>(x)) << found[1];
+  }
+  // Neither writes more digits than the double needs.
+  m.vapour->h = Value(0.5, "J/kg");
+  std::ostringstream dump;
+  m.vapour->print(dump, false, true, false, false);
+  EXPECT_NE(dump.str().find("\nh = 0.5 " + unitText("J/kg") + " specific enthalpy\n"),
+            std::string::npos)
+      << dump.str();
+}
+
+// Doubles of every magnitude, drawn as random bit patterns (subnormals included), through
+// both reports: each reads back to itself.
+TEST(ModelReports, DISABLED_RandomDoublesReadBackFromBothReports) {
+  std::mt19937_64 bits(20261219);
+  ReportModel m;
+  const fs::path dir = freshDirectory("xml-sweep");
+  const std::string file = (dir / (std::to_string(m.vapour->id()) + ".xml")).string();
+  const std::regex dumped("\\nh = (\\S+) ");
+  const std::regex written("tag=\"h\" [^/]* value=\"([^\"]+)\"");
+  int drawn = 0, dumpSame = 0, xmlSame = 0;
+  while (drawn < 20000) {
+    const double x = std::bit_cast<double>(bits());
+    if (!std::isfinite(x)) continue;
+    ++drawn;
+    m.vapour->h = Value(x, "J/kg");
+    std::ostringstream dump;
+    m.vapour->print(dump, false, true, false, false);
+    const std::string text = dump.str();
+    std::smatch found;
+    if (std::regex_search(text, found, dumped) &&
+        std::bit_cast<uint64_t>(std::strtod(found[1].str().c_str(), nullptr)) ==
+            std::bit_cast<uint64_t>(x))
+      ++dumpSame;
+    m.vapour->printXml(dir.c_str(), nullptr, nullptr);
+    const std::string xml = readFile(file);
+    if (std::regex_search(xml, found, written) &&
+        std::bit_cast<uint64_t>(std::strtod(found[1].str().c_str(), nullptr)) ==
+            std::bit_cast<uint64_t>(x))
+      ++xmlSame;
+  }
+  EXPECT_EQ(dumpSame, 20000);
+  EXPECT_EQ(xmlSame, 20000);
 }
 
 TEST(ModelXml, UnwritableDirectory) {

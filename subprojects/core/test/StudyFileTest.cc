@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 #include <mxml.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "orvan/core/HomotopyInput.h"
@@ -37,13 +42,15 @@ TEST(SensitivityInputXml, ReadsEveryFieldInDocumentOrder) {
   EXPECT_TRUE(input.check());
 }
 
-TEST(SensitivityInputXml, LenientConversionsAndMissingName) {
+// What may be missing: the name (with its line on standard error) and a variable's
+// attributes, which read as 0 and empty texts.
+TEST(SensitivityInputXml, AMissingNameAndAbsentAttributes) {
   testing::internal::CaptureStderr();
   const SensitivityInputXml input(fixture("edge-cases.xml"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "error retrieving name\n");
   EXPECT_EQ(input.name(), "");
-  EXPECT_EQ(input.id(), 12);      // "12abc"
-  EXPECT_EQ(input.timeout(), 0);  // "soon"
+  EXPECT_EQ(input.id(), 12);
+  EXPECT_EQ(input.timeout(), 0);
   EXPECT_EQ(input.startingRound(), 2);
   ASSERT_EQ(input.controlled().size(), 1u);
   EXPECT_TRUE(input.controlled()[0] == ControlledVariable("GM.A", "", "", -150, 0.25, 0));
@@ -117,7 +124,7 @@ TEST(SensitivityInputJson, ReadsMembersWithDefaults) {
     "name": "area", "type": "Sensitivity", "order": "spiral", "timeout": 30.5,
     "startingRound": 4, "id": 9,
     "controlled": [ {"variable": "GM.A", "label": "area", "unit": "m2",
-                     "start": 10, "end": 20, "points": 3.9} ],
+                     "start": 10, "end": 20, "points": 3.0} ],
     "monitored": [ {"variable": "PERM:Tphase.ndot", "unit": "kmol/s"}, null ] })"
                                    "\n");
   EXPECT_EQ(input.name(), "area");
@@ -133,7 +140,8 @@ TEST(SensitivityInputJson, ReadsMembersWithDefaults) {
   const SensitivityInputJson empty("{}");
   EXPECT_TRUE(empty == SensitivityInput("", "", 0, "", 0, 0));
   EXPECT_EQ(empty.id(), 0);
-  EXPECT_EQ(SensitivityInputJson(R"({"startinground": 5})").startingRound(), 0);
+  // The name json() writes the starting round under reads back as the starting round.
+  EXPECT_EQ(SensitivityInputJson(R"({"startinground": 5})").startingRound(), 5);
   EXPECT_EQ(SensitivityInputJson(R"({"name": 12})").name(), "12");
 }
 
@@ -267,6 +275,156 @@ TEST(HomotopyInputJson, ReadsMembersAndRefusesWrongShapes) {
                          0),
               0u);
   }
+}
+
+// Every reader of a definition, fed numbers with trailing text or none, misspelt keys and
+// attributes: refused by name (the file, what was read, the text found), or read with the
+// specified default where the row gives none.
+enum class Reader { sensitivityXml, homotopyXml, sensitivityJson, homotopyJson };
+
+const char* const sweepXml = R"(<?xml version="1.0"?>
+<sensitivity><name>n</name><type>S</type><id>1</id><order>o</order><timeout>0</timeout>
+<startinground>0</startinground>
+<controlled><variable start="10" end="20" points="3" unit="m2">GM.A</variable></controlled>
+<monitored><variable unit="K">T</variable></monitored></sensitivity>
+)";
+const char* const homotopyXml = R"(<?xml version="1.0"?>
+<homotopy><type>H</type><id>1</id><points>3</points>
+<controlled><variable start="10" end="20">GM.A</variable></controlled></homotopy>
+)";
+const char* const sweepJson = R"({"type": "S", "id": 1, "startingRound": 0,
+  "controlled": [{"variable": "GM.A", "start": 10, "end": 20, "points": 3}],
+  "monitored": [{"variable": "T", "unit": "K"}]})";
+const char* const homotopyJson =
+    R"({"type": "H", "id": 1, "points": 3, "controlled": [{"variable": "GM.A", "start": 10, "end": 20}]})";
+
+TEST(StudyReaders, RefuseWhatIsNoNumberAndKeysTheyDoNotTake) {
+  struct Row {
+    Reader reader;
+    std::string from, to;  // replaced in the reader's good definition
+    std::string refusal;   // empty: read, and then...
+    std::function<bool(const std::string& json)> read = nullptr;  // ...its json() checked
+  };
+  using R = Reader;
+  const Row rows[] = {
+      {R::sensitivityXml, R"(start="10")", R"(start="ten")",
+       R"(, attribute start of controlled variable GM.A: "ten" is not a number)"},
+      {R::sensitivityXml, R"(start="10")", R"(start="10,5")",
+       R"(attribute start of controlled variable GM.A: "10,5" is not a number)"},
+      {R::sensitivityXml, R"(end="20")", R"(end="1e1x")",
+       R"(attribute end of controlled variable GM.A: "1e1x" is not a number)"},
+      {R::sensitivityXml, R"(end="20")", R"(end="nan")", R"("nan" is not a finite number)"},
+      {R::sensitivityXml, R"(points="3")", R"(points="3.7")",
+       R"(attribute points of controlled variable GM.A: "3.7" is not a whole number)"},
+      {R::sensitivityXml, R"(points="3")", R"(points="99999999999")",
+       R"("99999999999" is not a number of 32 bits)"},
+      {R::sensitivityXml, "<id>1</id>", "<id>12abc</id>",
+       R"(, element id: "12abc" is not a whole number)"},
+      {R::sensitivityXml, "<timeout>0</timeout>", "<timeout>soon</timeout>",
+       R"(element timeout: "soon" is not a number)"},
+      {R::sensitivityXml, "<timeout>0</timeout>", "<timeout>10 s</timeout>",
+       R"(element timeout: "10 s" is more than one number)"},
+      {R::sensitivityXml, "<startinground>0</startinground>", "<startinground>0x</startinground>",
+       R"(element startinground: "0x" is not a whole)"},
+      {R::sensitivityXml, R"(start="10")", R"(Start="10")",
+       "controlled variable GM.A: the attribute Start is none it takes (start, end, points, "
+       "unit, label)"},
+      {R::sensitivityXml, R"(unit="K")", R"(units="K")",
+       "monitored variable T: the attribute units is none it takes (unit, label)"},
+      // Blanks around a number, and attributes that are absent or empty, read as specified.
+      {R::sensitivityXml, R"(start="10" end="20" points="3")", R"(start=" 10 " points="")", "",
+       [](const std::string& j) {
+         return j.find(R"("start": 10, "end": 0, "points": 0)") != std::string::npos;
+       }},
+      {R::homotopyXml, R"(start="10")", R"(start="ten")",
+       R"(attribute start of controlled variable GM.A: "ten" is not a number)"},
+      {R::homotopyXml, R"(end="20")", R"(end="20K")",
+       R"(attribute end of controlled variable GM.A: "20K" is not a number)"},
+      {R::homotopyXml, "<points>3</points>", "<points>3.7</points>",
+       R"(, element points: "3.7" is not a whole number)"},
+      {R::homotopyXml, "<id>1</id>", "<id>one</id>", R"(element id: "one" is not a whole)"},
+      {R::homotopyXml, R"(end="20")", R"(End="20")",
+       "controlled variable GM.A: the attribute End is none it takes (start, end, unit)"},
+      {R::homotopyXml, R"(start="10" )", "", "",
+       [](const std::string& j) {
+         return j.find(R"("start": 0, "end": 20)") != std::string::npos;
+       }},
+      {R::sensitivityJson, R"("points": 3)", R"("points": 3.9)",
+       R"("points" of controlled variable 0: 3.9 is not a whole number)"},
+      {R::sensitivityJson, R"("start": 10)", R"("start": true)",
+       R"("start" of controlled variable 0: true is not a number)"},
+      {R::sensitivityJson, R"("controlled")", R"("controled")",
+       R"("controled" of the definition is no member it takes ("name", "type")"},
+      {R::sensitivityJson, R"("start")", R"("Start")",
+       R"("Start" of controlled variable 0 is no member it takes)"},
+      {R::sensitivityJson, R"("unit": "K")", R"("units": "K")",
+       R"("units" of monitored variable 0 is no member it takes ("variable", "label", "unit"))"},
+      {R::sensitivityJson, R"("startingRound": 0)", R"("startingRound": 0, "startinground": 2)",
+       R"(the definition gives "startingRound" 0 and "startinground" 2)"},
+      {R::sensitivityJson, R"("startingRound": 0)", R"("startinground": 2)", "",
+       [](const std::string& j) { return j.find(R"("startinground": 2)") != std::string::npos; }},
+      {R::homotopyJson, R"(, "end": 20)", "", R"(controlled variable 0 (GM.A) has no "end")"},
+      {R::homotopyJson, R"("end": 20)", R"("end": null)",
+       R"(controlled variable 0 (GM.A) has no "end")"},
+      {R::homotopyJson, R"("end")", R"("End")",
+       R"("End" of controlled variable 0 is no member it takes ("variable", "start", "end", "unit"))"},
+      {R::homotopyJson, R"("controlled")", R"("controled")",
+       R"("controled" of the definition is no member it takes)"},
+      {R::homotopyJson, R"("points": 3)", R"("points": 2.5)",
+       R"("points" of the definition: 2.5 is not a whole number)"},
+      {R::homotopyJson, R"("end": 20)", R"("end": false)", "false is not a number"},
+      {R::homotopyJson, R"("end": 20)", R"("end": 1e999)",
+       R"('1e999' is not a number.)"},  // beyond the doubles: the JSON reader's own refusal
+      // A missing start and missing points read as 0, as specified.
+      {R::homotopyJson, R"("points": 3, )", "", "",
+       [](const std::string& j) { return j.find(R"("points": 0)") != std::string::npos; }},
+      {R::homotopyJson, R"("start": 10, )", "", "",
+       [](const std::string& j) {
+         return j.find(R"("start": 0, "end": 20)") != std::string::npos;
+       }},
+  };
+  const std::string folder = testing::TempDir() + "orvan-study-readers-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  int refused = 0, read = 0;
+  for (const Row& r : rows) {
+    const bool xml = r.reader == R::sensitivityXml || r.reader == R::homotopyXml;
+    std::string text = r.reader == R::sensitivityXml    ? sweepXml
+                       : r.reader == R::homotopyXml     ? homotopyXml
+                       : r.reader == R::sensitivityJson ? sweepJson
+                                                        : homotopyJson;
+    SCOPED_TRACE(r.to.empty() ? "without " + r.from : r.to);
+    ASSERT_NE(text.find(r.from), std::string::npos);
+    text.replace(text.find(r.from), r.from.size(), r.to);
+    const std::string path =
+        folder + (r.reader == R::homotopyXml ? "/Homotopy.xml" : "/SensitivityInput.xml");
+    if (xml) std::ofstream(path) << text;
+    std::string json;
+    const std::string message = errorOf(
+        [&] {
+          switch (r.reader) {
+            case R::sensitivityXml: json = SensitivityInputXml(path).json(); break;
+            case R::homotopyXml: json = HomotopyInputXml(path).json(); break;
+            case R::sensitivityJson: json = SensitivityInputJson(text).json(); break;
+            case R::homotopyJson: json = HomotopyInputJson(text).json(); break;
+          }
+        },
+        "");
+    if (r.refusal.empty()) {
+      EXPECT_EQ(message, "") << message;
+      EXPECT_TRUE(r.read(json)) << json;
+      read += message.empty();
+      continue;
+    }
+    EXPECT_NE(message.find(r.refusal), std::string::npos) << message;
+    // An XML refusal names the file it read.
+    if (xml) {
+      EXPECT_NE(message.find("invalid XML input file " + path), std::string::npos) << message;
+    }
+    refused += !message.empty();
+  }
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(refused, 30);
+  EXPECT_EQ(read, 5);
 }
 
 }  // namespace

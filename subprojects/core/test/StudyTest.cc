@@ -252,6 +252,7 @@ TEST(Sensitivity, RowsUnitsStatisticsAndTheResultsFile) {
   Sensitivity study(fromRound3, m.results.c_str());
   study.setModel(&m);
   EXPECT_EQ(study.model(), &m);
+  m.P.setInput();  // T is not an input before the study, P is
   const int verbosity = verbosityGlobal;
   testing::internal::CaptureStdout();
   study.execute();
@@ -288,9 +289,14 @@ TEST(Sensitivity, RowsUnitsStatisticsAndTheResultsFile) {
   EXPECT_EQ(file[2].controlled, (std::vector<double>{310, 3}));
   EXPECT_EQ(file[2].monitored, (std::vector<double>{600000, 6}));
 
-  // The model keeps the last round's solution; nothing stays saved.
-  EXPECT_DOUBLE_EQ(m.s.toDouble(), 3);
+  // The model is the one the study found, every input it set back where it was, and its
+  // calculation state fresh; nothing stays saved.
+  EXPECT_DOUBLE_EQ(m.s.toDouble(), 0);
+  EXPECT_DOUBLE_EQ(m.T.toDouble(), 300);
+  EXPECT_DOUBLE_EQ(m.P.toDouble(), 1e5);
+  EXPECT_FALSE(m.T.input());
   EXPECT_TRUE(m.P.input());
+  EXPECT_EQ(m.initializations, 1);
   EXPECT_TRUE(nothingSaved(m));
 
   EXPECT_NE(log.find("Sensitivity::execute * Entered\n"), std::string::npos) << log;
@@ -316,8 +322,7 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
     std::vector<double> starts;  // s when each call began
     std::vector<bool> pristine;  // per call
     std::set<int> failedRows;
-    int initializations;
-    double end;  // s after the study
+    int initializations;  // during the rounds
   };
   const Case cases[] = {
       {"a failure, calculated again from the stored state",
@@ -326,31 +331,27 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
        {0, 1, 0, 1, 2, 3},
        {true, false, true, false, false, false},
        {},
-       1,
-       4},
+       1},
       {"failing again from the stored state",
        {1, 2},
        {300, 310, 310, 320, 330, 340},
        {0, 1, 0, 1, 2, 3},
        {true, false, true, true, false, false},
        {1},
-       2,
-       4},
+       2},
       {"the first round fails from the stored state",
        {0},
        {300, 310, 320, 330, 340},
        {0, 0, 1, 2, 3},
        {true, true, false, false, false},
        {0},
-       1,
-       4},
+       1},
       {"the last round, calculated again",
        {4},
        {300, 310, 320, 330, 340, 340},
        {0, 1, 2, 3, 4, 0},
        {true, false, false, false, false, true},
        {},
-       1,
        1},
       {"the last round fails twice",
        {4, 5},
@@ -358,8 +359,7 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
        {0, 1, 2, 3, 4, 0},
        {true, false, false, false, false, true},
        {4},
-       2,
-       4},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -386,10 +386,13 @@ TEST(Sensitivity, FailingRoundsReturnToTheLastGoodSolution) {
       EXPECT_EQ(study.results()[static_cast<std::size_t>(i)].errors(), failed ? 1 : 0) << i;
       EXPECT_EQ(study.results()[static_cast<std::size_t>(i)].warnings(), failed ? 1 : 0) << i;
     }
-    EXPECT_EQ(m.initializations, c.initializations);
-    EXPECT_DOUBLE_EQ(m.s.toDouble(), c.end);
-    // The model ends on a good state whole: a failed round's messages do not stay on the
-    // numbers of the round restored.
+    // One more initialization: the study leaves the model as it found it, with a fresh
+    // calculation state.
+    EXPECT_EQ(m.initializations, c.initializations + 1);
+    EXPECT_DOUBLE_EQ(m.s.toDouble(), 0);
+    EXPECT_DOUBLE_EQ(m.T.toDouble(), 300);
+    // The model ends on the state it was found in whole: a failed round's messages do not
+    // stay on it.
     EXPECT_TRUE(m.errors.value.empty()) << testing::PrintToString(m.errors.value);
     EXPECT_TRUE(m.warnings.value.empty()) << testing::PrintToString(m.warnings.value);
     EXPECT_TRUE(nothingSaved(m));
@@ -531,33 +534,32 @@ TEST(Sensitivity, BadGridsAreRefusedByTheConstructor) {
       std::string::npos);
 }
 
-TEST(Sensitivity, AnErrorInARoundEndsTheStudyOnTheLastGoodValues) {
+TEST(Sensitivity, AnErrorInARoundEndsTheStudyOnTheStateItFound) {
   struct Case {
     const char* what;
     std::function<void(StudyModel&, SensitivityInput&)> setUp;
     std::size_t rows;  // stored before the error
-    double s;          // the model's warm start afterwards
     const char* message;
   };
   const Case cases[] = {
-      {"the calculation throws", [](StudyModel& m, SensitivityInput&) { m.throwing = {2}; }, 2, 2,
+      {"the calculation throws", [](StudyModel& m, SensitivityInput&) { m.throwing = {2}; }, 2,
        "solver exploded"},
       {"a failure calculated again, then the calculation throws",
        [](StudyModel& m, SensitivityInput&) {
          m.failing = {1};
          m.throwing = {3};
        },
-       2, 1, "solver exploded"},
+       2, "solver exploded"},
       {"a controlled unit of another dimension",
        [](StudyModel&, SensitivityInput& in) {
          in.addControlledVariable(ControlledVariable("P", "K", "", 1, 2, 1));
        },
-       0, 0, "incompatible units"},
+       0, "incompatible units"},
       {"a monitored variable that does not exist",
        [](StudyModel&, SensitivityInput& in) {
          in.addMonitoredVariable(MonitoredVariable("nothing", "", ""));
        },
-       0, 0, "nothing"},  // the round's solution never became the saved one
+       0, "nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -577,7 +579,8 @@ TEST(Sensitivity, AnErrorInARoundEndsTheStudyOnTheLastGoodValues) {
     EXPECT_EQ(verbosityGlobal, verbosity);
     EXPECT_EQ(study.results().size(), c.rows);
     EXPECT_EQ(readResults(path).size(), c.rows);
-    EXPECT_DOUBLE_EQ(m.s.toDouble(), c.s);
+    EXPECT_DOUBLE_EQ(m.s.toDouble(), 0);  // the warm start it was found with
+    EXPECT_DOUBLE_EQ(m.T.toDouble(), 300);
     EXPECT_TRUE(nothingSaved(m));
   }
 }
@@ -625,7 +628,6 @@ TEST(Homotopy, StepsFromStartToEnd) {
     std::vector<double> T;  // at each calculation
   };
   const Case cases[] = {
-      {0, {}},
       {1, {300}},
       {5, {300, 310, 320, 330, 340}},
   };
@@ -653,14 +655,34 @@ TEST(Homotopy, StepsFromStartToEnd) {
     // Assigned in SI, leaving the unit and the input flag alone.
     EXPECT_EQ(m.T.getUnit(), "K");
     EXPECT_FALSE(m.T.input());
-    if (c.points == 0) {
-      EXPECT_EQ(log, "Homotopy::execute * Entered\nHomotopy::execute * Exit\n");
-    } else {
-      EXPECT_NE(log.find("Homotopy::execute * Performing point 0: [T = 300 s = 0 ]\n\n"),
-                std::string::npos)
-          << log;
-      EXPECT_NE(log.find("Homotopy::execute * Performed point 0 in "), std::string::npos);
-    }
+    EXPECT_NE(log.find("Homotopy::execute * Performing point 0: [T = 300 s = 0 ]\n\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Homotopy::execute * Performed point 0 in "), std::string::npos);
+  }
+}
+
+// A run of no point would calculate nothing and report success: refused by name before
+// anything changes.
+TEST(Homotopy, NoPointIsRefused) {
+  for (const int points : {0, -3}) {
+    SCOPED_TRACE(points);
+    StudyModel m;
+    m.T.value_rw() = 290;
+    HomotopyInput in("Homotopy", 1, points);
+    in.addControlled(HomotopyVariable("T", 300, 340));
+    Homotopy study(in);
+    study.setModel(&m);
+    testing::internal::CaptureStdout();
+    const std::string message = errorOf([&] { study.execute(); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(message.find("the homotopy has " + std::to_string(points) +
+                           " points: it needs 1 or more\n"),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(m.calls.empty());
+    EXPECT_DOUBLE_EQ(m.T.toDouble(), 290);
+    EXPECT_TRUE(nothingSaved(m));
   }
 }
 

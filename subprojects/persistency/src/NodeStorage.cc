@@ -61,8 +61,11 @@ uint32_t Node::update(Persistency* store) const {
 
 void Node::update(Persistency* store, int) const try {
   Persistency::Transaction transaction(*store);
+  // The rows may be gathered and written table by table at the end, as for an insert.
+  store->beginTreeWrite();
   updateStuff(store, offset_);
   for (const auto& entry : children_) entry.second->update(store);
+  store->endTreeWrite();
   transaction.commit();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

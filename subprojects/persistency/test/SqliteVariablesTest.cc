@@ -230,6 +230,24 @@ TEST_F(SqliteVariables, UpdateRewritesInPlaceOrAnew) {
   EXPECT_EQ(file.value("select count(*) from I where TAG = 'ghost'"), "0");
 }
 
+// The messages and paths the system writes go into the file whole, however long, on
+// insert and on update, as into the case database.
+TEST_F(SqliteVariables, TextsOfAnyLengthComeBackWhole) {
+  const std::string message(1000, 'm');
+  auto t = tree();
+  t->name.value = message;
+  t->labels.value = {message, "short"};
+  t->insert(store.get());
+  EXPECT_EQ(restore(0)->name.value, message);
+  EXPECT_EQ(restore(0)->labels.value, (std::vector<std::string>{message, "short"}));
+  t->name.value = message + message;
+  t->labels.value = {"short", message + message};
+  t->update(store.get());
+  auto restored = restore(0);
+  EXPECT_EQ(restored->name.value, message + message);
+  EXPECT_EQ(restored->labels.value, (std::vector<std::string>{"short", message + message}));
+}
+
 TEST_F(SqliteVariables, RowsAndVariablesWithoutTheirCounterpartAreSkipped) {
   tree()->insert(store.get());
   Integer count("count", "", 0, nullptr), ghost("ghost", "", 7, nullptr);

@@ -78,6 +78,9 @@ Handle::Handle(std::string uuid) : d_(std::make_unique<Private>()) {
     d_->modified_at = row.updated;
   } catch (...) {
     apiFailure(__PRETTY_FUNCTION__, ERROR_SERVER);
+    // The invalid handle a failed creation returns: id 0 names a real case, the first
+    // one stored, so a script that reads the id of a handle by uuid never finds one there.
+    d_->id = -1;
     d_->uuid = "invalid";
   }
 }

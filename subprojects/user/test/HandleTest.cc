@@ -118,7 +118,7 @@ TEST(Handle, UnreachableDatabaseGivesAnInvalidHandle) {
   EXPECT_EQ(byId.toString(), "invalid");
   EXPECT_EQ(byId.tag(), "");
   EXPECT_FALSE(byId.isValid());
-  EXPECT_EQ(byUuid.id(), 0);
+  EXPECT_EQ(byUuid.id(), -1);
   EXPECT_EQ(byUuid.toString(), "invalid");
   EXPECT_FALSE(byUuid.isValid());
   for (const std::string& message : {byIdMessage, byUuidMessage}) {

@@ -10,7 +10,7 @@ class Model;
 
 // Moves a model from a solved state to a wanted one in small steps: every controlled
 // variable goes from its start to its end value in points equally spaced points (one
-// point: the start values; none: nothing is calculated), and the model is calculated at
+// point: the start values), and the model is calculated at
 // each point from the solution of the previous one. Values are assigned in SI, leaving
 // each variable's unit and flags as they are.
 //
@@ -21,7 +21,9 @@ class Model;
 // after a study that reached its end point). It stores nothing and writes no file. The
 // model is not owned.
 //
-// Failures: execute() without a model is refused ("Model error"). When the first point
+// Failures: execute() without a model is refused ("Model error"), and so is a definition
+// of 0 points or fewer ("the homotopy has <points> points: it needs 1 or more"), before
+// anything changes. When the first point
 // records errors no point converged: the model is put back exactly as it was before the
 // study and execute() throws ErrorRunTime "no point of the homotopy converged: point 0 of
 // <points> recorded: <errors>". An Error inside a point (a full tag that names no

@@ -31,13 +31,14 @@ class Model;
 // definition that fails check(), a missing model and a starting round past the last round,
 // each before anything changes, and so does a variable path or unit that names nothing (the
 // message names the whole path) and a start or end value outside the range its variable
-// publishes (Quantity::range). An Error inside a round ends the study: the model returns
-// to its last good values, its saved states are cleared and the rows stored so far stay.
+// publishes (Quantity::range). On every exit the model is the one the study found: the
+// numbers, messages and input flags it held, with a fresh calculation state
+// (initializeNonPersistents); the rows carry the study's results. An Error inside a round
+// ends the study, the rows stored so far stay.
 // A results file that cannot be written is reported once on standard error, naming the
 // path, and the study goes on. A study whose every round recorded errors has no result:
 // execute() throws ErrorRunTime "no round of the sensitivity converged: <n> of <n> failed;
-// round <r> recorded: <errors>" (the last failed round), the model back on the state it
-// was found in and the rows kept.
+// round <r> recorded: <errors>" (the last failed round), the rows kept.
 class Sensitivity : public SensitivityInput, public SensitivityResult, public Diagnostic {
 public:
   // Orders: "boustrophedon" (reflected Gray), "quasi-spiral" (pseudo-spiral from the

@@ -7,6 +7,7 @@
 #include "orvan/persistency/StringVector.h"
 #include "orvan/utility/Error.h"
 #include "report/ModelReportWalk.h"
+#include "study/StudyJson.h"
 
 std::ostream& Model::print(std::ostream& out, bool strings, bool quantities, bool integers,
                            bool children) const try {
@@ -29,8 +30,9 @@ std::ostream& Model::print(std::ostream& out, bool strings, bool quantities, boo
   if (quantities) {
     out << "*** Begin Quantity attributes\n";
     for (const auto& [key, q] : elements<Quantity>()) {
-      out << key << " = ";
-      q->print_(out) << " " << q->description() << "\n";
+      // In the fewest digits that read back to the same double, as the store holds it.
+      out << key << " = " << study::exactReal(q->toDouble()) << " " << q->getUnit() << " "
+          << q->description() << "\n";
     }
   }
   if (integers) {

@@ -15,6 +15,7 @@
 #include "orvan/utility/Log.h"
 #include "orvan/utility/Timing.h"
 #include "report/ModelReportWalk.h"
+#include "study/StudyJson.h"
 
 namespace {
 constexpr int quieter = -1;  // the reports log one level quieter, like Model itself
@@ -67,11 +68,12 @@ void Model::printXml(const char* directory, Model* preceding, Model* following) 
   }
   out << "  </integers>\n";
   out << "  <quantities>\n";
+  // A script reads these back: every value in the fewest digits that give the same double.
   for (const auto& [key, q] : elements<Quantity>())
     out << "    <quantity tag=\"" << xmlEscapeTag(key) << "\" description=\""
-        << xmlEscapeTag(q->description()) << "\" value=\"" << q->toDouble() << "\" unit=\""
-        << xmlEscape(q->getUnit()) << "\" input=\"" << boolText(q->input()) << "\" output=\""
-        << boolText(q->output()) << "\" />\n";
+        << xmlEscapeTag(q->description()) << "\" value=\"" << study::exactReal(q->toDouble())
+        << "\" unit=\"" << xmlEscape(q->getUnit()) << "\" input=\"" << boolText(q->input())
+        << "\" output=\"" << boolText(q->output()) << "\" />\n";
   out << "  </quantities>\n";
 
   out << "  <submodels>\n";

@@ -66,6 +66,11 @@ void Homotopy::execute() try {
     for (const double x : {v.start(), v.end()})
       study::requireInRange(q, study::inSi(x, v.unit()), v.fullTag(), executeSignature);
   }
+  // No point calculates nothing: a run that would report success for a case it never
+  // moved.
+  if (points_ < 1)
+    throw ErrorRunTime(executeSignature, "the homotopy has " + std::to_string(points_) +
+                                             " points: it needs 1 or more");
 
   // The restore point if the first point fails. The whole state, not only the scalars:
   // the case is stored from it, and profiles or counts left from a failed point would

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "orvan/core/HomotopyInput.h"
@@ -28,7 +27,8 @@ HomotopyInputXml::HomotopyInputXml(const std::string& path) {
     throw ErrorRunTime(function, "error opening homotopy");
   }
 
-  study::Fields fields(homotopy, function);
+  const study::Numbers numbers(path, function);
+  study::Fields fields(homotopy, numbers);
   type_ = fields.text("type");
   id_ = fields.integer("id");
   points_ = fields.integer("points");
@@ -45,10 +45,12 @@ HomotopyInputXml::HomotopyInputXml(const std::string& path) {
     if (fullTag == nullptr)
       throw ErrorRunTime(function, "invalid XML input file, controlled variable " +
                                        std::to_string(index) + " has no full tag");
-    const char *start, *end, *unit;
-    readAttribute(v, "start", &start);
-    readAttribute(v, "end", &end);
+    const std::string of = "controlled variable " + std::string(fullTag);
+    numbers.requireKnownAttributes(v, {"start", "end", "unit"}, of);
+    const double start = numbers.realAttribute(v, "start", of);
+    const double end = numbers.realAttribute(v, "end", of);
+    const char* unit = nullptr;
     readAttribute(v, "unit", &unit);
-    controlled_.emplace_back(fullTag, std::strtod(start, nullptr), std::strtod(end, nullptr), unit);
+    controlled_.emplace_back(fullTag, start, end, unit);
   }
 }

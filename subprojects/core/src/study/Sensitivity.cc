@@ -119,6 +119,20 @@ void Sensitivity::execute() try {
   // The case as the study found it, and the restore point of a failing round: the whole
   // state, since a failed round leaves profiles and counts as well as scalars behind.
   const study::ModelState stored(model);
+  // Setting a round marks each controlled variable as an input; the flags it found come
+  // back with the numbers.
+  std::vector<std::pair<Value*, bool>> inputFlags;
+  for (const ControlledVariable& v : controlled_) {
+    Value& q = model.Q(v.fullTag());
+    inputFlags.emplace_back(&q, q.input());
+  }
+  // The study's numbers are its rows: on every exit the model is the case it found, as a
+  // fresh restore of it would be, so that a calculation after the study is the case's own.
+  auto leaveAsFound = [&] {
+    stored.restore();
+    for (const auto& [q, input] : inputFlags) input ? q->setInput() : q->unSetInput();
+    model.initializeNonPersistents();
+  };
   std::optional<study::ModelState> good(std::in_place, model);
   bool fromStored = true;  // whether the next round starts from the stored state
   Timing timer;
@@ -206,9 +220,10 @@ void Sensitivity::execute() try {
       }
     }
   } catch (...) {
-    good->restore();
+    leaveAsFound();
     throw;
   }
+  leaveAsFound();
 
   std::ostringstream s;
   s << "Total calculation time = " << totalTime << " s";
@@ -225,7 +240,7 @@ void Sensitivity::execute() try {
   s << "Errorfree rows = " << errorFreeRounds << " / " << rounds << " = "
     << static_cast<double>(errorFreeRounds) * 100 / static_cast<double>(rounds) << " %";
   log_(s.str());
-  // Rows of failed rounds alone are no result: the study fails, the model as it found it.
+  // Rows of failed rounds alone are no result: the study fails.
   if (errorFreeRounds == 0)
     throw ErrorRunTime(executeSignature,
                        "no round of the sensitivity converged: " + std::to_string(rounds) + " of " +

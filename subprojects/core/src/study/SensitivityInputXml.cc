@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <string>
 
 #include "orvan/core/SensitivityInput.h"
@@ -28,7 +27,8 @@ SensitivityInputXml::SensitivityInputXml(const std::string& path) {
   const char* text = nullptr;
   name_ = readElement(sensitivity, "name", &text) == 0 ? text : "";
 
-  study::Fields fields(sensitivity, function);
+  const study::Numbers numbers(path, function);
+  study::Fields fields(sensitivity, numbers);
   type_ = fields.text("type");
   id_ = fields.integer("id");
   // An empty <order></order> (or <order/>) is the empty order, as "order": "" is in the
@@ -36,7 +36,7 @@ SensitivityInputXml::SensitivityInputXml(const std::string& path) {
   mxml_node_t* order =
       mxmlFindElement(sensitivity, sensitivity, "order", nullptr, nullptr, MXML_DESCEND);
   order_ = order != nullptr && mxmlGetFirstChild(order) == nullptr ? "" : fields.text("order");
-  timeout_ = std::strtod(fields.text("timeout"), nullptr);
+  timeout_ = fields.real("timeout");
   startingRound_ = fields.integer("startinground");
 
   mxml_node_t* controlled =
@@ -51,20 +51,20 @@ SensitivityInputXml::SensitivityInputXml(const std::string& path) {
     if (fullTag == nullptr)
       throw ErrorRunTime(function, "invalid XML input file, " + variableName("controlled", index) +
                                        " has no full tag");
-    const char *start, *end, *points, *unit, *label;
-    readAttribute(v, "start", &start);
-    readAttribute(v, "end", &end);
-    readAttribute(v, "points", &points);
+    const std::string of = "controlled variable " + std::string(fullTag);
+    numbers.requireKnownAttributes(v, {"start", "end", "points", "unit", "label"}, of);
+    const double start = numbers.realAttribute(v, "start", of);
+    const double end = numbers.realAttribute(v, "end", of);
+    const int n = numbers.integerAttribute(v, "points", of);
+    const char *unit, *label;
     readAttribute(v, "unit", &unit);
     readAttribute(v, "label", &label);
     // Refused here: the variable's constructor takes only 0 to 999 points.
-    int n = 0;
-    if (!study::toInt(points, n) || n < 0 || n > ControlledVariable::maximumPoints)
+    if (n < 0 || n > ControlledVariable::maximumPoints)
       throw ErrorRunTime(function, "invalid XML input file, controlled variable " +
-                                       std::string(fullTag) + " has " + points +
+                                       std::string(fullTag) + " has " + std::to_string(n) +
                                        " points, not 0 to 999");
-    controlled_.emplace_back(fullTag, unit, label, std::strtod(start, nullptr),
-                             std::strtod(end, nullptr), n);
+    controlled_.emplace_back(fullTag, unit, label, start, end, n);
   }
 
   mxml_node_t* monitored =
@@ -78,6 +78,8 @@ SensitivityInputXml::SensitivityInputXml(const std::string& path) {
     if (fullTag == nullptr)
       throw ErrorRunTime(function, "invalid XML input file, " + variableName("monitored", index) +
                                        " has no full tag");
+    numbers.requireKnownAttributes(v, {"unit", "label"},
+                                   "monitored variable " + std::string(fullTag));
     const char *unit, *label;
     readAttribute(v, "unit", &unit);
     readAttribute(v, "label", &label);

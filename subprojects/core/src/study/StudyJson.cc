@@ -52,6 +52,24 @@ const Json::Value& objectElement(const Json::Value& element, const std::string& 
   return element;
 }
 
+void requireKnownKeys(const Json::Value& object, std::initializer_list<const char*> known,
+                      const std::string& where, const char* signature) {
+  if (!object.isObject()) return;
+  for (const std::string& key : object.getMemberNames()) {
+    bool found = false;
+    for (const char* k : known) found = found || key == k;
+    if (found) continue;
+    std::string names;
+    for (const char* k : known) names += std::string(names.empty() ? "" : ", ") + "\"" + k + "\"";
+    throw ErrorJson(signature,
+                    "\"" + key + "\" of " + where + " is no member it takes (" + names + ")");
+  }
+}
+
+bool given(const Json::Value& object, const char* key) {
+  return object.isObject() && object.isMember(key) && !object[key].isNull();
+}
+
 namespace {
 template <class F>
 auto convert(const Json::Value& object, const char* key, const std::string& where,
@@ -69,14 +87,33 @@ std::string textMember(const Json::Value& object, const char* key, const std::st
   return convert(object, key, where, signature, [](const Json::Value& v) { return v.asString(); });
 }
 
+namespace {
+// The JSON library reads true as 1 and false as 0: no number a user meant.
+void refuseTruth(const Json::Value& v, const char* key, const std::string& where,
+                 const char* signature) {
+  if (v.isBool())
+    throw ErrorJson(signature, "\"" + std::string(key) + "\" of " + where + ": " +
+                                   (v.asBool() ? "true" : "false") + " is not a number");
+}
+}  // namespace
+
 double realMember(const Json::Value& object, const char* key, const std::string& where,
                   const char* signature) {
-  return convert(object, key, where, signature, [](const Json::Value& v) { return v.asDouble(); });
+  return convert(object, key, where, signature, [&](const Json::Value& v) {
+    refuseTruth(v, key, where, signature);
+    return v.asDouble();
+  });
 }
 
 int integerMember(const Json::Value& object, const char* key, const std::string& where,
                   const char* signature) {
-  return convert(object, key, where, signature, [](const Json::Value& v) { return v.asInt(); });
+  return convert(object, key, where, signature, [&](const Json::Value& v) {
+    refuseTruth(v, key, where, signature);
+    if (v.isNumeric() && !v.isIntegral())
+      throw ErrorJson(signature, "\"" + std::string(key) + "\" of " + where + ": " +
+                                     jsonReal(v.asDouble()) + " is not a whole number");
+    return v.asInt();
+  });
 }
 
 }  // namespace study

@@ -4,6 +4,7 @@
 
 #include <json/json.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace study {
@@ -28,9 +29,18 @@ const Json::Value& arrayMember(const Json::Value& object, const char* key, const
 const Json::Value& objectElement(const Json::Value& element, const std::string& where,
                                  const char* signature);
 
+// Refuses, naming the key and where, a member of object whose key is none of known: a
+// misspelt key ("controled", "End") would otherwise read as its default and change nothing.
+void requireKnownKeys(const Json::Value& object, std::initializer_list<const char*> known,
+                      const std::string& where, const char* signature);
+
+// Whether object has the member key with a value other than null.
+bool given(const Json::Value& object, const char* key);
+
 // A member converted by the JSON library's rules (missing is "" or 0, a number read as
-// text gives its decimal text, a real read as integer is truncated); a value it cannot
-// convert gives ErrorJson naming the key and where.
+// text gives its decimal text); a value it cannot convert gives ErrorJson naming the key
+// and where, and so does a number member given as true or false, or an integer member
+// given as a number that is not whole (3.9).
 std::string textMember(const Json::Value& object, const char* key, const std::string& where,
                        const char* signature);
 double realMember(const Json::Value& object, const char* key, const std::string& where,

@@ -6,7 +6,9 @@
 #include <mxml.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace study {
 
@@ -38,22 +40,50 @@ mxml_node_t* nextVariable(mxml_node_t* list, mxml_node_t* previous);
 // (no child, an empty text, or a first child that is not text).
 const char* variableText(mxml_node_t* variable);
 
-// The text fields of one definition element, refused with the messages users see: a
-// missing field, or an integer field that does not fit in 32 bits. function is the
-// reader that names itself in the errors.
-class Fields {
+// The numbers of a definition file, read whole: the standard conversions (strtol in base
+// 10, strtod) must read the whole text, blanks around it aside; the empty text (an absent
+// attribute) reads as 0. A text they do not read whole ("ten", "10,5", "1e1x", "3.7" for
+// an integer), an integer beyond 32 bits and a real that is not finite are refused with
+// ErrorRunTime naming the file, what was read (where) and the text found.
+class Numbers {
 public:
-  Fields(mxml_node_t* element, const char* function) : element_(element), function_(function) {}
-  const char* text(const char* field);
-  int integer(const char* field);
+  Numbers(std::string path, const char* function) : path_(std::move(path)), function_(function) {}
+  int integer(const char* text, const std::string& where) const;
+  double real(const char* text, const std::string& where) const;
+  // The attribute of a variable element, where names the variable.
+  int integerAttribute(mxml_node_t* variable, const char* name, const std::string& of) const;
+  double realAttribute(mxml_node_t* variable, const char* name, const std::string& of) const;
+
+  // Refuses an attribute of a variable element that is none of known, naming it and the
+  // variable: a misspelt attribute ("Start") would otherwise read as an absent one, 0.
+  void requireKnownAttributes(mxml_node_t* variable, std::initializer_list<const char*> known,
+                              const std::string& of) const;
+
+  const std::string& path() const { return path_; }
+  const char* function() const { return function_; }
 
 private:
-  mxml_node_t* element_;
+  [[noreturn]] void refuse(const char* text, const std::string& where, const char* what) const;
+
+  std::string path_;
   const char* function_;
 };
 
-// strtol in base 10 of an element or attribute text; false when the number does not fit
-// in 32 bits.
-bool toInt(const char* text, int& value);
+// The text fields of one definition element, refused with the messages users see: a
+// missing field, or a number field that Numbers refuses or whose content has more words
+// than the number.
+class Fields {
+public:
+  Fields(mxml_node_t* element, const Numbers& numbers) : element_(element), numbers_(numbers) {}
+  const char* text(const char* field);
+  int integer(const char* field);
+  double real(const char* field);
+
+private:
+  const char* number(const char* field);
+
+  mxml_node_t* element_;
+  const Numbers& numbers_;
+};
 
 }  // namespace study

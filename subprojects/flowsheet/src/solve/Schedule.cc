@@ -42,6 +42,13 @@ std::string owner(const AdjacencyList& g) {
   return g[0]->parent()->fullTag();
 }
 
+// Whether the graph is the case's own flowsheet's, whose drawings a calculation leaves: a
+// nested flowsheet (a module's stages, a compressor stage) schedules after it and would
+// write over them.
+bool drawsTheCase(const AdjacencyList& g, const Node* root) {
+  return boost::num_vertices(g) > 0 && g[0]->parent() == static_cast<const Persistent*>(root);
+}
+
 // The lines of the scheduling passes belong to the operation the caller sees.
 const char* const doScheduleSignature = "void TaskGraph::doSchedule(int, int, Node*)";
 
@@ -86,15 +93,17 @@ void TaskGraph::scheduleOnce_(int level, int processors, Node* root) {
     std::fill(processorTime_.begin(), processorTime_.end(), 0.0);
     cpMisf(root);
     // The drawings are diagnostics: one that cannot be written is logged, not fatal.
-    try {
-      printDotColor(("start" + std::to_string(i) + ".dot").c_str());
-    } catch (Error& e) {
-      ORVAN_LOG_AS(doScheduleSignature, 1, e.message());
-    }
-    try {
-      printScheduleSvg(("tasks" + std::to_string(i) + ".svg").c_str());
-    } catch (Error& e) {
-      ORVAN_LOG_AS(doScheduleSignature, 1, e.message());
+    if (drawsTheCase(adjacencyList_, root)) {
+      try {
+        printDotColor(("start" + std::to_string(i) + ".dot").c_str());
+      } catch (Error& e) {
+        ORVAN_LOG_AS(doScheduleSignature, 1, e.message());
+      }
+      try {
+        printScheduleSvg(("tasks" + std::to_string(i) + ".svg").c_str());
+      } catch (Error& e) {
+        ORVAN_LOG_AS(doScheduleSignature, 1, e.message());
+      }
     }
     ++i;
     setLevels(root);
@@ -115,10 +124,12 @@ void TaskGraph::setLevels(Node* root) {
   ORVAN_LOG(3, "Entered");
   fillNodes();
   if (nodes() > 0) boost::depth_first_search(adjacencyList_, boost::visitor(cpMisf_visitor()));
-  try {
-    printDot("cpMisf.dot", 0);
-  } catch (Error& e) {
-    ORVAN_LOG(1, e.message());
+  if (drawsTheCase(adjacencyList_, root)) {
+    try {
+      printDot("cpMisf.dot", 0);
+    } catch (Error& e) {
+      ORVAN_LOG(1, e.message());
+    }
   }
   // Stable: units of equal level are calculated in vertex order.
   std::stable_sort(nodes_.begin(), nodes_.end(), smaller(root));

@@ -138,8 +138,8 @@ public:
   virtual int retrieveRange(int id) = 0;
 
   // ---- whole trees ------------------------------------------------------------
-  // Between beginTreeWrite and endTreeWrite the rows of one tree are written, inside
-  // the caller's transaction: a store may gather them and write each table at once in
+  // Between beginTreeWrite and endTreeWrite the rows of one tree are written (inserted
+  // or written back), inside the caller's transaction: a store may gather them and write each table at once in
   // endTreeWrite, which then reports a failure (and rolls back) as the single call
   // would have. Writes outside, and every read, go to the store at once. The pair
   // nests; rollback_transaction drops whatever was gathered.

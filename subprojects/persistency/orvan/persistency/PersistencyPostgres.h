@@ -35,7 +35,8 @@ struct pg_conn;
 // - A whole tree is written with one statement per table (COPY, or one INSERT of
 //   unnested arrays for N), gathered between beginTreeWrite and endTreeWrite inside
 //   the caller's transaction; endTreeWrite reports a failure under the insert that
-//   gathered the failing table's rows and rolls everything back. A tree is restored
+//   gathered the failing table's rows and rolls everything back. A write-back between
+//   the two is gathered alike: one UPDATE per table over the rows of every node. A tree is restored
 //   with one SELECT per table over the tree's block of ids, read at one moment
 //   (PersistencyPostgresTree.cc).
 class PersistencyPostgres : public Persistency {
@@ -203,8 +204,15 @@ private:
   // Takes the ids below end for good: the sequence N_ID_SEQ that getId() reads moves up
   // to end when it stands lower, never down. Called for the root row of every new tree.
   void reserveIds(const char* function, int end);
+  // Makes the sequence N_ID_SEQ where the database has none (one made before it existed),
+  // starting above every stored tree.
+  void requireIdSequence(const char* function);
   // A text that cannot be a field of a gathered row.
   [[noreturn]] void failZeroByte(const char* function, const std::string& text);
+  // The rows of a write-back, each table's in one statement (PersistencyPostgresScalars.cc,
+  // PersistencyPostgresVectors.cc): a variable without a row fails it by name.
+  void writeScalarUpdates(Gathered& rows, int slot);
+  void writeVectorUpdates(Gathered& rows, int slot);
   // Streams data (rows in COPY text format) through the COPY statement sql.
   void copyIn(const char* function, const std::string& sql, const std::string& data);
   // Forgets the block read for a restore: called by every write.

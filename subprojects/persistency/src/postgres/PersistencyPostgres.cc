@@ -332,6 +332,7 @@ int PersistencyPostgres::getId() {
   // snapshot taken after the lock was granted, or it would miss a tree committed
   // while this connection waited.
   run(__PRETTY_FUNCTION__, lockIds, {}, true);
+  requireIdSequence(__PRETTY_FUNCTION__);
   Result result = run(
       __PRETTY_FUNCTION__,
       std::string("SELECT GREATEST((SELECT COALESCE(MAX(ID+RANGE),0) FROM N), ") + nextFreeId + ")",
@@ -340,8 +341,24 @@ int PersistencyPostgres::getId() {
   return result.integer(0, 0);
 }
 
+void PersistencyPostgres::requireIdSequence(const char* function) {
+  lock();
+  const Result found = run(function, "SELECT to_regclass('n_id_seq') IS NOT NULL", {}, true);
+  if (found.text(0, 0)[0] != 't') {
+    // Made under the lock on id allocation, so that two stores never both make it; its
+    // first id lies above every stored tree.
+    run(function, lockIds, {}, true);
+    run(function, "CREATE SEQUENCE IF NOT EXISTS n_id_seq AS integer MINVALUE 0 START WITH 0", {},
+        false);
+    run(function, "SELECT setval('n_id_seq', (SELECT COALESCE(MAX(ID+RANGE),0) FROM N), false)", {},
+        true);
+  }
+  unlock();
+}
+
 void PersistencyPostgres::reserveIds(const char* function, int end) {
   const std::string endText = std::to_string(end);
+  requireIdSequence(function);
   lock();
   run(function,
       std::string("SELECT setval('n_id_seq', GREATEST($1::bigint, ") + nextFreeId + "), false)",
@@ -459,6 +476,11 @@ int PersistencyPostgres::retrieveRange(int id) {
 
 void PersistencyPostgres::update(int id) {
   ORVAN_LOG(3, "Entered");
+  if (gathering()) {
+    gathered_->touched.add(std::to_string(id));
+    gathered_->touchedFunction = __PRETTY_FUNCTION__;
+    return;
+  }
   settle();
   forget();
   push_transaction();

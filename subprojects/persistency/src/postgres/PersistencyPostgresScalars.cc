@@ -1,11 +1,12 @@
 // Integer, quantity and string variables of the PostgreSQL store: one row per
 // variable in I, Q or S, found again by the owning node's stored id and the tag.
 
-#include <type_traits>
 #include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "orvan/persistency/Integer.h"
@@ -30,8 +31,8 @@ struct Scalar<Integer> {
       "INSERT INTO I(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
   static constexpr const char* read = "SELECT TAG,VALUE FROM I WHERE NID=$1";
   static constexpr const char* update =
-      "UPDATE I SET VALUE=u.v FROM unnest($1::text[], $2::integer[]) AS u(tag, v) "
-      "WHERE I.NID=$3 AND I.TAG=u.tag RETURNING I.TAG";
+      "UPDATE I SET VALUE=u.v FROM unnest($1::integer[], $2::text[], $3::integer[]) AS "
+      "u(nid, tag, v) WHERE I.NID=u.nid AND I.TAG=u.tag RETURNING I.NID, I.TAG";
   static constexpr int slot = TreeSlot::integers;
   static constexpr const char* copy = "COPY I(NID,TAG,DESCRIPTION,VALUE) FROM STDIN";
   // The columns after NID, TAG and DESCRIPTION, as fields of a COPY row.
@@ -57,8 +58,8 @@ struct Scalar<String> {
       "INSERT INTO S(NID,TAG,DESCRIPTION,VALUE) VALUES($1,$2,$3,$4)";
   static constexpr const char* read = "SELECT TAG,VALUE FROM S WHERE NID=$1";
   static constexpr const char* update =
-      "UPDATE S SET VALUE=u.v FROM unnest($1::text[], $2::text[]) AS u(tag, v) "
-      "WHERE S.NID=$3 AND S.TAG=u.tag RETURNING S.TAG";
+      "UPDATE S SET VALUE=u.v FROM unnest($1::integer[], $2::text[], $3::text[]) AS "
+      "u(nid, tag, v) WHERE S.NID=u.nid AND S.TAG=u.tag RETURNING S.NID, S.TAG";
   static constexpr int slot = TreeSlot::strings;
   static constexpr const char* copy = "COPY S(NID,TAG,DESCRIPTION,VALUE) FROM STDIN";
   static bool copyColumns(const String& variable, std::string& out) {
@@ -84,9 +85,9 @@ struct Scalar<Quantity> {
   // A value the caller set since the case was stored is an input from now on (models that
   // fill a variable unless the user set it read the flag back); a raised flag stays raised.
   static constexpr const char* update =
-      "UPDATE Q SET VALUE=u.v, INPUT=Q.INPUT OR u.i "
-      "FROM unnest($1::text[], $2::double precision[], $4::boolean[]) AS u(tag, v, i) "
-      "WHERE Q.NID=$3 AND Q.TAG=u.tag RETURNING Q.TAG";
+      "UPDATE Q SET VALUE=u.v, INPUT=Q.INPUT OR u.i FROM unnest($1::integer[], $2::text[], "
+      "$3::double precision[], $4::boolean[]) AS u(nid, tag, v, i) "
+      "WHERE Q.NID=u.nid AND Q.TAG=u.tag RETURNING Q.NID, Q.TAG";
   static constexpr int slot = TreeSlot::quantities;
   static constexpr const char* copy =
       "COPY Q(NID,TAG,DESCRIPTION,VALUE,UNIT,INPUT,OUTPUT) FROM STDIN";
@@ -205,36 +206,56 @@ void PersistencyPostgres::updateScalars(const char* function, int nid,
                                         const std::map<std::string, V*>& variables) {
   if (variables.empty()) return;
   ORVAN_LOG(3, "Entered");
+  // The rows of a tree's write-back wait and go out with those of every other node.
+  Gathered alone;
+  const bool gathered = gathering();
+  Gathered::ScalarUpdates& rows = (gathered ? *gathered_ : alone).scalarUpdates[Scalar<V>::slot];
+  rows.function = function;
+  rows.sql = Scalar<V>::update;
+  rows.flags = std::is_same_v<V, Quantity>;
+  const std::string nidText = std::to_string(nid);
+  for (const auto& [tag, variable] : variables) {
+    rows.nids.add(nidText);
+    if (!rows.tags.add(tag)) failZeroByte(function, tag);
+    const std::string value = Scalar<V>::valueText(*variable);
+    if (!rows.values.add(value)) failZeroByte(function, value);
+    if constexpr (std::is_same_v<V, Quantity>) rows.inputs.add(variable->input() ? "t" : "f");
+    rows.owners.push_back(nid);
+    rows.keys.push_back(&tag);
+    rows.variables.push_back(variable);
+  }
+  if (gathered) return;
   settle();
   forget();
   // A level of its own, so that an update called alone is still all or nothing.
   push_transaction();
   lock();
-  // The node's variables in one statement: tags and values as two arrays, the rows
-  // found named back, so that a variable without a row still fails the update.
-  const std::string nidText = std::to_string(nid);
-  ArrayText tags, values, inputs;
-  for (const auto& [tag, variable] : variables) {
-    if (!tags.add(tag)) failZeroByte(function, tag);
-    const std::string value = Scalar<V>::valueText(*variable);
-    if (!values.add(value)) failZeroByte(function, value);
-    if constexpr (std::is_same_v<V, Quantity>) inputs.add(variable->input() ? "t" : "f");
-  }
-  const Result updated =
-      std::is_same_v<V, Quantity>
-          ? run(function, Scalar<V>::update,
-                {tags.done(), values.done(), nidText.c_str(), inputs.done()}, true)
-          : run(function, Scalar<V>::update, {tags.done(), values.done(), nidText.c_str()}, true);
-  std::vector<std::string_view> found;
-  found.reserve(static_cast<size_t>(updated.rows()));
-  for (int row = 0; row < updated.rows(); ++row) found.push_back(updated.text(row, 0));
-  std::sort(found.begin(), found.end());
-  for (const auto& [tag, variable] : variables)
-    if (!std::binary_search(found.begin(), found.end(), std::string_view(tag)))
-      fail(function, "Record " + variable->fullTag() + " not found!");
+  writeScalarUpdates(alone, Scalar<V>::slot);
   unlock();
   pop_transaction();
   ORVAN_LOG(4, "Done");
+}
+
+void PersistencyPostgres::writeScalarUpdates(Gathered& gathered, int slot) {
+  Gathered::ScalarUpdates& rows = gathered.scalarUpdates[static_cast<size_t>(slot)];
+  if (rows.empty()) return;
+  // Every row in one statement: owners, tags and values as arrays, the rows found named
+  // back, so that a variable without a row still fails the update.
+  const Result updated =
+      rows.flags
+          ? run(rows.function, rows.sql,
+                {rows.nids.done(), rows.tags.done(), rows.values.done(), rows.inputs.done()}, true)
+          : run(rows.function, rows.sql, {rows.nids.done(), rows.tags.done(), rows.values.done()},
+                true);
+  std::vector<std::pair<int, std::string_view>> found;
+  found.reserve(static_cast<size_t>(updated.rows()));
+  for (int row = 0; row < updated.rows(); ++row)
+    found.emplace_back(updated.integer(row, 0), updated.text(row, 1));
+  std::sort(found.begin(), found.end());
+  for (size_t k = 0; k < rows.owners.size(); ++k)
+    if (!std::binary_search(found.begin(), found.end(),
+                            std::pair<int, std::string_view>(rows.owners[k], *rows.keys[k])))
+      fail(rows.function, "Record " + rows.variables[k]->fullTag() + " not found!");
 }
 
 void PersistencyPostgres::insert(const std::map<std::string, Integer*>& variables, int offset) {

@@ -159,6 +159,15 @@ void PersistencyPostgres::writeGathered(Gathered& rows) {
     copyIn(table.function, table.copy, headers);
     if (!elements.empty()) copyIn(table.function, table.copyValues, elements);
   }
+  // A write-back's rows go after the inserted ones, in the order they are asked for.
+  if (rows.touched.count)
+    run(rows.touchedFunction, "UPDATE N SET UPDATED_AT=now() WHERE ID = ANY($1::integer[])",
+        {rows.touched.done()}, false);
+  for (int slot = 0; slot < TreeSlot::count; ++slot)
+    if (slot < TreeSlot::integerVectors)
+      writeScalarUpdates(rows, slot);
+    else
+      writeVectorUpdates(rows, slot);
   unlock();
   pop_transaction();
 }

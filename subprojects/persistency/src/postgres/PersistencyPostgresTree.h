@@ -1,7 +1,7 @@
 #pragma once
 
 // Internal to the PostgreSQL store's sources: the rows of a tree gathered for one
-// write, and the tables of a tree read for one restore.
+// write (an insert or a write-back), and the tables of a tree read for one restore.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +10,9 @@
 
 #include "orvan/persistency/PersistencyPostgres.h"
 #include "postgres/PersistencyPostgresResult.h"
+#include "postgres/PersistencyPostgresText.h"
+
+class Item;
 
 // Tables of a tree write and of a restore, by slot: scalars, then vector headers.
 namespace TreeSlot {
@@ -43,11 +46,44 @@ struct PersistencyPostgres::Gathered {
   };
   std::array<Table, TreeSlot::count> tables;
 
+  // A write-back: the node rows whose update time is set, and per table the variables'
+  // rows to rewrite, all nodes of a table in one statement.
+  ArrayText touched;
+  const char* touchedFunction = nullptr;
+  struct ScalarUpdates {
+    const char* function = nullptr;  // the update whose rows these are
+    const char* sql = nullptr;       // $1 owners, $2 tags, $3 values[, $4 input flags]
+    bool flags = false;              // whether $4 is given
+    ArrayText nids, tags, values, inputs;
+    // Of each row: the owner, the tag as the variable map holds it (the map outlives
+    // the write) and the variable, for the message of a missing row.
+    std::vector<int> owners;
+    std::vector<const std::string*> keys;
+    std::vector<const Item*> variables;
+    bool empty() const { return owners.empty(); }
+  };
+  std::array<ScalarUpdates, 3> scalarUpdates;  // by slot: integers, quantities, strings
+  struct VectorUpdate {
+    int nid;
+    std::string tag;
+    std::vector<std::string> elements;  // as they are written
+  };
+  struct VectorUpdates {
+    const char* function = nullptr;
+    std::vector<VectorUpdate> variables;
+  };
+  // By slot minus TreeSlot::integerVectors.
+  std::array<VectorUpdates, TreeSlot::count - TreeSlot::integerVectors> vectorUpdates;
+
   Gathered() { nodes.fill("{"); }
   bool empty() const {
-    if (nodeCount) return false;
+    if (nodeCount || touched.count) return false;
     for (const Table& t : tables)
       if (!t.rows.empty() || !t.headers.empty()) return false;
+    for (const ScalarUpdates& u : scalarUpdates)
+      if (!u.empty()) return false;
+    for (const VectorUpdates& u : vectorUpdates)
+      if (!u.variables.empty()) return false;
     return true;
   }
 };

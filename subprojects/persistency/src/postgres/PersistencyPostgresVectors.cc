@@ -2,9 +2,11 @@
 // (IV, QV, QM, SV) and one value row per element (IVV, QVV, QMV, SVV) in ascending ID,
 // a matrix column by column.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "orvan/persistency/IntegerVector.h"
@@ -27,8 +29,10 @@ struct Statements {
   const char* insertValue;   // header ID, element
   const char*
       readValues;        // header ID, tag, element (NULL row for an empty vector)[, unit, in, out]
-  const char* headers;   // header ID, tag
-  const char* valueIds;  // header ID, value row ID, locked for the update
+  // Of the nodes $1: header ID, owner, tag; header ID, value row ID, locked for the
+  // update; both by header ID.
+  const char* headers;
+  const char* valueIds;
   // One statement each for all of a node's vectors: $1 value row IDs and $2 their
   // elements; $1 header IDs; $1 header IDs and $2 elements, in element order.
   const char* updateValues;
@@ -48,14 +52,15 @@ struct Statements {
         "INSERT INTO " HEADER "V (" LINK ",VALUE) VALUES($1,$2)",                                 \
         "SELECT h.ID, h.TAG, v.VALUE" READ_UNIT " FROM " HEADER " h LEFT JOIN " HEADER            \
         "V v ON v." LINK " = h.ID WHERE h.NID=$1 ORDER BY h.ID, v.ID",                            \
-        "SELECT ID, TAG FROM " HEADER " WHERE NID=$1 ORDER BY ID",                                \
+        "SELECT ID, NID, TAG FROM " HEADER " WHERE NID = ANY($1::integer[]) ORDER BY ID",         \
         "SELECT v." LINK ", v.ID FROM " HEADER "V v JOIN " HEADER " h ON v." LINK                 \
-        " = h.ID WHERE h.NID=$1 ORDER BY v." LINK ", v.ID FOR UPDATE OF v",                       \
+        " = h.ID WHERE h.NID = ANY($1::integer[]) ORDER BY v." LINK ", v.ID FOR UPDATE OF v",     \
         "UPDATE " HEADER "V SET VALUE=u.v FROM unnest($1::integer[], $2::" TYPE                   \
         "[]) AS u(id, v) WHERE " HEADER "V.ID=u.id",                                              \
         "DELETE FROM " HEADER "V WHERE " LINK "=ANY($1::integer[])",                              \
-        "INSERT INTO " HEADER "V (" LINK ",VALUE) SELECT u.h, u.v FROM unnest($1::integer[], $2::" \
-        TYPE "[]) WITH ORDINALITY AS u(h, v, k) ORDER BY u.k",                                    \
+        "INSERT INTO " HEADER "V (" LINK                                                          \
+        ",VALUE) SELECT u.h, u.v FROM unnest($1::integer[], $2::" TYPE                            \
+        "[]) WITH ORDINALITY AS u(h, v, k) ORDER BY u.k",                                         \
         "SELECT nextval(pg_get_serial_sequence('" HEADER                                          \
         "', 'id')) FROM generate_series(1, $1) "                                                  \
         "ORDER BY 1",                                                                             \
@@ -267,19 +272,58 @@ template <class V>
 void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>& variables) {
   if (variables.empty()) return;
   ORVAN_LOG(3, "Entered");
-  const Statements& sql = Kind<V>::sql();
+  // The rows of a tree's write-back wait and go out with those of every other node.
+  Gathered alone;
+  const bool gathered = gathering();
+  Gathered::VectorUpdates& rows =
+      (gathered ? *gathered_ : alone).vectorUpdates[Kind<V>::slot - TreeSlot::integerVectors];
+  rows.function = __PRETTY_FUNCTION__;
+  for (const auto& [tag, variable] : variables) {
+    Gathered::VectorUpdate& row = rows.variables.emplace_back();
+    row.nid = nid;
+    row.tag = tag;
+    row.elements.reserve(variable->size());
+    for (size_t i = 0; i < variable->size(); ++i)
+      row.elements.push_back(Kind<V>::element(*variable, i));
+  }
+  if (gathered) return;
   settle();
   forget();
   push_transaction();
   lock();
-  const std::string nidText = std::to_string(nid);
-  Result headers = run(__PRETTY_FUNCTION__, sql.headers, {nidText.c_str()}, true);
-  // The value rows of every header of the node, in element order, locked until commit.
-  Result ids = run(__PRETTY_FUNCTION__, sql.valueIds, {nidText.c_str()}, true);
+  writeVectorUpdates(alone, Kind<V>::slot);
+  unlock();
+  pop_transaction();
+  ORVAN_LOG(4, "Done");
+}
+
+void PersistencyPostgres::writeVectorUpdates(Gathered& gathered, int slot) {
+  Gathered::VectorUpdates& rows =
+      gathered.vectorUpdates[static_cast<size_t>(slot - TreeSlot::integerVectors)];
+  if (rows.variables.empty()) return;
+  const Statements& sql = slot == TreeSlot::integerVectors     ? Kind<IntegerVector>::sql()
+                          : slot == TreeSlot::quantityVectors  ? Kind<QuantityVector>::sql()
+                          : slot == TreeSlot::quantityMatrices ? Kind<QuantityMatrix>::sql()
+                                                               : Kind<StringVector>::sql();
+  const char* function = rows.function;
+  // The variables by owner and tag; the owners as one array.
+  std::map<std::pair<int, std::string_view>, const Gathered::VectorUpdate*> byTag;
+  ArrayText owners;
+  for (size_t k = 0; k < rows.variables.size(); ++k) {
+    const Gathered::VectorUpdate& row = rows.variables[k];
+    // A variable written twice in one write-back is written as it was last.
+    byTag[std::pair<int, std::string_view>(row.nid, row.tag)] = &row;
+    // A node's variables come one after the other.
+    if (k == 0 || row.nid != rows.variables[k - 1].nid) owners.add(std::to_string(row.nid));
+  }
+  const char* ownerArray = owners.done();
+  Result headers = run(function, sql.headers, {ownerArray}, true);
+  // The value rows of every header of these nodes, in element order, locked until commit.
+  Result ids = run(function, sql.valueIds, {ownerArray}, true);
   // Array literals of the three statements below.
   ArrayText rowIds, rowElements, deleted, insertedHeaders, insertedElements;
-  const auto add = [this](ArrayText& array, const std::string& element) {
-    if (!array.add(element)) failZeroByte(__PRETTY_FUNCTION__, element);
+  const auto add = [this, function](ArrayText& array, const std::string& element) {
+    if (!array.add(element)) failZeroByte(function, element);
   };
   int next = 0;  // first row of `ids` not yet passed
   for (int h = 0; h < headers.rows(); ++h) {
@@ -290,38 +334,34 @@ void PersistencyPostgres::updateVector(int nid, const std::map<std::string, V*>&
     int last = first;
     while (last < ids.rows() && ids.integer(last, 0) == header) ++last;
     next = last;
-    const std::string tag = headers.text(h, 1);
-    auto found = variables.find(tag);
-    if (found == variables.end()) {
-      ORVAN_LOG(4, "skipping " << tag);
+    const std::string_view tag = headers.text(h, 2);
+    auto found = byTag.find({headers.integer(h, 1), tag});
+    if (found == byTag.end()) {
+      ORVAN_LOG_AS(function, 4, "skipping " << tag);
       continue;
     }
-    const V& variable = *found->second;
-    ORVAN_LOG(4, "updating " << tag << ": stored " << last - first
-                             << " vector size = " << variable.size());
-    if (static_cast<size_t>(last - first) == variable.size()) {
+    const std::vector<std::string>& elements = found->second->elements;
+    ORVAN_LOG_AS(
+        function, 4,
+        "updating " << tag << ": stored " << last - first << " vector size = " << elements.size());
+    if (static_cast<size_t>(last - first) == elements.size()) {
       // In place, at exactly the rows read for this header.
       for (int k = first; k < last; ++k) {
         add(rowIds, ids.text(k, 1));
-        add(rowElements, Kind<V>::element(variable, static_cast<size_t>(k - first)));
+        add(rowElements, elements[static_cast<size_t>(k - first)]);
       }
     } else {
       add(deleted, headerId);
-      for (size_t i = 0; i < variable.size(); ++i) {
+      for (const std::string& element : elements) {
         add(insertedHeaders, headerId);
-        add(insertedElements, Kind<V>::element(variable, i));
+        add(insertedElements, element);
       }
     }
   }
-  if (rowIds.count)
-    run(__PRETTY_FUNCTION__, sql.updateValues, {rowIds.done(), rowElements.done()}, false);
-  if (deleted.count) run(__PRETTY_FUNCTION__, sql.deleteValues, {deleted.done()}, false);
+  if (rowIds.count) run(function, sql.updateValues, {rowIds.done(), rowElements.done()}, false);
+  if (deleted.count) run(function, sql.deleteValues, {deleted.done()}, false);
   if (insertedHeaders.count)
-    run(__PRETTY_FUNCTION__, sql.insertValues, {insertedHeaders.done(), insertedElements.done()},
-        false);
-  unlock();
-  pop_transaction();
-  ORVAN_LOG(4, "Done");
+    run(function, sql.insertValues, {insertedHeaders.done(), insertedElements.done()}, false);
 }
 
 void PersistencyPostgres::insert(const std::map<std::string, IntegerVector*>& variables,

@@ -222,11 +222,17 @@ TEST_F(PostgresStore, TextsAreStoredWholeOrRefused) {
   EXPECT_EQ(database.value("SELECT VALUE FROM S WHERE NID = 0"), text);
   EXPECT_EQ(database.count("N"), 7);
 
-  // Longer than the column: the server refuses, nothing is cut and nothing stays.
-  auto u = tree("U");
-  static_cast<TestObject*>(u->child("C"))->name.value = std::string(256, 'x');
+  // A text the system writes is stored whole, however long.
+  const std::string message(4000, 'x');
+  auto v = tree("V");
+  static_cast<TestObject*>(v->child("C"))->name.value = message;
+  v->insert(store.get());
+  EXPECT_EQ(database.value("SELECT VALUE FROM S WHERE NID = 13"), message);
+
+  // A tag longer than its column: the server refuses, nothing is cut and nothing stays.
+  auto u = tree(std::string(51, 'u'));
   EXPECT_NE(errorOf([&] { u->insert(store.get()); }).find("value too long"), std::string::npos);
-  EXPECT_EQ(database.count("N"), 7);
+  EXPECT_EQ(database.count("N"), 14);
   EXPECT_EQ(store->transaction_depth(), 0);
 }
 

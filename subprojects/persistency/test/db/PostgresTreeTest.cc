@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ProcessesAtOnce.h"
 #include "TestObject.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/PersistencyPostgres.h"
@@ -137,10 +136,59 @@ TEST_F(PostgresTree, InsertRestoreUpdateRestoreRemove) {
   EXPECT_EQ(database.rowsEverywhere(), 0);
 }
 
+// A write-back sends each table's rows of every node at once: a variable without its row
+// fails the whole write-back by name, and nothing of it stays.
+TEST_F(PostgresTree, AWriteBackMissingARowFailsByNameAndChangesNothing) {
+  auto t = tree("T");
+  t->insert(store.get());
+  const auto everything = [&] {
+    return database.query(
+        "SELECT 'N', ID, UPDATED_AT::text FROM N UNION ALL SELECT 'I', ID, VALUE::text FROM I "
+        "UNION ALL SELECT 'Q', ID, VALUE::text FROM Q UNION ALL SELECT 'S', ID, VALUE FROM S "
+        "UNION ALL SELECT 'IVV', ID, VALUE::text FROM IVV UNION ALL SELECT 'QVV', ID, "
+        "VALUE::text FROM QVV UNION ALL SELECT 'SVV', ID, VALUE FROM SVV ORDER BY 1, 2");
+  };
+  struct Row {
+    const char* missing;  // the row taken away, beside those of the rows before
+    const char* message;  // the first missing in the order written: I, Q, S
+  };
+  const Row rows[] = {
+      {"DELETE FROM S WHERE NID = 0", "Record T:name not found!"},
+      {"DELETE FROM Q WHERE NID = 3 AND TAG = 'temperature'", "Record T:B:temperature not found!"},
+      {"DELETE FROM I WHERE NID = 2 AND TAG = 'limit'", "Record T:A:A1:limit not found!"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.missing);
+    database.exec(r.missing);
+    const auto before = everything();
+    for (Node* n :
+         {static_cast<Node*>(t.get()), t->child("A"), t->child("A")->child("A1"), t->child("B")}) {
+      auto* o = static_cast<TestObject*>(n);
+      o->count.value += 1;
+      o->name.value += "+";
+      o->temperature = Value(400.0, "K");
+      o->stages.value.push_back(1);
+      o->labels.value[0] += "+";
+    }
+    try {
+      t->update(store.get());
+      ADD_FAILURE() << "written back";
+    } catch (Error& e) {
+      EXPECT_EQ(e.message(),
+                std::string("Error was thrown by function: PersistencyPostgres::update\n"
+                            "Postgres database driver Error: ") +
+                    r.message + "\nCalled from function: Node::update\n");
+    }
+    EXPECT_EQ(store->transaction_depth(), 0);
+    EXPECT_TRUE(everything() == before);
+  }
+}
+
 TEST_F(PostgresTree, AFailureInTheMiddleOfAnInsertLeavesNoRows) {
   auto t = tree("T");
-  // The last node written (B, after A and A1) carries a text too long for its column.
-  static_cast<TestObject*>(t->child("B"))->name.value = std::string(300, 'x');
+  // The last node written (B, after A and A1) carries a description too long for its
+  // column.
+  t->child("B")->setDescription(std::string(300, 'x'));
   try {
     t->insert(store.get());
     FAIL() << "inserted";
@@ -240,41 +288,10 @@ TEST_F(PostgresTree, ACorruptBlockFailsTheRestore) {
 // Two processes allocate ids and write trees at the same moment: both trees must be
 // whole, in disjoint blocks.
 TEST_F(PostgresTree, TwoProcessesCreatingCasesAtOnce) {
-  constexpr int processes = 2;
-  int ready[2], go[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(go), 0);
-  pid_t children[processes];
-  for (int p = 0; p < processes; ++p) {
-    children[p] = fork();
-    ASSERT_GE(children[p], 0);
-    if (children[p] == 0) {
-      int status = 1;
-      try {
-        auto own = database.store();  // a connection of the child's own
-        auto t = tree("P" + std::to_string(p));
-        // Wait between taking the ids and committing, so the two overlap.
-        TestObject::pauseOnInsert = 200;
-        char c = 'r';
-        if (write(ready[1], &c, 1) == 1 && read(go[0], &c, 1) == 1) {
-          t->insert(own.get());
-          status = 0;
-        }
-      } catch (...) {
-      }
-      _exit(status);  // no destructors: the parent owns the test tables
-    }
-  }
-  char c;
-  for (int p = 0; p < processes; ++p) ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(write(go[1], "gg", processes), processes);
-  for (pid_t child : children) {
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a child failed to insert";
-  }
-  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
-
+  // Each waits between taking the ids and committing, so the two overlap.
+  EXPECT_EQ(insertAtOnce(database, 2, [](int p) { return tree("P" + std::to_string(p)); }, 200),
+            2)
+      << "a child failed to insert";
   EXPECT_EQ(database.query("SELECT ID, RANGE FROM N WHERE PARENT = ID ORDER BY ID"),
             (TestDatabase::Rows{{"0", "4"}, {"4", "4"}}));
   for (int root : {0, 4}) {

@@ -16,7 +16,8 @@ public:
   // Reads the case with this id; on failure (no such row, database unreachable) the
   // message goes to standard error, the id is kept and the uuid is "invalid".
   explicit Handle(int id);
-  // Reads the case with this uuid; on failure the id is 0 and the uuid "invalid".
+  // Reads the case with this uuid; on failure the id is -1 (the invalid handle a failed
+  // creation returns, never a stored case's id) and the uuid "invalid".
   explicit Handle(std::string uuid);
   // From known fields; reads nothing.
   Handle(int id, std::string uuid, std::string type, std::string tag, std::string description,

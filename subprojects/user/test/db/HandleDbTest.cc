@@ -104,14 +104,22 @@ TEST_F(HandleDb, AnIdThatNamesNothingIsInvalid) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("no case -3\n"), std::string::npos);
 }
 
+// A uuid that names no case gives the invalid handle of a failed creation, id -1: id 0 is
+// the first stored case's, which a script reading Handle_id would take for the one it named.
 TEST_F(HandleDb, AnUnknownUuidIsInvalid) {
-  testing::internal::CaptureStderr();
-  const Handle h(std::string("0f1e2d3c-4b5a-4978-8695-000000000000"));
-  const std::string message = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(h.isValid());
-  EXPECT_EQ(h.id(), 0);
-  EXPECT_EQ(h.toString(), "invalid");
-  EXPECT_NE(message.find("Called from function: Orvan::User::Handle::Handle"), std::string::npos);
+  CaseRoot first(Defaults("First", "stored at id 0"));
+  ASSERT_EQ(first.insert(store_.get()), 0u);
+  for (const char* uuid : {"0f1e2d3c-4b5a-4978-8695-000000000000", "not-a-uuid", ""}) {
+    SCOPED_TRACE(uuid);
+    testing::internal::CaptureStderr();
+    const Handle h{std::string(uuid)};
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(h.isValid());
+    EXPECT_EQ(h.id(), -1);
+    EXPECT_EQ(h.toString(), "invalid");
+    EXPECT_EQ(h.tag(), "");
+    EXPECT_NE(message.find("Called from function: Orvan::User::Handle::Handle"), std::string::npos);
+  }
 }
 
 TEST_F(HandleDb, AHandleOutlivesItsCase) {

@@ -8,7 +8,7 @@
 # self-registering types are never dropped by the linker.
 # Tests: test/*.cc become <name>_tests (label <name>); test/db/*.cc become
 # <name>_db_tests (labels <name> and db), which need the local PostgreSQL and link
-# DB_TEST_LIBS besides TEST_LIBS.
+# DB_TEST_LIBS besides TEST_LIBS. Their DISABLED_ tests carry the label sweeps as well.
 function(orvan_module name)
   cmake_parse_arguments(M "" "" "DEPS;LIBS;TEST_LIBS;PARTS;DB_TEST_LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cc)
@@ -112,9 +112,24 @@ function(orvan_test_executable exe sources lib labels extra)
   # Labels are set by a script of our own that runs after discovery: passed through
   # gtest_discover_tests, "persistency;db" reaches set_tests_properties as two words
   # and "db" becomes a property name instead of a label.
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_TESTS)
+  # The DISABLED_ tests are the wide sweeps: discovered apart, labelled "sweeps" besides the
+  # executable's labels, and run only where ORVAN_SWEEPS is set when CTest reads its tests
+  # (scripts/test.sh sets it when its arguments name the label), so that a plain run and
+  # -L <module> keep leaving them out.
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_TESTS
+    TEST_FILTER "-*DISABLED_*")
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_SWEEPS
+    TEST_FILTER "*DISABLED_*")
   set(label_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
   file(WRITE ${label_script}
-    "foreach(t IN LISTS ${exe}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\")\nendforeach()\n")
+    "foreach(t IN LISTS ${exe}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\")\n"
+    "endforeach()\n"
+    "foreach(t IN LISTS ${exe}_SWEEPS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels};sweeps\")\n"
+    "  if(DEFINED ENV{ORVAN_SWEEPS})\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES DISABLED FALSE)\n"
+    "  endif()\n"
+    "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
 endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything (tests and benchmark) and runs every test.
+# Installs the dependencies, builds everything (tests and benchmark) and runs every test;
+# arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVAN_BUILD_DIR:-$root/build}
@@ -15,6 +16,13 @@ cmake --build "$build" -j "$(nproc)"
 # they find its settings through the path it prints.
 ORVAN_TEST_CONFIG=$(bash "$root/scripts/postgres.sh")
 export ORVAN_TEST_CONFIG
+
+# The wide sweeps (label sweeps, the DISABLED_ tests) run only when the arguments name
+# them, as in -L sweeps: a plain run and -L <module> leave them out.
+case " $* " in
+  *sweeps*) export ORVAN_SWEEPS=1 ;;
+  *) unset ORVAN_SWEEPS ;;
+esac
 
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

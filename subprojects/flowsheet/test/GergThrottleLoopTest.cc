@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,20 +96,22 @@ bool same(const Answer& a, const Answer& b) {
 }
 
 // Coolers at each of coldT solved fresh by calculate(), and the loop at 220 K solved in each
-// mode, then taken to each cooler temperature and solved again in that mode: the counts of
-// runs, of edited loops that end as the fresh one (its answer or its errors) and of fresh
-// loops that converge.
+// of the first nModes modes, then taken to each cooler temperature and solved again in that
+// mode: the counts of runs, of edited loops that end as the fresh one (its answer or its
+// errors) and of fresh loops that converge. A loop's first solve takes some 30 s, its
+// solve after the edit about one.
 struct SweepCounts {
   int runs = 0, asFresh = 0, freshConverged = 0;
 };
-SweepCounts sweepCooler(const std::vector<double>& coldT) {
+SweepCounts sweepCooler(const std::vector<double>& coldT, std::size_t nModes = std::size(modes)) {
   SweepCounts n;
   for (double T : coldT) {
     auto fresh = throttleLoop(T, true, 1e-9);
     fresh->calculate(0);
     const Answer reference = answerOf(*fresh);
     if (reference.errors.empty()) ++n.freshConverged;
-    for (const Mode& mode : modes) {
+    for (std::size_t m = 0; m < nModes; ++m) {
+      const Mode& mode = modes[m];
       SCOPED_TRACE(std::string(mode.name) + " to " + std::to_string(T) + " K");
       auto fs = throttleLoop(220.0, true, 1e-9);
       mode.run(*fs);
@@ -166,16 +169,17 @@ TEST_F(GergThrottleLoop, NewtonSolveAndPassesWithOrWithoutAnEstimateEndOnOneStat
         << i;
 }
 
-// The cooler moved from 220 K to 200 K (still one dense phase) and solved again in each mode
-// ends as a fresh loop at 200 K does.
+// The cooler moved from 220 K to 200 K (still one dense phase) and calculated again ends as
+// a fresh loop at 200 K does. The sweep below takes the loop there in every mode.
 TEST_F(GergThrottleLoop, CoolerEditedAndSolvedAgainEndsAsAFreshLoop) {
-  const SweepCounts n = sweepCooler({200.0});
-  EXPECT_EQ(n.runs, 3);
-  EXPECT_EQ(n.asFresh, 3);
+  const SweepCounts n = sweepCooler({200.0}, 1);
+  EXPECT_EQ(n.runs, 1);
+  EXPECT_EQ(n.asFresh, 1);
   EXPECT_EQ(n.freshConverged, 1);
 }
 
-// The same at coolers from 190 K (the outlet two-phase) to 260 K (about 8 minutes).
+// The same in every mode at coolers from 190 K (the outlet two-phase) to 260 K (some 10
+// minutes).
 TEST_F(GergThrottleLoop, DISABLED_CoolerSweptAndSolvedAgainEndsAsAFreshLoop) {
   const SweepCounts n = sweepCooler({190.0, 200.0, 210.0, 230.0, 240.0, 260.0});
   EXPECT_EQ(n.runs, 18);

@@ -2,7 +2,6 @@
 // and simultaneously: what a converged solution closes and what a failed one records.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -88,14 +87,13 @@ struct Outcome {
   double massGap = 0.0;    // largest component balance over the sheet, relative to the feed
   double energyGap = 0.0;  // energy balance over the sheet, relative to the loop's enthalpy flow
   std::vector<double> product;  // PROD's component flows
-  double seconds = 0.0;
+  int iterations = 0;           // the sheet's sequential passes, or its last Newton solve's steps
 };
 
 // The loop solved in one mode: sequential passes to 1e-12 (at most 4000), the same with
 // Wegstein's step, or calculate's passes and Newton solve.
 Outcome solve(bool drumSheet, double recycle, Mode mode) {
   auto fs = drumSheet ? drumLoop(recycle) : heaterLoop(recycle);
-  const auto start = std::chrono::steady_clock::now();
   if (mode == Mode::simultaneous) {
     fs->calculate(0);
   } else {
@@ -105,7 +103,7 @@ Outcome solve(bool drumSheet, double recycle, Mode mode) {
     fs->go(Calculatable::sequential, 0);
   }
   Outcome o;
-  o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  o.iterations = fs->NITER.value;
   o.converged = fs->errors.value.empty();
   const std::vector<std::string> products =
       drumSheet ? std::vector<std::string>{"PROD", "LIQ"} : std::vector<std::string>{"PROD"};
@@ -131,11 +129,13 @@ Outcome solve(bool drumSheet, double recycle, Mode mode) {
 // Recycle fractions 0 ... 0.99 of the drum and the heater loop in the three modes: a loop
 // that ends without an error closes its component and energy balances to 1e-9 and agrees
 // with the other modes that converged to 1e-8 of the product flow; one that does not
-// records an error (the outcome is then not read); none takes more than a few seconds.
-// Counted: the solves that end with an error.
+// records an error (the outcome is then not read). Each stays within its mode's bound on
+// iterations: at 0.99 the passes take some 2,800 and Wegstein's some 470, the last Newton
+// solve of calculate at most 42 steps. Counted: the solves that end with an error.
 TEST_F(UserSheets, RecycleSweepInThreeModes) {
   const double recycles[] = {0.0, 0.3, 0.5, 0.7, 0.9, 0.95, 0.99};
   const char* names[] = {"sequential", "Wegstein", "simultaneous"};
+  const int mostIterations[] = {3500, 600, 60};
   int failed[2][3] = {{0, 0, 0}, {0, 0, 0}};
   std::vector<std::string> failures;
   for (bool drumSheet : {true, false})
@@ -146,7 +146,7 @@ TEST_F(UserSheets, RecycleSweepInThreeModes) {
       for (Mode mode : {Mode::sequential, Mode::wegstein, Mode::simultaneous}) {
         SCOPED_TRACE(names[static_cast<int>(mode)]);
         Outcome o = solve(drumSheet, recycle, mode);
-        EXPECT_LT(o.seconds, 10.0);
+        EXPECT_LE(o.iterations, mostIterations[static_cast<int>(mode)]);
         if (!o.converged) {
           ++failed[drumSheet ? 0 : 1][static_cast<int>(mode)];
           failures.push_back(std::string(drumSheet ? "drum " : "heater ") +

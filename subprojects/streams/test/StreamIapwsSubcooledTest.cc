@@ -1,10 +1,9 @@
 // Water below its triple point in the water-steam stream: the formulation's liquid goes on
 // below 273.16 K (at 15 kPa down to between 230 and 240 K, where its branch ends). A PH or PS
 // of a subcooled liquid's PT state comes back to it; a value below the branch's end records
-// an error, in little time.
+// an error before its solve runs to its iteration limit.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -34,16 +33,14 @@ protected:
   orvantesting::ScopedComponents scoped_;
 };
 
-// A flash in mode on the state's H and S from a fresh stream at T0, and its time in ms.
-std::unique_ptr<Stream> from(const char* mode, Stream& state, double T0, double& ms) {
+// A flash in mode on the state's H and S from a fresh stream at T0.
+std::unique_ptr<Stream> from(const char* mode, Stream& state, double T0) {
   auto f = fresh(state.P.toDouble(), T0);
   total(*f).H = total(state).H;
   total(*f).S = total(state).S;
   f->flashoption = std::string(mode);
   std::string thrown;
-  const auto start = std::chrono::steady_clock::now();
   const bool done = teststreams::runFlash(*f, thrown);
-  ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   EXPECT_TRUE(done) << thrown;
   return f;
 }
@@ -70,8 +67,7 @@ TEST_F(IapwsSubcooled, PhAndPsComeBack) {
     for (const char* mode : {"PH", "PS"})
       for (const double T0 : {T - 5.0, T + 5.0, T + 100.0}) {
         ++flashes;
-        double ms = 0.0;
-        auto f = from(mode, *s, T0, ms);
+        auto f = from(mode, *s, T0);
         if (f->errors.value.empty() && std::fabs(f->T.toDouble() - T) <= 1e-4) {
           ++back;
         } else if (first.empty()) {
@@ -86,8 +82,8 @@ TEST_F(IapwsSubcooled, PhAndPsComeBack) {
 }
 
 // Below the liquid's branch: an enthalpy (entropy) 1 MJ/kmol (5 kJ/kmol/K) under the one at
-// 240 K and 15 kPa is no state of the formulation's liquid there. The flash records an error,
-// within a second.
+// 240 K and 15 kPa is no state of the formulation's liquid there. The flash records an error
+// before its Newton solve runs to its iteration limit.
 TEST_F(IapwsSubcooled, BelowTheBranchIsAnError) {
   auto s = fresh(15e3, 240.0);
   std::string thrown;
@@ -97,11 +93,10 @@ TEST_F(IapwsSubcooled, BelowTheBranchIsAnError) {
   total(*s).S = Value(total(*s).S.toDouble() - 5e3, "J/kmol/K");
   for (const char* mode : {"PH", "PS"}) {
     SCOPED_TRACE(mode);
-    double ms = 0.0;
-    auto f = from(mode, *s, 245.0, ms);
+    auto f = from(mode, *s, 245.0);
     EXPECT_FALSE(f->errors.value.empty()) << "T " << f->T.toDouble();
     EXPECT_FALSE(f->outcome().succeeded());
-    EXPECT_LT(ms, 1000.0);
+    EXPECT_LT(f->NITER_NLEFlash.value, f->solver()->maximumIterations());
   }
 }
 
@@ -117,8 +112,7 @@ TEST_F(IapwsSubcooled, AtOneKilopascal) {
     ASSERT_EQ(teststreams::vapourFraction(*s), 0.0) << T << " K";
     for (const char* mode : {"PH", "PS"}) {
       ++flashes;
-      double ms = 0.0;
-      auto f = from(mode, *s, T + 5.0, ms);
+      auto f = from(mode, *s, T + 5.0);
       if (f->errors.value.empty() && std::fabs(f->T.toDouble() - T) <= 1e-4) ++back;
     }
   }

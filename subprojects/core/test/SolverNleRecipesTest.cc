@@ -599,6 +599,33 @@ TEST(SolverNleRecipes, ARefusedTrialIsNotTestedForConvergence) {
   }
 }
 
+// y = x - 1 with a Jacobian three times its slope (a model's approximate derivatives): each
+// Newton step takes a third of the residual away, and near the answer f = y^2 / 2 falls by
+// less than TOLF^2 a step. That is no plateau: from residuals of 1.1e-8 to 1e-4 against TOLF
+// 1e-8 the solve converges within the steps the contraction needs (log(r0 / TOLF) /
+// log 1.5), where the plateau test on f stopped the starts 1.6e-8, 1.7e-8 and 1e-6 at
+// residuals of 1.07e-8 to 1.16e-8, "converged to a local minimum", a step short of TOLF.
+TEST(SolverNleRecipes, SlowContractionNearTheToleranceIsNoPlateau) {
+  const double tolf = 1e-8;
+  int converged = 0;
+  const double starts[] = {1.1e-8, 1.2e-8, 1.6e-8, 1.7e-8, 3e-8, 1e-6, 1e-4};
+  for (const double r0 : starts) {
+    SCOPED_TRACE(r0);
+    PlainSystem sys(
+        1, [](const double* x, double* y) { y[0] = x[0] - 1.0; },
+        [](const double*, Jacobian& J) { J.setelem(0, 0, 3.0); });
+    SolverNleRecipesAutomatic s(1, sys);
+    s.setTolerances(0, 1e-14, tolf, 0);
+    s.x_[0] = 1.0 + r0;
+    const int code = s.solve();
+    EXPECT_EQ(code, 0) << s.message(code);
+    EXPECT_LT(std::fabs(s.F_[0]), tolf);
+    EXPECT_LE(s.iterations_, static_cast<int>(std::ceil(std::log(r0 / tolf) / std::log(1.5))));
+    if (code == 0) ++converged;
+  }
+  EXPECT_EQ(converged, 7);
+}
+
 // Also after a solve that converged: its residuals are not this solve's, which has none.
 TEST(SolverNleRecipes, StartOutsideTheDomainIsAFailedSolve) {
   PlainSystem sys = logSystem();

@@ -614,7 +614,8 @@ TEST(SolverNleRecipes, SlowContractionNearTheToleranceIsNoPlateau) {
     for (const double tolf : {1e-8, 1e-11})
       for (const double start : {1.1, 1.2, 1.6, 1.7, 3.0, 100.0, 1e4}) {
         const double r0 = start * tolf;
-        SCOPED_TRACE(testing::Message() << "slope times " << k << ", TOLF " << tolf << ", r0 " << r0);
+        SCOPED_TRACE(testing::Message()
+                     << "slope times " << k << ", TOLF " << tolf << ", r0 " << r0);
         PlainSystem sys(
             1, [](const double* x, double* y) { y[0] = x[0] - 1.0; },
             [k](const double*, Jacobian& J) { J.setelem(0, 0, k); });

@@ -30,9 +30,9 @@ protected:
     components.clear();
     components.addcomp(new purecomps::propane("C3H8"));
     components.addcomp(new purecomps::butane("NC4H10"));
-    std::unique_ptr<Node> node(NodeFactory().create(
-        "Column", Defaults("COL", "column")("stages", 19)("feedStage", 6), 0, nullptr, nullptr,
-        nullptr));
+    std::unique_ptr<Node> node(
+        NodeFactory().create("Column", Defaults("COL", "column")("stages", 19)("feedStage", 6), 0,
+                             nullptr, nullptr, nullptr));
     std::unique_ptr<Column> c(dynamic_cast<Column*>(node.release()));
     c->setup();
     c->RR.set(RR, "");

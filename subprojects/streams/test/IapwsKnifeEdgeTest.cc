@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "KernelGas.h"
 #include "FlashSweep.h"
+#include "KernelGas.h"
 #include "StreamChecks.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/water.h"
@@ -73,8 +73,10 @@ TEST_F(IapwsKnifeEdge, BubblePointsEnthalpyComesBackFromEveryStart) {
       EXPECT_TRUE(b->outcome().succeeded());
       EXPECT_NEAR(b->T.toDouble(), Ta, 1e-4);
       const double residual = teststreams::largestResidual(*b);
-      if (r.withinTolf) EXPECT_LT(residual, teststreams::flashTolerance(*b));
-      else EXPECT_NEAR(residual, 1.13e-8, 0.01e-8);
+      if (r.withinTolf)
+        EXPECT_LT(residual, teststreams::flashTolerance(*b));
+      else
+        EXPECT_NEAR(residual, 1.13e-8, 0.01e-8);
       if (b->errors.value.empty() && std::fabs(b->T.toDouble() - Ta) <= 1e-4) ++back;
     }
   }

@@ -599,6 +599,41 @@ TEST(SolverNleRecipes, ARefusedTrialIsNotTestedForConvergence) {
   }
 }
 
+// y = x - 1 with a Jacobian three times its slope (a model's approximate derivatives): each
+// Newton step takes a third of the residual away, and near the answer f = y^2 / 2 falls by
+// less than TOLF^2 a step. That is no plateau: from residuals of 1.1e-8 to 1e-4 against TOLF
+// 1e-8 the solve converges within the steps the contraction needs (log(r0 / TOLF) /
+// log 1.5), where the plateau test on f stopped the starts 1.6e-8, 1.7e-8 and 1e-6 at
+// residuals of 1.07e-8 to 1.16e-8, "converged to a local minimum", a step short of TOLF.
+// Around it: Jacobians 1.5 to 10 times the slope, TOLF 1e-8 and 1e-11, starts 1.1 to 1e4
+// times TOLF; every solve converges within the steps its contraction needs (the plateau
+// test on f ended 28 of the 70 as local minima).
+TEST(SolverNleRecipes, SlowContractionNearTheToleranceIsNoPlateau) {
+  int solves = 0, converged = 0;
+  for (const double k : {1.5, 2.0, 3.0, 5.0, 10.0})
+    for (const double tolf : {1e-8, 1e-11})
+      for (const double start : {1.1, 1.2, 1.6, 1.7, 3.0, 100.0, 1e4}) {
+        const double r0 = start * tolf;
+        SCOPED_TRACE(testing::Message()
+                     << "slope times " << k << ", TOLF " << tolf << ", r0 " << r0);
+        PlainSystem sys(
+            1, [](const double* x, double* y) { y[0] = x[0] - 1.0; },
+            [k](const double*, Jacobian& J) { J.setelem(0, 0, k); });
+        SolverNleRecipesAutomatic s(1, sys);
+        s.setTolerances(0, 1e-14, tolf, 0);
+        s.x_[0] = 1.0 + r0;
+        const int code = s.solve();
+        ++solves;
+        EXPECT_EQ(code, 0) << s.message(code);
+        EXPECT_LT(std::fabs(s.F_[0]), tolf);
+        const double steps = std::log(start) / -std::log(1.0 - 1.0 / k);
+        EXPECT_LE(s.iterations_, static_cast<int>(std::ceil(steps)));
+        if (code == 0 && std::fabs(s.F_[0]) < tolf) ++converged;
+      }
+  EXPECT_EQ(solves, 70);
+  EXPECT_EQ(converged, 70);
+}
+
 // Also after a solve that converged: its residuals are not this solve's, which has none.
 TEST(SolverNleRecipes, StartOutsideTheDomainIsAFailedSolve) {
   PlainSystem sys = logSystem();

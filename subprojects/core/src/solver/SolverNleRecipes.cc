@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "orvan/core/NumericFunctions.h"
 #include "orvan/core/ObjectiveNleAd.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -25,6 +24,13 @@ double largestOf(int n, Term term) {
 // the unknowns' own rounding explains, and the widest the operations' rounding can.
 constexpr double floorLattice = 4.0;
 constexpr double floorWidest = 64.0;
+
+// Whether f (a trial's) and fref (the search's reference), finite sums of squares, are equal
+// to within tol of their size: no change of f along the step.
+bool onPlateau(double f, double fref, double tol) {
+  return std::isfinite(f) && std::isfinite(fref) && f + fref > 0.0 &&
+         std::fabs(f - fref) <= tol * (f + fref);
+}
 
 }  // namespace
 
@@ -465,7 +471,10 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
                          << " slope = " << slope);
     ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
                   "f = " << f << " fold = " << fref << " fold2 = " << fref);
-    if (neareps(f, fref, TOLF_)) {
+    // f is a sum of squared residuals: its change is measured relative to itself. An
+    // absolute allowance in the residuals' tolerance would call every step a plateau once
+    // the residuals come within about TOLF of 0, however much it lowers them.
+    if (onPlateau(f, fref, TOLF_)) {
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
                     "No change, we are on a plateau, trust descent Direction");
       return keepBelowStart(SolverResult::plateau);

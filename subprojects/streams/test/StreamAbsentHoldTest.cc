@@ -3,12 +3,11 @@
 // separator loop's natural gas (CO2 0.05, CH4 0.9, N2 0.05 on the kernel's components) all
 // vapour at 30 bar from 200 to 260 K, on Peng-Robinson and Soave-Redlich-Kwong. The liquid
 // stands off its own pressure (held at the end of its branch), and moved by a relative
-// delta in T from 1e-12 to 1e-4 the largest residual should grow like delta. The hold is
-// the flash's decision, kept only within a relative 1e-7 of the P and T it ended on: past
-// it the liquid's row goes over to its pressure, which has no root, and the residual jumps
-// (0.251 for Peng-Robinson at 200 K, at 1e-7 and 1e-6). The counts hold that limit: a
-// hold decided at every evaluation from the state (the liquid at its branch end,
-// EosInterface::branchEnd) brings the jumps to 0.
+// delta in T from 1e-12 to 1e-4 the largest residual grows like delta: the hold is decided
+// at every evaluation from the state evaluated (the liquid at its branch end,
+// EosInterface::branchEnd, which moves with T), so no row jumps. A hold kept only near the
+// P and T the flash ended on let the liquid's row go over to its pressure, which has no
+// root, past a relative 1e-7 (0.251 for Peng-Robinson at 200 K, at 1e-7 and 1e-6).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,7 +72,7 @@ TEST_F(AbsentHold, RowsMoveSmoothlyOffTheFlashsEnd) {
     }
   EXPECT_EQ(states, 10);
   EXPECT_GE(held, 5);
-  EXPECT_EQ(jumps, 2) << where;
+  EXPECT_EQ(jumps, 0) << where;
 }
 
 }  // namespace

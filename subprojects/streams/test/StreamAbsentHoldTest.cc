@@ -18,11 +18,19 @@
 
 #include "KernelGas.h"
 #include "StreamChecks.h"
+#include "orvan/core/Jacobian.h"
+#include "orvan/core/ObjectiveNleAd.h"
 #include "orvan/core/ObjectiveNleAuto.h"
+#include "orvan/core/testing/CentralDifferences.h"
+#include "orvan/phases/MassMolarProperties.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/utility/SmartEnumerator.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/StreamTwo.h"
+
+using Orvan::Utility::FlashMode;
 
 namespace {
 
@@ -76,3 +84,79 @@ TEST_F(AbsentHold, RowsMoveSmoothlyOffTheFlashsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The elements of the held rows (the absent liquid's density row and the split row, rows
+// 3 and 4) of the automatic Jacobian at the scaled unknowns X that differ from central
+// differences by more than 1e-5 of their size (plus 1e-9), in every unknown but the vapour
+// fraction (4), whose bound the hold sits on: a step below it leaves the hold.
+int heldRowMismatches(ObjectiveNleAd& f, const std::vector<double>& X, std::string& where) {
+  const unsigned n = f.size();
+  std::vector<double> y(n), up(n), down(n);
+  Jacobian J;
+  J.resize(n);
+  std::vector<double> at = X;
+  f(at.data(), y.data(), &J);
+  int wrong = 0;
+  for (unsigned k = 0; k < n; ++k) {
+    if (k == 4) continue;
+    const double h = 1e-6 * std::max(1.0, std::fabs(X[k]));
+    coretesting::residualsBeside(f, X, k, h, up, down);
+    for (unsigned i : {3u, 4u}) {
+      const double fd = (up[i] - down[i]) / (2.0 * h);
+      const double ad = J.elem(static_cast<int>(i), static_cast<int>(k));
+      if (std::fabs(fd - ad) > 1e-5 * (std::fabs(fd) + std::fabs(ad)) + 1e-9) {
+        ++wrong;
+        where += " dF" + std::to_string(i) + "/dX" + std::to_string(k) + " " +
+                 teststreams::number(ad) + " against " + teststreams::number(fd) + ";";
+      }
+    }
+  }
+  at = X;
+  f(at.data(), y.data(), nullptr);
+  return wrong;
+}
+
+}  // namespace
+
+// The gas all vapour with its liquid held at its branch's end (at 1 atm and 257 K past the
+// liquid's mechanical-critical temperature, at the critical density; at 30 bar and 200 and
+// 215 K at the slope margin's zero, which moves with T and the liquid's composition): the
+// held rows' Jacobian in PT and PH is their slopes, as an enclosing Newton solve needs it.
+TEST_F(AbsentHold, HeldRowsJacobianIsTheirSlope) {
+  struct State {
+    const char* type;
+    double P, T;
+  };
+  const State states[] = {{"StreamPengRobinsonLiquidVapor", 101325.0, 257.0},
+                          {"StreamPengRobinsonLiquidVapor", 30e5, 200.0},
+                          {"StreamKwongRedlichSoaveLiquidVapor", 30e5, 215.0}};
+  int points = 0, held = 0, wrong = 0;
+  std::string where;
+  for (const State& st : states)
+    for (FlashMode mode : {FlashMode::PT, FlashMode::PH}) {
+      SCOPED_TRACE(std::string(st.type) + " " + std::to_string(st.T) + " K " +
+                   Orvan::Utility::to_string(mode));
+      auto s = teststreams::pt(st.type, st.P, st.T, naturalGas);
+      ASSERT_EQ(teststreams::messages(*s), "");
+      auto& two = dynamic_cast<StreamVlTx&>(*s);
+      ASSERT_EQ(two.Vphase->fraction.toDouble(), 1.0);
+      auto& eos = dynamic_cast<Phase::EosInterface&>(two.LphaseGeneric->model());
+      const Value t(st.T, "K");
+      eos.precompute(t, Vector(two.LphaseGeneric->x));
+      if (std::fabs(eos.eos(t, eos.beta_, One).toDouble() / st.P - 1.0) > 1e-6) ++held;
+      auto& total = dynamic_cast<Phase::MassMolarProperties&>(*s->Tphase);
+      total.H = Value(total.H.toDouble(), "J/kmol");
+      s->setFlash(mode);
+      ObjectiveNleAd& f = *s->objectiveFunction();
+      std::vector<double> X(f.size());
+      f.init(X.data());
+      f.scalex(X.data());
+      wrong += heldRowMismatches(f, X, where);
+      ++points;
+    }
+  EXPECT_EQ(points, 6);
+  EXPECT_EQ(held, 6);
+  EXPECT_EQ(wrong, 0) << where;
+}

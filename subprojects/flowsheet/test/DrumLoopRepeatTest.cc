@@ -76,9 +76,10 @@ void runRepeat(const Repeat& r, const Mode& m, Counts& n) {
 
 }  // namespace
 
-// The repeats that ended otherwise than a fresh loop: at 200 K feeds 1 -> 0, 2 -> 4 and
-// 3 -> 4 ended "dubious convergence" in the Newton solve where the fresh loop solves, as did
-// 2 -> 3 at 220 K; and on SRK at 200 and 210 K.
+// The repeats a hold remembered from the first feed's flash sends astray: on Peng-Robinson
+// at 200 K feeds 1 -> 0, 2 -> 4 and 3 -> 4 and at 220 K 2 -> 3, on SRK at 200 K 2 -> 4 and
+// at 210 K 1 -> 0, whose Newton solves end "convergence on deltax; dubious convergence"
+// where the fresh loop solves (10 of these 18 repeats; 42 of the sweep's 480).
 TEST_F(DrumLoopRepeat, FeedChangedAtTheDrumStateEqualsAFreshLoop) {
   const Repeat repeats[] = {
       {"StreamPengRobinsonLiquidVapor", 200.0, 1, 0},

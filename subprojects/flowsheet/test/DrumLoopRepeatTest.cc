@@ -78,8 +78,9 @@ void runRepeat(const Repeat& r, const Mode& m, Counts& n) {
 
 // The repeats a hold remembered from the first feed's flash sends astray: on Peng-Robinson
 // at 200 K feeds 1 -> 0, 2 -> 4 and 3 -> 4 and at 220 K 2 -> 3, on SRK at 200 K 2 -> 4 and
-// at 210 K 1 -> 0, whose Newton solves end "convergence on deltax; dubious convergence"
-// where the fresh loop solves (10 of these 18 repeats; 42 of the sweep's 480).
+// at 210 K 2 -> 0, whose Newton solves end "convergence on deltax; dubious convergence"
+// where the fresh loop solves (12 of these 18 repeats, in calculate() and
+// go(simultaneous); 42 of the sweep's 480).
 TEST_F(DrumLoopRepeat, FeedChangedAtTheDrumStateEqualsAFreshLoop) {
   const Repeat repeats[] = {
       {"StreamPengRobinsonLiquidVapor", 200.0, 1, 0},
@@ -87,7 +88,7 @@ TEST_F(DrumLoopRepeat, FeedChangedAtTheDrumStateEqualsAFreshLoop) {
       {"StreamPengRobinsonLiquidVapor", 200.0, 3, 4},
       {"StreamPengRobinsonLiquidVapor", 220.0, 2, 3},
       {"StreamKwongRedlichSoaveLiquidVapor", 200.0, 2, 4},
-      {"StreamKwongRedlichSoaveLiquidVapor", 210.0, 1, 0},
+      {"StreamKwongRedlichSoaveLiquidVapor", 210.0, 2, 0},
   };
   Counts n;
   for (const Repeat& r : repeats)

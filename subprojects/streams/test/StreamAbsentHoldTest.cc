@@ -18,10 +18,9 @@
 
 #include "KernelGas.h"
 #include "StreamChecks.h"
-#include "orvan/core/Jacobian.h"
+#include "JacobianChecks.h"
 #include "orvan/core/ObjectiveNleAd.h"
 #include "orvan/core/ObjectiveNleAuto.h"
-#include "orvan/core/testing/CentralDifferences.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/SmartEnumerator.h"
@@ -85,41 +84,6 @@ TEST_F(AbsentHold, RowsMoveSmoothlyOffTheFlashsEnd) {
 
 }  // namespace
 
-namespace {
-
-// The elements of the held rows (the absent liquid's density row and the split row, rows
-// 3 and 4) of the automatic Jacobian at the scaled unknowns X that differ from central
-// differences by more than 1e-5 of their size (plus 1e-9), in every unknown but the vapour
-// fraction (4), whose bound the hold sits on: a step below it leaves the hold.
-int heldRowMismatches(ObjectiveNleAd& f, const std::vector<double>& X, std::string& where) {
-  const unsigned n = f.size();
-  std::vector<double> y(n), up(n), down(n);
-  Jacobian J;
-  J.resize(n);
-  std::vector<double> at = X;
-  f(at.data(), y.data(), &J);
-  int wrong = 0;
-  for (unsigned k = 0; k < n; ++k) {
-    if (k == 4) continue;
-    const double h = 1e-6 * std::max(1.0, std::fabs(X[k]));
-    coretesting::residualsBeside(f, X, k, h, up, down);
-    for (unsigned i : {3u, 4u}) {
-      const double fd = (up[i] - down[i]) / (2.0 * h);
-      const double ad = J.elem(static_cast<int>(i), static_cast<int>(k));
-      if (std::fabs(fd - ad) > 1e-5 * (std::fabs(fd) + std::fabs(ad)) + 1e-9) {
-        ++wrong;
-        where += " dF" + std::to_string(i) + "/dX" + std::to_string(k) + " " +
-                 teststreams::number(ad) + " against " + teststreams::number(fd) + ";";
-      }
-    }
-  }
-  at = X;
-  f(at.data(), y.data(), nullptr);
-  return wrong;
-}
-
-}  // namespace
-
 // The gas all vapour with its liquid held at its branch's end (at 1 atm and 257 K past the
 // liquid's mechanical-critical temperature, at the critical density; at 30 bar and 200 and
 // 215 K at the slope margin's zero, which moves with T and the liquid's composition): the
@@ -153,7 +117,10 @@ TEST_F(AbsentHold, HeldRowsJacobianIsTheirSlope) {
       std::vector<double> X(f.size());
       f.init(X.data());
       f.scalex(X.data());
-      wrong += heldRowMismatches(f, X, where);
+      // The held rows, the absent liquid's density row and the split row (3 and 4), in every
+      // unknown but the vapour fraction (4), whose bound the hold sits on: a step below it
+      // leaves the hold.
+      wrong += teststreams::jacobianMismatches(f, X, where, {3, 4}, 4);
       ++points;
     }
   EXPECT_EQ(points, 6);

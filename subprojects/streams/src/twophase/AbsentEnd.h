@@ -24,10 +24,15 @@ struct AbsentEnd {
   Value beta;      // the reduced density it is held at
 };
 
-inline AbsentEnd absentEnd(double alfa, const Value& P, const Value& T, Phase::Generic& vapour,
-                           Phase::Generic& liquid, const Vector& y, const Value& sumy,
-                           const Vector& x, const Value& sumx) {
+inline AbsentEnd absentEnd(Orvan::Utility::FlashMode fm, double alfa, const Value& P,
+                           const Value& T, Phase::Generic& vapour, Phase::Generic& liquid,
+                           const Vector& y, const Value& sumy, const Vector& x,
+                           const Value& sumx) {
+  using Orvan::Utility::FlashMode;
   using Orvan::Utility::PhaseType;
+  // A specified vapour fraction of 0 or 1 is a saturation: its incipient phase sits on a
+  // root of its kind, never at a branch's end.
+  if (fm == FlashMode::PA || fm == FlashMode::SA) return {};
   const int phase = alfa >= 1.0 ? 1 : alfa <= 0.0 ? 0 : -1;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&vapour.model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&liquid.model());

@@ -117,12 +117,8 @@ int StreamTwo<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t 
 
 template <class F>
 twofluid::AbsentEnd StreamTwo<F>::absentEnd_() const {
-  // A specified vapour fraction of 0 or 1 is a saturation: its incipient phase sits on a
-  // root of its kind, never at a branch's end.
-  const FlashMode fm = this->flashMode_;
-  if (fm == FlashMode::PA || fm == FlashMode::SA) return {};
-  return twofluid::absentEnd(this->alfa_.toDouble(), this->P_, this->T_, *VphaseGeneric,
-                             *LphaseGeneric, this->X(this->vphaseIndex_),
+  return twofluid::absentEnd(this->flashMode_, this->alfa_.toDouble(), this->P_, this->T_,
+                             *VphaseGeneric, *LphaseGeneric, this->X(this->vphaseIndex_),
                              this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
                              this->Sumx(this->lphaseIndex_));
 }

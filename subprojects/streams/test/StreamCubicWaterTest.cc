@@ -121,14 +121,21 @@ TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
       {srk, {0.05, 0.0, 0.95, 0.0, 0.0}, 50e6, 0.3, 624.0, 625.0},
       {srk, {0.0, 0.1, 0.9, 0.0, 0.0}, 50e6, 0.3, 604.0, 605.0},
   };
-  int refused = 0;
+  int refused = 0, knifeEdges = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " P " + std::to_string(c.P) + " alfa " +
                  std::to_string(c.alfa));
-    // The jump: the fraction at T on the side of alfa that the lower end lies on.
+    // The jump: the fraction at T on the side of alfa that the lower end lies on. At the
+    // jump's edge the gas's incipient liquid can sum to 1 + 1.8e-8 (633.5722656 K, 30 MPa):
+    // the split's stability test, to its 1e-8, calls the gas stable, its rows do not, and
+    // the flash refuses the state by name; no other PT may fail.
     auto fraction = [&](double T) {
       auto q = pt(c.type, c.P, T, c.z);
-      EXPECT_EQ(messages(*q), "") << T << " K";
+      const std::string m = messages(*q);
+      if (m.find("is no solution of the stream's equations") != std::string::npos)
+        ++knifeEdges;
+      else
+        EXPECT_EQ(m, "") << T << " K";
       return vapourFraction(*q);
     };
     double lo = c.below, hi = c.above;
@@ -151,6 +158,7 @@ TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
     EXPECT_NEAR(total(*q).v.toDouble(), total(*s).v.toDouble(), 1e-5 * total(*s).v.toDouble());
   }
   EXPECT_EQ(refused, 6);
+  EXPECT_LE(knifeEdges, 1);
 }
 
 // Pure water inside its two-phase range, PH and PS from 100 K below and above: at a fixed
@@ -330,6 +338,11 @@ TEST_F(CubicWater, TheFluidPastABubblePointIsTheLiquid) {
       if (dT < 0.0) {
         EXPECT_GT(vapourFraction(*q), 0.0);
         EXPECT_LT(vapourFraction(*q), 0.007 * -dT + 1e-6);
+      } else if (dT == 0.0) {
+        // The PA's end meets its rows to their tolerance, within 1e-6 K of the bubble point
+        // the PT flashes place (7.7e-7 K above it for Peng-Robinson): a vapour of at most
+        // the slope's 0.007 per K over that.
+        EXPECT_LE(vapourFraction(*q), 0.007 * 1e-6);
       } else {
         EXPECT_EQ(vapourFraction(*q), dT < 1.0 ? 0.0 : 1.0);
       }

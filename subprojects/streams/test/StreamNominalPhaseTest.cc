@@ -4,13 +4,12 @@
 // between vapour and liquid near 633.574 K. A sound end leaves its absent phase on a root
 // of its kind (its raw pressure within 1e-6 of P), or, where its kind has no root at the
 // state (the raw pressure at the end of its branch, EosInterface::branchEnd, beyond P), at
-// that end. The phase split that the judge polishes names its nominal phase held wherever
-// the phase's raw pressure misses P by 1e-6: its successive substitution stops after 300
-// steps still moving (ln W by 1.3e-5 for the incipient liquid, by 0.03 for the incipient
-// vapour), and the vapour's density is the scan's point nearest P, not the end of its
-// branch. The flash's end then meets its rows only through the hold of that density. The
-// counts hold that limit: of the nine one-phase ends none has its absent phase on its root
-// or at its end; four hold it off a root of its kind, five off the end of its branch.
+// that end: the rows decide the hold from the state, and the judge's split puts the absent
+// phase on the density those rows give it. A hold named by the split's own successive
+// substitution, which stops still moving here, leaves every one of the nine one-phase ends
+// off its root or its end. At 633.572266 K the gas's incipient liquid sums to 1 + 1.8e-8:
+// the split's stability test calls the gas stable to its 1e-8, the rows do not, and the
+// flash refuses the state by name.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,6 +30,7 @@ class NominalPhase : public teststreams::WithKernelComponents {};
 
 struct Counts {
   int states = 0;
+  int refused = 0;              // the flash refuses the state
   int twoPhase = 0;             // the feed splits: no absent phase
   int onRoot = 0;               // the absent phase on a root of its kind
   int atEnd = 0;                // its kind without a root, the phase at its branch's end
@@ -42,10 +42,15 @@ struct Counts {
 void classify(double T, Counts& n) {
   const double P = 30e6;
   auto s = teststreams::pt("StreamPengRobinsonLiquidVapor", P, T, {0.05, 0.03, 0.9, 0.01, 0.01});
-  ASSERT_EQ(teststreams::messages(*s), "") << T << " K";
+  ++n.states;
+  const std::string m = teststreams::messages(*s);
+  if (m.find("is no solution of the stream's equations") != std::string::npos) {
+    ++n.refused;
+    return;
+  }
+  ASSERT_EQ(m, "") << T << " K";
   auto& two = dynamic_cast<StreamVlTx&>(*s);
   const double a = two.Vphase->fraction.toDouble();
-  ++n.states;
   if (a > 0.0 && a < 1.0) {
     ++n.twoPhase;
     return;
@@ -92,10 +97,11 @@ TEST_F(NominalPhase, DISABLED_AbsentPhaseOfANearCriticalEndOnItsRootOrItsEnd) {
   // Bisected towards the flip, as the CubicWater tests do.
   for (double T : {633.572266, 633.573242, 633.574036, 633.574219}) classify(T, n);
   EXPECT_EQ(n.states, 15);
-  EXPECT_EQ(n.twoPhase + n.onRoot + n.atEnd + n.offItsRoot + n.offItsEnd, n.states);
+  EXPECT_EQ(n.refused + n.twoPhase + n.onRoot + n.atEnd + n.offItsRoot + n.offItsEnd, n.states);
+  EXPECT_EQ(n.refused, 1);
   EXPECT_EQ(n.twoPhase, 6);
-  EXPECT_EQ(n.onRoot, 0);
-  EXPECT_EQ(n.atEnd, 0);
-  EXPECT_EQ(n.offItsRoot, 4) << n.offRoot;
-  EXPECT_EQ(n.offItsEnd, 5) << n.offEnd;
+  EXPECT_EQ(n.onRoot, 2);
+  EXPECT_EQ(n.atEnd, 6);
+  EXPECT_EQ(n.offItsRoot, 0) << n.offRoot;
+  EXPECT_EQ(n.offItsEnd, 0) << n.offEnd;
 }

@@ -17,6 +17,7 @@
 #include "FlashSweep.h"
 #include "KernelGas.h"
 #include "StreamChecks.h"
+#include "JacobianChecks.h"
 #include "orvan/core/Jacobian.h"
 #include "orvan/core/ObjectiveNleAd.h"
 #include "orvan/core/testing/CentralDifferences.h"
@@ -44,35 +45,6 @@ void specify(Stream& s, const Stream& state, FlashMode mode) {
   total(s).v = Value(t.v.toDouble(), "m3/kmol");
   total(s).H = Value(t.H.toDouble(), "J/kmol");
   s.setFlash(mode);
-}
-
-// The elements of the automatic Jacobian at the scaled unknowns X that differ from central
-// differences of the residuals by more than 1e-5 of their size (plus 1e-9); the residuals
-// are left at X.
-int jacobianMismatches(ObjectiveNleAd& f, const std::vector<double>& X) {
-  const unsigned n = f.size();
-  std::vector<double> y(n), up(n), down(n);
-  Jacobian J;
-  J.resize(n);
-  std::vector<double> at = X;
-  f(at.data(), y.data(), &J);
-  int wrong = 0;
-  for (unsigned k = 0; k < n; ++k) {
-    const double h = 1e-6 * std::max(1.0, std::fabs(X[k]));
-    coretesting::residualsBeside(f, X, k, h, up, down);
-    for (unsigned i = 0; i < n; ++i) {
-      const double fd = (up[i] - down[i]) / (2.0 * h);
-      const double ad = J.elem(static_cast<int>(i), static_cast<int>(k));
-      if (std::fabs(fd - ad) > 1e-5 * (std::fabs(fd) + std::fabs(ad)) + 1e-9) {
-        ADD_FAILURE() << "d F[" << i << "] / d X[" << k << "] (" << f.unknownTag(k)
-                      << "): automatic " << ad << ", central differences " << fd;
-        ++wrong;
-      }
-    }
-  }
-  at = X;
-  f(at.data(), y.data(), nullptr);
-  return wrong;
 }
 
 }  // namespace
@@ -107,7 +79,9 @@ TEST_F(PcsaftDensityFlash, TwoPhaseJacobianIsTheResidualsSlope) {
       SCOPED_TRACE(std::string(Orvan::Utility::to_string(mode)) + ", moved: " + m.what);
       std::vector<double> X = X0;
       for (unsigned k = m.first; k <= m.last && m.step != 0.0; ++k) X[k] += m.step;
-      wrong += jacobianMismatches(f, X);
+      std::string where;
+      wrong += teststreams::jacobianMismatches(f, X, where);
+      EXPECT_EQ(where, "");
       ++points;
     }
     std::vector<double> y(f.size());

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "orvan/persistency/String.h"
-#include "orvan/streams/AbsentHold.h"
 #include "orvan/streams/FlashVl.h"
 #include "orvan/streams/Stream.h"
 
@@ -35,6 +34,7 @@ template <class S, class F>
 struct FluidSteps;
 template <class S, class F>
 struct EntropyOnSaturation;
+struct AbsentEnd;
 struct Saturation;
 }  // namespace twofluid
 
@@ -136,8 +136,8 @@ public:
   // states.
   std::string metMoreThanOnce(std::vector<double>* metStates = nullptr);
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
-  // The phases' pressure rows; a phase the judge holds absent at the end of its branch
-  // (see held_) has its density held there as its row instead.
+  // The phases' pressure rows; an absent phase with no root of its kind (see absentEnd_)
+  // has its density held at the end of its branch as its row instead.
   int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
 
   static constexpr std::string_view typeName = streamtwo::Names<F>::typeName;
@@ -165,12 +165,10 @@ private:
   friend struct twofluid::FluidSteps;
   template <class S, class G>
   friend struct twofluid::EntropyOnSaturation;
-  // A one-phase state of the equation-of-state flash whose absent phase (fraction exactly
-  // 0) has no root of its kind at (P, T). Its equations then hold by construction: the split
-  // row fixes the vapour fraction on its bound and the absent phase's pressure row holds its
-  // density at the end of its branch that the phase split found. Set by the judge for its
-  // polish; see AbsentHold for what of it outlives the flash.
-  AbsentHold held_;
+  // The absent phase of the state evaluated that has no root of its kind, held at the end
+  // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
+  // the judge alike.
+  twofluid::AbsentEnd absentEnd_() const;
   void initializeNonPersistentsCommon();
   int judgeSplit_(int code);
   // A converged two-phase state of three or more components whose phases split again is

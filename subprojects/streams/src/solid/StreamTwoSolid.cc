@@ -430,12 +430,12 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
   // Held one phase: the fluid's vapour fraction on its bound is the split's equation. With
   // the density specified the vapour's pressure row is the specification's, and the absent
   // vapour's density is held by the flash's pressure row (just before the two phases' rows).
-  if (const int held = held_.at(this->P_, this->T_); held >= 0) {
-    residuals[offset] = this->alfa_ - (held == 0 ? Zero : One);
+  if (const twofluid::AbsentEnd held = absentEnd_(); held.phase >= 0) {
+    residuals[offset] = this->alfa_ - (held.phase == 0 ? Zero : One);
     const FlashMode fm = this->flashMode_;
-    if (held == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
-      if (auto* eos = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model()))
-        residuals[offset - 3] = eos->beta_ / held_.beta - 1.0;
+    if (held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
+      auto& eos = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());
+      residuals[offset - 3] = eos.beta_ / held.beta - 1.0;
     }
   }
   if constexpr (!solvesKvalues) {
@@ -480,8 +480,8 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
 template <class F>
 int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::heldAbsentRow(this->flashMode_, held_.at(this->P_, this->T_), held_.beta,
-                          *VphaseGeneric, *LphaseGeneric, residuals, offset);
+  twofluid::heldAbsentRow(this->flashMode_, absentEnd_(), *VphaseGeneric, *LphaseGeneric,
+                          residuals, offset);
   return n;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -489,13 +489,21 @@ int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint
 }
 
 template <class F>
+twofluid::AbsentEnd StreamTwoSolid<F>::absentEnd_() const {
+  return twofluid::absentEnd(this->flashMode_, this->alfa_.toDouble(), this->P_, this->T_,
+                             *VphaseGeneric, *LphaseGeneric, this->X(this->vphaseIndex_),
+                             this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
+                             this->Sumx(this->lphaseIndex_));
+}
+
+template <class F>
 twofluid::FlashState StreamTwoSolid<F>::keep_() const {
-  return twofluid::FlashState(static_cast<const F&>(*this), this->alfa_, this->kVL_, &held_);
+  return twofluid::FlashState(static_cast<const F&>(*this), this->alfa_, this->kVL_);
 }
 
 template <class F>
 void StreamTwoSolid<F>::putBack_(const twofluid::FlashState& kept) {
-  kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_, &held_);
+  kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_);
   this->residualsMissTolerance_();
 }
 
@@ -528,8 +536,6 @@ std::string StreamTwoSolid<F>::substituteDensity_() {
 
 template <class F>
 int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
-  std::optional<twofluid::HoldWithinFlash> hold;
-  if (!simultaneous) hold.emplace(held_, this->P_, this->T_);
   const int code = solveSteps_(simultaneous, skip);
   // One verdict of this flash, read by every caller; none of its own inside an enclosing
   // solve.
@@ -599,9 +605,15 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
   // 2e-11 beside an incompressible liquid at its bubble point gave the pressure from the
   // trace's volume (NRTL, water, methanol and ethanol at 310 K: RT on the liquid's volume
   // from twice its pressure ended at the bubble pressure, 15008 Pa against 22361 Pa, as a
-  // success), where the liquid's density fixes no pressure.
+  // success), where the liquid's density fixes no pressure. Where both phases follow an
+  // equation of state the split's judge decides the end, a trace off the bound included, as
+  // for the stream without a solid (an SRK kernel gas at 320 K and 100 bar, RT from 200 bar,
+  // ended a vapour 1e-9 short of its bound beside a liquid on the density row's substitute).
   const FlashMode fm = this->flashMode_;
-  if ((fm == FlashMode::RT || fm == FlashMode::RH) && code == 0) {
+  const bool judged = solvesKvalues && !this->isIdeal() &&
+                      dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model()) != nullptr &&
+                      dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model()) != nullptr;
+  if ((fm == FlashMode::RT || fm == FlashMode::RH) && code == 0 && !judged) {
     const double a = this->alfa_.toDouble(), tolerance = this->solver_.TOLF();
     const double bound = a < tolerance ? 0.0 : 1.0 - a < tolerance ? 1.0 : a;
     if (bound != a) {

@@ -491,7 +491,7 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   if (solver_.size() != NCOMPONENTS + 3) return code;
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (components[i]->isSolid()) return code;
-  const twofluid::FlashState failed(*this, alfa_, kVL_, nullptr);
+  const twofluid::FlashState failed(*this, alfa_, kVL_);
   const double failedT = T_.toDouble();
   const std::string failedClip = clipError_;
   auto ended = [this](int c) { return ended_(c); };
@@ -541,7 +541,7 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
     }
   }
   // The first solve's end stands, and the models hold it again.
-  failed.putBack(*this, alfa_, kVL_, nullptr);
+  failed.putBack(*this, alfa_, kVL_);
   residualsMissTolerance_();
   clipError_ = failedClip;
   return code;

@@ -607,17 +607,6 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   }
   if (std::isnan(nominalBeta)) nominalBeta = feed.beta;
   const std::vector<double> w = normalised(W);
-  {
-    const std::vector<Value> wv3 = asValues(w);
-    const Value t = kelvin(T);
-    eos.precompute(t, Vector(wv3));
-    double raw = std::numeric_limits<double>::quiet_NaN();
-    try {
-      raw = eos.eos(t, Value(nominalBeta), One).toDouble();
-    } catch (Error&) {
-    }
-    out.nominalAtBranchEnd = !(std::fabs(raw - P) <= 1e-6 * P);
-  }
   for (std::size_t i = 0; i < n; ++i)
     if (z[i] > 0.0 && W[i] > 0.0) out.K[i] = vapour ? z[i] / W[i] : W[i] / z[i];
   (vapour ? out.betaV : out.betaL) = feed.beta;

@@ -29,9 +29,6 @@ struct Split {
   double betaV = 0.0, betaL = 0.0;
   // The largest |ln f_V - ln f_L| of the two-phase end (0 for one phase).
   double residual = 0.0;
-  // One phase whose nominal second phase has no root of its kind at (P, T): its density
-  // is the end of its branch.
-  bool nominalAtBranchEnd = false;
 };
 
 // Whether a two-phase state is an equilibrium split of z at (P, T) on its own: each phase

@@ -58,7 +58,7 @@ inline std::string denseLighterPhase(double P, double T, const Split& s) {
 
 // S is the stream, F its flash layer (whose own Newton solve polishes what the judge finds).
 // The stream grants the judge its flash's state: the split, the K-values, the compositions,
-// the hold of an absent phase and the residuals.
+// the absent phase's rule and the residuals.
 template <class S, class F>
 class SplitJudge {
 public:
@@ -129,11 +129,11 @@ private:
   using FlashMode = Orvan::Utility::FlashMode;
 
   FlashState keep_() const {
-    return FlashState(static_cast<const F&>(s_), s_.alfa_, s_.kVL_, &s_.held_);
+    return FlashState(static_cast<const F&>(s_), s_.alfa_, s_.kVL_);
   }
   // The kept state, which the models then hold again.
   void putBack_(const FlashState& kept) {
-    kept.putBack(static_cast<F&>(s_), s_.alfa_, s_.kVL_, &s_.held_);
+    kept.putBack(static_cast<F&>(s_), s_.alfa_, s_.kVL_);
     s_.residualsMissTolerance_();
   }
 
@@ -147,6 +147,32 @@ private:
       s_.kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue) : Value(split.K[idx(i)]);
     eosV_->beta_ = Value(split.betaV);
     eosL_->beta_ = Value(split.betaL);
+    holdAbsent_();
+  }
+
+  // The absent phase of a one-phase state onto the density its rows give it at its
+  // composition as it stands: the end of its branch where it has no root of its kind
+  // (absentEnd), else that root.
+  void holdAbsent_() {
+    s_.residualsMissTolerance_();
+    const double a = s_.alfa_.toDouble();
+    if (a > 0.0 && a < 1.0) return;
+    Phase::EosInterface& absent = a <= 0.0 ? *eosV_ : *eosL_;
+    if (const AbsentEnd held = s_.absentEnd_(); held.phase >= 0) {
+      absent.beta_ = Value(held.beta.toDouble());
+      return;
+    }
+    std::vector<double> x, y;
+    compositions_(x, y);
+    std::vector<double>& w = a <= 0.0 ? y : x;
+    double sum = 0.0;
+    for (double v : w) sum += v;
+    if (!(sum > 0.0)) return;
+    std::vector<Value> wv(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) wv[i] = Value(w[i] / sum);
+    const double root = absent.ownBranch(s_.P_.toDouble(), s_.T_.toDouble(), Vector(wv), a >= 1.0,
+                                         absent.betac(One).toDouble());
+    if (std::isfinite(root)) absent.beta_ = Value(root);
   }
 
   void compositions_(std::vector<double>& x, std::vector<double>& y) const {
@@ -188,7 +214,7 @@ private:
   // that cannot be formed refutes the end.
   bool agrees_() {
     const double a = s_.alfa_.toDouble();
-    const int held = s_.held_.at(s_.P_, s_.T_);
+    const int held = s_.absentEnd_().phase;
     if ((a != 0.0 && held != 0 &&
          !eosV_
               ->offBranch(s_.T_, s_.X(s_.vphaseIndex_), s_.Sumx(s_.vphaseIndex_),
@@ -317,13 +343,8 @@ private:
     if (!placed) return refuted("no phase split meets the specification");
     const double Pfound = s_.P_.toDouble(), Tfound = s_.T_.toDouble();
     const Split found = last;
-    // One phase whose absent phase has no root of its kind: its density is held at the end
-    // of its branch that the split found, and the fraction on its bound.
-    s_.held_.phase = -1;
-    if (!found.twoPhase && found.nominalAtBranchEnd) {
-      s_.held_.phase = found.alfa > 0.5 ? 1 : 0;
-      s_.held_.beta = s_.held_.phase == 0 ? found.betaV : found.betaL;
-    }
+    // One phase whose absent phase has no root of its kind: the rows hold its density at
+    // the end of its branch and the fraction on its bound, as at every evaluation.
     const int polished = s_.F::solveFlash(false, false);
     ORVAN_LOG_IF(s_.logs(4), 4,
                  "restarted from the split at " << Pfound << " Pa and " << Tfound
@@ -339,15 +360,27 @@ private:
     s_.clipError_.clear();
     s_.residualsMissTolerance_();
     if (!found.twoPhase) {
+      // Near a critical point of the mixture the substitution contracts slowly: every fifth
+      // step is taken past its dominant eigenvalue lambda, by lambda / (1 - lambda) of it.
       const int first = s_.solver_.size() - NCOMPONENTS;
-      for (int it = 0; it < 20; ++it) {
-        double worst = 0.0;
+      std::vector<double> step(n_(), 0.0), before(n_(), 0.0);
+      for (int it = 0; it < 300; ++it) {
+        double worst = 0.0, same = 0.0, cross = 0.0;
         for (int i = 0; i < NCOMPONENTS; ++i) {
           const double r = s_.solver_.F_[first + i];
+          step[idx(i)] = 0.0;
           if (components[i]->isSolid() || !std::isfinite(r)) continue;
           worst = std::max(worst, std::fabs(r));
-          s_.kVL_[idx(i)] = Value(s_.kVL_[idx(i)].toDouble() * std::exp(-r));
+          step[idx(i)] = -r;
+          same += r * r;
+          cross += r * before[idx(i)];
         }
+        const double lambda = it % 5 == 4 && cross != 0.0 ? -same / cross : 0.0;
+        const double past = lambda > 0.0 && lambda < 0.999 ? 1.0 + lambda / (1.0 - lambda) : 1.0;
+        for (int i = 0; i < NCOMPONENTS; ++i)
+          s_.kVL_[idx(i)] = Value(s_.kVL_[idx(i)].toDouble() * std::exp(past * step[idx(i)]));
+        before = step;
+        holdAbsent_();
         s_.residualsMissTolerance_();
         if (worst < 1e-12) break;
       }
@@ -480,7 +513,6 @@ private:
       if (std::isfinite(found) && g(found, gfound) && last.twoPhase && std::fabs(gfound) <= 1e-3) {
         install_(P, found, last);
         s_.alfa_ = Value(a);
-        s_.held_.phase = -1;
         const int polished = s_.F::solveFlash(false, false);
         ORVAN_LOG_IF(s_.logs(4), 4,
                      "restarted from the split at " << found << " K, the Newton solve returned "

@@ -332,8 +332,6 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   std::vector<double> twoStatesAt;
   const std::string twoStates =
       oneComponent ? startFromSpecification_(&twoStatesAt) : std::string();
-  std::optional<twofluid::HoldWithinFlash> hold;
-  if (!simultaneous) hold.emplace(held_, this->P_, this->T_);
   int code = F::solveFlash(simultaneous, skip);
   // A one-phase end of one component solved 1 - alfa = 0 (or alfa = 0) to the tolerance:
   // the split it stands for is exact, and the totals are then those of the phase.
@@ -575,9 +573,9 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
   // The flash's state as it stands, and putting it back (the models then hold it again).
-  auto keep = [&]() { return FlashState(static_cast<const F&>(s), s.alfa_, s.kVL_, nullptr); };
+  auto keep = [&]() { return FlashState(static_cast<const F&>(s), s.alfa_, s.kVL_); };
   auto putBack = [&](const FlashState& k) {
-    k.putBack(static_cast<F&>(s), s.alfa_, s.kVL_, nullptr);
+    k.putBack(static_cast<F&>(s), s.alfa_, s.kVL_);
     s.residualsMissTolerance_();
   };
   const double alfa = s.alfaset_.toDouble();
@@ -1060,13 +1058,13 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;
   const double start = s.T.toDouble();
-  const twofluid::FlashState failed(static_cast<const F&>(s), s.alfa_, s.kVL_, nullptr);
+  const twofluid::FlashState failed(static_cast<const F&>(s), s.alfa_, s.kVL_);
   const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
                                               ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
   double gfound = 0.0;
   if (!std::isfinite(found) || !residualAt(found, gfound)) {
     // Nothing found: the failed solve's end stands, and the model holds it again.
-    failed.putBack(static_cast<F&>(s), s.alfa_, s.kVL_, nullptr);
+    failed.putBack(static_cast<F&>(s), s.alfa_, s.kVL_);
     s.residualsMissTolerance_();
     return code;
   }

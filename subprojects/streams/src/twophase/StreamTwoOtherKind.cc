@@ -65,9 +65,9 @@ int StreamTwo<F>::refuseOtherKind(int code) try {
   const double P = this->P_.toDouble(), Tend = this->T_.toDouble();
   if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
   const double other = a == 0.0 ? 1.0 : 0.0;
-  const twofluid::FlashState kept(static_cast<const F&>(*this), this->alfa_, this->kVL_, &held_);
+  const twofluid::FlashState kept(static_cast<const F&>(*this), this->alfa_, this->kVL_);
   auto restore = [&]() {
-    kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_, &held_);
+    kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_);
     this->residualsMissTolerance_();
   };
   // The specified quantity of the feed all of the other kind at T, relative to the set-point.

@@ -36,13 +36,13 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
   // density specified, the vapour's slot is the specification's, and the absent vapour's
   // density is held by the row that its pressure formed (the flash's pressure row, just
   // before the two phases' rows): with no vapour it has no volume to form one from.
-  const int held = held_.at(this->P_, this->T_);
-  if (held >= 0) residuals[offset] = this->alfa_ - (held == 0 ? Zero : One);
+  const twofluid::AbsentEnd held = absentEnd_();
+  if (held.phase >= 0) residuals[offset] = this->alfa_ - (held.phase == 0 ? Zero : One);
   const bool densitySpecified =
       this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT;
-  if (held == 0 && densitySpecified && offset >= 3) {
-    if (auto* eos = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model()))
-      residuals[offset - 3] = eos->beta_ / held_.beta - 1.0;
+  if (held.phase == 0 && densitySpecified && offset >= 3) {
+    auto& eos = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());
+    residuals[offset - 3] = eos.beta_ / held.beta - 1.0;
   }
   if constexpr (!solvesKvalues) {
     return 1;
@@ -107,12 +107,20 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
 template <class F>
 int StreamTwo<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::heldAbsentRow(this->flashMode_, held_.at(this->P_, this->T_), held_.beta,
-                          *VphaseGeneric, *LphaseGeneric, residuals, offset);
+  twofluid::heldAbsentRow(this->flashMode_, absentEnd_(), *VphaseGeneric, *LphaseGeneric,
+                          residuals, offset);
   return n;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+template <class F>
+twofluid::AbsentEnd StreamTwo<F>::absentEnd_() const {
+  return twofluid::absentEnd(this->flashMode_, this->alfa_.toDouble(), this->P_, this->T_,
+                             *VphaseGeneric, *LphaseGeneric, this->X(this->vphaseIndex_),
+                             this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
+                             this->Sumx(this->lphaseIndex_));
 }
 
 template int StreamTwo<FlashVl>::calculateResidualsEquilibrium(std::vector<Value>&, uint32_t);
@@ -123,3 +131,7 @@ template int StreamTwo<FlashVl>::calculateResidualsEos(std::vector<Value>&, uint
 template int StreamTwo<FlashVlT>::calculateResidualsEos(std::vector<Value>&, uint32_t);
 template int StreamTwo<FlashVlTx>::calculateResidualsEos(std::vector<Value>&, uint32_t);
 template int StreamTwo<FlashLlTx>::calculateResidualsEos(std::vector<Value>&, uint32_t);
+template twofluid::AbsentEnd StreamTwo<FlashVl>::absentEnd_() const;
+template twofluid::AbsentEnd StreamTwo<FlashVlT>::absentEnd_() const;
+template twofluid::AbsentEnd StreamTwo<FlashVlTx>::absentEnd_() const;
+template twofluid::AbsentEnd StreamTwo<FlashLlTx>::absentEnd_() const;

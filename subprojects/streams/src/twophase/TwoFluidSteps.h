@@ -10,9 +10,9 @@
 #include <limits>
 #include <vector>
 
+#include "AbsentEnd.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/streams/AbsentHold.h"
 #include "orvan/utility/SmartEnumerator.h"
 #include "orvan/value/Value.h"
 
@@ -160,40 +160,17 @@ inline bool isFlashMode(Orvan::Utility::FlashMode fm) {
          i <= static_cast<std::int32_t>(FlashMode::SA);
 }
 
-// A flash solved alone: no hold when it starts, and on every exit the hold it leaves
-// belongs to the state it ended on.
-class HoldWithinFlash {
-public:
-  HoldWithinFlash(AbsentHold& hold, const Value& P, const Value& T) : hold_(hold), P_(P), T_(T) {
-    hold_.phase = -1;
-    hold_.flashing = true;
-  }
-  HoldWithinFlash(const HoldWithinFlash&) = delete;
-  HoldWithinFlash& operator=(const HoldWithinFlash&) = delete;
-  ~HoldWithinFlash() {
-    hold_.flashing = false;
-    hold_.endP = P_.toDouble();
-    hold_.endT = T_.toDouble();
-  }
-
-private:
-  AbsentHold& hold_;
-  const Value& P_;
-  const Value& T_;
-};
-
-// The row of an absent phase held at its branch's end (heldAbsent 0: the vapour, 1: the
-// liquid; negative: none held): its density's packing fraction over the one it is held at.
-// In RT and RH the vapour's row holds the density specification instead.
-inline void heldAbsentRow(Orvan::Utility::FlashMode fm, int heldAbsent, double heldBeta,
+// The row of an absent phase held at its branch's end (see absentEnd): its density's
+// packing fraction over the end's. In RT and RH the vapour's row holds the density
+// specification instead.
+inline void heldAbsentRow(Orvan::Utility::FlashMode fm, const AbsentEnd& held,
                           Phase::Generic& vapour, Phase::Generic& liquid,
                           std::vector<Value>& residuals, std::uint32_t offset) {
   using Orvan::Utility::FlashMode;
-  if (heldAbsent < 0) return;
-  if (heldAbsent == 0 && (fm == FlashMode::RH || fm == FlashMode::RT)) return;
-  auto* eos = dynamic_cast<Phase::EosInterface*>(&(heldAbsent == 0 ? vapour : liquid).model());
-  if (eos == nullptr) return;
-  residuals[offset + static_cast<std::uint32_t>(heldAbsent)] = eos->beta_ / heldBeta - 1.0;
+  if (held.phase < 0) return;
+  if (held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT)) return;
+  auto& eos = dynamic_cast<Phase::EosInterface&>((held.phase == 0 ? vapour : liquid).model());
+  residuals[offset + static_cast<std::uint32_t>(held.phase)] = eos.beta_ / held.beta - 1.0;
 }
 
 // The flash's vapour (y) and liquid (x) compositions into the phases'.

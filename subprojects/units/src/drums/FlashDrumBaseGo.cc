@@ -88,12 +88,22 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       // IAPWS-95 outlet the stream flashes on its own terms, the drum's Newton solve on
       // the stream's residuals ran to its iteration limit).
       std::vector<double> flashed;
+      // Whether the outlet is one phase: a polish that takes it across a bound of its split
+      // (all vapour to a trace of liquid of 7.2e-5, or back) ends on another state than the
+      // one its flash judged, which no judge has seen.
+      auto onePhase = [&] {
+        const Phase::Mass* v = myout_->findPhase(PhaseIndex::vapor);
+        const double a = v ? v->fraction.toDouble() : 0.0;
+        return a == 0.0 || a == 1.0;
+      };
+      bool flashedOnePhase = false;
       auto start = [&](bool fromScratch) {
         flashed.clear();
         if (!sequential || nreactionEquilibriums.value != 0) return;
         if (!startFromSpecification_(fromScratch)) return;
         flashed.resize(size());
         init(flashed.data());
+        flashedOnePhase = onePhase();
       };
       start(isPristine() || restart);
       init(solver_.x_);
@@ -109,9 +119,12 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
         code = solver_.solve();
         solved = code == 0 && !solver_.nonConverged();
       }
-      if (!solved && !flashed.empty()) {
-        ORVAN_LOG(2, "The polish failed: the outlet's own flash stands");
+      if (!flashed.empty() && (!solved || onePhase() != flashedOnePhase)) {
+        ORVAN_LOG(2, "The polish failed or left the flash's phases: the outlet's own flash stands");
         for (unsigned i = 0; i < size(); ++i) setValue(i, flashed[i]);
+        // Evaluated there once more, so that the outlet's phases are the flash's again.
+        if (residuals.size() < size()) residuals.resize(size());
+        calculateResidualsLocal();
         code = 0;
         solved = true;
       } else {

@@ -213,10 +213,10 @@ bool sameBuild(Node& a, Node& b) {
   return true;
 }
 
-// A plant calculated before holds more than the starts a restart puts back: the state of
-// every unit, stream and solve inside it, from which the same inputs can fail where a new
-// case of its type calculates (Yelmask2010Fig2 without feed, after any calculation with
-// it). Where a new case with the plant's inputs has an answer, the plant takes it.
+// A plant calculated before holds more than a start as a new case's puts back: Yelmask2010Fig2
+// without feed, after any calculation with it, fails from there where a new case of its type
+// calculates, and the state that carries it is not yet found (no variable of the plant
+// holds it). Where a new case with the plant's inputs has an answer, the plant takes it.
 void takeNewCaseAnswer_(FlowSheet& plant, int level) {
   Orvan::Persistency::Defaults options(plant.tag(), plant.description());
   if (!optionsOf(plant, options)) return;
@@ -238,30 +238,18 @@ void takeNewCaseAnswer_(FlowSheet& plant, int level) {
 }
 }  // namespace
 
-void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts,
-                         const std::function<void()>& restarting) {
-  // A linear two-feed estimate at or beyond its closure's roots 0 and 1 (left where the
-  // last inputs had the whole feed permeate) holds whatever the inputs: it starts again.
-  // A counter-current cascade has several roots (with and without capped stages), and the
-  // one its solve reaches depends on where it starts: its torn permeates, its estimates and
-  // its Newton solve start where a new module's do, from the sweep and the sequential
-  // passes, and so does the plant's solve around it.
-  const bool calculatedBefore = !plant.isPristine();
-  for (Node& child : plant.children()) {
-    if (auto* multi22 = dynamic_cast<MembraneMulti22*>(&child)) {
-      if (multi22->flow() == MembraneMulti22::Flow::countercurrent) {
-        multi22->restart();
-        multi22->NITER.value = -1;
-        plant.NITER.value = -1;
-      } else {
-        multi22->restartEstimates();
-      }
-    } else if (auto* linear = dynamic_cast<Membrane22Linear*>(&child)) {
-      linear->restartEstimate(Membrane22Linear::initialStageCutEst);
-    }
-  }
-  calculateOnce_(plant, level);
-  if (!anyError(plant)) return;
+void startAsNew(Node& node) {
+  if (auto* model = dynamic_cast<Model*>(&node)) model->setPristine();
+  if (auto* sheet = dynamic_cast<FlowSheet*>(&node)) sheet->NITER.value = -1;
+  for (Node& child : node.children()) startAsNew(child);
+}
+
+namespace {
+// Every membrane module's estimates back to their first values, and the torn copies and the
+// plant's unknowns named in starts back to those a new plant of its type starts from (its
+// set-up gives them, whatever inputs this one holds; values only: the flags of this plant's
+// quantities stay as they are). True where anything was put back.
+bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts) {
   bool restarted = false;
   for (Node& child : plant.children()) {
     if (auto* multi = dynamic_cast<MembraneMulti12*>(&child)) {
@@ -278,28 +266,43 @@ void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<cons
       restarted = true;
     }
   }
-  if (!plant.cuts().empty() || starts.size() > 0) {
-    // The start of a new plant of the type: its set-up gives the torn copies and the
-    // unknowns their first values, whatever inputs this one holds (values only: the flags
-    // of this plant's quantities stay as they are).
-    std::unique_ptr<Node> node(NodeFactory().create(
-        plant.type(), Orvan::Persistency::Defaults(plant.tag(), plant.description()), 0, nullptr,
-        nullptr, nullptr));
-    auto* fresh = dynamic_cast<FlowSheet*>(node.get());
-    if (fresh != nullptr) {
-      fresh->setup();
-      for (const auto& [tag, cut] : plant.cuts()) {
-        const auto other = fresh->cuts().find(tag);
-        if (other == fresh->cuts().end()) continue;
-        *cut->in() = *other->second->in();
-        restarted = true;
-      }
-      for (const char* path : starts) {
-        plant.Q(path) = fresh->Q(path);
-        restarted = true;
-      }
-    }
+  if (plant.cuts().empty() && starts.size() == 0) return restarted;
+  std::unique_ptr<Node> node(NodeFactory().create(
+      plant.type(), Orvan::Persistency::Defaults(plant.tag(), plant.description()), 0, nullptr,
+      nullptr, nullptr));
+  auto* fresh = dynamic_cast<FlowSheet*>(node.get());
+  if (fresh == nullptr) return restarted;
+  fresh->setup();
+  for (const auto& [tag, cut] : plant.cuts()) {
+    const auto other = fresh->cuts().find(tag);
+    if (other == fresh->cuts().end()) continue;
+    *cut->in() = *other->second->in();
+    restarted = true;
   }
+  for (const char* path : starts) {
+    plant.Q(path) = fresh->Q(path);
+    restarted = true;
+  }
+  return restarted;
+}
+}  // namespace
+
+void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts,
+                         const std::function<void()>& restarting) {
+  const bool calculatedBefore = !plant.isPristine();
+  // Every calculation starts where a new case's first one does: its models as never
+  // calculated (each unit takes its first starts, each solve begins with its passes), its
+  // modules' estimates, torn copies and starts at a new plant's. From the last state the same
+  // inputs end elsewhere: a counter-current cascade at another of its roots (with and
+  // without capped stages), a recycle at a root a new case does not reach, every figure off
+  // by more than the solve's tolerance, other errors than a new case records.
+  startAsNew(plant);
+  putStartsBack_(plant, starts);
+  calculateOnce_(plant, level);
+  if (!anyError(plant)) return;
+  // Once more from where the failed solve ended, with the starts put back: the solve's
+  // passes continue from the streams' states that the first one reached.
+  bool restarted = putStartsBack_(plant, starts);
   if (restarting) {
     restarting();
     restarted = true;

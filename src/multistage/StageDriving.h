@@ -13,6 +13,7 @@
 class Assignment;
 class FlowSheet;
 class Model;
+class Node;
 class Object;
 class Quantity;
 
@@ -51,6 +52,12 @@ void stageCutEquations(FlowSheet& module, std::list<Assignment*>::iterator& it, 
 void stageCutEquation(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
                       const std::string& unit, const std::string& tag, const std::string& formula,
                       int index);
+
+// The node and every model inside it back to never calculated, every flowsheet among them
+// to its sequential passes before its Newton solve: the calculation that follows starts
+// where a new case's first one does (each unit from its first starts), whatever the
+// calculations before it left in the units' and solves' state.
+void startAsNew(Node& node);
 
 // A plant's calculation, FlowSheet::calculate, after every linear two-feed estimate at or
 // beyond its closure's roots is put back to its start; where it ends with an error, once

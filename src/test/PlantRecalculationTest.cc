@@ -17,7 +17,6 @@
 #include "orvan/utility/Error.h"
 
 using testplant::rel;
-using testplant::words;
 
 namespace {
 
@@ -362,20 +361,18 @@ TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
 // The RTSC counter-current plant has several roots, with and without capped stages, and its
 // new case ends where stage GM9's capped transfer lowers the entropy. A case that calculated
 // at another input and is put back starts where a new case starts and ends the same way:
-// the same first error (its figures aside, within the solve's tolerance), which names the
-// stage, or the new case's numbers. A module whose torn permeates and Newton solve start
+// every error (their figures aside, within the solve's tolerance; the first names the stage)
+// and every published number within 1e-9. A module whose torn permeates and Newton solve start
 // from the last calculation would end such a case at a root where GM9 is not capped
 // (4.58e7 W against 4.32e7 W) or with another first error.
 TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
   const char* type = "Tovrin2010Fig7aCounterflow";
-  const std::vector<std::string> paths = {"recovery[0]", "purity[0]", "power"};
   auto expected = fresh(type);
   const Outcome own = calculate(*expected, {});
   ASSERT_FALSE(own.thrown) << own.thrownText;
   ASSERT_FALSE(own.errors.empty());
   // The plant's first error is the stage's cause, with the stage's tag.
   EXPECT_NE(own.first().find("CS:GM:GM9 "), std::string::npos) << own.first();
-  const std::vector<double> want = numbers(*expected, paths);
 
   const Set moves[] = {{"PERMEATESWEEP:Tphase.ndot", 0.001},
                        {"PERMEATESWEEP:Tphase.ndot", 1.0},
@@ -390,14 +387,11 @@ TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
     EXPECT_FALSE(there.thrown) << there.thrownText;
     const Outcome back = calculate(*c, {{move.path, start}});
     EXPECT_FALSE(back.thrown) << back.thrownText;
-    bool same = back.errors.empty() == own.errors.empty() &&
-                (own.errors.empty() || words(back.first()) == words(own.first()));
-    const std::vector<double> got = numbers(*c, paths);
-    for (std::size_t i = 0; i < want.size() && same && own.errors.empty(); ++i)
-      same = rel(got[i], want[i]) <= 1e-9;
-    if (!same) {
+    const std::vector<std::string> d =
+        testplant::differences(testplant::stateOf(*c), testplant::stateOf(*expected));
+    if (!d.empty()) {
       ++off;
-      ADD_FAILURE() << "put back: " << (back.errors.empty() ? "no error" : back.first());
+      ADD_FAILURE() << "put back: " << testplant::shown(d);
     }
   }
   EXPECT_EQ(off, 0);
@@ -497,4 +491,67 @@ TEST_F(PlantRecalculation, APlantWithoutFeedCalculatesAsANewCaseAfterAnyHistory)
   }
   EXPECT_EQ(run, 10);
   EXPECT_EQ(off, 0);
+}
+
+// One answer per input, whatever the history: a case calculated at other inputs first (or
+// calculated once more unchanged) and then at the row's inputs records what a new case
+// calculated at those inputs records, every published number within 1e-9 and every error.
+// A plant that carries its solves' starts, a stage's reaction start or a torn permeate from
+// one calculation into the next ends elsewhere: Tovrin2010Fig7aCounterflow recalculated
+// unchanged with 3 errors against 4, Tovrin2010Fig7b at 1.25 times its area with no error
+// and 50.2 MW against 47.2 MW, the sweep testbeds' theta 0.000857 against 0.5.
+TEST_F(PlantRecalculation, AnyHistoryEndsAsANewCase) {
+  struct Row {
+    const char* type;
+    std::vector<Sets> before;  // calculated in turn on the case
+    Sets last;                 // then these, as the new case's inputs
+  };
+  const Row rows[] = {
+      {"Tovrin2010Fig7aCounterflow", {{}}, {}},
+      {"Tovrin2010Fig7b", {{}}, {{"GM.A", 5375000.0}}},
+      {"Tovrin2010Fig7b", {{}, {{"GM.A", 5375000.0}}}, {{"GM.A", 5375000.0}}},
+      {"Tovrin2010Fig7b", {{{"TEE.outSplit[0]", 1.5}}}, {{"TEE.outSplit[0]", 0.08}}},
+      {"Test2", {{{"GM.A", 25.0}}, {{"GM.A", 400.0}}, {{"GM.A", 0.4}}}, {{"GM.A", 20.0}}},
+      {"Test2<Membrane22Rtsc>",
+       {{{"GM.A", 25.0}}, {{"GM.A", 400.0}}, {{"GM.A", 0.4}}},
+       {{"GM.A", 20.0}}},
+  };
+  int off = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " after " + std::to_string(r.before.size()));
+    auto expected = fresh(r.type);
+    calculate(*expected, r.last);
+    const testplant::PlantState want = testplant::stateOf(*expected);
+    auto c = fresh(r.type);
+    for (const Sets& sets : r.before) EXPECT_FALSE(calculate(*c, sets).thrown);
+    EXPECT_FALSE(calculate(*c, r.last).thrown);
+    const std::vector<std::string> d = testplant::differences(testplant::stateOf(*c), want);
+    if (!d.empty()) {
+      ++off;
+      ADD_FAILURE() << testplant::shown(d, 40);
+    }
+  }
+  EXPECT_EQ(off, 0);
+}
+
+// A divider's share is a fraction of its inlet: it publishes [0, 1], the range through which
+// a case's set and its studies refuse a value before anything is calculated from it (the
+// RTSC plant with its recycle took TEE.outSplit[0] = 1.5 and calculated it).
+TEST_F(PlantRecalculation, ADividerShareOutsideZeroOneIsRefusedWhenSet) {
+  auto c = fresh("Tovrin2010Fig7b");
+  const auto* share = dynamic_cast<const Quantity*>(&c->Q("TEE.outSplit[0]"));
+  ASSERT_NE(share, nullptr);
+  ASSERT_TRUE(share->range().has_value());
+  EXPECT_EQ(share->range()->text(), "[0, 1]");
+  struct Row {
+    double value;
+    bool taken;
+  };
+  const Row rows[] = {{0.0, true},    {0.08, true},  {1.0, true},
+                      {1.5, false},   {-0.1, false}, {std::nan(""), false},
+                      {1e-300, true}, {1.0 + 1e-12, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.value);
+    EXPECT_EQ(share->range()->contains(r.value), r.taken);
+  }
 }

@@ -3,9 +3,9 @@
 // calculated again. Counted: calculations that throw; errors that do not name the input
 // moved, apart from those whose plant names the membrane unit whose own finding ended its
 // solve (counted on their own); successes whose numbers are not finite, whose recoveries or
-// purities lie outside [0, 1], or whose total mass balance does not close; put-backs whose numbers
-// differ from the new case's by more than 1e-9, or whose first error differs from the new case's in
-// more than its figures. A small subset runs in CI; the whole sweep is disabled.
+// purities lie outside [0, 1], or whose total mass balance does not close; put-backs of which
+// any published number differs from the new case's by more than 1e-9, or any error from the
+// new case's in more than its figures, or whose errors are more or fewer. A small subset runs in CI; the whole sweep is disabled.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +26,6 @@
 #include "orvan/utility/Error.h"
 
 using testplant::rel;
-using testplant::words;
 
 namespace {
 
@@ -157,10 +156,8 @@ protected:
       std::string thrown;
       const double first = expected->Q(p.inputs.front().path).toDouble();
       EXPECT_TRUE(calculate(*expected, p.inputs.front().path, first, errors, thrown)) << thrown;
-      // A new case that ends with an error is put back to the same error.
-      const std::vector<std::string> fresh = errors;
-      std::vector<double> want;
-      for (const std::string& k : p.numbers) want.push_back(expected->Q(k).toDouble());
+      // A put-back records what the new case records: every number and every error.
+      const testplant::PlantState want = testplant::stateOf(*expected);
 
       auto c = make(p);
       calculate(*c, p.inputs.front().path, first, errors, thrown);
@@ -196,14 +193,12 @@ protected:
             ADD_FAILURE() << "thrown on the put-back: " << thrown;
             continue;
           }
-          bool same = errors.empty() == fresh.empty() &&
-                      (fresh.empty() || words(errors.front()) == words(fresh.front()));
-          for (std::size_t k = 0; k < want.size() && same && fresh.empty(); ++k)
-            same = rel(c->Q(p.numbers[k]).toDouble(), want[k]) <= 1e-9;
-          if (!same) {
+          const std::vector<std::string> off =
+              testplant::differences(testplant::stateOf(*c), want);
+          if (!off.empty()) {
             ++n.putBackOff;
             report_ << "put-back off: " << p.type << " " << in.path << " = " << v << ": "
-                    << (errors.empty() ? std::string("numbers") : errors.front()) << "\n";
+                    << testplant::shown(off, 3) << "\n";
           }
         }
       }

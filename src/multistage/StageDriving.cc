@@ -15,6 +15,7 @@
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/flowsheet/FlowSheet.h"
+#include "orvan/flowsheet/SequentialAssembly.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
@@ -245,10 +246,52 @@ void startAsNew(Node& node) {
 }
 
 namespace {
-// Every membrane module's estimates back to their first values, and the torn copies and the
-// plant's unknowns named in starts back to those a new plant of its type starts from (its
-// set-up gives them, whatever inputs this one holds; values only: the flags of this plant's
-// quantities stay as they are). True where anything was put back.
+// The object of the set-up plant that stands where owner stands in the plant (prefix: the
+// plant's full tag and ":"); null where the set-up plant has none.
+Object* counterpart(FlowSheet& setUp, const std::string& prefix, const Item& owner) {
+  const std::string path = owner.fullTag();
+  if (path.rfind(prefix, 0) != 0) return nullptr;
+  try {
+    return dynamic_cast<Object*>(&setUp.at(path.substr(prefix.size())));
+  } catch (Error&) {
+    return nullptr;
+  }
+}
+
+// The starts of the sheet's passes and of every sheet inside it, as the set-up plant holds
+// them: each torn copy, and each value one of the sheets' equations sets (a module's area
+// from the total, its permeances from the selectivity, a compressor's stage pressures). The
+// passes begin from them before an equation or a pass moves them, and from the last
+// calculation's values they run another way than a new case's. True where any was set.
+bool takeSheetStarts(FlowSheet& sheet, FlowSheet& setUp, const std::string& prefix) {
+  bool taken = false;
+  for (const Assignment* a : sheet.assignments()) {
+    const auto* q = dynamic_cast<const Quantity*>(a->LHSP);
+    const auto* owner = q != nullptr ? dynamic_cast<const Item*>(q->parent()) : nullptr;
+    Object* start = owner != nullptr ? counterpart(setUp, prefix, *owner) : nullptr;
+    if (start == nullptr || !start->existsQ(q->tag())) continue;
+    a->LHSP->value_rw().Val() = start->Q(q->tag()).toDouble();
+    taken = true;
+  }
+  for (const auto& [tag, cut] : sheet.cuts())
+    if (auto* copy = dynamic_cast<Stream*>(counterpart(setUp, prefix, *cut->in()))) {
+      *cut->in() = *copy;
+      taken = true;
+    }
+  // A multi-stage membrane module starts its own stages (restart, restartEstimates).
+  for (Node& child : sheet.children())
+    if (auto* inner = dynamic_cast<FlowSheet*>(&child);
+        inner != nullptr && dynamic_cast<MembraneMulti12*>(inner) == nullptr &&
+        dynamic_cast<MembraneMulti22*>(inner) == nullptr)
+      taken = takeSheetStarts(*inner, setUp, prefix) || taken;
+  return taken;
+}
+
+// Every membrane module's estimates back to their first values, the starts of the plant's
+// passes (takeSheetStarts) and the plant's unknowns named in starts back to those a new
+// plant of its type starts from (its set-up gives them, whatever inputs this one holds;
+// values only: the flags of this plant's quantities stay as they are). True where anything
+// was put back.
 bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts) {
   bool restarted = false;
   for (Node& child : plant.children()) {
@@ -266,21 +309,15 @@ bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts)
       restarted = true;
     }
   }
-  if (plant.cuts().empty() && starts.size() == 0) return restarted;
   std::unique_ptr<Node> node(NodeFactory().create(
       plant.type(), Orvan::Persistency::Defaults(plant.tag(), plant.description()), 0, nullptr,
       nullptr, nullptr));
-  auto* fresh = dynamic_cast<FlowSheet*>(node.get());
-  if (fresh == nullptr) return restarted;
-  fresh->setup();
-  for (const auto& [tag, cut] : plant.cuts()) {
-    const auto other = fresh->cuts().find(tag);
-    if (other == fresh->cuts().end()) continue;
-    *cut->in() = *other->second->in();
-    restarted = true;
-  }
+  auto* setUp = dynamic_cast<FlowSheet*>(node.get());
+  if (setUp == nullptr) return restarted;
+  setUp->setup();
+  restarted = takeSheetStarts(plant, *setUp, plant.fullTag() + ":") || restarted;
   for (const char* path : starts) {
-    plant.Q(path) = fresh->Q(path);
+    plant.Q(path) = setUp->Q(path);
     restarted = true;
   }
   return restarted;

@@ -8,6 +8,7 @@
 // new case's in more than its figures, or whose errors are more or fewer. A small subset runs in CI; the whole sweep is disabled.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -23,10 +24,11 @@
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/utility/Error.h"
 
 using testplant::rel;
-using testplant::words;
 
 namespace {
 
@@ -57,9 +59,11 @@ struct Counts {
   int stageNamed = 0;
   int wrongSuccess = 0;
   int putBackOff = 0;
-  // Put-backs of which any published number (balance defects and the passes' last error
-  // among them) lies more than 1e-9 from the new case's, or any error differs.
-  int putBackStateOff = 0;
+  // The most Newton iterations a plant's own solve took in one calculation, and the longest
+  // calculation in seconds (printed, never asserted).
+  int mostIterations = 0;
+  double slowest = 0.0;
+  std::string slowestCase;
 };
 
 void collect(Node& node, std::vector<std::string>& errors) {
@@ -91,6 +95,35 @@ bool namesUnit(FlowSheet& plant) {
   return !plant.errors.value.empty() && namesUnitIn(plant, plant.errors.value.front());
 }
 
+// A two-feed stage inside the plant that a success must not hold: one whose transfer the
+// cap scaled below its law's moves, or whose streams lose entropy without heat (outflows'
+// entropy below the inflows' by more than rounding). Empty where every stage follows its law.
+std::string stageOffItsLaw(Node& node) {
+  for (Node& child : node.children()) {
+    if (auto* stage = dynamic_cast<Membrane22*>(&child); stage != nullptr && stage->transfer) {
+      const double factor = stage->transfer->factor.toDouble();
+      if (factor < 1.0)
+        return stage->fullTag() + " transfer scaled to " + testing::PrintToString(factor);
+      double generated = 0.0, size = 0.0;
+      auto add = [&](const std::vector<EdgeBase*>& edges, double sign) {
+        for (EdgeBase* edge : edges)
+          if (const auto* s = dynamic_cast<const Stream*>(edge))
+            if (const auto* p = dynamic_cast<const Phase::MassMolarProperties*>(s->Tphase)) {
+              const double flow = p->S.toDouble() * s->Tphase->totalFlow().toDouble();
+              generated += sign * flow;
+              size += std::fabs(flow);
+            }
+      };
+      add(stage->inlets, -1.0);
+      add(stage->outlets, 1.0);
+      if (generated < -1e-6 * size - 1e-9)
+        return stage->fullTag() + " streams lose " + testing::PrintToString(-generated) + " W/K";
+    }
+    if (std::string off = stageOffItsLaw(child); !off.empty()) return off;
+  }
+  return "";
+}
+
 class PlantSweep : public testplant::PlantTest {
 protected:
   std::unique_ptr<FlowSheet> make(const Plant& p) {
@@ -103,18 +136,30 @@ protected:
     return c;
   }
   // Sets the value as a case does (value and input flag) and calculates; false when thrown.
+  // The plant's Newton iterations and the time taken go into counts, where given.
   static bool calculate(FlowSheet& c, const std::string& path, double value,
-                        std::vector<std::string>& errors, std::string& thrown) {
+                        std::vector<std::string>& errors, std::string& thrown,
+                        Counts* counts = nullptr) {
     Value& q = c.Q(path);
     q.value_rw() = value;
     q.setInput();
     testing::internal::CaptureStdout();
     bool ok = true;
+    const auto start = std::chrono::steady_clock::now();
     try {
       c.calculate(0);
     } catch (Error& e) {
       thrown = e.message();
       ok = false;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (counts != nullptr) {
+      counts->mostIterations = std::max(counts->mostIterations, c.NITER.value);
+      if (seconds > counts->slowest) {
+        counts->slowest = seconds;
+        counts->slowestCase = c.type() + " " + path + " = " + testing::PrintToString(value);
+      }
     }
     testing::internal::GetCapturedStdout();
     errors.clear();
@@ -140,6 +185,7 @@ protected:
           return "recovery" + k + " = " + testing::PrintToString(r);
       }
     }
+    if (const std::string off = stageOffItsLaw(c); !off.empty()) return off;
     const double in = c.Q("mdotin").toDouble();
     const double off = c.Q("cmdot").toDouble();
     if (!(std::fabs(off) <= 1e-7 * std::fabs(in) + 1e-15))
@@ -160,11 +206,8 @@ protected:
       std::string thrown;
       const double first = expected->Q(p.inputs.front().path).toDouble();
       EXPECT_TRUE(calculate(*expected, p.inputs.front().path, first, errors, thrown)) << thrown;
-      // A new case that ends with an error is put back to the same error.
-      const std::vector<std::string> fresh = errors;
-      std::vector<double> want;
-      for (const std::string& k : p.numbers) want.push_back(expected->Q(k).toDouble());
-      const testplant::PlantState wantState = testplant::stateOf(*expected);
+      // A put-back records what the new case records: every number and every error.
+      const testplant::PlantState want = testplant::stateOf(*expected);
 
       auto c = make(p);
       calculate(*c, p.inputs.front().path, first, errors, thrown);
@@ -173,7 +216,7 @@ protected:
         for (const double v : in.values) {
           SCOPED_TRACE(in.path + " = " + testing::PrintToString(v));
           ++n.calculations;
-          if (!calculate(*c, in.path, v, errors, thrown)) {
+          if (!calculate(*c, in.path, v, errors, thrown, &n)) {
             ++n.thrown;
             ADD_FAILURE() << "thrown: " << thrown;
           } else if (!errors.empty()) {
@@ -195,25 +238,16 @@ protected:
                     << "\n";
           }
           ++n.calculations;
-          if (!calculate(*c, in.path, start, errors, thrown)) {
+          if (!calculate(*c, in.path, start, errors, thrown, &n)) {
             ++n.thrown;
             ADD_FAILURE() << "thrown on the put-back: " << thrown;
             continue;
           }
-          bool same = errors.empty() == fresh.empty() &&
-                      (fresh.empty() || words(errors.front()) == words(fresh.front()));
-          for (std::size_t k = 0; k < want.size() && same && fresh.empty(); ++k)
-            same = rel(c->Q(p.numbers[k]).toDouble(), want[k]) <= 1e-9;
-          if (!same) {
+          const std::vector<std::string> off =
+              testplant::differences(testplant::stateOf(*c), want);
+          if (!off.empty()) {
             ++n.putBackOff;
             report_ << "put-back off: " << p.type << " " << in.path << " = " << v << ": "
-                    << (errors.empty() ? std::string("numbers") : errors.front()) << "\n";
-          }
-          const std::vector<std::string> off =
-              testplant::differences(testplant::stateOf(*c), wantState);
-          if (!off.empty()) {
-            ++n.putBackStateOff;
-            report_ << "put-back state off: " << p.type << " " << in.path << " = " << v << ": "
                     << testplant::shown(off, 3) << "\n";
           }
         }
@@ -334,9 +368,6 @@ TEST_F(PlantSweep, SubsetCounts) {
   EXPECT_EQ(n.stageNamed, 0) << report;
   EXPECT_EQ(n.wrongSuccess, 0) << report;
   EXPECT_EQ(n.putBackOff, 0) << report;
-  // Compared in every published number and every error, 7 of the 11 put-backs differ: in the
-  // balance defects' rounding (1e-16 kg/s), in the passes' last error, and beyond them.
-  EXPECT_EQ(n.putBackStateOff, 7) << report;
 }
 
 // Every plant type and option over all its inputs (a few minutes). Where a plant's
@@ -351,8 +382,7 @@ TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   std::cout << report_.str();
   std::cout << "calculations " << n.calculations << ", thrown " << n.thrown << ", unnamed errors "
             << n.unnamed << ", errors naming the unit " << n.stageNamed << ", wrong successes "
-            << n.wrongSuccess << ", put-backs off " << n.putBackOff << " (in every number and error "
-            << n.putBackStateOff << ")\n";
+            << n.wrongSuccess << ", put-backs off " << n.putBackOff << "\n";
   EXPECT_EQ(n.thrown, 0);
   EXPECT_EQ(n.wrongSuccess, 0);
   EXPECT_LE(n.unnamed, 2);

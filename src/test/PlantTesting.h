@@ -61,16 +61,21 @@ inline std::string words(const std::string& text) {
 }
 
 // What a user reads of a calculated plant: every number it publishes (each quantity of
-// every object inside it, by full path) and every error it records, depth first.
+// every object inside it, by full path, with its SI unit) and every error it records, depth
+// first.
 struct PlantState {
-  std::map<std::string, double> numbers;
+  struct Number {
+    double value;
+    std::string unit;
+  };
+  std::map<std::string, Number> numbers;
   std::vector<std::string> errors;
 };
 
 inline void gather(Node& node, PlantState& state) {
   if (auto* object = dynamic_cast<Object*>(&node))
     for (const Quantity& q : object->quantities())
-      state.numbers[object->fullTag() + "." + q.tag()] = q.toDouble();
+      state.numbers[object->fullTag() + "." + q.tag()] = {q.toDouble(), q.getUnit()};
   if (auto* model = dynamic_cast<Model*>(&node))
     state.errors.insert(state.errors.end(), model->errors.value.begin(),
                         model->errors.value.end());
@@ -83,11 +88,18 @@ inline PlantState stateOf(Node& plant) {
   return state;
 }
 
-// Where two states differ, one line each: a number more than tolerance apart relative to
-// the larger of the two (NaN equals NaN: a number without a value is the same on both
-// sides), an error count or any error's words. Empty where they agree.
+// Where two states differ, one line each: a number more than tolerance apart relative to the
+// larger of the two (NaN equals NaN: a number without a value is the same on both sides), an
+// error count or any error's words. A number that is zero but for rounding (a unit's balance
+// defect, an adiabatic stage's duty) is compared against the plant's own scale in its unit:
+// two such numbers within 1e-3 tolerance of the largest number of that unit in the plant
+// are the same (1e-16 kg/s against 5e-17 kg/s beside flows of kg/s). Empty where they agree.
 inline std::vector<std::string> differences(const PlantState& got, const PlantState& want,
                                             double tolerance = 1e-9) {
+  std::map<std::string, double> scale;
+  for (const auto& [path, n] : want.numbers)
+    if (std::isfinite(n.value))
+      scale[n.unit] = std::max(scale[n.unit], std::fabs(n.value));
   std::vector<std::string> off;
   for (const auto& [path, w] : want.numbers) {
     const auto it = got.numbers.find(path);
@@ -95,13 +107,15 @@ inline std::vector<std::string> differences(const PlantState& got, const PlantSt
       off.push_back(path + " missing");
       continue;
     }
-    const double g = it->second;
-    const bool same = (std::isnan(g) && std::isnan(w)) || g == w ||
-                      std::fabs(g - w) <= tolerance * std::max(std::fabs(g), std::fabs(w));
+    const double g = it->second.value;
+    const double gap = std::fabs(g - w.value);
+    const bool same = (std::isnan(g) && std::isnan(w.value)) || g == w.value ||
+                      gap <= tolerance * std::max(std::fabs(g), std::fabs(w.value)) ||
+                      gap <= 1e-3 * tolerance * scale[w.unit];
     if (!same) {
       std::ostringstream line;
       line.precision(12);
-      line << path << " " << g << " against " << w;
+      line << path << " " << g << " against " << w.value;
       off.push_back(line.str());
     }
   }

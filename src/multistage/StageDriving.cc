@@ -287,12 +287,35 @@ bool takeSheetStarts(FlowSheet& sheet, FlowSheet& setUp, const std::string& pref
   return taken;
 }
 
+// Every value of the node and of the nodes inside it that is no input, as the set-up plant
+// holds it: the torn copies, what the sheets' equations set (a module's area from the total,
+// its permeances from the selectivity), each stream's state (without flow, the composition
+// and temperature nothing calculates). The passes begin from them before a unit, an
+// equation or a pass moves them, and from the last calculation's values they run another
+// way than a new case's and can end at another root. A multi-stage membrane module starts
+// its own stages (restart, restartEstimates). True where any was set.
+bool takeStarts(Node& node, FlowSheet& setUp, const std::string& prefix) {
+  bool taken = false;
+  if (auto* object = dynamic_cast<Object*>(&node))
+    if (Object* start = counterpart(setUp, prefix, *object))
+      for (Quantity& q : object->quantities()) {
+        if (q.input() || !start->existsQ(q.tag())) continue;
+        q.value_rw().Val() = start->Q(q.tag()).toDouble();
+        taken = true;
+      }
+  for (Node& child : node.children())
+    if (dynamic_cast<MembraneMulti12*>(&child) == nullptr &&
+        dynamic_cast<MembraneMulti22*>(&child) == nullptr)
+      taken = takeStarts(child, setUp, prefix) || taken;
+  return taken;
+}
+
 // Every membrane module's estimates back to their first values, the starts of the plant's
-// passes (takeSheetStarts) and the plant's unknowns named in starts back to those a new
-// plant of its type starts from (its set-up gives them, whatever inputs this one holds;
+// passes (takeSheetStarts; with every, each value that is no input: takeStarts) and the
+// plant's unknowns named in starts back to those a new plant of its type starts from (its set-up gives them, whatever inputs this one holds;
 // values only: the flags of this plant's quantities stay as they are). True where anything
 // was put back.
-bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts) {
+bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts, bool every) {
   bool restarted = false;
   for (Node& child : plant.children()) {
     if (auto* multi = dynamic_cast<MembraneMulti12*>(&child)) {
@@ -315,7 +338,13 @@ bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts)
   auto* setUp = dynamic_cast<FlowSheet*>(node.get());
   if (setUp == nullptr) return restarted;
   setUp->setup();
-  restarted = takeSheetStarts(plant, *setUp, plant.fullTag() + ":") || restarted;
+  const std::string prefix = plant.fullTag() + ":";
+  if (every)
+    for (Node& child : plant.children())
+      if (dynamic_cast<MembraneMulti12*>(&child) == nullptr &&
+          dynamic_cast<MembraneMulti22*>(&child) == nullptr)
+        restarted = takeStarts(child, *setUp, prefix) || restarted;
+  restarted = takeSheetStarts(plant, *setUp, prefix) || restarted;
   for (const char* path : starts) {
     plant.Q(path) = setUp->Q(path);
     restarted = true;
@@ -334,12 +363,12 @@ void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<cons
   // without capped stages), a recycle at a root a new case does not reach, every figure off
   // by more than the solve's tolerance, other errors than a new case records.
   startAsNew(plant);
-  putStartsBack_(plant, starts);
+  putStartsBack_(plant, starts, true);
   calculateOnce_(plant, level);
   if (!anyError(plant)) return;
   // Once more from where the failed solve ended, with the starts put back: the solve's
   // passes continue from the streams' states that the first one reached.
-  bool restarted = putStartsBack_(plant, starts);
+  bool restarted = putStartsBack_(plant, starts, false);
   if (restarting) {
     restarting();
     restarted = true;

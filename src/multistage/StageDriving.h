@@ -61,19 +61,21 @@ void startAsNew(Node& node);
 
 // A plant's calculation, FlowSheet::calculate, started where a new case's first one starts:
 // the plant as never calculated (startAsNew), every membrane unit among the plant's units (a
-// single module, a MembraneMulti12 or a MembraneMulti22) at its first estimates, every torn
-// copy and each of the plant's unknowns named in starts (paths of the plant) at the values a
-// new plant of its type starts from. A calculation from the last one's state ends elsewhere:
-// a counter-current cascade at another of its roots, a recycle at a root a new case does not
-// reach, figures off by more than the solve's tolerance. Where it ends with an error, once
-// more from where that solve ended with the same starts put back. Where the plant's solve
-// ends with an error and a membrane module or stage holds one of its own (an input it
-// refuses, a result it rejects; not an open balance), the plant's first error names that
-// unit and its error. A plant calculated before that still ends with an error takes the
-// answer of a new case of its type with its inputs, where that case has one (Yelmask2010Fig2
-// without feed: the state that makes it fail is not yet found). restarting, where given, runs
-// after those starts are set and before the second calculation: a plant whose start must
-// follow its inputs (an air flow that burns its fuel) sets it there.
+// single module, a MembraneMulti12 or a MembraneMulti22) at its first estimates, and every
+// value that is no input (torn copies, what the plant's equations set, the streams' states;
+// a multi-stage module starts its own stages) and each of the plant's unknowns named in
+// starts (paths of the plant) at the values a new plant of its type holds after its set-up.
+// A calculation from the last one's state ends elsewhere: a counter-current cascade at
+// another of its roots, a recycle at a root a new case does not reach, figures off by more
+// than the solve's tolerance. Where it ends with an error, once more from where that solve
+// ended, with the estimates, torn copies, equation values and starts put back again. Where
+// the plant's solve ends with an error and a membrane module or stage holds one of its own
+// (an input it refuses, a result it rejects; not an open balance), the plant's first error
+// names that unit and its error. A plant calculated before that still ends with an error
+// takes the answer of a new case of its type with its inputs, where that case has one
+// (Yelmask2010Fig2 without feed: the state that makes it fail is not yet found). restarting,
+// where given, runs after those starts are set and before the second calculation: a plant
+// whose start must follow its inputs (an air flow that burns its fuel) sets it there.
 void calculateRestarting(FlowSheet& plant, int level,
                          std::initializer_list<const char*> starts = {},
                          const std::function<void()>& restarting = {});

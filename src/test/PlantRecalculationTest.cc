@@ -511,16 +511,38 @@ TEST_F(PlantRecalculation, AnyHistoryEndsAsANewCase) {
     const char* type;
     std::vector<Sets> before;  // calculated in turn on the case
     Sets last;                 // then these, as the new case's inputs
+    // The new case's answer, which both reach: a number (relative 1e-6) and the errors.
+    const char* number;
+    double value;
+    std::size_t errors;
   };
   const Row rows[] = {
-      {"Tovrin2010Fig7aCounterflow", {{}}, {}},
-      {"Tovrin2010Fig7b", {{}}, {{"GM.A", 5375000.0}}},
-      {"Tovrin2010Fig7b", {{}, {{"GM.A", 5375000.0}}}, {{"GM.A", 5375000.0}}},
-      {"Tovrin2010Fig7b", {{{"TEE.outSplit[0]", 1.5}}}, {{"TEE.outSplit[0]", 0.08}}},
-      {"Test2", {{{"GM.A", 25.0}}, {{"GM.A", 400.0}}, {{"GM.A", 0.4}}}, {{"GM.A", 20.0}}},
+      {"Tovrin2010Fig7aCounterflow", {{}}, {}, "power", 43226150.99, 4},
+      {"Tovrin2010Fig7b", {{}}, {{"GM.A", 5375000.0}}, "power", 47206193.99, 1},
+      {"Tovrin2010Fig7b",
+       {{}, {{"GM.A", 5375000.0}}},
+       {{"GM.A", 5375000.0}},
+       "power",
+       47206193.99,
+       1},
+      {"Tovrin2010Fig7b",
+       {{{"TEE.outSplit[0]", 1.5}}},
+       {{"TEE.outSplit[0]", 0.08}},
+       "GM:PERMEATE3:Tphase.ndotcomps[0]",
+       0.8648742731,
+       0},
+      {"Test2",
+       {{{"GM.A", 25.0}}, {{"GM.A", 400.0}}, {{"GM.A", 0.4}}},
+       {{"GM.A", 20.0}},
+       "GM.apparentDuty",
+       0.9679501241,
+       0},
       {"Test2<Membrane22Rtsc>",
        {{{"GM.A", 25.0}}, {{"GM.A", 400.0}}, {{"GM.A", 0.4}}},
-       {{"GM.A", 20.0}}},
+       {{"GM.A", 20.0}},
+       "GM.apparentDuty",
+       0.9679501241,
+       0},
   };
   int off = 0;
   for (const Row& r : rows) {
@@ -528,13 +550,16 @@ TEST_F(PlantRecalculation, AnyHistoryEndsAsANewCase) {
     auto expected = fresh(r.type);
     calculate(*expected, r.last);
     const testplant::PlantState want = testplant::stateOf(*expected);
+    EXPECT_EQ(want.errors.size(), r.errors);
+    EXPECT_LT(rel(expected->Q(r.number).toDouble(), r.value), 1e-6)
+        << r.number << " " << expected->Q(r.number).toDouble();
     auto c = fresh(r.type);
     for (const Sets& sets : r.before) EXPECT_FALSE(calculate(*c, sets).thrown);
     EXPECT_FALSE(calculate(*c, r.last).thrown);
     const std::vector<std::string> d = testplant::differences(testplant::stateOf(*c), want);
     if (!d.empty()) {
       ++off;
-      ADD_FAILURE() << testplant::shown(d, 40);
+      ADD_FAILURE() << testplant::shown(d);
     }
   }
   EXPECT_EQ(off, 0);

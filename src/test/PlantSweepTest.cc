@@ -317,6 +317,28 @@ std::vector<Plant> allPlants() {
                        {"C2.P", {1.5e5, 2e4}, "C2"}},
                       capture,
                       false});
+  // The configurable cascades at other stage counts.
+  plants.push_back({"Tovrin2010Fig7aCounterflow",
+                    4,
+                    {{"PERMEATESWEEP:Tphase.ndot", {0.001, 0.0}, "PERMEATESWEEP"},
+                     {"GM.A", {3e6, 1e7}, "A = "}},
+                    capture});
+  plants.push_back({"Tovrin2010Fig7b",
+                    3,
+                    {{"TEE.outSplit[0]", {0.05, 0.2}, "outSplit"}, {"GM.A", {5375000.0}, "A = "}},
+                    capture,
+                    false});
+  // The sweep testbed with every two-feed module.
+  for (const char* type :
+       {"Test2", "Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
+        "Test2<MembraneMulti22RtscCoflow>", "Test2<MembraneMulti22RtscCounterflow>",
+        "Test2<MembraneMulti22LinearCoflow>", "Test2<MembraneMulti22LinearCounterflow>"})
+    plants.push_back({type,
+                      0,
+                      {{"GM.A", {25.0, 400.0, 0.4, 0.0}, "A = "},
+                       {"PERMEATESWEEP:Tphase.ndot", {0.0, 0.01}, "PERMEATESWEEP"},
+                       {"FEED:Tphase.ndot", {0.0, 0.01}, "FEED"}},
+                      {"recovery[0]", "purity[0]"}});
   plants.push_back({"Benchmark",
                     0,
                     {{"BiogasClean:Tphase.ndot", {0.001, 0.003, 0.0, 0.1}, "methane"},
@@ -382,7 +404,8 @@ TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   std::cout << report_.str();
   std::cout << "calculations " << n.calculations << ", thrown " << n.thrown << ", unnamed errors "
             << n.unnamed << ", errors naming the unit " << n.stageNamed << ", wrong successes "
-            << n.wrongSuccess << ", put-backs off " << n.putBackOff << "\n";
+            << n.wrongSuccess << ", put-backs off " << n.putBackOff << ", most Newton iterations "
+            << n.mostIterations << ", slowest " << n.slowest << " s (" << n.slowestCase << ")\n";
   EXPECT_EQ(n.thrown, 0);
   EXPECT_EQ(n.wrongSuccess, 0);
   EXPECT_LE(n.unnamed, 2);

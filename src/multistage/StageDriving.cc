@@ -292,8 +292,8 @@ bool takeSheetStarts(FlowSheet& sheet, FlowSheet& setUp, const std::string& pref
 // its permeances from the selectivity), each stream's state (without flow, the composition
 // and temperature nothing calculates). The passes begin from them before a unit, an
 // equation or a pass moves them, and from the last calculation's values they run another
-// way than a new case's and can end at another root. A multi-stage membrane module starts
-// its own stages (restart, restartEstimates). True where any was set.
+// way than a new case's and can end at another root. A two-feed multi-stage module starts its
+// own stages (restart: its torn permeates from the sweep). True where any was set.
 bool takeStarts(Node& node, FlowSheet& setUp, const std::string& prefix) {
   bool taken = false;
   if (auto* object = dynamic_cast<Object*>(&node))
@@ -304,8 +304,7 @@ bool takeStarts(Node& node, FlowSheet& setUp, const std::string& prefix) {
         taken = true;
       }
   for (Node& child : node.children())
-    if (dynamic_cast<MembraneMulti12*>(&child) == nullptr &&
-        dynamic_cast<MembraneMulti22*>(&child) == nullptr)
+    if (dynamic_cast<MembraneMulti22*>(&child) == nullptr)
       taken = takeStarts(child, setUp, prefix) || taken;
   return taken;
 }
@@ -341,8 +340,7 @@ bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts,
   const std::string prefix = plant.fullTag() + ":";
   if (every)
     for (Node& child : plant.children())
-      if (dynamic_cast<MembraneMulti12*>(&child) == nullptr &&
-          dynamic_cast<MembraneMulti22*>(&child) == nullptr)
+      if (dynamic_cast<MembraneMulti22*>(&child) == nullptr)
         restarted = takeStarts(child, *setUp, prefix) || restarted;
   restarted = takeSheetStarts(plant, *setUp, prefix) || restarted;
   for (const char* path : starts) {

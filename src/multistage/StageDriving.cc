@@ -268,7 +268,8 @@ bool takeSheetStarts(FlowSheet& sheet, FlowSheet& setUp, const std::string& pref
   for (const Assignment* a : sheet.assignments()) {
     const auto* q = dynamic_cast<const Quantity*>(a->LHSP);
     const auto* owner = q != nullptr ? dynamic_cast<const Item*>(q->parent()) : nullptr;
-    Object* start = owner != nullptr ? counterpart(setUp, prefix, *owner) : nullptr;
+    // A value the user set stays the user's.
+    Object* start = owner != nullptr && !q->input() ? counterpart(setUp, prefix, *owner) : nullptr;
     if (start == nullptr || !start->existsQ(q->tag())) continue;
     a->LHSP->value_rw().Val() = start->Q(q->tag()).toDouble();
     taken = true;

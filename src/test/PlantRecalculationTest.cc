@@ -140,6 +140,10 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
     const std::vector<double> got = numbers(*c, r.numbers);
     for (std::size_t i = 0; i < want.size(); ++i)
       EXPECT_LT(rel(got[i], want[i]), 1e-9) << r.numbers[i] << " " << got[i] << " " << want[i];
+    // And every other number and error a user reads.
+    const std::vector<std::string> d =
+        testplant::differences(testplant::stateOf(*c), testplant::stateOf(*expected));
+    EXPECT_TRUE(d.empty()) << testplant::shown(d);
   }
 }
 
@@ -362,20 +366,18 @@ TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
 // The RTSC counter-current plant has several roots, with and without capped stages, and its
 // new case ends where stage GM9's capped transfer lowers the entropy. A case that calculated
 // at another input and is put back starts where a new case starts and ends the same way:
-// the same first error (its figures aside, within the solve's tolerance), which names the
-// stage, or the new case's numbers. A module whose torn permeates and Newton solve start
+// every error (its figures aside, within the solve's tolerance; the first names the stage)
+// and every published number within 1e-9. A module whose torn permeates and Newton solve start
 // from the last calculation would end such a case at a root where GM9 is not capped
 // (4.58e7 W against 4.32e7 W) or with another first error.
 TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
   const char* type = "Tovrin2010Fig7aCounterflow";
-  const std::vector<std::string> paths = {"recovery[0]", "purity[0]", "power"};
   auto expected = fresh(type);
   const Outcome own = calculate(*expected, {});
   ASSERT_FALSE(own.thrown) << own.thrownText;
   ASSERT_FALSE(own.errors.empty());
   // The plant's first error is the stage's cause, with the stage's tag.
   EXPECT_NE(own.first().find("CS:GM:GM9 "), std::string::npos) << own.first();
-  const std::vector<double> want = numbers(*expected, paths);
 
   const Set moves[] = {{"PERMEATESWEEP:Tphase.ndot", 0.001},
                        {"PERMEATESWEEP:Tphase.ndot", 1.0},
@@ -390,14 +392,11 @@ TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
     EXPECT_FALSE(there.thrown) << there.thrownText;
     const Outcome back = calculate(*c, {{move.path, start}});
     EXPECT_FALSE(back.thrown) << back.thrownText;
-    bool same = back.errors.empty() == own.errors.empty() &&
-                (own.errors.empty() || words(back.first()) == words(own.first()));
-    const std::vector<double> got = numbers(*c, paths);
-    for (std::size_t i = 0; i < want.size() && same && own.errors.empty(); ++i)
-      same = rel(got[i], want[i]) <= 1e-9;
-    if (!same) {
+    const std::vector<std::string> d =
+        testplant::differences(testplant::stateOf(*c), testplant::stateOf(*expected));
+    if (!d.empty()) {
       ++off;
-      ADD_FAILURE() << "put back: " << (back.errors.empty() ? "no error" : back.first());
+      ADD_FAILURE() << "put back: " << testplant::shown(d);
     }
   }
   EXPECT_EQ(off, 0);

@@ -142,6 +142,10 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
     const std::vector<double> got = numbers(*c, r.numbers);
     for (std::size_t i = 0; i < want.size(); ++i)
       EXPECT_LT(rel(got[i], want[i]), 1e-9) << r.numbers[i] << " " << got[i] << " " << want[i];
+    // And every other number and error a user reads.
+    const std::vector<std::string> d =
+        testplant::differences(testplant::stateOf(*c), testplant::stateOf(*expected));
+    EXPECT_TRUE(d.empty()) << testplant::shown(d);
   }
 }
 
@@ -370,20 +374,18 @@ TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
 // The RTSC counter-current plant has several roots, with and without capped stages, and its
 // new case ends where stage GM1 is capped below its law (GM9 also loses entropy). A case
 // that calculated at another input and is put back starts where a new case starts and ends
-// the same way: the same first error (its figures aside, within the solve's tolerance),
-// which names the stage, or the new case's numbers. A module whose torn permeates and Newton solve start
+// the same way: every error (its figures aside, within the solve's tolerance; the first names
+// the stage) and every published number within 1e-9. A module whose torn permeates and Newton solve start
 // from the last calculation would end such a case at a root where GM9 is not capped
 // (4.58e7 W against 4.32e7 W) or with another first error.
 TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
   const char* type = "Tovrin2010Fig7aCounterflow";
-  const std::vector<std::string> paths = {"recovery[0]", "purity[0]", "power"};
   auto expected = fresh(type);
   const Outcome own = calculate(*expected, {});
   ASSERT_FALSE(own.thrown) << own.thrownText;
   ASSERT_FALSE(own.errors.empty());
   // The plant's first error is the stage's cause, with the stage's tag.
   EXPECT_NE(own.first().find("CS:GM:GM1 "), std::string::npos) << own.first();
-  const std::vector<double> want = numbers(*expected, paths);
 
   const Set moves[] = {{"PERMEATESWEEP:Tphase.ndot", 0.001},
                        {"PERMEATESWEEP:Tphase.ndot", 1.0},
@@ -398,14 +400,11 @@ TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
     EXPECT_FALSE(there.thrown) << there.thrownText;
     const Outcome back = calculate(*c, {{move.path, start}});
     EXPECT_FALSE(back.thrown) << back.thrownText;
-    bool same = back.errors.empty() == own.errors.empty() &&
-                (own.errors.empty() || words(back.first()) == words(own.first()));
-    const std::vector<double> got = numbers(*c, paths);
-    for (std::size_t i = 0; i < want.size() && same && own.errors.empty(); ++i)
-      same = rel(got[i], want[i]) <= 1e-9;
-    if (!same) {
+    const std::vector<std::string> d =
+        testplant::differences(testplant::stateOf(*c), testplant::stateOf(*expected));
+    if (!d.empty()) {
       ++off;
-      ADD_FAILURE() << "put back: " << (back.errors.empty() ? "no error" : back.first());
+      ADD_FAILURE() << "put back: " << testplant::shown(d);
     }
   }
   EXPECT_EQ(off, 0);
@@ -505,4 +504,95 @@ TEST_F(PlantRecalculation, APlantWithoutFeedCalculatesAsANewCaseAfterAnyHistory)
   }
   EXPECT_EQ(run, 10);
   EXPECT_EQ(off, 0);
+}
+
+// One answer per input, whatever the history: a case calculated at other inputs first (or
+// calculated once more unchanged) and then at the row's inputs records what a new case
+// calculated at those inputs records, every published number within 1e-9 and every error.
+// A plant that carries its solves' starts, a stage's reaction start or a torn permeate from
+// one calculation into the next ends elsewhere: Tovrin2010Fig7aCounterflow recalculated
+// unchanged with 3 errors against 4, Tovrin2010Fig7b at 1.25 times its area with no error
+// and 50.2 MW against 47.2 MW, the sweep testbeds' theta 0.000857 against 0.5.
+TEST_F(PlantRecalculation, AnyHistoryEndsAsANewCase) {
+  struct Row {
+    const char* type;
+    std::vector<Sets> before;  // calculated in turn on the case
+    Sets last;                 // then these, as the new case's inputs
+    // The new case's answer, which both reach: a number (relative 1e-6) and the errors.
+    const char* number;
+    double value;
+    std::size_t errors;
+  };
+  const Row rows[] = {
+      {"Tovrin2010Fig7aCounterflow", {{}}, {}, "power", 43226150.99, 4},
+      {"Tovrin2010Fig7b", {{}}, {{"GM.A", 5375000.0}}, "power", 47206193.99, 1},
+      {"Tovrin2010Fig7b",
+       {{}, {{"GM.A", 5375000.0}}},
+       {{"GM.A", 5375000.0}},
+       "power",
+       47206193.99,
+       1},
+      {"Tovrin2010Fig7b",
+       {{{"TEE.outSplit[0]", 1.5}}},
+       {{"TEE.outSplit[0]", 0.08}},
+       "GM:PERMEATE3:Tphase.ndotcomps[0]",
+       0.8648742731,
+       0},
+      {"Test2",
+       {{{"GM.A", 25.0}}, {{"GM.A", 400.0}}, {{"GM.A", 0.4}}},
+       {{"GM.A", 20.0}},
+       "GM.apparentDuty",
+       0.9679501241,
+       0},
+      {"Test2<Membrane22Rtsc>",
+       {{{"GM.A", 25.0}}, {{"GM.A", 400.0}}, {{"GM.A", 0.4}}},
+       {{"GM.A", 20.0}},
+       "GM.apparentDuty",
+       0.9679501241,
+       0},
+  };
+  int off = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " after " + std::to_string(r.before.size()));
+    auto expected = fresh(r.type);
+    calculate(*expected, r.last);
+    const testplant::PlantState want = testplant::stateOf(*expected);
+    EXPECT_EQ(want.errors.size(), r.errors);
+    EXPECT_LT(rel(expected->Q(r.number).toDouble(), r.value), 1e-6)
+        << r.number << " " << expected->Q(r.number).toDouble();
+    auto c = fresh(r.type);
+    for (const Sets& sets : r.before) EXPECT_FALSE(calculate(*c, sets).thrown);
+    EXPECT_FALSE(calculate(*c, r.last).thrown);
+    // Each calculation starts as a new case's does and still counts among the case's.
+    EXPECT_GE(c->nCalculations.value, static_cast<int>(r.before.size()) + 1);
+    EXPECT_GT(c->nCalculations.value, expected->nCalculations.value);
+    const std::vector<std::string> d = testplant::differences(testplant::stateOf(*c), want);
+    if (!d.empty()) {
+      ++off;
+      ADD_FAILURE() << testplant::shown(d);
+    }
+  }
+  EXPECT_EQ(off, 0);
+}
+
+// A divider's share is a fraction of its inlet: it publishes [0, 1], the range through which
+// a case's set and its studies refuse a value before anything is calculated from it (the
+// RTSC plant with its recycle took TEE.outSplit[0] = 1.5 and calculated it).
+TEST_F(PlantRecalculation, ADividerShareOutsideZeroOneIsRefusedWhenSet) {
+  auto c = fresh("Tovrin2010Fig7b");
+  const auto* share = dynamic_cast<const Quantity*>(&c->Q("TEE.outSplit[0]"));
+  ASSERT_NE(share, nullptr);
+  ASSERT_TRUE(share->range().has_value());
+  EXPECT_EQ(share->range()->text(), "[0, 1]");
+  struct Row {
+    double value;
+    bool taken;
+  };
+  const Row rows[] = {{0.0, true},    {0.08, true},  {1.0, true},
+                      {1.5, false},   {-0.1, false}, {std::nan(""), false},
+                      {1e-300, true}, {1.0 + 1e-12, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.value);
+    EXPECT_EQ(share->range()->contains(r.value), r.taken);
+  }
 }

@@ -239,11 +239,27 @@ void takeNewCaseAnswer_(FlowSheet& plant, int level) {
 }
 }  // namespace
 
-void startAsNew(Node& node) {
+namespace {
+// depth: 0 for the node calculated, 1 for its children.
+void startAsNew_(Node& node, int depth) {
   if (auto* model = dynamic_cast<Model*>(&node)) model->setPristine();
   if (auto* sheet = dynamic_cast<FlowSheet*>(&node)) sheet->NITER.value = -1;
-  for (Node& child : node.children()) startAsNew(child);
+  // A unit that scales a stream leaves it at "PH" for the calculations that follow: a
+  // stream that starts the next one from its enthalpy lands within its flash's tolerance of
+  // the new case's state, not on it, and the solve ends elsewhere (a counter-current cascade
+  // recalculated unchanged: 613 numbers off by 1e-8 and an error fewer). Every stream starts
+  // at a new stream's "PT" but the node's own feeds (not its torn copies, which their cut
+  // mode moves to "PH"), whose mode is the user's.
+  if (auto* stream = dynamic_cast<Stream*>(&node)) {
+    const bool feed =
+        depth == 1 && stream->fromTAG.value == "source" && stream->cutsource.value.empty();
+    if (!feed) stream->flashoption.value = "PT";
+  }
+  for (Node& child : node.children()) startAsNew_(child, depth + 1);
 }
+}  // namespace
+
+void startAsNew(Node& node) { startAsNew_(node, 0); }
 
 CountersKept::CountersKept(Node& node) { collect_(node); }
 
@@ -324,9 +340,9 @@ bool takeStarts(Node& node, FlowSheet& setUp, const std::string& prefix) {
 
 // Every membrane module's estimates back to their first values, the starts of the plant's
 // passes (takeSheetStarts; with every, each value that is no input: takeStarts) and the
-// plant's unknowns named in starts back to those a new plant of its type starts from (its set-up gives them, whatever inputs this one holds;
-// values only: the flags of this plant's quantities stay as they are). True where anything
-// was put back.
+// plant's unknowns named in starts back to those a new plant of its type starts from (its set-up
+// gives them, whatever inputs this one holds; values only: the flags of this plant's quantities
+// stay as they are). True where anything was put back.
 bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts, bool every) {
   bool restarted = false;
   for (Node& child : plant.children()) {

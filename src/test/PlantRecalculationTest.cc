@@ -375,9 +375,9 @@ TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
 // new case ends where stage GM1 is capped below its law (GM9 also loses entropy). A case
 // that calculated at another input and is put back starts where a new case starts and ends
 // the same way: every error (its figures aside, within the solve's tolerance; the first names
-// the stage) and every published number within 1e-9. A module whose torn permeates and Newton solve start
-// from the last calculation would end such a case at a root where GM9 is not capped
-// (4.58e7 W against 4.32e7 W) or with another first error.
+// the stage) and every published number within 1e-9. A module whose torn permeates and Newton solve
+// start from the last calculation would end such a case at a root where GM9 is not capped (4.58e7 W
+// against 4.32e7 W) or with another first error.
 TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
   const char* type = "Tovrin2010Fig7aCounterflow";
   auto expected = fresh(type);
@@ -511,8 +511,9 @@ TEST_F(PlantRecalculation, APlantWithoutFeedCalculatesAsANewCaseAfterAnyHistory)
 // calculated at those inputs records, every published number within 1e-9 and every error.
 // A plant that carries its solves' starts, a stage's reaction start or a torn permeate from
 // one calculation into the next ends elsewhere: Tovrin2010Fig7aCounterflow recalculated
-// unchanged with 3 errors against 4, Tovrin2010Fig7b at 1.25 times its area with no error
-// and 50.2 MW against 47.2 MW, the sweep testbeds' theta 0.000857 against 0.5.
+// unchanged with 6 errors against 7 and 613 numbers off by 1e-8 where its streams start from
+// the flash mode the last calculation left ("PH"), Tovrin2010Fig7b at 1.25 times its area
+// with no error and 50.2 MW against 47.2 MW, the sweep testbeds' theta 0.000857 against 0.5.
 TEST_F(PlantRecalculation, AnyHistoryEndsAsANewCase) {
   struct Row {
     const char* type;
@@ -522,34 +523,46 @@ TEST_F(PlantRecalculation, AnyHistoryEndsAsANewCase) {
     const char* number;
     double value;
     std::size_t errors;
+    // Whether the last calculation takes the new case's path, pass for pass: a plant starts
+    // every value that is no input as a new one does; the two-feed testbed restarts its
+    // module's estimates only and reaches the new case's answer from its last values, in
+    // a pass more.
+    bool newCasePath = true;
   };
   const Row rows[] = {
-      {"Tovrin2010Fig7aCounterflow", {{}}, {}, "power", 43226150.99, 4},
-      {"Tovrin2010Fig7b", {{}}, {{"GM.A", 5375000.0}}, "power", 47206193.99, 1},
+      // Stages GM1, GM8, GM9 (which also loses 10,277.5 W/K) and GM10 capped below their
+      // law, the plant's first error naming GM1, the Newton solve's two.
+      {"Tovrin2010Fig7aCounterflow", {{}}, {}, "power", 43226133.9774, 7},
+      // At 1.25 times the area eight of the ten stages are capped, the first named GM10;
+      // the solve's two errors and the torn copy's "state of a failed solve".
+      {"Tovrin2010Fig7b", {{}}, {{"GM.A", 5375000.0}}, "power", 47177678.714, 12},
       {"Tovrin2010Fig7b",
        {{}, {{"GM.A", 5375000.0}}},
        {{"GM.A", 5375000.0}},
        "power",
-       47206193.99,
-       1},
+       47177678.714,
+       12},
+      // The share refused, nothing calculated; back at the default, stage GM7 capped.
       {"Tovrin2010Fig7b",
        {{{"TEE.outSplit[0]", 1.5}}},
        {{"TEE.outSplit[0]", 0.08}},
        "GM:PERMEATE3:Tphase.ndotcomps[0]",
        0.8648742731,
-       0},
+       5},
       {"Test2",
        {{{"GM.A", 25.0}}, {{"GM.A", 400.0}}, {{"GM.A", 0.4}}},
        {{"GM.A", 20.0}},
        "GM.apparentDuty",
        0.9679501241,
-       0},
+       0,
+       false},
       {"Test2<Membrane22Rtsc>",
        {{{"GM.A", 25.0}}, {{"GM.A", 400.0}}, {{"GM.A", 0.4}}},
        {{"GM.A", 20.0}},
        "GM.apparentDuty",
        0.9679501241,
-       0},
+       0,
+       false},
   };
   int off = 0;
   for (const Row& r : rows) {
@@ -562,10 +575,15 @@ TEST_F(PlantRecalculation, AnyHistoryEndsAsANewCase) {
         << r.number << " " << expected->Q(r.number).toDouble();
     auto c = fresh(r.type);
     for (const Sets& sets : r.before) EXPECT_FALSE(calculate(*c, sets).thrown);
+    const int earlier = c->nCalculations.value;
     EXPECT_FALSE(calculate(*c, r.last).thrown);
-    // Each calculation starts as a new case's does and still counts among the case's.
-    EXPECT_GE(c->nCalculations.value, static_cast<int>(r.before.size()) + 1);
-    EXPECT_GT(c->nCalculations.value, expected->nCalculations.value);
+    // The last calculation counts among the case's earlier ones (none where an input was
+    // refused): on the new case's path what the new case's counts, else at least that.
+    if (r.newCasePath)
+      EXPECT_EQ(c->nCalculations.value, earlier + expected->nCalculations.value);
+    else
+      EXPECT_GE(c->nCalculations.value, earlier + expected->nCalculations.value);
+    if (r.before.size() > 1) EXPECT_GT(earlier, expected->nCalculations.value);
     const std::vector<std::string> d = testplant::differences(testplant::stateOf(*c), want);
     if (!d.empty()) {
       ++off;
@@ -588,9 +606,8 @@ TEST_F(PlantRecalculation, ADividerShareOutsideZeroOneIsRefusedWhenSet) {
     double value;
     bool taken;
   };
-  const Row rows[] = {{0.0, true},    {0.08, true},  {1.0, true},
-                      {1.5, false},   {-0.1, false}, {std::nan(""), false},
-                      {1e-300, true}, {1.0 + 1e-12, false}};
+  const Row rows[] = {{0.0, true},   {0.08, true},          {1.0, true},    {1.5, false},
+                      {-0.1, false}, {std::nan(""), false}, {1e-300, true}, {1.0 + 1e-12, false}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.value);
     EXPECT_EQ(share->range()->contains(r.value), r.taken);

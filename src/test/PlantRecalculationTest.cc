@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MembraneTesting.h"
 #include "PlantTesting.h"
+#include "multistage/StageDriving.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
+#include "orvan/persistency/String.h"
+#include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 
 using testplant::rel;
@@ -612,4 +616,33 @@ TEST_F(PlantRecalculation, ADividerShareOutsideZeroOneIsRefusedWhenSet) {
     SCOPED_TRACE(r.value);
     EXPECT_EQ(share->range()->contains(r.value), r.taken);
   }
+}
+
+// A calculation leaves the streams its units scaled at the flash mode "PH"; the next one
+// would start them from their enthalpy, within the flash's tolerance of a new case's state but
+// not on it (the counter-current cascade recalculated unchanged would end 613 numbers off by
+// 1e-8, an error fewer). A start as new puts every stream at a new stream's "PT", the torn copies
+// and the modules' inner streams included, but the plant's own feeds, whose mode the user
+// sets.
+TEST_F(PlantRecalculation, AStartAsNewPutsTheStreamsAtANewStreamsFlashMode) {
+  auto c = fresh("Tovrin2010Fig7aCounterflow");
+  calculate(*c, {});
+  auto byMode = [&c] {
+    std::vector<std::string> ph;
+    std::function<void(Node&)> walk = [&](Node& node) {
+      for (Node& child : node.children()) {
+        if (const auto* s = dynamic_cast<const Stream*>(&child); s && s->flashoption.value == "PH")
+          ph.push_back(s->fullTag());
+        walk(child);
+      }
+    };
+    walk(*c);
+    return ph;
+  };
+  EXPECT_GT(byMode().size(), 10u);
+  c->S("FEED.flashoption") = "PH";
+  Orvan::Multistage::startAsNew(*c);
+  EXPECT_EQ(byMode(), std::vector<std::string>{"CS:FEED"});
+  EXPECT_TRUE(c->isPristine());
+  EXPECT_EQ(c->NITER.value, -1);
 }

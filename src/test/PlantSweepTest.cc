@@ -5,7 +5,8 @@
 // solve (counted on their own); successes whose numbers are not finite, whose recoveries or
 // purities lie outside [0, 1], or whose total mass balance does not close; put-backs of which
 // any published number differs from the new case's by more than 1e-9, or any error from the
-// new case's in more than its figures, or whose errors are more or fewer. A small subset runs in CI; the whole sweep is disabled.
+// new case's in more than its figures, or whose errors are more or fewer. A small subset runs in
+// CI; the whole sweep is disabled.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -168,10 +169,14 @@ protected:
   }
   // What a success must hold: finite numbers, shares in [0, 1], the mass balance closed.
   static std::string wrong(FlowSheet& c, const Plant& p) {
-    // A recovery of a component nothing feeds is 0/0 (the report's quotient is unguarded).
-    for (const std::string& n : p.numbers)
-      if (n.rfind("recovery", 0) != 0 && !std::isfinite(c.Q(n).toDouble()))
-        return n + " is not finite";
+    // A share without a value (the recovery of a component nothing feeds, the purity of a
+    // product without flow) is NaN on every path; an infinite one, or any other number that
+    // is not finite, is wrong.
+    for (const std::string& n : p.numbers) {
+      const double x = c.Q(n).toDouble();
+      const bool share = n.rfind("recovery", 0) == 0 || n.rfind("purity", 0) == 0;
+      if (!std::isfinite(x) && !(share && std::isnan(x))) return n + " is not finite";
+    }
     const double slack = 1e-9;
     for (int i = 0; i < NCOMPONENTS; ++i) {
       const std::string k = "[" + std::to_string(i) + "]";
@@ -243,8 +248,7 @@ protected:
             ADD_FAILURE() << "thrown on the put-back: " << thrown;
             continue;
           }
-          const std::vector<std::string> off =
-              testplant::differences(testplant::stateOf(*c), want);
+          const std::vector<std::string> off = testplant::differences(testplant::stateOf(*c), want);
           if (!off.empty()) {
             ++n.putBackOff;
             report_ << "put-back off: " << p.type << " " << in.path << " = " << v << ": "
@@ -318,11 +322,11 @@ std::vector<Plant> allPlants() {
                       capture,
                       false});
   // The configurable cascades at other stage counts.
-  plants.push_back({"Tovrin2010Fig7aCounterflow",
-                    4,
-                    {{"PERMEATESWEEP:Tphase.ndot", {0.001, 0.0}, "PERMEATESWEEP"},
-                     {"GM.A", {3e6, 1e7}, "A = "}},
-                    capture});
+  plants.push_back(
+      {"Tovrin2010Fig7aCounterflow",
+       4,
+       {{"PERMEATESWEEP:Tphase.ndot", {0.001, 0.0}, "PERMEATESWEEP"}, {"GM.A", {3e6, 1e7}, "A = "}},
+       capture});
   plants.push_back({"Tovrin2010Fig7b",
                     3,
                     {{"TEE.outSplit[0]", {0.05, 0.2}, "outSplit"}, {"GM.A", {5375000.0}, "A = "}},
@@ -383,32 +387,34 @@ TEST_F(PlantSweep, SubsetCounts) {
   const std::string report = report_.str();
   EXPECT_EQ(n.calculations, 22);
   EXPECT_EQ(n.thrown, 0);
-  // Upgrading at 1e5 m2 and Tovrin2010Fig7b with an N2 permeance of 200 GPU: the membranes
-  // permeate the whole feed, and the product has no flow for the units and equations after
-  // them; the plant's error names its membranes' inputs where its solve ends there.
+  // Upgrading at 1e5 m2: the membranes permeate the whole feed, and the product has no flow
+  // for the units and equations after them; the plant's error names its membranes' inputs.
   EXPECT_EQ(n.unnamed, 0) << report;
-  EXPECT_EQ(n.stageNamed, 0) << report;
+  // Tovrin2010Fig7b with an N2 permeance of 200 GPU, as a new case: 5 % of its feed left in
+  // the retentate, three stages capped below their law, and the recycled sweep's torn copy
+  // at -1.2e-14 kmol/s, which GM10 refuses; the plant's first error names GM10 and that.
+  EXPECT_EQ(n.stageNamed, 1) << report;
   EXPECT_EQ(n.wrongSuccess, 0) << report;
   EXPECT_EQ(n.putBackOff, 0) << report;
 }
 
-// Every plant type and option over all its inputs (about a minute): 414 calculations. Where
-// a plant's membranes take the whole feed the plant's error names their inputs. The errors
-// that name no input are those of the limits the README names: the RTSC counter-current
-// plant, whose capped stages lose entropy at plain inputs, names the stage and its loss (6),
-// and at a feed of 40 kmol/s ends with a singular Jacobian; Tovrin2010Fig7b without sweep
-// share ends on a plateau and at 0.05 at a local minimum (at 3 stages); the sweep testbed's
-// RTSC counter-current cascade at 400 m2 on a plateau (4 in all), as a new case of each does.
-// Successes that hold a two-feed stage off its law (20): 19 whose transfer the cap scaled
-// below the law's moves (the linear counter-current plant's GM10 at 6 inputs, Tovrin2010Fig7b's
-// GM7 and GM9 at 4 and at 3 stages GM1 at 2, Tovrin2010Fig7aCounterflow at 4 stages GM1 at 3,
-// the sweep testbed's single and co-current modules at 400 m2: 4) and one whose streams lose
-// 2,525 W/K (Tovrin2010Fig7aCounterflow without sweep, GM1); the clipped-stage error brings them
-// to none. Put-backs that differ from a new case (6): Pelgo2010Fig6b after k1 = 0.5 and 0.95
-// in its modules' last pass error, Tovrin2010Fig11 after k2 = 0.3, 0.9 and k3 = 1e-4, 1e-3 in
-// the passes' last error (and after k2 = 0.9 its condensate C2:OUT2 without flow at 313.15 K
-// against 298.15 K); their answers agree. No plant's own solve takes more than 60 Newton
-// iterations in a calculation (54).
+// Every plant type and option over all its inputs (about a minute and a half): 414
+// calculations. Where a plant's membranes take the whole feed the plant's error names their
+// inputs. Where a two-feed stage breaks its law the plant's error names the stage (30): the
+// RTSC counter-current plant at 10 stages (7: its defaults' GM1 capped at 0.8233, without
+// sweep GM1 losing 2,525 W/K, fed 40 kmol/s 11,583 W/K) and at 4 (4), the linear one's GM10
+// (6), "Tovrin2010Fig7b" (6: without sweep share GM10 capped at 0, at an N2 permeance of 200
+// GPU GM10 refusing its recycled sweep's torn copy at -1.2e-14 kmol/s) and at 3 stages (3),
+// and the sweep testbed's single and co-current modules at 400 m2 (4). One error names no
+// input nor stage, as a new case's: the testbed's RTSC counter-current cascade at 400 m2
+// ends "dubious convergence". No success holds a stage off its law; a product without flow
+// publishes its purity as NaN (the Yelmask plants without feed, the linear counter-current
+// plant at an N2 permeance of 200 GPU, whose stages permeate the whole feed). Put-backs that
+// differ from a new case (6): Pelgo2010Fig6b after k1 = 0.5 and 0.95 in its modules' last
+// pass error, Tovrin2010Fig11 after k2 = 0.3, 0.9 and k3 = 1e-4, 1e-3 in the passes' last
+// error (and after k2 = 0.9 its condensate C2:OUT2 without flow at 313.15 K against
+// 298.15 K); their answers agree. No plant's own solve takes more than 60 Newton iterations
+// in a calculation (9).
 TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   const Counts n = sweep(allPlants());
   std::cout << report_.str();
@@ -418,9 +424,9 @@ TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
             << n.mostIterations << ", slowest " << n.slowest << " s (" << n.slowestCase << ")\n";
   EXPECT_EQ(n.calculations, 414);
   EXPECT_EQ(n.thrown, 0);
-  EXPECT_EQ(n.wrongSuccess, 20);
-  EXPECT_EQ(n.unnamed, 4);
-  EXPECT_EQ(n.stageNamed, 6);
+  EXPECT_EQ(n.wrongSuccess, 0);
+  EXPECT_EQ(n.unnamed, 1);
+  EXPECT_EQ(n.stageNamed, 30);
   EXPECT_EQ(n.putBackOff, 6);
   EXPECT_LE(n.mostIterations, 60);
 }

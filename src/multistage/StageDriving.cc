@@ -278,6 +278,8 @@ namespace {
 // plant's full tag and ":"); null where the set-up plant has none.
 Object* counterpart(FlowSheet& setUp, const std::string& prefix, const Item& owner) {
   const std::string path = owner.fullTag();
+  // The plant's own values (its last pass error, what its equations set) start as well.
+  if (path + ":" == prefix) return &setUp;
   if (path.rfind(prefix, 0) != 0) return nullptr;
   try {
     return dynamic_cast<Object*>(&setUp.at(path.substr(prefix.size())));
@@ -367,10 +369,7 @@ bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts,
   if (setUp == nullptr) return restarted;
   setUp->setup();
   const std::string prefix = plant.fullTag() + ":";
-  if (every)
-    for (Node& child : plant.children())
-      if (dynamic_cast<MembraneMulti22*>(&child) == nullptr)
-        restarted = takeStarts(child, *setUp, prefix) || restarted;
+  if (every) restarted = takeStarts(plant, *setUp, prefix) || restarted;
   restarted = takeSheetStarts(plant, *setUp, prefix) || restarted;
   for (const char* path : starts) {
     plant.Q(path) = setUp->Q(path);

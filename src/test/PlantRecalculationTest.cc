@@ -117,6 +117,14 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
        {{{"GM.permeance[3]", 6.69e-11}}},
        {{"GM.permeance[3]", 20 * gpu}},
        {"recovery[0]", "purity[0]", "power", "PERMEATE:Tphase.ndot"}},
+      // Another area share and back: the plant's own values that are no input (its last pass
+      // error, the share its equation sets) start where a new plant's do; from the last
+      // calculation's the passes stall after other counts (Tovrin2010Fig11: a last pass error
+      // of 0.00587 against 0.00584 and, after k2 = 0.9, a condensate without flow at 313.15 K
+      // against 298.15 K; Pelgo2010Fig6b: its modules' last pass errors).
+      {"Tovrin2010Fig11", {{{"k3", 1e-4}}}, {{"k3", 1.0 / 3000.0}}, {"recovery[0]", "power"}},
+      {"Tovrin2010Fig11", {{{"k2", 0.9}}}, {{"k2", 0.65}}, {"recovery[0]", "power"}},
+      {"Pelgo2010Fig6b", {{{"k1", 0.5}}}, {{"k1", 0.79}}, {"recovery[1]", "power"}},
       // A huge area and back: the train's pressure ran away.
       {"Upgrading",
        {{{"A", 1e5}}},

@@ -409,12 +409,9 @@ TEST_F(PlantSweep, SubsetCounts) {
 // input nor stage, as a new case's: the testbed's RTSC counter-current cascade at 400 m2
 // ends "dubious convergence". No success holds a stage off its law; a product without flow
 // publishes its purity as NaN (the Yelmask plants without feed, the linear counter-current
-// plant at an N2 permeance of 200 GPU, whose stages permeate the whole feed). Put-backs that
-// differ from a new case (6): Pelgo2010Fig6b after k1 = 0.5 and 0.95 in its modules' last
-// pass error, Tovrin2010Fig11 after k2 = 0.3, 0.9 and k3 = 1e-4, 1e-3 in the passes' last
-// error (and after k2 = 0.9 its condensate C2:OUT2 without flow at 313.15 K against
-// 298.15 K); their answers agree. No plant's own solve takes more than 60 Newton iterations
-// in a calculation (9).
+// plant at an N2 permeance of 200 GPU, whose stages permeate the whole feed). Every put-back
+// records a new case's numbers and errors. No plant's own solve takes more than 60 Newton
+// iterations in a calculation (9).
 TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   const Counts n = sweep(allPlants());
   std::cout << report_.str();
@@ -427,6 +424,6 @@ TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   EXPECT_EQ(n.wrongSuccess, 0);
   EXPECT_EQ(n.unnamed, 1);
   EXPECT_EQ(n.stageNamed, 30);
-  EXPECT_EQ(n.putBackOff, 6);
+  EXPECT_EQ(n.putBackOff, 0);
   EXPECT_LE(n.mostIterations, 60);
 }

@@ -15,6 +15,7 @@
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/Connectivity.h"
 #include "orvan/flowsheet/FlowSheet.h"
+#include "orvan/flowsheet/SequentialAssembly.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
@@ -213,10 +214,10 @@ bool sameBuild(Node& a, Node& b) {
   return true;
 }
 
-// A plant calculated before holds more than the starts a restart puts back: the state of
-// every unit, stream and solve inside it, from which the same inputs can fail where a new
-// case of its type calculates (Yelmask2010Fig2 without feed, after any calculation with
-// it). Where a new case with the plant's inputs has an answer, the plant takes it.
+// A plant calculated before holds more than a start as a new case's puts back: Yelmask2010Fig2
+// without feed, after any calculation with it, fails from there where a new case of its type
+// calculates, and the state that carries it is not yet found (no variable of the plant
+// holds it). Where a new case with the plant's inputs has an answer, the plant takes it.
 void takeNewCaseAnswer_(FlowSheet& plant, int level) {
   Orvan::Persistency::Defaults options(plant.tag(), plant.description());
   if (!optionsOf(plant, options)) return;
@@ -238,30 +239,113 @@ void takeNewCaseAnswer_(FlowSheet& plant, int level) {
 }
 }  // namespace
 
-void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts,
-                         const std::function<void()>& restarting) {
-  // A linear two-feed estimate at or beyond its closure's roots 0 and 1 (left where the
-  // last inputs had the whole feed permeate) holds whatever the inputs: it starts again.
-  // A counter-current cascade has several roots (with and without capped stages), and the
-  // one its solve reaches depends on where it starts: its torn permeates, its estimates and
-  // its Newton solve start where a new module's do, from the sweep and the sequential
-  // passes, and so does the plant's solve around it.
-  const bool calculatedBefore = !plant.isPristine();
-  for (Node& child : plant.children()) {
-    if (auto* multi22 = dynamic_cast<MembraneMulti22*>(&child)) {
-      if (multi22->flow() == MembraneMulti22::Flow::countercurrent) {
-        multi22->restart();
-        multi22->NITER.value = -1;
-        plant.NITER.value = -1;
-      } else {
-        multi22->restartEstimates();
-      }
-    } else if (auto* linear = dynamic_cast<Membrane22Linear*>(&child)) {
-      linear->restartEstimate(Membrane22Linear::initialStageCutEst);
-    }
+namespace {
+// depth: 0 for the node calculated, 1 for its children.
+void startAsNew_(Node& node, int depth) {
+  if (auto* model = dynamic_cast<Model*>(&node)) model->setPristine();
+  if (auto* sheet = dynamic_cast<FlowSheet*>(&node)) sheet->NITER.value = -1;
+  // A unit that scales a stream leaves it at "PH" for the calculations that follow: a
+  // stream that starts the next one from its enthalpy lands within its flash's tolerance of
+  // the new case's state, not on it, and the solve ends elsewhere (a counter-current cascade
+  // recalculated unchanged: 613 numbers off by 1e-8 and an error fewer). Every stream starts
+  // at a new stream's "PT" but the node's own feeds (not its torn copies, which their cut
+  // mode moves to "PH"), whose mode is the user's.
+  if (auto* stream = dynamic_cast<Stream*>(&node)) {
+    const bool feed =
+        depth == 1 && stream->fromTAG.value == "source" && stream->cutsource.value.empty();
+    if (!feed) stream->flashoption.value = "PT";
   }
-  calculateOnce_(plant, level);
-  if (!anyError(plant)) return;
+  for (Node& child : node.children()) startAsNew_(child, depth + 1);
+}
+}  // namespace
+
+void startAsNew(Node& node) { startAsNew_(node, 0); }
+
+CountersKept::CountersKept(Node& node) { collect_(node); }
+
+CountersKept::~CountersKept() {
+  for (const auto& [model, before] : counts_) model->nCalculations.increment(before);
+}
+
+void CountersKept::collect_(Node& node) {
+  if (auto* model = dynamic_cast<Model*>(&node); model != nullptr && model->nCalculations.value > 0)
+    counts_.emplace_back(model, static_cast<unsigned>(model->nCalculations.value));
+  for (Node& child : node.children()) collect_(child);
+}
+
+namespace {
+// The object of the set-up plant that stands where owner stands in the plant (prefix: the
+// plant's full tag and ":"); null where the set-up plant has none.
+Object* counterpart(FlowSheet& setUp, const std::string& prefix, const Item& owner) {
+  const std::string path = owner.fullTag();
+  // The plant's own values (its last pass error, what its equations set) start as well.
+  if (path + ":" == prefix) return &setUp;
+  if (path.rfind(prefix, 0) != 0) return nullptr;
+  try {
+    return dynamic_cast<Object*>(&setUp.at(path.substr(prefix.size())));
+  } catch (Error&) {
+    return nullptr;
+  }
+}
+
+// The starts of the sheet's passes and of every sheet inside it, as the set-up plant holds
+// them: each torn copy, and each value one of the sheets' equations sets (a module's area
+// from the total, its permeances from the selectivity, a compressor's stage pressures). The
+// passes begin from them before an equation or a pass moves them, and from the last
+// calculation's values they run another way than a new case's. True where any was set.
+bool takeSheetStarts(FlowSheet& sheet, FlowSheet& setUp, const std::string& prefix) {
+  bool taken = false;
+  for (const Assignment* a : sheet.assignments()) {
+    const auto* q = dynamic_cast<const Quantity*>(a->LHSP);
+    const auto* owner = q != nullptr ? dynamic_cast<const Item*>(q->parent()) : nullptr;
+    // A value the user set stays the user's.
+    Object* start = owner != nullptr && !q->input() ? counterpart(setUp, prefix, *owner) : nullptr;
+    if (start == nullptr || !start->existsQ(q->tag())) continue;
+    a->LHSP->value_rw().Val() = start->Q(q->tag()).toDouble();
+    taken = true;
+  }
+  for (const auto& [tag, cut] : sheet.cuts())
+    if (auto* copy = dynamic_cast<Stream*>(counterpart(setUp, prefix, *cut->in()))) {
+      *cut->in() = *copy;
+      taken = true;
+    }
+  // A multi-stage membrane module starts its own stages (restart, restartEstimates).
+  for (Node& child : sheet.children())
+    if (auto* inner = dynamic_cast<FlowSheet*>(&child);
+        inner != nullptr && dynamic_cast<MembraneMulti12*>(inner) == nullptr &&
+        dynamic_cast<MembraneMulti22*>(inner) == nullptr)
+      taken = takeSheetStarts(*inner, setUp, prefix) || taken;
+  return taken;
+}
+
+// Every value of the node and of the nodes inside it that is no input, as the set-up plant
+// holds it: the torn copies, what the sheets' equations set (a module's area from the total,
+// its permeances from the selectivity), each stream's state (without flow, the composition
+// and temperature nothing calculates). The passes begin from them before a unit, an
+// equation or a pass moves them, and from the last calculation's values they run another
+// way than a new case's and can end at another root. A two-feed multi-stage module starts its
+// own stages (restart: its torn permeates from the sweep). True where any was set.
+bool takeStarts(Node& node, FlowSheet& setUp, const std::string& prefix) {
+  bool taken = false;
+  if (auto* object = dynamic_cast<Object*>(&node))
+    if (Object* start = counterpart(setUp, prefix, *object))
+      for (Quantity& q : object->quantities()) {
+        if (q.input() || !start->existsQ(q.tag())) continue;
+        q.value_rw().Val() = start->Q(q.tag()).toDouble();
+        taken = true;
+      }
+  for (Node& child : node.children())
+    if (dynamic_cast<MembraneMulti22*>(&child) == nullptr)
+      taken = takeStarts(child, setUp, prefix) || taken;
+  return taken;
+}
+
+// Every membrane module's estimates back to their first values, the starts of the plant's
+// passes (takeSheetStarts; with every, each value that is no input: takeStarts) and the
+// plant's unknowns named in starts back to those a new plant of its type starts from (its set-up
+// gives them, whatever inputs this one holds; values only: the flags of this plant's quantities
+// stay as they are). True where anything was put back.
+bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts, bool every) {
   bool restarted = false;
   for (Node& child : plant.children()) {
     if (auto* multi = dynamic_cast<MembraneMulti12*>(&child)) {
@@ -278,28 +362,40 @@ void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<cons
       restarted = true;
     }
   }
-  if (!plant.cuts().empty() || starts.size() > 0) {
-    // The start of a new plant of the type: its set-up gives the torn copies and the
-    // unknowns their first values, whatever inputs this one holds (values only: the flags
-    // of this plant's quantities stay as they are).
-    std::unique_ptr<Node> node(NodeFactory().create(
-        plant.type(), Orvan::Persistency::Defaults(plant.tag(), plant.description()), 0, nullptr,
-        nullptr, nullptr));
-    auto* fresh = dynamic_cast<FlowSheet*>(node.get());
-    if (fresh != nullptr) {
-      fresh->setup();
-      for (const auto& [tag, cut] : plant.cuts()) {
-        const auto other = fresh->cuts().find(tag);
-        if (other == fresh->cuts().end()) continue;
-        *cut->in() = *other->second->in();
-        restarted = true;
-      }
-      for (const char* path : starts) {
-        plant.Q(path) = fresh->Q(path);
-        restarted = true;
-      }
-    }
+  std::unique_ptr<Node> node(NodeFactory().create(
+      plant.type(), Orvan::Persistency::Defaults(plant.tag(), plant.description()), 0, nullptr,
+      nullptr, nullptr));
+  auto* setUp = dynamic_cast<FlowSheet*>(node.get());
+  if (setUp == nullptr) return restarted;
+  setUp->setup();
+  const std::string prefix = plant.fullTag() + ":";
+  if (every) restarted = takeStarts(plant, *setUp, prefix) || restarted;
+  restarted = takeSheetStarts(plant, *setUp, prefix) || restarted;
+  for (const char* path : starts) {
+    plant.Q(path) = setUp->Q(path);
+    restarted = true;
   }
+  return restarted;
+}
+}  // namespace
+
+void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts,
+                         const std::function<void()>& restarting) {
+  const bool calculatedBefore = !plant.isPristine();
+  // Every calculation starts where a new case's first one does: its models as never
+  // calculated (each unit takes its first starts, each solve begins with its passes), its
+  // modules' estimates, torn copies and starts at a new plant's. From the last state the same
+  // inputs end elsewhere: a counter-current cascade at another of its roots (with and
+  // without capped stages), a recycle at a root a new case does not reach, every figure off
+  // by more than the solve's tolerance, other errors than a new case records.
+  const CountersKept counters(plant);
+  startAsNew(plant);
+  putStartsBack_(plant, starts, true);
+  calculateOnce_(plant, level);
+  if (!anyError(plant)) return;
+  // Once more from where the failed solve ended, with the starts put back: the solve's
+  // passes continue from the streams' states that the first one reached.
+  bool restarted = putStartsBack_(plant, starts, false);
   if (restarting) {
     restarting();
     restarted = true;

@@ -7,12 +7,15 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "orvan/value/Value.h"
 
 class Assignment;
 class FlowSheet;
 class Model;
+class Node;
 class Object;
 class Quantity;
 
@@ -52,26 +55,44 @@ void stageCutEquation(FlowSheet& sheet, std::list<Assignment*>::iterator& it,
                       const std::string& unit, const std::string& tag, const std::string& formula,
                       int index);
 
-// A plant's calculation, FlowSheet::calculate, after every linear two-feed estimate at or
-// beyond its closure's roots is put back to its start; where it ends with an error, once
-// more as a new plant starts: every membrane unit among the plant's units (a single module, a
-// MembraneMulti12 or a MembraneMulti22) back to its first estimates, every torn copy and
-// each of the plant's unknowns named in starts (paths of the plant) back to the values a
-// new plant of its type starts from, with the sequential passes first. A calculation starts
-// from the last one's state; after inputs under which every stage permeated all it was
-// fed, or none was fed, or a solve that failed far from any answer, that state holds
-// nothing to start from, and the same inputs would fail for good where a new case
-// calculates. A counter-current two-feed module, whose cascade has several roots, starts
-// every calculation as a new one does: its torn permeates from the sweep, its estimates
-// from their start, its solve and the plant's from the sequential passes. Where the plant's
-// solve ends with an error and a membrane module or stage holds one of its own (an input it
-// refuses, a result it rejects; not an open balance), the plant's first error names that
-// unit and its error. A plant calculated before that still ends with an error takes the
-// answer of a new case of its type with its inputs, where that case has one: its own state
-// (units, streams, solves) is no new case's, and the same inputs can fail from it.
-// restarting, where given, runs after those starts are set and before the second
-// calculation: a plant whose start must follow its inputs (an air flow that burns its fuel)
-// sets it there.
+// A start as new sets every model's calculation counter to 0, which picks each unit's first
+// starts; the counters still count the case's calculations, so on every exit each model
+// gets back what it held before, added to what the calculation in between counted.
+class CountersKept {
+ public:
+  explicit CountersKept(Node& node);
+  ~CountersKept();
+  CountersKept(const CountersKept&) = delete;
+  CountersKept& operator=(const CountersKept&) = delete;
+
+ private:
+  void collect_(Node& node);
+  std::vector<std::pair<Model*, unsigned>> counts_;
+};
+
+// The node and every model inside it back to never calculated, every flowsheet among them
+// to its sequential passes before its Newton solve: the calculation that follows starts
+// where a new case's first one does (each unit from its first starts), whatever the
+// calculations before it left in the units' and solves' state.
+void startAsNew(Node& node);
+
+// A plant's calculation, FlowSheet::calculate, started where a new case's first one starts:
+// the plant as never calculated (startAsNew), every membrane unit among the plant's units (a
+// single module, a MembraneMulti12 or a MembraneMulti22) at its first estimates, and every
+// value that is no input (torn copies, what the plant's equations set, the streams' states;
+// a multi-stage module starts its own stages) and each of the plant's unknowns named in
+// starts (paths of the plant) at the values a new plant of its type holds after its set-up.
+// A calculation from the last one's state ends elsewhere: a counter-current cascade at
+// another of its roots, a recycle at a root a new case does not reach, figures off by more
+// than the solve's tolerance. Where it ends with an error, once more from where that solve
+// ended, with the estimates, torn copies, equation values and starts put back again. Where
+// the plant's solve ends with an error and a membrane module or stage holds one of its own
+// (an input it refuses, a result it rejects; not an open balance), the plant's first error
+// names that unit and its error. A plant calculated before that still ends with an error
+// takes the answer of a new case of its type with its inputs, where that case has one
+// (Yelmask2010Fig2 without feed: the state that makes it fail is not yet found). restarting,
+// where given, runs after those starts are set and before the second calculation: a plant
+// whose start must follow its inputs (an air flow that burns its fuel) sets it there.
 void calculateRestarting(FlowSheet& plant, int level,
                          std::initializer_list<const char*> starts = {},
                          const std::function<void()>& restarting = {});

@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MembraneTesting.h"
 #include "PlantTesting.h"
+#include "multistage/StageDriving.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
+#include "orvan/persistency/String.h"
+#include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 
 using testplant::rel;
@@ -113,6 +117,14 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
        {{{"GM.permeance[3]", 6.69e-11}}},
        {{"GM.permeance[3]", 20 * gpu}},
        {"recovery[0]", "purity[0]", "power", "PERMEATE:Tphase.ndot"}},
+      // Another area share and back: the plant's own values that are no input (its last pass
+      // error, the share its equation sets) start where a new plant's do; from the last
+      // calculation's the passes stall after other counts (Tovrin2010Fig11: a last pass error
+      // of 0.00587 against 0.00584 and, after k2 = 0.9, a condensate without flow at 313.15 K
+      // against 298.15 K; Pelgo2010Fig6b: its modules' last pass errors).
+      {"Tovrin2010Fig11", {{{"k3", 1e-4}}}, {{"k3", 1.0 / 3000.0}}, {"recovery[0]", "power"}},
+      {"Tovrin2010Fig11", {{{"k2", 0.9}}}, {{"k2", 0.65}}, {"recovery[0]", "power"}},
+      {"Pelgo2010Fig6b", {{{"k1", 0.5}}}, {{"k1", 0.79}}, {"recovery[1]", "power"}},
       // A huge area and back: the train's pressure ran away.
       {"Upgrading",
        {{{"A", 1e5}}},
@@ -142,6 +154,10 @@ TEST_F(PlantRecalculation, ACaseCalculatesAgainOnceItsInputsAreBack) {
     const std::vector<double> got = numbers(*c, r.numbers);
     for (std::size_t i = 0; i < want.size(); ++i)
       EXPECT_LT(rel(got[i], want[i]), 1e-9) << r.numbers[i] << " " << got[i] << " " << want[i];
+    // And every other number and error a user reads.
+    const std::vector<std::string> d =
+        testplant::differences(testplant::stateOf(*c), testplant::stateOf(*expected));
+    EXPECT_TRUE(d.empty()) << testplant::shown(d);
   }
 }
 
@@ -370,20 +386,18 @@ TEST_F(PlantRecalculation, ACappedStageThatBreaksTheSecondLawIsAnError) {
 // The RTSC counter-current plant has several roots, with and without capped stages, and its
 // new case ends where stage GM1 is capped below its law (GM9 also loses entropy). A case
 // that calculated at another input and is put back starts where a new case starts and ends
-// the same way: the same first error (its figures aside, within the solve's tolerance),
-// which names the stage, or the new case's numbers. A module whose torn permeates and Newton solve start
-// from the last calculation would end such a case at a root where GM9 is not capped
-// (4.58e7 W against 4.32e7 W) or with another first error.
+// the same way: every error (its figures aside, within the solve's tolerance; the first names
+// the stage) and every published number within 1e-9. A module whose torn permeates and Newton solve
+// start from the last calculation would end such a case at a root where GM9 is not capped (4.58e7 W
+// against 4.32e7 W) or with another first error.
 TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
   const char* type = "Tovrin2010Fig7aCounterflow";
-  const std::vector<std::string> paths = {"recovery[0]", "purity[0]", "power"};
   auto expected = fresh(type);
   const Outcome own = calculate(*expected, {});
   ASSERT_FALSE(own.thrown) << own.thrownText;
   ASSERT_FALSE(own.errors.empty());
   // The plant's first error is the stage's cause, with the stage's tag.
   EXPECT_NE(own.first().find("CS:GM:GM1 "), std::string::npos) << own.first();
-  const std::vector<double> want = numbers(*expected, paths);
 
   const Set moves[] = {{"PERMEATESWEEP:Tphase.ndot", 0.001},
                        {"PERMEATESWEEP:Tphase.ndot", 1.0},
@@ -398,14 +412,11 @@ TEST_F(PlantRecalculation, ACounterCurrentCascadeCalculatesAgainAsANewOne) {
     EXPECT_FALSE(there.thrown) << there.thrownText;
     const Outcome back = calculate(*c, {{move.path, start}});
     EXPECT_FALSE(back.thrown) << back.thrownText;
-    bool same = back.errors.empty() == own.errors.empty() &&
-                (own.errors.empty() || words(back.first()) == words(own.first()));
-    const std::vector<double> got = numbers(*c, paths);
-    for (std::size_t i = 0; i < want.size() && same && own.errors.empty(); ++i)
-      same = rel(got[i], want[i]) <= 1e-9;
-    if (!same) {
+    const std::vector<std::string> d =
+        testplant::differences(testplant::stateOf(*c), testplant::stateOf(*expected));
+    if (!d.empty()) {
       ++off;
-      ADD_FAILURE() << "put back: " << (back.errors.empty() ? "no error" : back.first());
+      ADD_FAILURE() << "put back: " << testplant::shown(d);
     }
   }
   EXPECT_EQ(off, 0);
@@ -505,4 +516,141 @@ TEST_F(PlantRecalculation, APlantWithoutFeedCalculatesAsANewCaseAfterAnyHistory)
   }
   EXPECT_EQ(run, 10);
   EXPECT_EQ(off, 0);
+}
+
+// One answer per input, whatever the history: a case calculated at other inputs first (or
+// calculated once more unchanged) and then at the row's inputs records what a new case
+// calculated at those inputs records, every published number within 1e-9 and every error.
+// A plant that carries its solves' starts, a stage's reaction start or a torn permeate from
+// one calculation into the next ends elsewhere: Tovrin2010Fig7aCounterflow recalculated
+// unchanged with 6 errors against 7 and 613 numbers off by 1e-8 where its streams start from
+// the flash mode the last calculation left ("PH"), Tovrin2010Fig7b at 1.25 times its area
+// with no error and 50.2 MW against 47.2 MW, the sweep testbeds' theta 0.000857 against 0.5.
+TEST_F(PlantRecalculation, AnyHistoryEndsAsANewCase) {
+  struct Row {
+    const char* type;
+    std::vector<Sets> before;  // calculated in turn on the case
+    Sets last;                 // then these, as the new case's inputs
+    // The new case's answer, which both reach: a number (relative 1e-6) and the errors.
+    const char* number;
+    double value;
+    std::size_t errors;
+    // Whether the last calculation takes the new case's path, pass for pass: a plant starts
+    // every value that is no input as a new one does; the two-feed testbed restarts its
+    // module's estimates only and reaches the new case's answer from its last values, in
+    // a pass more.
+    bool newCasePath = true;
+  };
+  const Row rows[] = {
+      // Stages GM1, GM8, GM9 (which also loses 10,277.5 W/K) and GM10 capped below their
+      // law, the plant's first error naming GM1, the Newton solve's two.
+      {"Tovrin2010Fig7aCounterflow", {{}}, {}, "power", 43226133.9774, 7},
+      // At 1.25 times the area eight of the ten stages are capped, the first named GM10;
+      // the solve's two errors and the torn copy's "state of a failed solve".
+      {"Tovrin2010Fig7b", {{}}, {{"GM.A", 5375000.0}}, "power", 47177678.714, 12},
+      {"Tovrin2010Fig7b",
+       {{}, {{"GM.A", 5375000.0}}},
+       {{"GM.A", 5375000.0}},
+       "power",
+       47177678.714,
+       12},
+      // The share refused, nothing calculated; back at the default, stage GM7 capped.
+      {"Tovrin2010Fig7b",
+       {{{"TEE.outSplit[0]", 1.5}}},
+       {{"TEE.outSplit[0]", 0.08}},
+       "GM:PERMEATE3:Tphase.ndotcomps[0]",
+       0.8648742731,
+       5},
+      {"Test2",
+       {{{"GM.A", 25.0}}, {{"GM.A", 400.0}}, {{"GM.A", 0.4}}},
+       {{"GM.A", 20.0}},
+       "GM.apparentDuty",
+       0.9679501241,
+       0,
+       false},
+      {"Test2<Membrane22Rtsc>",
+       {{{"GM.A", 25.0}}, {{"GM.A", 400.0}}, {{"GM.A", 0.4}}},
+       {{"GM.A", 20.0}},
+       "GM.apparentDuty",
+       0.9679501241,
+       0,
+       false},
+  };
+  int off = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " after " + std::to_string(r.before.size()));
+    auto expected = fresh(r.type);
+    calculate(*expected, r.last);
+    const testplant::PlantState want = testplant::stateOf(*expected);
+    EXPECT_EQ(want.errors.size(), r.errors);
+    EXPECT_LT(rel(expected->Q(r.number).toDouble(), r.value), 1e-6)
+        << r.number << " " << expected->Q(r.number).toDouble();
+    auto c = fresh(r.type);
+    for (const Sets& sets : r.before) EXPECT_FALSE(calculate(*c, sets).thrown);
+    const int earlier = c->nCalculations.value;
+    EXPECT_FALSE(calculate(*c, r.last).thrown);
+    // The last calculation counts among the case's earlier ones (none where an input was
+    // refused): on the new case's path what the new case's counts, else at least that.
+    if (r.newCasePath)
+      EXPECT_EQ(c->nCalculations.value, earlier + expected->nCalculations.value);
+    else
+      EXPECT_GE(c->nCalculations.value, earlier + expected->nCalculations.value);
+    if (r.before.size() > 1) EXPECT_GT(earlier, expected->nCalculations.value);
+    const std::vector<std::string> d = testplant::differences(testplant::stateOf(*c), want);
+    if (!d.empty()) {
+      ++off;
+      ADD_FAILURE() << testplant::shown(d);
+    }
+  }
+  EXPECT_EQ(off, 0);
+}
+
+// A divider's share is a fraction of its inlet: it publishes [0, 1], the range through which
+// a case's set and its studies refuse a value before anything is calculated from it (the
+// RTSC plant with its recycle took TEE.outSplit[0] = 1.5 and calculated it).
+TEST_F(PlantRecalculation, ADividerShareOutsideZeroOneIsRefusedWhenSet) {
+  auto c = fresh("Tovrin2010Fig7b");
+  const auto* share = dynamic_cast<const Quantity*>(&c->Q("TEE.outSplit[0]"));
+  ASSERT_NE(share, nullptr);
+  ASSERT_TRUE(share->range().has_value());
+  EXPECT_EQ(share->range()->text(), "[0, 1]");
+  struct Row {
+    double value;
+    bool taken;
+  };
+  const Row rows[] = {{0.0, true},   {0.08, true},          {1.0, true},    {1.5, false},
+                      {-0.1, false}, {std::nan(""), false}, {1e-300, true}, {1.0 + 1e-12, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.value);
+    EXPECT_EQ(share->range()->contains(r.value), r.taken);
+  }
+}
+
+// A calculation leaves the streams its units scaled at the flash mode "PH"; the next one
+// would start them from their enthalpy, within the flash's tolerance of a new case's state but
+// not on it (the counter-current cascade recalculated unchanged would end 613 numbers off by
+// 1e-8, an error fewer). A start as new puts every stream at a new stream's "PT", the torn copies
+// and the modules' inner streams included, but the plant's own feeds, whose mode the user
+// sets.
+TEST_F(PlantRecalculation, AStartAsNewPutsTheStreamsAtANewStreamsFlashMode) {
+  auto c = fresh("Tovrin2010Fig7aCounterflow");
+  calculate(*c, {});
+  auto byMode = [&c] {
+    std::vector<std::string> ph;
+    std::function<void(Node&)> walk = [&](Node& node) {
+      for (Node& child : node.children()) {
+        if (const auto* s = dynamic_cast<const Stream*>(&child); s && s->flashoption.value == "PH")
+          ph.push_back(s->fullTag());
+        walk(child);
+      }
+    };
+    walk(*c);
+    return ph;
+  };
+  EXPECT_GT(byMode().size(), 10u);
+  c->S("FEED.flashoption") = "PH";
+  Orvan::Multistage::startAsNew(*c);
+  EXPECT_EQ(byMode(), std::vector<std::string>{"CS:FEED"});
+  EXPECT_TRUE(c->isPristine());
+  EXPECT_EQ(c->NITER.value, -1);
 }

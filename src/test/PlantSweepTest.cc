@@ -3,11 +3,13 @@
 // calculated again. Counted: calculations that throw; errors that do not name the input
 // moved, apart from those whose plant names the membrane unit whose own finding ended its
 // solve (counted on their own); successes whose numbers are not finite, whose recoveries or
-// purities lie outside [0, 1], or whose total mass balance does not close; put-backs whose numbers
-// differ from the new case's by more than 1e-9, or whose first error differs from the new case's in
-// more than its figures. A small subset runs in CI; the whole sweep is disabled.
+// purities lie outside [0, 1], or whose total mass balance does not close; put-backs of which
+// any published number differs from the new case's by more than 1e-9, or any error from the
+// new case's in more than its figures, or whose errors are more or fewer. A small subset runs in
+// CI; the whole sweep is disabled.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -23,10 +25,11 @@
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/units/MultiReactionTransfer.h"
 #include "orvan/utility/Error.h"
 
 using testplant::rel;
-using testplant::words;
 
 namespace {
 
@@ -57,6 +60,11 @@ struct Counts {
   int stageNamed = 0;
   int wrongSuccess = 0;
   int putBackOff = 0;
+  // The most Newton iterations a plant's own solve took in one calculation, and the longest
+  // calculation in seconds (printed, never asserted).
+  int mostIterations = 0;
+  double slowest = 0.0;
+  std::string slowestCase;
 };
 
 void collect(Node& node, std::vector<std::string>& errors) {
@@ -88,6 +96,35 @@ bool namesUnit(FlowSheet& plant) {
   return !plant.errors.value.empty() && namesUnitIn(plant, plant.errors.value.front());
 }
 
+// A two-feed stage inside the plant that a success must not hold: one whose transfer the
+// cap scaled below its law's moves, or whose streams lose entropy without heat (outflows'
+// entropy below the inflows' by more than rounding). Empty where every stage follows its law.
+std::string stageOffItsLaw(Node& node) {
+  for (Node& child : node.children()) {
+    if (auto* stage = dynamic_cast<Membrane22*>(&child); stage != nullptr && stage->transfer) {
+      const double factor = stage->transfer->factor.toDouble();
+      if (factor < 1.0)
+        return stage->fullTag() + " transfer scaled to " + testing::PrintToString(factor);
+      double generated = 0.0, size = 0.0;
+      auto add = [&](const std::vector<EdgeBase*>& edges, double sign) {
+        for (EdgeBase* edge : edges)
+          if (const auto* s = dynamic_cast<const Stream*>(edge))
+            if (const auto* p = dynamic_cast<const Phase::MassMolarProperties*>(s->Tphase)) {
+              const double flow = p->S.toDouble() * s->Tphase->totalFlow().toDouble();
+              generated += sign * flow;
+              size += std::fabs(flow);
+            }
+      };
+      add(stage->inlets, -1.0);
+      add(stage->outlets, 1.0);
+      if (generated < -1e-6 * size - 1e-9)
+        return stage->fullTag() + " streams lose " + testing::PrintToString(-generated) + " W/K";
+    }
+    if (std::string off = stageOffItsLaw(child); !off.empty()) return off;
+  }
+  return "";
+}
+
 class PlantSweep : public testplant::PlantTest {
 protected:
   std::unique_ptr<FlowSheet> make(const Plant& p) {
@@ -100,18 +137,30 @@ protected:
     return c;
   }
   // Sets the value as a case does (value and input flag) and calculates; false when thrown.
+  // The plant's Newton iterations and the time taken go into counts, where given.
   static bool calculate(FlowSheet& c, const std::string& path, double value,
-                        std::vector<std::string>& errors, std::string& thrown) {
+                        std::vector<std::string>& errors, std::string& thrown,
+                        Counts* counts = nullptr) {
     Value& q = c.Q(path);
     q.value_rw() = value;
     q.setInput();
     testing::internal::CaptureStdout();
     bool ok = true;
+    const auto start = std::chrono::steady_clock::now();
     try {
       c.calculate(0);
     } catch (Error& e) {
       thrown = e.message();
       ok = false;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (counts != nullptr) {
+      counts->mostIterations = std::max(counts->mostIterations, c.NITER.value);
+      if (seconds > counts->slowest) {
+        counts->slowest = seconds;
+        counts->slowestCase = c.type() + " " + path + " = " + testing::PrintToString(value);
+      }
     }
     testing::internal::GetCapturedStdout();
     errors.clear();
@@ -120,10 +169,14 @@ protected:
   }
   // What a success must hold: finite numbers, shares in [0, 1], the mass balance closed.
   static std::string wrong(FlowSheet& c, const Plant& p) {
-    // A recovery of a component nothing feeds is 0/0 (the report's quotient is unguarded).
-    for (const std::string& n : p.numbers)
-      if (n.rfind("recovery", 0) != 0 && !std::isfinite(c.Q(n).toDouble()))
-        return n + " is not finite";
+    // A share without a value (the recovery of a component nothing feeds, the purity of a
+    // product without flow) is NaN on every path; an infinite one, or any other number that
+    // is not finite, is wrong.
+    for (const std::string& n : p.numbers) {
+      const double x = c.Q(n).toDouble();
+      const bool share = n.rfind("recovery", 0) == 0 || n.rfind("purity", 0) == 0;
+      if (!std::isfinite(x) && !(share && std::isnan(x))) return n + " is not finite";
+    }
     const double slack = 1e-9;
     for (int i = 0; i < NCOMPONENTS; ++i) {
       const std::string k = "[" + std::to_string(i) + "]";
@@ -137,6 +190,7 @@ protected:
           return "recovery" + k + " = " + testing::PrintToString(r);
       }
     }
+    if (const std::string off = stageOffItsLaw(c); !off.empty()) return off;
     const double in = c.Q("mdotin").toDouble();
     const double off = c.Q("cmdot").toDouble();
     if (!(std::fabs(off) <= 1e-7 * std::fabs(in) + 1e-15))
@@ -157,10 +211,8 @@ protected:
       std::string thrown;
       const double first = expected->Q(p.inputs.front().path).toDouble();
       EXPECT_TRUE(calculate(*expected, p.inputs.front().path, first, errors, thrown)) << thrown;
-      // A new case that ends with an error is put back to the same error.
-      const std::vector<std::string> fresh = errors;
-      std::vector<double> want;
-      for (const std::string& k : p.numbers) want.push_back(expected->Q(k).toDouble());
+      // A put-back records what the new case records: every number and every error.
+      const testplant::PlantState want = testplant::stateOf(*expected);
 
       auto c = make(p);
       calculate(*c, p.inputs.front().path, first, errors, thrown);
@@ -169,7 +221,7 @@ protected:
         for (const double v : in.values) {
           SCOPED_TRACE(in.path + " = " + testing::PrintToString(v));
           ++n.calculations;
-          if (!calculate(*c, in.path, v, errors, thrown)) {
+          if (!calculate(*c, in.path, v, errors, thrown, &n)) {
             ++n.thrown;
             ADD_FAILURE() << "thrown: " << thrown;
           } else if (!errors.empty()) {
@@ -191,19 +243,16 @@ protected:
                     << "\n";
           }
           ++n.calculations;
-          if (!calculate(*c, in.path, start, errors, thrown)) {
+          if (!calculate(*c, in.path, start, errors, thrown, &n)) {
             ++n.thrown;
             ADD_FAILURE() << "thrown on the put-back: " << thrown;
             continue;
           }
-          bool same = errors.empty() == fresh.empty() &&
-                      (fresh.empty() || words(errors.front()) == words(fresh.front()));
-          for (std::size_t k = 0; k < want.size() && same && fresh.empty(); ++k)
-            same = rel(c->Q(p.numbers[k]).toDouble(), want[k]) <= 1e-9;
-          if (!same) {
+          const std::vector<std::string> off = testplant::differences(testplant::stateOf(*c), want);
+          if (!off.empty()) {
             ++n.putBackOff;
             report_ << "put-back off: " << p.type << " " << in.path << " = " << v << ": "
-                    << (errors.empty() ? std::string("numbers") : errors.front()) << "\n";
+                    << testplant::shown(off, 3) << "\n";
           }
         }
       }
@@ -272,6 +321,28 @@ std::vector<Plant> allPlants() {
                        {"C2.P", {1.5e5, 2e4}, "C2"}},
                       capture,
                       false});
+  // The configurable cascades at other stage counts.
+  plants.push_back(
+      {"Tovrin2010Fig7aCounterflow",
+       4,
+       {{"PERMEATESWEEP:Tphase.ndot", {0.001, 0.0}, "PERMEATESWEEP"}, {"GM.A", {3e6, 1e7}, "A = "}},
+       capture});
+  plants.push_back({"Tovrin2010Fig7b",
+                    3,
+                    {{"TEE.outSplit[0]", {0.05, 0.2}, "outSplit"}, {"GM.A", {5375000.0}, "A = "}},
+                    capture,
+                    false});
+  // The sweep testbed with every two-feed module.
+  for (const char* type :
+       {"Test2", "Test2<Membrane22Rtsc>", "Test2<Membrane22Linear>",
+        "Test2<MembraneMulti22RtscCoflow>", "Test2<MembraneMulti22RtscCounterflow>",
+        "Test2<MembraneMulti22LinearCoflow>", "Test2<MembraneMulti22LinearCounterflow>"})
+    plants.push_back({type,
+                      0,
+                      {{"GM.A", {25.0, 400.0, 0.4, 0.0}, "A = "},
+                       {"PERMEATESWEEP:Tphase.ndot", {0.0, 0.01}, "PERMEATESWEEP"},
+                       {"FEED:Tphase.ndot", {0.0, 0.01}, "FEED"}},
+                      {"recovery[0]", "purity[0]"}});
   plants.push_back({"Benchmark",
                     0,
                     {{"BiogasClean:Tphase.ndot", {0.001, 0.003, 0.0, 0.1}, "methane"},
@@ -316,31 +387,43 @@ TEST_F(PlantSweep, SubsetCounts) {
   const std::string report = report_.str();
   EXPECT_EQ(n.calculations, 22);
   EXPECT_EQ(n.thrown, 0);
-  // Upgrading at 1e5 m2 and Tovrin2010Fig7b with an N2 permeance of 200 GPU: the membranes
-  // permeate the whole feed, and the product has no flow for the units and equations after
-  // them; the plant's error names its membranes' inputs where its solve ends there.
+  // Upgrading at 1e5 m2: the membranes permeate the whole feed, and the product has no flow
+  // for the units and equations after them; the plant's error names its membranes' inputs.
   EXPECT_EQ(n.unnamed, 0) << report;
-  EXPECT_EQ(n.stageNamed, 0) << report;
+  // Tovrin2010Fig7b with an N2 permeance of 200 GPU, as a new case: 5 % of its feed left in
+  // the retentate, three stages capped below their law, and the recycled sweep's torn copy
+  // at -1.2e-14 kmol/s, which GM10 refuses; the plant's first error names GM10 and that.
+  EXPECT_EQ(n.stageNamed, 1) << report;
   EXPECT_EQ(n.wrongSuccess, 0) << report;
   EXPECT_EQ(n.putBackOff, 0) << report;
 }
 
-// Every plant type and option over all its inputs (a few minutes). Where a plant's
-// membranes take the whole feed the plant's error names their inputs. The errors that name
-// no input are those of the limits the README names: the RTSC counter-current plant, whose
-// capped stages lose entropy at plain inputs, names the stage and its loss (5), and at a feed
-// of 40 kmol/s ends with a singular Jacobian (1); Tovrin2010Fig7b without sweep share, whose
-// cascade's passes do not settle, ends on a plateau (1), as a new case of each does. Every
-// put-back ends as the new case does.
+// Every plant type and option over all its inputs (about a minute and a half): 414
+// calculations. Where a plant's membranes take the whole feed the plant's error names their
+// inputs. Where a two-feed stage breaks its law the plant's error names the stage (30): the
+// RTSC counter-current plant at 10 stages (7: its defaults' GM1 capped at 0.8233, without
+// sweep GM1 losing 2,525 W/K, fed 40 kmol/s 11,583 W/K) and at 4 (4), the linear one's GM10
+// (6), "Tovrin2010Fig7b" (6: without sweep share GM10 capped at 0, at an N2 permeance of 200
+// GPU GM10 refusing its recycled sweep's torn copy at -1.2e-14 kmol/s) and at 3 stages (3),
+// and the sweep testbed's single and co-current modules at 400 m2 (4). One error names no
+// input nor stage, as a new case's: the testbed's RTSC counter-current cascade at 400 m2
+// ends "dubious convergence". No success holds a stage off its law; a product without flow
+// publishes its purity as NaN (the Yelmask plants without feed, the linear counter-current
+// plant at an N2 permeance of 200 GPU, whose stages permeate the whole feed). Every put-back
+// records a new case's numbers and errors. No plant's own solve takes more than 60 Newton
+// iterations in a calculation (9).
 TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   const Counts n = sweep(allPlants());
   std::cout << report_.str();
   std::cout << "calculations " << n.calculations << ", thrown " << n.thrown << ", unnamed errors "
             << n.unnamed << ", errors naming the unit " << n.stageNamed << ", wrong successes "
-            << n.wrongSuccess << ", put-backs off " << n.putBackOff << "\n";
+            << n.wrongSuccess << ", put-backs off " << n.putBackOff << ", most Newton iterations "
+            << n.mostIterations << ", slowest " << n.slowest << " s (" << n.slowestCase << ")\n";
+  EXPECT_EQ(n.calculations, 414);
   EXPECT_EQ(n.thrown, 0);
   EXPECT_EQ(n.wrongSuccess, 0);
-  EXPECT_LE(n.unnamed, 2);
-  EXPECT_LE(n.stageNamed, 5);
+  EXPECT_EQ(n.unnamed, 1);
+  EXPECT_EQ(n.stageNamed, 30);
   EXPECT_EQ(n.putBackOff, 0);
+  EXPECT_LE(n.mostIterations, 60);
 }

@@ -7,13 +7,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/persistency/NodeFactory.h"
+#include "orvan/persistency/Quantity.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/utility/testing/ScratchDirectory.h"
 #include "startup/Kernel.h"
@@ -54,6 +58,86 @@ inline std::string words(const std::string& text) {
   for (const char ch : text)
     if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '.') w += ch;
   return w;
+}
+
+// What a user reads of a calculated plant: every number it publishes (each quantity of
+// every object inside it, by full path, with its SI unit) and every error it records, depth
+// first.
+struct PlantState {
+  struct Number {
+    double value;
+    std::string unit;
+  };
+  std::map<std::string, Number> numbers;
+  std::vector<std::string> errors;
+};
+
+inline void gather(Node& node, PlantState& state) {
+  if (auto* object = dynamic_cast<Object*>(&node))
+    for (const Quantity& q : object->quantities())
+      state.numbers[object->fullTag() + "." + q.tag()] = {q.toDouble(), q.getUnit()};
+  if (auto* model = dynamic_cast<Model*>(&node))
+    state.errors.insert(state.errors.end(), model->errors.value.begin(),
+                        model->errors.value.end());
+  for (Node& child : node.children()) gather(child, state);
+}
+
+inline PlantState stateOf(Node& plant) {
+  PlantState state;
+  gather(plant, state);
+  return state;
+}
+
+// Where two states differ, one line each: a number more than tolerance apart relative to the
+// larger of the two (NaN equals NaN: a number without a value is the same on both sides), an
+// error count or any error's words. A number that is zero but for rounding (a unit's balance
+// defect, an adiabatic stage's duty) is compared against the plant's own scale in its unit:
+// two such numbers within 1e-3 tolerance of the largest number of that unit in the plant
+// are the same (1e-16 kg/s against 5e-17 kg/s beside flows of kg/s). Empty where they agree.
+inline std::vector<std::string> differences(const PlantState& got, const PlantState& want,
+                                            double tolerance = 1e-9) {
+  std::map<std::string, double> scale;
+  for (const auto& [path, n] : want.numbers)
+    if (std::isfinite(n.value))
+      scale[n.unit] = std::max(scale[n.unit], std::fabs(n.value));
+  std::vector<std::string> off;
+  for (const auto& [path, w] : want.numbers) {
+    const auto it = got.numbers.find(path);
+    if (it == got.numbers.end()) {
+      off.push_back(path + " missing");
+      continue;
+    }
+    const double g = it->second.value;
+    const double gap = std::fabs(g - w.value);
+    const bool same = (std::isnan(g) && std::isnan(w.value)) || g == w.value ||
+                      gap <= tolerance * std::max(std::fabs(g), std::fabs(w.value)) ||
+                      gap <= 1e-3 * tolerance * scale[w.unit];
+    if (!same) {
+      std::ostringstream line;
+      line.precision(12);
+      line << path << " " << g << " against " << w.value;
+      off.push_back(line.str());
+    }
+  }
+  if (got.errors.size() != want.errors.size())
+    off.push_back(std::to_string(got.errors.size()) + " errors against " +
+                  std::to_string(want.errors.size()));
+  for (std::size_t i = 0; i < std::min(got.errors.size(), want.errors.size()); ++i)
+    if (words(got.errors[i]) != words(want.errors[i]))
+      off.push_back("error " + std::to_string(i) + " \"" + got.errors[i] + "\" against \"" +
+                    want.errors[i] + "\"");
+  for (std::size_t i = got.errors.size(); i < want.errors.size(); ++i)
+    off.push_back("missing error \"" + want.errors[i] + "\"");
+  for (std::size_t i = want.errors.size(); i < got.errors.size(); ++i)
+    off.push_back("extra error \"" + got.errors[i] + "\"");
+  return off;
+}
+
+// The differences as one text for a failure message: the count and the first few.
+inline std::string shown(const std::vector<std::string>& off, std::size_t most = 8) {
+  std::string text = std::to_string(off.size()) + " differences";
+  for (std::size_t i = 0; i < std::min(off.size(), most); ++i) text += "\n  " + off[i];
+  return text;
 }
 
 }  // namespace testplant

@@ -4,6 +4,7 @@
 
 #include "membranes/Membrane22Linear.h"
 #include "multistage/MembraneMulti22.h"
+#include "multistage/StageDriving.h"
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/utility/Error.h"
@@ -100,17 +101,21 @@ bool failed(const Model& sheet, const Model& module) {
 
 }  // namespace
 
-// A calculation starts from the last one's state. A failed calculation's iterates are no
-// start, nor is an estimate at a root that holds whatever the inputs; and a solve from the
-// last state that fails (a start near the trivial root 0 after a huge feed, torn streams
-// of an extreme area) is tried once more from the module's own starts before the failure
+// Every calculation starts where a new case's first one does: its models as never
+// calculated (the sheet's solve from its passes) and the module at its own starts. From the
+// last state the same inputs end elsewhere: a failed calculation's iterates are no start,
+// nor is an estimate at a root that holds whatever the inputs, and a solve from the last
+// answer ends off a new case's by more than its tolerance. A solve that fails from there (a
+// start near the trivial root 0 after a huge feed, torn streams of an extreme area) is tried
+// once more from the state it reached, the module at its starts again, before the failure
 // stands.
 void Test2::calculate(int level) {
   Model& module = *my_cast<Model*>(&at("GM"), __PRETTY_FUNCTION__);
-  const bool fromStarts = failed(*this, module) && restartModule(module, true);
-  if (!fromStarts) restartModule(module, false);
+  const Orvan::Multistage::CountersKept counters(*this);
+  Orvan::Multistage::startAsNew(*this);
+  restartModule(module, true);
   FlowSheet::calculate(level);
-  if (fromStarts || !failed(*this, module)) return;
+  if (!failed(*this, module)) return;
   if (restartModule(module, true)) FlowSheet::calculate(level);
 }
 

@@ -5,7 +5,9 @@
 // others above one in sum are scaled down to one (the last outlet then gets nothing). When
 // the stored shares add up to exactly zero all outlets get equal shares.
 //
-// A share that is not finite is an error on the unit naming it; nothing changes.
+// A share that is not finite is an error on the unit naming it; nothing changes. Each share publishes
+// the range [0, 1], so that a caller setting one from outside (a script, a study) is refused
+// any other value.
 //
 // No equations: the outlets are left prepared for their own enthalpy flash at the inlet's
 // pressure and enthalpy. Connected outlets other than "nOutlets" are recorded as an error

@@ -28,7 +28,12 @@ Divider::Divider(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency
     const int n = nOutlets.value;
     addVectorVariable(outSplit, "outSplit", "Split fraction to outlets", static_cast<uint32_t>(n),
                       Value(1.0 / n));
-    for (Quantity& q : outSplit) q.setOutput();
+    // A share is a fraction of the inlet: a caller that sets one from outside (a script, a
+    // study) is refused a value outside [0, 1] before anything is calculated from it.
+    for (Quantity& q : outSplit) {
+      q.setOutput();
+      q.publishRange(inputcheck::fraction);
+    }
     addVariable(nOutlets);
   } catch (Error& e) {
     e.append(function);

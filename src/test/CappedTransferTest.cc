@@ -83,10 +83,11 @@ TEST_F(TwoFeedCase, CappedCascadeJacobianMatchesCentralDifferences) {
   EXPECT_EQ(jacobianMismatches(*gm), std::vector<std::string>{});
 }
 
-// At the answer, GM1 capped for each: the retentate approach residuals of later stages
+// Where the solve ends, GM1 capped for each: a transfer capped below its law is the
+// calculation's error naming GM1, and the retentate approach residuals of later stages
 // carry derivatives in the torn permeates' flows of the capped component that central
-// differences do not see (none for H2O, 11 and 8 elements for N2 and O2). The counts are a
-// limit whose cause is not found (doc/mends.md, two-feed cascades); the solves converge.
+// differences do not see (MISMATCH_COUNTS). The counts are a limit whose cause is not found
+// (doc/mends.md, two-feed cascades).
 TEST_F(TwoFeedCase, DISABLED_CappedCascadeJacobianAtTheAnswer) {
   const std::size_t mismatches[] = {0, 11, 8};  // H2O, N2, O2
   for (std::size_t k = 0; k < std::size(capped); ++k) {
@@ -96,9 +97,11 @@ TEST_F(TwoFeedCase, DISABLED_CappedCascadeJacobianAtTheAnswer) {
     auto* gm = dynamic_cast<FlowSheet*>(&t->at("GM"));
     ASSERT_NE(gm, nullptr);
     t->calculate(0);
-    EXPECT_EQ(firstError(*t), "");
+    EXPECT_NE(firstError(*t).find("TB:GM:GM1 failed: the permeation law moves more than a side holds"),
+              std::string::npos)
+        << firstError(*t);
     EXPECT_LT(t->Q("GM:GM1:multiReactions[0].factor").toDouble(), 0.99);
-    EXPECT_EQ(jacobianMismatches(*gm).size(), mismatches[k]);
+    EXPECT_EQ(jacobianMismatches(*gm).size(), mismatches[k]) << c.name;
   }
 }
 

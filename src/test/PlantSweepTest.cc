@@ -390,10 +390,9 @@ TEST_F(PlantSweep, SubsetCounts) {
   // Upgrading at 1e5 m2: the membranes permeate the whole feed, and the product has no flow
   // for the units and equations after them; the plant's error names its membranes' inputs.
   EXPECT_EQ(n.unnamed, 0) << report;
-  // Tovrin2010Fig7b with an N2 permeance of 200 GPU, as a new case: 5 % of its feed left in
-  // the retentate, three stages capped below their law, and the recycled sweep's torn copy
-  // at -1.2e-14 kmol/s, which GM10 refuses; the plant's first error names GM10 and that.
-  EXPECT_EQ(n.stageNamed, 1) << report;
+  // Tovrin2010Fig7b with an N2 permeance of 200 GPU, as a new case, follows its laws: no
+  // stage is capped, none refuses its recycled sweep, and no error names a stage.
+  EXPECT_EQ(n.stageNamed, 0) << report;
   EXPECT_EQ(n.wrongSuccess, 0) << report;
   EXPECT_EQ(n.putBackOff, 0) << report;
 }

@@ -99,12 +99,13 @@ TEST_F(TwoFeedCase, APermeateDropBeyondTheSweepIsRefusedByName) {
 
 // Inputs that have an answer: a sweep of 0, 1e-12 or 1e-9 kmol/s, all permeances 1e-10, a
 // 1 bar permeate drop, one component's permeance at 1e-9 to 1e-6, on every two-feed case.
-// Run by hand (--gtest_also_run_disabled_tests). The failures are the limits the README
-// names, 12 of the 120, each at one RTSC case with one component's permeance of 1e-9 or
-// more: the law, single and co-current, capped where it would move more than a side holds,
-// with the capped stage's second-law error (9); the counter-current cascade at a CO2
-// permeance of 1e-9 to 1e-6, where CO2 leaves in the first stages (3, "objective function
-// insensitive (plateau)"). The linear counter-current cascade calculates every one.
+// A component's permeance of 1e-9 or more, or all at 1e-10, has the law move more than a
+// side holds: the stage's transfer is capped below its law, which is the calculation's
+// error naming the stage (61 of the 120). The others are the limits the README names (7):
+// the RTSC counter-current cascade at a CO2 or CH4 permeance of 1e-9 to 1e-6, where they
+// leave in the first stages ("objective function insensitive (plateau)" or "dubious
+// convergence"), and the linear co-current cascade at a CO2 permeance of 1e-6 ("the Newton
+// step is zero"). A sweep, 120 calculations.
 TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
   struct Setting {
     std::string name;
@@ -124,7 +125,7 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
     for (double v : {1e-9, 1e-8, 1e-6})
       settings.push_back({"permeance[" + std::to_string(c) + "] " + testing::PrintToString(v),
                           [c, v](FlowSheet& t) { t.Q("GM.permeance", c).set(v / gpu, "GPU"); }});
-  int run = 0, failed = 0;
+  int run = 0, capped = 0, other = 0;
   for (const std::string& preset : presets)
     for (const Setting& s : settings) {
       auto t = fresh(preset);
@@ -133,14 +134,20 @@ TEST_F(TwoFeedCase, DISABLED_InputsWithAnAnswerSweepCounts) {
       ++run;
       const std::string error = firstError(*t);
       if (error.empty()) continue;
-      ++failed;
       std::cout << preset << ", " << s.name << ": " << error << "\n";
       const bool permeance = s.name.rfind("permeance[", 0) == 0;
-      const bool rtsc = preset.find("Rtsc") != std::string::npos;
-      EXPECT_TRUE(permeance && rtsc) << preset << ", " << s.name << ": " << error;
+      if (error.find("the permeation law moves more than a side holds") != std::string::npos) {
+        ++capped;
+        EXPECT_TRUE(permeance || s.name == "all permeances 1e-10") << preset << ", " << s.name;
+        continue;
+      }
+      ++other;
+      const bool cascade = preset.find("Multi22") != std::string::npos;
+      EXPECT_TRUE(permeance && cascade) << preset << ", " << s.name << ": " << error;
     }
   EXPECT_EQ(run, 120);
-  EXPECT_LE(failed, 12);
+  EXPECT_EQ(capped, 61);
+  EXPECT_LE(other, 7);
 }
 
 // The co-current RTSC cascade at a CO2 permeance of 1e-8 or 1e-6: the law would move more

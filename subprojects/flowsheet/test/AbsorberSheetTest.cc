@@ -16,6 +16,8 @@
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/N2.h"
 #include "orvan/components/purecomps/water.h"
+#include "orvan/core/Jacobian.h"
+#include "orvan/core/testing/CentralDifferences.h"
 #include "orvan/units/HtuNtu.h"
 #include "orvan/utility/Error.h"
 
@@ -45,7 +47,7 @@ HtuNtu& column(FlowSheet& fs) { return dynamic_cast<HtuNtu&>(fs.at("C")); }
 
 // GAS (0.01 kmol/s of 85 % N2 and 15 % CO2, 10 bar, 303.15 K) -> C in1, LIQ (0.2 kmol/s of
 // water, 12 bar, 298.15 K) -> C in2; C out1 -> VAP, out2 -> BOT.
-std::unique_ptr<TestSheet> absorber() {
+std::unique_ptr<TestSheet> absorber(double water = 0.0) {
   auto fs = testflowsheet::newSheet();
   fs->addUnit("HtuNtu", unit("C"));
   const char* type = "StreamIdealLiquidVapor";
@@ -54,7 +56,7 @@ std::unique_ptr<TestSheet> absorber() {
   fs->addStream(type, stream("VAP"), "C", "out1", "sink", "in");
   fs->addStream(type, stream("BOT"), "C", "out2", "sink", "in");
   column(*fs).startID = 2;
-  testrouting::setState(s(*fs, "GAS"), 10e5, 303.15, 0.01, {0.85, 0.0, 0.15});
+  testrouting::setState(s(*fs, "GAS"), 10e5, 303.15, 0.01, {0.85 - water, water, 0.15});
   testrouting::setState(s(*fs, "LIQ"), 12e5, 298.15, 0.2, {0.0, 1.0, 0.0});
   return fs;
 }
@@ -64,7 +66,7 @@ std::unique_ptr<TestSheet> absorber() {
 // liquid L -> COOL (PT, 298.15 K, 12 bar) -> LC -> DIV: the share r (by default half) back
 // as RECY (torn) to MIX, which takes MAKEUP (0.004 kmol/s of water) and gives LEAN, the rest
 // PURGE.
-std::unique_ptr<TestSheet> solventLoop(double r = 0.5) {
+std::unique_ptr<TestSheet> solventLoop(double r = 0.5, double water = 0.0) {
   auto fs = testflowsheet::newSheet();
   fs->addUnit("HtuNtu", unit("C"));
   fs->addUnit("Mixer", unit("MIX"));
@@ -85,7 +87,7 @@ std::unique_ptr<TestSheet> solventLoop(double r = 0.5) {
   fs->addStream(type, stream("RECY"), "DIV", "out1", "MIX", "in");
   fs->addStream(type, stream("PURGE"), "DIV", "out2", "sink", "in");
   column(*fs).startID = 2;
-  testrouting::setState(s(*fs, "GAS"), 10e5, 303.15, 0.01, {0.85, 0.0, 0.15});
+  testrouting::setState(s(*fs, "GAS"), 10e5, 303.15, 0.01, {0.85 - water, water, 0.15});
   testrouting::setState(s(*fs, "MAKEUP"), 12e5, 298.15, 0.004, {0.0, 1.0, 0.0});
   testrouting::setState(s(*fs, "RECY"), 12e5, 298.15, 0.196, {0.0, 1.0, 0.0});
   usersheets::divide(*fs, "DIV", r);
@@ -193,16 +195,18 @@ bool contains(const std::vector<std::string>& list, const std::string& part) {
 // thrown, the column records an error naming the input and its value, and the products keep
 // the last answer. Put right, the sheet gives what a fresh sheet gives in that mode: its
 // numbers, or an error on both. The column alone solves in every mode; its solvent loop
-// solves by the passes with the column rating (not designing), and by no Newton solve: the
-// column's products carry no derivatives of its liquid feed's temperature and wrong ones
-// of the torn flows (its flashes and hydraulic solves are solved apart from the sheet's
-// unknowns). A refused diameter that throws out of the solve counts in `thrown`.
+// solves by the passes with the column rating (not designing), and by no Newton solve: its
+// dry gas feed, all vapour, keeps a flash residual of 1.6e-11 in its vapour fraction on its
+// bound, above the sheet's tolerance of 1e-11, and the step that residual asks for is
+// refused ("converged to a local minimum"; with a wet gas the loop solves by Newton, as
+// the tests below show). A refused diameter that throws out of the solve counts in
+// `thrown`.
 TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
   struct Sheet {
     const char* name;
     std::function<std::unique_ptr<TestSheet>()> build;
   };
-  const Sheet sheets[] = {{"alone", absorber}, {"solvent loop", [] { return solventLoop(); }}};
+  const Sheet sheets[] = {{"alone", [] { return absorber(); }}, {"solvent loop", [] { return solventLoop(); }}};
   int cases = 0, thrown = 0, unnamed = 0, changed = 0, agreed = 0, failedBoth = 0, wrong = 0;
   for (const Sheet& sheet : sheets)
     for (const BadInput& b : badInputs())
@@ -251,4 +255,137 @@ TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(agreed, 33);
   EXPECT_EQ(failedBoth, 21);
+}
+
+// A design's required CO2 split is met in the products to the solver's tolerance, alone and
+// in a solvent loop that returns 0.98 of its lean solvent, with a gas fed at 0.5 % water,
+// just past its dew point: its condensate, whose CO2 bypasses the packing, is counted.
+TEST_F(AbsorberSheet, DesignedSplitMetInEveryMode) {
+  struct Row {
+    const char* sheet;
+    std::function<std::unique_ptr<TestSheet>()> build;
+    Mode mode;
+    const char* lean;  // the liquid feed
+  };
+  const Row rows[] = {
+      {"alone", [] { return absorber(0.005); }, Mode::calculate, "LIQ"},
+      {"alone", [] { return absorber(0.005); }, Mode::sequential, "LIQ"},
+      {"alone", [] { return absorber(0.005); }, Mode::simultaneous, "LIQ"},
+      {"solvent loop", [] { return solventLoop(0.98, 0.005); }, Mode::calculate, "LEAN"},
+      {"solvent loop", [] { return solventLoop(0.98, 0.005); }, Mode::simultaneous, "LEAN"},
+  };
+  for (const Row& r : rows)
+    for (double split : {0.9, 0.95}) {
+      SCOPED_TRACE(testing::Message() << r.sheet << ", " << name(r.mode) << ", split " << split);
+      auto fs = r.build();
+      column(*fs).masstransfer_calc = std::string("Design");
+      column(*fs).outSplit[0][2] = Value(split);
+      solve(*fs, r.mode);
+      EXPECT_EQ(usersheets::recorded(*fs), "");
+      const double fed =
+          total(*fs, "GAS").ndotcomps[2].toDouble() + total(*fs, r.lean).ndotcomps[2].toDouble();
+      EXPECT_NEAR(total(*fs, "VAP").ndotcomps[2].toDouble() / fed, split, 1e-6 * split);
+    }
+}
+
+// The solvent loop's Newton system at its solution, with the gas fed wet (0.5 % water, two
+// phases): every element of its Jacobian agrees with the central differences of its
+// residuals, or with a one-sided one where the unknown sits on a kink (the mixer's
+// pressure is the lesser of two equal inlet pressures), to 1e-2 of its size. The column's
+// own flashes solve to their tolerance at every evaluation, which leaves the differences
+// noise of about 1e-3 at a relative step of 1e-4 (more at smaller steps). The vapour
+// fractions of one-phase streams (0 or 1, on their bound) are left out, rows and columns:
+// their flash equations keep a slope there that no difference sees, in the streams' flash,
+// not in the column. The column's products carry the derivatives of its liquid feed's
+// temperature and of the torn flows through its own flashes, the transfer solution and the
+// diffusivities (taken apart from the sheet's unknowns, they give the torn enthalpy a slope
+// of 5.1 in the torn N2 flow, against -18.5 by central differences).
+TEST_F(AbsorberSheet, TheSolventLoopsJacobianAgainstCentralDifferences) {
+  auto fs = solventLoop(0.5, 0.005);
+  rating(column(*fs));
+  fs->go(Calculatable::sequential, 0);
+  ASSERT_EQ(usersheets::recorded(*fs), "");
+  ObjectiveNleAd& o = *fs->objectiveFunction();
+  const unsigned n = o.size();
+  std::vector<double> x(n), y(n), up(n), down(n);
+  o.init(x.data());
+  std::vector<double> X = x;
+  o.scalex(X.data());
+  auto onBound = [&](unsigned k) {
+    const std::string& tag = o.unknownTag(k);
+    return tag.size() > 5 && tag.compare(tag.size() - 5, 5, "/alfa") == 0 &&
+           (x[k] == 0.0 || x[k] == 1.0);
+  };
+  Jacobian J;
+  J.resize(n);
+  o(X.data(), y.data(), &J);
+  std::vector<std::vector<double>> ad(n, std::vector<double>(n));
+  for (unsigned i = 0; i < n; ++i)
+    for (unsigned k = 0; k < n; ++k)
+      ad[i][k] = J.elem(static_cast<int>(i), static_cast<int>(k));
+  int checked = 0, bounded = 0;
+  std::vector<std::string> wrong;
+  for (unsigned k = 0; k < n; ++k) {
+    if (onBound(k)) {
+      ++bounded;
+      continue;
+    }
+    const double h = 1e-4 * std::fabs(X[k]) + 1e-12;
+    coretesting::residualsBeside(o, X, k, h, up, down);
+    for (unsigned i = 0; i < n; ++i) {
+      if (onBound(i)) continue;
+      ++checked;
+      const double a = ad[i][k];
+      const double forward = (up[i] - y[i]) / h, backward = (y[i] - down[i]) / h;
+      auto near = [a](double d) {
+        return std::fabs(d - a) <= 1e-2 * (std::fabs(d) + std::fabs(a)) + 1e-7;
+      };
+      if (!near(0.5 * (forward + backward)) && !near(forward) && !near(backward))
+        wrong.push_back(o.unknownTag(i) + " in " + o.unknownTag(k) + ": " +
+                        testing::PrintToString(a) + " / " +
+                        testing::PrintToString(0.5 * (forward + backward)));
+    }
+  }
+  o(X.data(), y.data(), nullptr);
+  EXPECT_EQ(n, 23u);
+  EXPECT_EQ(bounded, 4);  // the vapour fractions of LC, MAKEUP, LEAN and RECYbis
+  EXPECT_EQ(checked, 19 * 19);
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+// The solvent loop with the wet gas, solved, then edited and solved by Newton from its last
+// state: a couple of Newton steps (a solve that failed would fall back on the passes and
+// end with none) and the products of a fresh sheet's passes.
+TEST_F(AbsorberSheet, TheSolventLoopSolvesByNewtonAfterAnEdit) {
+  struct Edit {
+    const char* what;
+    std::function<void(FlowSheet&)> apply;
+  };
+  const Edit edits[] = {
+      {"gas at 0.012 kmol/s",
+       [](FlowSheet& fs) {
+         testrouting::setState(s(fs, "GAS"), 10e5, 303.15, 0.012, {0.845, 0.005, 0.15});
+       }},
+      {"lean solvent cooled to 303.15 K",
+       [](FlowSheet& fs) { fs.at("COOL").Q("T") = Value(303.15, "K"); }},
+      {"0.6 of the solvent returned", [](FlowSheet& fs) { usersheets::divide(fs, "DIV", 0.6); }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    auto fs = solventLoop(0.5, 0.005);
+    rating(column(*fs));
+    fs->calculate(0);
+    ASSERT_EQ(usersheets::recorded(*fs), "");
+    e.apply(*fs);
+    fs->go(Calculatable::simultaneous, 0);
+    EXPECT_EQ(usersheets::recorded(*fs), "");
+    EXPECT_GE(fs->NITER.value, 1);
+    EXPECT_LE(fs->NITER.value, 4);
+    auto fresh = solventLoop(0.5, 0.005);
+    rating(column(*fresh));
+    e.apply(*fresh);
+    fresh->go(Calculatable::sequential, 0);
+    ASSERT_EQ(usersheets::recorded(*fresh), "");
+    EXPECT_TRUE(same(products(*fs), products(*fresh), 1e-7));
+  }
 }

@@ -75,9 +75,11 @@ struct Counts {
 };
 
 // Solves the edited sheet and a fresh one built at the same inputs in the same mode, and
-// compares them.
+// compares them. Given differing (a sweep that counts), a disagreement is counted and named
+// there instead of failing the test.
 void compare(FlowSheet& edited, FlowSheet& fresh, Mode m, const std::vector<Reading>& readings,
-             Counts& counts, const std::string& what) {
+             Counts& counts, const std::string& what,
+             std::vector<std::string>* differing = nullptr) {
   SCOPED_TRACE(what + " " + name(m));
   solve(edited, m);
   solve(fresh, m);
@@ -87,14 +89,20 @@ void compare(FlowSheet& edited, FlowSheet& fresh, Mode m, const std::vector<Read
     for (const Reading& r : readings) {
       const double a = r.read(edited), b = r.read(fresh);
       const bool close = std::fabs(a - b) <= 1e-7 * std::fabs(b) + r.absolute;
-      EXPECT_TRUE(close) << r.name << ": " << a << " edited against " << b << " fresh";
+      if (differing == nullptr)
+        EXPECT_TRUE(close) << r.name << ": " << a << " edited against " << b << " fresh";
       same = same && close;
     }
     ++(same ? counts.agreed : counts.wrong);
+    if (!same && differing != nullptr) differing->push_back(what + " " + name(m));
   } else if (!editedClean && !freshClean) {
     ++counts.failedBoth;
   } else {
-    ADD_FAILURE() << "edited: " << firstError(edited) << "; fresh: " << firstError(fresh);
+    if (differing == nullptr)
+      ADD_FAILURE() << "edited: " << firstError(edited) << "; fresh: " << firstError(fresh);
+    else
+      differing->push_back(what + " " + name(m) + " (edited: " + firstError(edited) +
+                           "; fresh: " + firstError(fresh) + ")");
     ++counts.wrong;
   }
 }
@@ -129,8 +137,10 @@ class EditedSheets : public testflowsheet::WithSheet {};
 }  // namespace
 
 // The anti-surge recycle closed (fraction 0) and opened again: the cooler on the closed
-// recycle takes no duty, the torn copy of the closed recycle carries no flow, and every
-// solve gives the fresh sheet's answer.
+// recycle takes no duty, its outlet and the torn copy carry no flow and the compressed gas
+// at the cooler's 310 K (H -3.90e7 J/kmol; a fresh sheet's cooler kept a new stream's equal
+// shares, -1.42e8, and one closed after flowing what flowed last), and every solve gives the
+// fresh sheet's answer.
 TEST_F(EditedSheets, AntiSurgeRecycleClosedAndOpened) {
   const std::vector<Reading> readings = {
       {"cooler duty", [](FlowSheet& fs) { return drum(fs, "COOL").duty.toDouble(); }, 1e-6},
@@ -138,6 +148,8 @@ TEST_F(EditedSheets, AntiSurgeRecycleClosedAndOpened) {
       {"product flow", [](FlowSheet& fs) { return total(fs, "PROD").ndot.toDouble(); }, 1e-12},
       {"torn recycle flow", [](FlowSheet& fs) { return total(fs, "RECYbis").ndot.toDouble(); },
        1e-12},
+      {"cooler outlet H", [](FlowSheet& fs) { return total(fs, "RECY").H.toDouble(); }, 1e-3},
+      {"torn copy H", [](FlowSheet& fs) { return total(fs, "RECYbis").H.toDouble(); }, 1e-3},
       {"compressor power",
        [](FlowSheet& fs) { return dynamic_cast<Compressor&>(fs.at("K")).Wf.toDouble(); }, 1e-6},
   };
@@ -154,6 +166,8 @@ TEST_F(EditedSheets, AntiSurgeRecycleClosedAndOpened) {
         // Closed: the cooler has nothing to cool, and the loop carries nothing.
         EXPECT_EQ(drum(*fs, "COOL").duty.toDouble(), 0.0);
         EXPECT_LE(std::fabs(total(*fs, "RECYbis").ndot.toDouble()), 1e-15);
+        EXPECT_NEAR(total(*fs, "RECY").x[0].toDouble(), 0.1, 1e-12);
+        EXPECT_NEAR(total(*fs, "RECY").H.toDouble(), -3.89958e7, 1e-5 * 3.89958e7);
       }
     }
   }
@@ -664,4 +678,276 @@ TEST_F(EditedGergFamily, DISABLED_DrumLoopEditedInEveryMode) {
   EXPECT_EQ(n.agreed, 18);
   EXPECT_EQ(n.failedBoth, 0);
   EXPECT_EQ(n.wrong, 0);
+}
+
+namespace {
+
+// The family's drum loop (10 bar, biogas at 370 K, the drum at 300 K) with a cooler on its
+// recycle: SPL's vapour V -> DIV: the recycle fraction to BACK -> COOL (PT, 290 K, 10 bar) ->
+// RECY -> M1 (torn), the rest to PROD.
+std::unique_ptr<TestSheet> cooledLoop(const std::string& type, const std::vector<double>& feed,
+                                      double recycle) {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("Mixer", unit("M1"));
+  addDrum(*fs, "DRUM", "PT", 300.0, 0.0, 10e5);
+  fs->addUnit("Splitter", separator("SPL"));
+  fs->addUnit("Divider", separator("DIV"));
+  addDrum(*fs, "COOL", "PT", 290.0, 0.0, 10e5);
+  fs->addStream(type, stream("FEED"), "source", "out", "M1", "in");
+  fs->addStream(type, stream("MIX"), "M1", "out", "DRUM", "in");
+  fs->addStream(type, stream("D"), "DRUM", "out", "SPL", "in");
+  fs->addStream(type, stream("V"), "SPL", "out1", "DIV", "in");
+  fs->addStream(type, stream("LIQ"), "SPL", "out2", "sink", "in");
+  fs->addStream(type, stream("BACK"), "DIV", "out1", "COOL", "in");
+  fs->addStream(type, stream("RECY"), "COOL", "out", "M1", "in");
+  fs->addStream(type, stream("PROD"), "DIV", "out2", "sink", "in");
+  testrouting::setState(s(*fs, "FEED"), 10e5, 370.0, 0.02, feed);
+  divide(*fs, "DIV", recycle);
+  fs->addCut("RECY");
+  return tight(std::move(fs));
+}
+
+// Recycles closed and opened again and feeds stopped and restarted, each solved again in
+// every mode and compared with a fresh sheet at the same inputs. Readings: the products, and
+// the cooler's outlet and the torn copy, which carry the loop's gas at the cooler's state
+// also where nothing flows through them.
+Counts editRecycleAndFeed(const std::string& type, const std::vector<double>& feed,
+                          std::vector<std::string>& differing) {
+  const Reading productFlow = {
+      "product flow", [](FlowSheet& fs) { return total(fs, "PROD").ndot.toDouble(); }, 1e-12};
+  // Without flow a two-phase stream's enthalpy is the sum of equal shares of its phases',
+  // whose compositions are those its flash last held: compared are its mixture and state.
+  const Reading recycleState[] = {
+      {"cooler outlet CO2", [](FlowSheet& fs) { return total(fs, "RECY").x[0].toDouble(); },
+       1e-12},
+      {"cooler outlet T", [](FlowSheet& fs) { return s(fs, "RECY").T.toDouble(); }, 0.0},
+      {"cooler outlet P", [](FlowSheet& fs) { return s(fs, "RECY").P.toDouble(); }, 0.0},
+      {"torn copy flow", [](FlowSheet& fs) { return total(fs, "RECYbis").ndot.toDouble(); },
+       1e-12},
+  };
+  const std::vector<Reading> flowing = {
+      productFlow,
+      {"product T", [](FlowSheet& fs) { return s(fs, "PROD").T.toDouble(); }, 0.0},
+      {"product enthalpy", [](FlowSheet& fs) { return total(fs, "PROD").H.toDouble(); }, 1e-3},
+      {"liquid flow", [](FlowSheet& fs) { return total(fs, "LIQ").ndot.toDouble(); }, 1e-12},
+      recycleState[0], recycleState[1], recycleState[2], recycleState[3]};
+  struct Edit {
+    const char* name;
+    double recycle, flow;
+  };
+  const Edit edits[] = {{"recycle closed", 0.0, 0.02}, {"recycle opened", 0.5, 0.02},
+                        {"feed stopped", 0.5, 0.0},    {"feed restarted", 0.5, 0.02},
+                        {"both stopped", 0.0, 0.0},    {"both restarted", 0.5, 0.02}};
+  Counts counts;
+  for (Mode m : modes) {
+    SCOPED_TRACE(type + " " + name(m));
+    auto fs = cooledLoop(type, feed, 0.5);
+    solve(*fs, m);
+    EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    if (errorCount(*fs) != 0) {
+      ++counts.wrong;
+      continue;
+    }
+    for (const Edit& e : edits) {
+      auto apply = [&](FlowSheet& sheet) {
+        divide(sheet, "DIV", e.recycle);
+        testrouting::setState(s(sheet, "FEED"), 10e5, 370.0, e.flow, feed);
+      };
+      apply(*fs);
+      auto fresh = cooledLoop(type, feed, 0.5);
+      apply(*fresh);
+      const bool stopped = e.flow == 0.0;
+      compare(*fs, *fresh, m, stopped ? std::vector<Reading>{productFlow} : flowing, counts,
+              e.name, &differing);
+    }
+  }
+  return counts;
+}
+
+}  // namespace
+
+// A fresh cooled loop with its recycle closed from the start, in every mode on the ideal and
+// Peng-Robinson streams: the cooler's outlet, fed nothing, holds the loop's gas at 290 K and 10 bar, and the Newton solve
+// meets the rows of that stream without flow (left at its flash's own tolerance, 1.1e-10
+// off its split, the solve ended "converged to a local minimum" in calculate and
+// go(simultaneous) on the ideal and Peng-Robinson streams).
+TEST_F(EditedFamilies, FreshLoopWithItsRecycleClosedSolvesInEveryMode) {
+  int clean = 0;
+  for (const char* type : {"StreamIdealLiquidVapor", "StreamPengRobinsonLiquidVapor"})
+    for (Mode m : modes) {
+      SCOPED_TRACE(std::string(type) + " " + name(m));
+      auto fs = cooledLoop(type, biogas, 0.0);
+      solve(*fs, m);
+      EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+      if (errorCount(*fs) == 0) ++clean;
+      EXPECT_EQ(total(*fs, "RECYbis").ndot.toDouble(), 0.0);
+      EXPECT_NEAR(total(*fs, "RECY").x[0].toDouble(), total(*fs, "V").x[0].toDouble(), 1e-12);
+      EXPECT_EQ(s(*fs, "RECY").P.toDouble(), 10e5);
+    }
+  EXPECT_EQ(clean, 6);
+}
+
+// Each family's cooled loop, its recycle closed and opened and its feed stopped and
+// restarted, in every mode (about a minute): 16 of 18 edits a family agree with a fresh
+// loop. The two that differ are the Newton solves (calculate and go(simultaneous)) of the
+// loop whose feed stopped after its recycle was closed and opened (on the cubic streams with
+// the recycle closed as well): the passes leave 1e-13 kmol/s in it, the solve's start meets
+// its tolerance (5.7e-13 against 1e-11) but not the hundredth of it the solver ends on at a
+// start, so it takes a step, and evaluated at that start again after the line
+// search's trial its residuals are 2e-3 (the torn enthalpy and the drum's and cooler's
+// splits). Over the solve the drum outlet's liquid, a trace of its trace, went from 0.981 to
+// 0.146 water, a composition its unknowns do not hold; the solve ends "dubious convergence"
+// where the fresh loop converges.
+TEST_F(EditedFamilies, DISABLED_RecycleClosedAndFeedStoppedInEveryMode) {
+  struct Family {
+    const char* type;
+    const char* stop;  // the edit whose Newton solves differ
+  };
+  const Family families[] = {{"StreamIdealLiquidVapor", "feed stopped"},
+                             {"StreamPengRobinsonLiquidVapor", "both stopped"},
+                             {"StreamKwongRedlichSoaveLiquidVapor", "both stopped"}};
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.type);
+    std::vector<std::string> differing;
+    const Counts n = editRecycleAndFeed(f.type, biogas, differing);
+    EXPECT_EQ(n.agreed, 16);
+    EXPECT_EQ(n.failedBoth, 0);
+    EXPECT_EQ(n.wrong, 2);
+    const std::string dubious = " (edited: convergence on deltax; dubious convergence; fresh: )";
+    const std::vector<std::string> expected = {std::string(f.stop) + " calculate" + dubious,
+                                               std::string(f.stop) + " simultaneous" + dubious};
+    EXPECT_EQ(differing, expected);
+  }
+}
+
+namespace {
+
+// The burner loop held at 1200 K (PT) with its methane fed apart: FUEL (methane) and FEED
+// (air) -> M1, 9.5 % methane in all, 0.01 kmol/s times scale at 300 K and 1 bar, the passes
+// at their default tolerance of 1e-6. The recycle is estimated at the loop's scale before it
+// is torn: a new stream's 0.154 kmol/s would stop the passes of the smaller loop on their
+// non-decreasing errors.
+std::unique_ptr<TestSheet> combustionLoop(double recirculated, double scale) {
+  auto fs = burner(recirculated, 0.0);
+  drum(*fs, "BURN").option = std::string("PT");
+  drum(*fs, "BURN").T = Value(1200.0, "K");
+  fs->removeCut("RECY");
+  fs->addStream("StreamVapor", stream("FUEL"), "source", "out", "M1", "in");
+  testrouting::setState(s(*fs, "FUEL"), 1e5, 300.0, 0.00095 * scale, {0.0, 1.0, 0.0, 0.0, 0.0});
+  testrouting::setState(s(*fs, "FEED"), 1e5, 300.0, 0.00905 * scale, {0.0, 0.0, 0.0, 0.79, 0.21});
+  testrouting::setState(s(*fs, "RECY"), 1e5, 1200.0, 0.01 * scale * recirculated,
+                        {0.1, 0.0, 0.2, 0.65, 0.05});
+  fs->addCut("RECY");
+  fs->seqTol = Value(1e-6);
+  return fs;
+}
+
+}  // namespace
+
+// A combustion loop whose every feed is stopped, after a calculation with them flowing and
+// fresh, by direct passes and by Wegstein's: the passes measure a flow absolutely below 1
+// kmol/s, so they stop once a pass changes the loop by less than seqTol, and a loop of gain
+// r keeps at most seqTol r / (1 - r) of flow. A loop of 3.5e-6 kmol/s at a recirculation of
+// 0.78 meets that after its first pass, keeping 0.78 of what it carried; one of 0.035 kmol/s
+// empties to within the bound. Nothing of the last calculation decides it: edited and fresh
+// loops end within the same bound.
+TEST_F(EditedSheets, StoppedCombustionLoopEmptiesToThePassesTolerance) {
+  int solves = 0, beyond = 0;
+  for (double r : {0.3, 0.78})
+    for (double scale : {1e-4, 1.0})
+      for (bool wegstein : {false, true})
+        for (bool edited : {false, true}) {
+          SCOPED_TRACE(testing::Message() << r << " " << scale << (wegstein ? " Wegstein" : "")
+                                          << (edited ? " edited" : " fresh"));
+          auto fs = combustionLoop(r, scale);
+          if (wegstein) fs->useWegstein();
+          double before = 0.0;
+          if (edited) {
+            fs->go(Calculatable::sequential, 0);
+            ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+            before = total(*fs, "RECYbis").ndot.toDouble();
+          }
+          for (const char* feed : {"FUEL", "FEED"}) {
+            total(*fs, feed).ndot = Value(0.0, "kmol/s");
+            s(*fs, feed).go(Calculatable::sequential, 0);
+          }
+          fs->go(Calculatable::sequential, 0);
+          ++solves;
+          EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+          const double kept = total(*fs, "RECYbis").ndot.toDouble();
+          if (!(kept <= 1e-6 * r / (1.0 - r))) ++beyond;
+          if (edited && scale < 1.0 && r > 0.5) {
+            EXPECT_EQ(fs->NITER.value, 0);
+            EXPECT_NEAR(kept / before, 0.78, 1e-9);
+          }
+        }
+  EXPECT_EQ(solves, 16);
+  EXPECT_EQ(beyond, 0);
+}
+
+namespace {
+
+// The anti-surge loop around a two-stage intercooled train to 9 bar (its intercoolers at
+// 310 K), fed the kernel's wet gas (5.8 % water) at 0.05 kmol/s, 300 K and 1 bar: FEED -> M1
+// -> MIX -> K: gas KO -> DIV: the recycle fraction to BACK -> RVC (PT, 310 K, 9 bar) -> RECY
+// -> M1 (torn), the rest to PROD; the condensate LIQ out.
+std::unique_ptr<TestSheet> trainLoop(double recycle) {
+  auto fs = testflowsheet::newSheet();
+  fs->addUnit("Mixer", unit("M1"));
+  fs->addUnit("MultiCompressorIntercooled2", unit("K"));
+  fs->addUnit("Divider", separator("DIV"));
+  addDrum(*fs, "RVC", "PT", 310.0, 0.0, 9e5);
+  fs->addStream("StreamIdealLiquidVapor", stream("FEED"), "source", "out", "M1", "in");
+  fs->addStream("StreamIdealLiquidVapor", stream("MIX"), "M1", "out", "K", "in");
+  fs->addStream("StreamIdealLiquidVapor", stream("KO"), "K", "gasout", "DIV", "in");
+  fs->addStream("StreamLiquid", stream("LIQ"), "K", "liqout", "sink", "in");
+  fs->addStream("StreamIdealLiquidVapor", stream("BACK"), "DIV", "out1", "RVC", "in");
+  fs->addStream("StreamIdealLiquidVapor", stream("RECY"), "RVC", "out", "M1", "in");
+  fs->addStream("StreamIdealLiquidVapor", stream("PROD"), "DIV", "out2", "sink", "in");
+  auto& k = dynamic_cast<Model&>(fs->at("K"));
+  k.Q("P") = Value(9e5, "Pa");
+  k.Q("T") = Value(310.0, "K");
+  testrouting::setState(s(*fs, "FEED"), 1e5, 300.0, 0.05);
+  divide(*fs, "DIV", recycle);
+  fs->addCut("RECY");
+  return tight(std::move(fs));
+}
+
+}  // namespace
+
+// The train's anti-surge recycle at 0.3, solved, then closed and opened again, in every
+// mode: closed, the cooler RVC's outlet carries no flow and the train's gas (CO2 0.3586 after
+// its condensate leaves) at 310 K and 9 bar, H -1.8946e8 J/kmol, as in a fresh sheet closed
+// from the start. Its outlet kept the mixing's 1 atm and a new stream's equal shares in the
+// fresh sheet (-1.492e8) and the state that flowed last in the edited one.
+TEST_F(EditedSheets, TrainRecycleClosedAndOpened) {
+  const std::vector<Reading> readings = {
+      {"RVC outlet H", [](FlowSheet& fs) { return total(fs, "RECY").H.toDouble(); }, 1e-3},
+      {"RVC outlet CO2", [](FlowSheet& fs) { return total(fs, "RECY").x[0].toDouble(); }, 1e-12},
+      {"RVC outlet T", [](FlowSheet& fs) { return s(fs, "RECY").T.toDouble(); }, 0.0},
+      {"RVC outlet P", [](FlowSheet& fs) { return s(fs, "RECY").P.toDouble(); }, 0.0},
+      {"product flow", [](FlowSheet& fs) { return total(fs, "PROD").ndot.toDouble(); }, 1e-12},
+      {"product H", [](FlowSheet& fs) { return total(fs, "PROD").H.toDouble(); }, 1e-3},
+  };
+  Counts counts;
+  for (Mode m : modes) {
+    SCOPED_TRACE(name(m));
+    auto fs = trainLoop(0.3);
+    solve(*fs, m);
+    ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    for (double r : {0.0, 0.3}) {
+      divide(*fs, "DIV", r);
+      auto fresh = trainLoop(r);
+      compare(*fs, *fresh, m, readings, counts, "recycle " + std::to_string(r));
+      if (r == 0.0) {
+        EXPECT_EQ(total(*fs, "RECY").ndot.toDouble(), 0.0);
+        EXPECT_NEAR(total(*fs, "RECY").x[0].toDouble(), total(*fs, "KO").x[0].toDouble(), 1e-12);
+        EXPECT_NEAR(total(*fs, "RECY").x[0].toDouble(), 0.35859, 1e-4);
+        EXPECT_NEAR(total(*fs, "RECY").H.toDouble(), -1.8946e8, 1e-4 * 1.8946e8);
+        EXPECT_EQ(s(*fs, "RECY").P.toDouble(), 9e5);
+      }
+    }
+  }
+  EXPECT_EQ(counts.wrong, 0);
+  EXPECT_EQ(counts.agreed, 6);
 }

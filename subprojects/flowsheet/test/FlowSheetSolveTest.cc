@@ -141,6 +141,7 @@ TEST_F(SolveTest, SequentialVerdicts) {
     int limit;
     int niter;
     const char* error;  // null: none
+    double stored = -1.0;  // the error a last calculation left, where positive
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
@@ -151,11 +152,16 @@ TEST_F(SolveTest, SequentialVerdicts) {
        10, "flowsheet sequential convergence failure: non decreasing residues;"},
       {"a NaN ends the loop at once", [nan](double) { return nan; }, 5, 0,
        "flowsheet sequential convergence failure: NaN residue;"},
+      // The first pass is measured as a new sheet's, whatever error the sheet holds stored:
+      // measured against 1e300 the oscillation ended one pass later.
+      {"an error stored by a last calculation counts for nothing", [](double x) { return 2 - x; },
+       20, 10, "flowsheet sequential convergence failure: non decreasing residues;", 1e300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto fs = userEquation(c.g);
     fs->setMinSequential(c.limit);
+    if (c.stored > 0.0) fs->seqErr = Value(c.stored);
     fs->go(Calculatable::sequential, 0);
     EXPECT_EQ(fs->NITER.value, c.niter);
     if (c.error)

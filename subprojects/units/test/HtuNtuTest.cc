@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "column/FlashDerivatives.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
@@ -22,8 +24,10 @@
 #include "orvan/units/testing/BadInputs.h"
 #include "orvan/units/testing/RoutingStreams.h"
 #include "orvan/utility/testing/ErrorOf.h"
+#include "orvan/value/BaseActive.h"
 
 using Orvan::Persistency::Defaults;
+using Orvan::Utility::FlashMode;
 using testrouting::connect;
 using testrouting::enthalpyFlow;
 using testrouting::setState;
@@ -73,11 +77,16 @@ class Absorber : public ColumnComponents {
 protected:
   void SetUp() override {
     ColumnComponents::SetUp();
+    build({0.85, 0.0, 0.15});
+  }
+  // The column and its streams, new, with the gas feed's fractions given.
+  void build(const std::vector<double>& gasFractions) {
+    c.reset();
     gas = stream("GAS", "StreamIdealLiquidVapor");
     liquid = stream("LIQ", "StreamIdealLiquidVapor");
     vapour = stream("VAP", "StreamIdealLiquidVapor");
     bottom = stream("BOT", "StreamIdealLiquidVapor");
-    setState(*gas, 10e5, 303.15, 0.01, {0.85, 0.0, 0.15});
+    setState(*gas, 10e5, 303.15, 0.01, gasFractions);
     setState(*liquid, 12e5, 298.15, 0.2, {0.0, 1.0, 0.0});
     c = column();
     c->startID = 2;
@@ -122,6 +131,14 @@ protected:
   std::unique_ptr<Stream> gas, liquid, vapour, bottom;
   std::unique_ptr<HtuNtu> c;
 };
+
+// What a unit reads from the flashed stream.
+std::vector<Value> flashAnswer(Stream& s) {
+  std::vector<Value> v = {s.T, total(s).H, phase(s, "Vphase").fraction};
+  for (const char* p : {"Vphase", "Lphase"})
+    for (std::size_t i = 0; i < 3; ++i) v.push_back(phase(s, p).ndotcomps[i]);
+  return v;
+}
 
 }  // namespace
 
@@ -535,8 +552,8 @@ TEST_F(Absorber, RefusedSettings) {
 
 // A design's required split stays the user's: calculated again on unchanged feeds, the
 // split, the height and the products are those of the first calculation. The gas feed
-// carries water beyond its dew point, whose liquid bypasses the packing: the split the
-// products achieve is then not exactly the one the packing was designed for.
+// carries water beyond its dew point, whose liquid bypasses the packing: the products
+// achieve the split all the same.
 TEST_F(Absorber, DesignRepeatedKeepsTheRequiredSplit) {
   setState(*gas, 10e5, 303.15, 0.01, {0.80, 0.05, 0.15});
   ASSERT_GT(phase(*gas, "Lphase").ndot.toDouble(), 0.0);
@@ -556,8 +573,7 @@ TEST_F(Absorber, DesignRepeatedKeepsTheRequiredSplit) {
     EXPECT_NEAR(total(*vapour).ndotcomps[2].toDouble(), co2, 1e-12 * co2);
   }
   const double fed = total(*gas).ndotcomps[2].toDouble() + total(*liquid).ndotcomps[2].toDouble();
-  EXPECT_NE(co2 / fed, 0.9);
-  EXPECT_NEAR(co2 / fed, 0.9, 1e-9);
+  EXPECT_NEAR(co2 / fed, 0.9, 1e-12);
 }
 
 // A feed phase through the packing without a (finite) molar flow: an error naming it.
@@ -645,4 +661,170 @@ TEST_F(Absorber, StoredAndRestored) {
   EXPECT_DOUBLE_EQ(restored->outSplit[1][2].toDouble(), c->outSplit[1][2].toDouble());
   EXPECT_EQ(restored->NITER_flood.value, c->NITER_flood.value);
   EXPECT_EQ(restored->ap.toDouble(), 151.1);
+}
+
+
+// A designed height meets the required split in the products, where the split is measured:
+// the CO2 of a wet gas feed's condensate bypasses the packing into the liquid product, and
+// the packing takes that much less. Dry, just below and well beyond the dew point of water
+// (the condensate 0, 7.6e-6 and 4.6e-4 kmol/s, its CO2 0.3 ppm to 280 ppm of the fed).
+TEST_F(Absorber, DesignedSplitMetInTheProducts) {
+  struct Case {
+    double water;         // fraction in the gas feed
+    double condensateMin;  // kmol/s of liquid the gas feed carries at least
+  };
+  const Case cases[] = {{0.0, 0.0}, {0.005, 7e-6}, {0.05, 4e-4}};
+  for (const Case& k : cases)
+    for (double split : {0.9, 0.95}) {
+      SCOPED_TRACE(testing::Message() << "water " << k.water << ", split " << split);
+      build({0.85 - k.water, k.water, 0.15});
+      ASSERT_GE(phase(*gas, "Lphase").ndot.toDouble(), k.condensateMin);
+      c->masstransfer_calc = std::string("Design");
+      c->D = Value(0.8, "m");
+      c->outSplit[0][2] = Value(split);
+      c->calculate(0);
+      expectClosed();
+      const double fed =
+          total(*gas).ndotcomps[2].toDouble() + total(*liquid).ndotcomps[2].toDouble();
+      EXPECT_NEAR(total(*vapour).ndotcomps[2].toDouble() / fed, split, 1e-12 * split);
+      EXPECT_EQ(c->outSplit[0][2].toDouble(), split);
+    }
+}
+
+// The transfer and the hydraulics keep their derivatives, against central differences
+// (relative step 1e-6, agreement to 1e-5; for the hydraulic limits, whose solves stop
+// within their own tolerance, 1e-2 and 1e-2): the coefficient KOG in the temperature and pressure
+// (through the diffusivities), the liquid velocity and the gas Reynolds number it reads, the
+// CO2 the liquid product takes in the packing height, and the loading and flooding points
+// in the liquid flow.
+TEST_F(Absorber, TransferDerivativesAgainstCentralDifferences) {
+  c->D = Value(0.8, "m");
+  c->H = Value(3.0, "m");
+  c->calculate(0);
+  ASSERT_TRUE(c->errors.value.empty()) << testbad::listed(*c);
+  Value m = components[2]->kvli(c->T, c->P);
+  Value VMW = phase(*gas, "Vphase").AMW, LMW = phase(*liquid, "Lphase").AMW, vB(20.1);
+  auto kog = [&] { return c->calculateKog_(2, VMW, LMW, vB, m); };
+  auto absorbed = [&] {
+    c->calculate(0);
+    return total(*bottom).ndotcomps[2];
+  };
+  // The hydraulic limits solved again from the same starts.
+  const double uVFl = c->uVFl.toDouble(), hLFl = c->hLFl.toDouble();
+  auto flood = [&](bool holdUp) {
+    c->uVFl = Value(uVFl, "m/s");
+    c->hLFl = Value(hLFl);
+    c->calculateFlood_();
+    return holdUp ? Value(c->hLFl) : Value(c->uVFl);
+  };
+  struct Row {
+    const char* what;
+    Quantity* input;
+    std::function<Value()> output;
+    // Relative step and agreement: the hydraulic solves stop within 1e-5 m/s of their
+    // fixed point, as much as a step of 1e-4 of the flow moves it, so their differences
+    // take a wide step and are good to some 5e-3.
+    double step = 1e-6, agreement = 1e-5;
+  };
+  const Row rows[] = {{"KOG in T", &c->T, kog},
+                      {"KOG in P", &c->P, kog},
+                      {"KOG in uL", &c->uL, kog},
+                      {"KOG in ReG", &c->ReG, kog},
+                      {"absorbed CO2 in H", &c->H, absorbed},
+                      {"uVS in L",
+                       &c->L,
+                       [&] {
+                         c->calculateLoad_();
+                         return Value(c->uVS);
+                       },
+                       1e-2, 1e-2},
+                      {"uVFl in L", &c->L, [&] { return flood(false); }, 1e-2, 1e-2},
+                      {"hLFl in L", &c->L, [&] { return flood(true); }, 1e-2, 1e-2}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const double x = r.input->toDouble(), h = r.step * x;
+    BaseActive::rollContext(1);
+    r.input->value_rw().setActive(0);
+    const double ad = r.output().value().der(0);
+    r.input->value_rw().setInactive(0);
+    r.input->value_rw() = x;
+    BaseActive::unRollContext();
+    r.input->value_rw() = x + h;
+    const double up = r.output().toDouble();
+    r.input->value_rw() = x - h;
+    const double down = r.output().toDouble();
+    r.input->value_rw() = x;
+    const double cd = (up - down) / (2.0 * h);
+    EXPECT_NE(cd, 0.0);
+    EXPECT_NEAR(ad, cd, r.agreement * std::fabs(cd));
+  }
+}
+
+// The flashes the column solves on streams of its own pass on the derivatives of their
+// answer: against central differences of the same flash solved plainly, for a PT and a PH
+// flash of a two-phase N2 / water / CO2 mixture, in its specification and in its
+// composition.
+TEST_F(ColumnComponents, OwnFlashesPassOnTheDerivativesOfTheirAnswers) {
+  // The mixture at 298.15 K and 12 bar: 0.1 kmol/s, 10 % N2, 85 % water, 5 % CO2, about 11 %
+  // vapour. Each row moves one input by d (an active number of value 0 in the rows with
+  // derivatives) before the flash.
+  struct Row {
+    const char* what;
+    FlashMode mode;
+    double step;
+    std::function<void(Stream&, const Active&)> move;
+  };
+  auto moveT = [](Stream& s, const Active& d) { s.T = s.T + Value(d, s.T.packedUnit()); };
+  auto moveP = [](Stream& s, const Active& d) { s.P = s.P + Value(d, s.P.packedUnit()); };
+  auto moveCO2 = [](Stream& s, const Active& d) {
+    auto& t = total(s);
+    t.x[1] = t.x[1] - Value(d, One.packedUnit());
+    t.x[2] = t.x[2] + Value(d, One.packedUnit());
+  };
+  auto moveH = [](Stream& s, const Active& d) {
+    auto& t = total(s);
+    t.H = t.H + Value(d, t.H.packedUnit());
+  };
+  const Row rows[] = {{"PT in T", FlashMode::PT, 0.05, moveT},
+                      {"PT in P", FlashMode::PT, 100.0, moveP},
+                      {"PT in the CO2 fraction", FlashMode::PT, 1e-5, moveCO2},
+                      {"PH in H", FlashMode::PH, 1e3, moveH},
+                      {"PH in the CO2 fraction", FlashMode::PH, 1e-5, moveCO2}};
+  int checked = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::unique_ptr<Stream> s;
+    // A new stream each time: the flash starts where a new stream starts.
+    auto at = [&](double d, bool active) {
+      s = testrouting::stream("S", "StreamIdealLiquidVapor");
+      setState(*s, 12e5, 298.15, 0.1, {0.1, 0.85, 0.05});
+      if (r.mode == FlashMode::PH) {
+        // The enthalpy the PT state has, as the specification.
+        s->setFlash(FlashMode::PH);
+      }
+      Active delta(d);
+      if (active) delta.setActive(0);
+      r.move(*s, delta);
+      htuntu::flashFollowing(*s, r.mode);
+      if (active) delta.setInactive(0);
+      return flashAnswer(*s);
+    };
+    BaseActive::rollContext(1);
+    const std::vector<Value> ad = at(0.0, true);
+    std::vector<double> slopes;
+    for (const Value& v : ad) slopes.push_back(v.value().der(0));
+    BaseActive::unRollContext();
+    const std::vector<Value> up = at(r.step, false), down = at(-r.step, false);
+    ASSERT_GT(phase(*s, "Vphase").fraction.toDouble(), 0.01);
+    ASSERT_LT(phase(*s, "Vphase").fraction.toDouble(), 0.99);
+    for (std::size_t i = 0; i < slopes.size(); ++i) {
+      SCOPED_TRACE(i);
+      const double cd = (up[i].toDouble() - down[i].toDouble()) / (2.0 * r.step);
+      // Agreement to 1e-5, beyond the rounding of the numbers differenced.
+      const double rounding = 1e-12 * std::fabs(up[i].toDouble()) / r.step;
+      EXPECT_NEAR(slopes[i], cd, 1e-5 * std::fabs(cd) + rounding);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 45);
 }

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "ExchangerTestTypes.h"
+#include "orvan/core/NumericFunctions.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/units/MultiExchanger.h"
 #include "orvan/units/testing/RoutingStreams.h"
+#include "orvan/value/BaseActive.h"
 
 using Orvan::Persistency::Defaults;
 using testrouting::connect;
@@ -116,21 +118,27 @@ TEST_F(SolidHeld, OutletsMeetTheSolidAtALargeArea) {
 // (10 to 556 m2) and the means, each rating on a fresh unit and again on one unit calculated
 // through the whole sweep: a success closes every couple's balance within the solver's
 // tolerance and the repeat gives the fresh unit's answer. The logarithmic and the linear mean
-// converge everywhere; the clipped mean has no solution beyond 20 m2 (the gas's couple would
-// need an outlet beyond its inlet's approach, where the mean takes the other branch) and
-// records its error. At 1e4 m2 the logarithmic mean's approach is below the smallest double
-// (exp(-2600) of the inlet's): an error. The faults it catches: a success 0.37 W off a
+// converge everywhere; the clipped mean converges up to 100 m2 and fails beyond, naming the
+// couple that lies beyond its reach (the gas's couple would need an outlet beyond its
+// inlet's approach on the other side of the solid, where the mean changes sign). At 1e4
+// m2 the logarithmic mean's approach is below the smallest double: an error that says so. The faults it catches: a success 0.37 W off a
 // couple's balance, and local minima with an outlet at a few kelvin reported as errors
 // where a solution exists.
 TEST_F(SolidHeld, RatingsOverTheAreaConvergeAndBalance) {
   const double areas[] = {10.0, 20.0, 40.0, 60.0, 80.0, 100.0, 139.1, 200.0, 300.0, 400.0, 556.0};
   struct Count {
-    int cases = 0, converged = 0, unbalanced = 0, repeatDiffers = 0;
+    int cases = 0, converged = 0, unbalanced = 0, repeatDiffers = 0, beyondReach = 0;
   };
   auto rate = [](HeldSolid& h, Count& c) {
     h.x->calculate(0);
     ++c.cases;
-    if (!h.x->errors.value.empty()) return false;
+    if (!h.x->errors.value.empty()) {
+      for (const std::string& e : h.x->errors.value)
+        if (e.rfind("no solution: couple 1 (IN1) at ", 0) == 0 &&
+            e.find("transfer units, beyond the") != std::string::npos)
+          ++c.beyondReach;
+      return false;
+    }
     ++c.converged;
     const double scale =
         std::fabs(h.x->hfluxin[0].toDouble()) + std::fabs(h.x->hfluxin[1].toDouble());
@@ -171,9 +179,50 @@ TEST_F(SolidHeld, RatingsOverTheAreaConvergeAndBalance) {
   }
   EXPECT_EQ(counts[0].converged, 33);
   EXPECT_EQ(counts[1].converged, 33);
-  EXPECT_EQ(counts[2].converged, 6);
+  EXPECT_EQ(counts[2].converged, 18);
+  // The clipped mean's 15 failures lie beyond its reach and say so: the gas's couple at 139.1
+  // m2 and more (31.9 transfer units and more against 19.6 to 25.1 at the three solids).
+  EXPECT_EQ(counts[2].beyondReach, 15);
 
+  // At 1e4 m2 the logarithmic mean's approach is exp(-2295) of the inlet's, which no double
+  // holds: the error says so.
   HeldSolid beyond(1e4, 567.57, "LMTD");
   beyond.x->calculate(0);
-  EXPECT_FALSE(beyond.x->errors.value.empty());
+  ASSERT_FALSE(beyond.x->errors.value.empty());
+  EXPECT_EQ(beyond.x->errors.value.back().rfind("no solution: couple ", 0), 0u)
+      << beyond.x->errors.value.back();
+  EXPECT_NE(beyond.x->errors.value.back().find("lies below 1e-300 of it"), std::string::npos)
+      << beyond.x->errors.value.back();
+}
+
+// The clipped logarithmic mean's slopes are those of the function it takes: where a
+// difference lies within 0.5 K of zero, or is the smaller one of opposite sign, it stands
+// at 0.5 K, which does not move with it. Carrying its slope there, the Newton solve of a
+// couple whose outlet passes the solid stalled at its iteration limit (11 held-solid
+// ratings at 40 to 100 m2, 12 random "UA" ones). Each slope against central differences.
+TEST(ClippedMean, SlopesAreThoseOfTheFunction) {
+  struct Case {
+    double a, b;
+  };
+  const Case cases[] = {{10.0, 5.0}, {10.0, 0.2}, {0.3, 8.0}, {10.0, -4.0},
+                        {-61.57, 22.8}, {2.0, -6.0}, {-10.0, 0.1}};
+  BaseActive::rollContext(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+    Value a(c.a, "K"), b(c.b, "K"), mean;
+    a.value_rw().setDer(0, 1.0);
+    b.value_rw().setDer(1, 1.0);
+    calculateAverage("LmtdClipped", a, b, mean);
+    auto at = [](double x, double y) {
+      Value m;
+      calculateAverage("LmtdClipped", Value(x, "K"), Value(y, "K"), m);
+      return m.toDouble();
+    };
+    const double h = 1e-6;
+    const double da = (at(c.a + h, c.b) - at(c.a - h, c.b)) / (2 * h);
+    const double db = (at(c.a, c.b + h) - at(c.a, c.b - h)) / (2 * h);
+    EXPECT_NEAR(mean.value().der(0), da, 1e-6 * (std::fabs(da) + 1e-3));
+    EXPECT_NEAR(mean.value().der(1), db, 1e-6 * (std::fabs(db) + 1e-3));
+  }
+  BaseActive::unRollContext();
 }

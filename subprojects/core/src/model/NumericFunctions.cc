@@ -144,13 +144,15 @@ void calculateAverage(const std::string& option, const Value& a, const Value& b,
   } else if (option == "LmtdClipped") {
     const double threshold = 0.5;
     const double fa = std::fabs(a.toDouble()), fb = std::fabs(b.toDouble());
-    // The difference of smaller magnitude is lifted to threshold with the other's sign.
+    // The difference of smaller magnitude is lifted to threshold with the other's sign, a
+    // constant: carrying the slopes of the difference it stands for, the mean's slopes were
+    // not its own, and a Newton solve through the lifted branch stalled.
     auto liftA = [&] {
-      const Value J = kelvin(threshold * sign(b), a);
+      const Value J(threshold * sign(b), "K");
       result = ((J - b) / (a - b)) * (J - b) / log(J / b);
     };
     auto liftB = [&] {
-      const Value J = kelvin(threshold * sign(a), b);
+      const Value J(threshold * sign(a), "K");
       result = ((a - J) / (a - b)) * (a - J) / log(a / J);
     };
     if (fa <= threshold && fb <= threshold)

@@ -34,6 +34,8 @@ const char* const goSignature = "virtual void FlowSheet::go(Calculatable::Soluti
 const char* const tornFlowDescription = "cut.second->out()->Tphase->flow(i)";
 // The residual tolerance of the sheet's Newton solve.
 constexpr double rowTolerance = 1e-11;
+// The sequential error a new sheet holds before its first pass.
+constexpr double newSheetError = 1e-6;
 
 // Clears the derivatives of every quantity of the object and its subtree, the unknowns of a
 // system being evaluated excepted.
@@ -577,13 +579,43 @@ private:
 #define GO_LOG(level, expression) ORVAN_LOG_AS(goSignature, level, expression)
 
 namespace {
+// A stream's flash solver held to the sheet's row tolerance for as long as it lives, its own
+// tolerance back however the flash ends.
+class RowToleranceWhile {
+public:
+  explicit RowToleranceWhile(Stream& stream)
+      : solver_(dynamic_cast<SolverNleRecipes*>(stream.solver())) {
+    if (solver_ == nullptr) return;
+    tolf_ = solver_->TOLF();
+    solver_->setTolerances(solver_->ALF(), solver_->TOLX(), rowTolerance, solver_->TOLMIN());
+  }
+  ~RowToleranceWhile() {
+    if (solver_ != nullptr)
+      solver_->setTolerances(solver_->ALF(), solver_->TOLX(), tolf_, solver_->TOLMIN());
+  }
+  RowToleranceWhile(const RowToleranceWhile&) = delete;
+  RowToleranceWhile& operator=(const RowToleranceWhile&) = delete;
+
+private:
+  SolverNleRecipes* solver_;
+  double tolf_ = 0.0;
+};
+
 // A stream without flow flashed at its mixture, pressure and temperature, from its estimate
-// there: a state that meets its flash rows. A flash that fails leaves the stream where it
-// ended, and the solve meets its rows or fails as it would have.
+// there, to the row tolerance of the sheet's solve: a state that meets its flash rows. Met to
+// the flash's own tolerance only, they hold the solve short of its own (a fresh sheet's
+// recycle closed behind a cooler left the cooler's outlet 1.1e-10 off its split, and the
+// solve ended "converged to a local minimum" without moving). A
+// flash that fails leaves the stream where it ended, and the solve meets its rows or fails as
+// it would have.
 void flashWithoutFlow(const FlowSheet& sheet, Stream& stream) {
   try {
     stream.estimate(stream.P, stream.T);
-    const int code = stream.solveFlash(false, false);
+    int code = 0;
+    {
+      const RowToleranceWhile tight(stream);
+      code = stream.solveFlash(false, false);
+    }
     stream.calculateX(stream.representation());
     ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
                     "stream " << stream.tag() << " without flow flashed at its mixture: " << code);
@@ -845,6 +877,9 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
   int failing = 0;
   bool unitFails = false;
   const bool first = NITER.value == -1;
+  // The first pass is measured against a new sheet's error, whatever the last calculation
+  // left stored: a count of that calculation's passes is no part of this one.
+  double previous = newSheetError;
   while (iter < limit) {
     resetErrors();
     pre(Calculatable::sequential, level);
@@ -875,7 +910,6 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
       directstep();
     else
       wegsteinstep();
-    const double previous = seqErr.toDouble();
     seqErr = Value(deltaseq());
     GO_LOG(1, std::string(level + 1 > 0 ? static_cast<std::size_t>(level + 1) : 0, '=')
                   << " Iter = " << iter << " Error = " << seqErr.toDouble());
@@ -885,6 +919,7 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
     } else {
       c = 0;
     }
+    previous = seqErr.toDouble();
     if (std::isnan(seqErr.toDouble())) break;
     ++iter;
   }

@@ -15,8 +15,9 @@
 // Settings are stored variables read at calculation time: "packing" (one of the eight
 // names of the catalogue, HtuNtuPackings.cc), "hydraulics_calc" ("Design": size "D" for
 // the flooding fraction "fractfloodV"; anything else rates the given "D"),
-// "masstransfer_calc" ("Design": find "H" for the required vapour splits "outSplit[0]";
-// anything else rates the given "H").
+// "masstransfer_calc" ("Design": find "H" for the required vapour splits "outSplit[0]" of
+// the products, the feeds' phases that bypass the packing counted; anything else rates the
+// given "H").
 //
 // A mode word other than "Design" and "Rating" rates with a warning naming it. A design's
 // required split that is not finite is an error naming it; one for which no height follows
@@ -32,9 +33,14 @@
 // gas feed that is mostly liquid or a liquid feed that is mostly vapour gives a warning and
 // products made by flashing the mixed feeds, without computing the column.
 //
+// In a sheet's Newton evaluation the products carry the derivatives of the feeds: the
+// column's own flashes and hydraulic solves work on plain numbers and their answers take
+// the implicit function's derivatives afterwards (column/ImplicitSolution.h).
+//
 // Sources: HtuNtu.cc (construction, ports, the loading and flooding points and the
 // transfer coefficient), HtuNtuGo.cc (the calculation), HtuNtuPackings.cc (the catalogue),
-// ObjectiveLoad.cc and ObjectiveFlood.cc (the two hydraulic equation systems).
+// ObjectiveLoad.cc and ObjectiveFlood.cc (the two hydraulic equation systems),
+// FlashDerivatives.cc and ImplicitSolution.cc (the derivatives of those solves).
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -110,6 +110,10 @@ public:
   void approachScalers_();
   // The start and scales of the unit's own solve with the solid held at TsSet (see the .cc).
   void startHeldSolid_();
+  // After a failed solve: the couple whose number of transfer units at the solid's
+  // temperature lies beyond what the mean difference can carry, or a solid's balance that
+  // ends below absolute zero, named in the unit's error.
+  void nameMeanBeyondItsReach_();
 
   // Per couple, element i for couple i + 1.
   std::vector<Quantity> T;

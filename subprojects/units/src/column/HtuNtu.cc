@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "column/ImplicitSolution.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/ComponentListInterface.h"
@@ -20,6 +22,32 @@ constexpr double gravity = 9.806;  // m/s2, the value of the published correlati
 
 // The flow parameter (L / V) sqrt(rhov / rhol), on molar flows.
 Value flowParameter(const HtuNtu& u) { return u.L / u.V * sqrt(u.rhov / u.rhol); }
+
+// The SI number of q with its derivatives, as the correlations below read it.
+Value number(const Value& q) { return Value(q.value(), One.packedUnit()); }
+Value number(const Active& a) { return Value(a, One.packedUnit()); }
+
+// The loading and flooding residuals of the two member solvers, on values: the solvers
+// work on plain numbers, these give their answers the derivatives of the unit's state.
+Value loadingResidual(const HtuNtu& u, const Active& velocity) {
+  const Value v = number(velocity), L = number(u.L), V = number(u.V);
+  const Value rhol = number(u.rhol), rhov = number(u.rhov), mul = number(u.mul);
+  const Value psiS = number(u.psiS), epsilon = number(u.epsilon), ap = number(u.ap);
+  const Value uLS = v * L * rhov / V / rhol;
+  const Value temp = mul * 12.0 * uLS / gravity / rhol;
+  return (epsilon / pow(ap, 1.0 / 6.0) - pow(temp, 1.0 / 3.0) * sqrt(ap)) *
+             sqrt(gravity / psiS) * pow(temp, 1.0 / 6.0) * sqrt(rhol / rhov) -
+         v;
+}
+
+void floodingResiduals(const HtuNtu& u, const Active& velocity, const Active& holdUp,
+                       std::vector<Value>& r) {
+  const Value v = number(velocity), h = number(holdUp), epsilon = number(u.epsilon);
+  const Value rhol = number(u.rhol), rhov = number(u.rhov), psiFl = number(u.psiFl);
+  const Value ap = number(u.ap), uVzero = number(u.uVzero);
+  r[0] = pow(epsilon - h, 1.5) * sqrt(rhol * h * 2.0 * gravity / psiFl / epsilon / ap / rhov) - v;
+  r[1] = (3.0 * h - epsilon) * h * h * h - v / uVzero;
+}
 
 }  // namespace
 
@@ -190,7 +218,11 @@ void HtuNtu::calculateLoad_() {
   const int code = solverLoad_.solve();
   if (code != 0) setError(solverLoad_.message(code));
   if (solverLoad_.nonConverged()) setError("load convergence failure in HtuNtu::calculateLoad_;");
-  uVS = velocity(solverLoad_.x_[0]);
+  const std::vector<Active> solved = htuntu::implicitSolution(
+      {solverLoad_.x_[0]}, [this](const std::vector<Active>& x, std::vector<Value>& r) {
+        r[0] = loadingResidual(*this, x[0]);
+      });
+  uVS = solved.empty() ? velocity(solverLoad_.x_[0]) : velocity(solved[0]);
   NITER_load = solverLoad_.iterations_;
 }
 
@@ -217,8 +249,13 @@ void HtuNtu::calculateFlood_() {
   if (solverFlood_.nonConverged()) setError("flood convergence failure;");
   NITER_flood = solverFlood_.iterations_;
   static const FixedUnit velocity("m/s");  // looked up once
-  uVFl = velocity(solverFlood_.x_[0]);
-  hLFl = Value(solverFlood_.x_[1]);
+  const std::vector<Active> solved = htuntu::implicitSolution(
+      {solverFlood_.x_[0], solverFlood_.x_[1]},
+      [this](const std::vector<Active>& x, std::vector<Value>& r) {
+        floodingResiduals(*this, x[0], x[1], r);
+      });
+  uVFl = solved.empty() ? velocity(solverFlood_.x_[0]) : velocity(solved[0]);
+  hLFl = solved.empty() ? Value(solverFlood_.x_[1]) : number(solved[1]);
 }
 
 Value HtuNtu::calculateKog_(int i, Value& VMW, Value& LMW, Value& diffusionVolume, Value& m) {
@@ -234,10 +271,11 @@ Value HtuNtu::calculateKog_(int i, Value& VMW, Value& LMW, Value& diffusionVolum
   const Value s = sqrt(free > Zero ? free : Zero);
   // Looked up once: the coefficients are evaluated for every component at every calculation.
   static const FixedUnit perMetre("1/m");
-  static const FixedUnit velocity("m/s");
   const Value F1 = perMetre(std::sqrt(ap.toDouble() / dh.toDouble()));
   // The coefficients in m/s, then per unit of molar density of their phase.
-  const Value kG = CG / s * F1 * DG * std::pow(ReG.toDouble(), 0.75) * pow(ScG, 1.0 / 3.0);
+  // Every factor keeps its derivatives, so that the coefficient follows the flows and
+  // properties in a sheet's Newton solve.
+  const Value kG = CG / s * F1 * DG * pow(ReG, 0.75) * pow(ScG, 1.0 / 3.0);
   const Value KG = rhov * kG / VMW;
   ORVAN_LOG(4, "rhov = " << printed(rhov));
   ORVAN_LOG(4, "CG = " << printed(CG));
@@ -248,9 +286,7 @@ Value HtuNtu::calculateKog_(int i, Value& VMW, Value& LMW, Value& diffusionVolum
   ORVAN_LOG(4, "ReG = " << printed(ReG));
   ORVAN_LOG(4, "VMW = " << printed(VMW));
   ORVAN_LOG(4, "KG = " << printed(KG));
-  const double hLdh = hL.toDouble() * dh.toDouble();
-  const double uLDL = uL.toDouble() * DL.toDouble();
-  const Value F2 = velocity(std::sqrt(uLDL / hLdh));
+  const Value F2 = sqrt(uL * DL / (hL * dh));
   const Value kL = CL * 1.5130857494229015 * F2;  // 12^(1/6)
   const Value KL = rhol * kL / LMW;
   ORVAN_LOG(4, "KL = " << printed(KL));

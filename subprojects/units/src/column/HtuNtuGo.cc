@@ -11,6 +11,7 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/PhaseTotal.h"
+#include "column/FlashDerivatives.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/HtuNtu.h"
 #include "orvan/units/InputCheck.h"
@@ -122,7 +123,6 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     static const Value sigmaFloor(0.03, "N/m");
     static const Value floodStart(0.01, "m/s");
     static const Value noHeight(0.0, "m");
-    static const FixedUnit metre("m");
     dh = 4.0 * epsilon / ap;
     const Value& alfaV = vapin->phases().front()->fraction;
     const Value& alfaL = liqin->phases().front()->fraction;
@@ -181,9 +181,8 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     dummy->T = vapin->T;
     out1 = *dummy;
     out0 = *dummy;
-    dummy->setFlash(FlashMode::PH);
     dummy->setPristine();
-    dummy->calculate(0);
+    htuntu::flashFollowing(*dummy, FlashMode::PH);
     ORVAN_LOG(4, std::string(80, '='));
     ORVAN_LOG(4, *dummy);
     ORVAN_LOG(4, std::string(80, '='));
@@ -215,7 +214,7 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
       ORVAN_LOG(4, "Result: uVFl = " << printed(uVFl) << " hLFl = " << printed(hLFl));
       uV = fractfloodV * uVFl;
       Ac = VV->vdot / uV;
-      D = metre(std::sqrt(4.0 * Ac.toDouble() / 3.141592653589793));
+      D = sqrt(4.0 * Ac / 3.141592653589793);
       ORVAN_LOG(4, "Design D = " << printed(D));
     }
 
@@ -236,6 +235,8 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
 
     const int n = NCOMPONENTS;
     const int first = startID.value;
+    const Properties& vapinT = properties(vapin->Tphase, function);
+    const Properties& liqinT = properties(liqin->Tphase, function);
     if (designH) {
       // The splits as given, for the message of a height that cannot be had.
       std::vector<std::string> given(static_cast<std::size_t>(n > 0 ? n : 0));
@@ -255,7 +256,11 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
         const Value Kp = KOG * Ac * ae / V;
         const Value yin = VV->x[k];
         const Value xin = liqinL.x[k];
-        const Value xout = (One - s0) * (VV->ndotcomps[k] + LL->ndotcomps[k]) / LL->ndot;
+        // The split is the products': what the feeds bring in the phases that bypass the
+        // packing (the gas feed's condensate to the liquid, the liquid feed's vapour to the
+        // gas) counts, so the packing takes to the liquid what the bypass leaves short.
+        const Value fed = vapinT.ndotcomps[k] + liqinT.ndotcomps[k];
+        const Value xout = ((One - s0) * fed - vapinL.ndotcomps[k]) / LL->ndot;
         const Value S = m * R;
         // The rating's countercurrent solution below, solved for the height that makes
         // the liquid leave with xout: exp((S - 1) K' h) = N / M. A split beyond what
@@ -315,9 +320,11 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
       const Value yin = VV->x[k];
       const Value xin = liqinL.x[k];
       const Value S = KVL[k] * R;
-      const double E = std::exp(((S - One) * Kp * H).toDouble());
+      // With its derivatives: in a sheet's Newton solve the products follow the feeds
+      // through it.
+      const Value E = exp((S - One) * Kp * H);
       ORVAN_LOG(4, "PP = " << printed(R));
-      ORVAN_LOG(4, "expon = " << E);
+      ORVAN_LOG(4, "expon = " << printed(E));
       const Value Q = (yin * R * (S - One) * E + xin * (One - S)) / (One - S * E);
       ORVAN_LOG(4, "Q = " << printed(Q));
       const Value xB = R * yin + Q;
@@ -337,8 +344,7 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
     // Equilibrium of the other components at the liquid feed's state.
     dummy->T = liqin->T;
     dummy->P = liqin->P;
-    dummy->setFlash(FlashMode::PT);
-    dummy->calculate(0);
+    htuntu::flashFollowing(*dummy, FlashMode::PT);
     ORVAN_LOG(4, "dummy.T = " << printed(dummy->T));
 
     // Products: the liquid is what the gas feed carries, the equilibrium components of
@@ -374,20 +380,16 @@ void HtuNtu::go(Calculatable::SolutionMode, int) {
 
     // State of the products and the energy balance of the adiabatic column.
     out1.P = liqin->P + deltaP;
-    out0.setFlash(FlashMode::PT);
-    out0.calculate(0);
+    htuntu::flashFollowing(out0, FlashMode::PT);
     const Value inflow = enthalpyFlow(*vapin, function) + enthalpyFlow(*liqin, function);
     const Value hv = enthalpyFlow(out0, function);
     Properties& liquidTotal = properties(out1.Tphase, function);
     ORVAN_LOG(4, "Flashing liquid outlet with h = " << printed((inflow - hv) / liquidTotal.mdot));
     liquidTotal.H = (inflow - hv) / liquidTotal.ndot;
-    out1.setFlash(FlashMode::PH);
-    out1.calculate(0);
+    htuntu::flashFollowing(out1, FlashMode::PH);
     duty = inflow - hv - enthalpyFlow(out1, function);
 
     const Properties& vapourTotal = properties(out0.Tphase, function);
-    const Properties& vapinT = properties(vapin->Tphase, function);
-    const Properties& liqinT = properties(liqin->Tphase, function);
     for (int i = 0; i < n; ++i) {
       const auto k = static_cast<std::size_t>(i);
       const Value fed = vapinT.ndotcomps[k] + liqinT.ndotcomps[k];

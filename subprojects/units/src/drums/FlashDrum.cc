@@ -1,5 +1,9 @@
 #include "orvan/units/FlashDrum.h"
 
+#include <cmath>
+#include <vector>
+
+#include "orvan/components/ListComponents.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
@@ -109,6 +113,8 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
       if (refused_) return;
     } else {
       myout_->calculateXnoFlash(Orvan::Utility::MassBalanceMode::Nx);
+      if (mode == Calculatable::sequential || mode == Calculatable::automatic)
+        withoutFlowAtItsState_();
       setWarning("Empty inlet stream");
       withoutFeed_(mode);
     }
@@ -116,6 +122,47 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
   } catch (Error& e) {
     e.append(function);
     throw;
+  }
+}
+
+// A drum fed nothing holds in its outlet the mixture its inlets would bring, each inlet's
+// fractions weighing the same, and a state of it: at the drum's pressure and temperature
+// where it holds them (not the atmosphere the mixing gives where nothing flows), flashed
+// there as a stream without flow is. Left as it was, the outlet keeps the
+// composition and enthalpy of whatever flowed last (or a new stream's equal shares): the
+// torn copy of a recycle closed behind a cooler takes that enthalpy, and the same sheet
+// calculated again differs from a fresh one. Inlets without a composition leave it as it is.
+void FlashDrum::withoutFlowAtItsState_() {
+  std::vector<double> mean(static_cast<std::size_t>(NCOMPONENTS), 0.0);
+  double inletsWithFractions = 0.0;
+  for (EdgeBase* edge : inlets) {
+    const Stream* in = dynamic_cast<const Stream*>(static_cast<Node*>(edge));
+    if (in == nullptr) continue;
+    double sum = 0.0;
+    for (int i = 0; i < NCOMPONENTS && sum >= 0.0; ++i) {
+      const double f = in->Tphase->frac(i).toDouble();
+      sum = std::isfinite(f) && f >= 0.0 ? sum + f : -1.0;
+    }
+    if (!(sum > 0.0)) continue;
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      mean[static_cast<std::size_t>(i)] += in->Tphase->frac(i).toDouble() / sum;
+    inletsWithFractions += 1.0;
+  }
+  if (inletsWithFractions > 0.0) {
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      myout_->Tphase->frac(i) = Value(mean[static_cast<std::size_t>(i)] / inletsWithFractions);
+    myout_->Tphase->totalFlow().clear();
+    myout_->calculateXnoFlash(myout_->Tphase->representation());
+  }
+  if (!option.value.empty() && option.value[0] == 'P') myout_->P = P;
+  if (option.value.size() > 1 && option.value[1] == 'T') myout_->T = T;
+  // A flash that fails leaves the outlet at that mixture, its pressure and temperature.
+  try {
+    myout_->estimate(myout_->P, myout_->T);
+    myout_->solveFlash(false, false);
+    myout_->calculateX(myout_->Tphase->representation());
+  } catch (Error& e) {
+    ORVAN_LOG(4, "outlet without flow not flashed: " << e.message());
   }
 }
 

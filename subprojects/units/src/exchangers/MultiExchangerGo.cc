@@ -2,6 +2,8 @@
 // balance).
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,22 @@ double keptApproach(const std::string& mtd, double ntu) {
 // The smallest share of the inlet's approach the logarithmic scale of an outlet's approach
 // spans.
 constexpr double smallestShare = 1e-300;
+
+// The largest number of transfer units at which a couple of constant heat capacity, its
+// inlet an approach a (K) from the solid, has an outlet under the clipped means. Under
+// "linearClipped" the mean is half the inlet's approach once the outlet has passed the
+// solid, and the outlet then lies a (1 - ntu/2) from it: beyond ntu 4 it would pass by more
+// than the inlet's approach, where the mean takes the outlet's side and changes sign. Under
+// "LmtdClipped" the outlet's approach is held at 0.5 K from 0.5 K down to -a, where
+// (a - b)^2 = ntu (a - 0.5)^2 / ln(2a): beyond 4 a^2 ln(2a) / (a - 0.5)^2 it passes -a. An
+// inlet within 0.5 K of the solid carries no duty. Infinite for the other means.
+double clippedReach(const std::string& mtd, double a) {
+  const double A = std::fabs(a);
+  if (mtd == "linearClipped") return 4.0;
+  if (mtd == "LmtdClipped" && A > 0.5)
+    return 4.0 * A * A * std::log(2.0 * A) / ((A - 0.5) * (A - 0.5));
+  return std::numeric_limits<double>::infinity();
+}
 
 }  // namespace
 
@@ -260,6 +278,7 @@ void MultiExchanger::go(Calculatable::SolutionMode mode, int level) {
       }
       if (option.value == "Ts") startHeldSolid_();
       NITER_Exchanger = exchangersteps::solveFromEstimate(*this, solver_);
+      if (!errors.value.empty()) nameMeanBeyondItsReach_();
       // The flowsheet's solve reads the scales of setup_of.
       approachScalers_();
     } else {
@@ -346,6 +365,49 @@ void MultiExchanger::startHeldSolid_() {
     po->estimate(P[i], Ts + kept);
     if (logarithmic)
       scaler(at).setup(ScalingMode::log, approach, approach * smallestShare, 1.0, 10.0);
+  }
+}
+
+// A rating whose solve fails where a couple lies beyond its mean's reach has no answer: the
+// clipped means carry no duty of that couple at the solid's temperature (the held one, or
+// where the solve ended), and under the logarithmic mean with the solid held its outlet's
+// approach, exp(-ntu) of its inlet's, lies below smallestShare of it, which the outlet's
+// scale does not represent. Each couple is judged with its inlet's heat capacity.
+void MultiExchanger::nameMeanBeyondItsReach_() {
+  const char* function = "void MultiExchanger::nameMeanBeyondItsReach_()";
+  const double solid = (option.value == "Ts" ? TsSet : Ts).toDouble();
+  // A solid's balance that the couples can close only below absolute zero (heat losses more
+  // than the flowing couples give down to it) has no answer either.
+  if (option.value == "UA" && !(solid > 0.0)) {
+    std::ostringstream why;
+    why << "no solution: the solid's balance, " << netDuty.toDouble()
+        << " W of heat losses, ends at Ts = " << solid << " K";
+    setError(why.str());
+    return;
+  }
+  for (std::size_t i = 0; i < inletStreams_.size(); ++i) {
+    const Phase::MassMolarProperties& in = totalOf(inletStreams_[i], function);
+    const double C = in.mdot.toDouble() * in.cp.toDouble();
+    const double approach = inletStreams_[i]->T.toDouble() - solid;
+    if (!(C > 0.0) || !std::isfinite(C) || !std::isfinite(approach)) continue;
+    const double ntu = U[i].toDouble() * A.toDouble() / C;
+    const double reach = clippedReach(MTDoption.value, approach);
+    std::ostringstream why;
+    if (ntu > reach) {
+      why << "no solution: couple " << i + 1 << " (" << inletStreams_[i]->tag() << ") at "
+          << ntu << " transfer units, beyond the " << reach << " that the mean \""
+          << MTDoption.value << "\" carries at its inlet's approach of " << approach
+          << " K to the solid";
+    } else if (option.value == "Ts" && MTDoption.value == "LMTD" &&
+               keptApproach(MTDoption.value, ntu) < smallestShare) {
+      why << "no solution: couple " << i + 1 << " (" << inletStreams_[i]->tag() << ") at "
+          << ntu << " transfer units: its outlet's approach to the solid, exp(-" << ntu
+          << ") of its inlet's, lies below " << smallestShare << " of it";
+    } else {
+      continue;
+    }
+    setError(why.str());
+    return;
   }
 }
 

@@ -422,7 +422,7 @@ TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   EXPECT_EQ(n.thrown, 0);
   EXPECT_EQ(n.wrongSuccess, 0);
   EXPECT_EQ(n.unnamed, 1);
-  EXPECT_EQ(n.stageNamed, 30);
+  EXPECT_EQ(n.stageNamed, 29);
   EXPECT_EQ(n.putBackOff, 0);
   EXPECT_LE(n.mostIterations, 60);
 }

@@ -778,6 +778,24 @@ void FlowSheet::simultaneous_(int level) {
   solver.setVerbosity(1);
   solver.resize(static_cast<int>(size()));
   flashStreamsWithoutFlow(*this);
+  // Flashed again to the rows' tolerance, an original without flow moves its molar enthalpy
+  // by its flash's own tolerance (the cooler's outlet by 2e-6 J/kmol): its torn copy without
+  // flow holds nothing but that enthalpy and takes it again, as a pass gives it. Left
+  // behind, the copy's enthalpy row starts above the tolerance, and the one step that meets
+  // it moves the original's flash rows, which are at their rounding there, off theirs.
+  for (const auto& entry : cuts_) {
+    Stream* copy = entry.second->in();
+    const Stream* original = entry.second->out();
+    auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
+    const auto* o = dynamic_cast<const Phase::MassMolarProperties*>(original->Tphase);
+    if (c == nullptr || o == nullptr || !(std::fabs(c->ndot.toDouble()) <= Stream::minFlow_) ||
+        !(std::fabs(o->ndot.toDouble()) <= Stream::minFlow_))
+      continue;
+    const double h = o->H.toDouble();
+    if (!std::isfinite(h) || c->H.toDouble() == h) continue;
+    c->H = Value(h, c->H.packedUnit());
+    flashWithoutFlow(*this, *copy);
+  }
   takeFlashScalers(*this);
   init(solver.x_);
   solver.setMaximumIterations(maximumIterations());

@@ -770,7 +770,10 @@ Counts editRecycleAndFeed(const std::string& type, const std::vector<double>& fe
 // Peng-Robinson streams: the cooler's outlet, fed nothing, holds the loop's gas at 290 K and 10 bar, and the Newton solve
 // meets the rows of that stream without flow (left at its flash's own tolerance, 1.1e-10
 // off its split, the solve ended "converged to a local minimum" in calculate and
-// go(simultaneous) on the ideal and Peng-Robinson streams).
+// go(simultaneous) on the ideal and Peng-Robinson streams). Flashed to the rows' tolerance
+// the outlet's molar enthalpy moves (by 2e-6 J/kmol on Peng-Robinson), and the torn copy,
+// which holds nothing but that enthalpy, follows it: left behind, its enthalpy row started
+// above the tolerance and the solve ended "converged to a local minimum" on Peng-Robinson.
 TEST_F(EditedFamilies, FreshLoopWithItsRecycleClosedSolvesInEveryMode) {
   int clean = 0;
   for (const char* type : {"StreamIdealLiquidVapor", "StreamPengRobinsonLiquidVapor"})
@@ -783,6 +786,8 @@ TEST_F(EditedFamilies, FreshLoopWithItsRecycleClosedSolvesInEveryMode) {
       EXPECT_EQ(total(*fs, "RECYbis").ndot.toDouble(), 0.0);
       EXPECT_NEAR(total(*fs, "RECY").x[0].toDouble(), total(*fs, "V").x[0].toDouble(), 1e-12);
       EXPECT_EQ(s(*fs, "RECY").P.toDouble(), 10e5);
+      const double h = total(*fs, "RECY").H.toDouble();
+      EXPECT_NEAR(total(*fs, "RECYbis").H.toDouble(), h, 1e-12 * std::fabs(h));
     }
   EXPECT_EQ(clean, 6);
 }

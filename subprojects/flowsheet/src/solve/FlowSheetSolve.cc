@@ -647,6 +647,17 @@ void flashStreamsWithoutFlow(FlowSheet& sheet) {
     if (!met) flashWithoutFlow(sheet, *stream);
   }
 }
+
+// The molar properties of a torn copy that holds no flow and of its original; none where the
+// copy flows or either stream has no molar properties.
+std::pair<Phase::MassMolarProperties*, const Phase::MassMolarProperties*> emptyCopy(
+    Stream& copy, const Stream& original) {
+  auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy.Tphase);
+  const auto* o = dynamic_cast<const Phase::MassMolarProperties*>(original.Tphase);
+  if (c == nullptr || o == nullptr || !(std::fabs(c->ndot.toDouble()) <= Stream::minFlow_))
+    return {nullptr, nullptr};
+  return {c, o};
+}
 }  // namespace
 
 // A torn copy without flow (none, or the rounding a Newton solve leaves of none) holds no
@@ -658,11 +669,8 @@ void FlowSheet::emptyCopiesTakeTheirOriginals_() {
   for (const auto& entry : cuts_) {
     Stream* copy = entry.second->in();
     const Stream* original = entry.second->out();
-    auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
-    const auto* o = dynamic_cast<const Phase::MassMolarProperties*>(original->Tphase);
-    if (c == nullptr || o == nullptr || !(std::fabs(c->ndot.toDouble()) <= Stream::minFlow_) ||
-        !std::isfinite(original->T.toDouble()))
-      continue;
+    const auto [c, o] = emptyCopy(*copy, *original);
+    if (c == nullptr || !std::isfinite(original->T.toDouble())) continue;
     c->ndot = Value(0.0, "kmol/s");
     for (int i = 0; i < NCOMPONENTS; ++i) c->x[i] = Value(o->x[i].toDouble());
     copy->T = Value(original->T.toDouble(), "K");
@@ -778,6 +786,20 @@ void FlowSheet::simultaneous_(int level) {
   solver.setVerbosity(1);
   solver.resize(static_cast<int>(size()));
   flashStreamsWithoutFlow(*this);
+  // Flashed again to the rows' tolerance, an original without flow moves its molar enthalpy
+  // by its flash's own tolerance (the cooler's outlet by 2e-6 J/kmol): its torn copy without
+  // flow holds nothing but that enthalpy and takes it again, as a pass gives it. Left
+  // behind, the copy's enthalpy row starts above the tolerance, and the one step that meets
+  // it moves the original's flash rows, which are at their rounding there, off theirs.
+  for (const auto& entry : cuts_) {
+    Stream* copy = entry.second->in();
+    const auto [c, o] = emptyCopy(*copy, *entry.second->out());
+    if (c == nullptr || !(std::fabs(o->ndot.toDouble()) <= Stream::minFlow_)) continue;
+    const double h = o->H.toDouble();
+    if (!std::isfinite(h) || c->H.toDouble() == h) continue;
+    c->H = Value(h, c->H.packedUnit());
+    flashWithoutFlow(*this, *copy);
+  }
   takeFlashScalers(*this);
   init(solver.x_);
   solver.setMaximumIterations(maximumIterations());

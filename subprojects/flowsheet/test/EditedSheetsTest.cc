@@ -802,15 +802,18 @@ TEST_F(EditedFamilies, FreshLoopWithItsRecycleClosedSolvesInEveryMode) {
 // search's trial its residuals are 2e-3 (the torn enthalpy and the drum's and cooler's
 // splits). Over the solve the drum outlet's liquid, a trace of its trace, went from 0.981 to
 // 0.146 water, a composition its unknowns do not hold; the solve ends "dubious convergence"
-// where the fresh loop converges.
+// (on the SRK stream "plateau") where the fresh loop converges.
 TEST_F(EditedFamilies, DISABLED_RecycleClosedAndFeedStoppedInEveryMode) {
   struct Family {
     const char* type;
     const char* stop;  // the edit whose Newton solves differ
+    const char* end;   // how they end
   };
-  const Family families[] = {{"StreamIdealLiquidVapor", "feed stopped"},
-                             {"StreamPengRobinsonLiquidVapor", "both stopped"},
-                             {"StreamKwongRedlichSoaveLiquidVapor", "both stopped"}};
+  const char* dubious = "convergence on deltax; dubious convergence";
+  const Family families[] = {
+      {"StreamIdealLiquidVapor", "feed stopped", dubious},
+      {"StreamPengRobinsonLiquidVapor", "both stopped", dubious},
+      {"StreamKwongRedlichSoaveLiquidVapor", "both stopped", "objective function insensitive (plateau)"}};
   for (const Family& f : families) {
     SCOPED_TRACE(f.type);
     std::vector<std::string> differing;
@@ -818,9 +821,9 @@ TEST_F(EditedFamilies, DISABLED_RecycleClosedAndFeedStoppedInEveryMode) {
     EXPECT_EQ(n.agreed, 16);
     EXPECT_EQ(n.failedBoth, 0);
     EXPECT_EQ(n.wrong, 2);
-    const std::string dubious = " (edited: convergence on deltax; dubious convergence; fresh: )";
-    const std::vector<std::string> expected = {std::string(f.stop) + " calculate" + dubious,
-                                               std::string(f.stop) + " simultaneous" + dubious};
+    const std::string ended = std::string(" (edited: ") + f.end + "; fresh: )";
+    const std::vector<std::string> expected = {std::string(f.stop) + " calculate" + ended,
+                                               std::string(f.stop) + " simultaneous" + ended};
     EXPECT_EQ(differing, expected);
   }
 }

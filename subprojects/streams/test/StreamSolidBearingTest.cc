@@ -168,7 +168,8 @@ TEST_F(SolidBearing, WaterRtAtItsLiquidDensityIsNoWrongState) {
 // not the solid-free stream's (1e-8), or where the solid-free stream has no answer.
 struct AgainstSolidFree {
   bool answered = false, answeredWithout = false;
-  std::string wrong;  // why the success is wrong; empty where it is none
+  std::string wrong;     // why the success is wrong; empty where it is none
+  std::string messages;  // the errors of each stream that records one
 };
 
 AgainstSolidFree againstSolidFree(double T, double P, const std::vector<double>& z) {
@@ -177,6 +178,8 @@ AgainstSolidFree againstSolidFree(double T, double P, const std::vector<double>&
   AgainstSolidFree a;
   a.answered = s->errors.value.empty();
   a.answeredWithout = ref->errors.value.empty();
+  if (!a.answered) a.messages += " with solid: " + teststreams::messages(*s);
+  if (!a.answeredWithout) a.messages += " without: " + teststreams::messages(*ref);
   if (!a.answered) return a;
   std::ostringstream text;
   text.precision(12);
@@ -196,9 +199,9 @@ AgainstSolidFree againstSolidFree(double T, double P, const std::vector<double>&
 
 struct SweepCounts {
   int states = 0, answered = 0, answeredWithout = 0;
-  // The wrong successes, each named with why, and the states one stream answers and the
-  // other does not, named.
-  std::vector<std::string> wrong, differing;
+  // The wrong successes, each named with why, the states one stream answers and the
+  // other does not, named, and the states a stream leaves unanswered, with its errors.
+  std::vector<std::string> wrong, differing, unanswered;
 };
 
 // Every feed over the (T, P) grid, P in bar.
@@ -216,6 +219,7 @@ SweepCounts sweepAgainstSolidFree(const std::vector<std::vector<double>>& feeds,
         c.answeredWithout += a.answeredWithout;
         if (!a.wrong.empty()) c.wrong.push_back(name.str() + ":" + a.wrong);
         if (a.answered != a.answeredWithout) c.differing.push_back(name.str());
+        if (!a.messages.empty()) c.unanswered.push_back(name.str() + ":" + a.messages);
       }
   return c;
 }
@@ -454,6 +458,7 @@ TEST_F(SolidBearingKernelFeed, MethaneWithLittleCo2OrN2AcrossItsCriticalRegionSw
                                               steps(150.0, 200.0, 5.0), steps(20.0, 60.0, 5.0));
   EXPECT_EQ(c.states, 3 * 11 * 9);
   EXPECT_EQ(c.wrong, std::vector<std::string>{});
+  EXPECT_EQ(c.unanswered, std::vector<std::string>{});
   EXPECT_EQ(c.answeredWithout, c.states);
   EXPECT_EQ(c.answered, c.states);
   EXPECT_EQ(c.differing, std::vector<std::string>{});
@@ -469,6 +474,7 @@ TEST_F(SolidBearingKernelFeed, DISABLED_MethaneWithCo2OrN2AcrossItsCriticalRegio
                                               steps(150.0, 200.0, 1.0), steps(20.0, 60.0, 1.0));
   EXPECT_EQ(c.states, 5 * 51 * 41);
   EXPECT_EQ(c.wrong, std::vector<std::string>{});
+  EXPECT_EQ(c.unanswered, std::vector<std::string>{});
   EXPECT_EQ(c.answeredWithout, c.states);
   EXPECT_EQ(c.answered, c.states);
   EXPECT_EQ(c.differing, std::vector<std::string>{});

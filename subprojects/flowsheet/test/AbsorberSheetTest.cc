@@ -194,13 +194,10 @@ bool contains(const std::vector<std::string>& list, const std::string& part) {
 // Each input without an answer, set on a solved sheet and solved in each mode: nothing is
 // thrown, the column records an error naming the input and its value, and the products keep
 // the last answer. Put right, the sheet gives what a fresh sheet gives in that mode: its
-// numbers, or an error on both. The column alone solves in every mode; its solvent loop
-// solves by the passes with the column rating (not designing), and by no Newton solve: its
-// dry gas feed, all vapour, keeps a flash residual of 1.6e-11 in its vapour fraction on its
-// bound, above the sheet's tolerance of 1e-11, and the step that residual asks for is
-// refused ("converged to a local minimum"; with a wet gas the loop solves by Newton, as
-// the tests below show). A refused diameter that throws out of the solve counts in
-// `thrown`.
+// numbers, or an error on both. The column alone solves in every mode, and so does its
+// solvent loop with the column rating; designing it for a CO2 split of 0.9 has no answer in
+// the loop, whose lean solvent brings CO2 back (the column's error, fresh or edited, in every
+// mode). A refused diameter that throws out of the solve counts in `thrown`.
 TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
   struct Sheet {
     const char* name;
@@ -253,8 +250,8 @@ TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
   EXPECT_EQ(unnamed, 0);
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(agreed, 33);
-  EXPECT_EQ(failedBoth, 21);
+  EXPECT_EQ(agreed, 45);
+  EXPECT_EQ(failedBoth, 9);
 }
 
 // A design's required CO2 split is met in the products to the solver's tolerance, alone and
@@ -382,6 +379,48 @@ TEST_F(AbsorberSheet, TheSolventLoopSolvesByNewtonAfterAnEdit) {
     EXPECT_GE(fs->NITER.value, 1);
     EXPECT_LE(fs->NITER.value, 4);
     auto fresh = solventLoop(0.5, 0.005);
+    rating(column(*fresh));
+    e.apply(*fresh);
+    fresh->go(Calculatable::sequential, 0);
+    ASSERT_EQ(usersheets::recorded(*fresh), "");
+    EXPECT_TRUE(same(products(*fs), products(*fresh), 1e-7));
+  }
+}
+
+// The solvent loop fed a dry gas (85 % N2, 15 % CO2: all vapour), solved by its passes and
+// then by Newton from there, as it is and after each edit. The gas's own flash ends its
+// vapour fraction within its tolerance of 1 (1 - 1.6e-11, the split residual 1.6e-11 against
+// the sheet's 1e-11), where its phases are those of all vapour: the Newton step puts the
+// fraction on 1 and moves nothing else, in one or two steps, and the products are the
+// passes' ("converged to a local minimum" before, the step asking the column's products
+// downstream to move with phases that stay where they are).
+TEST_F(AbsorberSheet, TheDryGasLoopSolvesByNewton) {
+  struct Edit {
+    const char* what;
+    std::function<void(FlowSheet&)> apply;
+  };
+  const Edit edits[] = {
+      {"as solved", [](FlowSheet&) {}},
+      {"gas at 0.012 kmol/s",
+       [](FlowSheet& fs) {
+         testrouting::setState(s(fs, "GAS"), 10e5, 303.15, 0.012, {0.85, 0.0, 0.15});
+       }},
+      {"lean solvent cooled to 303.15 K",
+       [](FlowSheet& fs) { fs.at("COOL").Q("T") = Value(303.15, "K"); }},
+      {"0.6 of the solvent returned", [](FlowSheet& fs) { usersheets::divide(fs, "DIV", 0.6); }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    auto fs = solventLoop(0.5, 0.0);
+    rating(column(*fs));
+    fs->go(Calculatable::sequential, 0);
+    ASSERT_EQ(usersheets::recorded(*fs), "");
+    e.apply(*fs);
+    fs->go(Calculatable::simultaneous, 0);
+    EXPECT_EQ(usersheets::recorded(*fs), "");
+    EXPECT_LE(fs->NITER.value, 4);
+    EXPECT_EQ(s(*fs, "GAS").Q("Vphase.fraction").toDouble(), 1.0);
+    auto fresh = solventLoop(0.5, 0.0);
     rating(column(*fresh));
     e.apply(*fresh);
     fresh->go(Calculatable::sequential, 0);

@@ -4,8 +4,10 @@
 // sheet gives a fresh sheet's answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -427,4 +429,62 @@ TEST_F(AbsorberSheet, TheDryGasLoopSolvesByNewton) {
     ASSERT_EQ(usersheets::recorded(*fresh), "");
     EXPECT_TRUE(same(products(*fs), products(*fresh), 1e-7));
   }
+}
+
+// The region around the dry gas's loop: gases from dry to past their dew point (water 0 to
+// 1 %, at 293.15 to 323.15 K, so that some are all vapour within the tolerance of their
+// bound and some hold a condensate), 0.3 to 0.7 of the solvent returned and two gas flows.
+// Each loop is solved by its passes and then by Newton from there, and again by Newton after
+// its lean solvent is cooled to 303.15 K: every Newton solve ends without an error, within a
+// few steps, on the products of the passes (a fresh loop's after the edit).
+TEST_F(AbsorberSheet, DISABLED_GasesFromDryToWetSolveByNewton) {
+  int solves = 0, passesFailed = 0, newtonFailed = 0, apart = 0, maxSteps = 0;
+  for (double water : {0.0, 1e-3, 0.004, 0.005, 0.01})
+    for (double T : {293.15, 303.15, 323.15})
+      for (double r : {0.3, 0.5, 0.7})
+        for (double gas : {0.005, 0.02}) {
+          SCOPED_TRACE(testing::Message() << "water " << water << ", " << T << " K, returned " << r
+                                          << ", gas " << gas << " kmol/s");
+          auto loop = [&](bool cooled) {
+            auto fs = solventLoop(r, water);
+            rating(column(*fs));
+            testrouting::setState(s(*fs, "GAS"), 10e5, T, gas, {0.85 - water, water, 0.15});
+            if (cooled) fs->at("COOL").Q("T") = Value(303.15, "K");
+            fs->go(Calculatable::sequential, 0);
+            return fs;
+          };
+          auto fs = loop(false);
+          auto fresh = loop(true);
+          if (!usersheets::recorded(*fs).empty() || !usersheets::recorded(*fresh).empty()) {
+            ++passesFailed;
+            ADD_FAILURE() << "passes: " << usersheets::recorded(*fs) << " / "
+                          << usersheets::recorded(*fresh);
+            continue;
+          }
+          const std::vector<double> passes = products(*fs);
+          for (const auto* reference : {&passes, static_cast<const std::vector<double>*>(nullptr)}) {
+            ++solves;
+            if (reference == nullptr) fs->at("COOL").Q("T") = Value(303.15, "K");
+            fs->go(Calculatable::simultaneous, 0);
+            if (!usersheets::recorded(*fs).empty()) {
+              ++newtonFailed;
+              ADD_FAILURE() << (reference ? "as solved" : "cooled") << ", Newton: "
+                            << usersheets::recorded(*fs);
+              break;
+            }
+            maxSteps = std::max(maxSteps, fs->NITER.value);
+            if (!same(products(*fs), reference ? *reference : products(*fresh), 1e-7)) {
+              ++apart;
+              ADD_FAILURE() << (reference ? "as solved" : "cooled") << ": off the passes";
+            }
+          }
+        }
+  std::cout << "SWEEP Newton solves " << solves << ", passes failed " << passesFailed
+            << ", Newton failed " << newtonFailed << ", apart " << apart << ", most Newton steps "
+            << maxSteps << "\n";
+  EXPECT_EQ(solves, 180);
+  EXPECT_EQ(passesFailed, 0);
+  EXPECT_EQ(newtonFailed, 0);
+  EXPECT_EQ(apart, 0);
+  EXPECT_LE(maxSteps, 6);
 }

@@ -229,11 +229,7 @@ void FlashVl::calculateSplit(const Vector& z) {
     bound_ = Value(top ? 1.0 : 0.0);
     beyond_ = alfa_ - bound_;
     slope_ = Zero;
-    // Inside [0, 1] the phases are the bound's wherever alfa_ lies within the tolerance of
-    // it: their fractions do not move with alfa_ there, and a slope in alfa_ would ask an
-    // enclosing Newton solve for changes downstream that its step does not make.
-    const bool held = vapourOnly || liquidOnly;
-    alfaClipped_ = held ? bound_ : bound_ + derivativePart(alfa_);
+    alfaClipped_ = bound_ + derivativePart(alfa_);
   }
   const Value& alfa = outside ? bound_ : alfa_;
   for (int i = 0; i < NCOMPONENTS; ++i) {

@@ -12,6 +12,9 @@
 //                addStreams.
 //   setup()      setInputs, setFeed, completeFlows, FlowSheet::addCut and FlowSheet::setup,
 //                in the plant's own order, with its level-4 lines.
+//   putOwnStarts()  (a plant with torn recycles or equations) startTornCopy for each
+//                recycle and putStarts for what its equations set, from the same constants
+//                its setup gives.
 //   post()       ORVAN_LOG(3, "Entered for " << fullTag()); reportComponents (recovery and
 //                purity of every component, the purity checked); reportPower;
 //                ORVAN_LOG(4, "Done").
@@ -22,6 +25,7 @@
 // the plant's function text). The log lines stay in the plant so that they carry its
 // function's name.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <list>
 #include <string>
@@ -101,7 +105,7 @@ struct Input {
   const char* unit = "";
   int index = -1;
 };
-void setInputs(FlowSheet& sheet, std::initializer_list<Input> inputs);
+void setInputs(FlowSheet& sheet, const std::vector<Input>& inputs);
 
 // A stream's state given as total flow and mole fractions ("Nx"): pressure, temperature,
 // molar flow, then the composition cleared and the named fractions set; the fractions not
@@ -118,6 +122,23 @@ void setFeed(FlowSheet& sheet, const std::string& tag, const FeedState& state,
 // Calculates the stream's total phase once, filling its component flows from flow and
 // fractions: the estimate a torn or sweep stream starts from.
 void completeFlows(FlowSheet& sheet, const std::string& tag, const char* function);
+
+// ---- starts ----
+// What a plant starts each calculation from that is neither an input nor calculated before it
+// is read: constants of the plant's type, which its setup gives as well and its
+// Orvan::Multistage::OwnStarts puts back.
+
+// The starts of values the plant's equations set: the quantity at each path takes value in
+// unit as its start, as its setup gives it; its flags are kept, and a value the user set
+// stays the user's.
+void putStarts(FlowSheet& sheet, const std::vector<Input>& starts);
+
+// The first guess of the torn recycle tag on its copy tag + "bis", as a new plant's tear
+// leaves it: guess gives the stream it names the plant's first guess (its setup calls it for
+// tag before tearing it), then the copy is flashed there and keeps none of its values as
+// inputs. function names the caller in the error of a child that is not a stream.
+void startTornCopy(FlowSheet& sheet, const std::string& tag,
+                   const std::function<void(const std::string&)>& guess, const char* function);
 
 // ---- report ----
 

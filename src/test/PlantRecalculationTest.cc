@@ -666,21 +666,6 @@ TEST_F(PlantRecalculation, AStartAsNewPutsTheStreamsAtANewStreamsFlashMode) {
 }
 
 namespace {
-// A plant of a registered class under a type name the factory does not know: its
-// calculation can take nothing from a new plant of its type.
-template <class P>
-class Unlisted : public P {
-public:
-  explicit Unlisted(const Orvan::Persistency::Defaults& d)
-      : Model(d, 0, nullptr, nullptr, nullptr),
-        VertexBase(d, 0, nullptr, nullptr, nullptr),
-        P(d, 0, nullptr, nullptr, nullptr) {}
-  const std::string& type() const override { return name_; }
-
-private:
-  std::string name_ = "Unlisted" + std::string(P::typeName);
-};
-
 // The starts a calculation reads before it writes them, by path: every quantity of each torn
 // copy of the plant's own (a multi-stage module seeds its own on its first pass), the
 // temperature of every stream, the composition of a stream without flow, and each value one
@@ -730,7 +715,7 @@ TEST_F(PlantRecalculation, APlantTheFactoryCannotBuildCalculatesAgainAsANewOne) 
   auto unlisted = [](auto tag) {
     using P = typename decltype(tag)::type;
     return [](const Orvan::Persistency::Defaults& d) -> std::unique_ptr<FlowSheet> {
-      return std::make_unique<Unlisted<P>>(d);
+      return std::make_unique<testplant::Unlisted<P>>(d);
     };
   };
   const Row rows[] = {

@@ -209,10 +209,7 @@ Value Upgrading::lhvPower(const std::string& tag) {
 }
 
 void Upgrading::putOwnStarts() try {
-  cs::startTornCopy(
-      *this, "PERMB", [this](const std::string& tag) { guessRecycle(*this, tag); },
-      __PRETTY_FUNCTION__);
-  cs::putStarts(*this, equationStarts);
+  cs::putOwnStarts(*this, {{"PERMB", guessRecycle}}, equationStarts, __PRETTY_FUNCTION__);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

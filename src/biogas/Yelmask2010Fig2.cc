@@ -164,10 +164,7 @@ int Yelmask2010Fig2::sequential() try {
 }
 
 void Yelmask2010Fig2::putOwnStarts() try {
-  cs::startTornCopy(
-      *this, "PERMB", [this](const std::string& tag) { guessRecycle(*this, tag); },
-      __PRETTY_FUNCTION__);
-  cs::putStarts(*this, equationStarts);
+  cs::putOwnStarts(*this, {{"PERMB", guessRecycle}}, equationStarts, __PRETTY_FUNCTION__);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -88,24 +88,27 @@ void putStarts(FlowSheet& sheet, const std::vector<Input>& starts) {
   }
 }
 
-void startTornCopy(FlowSheet& sheet, const std::string& tag,
-                   const std::function<void(const std::string&)>& guess, const char* function) {
-  const std::string copyTag = tag + "bis";
-  auto* copy = my_cast<Stream*>(&sheet.at(copyTag), function);
-  guess(copyTag);
-  // A torn copy balances its component flows, not its fractions: they follow the guess first.
-  completeFlows(sheet, copyTag, function);
-  // Flashed as the tear flashes a new stream: never calculated, from a new stream's mode.
-  copy->flashoption.value = "PT";
-  copy->setPristine();
-  copy->calculate(0);
-  // Its properties at the guess, its enthalpy among them, which a flash of a torn copy
-  // keeps as it holds it.
-  copy->Tphase->calculateProperties(copy->P, copy->T, true);
-  for (Phase::Mass* phase : copy->phases())
-    if (phase != nullptr && phase != copy->Tphase)
-      phase->calculateProperties(copy->P, copy->T, true);
-  copy->unSetInput();
+void putOwnStarts(FlowSheet& sheet, const std::vector<TornGuess>& recycles,
+                  const std::vector<Input>& starts, const char* function) {
+  for (const TornGuess& recycle : recycles) {
+    const std::string copyTag = recycle.tag + std::string("bis");
+    auto* copy = my_cast<Stream*>(&sheet.at(copyTag), function);
+    recycle.guess(sheet, copyTag);
+    // A torn copy balances its component flows, not its fractions: they follow the guess first.
+    completeFlows(sheet, copyTag, function);
+    // Flashed as the tear flashes a new stream: never calculated, from a new stream's mode.
+    copy->flashoption.value = "PT";
+    copy->setPristine();
+    copy->calculate(0);
+    // Its properties at the guess, its enthalpy among them, which a flash of a torn copy
+    // keeps as it holds it.
+    copy->Tphase->calculateProperties(copy->P, copy->T, true);
+    for (Phase::Mass* phase : copy->phases())
+      if (phase != nullptr && phase != copy->Tphase)
+        phase->calculateProperties(copy->P, copy->T, true);
+    copy->unSetInput();
+  }
+  putStarts(sheet, starts);
 }
 
 void completeFlows(FlowSheet& sheet, const std::string& tag, const char* function) {

@@ -12,9 +12,8 @@
 //                addStreams.
 //   setup()      setInputs, setFeed, completeFlows, FlowSheet::addCut and FlowSheet::setup,
 //                in the plant's own order, with its level-4 lines.
-//   putOwnStarts()  (a plant with torn recycles or equations) startTornCopy for each
-//                recycle and putStarts for what its equations set, from the same constants
-//                its setup gives.
+//   putOwnStarts()  (a plant with torn recycles or equations) putOwnStarts, or putStarts
+//                alone, from the same guesses and constants its setup gives.
 //   post()       ORVAN_LOG(3, "Entered for " << fullTag()); reportComponents (recovery and
 //                purity of every component, the purity checked); reportPower;
 //                ORVAN_LOG(4, "Done").
@@ -25,7 +24,6 @@
 // the plant's function text). The log lines stay in the plant so that they carry its
 // function's name.
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <list>
 #include <string>
@@ -133,12 +131,19 @@ void completeFlows(FlowSheet& sheet, const std::string& tag, const char* functio
 // stays the user's.
 void putStarts(FlowSheet& sheet, const std::vector<Input>& starts);
 
-// The first guess of the torn recycle tag on its copy tag + "bis", as a new plant's tear
-// leaves it: guess gives the stream it names the plant's first guess (its setup calls it for
-// tag before tearing it), then the copy is flashed there and keeps none of its values as
-// inputs. function names the caller in the error of a child that is not a stream.
-void startTornCopy(FlowSheet& sheet, const std::string& tag,
-                   const std::function<void(const std::string&)>& guess, const char* function);
+// A torn recycle and its first guess: guess gives the stream it names the plant's first guess
+// (the plant's setup calls it for tag before tearing it).
+struct TornGuess {
+  const char* tag;
+  void (*guess)(FlowSheet& sheet, const std::string& stream);
+};
+
+// A plant's own starts (Orvan::Multistage::OwnStarts): each torn recycle's copy tag + "bis"
+// at its first guess as a new plant's tear leaves it (flashed there, none of its values an
+// input), then putStarts. function names the caller in the error of a child that is not a
+// stream.
+void putOwnStarts(FlowSheet& sheet, const std::vector<TornGuess>& recycles,
+                  const std::vector<Input>& starts, const char* function);
 
 // ---- report ----
 

@@ -182,14 +182,12 @@ void Tovrin2010Fig11::setup() try {
 }
 
 void Tovrin2010Fig11::putOwnStarts() try {
-  cs::startTornCopy(
-      *this, "S04", [this](const std::string& tag) { guessS04(*this, tag); }, __PRETTY_FUNCTION__);
-  cs::startTornCopy(
-      *this, "S09", [this](const std::string& tag) { guessS09(*this, tag); }, __PRETTY_FUNCTION__);
-  cs::putStarts(*this, {{"k1", k1Start},
-                        {"GM1.A", areaStarts[0], "m2"},
-                        {"GM2.A", areaStarts[1], "m2"},
-                        {"GM3.A", areaStarts[2], "m2"}});
+  cs::putOwnStarts(*this, {{"S04", guessS04}, {"S09", guessS09}},
+                   {{"k1", k1Start},
+                    {"GM1.A", areaStarts[0], "m2"},
+                    {"GM2.A", areaStarts[1], "m2"},
+                    {"GM3.A", areaStarts[2], "m2"}},
+                   __PRETTY_FUNCTION__);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

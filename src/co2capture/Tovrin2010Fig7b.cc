@@ -108,9 +108,7 @@ void Tovrin2010Fig7b::setup() try {
 }
 
 void Tovrin2010Fig7b::putOwnStarts() try {
-  cs::startTornCopy(
-      *this, "PERMEATESWEEP1", [this](const std::string& tag) { guessSweep(*this, tag); },
-      __PRETTY_FUNCTION__);
+  cs::putOwnStarts(*this, {{"PERMEATESWEEP1", guessSweep}}, {}, __PRETTY_FUNCTION__);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -668,8 +668,8 @@ TEST_F(PlantRecalculation, AStartAsNewPutsTheStreamsAtANewStreamsFlashMode) {
 namespace {
 // The starts a calculation reads before it writes them, by path: every quantity of each torn
 // copy of the plant's own (a multi-stage module seeds its own on its first pass), the
-// temperature of every stream, the composition of a stream without flow, and each value one
-// of the plant's equations sets.
+// temperature and composition of every other stream (a stream left without flow publishes the
+// composition it holds), and each value one of the plant's equations sets.
 std::map<std::string, double> startsOf(FlowSheet& plant) {
   std::map<std::string, double> starts;
   auto take = [&starts](Object& o) {
@@ -680,14 +680,16 @@ std::map<std::string, double> startsOf(FlowSheet& plant) {
       if (auto* s = dynamic_cast<Stream*>(&child)) {
         if (s->cutsource.value.empty()) {
           starts[s->fullTag() + ".T"] = s->T.toDouble();
+          // A torn stream's original is its unit's outlet to the sink, written before read.
+          if (s->cutdest.value.empty())
+            for (int i = 0; i < NCOMPONENTS; ++i)
+              starts[s->fullTag() + ".x[" + std::to_string(i) + "]"] =
+                  s->Q("Tphase.x", i).toDouble();
         } else if (&node == &plant) {
           take(*s);
           for (Node& phase : s->children())
             if (auto* o = dynamic_cast<Object*>(&phase)) take(*o);
         }
-        if (std::fabs(s->Tphase->totalFlow().toDouble()) <= Stream::minFlow_)
-          for (int i = 0; i < NCOMPONENTS; ++i)
-            starts[s->fullTag() + ".x[" + std::to_string(i) + "]"] = s->Q("Tphase.x", i).toDouble();
       }
       walk(child);
     }
@@ -704,7 +706,7 @@ std::map<std::string, double> startsOf(FlowSheet& plant) {
 // A recalculated plant builds no new plant of its type: each class puts back its own starts.
 // Under a type name the factory cannot build, the plant calculates after another input and
 // back to the numbers and errors of a new case of its registered type (a calculation that
-// built a set-up plant of its type to take its starts from threw here).
+// builds a set-up plant of its type to take its starts from throws here).
 TEST_F(PlantRecalculation, APlantTheFactoryCannotBuildCalculatesAgainAsANewOne) {
   struct Row {
     const char* type;
@@ -754,9 +756,9 @@ TEST_F(PlantRecalculation, APlantTheFactoryCannotBuildCalculatesAgainAsANewOne) 
 
 // The starts a calculation reads first are a new plant's after any history: a plant
 // calculated at another input and back, then started as new, holds every torn copy's state,
-// every stream's temperature, every empty stream's composition and every value its equations
+// every stream's temperature and composition and every value its equations
 // set where a new plant of its type holds them after its setup (without a start of its own,
-// each held the last calculation's: the recycle's copy, the module areas).
+// each would hold the last calculation's: the recycle's copy, the module areas).
 TEST_F(PlantRecalculation, AStartAsNewHoldsEveryStartOfANewPlant) {
   struct Row {
     const char* type;
@@ -784,7 +786,8 @@ TEST_F(PlantRecalculation, AStartAsNewHoldsEveryStartOfANewPlant) {
       if (const auto* q = dynamic_cast<const Quantity*>(a->LHSP))
         if (const auto* owner = dynamic_cast<const Item*>(q->parent())) {
           const std::string path = owner->fullTag() + "." + q->tag();
-          want[path] = n->Q(path.substr(std::string("CS:").size()).c_str()).toDouble();
+          // The path within the plant: less the plant's tag "CS" and its separator.
+          want[path] = n->Q(path.substr(3).c_str()).toDouble();
         }
     EXPECT_GE(want.size(), r.atLeast);
     for (const auto& [path, w] : want) {

@@ -115,9 +115,16 @@ Value Benchmark::lhvPower(const std::string& tag) {
   return Orvan::Kernel::biogas::lhvPower(*this, tag);
 }
 
+void Benchmark::putOwnStarts() try {
+  cs::putStarts(*this,
+                {{"AirToICE:Tphase.mdot", Orvan::Kernel::biogas::combustionAirStart, "kg/h"}});
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
 void Benchmark::calculate(int level) try {
-  Orvan::Multistage::calculateRestarting(*this, level, {"AirToICE:Tphase.mdot"},
-                                         [this] { startAir_(); });
+  Orvan::Multistage::calculateRestarting(*this, level, [this] { startAir_(); });
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -10,10 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "multistage/StageDriving.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Quantity.h"
 
-class Benchmark : public virtual Model, public FlowSheet {
+class Benchmark : public virtual Model, public FlowSheet, public Orvan::Multistage::OwnStarts {
 public:
   static constexpr std::string_view typeName = "Benchmark";
   static const std::string type_;
@@ -26,6 +27,8 @@ public:
   void post(Calculatable::SolutionMode mode, int level) override;
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   void setup() override;
+  // The start of the air flow, which its equation sets: 10,000 kg/h.
+  void putOwnStarts() override;
   // FlowSheet::calculate; where it ends with an error, once more from a new plant's start
   // (Orvan::Multistage::calculateRestarting), with at least the air that burns the biogas's
   // methane and leaves 1 % oxygen by mass.

@@ -23,7 +23,7 @@ void setCombustionAir(FlowSheet& sheet, const std::string& tag, const char* func
   sheet.Q(tag + ".T").set(293.15, "K");
   sheet.S(tag + ".flowoption") = "Mx";
   my_cast<Stream*>(&sheet.at(tag), function)->clearComposition();
-  sheet.Q(tag + ":Tphase.mdot").set(10000, "kg/h");
+  sheet.Q(tag + ":Tphase.mdot").set(combustionAirStart, "kg/h");
   sheet.Q(tag + ":Tphase.x", "O2").set(0.203680243016427, "");
   sheet.Q(tag + ":Tphase.x", "N2").set(0.766031694925592, "");
   sheet.Q(tag + ":Tphase.x", "H2O").set(0.0299970902822426, "");

@@ -20,4 +20,7 @@ Value lhvPower(FlowSheet& sheet, const std::string& tag);
 // a child that is not a stream.
 void setCombustionAir(FlowSheet& sheet, const std::string& tag, const char* function);
 
+// The air's mass flow that setCombustionAir gives, kg/h.
+constexpr double combustionAirStart = 10000;
+
 }  // namespace Orvan::Kernel::biogas

@@ -9,6 +9,14 @@
 
 namespace cs = Orvan::Kernel::casestudy;
 
+namespace {
+// k2 as a new plant holds it, and the areas, which are only a start: the user equations
+// share A among the modules.
+constexpr double k2Start = 0.21;
+const std::vector<cs::Input> areaStarts = {{"MODULE1.A", 921.9300000000001, "m2"},
+                                           {"MODULE2.A", 245.07, "m2"}};
+}  // namespace
+
 const std::string Pelgo2010Fig6b::type_{Pelgo2010Fig6b::typeName};
 
 Pelgo2010Fig6b::Pelgo2010Fig6b(Orvan::Persistency::Defaults defaults, uint32_t id,
@@ -21,7 +29,7 @@ Pelgo2010Fig6b::Pelgo2010Fig6b(Orvan::Persistency::Defaults defaults, uint32_t i
       powerC1("powerC1", "Blower power", 0.0, "W", nullptr),
       powerC2("powerC2", "Vacuum pump power", 0.0, "W", nullptr),
       power("power", "Total energy consumption", 0.0, "W", nullptr),
-      k2("k2", "Fraction of total area to module II", 0.21, "", nullptr) {
+      k2("k2", "Fraction of total area to module II", k2Start, "", nullptr) {
   ORVAN_LOG(3, "Entered");
   // recovery: the share of each feed component that the retentate product carries.
   cs::addComponentVectors(
@@ -69,20 +77,18 @@ void Pelgo2010Fig6b::setup() try {
   k2.setOutput();
   ORVAN_LOG(4, "Setting input variables");
   // Permeances by position in the kernel's component list: 0 CO2, 1 CH4, 2 H2O, 3 N2; O2
-  // keeps the module's own. CH4's is CO2's over a selectivity of 30. The areas are only a
-  // start: the user equations share A among the modules.
+  // keeps the module's own. CH4's is CO2's over a selectivity of 30.
+  cs::setInputs(*this, areaStarts);
   cs::setInputs(*this, {{"MODULE1.permeance", 100, "GPU", 0},
                         {"MODULE1.permeance", 100.0 / 30.0, "GPU", 1},
                         {"MODULE1.permeance", 150, "GPU", 2},
                         {"MODULE1.permeance", 2, "GPU", 3},
                         {"MODULE1.Ppermeate", 1, "bar"},
-                        {"MODULE1.A", 921.9300000000001, "m2"},
                         {"MODULE2.permeance", 100, "GPU", 0},
                         {"MODULE2.permeance", 100.0 / 30.0, "GPU", 1},
                         {"MODULE2.permeance", 150, "GPU", 2},
                         {"MODULE2.permeance", 2, "GPU", 3},
                         {"MODULE2.Ppermeate", 1, "bar"},
-                        {"MODULE2.A", 245.07, "m2"},
                         {"C1.P", 20, "bar"},
                         {"C1.T", 313.15, "K"},
                         {"C1.theta", 0.75},
@@ -107,6 +113,14 @@ void Pelgo2010Fig6b::setup() try {
 
 // Where a calculation from the last state fails (a C1.P of 1.5 bar and back to 20, a pure
 // CO2 feed and back), once more from the modules' first estimates.
+void Pelgo2010Fig6b::putOwnStarts() try {
+  cs::putStarts(*this, {{"k2", k2Start}});
+  cs::putStarts(*this, areaStarts);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
 void Pelgo2010Fig6b::calculate(int level) try {
   // The plant's own inputs, each one outside its range named; nothing is calculated then.
   resetErrors();

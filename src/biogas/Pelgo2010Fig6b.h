@@ -12,10 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "multistage/StageDriving.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Quantity.h"
 
-class Pelgo2010Fig6b : public virtual Model, public FlowSheet {
+class Pelgo2010Fig6b : public virtual Model, public FlowSheet, public Orvan::Multistage::OwnStarts {
 public:
   static constexpr std::string_view typeName = "Pelgo2010Fig6b";
   static const std::string type_;
@@ -31,6 +32,8 @@ public:
   void post(Calculatable::SolutionMode mode, int level) override;
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   void setup() override;
+  // The starts of k2 and the module areas, which its equations set.
+  void putOwnStarts() override;
   const std::string& type() const override { return type_; }
 
   Quantity A;

@@ -14,6 +14,33 @@
 
 namespace cs = Orvan::Kernel::casestudy;
 
+namespace {
+// The areas, methane permeances, permeate pressures, train pressure and divider share only
+// start the equations, which recalculate them (the biogas pressure too, a feed's input).
+const std::vector<cs::Input> equationStarts = {{"GMA.permeance", 2.857142857142857, "GPU", 1},
+                                               {"GMA.A", 280, "m2"},
+                                               {"GMA.Ppermeate", 1.2, "bar"},
+                                               {"GMB.permeance", 2.857142857142857, "GPU", 1},
+                                               {"GMB.A", 1120, "m2"},
+                                               {"GMB.Ppermeate", 1.2, "bar"},
+                                               {"COMPR.P", 6, "bar"},
+                                               {"TEE.outSplit", 0.5, "", 0}};
+
+// The recycle's first guess, on the stream named (PERMB before the tear, its copy at every
+// start).
+void guessRecycle(FlowSheet& plant, const std::string& tag) {
+  const char* function = __PRETTY_FUNCTION__;
+  plant.Q(tag + ".P").set(1, "bar");
+  plant.Q(tag + ".T").set(298.15, "K");
+  plant.S(tag + ".flowoption") = "Nx";
+  plant.Q(tag + ":Tphase.ndot").set(2.5, "kmol/h");
+  my_cast<Stream*>(&plant.at(tag), function)->clearComposition();
+  plant.Q(tag + ":Tphase.x", "CO2").set(0.9, "");
+  plant.Q(tag + ":Tphase.x", "CH4").set(0.1, "");
+  cs::completeFlows(plant, tag, function);
+}
+}  // namespace
+
 const std::string Upgrading::type_{Upgrading::typeName};
 
 Upgrading::Upgrading(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
@@ -84,27 +111,18 @@ void Upgrading::setup() try {
   Pin.set(1.2, "bar");
   Pout.set(25, "bar");
   splitToIce.set(0.2, "");
-  // Permeances by position in the kernel's component list: 0 CO2, 1 CH4, 2 H2O. The
-  // areas, methane permeances, permeate pressures, train pressure, divider share and the
-  // biogas pressure only start the equations, which recalculate them.
+  // Permeances by position in the kernel's component list: 0 CO2, 1 CH4, 2 H2O.
+  cs::setInputs(*this, equationStarts);
   cs::setInputs(*this, {{"GMA.permeance", 100, "GPU", 0},
-                        {"GMA.permeance", 2.857142857142857, "GPU", 1},
                         {"GMA.permeance", 150, "GPU", 2},
-                        {"GMA.A", 280, "m2"},
-                        {"GMA.Ppermeate", 1.2, "bar"},
                         {"GMA.deltaPretentate", 0.5, "bar"},
                         {"GMB.permeance", 100, "GPU", 0},
-                        {"GMB.permeance", 2.857142857142857, "GPU", 1},
                         {"GMB.permeance", 150, "GPU", 2},
-                        {"GMB.A", 1120, "m2"},
-                        {"GMB.Ppermeate", 1.2, "bar"},
                         {"GMB.deltaPretentate", 0.5, "bar"},
-                        {"COMPR.P", 6, "bar"},
                         {"COMPR.T", 313.15, "K"},
                         {"COMPR.theta", 0.8},
                         {"COMPR.etaM", 0.9},
-                        {"COMPR.etaE", 1},
-                        {"TEE.outSplit", 0.5, "", 0}});
+                        {"COMPR.etaE", 1}});
   cs::setFeed(*this, "BiogasClean",
               {.P = 1.2,
                .T = 313.15,
@@ -114,13 +132,7 @@ void Upgrading::setup() try {
   Orvan::Kernel::biogas::setCombustionAir(*this, "AirToICE", function);
   Q("ICE.eta").set(0.35, "");
   ORVAN_LOG(4, "Initializing cut streams");
-  cs::setInputs(*this, {{"PERMB.P", 1, "bar"}, {"PERMB.T", 298.15, "K"}});
-  S("PERMB.flowoption") = "Nx";
-  Q("PERMB:Tphase.ndot").set(2.5, "kmol/h");
-  my_cast<Stream*>(&at("PERMB"), function)->clearComposition();
-  Q("PERMB:Tphase.x", "CO2").set(0.9, "");
-  Q("PERMB:Tphase.x", "CH4").set(0.1, "");
-  cs::completeFlows(*this, "PERMB", function);
+  guessRecycle(*this, "PERMB");
   ORVAN_LOG(4, "Defining cut streams");
   addCut("PERMB");
   ORVAN_LOG(4, "Calling FlowSheet::setup to initialize any embedded FlowSheet");
@@ -196,6 +208,13 @@ Value Upgrading::lhvPower(const std::string& tag) {
   return Orvan::Kernel::biogas::lhvPower(*this, tag);
 }
 
+void Upgrading::putOwnStarts() try {
+  cs::putOwnStarts(*this, {{"PERMB", guessRecycle}}, equationStarts, __PRETTY_FUNCTION__);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
 void Upgrading::calculate(int level) try {
   // The plant's own inputs, each one outside its range named; nothing is calculated then.
   resetErrors();
@@ -207,7 +226,7 @@ void Upgrading::calculate(int level) try {
   check(Pout, inputcheck::positive);
   check(splitToIce, inputcheck::fraction);
   if (!check.ok()) return;
-  Orvan::Multistage::calculateRestarting(*this, level, {"COMPR.P"});
+  Orvan::Multistage::calculateRestarting(*this, level);
   Orvan::Multistage::nameWholeFeed(*this, "BiogasClean", "RETEB",
                                    {"A", "alfa", "areaRatio", "splitToIce"});
 } catch (Error& e) {

@@ -24,10 +24,11 @@
 #include <string_view>
 #include <vector>
 
+#include "multistage/StageDriving.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Quantity.h"
 
-class Upgrading : public virtual Model, public FlowSheet {
+class Upgrading : public virtual Model, public FlowSheet, public Orvan::Multistage::OwnStarts {
 public:
   static constexpr std::string_view typeName = "Upgrading";
   static const std::string type_;
@@ -41,6 +42,8 @@ public:
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   int sequential() override;
   void setup() override;
+  // The recycle's first guess on PERMBbis and the starts of the values its equations set.
+  void putOwnStarts() override;
   // FlowSheet::calculate; where it ends with an error, once more from a new plant's start
   // (Orvan::Multistage::calculateRestarting).
   void calculate(int level) override;

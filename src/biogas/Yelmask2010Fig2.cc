@@ -15,6 +15,23 @@
 
 namespace cs = Orvan::Kernel::casestudy;
 
+namespace {
+// Areas and CH4 permeances are only a start: the user equations give them.
+const std::vector<cs::Input> equationStarts = {{"GMA.permeance", 100.0 / 35.0, "GPU", 1},
+                                               {"GMA.A", 560, "m2"},
+                                               {"GMB.permeance", 100.0 / 35.0, "GPU", 1},
+                                               {"GMB.A", 2240, "m2"}};
+
+// The recycle's first guess, 5 kmol/h mostly CO2, given in its own unit, on the stream named
+// (PERMB before the tear, its copy at every start).
+void guessRecycle(FlowSheet& plant, const std::string& tag) {
+  cs::setFeed(plant, tag, {.P = 1, .T = 298.15, .ndot = 0, .x = {{"CO2", 0.9}, {"CH4", 0.1}}},
+              __PRETTY_FUNCTION__);
+  plant.Q(tag + ":Tphase.ndot").set(5, "kmol/h");
+  cs::completeFlows(plant, tag, __PRETTY_FUNCTION__);
+}
+}  // namespace
+
 const std::string Yelmask2010Fig2::type_{Yelmask2010Fig2::typeName};
 
 Yelmask2010Fig2::Yelmask2010Fig2(Orvan::Persistency::Defaults defaults, uint32_t id,
@@ -69,13 +86,9 @@ void Yelmask2010Fig2::setup() try {
   areaRatio.set(4, "");
   alfa.set(35, "");
   // Permeances by position in the kernel's component list: 0 CO2, 1 CH4 (CO2's over alfa).
-  // Areas and CH4 permeances are only a start: the user equations give them.
+  cs::setInputs(*this, equationStarts);
   cs::setInputs(*this, {{"GMA.permeance", 100, "GPU", 0},
-                        {"GMA.permeance", 100.0 / 35.0, "GPU", 1},
-                        {"GMA.A", 560, "m2"},
                         {"GMB.permeance", 100, "GPU", 0},
-                        {"GMB.permeance", 100.0 / 35.0, "GPU", 1},
-                        {"GMB.A", 2240, "m2"},
                         {"COMPR.P", 10, "bar"},
                         {"COMPR.T", 313.15, "K"},
                         {"COMPR.theta", 0.8},
@@ -86,11 +99,7 @@ void Yelmask2010Fig2::setup() try {
       {.P = 1, .T = 298.15, .ndot = 0.012231096146668308, .x = {{"CO2", 0.4}, {"CH4", 0.6}}},
       __PRETTY_FUNCTION__);
   ORVAN_LOG(4, "Initializing cut streams");
-  // The recycle's first guess, 5 kmol/h mostly CO2, given in its own unit.
-  cs::setFeed(*this, "PERMB", {.P = 1, .T = 298.15, .ndot = 0, .x = {{"CO2", 0.9}, {"CH4", 0.1}}},
-              __PRETTY_FUNCTION__);
-  Q("PERMB:Tphase.ndot").set(5, "kmol/h");
-  cs::completeFlows(*this, "PERMB", __PRETTY_FUNCTION__);
+  guessRecycle(*this, "PERMB");
   ORVAN_LOG(4, "Defining cut streams");
   addCut("PERMB");
   ORVAN_LOG(4, "Calling FlowSheet::setup to initialize any embedded FlowSheet");
@@ -149,6 +158,13 @@ void Yelmask2010Fig2::makeUserEquations(std::list<Assignment*>::iterator& it) tr
 int Yelmask2010Fig2::sequential() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
   return cs::sequentialPasses(*this);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Yelmask2010Fig2::putOwnStarts() try {
+  cs::putOwnStarts(*this, {{"PERMB", guessRecycle}}, equationStarts, __PRETTY_FUNCTION__);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -17,11 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "multistage/StageDriving.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
 
-class Yelmask2010Fig2 : public virtual Model, public FlowSheet {
+class Yelmask2010Fig2 : public virtual Model,
+                        public FlowSheet,
+                        public Orvan::Multistage::OwnStarts {
 public:
   static constexpr std::string_view typeName = "Yelmask2010Fig2";
   static const std::string type_;
@@ -35,6 +38,8 @@ public:
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   int sequential() override;
   void setup() override;
+  // The recycle's first guess on PERMBbis and the starts of the areas and methane permeances.
+  void putOwnStarts() override;
   // FlowSheet::calculate; where it ends with an error, once more from a new plant's start
   // (Orvan::Multistage::calculateRestarting).
   void calculate(int level) override;

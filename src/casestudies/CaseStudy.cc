@@ -10,6 +10,7 @@
 #include "orvan/core/ComponentListInterface.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/MyCast.h"
+#include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
@@ -58,7 +59,7 @@ void addStreams(FlowSheet& sheet, const Orvan::Persistency::Defaults& defaults,
                     s.toPort);
 }
 
-void setInputs(FlowSheet& sheet, std::initializer_list<Input> inputs) {
+void setInputs(FlowSheet& sheet, const std::vector<Input>& inputs) {
   for (const Input& in : inputs) {
     Value& q = in.index >= 0 ? sheet.Q(in.path, in.index) : sheet.Q(in.path);
     q.set(in.value, in.unit);
@@ -74,6 +75,40 @@ void setFeed(FlowSheet& sheet, const std::string& tag, const FeedState& state,
   my_cast<Stream*>(&sheet.at(tag), function)->clearComposition();
   for (const auto& [component, fraction] : state.x)
     sheet.Q(tag + ":Tphase.x", component).set(fraction, "");
+}
+
+void putStarts(FlowSheet& sheet, const std::vector<Input>& starts) {
+  for (const Input& start : starts) {
+    Value& q = start.index >= 0 ? sheet.Q(start.path, start.index) : sheet.Q(start.path);
+    if (q.input()) continue;
+    Value given;
+    given.set(start.value, start.unit);
+    // The value only: the flags stay, and so do the derivatives a solve seeds.
+    q.value_rw().Val() = given.toDouble();
+  }
+}
+
+void putOwnStarts(FlowSheet& sheet, const std::vector<TornGuess>& recycles,
+                  const std::vector<Input>& starts, const char* function) {
+  for (const TornGuess& recycle : recycles) {
+    const std::string copyTag = recycle.tag + std::string("bis");
+    auto* copy = my_cast<Stream*>(&sheet.at(copyTag), function);
+    recycle.guess(sheet, copyTag);
+    // A torn copy balances its component flows, not its fractions: they follow the guess first.
+    completeFlows(sheet, copyTag, function);
+    // Flashed as the tear flashes a new stream: never calculated, from a new stream's mode.
+    copy->flashoption.value = "PT";
+    copy->setPristine();
+    copy->calculate(0);
+    // Its properties at the guess, its enthalpy among them, which a flash of a torn copy
+    // keeps as it holds it.
+    copy->Tphase->calculateProperties(copy->P, copy->T, true);
+    for (Phase::Mass* phase : copy->phases())
+      if (phase != nullptr && phase != copy->Tphase)
+        phase->calculateProperties(copy->P, copy->T, true);
+    copy->unSetInput();
+  }
+  putStarts(sheet, starts);
 }
 
 void completeFlows(FlowSheet& sheet, const std::string& tag, const char* function) {

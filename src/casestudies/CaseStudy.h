@@ -12,6 +12,8 @@
 //                addStreams.
 //   setup()      setInputs, setFeed, completeFlows, FlowSheet::addCut and FlowSheet::setup,
 //                in the plant's own order, with its level-4 lines.
+//   putOwnStarts()  (a plant with torn recycles or equations) putOwnStarts, or putStarts
+//                alone, from the same guesses and constants its setup gives.
 //   post()       ORVAN_LOG(3, "Entered for " << fullTag()); reportComponents (recovery and
 //                purity of every component, the purity checked); reportPower;
 //                ORVAN_LOG(4, "Done").
@@ -101,7 +103,7 @@ struct Input {
   const char* unit = "";
   int index = -1;
 };
-void setInputs(FlowSheet& sheet, std::initializer_list<Input> inputs);
+void setInputs(FlowSheet& sheet, const std::vector<Input>& inputs);
 
 // A stream's state given as total flow and mole fractions ("Nx"): pressure, temperature,
 // molar flow, then the composition cleared and the named fractions set; the fractions not
@@ -118,6 +120,30 @@ void setFeed(FlowSheet& sheet, const std::string& tag, const FeedState& state,
 // Calculates the stream's total phase once, filling its component flows from flow and
 // fractions: the estimate a torn or sweep stream starts from.
 void completeFlows(FlowSheet& sheet, const std::string& tag, const char* function);
+
+// ---- starts ----
+// What a plant starts each calculation from that is neither an input nor calculated before it
+// is read: constants of the plant's type, which its setup gives as well and its
+// Orvan::Multistage::OwnStarts puts back.
+
+// The starts of values the plant's equations set: the quantity at each path takes value in
+// unit as its start, as its setup gives it; its flags are kept, and a value the user set
+// stays the user's.
+void putStarts(FlowSheet& sheet, const std::vector<Input>& starts);
+
+// A torn recycle and its first guess: guess gives the stream it names the plant's first guess
+// (the plant's setup calls it for tag before tearing it).
+struct TornGuess {
+  const char* tag;
+  void (*guess)(FlowSheet& sheet, const std::string& stream);
+};
+
+// A plant's own starts (Orvan::Multistage::OwnStarts): each torn recycle's copy tag + "bis"
+// at its first guess as a new plant's tear leaves it (flashed there, none of its values an
+// input), then putStarts. function names the caller in the error of a child that is not a
+// stream.
+void putOwnStarts(FlowSheet& sheet, const std::vector<TornGuess>& recycles,
+                  const std::vector<Input>& starts, const char* function);
 
 // ---- report ----
 

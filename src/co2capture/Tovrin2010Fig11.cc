@@ -36,6 +36,23 @@ void warnSupersaturatedVapour(FlowSheet& plant, const char* function) {
                      " K: pure CO2 would condense, which the condenser's model (CO2 a solute "
                      "of the water condensate) does not take");
 }
+
+// k1 as a new plant holds it: the share modules II and III leave at their defaults.
+constexpr double k1Start = 1.0 - 0.65 - 1.0 / 3000.0;
+
+// The module areas are only starting values: the user equations share A among them.
+constexpr double areaStarts[] = {1050000, 1950000, 1000};
+
+// The recycles' first guesses, on the stream named (the torn one before the tear, its copy
+// at every start).
+void guessS04(FlowSheet& plant, const std::string& tag) {
+  cs::setFeed(plant, tag, {.P = 0.245, .T = 298.15, .ndot = 1, .x = {{"CO2", 0.25}, {"N2", 0.75}}},
+              __PRETTY_FUNCTION__);
+}
+void guessS09(FlowSheet& plant, const std::string& tag) {
+  cs::setFeed(plant, tag, {.P = 1.1, .T = 298.15, .ndot = 1, .x = {{"CO2", 0.05}, {"N2", 0.95}}},
+              __PRETTY_FUNCTION__);
+}
 }  // namespace
 
 const std::string Tovrin2010Fig11::type_{Tovrin2010Fig11::typeName};
@@ -49,7 +66,7 @@ Tovrin2010Fig11::Tovrin2010Fig11(Orvan::Persistency::Defaults defaults, uint32_t
       k2("k2", "Fraction of total area to module II", 0.65, "", nullptr),
       k3("k3", "Fraction of total area to module III", 1.0 / 3000.0, "", nullptr),
       power("power", "Total energy consumption for compression", 0.0, "W", nullptr),
-      k1("k1", "Fraction of total area to module I", 1.0 - 0.65 - 1.0 / 3000.0, "", nullptr) {
+      k1("k1", "Fraction of total area to module I", k1Start, "", nullptr) {
   ORVAN_LOG(3, "Entered");
   // recovery: the share of each feed component that the plant captures, not vented with S05.
   cs::addComponentVectors(
@@ -106,24 +123,23 @@ void Tovrin2010Fig11::setup() try {
   k1.setOutput();
   k2.set(0.65, "");
   k3.set(1.0 / 3000.0, "");
-  // Permeances by position in the kernel's component list: 0 is CO2, 2 H2O, 3 N2. The
-  // module areas are only starting values: the user equations share A among them.
+  // Permeances by position in the kernel's component list: 0 is CO2, 2 H2O, 3 N2.
+  cs::setInputs(*this, {{"GM1.A", areaStarts[0], "m2"},
+                        {"GM2.A", areaStarts[1], "m2"},
+                        {"GM3.A", areaStarts[2], "m2"}});
   cs::setInputs(*this, {{"GM1.permeance", 1000, "GPU", 0},
                         {"GM1.permeance", 7000, "GPU", 2},
                         {"GM1.permeance", 20, "GPU", 3},
-                        {"GM1.A", 1050000, "m2"},
                         {"GM1.Ppermeate", 0.245, "bar"},
                         {"GM1.deltaPretentate", 100, "hPa"},
                         {"GM2.permeance", 1000, "GPU", 0},
                         {"GM2.permeance", 7000, "GPU", 2},
                         {"GM2.permeance", 20, "GPU", 3},
-                        {"GM2.A", 1950000, "m2"},
                         {"GM2.Ppermeate", 0.245, "bar"},
                         {"GM2.deltaPretentate", 100, "hPa"},
                         {"GM3.permeance", 1000, "GPU", 0},
                         {"GM3.permeance", 7000, "GPU", 2},
                         {"GM3.permeance", 20, "GPU", 3},
-                        {"GM3.A", 1000, "m2"},
                         {"GM3.Ppermeate", 25, "bar"},
                         {"GM3.deltaPretentate", 100, "hPa"},
                         {"C1.P", 2.2, "bar"},
@@ -155,14 +171,23 @@ void Tovrin2010Fig11::setup() try {
                .x = {{"CO2", 0.116}, {"H2O", 0.11}, {"N2", 0.774}}},
               __PRETTY_FUNCTION__);
   ORVAN_LOG(4, "Initializing cut streams");
-  cs::setFeed(*this, "S04",
-              {.P = 0.245, .T = 298.15, .ndot = 1, .x = {{"CO2", 0.25}, {"N2", 0.75}}},
-              __PRETTY_FUNCTION__);
-  cs::setFeed(*this, "S09", {.P = 1.1, .T = 298.15, .ndot = 1, .x = {{"CO2", 0.05}, {"N2", 0.95}}},
-              __PRETTY_FUNCTION__);
+  guessS04(*this, "S04");
+  guessS09(*this, "S09");
   ORVAN_LOG(4, "Defining cut streams");
   addCut("S04");
   addCut("S09");
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Tovrin2010Fig11::putOwnStarts() try {
+  cs::putOwnStarts(*this, {{"S04", guessS04}, {"S09", guessS09}},
+                   {{"k1", k1Start},
+                    {"GM1.A", areaStarts[0], "m2"},
+                    {"GM2.A", areaStarts[1], "m2"},
+                    {"GM3.A", areaStarts[2], "m2"}},
+                   __PRETTY_FUNCTION__);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -17,10 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "multistage/StageDriving.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Quantity.h"
 
-class Tovrin2010Fig11 : public virtual Model, public FlowSheet {
+class Tovrin2010Fig11 : public virtual Model,
+                        public FlowSheet,
+                        public Orvan::Multistage::OwnStarts {
 public:
   static constexpr std::string_view typeName = "Tovrin2010Fig11";
   static const std::string type_;
@@ -33,6 +36,8 @@ public:
   void post(Calculatable::SolutionMode mode, int level) override;
   void makeUserEquations(std::list<Assignment*>::iterator& it) override;
   void setup() override;
+  // The recycles' first guesses on the torn copies and the module areas' and k1's starts.
+  void putOwnStarts() override;
   // FlowSheet::calculate; where it ends with an error, once more from a new plant's start
   // (Orvan::Multistage::calculateRestarting).
   void calculate(int level) override;

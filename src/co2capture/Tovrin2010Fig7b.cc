@@ -9,6 +9,16 @@
 
 namespace cs = Orvan::Kernel::casestudy;
 
+namespace {
+// The sweep loop's first guess, on the stream named (the torn one before the tear, its copy
+// at every start): 5 kmol/s, 5 % CO2, at the valve's 0.27 bar.
+void guessSweep(FlowSheet& plant, const std::string& tag) {
+  cs::setFeed(plant, tag, {.P = 0.27, .T = 298.15, .ndot = 5, .x = {{"CO2", 0.05}, {"N2", 0.95}}},
+              __PRETTY_FUNCTION__);
+  cs::completeFlows(plant, tag, __PRETTY_FUNCTION__);
+}
+}  // namespace
+
 const std::string Tovrin2010Fig7b::type_{Tovrin2010Fig7b::typeName};
 
 Tovrin2010Fig7b::Tovrin2010Fig7b(Orvan::Persistency::Defaults defaults, uint32_t id,
@@ -87,14 +97,18 @@ void Tovrin2010Fig7b::setup() try {
               {.P = 1, .T = 293.15, .ndot = 20.5139298908, .x = {{"CO2", 0.13}, {"N2", 0.87}}},
               __PRETTY_FUNCTION__);
   ORVAN_LOG(4, "Initializing cut streams");
-  cs::setFeed(*this, "PERMEATESWEEP1",
-              {.P = 0.27, .T = 298.15, .ndot = 5, .x = {{"CO2", 0.05}, {"N2", 0.95}}},
-              __PRETTY_FUNCTION__);
-  cs::completeFlows(*this, "PERMEATESWEEP1", __PRETTY_FUNCTION__);
+  guessSweep(*this, "PERMEATESWEEP1");
   ORVAN_LOG(4, "Defining cut streams");
   addCut("PERMEATESWEEP1");
   ORVAN_LOG(4, "Calling FlowSheet::setup to initialize any embedded FlowSheet");
   FlowSheet::setup();
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void Tovrin2010Fig7b::putOwnStarts() try {
+  cs::putOwnStarts(*this, {{"PERMEATESWEEP1", guessSweep}}, {}, __PRETTY_FUNCTION__);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -17,11 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "multistage/StageDriving.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
 
-class Tovrin2010Fig7b : public virtual Model, public FlowSheet {
+class Tovrin2010Fig7b : public virtual Model,
+                        public FlowSheet,
+                        public Orvan::Multistage::OwnStarts {
 public:
   static constexpr std::string_view typeName = "Tovrin2010Fig7b";
   static const std::string type_;
@@ -35,6 +38,8 @@ public:
   void makeUserEquations(std::list<Assignment*>::iterator&) override {}
   int sequential() override;
   void setup() override;
+  // The sweep loop's first guess on the torn copy PERMEATESWEEP1bis.
+  void putOwnStarts() override;
   // FlowSheet::calculate; where it ends with an error, once more from a new plant's start
   // (Orvan::Multistage::calculateRestarting).
   void calculate(int level) override;

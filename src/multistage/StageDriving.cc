@@ -19,8 +19,10 @@
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
 #include "orvan/persistency/String.h"
+#include "orvan/phases/MassMolar.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/Value.h"
 
 namespace Orvan::Multistage {
 
@@ -240,8 +242,25 @@ void takeNewCaseAnswer_(FlowSheet& plant, int level) {
 }  // namespace
 
 namespace {
+// A stream that no unit has calculated yet starts where a new stream does: its temperature,
+// the start of every flash the passes give it, at the reference temperature, and its
+// composition at a new stream's equal shares (a unit gives a stream with flow its own; one
+// left without flow keeps what it holds, and would publish the last calculation's). Values
+// the user set stay.
+void startStream_(Stream& stream) {
+  if (!stream.T.input()) stream.T.value_rw().Val() = T0.toDouble();
+  auto* total = dynamic_cast<Phase::MassMolar*>(stream.Tphase);
+  if (total == nullptr) return;
+  for (const Quantity& x : total->x)
+    if (x.input()) return;
+  for (Quantity& x : total->x) x.value_rw().Val() = 1.0 / static_cast<double>(total->x.size());
+}
+
 // depth: 0 for the node calculated, 1 for its children.
 void startAsNew_(Node& node, int depth) {
+  // A sheet's own starts first: a torn copy it flashes at its first guess is then pristine
+  // as a new plant's is.
+  if (auto* own = dynamic_cast<OwnStarts*>(&node)) own->putOwnStarts();
   if (auto* model = dynamic_cast<Model*>(&node)) model->setPristine();
   if (auto* sheet = dynamic_cast<FlowSheet*>(&node)) sheet->NITER.value = -1;
   // A unit that scales a stream leaves it at "PH" for the calculations that follow: a
@@ -249,11 +268,13 @@ void startAsNew_(Node& node, int depth) {
   // the new case's state, not on it, and the solve ends elsewhere (a counter-current cascade
   // recalculated unchanged: 613 numbers off by 1e-8 and an error fewer). Every stream starts
   // at a new stream's "PT" but the node's own feeds (not its torn copies, which their cut
-  // mode moves to "PH"), whose mode is the user's.
+  // mode moves to "PH"), whose mode is the user's. The torn copies start from their sheet's
+  // first guesses (OwnStarts, a multi-stage module's restart).
   if (auto* stream = dynamic_cast<Stream*>(&node)) {
-    const bool feed =
-        depth == 1 && stream->fromTAG.value == "source" && stream->cutsource.value.empty();
+    const bool torn = !stream->cutsource.value.empty();
+    const bool feed = depth == 1 && stream->fromTAG.value == "source" && !torn;
     if (!feed) stream->flashoption.value = "PT";
+    if (!feed && !torn) startStream_(*stream);
   }
   for (Node& child : node.children()) startAsNew_(child, depth + 1);
 }
@@ -274,78 +295,10 @@ void CountersKept::collect_(Node& node) {
 }
 
 namespace {
-// The object of the set-up plant that stands where owner stands in the plant (prefix: the
-// plant's full tag and ":"); null where the set-up plant has none.
-Object* counterpart(FlowSheet& setUp, const std::string& prefix, const Item& owner) {
-  const std::string path = owner.fullTag();
-  // The plant's own values (its last pass error, what its equations set) start as well.
-  if (path + ":" == prefix) return &setUp;
-  if (path.rfind(prefix, 0) != 0) return nullptr;
-  try {
-    return dynamic_cast<Object*>(&setUp.at(path.substr(prefix.size())));
-  } catch (Error&) {
-    return nullptr;
-  }
-}
-
-// The starts of the sheet's passes and of every sheet inside it, as the set-up plant holds
-// them: each torn copy, and each value one of the sheets' equations sets (a module's area
-// from the total, its permeances from the selectivity, a compressor's stage pressures). The
-// passes begin from them before an equation or a pass moves them, and from the last
-// calculation's values they run another way than a new case's. True where any was set.
-bool takeSheetStarts(FlowSheet& sheet, FlowSheet& setUp, const std::string& prefix) {
-  bool taken = false;
-  for (const Assignment* a : sheet.assignments()) {
-    const auto* q = dynamic_cast<const Quantity*>(a->LHSP);
-    const auto* owner = q != nullptr ? dynamic_cast<const Item*>(q->parent()) : nullptr;
-    // A value the user set stays the user's.
-    Object* start = owner != nullptr && !q->input() ? counterpart(setUp, prefix, *owner) : nullptr;
-    if (start == nullptr || !start->existsQ(q->tag())) continue;
-    a->LHSP->value_rw().Val() = start->Q(q->tag()).toDouble();
-    taken = true;
-  }
-  for (const auto& [tag, cut] : sheet.cuts())
-    if (auto* copy = dynamic_cast<Stream*>(counterpart(setUp, prefix, *cut->in()))) {
-      *cut->in() = *copy;
-      taken = true;
-    }
-  // A multi-stage membrane module starts its own stages (restart, restartEstimates).
-  for (Node& child : sheet.children())
-    if (auto* inner = dynamic_cast<FlowSheet*>(&child);
-        inner != nullptr && dynamic_cast<MembraneMulti12*>(inner) == nullptr &&
-        dynamic_cast<MembraneMulti22*>(inner) == nullptr)
-      taken = takeSheetStarts(*inner, setUp, prefix) || taken;
-  return taken;
-}
-
-// Every value of the node and of the nodes inside it that is no input, as the set-up plant
-// holds it: the torn copies, what the sheets' equations set (a module's area from the total,
-// its permeances from the selectivity), each stream's state (without flow, the composition
-// and temperature nothing calculates). The passes begin from them before a unit, an
-// equation or a pass moves them, and from the last calculation's values they run another
-// way than a new case's and can end at another root. A two-feed multi-stage module starts its
-// own stages (restart: its torn permeates from the sweep). True where any was set.
-bool takeStarts(Node& node, FlowSheet& setUp, const std::string& prefix) {
-  bool taken = false;
-  if (auto* object = dynamic_cast<Object*>(&node))
-    if (Object* start = counterpart(setUp, prefix, *object))
-      for (Quantity& q : object->quantities()) {
-        if (q.input() || !start->existsQ(q.tag())) continue;
-        q.value_rw().Val() = start->Q(q.tag()).toDouble();
-        taken = true;
-      }
-  for (Node& child : node.children())
-    if (dynamic_cast<MembraneMulti22*>(&child) == nullptr)
-      taken = takeStarts(child, setUp, prefix) || taken;
-  return taken;
-}
-
-// Every membrane module's estimates back to their first values, the starts of the plant's
-// passes (takeSheetStarts; with every, each value that is no input: takeStarts) and the
-// plant's unknowns named in starts back to those a new plant of its type starts from (its set-up
-// gives them, whatever inputs this one holds; values only: the flags of this plant's quantities
-// stay as they are). True where anything was put back.
-bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts, bool every) {
+// Every membrane module among the plant's units back to its first estimates: the starts
+// the modules keep of their own (a multi-stage module starts its stages, a counter-current
+// one its torn permeates from the sweep). True where one was put back.
+bool startModules_(FlowSheet& plant) {
   bool restarted = false;
   for (Node& child : plant.children()) {
     if (auto* multi = dynamic_cast<MembraneMulti12*>(&child)) {
@@ -362,40 +315,39 @@ bool putStartsBack_(FlowSheet& plant, std::initializer_list<const char*> starts,
       restarted = true;
     }
   }
-  std::unique_ptr<Node> node(NodeFactory().create(
-      plant.type(), Orvan::Persistency::Defaults(plant.tag(), plant.description()), 0, nullptr,
-      nullptr, nullptr));
-  auto* setUp = dynamic_cast<FlowSheet*>(node.get());
-  if (setUp == nullptr) return restarted;
-  setUp->setup();
-  const std::string prefix = plant.fullTag() + ":";
-  if (every) restarted = takeStarts(plant, *setUp, prefix) || restarted;
-  restarted = takeSheetStarts(plant, *setUp, prefix) || restarted;
-  for (const char* path : starts) {
-    plant.Q(path) = setUp->Q(path);
+  return restarted;
+}
+
+// The plant's own starts (its torn recycles' first guesses, the starts of what its equations
+// set) and its modules' estimates, as a new plant of its type starts from them. True where
+// anything was put back.
+bool putStartsBack_(FlowSheet& plant) {
+  bool restarted = startModules_(plant);
+  if (auto* own = dynamic_cast<OwnStarts*>(&plant)) {
+    own->putOwnStarts();
     restarted = true;
   }
   return restarted;
 }
 }  // namespace
 
-void calculateRestarting(FlowSheet& plant, int level, std::initializer_list<const char*> starts,
-                         const std::function<void()>& restarting) {
+void calculateRestarting(FlowSheet& plant, int level, const std::function<void()>& restarting) {
   const bool calculatedBefore = !plant.isPristine();
   // Every calculation starts where a new case's first one does: its models as never
   // calculated (each unit takes its first starts, each solve begins with its passes), its
-  // modules' estimates, torn copies and starts at a new plant's. From the last state the same
-  // inputs end elsewhere: a counter-current cascade at another of its roots (with and
-  // without capped stages), a recycle at a root a new case does not reach, every figure off
-  // by more than the solve's tolerance, other errors than a new case records.
+  // streams, torn copies and modules' estimates at a new plant's starts, each put back by
+  // its own class. From the last state the same inputs end elsewhere: a counter-current
+  // cascade at another of its roots (with and without capped stages), a recycle at a root a
+  // new case does not reach, every figure off by more than the solve's tolerance, other
+  // errors than a new case records.
   const CountersKept counters(plant);
   startAsNew(plant);
-  putStartsBack_(plant, starts, true);
+  startModules_(plant);
   calculateOnce_(plant, level);
   if (!anyError(plant)) return;
   // Once more from where the failed solve ended, with the starts put back: the solve's
   // passes continue from the streams' states that the first one reached.
-  bool restarted = putStartsBack_(plant, starts, false);
+  bool restarted = putStartsBack_(plant);
   if (restarting) {
     restarting();
     restarted = true;

@@ -70,32 +70,44 @@ class CountersKept {
   std::vector<std::pair<Model*, unsigned>> counts_;
 };
 
+// The starts a plant of its type holds of its own, constants of its type that its setup gives
+// too: the first guesses of its torn recycles and the starts of the values its equations set.
+// A plant that has such starts puts them back here, before each of its calculations, so that
+// a calculated or restored plant starts where a new one does.
+class OwnStarts {
+public:
+  virtual void putOwnStarts() = 0;
+
+protected:
+  ~OwnStarts() = default;
+};
+
 // The node and every model inside it back to never calculated, every flowsheet among them
-// to its sequential passes before its Newton solve: the calculation that follows starts
-// where a new case's first one does (each unit from its first starts), whatever the
-// calculations before it left in the units' and solves' state.
+// to its sequential passes before its Newton solve, each sheet with starts of its own at
+// them (OwnStarts), every stream but the node's feeds at a new stream's flash mode "PT" and
+// (no torn copy) at the reference temperature, the start of its flashes, and at a new
+// stream's equal shares: the calculation that follows starts where a new case's
+// first one does (each unit from its first starts), whatever the calculations before it
+// left in the units', streams' and solves' state.
 void startAsNew(Node& node);
 
 // A plant's calculation, FlowSheet::calculate, started where a new case's first one starts:
-// the plant as never calculated (startAsNew), every membrane unit among the plant's units (a
-// single module, a MembraneMulti12 or a MembraneMulti22) at its first estimates, and every
-// value that is no input (torn copies, what the plant's equations set, the streams' states;
-// a multi-stage module starts its own stages) and each of the plant's unknowns named in
-// starts (paths of the plant) at the values a new plant of its type holds after its set-up.
-// A calculation from the last one's state ends elsewhere: a counter-current cascade at
-// another of its roots, a recycle at a root a new case does not reach, figures off by more
-// than the solve's tolerance. Where it ends with an error, once more from where that solve
-// ended, with the estimates, torn copies, equation values and starts put back again. Where
-// the plant's solve ends with an error and a membrane module or stage holds one of its own
-// (an input it refuses, a result it rejects; not an open balance), the plant's first error
-// names that unit and its error. A plant calculated before that still ends with an error
-// takes the answer of a new case of its type with its inputs, where that case has one
-// (Yelmask2010Fig2 without feed: the state that makes it fail is not yet found). restarting,
-// where given, runs after those starts are set and before the second calculation: a plant
-// whose start must follow its inputs (an air flow that burns its fuel) sets it there.
-void calculateRestarting(FlowSheet& plant, int level,
-                         std::initializer_list<const char*> starts = {},
-                         const std::function<void()>& restarting = {});
+// the plant as never calculated (startAsNew, with the plant's own starts) and every membrane
+// unit among the plant's units (a single module, a MembraneMulti12 or a MembraneMulti22) at
+// its first estimates; a multi-stage module starts its own stages. Nothing of a new plant is
+// built or copied: each class puts back its own starts. A calculation from the last one's
+// state ends elsewhere: a counter-current cascade at another of its roots, a recycle at a
+// root a new case does not reach, figures off by more than the solve's tolerance. Where it
+// ends with an error, once more from where that solve ended, with the estimates and the
+// plant's own starts put back again. Where the plant's solve ends with an error and a
+// membrane module or stage holds one of its own (an input it refuses, a result it rejects;
+// not an open balance), the plant's first error names that unit and its error. A plant
+// calculated before that still ends with an error takes the answer of a new case of its type
+// with its inputs, where that case has one (Yelmask2010Fig2 without feed: the state that
+// makes it fail is not yet found). restarting, where given, runs after those starts are set
+// and before the second calculation: a plant whose start must follow its inputs (an air flow
+// that burns its fuel) sets it there.
+void calculateRestarting(FlowSheet& plant, int level, const std::function<void()>& restarting = {});
 
 // Where the plant's calculation ended with an error and its product "product" leaves
 // without flow (at most 1e-9 of the flow of "feed", which flows): the membranes take the

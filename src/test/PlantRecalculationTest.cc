@@ -7,16 +7,23 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MembraneTesting.h"
 #include "PlantTesting.h"
+#include "biogas/Yelmask2010Fig2.h"
+#include "co2capture/Tovrin2010Fig11.h"
+#include "co2capture/Tovrin2010Fig7b.h"
 #include "multistage/StageDriving.h"
+#include "orvan/core/ComponentListInterface.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
+#include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/String.h"
+#include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/utility/Error.h"
 
@@ -591,11 +598,14 @@ TEST_F(PlantRecalculation, AnyHistoryEndsAsANewCase) {
     EXPECT_FALSE(calculate(*c, r.last).thrown);
     // The last calculation counts among the case's earlier ones (none where an input was
     // refused): on the new case's path what the new case's counts, else at least that.
-    if (r.newCasePath)
+    if (r.newCasePath) {
       EXPECT_EQ(c->nCalculations.value, earlier + expected->nCalculations.value);
-    else
+    } else {
       EXPECT_GE(c->nCalculations.value, earlier + expected->nCalculations.value);
-    if (r.before.size() > 1) EXPECT_GT(earlier, expected->nCalculations.value);
+    }
+    if (r.before.size() > 1) {
+      EXPECT_GT(earlier, expected->nCalculations.value);
+    }
     const std::vector<std::string> d = testplant::differences(testplant::stateOf(*c), want);
     if (!d.empty()) {
       ++off;
@@ -653,4 +663,142 @@ TEST_F(PlantRecalculation, AStartAsNewPutsTheStreamsAtANewStreamsFlashMode) {
   EXPECT_EQ(byMode(), std::vector<std::string>{"CS:FEED"});
   EXPECT_TRUE(c->isPristine());
   EXPECT_EQ(c->NITER.value, -1);
+}
+
+namespace {
+// The starts a calculation reads before it writes them, by path: every quantity of each torn
+// copy of the plant's own (a multi-stage module seeds its own on its first pass), the
+// temperature and composition of every other stream (a stream left without flow publishes the
+// composition it holds), and each value one of the plant's equations sets.
+std::map<std::string, double> startsOf(FlowSheet& plant) {
+  std::map<std::string, double> starts;
+  auto take = [&starts](Object& o) {
+    for (const Quantity& q : o.quantities()) starts[o.fullTag() + "." + q.tag()] = q.toDouble();
+  };
+  std::function<void(Node&)> walk = [&](Node& node) {
+    for (Node& child : node.children()) {
+      if (auto* s = dynamic_cast<Stream*>(&child)) {
+        if (s->cutsource.value.empty()) {
+          starts[s->fullTag() + ".T"] = s->T.toDouble();
+          // A torn stream's original is its unit's outlet to the sink, written before read.
+          if (s->cutdest.value.empty())
+            for (int i = 0; i < NCOMPONENTS; ++i)
+              starts[s->fullTag() + ".x[" + std::to_string(i) + "]"] =
+                  s->Q("Tphase.x", i).toDouble();
+        } else if (&node == &plant) {
+          take(*s);
+          for (Node& phase : s->children())
+            if (auto* o = dynamic_cast<Object*>(&phase)) take(*o);
+        }
+      }
+      walk(child);
+    }
+  };
+  walk(plant);
+  for (const Assignment* a : plant.assignments())
+    if (const auto* q = dynamic_cast<const Quantity*>(a->LHSP))
+      if (const auto* owner = dynamic_cast<const Item*>(q->parent()))
+        starts[owner->fullTag() + "." + q->tag()] = q->toDouble();
+  return starts;
+}
+}  // namespace
+
+// A recalculated plant builds no new plant of its type: each class puts back its own starts.
+// Under a type name the factory cannot build, the plant calculates after another input and
+// back to the numbers and errors of a new case of its registered type (a calculation that
+// builds a set-up plant of its type to take its starts from throws here).
+TEST_F(PlantRecalculation, APlantTheFactoryCannotBuildCalculatesAgainAsANewOne) {
+  struct Row {
+    const char* type;
+    std::function<std::unique_ptr<FlowSheet>(const Orvan::Persistency::Defaults&)> make;
+    Sets away;
+    Sets back;
+  };
+  auto unlisted = [](auto tag) {
+    using P = typename decltype(tag)::type;
+    return [](const Orvan::Persistency::Defaults& d) -> std::unique_ptr<FlowSheet> {
+      return std::make_unique<testplant::Unlisted<P>>(d);
+    };
+  };
+  const Row rows[] = {
+      {"Tovrin2010Fig11",
+       unlisted(std::type_identity<Tovrin2010Fig11>{}),
+       {{"k2", 0.9}},
+       {{"k2", 0.65}}},
+      {"Tovrin2010Fig7b",
+       unlisted(std::type_identity<Tovrin2010Fig7b>{}),
+       {{"GM.A", 5375000.0}},
+       {{"GM.A", 4300000.0}}},
+      {"Yelmask2010Fig2",
+       unlisted(std::type_identity<Yelmask2010Fig2>{}),
+       {{"A", 28000.0}},
+       {{"A", 2800.0}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    auto expected = fresh(r.type);
+    const Outcome own = calculate(*expected, r.back);
+    ASSERT_FALSE(own.thrown) << own.thrownText;
+    auto c = r.make(Orvan::Persistency::Defaults("CS", "plant"));
+    ASSERT_FALSE(NodeFactory::registered(c->type()));
+    testing::internal::CaptureStdout();
+    c->setup();
+    testing::internal::GetCapturedStdout();
+    for (const Sets& sets : {Sets{}, r.away, r.back}) {
+      const Outcome o = calculate(*c, sets);
+      ASSERT_FALSE(o.thrown) << o.thrownText;
+    }
+    const std::vector<std::string> d =
+        testplant::differences(testplant::stateOf(*c), testplant::stateOf(*expected));
+    EXPECT_TRUE(d.empty()) << testplant::shown(d);
+  }
+}
+
+// The starts a calculation reads first are a new plant's after any history: a plant
+// calculated at another input and back, then started as new, holds every torn copy's state,
+// every stream's temperature and composition and every value its equations
+// set where a new plant of its type holds them after its setup (without a start of its own,
+// each would hold the last calculation's: the recycle's copy, the module areas).
+TEST_F(PlantRecalculation, AStartAsNewHoldsEveryStartOfANewPlant) {
+  struct Row {
+    const char* type;
+    Set away;
+    std::size_t atLeast;  // starts compared
+  };
+  const Row rows[] = {
+      {"Tovrin2010Fig11", {"k2", 0.9}, 60},    {"Tovrin2010Fig7b", {"GM.A", 5375000.0}, 60},
+      {"Yelmask2010Fig2", {"A", 28000.0}, 30}, {"Upgrading", {"A", 1e5}, 30},
+      {"Pelgo2010Fig6b", {"k1", 0.5}, 20},     {"Benchmark", {"BiogasClean:Tphase.ndot", 0.1}, 3},
+  };
+  int off = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    auto c = fresh(r.type);
+    const double start = c->Q(r.away.path).toDouble();
+    calculate(*c, {r.away});
+    calculate(*c, {{r.away.path, start}});
+    Orvan::Multistage::startAsNew(*c);
+    const std::map<std::string, double> got = startsOf(*c);
+    // A new plant as its setup leaves it; its equations exist once it has calculated.
+    auto n = fresh(r.type);
+    std::map<std::string, double> want = startsOf(*n);
+    for (const Assignment* a : c->assignments())
+      if (const auto* q = dynamic_cast<const Quantity*>(a->LHSP))
+        if (const auto* owner = dynamic_cast<const Item*>(q->parent())) {
+          const std::string path = owner->fullTag() + "." + q->tag();
+          // The path within the plant: less the plant's tag "CS" and its separator.
+          want[path] = n->Q(path.substr(3).c_str()).toDouble();
+        }
+    EXPECT_GE(want.size(), r.atLeast);
+    for (const auto& [path, w] : want) {
+      const auto it = got.find(path);
+      ASSERT_NE(it, got.end()) << path;
+      const double g = it->second;
+      if (!(g == w || std::fabs(g - w) <= 1e-12 * std::max(std::fabs(g), std::fabs(w)))) {
+        ++off;
+        ADD_FAILURE() << path << " " << g << " against " << w;
+      }
+    }
+  }
+  EXPECT_EQ(off, 0);
 }

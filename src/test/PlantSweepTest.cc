@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -18,6 +19,14 @@
 #include <vector>
 
 #include "PlantTesting.h"
+#include "biogas/Benchmark.h"
+#include "biogas/Pelgo2010Fig6b.h"
+#include "biogas/Upgrading.h"
+#include "biogas/Yelmask2010Fig2.h"
+#include "co2capture/Tovrin2010Fig11.h"
+#include "co2capture/Tovrin2010Fig7a.h"
+#include "co2capture/Tovrin2010Fig7aCounterflow.h"
+#include "co2capture/Tovrin2010Fig7b.h"
 #include "membranes/Membrane12.h"
 #include "membranes/Membrane22.h"
 #include "multistage/MembraneMulti12.h"
@@ -425,4 +434,107 @@ TEST_F(PlantSweep, DISABLED_AllPlantsCounts) {
   EXPECT_EQ(n.stageNamed, 29);
   EXPECT_EQ(n.putBackOff, 0);
   EXPECT_LE(n.mostIterations, 60);
+}
+
+// Every plant class and option under a type name the factory cannot build (ten seconds):
+// each calculated at its defaults, moved to another input and back, records a new case's
+// numbers and errors (every number within 1e-9, every error's words). A calculation that
+// took its starts from a new plant of its type would throw; each class puts back its own.
+// The plants without feed are left out: a Yelmask plant calculated before and then fed
+// nothing takes a new case's answer, which a type the factory cannot build has not.
+TEST_F(PlantSweep, DISABLED_EveryPlantClassUnlistedCalculatesAgainAsANewCase) {
+  using Make = std::function<std::unique_ptr<FlowSheet>(const Orvan::Persistency::Defaults&)>;
+  auto unlisted = [](auto tag) -> Make {
+    using P = typename decltype(tag)::type;
+    return [](const Orvan::Persistency::Defaults& d) -> std::unique_ptr<FlowSheet> {
+      return std::make_unique<testplant::Unlisted<P>>(d);
+    };
+  };
+  struct Row {
+    const char* type;  // the registered type whose new case the plant must equal
+    Make make;
+    const char* typeX;  // the module option, empty: the class's own
+    int stages;         // 0: the plant's own
+    Input input;
+  };
+  const Make fig11 = unlisted(std::type_identity<Tovrin2010Fig11>{});
+  const Make fig7a = unlisted(std::type_identity<Tovrin2010Fig7a>{});
+  const Make counter = unlisted(std::type_identity<Tovrin2010Fig7aCounterflow>{});
+  const Make fig7b = unlisted(std::type_identity<Tovrin2010Fig7b>{});
+  const Make yelmask = unlisted(std::type_identity<Yelmask2010Fig2>{});
+  const Row rows[] = {
+      {"Tovrin2010Fig11", fig11, "", 0, {"k2", {0.3, 0.9}, ""}},
+      {"Tovrin2010Fig11", fig11, "", 0, {"A", {1e6}, ""}},
+      {"Tovrin2010Fig7a", fig7a, "", 0, {"GM.A", {1e6, 1e7}, ""}},
+      {"Tovrin2010Fig7aCounterflow",
+       counter,
+       "",
+       0,
+       {"PERMEATESWEEP:Tphase.ndot", {0.001, 1.0}, ""}},
+      {"Tovrin2010Fig7aLinearCounterflow",
+       counter,
+       "MembraneMulti22LinearCounterflow",
+       0,
+       {"PERMEATESWEEP:Tphase.ndot", {0.001}, ""}},
+      {"Tovrin2010Fig7aCounterflow", counter, "", 4, {"GM.A", {3e6}, ""}},
+      {"Tovrin2010Fig7b", fig7b, "", 0, {"TEE.outSplit[0]", {0.2}, ""}},
+      {"Tovrin2010Fig7b", fig7b, "", 0, {"GM.A", {5375000.0}, ""}},
+      {"Tovrin2010Fig7bLinearCounterflow",
+       fig7b,
+       "MembraneMulti22LinearCounterflow",
+       0,
+       {"TEE.outSplit[0]", {0.2}, ""}},
+      {"Yelmask2010Fig2", yelmask, "", 0, {"A", {1400.0, 28000.0}, ""}},
+      {"Yelmask2010Fig2", yelmask, "", 0, {"FEED:Tphase.ndot", {0.1}, ""}},
+      {"Yelmask2010Fig2", yelmask, "", 5, {"A", {28000.0}, ""}},
+      {"Yelmask2010Fig2FreeFlowCstr",
+       yelmask,
+       "MembraneMulti12<Membrane12Cstr>",
+       0,
+       {"A", {28000.0}, ""}},
+      {"Pelgo2010Fig6b", unlisted(std::type_identity<Pelgo2010Fig6b>{}), "", 0, {"k1", {0.5}, ""}},
+      {"Upgrading", unlisted(std::type_identity<Upgrading>{}), "", 0, {"A", {1e3, 1e5}, ""}},
+      {"Benchmark",
+       unlisted(std::type_identity<Benchmark>{}),
+       "",
+       0,
+       {"BiogasClean:Tphase.ndot", {0.001, 0.1}, ""}},
+  };
+  int calculations = 0, thrown = 0, off = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " " + r.input.path);
+    Orvan::Persistency::Defaults options("CS", "plant");
+    if (r.stages > 0) options("stages", r.stages);
+    if (*r.typeX != 0) options("typeX", r.typeX);
+    auto expected = create<FlowSheet>(r.type, options);
+    ASSERT_NE(expected, nullptr);
+    auto c = r.make(options);
+    ASSERT_FALSE(NodeFactory::registered(c->type()));
+    testing::internal::CaptureStdout();
+    expected->setup();
+    c->setup();
+    testing::internal::GetCapturedStdout();
+    std::vector<std::string> errors;
+    std::string text;
+    const double start = expected->Q(r.input.path).toDouble();
+    EXPECT_TRUE(calculate(*expected, r.input.path, start, errors, text)) << text;
+    const testplant::PlantState want = testplant::stateOf(*expected);
+    std::vector<double> history = {start};
+    for (const double v : r.input.values) history.insert(history.end(), {v, start});
+    for (const double value : history) {
+      ++calculations;
+      if (!calculate(*c, r.input.path, value, errors, text)) {
+        ++thrown;
+        ADD_FAILURE() << "thrown at " << value << ": " << text;
+      }
+    }
+    const std::vector<std::string> d = testplant::differences(testplant::stateOf(*c), want);
+    if (!d.empty()) {
+      ++off;
+      ADD_FAILURE() << testplant::shown(d);
+    }
+  }
+  EXPECT_EQ(calculations, 60);
+  EXPECT_EQ(thrown, 0);
+  EXPECT_EQ(off, 0);
 }

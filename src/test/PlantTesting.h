@@ -50,6 +50,21 @@ protected:
   int verbosity_ = verbosityGlobal;
 };
 
+// A plant of a registered class under a type name the factory does not know: its
+// calculation can take nothing from a new plant of its type.
+template <class P>
+class Unlisted : public P {
+public:
+  explicit Unlisted(const Orvan::Persistency::Defaults& d)
+      : Model(d, 0, nullptr, nullptr, nullptr),
+        VertexBase(d, 0, nullptr, nullptr, nullptr),
+        P(d, 0, nullptr, nullptr, nullptr) {}
+  const std::string& type() const override { return name_; }
+
+private:
+  std::string name_ = "Unlisted" + std::string(P::typeName);
+};
+
 inline double rel(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
 
 // An error's text without its figures: the same error at figures within a solve's tolerance.

@@ -3,13 +3,17 @@
 // and every error. Feeds are set as a case sets them: in SI, with the input flag raised.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "PlantTesting.h"
+#include "multistage/StageDriving.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/persistency/Defaults.h"
+#include "orvan/streams/Stream.h"
+#include "orvan/units/HeldStreams.h"
 #include "orvan/utility/Error.h"
 
 namespace {
@@ -45,7 +49,42 @@ protected:
   }
 };
 
+// Whether v holds a derivative in either form (read outside any context).
+bool carries(const Value& v) {
+  double sum = v.value().dernorm();
+  for (const auto& pair : v.value().sparseDerivatives()) sum += std::fabs(pair.second);
+  return sum != 0.0;
+}
+
+// The numbers of the node and of everything inside it that hold a derivative: quantities,
+// the streams' flash temperature, pressure and set-points, the streams units hold.
+int numbersWithDerivatives(Node& node) {
+  int n = 0;
+  if (auto* object = dynamic_cast<Object*>(&node))
+    for (const Quantity& q : object->quantities()) n += carries(q) ? 1 : 0;
+  if (const auto* flash = dynamic_cast<const FlashBase*>(&node))
+    for (const Value* v : {&flash->Temperature(), &flash->Pressure(), &flash->Pset(),
+                           &flash->Tset(), &flash->Hset(), &flash->Sset(), &flash->rhoset()})
+      n += carries(*v) ? 1 : 0;
+  if (auto* holder = dynamic_cast<HeldStreams*>(&node))
+    for (Stream* held : holder->heldStreams()) n += numbersWithDerivatives(*held);
+  for (Node& child : node.children()) n += numbersWithDerivatives(child);
+  return n;
+}
+
 }  // namespace
+
+// A calculation's Newton solve leaves derivatives on the plant's numbers (over a thousand in
+// Yelmask2010Fig2 at its default feed, its enthalpy set-points among them); a start as a new
+// case leaves none, as a new case holds none.
+TEST_F(BiogasRepeat, AStartAsNewLeavesNoDerivativeOfAnEarlierSolve) {
+  auto p = plant("Yelmask2010Fig2");
+  EXPECT_EQ(numbersWithDerivatives(*p), 0);
+  ASSERT_TRUE(calculateAt(*p, p->Q(feedPath).toDouble()));
+  EXPECT_GT(numbersWithDerivatives(*p), 1000);
+  Orvan::Multistage::startAsNew(*p);
+  EXPECT_EQ(numbersWithDerivatives(*p), 0);
+}
 
 // Without feed the plant has nothing to upgrade: no product, no power, no error. Calculated
 // at a flowing feed first, the same plant took the derivatives that feed's Newton solve left

@@ -146,8 +146,7 @@ TEST_F(BiogasRepeat, DISABLED_EveryFeedAfterEveryOtherIsANewCase) {
         ASSERT_TRUE(calculateAt(*again, earlier));
         ASSERT_TRUE(calculateAt(*again, feed));
         ++repeats;
-        const std::vector<std::string> d =
-            testplant::differences(testplant::stateOf(*again), want);
+        const std::vector<std::string> d = testplant::differences(testplant::stateOf(*again), want);
         if (!d.empty()) {
           ++off;
           ADD_FAILURE() << testplant::shown(d);

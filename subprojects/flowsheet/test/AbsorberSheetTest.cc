@@ -4,8 +4,10 @@
 // sheet gives a fresh sheet's answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -388,4 +390,73 @@ TEST_F(AbsorberSheet, TheSolventLoopSolvesByNewtonAfterAnEdit) {
     ASSERT_EQ(usersheets::recorded(*fresh), "");
     EXPECT_TRUE(same(products(*fs), products(*fresh), 1e-7));
   }
+}
+
+// The region around the dry gas's loop: gases from dry to past their dew point (water 0 to
+// 1 %, at 293.15 to 323.15 K, so that some are all vapour within the tolerance of their
+// bound and some hold a condensate), 0.3 to 0.7 of the solvent returned and two gas flows.
+// Each loop is solved by its passes and then by Newton from there, and again by Newton after
+// its lean solvent is cooled to 303.15 K; each Newton solve ends on the products of the
+// passes (a fresh loop's after the edit) or with an error. The errors are the six dry gases
+// at 303.15 K solved from their own passes ("converged to a local minimum"): the gas's
+// own flash ends its vapour fraction within its tolerance of 1 (1 - 1.6e-11, the split row
+// 1.6e-11 against the sheet's 1e-11), where the split is evaluated at the bound whatever
+// the vapour fraction, while the phases' fractions keep the vapour fraction's slope: the
+// Newton step that puts the fraction on 1 asks the column's products downstream to move
+// with phases that stay where they are (an absorber's solvent loop downstream of it moves
+// 7.1e-9 off its rows on that step, where the Jacobian says 0).
+TEST_F(AbsorberSheet, DISABLED_GasesFromDryToWetSolveByNewton) {
+  int solves = 0, passesFailed = 0, asSolvedFailed = 0, cooledFailed = 0, apart = 0,
+      maxSteps = 0;
+  for (double water : {0.0, 1e-3, 0.004, 0.005, 0.01})
+    for (double T : {293.15, 303.15, 323.15})
+      for (double r : {0.3, 0.5, 0.7})
+        for (double gas : {0.005, 0.02}) {
+          SCOPED_TRACE(testing::Message() << "water " << water << ", " << T << " K, returned " << r
+                                          << ", gas " << gas << " kmol/s");
+          auto loop = [&](bool cooled) {
+            auto fs = solventLoop(r, water);
+            rating(column(*fs));
+            testrouting::setState(s(*fs, "GAS"), 10e5, T, gas, {0.85 - water, water, 0.15});
+            if (cooled) fs->at("COOL").Q("T") = Value(303.15, "K");
+            fs->go(Calculatable::sequential, 0);
+            return fs;
+          };
+          auto fs = loop(false);
+          auto fresh = loop(true);
+          if (!usersheets::recorded(*fs).empty() || !usersheets::recorded(*fresh).empty()) {
+            ++passesFailed;
+            ADD_FAILURE() << "passes: " << usersheets::recorded(*fs) << " / "
+                          << usersheets::recorded(*fresh);
+            continue;
+          }
+          const std::vector<double> passes = products(*fs);
+          for (bool cooled : {false, true}) {
+            ++solves;
+            if (cooled) fs->at("COOL").Q("T") = Value(303.15, "K");
+            fs->go(Calculatable::simultaneous, 0);
+            const std::string errors = usersheets::recorded(*fs);
+            if (!errors.empty()) {
+              ++(cooled ? cooledFailed : asSolvedFailed);
+              std::cout << "SWEEP " << (cooled ? "cooled" : "as solved") << ", water " << water
+                        << ", " << T << " K, returned " << r << ", gas " << gas << ": " << errors
+                        << "\n";
+              continue;
+            }
+            maxSteps = std::max(maxSteps, fs->NITER.value);
+            if (!same(products(*fs), cooled ? products(*fresh) : passes, 1e-7)) {
+              ++apart;
+              ADD_FAILURE() << (cooled ? "cooled" : "as solved") << ": off the passes";
+            }
+          }
+        }
+  std::cout << "SWEEP Newton solves " << solves << ", passes failed " << passesFailed
+            << ", failed as solved " << asSolvedFailed << ", failed cooled " << cooledFailed
+            << ", apart " << apart << ", most Newton steps " << maxSteps << "\n";
+  EXPECT_EQ(solves, 180);
+  EXPECT_EQ(passesFailed, 0);
+  EXPECT_EQ(asSolvedFailed, 6);
+  EXPECT_EQ(cooledFailed, 0);
+  EXPECT_EQ(apart, 0);
+  EXPECT_LE(maxSteps, 6);
 }

@@ -337,16 +337,20 @@ TEST_F(ColumnBalanceTest, SweepOfShortColumnsConverges) {
   EXPECT_EQ(n.unbalanced, 0);
 }
 
-// The finer sweep, run by hand (--gtest_also_run_disabled_tests): 96 columns over both
-// mixtures, four reflux / boil-up pairs, three shapes, two feed temperatures and two feed
-// compositions. Every column of six and of eleven stages converges, and all but four of
-// nineteen, each of propane / n-butane fed at 284.48 K: the rich feed with reflux and
-// boil-up 1.5 ends at the iteration limit, its torn stripping flows driven below 0 on the
-// way ("negative material flow"), and three more (reflux / boil-up 2 / 3 of the rich feed,
-// 4 / 4 and 4.335 / 4.554 of the lean one) end "dubious convergence" some 1e-11 kmol/s off
-// their balances: errors, never a converged column with a balance open. The last stripping
-// stages of the others hold the light component as a trace beside a heavy one whose K is
-// within 1e-6 of 1.
+// The finer sweep (the label sweeps): 96 columns over both mixtures, four reflux / boil-up
+// pairs, three shapes, two feed temperatures and two feed compositions. Every column of six
+// and of eleven stages converges, and all but four of nineteen, each of propane / n-butane
+// fed at 284.48 K, whose last stripping stages hold the light component as a trace beside a
+// heavy one whose K is within 1e-6 of 1: the rich feed with reflux and boil-up 1.5 ends at
+// the iteration limit, its torn stripping flows driven below 0 on the way ("negative
+// material flow"), and three more end "dubious convergence" (reflux / boil-up 2 / 3 of the
+// rich feed, 4 / 4 and 4.335 / 4.554 of the lean one). The rich one at 2 / 3 stops one step
+// short, where the search took 3e-6 of a step across a kink of its last stripping stage's
+// split row (ColumnNewtonStopTest.cc); in the lean one at 4 / 4 a step of 1.2e-6 K takes that
+// stage across its dew point, where its split, held on 1 wherever the split row's slope (the
+// trace's) times the distance to 1 lies below the stage flash's tolerance, jumps from 0.44
+// to 1, its residuals by 0.1 and the reboiler's feed to nothing. Errors, never a converged
+// column with a balance open.
 TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
   struct Row {
     Shape shape;

@@ -1,11 +1,15 @@
 // The end of the Newton solve of a nineteen-stage propane / n-butane column fed at 284.48 K
 // (rich feed, 0.6843 propane, reflux 2 and boil-up 3): its steps contract the largest
-// residual to 1e-6 and then stall at 9.6e-7 against the sheet's tolerance of 1e-11. There the
-// residuals are not smooth at about 6e-8 (a central difference along the Newton step misses
-// the step's own slope by 5.8e-8 / h at h = 1e-2 ... 1e-5), so the Newton step of the
-// Jacobian, taken whole, raises the largest residual to 3.9e-3 and more, and the search
-// refuses it: no point within the tolerance lies within its reach. The column ends with an
-// error, never converged with a balance open.
+// residual to 1e-6 and then stall at 9.6e-7 against the sheet's tolerance of 1e-11. Its last
+// stripping stage is n-butane with a trace of propane, whose two phases exist only within
+// about 1e-6 K of its bubble point, and its split row has a kink there: the row's slope in
+// the stage's temperature is 8e-8 on the liquid side and 3.9 on the two-phase side (scaled
+// unknowns). The residuals are smooth elsewhere: along the Newton step at the stall they
+// follow the Jacobian to 1e-13. From the liquid side of the kink the Newton step is 2.1e6
+// long and the search takes 3e-6 of it, which moves no unknown by 1e-8 of itself, and the
+// solve ends there; across the kink, where that short step ends, the next step is 0.8 long
+// and meets the tolerance (a solve started there converges in one step). The column ends
+// with an error, never converged with a balance open.
 #include <gtest/gtest.h>
 
 #include <cmath>

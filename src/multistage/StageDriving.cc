@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -18,10 +17,13 @@
 #include "orvan/flowsheet/SequentialAssembly.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
-#include "orvan/persistency/String.h"
+#include "orvan/persistency/QuantityMatrix.h"
+#include "orvan/persistency/QuantityVector.h"
 #include "orvan/phases/MassMolar.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/units/HeldStreams.h"
 #include "orvan/utility/Error.h"
+#include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
 
 namespace Orvan::Multistage {
@@ -112,133 +114,6 @@ void calculateOnce_(FlowSheet& plant, int level) {
   plant.errors.value.insert(plant.errors.value.begin(),
                             "the solve ends where " + unit->fullTag() + " fails: " + cause);
 }
-
-// Calls visit for every pair of like nodes of two plants of one type, matched by tag, depth
-// first; visit returns whether to go on into the pair's children.
-void forEachPair(Node& a, Node& b, const std::function<bool(Node&, Node&)>& visit) {
-  for (Node& child : a.children())
-    for (Node& other : b.children())
-      if (other.tag() == child.tag()) {
-        if (visit(child, other)) forEachPair(child, other, visit);
-        break;
-      }
-}
-
-// The inputs of one plant (every quantity with the input flag, and the texts) into another;
-// the torn copies, starts of the solve, stay the other's.
-void takeInputs(Node& from, Node& to) {
-  auto take = [](Node& a, Node& b) {
-    if (const auto* copy = dynamic_cast<const Stream*>(&a); copy && !copy->cutsource.value.empty())
-      return false;
-    auto* source = dynamic_cast<Object*>(&a);
-    auto* target = dynamic_cast<Object*>(&b);
-    if (source == nullptr || target == nullptr) return true;
-    for (Quantity& q : source->quantities()) {
-      if (!q.input() || !target->existsQ(q.tag())) continue;
-      Value& t = target->Q(q.tag());
-      t = q;
-      t.setInput();
-    }
-    const auto& texts = target->elements<String>();
-    for (const auto& [tag, text] : source->elements<String>())
-      if (const auto it = texts.find(tag); it != texts.end()) it->second->value = text->value;
-    return true;
-  };
-  take(from, to);
-  forEachPair(from, to, take);
-}
-
-// A calculated plant's state into another of its type: streams, quantities, messages and
-// the solves' counts.
-void takeState(Node& from, Node& to) {
-  auto take = [](Node& a, Node& b) {
-    auto* sourceStream = dynamic_cast<Stream*>(&a);
-    auto* targetStream = dynamic_cast<Stream*>(&b);
-    const bool streams = sourceStream != nullptr && targetStream != nullptr;
-    if (streams) *targetStream = *sourceStream;
-    if (auto* source = dynamic_cast<Object*>(&a))
-      if (auto* target = dynamic_cast<Object*>(&b)) target->copyVariables(*source);
-    if (auto* source = dynamic_cast<Model*>(&a))
-      if (auto* target = dynamic_cast<Model*>(&b)) {
-        target->errors.value = source->errors.value;
-        target->warnings.value = source->warnings.value;
-      }
-    if (auto* source = dynamic_cast<FlowSheet*>(&a))
-      if (auto* target = dynamic_cast<FlowSheet*>(&b)) target->NITER.value = source->NITER.value;
-    return true;
-  };
-  take(from, to);
-  forEachPair(from, to, take);
-}
-
-// The construction options a plant was built with, as it keeps them: its own text variables
-// that its registered type names as options, and each integer variable that the registered
-// type of a unit (not a stream) names as an option, where it differs from the option's
-// default (the options reach every unit). False where two units keep one integer option at
-// two values.
-bool optionsOf(FlowSheet& plant, Orvan::Persistency::Defaults& options) {
-  std::map<std::string, int> integers;
-  bool consistent = true;
-  auto visit = [&](Node& node) {
-    // A stream's options are those its type gives its phases.
-    if (dynamic_cast<Stream*>(&node) != nullptr) return false;
-    auto* model = dynamic_cast<Model*>(&node);
-    if (model == nullptr || !NodeFactory::registered(model->type())) return true;
-    for (const auto& option : NodeFactory().typeDescriptor(model->type()).integerOptions) {
-      if (!model->existsI(option.name) || model->I(option.name) == option.value) continue;
-      const auto [it, added] = integers.emplace(option.name, model->I(option.name));
-      consistent = consistent && (added || it->second == model->I(option.name));
-    }
-    return true;
-  };
-  visit(plant);
-  forEachPair(plant, plant, [&](Node& a, Node&) { return visit(a); });
-  for (const auto& [name, value] : integers) options(name, value);
-  if (NodeFactory::registered(plant.type()))
-    for (const auto& option : NodeFactory().typeDescriptor(plant.type()).stringOptions)
-      if (plant.existsS(option.name)) options(option.name, plant.S(option.name));
-  return consistent;
-}
-
-// Whether two plants hold the same units and streams, of the same types, at every depth.
-bool sameBuild(Node& a, Node& b) {
-  if (a.children().size() != b.children().size()) return false;
-  const auto* ma = dynamic_cast<const Model*>(&a);
-  const auto* mb = dynamic_cast<const Model*>(&b);
-  if ((ma == nullptr) != (mb == nullptr) || (ma != nullptr && ma->type() != mb->type()))
-    return false;
-  for (Node& child : a.children()) {
-    Node* other = nullptr;
-    for (Node& candidate : b.children())
-      if (candidate.tag() == child.tag()) other = &candidate;
-    if (other == nullptr || !sameBuild(child, *other)) return false;
-  }
-  return true;
-}
-
-// A plant calculated before holds more than a start as a new case's puts back: Yelmask2010Fig2
-// without feed, after any calculation with it, fails from there where a new case of its type
-// calculates, and the state that carries it is not yet found (no variable of the plant
-// holds it). Where a new case with the plant's inputs has an answer, the plant takes it.
-void takeNewCaseAnswer_(FlowSheet& plant, int level) {
-  Orvan::Persistency::Defaults options(plant.tag(), plant.description());
-  if (!optionsOf(plant, options)) return;
-  std::unique_ptr<Node> node;
-  FlowSheet* fresh = nullptr;
-  // A new case these options do not build leaves the plant with its own outcome.
-  try {
-    node.reset(NodeFactory().create(plant.type(), options, 0, nullptr, nullptr, nullptr));
-    fresh = dynamic_cast<FlowSheet*>(node.get());
-    if (fresh == nullptr) return;
-    fresh->setup();
-    takeInputs(plant, *fresh);
-    fresh->calculate(level);
-  } catch (Error&) {
-    return;
-  }
-  // Units build parts of their own on their first calculation: compared after it.
-  if (!anyError(*fresh) && sameBuild(plant, *fresh)) takeState(*fresh, plant);
-}
 }  // namespace
 
 namespace {
@@ -256,8 +131,33 @@ void startStream_(Stream& stream) {
   for (Quantity& x : total->x) x.value_rw().Val() = 1.0 / static_cast<double>(total->x.size());
 }
 
+// The numbers of the node (its quantities and, for a stream, its flash's temperature,
+// pressure and set-points) and those of the streams its unit holds, without derivatives, as
+// a new case's numbers are. A Newton solve reads a number that none of its evaluations writes
+// (the composition a mixer outlet without flow keeps, the set-points of a compressor fed
+// nothing) with the derivatives it holds, and those an earlier solve left lie in directions
+// that now belong to other unknowns: Yelmask2010Fig2 fed nothing after a calculation with flow
+// ended "local minimum" on the slopes of a recycle that no longer flows.
+void numbersAsNew_(Node& node, bool withChildren) {
+  if (auto* object = dynamic_cast<Object*>(&node)) {
+    for (Quantity& q : object->quantities()) FlashBase::dropDerivatives(q);
+    for (const auto& entry : object->elements<QuantityVector>())
+      for (Value& v : entry.second->value) FlashBase::dropDerivatives(v);
+    for (const auto& entry : object->elements<QuantityMatrix>())
+      for (Value& v : entry.second->value) FlashBase::dropDerivatives(v);
+  }
+  if (auto* flash = dynamic_cast<FlashBase*>(&node)) flash->dropDerivatives();
+  if (auto* holder = dynamic_cast<HeldStreams*>(&node))
+    for (Stream* held : holder->heldStreams())
+      if (held != nullptr) numbersAsNew_(*held, true);
+  if (withChildren)
+    for (Node& child : node.children()) numbersAsNew_(child, true);
+}
+
 // depth: 0 for the node calculated, 1 for its children.
 void startAsNew_(Node& node, int depth) {
+  // Inside a derivative context the numbers carry an enclosing solve's slopes.
+  if (BaseActive::context() == 0) numbersAsNew_(node, false);
   // A sheet's own starts first: a torn copy it flashes at its first guess is then pristine
   // as a new plant's is.
   if (auto* own = dynamic_cast<OwnStarts*>(&node)) own->putOwnStarts();
@@ -281,6 +181,10 @@ void startAsNew_(Node& node, int depth) {
 }  // namespace
 
 void startAsNew(Node& node) { startAsNew_(node, 0); }
+
+void dropDerivatives(Node& node) {
+  if (BaseActive::context() == 0) numbersAsNew_(node, true);
+}
 
 CountersKept::CountersKept(Node& node) { collect_(node); }
 
@@ -332,7 +236,6 @@ bool putStartsBack_(FlowSheet& plant) {
 }  // namespace
 
 void calculateRestarting(FlowSheet& plant, int level, const std::function<void()>& restarting) {
-  const bool calculatedBefore = !plant.isPristine();
   // Every calculation starts where a new case's first one does: its models as never
   // calculated (each unit takes its first starts, each solve begins with its passes), its
   // streams, torn copies and modules' estimates at a new plant's starts, each put back by
@@ -356,7 +259,6 @@ void calculateRestarting(FlowSheet& plant, int level, const std::function<void()
     plant.NITER.value = -1;
     calculateOnce_(plant, level);
   }
-  if (calculatedBefore && anyError(plant)) takeNewCaseAnswer_(plant, level);
 }
 
 void nameWholeFeed(FlowSheet& plant, const std::string& feed, const std::string& product,

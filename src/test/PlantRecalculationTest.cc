@@ -465,10 +465,8 @@ TEST_F(PlantRecalculation, TheEngineBurnsTheBiogasItIsGiven) {
 
 // Yelmask2010Fig2 with cascades of 2 and 5 stages and no feed: a new case calculates it (no
 // gas anywhere, no error). A case calculated before ends the same way, whatever that
-// calculation was: its own solve, from the last answer's recycle or from a restart of its
-// starts, fails (a stage's feed of -3.6e-32 kmol/s of rounding refused, "singular matrix",
-// "NaN encountered", "dubious convergence" in 8 of these 10), and it takes the new case's
-// answer.
+// calculation was: its own solve starts without the derivatives the last one left on its
+// numbers, which ended "local minimum" or "plateau" in all 10.
 TEST_F(PlantRecalculation, APlantWithoutFeedCalculatesAsANewCaseAfterAnyHistory) {
   // Each history: its calculations in turn; a value of -1 is the new case's own.
   const std::vector<std::vector<Sets>> histories = {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/core/SolverNleRecipes.h"
@@ -17,6 +18,18 @@ FlashBase::FlashBase()
       rhoset_(0.0, "kmol/m3") {}
 
 FlashBase::~FlashBase() = default;
+
+void FlashBase::dropDerivatives(Value& v) {
+  Active& a = v.value_rw();
+  a.clearderivative();
+  std::vector<Active::Pair>* pairs = nullptr;
+  a.swapPairs(pairs);
+  Active::freePairs(pairs);
+}
+
+void FlashBase::dropDerivatives() {
+  for (Value* v : {&T_, &P_, &Pset_, &Tset_, &Hset_, &Sset_, &rhoset_}) dropDerivatives(*v);
+}
 
 FlashOutcome FlashBase::judged_(int code) {
   using Kind = FlashOutcome::Kind;

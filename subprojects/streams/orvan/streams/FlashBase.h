@@ -42,6 +42,12 @@ public:
   const std::string& clipError() const { return clipError_; }
   // The verdict of the last flash solved alone: what every caller reads (FlashOutcome.h).
   const FlashOutcome& outcome() const { return outcome_; }
+  // v without derivatives in either form (every inline slot cleared, the pair store freed),
+  // as a new number; outside any context only, where no form is current.
+  static void dropDerivatives(Value& v);
+  // The flash's temperature, pressure and set-points so: a set-point that no evaluation of a
+  // solve writes (the outlet of a unit without feed) enters its Jacobian with what it holds.
+  void dropDerivatives();
 
   // Stream side.
   virtual const Value& calculateTotalP(const Value& rho) const = 0;

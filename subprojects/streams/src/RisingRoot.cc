@@ -247,16 +247,16 @@ RisingRoot::RisingRoot(bool enthalpy, std::string tag, double spec, double lowes
       falling_(std::move(falling)),
       single_(std::move(single)) {}
 
-int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, std::string& clipError,
+int RisingRoot::apply(Stream& stream, Flash& flash, Value& T,
                       const Value& hOffset, const Value& sOffset, const std::string& tag,
                       bool anywhere, int code, const std::function<int()>& solve,
                       std::vector<double>& scan, const std::vector<double>& extra) {
   // The scan is the flash's last step: its verdict is settled on what the scan leaves.
-  return flash.settle_(judge_(stream, flash, T, clipError, hOffset, sOffset, tag, anywhere, code,
+  return flash.settle_(judge_(stream, flash, T, hOffset, sOffset, tag, anywhere, code,
                               solve, scan, extra));
 }
 
-int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clipError,
+int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T,
                        const Value& hOffset, const Value& sOffset, const std::string& tag,
                        bool anywhere, int code, const std::function<int()>& solve,
                        std::vector<double>& scan, const std::vector<double>& extra) {
@@ -471,10 +471,11 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
                   scan, std::move(key), falling, single);
   rule.judge(T.toDouble());
   if (!rule.warning_.empty()) stream.setWarning(rule.warning_);
-  if (!rule.error_.empty()) clipError = rule.error_;
   // Several rising roots: the specification is met more than once, at the temperatures named.
-  if (!rule.error_.empty() && rule.met_.size() > 1)
+  if (rule.met_.size() > 1 && !rule.error_.empty())
     flash.refuse_(rule.error_, FlashOutcome::Kind::metSeveralTimes, rule.met_);
+  else if (!rule.error_.empty())
+    flash.refuse_(rule.error_);
   return code;
 }
 
@@ -529,7 +530,7 @@ int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::
        << (sFalls ? "entropy" : "enthalpy") << " of " << tag
        << " falls with temperature (its components' liquid correlations beyond the range they "
           "hold on): no state of the model";
-  flash.clipError_ = text.str();
+  flash.refuse_(text.str());
   // The flash's verdict is settled on the refusal.
   return flash.settle_(static_cast<int>(SolverResult::localMinimum));
 }

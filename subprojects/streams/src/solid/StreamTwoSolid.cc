@@ -620,13 +620,13 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
       this->alfa_ = Value(bound);
       prepare_residuals();
       if (const std::string missed = this->residualsMissTolerance_(); !missed.empty())
-        this->clipError_ = "flash: the split on its bound, where " + missed;
+        this->refuse_("flash: the split on its bound, where " + missed);
     }
   }
   // The pressure rows hold on the equation's smooth substitute too, which extends a phase
   // past the end of its branch: at methane's critical point both phases ended there, their
   // raw pressures 0.28 % below and 0.25 % above the stream's.
-  if (!this->clipError_.empty()) return code;
+  if (this->refused_()) return code;
   std::string why = substituteDensity_();
   if (why.empty()) return judgeSplit_(code);
   if constexpr (solvesKvalues) {
@@ -639,10 +639,10 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
     if (restarted == 0) return restarted;
     // A mixture's phase off its branch: the split at the state decides, as after any
     // failed Newton flash (the end and this verdict stand where it finds nothing).
-    this->clipError_ = std::move(why);
+    this->refuse_(std::move(why));
     return judgeSplit_(code);
   }
-  this->clipError_ = std::move(why);
+  this->refuse_(std::move(why));
   return code;
 }
 
@@ -706,7 +706,7 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
     } catch (Error&) {
     }
   }
-  this->clipError_.clear();
+  this->withdrawRefusal_();
   putBack_(kept);
   return -1;
 } catch (Error& e) {
@@ -766,9 +766,9 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
         if (!components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0)
           same = std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6;
       if (!same) return code;
-      this->clipError_ =
+      this->refuse_(
           "flash: at the specified vapour fraction both phases are the feed on one root (every "
-          "K-value 1): no saturation state";
+          "K-value 1): no saturation state");
       return FlashOutcome::refusedCode;
     }
     // One fluid component in PH or PS, where the feed holds no solid: inside its two-phase

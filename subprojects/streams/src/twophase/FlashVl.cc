@@ -493,7 +493,7 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
     if (components[i]->isSolid()) return code;
   const twofluid::FlashState failed(*this, alfa_, kVL_);
   const double failedT = T_.toDouble();
-  const std::string failedClip = clipError_;
+  const std::optional<FlashOutcome> failedRefusal = refusal_;
   auto ended = [this](int c) { return ended_(c); };
   if (substitute_()) {
     const int again = FlashVlT::solveFlash(false, false);
@@ -543,7 +543,7 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   // The first solve's end stands, and the models hold it again.
   failed.putBack(*this, alfa_, kVL_);
   residualsMissTolerance_();
-  clipError_ = failedClip;
+  refusal_ = failedRefusal;
   return code;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -542,7 +542,7 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
   installSaturation(s, P, sat);
-  s.clipError_.clear();
+  s.withdrawRefusal_();
   const std::string missed = s.residualsMissTolerance_();
   if (missed.empty()) return 0;
   // No state: the failed solve's end is put back, and the model holds it again; an end
@@ -627,7 +627,7 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
         // meet the tolerance.
         Steps::installSaturation(s, found, at);
         s.alfa_ = Value(alfa);
-        s.clipError_.clear();
+        s.withdrawRefusal_();
         if (s.residualsMissTolerance_().empty()) result = 0;
       }
     }
@@ -1019,10 +1019,10 @@ int twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   if (ended(polished) && onSaturationRoots(s, only)) return polished;
   installSaturation(s, P, sat);
   s.alfa_ = Value(alfa);
-  s.clipError_.clear();
+  s.withdrawRefusal_();
   if (s.residualsMissTolerance_().empty()) return 0;
   const std::string missed = s.residualsMissTolerance_();
-  s.clipError_ = "flash: the saturation found is no solution of the stream's equations, " + missed;
+  s.refuse_("flash: the saturation found is no solution of the stream's equations, " + missed);
   return polished != 0 ? polished : FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -1076,7 +1076,7 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
   if (!residualAt(found, gfound)) return code;
-  s.clipError_.clear();
+  s.withdrawRefusal_();
   if (s.residualsMissTolerance_().empty()) return 0;
   // No state: a polish that returned 0 but did not end converged is no success either.
   return polished != 0 ? polished : code;

@@ -133,13 +133,15 @@ private:
   // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
   // the judge alike.
   twofluid::AbsentEnd absentEnd_() const;
-  // The flash and its judges, whose end solveFlash settles the verdict on.
-  int solveSteps_(bool simultaneous, bool skip);
-  // The verdict on the flash's end: the split judge, one fluid component on its bound or on
-  // a root, a split a trace off its bound in RT.
+  // The verdict on the flash's end (FluidRoad.h): the split judge, one fluid component on a
+  // root, a split a trace off its bound in RT.
   int judgeEnd_(int code);
-  // Whether the feed holds a solid.
+  // What the shared steps read of the fluid (see FluidRoad.h).
   bool holdsSolid_() const;
+  bool holdsFluid_() const { return fluidFraction_.toDouble() > 0.0; }
+  int oneFluid_() const { return onlyFluidComponent_(); }
+  std::vector<double> feed_() const { return fluidComposition_(); }
+  std::vector<double> scannedFeed_() const;
   // What a restart moves (see FlashState): the flash's unknowns, the split, the K-values
   // and the hold.
   twofluid::FlashState keep_() const;

@@ -12,6 +12,7 @@
 #include "../RequireModel.h"
 #include "../twophase/EntropyOnSaturation.h"
 #include "../twophase/FlashState.h"
+#include "../twophase/FluidRoad.h"
 #include "../twophase/FluidSteps.h"
 #include "../twophase/PhaseSplit.h"
 #include "../twophase/SplitJudge.h"
@@ -536,7 +537,7 @@ std::string StreamTwoSolid<F>::substituteDensity_() {
 
 template <class F>
 int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
-  const int code = solveSteps_(simultaneous, skip);
+  const int code = twofluid::FluidSteps<StreamTwoSolid, F>::road(*this, simultaneous, skip);
   // One verdict of this flash, read by every caller; none of its own inside an enclosing
   // solve.
   return simultaneous ? code : this->settle_(code);
@@ -545,37 +546,9 @@ int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
   throw;
 }
 
-// The ideal flash takes the steps of the stream without a solid on the fluid: one fluid
-// component starts PH and PS on the side of its saturation that the specification lies on, a
-// failed PH or PS is started again from the temperature whose split meets the specification,
-// and a specification that more than one state meets is refused naming them. The last two
-// read the fluid's composition; the scan for several states estimates the fluid's heats alone
-// and runs where the feed holds no solid, as does the start of one component.
 template <class F>
-int StreamTwoSolid<F>::solveSteps_(bool simultaneous, bool skip) {
-  using Steps = twofluid::FluidSteps<StreamTwoSolid, F>;
-  constexpr bool ideal = std::is_same_v<F, FlashVlT>;
-  const bool alone = !simultaneous && !skip;
-  std::vector<double> twoStatesAt;
-  std::string twoStates;
-  if constexpr (ideal) {
-    if (alone && !holdsSolid_())
-      twoStates = Steps::startFromSpecification(*this, onlyFluidComponent_(), &twoStatesAt);
-  }
-  int code = F::solveFlash(simultaneous, skip);
-  if (!alone || !(fluidFraction_.toDouble() > 0.0)) return code;
-  if constexpr (ideal) code = Steps::restartIdeal(*this, fluidComposition_(), code);
-  code = judgeEnd_(code);
-  if constexpr (ideal) {
-    using Kind = FlashOutcome::Kind;
-    if (!twoStates.empty()) this->refuse_(twoStates, Kind::metSeveralTimes, std::move(twoStatesAt));
-    if (this->ended_(code) && !holdsSolid_()) {
-      std::vector<double> states;
-      const std::string many = Steps::metMoreThanOnce(*this, fluidComposition_(), &states);
-      if (!many.empty()) this->refuse_(many, Kind::metSeveralTimes, std::move(states));
-    }
-  }
-  return code;
+std::vector<double> StreamTwoSolid<F>::scannedFeed_() const {
+  return holdsSolid_() ? std::vector<double>{} : fluidComposition_();
 }
 
 template <class F>
@@ -588,19 +561,6 @@ bool StreamTwoSolid<F>::holdsSolid_() const {
 template <class F>
 int StreamTwoSolid<F>::judgeEnd_(int code) {
   if (this->solver_.nonConverged()) return judgeSplit_(code);
-  // One component beside its vapour pressure solved alfa = 0 (or 1 - alfa = 0) to the
-  // tolerance: the split is exactly that one phase. Left a trace off it, a vapour of 1e-8
-  // made an RT state of a liquid whose density does not follow P look like one that
-  // fixes P (the pressure read from that trace's volume, 0.4 % off at 647.1 K).
-  if constexpr (std::is_same_v<F, FlashVlT>) {
-    if (onlyFluidComponent_() >= 0) {
-      const double clipped = this->alfaClipped_.toDouble();
-      if ((clipped == 0.0 || clipped == 1.0) && this->alfa_.toDouble() != clipped) {
-        this->alfa_ = Value(clipped);
-        prepare_residuals();
-      }
-    }
-  }
   // With the density specified, a split a trace off its bound is that bound: a vapour of
   // 2e-11 beside an incompressible liquid at its bubble point gave the pressure from the
   // trace's volume (NRTL, water, methanol and ethanol at 310 K: RT on the liquid's volume

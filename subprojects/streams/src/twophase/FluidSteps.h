@@ -18,12 +18,27 @@ struct Saturation {
 
 template <class S, class F>
 struct FluidSteps {
+  // The steps of a flash, in their one order for both streams (FluidRoad.h): the flash's code.
+  static int road(S& s, bool simultaneous, bool skip);
+  // One component whose split row was met a trace off its bound holds exactly that one
+  // phase: the split is put on the bound and the phases there.
+  static void onItsBound(S& s, int only);
   // The ideal flash's PH, PS or RT of a mixture that ended on a state: why its specification
   // names no single state where more than one state meets it (StreamTwoMetTwice.cc), empty
   // where the end is the only one; the state is left as it was. With metStates, also the
   // free variable's values (T in K, P in Pa for RT) of those states.
   static std::string metMoreThanOnce(S& s, const std::vector<double>& z,
                                      std::vector<double>* metStates);
+  // An ideal RT end of the one component only whose liquid's density does not change with
+  // pressure: why the density fixes no pressure, empty where it does (StreamTwoRtDensity.cc).
+  static std::string liquidFixesNoPressure(S& s, int only);
+  // A converged one-phase PH or PS end of the fluid z (empty: not judged) of PC-SAFT phases
+  // that a lone root of the other kind meets too, refused naming both temperatures
+  // (StreamTwoOtherKind.cc); the state is left as it was. Returns the flash's code.
+  static int refuseOtherKind(S& s, const std::vector<double>& z, int code);
+  // PC-SAFT's specification met by a split and by a lone liquid beside the feed's dew point,
+  // refused naming both states (StreamTwoMetTwice.cc); the state is left as it was.
+  static int refuseMetBesideSplit(S& s, const std::vector<double>& z, int code);
   // The ideal flash's way out of a failed PH or PS Newton solve (StreamTwo.cc).
   static int restartIdeal(S& s, const std::vector<double>& z, int code);
   // The ideal flash of the one component only in PH or PS: starts on the side of its

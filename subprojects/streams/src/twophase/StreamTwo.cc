@@ -12,6 +12,7 @@
 #include "../RequireModel.h"
 #include "EntropyOnSaturation.h"
 #include "FlashState.h"
+#include "FluidRoad.h"
 #include "FluidSteps.h"
 #include "PhaseSplit.h"
 #include "SplitJudge.h"
@@ -327,48 +328,47 @@ void StreamTwo<F>::prepare_residuals() try {
 
 template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
-  const bool oneComponent =
-      std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
-  std::vector<double> twoStatesAt;
-  const std::string twoStates =
-      oneComponent ? startFromSpecification_(&twoStatesAt) : std::string();
-  int code = F::solveFlash(simultaneous, skip);
-  // A one-phase end of one component solved 1 - alfa = 0 (or alfa = 0) to the tolerance:
-  // the split it stands for is exact, and the totals are then those of the phase.
-  if (oneComponent && !this->solver()->nonConverged()) {
-    const double clipped = this->alfaClipped_.toDouble();
-    if ((clipped == 0.0 || clipped == 1.0) && this->alfa_.toDouble() != clipped)
-      this->alfa_ = Value(clipped);
-  }
-  if constexpr (solvesKvalues && !isLiquidLiquid) {
-    if (!simultaneous && !skip && !this->isIdeal()) {
-      code = judgeSplit_(code);
-      code = refuseThirdPhase_(code);
-      code = refuseOtherKind(code);
-      code = refuseMetBesideSplit_(code);
-    }
-  } else if constexpr (std::is_same_v<F, FlashVlT>) {
-    if (!simultaneous && !skip) {
-      code = restartIdeal_(code);
-      // Wherever the solve ended, it stands for one of several states: no answer.
-      using Kind = FlashOutcome::Kind;
-      if (!twoStates.empty())
-        this->refuse_(twoStates, Kind::metSeveralTimes, std::move(twoStatesAt));
-      const std::string noPressure = liquidFixesNoPressure_();
-      if (!noPressure.empty()) this->refuse_(noPressure, Kind::metSeveralTimes);
-      if (this->ended_(code)) {
-        std::vector<double> states;
-        const std::string many = metMoreThanOnce(&states);
-        if (!many.empty()) this->refuse_(many, Kind::metSeveralTimes, std::move(states));
-      }
-    }
-  }
+  const int code = twofluid::FluidSteps<StreamTwo, F>::road(*this, simultaneous, skip);
   // One verdict of this flash, read by every caller; none of its own inside an enclosing
   // solve.
   return simultaneous ? code : this->settle_(code);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+// The split judge on an end of the equation-of-state forms; no other stream of these judges
+// its end.
+template <class F>
+int StreamTwo<F>::judgeEnd_(int code) {
+  if constexpr (solvesKvalues && !isLiquidLiquid) {
+    if (this->isIdeal()) return code;
+    return refuseThirdPhase_(judgeSplit_(code));
+  } else {
+    return code;
+  }
+}
+
+template <class F>
+std::vector<double> StreamTwo<F>::feed_() const {
+  std::vector<double> z(idx(NCOMPONENTS));
+  for (int i = 0; i < NCOMPONENTS; ++i) z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+  return z;
+}
+
+// A component list with a solid holds no fluid alone that the checks could scan.
+template <class F>
+std::vector<double> StreamTwo<F>::scannedFeed_() const {
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (components[i]->isSolid()) return {};
+  return feed_();
+}
+
+template <class F>
+bool StreamTwo<F>::holdsSolid_() const {
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0) return true;
+  return false;
 }
 
 template <class F>
@@ -380,27 +380,6 @@ int StreamTwo<F>::onlyComponent_() const {
     only = i;
   }
   return only;
-}
-
-// One component: its saturation temperature at Pset (K = 1) and the saturated liquid's and
-// vapour's H or S there decide the phase of the specification. The flash starts on that
-// side: the liquid below the saturation temperature with no vapour, the vapour above it
-// with no liquid, or at it with the lever rule's split. Started on the other side,
-// the Newton solve has to cross the split residual's kink at K = 1 and can run off along
-// the phase it started in (a liquid's enthalpy asked of the vapour sent T below 50 K).
-//
-// Past the critical temperature the saturation temperature is the K-value correlation's
-// extrapolation, and there the saturated liquid's H or S can lie above the vapour's: the
-// liquid's branch below the saturation temperature and the vapour's above it then overlap,
-// and a specification between the two values, or on either, is met once on each and by the
-// saturation between them at the lever rule's fraction (CH4 at 50 MPa: the H of the liquid
-// at 284.2 K again by the vapour at 356 K; at 23.08 MPa the bubble point's H at 264.706 K by
-// the vapour at 275.258 K). Such a specification names no single state and the flash says
-// so, naming each; one outside the overlap starts on the side of its only root.
-template <class F>
-std::string StreamTwo<F>::startFromSpecification_(std::vector<double>* metStates) {
-  return twofluid::FluidSteps<StreamTwo, F>::startFromSpecification(*this, onlyComponent_(),
-                                                                    metStates);
 }
 
 template <class F>
@@ -486,21 +465,6 @@ int StreamTwo<F>::restartSaturation_(int code) {
 template <class F>
 int StreamTwo<F>::leverOnSaturation_() {
   return twofluid::FluidSteps<StreamTwo, F>::leverOnSaturation(*this, onlyComponent_());
-}
-
-// A Newton PH or PS of the ideal stream can end beside its state: across the dew or bubble
-// point the split residual takes its one-phase form, with a kink, and on the one-phase side
-// a split inside (0, 1) gives the enthalpy and split rows nearly the same gradient. f =
-// 0.5 F.F has a false minimum there (the kernel feed at 250 K and 0.1 bar, started at 325 K,
-// stalled at 280 K with the split residual at 0.19). Along the temperature with the exact
-// split at each, the specification's residual is one smooth function: its root is bracketed
-// outwards from the start and closed by regula falsi, and the Newton solve polishes the state
-// found. Only a failed solve comes here; what it returns stands where this finds nothing.
-template <class F>
-int StreamTwo<F>::restartIdeal_(int code) {
-  std::vector<double> z(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
-  return twofluid::FluidSteps<StreamTwo, F>::restartIdeal(*this, z, code);
 }
 
 // The steps the streams with a solid share (see FluidSteps.h).
@@ -702,6 +666,21 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
   throw;
 }
 
+// One component: its saturation temperature at Pset (K = 1) and the saturated liquid's and
+// vapour's H or S there decide the phase of the specification. The flash starts on that
+// side: the liquid below the saturation temperature with no vapour, the vapour above it
+// with no liquid, or at it with the lever rule's split. Started on the other side,
+// the Newton solve has to cross the split residual's kink at K = 1 and can run off along
+// the phase it started in (a liquid's enthalpy asked of the vapour sent T below 50 K).
+//
+// Past the critical temperature the saturation temperature is the K-value correlation's
+// extrapolation, and there the saturated liquid's H or S can lie above the vapour's: the
+// liquid's branch below the saturation temperature and the vapour's above it then overlap,
+// and a specification between the two values, or on either, is met once on each and by the
+// saturation between them at the lever rule's fraction (CH4 at 50 MPa: the H of the liquid
+// at 284.2 K again by the vapour at 356 K; at 23.08 MPa the bubble point's H at 264.706 K by
+// the vapour at 275.258 K). Such a specification names no single state and the flash says
+// so, naming each; one outside the overlap starts on the side of its only root.
 template <class S, class F>
 std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
                                                                std::vector<double>* metStates) {
@@ -1029,6 +1008,14 @@ int twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   throw;
 }
 
+// A Newton PH or PS of the ideal stream can end beside its state: across the dew or bubble
+// point the split residual takes its one-phase form, with a kink, and on the one-phase side
+// a split inside (0, 1) gives the enthalpy and split rows nearly the same gradient. f =
+// 0.5 F.F has a false minimum there (the kernel feed at 250 K and 0.1 bar, started at 325 K,
+// stalled at 280 K with the split residual at 0.19). Along the temperature with the exact
+// split at each, the specification's residual is one smooth function: its root is bracketed
+// outwards from the start and closed by regula falsi, and the Newton solve polishes the state
+// found. Only a failed solve comes here; what it returns stands where this finds nothing.
 template <class S, class F>
 int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z, int code) try {
   const FlashMode fm = s.flashMode_;

@@ -661,15 +661,9 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   return text.str();
 }
 
-// The stream's own fluid: no solid among its components.
 template <class F>
 std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
-  std::vector<double> z(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return {};
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
-  }
-  return twofluid::FluidSteps<StreamTwo, F>::metMoreThanOnce(*this, z, metStates);
+  return twofluid::FluidSteps<StreamTwo, F>::metMoreThanOnce(*this, scannedFeed_(), metStates);
 }
 
 // PC-SAFT takes each phase's H and S from the ideal model of its kind, and the phase split
@@ -691,33 +685,32 @@ std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
 // liquid; a vapour end is left to the one-phase check (its split would lie above it, up to where
 // the feed's liquid meets the value, a range too wide to look through on every gas). Returns the
 // flash's code, or the refusal's with both states named; the state is left as it was.
-template <class F>
-int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
-  const FlashMode fm = this->flashMode_;
+template <class S, class F>
+int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& z,
+                                                     int code) try {
+  const FlashMode fm = s.flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  if (!this->ended_(code)) return code;
-  if (dynamic_cast<const Phase::Pcsaft*>(&VphaseGeneric->model()) == nullptr ||
-      dynamic_cast<const Phase::Pcsaft*>(&LphaseGeneric->model()) == nullptr)
+  if (!s.ended_(code)) return code;
+  if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
+      dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
     return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
-  const double a = this->alfa_.toDouble();
+  const double a = s.alfa_.toDouble();
   if (a == 1.0) return code;
-  std::vector<double> z(idx(NCOMPONENTS));
+  if (z.size() != idx(NCOMPONENTS)) return code;
   double pseudoCritical = 0.0;
   int present = 0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return code;
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
     if (z[idx(i)] > 0.0) ++present;
     pseudoCritical += z[idx(i)] * components[i]->Tc().toDouble();
   }
   // One component splits at one temperature, judged on its saturation.
   if (present < 2) return code;
   const bool h = fm == FlashMode::PH;
-  const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
-  const double P = this->P_.toDouble(), Tend = this->T_.toDouble();
+  const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
+  const double P = s.P_.toDouble(), Tend = s.T_.toDouble();
   if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
   // The fluid beside a dew point that is named liquid alone is dense, near the critical
   // packing fraction: a split whose vapour is lighter than it, or a liquid denser than one and
@@ -726,25 +719,25 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
   if (a > 0.0 && !(eosV->beta_.toDouble() >= betac)) return code;
   if (a == 0.0 && !(Tend > pseudoCritical && eosL->beta_.toDouble() < 1.5 * betac)) return code;
   const double scale = std::max(std::fabs(spec), 1.0);
-  const Value keptP = this->P_, keptT = this->T_, keptAlfa = this->alfa_;
-  const std::vector<Value> keptK = this->kVL_;
+  const Value keptP = s.P_, keptT = s.T_, keptAlfa = s.alfa_;
+  const std::vector<Value> keptK = s.kVL_;
   const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
   auto restore = [&]() {
-    this->P_ = keptP;
-    this->T_ = keptT;
-    this->alfa_ = keptAlfa;
-    this->kVL_ = keptK;
+    s.P_ = keptP;
+    s.T_ = keptT;
+    s.alfa_ = keptAlfa;
+    s.kVL_ = keptK;
     eosV->beta_ = keptBetaV;
     eosL->beta_ = keptBetaL;
-    this->residualsMissTolerance_();
+    s.residualsMissTolerance_();
   };
   // The value of the feed all of one kind at T, relative to the set-point.
   auto ofKind = [&](double kind, double T, double& g) {
     try {
-      this->T_ = Value(T, "K");
-      this->alfa_ = Value(kind);
-      prepare_residuals();
-      g = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) / scale;
+      s.T_ = Value(T, "K");
+      s.alfa_ = Value(kind);
+      s.prepare_residuals();
+      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) / scale;
     } catch (Error&) {
       return false;
     }
@@ -760,19 +753,19 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
     return std::isfinite(T) && g(T, there) && std::fabs(there) <= 1e-10 ? T : NAN;
   };
   // The value of the feed's split at T, relative to the set-point; s holds the split.
-  twofluid::Split s;
+  twofluid::Split feedSplit;
   auto ofSplit = [&](double T, double& g) {
     std::string why;
     try {
-      if (!twofluid::phaseSplit(*eosV, P, T, z, s, why, false)) return false;
-      this->P_ = Value(P, "Pa");
-      this->T_ = Value(T, "K");
-      this->alfa_ = Value(s.alfa);
-      for (int i = 0; i < NCOMPONENTS; ++i) this->kVL_[idx(i)] = Value(s.K[idx(i)]);
-      eosV->beta_ = Value(s.betaV);
-      eosL->beta_ = Value(s.betaL);
-      prepare_residuals();
-      g = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) / scale;
+      if (!twofluid::phaseSplit(*eosV, P, T, z, feedSplit, why, false)) return false;
+      s.P_ = Value(P, "Pa");
+      s.T_ = Value(T, "K");
+      s.alfa_ = Value(feedSplit.alfa);
+      for (int i = 0; i < NCOMPONENTS; ++i) s.kVL_[idx(i)] = Value(feedSplit.K[idx(i)]);
+      eosV->beta_ = Value(feedSplit.betaV);
+      eosL->beta_ = Value(feedSplit.betaL);
+      s.prepare_residuals();
+      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) / scale;
     } catch (Error&) {
       return false;
     }
@@ -811,7 +804,7 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
           Tup = NAN;
           continue;
         }
-        const bool split = s.twoPhase;
+        const bool split = feedSplit.twoPhase;
         // The split's upper end: the point above, or where the point above lies past the
         // dew point, the split's edge below it, whose value is the jump's upper side.
         double hi = Tup, gHi = gUp;
@@ -822,7 +815,7 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
             const double mid = 0.5 * (below + past);
             double gMid = NAN;
             if (!ofSplit(mid, gMid)) break;
-            if (s.twoPhase) {
+            if (feedSplit.twoPhase) {
               below = mid;
               gBelow = gMid;
             } else {
@@ -841,10 +834,10 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
           };
           const double u = twofluid::rootOutwards(inside, 1.0, 1.0, 1.03, gHi > g, 1e-11, 1e-11);
           double there = NAN;
-          if (std::isfinite(u) && inside(u, there) && s.twoPhase &&
-              std::fabs(there) <= this->solver_.TOLF()) {
+          if (std::isfinite(u) && inside(u, there) && feedSplit.twoPhase &&
+              std::fabs(there) <= s.solver_.TOLF()) {
             other = lo + (hi - lo) * (u - 1.0) / 0.03;
-            otherAlfa = s.alfa;
+            otherAlfa = feedSplit.alfa;
           }
         }
         Tup = T;
@@ -865,11 +858,16 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
        << "), on either side of the feed's dew point, where its " << (h ? "enthalpy" : "entropy")
        << " falls as the split's vapour becomes a lone root named liquid (each phase takes the "
           "heats of its kind's ideal model): it names no single state";
-  this->refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes, std::vector<double>{Tlow, Thigh});
+  s.refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes, std::vector<double>{Tlow, Thigh});
   return FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+template <class F>
+int StreamTwo<F>::refuseMetBesideSplit_(int code) {
+  return twofluid::FluidSteps<StreamTwo, F>::refuseMetBesideSplit(*this, scannedFeed_(), code);
 }
 
 template std::string twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::metMoreThanOnce(
@@ -882,3 +880,5 @@ template int StreamTwo<FlashVl>::refuseMetBesideSplit_(int);
 template int StreamTwo<FlashVlT>::refuseMetBesideSplit_(int);
 template int StreamTwo<FlashVlTx>::refuseMetBesideSplit_(int);
 template int StreamTwo<FlashLlTx>::refuseMetBesideSplit_(int);
+template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::refuseMetBesideSplit(
+    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, int);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "twophase/FlashState.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/SolverNleInterface.h"
@@ -507,7 +508,7 @@ int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::
   }
   if (!may) return code;
   // The stream's own H and S a step either side of T, its state put back after.
-  const Value kept = flash.T_;
+  const twofluid::FlashState kept(flash);
   std::vector<Value> r(static_cast<std::size_t>(flash.solver()->size()));
   double H[2] = {noValue, noValue}, S[2] = {noValue, noValue};
   try {
@@ -519,7 +520,7 @@ int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::
     }
   } catch (Error&) {
   }
-  flash.T_ = kept;
+  kept.putBack(flash);
   flash.prepare_residuals();
   flash.calculateResiduals(r, 0);
   const bool hFalls = !(H[1] > H[0]), sFalls = !(S[1] > S[0]);

@@ -15,6 +15,9 @@
 
 class SolverNleInterface;
 class Vector;
+namespace twofluid {
+class FlashState;
+}
 
 class FlashBase {
 public:
@@ -89,6 +92,8 @@ protected:
   bool ended_(int code) { return code == 0 && judged_(code).succeeded(); }
   // The streams whose flash a scan along T judges last settle its verdict there.
   friend class RisingRoot;
+  // The state a step keeps and puts back.
+  friend class twofluid::FlashState;
 
   bool isIdeal_ = true;
   Orvan::Utility::FlashMode flashMode_ = Orvan::Utility::FlashMode::PT;

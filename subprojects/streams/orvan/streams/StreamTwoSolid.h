@@ -142,11 +142,6 @@ private:
   int oneFluid_() const { return onlyFluidComponent_(); }
   std::vector<double> feed_() const { return fluidComposition_(); }
   std::vector<double> scannedFeed_() const;
-  // What a restart moves (see FlashState): the flash's unknowns, the split, the K-values
-  // and the hold.
-  twofluid::FlashState keep_() const;
-  // Puts the kept state back and evaluates the residuals there, so that every model holds it.
-  void putBack_(const twofluid::FlashState& kept);
   void initializeNonPersistentsCommon();
   // alfa_ from the stored phase fractions.
   void alfaFromPhases();

@@ -498,17 +498,6 @@ twofluid::AbsentEnd StreamTwoSolid<F>::absentEnd_() const {
 }
 
 template <class F>
-twofluid::FlashState StreamTwoSolid<F>::keep_() const {
-  return twofluid::FlashState(static_cast<const F&>(*this), this->alfa_, this->kVL_);
-}
-
-template <class F>
-void StreamTwoSolid<F>::putBack_(const twofluid::FlashState& kept) {
-  kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_);
-  this->residualsMissTolerance_();
-}
-
-template <class F>
 int StreamTwoSolid<F>::onlyFluidComponent_() const {
   int only = -1;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -632,8 +621,7 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
   if (roots.size() != 1) return -1;
   const double root = roots.front();
   const double betac = eosV->betac(One).toDouble();
-  const twofluid::FlashState kept = keep_();
-  const Value keptT = this->T_, keptP = this->P_;
+  const twofluid::FlashState kept(static_cast<const F&>(*this));
   const bool light = root < betac;
   for (const bool vapour : {light, !light}) {
     double other = NAN;
@@ -644,8 +632,7 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
       const double bV = vapour ? root : other, bL = vapour ? other : root;
       eosV->lnphiAt(P, T, x, bV, lnV, Orvan::Utility::PhaseType::vapor);
       eosL->lnphiAt(P, T, x, bL, lnL, Orvan::Utility::PhaseType::liquid);
-      this->T_ = keptT;
-      this->P_ = keptP;
+      kept.putBack(*this);
       for (int i = 0; i < NCOMPONENTS; ++i)
         this->kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
                                                       : Value(std::exp(lnL[idx(i)] - lnV[idx(i)]));
@@ -667,7 +654,7 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
     }
   }
   this->withdrawRefusal_();
-  putBack_(kept);
+  kept.restore(*this);
   return -1;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

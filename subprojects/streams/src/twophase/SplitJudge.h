@@ -128,14 +128,9 @@ public:
 private:
   using FlashMode = Orvan::Utility::FlashMode;
 
-  FlashState keep_() const {
-    return FlashState(static_cast<const F&>(s_), s_.alfa_, s_.kVL_);
-  }
+  FlashState keep_() const { return FlashState(static_cast<const F&>(s_)); }
   // The kept state, which the models then hold again.
-  void putBack_(const FlashState& kept) {
-    kept.putBack(static_cast<F&>(s_), s_.alfa_, s_.kVL_);
-    s_.residualsMissTolerance_();
-  }
+  void putBack_(const FlashState& kept) { kept.restore(static_cast<F&>(s_)); }
 
   std::size_t n_() const { return idx(NCOMPONENTS); }
 

@@ -494,9 +494,7 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
     s.refuse_(text.str());
     return FlashOutcome::refusedCode;
   }
-  const Value failedT = s.T_, failedP = s.P_;
-  const std::vector<Value> failedK = s.kVL_;
-  const Value failedBetaV = eosV->beta_, failedBetaL = eosL->beta_;
+  const FlashState failed(static_cast<const F&>(s));
   installSaturation(s, P, sat);
   const int polished = s.F::solveFlash(false, false);
   ORVAN_LOG_IF(
@@ -511,12 +509,7 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   if (missed.empty()) return 0;
   // No state: the failed solve's end is put back, and the model holds it again; an end
   // that converged off the saturation's roots is refused.
-  s.T_ = failedT;
-  s.P_ = failedP;
-  s.kVL_ = failedK;
-  eosV->beta_ = failedBetaV;
-  eosL->beta_ = failedBetaL;
-  s.residualsMissTolerance_();
+  failed.restore(static_cast<F&>(s));
   if (code != 0) return code;
   std::ostringstream text;
   text.precision(8);
@@ -537,11 +530,8 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
   // The flash's state as it stands, and putting it back (the models then hold it again).
-  auto keep = [&]() { return FlashState(static_cast<const F&>(s), s.alfa_, s.kVL_); };
-  auto putBack = [&](const FlashState& k) {
-    k.putBack(static_cast<F&>(s), s.alfa_, s.kVL_);
-    s.residualsMissTolerance_();
-  };
+  auto keep = [&]() { return FlashState(static_cast<const F&>(s)); };
+  auto putBack = [&](const FlashState& k) { k.restore(static_cast<F&>(s)); };
   const double alfa = s.alfaset_.toDouble();
   // Along the saturation curve, the entropy's residual (the second row in SA) of the split
   // at the specified fraction; each saturation starts from the last one's temperature.
@@ -696,7 +686,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   double T = twofluid::newtonInInverseT(lnK, std::isfinite(start) && start > tmin ? start : 300.0,
                                         0.0, std::numeric_limits<double>::infinity(), 1e-12);
   if (!std::isfinite(T)) return {};
-  const Value keptT = s.T_, keptP = s.P_, keptAlfa = s.alfa_;
+  const FlashState kept(static_cast<const F&>(s));
+  const double keptT = kept.T().toDouble();
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
   double liquid = 0.0, vapour = 0.0;
@@ -716,9 +707,7 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   }
   if (!known) {
     // No decision: the flash starts where it stood.
-    s.T_ = keptT;
-    s.P_ = keptP;
-    s.alfa_ = keptAlfa;
+    kept.putBack(static_cast<F&>(s));
     return {};
   }
   if (vapour < liquid) {
@@ -794,9 +783,9 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
     // The only root, or the one the flash will be refused at, lies on the liquid's side
     // below the vapour's value and on the vapour's above the liquid's.
     constexpr double margin = 1e-4;
-    const bool liquidSide = spec <= vapour || (spec < liquid && keptT.toDouble() < Ts);
-    s.T_ = Value(liquidSide ? std::min(Ts * (1.0 - margin), keptT.toDouble())
-                            : std::max(Ts * (1.0 + margin), keptT.toDouble()),
+    const bool liquidSide = spec <= vapour || (spec < liquid && keptT < Ts);
+    s.T_ = Value(liquidSide ? std::min(Ts * (1.0 - margin), keptT)
+                            : std::max(Ts * (1.0 + margin), keptT),
                  "K");
     s.alfa_ = Value(liquidSide ? 0.0 : 1.0);
     return twoStates;
@@ -806,10 +795,10 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   constexpr double margin = 1e-4;
   double alfa = 0.5;
   if (spec <= liquid) {
-    T = std::min(T * (1.0 - margin), keptT.toDouble());
+    T = std::min(T * (1.0 - margin), keptT);
     alfa = 0.0;
   } else if (spec >= vapour) {
-    T = std::max(T * (1.0 + margin), keptT.toDouble());
+    T = std::max(T * (1.0 + margin), keptT);
     alfa = 1.0;
   } else {
     alfa = (spec - liquid) / (vapour - liquid);
@@ -954,18 +943,8 @@ int twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   constexpr int outside = -2;
   if (only < 0 || eosV == nullptr || eosL == nullptr) return outside;
   const double P = s.Pset_.toDouble();
-  const Value keptT = s.T_, keptP = s.P_, keptAlfa = s.alfa_;
-  const std::vector<Value> keptK = s.kVL_;
-  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
-  auto restore = [&]() {
-    s.T_ = keptT;
-    s.P_ = keptP;
-    s.alfa_ = keptAlfa;
-    s.kVL_ = keptK;
-    eosV->beta_ = keptBetaV;
-    eosL->beta_ = keptBetaL;
-    s.residualsMissTolerance_();
-  };
+  const FlashState kept(static_cast<const F&>(s));
+  auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   Saturation sat;
   if (!saturation(s, only, P, s.T.toDouble(), sat)) {
     restore();
@@ -1045,14 +1024,13 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;
   const double start = s.T.toDouble();
-  const twofluid::FlashState failed(static_cast<const F&>(s), s.alfa_, s.kVL_);
+  const twofluid::FlashState failed(static_cast<const F&>(s));
   const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
                                               ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
   double gfound = 0.0;
   if (!std::isfinite(found) || !residualAt(found, gfound)) {
     // Nothing found: the failed solve's end stands, and the model holds it again.
-    failed.putBack(static_cast<F&>(s), s.alfa_, s.kVL_);
-    s.residualsMissTolerance_();
+    failed.restore(static_cast<F&>(s));
     return code;
   }
   const int polished = s.F::solveFlash(false, false);

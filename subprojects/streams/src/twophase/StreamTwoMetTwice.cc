@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../RisingRoot.h"
+#include "FlashState.h"
 #include "FluidSteps.h"
 #include "PhaseSplit.h"
 #include "TwoFluidSteps.h"
@@ -81,16 +82,11 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   const double fixed = (rt ? s.T_ : s.Pset_).toDouble();
   if (!std::isfinite(spec) || !(fixed > 0.0)) return {};
   const double scale = rt ? spec : std::max(std::fabs(spec), 1.0);
-  const Value keptP = s.P_, keptT = s.T_, keptAlfa = s.alfa_;
-  const std::vector<Value> keptK = s.kVL_;
-  // Back to the end: the K-values alone where only they were evaluated elsewhere, the
-  // phases and the solver's residuals too where splits were.
-  auto restoreK = [&]() {
-    s.P_ = keptP;
-    s.T_ = keptT;
-    s.alfa_ = keptAlfa;
-    s.kVL_ = keptK;
-  };
+  const FlashState kept(static_cast<const F&>(s));
+  const Value &keptP = kept.P(), &keptT = kept.T(), &keptAlfa = kept.alfa();
+  // Back to the end: the numbers alone where only the K-values were evaluated elsewhere,
+  // the phases and the solver's residuals too where splits were.
+  auto restoreK = [&]() { kept.putBack(static_cast<F&>(s)); };
   auto restore = [&]() {
     restoreK();
     s.prepare_residuals();
@@ -719,18 +715,8 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
   if (a > 0.0 && !(eosV->beta_.toDouble() >= betac)) return code;
   if (a == 0.0 && !(Tend > pseudoCritical && eosL->beta_.toDouble() < 1.5 * betac)) return code;
   const double scale = std::max(std::fabs(spec), 1.0);
-  const Value keptP = s.P_, keptT = s.T_, keptAlfa = s.alfa_;
-  const std::vector<Value> keptK = s.kVL_;
-  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
-  auto restore = [&]() {
-    s.P_ = keptP;
-    s.T_ = keptT;
-    s.alfa_ = keptAlfa;
-    s.kVL_ = keptK;
-    eosV->beta_ = keptBetaV;
-    eosL->beta_ = keptBetaL;
-    s.residualsMissTolerance_();
-  };
+  const FlashState kept(static_cast<const F&>(s));
+  auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   // The value of the feed all of one kind at T, relative to the set-point.
   auto ofKind = [&](double kind, double T, double& g) {
     try {

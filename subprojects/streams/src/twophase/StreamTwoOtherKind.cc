@@ -64,11 +64,8 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
   const double P = s.P_.toDouble(), Tend = s.T_.toDouble();
   if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
   const double other = a == 0.0 ? 1.0 : 0.0;
-  const twofluid::FlashState kept(static_cast<const F&>(s), s.alfa_, s.kVL_);
-  auto restore = [&]() {
-    kept.putBack(static_cast<F&>(s), s.alfa_, s.kVL_);
-    s.residualsMissTolerance_();
-  };
+  const twofluid::FlashState kept(static_cast<const F&>(s));
+  auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   // The specified quantity of the feed all of the other kind at T, relative to the set-point.
   auto otherKind = [&](double T, double& g) {
     try {

@@ -29,6 +29,8 @@ struct FluidSteps {
   // free variable's values (T in K, P in Pa for RT) of those states.
   static std::string metMoreThanOnce(S& s, const std::vector<double>& z,
                                      std::vector<double>* metStates);
+  // Its scan along the free variable (StreamTwoMetTwice.cc).
+  struct MetScan;
   // An ideal RT end of the one component only whose liquid's density does not change with
   // pressure: why the density fixes no pressure, empty where it does (StreamTwoRtDensity.cc).
   static std::string liquidFixesNoPressure(S& s, int only);

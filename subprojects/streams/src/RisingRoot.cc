@@ -7,7 +7,6 @@
 #include <sstream>
 #include <typeinfo>
 
-#include "twophase/FlashState.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/SolverNleInterface.h"
@@ -25,6 +24,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
+#include "twophase/FlashState.h"
 
 namespace {
 
@@ -248,19 +248,19 @@ RisingRoot::RisingRoot(bool enthalpy, std::string tag, double spec, double lowes
       falling_(std::move(falling)),
       single_(std::move(single)) {}
 
-int RisingRoot::apply(Stream& stream, Flash& flash, Value& T,
-                      const Value& hOffset, const Value& sOffset, const std::string& tag,
-                      bool anywhere, int code, const std::function<int()>& solve,
-                      std::vector<double>& scan, const std::vector<double>& extra) {
+int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
+                      const Value& sOffset, const std::string& tag, bool anywhere, int code,
+                      const std::function<int()>& solve, std::vector<double>& scan,
+                      const std::vector<double>& extra) {
   // The scan is the flash's last step: its verdict is settled on what the scan leaves.
-  return flash.settle_(judge_(stream, flash, T, hOffset, sOffset, tag, anywhere, code,
-                              solve, scan, extra));
+  return flash.settle_(
+      judge_(stream, flash, T, hOffset, sOffset, tag, anywhere, code, solve, scan, extra));
 }
 
-int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T,
-                       const Value& hOffset, const Value& sOffset, const std::string& tag,
-                       bool anywhere, int code, const std::function<int()>& solve,
-                       std::vector<double>& scan, const std::vector<double>& extra) {
+int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
+                       const Value& sOffset, const std::string& tag, bool anywhere, int code,
+                       const std::function<int()>& solve, std::vector<double>& scan,
+                       const std::vector<double>& extra) {
   using Orvan::Utility::FlashMode;
   const FlashMode mode = flash.flashMode();
   const bool h = mode == FlashMode::PH;

@@ -21,6 +21,7 @@
 class FlashVl : public Flash {
   // The state a step keeps holds the split and the K-values too.
   friend class twofluid::FlashState;
+
 public:
   FlashVl();
   ~FlashVl() override;

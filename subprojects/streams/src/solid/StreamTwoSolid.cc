@@ -428,49 +428,11 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
   } else {
     residuals[offset] = Zero + derivativePart(this->alfa_);
   }
-  // Held one phase: the fluid's vapour fraction on its bound is the split's equation. With
-  // the density specified the vapour's pressure row is the specification's, and the absent
-  // vapour's density is held by the flash's pressure row (just before the two phases' rows).
-  if (const twofluid::AbsentEnd held = absentEnd_(); held.phase >= 0) {
-    residuals[offset] = this->alfa_ - (held.phase == 0 ? Zero : One);
-    const FlashMode fm = this->flashMode_;
-    if (held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
-      auto& eos = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());
-      residuals[offset - 3] = eos.beta_ / held.beta - 1.0;
-    }
-  }
+  twofluid::FluidSteps<StreamTwoSolid, F>::heldSplitRow(*this, residuals, offset);
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
-    const Value& P = this->P_;
-    const Value& T = this->T_;
-    VphaseGeneric->model().preparefugacity(P, T, this->X(this->vphaseIndex_),
-                                           this->Sumx(this->vphaseIndex_));
-    LphaseGeneric->model().preparefugacity(P, T, this->X(this->lphaseIndex_),
-                                           this->Sumx(this->lphaseIndex_));
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      const Value& K = this->kVL_[idx(i)];
-      Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];
-      if (components[i]->isSolid()) {
-        ORVAN_LOG(4, "kvl_solid(" << i << ") = " << printed(K));
-        r = K;
-      } else if (this->isIdeal()) {
-        const Value kvli = components[i]->kvli(T, P);
-        ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
-        ORVAN_LOG(4, "kvl ideal (" << i << ") = " << printed(kvli));
-        r = log(K) - log(kvli);
-      } else {
-        const Value& lnphiV = VphaseGeneric->model().fugacity(i);
-        const Value& lnphiL = LphaseGeneric->model().fugacity(i);
-        ORVAN_LOG(4, "log(kvl(" << i << ")) = " << printed(log(K)));
-        ORVAN_LOG(4, "log(phiv) = " << printed(lnphiV));
-        ORVAN_LOG(4, "log(phil) = " << printed(lnphiL));
-        r = (log(K) + lnphiV) - lnphiL;
-        ORVAN_LOG(4, "numerator = " << printed(r));
-        // A diagnostic only: no residual uses it.
-        ORVAN_LOG(4, "denominator = " << printed(One + K + exp(lnphiL - lnphiV)));
-      }
-    }
+    twofluid::FluidSteps<StreamTwoSolid, F>::kValueRows(*this, residuals, offset);
     return NCOMPONENTS + 1;
   }
 } catch (Error& e) {
@@ -481,8 +443,7 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
 template <class F>
 int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::heldAbsentRow(this->flashMode_, absentEnd_(), *VphaseGeneric, *LphaseGeneric,
-                          residuals, offset);
+  twofluid::FluidSteps<StreamTwoSolid, F>::heldDensityRow(*this, residuals, offset);
   return n;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -491,10 +452,7 @@ int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint
 
 template <class F>
 twofluid::AbsentEnd StreamTwoSolid<F>::absentEnd_() const {
-  return twofluid::absentEnd(this->flashMode_, this->alfa_.toDouble(), this->P_, this->T_,
-                             *VphaseGeneric, *LphaseGeneric, this->X(this->vphaseIndex_),
-                             this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
-                             this->Sumx(this->lphaseIndex_));
+  return twofluid::FluidSteps<StreamTwoSolid, F>::absentEnd(*this);
 }
 
 template <class F>

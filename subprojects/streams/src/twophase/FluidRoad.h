@@ -40,7 +40,8 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
     if (!s.solver_.nonConverged()) onItsBound(s, s.oneFluid_());
     code = s.judgeEnd_(code);
     // Wherever the solve ended, it stands for one of several states: no answer.
-    if (!startRefusal.empty()) s.refuse_(startRefusal, Kind::metSeveralTimes, std::move(startStates));
+    if (!startRefusal.empty())
+      s.refuse_(startRefusal, Kind::metSeveralTimes, std::move(startStates));
     if (!s.holdsSolid_())
       if (std::string why = liquidFixesNoPressure(s, s.oneFluid_()); !why.empty())
         s.refuse_(std::move(why), Kind::metSeveralTimes);

@@ -784,9 +784,9 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
     // below the vapour's value and on the vapour's above the liquid's.
     constexpr double margin = 1e-4;
     const bool liquidSide = spec <= vapour || (spec < liquid && keptT < Ts);
-    s.T_ = Value(liquidSide ? std::min(Ts * (1.0 - margin), keptT)
-                            : std::max(Ts * (1.0 + margin), keptT),
-                 "K");
+    s.T_ = Value(
+        liquidSide ? std::min(Ts * (1.0 - margin), keptT) : std::max(Ts * (1.0 + margin), keptT),
+        "K");
     s.alfa_ = Value(liquidSide ? 0.0 : 1.0);
     return twoStates;
   }

@@ -269,7 +269,8 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   void turnsAtTheEnd() {
     if (rt || !std::isfinite(end) || !(end > 0.0)) return;
     try {
-      for (int i = 0; i < NCOMPONENTS && !turns; ++i) turns = z[idx(i)] > 0.0 && !(moved(i, end) > 0.0);
+      for (int i = 0; i < NCOMPONENTS && !turns; ++i)
+        turns = z[idx(i)] > 0.0 && !(moved(i, end) > 0.0);
     } catch (Error&) {
       turns = false;
     }
@@ -626,8 +627,8 @@ struct twofluid::FluidSteps<S, F>::MetScan {
          << (std::isfinite(flatFrom) ? std::string("infinitely many") : std::to_string(met.size()))
          << " states at " << fixed << (rt ? " K" : " Pa") << ": ";
     for (std::size_t k = 0; k < met.size(); ++k)
-      text << (k ? ", " : "") << met[k].v << (rt ? " Pa" : " K") << " (vapour fraction "
-           << met[k].a << ")";
+      text << (k ? ", " : "") << met[k].v << (rt ? " Pa" : " K") << " (vapour fraction " << met[k].a
+           << ")";
     if (std::isfinite(flatFrom))
       text << (met.empty() ? "" : ", ") << "the liquid at every pressure from " << flatFrom
            << " Pa up";

@@ -45,8 +45,7 @@ using twofluid::idx;
 // T, P and the feed's composition alone) meet the specification at one temperature, and the
 // phase split there says whether a lone root of that kind stands at it.
 template <class S, class F>
-int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>& z,
-                                                int code) try {
+int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>& z, int code) try {
   const FlashMode fm = s.flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
   if (!s.ended_(code)) return code;
@@ -94,7 +93,8 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
   if (twice) {
     twofluid::Split split;
     std::string why;
-    twice = twofluid::phaseSplit(*eosV, P, T2, z, split, why, false) && !split.twoPhase && split.alfa == other;
+    twice = twofluid::phaseSplit(*eosV, P, T2, z, split, why, false) && !split.twoPhase &&
+            split.alfa == other;
   }
   restore();
   if (!twice) return code;
@@ -107,7 +107,7 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
        << " K (each phase takes the heats of its kind's ideal model, which jump where the "
           "fluid's kind switches from liquid to vapour): it names no single state";
   s.refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes,
-                std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
+            std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
   return FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -42,6 +42,5 @@ std::string twofluid::FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
 
 template std::string twofluid::FluidSteps<StreamTwo<FlashVlT>, FlashVlT>::liquidFixesNoPressure(
     StreamTwo<FlashVlT>&, int);
-template std::string
-twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::liquidFixesNoPressure(
-    StreamTwoSolid<FlashVlT>&, int);
+template std::string twofluid::FluidSteps<
+    StreamTwoSolid<FlashVlT>, FlashVlT>::liquidFixesNoPressure(StreamTwoSolid<FlashVlT>&, int);

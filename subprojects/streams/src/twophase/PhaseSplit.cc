@@ -90,10 +90,11 @@ bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<
 
 // The stable root of the raw pressure at P nearest beta0, by Newton's method on the branch
 // of beta0 (steps within 25 %, the slope kept positive, on beta0's side of the critical
-// reduced density); NaN where it leaves the branch or does not settle. A substitution's composition
-// moves little from one step to the next: its root follows, and a few evaluations replace the scan
-// of every branch.
-double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta0) {
+// reduced density); NaN where it leaves the branch or does not settle (a step within settle of
+// beta). A substitution's composition moves little from one step to the next: its root follows,
+// and a few evaluations replace the scan of every branch.
+double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta0,
+                double settle = 1e-15) {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   if (!(beta0 > 0.0 && beta0 < 1.0)) return none;
   const Value t = kelvin(T);
@@ -111,7 +112,7 @@ double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, d
       if (std::fabs(p - P) <= 1e-12 * P) return b;
       const double next =
           std::clamp(b - (p - P) / slope, 0.8 * b, std::min(1.25 * b, 0.5 * (b + 1.0)));
-      if (std::fabs(next - b) <= 1e-15 * b) return b;
+      if (std::fabs(next - b) <= settle * b) return b;
       b = next;
     }
   } catch (Error&) {
@@ -356,14 +357,27 @@ bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
 
 bool vapourHolds(Phase::EosInterface& eos, double T, const std::vector<double>& yIn, double betaV) {
   const std::vector<Value> yv = asValues(normalised(yIn));
-  const Value t = kelvin(T);
+  const Vector Y(yv);
+  // The vapour phase's own end check decides, with its own rule for the dense side (the
+  // cubic equations' mechanical-critical temperature, PC-SAFT's pseudo-critical one, which
+  // has no mechanical-critical temperature to ask for).
+  const Phase::EosInterface::Untouched untouched(eos);
   try {
-    eos.precompute(t, Vector(yv));
-    if (!(T < eos.Tcriticalmechanical(One).toDouble())) return true;
-    return !(betaV > eos.betac(One).toDouble());
+    eos.beta_ = Value(betaV);
+    return eos.offBranch(kelvin(T), Y, One, Orvan::Utility::PhaseType::vapor).empty();
   } catch (Error&) {
     return false;
   }
+}
+
+double rootAt(Phase::EosInterface& eos, double P, double T, const std::vector<double>& w,
+              double beta) {
+  const std::vector<Value> wv = asValues(normalised(w));
+  const Phase::EosInterface::Untouched untouched(eos);
+  // A dense liquid's pressure at a few kPa moves by some 1e-10 of itself from one rounding of
+  // beta to the next (PC-SAFT's heavy alkanes at 119 K and 1 kPa: 1.5e-6 Pa a step): Newton's
+  // steps then hop between neighbouring roundings, which is the root.
+  return rootNear(eos, P, T, Vector(wv), beta, 16.0 * std::numeric_limits<double>::epsilon());
 }
 
 bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,

@@ -62,12 +62,19 @@ bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
 bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                 const std::vector<double>& y, std::string& why);
 
-// Whether the stream's vapour phase can hold y at the reduced density betaV: below the
-// mechanical-critical temperature of y a vapour takes no root denser than the critical
-// reduced density (its model puts it on the critical point's pressure there). A split whose
-// lighter phase is such a dense fluid (CO2/CH4 beside water at 200 K and 40 bar) is no state
-// of a liquid-vapour stream.
+// Whether the stream's vapour phase can hold y at the reduced density betaV, by the vapour
+// model's own end check (offBranch): below the mechanical-critical temperature of y a cubic
+// vapour takes no root denser than the critical reduced density (its model puts it on the
+// critical point's pressure there), below the pseudo-critical one PC-SAFT's neither. A split
+// whose lighter phase is such a dense fluid (CO2/CH4 beside water at 200 K and 40 bar) is no
+// state of a liquid-vapour stream; a gas of Z near 1 always is one. The model is left as it
+// was.
 bool vapourHolds(Phase::EosInterface& eos, double T, const std::vector<double>& y, double betaV);
+
+// The stable root of the raw pressure at (P, T) for the composition w (normalised here) on the
+// branch of beta, nearest it; NaN where it leaves the branch. The model is left as it was.
+double rootAt(Phase::EosInterface& eos, double P, double T, const std::vector<double>& w,
+              double beta);
 
 // False, with why, where the equation has no root for z or the substitution diverged.
 // Without nominal, a one-phase split leaves its nominal second phase out (its K-values 1,

@@ -143,6 +143,23 @@ private:
     eosV_->beta_ = Value(split.betaV);
     eosL_->beta_ = Value(split.betaL);
     holdAbsent_();
+    if (split.twoPhase) rootAtRows_();
+  }
+
+  // Both phases' densities onto their roots at the compositions the rows form from the
+  // K-values and the fraction. Beside a trace liquid those carry the rounding of 1 - alfa
+  // (3e-10 of x at a liquid fraction of 3e-7), and a liquid's pressure at 2 kPa moves by
+  // some 5,000 times its composition's change: at the split's own densities its pressure
+  // row misses the tolerance by 20 times (PC-SAFT methane with heavier traces at 120 K).
+  void rootAtRows_() {
+    std::vector<double> x, y;
+    compositions_(x, y);
+    const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
+    const double bV = rootAt(*eosV_, P, T, y, eosV_->beta_.toDouble());
+    const double bL = rootAt(*eosL_, P, T, x, eosL_->beta_.toDouble());
+    if (std::isfinite(bV)) eosV_->beta_ = Value(bV);
+    if (std::isfinite(bL)) eosL_->beta_ = Value(bL);
+    s_.residualsMissTolerance_();
   }
 
   // The absent phase of a one-phase state onto the density its rows give it at its

@@ -176,20 +176,6 @@ private:
   // is another pair whose lighter phase is denser than the vapour phase can hold, that split
   // stands and the stream cannot hold it.
   int refuseThirdPhase_(int code);
-  // An equation-of-state flash of one component at a specified vapour fraction that did not
-  // end converged: started again from the equation's own saturation at Pset (see the .cc).
-  int restartSaturation_(int code);
-  // The equation's saturation of the feed's only component at P: the temperature and the
-  // lightest and densest stable roots with their ln(phi) of every component.
-  using Saturation = twofluid::Saturation;
-  // Installs a saturation as the flash's state (T, P, K-values, both densities).
-  void installSaturation_(double P, const Saturation& s);
-  // Whether the vapour sits on the lightest and the liquid on the densest of two or more
-  // stable roots of the only component at the flash's P and T.
-  bool onSaturationRoots_();
-  // One component in PH or PS inside its two-phase range: the lever rule's state on the
-  // saturation, polished (see the .cc); -2 where the specification lies outside it.
-  int leverOnSaturation_();
   // The index of the feed's only component, -1 for a mixture, a solid or no feed.
   int onlyComponent_() const;
   // What the shared steps read of the fluid (see FluidRoad.h): the feed's composition, the

@@ -155,9 +155,9 @@ private:
   // Empty where every fluid phase present sits on a root of its equation of state; else why
   // not, in the equation's words.
   std::string substituteDensity_();
-  // A single fluid component on a single stable root: 0 where a restart with the fluid
-  // whole on that root meets the tolerance, else -1 with the earlier state put back.
-  int restartOnTheRoot_();
+  // A single fluid component on a single stable root: whether a restart with the fluid
+  // whole on that root meets the tolerance; where not, the earlier state is put back.
+  bool restartOnTheRoot_();
   // The fluid's composition (solids aside), normalised; empty where there is no fluid.
   std::vector<double> fluidComposition_() const;
   // The verdict of the equation-of-state forms on the flash's end (see SplitJudge): the end

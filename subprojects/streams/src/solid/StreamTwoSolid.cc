@@ -542,8 +542,7 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
     if ((fm == FlashMode::PA || fm == FlashMode::SA) && !holdsSolid_() &&
         onlyFluidComponent_() >= 0)
       return judgeSplit_(code);
-    const int restarted = restartOnTheRoot_();
-    if (restarted == 0) return restarted;
+    if (restartOnTheRoot_()) return 0;
     // A mixture's phase off its branch: the split at the state decides, as after any
     // failed Newton flash (the end and this verdict stand where it finds nothing).
     this->refuse_(std::move(why));
@@ -560,12 +559,12 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
 // the state. Otherwise the state the flash started from is put back and the caller's
 // verdict stands.
 template <class F>
-int StreamTwoSolid<F>::restartOnTheRoot_() try {
+bool StreamTwoSolid<F>::restartOnTheRoot_() try {
   const int only = onlyFluidComponent_();
-  if (only < 0) return -1;
+  if (only < 0) return false;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return -1;
+  if (eosV == nullptr || eosL == nullptr) return false;
   const double P = this->Pset_.toDouble(), T = this->T_.toDouble();
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
   pure[idx(only)] = One;
@@ -574,9 +573,9 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
   try {
     roots = eosV->stableRoots(P, T, x);
   } catch (Error&) {
-    return -1;
+    return false;
   }
-  if (roots.size() != 1) return -1;
+  if (roots.size() != 1) return false;
   const double root = roots.front();
   const double betac = eosV->betac(One).toDouble();
   const twofluid::FlashState kept(static_cast<const F&>(*this));
@@ -607,13 +606,13 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
         prepare_residuals();
         if (!this->residualsMissTolerance_().empty()) continue;
       }
-      if (substituteDensity_().empty()) return 0;
+      if (substituteDensity_().empty()) return true;
     } catch (Error&) {
     }
   }
   this->withdrawRefusal_();
   kept.restore(*this);
-  return -1;
+  return false;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -648,18 +647,12 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
     const FlashMode fm = this->flashMode_;
     if (eosV == nullptr || eosL == nullptr || this->isIdeal()) return code;
-    using Steps = twofluid::FluidSteps<StreamTwoSolid, F>;
-    // One fluid component at a specified vapour fraction, where the feed holds no solid: its
-    // state is the equation's saturation at Pset, as for the stream without a solid, and
-    // where the equation has none the flash is refused naming the pressure.
-    if (fm == FlashMode::PA && !holdsSolid_())
-      if (const int only = onlyFluidComponent_(); only >= 0)
-        return Steps::restartSaturation(*this, only, code);
-    // At a specified entropy the saturation whose entropy at the fraction is the one
-    // specified, as for the stream without a solid.
-    if (fm == FlashMode::SA && !holdsSolid_())
-      if (const int only = onlyFluidComponent_(); only >= 0)
-        return twofluid::EntropyOnSaturation<StreamTwoSolid, F>::solve(*this, only, code);
+    // One fluid component where the feed holds no solid: its saturation decides in PA and
+    // SA, and inside its two-phase range in PH and PS, as for the stream without a solid.
+    if (!holdsSolid_())
+      if (const std::optional<int> one = twofluid::FluidSteps<StreamTwoSolid, F>::judgeOneComponent(
+              *this, onlyFluidComponent_(), code))
+        return *one;
     // One fluid component at a specified vapour fraction is met by any split whose two
     // phases are one and the same (every K-value 1, both on one root): that is no
     // saturation.
@@ -675,18 +668,6 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
           "flash: at the specified vapour fraction both phases are the feed on one root (every "
           "K-value 1): no saturation state");
       return FlashOutcome::refusedCode;
-    }
-    // One fluid component in PH or PS, where the feed holds no solid: inside its two-phase
-    // range both phases on the saturation's two roots decide it, as for the stream without a
-    // solid (the lever rule's state on the saturation); elsewhere the state is judged as one
-    // phase.
-    if ((fm == FlashMode::PH || fm == FlashMode::PS) && !holdsSolid_()) {
-      if (const int only = onlyFluidComponent_(); only >= 0) {
-        const double a = this->alfa_.toDouble();
-        if (this->ended_(code) && a > 0.0 && a < 1.0 && Steps::onSaturationRoots(*this, only))
-          return code;
-        if (const int lever = Steps::leverOnSaturation(*this, only); lever != -2) return lever;
-      }
     }
     twofluid::SplitJudge<StreamTwoSolid, F> judge(*this, fluidComposition_(),
                                                   [this]() { return substituteDensity_(); });

@@ -5,6 +5,7 @@
 // its one component where it has one. The streams with a solid call them where the feed
 // holds no solid (see each caller).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,11 @@ struct FluidSteps {
   // none (StreamTwo.cc).
   static int restartSaturation(S& s, int only, int code);
   // The component only in PH or PS inside its two-phase range: the lever rule's state on the
-  // saturation, polished; -2 where the specification lies outside it (StreamTwo.cc).
-  static int leverOnSaturation(S& s, int only);
+  // saturation, polished; none where the specification lies outside it (StreamTwo.cc).
+  static std::optional<int> leverOnSaturation(S& s, int only);
+  // The equation-of-state verdict on the component only where its mode settles it on its
+  // saturation (PA, SA, PH and PS inside the two-phase range); none elsewhere (StreamTwo.cc).
+  static std::optional<int> judgeOneComponent(S& s, int only, int code);
 };
 
 }  // namespace twofluid

@@ -387,28 +387,12 @@ int StreamTwo<F>::judgeSplit_(int code) try {
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
-  const FlashMode fm = this->flashMode_;
-  // A pure component at its saturation temperature splits in any proportion: its state at a
-  // specified vapour fraction is the equation's saturation.
-  if (fm == FlashMode::PA && onlyComponent_() >= 0) return restartSaturation_(code);
-  if constexpr (std::is_base_of_v<FlashVlT, F>) {
-    if (fm == FlashMode::SA && onlyComponent_() >= 0)
-      return twofluid::EntropyOnSaturation<StreamTwo, F>::solve(*this, onlyComponent_(), code);
-  }
-  // One component inside its two-phase range: both phases on the saturation's two roots
-  // decide it; elsewhere the state is judged (or found) as one phase.
-  if ((fm == FlashMode::PH || fm == FlashMode::PS) && onlyComponent_() >= 0) {
-    const double a = this->alfa_.toDouble();
-    const bool ended = this->ended_(code);
-    if (ended && a > 0.0 && a < 1.0 && onSaturationRoots_()) return code;
-    if (const int lever = leverOnSaturation_(); lever != -2) return lever;
-  }
-  std::vector<double> z(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return code;
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
-  }
-  return twofluid::SplitJudge<StreamTwo, F>(*this, std::move(z)).judge(code);
+  using Steps = twofluid::FluidSteps<StreamTwo, F>;
+  if (const std::optional<int> one = Steps::judgeOneComponent(*this, onlyComponent_(), code))
+    return *one;
+  const std::vector<double> z = scannedFeed_();
+  if (z.empty()) return code;
+  return twofluid::SplitJudge<StreamTwo, F>(*this, z).judge(code);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -416,25 +400,29 @@ int StreamTwo<F>::judgeSplit_(int code) try {
 
 template <class F>
 int StreamTwo<F>::refuseThirdPhase_(int code) {
-  std::vector<double> z(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return code;
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+  const std::vector<double> z = scannedFeed_();
+  if (z.empty()) return code;
+  return twofluid::SplitJudge<StreamTwo, F>(*this, z).refuseThirdPhase(code);
+}
+
+// The steps the streams with a solid share (see FluidSteps.h).
+
+// A pure component at its saturation temperature splits in any proportion: its state at a
+// specified vapour fraction is the equation's saturation, and inside its two-phase range in
+// PH or PS both phases on the saturation's two roots decide it; elsewhere the state is judged
+// (or found) as one phase.
+template <class S, class F>
+std::optional<int> twofluid::FluidSteps<S, F>::judgeOneComponent(S& s, int only, int code) {
+  if (only < 0) return std::nullopt;
+  const FlashMode fm = s.flashMode_;
+  if (fm == FlashMode::PA) return restartSaturation(s, only, code);
+  if constexpr (std::is_base_of_v<FlashVlT, F>) {
+    if (fm == FlashMode::SA) return EntropyOnSaturation<S, F>::solve(s, only, code);
   }
-  return twofluid::SplitJudge<StreamTwo, F>(*this, std::move(z)).refuseThirdPhase(code);
-}
-
-// Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a
-// state of one component is its saturation only with the vapour on the lightest stable root
-// and the liquid on the densest, two roots apart.
-template <class F>
-bool StreamTwo<F>::onSaturationRoots_() {
-  return twofluid::FluidSteps<StreamTwo, F>::onSaturationRoots(*this, onlyComponent_());
-}
-
-template <class F>
-void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
-  twofluid::FluidSteps<StreamTwo, F>::installSaturation(*this, P, s);
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return std::nullopt;
+  const double a = s.alfa_.toDouble();
+  if (s.ended_(code) && a > 0.0 && a < 1.0 && onSaturationRoots(s, only)) return code;
+  return leverOnSaturation(s, only);
 }
 
 // One component at a specified vapour fraction and pressure: the state is the saturation of
@@ -448,27 +436,6 @@ void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
 // any temperature, above the critical pressure too (CO2 at 10.66 MPa would end at 318.5 K as a
 // "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation
 // at Pset, the flash is refused naming the pressure.
-template <class F>
-int StreamTwo<F>::restartSaturation_(int code) {
-  return twofluid::FluidSteps<StreamTwo, F>::restartSaturation(*this, onlyComponent_(), code);
-}
-
-// One component in PH or PS: inside its two-phase range the temperature is the saturation's
-// at Pset and only the vapour fraction moves the enthalpy or entropy. There the split at each
-// temperature is one phase on either side of the saturation, so the specification's residual
-// jumps across it and a search along T finds the jump, not a root; the Newton solve, started
-// off the saturation, stalls on the split row's kink. At the equation's saturation the
-// specification's residual is linear in the fraction: two evaluations, at 0 and 1, give the
-// lever rule's fraction, and where it lies inside (0, 1) the Newton solve polishes that
-// state. Returns -2 where the specification lies outside the two-phase range (or no
-// saturation is found), the state then as it was.
-template <class F>
-int StreamTwo<F>::leverOnSaturation_() {
-  return twofluid::FluidSteps<StreamTwo, F>::leverOnSaturation(*this, onlyComponent_());
-}
-
-// The steps the streams with a solid share (see FluidSteps.h).
-
 template <class S, class F>
 int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try {
   auto ended = [&](int c) { return s.ended_(c); };
@@ -556,7 +523,7 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
   const double start = s.P.toDouble();
   const double highest = components[only]->Pc().toDouble();
   const double lowest = ::Pmin.toDouble();
-  int result = code;
+  std::optional<int> result = code;
   if (!(s.ended_(code) && Steps::onSaturationRoots(s, only))) {
     const FlashState failed = keep();
     double found = NAN, there = NAN;
@@ -567,7 +534,7 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
       if (std::isfinite(found) && g(found, there) && std::fabs(there) <= s.solver_.TOLF()) break;
       found = NAN;
     }
-    result = -1;
+    result.reset();
     if (std::isfinite(found)) {
       const Saturation at = sat;
       const int polished = s.F::solveFlash(false, false);
@@ -585,7 +552,7 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
         if (s.residualsMissTolerance_().empty()) result = 0;
       }
     }
-    if (result < 0) {
+    if (!result) {
       putBack(failed);
       std::ostringstream text;
       text.precision(8);
@@ -643,7 +610,7 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
     }
   }
   putBack(state);
-  if (states.size() == 1) return result;
+  if (states.size() == 1) return *result;
   std::ostringstream text;
   text.precision(10);
   text << "SA flash: the entropy " << s.Sset_.toDouble() << " J/(kmol*K) at the vapour fraction "
@@ -811,6 +778,9 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   return {};
 }
 
+// Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a
+// state of one component is its saturation only with the vapour on the lightest stable root
+// and the liquid on the densest, two roots apart.
 template <class S, class F>
 bool twofluid::FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
@@ -935,20 +905,28 @@ void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturat
   eosL->beta_ = Value(sat.betaL);
 }
 
+// One component in PH or PS: inside its two-phase range the temperature is the saturation's
+// at Pset and only the vapour fraction moves the enthalpy or entropy. There the split at each
+// temperature is one phase on either side of the saturation, so the specification's residual
+// jumps across it and a search along T finds the jump, not a root; the Newton solve, started
+// off the saturation, stalls on the split row's kink. At the equation's saturation the
+// specification's residual is linear in the fraction: two evaluations, at 0 and 1, give the
+// lever rule's fraction, and where it lies inside (0, 1) the Newton solve polishes that
+// state. None where the specification lies outside the two-phase range (or no
+// saturation is found), the state then as it was.
 template <class S, class F>
-int twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
+std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   auto ended = [&](int c) { return s.ended_(c); };
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  constexpr int outside = -2;
-  if (only < 0 || eosV == nullptr || eosL == nullptr) return outside;
+  if (only < 0 || eosV == nullptr || eosL == nullptr) return std::nullopt;
   const double P = s.Pset_.toDouble();
   const FlashState kept(static_cast<const F&>(s));
   auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   Saturation sat;
   if (!saturation(s, only, P, s.T.toDouble(), sat)) {
     restore();
-    return outside;
+    return std::nullopt;
   }
   std::vector<Value> r(idx(s.solver_.size()));
   double spec[2] = {NAN, NAN};
@@ -959,14 +937,14 @@ int twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
       s.calculateResiduals(r, 0);
     } catch (Error&) {
       restore();
-      return outside;
+      return std::nullopt;
     }
     spec[end] = r[0].toDouble();
   }
   const double alfa = spec[0] / (spec[0] - spec[1]);
   if (!(alfa > 0.0 && alfa < 1.0)) {
     restore();
-    return outside;
+    return std::nullopt;
   }
   installSaturation(s, P, sat);
   s.alfa_ = Value(alfa);
@@ -1062,9 +1040,5 @@ template int twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::restartId
     StreamTwoSolid<FlashVlT>&, const std::vector<double>&, int);
 template bool twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::onSaturationRoots(
     StreamTwoSolid<FlashVlTx>&, int);
-template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::leverOnSaturation(
-    StreamTwoSolid<FlashVlTx>&, int);
-template int twofluid::EntropyOnSaturation<StreamTwoSolid<FlashVlTx>, FlashVlTx>::solve(
-    StreamTwoSolid<FlashVlTx>&, int, int);
-template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::restartSaturation(
-    StreamTwoSolid<FlashVlTx>&, int, int);
+template std::optional<int> twofluid::FluidSteps<
+    StreamTwoSolid<FlashVlTx>, FlashVlTx>::judgeOneComponent(StreamTwoSolid<FlashVlTx>&, int, int);

@@ -29,8 +29,6 @@ template <class S, class F>
 class SplitJudge;
 template <class S, class F>
 struct FluidSteps;
-template <class S, class F>
-struct EntropyOnSaturation;
 struct AbsentEnd;
 struct Saturation;
 }  // namespace twofluid
@@ -127,8 +125,6 @@ private:
   // The steps shared with the other two-fluid stream read and move the flash's state too.
   template <class S, class G>
   friend struct twofluid::FluidSteps;
-  template <class S, class G>
-  friend struct twofluid::EntropyOnSaturation;
   // The absent phase of the state evaluated that has no root of its kind, held at the end
   // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
   // the judge alike.

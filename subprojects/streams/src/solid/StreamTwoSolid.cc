@@ -10,7 +10,6 @@
 
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
-#include "../twophase/EntropyOnSaturation.h"
 #include "../twophase/FlashState.h"
 #include "../twophase/FluidRoad.h"
 #include "../twophase/FluidSteps.h"
@@ -243,22 +242,8 @@ void StreamTwoSolid<F>::precompute_isIdeal() {
 
 template <class F>
 void StreamTwoSolid<F>::setFlash(FlashMode fm) try {
-  const char* function = __PRETTY_FUNCTION__;
-  if (static_cast<std::int32_t>(fm) == 0) {
-    fm = from_string<FlashMode>(flashoption.value);
-    if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
-  }
-  ORVAN_LOG(3, setFlashLine_(fm));
-  if (fm == FlashMode::PA) {
-    this->setFlash_(fm, P, Vphase->fraction, false);
-    flashoption = to_string(fm);
-  } else if (fm == FlashMode::SA) {
-    this->setFlash_(fm, TphaseProperties->S, Vphase->fraction, false);
-    flashoption = to_string(fm);
-  } else {
-    Stream::setFlash(fm);
-  }
-  ORVAN_LOG(4, "Done");
+  twofluid::FluidSteps<StreamTwoSolid, F>::setFlash(*this, fm, __PRETTY_FUNCTION__,
+                                                    [](FlashMode) { return false; });
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

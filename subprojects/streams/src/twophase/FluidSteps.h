@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AbsentEnd.h"
+#include "orvan/utility/Enumerations.h"
 #include "orvan/value/Value.h"
 
 namespace twofluid {
@@ -25,6 +26,11 @@ template <class S, class F>
 struct FluidSteps {
   // The steps of a flash, in their one order for both streams (FluidRoad.h): the flash's code.
   static int road(S& s, bool simultaneous, bool skip);
+  // The mode fm (0: the one "flashoption" names) set as the stream's flash, PA and SA with
+  // the vapour fraction from Vphase's "fraction"; a mode refused(fm) or unknown is refused
+  // in function's name before anything changes (FluidRoad.h).
+  template <class Refused>
+  static void setFlash(S& s, Orvan::Utility::FlashMode fm, const char* function, Refused refused);
   // One component whose split row was met a trace off its bound holds exactly that one
   // phase: the split is put on the bound and the phases there.
   static void onItsBound(S& s, int only);
@@ -74,6 +80,14 @@ struct FluidSteps {
   // The component only in PH or PS inside its two-phase range: the lever rule's state on the
   // saturation, polished; none where the specification lies outside it (StreamTwo.cc).
   static std::optional<int> leverOnSaturation(S& s, int only);
+  // The component only at a specified entropy and vapour fraction (SA): its state is a point
+  // of the equation's saturation curve where the split's entropy at the fraction is Sset.
+  // With both phases on one root (every K-value 1) the flash's equations hold at any state
+  // on the entropy's line as well: a Newton end there is no state. The flash's code where its
+  // end lies on the saturation's two roots; otherwise the saturation found along the pressure
+  // from the end's and polished by the Newton solve; a refusal where none is found
+  // (StreamTwo.cc).
+  static int entropyOnSaturation(S& s, int only, int code);
   // The equation-of-state verdict on the component only where its mode settles it on its
   // saturation (PA, SA, PH and PS inside the two-phase range); none elsewhere (StreamTwo.cc).
   static std::optional<int> judgeOneComponent(S& s, int only, int code);

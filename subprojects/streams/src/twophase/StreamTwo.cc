@@ -10,7 +10,6 @@
 
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
-#include "EntropyOnSaturation.h"
 #include "FlashState.h"
 #include "FluidRoad.h"
 #include "FluidSteps.h"
@@ -193,30 +192,12 @@ void StreamTwo<F>::precompute_isIdeal() {
 
 template <class F>
 void StreamTwo<F>::setFlash(FlashMode fm) try {
-  const char* function = __PRETTY_FUNCTION__;
-  if (static_cast<std::int32_t>(fm) == 0) {
-    fm = from_string<FlashMode>(flashoption.value);
-    if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
-  }
-  ORVAN_LOG(3, setFlashLine_(fm));
-  // Refused before anything is written: the stream and its flash stay as they were.
-  if constexpr (isLiquidLiquid) {
-    if (fm != FlashMode::PT) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
-  }
-  const bool fractionMode = fm == FlashMode::PA || fm == FlashMode::SA;
-  if constexpr (!std::is_base_of_v<FlashVlT, F>) {
-    if (fractionMode) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
-  }
-  if (fm == FlashMode::PA) {
-    this->setFlash_(fm, P, Vphase->fraction, false);
-    flashoption = to_string(fm);
-  } else if (fm == FlashMode::SA) {
-    this->setFlash_(fm, TphaseProperties->S, Vphase->fraction, false);
-    flashoption = to_string(fm);
-  } else {
-    Stream::setFlash(fm);
-  }
-  ORVAN_LOG(4, "Done");
+  // The liquid-liquid flash knows PT alone, and only the flashes of K-values from T and P
+  // know PA and SA.
+  twofluid::FluidSteps<StreamTwo, F>::setFlash(*this, fm, __PRETTY_FUNCTION__, [](FlashMode m) {
+    const bool fraction = m == FlashMode::PA || m == FlashMode::SA;
+    return (isLiquidLiquid && m != FlashMode::PT) || (!std::is_base_of_v<FlashVlT, F> && fraction);
+  });
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -417,7 +398,7 @@ std::optional<int> twofluid::FluidSteps<S, F>::judgeOneComponent(S& s, int only,
   const FlashMode fm = s.flashMode_;
   if (fm == FlashMode::PA) return restartSaturation(s, only, code);
   if constexpr (std::is_base_of_v<FlashVlT, F>) {
-    if (fm == FlashMode::SA) return EntropyOnSaturation<S, F>::solve(s, only, code);
+    if (fm == FlashMode::SA) return entropyOnSaturation(s, only, code);
   }
   if (fm != FlashMode::PH && fm != FlashMode::PS) return std::nullopt;
   const double a = s.alfa_.toDouble();
@@ -490,7 +471,7 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
 }
 
 template <class S, class F>
-int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
+int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) try {
   using Steps = FluidSteps<S, F>;
   if (only < 0) return code;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());

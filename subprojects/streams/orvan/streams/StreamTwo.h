@@ -183,7 +183,6 @@ private:
   int oneFluid_() const { return onlyComponent_(); }
   // The split judge's verdict on an end of the equation-of-state forms (FluidRoad.h).
   int judgeEnd_(int code);
-  void estimateKvalues();
 };
 
 using StreamVl = StreamTwo<FlashVl>;

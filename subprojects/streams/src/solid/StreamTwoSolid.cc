@@ -282,29 +282,7 @@ void StreamTwoSolid<F>::estimateFlash() try {
                                    this->sumx_);
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-  bool fugacities = false;
-  if constexpr (solvesKvalues) {
-    fugacities = !this->isIdeal();
-    ORVAN_LOG(4, (fugacities ? "Estimating as a non-ideal FlashVlTx"
-                             : "Estimating as an ideal FlashVlTx"));
-    if (fugacities) {
-      VphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->vphaseIndex_),
-                                             this->Sumx(this->vphaseIndex_));
-      LphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->lphaseIndex_),
-                                             this->Sumx(this->lphaseIndex_));
-    }
-  } else {
-    ORVAN_LOG(4, "Estimating as a FlashVlT");
-  }
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    Value& K = this->kVL_[idx(i)];
-    if (components[i]->isSolid())
-      K = Value(solidKvalue);
-    else if (fugacities)
-      K = exp(LphaseGeneric->model().fugacity(i) - VphaseGeneric->model().fugacity(i));
-    else
-      K = components[i]->kvli(this->T_, this->P_);
-  }
+  twofluid::FluidSteps<StreamTwoSolid, F>::estimateKvalues(*this);
   ORVAN_LOG(4, "Setting alfa_");
   vaporFraction_ = Vphase->fraction;
   vaporFractionClipped_ = Vphase->fraction;

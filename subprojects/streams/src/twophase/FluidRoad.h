@@ -17,6 +17,9 @@
 
 #include "FluidSteps.h"
 #include "TwoFluidSteps.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/phases/Generic.h"
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/FlashVl.h"
 #include "orvan/utility/Error.h"
@@ -85,6 +88,29 @@ void twofluid::FluidSteps<S, F>::setFlash(S& s, Orvan::Utility::FlashMode fm, co
     s.flashoption = to_string(fm);
   } else {
     s.Stream::setFlash(fm);
+  }
+}
+
+template <class S, class F>
+void twofluid::FluidSteps<S, F>::estimateKvalues(S& s) {
+  bool fugacities = false;
+  if constexpr (S::solvesKvalues) {
+    fugacities = !s.isIdeal();
+    if (fugacities) {
+      s.VphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.vphaseIndex_),
+                                               s.Sumx(s.vphaseIndex_));
+      s.LphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.lphaseIndex_),
+                                               s.Sumx(s.lphaseIndex_));
+    }
+  }
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    Value& K = s.kVL_[idx(i)];
+    if (components[i]->isSolid())
+      K = Value(solidKvalue);
+    else if (fugacities)
+      K = exp(s.LphaseGeneric->model().fugacity(i) - s.VphaseGeneric->model().fugacity(i));
+    else
+      K = components[i]->kvli(s.T_, s.P_);
   }
 }
 

@@ -31,6 +31,9 @@ struct FluidSteps {
   // in function's name before anything changes (FluidRoad.h).
   template <class Refused>
   static void setFlash(S& s, Orvan::Utility::FlashMode fm, const char* function, Refused refused);
+  // The K-values estimated at the flash's T and P: from the phases' fugacities where they
+  // are unknowns of a real flash, else the components' own (FluidRoad.h).
+  static void estimateKvalues(S& s);
   // One component whose split row was met a trace off its bound holds exactly that one
   // phase: the split is put on the bound and the phases there.
   static void onItsBound(S& s, int only);

@@ -225,39 +225,6 @@ void StreamTwo<F>::updateFlash() try {
 }
 
 template <class F>
-void StreamTwo<F>::estimateKvalues() {
-  auto ideal = [this]() {
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      this->kVL_[idx(i)] =
-          components[i]->isSolid() ? Value(solidKvalue) : components[i]->kvli(this->T_, this->P_);
-      ORVAN_LOG(4, "KVL[" << components[i]->name() << "] = " << printed(this->kVL_[idx(i)]));
-    }
-  };
-  if constexpr (solvesKvalues) {
-    if (this->isIdeal()) {
-      ORVAN_LOG(4, "Estimating as an ideal FlashVlTx");
-      ideal();
-    } else {
-      ORVAN_LOG(4, "Estimating as a non-ideal FlashVlTx");
-      VphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->vphaseIndex_),
-                                             this->Sumx(this->vphaseIndex_));
-      LphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->lphaseIndex_),
-                                             this->Sumx(this->lphaseIndex_));
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        this->kVL_[idx(i)] =
-            components[i]->isSolid()
-                ? Value(solidKvalue)
-                : exp(LphaseGeneric->model().fugacity(i) - VphaseGeneric->model().fugacity(i));
-        ORVAN_LOG(4, "KVL[" << components[i]->name() << "] = " << printed(this->kVL_[idx(i)]));
-      }
-    }
-  } else if constexpr (std::is_base_of_v<FlashVlT, F>) {
-    ORVAN_LOG(4, "Estimating as a FlashVlT");
-    ideal();
-  }
-}
-
-template <class F>
 void StreamTwo<F>::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag() << " with P = " << printed(this->P_)
                               << ", T = " << printed(this->T_));
@@ -265,7 +232,8 @@ void StreamTwo<F>::estimateFlash() try {
                                    this->sumx_);
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-  estimateKvalues();
+  if constexpr (std::is_base_of_v<FlashVlT, F>)
+    twofluid::FluidSteps<StreamTwo, F>::estimateKvalues(*this);
   ORVAN_LOG(4, "Setting alfa_ = " << printed(Vphase->fraction));
   this->alfa_ = Vphase->fraction;
   Stream::updateFlash();

@@ -395,7 +395,8 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
-    twofluid::FluidSteps<StreamTwoSolid, F>::kValueRows(*this, residuals, offset);
+    twofluid::FluidSteps<StreamTwoSolid, F>::kValueRows(*this, residuals, offset,
+                                                        __PRETTY_FUNCTION__);
     return NCOMPONENTS + 1;
   }
 } catch (Error& e) {

@@ -61,7 +61,8 @@ struct FluidSteps {
   // with an absent phase held at its branch's end, and the absent phase that is held
   // (StreamTwoResiduals.cc).
   static void heldSplitRow(S& s, std::vector<Value>& residuals, std::uint32_t offset);
-  static void kValueRows(S& s, std::vector<Value>& residuals, std::uint32_t offset);
+  static void kValueRows(S& s, std::vector<Value>& residuals, std::uint32_t offset,
+                         const char* function);
   static void heldDensityRow(S& s, std::vector<Value>& residuals, std::uint32_t offset);
   static AbsentEnd absentEnd(const S& s);
   // The ideal flash of the one component only in PH or PS: starts on the side of its

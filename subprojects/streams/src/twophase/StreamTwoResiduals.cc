@@ -2,6 +2,7 @@
 #include "orvan/streams/StreamTwo.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "FluidSteps.h"
@@ -38,7 +39,7 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
-    twofluid::FluidSteps<StreamTwo, F>::kValueRows(*this, residuals, offset);
+    twofluid::FluidSteps<StreamTwo, F>::kValueRows(*this, residuals, offset, __PRETTY_FUNCTION__);
     if constexpr (isLiquidLiquid) {
       // A vanished phase: the pseudo vapour pressure 1/zk (or 1/kz) moves the K-values so
       // that the phase that cannot exist stays at the edge of appearing.
@@ -102,7 +103,11 @@ void twofluid::FluidSteps<S, F>::heldSplitRow(S& s, std::vector<Value>& residual
 // ln K_i + ln phi1_i - ln phi2_i = 0 per component (ln K_i = ln kvli_i when the flash is
 // ideal); a solid's row is its K-value, no logarithm, since it may reach zero.
 template <class S, class F>
-void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals, uint32_t offset) {
+void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals, uint32_t offset,
+                                            const char* function) {
+  // The lines each stream class publishes at verbosity 4, in its own function's name.
+  const bool logs = s.logs(4);
+  constexpr bool withSolid = !std::is_same_v<S, StreamTwo<F>>;
   const Value& P = s.P_;
   const Value& T = s.T_;
   Phase::Generic& vapour = *s.VphaseGeneric;
@@ -113,13 +118,26 @@ void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals,
     const Value& K = s.kVL_[idx(i)];
     Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];
     if (components[i]->isSolid()) {
+      ORVAN_LOG_IF_AS(function, logs, 4, "kvl_solid(" << i << ") = " << printed(K));
       r = K;
     } else if (s.isIdeal()) {
-      r = log(K) - log(components[i]->kvli(T, P));
+      const Value kvli = components[i]->kvli(T, P);
+      ORVAN_LOG_IF_AS(function, logs, 4, "kvl(" << i << ") = " << printed(K));
+      ORVAN_LOG_IF_AS(function, logs, 4, "kvl ideal (" << i << ") = " << printed(kvli));
+      r = log(K) - log(kvli);
     } else {
-      r = (log(K) + vapour.model().fugacity(i)) - liquid.model().fugacity(i);
-      ORVAN_LOG_IF(s.logs(4), 4,
-                   "kvl(" << i << ") = " << printed(K) << " residual = " << printed(r));
+      const Value& lnphiV = vapour.model().fugacity(i);
+      const Value& lnphiL = liquid.model().fugacity(i);
+      ORVAN_LOG_IF_AS(function, logs && !withSolid, 4, "kvl(" << i << ") = " << printed(K));
+      ORVAN_LOG_IF_AS(function, logs, 4, "log(kvl(" << i << ")) = " << printed(log(K)));
+      ORVAN_LOG_IF_AS(function, logs, 4, "log(phiv) = " << printed(lnphiV));
+      ORVAN_LOG_IF_AS(function, logs, 4, "log(phil) = " << printed(lnphiL));
+      r = (log(K) + lnphiV) - lnphiL;
+      ORVAN_LOG_IF_AS(function, logs && !withSolid, 4, "residual = " << printed(r));
+      ORVAN_LOG_IF_AS(function, logs && withSolid, 4, "numerator = " << printed(r));
+      // A diagnostic only: no residual uses it.
+      ORVAN_LOG_IF_AS(function, logs && withSolid, 4,
+                      "denominator = " << printed(One + K + exp(lnphiL - lnphiV)));
     }
   }
 }
@@ -164,4 +182,4 @@ template void twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::heldDe
 template twofluid::AbsentEnd twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::absentEnd(
     const StreamTwoSolid<FlashVlTx>&);
 template void twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::kValueRows(
-    StreamTwoSolid<FlashVlTx>&, std::vector<Value>&, uint32_t);
+    StreamTwoSolid<FlashVlTx>&, std::vector<Value>&, uint32_t, const char*);

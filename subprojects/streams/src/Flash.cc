@@ -267,7 +267,7 @@ int Flash::solveFlash(bool simultaneous, bool skip) try {
   }
   ORVAN_LOG_ADJ(4, -1, "Flashing");
   holdSpecification_();
-  clipError_.clear();
+  withdrawRefusal_();
   init(solver_.x_);
   solver_.setVerbosity(0);
   const int code = solver_.solve();
@@ -308,7 +308,7 @@ void Flash::clip_() {
           << " K clipped to its bound " << T_.toDouble() << " K";
   if (moved.tellp() == 0) return;
   const std::string missed = residualsMissTolerance_();
-  if (!missed.empty()) clipError_ = "flash " + moved.str() + ", where " + missed;
+  if (!missed.empty()) refuse_("flash " + moved.str() + ", where " + missed);
 }
 
 std::string Flash::residualsMissTolerance_() {

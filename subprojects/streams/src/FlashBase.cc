@@ -47,11 +47,10 @@ FlashOutcome FlashBase::judged_(int code) {
       o.largestResidual = std::max(o.largestResidual, r);
   }
   if (!finite) o.largestResidual = std::numeric_limits<double>::infinity();
-  if (!clipError_.empty()) {
-    const bool recorded = clipError_ == refusalMessage_;
-    o.kind = recorded ? refusalKind_ : Kind::refused;
-    o.message = clipError_;
-    if (recorded) o.states = refusedStates_;
+  if (refusal_) {
+    o.kind = refusal_->kind;
+    o.message = refusal_->message;
+    o.states = refusal_->states;
     return o;
   }
   // A solver's code other than 0 stands for a state only where the residuals at its end
@@ -70,15 +69,21 @@ int FlashBase::settle_(int code) {
   outcome_ = judged_(code);
   // A failure never reads 0, and a refusal not as "another start may do".
   if (!outcome_.succeeded() &&
-      (code == 0 || (code == static_cast<int>(SolverResult::localMinimum) && !clipError_.empty())))
+      (code == 0 || (code == static_cast<int>(SolverResult::localMinimum) && refusal_)))
     code = FlashOutcome::refusedCode;
   outcome_.code = code;
   return code;
 }
 
 void FlashBase::refuse_(std::string why, FlashOutcome::Kind kind, std::vector<double> states) {
-  clipError_ = std::move(why);
-  refusalMessage_ = clipError_;
-  refusalKind_ = kind;
-  refusedStates_ = std::move(states);
+  FlashOutcome refusal;
+  refusal.kind = kind;
+  refusal.message = std::move(why);
+  refusal.states = std::move(states);
+  refusal_ = std::move(refusal);
+}
+
+const std::string& FlashBase::clipError() const {
+  static const std::string none;
+  return outcome_.refusal() ? outcome_.message : none;
 }

@@ -24,6 +24,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/value/FixedUnit.h"
 #include "orvan/value/Value.h"
+#include "twophase/FlashState.h"
 
 namespace {
 
@@ -247,19 +248,19 @@ RisingRoot::RisingRoot(bool enthalpy, std::string tag, double spec, double lowes
       falling_(std::move(falling)),
       single_(std::move(single)) {}
 
-int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, std::string& clipError,
-                      const Value& hOffset, const Value& sOffset, const std::string& tag,
-                      bool anywhere, int code, const std::function<int()>& solve,
-                      std::vector<double>& scan, const std::vector<double>& extra) {
+int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
+                      const Value& sOffset, const std::string& tag, bool anywhere, int code,
+                      const std::function<int()>& solve, std::vector<double>& scan,
+                      const std::vector<double>& extra) {
   // The scan is the flash's last step: its verdict is settled on what the scan leaves.
-  return flash.settle_(judge_(stream, flash, T, clipError, hOffset, sOffset, tag, anywhere, code,
-                              solve, scan, extra));
+  return flash.settle_(
+      judge_(stream, flash, T, hOffset, sOffset, tag, anywhere, code, solve, scan, extra));
 }
 
-int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clipError,
-                       const Value& hOffset, const Value& sOffset, const std::string& tag,
-                       bool anywhere, int code, const std::function<int()>& solve,
-                       std::vector<double>& scan, const std::vector<double>& extra) {
+int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
+                       const Value& sOffset, const std::string& tag, bool anywhere, int code,
+                       const std::function<int()>& solve, std::vector<double>& scan,
+                       const std::vector<double>& extra) {
   using Orvan::Utility::FlashMode;
   const FlashMode mode = flash.flashMode();
   const bool h = mode == FlashMode::PH;
@@ -471,10 +472,11 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, std::string& clip
                   scan, std::move(key), falling, single);
   rule.judge(T.toDouble());
   if (!rule.warning_.empty()) stream.setWarning(rule.warning_);
-  if (!rule.error_.empty()) clipError = rule.error_;
   // Several rising roots: the specification is met more than once, at the temperatures named.
-  if (!rule.error_.empty() && rule.met_.size() > 1)
+  if (rule.met_.size() > 1 && !rule.error_.empty())
     flash.refuse_(rule.error_, FlashOutcome::Kind::metSeveralTimes, rule.met_);
+  else if (!rule.error_.empty())
+    flash.refuse_(rule.error_);
   return code;
 }
 
@@ -506,7 +508,7 @@ int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::
   }
   if (!may) return code;
   // The stream's own H and S a step either side of T, its state put back after.
-  const Value kept = flash.T_;
+  const twofluid::FlashState kept(flash);
   std::vector<Value> r(static_cast<std::size_t>(flash.solver()->size()));
   double H[2] = {noValue, noValue}, S[2] = {noValue, noValue};
   try {
@@ -518,7 +520,7 @@ int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::
     }
   } catch (Error&) {
   }
-  flash.T_ = kept;
+  kept.putBack(flash);
   flash.prepare_residuals();
   flash.calculateResiduals(r, 0);
   const bool hFalls = !(H[1] > H[0]), sFalls = !(S[1] > S[0]);
@@ -529,7 +531,7 @@ int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::
        << (sFalls ? "entropy" : "enthalpy") << " of " << tag
        << " falls with temperature (its components' liquid correlations beyond the range they "
           "hold on): no state of the model";
-  flash.clipError_ = text.str();
+  flash.refuse_(text.str());
   // The flash's verdict is settled on the refusal.
   return flash.settle_(static_cast<int>(SolverResult::localMinimum));
 }

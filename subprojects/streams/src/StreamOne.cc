@@ -137,9 +137,8 @@ int StreamOne::solveFlash(bool simultaneous, bool skip) try {
   if (flashMode_ == FlashMode::PT)
     return RisingRoot::refuseFallingPt(*this, *phase_, Tphase->fullTag(), code);
   return RisingRoot::apply(
-      *this, *this, T_, clipError_, hOffset_, sOffset_, Tphase->fullTag(),
-      RisingRoot::presetLiquid(*phase_), code, [this] { return Flash::solveFlash(false, false); },
-      risingRootScan_);
+      *this, *this, T_, hOffset_, sOffset_, Tphase->fullTag(), RisingRoot::presetLiquid(*phase_),
+      code, [this] { return Flash::solveFlash(false, false); }, risingRootScan_);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -92,7 +92,7 @@ int StreamOneSolid::solveFlash(bool simultaneous, bool skip) try {
   if (flashMode_ == Orvan::Utility::FlashMode::PT)
     return RisingRoot::refuseFallingPt(*this, *Xgeneric_, Xphase_->fullTag(), code);
   return RisingRoot::apply(
-      *this, *this, T_, clipError_, hOffset_, sOffset_, Xphase_->fullTag(),
+      *this, *this, T_, hOffset_, sOffset_, Xphase_->fullTag(),
       RisingRoot::presetLiquid(*Xgeneric_), code,
       [this] { return Flash::solveFlash(false, false); }, risingRootScan_);
 } catch (Error& e) {

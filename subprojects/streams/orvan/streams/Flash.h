@@ -71,6 +71,8 @@ protected:
   // Evaluates the residuals at the current unknowns into the solver's; empty when they
   // all meet its TOLF, else why not.
   std::string residualsMissTolerance_();
+  // The state a step keeps puts its numbers back and evaluates them.
+  friend class twofluid::FlashState;
 
   Value hOffset_;
   Value sOffset_;

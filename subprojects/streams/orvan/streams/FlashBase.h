@@ -5,6 +5,7 @@
 // A concrete stream derives from both; this class is a virtual base of each, so the two
 // halves meet in one object and call each other through the operations below.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 
 class SolverNleInterface;
 class Vector;
+namespace twofluid {
+class FlashState;
+}
 
 class FlashBase {
 public:
@@ -39,7 +43,7 @@ public:
   const Value& rhoset() const { return rhoset_; }
   // Why the last flash's end is no state (a temperature or pressure that was not a number,
   // a clamp to a bound that misses the tolerance, a judge's refusal); empty where none.
-  const std::string& clipError() const { return clipError_; }
+  const std::string& clipError() const;
   // The verdict of the last flash solved alone: what every caller reads (FlashOutcome.h).
   const FlashOutcome& outcome() const { return outcome_; }
   // v without derivatives in either form (every inline slot cleared, the pair store freed),
@@ -76,21 +80,26 @@ public:
   virtual bool converged() const = 0;
 
 protected:
-  // The verdict of a flash that returned code, read from its state as it stands: a refusal
-  // (clipError_, of the kind refusalKind_), else the solver's end judged by its residuals.
+  // The verdict of a flash that returned code, read from its state as it stands: the
+  // refusal a step recorded, else the solver's end judged by its residuals.
   FlashOutcome judged_(int code);
   // The last step of every flash solved alone: outcome_ from judged_, and the code that
   // agrees with it (a refusal's code where the solver's was 0 or "another start may do").
   int settle_(int code);
-  // Records that the end is no state: why, of which kind, and the states that meet the
-  // specification where there are several.
+  // Records the verdict of a step that finds the end no state: why, of which kind, and the
+  // states that meet the specification where there are several.
   void refuse_(std::string why, FlashOutcome::Kind kind = FlashOutcome::Kind::refused,
                std::vector<double> states = {});
+  // Withdraws a step's refusal: a later step found the state after all.
+  void withdrawRefusal_() { refusal_.reset(); }
+  bool refused_() const { return refusal_.has_value(); }
   // Whether a step of the flash ended on a state: its solver returned 0 and the verdict
   // read from the state is a success.
   bool ended_(int code) { return code == 0 && judged_(code).succeeded(); }
   // The streams whose flash a scan along T judges last settle its verdict there.
   friend class RisingRoot;
+  // The state a step keeps and puts back.
+  friend class twofluid::FlashState;
 
   bool isIdeal_ = true;
   Orvan::Utility::FlashMode flashMode_ = Orvan::Utility::FlashMode::PT;
@@ -102,11 +111,8 @@ protected:
   Value Hset_;
   Value Sset_;
   Value rhoset_;
-  std::string clipError_;
-  // The kind and states of the refusal refuse_ recorded, while clipError_ still holds its
-  // message; any other message in clipError_ is a plain refusal.
-  FlashOutcome::Kind refusalKind_ = FlashOutcome::Kind::refused;
-  std::string refusalMessage_;
-  std::vector<double> refusedStates_;
+  // The refusal the flash's steps recorded on its end, none where none did: settle_ makes it
+  // the outcome.
+  std::optional<FlashOutcome> refusal_;
   FlashOutcome outcome_;
 };

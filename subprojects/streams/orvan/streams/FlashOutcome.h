@@ -33,4 +33,6 @@ struct FlashOutcome {
   std::vector<double> states;
 
   bool succeeded() const { return kind == Kind::succeeded; }
+  // The end is no state for a reason of its own (not the solver's stop).
+  bool refusal() const { return kind != Kind::succeeded && kind != Kind::notConverged; }
 };

@@ -19,6 +19,9 @@
 #include "orvan/streams/Flash.h"
 
 class FlashVl : public Flash {
+  // The state a step keeps holds the split and the K-values too.
+  friend class twofluid::FlashState;
+
 public:
   FlashVl();
   ~FlashVl() override;

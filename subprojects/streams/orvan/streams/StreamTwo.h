@@ -32,8 +32,6 @@ template <class S, class F>
 class SplitJudge;
 template <class S, class F>
 struct FluidSteps;
-template <class S, class F>
-struct EntropyOnSaturation;
 struct AbsentEnd;
 struct Saturation;
 }  // namespace twofluid
@@ -129,7 +127,7 @@ public:
   // is refused, both states named (see StreamTwoMetTwice.cc); the state is left as it was.
   // Returns the flash's code.
   int refuseMetBesideSplit_(int code);
-  // The last step of the ideal flash's solveFlash (public for the bench): where a mixture's
+  // The ideal flash's check for several states (public for the bench): where a mixture's
   // PH, PS or RT ended on a state, the states that meet its specification if more than one
   // does (see the .cc), empty where the end is the only one; the state is left as it was.
   // With metStates, also the values of the free variable (T in K, P in Pa for RT) of those
@@ -163,8 +161,6 @@ private:
   // The steps shared with the other two-fluid stream read and move the flash's state too.
   template <class S, class G>
   friend struct twofluid::FluidSteps;
-  template <class S, class G>
-  friend struct twofluid::EntropyOnSaturation;
   // The absent phase of the state evaluated that has no root of its kind, held at the end
   // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
   // the judge alike.
@@ -176,32 +172,17 @@ private:
   // is another pair whose lighter phase is denser than the vapour phase can hold, that split
   // stands and the stream cannot hold it.
   int refuseThirdPhase_(int code);
-  // An equation-of-state flash of one component at a specified vapour fraction that did not
-  // end converged: started again from the equation's own saturation at Pset (see the .cc).
-  int restartSaturation_(int code);
-  // The equation's saturation of the feed's only component at P: the temperature and the
-  // lightest and densest stable roots with their ln(phi) of every component.
-  using Saturation = twofluid::Saturation;
-  // Installs a saturation as the flash's state (T, P, K-values, both densities).
-  void installSaturation_(double P, const Saturation& s);
-  // Whether the vapour sits on the lightest and the liquid on the densest of two or more
-  // stable roots of the only component at the flash's P and T.
-  bool onSaturationRoots_();
-  // One component in PH or PS inside its two-phase range: the lever rule's state on the
-  // saturation, polished (see the .cc); -2 where the specification lies outside it.
-  int leverOnSaturation_();
-  // The ideal flash's way out of a failed PH or PS Newton solve (see the .cc).
-  int restartIdeal_(int code);
   // The index of the feed's only component, -1 for a mixture, a solid or no feed.
   int onlyComponent_() const;
-  // The ideal flash of one component in PH or PS: starts on the side of the saturation
-  // temperature at Pset that the specification lies on (see StreamTwo.cc). Returns why the
-  // specification names no single state, empty where it does, and the states in metStates.
-  std::string startFromSpecification_(std::vector<double>* metStates = nullptr);
-  // An ideal flash in RT that ended all liquid, where the liquid's density does not change
-  // with pressure: why the density fixes no pressure, empty where it does.
-  std::string liquidFixesNoPressure_();
-  void estimateKvalues();
+  // What the shared steps read of the fluid (see FluidRoad.h): the feed's composition, the
+  // same where the component list holds no solid (else empty), whether a solid is fed.
+  std::vector<double> feed_() const;
+  std::vector<double> scannedFeed_() const;
+  bool holdsSolid_() const;
+  bool holdsFluid_() const { return true; }
+  int oneFluid_() const { return onlyComponent_(); }
+  // The split judge's verdict on an end of the equation-of-state forms (FluidRoad.h).
+  int judgeEnd_(int code);
 };
 
 using StreamVl = StreamTwo<FlashVl>;

@@ -29,8 +29,6 @@ template <class S, class F>
 class SplitJudge;
 template <class S, class F>
 struct FluidSteps;
-template <class S, class F>
-struct EntropyOnSaturation;
 struct AbsentEnd;
 struct Saturation;
 }  // namespace twofluid
@@ -127,24 +125,19 @@ private:
   // The steps shared with the other two-fluid stream read and move the flash's state too.
   template <class S, class G>
   friend struct twofluid::FluidSteps;
-  template <class S, class G>
-  friend struct twofluid::EntropyOnSaturation;
   // The absent phase of the state evaluated that has no root of its kind, held at the end
   // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
   // the judge alike.
   twofluid::AbsentEnd absentEnd_() const;
-  // The flash and its judges, whose end solveFlash settles the verdict on.
-  int solveSteps_(bool simultaneous, bool skip);
-  // The verdict on the flash's end: the split judge, one fluid component on its bound or on
-  // a root, a split a trace off its bound in RT.
+  // The verdict on the flash's end (FluidRoad.h): the split judge, one fluid component on a
+  // root, a split a trace off its bound in RT.
   int judgeEnd_(int code);
-  // Whether the feed holds a solid.
+  // What the shared steps read of the fluid (see FluidRoad.h).
   bool holdsSolid_() const;
-  // What a restart moves (see FlashState): the flash's unknowns, the split, the K-values
-  // and the hold.
-  twofluid::FlashState keep_() const;
-  // Puts the kept state back and evaluates the residuals there, so that every model holds it.
-  void putBack_(const twofluid::FlashState& kept);
+  bool holdsFluid_() const { return fluidFraction_.toDouble() > 0.0; }
+  int oneFluid_() const { return onlyFluidComponent_(); }
+  std::vector<double> feed_() const { return fluidComposition_(); }
+  std::vector<double> scannedFeed_() const;
   void initializeNonPersistentsCommon();
   // alfa_ from the stored phase fractions.
   void alfaFromPhases();
@@ -158,9 +151,9 @@ private:
   // Empty where every fluid phase present sits on a root of its equation of state; else why
   // not, in the equation's words.
   std::string substituteDensity_();
-  // A single fluid component on a single stable root: 0 where a restart with the fluid
-  // whole on that root meets the tolerance, else -1 with the earlier state put back.
-  int restartOnTheRoot_();
+  // A single fluid component on a single stable root: whether a restart with the fluid
+  // whole on that root meets the tolerance; where not, the earlier state is put back.
+  bool restartOnTheRoot_();
   // The fluid's composition (solids aside), normalised; empty where there is no fluid.
   std::vector<double> fluidComposition_() const;
   // The verdict of the equation-of-state forms on the flash's end (see SplitJudge): the end

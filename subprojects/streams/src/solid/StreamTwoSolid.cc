@@ -10,8 +10,8 @@
 
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
-#include "../twophase/EntropyOnSaturation.h"
 #include "../twophase/FlashState.h"
+#include "../twophase/FluidRoad.h"
 #include "../twophase/FluidSteps.h"
 #include "../twophase/PhaseSplit.h"
 #include "../twophase/SplitJudge.h"
@@ -242,22 +242,8 @@ void StreamTwoSolid<F>::precompute_isIdeal() {
 
 template <class F>
 void StreamTwoSolid<F>::setFlash(FlashMode fm) try {
-  const char* function = __PRETTY_FUNCTION__;
-  if (static_cast<std::int32_t>(fm) == 0) {
-    fm = from_string<FlashMode>(flashoption.value);
-    if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
-  }
-  ORVAN_LOG(3, setFlashLine_(fm));
-  if (fm == FlashMode::PA) {
-    this->setFlash_(fm, P, Vphase->fraction, false);
-    flashoption = to_string(fm);
-  } else if (fm == FlashMode::SA) {
-    this->setFlash_(fm, TphaseProperties->S, Vphase->fraction, false);
-    flashoption = to_string(fm);
-  } else {
-    Stream::setFlash(fm);
-  }
-  ORVAN_LOG(4, "Done");
+  twofluid::FluidSteps<StreamTwoSolid, F>::setFlash(*this, fm, __PRETTY_FUNCTION__,
+                                                    [](FlashMode) { return false; });
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -296,29 +282,7 @@ void StreamTwoSolid<F>::estimateFlash() try {
                                    this->sumx_);
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-  bool fugacities = false;
-  if constexpr (solvesKvalues) {
-    fugacities = !this->isIdeal();
-    ORVAN_LOG(4, (fugacities ? "Estimating as a non-ideal FlashVlTx"
-                             : "Estimating as an ideal FlashVlTx"));
-    if (fugacities) {
-      VphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->vphaseIndex_),
-                                             this->Sumx(this->vphaseIndex_));
-      LphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->lphaseIndex_),
-                                             this->Sumx(this->lphaseIndex_));
-    }
-  } else {
-    ORVAN_LOG(4, "Estimating as a FlashVlT");
-  }
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    Value& K = this->kVL_[idx(i)];
-    if (components[i]->isSolid())
-      K = Value(solidKvalue);
-    else if (fugacities)
-      K = exp(LphaseGeneric->model().fugacity(i) - VphaseGeneric->model().fugacity(i));
-    else
-      K = components[i]->kvli(this->T_, this->P_);
-  }
+  twofluid::FluidSteps<StreamTwoSolid, F>::estimateKvalues(*this);
   ORVAN_LOG(4, "Setting alfa_");
   vaporFraction_ = Vphase->fraction;
   vaporFractionClipped_ = Vphase->fraction;
@@ -427,49 +391,12 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
   } else {
     residuals[offset] = Zero + derivativePart(this->alfa_);
   }
-  // Held one phase: the fluid's vapour fraction on its bound is the split's equation. With
-  // the density specified the vapour's pressure row is the specification's, and the absent
-  // vapour's density is held by the flash's pressure row (just before the two phases' rows).
-  if (const twofluid::AbsentEnd held = absentEnd_(); held.phase >= 0) {
-    residuals[offset] = this->alfa_ - (held.phase == 0 ? Zero : One);
-    const FlashMode fm = this->flashMode_;
-    if (held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
-      auto& eos = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());
-      residuals[offset - 3] = eos.beta_ / held.beta - 1.0;
-    }
-  }
+  twofluid::FluidSteps<StreamTwoSolid, F>::heldSplitRow(*this, residuals, offset);
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
-    const Value& P = this->P_;
-    const Value& T = this->T_;
-    VphaseGeneric->model().preparefugacity(P, T, this->X(this->vphaseIndex_),
-                                           this->Sumx(this->vphaseIndex_));
-    LphaseGeneric->model().preparefugacity(P, T, this->X(this->lphaseIndex_),
-                                           this->Sumx(this->lphaseIndex_));
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      const Value& K = this->kVL_[idx(i)];
-      Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];
-      if (components[i]->isSolid()) {
-        ORVAN_LOG(4, "kvl_solid(" << i << ") = " << printed(K));
-        r = K;
-      } else if (this->isIdeal()) {
-        const Value kvli = components[i]->kvli(T, P);
-        ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
-        ORVAN_LOG(4, "kvl ideal (" << i << ") = " << printed(kvli));
-        r = log(K) - log(kvli);
-      } else {
-        const Value& lnphiV = VphaseGeneric->model().fugacity(i);
-        const Value& lnphiL = LphaseGeneric->model().fugacity(i);
-        ORVAN_LOG(4, "log(kvl(" << i << ")) = " << printed(log(K)));
-        ORVAN_LOG(4, "log(phiv) = " << printed(lnphiV));
-        ORVAN_LOG(4, "log(phil) = " << printed(lnphiL));
-        r = (log(K) + lnphiV) - lnphiL;
-        ORVAN_LOG(4, "numerator = " << printed(r));
-        // A diagnostic only: no residual uses it.
-        ORVAN_LOG(4, "denominator = " << printed(One + K + exp(lnphiL - lnphiV)));
-      }
-    }
+    twofluid::FluidSteps<StreamTwoSolid, F>::kValueRows(*this, residuals, offset,
+                                                        __PRETTY_FUNCTION__);
     return NCOMPONENTS + 1;
   }
 } catch (Error& e) {
@@ -480,8 +407,7 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
 template <class F>
 int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::heldAbsentRow(this->flashMode_, absentEnd_(), *VphaseGeneric, *LphaseGeneric,
-                          residuals, offset);
+  twofluid::FluidSteps<StreamTwoSolid, F>::heldDensityRow(*this, residuals, offset);
   return n;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -490,21 +416,7 @@ int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint
 
 template <class F>
 twofluid::AbsentEnd StreamTwoSolid<F>::absentEnd_() const {
-  return twofluid::absentEnd(this->flashMode_, this->alfa_.toDouble(), this->P_, this->T_,
-                             *VphaseGeneric, *LphaseGeneric, this->X(this->vphaseIndex_),
-                             this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
-                             this->Sumx(this->lphaseIndex_));
-}
-
-template <class F>
-twofluid::FlashState StreamTwoSolid<F>::keep_() const {
-  return twofluid::FlashState(static_cast<const F&>(*this), this->alfa_, this->kVL_);
-}
-
-template <class F>
-void StreamTwoSolid<F>::putBack_(const twofluid::FlashState& kept) {
-  kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_);
-  this->residualsMissTolerance_();
+  return twofluid::FluidSteps<StreamTwoSolid, F>::absentEnd(*this);
 }
 
 template <class F>
@@ -536,7 +448,7 @@ std::string StreamTwoSolid<F>::substituteDensity_() {
 
 template <class F>
 int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
-  const int code = solveSteps_(simultaneous, skip);
+  const int code = twofluid::FluidSteps<StreamTwoSolid, F>::road(*this, simultaneous, skip);
   // One verdict of this flash, read by every caller; none of its own inside an enclosing
   // solve.
   return simultaneous ? code : this->settle_(code);
@@ -545,37 +457,9 @@ int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
   throw;
 }
 
-// The ideal flash takes the steps of the stream without a solid on the fluid: one fluid
-// component starts PH and PS on the side of its saturation that the specification lies on, a
-// failed PH or PS is started again from the temperature whose split meets the specification,
-// and a specification that more than one state meets is refused naming them. The last two
-// read the fluid's composition; the scan for several states estimates the fluid's heats alone
-// and runs where the feed holds no solid, as does the start of one component.
 template <class F>
-int StreamTwoSolid<F>::solveSteps_(bool simultaneous, bool skip) {
-  using Steps = twofluid::FluidSteps<StreamTwoSolid, F>;
-  constexpr bool ideal = std::is_same_v<F, FlashVlT>;
-  const bool alone = !simultaneous && !skip;
-  std::vector<double> twoStatesAt;
-  std::string twoStates;
-  if constexpr (ideal) {
-    if (alone && !holdsSolid_())
-      twoStates = Steps::startFromSpecification(*this, onlyFluidComponent_(), &twoStatesAt);
-  }
-  int code = F::solveFlash(simultaneous, skip);
-  if (!alone || !(fluidFraction_.toDouble() > 0.0)) return code;
-  if constexpr (ideal) code = Steps::restartIdeal(*this, fluidComposition_(), code);
-  code = judgeEnd_(code);
-  if constexpr (ideal) {
-    using Kind = FlashOutcome::Kind;
-    if (!twoStates.empty()) this->refuse_(twoStates, Kind::metSeveralTimes, std::move(twoStatesAt));
-    if (this->ended_(code) && !holdsSolid_()) {
-      std::vector<double> states;
-      const std::string many = Steps::metMoreThanOnce(*this, fluidComposition_(), &states);
-      if (!many.empty()) this->refuse_(many, Kind::metSeveralTimes, std::move(states));
-    }
-  }
-  return code;
+std::vector<double> StreamTwoSolid<F>::scannedFeed_() const {
+  return holdsSolid_() ? std::vector<double>{} : fluidComposition_();
 }
 
 template <class F>
@@ -588,19 +472,6 @@ bool StreamTwoSolid<F>::holdsSolid_() const {
 template <class F>
 int StreamTwoSolid<F>::judgeEnd_(int code) {
   if (this->solver_.nonConverged()) return judgeSplit_(code);
-  // One component beside its vapour pressure solved alfa = 0 (or 1 - alfa = 0) to the
-  // tolerance: the split is exactly that one phase. Left a trace off it, a vapour of 1e-8
-  // made an RT state of a liquid whose density does not follow P look like one that
-  // fixes P (the pressure read from that trace's volume, 0.4 % off at 647.1 K).
-  if constexpr (std::is_same_v<F, FlashVlT>) {
-    if (onlyFluidComponent_() >= 0) {
-      const double clipped = this->alfaClipped_.toDouble();
-      if ((clipped == 0.0 || clipped == 1.0) && this->alfa_.toDouble() != clipped) {
-        this->alfa_ = Value(clipped);
-        prepare_residuals();
-      }
-    }
-  }
   // With the density specified, a split a trace off its bound is that bound: a vapour of
   // 2e-11 beside an incompressible liquid at its bubble point gave the pressure from the
   // trace's volume (NRTL, water, methanol and ethanol at 310 K: RT on the liquid's volume
@@ -620,13 +491,13 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
       this->alfa_ = Value(bound);
       prepare_residuals();
       if (const std::string missed = this->residualsMissTolerance_(); !missed.empty())
-        this->clipError_ = "flash: the split on its bound, where " + missed;
+        this->refuse_("flash: the split on its bound, where " + missed);
     }
   }
   // The pressure rows hold on the equation's smooth substitute too, which extends a phase
   // past the end of its branch: at methane's critical point both phases ended there, their
   // raw pressures 0.28 % below and 0.25 % above the stream's.
-  if (!this->clipError_.empty()) return code;
+  if (this->refused_()) return code;
   std::string why = substituteDensity_();
   if (why.empty()) return judgeSplit_(code);
   if constexpr (solvesKvalues) {
@@ -635,14 +506,13 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
     if ((fm == FlashMode::PA || fm == FlashMode::SA) && !holdsSolid_() &&
         onlyFluidComponent_() >= 0)
       return judgeSplit_(code);
-    const int restarted = restartOnTheRoot_();
-    if (restarted == 0) return restarted;
+    if (restartOnTheRoot_()) return 0;
     // A mixture's phase off its branch: the split at the state decides, as after any
     // failed Newton flash (the end and this verdict stand where it finds nothing).
-    this->clipError_ = std::move(why);
+    this->refuse_(std::move(why));
     return judgeSplit_(code);
   }
-  this->clipError_ = std::move(why);
+  this->refuse_(std::move(why));
   return code;
 }
 
@@ -653,12 +523,12 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
 // the state. Otherwise the state the flash started from is put back and the caller's
 // verdict stands.
 template <class F>
-int StreamTwoSolid<F>::restartOnTheRoot_() try {
+bool StreamTwoSolid<F>::restartOnTheRoot_() try {
   const int only = onlyFluidComponent_();
-  if (only < 0) return -1;
+  if (only < 0) return false;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return -1;
+  if (eosV == nullptr || eosL == nullptr) return false;
   const double P = this->Pset_.toDouble(), T = this->T_.toDouble();
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
   pure[idx(only)] = One;
@@ -667,13 +537,12 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
   try {
     roots = eosV->stableRoots(P, T, x);
   } catch (Error&) {
-    return -1;
+    return false;
   }
-  if (roots.size() != 1) return -1;
+  if (roots.size() != 1) return false;
   const double root = roots.front();
   const double betac = eosV->betac(One).toDouble();
-  const twofluid::FlashState kept = keep_();
-  const Value keptT = this->T_, keptP = this->P_;
+  const twofluid::FlashState kept(static_cast<const F&>(*this));
   const bool light = root < betac;
   for (const bool vapour : {light, !light}) {
     double other = NAN;
@@ -684,8 +553,7 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
       const double bV = vapour ? root : other, bL = vapour ? other : root;
       eosV->lnphiAt(P, T, x, bV, lnV, Orvan::Utility::PhaseType::vapor);
       eosL->lnphiAt(P, T, x, bL, lnL, Orvan::Utility::PhaseType::liquid);
-      this->T_ = keptT;
-      this->P_ = keptP;
+      kept.putBack(*this);
       for (int i = 0; i < NCOMPONENTS; ++i)
         this->kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
                                                       : Value(std::exp(lnL[idx(i)] - lnV[idx(i)]));
@@ -702,13 +570,13 @@ int StreamTwoSolid<F>::restartOnTheRoot_() try {
         prepare_residuals();
         if (!this->residualsMissTolerance_().empty()) continue;
       }
-      if (substituteDensity_().empty()) return 0;
+      if (substituteDensity_().empty()) return true;
     } catch (Error&) {
     }
   }
-  this->clipError_.clear();
-  putBack_(kept);
-  return -1;
+  this->withdrawRefusal_();
+  kept.restore(*this);
+  return false;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -743,18 +611,12 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
     auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
     const FlashMode fm = this->flashMode_;
     if (eosV == nullptr || eosL == nullptr || this->isIdeal()) return code;
-    using Steps = twofluid::FluidSteps<StreamTwoSolid, F>;
-    // One fluid component at a specified vapour fraction, where the feed holds no solid: its
-    // state is the equation's saturation at Pset, as for the stream without a solid, and
-    // where the equation has none the flash is refused naming the pressure.
-    if (fm == FlashMode::PA && !holdsSolid_())
-      if (const int only = onlyFluidComponent_(); only >= 0)
-        return Steps::restartSaturation(*this, only, code);
-    // At a specified entropy the saturation whose entropy at the fraction is the one
-    // specified, as for the stream without a solid.
-    if (fm == FlashMode::SA && !holdsSolid_())
-      if (const int only = onlyFluidComponent_(); only >= 0)
-        return twofluid::EntropyOnSaturation<StreamTwoSolid, F>::solve(*this, only, code);
+    // One fluid component where the feed holds no solid: its saturation decides in PA and
+    // SA, and inside its two-phase range in PH and PS, as for the stream without a solid.
+    if (!holdsSolid_())
+      if (const std::optional<int> one = twofluid::FluidSteps<StreamTwoSolid, F>::judgeOneComponent(
+              *this, onlyFluidComponent_(), code))
+        return *one;
     // One fluid component at a specified vapour fraction is met by any split whose two
     // phases are one and the same (every K-value 1, both on one root): that is no
     // saturation.
@@ -766,22 +628,10 @@ int StreamTwoSolid<F>::judgeSplit_(int code) try {
         if (!components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0)
           same = std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6;
       if (!same) return code;
-      this->clipError_ =
+      this->refuse_(
           "flash: at the specified vapour fraction both phases are the feed on one root (every "
-          "K-value 1): no saturation state";
+          "K-value 1): no saturation state");
       return FlashOutcome::refusedCode;
-    }
-    // One fluid component in PH or PS, where the feed holds no solid: inside its two-phase
-    // range both phases on the saturation's two roots decide it, as for the stream without a
-    // solid (the lever rule's state on the saturation); elsewhere the state is judged as one
-    // phase.
-    if ((fm == FlashMode::PH || fm == FlashMode::PS) && !holdsSolid_()) {
-      if (const int only = onlyFluidComponent_(); only >= 0) {
-        const double a = this->alfa_.toDouble();
-        if (this->ended_(code) && a > 0.0 && a < 1.0 && Steps::onSaturationRoots(*this, only))
-          return code;
-        if (const int lever = Steps::leverOnSaturation(*this, only); lever != -2) return lever;
-      }
     }
     twofluid::SplitJudge<StreamTwoSolid, F> judge(*this, fluidComposition_(),
                                                   [this]() { return substituteDensity_(); });

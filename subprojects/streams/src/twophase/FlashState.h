@@ -1,38 +1,52 @@
 #pragma once
-// The state a two-fluid flash stands on, kept before a restart or a probe and put back where
-// the restart finds nothing: every unknown of the flash's own system (T, P, the phases'
-// density unknowns, the split and, where they are unknowns, the K-values), the split and
-// the K-values themselves (unknowns or not). Putting it back leaves the numbers only; the caller evaluates the
-// residuals there once more, so that every model holds the state again.
-#include <cstddef>
+// The state a flash stands on, kept once before a restart or a probe and put back where the
+// step finds nothing: T and P, every unknown of the flash's own system (the phases' density
+// unknowns, the split and, where they are unknowns, the K-values) and, of a two-fluid flash,
+// the split and the K-values themselves (unknowns or not). putBack leaves the numbers only;
+// restore evaluates the residuals there once more, so that every model holds the state again.
 #include <vector>
 
-#include "orvan/core/ObjectiveNleAuto.h"
+#include "orvan/streams/FlashVl.h"
 #include "orvan/value/Value.h"
 
 namespace twofluid {
 
 class FlashState {
 public:
-  FlashState(const ObjectiveNleAuto& system, const Value& alfa, const std::vector<Value>& K)
-      : alfa_(alfa), K_(K) {
-    const unsigned n = system.size();
+  explicit FlashState(const Flash& flash) : T_(flash.T_), P_(flash.P_) {
+    const unsigned n = flash.size();
     unknowns_.reserve(n);
-    for (unsigned i = 0; i < n; ++i) unknowns_.push_back(*system.unknown(i));
+    for (unsigned i = 0; i < n; ++i) unknowns_.push_back(*flash.unknown(i));
+    if (const auto* vl = dynamic_cast<const FlashVl*>(&flash)) {
+      alfa_ = vl->alfa_;
+      K_ = vl->kVL_;
+    }
   }
 
-  // The numbers kept, into the same system (the unknowns first, then the split and the
-  // K-values, which may be among them).
-  void putBack(ObjectiveNleAuto& system, Value& alfa, std::vector<Value>& K) const {
-    const unsigned n = system.size();
-    for (unsigned i = 0; i < n && i < unknowns_.size(); ++i) *system.unknown(i) = unknowns_[i];
-    alfa = alfa_;
-    K = K_;
+  // The numbers kept, into the same flash (the unknowns last, so that T and P, the split and
+  // the K-values among them take the values they had as unknowns).
+  void putBack(Flash& flash) const {
+    flash.T_ = T_;
+    flash.P_ = P_;
+    if (auto* vl = dynamic_cast<FlashVl*>(&flash)) {
+      vl->alfa_ = alfa_;
+      vl->kVL_ = K_;
+    }
+    const unsigned n = flash.size();
+    for (unsigned i = 0; i < n && i < unknowns_.size(); ++i) *flash.unknown(i) = unknowns_[i];
+  }
+  // The numbers put back and the residuals evaluated there.
+  void restore(Flash& flash) const {
+    putBack(flash);
+    flash.residualsMissTolerance_();
   }
 
+  const Value& T() const { return T_; }
+  const Value& P() const { return P_; }
   const Value& alfa() const { return alfa_; }
 
 private:
+  Value T_, P_;
   std::vector<Value> unknowns_;
   Value alfa_;
   std::vector<Value> K_;

@@ -491,9 +491,9 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   if (solver_.size() != NCOMPONENTS + 3) return code;
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (components[i]->isSolid()) return code;
-  const twofluid::FlashState failed(*this, alfa_, kVL_);
-  const double failedT = T_.toDouble();
-  const std::string failedClip = clipError_;
+  const twofluid::FlashState failed(*this);
+  const double failedT = failed.T().toDouble();
+  const std::optional<FlashOutcome> failedRefusal = refusal_;
   auto ended = [this](int c) { return ended_(c); };
   if (substitute_()) {
     const int again = FlashVlT::solveFlash(false, false);
@@ -541,9 +541,8 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
     }
   }
   // The first solve's end stands, and the models hold it again.
-  failed.putBack(*this, alfa_, kVL_);
-  residualsMissTolerance_();
-  clipError_ = failedClip;
+  failed.restore(*this);
+  refusal_ = failedRefusal;
   return code;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -4,8 +4,14 @@
 // the fluid: z is the fluid's composition (solids aside, normalised) and only the index of
 // its one component where it has one. The streams with a solid call them where the feed
 // holds no solid (see each caller).
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "AbsentEnd.h"
+#include "orvan/utility/Enumerations.h"
+#include "orvan/value/Value.h"
 
 namespace twofluid {
 
@@ -18,14 +24,47 @@ struct Saturation {
 
 template <class S, class F>
 struct FluidSteps {
+  // The steps of a flash, in their one order for both streams (FluidRoad.h): the flash's code.
+  static int road(S& s, bool simultaneous, bool skip);
+  // The mode fm (0: the one "flashoption" names) set as the stream's flash, PA and SA with
+  // the vapour fraction from Vphase's "fraction"; a mode refused(fm) or unknown is refused
+  // in function's name before anything changes (FluidRoad.h).
+  template <class Refused>
+  static void setFlash(S& s, Orvan::Utility::FlashMode fm, const char* function, Refused refused);
+  // The K-values estimated at the flash's T and P: from the phases' fugacities where they
+  // are unknowns of a real flash, else the components' own (FluidRoad.h).
+  static void estimateKvalues(S& s);
+  // One component whose split row was met a trace off its bound holds exactly that one
+  // phase: the split is put on the bound and the phases there.
+  static void onItsBound(S& s, int only);
   // The ideal flash's PH, PS or RT of a mixture that ended on a state: why its specification
   // names no single state where more than one state meets it (StreamTwoMetTwice.cc), empty
   // where the end is the only one; the state is left as it was. With metStates, also the
   // free variable's values (T in K, P in Pa for RT) of those states.
   static std::string metMoreThanOnce(S& s, const std::vector<double>& z,
                                      std::vector<double>* metStates);
+  // Its scan along the free variable (StreamTwoMetTwice.cc).
+  struct MetScan;
+  // An ideal RT end of the one component only whose liquid's density does not change with
+  // pressure: why the density fixes no pressure, empty where it does (StreamTwoRtDensity.cc).
+  static std::string liquidFixesNoPressure(S& s, int only);
+  // A converged one-phase PH or PS end of the fluid z (empty: not judged) of PC-SAFT phases
+  // that a lone root of the other kind meets too, refused naming both temperatures
+  // (StreamTwoOtherKind.cc); the state is left as it was. Returns the flash's code.
+  static int refuseOtherKind(S& s, const std::vector<double>& z, int code);
+  // PC-SAFT's specification met by a split and by a lone liquid beside the feed's dew point,
+  // refused naming both states (StreamTwoMetTwice.cc); the state is left as it was.
+  static int refuseMetBesideSplit(S& s, const std::vector<double>& z, int code);
   // The ideal flash's way out of a failed PH or PS Newton solve (StreamTwo.cc).
   static int restartIdeal(S& s, const std::vector<double>& z, int code);
+  // The split's row of a phase held absent, the K-values' rows, the phases' pressure rows
+  // with an absent phase held at its branch's end, and the absent phase that is held
+  // (StreamTwoResiduals.cc).
+  static void heldSplitRow(S& s, std::vector<Value>& residuals, std::uint32_t offset);
+  static void kValueRows(S& s, std::vector<Value>& residuals, std::uint32_t offset,
+                         const char* function);
+  static void heldDensityRow(S& s, std::vector<Value>& residuals, std::uint32_t offset);
+  static AbsentEnd absentEnd(const S& s);
   // The ideal flash of the one component only in PH or PS: starts on the side of its
   // saturation temperature at Pset that the specification lies on (StreamTwo.cc). Returns
   // why the specification names no single state, empty where it does, and the states in
@@ -43,8 +82,19 @@ struct FluidSteps {
   // none (StreamTwo.cc).
   static int restartSaturation(S& s, int only, int code);
   // The component only in PH or PS inside its two-phase range: the lever rule's state on the
-  // saturation, polished; -2 where the specification lies outside it (StreamTwo.cc).
-  static int leverOnSaturation(S& s, int only);
+  // saturation, polished; none where the specification lies outside it (StreamTwo.cc).
+  static std::optional<int> leverOnSaturation(S& s, int only);
+  // The component only at a specified entropy and vapour fraction (SA): its state is a point
+  // of the equation's saturation curve where the split's entropy at the fraction is Sset.
+  // With both phases on one root (every K-value 1) the flash's equations hold at any state
+  // on the entropy's line as well: a Newton end there is no state. The flash's code where its
+  // end lies on the saturation's two roots; otherwise the saturation found along the pressure
+  // from the end's and polished by the Newton solve; a refusal where none is found
+  // (StreamTwo.cc).
+  static int entropyOnSaturation(S& s, int only, int code);
+  // The equation-of-state verdict on the component only where its mode settles it on its
+  // saturation (PA, SA, PH and PS inside the two-phase range); none elsewhere (StreamTwo.cc).
+  static std::optional<int> judgeOneComponent(S& s, int only, int code);
 };
 
 }  // namespace twofluid

@@ -116,26 +116,21 @@ public:
       std::string again;
       if (!thirdPhase(*eosV_, P, T, split.x, split.y, again)) {
         s_.residualsMissTolerance_();
-        s_.clipError_ = denseLighterPhase(P, T, split);
+        s_.refuse_(denseLighterPhase(P, T, split));
         return FlashOutcome::refusedCode;
       }
     }
     s_.residualsMissTolerance_();
-    s_.clipError_ = threePhases(P, T, why);
+    s_.refuse_(threePhases(P, T, why));
     return FlashOutcome::refusedCode;
   }
 
 private:
   using FlashMode = Orvan::Utility::FlashMode;
 
-  FlashState keep_() const {
-    return FlashState(static_cast<const F&>(s_), s_.alfa_, s_.kVL_);
-  }
+  FlashState keep_() const { return FlashState(static_cast<const F&>(s_)); }
   // The kept state, which the models then hold again.
-  void putBack_(const FlashState& kept) {
-    kept.putBack(static_cast<F&>(s_), s_.alfa_, s_.kVL_);
-    s_.residualsMissTolerance_();
-  }
+  void putBack_(const FlashState& kept) { kept.restore(static_cast<F&>(s_)); }
 
   std::size_t n_() const { return idx(NCOMPONENTS); }
 
@@ -304,15 +299,14 @@ private:
     const bool converged = s_.ended_(code);
     // The Newton flash's end, which keeps its own verdict where it failed.
     const FlashState start = keep_();
-    const std::string startClip = s_.clipError_;
+    const std::optional<FlashOutcome> startRefusal = s_.refusal_;
     auto refuted = [&](const char* why) {
       putBack_(start);
-      s_.clipError_ = startClip;
+      s_.refusal_ = startRefusal;
       if (!converged) return code;
-      s_.clipError_ = std::string(
-                          "flash: the end is not the phase split of the fluid at its "
-                          "state, and ") +
-                      why;
+      s_.refuse_(std::string("flash: the end is not the phase split of the fluid at its "
+                             "state, and ") +
+                 why);
       return FlashOutcome::refusedCode;
     };
 
@@ -374,7 +368,7 @@ private:
     // its composition follow its K-values: a few substitutions on the stream's own
     // equilibrium rows, ln K_i -= r_i, bring them to the rows' tolerance.
     install_(Pfound, Tfound, found);
-    s_.clipError_.clear();
+    s_.withdrawRefusal_();
     s_.residualsMissTolerance_();
     if (!found.twoPhase) {
       // Near a critical point of the mixture the substitution contracts slowly: every fifth
@@ -405,17 +399,17 @@ private:
     const std::string missed = s_.residualsMissTolerance_();
     if (missed.empty() && (!densityRefusal_ || densityRefusal_().empty())) return 0;
     // No state: the code says so even where the polish's own end returned 0.
-    s_.clipError_ = missed.empty() ? densityRefusal_()
-                                   : "flash: the phase split at its state is no solution of "
-                                     "the stream's equations, " +
-                                         missed;
+    s_.refuse_(missed.empty() ? densityRefusal_()
+                              : "flash: the phase split at its state is no solution of "
+                                "the stream's equations, " +
+                                    missed);
     // A split the stream cannot hold: its lighter phase is dense, unless that phase or the
     // liquid splits again (then the fluid holds three phases).
     if (found.twoPhase && !vapourHolds(*eosV_, Tfound, found.y, found.betaV)) {
       std::string again;
-      s_.clipError_ = thirdPhase(*eosV_, Pfound, Tfound, found.x, found.y, again)
-                          ? threePhases(Pfound, Tfound, again)
-                          : denseLighterPhase(Pfound, Tfound, found);
+      s_.refuse_(thirdPhase(*eosV_, Pfound, Tfound, found.x, found.y, again)
+                     ? threePhases(Pfound, Tfound, again)
+                     : denseLighterPhase(Pfound, Tfound, found));
       s_.residualsMissTolerance_();
     }
     return code != 0 ? code : polished != 0 ? polished : FlashOutcome::refusedCode;
@@ -543,7 +537,7 @@ private:
       putBack_(start);
     }
     if (refused.empty()) return code;
-    s_.clipError_ = refused;
+    s_.refuse_(refused);
     return FlashOutcome::refusedCode;
   }
 

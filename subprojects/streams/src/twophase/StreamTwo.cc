@@ -10,8 +10,8 @@
 
 #include "../AbsentPhase.h"
 #include "../RequireModel.h"
-#include "EntropyOnSaturation.h"
 #include "FlashState.h"
+#include "FluidRoad.h"
 #include "FluidSteps.h"
 #include "PhaseSplit.h"
 #include "SplitJudge.h"
@@ -192,30 +192,12 @@ void StreamTwo<F>::precompute_isIdeal() {
 
 template <class F>
 void StreamTwo<F>::setFlash(FlashMode fm) try {
-  const char* function = __PRETTY_FUNCTION__;
-  if (static_cast<std::int32_t>(fm) == 0) {
-    fm = from_string<FlashMode>(flashoption.value);
-    if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", flashoption.value);
-  }
-  ORVAN_LOG(3, setFlashLine_(fm));
-  // Refused before anything is written: the stream and its flash stay as they were.
-  if constexpr (isLiquidLiquid) {
-    if (fm != FlashMode::PT) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
-  }
-  const bool fractionMode = fm == FlashMode::PA || fm == FlashMode::SA;
-  if constexpr (!std::is_base_of_v<FlashVlT, F>) {
-    if (fractionMode) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
-  }
-  if (fm == FlashMode::PA) {
-    this->setFlash_(fm, P, Vphase->fraction, false);
-    flashoption = to_string(fm);
-  } else if (fm == FlashMode::SA) {
-    this->setFlash_(fm, TphaseProperties->S, Vphase->fraction, false);
-    flashoption = to_string(fm);
-  } else {
-    Stream::setFlash(fm);
-  }
-  ORVAN_LOG(4, "Done");
+  // The liquid-liquid flash knows PT alone, and only the flashes of K-values from T and P
+  // know PA and SA.
+  twofluid::FluidSteps<StreamTwo, F>::setFlash(*this, fm, __PRETTY_FUNCTION__, [](FlashMode m) {
+    const bool fraction = m == FlashMode::PA || m == FlashMode::SA;
+    return (isLiquidLiquid && m != FlashMode::PT) || (!std::is_base_of_v<FlashVlT, F> && fraction);
+  });
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -243,39 +225,6 @@ void StreamTwo<F>::updateFlash() try {
 }
 
 template <class F>
-void StreamTwo<F>::estimateKvalues() {
-  auto ideal = [this]() {
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      this->kVL_[idx(i)] =
-          components[i]->isSolid() ? Value(solidKvalue) : components[i]->kvli(this->T_, this->P_);
-      ORVAN_LOG(4, "KVL[" << components[i]->name() << "] = " << printed(this->kVL_[idx(i)]));
-    }
-  };
-  if constexpr (solvesKvalues) {
-    if (this->isIdeal()) {
-      ORVAN_LOG(4, "Estimating as an ideal FlashVlTx");
-      ideal();
-    } else {
-      ORVAN_LOG(4, "Estimating as a non-ideal FlashVlTx");
-      VphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->vphaseIndex_),
-                                             this->Sumx(this->vphaseIndex_));
-      LphaseGeneric->model().preparefugacity(this->P_, this->T_, this->X(this->lphaseIndex_),
-                                             this->Sumx(this->lphaseIndex_));
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        this->kVL_[idx(i)] =
-            components[i]->isSolid()
-                ? Value(solidKvalue)
-                : exp(LphaseGeneric->model().fugacity(i) - VphaseGeneric->model().fugacity(i));
-        ORVAN_LOG(4, "KVL[" << components[i]->name() << "] = " << printed(this->kVL_[idx(i)]));
-      }
-    }
-  } else if constexpr (std::is_base_of_v<FlashVlT, F>) {
-    ORVAN_LOG(4, "Estimating as a FlashVlT");
-    ideal();
-  }
-}
-
-template <class F>
 void StreamTwo<F>::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag() << " with P = " << printed(this->P_)
                               << ", T = " << printed(this->T_));
@@ -283,7 +232,8 @@ void StreamTwo<F>::estimateFlash() try {
                                    this->sumx_);
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-  estimateKvalues();
+  if constexpr (std::is_base_of_v<FlashVlT, F>)
+    twofluid::FluidSteps<StreamTwo, F>::estimateKvalues(*this);
   ORVAN_LOG(4, "Setting alfa_ = " << printed(Vphase->fraction));
   this->alfa_ = Vphase->fraction;
   Stream::updateFlash();
@@ -327,48 +277,47 @@ void StreamTwo<F>::prepare_residuals() try {
 
 template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
-  const bool oneComponent =
-      std::is_same_v<F, FlashVlT> && !simultaneous && !skip && onlyComponent_() >= 0;
-  std::vector<double> twoStatesAt;
-  const std::string twoStates =
-      oneComponent ? startFromSpecification_(&twoStatesAt) : std::string();
-  int code = F::solveFlash(simultaneous, skip);
-  // A one-phase end of one component solved 1 - alfa = 0 (or alfa = 0) to the tolerance:
-  // the split it stands for is exact, and the totals are then those of the phase.
-  if (oneComponent && !this->solver()->nonConverged()) {
-    const double clipped = this->alfaClipped_.toDouble();
-    if ((clipped == 0.0 || clipped == 1.0) && this->alfa_.toDouble() != clipped)
-      this->alfa_ = Value(clipped);
-  }
-  if constexpr (solvesKvalues && !isLiquidLiquid) {
-    if (!simultaneous && !skip && !this->isIdeal()) {
-      code = judgeSplit_(code);
-      code = refuseThirdPhase_(code);
-      code = refuseOtherKind(code);
-      code = refuseMetBesideSplit_(code);
-    }
-  } else if constexpr (std::is_same_v<F, FlashVlT>) {
-    if (!simultaneous && !skip) {
-      code = restartIdeal_(code);
-      // Wherever the solve ended, it stands for one of several states: no answer.
-      using Kind = FlashOutcome::Kind;
-      if (!twoStates.empty())
-        this->refuse_(twoStates, Kind::metSeveralTimes, std::move(twoStatesAt));
-      const std::string noPressure = liquidFixesNoPressure_();
-      if (!noPressure.empty()) this->refuse_(noPressure, Kind::metSeveralTimes);
-      if (this->ended_(code)) {
-        std::vector<double> states;
-        const std::string many = metMoreThanOnce(&states);
-        if (!many.empty()) this->refuse_(many, Kind::metSeveralTimes, std::move(states));
-      }
-    }
-  }
+  const int code = twofluid::FluidSteps<StreamTwo, F>::road(*this, simultaneous, skip);
   // One verdict of this flash, read by every caller; none of its own inside an enclosing
   // solve.
   return simultaneous ? code : this->settle_(code);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+// The split judge on an end of the equation-of-state forms; no other stream of these judges
+// its end.
+template <class F>
+int StreamTwo<F>::judgeEnd_(int code) {
+  if constexpr (solvesKvalues && !isLiquidLiquid) {
+    if (this->isIdeal()) return code;
+    return refuseThirdPhase_(judgeSplit_(code));
+  } else {
+    return code;
+  }
+}
+
+template <class F>
+std::vector<double> StreamTwo<F>::feed_() const {
+  std::vector<double> z(idx(NCOMPONENTS));
+  for (int i = 0; i < NCOMPONENTS; ++i) z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+  return z;
+}
+
+// A component list with a solid holds no fluid alone that the checks could scan.
+template <class F>
+std::vector<double> StreamTwo<F>::scannedFeed_() const {
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (components[i]->isSolid()) return {};
+  return feed_();
+}
+
+template <class F>
+bool StreamTwo<F>::holdsSolid_() const {
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0) return true;
+  return false;
 }
 
 template <class F>
@@ -382,54 +331,17 @@ int StreamTwo<F>::onlyComponent_() const {
   return only;
 }
 
-// One component: its saturation temperature at Pset (K = 1) and the saturated liquid's and
-// vapour's H or S there decide the phase of the specification. The flash starts on that
-// side: the liquid below the saturation temperature with no vapour, the vapour above it
-// with no liquid, or at it with the lever rule's split. Started on the other side,
-// the Newton solve has to cross the split residual's kink at K = 1 and can run off along
-// the phase it started in (a liquid's enthalpy asked of the vapour sent T below 50 K).
-//
-// Past the critical temperature the saturation temperature is the K-value correlation's
-// extrapolation, and there the saturated liquid's H or S can lie above the vapour's: the
-// liquid's branch below the saturation temperature and the vapour's above it then overlap,
-// and a specification between the two values, or on either, is met once on each and by the
-// saturation between them at the lever rule's fraction (CH4 at 50 MPa: the H of the liquid
-// at 284.2 K again by the vapour at 356 K; at 23.08 MPa the bubble point's H at 264.706 K by
-// the vapour at 275.258 K). Such a specification names no single state and the flash says
-// so, naming each; one outside the overlap starts on the side of its only root.
-template <class F>
-std::string StreamTwo<F>::startFromSpecification_(std::vector<double>* metStates) {
-  return twofluid::FluidSteps<StreamTwo, F>::startFromSpecification(*this, onlyComponent_(),
-                                                                    metStates);
-}
-
 template <class F>
 int StreamTwo<F>::judgeSplit_(int code) try {
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
-  const FlashMode fm = this->flashMode_;
-  // A pure component at its saturation temperature splits in any proportion: its state at a
-  // specified vapour fraction is the equation's saturation.
-  if (fm == FlashMode::PA && onlyComponent_() >= 0) return restartSaturation_(code);
-  if constexpr (std::is_base_of_v<FlashVlT, F>) {
-    if (fm == FlashMode::SA && onlyComponent_() >= 0)
-      return twofluid::EntropyOnSaturation<StreamTwo, F>::solve(*this, onlyComponent_(), code);
-  }
-  // One component inside its two-phase range: both phases on the saturation's two roots
-  // decide it; elsewhere the state is judged (or found) as one phase.
-  if ((fm == FlashMode::PH || fm == FlashMode::PS) && onlyComponent_() >= 0) {
-    const double a = this->alfa_.toDouble();
-    const bool ended = this->ended_(code);
-    if (ended && a > 0.0 && a < 1.0 && onSaturationRoots_()) return code;
-    if (const int lever = leverOnSaturation_(); lever != -2) return lever;
-  }
-  std::vector<double> z(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return code;
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
-  }
-  return twofluid::SplitJudge<StreamTwo, F>(*this, std::move(z)).judge(code);
+  using Steps = twofluid::FluidSteps<StreamTwo, F>;
+  if (const std::optional<int> one = Steps::judgeOneComponent(*this, onlyComponent_(), code))
+    return *one;
+  const std::vector<double> z = scannedFeed_();
+  if (z.empty()) return code;
+  return twofluid::SplitJudge<StreamTwo, F>(*this, z).judge(code);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -437,25 +349,29 @@ int StreamTwo<F>::judgeSplit_(int code) try {
 
 template <class F>
 int StreamTwo<F>::refuseThirdPhase_(int code) {
-  std::vector<double> z(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return code;
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
+  const std::vector<double> z = scannedFeed_();
+  if (z.empty()) return code;
+  return twofluid::SplitJudge<StreamTwo, F>(*this, z).refuseThirdPhase(code);
+}
+
+// The steps the streams with a solid share (see FluidSteps.h).
+
+// A pure component at its saturation temperature splits in any proportion: its state at a
+// specified vapour fraction is the equation's saturation, and inside its two-phase range in
+// PH or PS both phases on the saturation's two roots decide it; elsewhere the state is judged
+// (or found) as one phase.
+template <class S, class F>
+std::optional<int> twofluid::FluidSteps<S, F>::judgeOneComponent(S& s, int only, int code) {
+  if (only < 0) return std::nullopt;
+  const FlashMode fm = s.flashMode_;
+  if (fm == FlashMode::PA) return restartSaturation(s, only, code);
+  if constexpr (std::is_base_of_v<FlashVlT, F>) {
+    if (fm == FlashMode::SA) return entropyOnSaturation(s, only, code);
   }
-  return twofluid::SplitJudge<StreamTwo, F>(*this, std::move(z)).refuseThirdPhase(code);
-}
-
-// Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a
-// state of one component is its saturation only with the vapour on the lightest stable root
-// and the liquid on the densest, two roots apart.
-template <class F>
-bool StreamTwo<F>::onSaturationRoots_() {
-  return twofluid::FluidSteps<StreamTwo, F>::onSaturationRoots(*this, onlyComponent_());
-}
-
-template <class F>
-void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
-  twofluid::FluidSteps<StreamTwo, F>::installSaturation(*this, P, s);
+  if (fm != FlashMode::PH && fm != FlashMode::PS) return std::nullopt;
+  const double a = s.alfa_.toDouble();
+  if (s.ended_(code) && a > 0.0 && a < 1.0 && onSaturationRoots(s, only)) return code;
+  return leverOnSaturation(s, only);
 }
 
 // One component at a specified vapour fraction and pressure: the state is the saturation of
@@ -469,42 +385,6 @@ void StreamTwo<F>::installSaturation_(double P, const Saturation& s) {
 // any temperature, above the critical pressure too (CO2 at 10.66 MPa would end at 318.5 K as a
 // "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation
 // at Pset, the flash is refused naming the pressure.
-template <class F>
-int StreamTwo<F>::restartSaturation_(int code) {
-  return twofluid::FluidSteps<StreamTwo, F>::restartSaturation(*this, onlyComponent_(), code);
-}
-
-// One component in PH or PS: inside its two-phase range the temperature is the saturation's
-// at Pset and only the vapour fraction moves the enthalpy or entropy. There the split at each
-// temperature is one phase on either side of the saturation, so the specification's residual
-// jumps across it and a search along T finds the jump, not a root; the Newton solve, started
-// off the saturation, stalls on the split row's kink. At the equation's saturation the
-// specification's residual is linear in the fraction: two evaluations, at 0 and 1, give the
-// lever rule's fraction, and where it lies inside (0, 1) the Newton solve polishes that
-// state. Returns -2 where the specification lies outside the two-phase range (or no
-// saturation is found), the state then as it was.
-template <class F>
-int StreamTwo<F>::leverOnSaturation_() {
-  return twofluid::FluidSteps<StreamTwo, F>::leverOnSaturation(*this, onlyComponent_());
-}
-
-// A Newton PH or PS of the ideal stream can end beside its state: across the dew or bubble
-// point the split residual takes its one-phase form, with a kink, and on the one-phase side
-// a split inside (0, 1) gives the enthalpy and split rows nearly the same gradient. f =
-// 0.5 F.F has a false minimum there (the kernel feed at 250 K and 0.1 bar, started at 325 K,
-// stalled at 280 K with the split residual at 0.19). Along the temperature with the exact
-// split at each, the specification's residual is one smooth function: its root is bracketed
-// outwards from the start and closed by regula falsi, and the Newton solve polishes the state
-// found. Only a failed solve comes here; what it returns stands where this finds nothing.
-template <class F>
-int StreamTwo<F>::restartIdeal_(int code) {
-  std::vector<double> z(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
-  return twofluid::FluidSteps<StreamTwo, F>::restartIdeal(*this, z, code);
-}
-
-// The steps the streams with a solid share (see FluidSteps.h).
-
 template <class S, class F>
 int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try {
   auto ended = [&](int c) { return s.ended_(c); };
@@ -530,9 +410,7 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
     s.refuse_(text.str());
     return FlashOutcome::refusedCode;
   }
-  const Value failedT = s.T_, failedP = s.P_;
-  const std::vector<Value> failedK = s.kVL_;
-  const Value failedBetaV = eosV->beta_, failedBetaL = eosL->beta_;
+  const FlashState failed(static_cast<const F&>(s));
   installSaturation(s, P, sat);
   const int polished = s.F::solveFlash(false, false);
   ORVAN_LOG_IF(
@@ -542,17 +420,12 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
   installSaturation(s, P, sat);
-  s.clipError_.clear();
+  s.withdrawRefusal_();
   const std::string missed = s.residualsMissTolerance_();
   if (missed.empty()) return 0;
   // No state: the failed solve's end is put back, and the model holds it again; an end
   // that converged off the saturation's roots is refused.
-  s.T_ = failedT;
-  s.P_ = failedP;
-  s.kVL_ = failedK;
-  eosV->beta_ = failedBetaV;
-  eosL->beta_ = failedBetaL;
-  s.residualsMissTolerance_();
+  failed.restore(static_cast<F&>(s));
   if (code != 0) return code;
   std::ostringstream text;
   text.precision(8);
@@ -566,18 +439,15 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
 }
 
 template <class S, class F>
-int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
+int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) try {
   using Steps = FluidSteps<S, F>;
   if (only < 0) return code;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
   // The flash's state as it stands, and putting it back (the models then hold it again).
-  auto keep = [&]() { return FlashState(static_cast<const F&>(s), s.alfa_, s.kVL_); };
-  auto putBack = [&](const FlashState& k) {
-    k.putBack(static_cast<F&>(s), s.alfa_, s.kVL_);
-    s.residualsMissTolerance_();
-  };
+  auto keep = [&]() { return FlashState(static_cast<const F&>(s)); };
+  auto putBack = [&](const FlashState& k) { k.restore(static_cast<F&>(s)); };
   const double alfa = s.alfaset_.toDouble();
   // Along the saturation curve, the entropy's residual (the second row in SA) of the split
   // at the specified fraction; each saturation starts from the last one's temperature.
@@ -602,7 +472,7 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
   const double start = s.P.toDouble();
   const double highest = components[only]->Pc().toDouble();
   const double lowest = ::Pmin.toDouble();
-  int result = code;
+  std::optional<int> result = code;
   if (!(s.ended_(code) && Steps::onSaturationRoots(s, only))) {
     const FlashState failed = keep();
     double found = NAN, there = NAN;
@@ -613,7 +483,7 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
       if (std::isfinite(found) && g(found, there) && std::fabs(there) <= s.solver_.TOLF()) break;
       found = NAN;
     }
-    result = -1;
+    result.reset();
     if (std::isfinite(found)) {
       const Saturation at = sat;
       const int polished = s.F::solveFlash(false, false);
@@ -627,11 +497,11 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
         // meet the tolerance.
         Steps::installSaturation(s, found, at);
         s.alfa_ = Value(alfa);
-        s.clipError_.clear();
+        s.withdrawRefusal_();
         if (s.residualsMissTolerance_().empty()) result = 0;
       }
     }
-    if (result < 0) {
+    if (!result) {
       putBack(failed);
       std::ostringstream text;
       text.precision(8);
@@ -689,7 +559,7 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
     }
   }
   putBack(state);
-  if (states.size() == 1) return result;
+  if (states.size() == 1) return *result;
   std::ostringstream text;
   text.precision(10);
   text << "SA flash: the entropy " << s.Sset_.toDouble() << " J/(kmol*K) at the vapour fraction "
@@ -702,6 +572,21 @@ int twofluid::EntropyOnSaturation<S, F>::solve(S& s, int only, int code) try {
   throw;
 }
 
+// One component: its saturation temperature at Pset (K = 1) and the saturated liquid's and
+// vapour's H or S there decide the phase of the specification. The flash starts on that
+// side: the liquid below the saturation temperature with no vapour, the vapour above it
+// with no liquid, or at it with the lever rule's split. Started on the other side,
+// the Newton solve has to cross the split residual's kink at K = 1 and can run off along
+// the phase it started in (a liquid's enthalpy asked of the vapour sent T below 50 K).
+//
+// Past the critical temperature the saturation temperature is the K-value correlation's
+// extrapolation, and there the saturated liquid's H or S can lie above the vapour's: the
+// liquid's branch below the saturation temperature and the vapour's above it then overlap,
+// and a specification between the two values, or on either, is met once on each and by the
+// saturation between them at the lever rule's fraction (CH4 at 50 MPa: the H of the liquid
+// at 284.2 K again by the vapour at 356 K; at 23.08 MPa the bubble point's H at 264.706 K by
+// the vapour at 275.258 K). Such a specification names no single state and the flash says
+// so, naming each; one outside the overlap starts on the side of its only root.
 template <class S, class F>
 std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
                                                                std::vector<double>* metStates) {
@@ -717,7 +602,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   double T = twofluid::newtonInInverseT(lnK, std::isfinite(start) && start > tmin ? start : 300.0,
                                         0.0, std::numeric_limits<double>::infinity(), 1e-12);
   if (!std::isfinite(T)) return {};
-  const Value keptT = s.T_, keptP = s.P_, keptAlfa = s.alfa_;
+  const FlashState kept(static_cast<const F&>(s));
+  const double keptT = kept.T().toDouble();
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
   double liquid = 0.0, vapour = 0.0;
@@ -737,9 +623,7 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   }
   if (!known) {
     // No decision: the flash starts where it stood.
-    s.T_ = keptT;
-    s.P_ = keptP;
-    s.alfa_ = keptAlfa;
+    kept.putBack(static_cast<F&>(s));
     return {};
   }
   if (vapour < liquid) {
@@ -815,10 +699,10 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
     // The only root, or the one the flash will be refused at, lies on the liquid's side
     // below the vapour's value and on the vapour's above the liquid's.
     constexpr double margin = 1e-4;
-    const bool liquidSide = spec <= vapour || (spec < liquid && keptT.toDouble() < Ts);
-    s.T_ = Value(liquidSide ? std::min(Ts * (1.0 - margin), keptT.toDouble())
-                            : std::max(Ts * (1.0 + margin), keptT.toDouble()),
-                 "K");
+    const bool liquidSide = spec <= vapour || (spec < liquid && keptT < Ts);
+    s.T_ = Value(
+        liquidSide ? std::min(Ts * (1.0 - margin), keptT) : std::max(Ts * (1.0 + margin), keptT),
+        "K");
     s.alfa_ = Value(liquidSide ? 0.0 : 1.0);
     return twoStates;
   }
@@ -827,10 +711,10 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   constexpr double margin = 1e-4;
   double alfa = 0.5;
   if (spec <= liquid) {
-    T = std::min(T * (1.0 - margin), keptT.toDouble());
+    T = std::min(T * (1.0 - margin), keptT);
     alfa = 0.0;
   } else if (spec >= vapour) {
-    T = std::max(T * (1.0 + margin), keptT.toDouble());
+    T = std::max(T * (1.0 + margin), keptT);
     alfa = 1.0;
   } else {
     alfa = (spec - liquid) / (vapour - liquid);
@@ -843,6 +727,9 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   return {};
 }
 
+// Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a
+// state of one component is its saturation only with the vapour on the lightest stable root
+// and the liquid on the densest, two roots apart.
 template <class S, class F>
 bool twofluid::FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
@@ -967,30 +854,28 @@ void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturat
   eosL->beta_ = Value(sat.betaL);
 }
 
+// One component in PH or PS: inside its two-phase range the temperature is the saturation's
+// at Pset and only the vapour fraction moves the enthalpy or entropy. There the split at each
+// temperature is one phase on either side of the saturation, so the specification's residual
+// jumps across it and a search along T finds the jump, not a root; the Newton solve, started
+// off the saturation, stalls on the split row's kink. At the equation's saturation the
+// specification's residual is linear in the fraction: two evaluations, at 0 and 1, give the
+// lever rule's fraction, and where it lies inside (0, 1) the Newton solve polishes that
+// state. None where the specification lies outside the two-phase range (or no
+// saturation is found), the state then as it was.
 template <class S, class F>
-int twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
+std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   auto ended = [&](int c) { return s.ended_(c); };
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  constexpr int outside = -2;
-  if (only < 0 || eosV == nullptr || eosL == nullptr) return outside;
+  if (only < 0 || eosV == nullptr || eosL == nullptr) return std::nullopt;
   const double P = s.Pset_.toDouble();
-  const Value keptT = s.T_, keptP = s.P_, keptAlfa = s.alfa_;
-  const std::vector<Value> keptK = s.kVL_;
-  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
-  auto restore = [&]() {
-    s.T_ = keptT;
-    s.P_ = keptP;
-    s.alfa_ = keptAlfa;
-    s.kVL_ = keptK;
-    eosV->beta_ = keptBetaV;
-    eosL->beta_ = keptBetaL;
-    s.residualsMissTolerance_();
-  };
+  const FlashState kept(static_cast<const F&>(s));
+  auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   Saturation sat;
   if (!saturation(s, only, P, s.T.toDouble(), sat)) {
     restore();
-    return outside;
+    return std::nullopt;
   }
   std::vector<Value> r(idx(s.solver_.size()));
   double spec[2] = {NAN, NAN};
@@ -1001,14 +886,14 @@ int twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
       s.calculateResiduals(r, 0);
     } catch (Error&) {
       restore();
-      return outside;
+      return std::nullopt;
     }
     spec[end] = r[0].toDouble();
   }
   const double alfa = spec[0] / (spec[0] - spec[1]);
   if (!(alfa > 0.0 && alfa < 1.0)) {
     restore();
-    return outside;
+    return std::nullopt;
   }
   installSaturation(s, P, sat);
   s.alfa_ = Value(alfa);
@@ -1019,16 +904,24 @@ int twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   if (ended(polished) && onSaturationRoots(s, only)) return polished;
   installSaturation(s, P, sat);
   s.alfa_ = Value(alfa);
-  s.clipError_.clear();
+  s.withdrawRefusal_();
   if (s.residualsMissTolerance_().empty()) return 0;
   const std::string missed = s.residualsMissTolerance_();
-  s.clipError_ = "flash: the saturation found is no solution of the stream's equations, " + missed;
+  s.refuse_("flash: the saturation found is no solution of the stream's equations, " + missed);
   return polished != 0 ? polished : FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
 }
 
+// A Newton PH or PS of the ideal stream can end beside its state: across the dew or bubble
+// point the split residual takes its one-phase form, with a kink, and on the one-phase side
+// a split inside (0, 1) gives the enthalpy and split rows nearly the same gradient. f =
+// 0.5 F.F has a false minimum there (the kernel feed at 250 K and 0.1 bar, started at 325 K,
+// stalled at 280 K with the split residual at 0.19). Along the temperature with the exact
+// split at each, the specification's residual is one smooth function: its root is bracketed
+// outwards from the start and closed by regula falsi, and the Newton solve polishes the state
+// found. Only a failed solve comes here; what it returns stands where this finds nothing.
 template <class S, class F>
 int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z, int code) try {
   const FlashMode fm = s.flashMode_;
@@ -1058,14 +951,13 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;
   const double start = s.T.toDouble();
-  const twofluid::FlashState failed(static_cast<const F&>(s), s.alfa_, s.kVL_);
+  const twofluid::FlashState failed(static_cast<const F&>(s));
   const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
                                               ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
   double gfound = 0.0;
   if (!std::isfinite(found) || !residualAt(found, gfound)) {
     // Nothing found: the failed solve's end stands, and the model holds it again.
-    failed.putBack(static_cast<F&>(s), s.alfa_, s.kVL_);
-    s.residualsMissTolerance_();
+    failed.restore(static_cast<F&>(s));
     return code;
   }
   const int polished = s.F::solveFlash(false, false);
@@ -1076,7 +968,7 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
   // The polish left the state found: that state is the flash's where its residuals meet
   // the tolerance.
   if (!residualAt(found, gfound)) return code;
-  s.clipError_.clear();
+  s.withdrawRefusal_();
   if (s.residualsMissTolerance_().empty()) return 0;
   // No state: a polish that returned 0 but did not end converged is no success either.
   return polished != 0 ? polished : code;
@@ -1097,9 +989,5 @@ template int twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::restartId
     StreamTwoSolid<FlashVlT>&, const std::vector<double>&, int);
 template bool twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::onSaturationRoots(
     StreamTwoSolid<FlashVlTx>&, int);
-template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::leverOnSaturation(
-    StreamTwoSolid<FlashVlTx>&, int);
-template int twofluid::EntropyOnSaturation<StreamTwoSolid<FlashVlTx>, FlashVlTx>::solve(
-    StreamTwoSolid<FlashVlTx>&, int, int);
-template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::restartSaturation(
-    StreamTwoSolid<FlashVlTx>&, int, int);
+template std::optional<int> twofluid::FluidSteps<
+    StreamTwoSolid<FlashVlTx>, FlashVlTx>::judgeOneComponent(StreamTwoSolid<FlashVlTx>&, int, int);

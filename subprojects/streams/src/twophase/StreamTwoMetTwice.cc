@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../RisingRoot.h"
+#include "FlashState.h"
 #include "FluidSteps.h"
 #include "PhaseSplit.h"
 #include "TwoFluidSteps.h"
@@ -58,61 +59,67 @@ const FixedUnit& pascal() {
 // volume of vaporisation at equal fugacities) decides with a few evaluations where the
 // quantity cannot fall, and in RT a bound on the split's density where it can; only the
 // rest is scanned, from the lowest temperature at which a component's turns.
+// The scan that decides it: the specified quantity of the ideal split along the free
+// variable v (T for PH and PS, P for RT) from the end's state, which every exit puts back.
 template <class S, class F>
-std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z,
-                                                        std::vector<double>* metStates) {
-  const FlashMode fm = s.flashMode_;
-  const bool rt = fm == FlashMode::RT;
-  if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return {};
-  // The components' own heats and liquid densities are the phases' only in the ideal models.
-  if (dynamic_cast<const Phase::Ideal*>(&s.VphaseGeneric->model()) == nullptr ||
-      dynamic_cast<const Phase::Ideal*>(&s.LphaseGeneric->model()) == nullptr)
-    return {};
-  const auto n = idx(NCOMPONENTS);
-  if (z.size() != n) return {};
-  std::vector<double> K(n);
-  int present = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (z[i] > 0.0) ++present;
-  // One component: its saturation is one temperature, settled where the flash starts.
-  if (present < 2) return {};
-  const bool h = fm == FlashMode::PH;
-  const double spec = (rt ? s.rhoset_ : h ? s.Hset_ : s.Sset_).toDouble();
-  const double fixed = (rt ? s.T_ : s.Pset_).toDouble();
-  if (!std::isfinite(spec) || !(fixed > 0.0)) return {};
-  const double scale = rt ? spec : std::max(std::fabs(spec), 1.0);
-  const Value keptP = s.P_, keptT = s.T_, keptAlfa = s.alfa_;
-  const std::vector<Value> keptK = s.kVL_;
-  // Back to the end: the K-values alone where only they were evaluated elsewhere, the
-  // phases and the solver's residuals too where splits were.
-  auto restoreK = [&]() {
-    s.P_ = keptP;
-    s.T_ = keptT;
-    s.alfa_ = keptAlfa;
-    s.kVL_ = keptK;
+struct twofluid::FluidSteps<S, F>::MetScan {
+  struct Point {
+    double v, g, a;
   };
-  auto restore = [&]() {
-    restoreK();
-    s.prepare_residuals();
-    s.residualsMissTolerance_();
+  // A step of the bound along T: the split's quantity and, per component, its share in the
+  // vapour, what it moves and ln K.
+  struct Step {
+    double v = 0.0, g = 0.0;
+    std::vector<double> beta, m, lnK;
   };
-  // The K-values at v, the free variable (T for PH and PS, P for RT).
-  auto fillK = [&](double v) {
-    s.T_ = kelvin()(rt ? fixed : v);
-    s.P_ = pascal()(rt ? v : fixed);
-    s.fillkvl(s.P_, s.T_, true);
-    for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
-  };
-  // The K-values at v as fillK gives them, with the stream's T_ and P_ at v but its own
-  // K-values left: where the flash takes them from the components (kvli of each, as fillkvl
-  // does), straight from them. The last few are kept: the bubble and the dew point start from
-  // the same two temperatures.
   struct KeptK {
     double v;
     std::vector<double> K;
   };
-  std::vector<KeptK> keptKs;
-  auto fillKOnly = [&](double v) {
+
+  MetScan(S& stream, const std::vector<double>& feed, bool inP, bool enthalpy, double specified,
+          double at)
+      : s(stream),
+        z(feed),
+        n(feed.size()),
+        rt(inP),
+        h(enthalpy),
+        spec(specified),
+        fixed(at),
+        scale(inP ? specified : std::max(std::fabs(specified), 1.0)),
+        kept(static_cast<const F&>(stream)),
+        K(n),
+        dewSought(inP),
+        end((inP ? kept.P() : kept.T()).toDouble()),
+        liquidEnd(inP && kept.alfa().toDouble() == 0.0),
+        movedAtHi(n, NAN),
+        turns(liquidEnd) {}
+
+  // Back to the end: the numbers alone where only the K-values were evaluated elsewhere,
+  // the phases and the solver's residuals too where splits were.
+  void restoreK() { kept.putBack(static_cast<F&>(s)); }
+  void restore() {
+    restoreK();
+    s.prepare_residuals();
+    s.residualsMissTolerance_();
+  }
+  std::string none() {
+    restoreK();
+    return {};
+  }
+
+  // The K-values at v, with the stream's T_ and P_ there.
+  void fillK(double v) {
+    s.T_ = kelvin()(rt ? fixed : v);
+    s.P_ = pascal()(rt ? v : fixed);
+    s.fillkvl(s.P_, s.T_, true);
+    for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
+  }
+  // The K-values at v as fillK gives them, with the stream's T_ and P_ at v but its own
+  // K-values left: where the flash takes them from the components (kvli of each, as fillkvl
+  // does), straight from them. The last few are kept: the bubble and the dew point start from
+  // the same two temperatures.
+  void fillKOnly(double v) {
     for (const KeptK& k : keptKs)
       if (k.v == v) {
         s.T_ = kelvin()(rt ? fixed : v);
@@ -129,9 +136,9 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     }
     if (keptKs.size() == 4) keptKs.erase(keptKs.begin());
     keptKs.push_back({v, K});
-  };
+  }
   // The specified quantity of the ideal split at v, relative to the set-point, and the split.
-  auto at = [&](double v, double& g, double& a) {
+  bool at(double v, double& g, double& a) {
     try {
       fillK(v);
       a = twofluid::rachfordRice(K, z);
@@ -146,11 +153,11 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       return false;
     }
     return std::isfinite(g);
-  };
+  }
   // The two-phase range: the bubble point (sum z K = 1) and the dew point (sum z / K = 1).
   // K = psat(T) / P: in P both are explicit, in T each is the root of a rising function,
   // NaN where none is found.
-  auto point = [&](bool isBubble) {
+  double point(bool isBubble) {
     auto g = [&](double T, double& out) {
       try {
         fillKOnly(T);
@@ -164,18 +171,18 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       return std::isfinite(out);
     };
     // Newton on 1/T, in which ln K is nearly linear; bracketed where it does not settle.
-    const double T = twofluid::newtonInInverseT(g, keptT.toDouble(), ::Tmin.toDouble(),
-                                                ::Tmax.toDouble(), 1e-10);
+    const double Tend = kept.T().toDouble();
+    const double T =
+        twofluid::newtonInInverseT(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), 1e-10);
     if (std::isfinite(T)) return T;
-    return twofluid::rootOutwards(g, keptT.toDouble(), ::Tmin.toDouble(), ::Tmax.toDouble(), true,
-                                  1e-10, 1e-10);
-  };
-  // Without either point the end is the only state. Along T each is sought where first asked:
-  // the bound below needs at most the dew point, the scan both.
-  double bubble = NAN, dew = NAN;
-  try {
-    if (rt) {
-      fillK(keptP.toDouble() > 0.0 ? keptP.toDouble() : ::P0.toDouble());
+    return twofluid::rootOutwards(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-10,
+                                  1e-10);
+  }
+  // In RT both points at the end's pressure; false where either is none.
+  bool pointsInP() {
+    try {
+      const double P0 = kept.P().toDouble();
+      fillK(P0 > 0.0 ? P0 : ::P0.toDouble());
       const double P = s.P_.toDouble();
       double sum = 0.0, inverse = 0.0;
       for (std::size_t i = 0; i < n; ++i) {
@@ -185,53 +192,49 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       }
       bubble = sum;
       dew = 1.0 / inverse;
+    } catch (Error&) {
+      bubble = dew = NAN;
     }
-  } catch (Error&) {
-    bubble = dew = NAN;
+    // Along T the liquid lies below the bubble point, along P above it.
+    lo = std::min(bubble, dew);
+    hi = std::max(bubble, dew);
+    return std::isfinite(bubble) && std::isfinite(dew) && bubble > 0.0 && dew > 0.0;
   }
-  if (rt && !(std::isfinite(bubble) && std::isfinite(dew) && bubble > 0.0 && dew > 0.0)) {
-    restoreK();
-    return {};
-  }
-  // Along T the liquid lies below the bubble point, along P above it.
-  double lo = std::min(bubble, dew), hi = std::max(bubble, dew);
-  bool dewSought = rt;
-  auto seekDew = [&]() {
+  // Along T each point is sought where first asked: the bound needs at most the dew point,
+  // the scan both.
+  bool seekDew() {
     if (!dewSought) {
       dewSought = true;
       dew = point(false);
       hi = dew;
     }
     return std::isfinite(dew) && dew > 0.0;
-  };
+  }
   // What a component takes with it from the liquid into the vapour: its enthalpy hv - hl,
   // its entropy at equal fugacities sv - sl - R ln K (each phase mixes ideally), its volume
   // RT/P - 1/rhol. Where each is positive across the range, the split's quantity rises with
   // T (falls with P for the density) throughout, and the end is the only state; it is
   // looked at on the range's ends and at the end. A liquid end in RT is looked at always:
   // its density may fix no pressure at all.
-  const double end = (rt ? keptP : keptT).toDouble();
-  const bool liquidEnd = rt && keptAlfa.toDouble() == 0.0;
-  auto moved = [&](int i, double v) {
+  double moved(int i, double v) const {
     const Value T = kelvin()(rt ? fixed : v), P = pascal()(rt ? v : fixed);
     const ComponentGeneric& c = *components[i];
     if (rt) return ::R.toDouble() * fixed / v - 1.0 / c.rhol(T, P, nullptr).toDouble();
     if (h) return (c.hv(T, P) - c.hl(T, P)).toDouble();
     return (c.sv(T, P) - c.sl(T, P)).toDouble() -
            ::R.toDouble() * std::log(c.kvli(T, P).toDouble());
-  };
-  // What each moves at hi, kept: the turn's search and the bound below ask for it again.
-  std::vector<double> movedAtHi(n, NAN);
-  auto movedHi = [&](int i) {
+  }
+  // What each moves at hi, kept: the turn's search and the bound ask for it again.
+  double movedHi(int i) {
     double& m = movedAtHi[idx(i)];
     if (std::isnan(m)) m = moved(i, hi);
     return m;
-  };
+  }
   // Each turns from positive to negative once as T (or P) rises: below the lowest point at
   // which one does, the split's quantity rises with T and the scan can start there. It is
   // closed in to within a share of the range, each component's turn bisected below the
   // lowest found so far; the result lies at or below every component's turn.
-  auto lowestTurn = [&](double share) {
+  double lowestTurn(double share) {
     double from = hi;
     for (int i = 0; i < NCOMPONENTS; ++i) {
       if (!(z[idx(i)] > 0.0) || movedHi(i) > 0.0) continue;
@@ -245,12 +248,9 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       from = std::min(from, a);
     }
     return from;
-  };
-  // The scan starts from the turn to 1e-3 of the range, closed in from a coarse one.
-  constexpr double coarse = 0.1, fine = 1e-3;
-  bool turns = liquidEnd, turnSought = false, turnsDecided = false;
+  }
   // On the range's ends and at the end, with the range known.
-  auto decideTurns = [&]() {
+  void decideTurns() {
     turnsDecided = true;
     turns = liquidEnd;
     turnSought = false;
@@ -264,10 +264,10 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     } catch (Error&) {
       turns = true;
     }
-  };
-  // Along T a component that turns at the end settles that one does without the range; the
-  // scan decides again on the range.
-  if (!rt && std::isfinite(end) && end > 0.0) {
+  }
+  // Along T a component that turns at the end settles that one does without the range.
+  void turnsAtTheEnd() {
+    if (rt || !std::isfinite(end) || !(end > 0.0)) return;
     try {
       for (int i = 0; i < NCOMPONENTS && !turns; ++i)
         turns = z[idx(i)] > 0.0 && !(moved(i, end) > 0.0);
@@ -275,17 +275,11 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       turns = false;
     }
   }
-  if (!turns) {
-    if (!seekDew()) {
-      restoreK();
-      return {};
-    }
-    decideTurns();
-  }
-  // In RT a component's liquid is larger than its gas from P = RT rhol on; there and above the
-  // split is no lighter than the lesser of that gas and the lightest liquid. A density below
-  // that is met only where the split's density rises with P: once.
-  if (turns && rt && !liquidEnd) {
+  // In RT a component's liquid is larger than its gas from P = RT rhol on; there and above
+  // the split is no lighter than the lesser of that gas and the lightest liquid. A density
+  // below that is met only where the split's density rises with P: once.
+  void boundTheDensity() {
+    if (!turns || !rt || liquidEnd) return;
     try {
       const Value T(fixed, "K"), P(hi, "Pa");
       double from = INFINITY, lightest = INFINITY;
@@ -300,20 +294,12 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     } catch (Error&) {
     }
   }
-  if (!turns) {
-    restoreK();
-    return {};
-  }
-  struct Point {
-    double v, g, a;
-  };
-  std::vector<Point> points;
   // The scan's points from the components' own properties, as the ideal phases form them
   // (each a sum over its fractions, the vapour an ideal gas), without preparing the phases.
-  const double gasConstant = ::R.toDouble();
   // With own (PH and PS), also each present component's liquid H or S in own[i], its
   // vapour's in own[n + i], both evaluated wherever the split holds the phase or not.
-  auto scanned = [&](double v, double& g, double& a, std::vector<double>* own = nullptr) {
+  bool scanned(double v, double& g, double& a, std::vector<double>* own = nullptr) {
+    const double gasConstant = ::R.toDouble();
     try {
       fillKOnly(v);
       a = twofluid::rachfordRice(K, z);
@@ -348,11 +334,12 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       return false;
     }
     return std::isfinite(g);
-  };
-  auto add = [&](double v) {
+  }
+  void add(double v) {
     Point p{v, 0.0, 0.0};
     if (scanned(v, p.g, p.a)) points.push_back(p);
-  };
+  }
+
   // PH and PS: along T the split's quantity gains the phases' heat capacities (positive where
   // the components' correlations rise) and, for each component, its quantity moved m times the
   // rise of its share in the vapour, beta = a K / (1 - a + a K), which rises with T (the mixing
@@ -367,12 +354,39 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   // by more than it can fall up to the dew point (beta 1) or down to the bubble point (beta
   // 0), show that no point of the scan changes sign again: the end is the only state. Where a
   // few steps do not show it, the scan decides.
-  auto onlyByBound = [&]() {
-    using Orvan::Utility::PhaseType;
+  bool onlyByBound() {
     if (rt || liquidEnd || !std::isfinite(end) || !(end > 0.0)) return false;
-    // The correlations rise up to the dew point (the vapour's beyond it is taken to rise as
-    // well): where one falls somewhere, from above the dew point on, shown by sum z / K <= 1
-    // there or by the dew point itself.
+    if (!risesUpToTheDewPoint()) return false;
+    own.assign(2 * n, 0.0);
+    budget = 12;
+    // The dew point: all in the vapour; for S its K-values, and its m where asked.
+    lnKhi.assign(n, 0.0);
+    if (!h) {
+      if (!seekDew()) return false;
+      try {
+        fillKOnly(hi);
+      } catch (Error&) {
+        return false;
+      }
+      for (std::size_t i = 0; i < n; ++i)
+        if (z[i] > 0.0) lnKhi[i] = std::log(K[i]);
+    }
+    constexpr double beside = 1e-5;
+    Step above, below;
+    try {
+      if (!step(end * (1.0 + beside), above) || !step(end * (1.0 - beside), below) ||
+          !(above.g > 0.0) || !(below.g < 0.0))
+        return false;
+      return holdsAbove(above, below) && holdsBelow(above, below);
+    } catch (Error&) {
+      return false;
+    }
+  }
+  // The correlations rise up to the dew point (the vapour's beyond it is taken to rise as
+  // well): where one falls somewhere, from above the dew point on, shown by sum z / K <= 1
+  // there or by the dew point itself.
+  bool risesUpToTheDewPoint() {
+    using Orvan::Utility::PhaseType;
     try {
       double fallsFrom = INFINITY;
       for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -390,128 +404,98 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
           if (z[i] > 0.0) inverse += z[i] / K[i];
         if (!(inverse <= 1.0) && !seekDew()) return false;
       }
-      if (dewSought && !(fallsFrom > hi)) return false;
+      return !(dewSought && !(fallsFrom > hi));
     } catch (Error&) {
       return false;
     }
-    struct Step {
-      double v = 0.0, g = 0.0;
-      std::vector<double> beta, m, lnK;
-    };
-    std::vector<double> own(2 * n);
-    int budget = 12;
-    auto step = [&](double v, Step& p) {
-      double a = 0.0;
-      if (budget-- <= 0 || !scanned(v, p.g, a, &own)) return false;
-      p.v = v;
-      p.beta.resize(n);
-      p.m.resize(n);
-      p.lnK.resize(n);
-      for (std::size_t i = 0; i < n; ++i) {
-        if (!(z[i] > 0.0)) continue;
-        p.beta[i] = a >= 1.0 ? 1.0 : a <= 0.0 ? 0.0 : a * K[i] / (1.0 - a + a * K[i]);
-        p.lnK[i] = std::log(K[i]);
-        p.m[i] = own[n + i] - own[i] - (h ? 0.0 : gasConstant * p.lnK[i]);
-      }
-      return std::isfinite(p.g);
-    };
-    // The dew point: all in the vapour; for S its K-values, and its m where asked.
-    std::vector<double> lnKhi(n, 0.0);
-    if (!h) {
-      if (!seekDew()) return false;
-      try {
-        fillKOnly(hi);
-      } catch (Error&) {
-        return false;
-      }
-      for (std::size_t i = 0; i < n; ++i)
-        if (z[i] > 0.0) lnKhi[i] = std::log(K[i]);
+  }
+  bool step(double v, Step& p) {
+    double a = 0.0;
+    if (budget-- <= 0 || !scanned(v, p.g, a, &own)) return false;
+    p.v = v;
+    p.beta.resize(n);
+    p.m.resize(n);
+    p.lnK.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!(z[i] > 0.0)) continue;
+      p.beta[i] = a >= 1.0 ? 1.0 : a <= 0.0 ? 0.0 : a * K[i] / (1.0 - a + a * K[i]);
+      p.lnK[i] = std::log(K[i]);
+      p.m[i] = own[n + i] - own[i] - (h ? 0.0 : ::R.toDouble() * p.lnK[i]);
     }
-    // The most the quantity can fall from the anchor u up to any T in [u, w] (w null: the dew
-    // point and beyond), relative to the scale.
-    auto fallUp = [&](const Step& u, const Step* w) {
-      double d = 0.0;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (!(z[i] > 0.0)) continue;
-        const double dBeta = (w ? w->beta[i] : 1.0) - u.beta[i];
-        const double most =
-            -u.m[i] + (h ? 0.0 : gasConstant * ((w ? w->lnK[i] : lnKhi[i]) - u.lnK[i]));
-        if (!(dBeta > 0.0) || !(most > 0.0)) continue;
-        if (u.m[i] > 0.0 && (w ? w->m[i] : movedHi(static_cast<int>(i))) > 0.0) continue;
-        d += z[i] * dBeta * most;
+    return std::isfinite(p.g);
+  }
+  // The most the quantity can fall from the anchor u up to any T in [u, w] (w null: the dew
+  // point and beyond), relative to the scale.
+  double fallUp(const Step& u, const Step* w) {
+    double d = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!(z[i] > 0.0)) continue;
+      const double dBeta = (w ? w->beta[i] : 1.0) - u.beta[i];
+      const double most =
+          -u.m[i] + (h ? 0.0 : ::R.toDouble() * ((w ? w->lnK[i] : lnKhi[i]) - u.lnK[i]));
+      if (!(dBeta > 0.0) || !(most > 0.0)) continue;
+      if (u.m[i] > 0.0 && (w ? w->m[i] : movedHi(static_cast<int>(i))) > 0.0) continue;
+      d += z[i] * dBeta * most;
+    }
+    return std::isfinite(d) ? d / scale : INFINITY;
+  }
+  // The most it can rise from any T in [w, u] up to the anchor u (w null: the bubble point).
+  double fallDown(const Step* w, const Step& u) const {
+    double d = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!(z[i] > 0.0) || !(u.m[i] < 0.0)) continue;
+      const double dBeta = u.beta[i] - (w ? w->beta[i] : 0.0);
+      if (dBeta > 0.0) d -= z[i] * dBeta * u.m[i];
+    }
+    return std::isfinite(d) ? d / scale : INFINITY;
+  }
+  // From the end up to the dew point, the quantity above the specification. The rate at
+  // which the bound grows along T, from the last step: each next step is taken where it
+  // would reach half the margin.
+  bool holdsAbove(const Step& above, const Step& below) {
+    double rate = fallUp(below, &above) / (above.v - below.v);
+    const double top = dewSought ? hi : ::Tmax.toDouble();
+    for (Step u = above; u.v < top && !(fallUp(u, nullptr) < u.g);) {
+      Step w;
+      // The dew point itself is no step: the bound over the rest has just failed there.
+      double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : top;
+      if (!(next < top)) next = 0.5 * (u.v + top);
+      bool held = false;
+      while (!held && step(next, w)) {
+        held = fallUp(u, &w) < u.g;
+        next = u.v + 0.25 * (next - u.v);
       }
-      return std::isfinite(d) ? d / scale : INFINITY;
-    };
-    // The most it can rise from any T in [w, u] up to the anchor u (w null: the bubble point).
-    auto fallDown = [&](const Step* w, const Step& u) {
-      double d = 0.0;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (!(z[i] > 0.0) || !(u.m[i] < 0.0)) continue;
-        const double dBeta = u.beta[i] - (w ? w->beta[i] : 0.0);
-        if (dBeta > 0.0) d -= z[i] * dBeta * u.m[i];
-      }
-      return std::isfinite(d) ? d / scale : INFINITY;
-    };
-    constexpr double beside = 1e-5;
-    Step above, below;
-    try {
-      if (!step(end * (1.0 + beside), above) || !step(end * (1.0 - beside), below) ||
-          !(above.g > 0.0) || !(below.g < 0.0))
-        return false;
-      // The rate at which the bound grows along T, from the last step; each next step is
-      // taken where it would reach half the margin.
-      double rate = fallUp(below, &above) / (above.v - below.v);
-      // From the end up to the dew point, the quantity above the specification.
-      const double top = dewSought ? hi : ::Tmax.toDouble();
-      for (Step u = above; u.v < top && !(fallUp(u, nullptr) < u.g);) {
-        Step w;
-        // The dew point itself is no step: the bound over the rest has just failed there.
-        double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : top;
-        if (!(next < top)) next = 0.5 * (u.v + top);
-        bool held = false;
-        while (!held && step(next, w)) {
-          held = fallUp(u, &w) < u.g;
-          next = u.v + 0.25 * (next - u.v);
-        }
-        if (!held || !(w.g > 0.0)) return false;
-        rate = std::max(rate, fallUp(u, &w) / (w.v - u.v));
-        u = std::move(w);
-      }
-      // From the end down to the bubble point and below, the quantity below it.
-      rate = fallDown(&below, above) / (above.v - below.v);
-      const double lowest = ::Tmin.toDouble();
-      for (Step u = below; u.v > lowest && !(fallDown(nullptr, u) < -u.g);) {
-        Step w;
-        double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : lowest;
-        if (!(next > lowest)) next = 0.5 * (u.v + lowest);
-        bool held = false;
-        while (!held && step(next, w)) {
-          held = fallDown(&w, u) < -u.g;
-          next = u.v - 0.25 * (u.v - next);
-        }
-        if (!held || !(w.g < 0.0)) return false;
-        rate = std::max(rate, fallDown(&w, u) / (u.v - w.v));
-        u = std::move(w);
-      }
-    } catch (Error&) {
-      return false;
+      if (!held || !(w.g > 0.0)) return false;
+      rate = std::max(rate, fallUp(u, &w) / (w.v - u.v));
+      u = std::move(w);
     }
     return true;
-  };
-  if (onlyByBound()) {
-    restoreK();
-    return {};
   }
-  if (!rt) {
-    if (!seekDew()) {
-      restoreK();
-      return {};
+  // From the end down to the bubble point and below, the quantity below it.
+  bool holdsBelow(const Step& above, const Step& below) {
+    double rate = fallDown(&below, above) / (above.v - below.v);
+    const double lowest = ::Tmin.toDouble();
+    for (Step u = below; u.v > lowest && !(fallDown(nullptr, u) < -u.g);) {
+      Step w;
+      double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : lowest;
+      if (!(next > lowest)) next = 0.5 * (u.v + lowest);
+      bool held = false;
+      while (!held && step(next, w)) {
+        held = fallDown(&w, u) < -u.g;
+        next = u.v - 0.25 * (u.v - next);
+      }
+      if (!held || !(w.g < 0.0)) return false;
+      rate = std::max(rate, fallDown(&w, u) / (u.v - w.v));
+      u = std::move(w);
     }
+    return true;
+  }
+  // Along T, past the bound: the bubble point too, and the turns decided on the range; false
+  // where the end is the only state.
+  bool rangeAlongT() {
+    if (!seekDew()) return false;
     bubble = point(true);
-    if (!(std::isfinite(bubble) && bubble > 0.0)) {
-      restoreK();
-      return {};
-    }
+    if (!(std::isfinite(bubble) && bubble > 0.0)) return false;
     lo = std::min(bubble, dew);
     // A bubble point above the dew point by rounding bounds the range.
     if (bubble > dew) {
@@ -519,16 +503,14 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       std::fill(movedAtHi.begin(), movedAtHi.end(), NAN);
       turnsDecided = false;
     }
-    if (!turnsDecided) {
-      decideTurns();
-      if (!turns) {
-        restoreK();
-        return {};
-      }
-    }
+    if (!turnsDecided) decideTurns();
+    return turns;
   }
-  double from = lo;
-  if (turnSought) {
+  // The scan starts from the turn to 1e-3 of the range, closed in from a coarse one.
+  double scanFrom() {
+    constexpr double coarse = 0.1, fine = 1e-3;
+    double from = lo;
+    if (!turnSought) return from;
     try {
       from = lowestTurn(coarse);
     } catch (Error&) {
@@ -541,22 +523,63 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
         from = lo;
       }
     }
+    return from;
   }
-  // The far ends of the branches, then the range, its points denser near its ends.
-  const double low = rt ? 1e-3 * lo : ::Tmin.toDouble();
-  const double high = rt ? std::min(100.0 * hi, ::Pmax.toDouble()) : ::Tmax.toDouble();
-  add(low);
-  if (from > lo) add(lo);
-  constexpr int inside = 16;
-  const std::size_t first = points.size();
-  for (int k = 0; k <= inside; ++k) {
-    const double u = 0.5 - 0.5 * std::cos(M_PI * k / inside);
-    add(rt ? lo * std::pow(hi / lo, u) : from + (hi - from) * u);
+  // The far ends of the branches, then the range, its points denser near its ends; returns
+  // where the liquid meets the specification at every pressure from on (NaN where it does not).
+  double scan(double from) {
+    const double low = rt ? 1e-3 * lo : ::Tmin.toDouble();
+    const double high = rt ? std::min(100.0 * hi, ::Pmax.toDouble()) : ::Tmax.toDouble();
+    add(low);
+    if (from > lo) add(lo);
+    constexpr int inside = 16;
+    const std::size_t first = points.size();
+    for (int k = 0; k <= inside; ++k) {
+      const double u = 0.5 - 0.5 * std::cos(M_PI * k / inside);
+      add(rt ? lo * std::pow(hi / lo, u) : from + (hi - from) * u);
+    }
+    refineAtTurns(first);
+    // The liquid's density at every pressure above its bubble point where it does not depend
+    // on the pressure: the branch meets the specification everywhere or nowhere. Near it the
+    // split's density differs from the liquid's by rounding, which is no state of its own.
+    double flatFrom = NAN;
+    if (rt) {
+      Point twice{2.0 * hi, 0.0, 0.0}, far{high, 0.0, 0.0};
+      const bool both = at(twice.v, twice.g, twice.a) && at(far.v, far.g, far.a);
+      if (both && std::fabs(twice.g) <= flat && std::fabs(far.g) <= flat) {
+        flatFrom = hi;
+        std::erase_if(points, [&](const Point& p) { return std::fabs(p.g) <= flat; });
+      } else {
+        // The liquid just above its bubble point as well: at the bubble point itself the
+        // split's density differs from the liquid's by rounding, and a liquid whose density
+        // rises little with P meets a value near its own there and again further up (N2 with
+        // traces at 124.95 K: its liquid at 20.9 MPa, 0.4 MPa above its bubble point, within
+        // 1e-10 of the liquid's density there).
+        add(hi * (1.0 + 1e-6));
+        add(twice.v);
+        add(high);
+      }
+    } else {
+      add(high);
+    }
+    // Two points on either side of the end: a second state within the end's interval of the
+    // scan (a density that rises and falls again within a few MPa) changes the sign there.
+    if (std::isfinite(end) && end > 0.0) {
+      constexpr double beside = 1e-5;
+      for (const double v : {end * (1.0 - beside), end * (1.0 + beside)}) {
+        Point p{v, 0.0, 0.0};
+        if (at(v, p.g, p.a) && !(std::isfinite(flatFrom) && std::fabs(p.g) <= flat))
+          points.push_back(p);
+      }
+    }
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.v < b.v; });
+    return flatFrom;
   }
   // Where the quantity turns between points, a fold narrower than their spacing may hide
   // two states in one interval: the intervals on either side of the turn are looked at
   // more closely.
-  {
+  void refineAtTurns(std::size_t first) {
     std::vector<double> finer;
     for (std::size_t k = first + 1; k + 1 < points.size(); ++k) {
       const double before = points[k].g - points[k - 1].g, after = points[k + 1].g - points[k].g;
@@ -570,106 +593,130 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
     }
     for (const double v : finer) add(v);
   }
-  // The liquid's density at every pressure above its bubble point where it does not depend on
-  // the pressure: the branch meets the specification everywhere or nowhere. Near it the
-  // split's density differs from the liquid's by rounding, which is no state of its own.
-  constexpr double flat = 1e-9;
-  double flatFrom = NAN;
-  if (rt) {
-    Point twice{2.0 * hi, 0.0, 0.0}, far{high, 0.0, 0.0};
-    const bool both = at(twice.v, twice.g, twice.a) && at(far.v, far.g, far.a);
-    if (both && std::fabs(twice.g) <= flat && std::fabs(far.g) <= flat) {
-      flatFrom = hi;
-      std::erase_if(points, [&](const Point& p) { return std::fabs(p.g) <= flat; });
-    } else {
-      // The liquid just above its bubble point as well: at the bubble point itself the
-      // split's density differs from the liquid's by rounding, and a liquid whose density
-      // rises little with P meets a value near its own there and again further up (N2 with
-      // traces at 124.95 K: its liquid at 20.9 MPa, 0.4 MPa above its bubble point, within
-      // 1e-10 of the liquid's density there).
-      add(hi * (1.0 + 1e-6));
-      add(twice.v);
-      add(high);
+  // The states: sign changes between neighbours, each found within its bracket (mapped onto
+  // [1, 2], linear in T and in ln P).
+  std::vector<Point> statesAtChanges(const std::vector<std::size_t>& changes) {
+    std::vector<Point> met;
+    for (const std::size_t k : changes) {
+      const Point &p = points[k - 1], &q = points[k];
+      auto v = [&](double u) {
+        return rt ? p.v * std::pow(q.v / p.v, u - 1.0) : p.v + (q.v - p.v) * (u - 1.0);
+      };
+      auto g = [&](double u, double& out) {
+        double a = 0.0;
+        return at(v(u), out, a);
+      };
+      const double u = q.g == 0.0 ? 2.0 : twofluid::rootOutwards(g, 1.0, 1.0, 2.0, q.g > p.g);
+      Point r{v(std::isfinite(u) ? u : 1.5), 0.0, 0.0};
+      at(r.v, r.g, r.a);
+      met.push_back(r);
     }
-  } else {
-    add(high);
+    return met;
   }
-  // Two points on either side of the end: a second state within the end's interval of the
-  // scan (a density that rises and falls again within a few MPa) changes the sign there.
-  if (std::isfinite(end) && end > 0.0) {
-    constexpr double beside = 1e-5;
-    for (const double v : {end * (1.0 - beside), end * (1.0 + beside)}) {
-      Point p{v, 0.0, 0.0};
-      if (at(v, p.g, p.a) && !(std::isfinite(flatFrom) && std::fabs(p.g) <= flat))
-        points.push_back(p);
+  std::string text(const std::vector<Point>& met, double flatFrom) const {
+    std::ostringstream text;
+    text.precision(10);
+    text << (rt  ? "RT"
+             : h ? "PH"
+                 : "PS")
+         << " flash: the "
+         << (rt  ? "density"
+             : h ? "enthalpy"
+                 : "entropy")
+         << " specified is met by "
+         << (std::isfinite(flatFrom) ? std::string("infinitely many") : std::to_string(met.size()))
+         << " states at " << fixed << (rt ? " K" : " Pa") << ": ";
+    for (std::size_t k = 0; k < met.size(); ++k)
+      text << (k ? ", " : "") << met[k].v << (rt ? " Pa" : " K") << " (vapour fraction " << met[k].a
+           << ")";
+    if (std::isfinite(flatFrom))
+      text << (met.empty() ? "" : ", ") << "the liquid at every pressure from " << flatFrom
+           << " Pa up";
+    text << " (the ideal split's "
+         << (rt ? "density falls along the isotherm" : "heats fall along the isobar")
+         << " inside its two-phase range): it names no single state";
+    return text.str();
+  }
+
+  // The checks in their order, cheapest first; each that shows the end the only state
+  // stops here.
+  std::string run(std::vector<double>* metStates) {
+    if (rt && !pointsInP()) return none();
+    turnsAtTheEnd();
+    if (!turns) {
+      if (!seekDew()) return none();
+      decideTurns();
     }
-  }
-  std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.v < b.v; });
-  // The states: sign changes between neighbours. Only where there is more than one are they
-  // found, each within its bracket (mapped onto [1, 2], linear in T and in ln P).
-  std::vector<std::size_t> changes;
-  for (std::size_t k = 1; k < points.size(); ++k)
-    if ((points[k - 1].g < 0.0) != (points[k].g < 0.0) || points[k].g == 0.0) changes.push_back(k);
-  if (changes.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
+    boundTheDensity();
+    if (!turns) return none();
+    if (onlyByBound()) return none();
+    if (!rt && !rangeAlongT()) return none();
+    const double flatFrom = scan(scanFrom());
+    // Only where there is more than one state are they found.
+    std::vector<std::size_t> changes;
+    for (std::size_t k = 1; k < points.size(); ++k)
+      if ((points[k - 1].g < 0.0) != (points[k].g < 0.0) || points[k].g == 0.0)
+        changes.push_back(k);
+    if (changes.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
+      restore();
+      return {};
+    }
+    const std::vector<Point> met = statesAtChanges(changes);
     restore();
+    if (metStates != nullptr) {
+      metStates->clear();
+      for (const Point& p : met) metStates->push_back(p.v);
+      // The liquid from its bubble point up is named too: its first pressure is a state.
+      if (std::isfinite(flatFrom)) metStates->push_back(flatFrom);
+    }
+    return text(met, flatFrom);
+  }
+
+  static constexpr double flat = 1e-9;
+  S& s;
+  const std::vector<double>& z;
+  const std::size_t n;
+  const bool rt, h;
+  const double spec, fixed, scale;
+  const FlashState kept;
+  std::vector<double> K;
+  std::vector<KeptK> keptKs;
+  double bubble = NAN, dew = NAN, lo = NAN, hi = NAN;
+  bool dewSought;
+  const double end;
+  const bool liquidEnd;
+  std::vector<double> movedAtHi;
+  bool turns, turnSought = false, turnsDecided = false;
+  std::vector<Point> points;
+  // The bound's evaluations: each component's own H or S, how many steps are left, ln K at
+  // the dew point.
+  std::vector<double> own, lnKhi;
+  int budget = 0;
+};
+
+template <class S, class F>
+std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z,
+                                                        std::vector<double>* metStates) {
+  const FlashMode fm = s.flashMode_;
+  const bool rt = fm == FlashMode::RT;
+  if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return {};
+  // The components' own heats and liquid densities are the phases' only in the ideal models.
+  if (dynamic_cast<const Phase::Ideal*>(&s.VphaseGeneric->model()) == nullptr ||
+      dynamic_cast<const Phase::Ideal*>(&s.LphaseGeneric->model()) == nullptr)
     return {};
-  }
-  std::vector<Point> met;
-  for (const std::size_t k : changes) {
-    const Point &p = points[k - 1], &q = points[k];
-    auto v = [&](double s) {
-      return rt ? p.v * std::pow(q.v / p.v, s - 1.0) : p.v + (q.v - p.v) * (s - 1.0);
-    };
-    auto g = [&](double s, double& out) {
-      double a = 0.0;
-      return at(v(s), out, a);
-    };
-    const double s = q.g == 0.0 ? 2.0 : twofluid::rootOutwards(g, 1.0, 1.0, 2.0, q.g > p.g);
-    Point r{v(std::isfinite(s) ? s : 1.5), 0.0, 0.0};
-    at(r.v, r.g, r.a);
-    met.push_back(r);
-  }
-  restore();
-  const std::size_t states = met.size();
-  if (metStates != nullptr) {
-    metStates->clear();
-    for (const Point& p : met) metStates->push_back(p.v);
-    // The liquid from its bubble point up is named too: its first pressure is a state.
-    if (std::isfinite(flatFrom)) metStates->push_back(flatFrom);
-  }
-  std::ostringstream text;
-  text.precision(10);
-  text << (rt  ? "RT"
-           : h ? "PH"
-               : "PS")
-       << " flash: the "
-       << (rt  ? "density"
-           : h ? "enthalpy"
-               : "entropy")
-       << " specified is met by "
-       << (std::isfinite(flatFrom) ? std::string("infinitely many") : std::to_string(states))
-       << " states at " << fixed << (rt ? " K" : " Pa") << ": ";
-  for (std::size_t k = 0; k < met.size(); ++k)
-    text << (k ? ", " : "") << met[k].v << (rt ? " Pa" : " K") << " (vapour fraction " << met[k].a
-         << ")";
-  if (std::isfinite(flatFrom))
-    text << (met.empty() ? "" : ", ") << "the liquid at every pressure from " << flatFrom
-         << " Pa up";
-  text << " (the ideal split's "
-       << (rt ? "density falls along the isotherm" : "heats fall along the isobar")
-       << " inside its two-phase range): it names no single state";
-  return text.str();
+  if (z.size() != idx(NCOMPONENTS)) return {};
+  // One component: its saturation is one temperature, settled where the flash starts.
+  if (std::count_if(z.begin(), z.end(), [](double v) { return v > 0.0; }) < 2) return {};
+  const bool h = fm == FlashMode::PH;
+  const double spec = (rt ? s.rhoset_ : h ? s.Hset_ : s.Sset_).toDouble();
+  const double fixed = (rt ? s.T_ : s.Pset_).toDouble();
+  if (!std::isfinite(spec) || !(fixed > 0.0)) return {};
+  return MetScan(s, z, rt, h, spec, fixed).run(metStates);
 }
 
-// The stream's own fluid: no solid among its components.
 template <class F>
 std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
-  std::vector<double> z(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return {};
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
-  }
-  return twofluid::FluidSteps<StreamTwo, F>::metMoreThanOnce(*this, z, metStates);
+  return twofluid::FluidSteps<StreamTwo, F>::metMoreThanOnce(*this, scannedFeed_(), metStates);
 }
 
 // PC-SAFT takes each phase's H and S from the ideal model of its kind, and the phase split
@@ -691,33 +738,32 @@ std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
 // liquid; a vapour end is left to the one-phase check (its split would lie above it, up to where
 // the feed's liquid meets the value, a range too wide to look through on every gas). Returns the
 // flash's code, or the refusal's with both states named; the state is left as it was.
-template <class F>
-int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
-  const FlashMode fm = this->flashMode_;
+template <class S, class F>
+int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& z,
+                                                     int code) try {
+  const FlashMode fm = s.flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  if (!this->ended_(code)) return code;
-  if (dynamic_cast<const Phase::Pcsaft*>(&VphaseGeneric->model()) == nullptr ||
-      dynamic_cast<const Phase::Pcsaft*>(&LphaseGeneric->model()) == nullptr)
+  if (!s.ended_(code)) return code;
+  if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
+      dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
     return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
-  const double a = this->alfa_.toDouble();
+  const double a = s.alfa_.toDouble();
   if (a == 1.0) return code;
-  std::vector<double> z(idx(NCOMPONENTS));
+  if (z.size() != idx(NCOMPONENTS)) return code;
   double pseudoCritical = 0.0;
   int present = 0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return code;
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
     if (z[idx(i)] > 0.0) ++present;
     pseudoCritical += z[idx(i)] * components[i]->Tc().toDouble();
   }
   // One component splits at one temperature, judged on its saturation.
   if (present < 2) return code;
   const bool h = fm == FlashMode::PH;
-  const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
-  const double P = this->P_.toDouble(), Tend = this->T_.toDouble();
+  const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
+  const double P = s.P_.toDouble(), Tend = s.T_.toDouble();
   if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
   // The fluid beside a dew point that is named liquid alone is dense, near the critical
   // packing fraction: a split whose vapour is lighter than it, or a liquid denser than one and
@@ -726,25 +772,15 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
   if (a > 0.0 && !(eosV->beta_.toDouble() >= betac)) return code;
   if (a == 0.0 && !(Tend > pseudoCritical && eosL->beta_.toDouble() < 1.5 * betac)) return code;
   const double scale = std::max(std::fabs(spec), 1.0);
-  const Value keptP = this->P_, keptT = this->T_, keptAlfa = this->alfa_;
-  const std::vector<Value> keptK = this->kVL_;
-  const Value keptBetaV = eosV->beta_, keptBetaL = eosL->beta_;
-  auto restore = [&]() {
-    this->P_ = keptP;
-    this->T_ = keptT;
-    this->alfa_ = keptAlfa;
-    this->kVL_ = keptK;
-    eosV->beta_ = keptBetaV;
-    eosL->beta_ = keptBetaL;
-    this->residualsMissTolerance_();
-  };
+  const FlashState kept(static_cast<const F&>(s));
+  auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   // The value of the feed all of one kind at T, relative to the set-point.
   auto ofKind = [&](double kind, double T, double& g) {
     try {
-      this->T_ = Value(T, "K");
-      this->alfa_ = Value(kind);
-      prepare_residuals();
-      g = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) / scale;
+      s.T_ = Value(T, "K");
+      s.alfa_ = Value(kind);
+      s.prepare_residuals();
+      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) / scale;
     } catch (Error&) {
       return false;
     }
@@ -760,19 +796,19 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
     return std::isfinite(T) && g(T, there) && std::fabs(there) <= 1e-10 ? T : NAN;
   };
   // The value of the feed's split at T, relative to the set-point; s holds the split.
-  twofluid::Split s;
+  twofluid::Split feedSplit;
   auto ofSplit = [&](double T, double& g) {
     std::string why;
     try {
-      if (!twofluid::phaseSplit(*eosV, P, T, z, s, why, false)) return false;
-      this->P_ = Value(P, "Pa");
-      this->T_ = Value(T, "K");
-      this->alfa_ = Value(s.alfa);
-      for (int i = 0; i < NCOMPONENTS; ++i) this->kVL_[idx(i)] = Value(s.K[idx(i)]);
-      eosV->beta_ = Value(s.betaV);
-      eosL->beta_ = Value(s.betaL);
-      prepare_residuals();
-      g = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) / scale;
+      if (!twofluid::phaseSplit(*eosV, P, T, z, feedSplit, why, false)) return false;
+      s.P_ = Value(P, "Pa");
+      s.T_ = Value(T, "K");
+      s.alfa_ = Value(feedSplit.alfa);
+      for (int i = 0; i < NCOMPONENTS; ++i) s.kVL_[idx(i)] = Value(feedSplit.K[idx(i)]);
+      eosV->beta_ = Value(feedSplit.betaV);
+      eosL->beta_ = Value(feedSplit.betaL);
+      s.prepare_residuals();
+      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) / scale;
     } catch (Error&) {
       return false;
     }
@@ -811,7 +847,7 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
           Tup = NAN;
           continue;
         }
-        const bool split = s.twoPhase;
+        const bool split = feedSplit.twoPhase;
         // The split's upper end: the point above, or where the point above lies past the
         // dew point, the split's edge below it, whose value is the jump's upper side.
         double hi = Tup, gHi = gUp;
@@ -822,7 +858,7 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
             const double mid = 0.5 * (below + past);
             double gMid = NAN;
             if (!ofSplit(mid, gMid)) break;
-            if (s.twoPhase) {
+            if (feedSplit.twoPhase) {
               below = mid;
               gBelow = gMid;
             } else {
@@ -841,10 +877,10 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
           };
           const double u = twofluid::rootOutwards(inside, 1.0, 1.0, 1.03, gHi > g, 1e-11, 1e-11);
           double there = NAN;
-          if (std::isfinite(u) && inside(u, there) && s.twoPhase &&
-              std::fabs(there) <= this->solver_.TOLF()) {
+          if (std::isfinite(u) && inside(u, there) && feedSplit.twoPhase &&
+              std::fabs(there) <= s.solver_.TOLF()) {
             other = lo + (hi - lo) * (u - 1.0) / 0.03;
-            otherAlfa = s.alfa;
+            otherAlfa = feedSplit.alfa;
           }
         }
         Tup = T;
@@ -865,11 +901,16 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) try {
        << "), on either side of the feed's dew point, where its " << (h ? "enthalpy" : "entropy")
        << " falls as the split's vapour becomes a lone root named liquid (each phase takes the "
           "heats of its kind's ideal model): it names no single state";
-  this->refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes, std::vector<double>{Tlow, Thigh});
+  s.refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes, std::vector<double>{Tlow, Thigh});
   return FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+template <class F>
+int StreamTwo<F>::refuseMetBesideSplit_(int code) {
+  return twofluid::FluidSteps<StreamTwo, F>::refuseMetBesideSplit(*this, scannedFeed_(), code);
 }
 
 template std::string twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::metMoreThanOnce(
@@ -882,3 +923,5 @@ template int StreamTwo<FlashVl>::refuseMetBesideSplit_(int);
 template int StreamTwo<FlashVlT>::refuseMetBesideSplit_(int);
 template int StreamTwo<FlashVlTx>::refuseMetBesideSplit_(int);
 template int StreamTwo<FlashLlTx>::refuseMetBesideSplit_(int);
+template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::refuseMetBesideSplit(
+    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, int);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FlashState.h"
+#include "FluidSteps.h"
 #include "PhaseSplit.h"
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
@@ -18,6 +19,7 @@
 #include "orvan/phases/Pcsaft.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/FlashOutcome.h"
+#include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/SmartEnumerator.h"
 #include "orvan/value/Value.h"
@@ -42,41 +44,34 @@ using twofluid::idx;
 // every end with one evaluation; past that bound, the other kind's heats (which depend on
 // T, P and the feed's composition alone) meet the specification at one temperature, and the
 // phase split there says whether a lone root of that kind stands at it.
-template <class F>
-int StreamTwo<F>::refuseOtherKind(int code) try {
-  const FlashMode fm = this->flashMode_;
+template <class S, class F>
+int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>& z, int code) try {
+  const FlashMode fm = s.flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  if (!this->ended_(code)) return code;
-  const double a = this->alfa_.toDouble();
+  if (!s.ended_(code)) return code;
+  const double a = s.alfa_.toDouble();
   if (a != 0.0 && a != 1.0) return code;
-  if (dynamic_cast<const Phase::Pcsaft*>(&VphaseGeneric->model()) == nullptr ||
-      dynamic_cast<const Phase::Pcsaft*>(&LphaseGeneric->model()) == nullptr)
+  if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
+      dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
     return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
+  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
   if (eosV == nullptr || eosL == nullptr) return code;
-  std::vector<double> z(idx(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) return code;
-    z[idx(i)] = TphaseProperties->x[idx(i)].toDouble();
-  }
+  if (z.size() != idx(NCOMPONENTS)) return code;
   const bool h = fm == FlashMode::PH;
-  const double spec = (h ? this->Hset_ : this->Sset_).toDouble();
-  const double P = this->P_.toDouble(), Tend = this->T_.toDouble();
+  const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
+  const double P = s.P_.toDouble(), Tend = s.T_.toDouble();
   if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
   const double other = a == 0.0 ? 1.0 : 0.0;
-  const twofluid::FlashState kept(static_cast<const F&>(*this), this->alfa_, this->kVL_);
-  auto restore = [&]() {
-    kept.putBack(static_cast<F&>(*this), this->alfa_, this->kVL_);
-    this->residualsMissTolerance_();
-  };
+  const twofluid::FlashState kept(static_cast<const F&>(s));
+  auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   // The specified quantity of the feed all of the other kind at T, relative to the set-point.
   auto otherKind = [&](double T, double& g) {
     try {
-      this->T_ = Value(T, "K");
-      this->alfa_ = Value(other);
-      prepare_residuals();
-      g = ((h ? this->calculateTotalH() : this->calculateTotalS()).toDouble() - spec) /
+      s.T_ = Value(T, "K");
+      s.alfa_ = Value(other);
+      s.prepare_residuals();
+      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) /
           std::max(std::fabs(spec), 1.0);
     } catch (Error&) {
       return false;
@@ -96,9 +91,10 @@ int StreamTwo<F>::refuseOtherKind(int code) try {
   double g2 = 0.0;
   bool twice = std::isfinite(T2) && otherKind(T2, g2) && std::fabs(g2) <= 1e-10;
   if (twice) {
-    twofluid::Split s;
+    twofluid::Split split;
     std::string why;
-    twice = twofluid::phaseSplit(*eosV, P, T2, z, s, why, false) && !s.twoPhase && s.alfa == other;
+    twice = twofluid::phaseSplit(*eosV, P, T2, z, split, why, false) && !split.twoPhase &&
+            split.alfa == other;
   }
   restore();
   if (!twice) return code;
@@ -110,15 +106,22 @@ int StreamTwo<F>::refuseOtherKind(int code) try {
        << " K and by a vapour at " << Tvapour
        << " K (each phase takes the heats of its kind's ideal model, which jump where the "
           "fluid's kind switches from liquid to vapour): it names no single state";
-  this->refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes,
-                std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
+  s.refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes,
+            std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
   return FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
 }
 
+template <class F>
+int StreamTwo<F>::refuseOtherKind(int code) {
+  return twofluid::FluidSteps<StreamTwo, F>::refuseOtherKind(*this, scannedFeed_(), code);
+}
+
 template int StreamTwo<FlashVl>::refuseOtherKind(int);
 template int StreamTwo<FlashVlT>::refuseOtherKind(int);
 template int StreamTwo<FlashVlTx>::refuseOtherKind(int);
 template int StreamTwo<FlashLlTx>::refuseOtherKind(int);
+template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::refuseOtherKind(
+    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, int);

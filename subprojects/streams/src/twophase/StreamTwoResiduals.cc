@@ -2,13 +2,16 @@
 #include "orvan/streams/StreamTwo.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
+#include "FluidSteps.h"
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/utility/SmartEnumerator.h"
@@ -32,50 +35,11 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
   // split within a few percent of the vapour pressure, so an RT flash of a vapour ended on
   // the liquid's side with part of it condensed.
   residuals[offset] = this->calculateResidualsRrg(true);
-  // Held one phase: the vapour fraction on its bound is the split's equation. With the
-  // density specified, the vapour's slot is the specification's, and the absent vapour's
-  // density is held by the row that its pressure formed (the flash's pressure row, just
-  // before the two phases' rows): with no vapour it has no volume to form one from.
-  const twofluid::AbsentEnd held = absentEnd_();
-  if (held.phase >= 0) residuals[offset] = this->alfa_ - (held.phase == 0 ? Zero : One);
-  const bool densitySpecified =
-      this->flashMode_ == FlashMode::RH || this->flashMode_ == FlashMode::RT;
-  if (held.phase == 0 && densitySpecified && offset >= 3) {
-    auto& eos = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());
-    residuals[offset - 3] = eos.beta_ / held.beta - 1.0;
-  }
+  twofluid::FluidSteps<StreamTwo, F>::heldSplitRow(*this, residuals, offset);
   if constexpr (!solvesKvalues) {
     return 1;
   } else {
-    const Value& P = this->P_;
-    const Value& T = this->T_;
-    VphaseGeneric->model().preparefugacity(P, T, this->X(this->vphaseIndex_),
-                                           this->Sumx(this->vphaseIndex_));
-    LphaseGeneric->model().preparefugacity(P, T, this->X(this->lphaseIndex_),
-                                           this->Sumx(this->lphaseIndex_));
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      const Value& K = this->kVL_[idx(i)];
-      Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];
-      if (components[i]->isSolid()) {
-        // No logarithm: a solid's K-value may reach zero.
-        ORVAN_LOG(4, "kvl_solid(" << i << ") = " << printed(K));
-        r = K;
-      } else if (this->isIdeal()) {
-        const Value kvli = components[i]->kvli(T, P);
-        ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
-        ORVAN_LOG(4, "kvl ideal (" << i << ") = " << printed(kvli));
-        r = log(K) - log(kvli);
-      } else {
-        const Value& lnphi1 = VphaseGeneric->model().fugacity(i);
-        const Value& lnphi2 = LphaseGeneric->model().fugacity(i);
-        ORVAN_LOG(4, "kvl(" << i << ") = " << printed(K));
-        ORVAN_LOG(4, "log(kvl(" << i << ")) = " << printed(log(K)));
-        ORVAN_LOG(4, "log(phiv) = " << printed(lnphi1));
-        ORVAN_LOG(4, "log(phil) = " << printed(lnphi2));
-        r = (log(K) + lnphi1) - lnphi2;
-        ORVAN_LOG(4, "residual = " << printed(r));
-      }
-    }
+    twofluid::FluidSteps<StreamTwo, F>::kValueRows(*this, residuals, offset, __PRETTY_FUNCTION__);
     if constexpr (isLiquidLiquid) {
       // A vanished phase: the pseudo vapour pressure 1/zk (or 1/kz) moves the K-values so
       // that the phase that cannot exist stays at the edge of appearing.
@@ -107,8 +71,7 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
 template <class F>
 int StreamTwo<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::heldAbsentRow(this->flashMode_, absentEnd_(), *VphaseGeneric, *LphaseGeneric,
-                          residuals, offset);
+  twofluid::FluidSteps<StreamTwo, F>::heldDensityRow(*this, residuals, offset);
   return n;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -117,10 +80,81 @@ int StreamTwo<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t 
 
 template <class F>
 twofluid::AbsentEnd StreamTwo<F>::absentEnd_() const {
-  return twofluid::absentEnd(this->flashMode_, this->alfa_.toDouble(), this->P_, this->T_,
-                             *VphaseGeneric, *LphaseGeneric, this->X(this->vphaseIndex_),
-                             this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
-                             this->Sumx(this->lphaseIndex_));
+  return twofluid::FluidSteps<StreamTwo, F>::absentEnd(*this);
+}
+
+// Held one phase: the vapour fraction on its bound is the split's equation. With the density
+// specified, the vapour's slot is the specification's, and the absent vapour's density is
+// held by the row that its pressure formed (the flash's pressure row, just before the two
+// phases' rows): with no vapour it has no volume to form one from.
+template <class S, class F>
+void twofluid::FluidSteps<S, F>::heldSplitRow(S& s, std::vector<Value>& residuals,
+                                              uint32_t offset) {
+  const AbsentEnd held = absentEnd(s);
+  if (held.phase < 0) return;
+  residuals[offset] = s.alfa_ - (held.phase == 0 ? Zero : One);
+  const FlashMode fm = s.flashMode_;
+  if (held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
+    auto& eos = dynamic_cast<Phase::EosInterface&>(s.VphaseGeneric->model());
+    residuals[offset - 3] = eos.beta_ / held.beta - 1.0;
+  }
+}
+
+// ln K_i + ln phi1_i - ln phi2_i = 0 per component (ln K_i = ln kvli_i when the flash is
+// ideal); a solid's row is its K-value, no logarithm, since it may reach zero.
+template <class S, class F>
+void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals, uint32_t offset,
+                                            const char* function) {
+  // The lines each stream class publishes at verbosity 4, in its own function's name.
+  const bool logs = s.logs(4);
+  constexpr bool withSolid = !std::is_same_v<S, StreamTwo<F>>;
+  const Value& P = s.P_;
+  const Value& T = s.T_;
+  Phase::Generic& vapour = *s.VphaseGeneric;
+  Phase::Generic& liquid = *s.LphaseGeneric;
+  vapour.model().preparefugacity(P, T, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_));
+  liquid.model().preparefugacity(P, T, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_));
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const Value& K = s.kVL_[idx(i)];
+    Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];
+    if (components[i]->isSolid()) {
+      ORVAN_LOG_IF_AS(function, logs, 4, "kvl_solid(" << i << ") = " << printed(K));
+      r = K;
+    } else if (s.isIdeal()) {
+      const Value kvli = components[i]->kvli(T, P);
+      ORVAN_LOG_IF_AS(function, logs, 4, "kvl(" << i << ") = " << printed(K));
+      ORVAN_LOG_IF_AS(function, logs, 4, "kvl ideal (" << i << ") = " << printed(kvli));
+      r = log(K) - log(kvli);
+    } else {
+      const Value& lnphiV = vapour.model().fugacity(i);
+      const Value& lnphiL = liquid.model().fugacity(i);
+      ORVAN_LOG_IF_AS(function, logs && !withSolid, 4, "kvl(" << i << ") = " << printed(K));
+      ORVAN_LOG_IF_AS(function, logs, 4, "log(kvl(" << i << ")) = " << printed(log(K)));
+      ORVAN_LOG_IF_AS(function, logs, 4, "log(phiv) = " << printed(lnphiV));
+      ORVAN_LOG_IF_AS(function, logs, 4, "log(phil) = " << printed(lnphiL));
+      r = (log(K) + lnphiV) - lnphiL;
+      ORVAN_LOG_IF_AS(function, logs && !withSolid, 4, "residual = " << printed(r));
+      ORVAN_LOG_IF_AS(function, logs && withSolid, 4, "numerator = " << printed(r));
+      // A diagnostic only: no residual uses it.
+      ORVAN_LOG_IF_AS(function, logs && withSolid, 4,
+                      "denominator = " << printed(One + K + exp(lnphiL - lnphiV)));
+    }
+  }
+}
+
+// Both phases' pressure rows, an absent phase with no root of its kind held at its branch's
+// end instead.
+template <class S, class F>
+void twofluid::FluidSteps<S, F>::heldDensityRow(S& s, std::vector<Value>& residuals,
+                                                uint32_t offset) {
+  heldAbsentRow(s.flashMode_, absentEnd(s), *s.VphaseGeneric, *s.LphaseGeneric, residuals, offset);
+}
+
+template <class S, class F>
+twofluid::AbsentEnd twofluid::FluidSteps<S, F>::absentEnd(const S& s) {
+  return twofluid::absentEnd(s.flashMode_, s.alfa_.toDouble(), s.P_, s.T_, *s.VphaseGeneric,
+                             *s.LphaseGeneric, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_),
+                             s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_));
 }
 
 template int StreamTwo<FlashVl>::calculateResidualsEquilibrium(std::vector<Value>&, uint32_t);
@@ -135,3 +169,17 @@ template twofluid::AbsentEnd StreamTwo<FlashVl>::absentEnd_() const;
 template twofluid::AbsentEnd StreamTwo<FlashVlT>::absentEnd_() const;
 template twofluid::AbsentEnd StreamTwo<FlashVlTx>::absentEnd_() const;
 template twofluid::AbsentEnd StreamTwo<FlashLlTx>::absentEnd_() const;
+template void twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::heldSplitRow(
+    StreamTwoSolid<FlashVlT>&, std::vector<Value>&, uint32_t);
+template void twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::heldDensityRow(
+    StreamTwoSolid<FlashVlT>&, std::vector<Value>&, uint32_t);
+template twofluid::AbsentEnd twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::absentEnd(
+    const StreamTwoSolid<FlashVlT>&);
+template void twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::heldSplitRow(
+    StreamTwoSolid<FlashVlTx>&, std::vector<Value>&, uint32_t);
+template void twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::heldDensityRow(
+    StreamTwoSolid<FlashVlTx>&, std::vector<Value>&, uint32_t);
+template twofluid::AbsentEnd twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::absentEnd(
+    const StreamTwoSolid<FlashVlTx>&);
+template void twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::kValueRows(
+    StreamTwoSolid<FlashVlTx>&, std::vector<Value>&, uint32_t, const char*);

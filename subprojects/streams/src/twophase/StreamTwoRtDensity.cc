@@ -1,12 +1,13 @@
 // The ideal two-fluid stream's RT check of a liquid whose density does not follow P.
-#include "orvan/streams/StreamTwo.h"
-
 #include <cmath>
 #include <sstream>
 #include <string>
 
+#include "FluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
+#include "orvan/streams/StreamTwo.h"
+#include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/SmartEnumerator.h"
 
@@ -17,17 +18,16 @@ using Orvan::Utility::FlashMode;
 // and past the critical temperature the vapour meets it too, at RT/v (CH4 at 284.2 K: the
 // density of its liquid at 50 MPa is met by a vapour at 23.8 MPa too). The density then fixes no
 // pressure.
-template <class F>
-std::string StreamTwo<F>::liquidFixesNoPressure_() {
-  if (this->flashMode_ != FlashMode::RT) return {};
-  const int only = onlyComponent_();
+template <class S, class F>
+std::string twofluid::FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
+  if (s.flashMode_ != FlashMode::RT) return {};
   if (only < 0) return {};
-  const double P = this->P_.toDouble(), spec = this->rhoset_.toDouble();
+  const double P = s.P_.toDouble(), spec = s.rhoset_.toDouble();
   if (!(P > 0.0) || !(spec > 0.0)) return {};
   double rho = 0.0, higher = 0.0;
   try {
-    rho = components[only]->rhol(this->T_, this->P_, nullptr).toDouble();
-    higher = components[only]->rhol(this->T_, Value(2.0 * P, "Pa"), nullptr).toDouble();
+    rho = components[only]->rhol(s.T_, s.P_, nullptr).toDouble();
+    higher = components[only]->rhol(s.T_, Value(2.0 * P, "Pa"), nullptr).toDouble();
   } catch (Error&) {
     return {};
   }
@@ -35,12 +35,12 @@ std::string StreamTwo<F>::liquidFixesNoPressure_() {
   if (!(std::fabs(rho - spec) <= 1e-9 * spec)) return {};
   std::ostringstream text;
   text.precision(8);
-  text << "RT flash: the liquid of " << components[only]->name() << " at " << this->T_.toDouble()
+  text << "RT flash: the liquid of " << components[only]->name() << " at " << s.T_.toDouble()
        << " K has the specified density at every pressure, so the density fixes no pressure";
   return text.str();
 }
 
-template std::string StreamTwo<FlashVl>::liquidFixesNoPressure_();
-template std::string StreamTwo<FlashVlT>::liquidFixesNoPressure_();
-template std::string StreamTwo<FlashVlTx>::liquidFixesNoPressure_();
-template std::string StreamTwo<FlashLlTx>::liquidFixesNoPressure_();
+template std::string twofluid::FluidSteps<StreamTwo<FlashVlT>, FlashVlT>::liquidFixesNoPressure(
+    StreamTwo<FlashVlT>&, int);
+template std::string twofluid::FluidSteps<
+    StreamTwoSolid<FlashVlT>, FlashVlT>::liquidFixesNoPressure(StreamTwoSolid<FlashVlT>&, int);

@@ -1,0 +1,128 @@
+#pragma once
+// The one ordered list of the steps of a two-fluid flash, shared by the streams with and
+// without an inert solid. Each stream S gives what its fluid is:
+//   oneFluid_()    the fluid's only component, -1 for a mixture or no fluid;
+//   holdsSolid_()  whether the feed holds a solid;
+//   holdsFluid_()  whether any of the feed is fluid;
+//   feed_()        the fluid's composition the ideal restart reads;
+//   scannedFeed_() the composition the checks for several states read, empty where they
+//                  do not run (a feed with a solid beside its fluid);
+//   judgeEnd_(c)   the stream's own verdict on the end (the split judge and what the fluid's
+//                  phases need beside it; see each class).
+// The steps themselves are the stream's flash layer F and FluidSteps.
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "FluidSteps.h"
+#include "TwoFluidSteps.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/streams/FlashOutcome.h"
+#include "orvan/streams/FlashVl.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/utility/SmartEnumerator.h"
+
+template <class S, class F>
+int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
+  using Kind = FlashOutcome::Kind;
+  // The ideal flash of its own K-values, and the flashes whose fugacities fix them.
+  constexpr bool ideal = std::is_same_v<F, FlashVlT>;
+  constexpr bool judged = std::is_base_of_v<FlashVlTx, F> && !std::is_base_of_v<FlashLlTx, F>;
+  const bool alone = !simultaneous && !skip;
+  // One component's specification met by several states is known before the solve.
+  std::vector<double> startStates;
+  std::string startRefusal;
+  if constexpr (ideal) {
+    if (alone && !s.holdsSolid_())
+      startRefusal = startFromSpecification(s, s.oneFluid_(), &startStates);
+  }
+  int code = s.F::solveFlash(simultaneous, skip);
+  if (!alone || !s.holdsFluid_()) return code;
+  if constexpr (ideal) {
+    code = restartIdeal(s, s.feed_(), code);
+    if (!s.solver_.nonConverged()) onItsBound(s, s.oneFluid_());
+    code = s.judgeEnd_(code);
+    // Wherever the solve ended, it stands for one of several states: no answer.
+    if (!startRefusal.empty())
+      s.refuse_(startRefusal, Kind::metSeveralTimes, std::move(startStates));
+    if (!s.holdsSolid_())
+      if (std::string why = liquidFixesNoPressure(s, s.oneFluid_()); !why.empty())
+        s.refuse_(std::move(why), Kind::metSeveralTimes);
+    if (s.ended_(code)) {
+      std::vector<double> states;
+      std::string many = metMoreThanOnce(s, s.scannedFeed_(), &states);
+      if (!many.empty()) s.refuse_(std::move(many), Kind::metSeveralTimes, std::move(states));
+    }
+  } else if constexpr (judged) {
+    code = s.judgeEnd_(code);
+    // The ideal solve that starts a real one is no answer to judge.
+    if (s.isIdeal()) return code;
+    code = refuseOtherKind(s, s.scannedFeed_(), code);
+    code = refuseMetBesideSplit(s, s.scannedFeed_(), code);
+  }
+  return code;
+}
+
+template <class S, class F>
+template <class Refused>
+void twofluid::FluidSteps<S, F>::setFlash(S& s, Orvan::Utility::FlashMode fm, const char* function,
+                                          Refused refused) {
+  using Orvan::Utility::FlashMode;
+  using Orvan::Utility::to_string;
+  if (static_cast<std::int32_t>(fm) == 0) {
+    fm = Orvan::Utility::from_string<FlashMode>(s.flashoption.value);
+    if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", s.flashoption.value);
+  }
+  ORVAN_LOG_IF_AS(function, s.logs(3), 3, s.setFlashLine_(fm));
+  // Refused before anything is written: the stream and its flash stay as they were.
+  if (refused(fm)) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
+  if (fm == FlashMode::PA) {
+    s.setFlash_(fm, s.P, s.Vphase->fraction, false);
+    s.flashoption = to_string(fm);
+  } else if (fm == FlashMode::SA) {
+    s.setFlash_(fm, s.TphaseProperties->S, s.Vphase->fraction, false);
+    s.flashoption = to_string(fm);
+  } else {
+    s.Stream::setFlash(fm);
+  }
+}
+
+template <class S, class F>
+void twofluid::FluidSteps<S, F>::estimateKvalues(S& s) {
+  bool fugacities = false;
+  if constexpr (S::solvesKvalues) {
+    fugacities = !s.isIdeal();
+    if (fugacities) {
+      s.VphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.vphaseIndex_),
+                                               s.Sumx(s.vphaseIndex_));
+      s.LphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.lphaseIndex_),
+                                               s.Sumx(s.lphaseIndex_));
+    }
+  }
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    Value& K = s.kVL_[idx(i)];
+    if (components[i]->isSolid())
+      K = Value(solidKvalue);
+    else if (fugacities)
+      K = exp(s.LphaseGeneric->model().fugacity(i) - s.VphaseGeneric->model().fugacity(i));
+    else
+      K = components[i]->kvli(s.T_, s.P_);
+  }
+}
+
+template <class S, class F>
+void twofluid::FluidSteps<S, F>::onItsBound(S& s, int only) {
+  // Left a trace off it, a vapour of 1e-8 made an RT state of a liquid whose density does
+  // not follow P look like one that fixes P (the pressure read from that trace's volume,
+  // 0.4 % off at 647.1 K).
+  if (only < 0) return;
+  const double clipped = s.alfaClipped_.toDouble();
+  if ((clipped == 0.0 || clipped == 1.0) && s.alfa_.toDouble() != clipped) {
+    s.alfa_ = Value(clipped);
+    s.prepare_residuals();
+  }
+}

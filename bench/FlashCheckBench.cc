@@ -132,6 +132,8 @@ const std::vector<double> airKernel = {0, 0, 0, 0.79, 0.21};
 const std::vector<double> gergMethane = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 const std::vector<double> richGas = {0.80, 0, 0, 0.08, 0.06, 0.04, 0, 0.02, 0,
                                      0,    0, 0, 0,    0,    0,    0, 0,    0};
+// GERG-2004: methane 0.6, CO2 0.4, a gas far from any split at 200 K and 1.5 kPa.
+const std::vector<double> coldGas = {0.6, 0, 0.4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // Water, methanol, ethanol.
 const std::vector<double> water3 = {1, 0, 0};
 const std::vector<double> waterEthanol = {0.5, 0, 0.5};
@@ -139,7 +141,8 @@ const std::vector<double> waterMethanol = {0.6, 0.4, 0};
 
 // The one-component states are CO2 gas at 284.2 K and 2.24 bar where the kernel's
 // components serve (its PA at 30 bar), methane gas for GERG-2004, water vapour at 1 bar for
-// the activity models and IAPWS-95, liquid water for the preset liquids.
+// the activity models and IAPWS-95, liquid water for the preset liquids. GERG-2004's cold
+// gas is a state whose judge polishes the one-phase split it installs.
 const Fluid fluids[] = {
     {"Ideal/CO2", "StreamIdealLiquidVapor", Set::kernel, co2, 2.24e5, 284.2, 30e5},
     {"Ideal/mix", "StreamIdealLiquidVapor", Set::kernel, kernelFeed, 6.5e5, 300.0, 0},
@@ -155,6 +158,7 @@ const Fluid fluids[] = {
     {"Pcsaft/mix", "StreamPcsaftLiquidVapor", Set::kernel, co2Methane, 10e5, 200.0, 0},
     {"Gerg/CH4", "StreamGerg2004LiquidVapor", Set::gerg, gergMethane, 10e5, 200.0, 20e5},
     {"Gerg/mix", "StreamGerg2004LiquidVapor", Set::gerg, richGas, 30e5, 250.0, 0},
+    {"Gerg/cold", "StreamGerg2004LiquidVapor", Set::gerg, coldGas, 1.5e3, 200.0, 0},
     {"Iapws/H2O", "StreamIapwsLiquidVapor", Set::water, {1.0}, 1e5, 400.0, 0},
     {"Liquid/H2O", "StreamLiquid", Set::alcohols, water3, 1.5e5, 330.0, 0},
     {"Liquid/air", "StreamLiquid", Set::kernel, airKernel, 9.31e5, 450.0, 0},

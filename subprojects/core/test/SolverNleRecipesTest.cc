@@ -408,6 +408,10 @@ TEST(SolverNleRecipes, MessageTexts) {
   EXPECT_EQ(s.message(-5), "convergence on deltax; dubious convergence");
   EXPECT_EQ(s.message(-3), "unknown error code -3");
   EXPECT_EQ(s.message(9), "the Newton step is zero away from a solution: no direction to go on");
+  EXPECT_EQ(s.message(11),
+            "no headway: the line search cut the Newton steps of many iterations in a row below "
+            "1/1000 of their length, and the residuals' sum of squares fell by less than 1 % "
+            "over them");
   EXPECT_EQ(s.message(1), "the Jacobian could not be factorised (singular): no Newton step");
 }
 
@@ -418,8 +422,8 @@ TEST(SolverNleRecipes, NamedResultsKeepTheirNumbers) {
       {SolverResult::iterationLimit, 2}, {SolverResult::evaluationFailed, 3},
       {SolverResult::singularType1, 6},  {SolverResult::singularType2, 7},
       {SolverResult::nanStep, 8},        {SolverResult::zeroStep, 9},
-      {SolverResult::localMinimum, -1},  {SolverResult::plateau, -4},
-      {SolverResult::stepTooSmall, -5},
+      {SolverResult::noHeadway, 11},     {SolverResult::localMinimum, -1},
+      {SolverResult::plateau, -4},       {SolverResult::stepTooSmall, -5},
   };
   for (const auto& [name, number] : table) {
     EXPECT_EQ(code(name), number);
@@ -632,6 +636,79 @@ TEST(SolverNleRecipes, SlowContractionNearTheToleranceIsNoPlateau) {
       }
   EXPECT_EQ(solves, 70);
   EXPECT_EQ(converged, 70);
+}
+
+// A curved valley: y0 = K (x1 - x0^2), y1 = 1 + e x0, whose root (-1/e, 1/e^2) lies along the
+// parabola. Steep (K 1e4) from (0, 0), the Newton step leaves the parabola at once: the line
+// search takes some 1e-4 of each step and f falls by about as much, so the solve crept to the
+// iteration limit (500 iterations, 5,364 evaluations, x0 -0.12 of the root's -1, at e 1) or
+// to a plateau (78 iterations, 858 evaluations, at e 0.1). With a window of 10 iterations it
+// ends as no headway after them; without one (the default) it creeps on as before. A valley
+// the search walks at a tenth or more of each step is headway, however long: those solves
+// reach their roots with the window too (82 to 170 iterations).
+TEST(SolverNleRecipes, ACreepAlongASteepValleyIsNoHeadwayAWalkIsNot) {
+  struct Case {
+    double K, e, x0;
+    int window;  // the solver's headway window
+    int code;    // the solve's end
+    int most;    // iterations at most
+    int least;   // and at least
+  };
+  const int w = 10;
+  const int noHeadway = code(SolverResult::noHeadway);
+  const int limit = code(SolverResult::iterationLimit);
+  const int plateau = code(SolverResult::plateau);
+  const Case cases[] = {
+      {1e4, 1.0, 0.0, w, noHeadway, w + 2, w - 1},
+      {1e4, 0.1, 0.0, w, noHeadway, w + 2, w - 1},
+      {1e4, 1.0, 0.0, 0, limit, 500, 500},
+      {1e4, 0.1, 0.0, 0, plateau, 78, 78},
+      {1.0, 0.1, 0.0, w, 0, 109, 109},
+      {1.0, 0.1, 1.0, w, 0, 132, 132},
+      {1.0, 0.1, 3.0, w, 0, 82, 82},
+      {1e2, 0.1, 1.0, w, 0, 170, 170},
+      {1e4, 0.1, 1.0, w, 0, 170, 170},
+      {1e2, 1.0, 0.0, w, 0, 54, 54},
+      {1e4, 1.0, 1.0, w, 0, 6, 6},
+  };
+  int ended = 0, solved = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "K " << c.K << ", e " << c.e << ", x0 " << c.x0 << ", window " << c.window);
+    const double K = c.K, e = c.e;
+    PlainSystem sys(
+        2,
+        [K, e](const double* x, double* y) {
+          y[0] = K * (x[1] - x[0] * x[0]);
+          y[1] = 1.0 + e * x[0];
+        },
+        [K, e](const double* x, Jacobian& J) {
+          J.setelem(0, 0, -2.0 * K * x[0]);
+          J.setelem(0, 1, K);
+          J.setelem(1, 0, e);
+        });
+    SolverNleRecipesAutomatic s(2, sys);
+    s.setMaximumIterations(500);
+    s.setHeadwayWindow(c.window);
+    s.x_[0] = c.x0;
+    s.x_[1] = 0.0;
+    const int got = s.solve();
+    EXPECT_EQ(got, c.code) << s.message(got);
+    EXPECT_LE(s.iterations_, c.most);
+    EXPECT_GE(s.iterations_, c.least);
+    if (got == noHeadway) {
+      ++ended;
+      EXPECT_LT(s.systemEvaluations(), 150);
+      EXPECT_TRUE(s.nonConverged());
+    }
+    if (got == 0) {
+      ++solved;
+      EXPECT_NEAR(s.x_[0], -1.0 / e, 1e-6 / e);
+      EXPECT_NEAR(s.x_[1], 1.0 / (e * e), 1e-6 / (e * e));
+    }
+  }
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(solved, 7);
 }
 
 // Also after a solve that converged: its residuals are not this solve's, which has none.

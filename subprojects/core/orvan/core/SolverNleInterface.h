@@ -20,6 +20,7 @@ enum class SolverResult : int {
   singularType2 = 7,
   nanStep = 8,        // the line search's step length became NaN
   zeroStep = 9,       // the Newton step is zero
+  noHeadway = 11,     // the line search keeps cutting the steps to a sliver, f hardly falls
   localMinimum = -1,  // of f = 0.5 F.F; another initial guess may do
   plateau = -4,       // f does not change along the step
   stepTooSmall = -5,  // convergence on delta x only
@@ -78,6 +79,11 @@ public:
   int analyticalJacobianEvaluations() const { return analyticalJacobianEvaluations_; }
   int numericalJacobianEvaluations() const { return numericalJacobianEvaluations_; }
   int maximumIterations() const { return maximumIterations_; }
+  // The work of every solve this solver has run since it was built: Newton iterations and
+  // model evaluations (residuals, with or without the Jacobian). A meter for the tests and
+  // benchmarks that bound a calculation's cost by its work; no solve reads it.
+  long long meteredIterations() const { return meteredIterations_; }
+  long long meteredEvaluations() const { return meteredEvaluations_; }
   double maximumStepSize() const { return maximumStepSize_; }
 
 protected:
@@ -91,8 +97,16 @@ protected:
   int analyticalJacobianEvaluations_ = 0;
   int numericalJacobianEvaluations_ = 0;
   double maximumStepSize_ = 0.5;
+  // Adds the counters of the solve that ends to the meter.
+  void meter_() {
+    meteredIterations_ += iterations_;
+    meteredEvaluations_ +=
+        systemEvaluations_ + analyticalJacobianEvaluations_ + numericalJacobianEvaluations_;
+  }
 
 private:
+  long long meteredIterations_ = 0;
+  long long meteredEvaluations_ = 0;
   std::vector<double> fStorage_;
   std::vector<double> xStorage_;
 

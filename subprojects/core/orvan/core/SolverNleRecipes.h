@@ -15,8 +15,8 @@
 // then, whatever ended the iterations); iterationLimit;
 // evaluationFailed (residuals not finite or not computable at the start, or a
 // Jacobian evaluation failed); factorisationFailed, singularType1, singularType2;
-// nanStep; zeroStep; localMinimum of f; plateau; stepTooSmall. Negative numbers
-// are doubtful ends, positive ones failures.
+// nanStep; zeroStep; noHeadway (see setHeadwayWindow); localMinimum of f; plateau;
+// stepTooSmall. Negative numbers are doubtful ends, positive ones failures.
 class SolverNleRecipes : public virtual SolverNleInterface {
 public:
   SolverNleRecipes(int n, ObjectiveNleInterface& objective);
@@ -29,6 +29,18 @@ public:
   void setTolerances(double alf, double tolx, double tolf, double tolmin) override;
 
   SolverResult lnsrch_(double fold, double& f, double stpmax);
+
+  // A solve makes no headway where, for a window of Newton iterations in a row, the line
+  // search took less than headwaySliver of each step and f fell by less than headwayFall of
+  // itself over them: the Newton model holds only on a sliver of its step. A caller whose
+  // system has such stalls where it has no root nearby (a flash started on K-values off
+  // their rows), and a fallback for them, sets a window; the solve then ends as the failure
+  // noHeadway instead of creeping to its iteration limit. Off (0) by default: a flowsheet's
+  // or a column's solve can creep so for 60 to 200 iterations and then converge.
+  void setHeadwayWindow(int iterations) { headwayWindow_ = iterations; }
+  int headwayWindow() const { return headwayWindow_; }
+  static constexpr double headwaySliver = 1e-3;
+  static constexpr double headwayFall = 0.01;
 
   double ALF() const { return ALF_; }
   double TOLX() const { return TOLX_; }
@@ -79,6 +91,8 @@ private:
   std::string evaluationError_;
   // The last line search accepted its first trial, the whole step.
   bool fullStep_ = false;
+  // The length of the trial the last line search accepted, as a share of its step.
+  double stepLength_ = 1.0;
   // The residuals at the start of the line search meet TOLF.
   bool startMet_ = false;
   // The last line search went back to its start after evaluating a trial: F_ and the
@@ -91,5 +105,6 @@ private:
   bool wholeStepContracts_();
   std::vector<double> simplified_;
   bool contractingSteps_ = false;
+  int headwayWindow_ = 0;
   TrialPath trialPath_;
 };

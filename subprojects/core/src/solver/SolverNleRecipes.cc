@@ -89,6 +89,10 @@ std::string SolverNleRecipes::message(int code) {
     case SolverResult::nanStep: return "NaN encountered";
     case SolverResult::zeroStep:
       return "the Newton step is zero away from a solution: no direction to go on";
+    case SolverResult::noHeadway:
+      return "no headway: the line search cut the Newton steps of many iterations in a row "
+             "below 1/1000 of their length, and the residuals' sum of squares fell by less than "
+             "1 % over them";
     case SolverResult::localMinimum:
       return "converged to a local minimum; try a different initial guess";
     case SolverResult::plateau: return "objective function insensitive (plateau)";
@@ -101,6 +105,7 @@ std::string SolverNleRecipes::message(int code) {
 // After a failed evaluation the unscaling may fail the same way (it
 // recomputes the residuals at x_); the code already reports the failure.
 int SolverNleRecipes::finish_(SolverResult result) {
+  meter_();
   if (result != SolverResult::evaluationFailed) {
     objective_.unscaleSolution(x_);
     return code(result);
@@ -268,6 +273,10 @@ int SolverNleRecipes::solve() {
 
   auto* ad = dynamic_cast<ObjectiveNleAd*>(&objective_);
   iterations_ = 0;
+  // The iterations in a row whose steps were slivers (see setHeadwayWindow), and f before
+  // the first of them.
+  int slivers = 0;
+  double fBeforeSlivers = 0.0;
   bool exact = false;  // this iteration repeats one whose compressed Jacobian was doubtful
   if (maximumIterations_ >= 1) {
     do {
@@ -298,6 +307,7 @@ int SolverNleRecipes::solve() {
       // Only a failed step leaves the solver here and needs the model's
       // unknowns back; otherwise the line search starts from xold_.
       if (result(factorised) != SolverResult::converged) {
+        meter_();
         objective_.unscalex(x_);
         return factorised;
       }
@@ -384,6 +394,18 @@ int SolverNleRecipes::solve() {
         ORVAN_LOG_ADJ(3, verbosityOffset_ - 2, "test < TOLX, on the rounding floor: " << on);
         return finish_(on ? SolverResult::converged : SolverResult::stepTooSmall);
       }
+      if (headwayWindow_ > 0 && stepLength_ < headwaySliver) {
+        if (slivers++ == 0) fBeforeSlivers = fold;
+        if (slivers >= headwayWindow_ && f > (1.0 - headwayFall) * fBeforeSlivers) {
+          ORVAN_LOG_ADJ(3, verbosityOffset_ - 2,
+                        "no headway: " << slivers << " steps below " << headwaySliver
+                                       << " of the Newton step, f " << fBeforeSlivers << " to "
+                                       << f);
+          return finish_(SolverResult::noHeadway);
+        }
+      } else {
+        slivers = 0;
+      }
       ++iterations_;
       ++newtonApplications_;
     } while (iterations_ < maximumIterations_);
@@ -395,6 +417,7 @@ int SolverNleRecipes::solve() {
 
 SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   fullStep_ = false;
+  stepLength_ = 0.0;
   startRestored_ = false;
   double fref = fold;
   double sum = 0.0;
@@ -486,6 +509,7 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
       // already), and any other below the start's f is kept as the best point found.
       if (!startMet_ && f <= fold + std::min(0.0, ALF_ * alam * slope)) {
         fullStep_ = alam == 1.0;
+        stepLength_ = alam;
         return SolverResult::converged;
       }
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
@@ -501,6 +525,7 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     // is no worse than the start: never a point worse than the start.
     if (f <= fold + std::min(0.0, ALF_ * alam * slope)) {
       fullStep_ = alam == 1.0;
+      stepLength_ = alam;
       return SolverResult::converged;
     }
     // f weighs residuals by their fixed scales: where a residual that is heavy per unit
@@ -510,6 +535,7 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     // themselves, whatever the residuals' weights: the whole step is taken when it contracts.
     if (contractingSteps_ && alam == 1.0 && !shorten && !modelled && wholeStepContracts_()) {
       fullStep_ = true;
+      stepLength_ = 1.0;
       return SolverResult::converged;
     }
     if (trialPath_ && alam == 1.0 && !modelled && !curveTried) {

@@ -383,8 +383,8 @@ void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
     // the phases of the last split, the K-values, and with them the residuals at one point,
     // would depend on the point evaluated before: a component absent from a Newton trial
     // and present again at its start took K = 1 there. Before any split the phases decide.
-    const bool present = z_ ? (*z_)[i].toDouble() != 0.0
-                            : x_[k].toDouble() != 0.0 || y_[k].toDouble() != 0.0;
+    const bool present =
+        z_ ? (*z_)[i].toDouble() != 0.0 : x_[k].toDouble() != 0.0 || y_[k].toDouble() != 0.0;
     if (all || present)
       kVL_[k] = components[i]->kvli(T, P);
     else

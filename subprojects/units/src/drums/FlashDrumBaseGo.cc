@@ -1,6 +1,7 @@
 // FlashDrumBase: the calculation (go, the flash specification, the residuals).
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,17 +98,27 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
         return a == 0.0 || a == 1.0;
       };
       bool flashedOnePhase = false;
+      // Why no state has the specification, where the outlet's flashes show it.
+      std::string none;
       auto start = [&](bool fromScratch) {
         flashed.clear();
+        none.clear();
         if (!sequential || nreactionEquilibriums.value != 0) return;
-        if (!startFromSpecification_(fromScratch)) return;
+        if (!startFromSpecification_(fromScratch, &none)) return;
         flashed.resize(size());
         init(flashed.data());
         flashedOnePhase = onePhase();
       };
       start(isPristine() || restart);
-      init(solver_.x_);
-      int code = solver_.solve();
+      // Without a state there is nothing for the solve to find (from the outlet's flashes
+      // it ran to its iteration limit, or ended on a split of two equal phases): the error
+      // names why.
+      auto solveUnlessNone = [&] {
+        if (!none.empty()) return -1;
+        init(solver_.x_);
+        return solver_.solve();
+      };
+      int code = solveUnlessNone();
       bool solved = code == 0 && !solver_.nonConverged();
       // The last state can lie too far from this one for Newton's method: once more from
       // the start of a first calculation before the failure is reported.
@@ -115,8 +126,7 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
         ORVAN_LOG(2, "Solving again from a fresh start");
         fresh();
         start(true);
-        init(solver_.x_);
-        code = solver_.solve();
+        code = solveUnlessNone();
         solved = code == 0 && !solver_.nonConverged();
       }
       if (!flashed.empty() && (!solved || onePhase() != flashedOnePhase)) {
@@ -127,6 +137,9 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
         calculateResidualsLocal();
         code = 0;
         solved = true;
+      } else if (!none.empty()) {
+        setError(none);
+        solved = false;
       } else {
         // A doubtful end left the residuals short of their tolerance: a failed flash.
         if (code != 0) setError(solver_.message(code));
@@ -141,7 +154,7 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
         setError(why);
         failed_ = true;
       }
-      NITER = solver_.iterations_;
+      NITER = none.empty() ? solver_.iterations_ : 0;
     }
     ORVAN_LOG(4, "Calculating myout_ of type " << myout_->type());
     myout_->calculateX(myout_->representation());
@@ -264,7 +277,7 @@ bool FlashDrumBase::restart_() const {
 // temperature) and P, a later one from its last state, each judged and started again from
 // the phase split at the specification where the stream's flash does so; the drum's solve
 // starts from its end.
-bool FlashDrumBase::startFromSpecification_(bool fresh) {
+bool FlashDrumBase::startFromSpecification_(bool fresh, std::string* none) {
   const std::string L = secondLetter(option.value);
   // A start that fails leaves the drum's solve to find its own way and record what it finds.
   try {
@@ -275,7 +288,7 @@ bool FlashDrumBase::startFromSpecification_(bool fresh) {
     const int code = myout_->solveFlash(false, false);
     ORVAN_LOG(4, "the outlet's own flash returned " << code);
     if (myout_->outcome().succeeded()) return true;
-    return L == "A" && fractionFromSplits_();
+    return L == "A" && fractionFromSplits_(none);
   } catch (Error& e) {
     ORVAN_LOG(4, "no start from the specification: " << e.message());
     setFlash_();
@@ -288,10 +301,12 @@ bool FlashDrumBase::startFromSpecification_(bool fresh) {
 // mostly rises with T, so a bracket of it closes on a temperature of the fraction asked (one
 // of them where water and CO2 condensing together make it turn), and the PA solve starts
 // from that split.
-bool FlashDrumBase::fractionFromSplits_() {
+bool FlashDrumBase::fractionFromSplits_(std::string* none) {
   using Orvan::Utility::PhaseIndex;
   const double target = alfa.toDouble();
   const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
+  // The vapour fraction of the last PT split evaluated.
+  double fraction = 0.0;
   // The vapour fraction of the PT split at T less the one asked.
   auto excess = [&](double T, double& g) {
     try {
@@ -301,7 +316,7 @@ bool FlashDrumBase::fractionFromSplits_() {
       myout_->precompute_isIdeal();
       myout_->solveFlash(false, false);
       if (!myout_->outcome().succeeded()) return false;
-      const double fraction = myout_->Fraction(PhaseIndex::vapor, false).toDouble();
+      fraction = myout_->Fraction(PhaseIndex::vapor, false).toDouble();
       g = fraction - target;
       // At a bubble or dew point asked for, the one phase beyond it counts as beyond it.
       if (target >= 1.0 && fraction >= 1.0) g = 1.0;
@@ -314,17 +329,31 @@ bool FlashDrumBase::fractionFromSplits_() {
   double a = std::clamp(myout_->T.toDouble(), lowest, highest), ga = 0.0;
   bool found = std::isfinite(a) && excess(a, ga);
   double b = a, gb = ga;
+  const double first = a;
   // Outwards in steps doubling up to 20 K: up where the fraction at a is short of the one
   // asked. Longer steps leave splits between their ends that the flash does not reach from
   // its estimate (water-rich liquids far below 250 K).
   const bool up = ga < 0.0;
+  // The PT flashes' fractions at both ends of the search, each judged one phase or not.
+  auto onePhase = [](double f) { return f <= 0.0 || f >= 1.0; };
+  bool ends = found, bothOnePhase = found && onePhase(fraction);
   for (double step = 5.0; found && (gb < 0.0) == up && gb != 0.0;
        step = std::min(20.0, 2.0 * step)) {
     a = b;
     ga = gb;
     b = up ? std::min(highest, b + step) : std::max(lowest, b - step);
-    found = excess(b, gb) && ((b != lowest && b != highest) || (gb < 0.0) != up);
+    const bool flashed = excess(b, gb);
+    bothOnePhase = bothOnePhase && flashed && onePhase(fraction);
+    ends = flashed;
+    found = flashed && ((b != lowest && b != highest) || (gb < 0.0) != up);
   }
+  // Why no state has the fraction, where the flashes show it.
+  std::ostringstream why;
+  // Every split on the way one phase up to the stream's bound on the side the fraction asks
+  // for: no temperature of the range has it.
+  if (!found && ends && bothOnePhase && (b == lowest || b == highest))
+    why << "its PT flashes give " << (up ? "less" : "more") << " vapour from " << first
+        << " K to its " << (up ? "highest" : "lowest") << " temperature, " << b << " K";
   if (found) {
     if (a > b) {
       std::swap(a, b);
@@ -332,15 +361,36 @@ bool FlashDrumBase::fractionFromSplits_() {
     }
     // The fraction is flat at 0 below the bubble point and at 1 above the dew point: the
     // bisection needs no slope, and 1e-3 K is a start the PA solve converges from.
+    bool split = !bothOnePhase;
     while (b - a > 1e-3 && found) {
       const double m = 0.5 * (a + b);
       double gm = 0.0;
       found = excess(m, gm);
+      split = split || !onePhase(fraction);
       (gm < 0.0 ? a : b) = m;
     }
     found = found && excess(0.5 * (a + b), ga);
+    split = split || !onePhase(fraction);
+    // A mixture whose PT flashes are one phase at every temperature tried, changing from
+    // liquid to vapour within 1e-3 K: the stream names its one phase by its density, and a
+    // fluid above its cricondenbar crosses from the one name to the other without a split.
+    // One component does have every fraction at its saturation temperature.
+    int present = 0;
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      if (pin.x[static_cast<std::size_t>(i)].toDouble() > 0.0) ++present;
+    if (found && !split && present > 1) {
+      why << "its PT flashes are one phase at every temperature, all liquid up to " << a
+          << " K and all vapour from " << b << " K";
+      found = false;
+    }
   }
   setFlash_();
+  if (none != nullptr && !found && why.tellp() > 0) {
+    std::ostringstream named;
+    named << "no state of the feed at " << P.toDouble() << " Pa has the vapour fraction " << target
+          << ": " << why.str();
+    *none = named.str();
+  }
   if (!found) return false;
   const int code = myout_->solveFlash(false, false);
   ORVAN_LOG(4, "the outlet's PA flash from the split of " << myout_->T.toDouble() << " K returned "

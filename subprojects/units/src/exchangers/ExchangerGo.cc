@@ -370,9 +370,8 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
           const double dT = Thi.toDouble() - Tci.toDouble();
           const bool counter = hotflowoption.value != coldflowoption.value &&
                                hotflowoption.value != "mixed" && coldflowoption.value != "mixed";
-          const double d0 =
-              ratingStartDuty((U * Ft * A).toDouble(), maxdutyhot.toDouble(),
-                              maxdutycold.toDouble(), eta.toDouble(), dT, counter);
+          const double d0 = ratingStartDuty((U * Ft * A).toDouble(), maxdutyhot.toDouble(),
+                                            maxdutycold.toDouble(), eta.toDouble(), dT, counter);
           if (std::isfinite(d0) && d0 > 0.0 && d0 < maxduty.toDouble()) {
             dutyhot = Value(d0, "W");
             flashAtBalance(*hoto_, *hotoP_, (hothfluxin - dutyhot) / hotoP_->ndot);

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "FlowsheetTesting.h"
+#include "RepeatModes.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/Exchanger.h"
 #include "orvan/units/testing/RoutingStreams.h"
 
+using testflowsheet::Mode;
+using testflowsheet::modes;
 using testflowsheet::stream;
 using testflowsheet::unit;
 
@@ -49,18 +52,6 @@ std::unique_ptr<TestSheet> sheet(double U) {
   return fs;
 }
 
-enum class Mode { calculate, sequential, simultaneous };
-const Mode modes[] = {Mode::calculate, Mode::sequential, Mode::simultaneous};
-const char* name(Mode m) {
-  return m == Mode::calculate ? "calculate" : m == Mode::sequential ? "sequential" : "simultaneous";
-}
-void solve(FlowSheet& fs, Mode m) {
-  if (m == Mode::calculate)
-    fs.calculate(0);
-  else
-    fs.go(m == Mode::sequential ? Calculatable::sequential : Calculatable::simultaneous, 0);
-}
-
 // The sheet's and the exchanger's first error, empty where there is none.
 std::string firstError(FlowSheet& fs) {
   if (!fs.errors.value.empty()) return fs.errors.value.front();
@@ -69,12 +60,12 @@ std::string firstError(FlowSheet& fs) {
 }
 
 // The sheet at U, solved fresh in m, or, given a first U, solved there and again at U.
-std::unique_ptr<TestSheet> rated(double U, Mode m, double first = 0.0) {
+std::unique_ptr<TestSheet> rated(double U, const Mode& m, double first = 0.0) {
   auto fs = sheet(first > 0.0 ? first : U);
-  solve(*fs, m);
+  m.run(*fs);
   if (first > 0.0) {
     x(*fs).U = Value(U, "W/(m2*K)");
-    solve(*fs, m);
+    m.run(*fs);
   }
   return fs;
 }
@@ -87,12 +78,11 @@ class ExchangerRatingSheet : public testrouting::WithKernelComponents {};
 // (1e-6 K) and vapour fraction (1e-6). The solve started from the outlets at blends of the
 // inlets' temperatures (or the last results) beside a duty of 0.9 maxduty, where neither
 // side's balance holds; the first steps took the hot outlet across its dew point with its
-// absent liquid's K-values and density far from any root, and the solve stalled in 9 of the
+// absent liquid's K-values and density far from any root, and the solve stalled in 8 of the
 // 18: U 100 fresh in every mode ("convergence on deltax; dubious convergence", the
 // exchanger's "energy flow unbalance"), U 200 fresh in go(sequential) ("plateau"), U 50
-// after U 20 in calculate() and go(simultaneous), U 5 after U 100 and fresh in
-// go(simultaneous) ("exceeded maximum iterations limit", the hot outlet left at 284 K, above
-// its inlet).
+// after U 20 and U 5 after U 100 in calculate() and go(simultaneous) ("exceeded maximum
+// iterations limit", the hot outlet left at 284 K, above its inlet).
 TEST_F(ExchangerRatingSheet, RatingsSolveFreshAndRecalculatedToTheSameOutlet) {
   struct Case {
     double first, U;  // first 0: fresh
@@ -104,9 +94,9 @@ TEST_F(ExchangerRatingSheet, RatingsSolveFreshAndRecalculatedToTheSameOutlet) {
       {100.0, 5.0, 214.4970719, 1.0},       {0.0, 5.0, 214.4970719, 1.0},
   };
   int clean = 0;
-  for (Mode m : modes)
+  for (const Mode& m : modes)
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << name(m) << " U " << c.U << " after " << c.first);
+      SCOPED_TRACE(testing::Message() << m.name << " U " << c.U << " after " << c.first);
       auto fs = rated(c.U, m, c.first);
       EXPECT_EQ(firstError(*fs), "");
       if (firstError(*fs).empty()) ++clean;
@@ -117,14 +107,14 @@ TEST_F(ExchangerRatingSheet, RatingsSolveFreshAndRecalculatedToTheSameOutlet) {
 }
 
 // U over 5 to 500 W/(m2 K): each rating fresh, and recalculated from every other U, in every
-// mode (about a minute): 8 fresh ratings and 56 repeats a mode, every one clean and at the
+// mode (about 40 s): 8 fresh ratings and 56 repeats a mode, every one clean and at the
 // fresh sheet's hot outlet (1e-6 K) and duty (1e-6 of it).
 TEST_F(ExchangerRatingSheet, DISABLED_USweptWithRepeatsFromEveryOtherU) {
   const double Us[] = {5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 300.0, 500.0};
   int fresh = 0, repeats = 0, failed = 0, differing = 0;
-  for (Mode m : modes)
+  for (const Mode& m : modes)
     for (double U : Us) {
-      SCOPED_TRACE(testing::Message() << name(m) << " U " << U);
+      SCOPED_TRACE(testing::Message() << m.name << " U " << U);
       auto f = rated(U, m);
       ++fresh;
       if (!firstError(*f).empty()) {

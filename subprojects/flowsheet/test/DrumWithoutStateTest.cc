@@ -1,8 +1,9 @@
-// A drum by pressure and vapour fraction ("PA") on Peng-Robinson gases: where the feed has
-// a state at that pressure with that vapour fraction the drum ends on it; where it has none
-// (the pressure above the mixture's cricondenbar: the stream's PT flashes are one phase at
-// every temperature, named liquid below a temperature and vapour above it), the drum's own
-// calculation says so by name.
+// Drums by pressure and vapour fraction ("PA") or duty ("PH") on Peng-Robinson gases: where
+// the feed has a state at that pressure with that vapour fraction or enthalpy the drum ends
+// on it; where it has none (the pressure above the mixture's cricondenbar: the stream's PT
+// flashes are one phase at every temperature, named liquid below a temperature and vapour
+// above it; an enthalpy below the coldest state's), the drum's own calculation says so by
+// name.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -78,4 +79,38 @@ TEST_F(DrumWithoutState, AVapourFractionNoStateHasIsNamed) {
   }
   EXPECT_EQ(met, 2);
   EXPECT_EQ(named, 3);
+}
+
+// The natural gas at 20 bar and 200 K through a drum by pressure and duty ("PH") that takes
+// 1 MW from its 0.02 kmol/s, 5e7 J/kmol: its outlet's enthalpy lies below that of the coldest
+// state the stream holds (at 80 K; below it the stream refuses the split into two liquids).
+// The drum's Newton solve ended "convergence on deltax; dubious convergence" and "energy
+// flow unbalance"; it names the enthalpy no state has. A duty of 0.1 MW leaves a state, which
+// the drum ends on.
+TEST_F(DrumWithoutState, AnEnthalpyBelowEveryStatesIsNamed) {
+  const char* type = "StreamPengRobinsonLiquidVapor";
+  int named = 0, met = 0;
+  for (double duty : {1e6, 1e5}) {
+    SCOPED_TRACE(duty);
+    auto fs = testflowsheet::newSheet();
+    addDrum(*fs, "DRUM", "PH", 200.0, duty, 20e5);
+    fs->addStream(type, stream("FEED"), "source", "out", "DRUM", "in");
+    fs->addStream(type, stream("OUT"), "DRUM", "out", "sink", "in");
+    testrouting::setState(s(*fs, "FEED"), 20e5, 200.0, 0.02, {0.05, 0.9, 0.0, 0.05, 0.0});
+    fs->go(Calculatable::sequential, 0);
+    const std::vector<std::string>& errors = drum(*fs, "DRUM").errors.value;
+    if (duty > 5e5) {
+      ASSERT_FALSE(errors.empty());
+      EXPECT_EQ(errors.front().rfind("no state of the feed at 2e+06 Pa has the enthalpy ", 0), 0u)
+          << errors.front();
+      EXPECT_NE(errors.front().find("below that of its coldest state"), std::string::npos)
+          << errors.front();
+      named += !errors.empty() && errors.front().rfind("no state of the feed at", 0) == 0;
+    } else {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+      met += errors.empty();
+    }
+  }
+  EXPECT_EQ(named, 1);
+  EXPECT_EQ(met, 1);
 }

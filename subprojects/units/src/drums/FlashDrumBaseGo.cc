@@ -1,6 +1,7 @@
 // FlashDrumBase: the calculation (go, the flash specification, the residuals).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,52 @@ std::string secondLetter(const std::string& option) {
 }
 
 using unitinputs::dropDerivatives;
+
+// Where an enthalpy lies below that of the coldest state the stream takes at P, or above
+// that of its hottest, why no state has it; empty where it lies between them, where that
+// state is at the bound itself, or where no PT flash of the stream finds a state. The coldest and
+// hottest are its own PT flashes from its temperature bounds inwards, in steps of 10 K, the first
+// that finds a state (a natural gas at 20 bar and 50 K splits into two liquids, which the stream
+// refuses). H rises with T at a fixed pressure: between them some state has it.
+std::string enthalpyBeyondStates(Stream& out, Phase::MassMolarProperties& props, double H,
+                                 const Value& P, double lowest, double highest) {
+  auto atBound = [&](double T, double& h) {
+    try {
+      out.P = P;
+      out.T = Value(T, "K");
+      out.setFlash(Orvan::Utility::FlashMode::PT);
+      out.estimate(out.P, out.T);
+      out.precompute_isIdeal();
+      out.solveFlash(false, false);
+      if (!out.outcome().succeeded()) return false;
+      out.calculateX(out.representation());
+      h = props.H.toDouble();
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(h);
+  };
+  // The first state from a bound inwards: its temperature, or NaN where there is none.
+  auto firstState = [&](double from, double step, double& h) {
+    for (double T = from; step > 0.0 ? T <= highest : T >= lowest; T += step)
+      if (atBound(T, h)) return T;
+    return std::numeric_limits<double>::quiet_NaN();
+  };
+  std::ostringstream why;
+  double h = 0.0;
+  // A state at the bound itself leaves the refusal to the stream's flash, which names the
+  // bound it clipped to.
+  if (const double T = firstState(lowest, 10.0, h); std::isfinite(T) && T != lowest && H < h)
+    why << "below that of its coldest state, " << h << " J/kmol at " << T << " K";
+  else if (const double T = firstState(highest, -10.0, h);
+           std::isfinite(T) && T != highest && H > h)
+    why << "above that of its hottest state, " << h << " J/kmol at " << T << " K";
+  if (why.tellp() == 0) return {};
+  std::ostringstream named;
+  named << "no state of the feed at " << P.toDouble() << " Pa has the enthalpy " << H
+        << " J/kmol: " << why.str();
+  return named.str();
+}
 
 }  // namespace
 
@@ -288,6 +335,17 @@ bool FlashDrumBase::startFromSpecification_(bool fresh, std::string* none) {
     const int code = myout_->solveFlash(false, false);
     ORVAN_LOG(4, "the outlet's own flash returned " << code);
     if (myout_->outcome().succeeded()) return true;
+    if (L == "H" && none != nullptr && myout_Tphase_MNP != nullptr) {
+      // The drum's solve starts where the outlet's own flash ended, whatever the scan left.
+      std::vector<double> ended(size());
+      init(ended.data());
+      const double H = myout_Tphase_MNP->H.toDouble();
+      *none =
+          enthalpyBeyondStates(*myout_, *myout_Tphase_MNP, H, P, Tmin.toDouble(), Tmax.toDouble());
+      setFlash_();
+      for (unsigned i = 0; i < size(); ++i) setValue(i, ended[i]);
+      return false;
+    }
     return L == "A" && fractionFromSplits_(none);
   } catch (Error& e) {
     ORVAN_LOG(4, "no start from the specification: " << e.message());

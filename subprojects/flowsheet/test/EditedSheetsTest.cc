@@ -792,39 +792,75 @@ TEST_F(EditedFamilies, FreshLoopWithItsRecycleClosedSolvesInEveryMode) {
   EXPECT_EQ(clean, 6);
 }
 
+// The ideal cooled loop solved, its recycle closed and opened again, then its feed stopped,
+// solved by Newton from the last state (calculate and go(simultaneous)), against a fresh
+// loop with its feed stopped. The loop empties to 1e-13 kmol/s at the drum's water dew
+// point; the Newton step towards none leaves a trace component's flow at exactly zero in the
+// drum's outlet and the cooler's, whose ideal K-values then were filled from the phases of
+// that trial: the component, present again at the start, took K = 1 there, the start's
+// residuals came back 2e-3 instead of 5.7e-13 and the solve ended "convergence on deltax;
+// dubious convergence" where the fresh loop converges.
+TEST_F(EditedFamilies, IdealLoopFeedStoppedAfterItsRecycleReopenedSolvesByNewton) {
+  int clean = 0;
+  for (Mode m : {Mode::calculate, Mode::simultaneous}) {
+    SCOPED_TRACE(name(m));
+    auto fs = cooledLoop("StreamIdealLiquidVapor", biogas, 0.5);
+    solve(*fs, m);
+    ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    struct Edit {
+      double recycle, flow;
+    };
+    for (const Edit& e : {Edit{0.0, 0.02}, Edit{0.5, 0.02}, Edit{0.5, 0.0}}) {
+      divide(*fs, "DIV", e.recycle);
+      testrouting::setState(s(*fs, "FEED"), 10e5, 370.0, e.flow, biogas);
+      solve(*fs, m);
+    }
+    auto fresh = cooledLoop("StreamIdealLiquidVapor", biogas, 0.5);
+    testrouting::setState(s(*fresh, "FEED"), 10e5, 370.0, 0.0, biogas);
+    solve(*fresh, m);
+    ASSERT_EQ(errorCount(*fresh), 0) << firstError(*fresh);
+    EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    if (errorCount(*fs) == 0) ++clean;
+    EXPECT_LE(std::fabs(total(*fs, "PROD").ndot.toDouble()), 1e-12);
+  }
+  EXPECT_EQ(clean, 2);
+}
+
 // Each family's cooled loop, its recycle closed and opened and its feed stopped and
-// restarted, in every mode (about a minute): 16 of 18 edits a family agree with a fresh
-// loop. The two that differ are the Newton solves (calculate and go(simultaneous)) of the
-// loop whose feed stopped after its recycle was closed and opened (on the cubic streams with
-// the recycle closed as well): the passes leave 1e-13 kmol/s in it, the solve's start meets
+// restarted, in every mode (about a minute): the ideal family's 18 edits agree with a fresh
+// loop, 16 of 18 on each cubic family. The two that differ are the Newton solves (calculate
+// and go(simultaneous)) of the cubic loop whose recycle is closed and feed stopped after its
+// recycle was closed and opened: the passes leave 1e-13 kmol/s in it, the solve's start meets
 // its tolerance (5.7e-13 against 1e-11) but not the hundredth of it the solver ends on at a
-// start, so it takes a step, and evaluated at that start again after the line
-// search's trial its residuals are 2e-3 (the torn enthalpy and the drum's and cooler's
-// splits). Over the solve the drum outlet's liquid, a trace of its trace, went from 0.981 to
-// 0.146 water, a composition its unknowns do not hold; the solve ends "dubious convergence"
-// (on the SRK stream "plateau") where the fresh loop converges.
+// start, so it takes a step, and evaluated at that start again after the line search's
+// trial its residuals are 2e-3 (the torn enthalpy and the drum's and cooler's splits). The
+// solve ends "dubious convergence" (on the SRK stream "plateau") where the fresh loop
+// converges.
 TEST_F(EditedFamilies, DISABLED_RecycleClosedAndFeedStoppedInEveryMode) {
   struct Family {
     const char* type;
-    const char* stop;  // the edit whose Newton solves differ
-    const char* end;   // how they end
+    int agreed;
+    std::vector<std::string> differing;
   };
-  const char* dubious = "convergence on deltax; dubious convergence";
+  auto newton = [](const char* edit, const char* end) {
+    const std::string ended = std::string(" (edited: ") + end + "; fresh: )";
+    return std::vector<std::string>{std::string(edit) + " calculate" + ended,
+                                    std::string(edit) + " simultaneous" + ended};
+  };
   const Family families[] = {
-      {"StreamIdealLiquidVapor", "feed stopped", dubious},
-      {"StreamPengRobinsonLiquidVapor", "both stopped", dubious},
-      {"StreamKwongRedlichSoaveLiquidVapor", "both stopped", "objective function insensitive (plateau)"}};
+      {"StreamIdealLiquidVapor", 18, {}},
+      {"StreamPengRobinsonLiquidVapor", 16,
+       newton("both stopped", "convergence on deltax; dubious convergence")},
+      {"StreamKwongRedlichSoaveLiquidVapor", 16,
+       newton("both stopped", "objective function insensitive (plateau)")}};
   for (const Family& f : families) {
     SCOPED_TRACE(f.type);
     std::vector<std::string> differing;
     const Counts n = editRecycleAndFeed(f.type, biogas, differing);
-    EXPECT_EQ(n.agreed, 16);
+    EXPECT_EQ(n.agreed, f.agreed);
     EXPECT_EQ(n.failedBoth, 0);
-    EXPECT_EQ(n.wrong, 2);
-    const std::string ended = std::string(" (edited: ") + f.end + "; fresh: )";
-    const std::vector<std::string> expected = {std::string(f.stop) + " calculate" + ended,
-                                               std::string(f.stop) + " simultaneous" + ended};
-    EXPECT_EQ(differing, expected);
+    EXPECT_EQ(n.wrong, 18 - f.agreed);
+    EXPECT_EQ(differing, f.differing);
   }
 }
 
@@ -959,3 +995,4 @@ TEST_F(EditedSheets, TrainRecycleClosedAndOpened) {
   EXPECT_EQ(counts.wrong, 0);
   EXPECT_EQ(counts.agreed, 6);
 }
+

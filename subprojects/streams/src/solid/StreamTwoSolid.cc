@@ -326,8 +326,9 @@ void StreamTwoSolid<F>::estimateEquilibrium(const Value& P, const Value& T) try 
 template <class F>
 void StreamTwoSolid<F>::prepare_residuals() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
-  this->prepare_Flash_residuals();
+  // The fluid this evaluation splits first: the K-values are filled for its components.
   separateSolid_();
+  this->prepare_Flash_residuals();
   ORVAN_LOG(4, "fluidFraction_ = " << printed(fluidFraction_)
                                    << " Solid fraction = " << printed(Sphase->fraction));
   this->lfraction_ = One - this->alfa_;

@@ -378,10 +378,14 @@ void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
   checkSizes_(__PRETTY_FUNCTION__);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
-    // Present is a fraction other than 0, of either sign: a split beyond the pole of a
-    // light component makes its x negative, and its K at the next evaluation must not turn
-    // into 1 (the residuals at one point would depend on the point evaluated before).
-    if (all || x_[k].toDouble() != 0.0 || y_[k].toDouble() != 0.0)
+    // Present is a component of the mixture the split divides (z_ views the stream's total
+    // as this evaluation holds it), with a fraction other than 0 of either sign. Read from
+    // the phases of the last split, the K-values, and with them the residuals at one point,
+    // would depend on the point evaluated before: a component absent from a Newton trial
+    // and present again at its start took K = 1 there. Before any split the phases decide.
+    const bool present =
+        z_ ? (*z_)[i].toDouble() != 0.0 : x_[k].toDouble() != 0.0 || y_[k].toDouble() != 0.0;
+    if (all || present)
       kVL_[k] = components[i]->kvli(T, P);
     else
       kVL_[k] = One;

@@ -126,11 +126,15 @@ protected:
   // The outlet's flash solved by the stream itself at the drum's specification, as a lone
   // stream flashes (fresh: from its estimate; its phase-split judge and restarts): the start
   // of the drum's own Newton solve, which then only polishes. Whether the stream's flash
-  // found the state its specification names.
-  bool startFromSpecification_(bool fresh);
+  // found the state its specification names. Where its PT flashes show that no state has
+  // the specification, *none says so.
+  bool startFromSpecification_(bool fresh, std::string* none = nullptr);
   // The outlet's PA flash from the PT split of the temperature whose vapour fraction is
   // "alfa", found by bisection on the stream's own PT flashes; false where none is found.
-  bool fractionFromSplits_();
+  // Where the PT flashes show that no state at P has that fraction (one phase over the
+  // stream's whole temperature range, or one phase on both sides of the bracket's closing
+  // temperature), *none says so.
+  bool fractionFromSplits_(std::string* none = nullptr);
 
   Stream* myout_ = nullptr;                                // not owned
   Phase::MassMolarProperties* myout_Tphase_MNP = nullptr;  // not owned

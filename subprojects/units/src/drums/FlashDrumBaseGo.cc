@@ -1,6 +1,8 @@
 // FlashDrumBase: the calculation (go, the flash specification, the residuals).
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,52 @@ std::string secondLetter(const std::string& option) {
 }
 
 using unitinputs::dropDerivatives;
+
+// Where an enthalpy lies below that of the coldest state the stream takes at P, or above
+// that of its hottest, why no state has it; empty where it lies between them, where that
+// state is at the bound itself, or where no PT flash of the stream finds a state. The coldest and
+// hottest are its own PT flashes from its temperature bounds inwards, in steps of 10 K, the first
+// that finds a state (a natural gas at 20 bar and 50 K splits into two liquids, which the stream
+// refuses). H rises with T at a fixed pressure: between them some state has it.
+std::string enthalpyBeyondStates(Stream& out, Phase::MassMolarProperties& props, double H,
+                                 const Value& P, double lowest, double highest) {
+  auto atBound = [&](double T, double& h) {
+    try {
+      out.P = P;
+      out.T = Value(T, "K");
+      out.setFlash(Orvan::Utility::FlashMode::PT);
+      out.estimate(out.P, out.T);
+      out.precompute_isIdeal();
+      out.solveFlash(false, false);
+      if (!out.outcome().succeeded()) return false;
+      out.calculateX(out.representation());
+      h = props.H.toDouble();
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(h);
+  };
+  // The first state from a bound inwards: its temperature, or NaN where there is none.
+  auto firstState = [&](double from, double step, double& h) {
+    for (double T = from; step > 0.0 ? T <= highest : T >= lowest; T += step)
+      if (atBound(T, h)) return T;
+    return std::numeric_limits<double>::quiet_NaN();
+  };
+  std::ostringstream why;
+  double h = 0.0;
+  // A state at the bound itself leaves the refusal to the stream's flash, which names the
+  // bound it clipped to.
+  if (const double T = firstState(lowest, 10.0, h); std::isfinite(T) && T != lowest && H < h)
+    why << "below that of its coldest state, " << h << " J/kmol at " << T << " K";
+  else if (const double T = firstState(highest, -10.0, h);
+           std::isfinite(T) && T != highest && H > h)
+    why << "above that of its hottest state, " << h << " J/kmol at " << T << " K";
+  if (why.tellp() == 0) return {};
+  std::ostringstream named;
+  named << "no state of the feed at " << P.toDouble() << " Pa has the enthalpy " << H
+        << " J/kmol: " << why.str();
+  return named.str();
+}
 
 }  // namespace
 
@@ -97,17 +145,27 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
         return a == 0.0 || a == 1.0;
       };
       bool flashedOnePhase = false;
+      // Why no state has the specification, where the outlet's flashes show it.
+      std::string none;
       auto start = [&](bool fromScratch) {
         flashed.clear();
+        none.clear();
         if (!sequential || nreactionEquilibriums.value != 0) return;
-        if (!startFromSpecification_(fromScratch)) return;
+        if (!startFromSpecification_(fromScratch, &none)) return;
         flashed.resize(size());
         init(flashed.data());
         flashedOnePhase = onePhase();
       };
       start(isPristine() || restart);
-      init(solver_.x_);
-      int code = solver_.solve();
+      // Without a state there is nothing for the solve to find (from the outlet's flashes
+      // it ran to its iteration limit, or ended on a split of two equal phases): the error
+      // names why.
+      auto solveUnlessNone = [&] {
+        if (!none.empty()) return -1;
+        init(solver_.x_);
+        return solver_.solve();
+      };
+      int code = solveUnlessNone();
       bool solved = code == 0 && !solver_.nonConverged();
       // The last state can lie too far from this one for Newton's method: once more from
       // the start of a first calculation before the failure is reported.
@@ -115,8 +173,7 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
         ORVAN_LOG(2, "Solving again from a fresh start");
         fresh();
         start(true);
-        init(solver_.x_);
-        code = solver_.solve();
+        code = solveUnlessNone();
         solved = code == 0 && !solver_.nonConverged();
       }
       if (!flashed.empty() && (!solved || onePhase() != flashedOnePhase)) {
@@ -127,6 +184,9 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
         calculateResidualsLocal();
         code = 0;
         solved = true;
+      } else if (!none.empty()) {
+        setError(none);
+        solved = false;
       } else {
         // A doubtful end left the residuals short of their tolerance: a failed flash.
         if (code != 0) setError(solver_.message(code));
@@ -141,7 +201,7 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
         setError(why);
         failed_ = true;
       }
-      NITER = solver_.iterations_;
+      NITER = none.empty() ? solver_.iterations_ : 0;
     }
     ORVAN_LOG(4, "Calculating myout_ of type " << myout_->type());
     myout_->calculateX(myout_->representation());
@@ -264,7 +324,7 @@ bool FlashDrumBase::restart_() const {
 // temperature) and P, a later one from its last state, each judged and started again from
 // the phase split at the specification where the stream's flash does so; the drum's solve
 // starts from its end.
-bool FlashDrumBase::startFromSpecification_(bool fresh) {
+bool FlashDrumBase::startFromSpecification_(bool fresh, std::string* none) {
   const std::string L = secondLetter(option.value);
   // A start that fails leaves the drum's solve to find its own way and record what it finds.
   try {
@@ -275,7 +335,18 @@ bool FlashDrumBase::startFromSpecification_(bool fresh) {
     const int code = myout_->solveFlash(false, false);
     ORVAN_LOG(4, "the outlet's own flash returned " << code);
     if (myout_->outcome().succeeded()) return true;
-    return L == "A" && fractionFromSplits_();
+    if (L == "H" && none != nullptr && myout_Tphase_MNP != nullptr) {
+      // The drum's solve starts where the outlet's own flash ended, whatever the scan left.
+      std::vector<double> ended(size());
+      init(ended.data());
+      const double H = myout_Tphase_MNP->H.toDouble();
+      *none =
+          enthalpyBeyondStates(*myout_, *myout_Tphase_MNP, H, P, Tmin.toDouble(), Tmax.toDouble());
+      setFlash_();
+      for (unsigned i = 0; i < size(); ++i) setValue(i, ended[i]);
+      return false;
+    }
+    return L == "A" && fractionFromSplits_(none);
   } catch (Error& e) {
     ORVAN_LOG(4, "no start from the specification: " << e.message());
     setFlash_();
@@ -288,10 +359,12 @@ bool FlashDrumBase::startFromSpecification_(bool fresh) {
 // mostly rises with T, so a bracket of it closes on a temperature of the fraction asked (one
 // of them where water and CO2 condensing together make it turn), and the PA solve starts
 // from that split.
-bool FlashDrumBase::fractionFromSplits_() {
+bool FlashDrumBase::fractionFromSplits_(std::string* none) {
   using Orvan::Utility::PhaseIndex;
   const double target = alfa.toDouble();
   const double lowest = Tmin.toDouble(), highest = Tmax.toDouble();
+  // The vapour fraction of the last PT split evaluated.
+  double fraction = 0.0;
   // The vapour fraction of the PT split at T less the one asked.
   auto excess = [&](double T, double& g) {
     try {
@@ -301,7 +374,7 @@ bool FlashDrumBase::fractionFromSplits_() {
       myout_->precompute_isIdeal();
       myout_->solveFlash(false, false);
       if (!myout_->outcome().succeeded()) return false;
-      const double fraction = myout_->Fraction(PhaseIndex::vapor, false).toDouble();
+      fraction = myout_->Fraction(PhaseIndex::vapor, false).toDouble();
       g = fraction - target;
       // At a bubble or dew point asked for, the one phase beyond it counts as beyond it.
       if (target >= 1.0 && fraction >= 1.0) g = 1.0;
@@ -314,17 +387,31 @@ bool FlashDrumBase::fractionFromSplits_() {
   double a = std::clamp(myout_->T.toDouble(), lowest, highest), ga = 0.0;
   bool found = std::isfinite(a) && excess(a, ga);
   double b = a, gb = ga;
+  const double first = a;
   // Outwards in steps doubling up to 20 K: up where the fraction at a is short of the one
   // asked. Longer steps leave splits between their ends that the flash does not reach from
   // its estimate (water-rich liquids far below 250 K).
   const bool up = ga < 0.0;
+  // The PT flashes' fractions at both ends of the search, each judged one phase or not.
+  auto onePhase = [](double f) { return f <= 0.0 || f >= 1.0; };
+  bool ends = found, bothOnePhase = found && onePhase(fraction);
   for (double step = 5.0; found && (gb < 0.0) == up && gb != 0.0;
        step = std::min(20.0, 2.0 * step)) {
     a = b;
     ga = gb;
     b = up ? std::min(highest, b + step) : std::max(lowest, b - step);
-    found = excess(b, gb) && ((b != lowest && b != highest) || (gb < 0.0) != up);
+    const bool flashed = excess(b, gb);
+    bothOnePhase = bothOnePhase && flashed && onePhase(fraction);
+    ends = flashed;
+    found = flashed && ((b != lowest && b != highest) || (gb < 0.0) != up);
   }
+  // Why no state has the fraction, where the flashes show it.
+  std::ostringstream why;
+  // Every split on the way one phase up to the stream's bound on the side the fraction asks
+  // for: no temperature of the range has it.
+  if (!found && ends && bothOnePhase && (b == lowest || b == highest))
+    why << "its PT flashes give " << (up ? "less" : "more") << " vapour from " << first
+        << " K to its " << (up ? "highest" : "lowest") << " temperature, " << b << " K";
   if (found) {
     if (a > b) {
       std::swap(a, b);
@@ -332,15 +419,36 @@ bool FlashDrumBase::fractionFromSplits_() {
     }
     // The fraction is flat at 0 below the bubble point and at 1 above the dew point: the
     // bisection needs no slope, and 1e-3 K is a start the PA solve converges from.
+    bool split = !bothOnePhase;
     while (b - a > 1e-3 && found) {
       const double m = 0.5 * (a + b);
       double gm = 0.0;
       found = excess(m, gm);
+      split = split || !onePhase(fraction);
       (gm < 0.0 ? a : b) = m;
     }
     found = found && excess(0.5 * (a + b), ga);
+    split = split || !onePhase(fraction);
+    // A mixture whose PT flashes are one phase at every temperature tried, changing from
+    // liquid to vapour within 1e-3 K: the stream names its one phase by its density, and a
+    // fluid above its cricondenbar crosses from the one name to the other without a split.
+    // One component does have every fraction at its saturation temperature.
+    int present = 0;
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      if (pin.x[static_cast<std::size_t>(i)].toDouble() > 0.0) ++present;
+    if (found && !split && present > 1) {
+      why << "its PT flashes are one phase at every temperature, all liquid up to " << a
+          << " K and all vapour from " << b << " K";
+      found = false;
+    }
   }
   setFlash_();
+  if (none != nullptr && !found && why.tellp() > 0) {
+    std::ostringstream named;
+    named << "no state of the feed at " << P.toDouble() << " Pa has the vapour fraction " << target
+          << ": " << why.str();
+    *none = named.str();
+  }
   if (!found) return false;
   const int code = myout_->solveFlash(false, false);
   ORVAN_LOG(4, "the outlet's PA flash from the split of " << myout_->T.toDouble() << " K returned "

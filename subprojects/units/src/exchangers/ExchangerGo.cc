@@ -32,6 +32,28 @@ const char* const goFunction = "virtual void Exchanger::go(Calculatable::Solutio
 
 using exchangersteps::put;
 
+// The hot duty a rating's solve starts from: the effectiveness of an exchanger whose two
+// sides hold the mean heat capacities of their whole ranges (each side's duty limit over the
+// inlets' difference, the cold side's in hot duty through eta), counter-current where the
+// two sides flow opposite ways, co-current otherwise (the smaller of the two).
+double ratingStartDuty(double ua, double maxHot, double maxCold, double eta, double dT,
+                       bool counter) {
+  const double cHot = maxHot / dT, cCold = maxCold / (eta * dT);
+  const double cMin = std::min(cHot, cCold), cMax = std::max(cHot, cCold);
+  if (!(cMin > 0.0) || !std::isfinite(cMax)) return 0.0;
+  const double ntu = ua / cMin, r = cMin / cMax;
+  double effectiveness = 0.0;
+  if (!counter)
+    effectiveness = -std::expm1(-ntu * (1.0 + r)) / (1.0 + r);
+  else if (1.0 - r < 1e-9)
+    effectiveness = ntu / (1.0 + ntu);
+  else {
+    const double e = std::exp(-ntu * (1.0 - r));
+    effectiveness = (1.0 - e) / (1.0 - r * e);
+  }
+  return effectiveness * cMin * dT;
+}
+
 }  // namespace
 
 void Exchanger::bindStreams_(const char* function) {
@@ -323,6 +345,39 @@ void Exchanger::go(Calculatable::SolutionMode mode, int level) {
         // steps take that outlet far past its end, where the equations of its absent phase
         // (a liquid above its critical temperature, at the density its flash left it) have
         // no root near the step, and the line search stalls.
+        // An outlet flashed at the enthalpy its side's balance gives at the start's duty;
+        // without a state there it starts from its temperature's, as before.
+        auto flashAtBalance = [&](Stream& out, Phase::MassMolarProperties& props, const Value& H) {
+          const Value start = out.T;
+          props.H = H;
+          out.setFlash(FlashMode::PH);
+          out.calculate(0);
+          out.setFlash(FlashMode::PT);
+          if (!out.outcome().succeeded()) {
+            out.T = start;
+            out.estimate(out.P, start);
+            if (out.nphases() > 1) out.calculate(0);
+          }
+        };
+        const bool flowing = hotoP_->ndot.toDouble() != 0.0 && coldoP_->ndot.toDouble() != 0.0 &&
+                             eta.toDouble() != 0.0;
+        // A rating starts where both balances hold, at a duty this calculation's inlets and
+        // inputs give: the outlets at blends or at the last results beside 0.9 maxduty hold
+        // neither balance, and from there the solve takes an outlet across its dew point with
+        // its absent phase's K-values and density far from their roots and stalls (an SRK
+        // natural gas cooled by nitrogen at U 100 W/(m2 K), and at U 200 after U 20).
+        if (option.value == "UA" && flowing) {
+          const double dT = Thi.toDouble() - Tci.toDouble();
+          const bool counter = hotflowoption.value != coldflowoption.value &&
+                               hotflowoption.value != "mixed" && coldflowoption.value != "mixed";
+          const double d0 = ratingStartDuty((U * Ft * A).toDouble(), maxdutyhot.toDouble(),
+                                            maxdutycold.toDouble(), eta.toDouble(), dT, counter);
+          if (std::isfinite(d0) && d0 > 0.0 && d0 < maxduty.toDouble()) {
+            dutyhot = Value(d0, "W");
+            flashAtBalance(*hoto_, *hotoP_, (hothfluxin - dutyhot) / hotoP_->ndot);
+            flashAtBalance(*coldo_, *coldoP_, (coldhfluxin + dutyhot * eta) / coldoP_->ndot);
+          }
+        }
         const bool hotSet = option.value == "Thot";
         Stream* fixed = hotSet ? hoto_ : coldo_;
         Stream* other = hotSet ? coldo_ : hoto_;

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "AbsentEnd.h"
 #include "FlashState.h"
 #include "PhaseSplit.h"
 #include "TwoFluidSteps.h"
@@ -169,13 +170,15 @@ private:
 
   // The absent phase of a one-phase state onto the density its rows give it at its
   // composition as it stands: the end of its branch where it has no root of its kind
-  // (absentEnd), else that root.
+  // (absentEnd), else that root: the scan's, or where the scan misses it, the one on the
+  // branch the end bounds.
   void holdAbsent_() {
     s_.residualsMissTolerance_();
     const double a = s_.alfa_.toDouble();
     if (a > 0.0 && a < 1.0) return;
     Phase::EosInterface& absent = a <= 0.0 ? *eosV_ : *eosL_;
-    if (const AbsentEnd held = s_.absentEnd_(); held.phase >= 0) {
+    const AbsentEnd held = s_.absentEnd_();
+    if (held.phase >= 0) {
       absent.beta_ = Value(held.beta.toDouble());
       return;
     }
@@ -187,8 +190,11 @@ private:
     if (!(sum > 0.0)) return;
     std::vector<Value> wv(w.size());
     for (std::size_t i = 0; i < w.size(); ++i) wv[i] = Value(w[i] / sum);
-    const double root = absent.ownBranch(s_.P_.toDouble(), s_.T_.toDouble(), Vector(wv), a >= 1.0,
-                                         absent.betac(One).toDouble());
+    const double scanned = absent.ownBranch(s_.P_.toDouble(), s_.T_.toDouble(), Vector(wv),
+                                            a >= 1.0, absent.betac(One).toDouble());
+    const auto index = a <= 0.0 ? s_.vphaseIndex_ : s_.lphaseIndex_;
+    const double root = absentRoot(absent, s_.P_, s_.T_, s_.X(index), s_.Sumx(index), a <= 0.0,
+                                   held.end, scanned);
     if (std::isfinite(root)) absent.beta_ = Value(root);
   }
 

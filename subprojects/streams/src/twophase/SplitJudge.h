@@ -253,12 +253,21 @@ private:
     const FlashMode fm = s_.flashMode_;
     std::vector<double> x, y;
     // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs
-    // energy, decide it without the stability test (not with the density specified: a
-    // PC-SAFT RT of CO2/CH4 would end 10 % off its pressure).
+    // energy, decide it without the feed's own split (not with the density specified: a
+    // PC-SAFT RT of CO2/CH4 would end 10 % off its pressure). A pair below the feed need not
+    // be its split: nitrogen with 1e-6 of isopentane just below nitrogen's vapour pressure
+    // meets the equations beside a trace of an isopentane-rich liquid whose gas condenses a
+    // nitrogen-rich liquid of several percent. Each phase of a pair of two components is
+    // tested for stability here; with three or more, refuseThirdPhase tests them.
     if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
       compositions_(x, y);
-      const bool holds = splitHolds(*eosV_, s_.P_.toDouble(), s_.T_.toDouble(), z_, x, y, a,
-                                    eosV_->beta_.toDouble(), eosL_->beta_.toDouble(), 1e-7);
+      const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
+      std::string why;
+      const bool binary =
+          std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; }) < 3;
+      const bool holds = splitHolds(*eosV_, P, T, z_, x, y, a, eosV_->beta_.toDouble(),
+                                    eosL_->beta_.toDouble(), 1e-7) &&
+                         !(binary && thirdPhase(*eosV_, P, T, x, y, why));
       // The test worked on the vapour's model: it holds the vapour's composition again (the
       // total pressure of RT and RH takes it as it stands).
       eosV_->precompute(s_.T_, s_.X(s_.vphaseIndex_));

@@ -9,6 +9,11 @@
 // so that the rows stay smooth as an enclosing solve moves the state, and the rows go over to
 // the phase's own pressure where a root appears, at the end itself.
 #include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+
+#include <boost/math/tools/roots.hpp>
 
 #include "orvan/core/Vector.h"
 #include "orvan/phases/Generic.h"
@@ -22,6 +27,9 @@ namespace twofluid {
 struct AbsentEnd {
   int phase = -1;  // 0: the vapour, 1: the liquid, -1: no phase held
   Value beta;      // the reduced density it is held at
+  // Where no phase is held beside a one-phase state, the end of the absent phase's branch,
+  // on which its root lies; NaN elsewhere.
+  double end = std::numeric_limits<double>::quiet_NaN();
 };
 
 inline AbsentEnd absentEnd(Orvan::Utility::FlashMode fm, double alfa, const Value& P,
@@ -50,11 +58,52 @@ inline AbsentEnd absentEnd(Orvan::Utility::FlashMode fm, double alfa, const Valu
     const double end = out.beta.toDouble();
     if (!(end > 0.0)) return {};
     const double raw = eos.eos(T, Value(end), sw).toDouble(), p = P.toDouble();
-    if (!std::isfinite(raw) || (phase == 0 ? raw >= p : raw <= p)) return {};
+    if (!std::isfinite(raw)) return {};
+    if (phase == 0 ? raw >= p : raw <= p) {
+      // A root of its kind: the end bounds the branch it lies on (absentRoot).
+      out.end = end;
+      return out;
+    }
     out.phase = phase;
     return out;
   } catch (Error&) {
     return {};
+  }
+}
+
+// The root of its kind of an absent phase that has one (absentEnd holds none and gives the
+// end of its branch), from the point a scan of the raw pressure picked (EosInterface::
+// ownBranch): that point where it is a root of the rows' raw pressure (the composition w as
+// the stream holds it, sw kmol), to 1e-10 of P. The scan misses the root where the pressure
+// rises little above P past the end and falls back through it before the scan's next point
+// (the nitrogen-rich vapour beside a methane liquid at 173 K and 35 bar: 1.0003 P at the
+// end), and picks a point off it. From the branch's outer edge to its end the raw pressure
+// rises with a slope of at least the pressure row's margin and passes P: the root is then
+// bracketed and single. Elsewhere the scan's point. The model is left as it was.
+inline double absentRoot(Phase::EosInterface& eos, const Value& P, const Value& T,
+                         const Vector& w, const Value& sw, bool vapour, double end,
+                         double scanned) {
+  const Phase::EosInterface::Untouched untouched(eos);
+  try {
+    eos.precompute(T, w);
+    const double p = P.toDouble();
+    auto excess = [&](double beta) { return eos.eos(T, Value(beta), sw).toDouble() - p; };
+    if (scanned > 0.0 && std::fabs(excess(scanned)) <= 1e-10 * p) return scanned;
+    if (!(end > 0.0 && end < 1.0)) return scanned;
+    const double top = eos.densestBeta();
+    double lo = vapour ? 1e-12 : end, hi = vapour ? end : top - 1e-12 * (top - end);
+    const double flo = excess(lo), fhi = excess(hi);
+    if (!(flo <= 0.0 && fhi >= 0.0)) return scanned;
+    if (flo == 0.0) return lo;
+    if (fhi == 0.0) return hi;
+    std::uintmax_t iterations = 200;
+    const auto [a, b] = boost::math::tools::toms748_solve(
+        excess, lo, hi, flo, fhi, boost::math::tools::eps_tolerance<double>(), iterations);
+    return std::fabs(excess(a)) <= std::fabs(excess(b)) ? a : b;
+  } catch (Error&) {
+    return scanned;
+  } catch (std::exception&) {
+    return scanned;
   }
 }
 

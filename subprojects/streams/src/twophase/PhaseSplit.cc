@@ -196,17 +196,22 @@ struct Trial {
 };
 
 // Successive substitution on the stationarity of the tangent-plane distance from w.
+// With branch, a reduced density: the trial keeps to the root that follows it from there (a
+// distance below zero on any root of the trial lowers the plane; a search for the lowest
+// root of a trial at the edge of condensing moves it back to the feed's branch).
 Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
-                 const std::vector<double>& d, std::vector<double> w) {
+                 const std::vector<double>& d, std::vector<double> w, double branch = 0.0) {
   Trial t;
   t.W = w;
+  t.root.beta = branch;
+  const bool follow = branch > 0.0;
   // The root follows the composition between full searches: one every tenth step, and one
   // before an end is taken (a converged step on a tracked root goes on with full ones).
-  bool check = true;
+  bool check = !follow;
   for (int it = 0; it < 300; ++it) {
     const std::vector<double> wn = normalised(t.W);
-    if (!trackedRoot(eos, P, T, wn, t.root, check || it % 10 == 0)) return t;
-    const bool checked = check || it % 10 == 0;
+    const bool checked = follow || check || it % 10 == 0;
+    if (!trackedRoot(eos, P, T, wn, t.root, !follow && checked)) return t;
     double change = 0.0;
     for (std::size_t i = 0; i < z.size(); ++i) {
       const double Wn = z[i] > 0.0 ? std::exp(d[i] - t.root.lnphi[i]) : 0.0;
@@ -247,7 +252,12 @@ std::vector<Trial> otherRootTrials(Phase::EosInterface& eos, double P, double T,
     std::vector<double> W(w.size(), 0.0);
     for (std::size_t i = 0; i < w.size(); ++i)
       if (w[i] > 0.0) W[i] = std::exp(d[i] - r.lnphi[i]);
-    out.push_back(stationary(eos, P, T, w, d, W));
+    Trial t = stationary(eos, P, T, w, d, W, r.beta);
+    // A trial that stays on another root is another phase, however near w its composition
+    // (nitrogen's gas beside its liquid with 1e-6 of isopentane, 2e-6 apart).
+    if (t.root.beta > 0.0 && std::fabs(t.root.beta - lowest.beta) > 1e-3 * lowest.beta)
+      t.trivial = false;
+    out.push_back(std::move(t));
   }
   return out;
 }
@@ -380,8 +390,13 @@ double rootAt(Phase::EosInterface& eos, double P, double T, const std::vector<do
   return rootNear(eos, P, T, Vector(wv), beta, 16.0 * std::numeric_limits<double>::epsilon());
 }
 
-bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,
-                const std::vector<double>& yIn, std::string& why) {
+namespace {
+
+// The first trial phase that lowers the tangent plane of a phase of the pair (x the liquid,
+// y the vapour, each on its lowest-Gibbs root) into found, with why it forms: thirdPhase's
+// test. False where each phase is stable against its trials.
+bool splitsAgain(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,
+                 const std::vector<double>& yIn, Trial& found, std::string& why) {
   const std::vector<double> Kw = wilson(P, T);
   const std::vector<double> x = normalised(xIn), y = normalised(yIn);
   for (const bool liquid : {true, false}) {
@@ -416,6 +431,7 @@ bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<
       for (double v : trial) text << " " << v;
       text << " forms, the tangent-plane distance " << -std::log(t.sumW) << ")";
       why = text.str();
+      found = t;
       return true;
     };
     if (forms(stationary(eos, P, T, w, d, wl))) return true;
@@ -425,6 +441,14 @@ bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<
       if (forms(t)) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,
+                const std::vector<double>& yIn, std::string& why) {
+  Trial found;
+  return splitsAgain(eos, P, T, xIn, yIn, found, why);
 }
 
 bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,
@@ -485,19 +509,19 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   double gBest = feed.g;
   Split best;
   std::vector<std::vector<double>> near;  // the trials that started, the phases found
-  for (const auto& [t, fromVapour] : starts) {
-    const std::vector<double> w = normalised(t->W);
+  auto substitute = [&](const Trial& t, bool fromVapour, bool skipNear) {
+    const std::vector<double> w = normalised(t.W);
     bool seen = false;
     for (const std::vector<double>& v : near) {
       double apart = 0.0;
       for (std::size_t i = 0; i < n; ++i) apart += std::fabs(w[i] - v[i]);
       seen = seen || apart < 1e-3;
     }
-    if (seen) continue;
+    if (seen && skipNear) return;
     near.push_back(w);
     std::vector<double> K(n, 1.0);
     for (std::size_t i = 0; i < n; ++i)
-      if (z[i] > 0.0) K[i] = fromVapour ? t->W[i] / t->sumW / z[i] : z[i] / (t->W[i] / t->sumW);
+      if (z[i] > 0.0) K[i] = fromVapour ? t.W[i] / t.sumW / z[i] : z[i] / (t.W[i] / t.sumW);
     Root rv, rl;
     double alfa = 0.5, change = 1.0;
     std::vector<double> x(n), y(n);
@@ -527,7 +551,11 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     double distance = 0.0;
     for (std::size_t i = 0; i < n; ++i) distance += std::fabs(x[i] - y[i]);
     const double gSplit = alfa * rv.g + (1.0 - alfa) * rl.g;
-    if (!(change > 1e-7) && alfa > 0.0 && alfa < 1.0 && distance > 1e-5 && gSplit < gBest) {
+    // Two phases, not the feed twice: apart in composition or on roots apart (nitrogen's gas
+    // and its liquid with a few 1e-6 of isopentane lie 6.4e-6 apart in composition).
+    const bool apart =
+        distance > 1e-5 || std::fabs(rv.beta - rl.beta) > 1e-3 * std::max(rv.beta, rl.beta);
+    if (!(change > 1e-7) && alfa > 0.0 && alfa < 1.0 && apart && gSplit < gBest) {
       gBest = gSplit;
       // The lighter phase is the vapour.
       const bool swap = rv.rho > rl.rho;
@@ -544,6 +572,26 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     }
     near.push_back(x);
     near.push_back(y);
+  };
+  for (const auto& [t, fromVapour] : starts) substitute(*t, fromVapour, true);
+  // A split whose phase splits again is not the feed's equilibrium where the phase that
+  // forms belongs to a split of lower Gibbs energy: nitrogen with 1e-6 of isopentane just
+  // below nitrogen's vapour pressure meets the equations beside a trace of an isopentane-rich
+  // liquid, and its gas condenses a nitrogen-rich liquid in which the isopentane dissolves.
+  // On the feed's own tangent plane that liquid is no stationary point (every trial runs to
+  // the isopentane-rich one); on the gas's it is: the trial that lowers it starts a split of
+  // its own, taken where its Gibbs energy is lower. Its composition may lie within the
+  // skipping distance of the gas, from whose root it differs. Two components only: with
+  // three or more a pair whose phase splits again is refused as three phases.
+  std::size_t present = 0;
+  for (double v : z) present += v > 0.0 ? 1 : 0;
+  for (int round = 0; round < 2 && best.twoPhase && present < 3; ++round) {
+    Trial again;
+    std::string unused;
+    if (!splitsAgain(eos, P, T, best.x, best.y, again, unused)) break;
+    const double before = gBest;
+    substitute(again, again.root.beta < feed.beta, false);
+    if (!(gBest < before)) break;
   }
   if (best.twoPhase) {
     out = best;

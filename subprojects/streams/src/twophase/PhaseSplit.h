@@ -9,7 +9,8 @@
 //      substitution;
 //   2. unstable: successive substitution on the Rachford-Rice equation from the K-values of
 //      each trial that lowers the plane, each phase on the lowest-Gibbs root of its
-//      composition, until the fugacities agree; the split of least Gibbs energy is taken;
+//      composition, until the fugacities agree; the split of least Gibbs energy is taken
+//      (of two components, also from a trial that lowers the tangent plane of its phases);
 //   3. stable: one phase, vapour fraction exactly 1 (vapour-like, lighter than the model's
 //      critical reduced density) or 0, and the incipient phase of the other kind from the
 //      stationary point of the test as the nominal second phase.

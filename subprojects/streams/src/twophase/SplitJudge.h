@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "AbsentEnd.h"
 #include "FlashState.h"
 #include "PhaseSplit.h"
 #include "TwoFluidSteps.h"
@@ -164,13 +165,15 @@ private:
 
   // The absent phase of a one-phase state onto the density its rows give it at its
   // composition as it stands: the end of its branch where it has no root of its kind
-  // (absentEnd), else that root.
+  // (absentEnd), else that root: the scan's, or where the scan misses it, the one on the
+  // branch the end bounds.
   void holdAbsent_() {
     s_.residualsMissTolerance_();
     const double a = s_.alfa_.toDouble();
     if (a > 0.0 && a < 1.0) return;
     Phase::EosInterface& absent = a <= 0.0 ? *eosV_ : *eosL_;
-    if (const AbsentEnd held = s_.absentEnd_(); held.phase >= 0) {
+    const AbsentEnd held = s_.absentEnd_();
+    if (held.phase >= 0) {
       absent.beta_ = Value(held.beta.toDouble());
       return;
     }
@@ -182,8 +185,11 @@ private:
     if (!(sum > 0.0)) return;
     std::vector<Value> wv(w.size());
     for (std::size_t i = 0; i < w.size(); ++i) wv[i] = Value(w[i] / sum);
-    const double root = absent.ownBranch(s_.P_.toDouble(), s_.T_.toDouble(), Vector(wv), a >= 1.0,
-                                         absent.betac(One).toDouble());
+    const double scanned = absent.ownBranch(s_.P_.toDouble(), s_.T_.toDouble(), Vector(wv),
+                                            a >= 1.0, absent.betac(One).toDouble());
+    const auto index = a <= 0.0 ? s_.vphaseIndex_ : s_.lphaseIndex_;
+    const double root = absentRoot(absent, s_.P_, s_.T_, s_.X(index), s_.Sumx(index), a <= 0.0,
+                                   held.end, scanned);
     if (std::isfinite(root)) absent.beta_ = Value(root);
   }
 
@@ -242,12 +248,21 @@ private:
     const FlashMode fm = s_.flashMode_;
     std::vector<double> x, y;
     // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs
-    // energy, decide it without the stability test (not with the density specified: a
-    // PC-SAFT RT of CO2/CH4 would end 10 % off its pressure).
+    // energy, decide it without the feed's own split (not with the density specified: a
+    // PC-SAFT RT of CO2/CH4 would end 10 % off its pressure). A pair below the feed need not
+    // be its split: nitrogen with 1e-6 of isopentane just below nitrogen's vapour pressure
+    // meets the equations beside a trace of an isopentane-rich liquid whose gas condenses a
+    // nitrogen-rich liquid of several percent. Each phase of a pair of two components is
+    // tested for stability here; with three or more, refuseThirdPhase tests them.
     if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
       compositions_(x, y);
-      const bool holds = splitHolds(*eosV_, s_.P_.toDouble(), s_.T_.toDouble(), z_, x, y, a,
-                                    eosV_->beta_.toDouble(), eosL_->beta_.toDouble(), 1e-7);
+      const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
+      std::string why;
+      const bool binary =
+          std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; }) < 3;
+      const bool holds = splitHolds(*eosV_, P, T, z_, x, y, a, eosV_->beta_.toDouble(),
+                                    eosL_->beta_.toDouble(), 1e-7) &&
+                         !(binary && thirdPhase(*eosV_, P, T, x, y, why));
       // The test worked on the vapour's model: it holds the vapour's composition again (the
       // total pressure of RT and RH takes it as it stands).
       eosV_->precompute(s_.T_, s_.X(s_.vphaseIndex_));

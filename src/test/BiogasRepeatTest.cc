@@ -22,15 +22,6 @@ const char* const feedPath = "FEED:Tphase.ndot";
 
 class BiogasRepeat : public testplant::PlantTest {
 protected:
-  std::unique_ptr<FlowSheet> plant(const std::string& type, int stages = 0) {
-    Orvan::Persistency::Defaults options("CS", "plant");
-    if (stages > 0) options("stages", stages);
-    auto p = create<FlowSheet>(type, options);
-    testing::internal::CaptureStdout();
-    p->setup();
-    testing::internal::GetCapturedStdout();
-    return p;
-  }
   // The feed set (value and input flag) and the plant calculated; false where it threw.
   static bool calculateAt(FlowSheet& p, double feed) {
     Value& q = p.Q(feedPath);
@@ -78,7 +69,7 @@ int numbersWithDerivatives(Node& node) {
 // Yelmask2010Fig2 at its default feed, its enthalpy set-points among them); a start as a new
 // case leaves none, as a new case holds none.
 TEST_F(BiogasRepeat, AStartAsNewLeavesNoDerivativeOfAnEarlierSolve) {
-  auto p = plant("Yelmask2010Fig2");
+  auto p = setUpPlant("Yelmask2010Fig2");
   EXPECT_EQ(numbersWithDerivatives(*p), 0);
   ASSERT_TRUE(calculateAt(*p, p->Q(feedPath).toDouble()));
   EXPECT_GT(numbersWithDerivatives(*p), 1000);
@@ -104,14 +95,14 @@ TEST_F(BiogasRepeat, WithoutFeedAfterAFlowingCalculationItIsANewCase) {
   for (const Row& r : rows) {
     SCOPED_TRACE("stages " + std::to_string(r.stages) + " after " +
                  std::to_string(r.before.size()));
-    auto fresh = plant("Yelmask2010Fig2", r.stages);
+    auto fresh = setUpPlant("Yelmask2010Fig2", r.stages);
     const double standard = fresh->Q(feedPath).toDouble();
     ASSERT_TRUE(calculateAt(*fresh, 0.0));
     const testplant::PlantState want = testplant::stateOf(*fresh);
     EXPECT_TRUE(want.errors.empty()) << want.errors.front();
     EXPECT_EQ(fresh->Q("power").toDouble(), 0.0);
     EXPECT_EQ(fresh->Q("RETEB:Tphase.ndot").toDouble(), 0.0);
-    auto again = plant("Yelmask2010Fig2", r.stages);
+    auto again = setUpPlant("Yelmask2010Fig2", r.stages);
     for (const double feed : r.before) ASSERT_TRUE(calculateAt(*again, feed < 0 ? standard : feed));
     ASSERT_TRUE(calculateAt(*again, 0.0));
     const std::vector<std::string> d = testplant::differences(testplant::stateOf(*again), want);
@@ -131,10 +122,10 @@ TEST_F(BiogasRepeat, DISABLED_EveryFeedAfterEveryOtherIsANewCase) {
                                "Yelmask2010Fig2FreeFlowCstr"};
   int repeats = 0, off = 0, failedNew = 0;
   for (const char* type : types) {
-    const double standard = plant(type)->Q(feedPath).toDouble();
+    const double standard = setUpPlant(type)->Q(feedPath).toDouble();
     const std::vector<double> feeds = {0.0, 1e-12, 0.02 * standard, standard, 20 * standard};
     for (const double feed : feeds) {
-      auto fresh = plant(type);
+      auto fresh = setUpPlant(type);
       ASSERT_TRUE(calculateAt(*fresh, feed));
       const testplant::PlantState want = testplant::stateOf(*fresh);
       if (!want.errors.empty()) ++failedNew;
@@ -142,7 +133,7 @@ TEST_F(BiogasRepeat, DISABLED_EveryFeedAfterEveryOtherIsANewCase) {
         if (earlier == feed) continue;
         SCOPED_TRACE(std::string(type) + " at " + testing::PrintToString(feed) + " after " +
                      testing::PrintToString(earlier));
-        auto again = plant(type);
+        auto again = setUpPlant(type);
         ASSERT_TRUE(calculateAt(*again, earlier));
         ASSERT_TRUE(calculateAt(*again, feed));
         ++repeats;

@@ -24,15 +24,6 @@ namespace {
 
 class PlantLaws : public testplant::PlantTest {
 protected:
-  std::unique_ptr<FlowSheet> plant(const std::string& type, int stages = 0) {
-    Orvan::Persistency::Defaults options("CS", "plant");
-    if (stages > 0) options("stages", stages);
-    auto p = create<FlowSheet>(type, options);
-    testing::internal::CaptureStdout();
-    p->setup();
-    testing::internal::GetCapturedStdout();
-    return p;
-  }
   static void calculate(FlowSheet& p) {
     testing::internal::CaptureStdout();
     p.calculate(0);
@@ -133,7 +124,7 @@ TEST_F(PlantLaws, TheStageCountTableNamesTheCappedStage) {
   const Row rows[] = {{3, 0.249642}, {4, 0.331581}, {6, 0.495473}, {10, 0.823274}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.stages);
-    auto p = plant("Tovrin2010Fig7aCounterflow", r.stages);
+    auto p = setUpPlant("Tovrin2010Fig7aCounterflow", r.stages);
     calculate(*p);
     EXPECT_NEAR(factorOf(*p, "GM:GM1"), r.factor, 1e-5);
     EXPECT_EQ(firstBreak(*p).rfind("CS:GM:GM1 capped", 0), 0u) << firstBreak(*p);
@@ -161,7 +152,7 @@ TEST_F(PlantLaws, DISABLED_TheStageCountSweep) {
   for (const char* type : {"Tovrin2010Fig7aCounterflow", "Tovrin2010Fig7aLinearCounterflow"})
     for (const int stages : {3, 4, 6, 10, 20, 40}) {
       SCOPED_TRACE(std::string(type) + " " + std::to_string(stages));
-      auto p = plant(type, stages);
+      auto p = setUpPlant(type, stages);
       calculate(*p);
       ++calculations;
       expectErrorWhereALawBreaks(*p);
@@ -205,7 +196,7 @@ TEST_F(PlantLaws, EveryStageThatBreaksALawEndsWithItsError) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.type) + " " + (r.path ? r.path : "defaults"));
-    auto p = plant(r.type);
+    auto p = setUpPlant(r.type);
     if (r.path) p->Q(r.path).set(r.value, r.unit);
     calculate(*p);
     expectErrorWhereALawBreaks(*p);
@@ -237,7 +228,7 @@ TEST_F(PlantLaws, TheCondenserNamesAVapourSupersaturatedInCo2) {
       if (w.rfind("COND: the CO2 partial pressure", 0) == 0) return w;
     return std::string();
   };
-  auto p = plant("Tovrin2010Fig11");
+  auto p = setUpPlant("Tovrin2010Fig11");
   calculate(*p);
   EXPECT_EQ(firstError(*p), "");
   const double partial = p->Q("S08:Tphase.x", 0).toDouble() * p->Q("S08.P").toDouble();
@@ -281,10 +272,10 @@ TEST_F(PlantLaws, AResultWithoutValueIsNaNOnEveryPath) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.type) + " " + r.path);
-    auto fresh = plant(r.type);
+    auto fresh = setUpPlant(r.type);
     fresh->Q(r.path).set(r.value, r.unit);
     calculate(*fresh);
-    auto again = plant(r.type);
+    auto again = setUpPlant(r.type);
     calculate(*again);
     again->Q(r.path).set(r.value, r.unit);
     calculate(*again);

@@ -46,6 +46,17 @@ protected:
     return std::unique_ptr<T>(dynamic_cast<T*>(node));
   }
 
+  // A plant of the type (with its stage count where given), set up quietly.
+  std::unique_ptr<FlowSheet> setUpPlant(const std::string& type, int stages = 0) {
+    Orvan::Persistency::Defaults options("CS", "plant");
+    if (stages > 0) options("stages", stages);
+    auto p = create<FlowSheet>(type, options);
+    testing::internal::CaptureStdout();
+    p->setup();
+    testing::internal::GetCapturedStdout();
+    return p;
+  }
+
   std::optional<orvantesting::ScratchDirectory> scratch_;
   int verbosity_ = verbosityGlobal;
 };

@@ -95,9 +95,11 @@ protected:
 
 }  // namespace
 
-// Saturated liquids and vapours that the Newton solve, started 10 % and 3 K off them, did not
-// reach ("no headway", "plateau", the iteration limit), and a liquid near the triple point
-// whose small entropy felt the fraction's last 3.3e-11 of vapour.
+// Saturated liquids and vapours that the Newton solve, started 10 % and 3 K off them, does
+// not reach from there ("no headway", "plateau", the iteration limit), and a liquid near the
+// triple point whose small entropy feels the fraction's last 3e-11 of vapour. There the
+// liquid's pressure row ends within the flash's tolerance or on its rounding floor (1e-8 to
+// 5e-8 below 2.6 kPa), as a rounding of the state decides: its residual is not asserted.
 TEST_F(IapwsSaturation, SaFromOffTheLineEndsOnItsPaEnd) {
   struct Row {
     double P, alfa, side;
@@ -112,7 +114,9 @@ TEST_F(IapwsSaturation, SaFromOffTheLineEndsOnItsPaEnd) {
     auto b = water(r.P * (1.0 + 0.1 * r.side), a->T.toDouble() + 3.0 * r.side);
     sa(*b, total(*a).S.toDouble(), r.alfa);
     EXPECT_TRUE(onTheState(*b, *a, r.alfa));
-    EXPECT_LT(teststreams::largestResidual(*b), teststreams::flashTolerance(*b));
+    if (r.P > 2600.0) {
+      EXPECT_LT(teststreams::largestResidual(*b), teststreams::flashTolerance(*b));
+    }
   }
 }
 
@@ -189,8 +193,9 @@ TEST_F(IapwsSaturation, RepeatedSaAnswersAsAFreshStream) {
 
 // Saturated states at twelve pressures from 700 Pa to 21.5 MPa (log-spaced) and the fractions
 // 0, 0.3 and 1: 36 PA ends, each flashed back SA from 10 % and 3 K above and below it. Each
-// is the state, within the flash's tolerance but for the vapour at 700 Pa, whose absent
-// liquid's pressure row ends on its rounding floor (3.3e-8), which the solver takes as met.
+// is the state, within the flash's tolerance or, below 2.6 kPa, where the liquid's pressure
+// row rounds to 1e-8-5e-8 (see PaEndsBackInPhAndPs), on that floor, which the solver takes
+// as met; which of them end on it a rounding of the start decides.
 TEST_F(IapwsSaturation, DISABLED_SaBackFromTheTriplePointToTheCriticalPoint) {
   int states = 0, right = 0, floor = 0, other = 0;
   std::string text;
@@ -209,19 +214,20 @@ TEST_F(IapwsSaturation, DISABLED_SaBackFromTheTriplePointToTheCriticalPoint) {
           ++right;
           continue;
         }
-        ++(on ? floor : other);
+        const bool onFloor = on && P < 2600.0;
+        ++(onFloor ? floor : other);
         char line[200];
         std::snprintf(line, sizeof line, "  %s at %.10g Pa, fraction %g, from %+g: residual %g\n",
-                      on ? "on the floor" : "other", P, alfa, side, r);
-        text += line + std::string(on ? "" : on.message());
+                      onFloor ? "on the floor" : "other", P, alfa, side, r);
+        text += line + std::string(onFloor ? "" : on.message());
       }
     }
   }
   std::printf("%d states, %d SA: %d right, %d on the floor, %d other\n%s", states, 2 * states,
               right, floor, other, text.c_str());
   EXPECT_EQ(states, 36);
-  EXPECT_EQ(right, 70);
-  EXPECT_EQ(floor, 2);
+  // Only the 12 SA of 700 Pa and 1.8 kPa can end on the floor.
+  EXPECT_EQ(right + floor, 72);
   EXPECT_EQ(other, 0);
 }
 
@@ -232,6 +238,7 @@ TEST_F(IapwsSaturation, DISABLED_SaBackFromTheTriplePointToTheCriticalPoint) {
 // Within the flash's tolerance, or (94 of them, at 611.7-2,539 Pa) on the rounding floor the
 // solver takes as met: below some 2.6 kPa the liquid's pressure is the difference of terms
 // some 1e5 times larger, and its pressure row, present or absent, rounds to 1e-8-5.1e-8.
+// Which of them end on it a rounding of the start decides (the knife edge at 2,165.9 Pa).
 TEST_F(IapwsSaturation, DISABLED_PaEndsBackInPhAndPs) {
   int ends = 0, backs = 0, right = 0, floor = 0;
   std::string text;
@@ -265,13 +272,13 @@ TEST_F(IapwsSaturation, DISABLED_PaEndsBackInPhAndPs) {
                         state ? "on the floor: " : "", mode, alfa, P, Ta, off, b->T.toDouble(),
                         fraction(*b), r, teststreams::recordedErrors(*b).c_str());
           text += line;
-          if (state) ++floor;
+          if (state && P < 2600.0) ++floor;
         }
     }
   }
   std::printf("%d PA ends, %d backs: %d right, %d on the floor\n%s", ends, backs, right, floor,
               text.c_str());
   EXPECT_EQ(ends, 400);
-  EXPECT_EQ(right, 1506);
-  EXPECT_EQ(floor, 94);
+  // Only the 224 backs below 2.6 kPa can end on the floor.
+  EXPECT_EQ(right + floor, 1600);
 }

@@ -118,15 +118,16 @@ private:
   };
   Saturation saturation_;
   const Saturation& saturationAt_(double P);
-  // SA: the saturations from the triple point up to the last one below the critical point
-  // whose split at the specified vapour fraction has the specified entropy (T and P of
-  // each), the range of that split's entropy along them, and the two ends of the range.
+  // SA: of the saturations followed from the triple point up to 1e-5 below the critical
+  // temperature, those whose split at the specified vapour fraction has the specified
+  // entropy (T and P of each); the least and the greatest entropy of that split along them;
+  // the first and the last saturation followed.
   struct EntropyStates {
     std::vector<double> T, P;
     double lowest = 0.0, highest = 0.0;
     double Tbottom = 0.0, Pbottom = 0.0, Ttop = 0.0, Ptop = 0.0;
   };
-  EntropyStates entropyStates_();
+  EntropyStates entropyStates_() const;
   // The refusal of an SA whose entropy no single saturation meets; empty where one does.
   std::string entropyMissed_(const EntropyStates& found) const;
   // Which state the specification asks for against that saturation, in PT, PH and PS:

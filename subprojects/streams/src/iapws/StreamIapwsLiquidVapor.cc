@@ -333,7 +333,7 @@ const StreamIapwsLiquidVapor::Saturation& StreamIapwsLiquidVapor::saturationAt_(
 // temperature (the phases' densities meet as its third power), each sign change of the
 // entropy's difference closed by regula falsi, and each extreme of the difference between
 // two steps searched for a crossing of its own.
-StreamIapwsLiquidVapor::EntropyStates StreamIapwsLiquidVapor::entropyStates_() {
+StreamIapwsLiquidVapor::EntropyStates StreamIapwsLiquidVapor::entropyStates_() const {
   EntropyStates found;
   const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
   const double S = Sset_.toDouble(), alfa = alfaset_.toDouble();

@@ -141,8 +141,9 @@ private:
   std::vector<double> feed_() const { return fluidComposition_(); }
   std::vector<double> scannedFeed_() const;
   void initializeNonPersistentsCommon();
-  // alfa_ from the stored phase fractions.
-  void alfaFromPhases();
+  // alfa_ from the stored phase fractions; with noVapour, a stored vapour fraction of 0 is
+  // the split 0 whatever the other fractions hold.
+  void alfaFromPhases(bool noVapour = false);
   // The fractions of the whole stream from the fluid's split (see the .cc).
   void fractionsFromSplit_();
   // The solid's composition and fraction from the feed, the fluid's normalised composition,

@@ -166,13 +166,15 @@ Vector StreamTwoSolid<F>::X(PhaseIndex index) const {
 }
 
 template <class F>
-void StreamTwoSolid<F>::alfaFromPhases() {
+void StreamTwoSolid<F>::alfaFromPhases(bool noVapour) {
   const Value& fV = Vphase->fraction;
   const Value& fL = Lphase->fraction;
   const Value fluid = fV + fL;
   // A stream all solid, or one whose stored fluid fractions are both 0, has no split to
   // take: the middle avoids 0/0.
-  if (Sphase->fraction.toDouble() < 1.0 && fluid.toDouble() != 0.0)
+  if (noVapour && fV.toDouble() == 0.0)
+    this->alfa_ = Zero;
+  else if (Sphase->fraction.toDouble() < 1.0 && fluid.toDouble() != 0.0)
     this->alfa_ = fV / fluid;
   else
     this->alfa_ = Value(0.5);
@@ -270,10 +272,7 @@ void StreamTwoSolid<F>::estimateFlash() try {
   vaporFractionClipped_ = Vphase->fraction;
   liquidFraction_ = Lphase->fraction;
   liquidFractionClipped_ = Lphase->fraction;
-  if (Vphase->fraction.toDouble() == 0.0)
-    this->alfa_ = Zero;
-  else
-    alfaFromPhases();
+  alfaFromPhases(true);
   Stream::updateFlash();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -288,10 +287,7 @@ void StreamTwoSolid<F>::estimateEquilibrium(const Value& P, const Value& T) try 
                                     << " Lphase->fraction = " << printed(Lphase->fraction)
                                     << " Sphase->fraction = " << printed(Sphase->fraction));
   if (fm == FlashMode::PA || fm == FlashMode::SA) {
-    if (Vphase->fraction.toDouble() == 0.0)
-      this->alfa_ = Zero;
-    else
-      alfaFromPhases();
+    alfaFromPhases(true);
   } else {
     this->FlashVlT::fillkvl(P, T, true);
     this->computealfaminmax(Vector(TphaseProperties->x));

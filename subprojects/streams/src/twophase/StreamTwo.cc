@@ -978,18 +978,6 @@ template class StreamTwo<FlashVlT>;
 template class StreamTwo<FlashVlTx>;
 template class StreamTwo<FlashLlTx>;
 
-template void twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::addPhases(
-    StreamTwoSolid<FlashVlT>&, const Orvan::Persistency::Defaults&, uint32_t, Persistency*,
-    std::size_t, const char*);
-template void twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::addPhases(
-    StreamTwoSolid<FlashVlTx>&, const Orvan::Persistency::Defaults&, uint32_t, Persistency*,
-    std::size_t, const char*);
-template std::string
-twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::startFromSpecification(
-    StreamTwoSolid<FlashVlT>&, int, std::vector<double>*);
-template int twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::restartIdeal(
-    StreamTwoSolid<FlashVlT>&, const std::vector<double>&, int);
-template bool twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::onSaturationRoots(
-    StreamTwoSolid<FlashVlTx>&, int);
-template std::optional<int> twofluid::FluidSteps<
-    StreamTwoSolid<FlashVlTx>, FlashVlTx>::judgeOneComponent(StreamTwoSolid<FlashVlTx>&, int, int);
+// Every step defined here, for the streams with a solid too.
+template struct twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>;
+template struct twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>;

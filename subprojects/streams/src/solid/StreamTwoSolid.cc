@@ -468,8 +468,9 @@ int StreamTwoSolid<F>::judgeEnd_(int code) try {
       // One fluid component where the feed holds no solid: its saturation decides in PA and
       // SA, and inside its two-phase range in PH and PS, as for the stream without a solid.
       if (!holdsSolid_())
-        if (const std::optional<int> one = twofluid::FluidSteps<StreamTwoSolid, F>::judgeOneComponent(
-                *this, onlyFluidComponent_(), code))
+        if (const std::optional<int> one =
+                twofluid::FluidSteps<StreamTwoSolid, F>::judgeOneComponent(
+                    *this, onlyFluidComponent_(), code))
           return *one;
       // One fluid component at a specified vapour fraction is met by any split whose two
       // phases are one and the same (every K-value 1, both on one root): that is no

@@ -69,9 +69,6 @@ void Flash::setup_(std::vector<Value*> unknowns, std::vector<const double*> lowe
   s->setMaximumStepSize(0.5);
   s->setTolerances(1e-7, 1e-7, 1e-8, 0.0);
   s->setMaximumIterations(500);
-  // A stalled solve has its fallbacks here (substitution, the judge's restarts): its creep
-  // ends early as no headway.
-  solver_.setHeadwayWindow(10);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

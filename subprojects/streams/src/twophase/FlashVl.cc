@@ -68,6 +68,9 @@ void FlashVl::setup_(std::vector<Value*> unknowns, std::vector<const double*> lo
   Flash::setup_(std::move(unknowns), std::move(lower), std::move(upper));
   addUnknown(&alfa_, Scaler(Orvan::Utility::ScalingMode::arctangent, 0.0, 1.0, 1.0, 100.0), "alfa");
   solver()->resize(static_cast<int>(n) + 3);
+  // A stalled two-fluid solve has its fallbacks (substitution, the judge's restarts): its
+  // creep ends early as no headway. A one-phase flash has none, and its creeps converge.
+  solver_.setHeadwayWindow(10);
 }
 
 void FlashVl::estimate(const Value& P, const Value& T) try {

@@ -1,0 +1,178 @@
+// The liquid-vapour streams of the activity models (an ideal vapour beside an NRTL or UNIFAC
+// liquid) over water, methanol and ethanol. At 50 MPa ethanol is far above its critical
+// pressure: its extrapolated saturated liquid holds more enthalpy than its vapour, and H along
+// the isobar rises, falls across the saturation and rises again, so that a vapour's H is met by
+// a liquid below and by a split between them as well. A PH, PS or RT flash of such a value is
+// refused with the outcome "met several times", naming the states, the PT state among them. One
+// component at a low pressure splits at its vapour pressure's temperature alone: a PH of a PA
+// end comes back to it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FlashSweep.h"
+#include "StreamChecks.h"
+#include "TwoFluidTesting.h"
+#include "orvan/streams/FlashOutcome.h"
+#include "orvan/streams/Stream.h"
+
+using teststreams::from;
+using teststreams::pt;
+using teststreams::total;
+
+namespace {
+
+const char* const nrtl1 = "StreamNrtl1LiquidVapor";
+const char* const nrtl2 = "StreamNrtl2LiquidVapor";
+const char* const unifac = "StreamUnifacLiquidVapor";
+
+// Water, methanol, ethanol.
+const std::vector<double> ethanol = {0.0, 0.0, 1.0};
+const std::vector<double> ethanolWet = {1e-6, 0.0, 1.0 - 1e-6};
+const std::vector<double> water = {1.0, 0.0, 0.0};
+
+bool names(const Stream& s, double v, double within) {
+  const FlashOutcome& o = s.outcome();
+  return o.kind == FlashOutcome::Kind::metSeveralTimes &&
+         std::any_of(o.states.begin(), o.states.end(),
+                     [&](double x) { return std::fabs(x - v) <= within; });
+}
+
+class ActivityMetTwice : public testing::Test {
+protected:
+  void SetUp() override { teststreams::install(teststreams::Set::activity); }
+  void TearDown() override { teststreams::uninstall(teststreams::Set::activity); }
+};
+
+}  // namespace
+
+// Ethanol (and ethanol with 1e-6 water) at 50 MPa, a vapour at 705.263 K: its H is met by the
+// liquid at 659.106 K too (and by the saturation, or the narrow split, at 690.09 K). A PH from
+// 100 K below ended on the liquid as a success; from either side the flash is refused naming
+// the vapour and the liquid.
+TEST_F(ActivityMetTwice, VapourMetByLiquidIsRefusedNamingBoth) {
+  struct Case {
+    const char* type;
+    const std::vector<double>* z;
+    double T0;
+  } cases[] = {
+      {unifac, &ethanol, 605.263},   {unifac, &ethanol, 805.263},
+      {unifac, &ethanolWet, 605.263}, {unifac, &ethanolWet, 805.263},
+      {nrtl1, &ethanol, 605.263},    {nrtl2, &ethanolWet, 605.263},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " from " + std::to_string(c.T0) + " K, " +
+                 std::to_string(c.z->front()) + " water");
+    auto s = pt(c.type, 50e6, 705.263, *c.z);
+    ASSERT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
+    ASSERT_EQ(teststreams::vapourFraction(*s), 1.0);
+    auto f = from(c.type, "PH", *s, 50e6, c.T0, *c.z);
+    EXPECT_TRUE(names(*f, 705.263, 1e-3)) << teststreams::messages(*f);
+    EXPECT_TRUE(names(*f, 659.106, 0.1)) << teststreams::messages(*f);
+  }
+}
+
+// Pure ethanol and pure water at 1.03 bar and the vapour fraction 0.3 (NRTL1: ethanol at
+// 351.87742 K): the PH of the PA end's enthalpy from 30 K above and 5 K below comes back to it,
+// the vapour fraction 0.3 within 1e-7.
+TEST_F(ActivityMetTwice, OneComponentPhOfPaEndComesBack) {
+  struct Case {
+    const char* type;
+    const std::vector<double>* z;
+    double T0;
+  } cases[] = {
+      {nrtl1, &ethanol, 340.0}, {nrtl2, &ethanol, 340.0}, {unifac, &ethanol, 340.0},
+      {nrtl1, &water, 360.0},   {unifac, &water, 360.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + (c.z == &water ? " water" : " ethanol"));
+    auto a = teststreams::createStream<Stream>(c.type, Orvan::Persistency::Defaults("S", "PA"));
+    teststreams::setFeed(*a, 1.03e5, c.T0, 0.001, *c.z);
+    dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(0.3);
+    a->flashoption = std::string("PA");
+    a->go(Calculatable::sequential, 0);
+    ASSERT_TRUE(a->errors.value.empty()) << teststreams::messages(*a);
+    const double Ta = a->T.toDouble();
+    if (c.type == nrtl1 && c.z == &ethanol) {
+      EXPECT_NEAR(Ta, 351.87742, 1e-4);
+      EXPECT_NEAR(total(*a).H.toDouble(), -259440872.7, 1.0);
+    }
+    for (const double off : {30.0, -5.0}) {
+      SCOPED_TRACE("PH from " + std::to_string(off) + " K");
+      auto b = from(c.type, "PH", *a, 1.03e5, Ta + off, *c.z);
+      EXPECT_TRUE(b->errors.value.empty()) << teststreams::messages(*b);
+      EXPECT_NEAR(b->T.toDouble(), Ta, 1e-4);
+      EXPECT_NEAR(teststreams::vapourFraction(*b), 0.3, 1e-7);
+    }
+  }
+}
+
+// Water and ethanol in the three activity streams at 50 MPa, 400-800 K: PT, then PH and PS
+// from 100 K below and above, and RT from half and twice the pressure. H (S) along the isobar
+// from PT flashes every 0.5 K over 300-900 K counts the states that meet each value: a
+// flash comes back to the PT state where its value is crossed once, and is refused naming
+// the state where it is crossed more than once; an RT comes back or names the state. No
+// flash ends elsewhere as a success.
+TEST_F(ActivityMetTwice, DISABLED_SweepAtHighPressure) {
+  const std::vector<std::vector<double>> feeds = {
+      ethanol, ethanolWet, {0.5, 0.0, 0.5}, {0.9, 0.0, 0.1}, {0.7, 0.2, 0.1}};
+  constexpr double P = 50e6, Tlow = 300.0, Thigh = 900.0, dT = 0.5;
+  int states = 0, flashes = 0, back = 0, named = 0, other = 0, once = 0, wrong = 0;
+  std::string first;
+  for (const char* type : {nrtl1, nrtl2, unifac})
+    for (const auto& z : feeds) {
+      std::vector<double> H, S;
+      for (double T = Tlow; T <= Thigh; T += dT) {
+        auto p = pt(type, P, T, z);
+        if (!p->outcome().succeeded()) continue;
+        H.push_back(total(*p).H.toDouble());
+        S.push_back(total(*p).S.toDouble());
+      }
+      auto crossings = [](const std::vector<double>& q, double value) {
+        int n = 0;
+        for (std::size_t k = 1; k < q.size(); ++k) n += (q[k - 1] < value) != (q[k] < value);
+        return n;
+      };
+      for (double T = 400.0; T <= 800.0; T += 50.0) {
+        auto s = pt(type, P, T, z);
+        if (!s->errors.value.empty()) continue;
+        ++states;
+        for (const char* mode : {"PH", "PS", "RT"}) {
+          const bool rt = std::string(mode) == "RT", h = std::string(mode) == "PH";
+          const int n = rt ? 0 : crossings(h ? H : S, (h ? total(*s).H : total(*s).S).toDouble());
+          once += n == 1;
+          for (int side : {0, 1}) {
+            const double P0 = rt ? (side ? 2.0 * P : 0.5 * P) : P;
+            const double T0 = rt ? T : (side ? T + 100.0 : T - 100.0);
+            auto f = from(type, mode, *s, P0, T0, z);
+            ++flashes;
+            const bool came = f->errors.value.empty() && std::fabs(f->T.toDouble() - T) <= 1e-4 &&
+                              std::fabs(f->P.toDouble() / P - 1.0) <= 1e-6;
+            const bool refusedNaming = names(*f, rt ? P : T, rt ? 1e-5 * P : 1e-3);
+            back += came;
+            named += refusedNaming;
+            other += !came && !refusedNaming && !f->errors.value.empty();
+            const bool bad = (!came && f->errors.value.empty()) || (!rt && n == 1 && !came) ||
+                             (!rt && n > 1 && !refusedNaming);
+            if (bad) {
+              ++wrong;
+              if (first.empty())
+                first = std::string(type) + " " + mode + " at " + std::to_string(T) + " K from " +
+                        std::to_string(T0) + " K, " + std::to_string(P0) + " Pa, " +
+                        std::to_string(n) + " crossings: ends at " +
+                        std::to_string(f->T.toDouble()) + " K: " + teststreams::messages(*f);
+            }
+          }
+        }
+      }
+    }
+  std::printf("%d states, %d flashes: %d back, %d refused naming the state, %d other errors, %d "
+              "crossed once, %d wrong\n",
+              states, flashes, back, named, other, once, wrong);
+  EXPECT_EQ(wrong, 0) << first;
+}

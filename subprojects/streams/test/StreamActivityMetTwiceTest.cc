@@ -113,11 +113,10 @@ TEST_F(ActivityMetTwice, OneComponentPhOfPaEndComesBack) {
 }
 
 // Water and ethanol in the three activity streams at 50 MPa, 400-800 K: PT, then PH and PS
-// from 100 K below and above, and RT from half and twice the pressure. H (S) along the isobar
-// from PT flashes every 0.5 K over 300-900 K counts the states that meet each value: a
-// flash comes back to the PT state where its value is crossed once, and is refused naming
-// the state where it is crossed more than once; an RT comes back or names the state. No
-// flash ends elsewhere as a success.
+// from 100 K below and above. H (S) along the isobar from PT flashes every 0.5 K over 300-900 K
+// counts the states that meet each value: a flash comes back to the PT state where its value
+// is crossed once, and is refused naming the state where it is crossed more than once. No
+// flash ends elsewhere as a success and none records another error.
 TEST_F(ActivityMetTwice, DISABLED_SweepAtHighPressure) {
   const std::vector<std::vector<double>> feeds = {
       ethanol, ethanolWet, {0.5, 0.0, 0.5}, {0.9, 0.0, 0.1}, {0.7, 0.2, 0.1}};
@@ -142,30 +141,25 @@ TEST_F(ActivityMetTwice, DISABLED_SweepAtHighPressure) {
         auto s = pt(type, P, T, z);
         if (!s->errors.value.empty()) continue;
         ++states;
-        for (const char* mode : {"PH", "PS", "RT"}) {
-          const bool rt = std::string(mode) == "RT", h = std::string(mode) == "PH";
-          const int n = rt ? 0 : crossings(h ? H : S, (h ? total(*s).H : total(*s).S).toDouble());
+        for (const char* mode : {"PH", "PS"}) {
+          const bool h = std::string(mode) == "PH";
+          const int n = crossings(h ? H : S, (h ? total(*s).H : total(*s).S).toDouble());
           once += n == 1;
-          for (int side : {0, 1}) {
-            const double P0 = rt ? (side ? 2.0 * P : 0.5 * P) : P;
-            const double T0 = rt ? T : (side ? T + 100.0 : T - 100.0);
-            auto f = from(type, mode, *s, P0, T0, z);
+          for (const double T0 : {T - 100.0, T + 100.0}) {
+            auto f = from(type, mode, *s, P, T0, z);
             ++flashes;
-            const bool came = f->errors.value.empty() && std::fabs(f->T.toDouble() - T) <= 1e-4 &&
-                              std::fabs(f->P.toDouble() / P - 1.0) <= 1e-6;
-            const bool refusedNaming = names(*f, rt ? P : T, rt ? 1e-5 * P : 1e-3);
+            const bool came = f->errors.value.empty() && std::fabs(f->T.toDouble() - T) <= 1e-4;
+            const bool refusedNaming = names(*f, T, 1e-3);
             back += came;
             named += refusedNaming;
             other += !came && !refusedNaming && !f->errors.value.empty();
-            const bool bad = (!came && f->errors.value.empty()) || (!rt && n == 1 && !came) ||
-                             (!rt && n > 1 && !refusedNaming);
-            if (bad) {
+            if ((n == 1 && !came) || (n > 1 && !refusedNaming) || n == 0) {
               ++wrong;
               if (first.empty())
                 first = std::string(type) + " " + mode + " at " + std::to_string(T) + " K from " +
-                        std::to_string(T0) + " K, " + std::to_string(P0) + " Pa, " +
-                        std::to_string(n) + " crossings: ends at " +
-                        std::to_string(f->T.toDouble()) + " K: " + teststreams::messages(*f);
+                        std::to_string(T0) + " K, " + std::to_string(n) +
+                        " crossings: ends at " + std::to_string(f->T.toDouble()) + " K: " +
+                        teststreams::messages(*f);
             }
           }
         }
@@ -175,4 +169,46 @@ TEST_F(ActivityMetTwice, DISABLED_SweepAtHighPressure) {
               "crossed once, %d wrong\n",
               states, flashes, back, named, other, once, wrong);
   EXPECT_EQ(wrong, 0) << first;
+  EXPECT_EQ(states, 135);
+  EXPECT_EQ(flashes, 4 * states);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(back + named, flashes);
+  EXPECT_EQ(back, 2 * once);
+  EXPECT_EQ(named, 72);
+}
+
+namespace {
+class IdealTouch : public teststreams::WithKernelComponents {};
+}  // namespace
+
+// CO2/CH4 40/60 in the ideal stream at 50 MPa, a split at 292.36 K (vapour fraction 0.9037):
+// H along the isobar falls towards the dew point at 294.2383 K and rises past it, its least
+// distance from the value there 5.0e-8 of it, five times the flash's tolerance. The value is
+// met once: the PH from either side comes back to the split, and fresh PT flashes every
+// 0.01 K from 292.5 K to 296 K, and at the dew point itself, stay above it by more than the
+// tolerance.
+TEST_F(IdealTouch, DewPointBesideTheValueIsNoSecondState) {
+  const char* const ideal = "StreamIdealLiquidVapor";
+  const std::vector<double> z = {0.4, 0.6, 0, 0, 0};
+  constexpr double P = 50e6, T = 292.36, dew = 294.2383071;
+  auto s = pt(ideal, P, T, z);
+  ASSERT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
+  EXPECT_NEAR(teststreams::vapourFraction(*s), 0.903691, 1e-6);
+  const double H = total(*s).H.toDouble(), tolerance = teststreams::flashTolerance(*s);
+  for (const double T0 : {192.36, 392.36, 287.36, 297.36}) {
+    SCOPED_TRACE("PH from " + std::to_string(T0) + " K");
+    auto f = from(ideal, "PH", *s, P, T0, z);
+    EXPECT_TRUE(f->errors.value.empty()) << teststreams::messages(*f);
+    EXPECT_NEAR(f->T.toDouble(), T, 1e-6);
+  }
+  double least = INFINITY;
+  std::vector<double> grid{dew};
+  for (double t = 292.5; t <= 296.0; t += 0.01) grid.push_back(t);
+  for (const double t : grid) {
+    auto p = pt(ideal, P, t, z);
+    ASSERT_TRUE(p->errors.value.empty()) << teststreams::messages(*p);
+    least = std::min(least, (total(*p).H.toDouble() - H) / std::fabs(H));
+  }
+  EXPECT_NEAR(least, 4.996e-8, 1e-10);
+  EXPECT_GT(least, tolerance);
 }

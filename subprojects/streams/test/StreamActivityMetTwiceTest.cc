@@ -77,6 +77,42 @@ TEST_F(ActivityMetTwice, VapourMetByLiquidIsRefusedNamingBoth) {
   }
 }
 
+// RT at 50 MPa from half or twice the pressure. Ethanol's liquid at 650 K has its density at
+// every pressure (the activity liquid's volume is its components' own, independent of P):
+// refused, its density fixing no pressure (from half the pressure it ended at its vapour
+// pressure, 32.05 MPa, as a success). A vapour comes back to 50 MPa or is refused naming it.
+TEST_F(ActivityMetTwice, RtAtHighPressure) {
+  struct Case {
+    const char* type;
+    const std::vector<double>* z;
+    double T, P0;
+  } cases[] = {
+      {nrtl1, &ethanol, 650.0, 25e6},      {nrtl1, &ethanol, 650.0, 100e6},
+      {unifac, &ethanol, 650.0, 25e6},     {nrtl2, &ethanol, 650.0, 100e6},
+      {unifac, &ethanol, 705.263, 100e6},  {unifac, &ethanolWet, 750.0, 25e6},
+      {unifac, &ethanolWet, 750.0, 100e6}, {nrtl1, &ethanolWet, 705.263, 100e6},
+  };
+  constexpr double P = 50e6;
+  for (const Case& c : cases) {
+    auto s = pt(c.type, P, c.T, *c.z);
+    ASSERT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
+    const bool liquid = teststreams::vapourFraction(*s) == 0.0;
+    SCOPED_TRACE(std::string(c.type) + " at " + std::to_string(c.T) + " K from " +
+                 std::to_string(c.P0) + " Pa");
+    auto f = from(c.type, "RT", *s, c.P0, c.T, *c.z);
+    if (liquid) {
+      const std::string& why = f->outcome().message;
+      EXPECT_FALSE(f->outcome().succeeded());
+      EXPECT_TRUE(why.find("fixes no pressure") != std::string::npos ||
+                  why.find("does not depend on the pressure") != std::string::npos)
+          << teststreams::messages(*f);
+    } else {
+      const bool back = f->errors.value.empty() && std::fabs(f->P.toDouble() / P - 1.0) <= 1e-6;
+      EXPECT_TRUE(back || names(*f, P, 1e-5 * P)) << teststreams::messages(*f);
+    }
+  }
+}
+
 // Pure ethanol and pure water at 1.03 bar and the vapour fraction 0.3 (NRTL1: ethanol at
 // 351.87742 K): the PH of the PA end's enthalpy from 30 K above and 5 K below comes back to it,
 // the vapour fraction 0.3 within 1e-7.
@@ -211,4 +247,89 @@ TEST_F(IdealTouch, DewPointBesideTheValueIsNoSecondState) {
   }
   EXPECT_NEAR(least, 4.996e-8, 1e-10);
   EXPECT_GT(least, tolerance);
+}
+
+namespace {
+class PcsaftKindTwice : public teststreams::WithPcsaftKernel {};
+const char* const pcsaft = "StreamPcsaftLiquidVapor";
+// CO2, CH4, H2O, N2, O2.
+const std::vector<double> air = {0, 0, 0, 0.79, 0.21};
+const std::vector<double> wet = {0.05, 0.03, 0.9, 0.01, 0.01};
+}  // namespace
+
+// PC-SAFT air at 50 MPa and 326 K is a lone root named liquid. Its H is met again by the
+// vapour at 889.750 K, its S by the vapour at 1,405.660 K (the liquid's S, extrapolated far
+// past the critical temperatures, falls again above them, so the liquid's value there bounds
+// nothing): each PH and PS, from 100 K below or above, is refused naming both. The
+// water-rich mixture's liquid at 452.63 K and 23.08 MPa, whose H and S along the isobar cross
+// the value once, comes back from either side.
+TEST_F(PcsaftKindTwice, LoneRootOfEachKindIsNamedOrTheStateComesBack) {
+  struct Case {
+    const std::vector<double>* z;
+    double P, T;
+    const char* mode;
+    double other;  // the second state's T, 0 where the flash comes back
+  } cases[] = {
+      {&air, 50e6, 326.0, "PH", 889.7502}, {&air, 50e6, 326.0, "PS", 1405.6597},
+      {&wet, 23.08e6, 452.63, "PH", 0.0},  {&wet, 23.08e6, 452.63, "PS", 0.0},
+  };
+  for (const Case& c : cases) {
+    auto s = pt(pcsaft, c.P, c.T, *c.z);
+    ASSERT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
+    for (const double T0 : {c.T - 100.0, c.T + 100.0}) {
+      SCOPED_TRACE(std::string(c.mode) + " at " + std::to_string(c.T) + " K from " +
+                   std::to_string(T0) + " K");
+      auto f = from(pcsaft, c.mode, *s, c.P, T0, *c.z);
+      if (c.other > 0.0) {
+        EXPECT_TRUE(names(*f, c.T, 1e-4)) << teststreams::messages(*f);
+        EXPECT_TRUE(names(*f, c.other, 1e-3)) << teststreams::messages(*f);
+      } else {
+        EXPECT_TRUE(f->errors.value.empty()) << teststreams::messages(*f);
+        EXPECT_NEAR(f->T.toDouble(), c.T, 1e-4);
+      }
+    }
+  }
+}
+
+// Air and the water-rich mixture in PC-SAFT at 20-50 MPa, 250-800 K every 25 K: PT, then PH and PS from
+// 100 K below and above. A success comes back to the PT state; a refusal as met more than
+// once names it.
+TEST_F(PcsaftKindTwice, DISABLED_SweepAboveTheCriticalPressure) {
+  int states = 0, flashes = 0, back = 0, named = 0, other = 0, wrong = 0;
+  std::string first;
+  for (const auto* z : {&air, &wet})
+    for (const double P : {20e6, 35e6, 50e6})
+      for (double T = 250.0; T <= 800.0; T += 25.0) {
+        auto s = pt(pcsaft, P, T, *z);
+        if (!s->errors.value.empty()) continue;
+        ++states;
+        for (const char* mode : {"PH", "PS"})
+          for (const double T0 : {T - 100.0, T + 100.0}) {
+            auto f = from(pcsaft, mode, *s, P, T0, *z);
+            ++flashes;
+            const bool came = f->errors.value.empty() && std::fabs(f->T.toDouble() - T) <= 1e-4;
+            const bool refusedNaming = names(*f, T, 1e-3);
+            back += came;
+            named += refusedNaming;
+            const bool failed = !came && !refusedNaming && !f->errors.value.empty() &&
+                                f->outcome().kind != FlashOutcome::Kind::metSeveralTimes;
+            other += failed;
+            if (!came && !refusedNaming && !failed) {
+              ++wrong;
+              if (first.empty())
+                first = std::string(mode) + " at " + std::to_string(T) + " K, " +
+                        std::to_string(P) + " Pa from " + std::to_string(T0) + " K: ends at " +
+                        std::to_string(f->T.toDouble()) + " K: " + teststreams::messages(*f);
+            }
+          }
+      }
+  std::printf("%d states, %d flashes: %d back, %d refused naming the state, %d other errors, %d "
+              "wrong\n",
+              states, flashes, back, named, other, wrong);
+  EXPECT_EQ(wrong, 0) << first;
+  EXPECT_EQ(states, 138);
+  EXPECT_EQ(flashes, 4 * states);
+  EXPECT_EQ(back, 338);
+  EXPECT_EQ(named, 212);
+  EXPECT_LE(other, 2);
 }

@@ -96,6 +96,9 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
         if (const std::optional<int> lever = leverOnSaturation(s, s.oneFluid_())) code = *lever;
       if (!startRefusal.empty())
         s.refuse_(startRefusal, Kind::metSeveralTimes, std::move(startStates));
+      if (!s.holdsSolid_())
+        if (std::string why = liquidFixesNoPressure(s, s.oneFluid_()); !why.empty())
+          s.refuse_(std::move(why), Kind::metSeveralTimes);
       if (s.ended_(code)) {
         std::vector<double> states;
         std::string many = metMoreThanOnce(s, s.scannedFeed_(), &states);

@@ -115,7 +115,7 @@ TEST_F(ActivityMetTwice, RtAtHighPressure) {
 
 // Pure ethanol and pure water at 1.03 bar and the vapour fraction 0.3 (NRTL1: ethanol at
 // 351.87742 K): the PH of the PA end's enthalpy from 30 K above and 5 K below comes back to it,
-// the vapour fraction 0.3 within 1e-7.
+// the vapour fraction 0.3 within 1e-7; likewise in the twin with an inert solid, fed none.
 TEST_F(ActivityMetTwice, OneComponentPhOfPaEndComesBack) {
   struct Case {
     const char* type;
@@ -124,6 +124,7 @@ TEST_F(ActivityMetTwice, OneComponentPhOfPaEndComesBack) {
   } cases[] = {
       {nrtl1, &ethanol, 340.0}, {nrtl2, &ethanol, 340.0}, {unifac, &ethanol, 340.0},
       {nrtl1, &water, 360.0},   {unifac, &water, 360.0},
+      {"StreamNrtl1LiquidSolidVapor", &water, 360.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + (c.z == &water ? " water" : " ethanol"));
@@ -332,4 +333,56 @@ TEST_F(PcsaftKindTwice, DISABLED_SweepAboveTheCriticalPressure) {
   EXPECT_EQ(back, 338);
   EXPECT_EQ(named, 212);
   EXPECT_LE(other, 2);
+}
+
+// PA ends of water and ethanol in the activity streams at 50 MPa and the vapour fractions 0,
+// 0.3 and 1, each flashed back in PH from 5 K below and above: it comes back to the PA end
+// within 1e-4 K, or is refused naming the PA end among the states that meet its enthalpy;
+// none ends elsewhere as a success. The bubble point's enthalpy of ethanol with 1e-6 water
+// (690.0935 K) is met by the vapour at 823.585 K too, where the split's H touches the value on
+// the bubble point without changing sign: from 5 K above it ended there as a success.
+TEST_F(ActivityMetTwice, DISABLED_PaEndsAtHighPressure) {
+  const std::vector<std::vector<double>> feeds = {
+      ethanol, ethanolWet, {0.5, 0.0, 0.5}, {0.9, 0.0, 0.1}, {0.7, 0.2, 0.1}};
+  int pa = 0, paFailed = 0, back = 0, named = 0, other = 0, wrong = 0;
+  std::string first;
+  for (const char* type : {nrtl1, nrtl2, unifac})
+    for (const auto& z : feeds)
+      for (const double alfa : {0.0, 0.3, 1.0}) {
+        ++pa;
+        auto a = teststreams::createStream<Stream>(type, Orvan::Persistency::Defaults("S", "PA"));
+        teststreams::setFeed(*a, 50e6, 600.0, 0.001, z);
+        dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(alfa);
+        a->flashoption = std::string("PA");
+        a->go(Calculatable::sequential, 0);
+        if (!a->errors.value.empty()) {
+          ++paFailed;
+          continue;
+        }
+        const double Ta = a->T.toDouble();
+        for (const double off : {-5.0, 5.0}) {
+          auto b = from(type, "PH", *a, 50e6, Ta + off, z);
+          const bool came = b->errors.value.empty() && std::fabs(b->T.toDouble() - Ta) <= 1e-4;
+          const bool refusedNaming = names(*b, Ta, 1e-4);
+          back += came;
+          named += refusedNaming;
+          other += !came && !refusedNaming && !b->errors.value.empty();
+          if (!came && !refusedNaming && b->errors.value.empty()) {
+            ++wrong;
+            if (first.empty())
+              first = std::string(type) + " PA " + std::to_string(alfa) + " end " +
+                      std::to_string(Ta) + " K, PH from " + std::to_string(off) +
+                      " K ends at " + std::to_string(b->T.toDouble()) + " K";
+          }
+        }
+      }
+  std::printf("%d PA (%d failed): PH %d back, %d refused naming the end, %d other errors, %d "
+              "wrong\n",
+              pa, paFailed, back, named, other, wrong);
+  EXPECT_EQ(pa, 45);
+  EXPECT_EQ(paFailed, 0);
+  EXPECT_EQ(wrong, 0) << first;
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(back, 54);
+  EXPECT_EQ(named, 36);
 }

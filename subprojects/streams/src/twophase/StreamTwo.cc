@@ -1021,6 +1021,8 @@ twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::startFromSpecificati
     StreamTwoSolid<FlashVlTx>&, int, std::vector<double>*);
 template int twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::restartIdeal(
     StreamTwoSolid<FlashVlT>&, const std::vector<double>&, int);
+template std::optional<int> twofluid::FluidSteps<
+    StreamTwoSolid<FlashVlTx>, FlashVlTx>::leverOnSaturation(StreamTwoSolid<FlashVlTx>&, int);
 template bool twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::onSaturationRoots(
     StreamTwoSolid<FlashVlTx>&, int);
 template std::optional<int> twofluid::FluidSteps<

@@ -639,6 +639,35 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     }
     return met;
   }
+  // The split's quantity can meet the specification on a bubble or a dew point without
+  // changing sign there: the kink of a branch that falls inside the range and rises outside
+  // it (a PA end's enthalpy at vapour fraction 0, met again by the vapour far above). Each
+  // edge of the range between two points of the scan of no change is closed in on, and
+  // where the split's quantity there lies within the flash's tolerance of the specification,
+  // the edge is a state the sign changes do not count.
+  std::vector<Point> touches(const std::vector<std::size_t>& changes) {
+    std::vector<Point> found;
+    const double tolerance = s.solver_.TOLF();
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      if (std::find(changes.begin(), changes.end(), k) != changes.end()) continue;
+      const Point &p = points[k - 1], &q = points[k];
+      for (const double bound : {0.0, 1.0}) {
+        if ((p.a == bound) == (q.a == bound)) continue;
+        // Bisected to the edge, linear in T and in ln P; its state is the nearer to the
+        // specification of the last points on either side (a near-pure feed's range can be
+        // narrower than the bisection's last step).
+        Point on = p.a == bound ? p : q, off = p.a == bound ? q : p;
+        for (int it = 0; it < 60 && std::fabs(off.v - on.v) > 1e-12 * std::fabs(off.v); ++it) {
+          Point m{rt ? std::sqrt(on.v * off.v) : 0.5 * (on.v + off.v), 0.0, 0.0};
+          if (!at(m.v, m.g, m.a)) break;
+          (m.a == bound ? on : off) = m;
+        }
+        const Point& edge = std::fabs(on.g) < std::fabs(off.g) ? on : off;
+        if (std::fabs(edge.g) <= tolerance) found.push_back(edge);
+      }
+    }
+    return found;
+  }
   std::string text(const std::vector<Point>& met, double flatFrom) const {
     std::ostringstream text;
     text.precision(10);
@@ -683,11 +712,23 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     for (std::size_t k = 1; k < points.size(); ++k)
       if ((points[k - 1].g < 0.0) != (points[k].g < 0.0) || points[k].g == 0.0)
         changes.push_back(k);
-    if (changes.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
+    const std::vector<Point> touched = touches(changes);
+    if (changes.size() + touched.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
       restore();
       return {};
     }
-    const std::vector<Point> met = statesAtChanges(changes);
+    std::vector<Point> met = statesAtChanges(changes);
+    // A touch that a change's root stands on is that state.
+    for (const Point& t : touched)
+      if (std::none_of(met.begin(), met.end(), [&](const Point& m) {
+            return std::fabs(m.v - t.v) <= 1e-6 * std::fabs(t.v);
+          }))
+        met.push_back(t);
+    std::sort(met.begin(), met.end(), [](const Point& a, const Point& b) { return a.v < b.v; });
+    if (met.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
+      restore();
+      return {};
+    }
     restore();
     if (metStates != nullptr) {
       metStates->clear();

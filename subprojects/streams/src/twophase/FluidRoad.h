@@ -71,11 +71,9 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
       }
   }
   if (!alone || !s.holdsFluid_()) return code;
-  if constexpr (ideal) {
-    code = restartIdeal(s, s.feed_(), code);
-    if (!s.solver_.nonConverged()) onItsBound(s, s.oneFluid_());
-    code = s.judgeEnd_(code);
-    // Wherever the solve ended, it stands for one of several states: no answer.
+  // The specification met by several states, of the ideal stream and beside an activity
+  // liquid: wherever the solve ended, it stands for one of them, no answer.
+  auto refuseSeveralStates = [&]() {
     if (!startRefusal.empty())
       s.refuse_(startRefusal, Kind::metSeveralTimes, std::move(startStates));
     if (!s.holdsSolid_())
@@ -86,6 +84,12 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
       std::string many = metMoreThanOnce(s, s.scannedFeed_(), &states);
       if (!many.empty()) s.refuse_(std::move(many), Kind::metSeveralTimes, std::move(states));
     }
+  };
+  if constexpr (ideal) {
+    code = restartIdeal(s, s.feed_(), code);
+    if (!s.solver_.nonConverged()) onItsBound(s, s.oneFluid_());
+    code = s.judgeEnd_(code);
+    refuseSeveralStates();
   } else if constexpr (judged) {
     code = s.judgeEnd_(code);
     // The ideal solve that starts a real one is no answer to judge.
@@ -94,16 +98,7 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
       // One component whose solve did not end: the lever rule at its vapour pressure.
       if (!s.holdsSolid_() && !s.ended_(code))
         if (const std::optional<int> lever = leverOnSaturation(s, s.oneFluid_())) code = *lever;
-      if (!startRefusal.empty())
-        s.refuse_(startRefusal, Kind::metSeveralTimes, std::move(startStates));
-      if (!s.holdsSolid_())
-        if (std::string why = liquidFixesNoPressure(s, s.oneFluid_()); !why.empty())
-          s.refuse_(std::move(why), Kind::metSeveralTimes);
-      if (s.ended_(code)) {
-        std::vector<double> states;
-        std::string many = metMoreThanOnce(s, s.scannedFeed_(), &states);
-        if (!many.empty()) s.refuse_(std::move(many), Kind::metSeveralTimes, std::move(states));
-      }
+      refuseSeveralStates();
       return code;
     }
     code = refuseOtherKind(s, s.scannedFeed_(), code);

@@ -10,6 +10,7 @@
 //   judgeEnd_(c)   the stream's own verdict on the end (the split judge and what the fluid's
 //                  phases need beside it; see each class).
 // The steps themselves are the stream's flash layer F and FluidSteps.
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -20,12 +21,27 @@
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
+#include "orvan/phases/ActivityInterface.h"
 #include "orvan/phases/Generic.h"
+#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/FlashVl.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/utility/SmartEnumerator.h"
+
+namespace twofluid {
+
+// Whether the stream's liquid is an activity model's (beside an ideal vapour): its one
+// component splits where its vapour pressure is P (its activity coefficient is 1), and its
+// specifications are met by the states the ideal stream's are sought by.
+template <class S>
+bool activityLiquid(S& s) {
+  return dynamic_cast<Phase::Activity::Interface*>(&s.LphaseGeneric->model()) != nullptr &&
+         dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model()) == nullptr;
+}
+
+}  // namespace twofluid
 
 template <class S, class F>
 int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
@@ -34,11 +50,13 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
   constexpr bool ideal = std::is_same_v<F, FlashVlT>;
   constexpr bool judged = std::is_base_of_v<FlashVlTx, F> && !std::is_base_of_v<FlashLlTx, F>;
   const bool alone = !simultaneous && !skip;
+  // Beside an activity liquid the specification's states are sought as in the ideal stream.
+  const bool activity = judged && activityLiquid(s);
   // One component's specification met by several states is known before the solve.
   std::vector<double> startStates;
   std::string startRefusal;
-  if constexpr (ideal) {
-    if (alone && !s.holdsSolid_())
+  if constexpr (ideal || judged) {
+    if (alone && !s.holdsSolid_() && (ideal || activity))
       startRefusal = startFromSpecification(s, s.oneFluid_(), &startStates);
   }
   int code = s.F::solveFlash(simultaneous, skip);
@@ -53,11 +71,9 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
       }
   }
   if (!alone || !s.holdsFluid_()) return code;
-  if constexpr (ideal) {
-    code = restartIdeal(s, s.feed_(), code);
-    if (!s.solver_.nonConverged()) onItsBound(s, s.oneFluid_());
-    code = s.judgeEnd_(code);
-    // Wherever the solve ended, it stands for one of several states: no answer.
+  // The specification met by several states, of the ideal stream and beside an activity
+  // liquid: wherever the solve ended, it stands for one of them, no answer.
+  auto refuseSeveralStates = [&]() {
     if (!startRefusal.empty())
       s.refuse_(startRefusal, Kind::metSeveralTimes, std::move(startStates));
     if (!s.holdsSolid_())
@@ -68,10 +84,23 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
       std::string many = metMoreThanOnce(s, s.scannedFeed_(), &states);
       if (!many.empty()) s.refuse_(std::move(many), Kind::metSeveralTimes, std::move(states));
     }
+  };
+  if constexpr (ideal) {
+    code = restartIdeal(s, s.feed_(), code);
+    if (!s.solver_.nonConverged()) onItsBound(s, s.oneFluid_());
+    code = s.judgeEnd_(code);
+    refuseSeveralStates();
   } else if constexpr (judged) {
     code = s.judgeEnd_(code);
     // The ideal solve that starts a real one is no answer to judge.
     if (s.isIdeal()) return code;
+    if (activity) {
+      // One component whose solve did not end: the lever rule at its vapour pressure.
+      if (!s.holdsSolid_() && !s.ended_(code))
+        if (const std::optional<int> lever = leverOnSaturation(s, s.oneFluid_())) code = *lever;
+      refuseSeveralStates();
+      return code;
+    }
     code = refuseOtherKind(s, s.scannedFeed_(), code);
     code = refuseMetBesideSplit(s, s.scannedFeed_(), code);
   }

@@ -859,26 +859,59 @@ void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturat
 // lever rule's fraction, and where it lies inside (0, 1) the Newton solve polishes that
 // state. None where the specification lies outside the two-phase range (or no
 // saturation is found), the state then as it was.
+//
+// Beside an activity liquid (an ideal vapour, no equation of state) the component's activity
+// coefficient is 1: its saturation is the temperature at which its vapour pressure is Pset
+// (its K-value 1), the absent components' K-values there from the phases' fugacities.
 template <class S, class F>
 std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   auto ended = [&](int c) { return s.ended_(c); };
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (only < 0 || eosV == nullptr || eosL == nullptr) return std::nullopt;
+  const bool eos = eosV != nullptr && eosL != nullptr;
+  if (only < 0 || (!eos && !std::is_base_of_v<FlashVlTx, F>)) return std::nullopt;
   const double P = s.Pset_.toDouble();
   const FlashState kept(static_cast<const F&>(s));
   auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   Saturation sat;
-  if (!saturation(s, only, P, s.T.toDouble(), sat)) {
+  if (!eos) {
+    const Value p(P, "Pa");
+    const auto lnK = [&](double T, double& out) {
+      out = std::log(components[only]->kvli(Value(T, "K"), p).toDouble());
+      return std::isfinite(out);
+    };
+    sat.T = twofluid::newtonInInverseT(lnK, 300.0, 0.0, std::numeric_limits<double>::infinity(),
+                                       1e-12);
+  }
+  if (eos ? !saturation(s, only, P, s.T.toDouble(), sat) : !std::isfinite(sat.T)) {
     restore();
     return std::nullopt;
   }
+  auto install = [&](double alfa) {
+    if (eos) {
+      installSaturation(s, P, sat);
+    } else {
+      s.T_ = Value(sat.T, "K");
+      s.P_ = Value(P, "Pa");
+      s.alfa_ = Value(alfa);
+      s.kVL_[idx(only)] = One;
+      s.prepare_residuals();
+      estimateKvalues(s);
+      s.kVL_[idx(only)] = One;
+    }
+    s.alfa_ = Value(alfa);
+  };
+  // A two-phase end lies on the saturation's roots of an equation, at an activity liquid's
+  // saturation wherever it splits.
+  auto onSaturation = [&]() {
+    const double a = s.alfa_.toDouble();
+    return eos ? onSaturationRoots(s, only) : a > 0.0 && a < 1.0;
+  };
   std::vector<Value> r(idx(s.solver_.size()));
   double spec[2] = {NAN, NAN};
   for (int end : {0, 1}) {
-    installSaturation(s, P, sat);
-    s.alfa_ = Value(static_cast<double>(end));
     try {
+      install(static_cast<double>(end));
       s.calculateResiduals(r, 0);
     } catch (Error&) {
       restore();
@@ -891,15 +924,13 @@ std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only)
     restore();
     return std::nullopt;
   }
-  installSaturation(s, P, sat);
-  s.alfa_ = Value(alfa);
+  install(alfa);
   const int polished = s.F::solveFlash(false, false);
   ORVAN_LOG_IF(s.logs(4), 4,
                "one component on its saturation at " << sat.T << " K with alfa " << alfa
                                                      << ", the Newton solve returned " << polished);
-  if (ended(polished) && onSaturationRoots(s, only)) return polished;
-  installSaturation(s, P, sat);
-  s.alfa_ = Value(alfa);
+  if (ended(polished) && onSaturation()) return polished;
+  install(alfa);
   s.withdrawRefusal_();
   if (s.residualsMissTolerance_().empty()) return 0;
   const std::string missed = s.residualsMissTolerance_();

@@ -14,6 +14,7 @@
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
+#include "orvan/phases/ActivityInterface.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Ideal.h"
 #include "orvan/phases/Pcsaft.h"
@@ -78,7 +79,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   };
 
   MetScan(S& stream, const std::vector<double>& feed, bool inP, bool enthalpy, double specified,
-          double at)
+          double at, bool activityLiquid)
       : s(stream),
         z(feed),
         n(feed.size()),
@@ -93,7 +94,8 @@ struct twofluid::FluidSteps<S, F>::MetScan {
         end((inP ? kept.P() : kept.T()).toDouble()),
         liquidEnd(inP && kept.alfa().toDouble() == 0.0),
         movedAtHi(n, NAN),
-        turns(liquidEnd) {}
+        turns(liquidEnd),
+        activity(activityLiquid) {}
 
   // Back to the end: the numbers alone where only the K-values were evaluated elsewhere,
   // the phases and the solver's residuals too where splits were.
@@ -137,12 +139,20 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     if (keptKs.size() == 4) keptKs.erase(keptKs.begin());
     keptKs.push_back({v, K});
   }
-  // The specified quantity of the ideal split at v, relative to the set-point, and the split.
+  // The specified quantity of the split at v, relative to the set-point, and the split: the
+  // ideal split, or beside an activity liquid the split that successive substitution on the
+  // stream's own equilibrium rows reaches from it.
   bool at(double v, double& g, double& a) {
     try {
       fillK(v);
       a = twofluid::rachfordRice(K, z);
       s.alfa_ = Value(a);
+      if (activity) {
+        if constexpr (std::is_base_of_v<FlashVlTx, F>) {
+          if (!s.substitute_()) return false;
+        }
+        a = s.alfa_.toDouble();
+      }
       s.prepare_residuals();
       const double q = (rt  ? s.calculateTotalRho()
                         : h ? s.calculateTotalH()
@@ -299,6 +309,8 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   // With own (PH and PS), also each present component's liquid H or S in own[i], its
   // vapour's in own[n + i], both evaluated wherever the split holds the phase or not.
   bool scanned(double v, double& g, double& a, std::vector<double>* own = nullptr) {
+    // An activity liquid's heats and volume are no sums of its components' own.
+    if (activity) return own == nullptr && at(v, g, a);
     const double gasConstant = ::R.toDouble();
     try {
       fillKOnly(v);
@@ -355,7 +367,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   // 0), show that no point of the scan changes sign again: the end is the only state. Where a
   // few steps do not show it, the scan decides.
   bool onlyByBound() {
-    if (rt || liquidEnd || !std::isfinite(end) || !(end > 0.0)) return false;
+    if (activity || rt || liquidEnd || !std::isfinite(end) || !(end > 0.0)) return false;
     if (!risesUpToTheDewPoint()) return false;
     own.assign(2 * n, 0.0);
     budget = 12;
@@ -532,11 +544,25 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     const double high = rt ? std::min(100.0 * hi, ::Pmax.toDouble()) : ::Tmax.toDouble();
     add(low);
     if (from > lo) add(lo);
-    constexpr int inside = 16;
+    // Activity coefficients move the split's range off the ideal one: beside an activity
+    // liquid the points span the ideal range widened by its width (at least 5 % of T, a
+    // factor 2 in P) on either side, more densely.
+    double first_ = from, last_ = hi;
+    if (activity) {
+      if (rt) {
+        first_ = std::max(low, from / 2.0);
+        last_ = std::min(high, 2.0 * hi);
+      } else {
+        const double w = std::max(hi - from, 0.05 * from);
+        first_ = std::max(low, from - w);
+        last_ = std::min(high, hi + w);
+      }
+    }
+    const int inside = activity ? 32 : 16;
     const std::size_t first = points.size();
     for (int k = 0; k <= inside; ++k) {
       const double u = 0.5 - 0.5 * std::cos(M_PI * k / inside);
-      add(rt ? lo * std::pow(hi / lo, u) : from + (hi - from) * u);
+      add(rt ? first_ * std::pow(last_ / first_, u) : first_ + (last_ - first_) * u);
     }
     refineAtTurns(first);
     // The liquid's density at every pressure above its bubble point where it does not depend
@@ -613,6 +639,35 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     }
     return met;
   }
+  // The split's quantity can meet the specification on a bubble or a dew point without
+  // changing sign there: the kink of a branch that falls inside the range and rises outside
+  // it (a PA end's enthalpy at vapour fraction 0, met again by the vapour far above). Each
+  // edge of the range between two points of the scan of no change is closed in on, and
+  // where the split's quantity there lies within the flash's tolerance of the specification,
+  // the edge is a state the sign changes do not count.
+  std::vector<Point> touches(const std::vector<std::size_t>& changes) {
+    std::vector<Point> found;
+    const double tolerance = s.solver_.TOLF();
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      if (std::find(changes.begin(), changes.end(), k) != changes.end()) continue;
+      const Point &p = points[k - 1], &q = points[k];
+      for (const double bound : {0.0, 1.0}) {
+        if ((p.a == bound) == (q.a == bound)) continue;
+        // Bisected to the edge, linear in T and in ln P; its state is the nearer to the
+        // specification of the last points on either side (a near-pure feed's range can be
+        // narrower than the bisection's last step).
+        Point on = p.a == bound ? p : q, off = p.a == bound ? q : p;
+        for (int it = 0; it < 60 && std::fabs(off.v - on.v) > 1e-12 * std::fabs(off.v); ++it) {
+          Point m{rt ? std::sqrt(on.v * off.v) : 0.5 * (on.v + off.v), 0.0, 0.0};
+          if (!at(m.v, m.g, m.a)) break;
+          (m.a == bound ? on : off) = m;
+        }
+        const Point& edge = std::fabs(on.g) < std::fabs(off.g) ? on : off;
+        if (std::fabs(edge.g) <= tolerance) found.push_back(edge);
+      }
+    }
+    return found;
+  }
   std::string text(const std::vector<Point>& met, double flatFrom) const {
     std::ostringstream text;
     text.precision(10);
@@ -632,7 +687,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     if (std::isfinite(flatFrom))
       text << (met.empty() ? "" : ", ") << "the liquid at every pressure from " << flatFrom
            << " Pa up";
-    text << " (the ideal split's "
+    text << (activity ? " (the split's " : " (the ideal split's ")
          << (rt ? "density falls along the isotherm" : "heats fall along the isobar")
          << " inside its two-phase range): it names no single state";
     return text.str();
@@ -657,11 +712,23 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     for (std::size_t k = 1; k < points.size(); ++k)
       if ((points[k - 1].g < 0.0) != (points[k].g < 0.0) || points[k].g == 0.0)
         changes.push_back(k);
-    if (changes.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
+    const std::vector<Point> touched = touches(changes);
+    if (changes.size() + touched.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
       restore();
       return {};
     }
-    const std::vector<Point> met = statesAtChanges(changes);
+    std::vector<Point> met = statesAtChanges(changes);
+    // A touch that a change's root stands on is that state.
+    for (const Point& t : touched)
+      if (std::none_of(met.begin(), met.end(), [&](const Point& m) {
+            return std::fabs(m.v - t.v) <= 1e-6 * std::fabs(t.v);
+          }))
+        met.push_back(t);
+    std::sort(met.begin(), met.end(), [](const Point& a, const Point& b) { return a.v < b.v; });
+    if (met.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
+      restore();
+      return {};
+    }
     restore();
     if (metStates != nullptr) {
       metStates->clear();
@@ -687,6 +754,9 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   const bool liquidEnd;
   std::vector<double> movedAtHi;
   bool turns, turnSought = false, turnsDecided = false;
+  // The liquid is an activity model's: its split is substituted at each point, and its range
+  // lies beside the ideal one (scan).
+  const bool activity;
   std::vector<Point> points;
   // The bound's evaluations: each component's own H or S, how many steps are left, ln K at
   // the dew point.
@@ -700,10 +770,18 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   const FlashMode fm = s.flashMode_;
   const bool rt = fm == FlashMode::RT;
   if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return {};
-  // The components' own heats and liquid densities are the phases' only in the ideal models.
-  if (dynamic_cast<const Phase::Ideal*>(&s.VphaseGeneric->model()) == nullptr ||
-      dynamic_cast<const Phase::Ideal*>(&s.LphaseGeneric->model()) == nullptr)
+  // The components' own heats and liquid densities are the phases' only in the ideal models
+  // (an equation of state's phase is one too, beside its own); beside an ideal vapour, an
+  // activity model's liquid adds its excess to them, and the scan substitutes its split.
+  auto* vapour = &s.VphaseGeneric->model();
+  auto* liquid = &s.LphaseGeneric->model();
+  if (dynamic_cast<const Phase::Ideal*>(vapour) == nullptr ||
+      dynamic_cast<const Phase::Ideal*>(liquid) == nullptr ||
+      dynamic_cast<const Phase::EosInterface*>(vapour) != nullptr ||
+      dynamic_cast<const Phase::EosInterface*>(liquid) != nullptr)
     return {};
+  const bool activity = dynamic_cast<const Phase::Activity::Interface*>(liquid) != nullptr;
+  if (activity && !std::is_base_of_v<FlashVlTx, F>) return {};
   if (z.size() != idx(NCOMPONENTS)) return {};
   // One component: its saturation is one temperature, settled where the flash starts.
   if (std::count_if(z.begin(), z.end(), [](double v) { return v > 0.0; }) < 2) return {};
@@ -711,7 +789,7 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
   const double spec = (rt ? s.rhoset_ : h ? s.Hset_ : s.Sset_).toDouble();
   const double fixed = (rt ? s.T_ : s.Pset_).toDouble();
   if (!std::isfinite(spec) || !(fixed > 0.0)) return {};
-  return MetScan(s, z, rt, h, spec, fixed).run(metStates);
+  return MetScan(s, z, rt, h, spec, fixed, activity).run(metStates);
 }
 
 template <class F>
@@ -915,6 +993,8 @@ int StreamTwo<F>::refuseMetBesideSplit_(int code) {
 
 template std::string twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::metMoreThanOnce(
     StreamTwoSolid<FlashVlT>&, const std::vector<double>&, std::vector<double>*);
+template std::string twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::metMoreThanOnce(
+    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, std::vector<double>*);
 template std::string StreamTwo<FlashVl>::metMoreThanOnce(std::vector<double>*);
 template std::string StreamTwo<FlashVlT>::metMoreThanOnce(std::vector<double>*);
 template std::string StreamTwo<FlashVlTx>::metMoreThanOnce(std::vector<double>*);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../RisingRoot.h"
 #include "FlashState.h"
 #include "FluidSteps.h"
 #include "PhaseSplit.h"
@@ -76,16 +77,33 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
     }
     return std::isfinite(g);
   };
+  // Those heats rise with T up to where a present component's correlation of the other kind
+  // falls (extrapolated far past its critical temperature: N2/O2's liquid S at 1,400 K lies
+  // below its S at 326 K); a liquid's value is bounded from the lowest such point down.
+  double from = Tend, highest = ::Tmax.toDouble();
+  bool rises = true;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (!(z[idx(i)] > 0.0)) continue;
+    using Orvan::Utility::PhaseType;
+    const RisingRoot::Falls f =
+        RisingRoot::falls(i, other == 0.0 ? PhaseType::liquid : PhaseType::vapor, h);
+    rises = rises && !f.anywhere;
+    for (const auto& [low, high] : f.ranges) {
+      if (other == 0.0 && low < from) from = low;
+      rises = rises && !(other == 1.0 && high > Tend);
+    }
+  }
+  highest = other == 0.0 ? from : highest;
   double gEnd = 0.0;
-  const bool bounded = otherKind(Tend, gEnd);
+  const bool bounded = otherKind(from, gEnd);
   // A liquid's second root is a vapour above it, which holds more than the vapour at Tend;
   // a vapour's is a liquid below it, which holds less than the liquid at Tend.
-  if (!bounded || (other == 1.0 ? gEnd >= 0.0 : gEnd <= 0.0)) {
+  if (!bounded || (rises && (other == 1.0 ? gEnd >= 0.0 : gEnd <= 0.0))) {
     restore();
     return code;
   }
-  const double T2 = twofluid::rootOutwards(otherKind, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(),
-                                           true, 1e-12, 1e-12);
+  const double T2 = twofluid::rootOutwards(otherKind, from, ::Tmin.toDouble(), highest, true,
+                                           1e-12, 1e-12);
   double g2 = 0.0;
   bool twice = std::isfinite(T2) && otherKind(T2, g2) && std::fabs(g2) <= 1e-10;
   if (twice) {

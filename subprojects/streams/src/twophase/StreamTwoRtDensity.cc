@@ -44,3 +44,7 @@ template std::string twofluid::FluidSteps<StreamTwo<FlashVlT>, FlashVlT>::liquid
     StreamTwo<FlashVlT>&, int);
 template std::string twofluid::FluidSteps<
     StreamTwoSolid<FlashVlT>, FlashVlT>::liquidFixesNoPressure(StreamTwoSolid<FlashVlT>&, int);
+template std::string twofluid::FluidSteps<StreamTwo<FlashVlTx>, FlashVlTx>::liquidFixesNoPressure(
+    StreamTwo<FlashVlTx>&, int);
+template std::string twofluid::FluidSteps<
+    StreamTwoSolid<FlashVlTx>, FlashVlTx>::liquidFixesNoPressure(StreamTwoSolid<FlashVlTx>&, int);

@@ -63,6 +63,19 @@ struct FluidSteps {
   // PC-SAFT's specification met by a split and by a lone liquid beside the feed's dew point,
   // refused naming both states (StreamTwoMetTwice.cc); the state is left as it was.
   static int refuseMetBesideSplit(S& s, const std::vector<double>& z, int code);
+  // The Newton solve's polish of a state found and installed on the flash: its end stands
+  // where it converged and held() accepts it; otherwise again() installs the state found once
+  // more (false where it cannot), the polish's refusal is withdrawn and that state stands
+  // where its residuals meet the tolerance. The log line under function names the state
+  // (describe) and the polish's code (StreamTwo.cc).
+  struct Polished {
+    std::optional<int> stands;  // the flash's code where a state stands
+    int code = 0;               // the polish's own
+    std::string missed;         // what the state found missed, empty where not installed again
+  };
+  template <class Again, class Held, class Describe>
+  static Polished polishFound(S& s, Again again, Held held, const char* function,
+                              Describe describe);
   // The ideal flash's way out of a failed PH or PS Newton solve (StreamTwo.cc).
   static int restartIdeal(S& s, const std::vector<double>& z, int code);
   // The split's row of a phase held absent, the K-values' rows, the phases' pressure rows

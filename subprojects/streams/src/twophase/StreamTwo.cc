@@ -352,6 +352,31 @@ int StreamTwo<F>::onlyComponent_() const {
 
 // The steps the streams with a solid share (see FluidSteps.h).
 
+template <class S, class F>
+template <class Again, class Held, class Describe>
+typename twofluid::FluidSteps<S, F>::Polished twofluid::FluidSteps<S, F>::polishFound(
+    S& s, Again again, Held held, const char* function, Describe describe) {
+  Polished p;
+  p.code = s.F::solveFlash(false, false);
+  if (s.logs(4)) {
+    std::ostringstream line;
+    describe(line);
+    line << ", the Newton solve returned " << p.code;
+    writeLogLine(function, 4, line.str());
+  }
+  if (s.ended_(p.code) && held()) {
+    p.stands = p.code;
+    return p;
+  }
+  // The polish left the state found: that state is the flash's where its residuals meet
+  // the tolerance.
+  if (!again()) return p;
+  s.withdrawRefusal_();
+  p.missed = s.residualsMissTolerance_();
+  if (p.missed.empty()) p.stands = 0;
+  return p;
+}
+
 // A pure component at its saturation temperature splits in any proportion: its state at a
 // specified vapour fraction is the equation's saturation, and inside its two-phase range in
 // PH or PS both phases on the saturation's two roots decide it; elsewhere the state is judged
@@ -383,16 +408,13 @@ std::optional<int> twofluid::FluidSteps<S, F>::judgeOneComponent(S& s, int only,
 // at Pset, the flash is refused naming the pressure.
 template <class S, class F>
 int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try {
-  auto ended = [&](int c) { return s.ended_(c); };
   if (only < 0) return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return code;
+  if (!eosPhases(s)) return code;
   const double P = s.Pset_.toDouble();
   // Equal fugacities also hold with both phases on one root (K = 1 at any temperature):
   // a converged end is the saturation only with the vapour on the lightest stable root and
   // the liquid on the densest, two roots apart.
-  if (ended(code) && onSaturationRoots(s, only)) return code;
+  if (s.ended_(code) && onSaturationRoots(s, only)) return code;
   Saturation sat;
   if (!saturation(s, only, P, s.T.toDouble(), sat)) {
     std::ostringstream text;
@@ -408,17 +430,11 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   }
   const FlashState failed(static_cast<const F&>(s));
   installSaturation(s, P, sat);
-  const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(
-      s.logs(4), 4,
-      "restarted from the saturation at " << sat.T << " K, the Newton solve returned " << polished);
-  if (ended(polished) && onSaturationRoots(s, only)) return polished;
-  // The polish left the state found: that state is the flash's where its residuals meet
-  // the tolerance.
-  installSaturation(s, P, sat);
-  s.withdrawRefusal_();
-  const std::string missed = s.residualsMissTolerance_();
-  if (missed.empty()) return 0;
+  const Polished polished = polishFound(
+      s, [&] { installSaturation(s, P, sat); return true; },
+      [&] { return onSaturationRoots(s, only); }, __PRETTY_FUNCTION__,
+      [&](std::ostream& o) { o << "restarted from the saturation at " << sat.T << " K"; });
+  if (polished.stands) return *polished.stands;
   // No state: the failed solve's end is put back, and the model holds it again; an end
   // that converged off the saturation's roots is refused.
   failed.restore(static_cast<F&>(s));
@@ -426,7 +442,7 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   std::ostringstream text;
   text.precision(8);
   text << "PA flash: the saturation of " << components[only]->name() << " found at " << sat.T
-       << " K and " << P << " Pa is no solution of the stream's equations, " << missed;
+       << " K and " << P << " Pa is no solution of the stream's equations, " << polished.missed;
   s.refuse_(text.str());
   return FlashOutcome::refusedCode;
 } catch (Error& e) {
@@ -438,9 +454,7 @@ template <class S, class F>
 int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) try {
   using Steps = FluidSteps<S, F>;
   if (only < 0) return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return code;
+  if (!eosPhases(s)) return code;
   // The flash's state as it stands, and putting it back (the models then hold it again).
   auto keep = [&]() { return FlashState(static_cast<const F&>(s)); };
   auto putBack = [&](const FlashState& k) { k.restore(static_cast<F&>(s)); };
@@ -482,20 +496,18 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
     result.reset();
     if (std::isfinite(found)) {
       const Saturation at = sat;
-      const int polished = s.F::solveFlash(false, false);
-      ORVAN_LOG_IF(s.logs(4), 4,
-                   "SA on the saturation at " << found << " Pa and " << at.T
-                                              << " K, the Newton solve returned " << polished);
-      if (s.ended_(polished) && Steps::onSaturationRoots(s, only)) {
-        result = polished;
-      } else {
-        // The polish left the state found: that state is the flash's where its residuals
-        // meet the tolerance.
+      auto again = [&] {
         Steps::installSaturation(s, found, at);
         s.alfa_ = Value(alfa);
-        s.withdrawRefusal_();
-        if (s.residualsMissTolerance_().empty()) result = 0;
-      }
+        return true;
+      };
+      result = polishFound(
+                   s, again, [&] { return Steps::onSaturationRoots(s, only); },
+                   __PRETTY_FUNCTION__,
+                   [&](std::ostream& o) {
+                     o << "SA on the saturation at " << found << " Pa and " << at.T << " K";
+                   })
+                   .stands;
     }
     if (!result) {
       putBack(failed);
@@ -728,9 +740,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
 // and the liquid on the densest, two roots apart.
 template <class S, class F>
 bool twofluid::FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (only < 0 || eosV == nullptr || eosL == nullptr) return false;
+  const auto [eosV, eosL] = eosPhases(s);
+  if (only < 0 || eosV == nullptr) return false;
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
   pure[idx(only)] = One;
   std::vector<double> roots;
@@ -762,9 +773,8 @@ bool twofluid::FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
 template <class S, class F>
 bool twofluid::FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart,
                                             Saturation& out) {
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (only < 0 || eosV == nullptr || eosL == nullptr) return false;
+  const auto [eosV, eosL] = eosPhases(s);
+  if (only < 0 || eosV == nullptr) return false;
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
   pure[idx(only)] = One;
   const Vector x(pure);
@@ -837,8 +847,7 @@ bool twofluid::FluidSteps<S, F>::saturation(S& s, int only, double P, double Tst
 
 template <class S, class F>
 void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturation& sat) {
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
+  const auto [eosV, eosL] = eosPhases(s);
   s.T_ = Value(sat.T, "K");
   s.P_ = Value(P, "Pa");
   // Every fluid component's K-value from the two roots, so that the equilibrium rows of the
@@ -865,10 +874,7 @@ void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturat
 // (its K-value 1), the absent components' K-values there from the phases' fugacities.
 template <class S, class F>
 std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
-  auto ended = [&](int c) { return s.ended_(c); };
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  const bool eos = eosV != nullptr && eosL != nullptr;
+  const bool eos = static_cast<bool>(eosPhases(s));
   if (only < 0 || (!eos && !std::is_base_of_v<FlashVlTx, F>)) return std::nullopt;
   const double P = s.Pset_.toDouble();
   const FlashState kept(static_cast<const F&>(s));
@@ -925,17 +931,15 @@ std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only)
     return std::nullopt;
   }
   install(alfa);
-  const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(s.logs(4), 4,
-               "one component on its saturation at " << sat.T << " K with alfa " << alfa
-                                                     << ", the Newton solve returned " << polished);
-  if (ended(polished) && onSaturation()) return polished;
-  install(alfa);
-  s.withdrawRefusal_();
-  if (s.residualsMissTolerance_().empty()) return 0;
-  const std::string missed = s.residualsMissTolerance_();
-  s.refuse_("flash: the saturation found is no solution of the stream's equations, " + missed);
-  return polished != 0 ? polished : FlashOutcome::refusedCode;
+  const Polished polished = polishFound(
+      s, [&] { install(alfa); return true; }, onSaturation, __PRETTY_FUNCTION__,
+      [&](std::ostream& o) {
+        o << "one component on its saturation at " << sat.T << " K with alfa " << alfa;
+      });
+  if (polished.stands) return *polished.stands;
+  s.refuse_("flash: the saturation found is no solution of the stream's equations, " +
+            polished.missed);
+  return polished.code != 0 ? polished.code : FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -953,8 +957,7 @@ template <class S, class F>
 int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z, int code) try {
   const FlashMode fm = s.flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  auto ended = [&](int c) { return s.ended_(c); };
-  if (ended(code)) return code;
+  if (s.ended_(code)) return code;
   const auto n = idx(NCOMPONENTS);
   if (z.size() != n) return code;
   std::vector<double> K(n);
@@ -987,18 +990,13 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
     failed.restore(static_cast<F&>(s));
     return code;
   }
-  const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(
-      s.logs(4), 4,
-      "restarted from the split of T = " << found << " K, the Newton solve returned " << polished);
-  if (ended(polished)) return polished;
-  // The polish left the state found: that state is the flash's where its residuals meet
-  // the tolerance.
-  if (!residualAt(found, gfound)) return code;
-  s.withdrawRefusal_();
-  if (s.residualsMissTolerance_().empty()) return 0;
-  // No state: a polish that returned 0 but did not end converged is no success either.
-  return polished != 0 ? polished : code;
+  const Polished polished = polishFound(
+      s, [&] { return residualAt(found, gfound); }, [] { return true; }, __PRETTY_FUNCTION__,
+      [&](std::ostream& o) { o << "restarted from the split of T = " << found << " K"; });
+  if (polished.stands) return *polished.stands;
+  // No state: a polish that returned 0 but did not end converged is no success either; where
+  // the state found could not be installed again, the failed solve's code stands.
+  return !polished.missed.empty() && polished.code != 0 ? polished.code : code;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

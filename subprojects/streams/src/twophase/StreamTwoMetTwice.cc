@@ -825,9 +825,8 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
   if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
       dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
     return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return code;
+  const auto [eosV, eosL] = twofluid::eosPhases(s);
+  if (eosV == nullptr) return code;
   const double a = s.alfa_.toDouble();
   if (a == 1.0) return code;
   if (z.size() != idx(NCOMPONENTS)) return code;

@@ -41,6 +41,21 @@ using twofluid::idx;
 using twofluid::isFlashMode;
 using twofluid::solidKvalue;
 
+namespace {
+
+// The temperature at which the K-value of component i is 1 at P (the saturation of its
+// correlation), by Newton's method on 1/T from T0; NaN where none is found.
+double unitKvalueAt(int i, double P, double T0) {
+  const Value p(P, "Pa");
+  const auto lnK = [&](double T, double& out) {
+    out = std::log(components[i]->kvli(Value(T, "K"), p).toDouble());
+    return std::isfinite(out);
+  };
+  return twofluid::newtonInInverseT(lnK, T0, 0.0, std::numeric_limits<double>::infinity(), 1e-12);
+}
+
+}  // namespace
+
 template <class F>
 const std::string StreamTwo<F>::type_{StreamTwo<F>::typeName};
 
@@ -353,6 +368,18 @@ int StreamTwo<F>::onlyComponent_() const {
 // The steps the streams with a solid share (see FluidSteps.h).
 
 template <class S, class F>
+bool twofluid::FluidSteps<S, F>::residualRow(S& s, std::size_t row, double& out) {
+  std::vector<Value> r(idx(s.solver_.size()));
+  try {
+    s.calculateResiduals(r, 0);
+  } catch (Error&) {
+    return false;
+  }
+  out = r[row].toDouble();
+  return std::isfinite(out);
+}
+
+template <class S, class F>
 template <class Again, class Held, class Describe>
 typename twofluid::FluidSteps<S, F>::Polished twofluid::FluidSteps<S, F>::polishFound(
     S& s, Again again, Held held, const char* function, Describe describe) {
@@ -431,7 +458,11 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   const FlashState failed(static_cast<const F&>(s));
   installSaturation(s, P, sat);
   const Polished polished = polishFound(
-      s, [&] { installSaturation(s, P, sat); return true; },
+      s,
+      [&] {
+        installSaturation(s, P, sat);
+        return true;
+      },
       [&] { return onSaturationRoots(s, only); }, __PRETTY_FUNCTION__,
       [&](std::ostream& o) { o << "restarted from the saturation at " << sat.T << " K"; });
   if (polished.stands) return *polished.stands;
@@ -463,19 +494,12 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
   // at the specified fraction; each saturation starts from the last one's temperature.
   Saturation sat;
   double Tlast = s.T.toDouble();
-  std::vector<Value> r(idx(s.solver_.size()));
   auto g = [&](double P, double& out) {
     if (!Steps::saturation(s, only, P, Tlast, sat)) return false;
     Tlast = sat.T;
     Steps::installSaturation(s, P, sat);
     s.alfa_ = Value(alfa);
-    try {
-      s.calculateResiduals(r, 0);
-    } catch (Error&) {
-      return false;
-    }
-    out = r[1].toDouble();
-    return std::isfinite(out);
+    return residualRow(s, 1, out);
   };
   // The start is the stream's own pressure; the saturation ends at the critical pressure.
   // The entropy at the fraction can rise or fall with P: both directions are tried.
@@ -485,13 +509,13 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
   std::optional<int> result = code;
   if (!(s.ended_(code) && Steps::onSaturationRoots(s, only))) {
     const FlashState failed = keep();
-    double found = NAN, there = NAN;
+    double found = NAN;
     for (const bool increasing : {true, false}) {
       Tlast = s.T.toDouble();
-      found = twofluid::rootOutwards(g, std::isfinite(start) && start > 0.0 ? start : 1e5, lowest,
-                                     highest, increasing);
-      if (std::isfinite(found) && g(found, there) && std::fabs(there) <= s.solver_.TOLF()) break;
-      found = NAN;
+      found = twofluid::rootWithin(g, s.solver_.TOLF(),
+                                   std::isfinite(start) && start > 0.0 ? start : 1e5, lowest,
+                                   highest, increasing);
+      if (std::isfinite(found)) break;
     }
     result.reset();
     if (std::isfinite(found)) {
@@ -502,8 +526,7 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
         return true;
       };
       result = polishFound(
-                   s, again, [&] { return Steps::onSaturationRoots(s, only); },
-                   __PRETTY_FUNCTION__,
+                   s, again, [&] { return Steps::onSaturationRoots(s, only); }, __PRETTY_FUNCTION__,
                    [&](std::ostream& o) {
                      o << "SA on the saturation at " << found << " Pa and " << at.T << " K";
                    })
@@ -545,9 +568,9 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
       if ((ga < 0.0) != (gb < 0.0)) {
         const double lo = std::min(Pa, Pb), hi = std::max(Pa, Pb);
         const double Tback = Tlast;
-        double at = 0.0;
-        const double P = twofluid::rootOutwards(g, lo, lo, hi, (ga < 0.0) == (Pa < Pb));
-        if (std::isfinite(P) && g(P, at) && std::fabs(at) <= s.solver_.TOLF()) {
+        const double P =
+            twofluid::rootWithin(g, s.solver_.TOLF(), lo, lo, hi, (ga < 0.0) == (Pa < Pb));
+        if (std::isfinite(P)) {
           states.push_back(sat.T);
           list << ", " << sat.T << " K and " << P << " Pa";
         } else {
@@ -602,13 +625,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   if (fm != FlashMode::PH && fm != FlashMode::PS) return {};
   if (only < 0) return {};
   const Value P(s.Pset_.toDouble(), "Pa");
-  const auto lnK = [&](double T, double& out) {
-    out = std::log(components[only]->kvli(Value(T, "K"), P).toDouble());
-    return std::isfinite(out);
-  };
   const double start = s.T_.toDouble();
-  double T = twofluid::newtonInInverseT(lnK, std::isfinite(start) && start > tmin ? start : 300.0,
-                                        0.0, std::numeric_limits<double>::infinity(), 1e-12);
+  double T = unitKvalueAt(only, P.toDouble(), std::isfinite(start) && start > tmin ? start : 300.0);
   if (!std::isfinite(T)) return {};
   const FlashState kept(static_cast<const F&>(s));
   const double keptT = kept.T().toDouble();
@@ -644,29 +662,14 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
     if (spec >= vapour - near && spec <= liquid + near) {
       // Each phase's state: the liquid's value rises with T up to Ts, the vapour's from Ts.
       auto stateOf = [&](double a, double& Tat) {
-        auto g = [&](double t, double& out) {
-          try {
-            s.T_ = Value(t, "K");
-            s.alfa_ = Value(a);
-            s.prepare_residuals();
-            out = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) /
-                  std::max(std::fabs(spec), 1.0);
-          } catch (Error&) {
-            return false;
-          }
-          return std::isfinite(out);
-        };
+        auto g = [&](double t, double& out) { return ofKind(s, h, spec, a, t, out); };
         const bool liquidPhase = a == 0.0;
         if (std::fabs(spec - (liquidPhase ? liquid : vapour)) <= near) {
           Tat = Ts;
           return;
         }
-        const double found =
-            twofluid::rootOutwards(g, Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
+        Tat = twofluid::rootWithin(g, s.solver_.TOLF(), Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
                                    liquidPhase ? Ts : ::Tmax.toDouble(), true, 1e-12, 1e-12);
-        double there = NAN;
-        if (std::isfinite(found) && g(found, there) && std::fabs(there) <= s.solver_.TOLF())
-          Tat = found;
       };
       double Tliquid = NAN, Tvapour = NAN;
       stateOf(0.0, Tliquid);
@@ -880,15 +883,7 @@ std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only)
   const FlashState kept(static_cast<const F&>(s));
   auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   Saturation sat;
-  if (!eos) {
-    const Value p(P, "Pa");
-    const auto lnK = [&](double T, double& out) {
-      out = std::log(components[only]->kvli(Value(T, "K"), p).toDouble());
-      return std::isfinite(out);
-    };
-    sat.T = twofluid::newtonInInverseT(lnK, 300.0, 0.0, std::numeric_limits<double>::infinity(),
-                                       1e-12);
-  }
+  if (!eos) sat.T = unitKvalueAt(only, P, 300.0);
   if (eos ? !saturation(s, only, P, s.T.toDouble(), sat) : !std::isfinite(sat.T)) {
     restore();
     return std::nullopt;
@@ -913,17 +908,18 @@ std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only)
     const double a = s.alfa_.toDouble();
     return eos ? onSaturationRoots(s, only) : a > 0.0 && a < 1.0;
   };
-  std::vector<Value> r(idx(s.solver_.size()));
   double spec[2] = {NAN, NAN};
   for (int end : {0, 1}) {
     try {
       install(static_cast<double>(end));
-      s.calculateResiduals(r, 0);
     } catch (Error&) {
       restore();
       return std::nullopt;
     }
-    spec[end] = r[0].toDouble();
+    if (!residualRow(s, 0, spec[end])) {
+      restore();
+      return std::nullopt;
+    }
   }
   const double alfa = spec[0] / (spec[0] - spec[1]);
   if (!(alfa > 0.0 && alfa < 1.0)) {
@@ -932,7 +928,12 @@ std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only)
   }
   install(alfa);
   const Polished polished = polishFound(
-      s, [&] { install(alfa); return true; }, onSaturation, __PRETTY_FUNCTION__,
+      s,
+      [&] {
+        install(alfa);
+        return true;
+      },
+      onSaturation, __PRETTY_FUNCTION__,
       [&](std::ostream& o) {
         o << "one component on its saturation at " << sat.T << " K with alfa " << alfa;
       });
@@ -969,14 +970,7 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
     s.fillkvl(s.P_, s.T_, true);
     for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
     s.alfa_ = Value(twofluid::rachfordRice(K, z));
-    std::vector<Value> r(idx(s.solver_.size()));
-    try {
-      s.calculateResiduals(r, 0);
-    } catch (Error&) {
-      return false;
-    }
-    g = r[0].toDouble();
-    return std::isfinite(g);
+    return residualRow(s, 0, g);
   };
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;

@@ -851,26 +851,12 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
   const double scale = std::max(std::fabs(spec), 1.0);
   const FlashState kept(static_cast<const F&>(s));
   auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
-  // The value of the feed all of one kind at T, relative to the set-point.
-  auto ofKind = [&](double kind, double T, double& g) {
-    try {
-      s.T_ = Value(T, "K");
-      s.alfa_ = Value(kind);
-      s.prepare_residuals();
-      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) / scale;
-    } catch (Error&) {
-      return false;
-    }
-    return std::isfinite(g);
-  };
   // The temperature at which the feed all of one kind meets the value (each kind's rises
   // with T), NaN where none does within the streams' bounds.
   auto kindMeets = [&](double kind) {
-    auto g = [&](double T, double& out) { return ofKind(kind, T, out); };
-    const double T =
-        twofluid::rootOutwards(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-12, 1e-12);
-    double there = NAN;
-    return std::isfinite(T) && g(T, there) && std::fabs(there) <= 1e-10 ? T : NAN;
+    auto g = [&](double T, double& out) { return ofKind(s, h, spec, kind, T, out); };
+    return twofluid::rootWithin(g, 1e-10, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-12,
+                                1e-12);
   };
   // The value of the feed's split at T, relative to the set-point; s holds the split.
   twofluid::Split feedSplit;

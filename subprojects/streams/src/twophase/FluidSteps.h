@@ -4,6 +4,9 @@
 // the fluid: z is the fluid's composition (solids aside, normalised) and only the index of
 // its one component where it has one. The streams with a solid call them where the feed
 // holds no solid (see each caller).
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +15,7 @@
 #include "AbsentEnd.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/utility/Enumerations.h"
+#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 class Persistency;
@@ -63,6 +67,26 @@ struct FluidSteps {
   // PC-SAFT's specification met by a split and by a lone liquid beside the feed's dew point,
   // refused naming both states (StreamTwoMetTwice.cc); the state is left as it was.
   static int refuseMetBesideSplit(S& s, const std::vector<double>& z, int code);
+  // The Newton solve's polish of a state found and installed on the flash: its end stands
+  // where it converged and held() accepts it; otherwise again() installs the state found once
+  // more (false where it cannot), the polish's refusal is withdrawn and that state stands
+  // where its residuals meet the tolerance. The log line under function names the state
+  // (describe) and the polish's code (StreamTwo.cc).
+  struct Polished {
+    std::optional<int> stands;  // the flash's code where a state stands
+    int code = 0;               // the polish's own
+    std::string missed;         // what the state found missed, empty where not installed again
+  };
+  template <class Again, class Held, class Describe>
+  static Polished polishFound(S& s, Again again, Held held, const char* function,
+                              Describe describe);
+  // The row of the flash's residuals at its state; false where they cannot be evaluated or
+  // the row is not finite (StreamTwo.cc).
+  static bool residualRow(S& s, std::size_t row, double& out);
+  // The specified quantity (H where h, else S) of the feed all of one kind (the vapour
+  // fraction a, 0 or 1) at T, relative to the set-point spec; false where it cannot be
+  // evaluated. The stream is left at T with that split.
+  static bool ofKind(S& s, bool h, double spec, double a, double T, double& g);
   // The ideal flash's way out of a failed PH or PS Newton solve (StreamTwo.cc).
   static int restartIdeal(S& s, const std::vector<double>& z, int code);
   // The split's row of a phase held absent, the K-values' rows, the phases' pressure rows
@@ -104,5 +128,19 @@ struct FluidSteps {
   // saturation (PA, SA, PH and PS inside the two-phase range); none elsewhere (StreamTwo.cc).
   static std::optional<int> judgeOneComponent(S& s, int only, int code);
 };
+
+template <class S, class F>
+bool FluidSteps<S, F>::ofKind(S& s, bool h, double spec, double a, double T, double& g) {
+  try {
+    s.T_ = Value(T, "K");
+    s.alfa_ = Value(a);
+    s.prepare_residuals();
+    g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) /
+        std::max(std::fabs(spec), 1.0);
+  } catch (Error&) {
+    return false;
+  }
+  return std::isfinite(g);
+}
 
 }  // namespace twofluid

@@ -41,6 +41,21 @@ using twofluid::idx;
 using twofluid::isFlashMode;
 using twofluid::solidKvalue;
 
+namespace {
+
+// The temperature at which the K-value of component i is 1 at P (the saturation of its
+// correlation), by Newton's method on 1/T from T0; NaN where none is found.
+double unitKvalueAt(int i, double P, double T0) {
+  const Value p(P, "Pa");
+  const auto lnK = [&](double T, double& out) {
+    out = std::log(components[i]->kvli(Value(T, "K"), p).toDouble());
+    return std::isfinite(out);
+  };
+  return twofluid::newtonInInverseT(lnK, T0, 0.0, std::numeric_limits<double>::infinity(), 1e-12);
+}
+
+}  // namespace
+
 template <class F>
 const std::string StreamTwo<F>::type_{StreamTwo<F>::typeName};
 
@@ -352,6 +367,43 @@ int StreamTwo<F>::onlyComponent_() const {
 
 // The steps the streams with a solid share (see FluidSteps.h).
 
+template <class S, class F>
+bool twofluid::FluidSteps<S, F>::residualRow(S& s, std::size_t row, double& out) {
+  std::vector<Value> r(idx(s.solver_.size()));
+  try {
+    s.calculateResiduals(r, 0);
+  } catch (Error&) {
+    return false;
+  }
+  out = r[row].toDouble();
+  return std::isfinite(out);
+}
+
+template <class S, class F>
+template <class Again, class Held, class Describe>
+typename twofluid::FluidSteps<S, F>::Polished twofluid::FluidSteps<S, F>::polishFound(
+    S& s, Again again, Held held, const char* function, Describe describe) {
+  Polished p;
+  p.code = s.F::solveFlash(false, false);
+  if (s.logs(4)) {
+    std::ostringstream line;
+    describe(line);
+    line << ", the Newton solve returned " << p.code;
+    writeLogLine(function, 4, line.str());
+  }
+  if (s.ended_(p.code) && held()) {
+    p.stands = p.code;
+    return p;
+  }
+  // The polish left the state found: that state is the flash's where its residuals meet
+  // the tolerance.
+  if (!again()) return p;
+  s.withdrawRefusal_();
+  p.missed = s.residualsMissTolerance_();
+  if (p.missed.empty()) p.stands = 0;
+  return p;
+}
+
 // A pure component at its saturation temperature splits in any proportion: its state at a
 // specified vapour fraction is the equation's saturation, and inside its two-phase range in
 // PH or PS both phases on the saturation's two roots decide it; elsewhere the state is judged
@@ -383,16 +435,13 @@ std::optional<int> twofluid::FluidSteps<S, F>::judgeOneComponent(S& s, int only,
 // at Pset, the flash is refused naming the pressure.
 template <class S, class F>
 int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try {
-  auto ended = [&](int c) { return s.ended_(c); };
   if (only < 0) return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return code;
+  if (!eosPhases(s)) return code;
   const double P = s.Pset_.toDouble();
   // Equal fugacities also hold with both phases on one root (K = 1 at any temperature):
   // a converged end is the saturation only with the vapour on the lightest stable root and
   // the liquid on the densest, two roots apart.
-  if (ended(code) && onSaturationRoots(s, only)) return code;
+  if (s.ended_(code) && onSaturationRoots(s, only)) return code;
   Saturation sat;
   if (!saturation(s, only, P, s.T.toDouble(), sat)) {
     std::ostringstream text;
@@ -408,17 +457,15 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   }
   const FlashState failed(static_cast<const F&>(s));
   installSaturation(s, P, sat);
-  const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(
-      s.logs(4), 4,
-      "restarted from the saturation at " << sat.T << " K, the Newton solve returned " << polished);
-  if (ended(polished) && onSaturationRoots(s, only)) return polished;
-  // The polish left the state found: that state is the flash's where its residuals meet
-  // the tolerance.
-  installSaturation(s, P, sat);
-  s.withdrawRefusal_();
-  const std::string missed = s.residualsMissTolerance_();
-  if (missed.empty()) return 0;
+  const Polished polished = polishFound(
+      s,
+      [&] {
+        installSaturation(s, P, sat);
+        return true;
+      },
+      [&] { return onSaturationRoots(s, only); }, __PRETTY_FUNCTION__,
+      [&](std::ostream& o) { o << "restarted from the saturation at " << sat.T << " K"; });
+  if (polished.stands) return *polished.stands;
   // No state: the failed solve's end is put back, and the model holds it again; an end
   // that converged off the saturation's roots is refused.
   failed.restore(static_cast<F&>(s));
@@ -426,7 +473,7 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   std::ostringstream text;
   text.precision(8);
   text << "PA flash: the saturation of " << components[only]->name() << " found at " << sat.T
-       << " K and " << P << " Pa is no solution of the stream's equations, " << missed;
+       << " K and " << P << " Pa is no solution of the stream's equations, " << polished.missed;
   s.refuse_(text.str());
   return FlashOutcome::refusedCode;
 } catch (Error& e) {
@@ -438,9 +485,7 @@ template <class S, class F>
 int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) try {
   using Steps = FluidSteps<S, F>;
   if (only < 0) return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return code;
+  if (!eosPhases(s)) return code;
   // The flash's state as it stands, and putting it back (the models then hold it again).
   auto keep = [&]() { return FlashState(static_cast<const F&>(s)); };
   auto putBack = [&](const FlashState& k) { k.restore(static_cast<F&>(s)); };
@@ -449,19 +494,12 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
   // at the specified fraction; each saturation starts from the last one's temperature.
   Saturation sat;
   double Tlast = s.T.toDouble();
-  std::vector<Value> r(idx(s.solver_.size()));
   auto g = [&](double P, double& out) {
     if (!Steps::saturation(s, only, P, Tlast, sat)) return false;
     Tlast = sat.T;
     Steps::installSaturation(s, P, sat);
     s.alfa_ = Value(alfa);
-    try {
-      s.calculateResiduals(r, 0);
-    } catch (Error&) {
-      return false;
-    }
-    out = r[1].toDouble();
-    return std::isfinite(out);
+    return residualRow(s, 1, out);
   };
   // The start is the stream's own pressure; the saturation ends at the critical pressure.
   // The entropy at the fraction can rise or fall with P: both directions are tried.
@@ -471,31 +509,28 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
   std::optional<int> result = code;
   if (!(s.ended_(code) && Steps::onSaturationRoots(s, only))) {
     const FlashState failed = keep();
-    double found = NAN, there = NAN;
+    double found = NAN;
     for (const bool increasing : {true, false}) {
       Tlast = s.T.toDouble();
-      found = twofluid::rootOutwards(g, std::isfinite(start) && start > 0.0 ? start : 1e5, lowest,
-                                     highest, increasing);
-      if (std::isfinite(found) && g(found, there) && std::fabs(there) <= s.solver_.TOLF()) break;
-      found = NAN;
+      found = twofluid::rootWithin(g, s.solver_.TOLF(),
+                                   std::isfinite(start) && start > 0.0 ? start : 1e5, lowest,
+                                   highest, increasing);
+      if (std::isfinite(found)) break;
     }
     result.reset();
     if (std::isfinite(found)) {
       const Saturation at = sat;
-      const int polished = s.F::solveFlash(false, false);
-      ORVAN_LOG_IF(s.logs(4), 4,
-                   "SA on the saturation at " << found << " Pa and " << at.T
-                                              << " K, the Newton solve returned " << polished);
-      if (s.ended_(polished) && Steps::onSaturationRoots(s, only)) {
-        result = polished;
-      } else {
-        // The polish left the state found: that state is the flash's where its residuals
-        // meet the tolerance.
+      auto again = [&] {
         Steps::installSaturation(s, found, at);
         s.alfa_ = Value(alfa);
-        s.withdrawRefusal_();
-        if (s.residualsMissTolerance_().empty()) result = 0;
-      }
+        return true;
+      };
+      result = polishFound(
+                   s, again, [&] { return Steps::onSaturationRoots(s, only); }, __PRETTY_FUNCTION__,
+                   [&](std::ostream& o) {
+                     o << "SA on the saturation at " << found << " Pa and " << at.T << " K";
+                   })
+                   .stands;
     }
     if (!result) {
       putBack(failed);
@@ -533,9 +568,9 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
       if ((ga < 0.0) != (gb < 0.0)) {
         const double lo = std::min(Pa, Pb), hi = std::max(Pa, Pb);
         const double Tback = Tlast;
-        double at = 0.0;
-        const double P = twofluid::rootOutwards(g, lo, lo, hi, (ga < 0.0) == (Pa < Pb));
-        if (std::isfinite(P) && g(P, at) && std::fabs(at) <= s.solver_.TOLF()) {
+        const double P =
+            twofluid::rootWithin(g, s.solver_.TOLF(), lo, lo, hi, (ga < 0.0) == (Pa < Pb));
+        if (std::isfinite(P)) {
           states.push_back(sat.T);
           list << ", " << sat.T << " K and " << P << " Pa";
         } else {
@@ -590,13 +625,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   if (fm != FlashMode::PH && fm != FlashMode::PS) return {};
   if (only < 0) return {};
   const Value P(s.Pset_.toDouble(), "Pa");
-  const auto lnK = [&](double T, double& out) {
-    out = std::log(components[only]->kvli(Value(T, "K"), P).toDouble());
-    return std::isfinite(out);
-  };
   const double start = s.T_.toDouble();
-  double T = twofluid::newtonInInverseT(lnK, std::isfinite(start) && start > tmin ? start : 300.0,
-                                        0.0, std::numeric_limits<double>::infinity(), 1e-12);
+  double T = unitKvalueAt(only, P.toDouble(), std::isfinite(start) && start > tmin ? start : 300.0);
   if (!std::isfinite(T)) return {};
   const FlashState kept(static_cast<const F&>(s));
   const double keptT = kept.T().toDouble();
@@ -632,29 +662,14 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
     if (spec >= vapour - near && spec <= liquid + near) {
       // Each phase's state: the liquid's value rises with T up to Ts, the vapour's from Ts.
       auto stateOf = [&](double a, double& Tat) {
-        auto g = [&](double t, double& out) {
-          try {
-            s.T_ = Value(t, "K");
-            s.alfa_ = Value(a);
-            s.prepare_residuals();
-            out = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) /
-                  std::max(std::fabs(spec), 1.0);
-          } catch (Error&) {
-            return false;
-          }
-          return std::isfinite(out);
-        };
+        auto g = [&](double t, double& out) { return ofKind(s, h, spec, a, t, out); };
         const bool liquidPhase = a == 0.0;
         if (std::fabs(spec - (liquidPhase ? liquid : vapour)) <= near) {
           Tat = Ts;
           return;
         }
-        const double found =
-            twofluid::rootOutwards(g, Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
+        Tat = twofluid::rootWithin(g, s.solver_.TOLF(), Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
                                    liquidPhase ? Ts : ::Tmax.toDouble(), true, 1e-12, 1e-12);
-        double there = NAN;
-        if (std::isfinite(found) && g(found, there) && std::fabs(there) <= s.solver_.TOLF())
-          Tat = found;
       };
       double Tliquid = NAN, Tvapour = NAN;
       stateOf(0.0, Tliquid);
@@ -728,9 +743,8 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
 // and the liquid on the densest, two roots apart.
 template <class S, class F>
 bool twofluid::FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (only < 0 || eosV == nullptr || eosL == nullptr) return false;
+  const auto [eosV, eosL] = eosPhases(s);
+  if (only < 0 || eosV == nullptr) return false;
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
   pure[idx(only)] = One;
   std::vector<double> roots;
@@ -762,9 +776,8 @@ bool twofluid::FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
 template <class S, class F>
 bool twofluid::FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart,
                                             Saturation& out) {
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (only < 0 || eosV == nullptr || eosL == nullptr) return false;
+  const auto [eosV, eosL] = eosPhases(s);
+  if (only < 0 || eosV == nullptr) return false;
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
   pure[idx(only)] = One;
   const Vector x(pure);
@@ -837,8 +850,7 @@ bool twofluid::FluidSteps<S, F>::saturation(S& s, int only, double P, double Tst
 
 template <class S, class F>
 void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturation& sat) {
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
+  const auto [eosV, eosL] = eosPhases(s);
   s.T_ = Value(sat.T, "K");
   s.P_ = Value(P, "Pa");
   // Every fluid component's K-value from the two roots, so that the equilibrium rows of the
@@ -865,24 +877,13 @@ void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturat
 // (its K-value 1), the absent components' K-values there from the phases' fugacities.
 template <class S, class F>
 std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
-  auto ended = [&](int c) { return s.ended_(c); };
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  const bool eos = eosV != nullptr && eosL != nullptr;
+  const bool eos = static_cast<bool>(eosPhases(s));
   if (only < 0 || (!eos && !std::is_base_of_v<FlashVlTx, F>)) return std::nullopt;
   const double P = s.Pset_.toDouble();
   const FlashState kept(static_cast<const F&>(s));
   auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   Saturation sat;
-  if (!eos) {
-    const Value p(P, "Pa");
-    const auto lnK = [&](double T, double& out) {
-      out = std::log(components[only]->kvli(Value(T, "K"), p).toDouble());
-      return std::isfinite(out);
-    };
-    sat.T = twofluid::newtonInInverseT(lnK, 300.0, 0.0, std::numeric_limits<double>::infinity(),
-                                       1e-12);
-  }
+  if (!eos) sat.T = unitKvalueAt(only, P, 300.0);
   if (eos ? !saturation(s, only, P, s.T.toDouble(), sat) : !std::isfinite(sat.T)) {
     restore();
     return std::nullopt;
@@ -907,17 +908,18 @@ std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only)
     const double a = s.alfa_.toDouble();
     return eos ? onSaturationRoots(s, only) : a > 0.0 && a < 1.0;
   };
-  std::vector<Value> r(idx(s.solver_.size()));
   double spec[2] = {NAN, NAN};
   for (int end : {0, 1}) {
     try {
       install(static_cast<double>(end));
-      s.calculateResiduals(r, 0);
     } catch (Error&) {
       restore();
       return std::nullopt;
     }
-    spec[end] = r[0].toDouble();
+    if (!residualRow(s, 0, spec[end])) {
+      restore();
+      return std::nullopt;
+    }
   }
   const double alfa = spec[0] / (spec[0] - spec[1]);
   if (!(alfa > 0.0 && alfa < 1.0)) {
@@ -925,17 +927,20 @@ std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only)
     return std::nullopt;
   }
   install(alfa);
-  const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(s.logs(4), 4,
-               "one component on its saturation at " << sat.T << " K with alfa " << alfa
-                                                     << ", the Newton solve returned " << polished);
-  if (ended(polished) && onSaturation()) return polished;
-  install(alfa);
-  s.withdrawRefusal_();
-  if (s.residualsMissTolerance_().empty()) return 0;
-  const std::string missed = s.residualsMissTolerance_();
-  s.refuse_("flash: the saturation found is no solution of the stream's equations, " + missed);
-  return polished != 0 ? polished : FlashOutcome::refusedCode;
+  const Polished polished = polishFound(
+      s,
+      [&] {
+        install(alfa);
+        return true;
+      },
+      onSaturation, __PRETTY_FUNCTION__,
+      [&](std::ostream& o) {
+        o << "one component on its saturation at " << sat.T << " K with alfa " << alfa;
+      });
+  if (polished.stands) return *polished.stands;
+  s.refuse_("flash: the saturation found is no solution of the stream's equations, " +
+            polished.missed);
+  return polished.code != 0 ? polished.code : FlashOutcome::refusedCode;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -953,8 +958,7 @@ template <class S, class F>
 int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z, int code) try {
   const FlashMode fm = s.flashMode_;
   if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  auto ended = [&](int c) { return s.ended_(c); };
-  if (ended(code)) return code;
+  if (s.ended_(code)) return code;
   const auto n = idx(NCOMPONENTS);
   if (z.size() != n) return code;
   std::vector<double> K(n);
@@ -966,14 +970,7 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
     s.fillkvl(s.P_, s.T_, true);
     for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
     s.alfa_ = Value(twofluid::rachfordRice(K, z));
-    std::vector<Value> r(idx(s.solver_.size()));
-    try {
-      s.calculateResiduals(r, 0);
-    } catch (Error&) {
-      return false;
-    }
-    g = r[0].toDouble();
-    return std::isfinite(g);
+    return residualRow(s, 0, g);
   };
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;
@@ -987,18 +984,13 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
     failed.restore(static_cast<F&>(s));
     return code;
   }
-  const int polished = s.F::solveFlash(false, false);
-  ORVAN_LOG_IF(
-      s.logs(4), 4,
-      "restarted from the split of T = " << found << " K, the Newton solve returned " << polished);
-  if (ended(polished)) return polished;
-  // The polish left the state found: that state is the flash's where its residuals meet
-  // the tolerance.
-  if (!residualAt(found, gfound)) return code;
-  s.withdrawRefusal_();
-  if (s.residualsMissTolerance_().empty()) return 0;
-  // No state: a polish that returned 0 but did not end converged is no success either.
-  return polished != 0 ? polished : code;
+  const Polished polished = polishFound(
+      s, [&] { return residualAt(found, gfound); }, [] { return true; }, __PRETTY_FUNCTION__,
+      [&](std::ostream& o) { o << "restarted from the split of T = " << found << " K"; });
+  if (polished.stands) return *polished.stands;
+  // No state: a polish that returned 0 but did not end converged is no success either; where
+  // the state found could not be installed again, the failed solve's code stands.
+  return !polished.missed.empty() && polished.code != 0 ? polished.code : code;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

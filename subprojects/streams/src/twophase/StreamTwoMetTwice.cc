@@ -825,9 +825,8 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
   if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
       dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
     return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return code;
+  const auto [eosV, eosL] = twofluid::eosPhases(s);
+  if (eosV == nullptr) return code;
   const double a = s.alfa_.toDouble();
   if (a == 1.0) return code;
   if (z.size() != idx(NCOMPONENTS)) return code;
@@ -852,26 +851,12 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
   const double scale = std::max(std::fabs(spec), 1.0);
   const FlashState kept(static_cast<const F&>(s));
   auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
-  // The value of the feed all of one kind at T, relative to the set-point.
-  auto ofKind = [&](double kind, double T, double& g) {
-    try {
-      s.T_ = Value(T, "K");
-      s.alfa_ = Value(kind);
-      s.prepare_residuals();
-      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) / scale;
-    } catch (Error&) {
-      return false;
-    }
-    return std::isfinite(g);
-  };
   // The temperature at which the feed all of one kind meets the value (each kind's rises
   // with T), NaN where none does within the streams' bounds.
   auto kindMeets = [&](double kind) {
-    auto g = [&](double T, double& out) { return ofKind(kind, T, out); };
-    const double T =
-        twofluid::rootOutwards(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-12, 1e-12);
-    double there = NAN;
-    return std::isfinite(T) && g(T, there) && std::fabs(there) <= 1e-10 ? T : NAN;
+    auto g = [&](double T, double& out) { return ofKind(s, h, spec, kind, T, out); };
+    return twofluid::rootWithin(g, 1e-10, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-12,
+                                1e-12);
   };
   // The value of the feed's split at T, relative to the set-point; s holds the split.
   twofluid::Split feedSplit;

@@ -65,18 +65,7 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
   const twofluid::FlashState kept(static_cast<const F&>(s));
   auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   // The specified quantity of the feed all of the other kind at T, relative to the set-point.
-  auto otherKind = [&](double T, double& g) {
-    try {
-      s.T_ = Value(T, "K");
-      s.alfa_ = Value(other);
-      s.prepare_residuals();
-      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) /
-          std::max(std::fabs(spec), 1.0);
-    } catch (Error&) {
-      return false;
-    }
-    return std::isfinite(g);
-  };
+  auto otherKind = [&](double T, double& g) { return ofKind(s, h, spec, other, T, g); };
   // Those heats rise with T up to where a present component's correlation of the other kind
   // falls (extrapolated far past its critical temperature: N2/O2's liquid S at 1,400 K lies
   // below its S at 326 K); a liquid's value is bounded from the lowest such point down.
@@ -102,10 +91,9 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
     restore();
     return code;
   }
-  const double T2 = twofluid::rootOutwards(otherKind, from, ::Tmin.toDouble(), highest, true,
-                                           1e-12, 1e-12);
-  double g2 = 0.0;
-  bool twice = std::isfinite(T2) && otherKind(T2, g2) && std::fabs(g2) <= 1e-10;
+  const double T2 =
+      twofluid::rootWithin(otherKind, 1e-10, from, ::Tmin.toDouble(), highest, true, 1e-12, 1e-12);
+  bool twice = std::isfinite(T2);
   if (twice) {
     twofluid::Split split;
     std::string why;

@@ -127,6 +127,18 @@ double rootOutwards(G&& g, double v0, double lowest, double highest, bool increa
   return best;
 }
 
+// The root rootOutwards finds (the same arguments) where g there lies within tolerance of 0,
+// NaN where none is found or g jumps there; g is evaluated last at the root.
+template <class G>
+double rootWithin(G&& g, double tolerance, double v0, double lowest, double highest,
+                  bool increasing, double enough = 1e-14, double width = 1e-13) {
+  const double v = rootOutwards(g, v0, lowest, highest, increasing, enough, width);
+  double there = std::numeric_limits<double>::quiet_NaN();
+  return std::isfinite(v) && g(v, there) && std::fabs(there) <= tolerance
+             ? v
+             : std::numeric_limits<double>::quiet_NaN();
+}
+
 // A root of g(T), nearly linear in 1/T (ln K, the log of a Rachford-Rice sum at a bound),
 // by Newton's method on 1/T from T: each step within half and twice T and within [lowest,
 // highest], the slope by a forward difference of 1e-7 T. g(T, out) is false where it cannot

@@ -11,38 +11,18 @@
 #include <string>
 
 #include "FlashSweep.h"
-#include "KernelGas.h"
+#include "IapwsTesting.h"
 #include "StreamChecks.h"
-#include "orvan/components/ListComponents.h"
-#include "orvan/components/purecomps/water.h"
-#include "orvan/persistency/NodeFactory.h"
-#include "orvan/persistency/testing/MemoryPersistency.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/StreamIapwsLiquidVapor.h"
 
-using Orvan::Persistency::Defaults;
-using teststreams::setFeed;
+using iapwstesting::water;
 using teststreams::total;
 
 namespace {
 
-std::unique_ptr<StreamIapwsLiquidVapor> water(double P, double T0) {
-  std::unique_ptr<Node> node(NodeFactory().create("StreamIapwsLiquidVapor", Defaults("W", "water"),
-                                                  0, nullptr, nullptr, nullptr));
-  std::unique_ptr<StreamIapwsLiquidVapor> s(dynamic_cast<StreamIapwsLiquidVapor*>(node.release()));
-  if (s) setFeed(*s, P, T0, 0.001, {1.0});
-  return s;
-}
-
-class IapwsKnifeEdge : public testing::Test {
-protected:
-  void SetUp() override {
-    components.clear();
-    components.addcomp(new purecomps::water("H2O"));
-  }
-  void TearDown() override { components.clear(); }
-};
+class IapwsKnifeEdge : public iapwstesting::WaterOnly {};
 
 }  // namespace
 

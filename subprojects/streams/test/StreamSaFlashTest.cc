@@ -152,7 +152,7 @@ std::vector<Family> families() {
       {"StreamPcsaftLiquidVapor", Set::pcsaft, co2Methane, {3e6}, 230.0, 0},
       {"StreamGerg2004LiquidVapor", Set::gerg, gerg({0, 0, 1}), {5e6}, 270.0, 6},
       {"StreamGerg2004LiquidVapor", Set::gerg, gerg({0.5, 0, 0.5}), {3e6}, 230.0, 2},
-      {"StreamIapwsLiquidVapor", Set::water, {1.0}, {1e5, 20e5}, 380.0, 9},
+      {"StreamIapwsLiquidVapor", Set::water, {1.0}, {1e5, 20e5}, 380.0, 12},
       {"StreamIdealLiquidSolidVapor", Set::kernel, water, {1e5, 10e5}, 380.0, 12},
       {"StreamIdealLiquidSolidVapor", Set::kernel, co2Water, {1e5, 10e5}, 380.0, 12},
       {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, {3e6, 5e6}, 270.0, 12},

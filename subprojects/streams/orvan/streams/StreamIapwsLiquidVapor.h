@@ -71,6 +71,8 @@ public:
   // PS at the temperature their specification gives against that saturation; RH of one
   // phase alone on the state its density and enthalpy give.
   void estimate(const Value& P, const Value& T) override;
+  // Solved alone, SA starts on the one saturation whose split at the fraction has the
+  // entropy, and is refused where none or several have it.
   int solveFlash(bool simultaneous, bool skip) override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
@@ -116,12 +118,24 @@ private:
   };
   Saturation saturation_;
   const Saturation& saturationAt_(double P);
+  // SA: of the saturations followed from the triple point up to 1e-5 below the critical
+  // temperature, those whose split at the specified vapour fraction has the specified
+  // entropy (T and P of each); the least and the greatest entropy of that split along them;
+  // the first and the last saturation followed.
+  struct EntropyStates {
+    std::vector<double> T, P;
+    double lowest = 0.0, highest = 0.0;
+    double Tbottom = 0.0, Pbottom = 0.0, Ttop = 0.0, Ptop = 0.0;
+  };
+  EntropyStates entropyStates_() const;
+  // The refusal of an SA whose entropy no single saturation meets; empty where one does.
+  std::string entropyMissed_(const EntropyStates& found) const;
   // Which state the specification asks for against that saturation, in PT, PH and PS:
   // 0 liquid alone, 1 vapour alone, 2 both phases at the saturation temperature; -1 where
   // it does not decide (other modes, no saturation, T exactly on the line in PT). In RH, 0
   // or 1 where densityStart_ finds one phase alone, else -1.
   int decidedPhase_();
-  // Why the flash's end is no saturation where PA names one: at or above the critical
+  // Why the flash's end is no saturation where PA or SA names one: at or above the critical
   // temperature, or with a phase off its own branch (both on one root); empty where it is.
   std::string saturationMissed_() const;
   // The start temperature of PH and PS: the saturation temperature for a two-phase state,

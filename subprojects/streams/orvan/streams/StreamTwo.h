@@ -166,12 +166,6 @@ private:
   // the judge alike.
   twofluid::AbsentEnd absentEnd_() const;
   void initializeNonPersistentsCommon();
-  int judgeSplit_(int code);
-  // A converged two-phase state of three or more components whose phases split again is
-  // refused: the fluid holds three phases, or, where the feed's split of least Gibbs energy
-  // is another pair whose lighter phase is denser than the vapour phase can hold, that split
-  // stands and the stream cannot hold it.
-  int refuseThirdPhase_(int code);
   // The index of the feed's only component, -1 for a mixture, a solid or no feed.
   int onlyComponent_() const;
   // What the shared steps read of the fluid (see FluidRoad.h): the feed's composition, the
@@ -181,7 +175,11 @@ private:
   bool holdsSolid_() const;
   bool holdsFluid_() const { return true; }
   int oneFluid_() const { return onlyComponent_(); }
-  // The split judge's verdict on an end of the equation-of-state forms (FluidRoad.h).
+  // The split judge's verdict on an end of the equation-of-state forms (FluidRoad.h); after
+  // it, a converged two-phase state of three or more components whose phases split again is
+  // refused: the fluid holds three phases, or, where the feed's split of least Gibbs energy
+  // is another pair whose lighter phase is denser than the vapour phase can hold, that split
+  // stands and the stream cannot hold it.
   int judgeEnd_(int code);
 };
 

@@ -129,8 +129,10 @@ private:
   // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
   // the judge alike.
   twofluid::AbsentEnd absentEnd_() const;
-  // The verdict on the flash's end (FluidRoad.h): the split judge, one fluid component on a
-  // root, a split a trace off its bound in RT.
+  // The verdict on the flash's end (FluidRoad.h): the split judge of the equation-of-state
+  // forms (see SplitJudge: the end stands where it is the fluid's split at its state, else
+  // the flash starts again from the split, and an end refuted with nothing found fails with
+  // why), one fluid component on a root, a split a trace off its bound in RT.
   int judgeEnd_(int code);
   // What the shared steps read of the fluid (see FluidRoad.h).
   bool holdsSolid_() const;
@@ -139,8 +141,9 @@ private:
   std::vector<double> feed_() const { return fluidComposition_(); }
   std::vector<double> scannedFeed_() const;
   void initializeNonPersistentsCommon();
-  // alfa_ from the stored phase fractions.
-  void alfaFromPhases();
+  // alfa_ from the stored phase fractions; with noVapour, a stored vapour fraction of 0 is
+  // the split 0 whatever the other fractions hold.
+  void alfaFromPhases(bool noVapour = false);
   // The fractions of the whole stream from the fluid's split (see the .cc).
   void fractionsFromSplit_();
   // The solid's composition and fraction from the feed, the fluid's normalised composition,
@@ -156,10 +159,6 @@ private:
   bool restartOnTheRoot_();
   // The fluid's composition (solids aside), normalised; empty where there is no fluid.
   std::vector<double> fluidComposition_() const;
-  // The verdict of the equation-of-state forms on the flash's end (see SplitJudge): the end
-  // stands where it is the fluid's split at its state, else the flash starts again from the
-  // split, and an end refuted with nothing found fails with why.
-  int judgeSplit_(int code);
 };
 
 using StreamSolidVlT = StreamTwoSolid<FlashVlT>;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
 
 #include "../AbsentPhase.h"
+#include "../twophase/FlashState.h"
+#include "../twophase/TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/NumericFunctions.h"
@@ -40,6 +43,9 @@ constexpr double kStartSplit = 1e-3;
 constexpr double kStartSplitRh = 1e-12;
 // K, water's triple point.
 constexpr double kTriplePoint = 273.16;
+// Steps of the scan along the saturation in SA, from the triple point to just below the
+// critical point.
+constexpr int kEntropyScan = 64;
 
 bool isFlashMode(FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
@@ -79,6 +85,48 @@ double rootInTemperature(const F& f, double a, double fa, bool up, double lowest
     fb = fc;
   }
   return b;
+}
+
+// The saturation at T: the liquid's and the vapour's reduced densities dL and dV with equal
+// pressures and equal Gibbs energies, by Newton's method from the densities given (a nearby
+// saturation's); false where it does not close on two stable densities apart.
+bool saturationAtTemperature(const Phase::Iapws& water, double T, double& dL, double& dV) {
+  const double rhoRT = 1000.0 * Phase::Riapws * Phase::Iapws::data_.rhoc * T;
+  // The liquid's density first meets the vapour's pressure alone: the liquid is stiff, and a
+  // nearby saturation's density at T can hold it under tension (near 277 K the pressure of
+  // water falls with T at its density).
+  for (int it = 0; it < 5; ++it) {
+    const double pL = water.pressureAt(dL, T), pV = water.pressureAt(dV, T);
+    const double sL = water.slopeAt(dL, T);
+    if (!(sL > 0.0) || std::fabs(pL / pV - 1.0) < 1e-3) break;
+    dL += (pV - pL) / sL;
+  }
+  for (int it = 0; it < 50; ++it) {
+    const double pL = water.pressureAt(dL, T), pV = water.pressureAt(dV, T);
+    const double sL = water.slopeAt(dL, T), sV = water.slopeAt(dV, T);
+    if (!(pL > 0.0 && pV > 0.0 && sL > 0.0 && sV > 0.0)) return false;
+    const double f1 = pL / pV - 1.0;
+    const double f2 = water.lnPhiAt(dL, T) + std::log(pL) - water.lnPhiAt(dV, T) - std::log(pV);
+    if (!std::isfinite(f1) || !std::isfinite(f2)) return false;
+    // d(g/RT) = dP/(rho R T).
+    const double a = sL / pV, b = -pL * sV / (pV * pV);
+    const double c = sL / (rhoRT * dL), d = -sV / (rhoRT * dV);
+    const double det = a * d - b * c;
+    if (!(std::fabs(det) > 0.0)) return false;
+    double stepL = -(f1 * d - b * f2) / det, stepV = -(a * f2 - c * f1) / det;
+    // Each density stays on its side of the critical one and the vapour's above zero.
+    const double shrink = std::min({1.0, stepL < 0.0 ? 0.5 * (dL - 1.0) / -stepL : 1.0,
+                                    stepV > 0.0 ? 0.5 * (1.0 - dV) / stepV : 1.0,
+                                    stepV < 0.0 ? 0.5 * dV / -stepV : 1.0});
+    dL += shrink * stepL;
+    dV += shrink * stepV;
+    // Closed where the step nears the densities' rounding, which a liquid's pressure near the
+    // triple point (the difference of terms 1e5 times larger) and both phases' near the
+    // critical point (where dP/ddelta nears 0) raise to some 1e-11 of them.
+    if (shrink == 1.0 && std::fabs(stepL) <= 1e-10 * dL && std::fabs(stepV) <= 1e-10 * dV)
+      return dL > dV;
+  }
+  return false;
 }
 
 }  // namespace
@@ -275,6 +323,137 @@ const StreamIapwsLiquidVapor::Saturation& StreamIapwsLiquidVapor::saturationAt_(
   }
   saturation_ = sat;
   return saturation_;
+}
+
+// The liquid's entropy rises along the saturation and the vapour's falls, but a split between
+// them need not be monotonic: at the fraction 0.5 it falls from 82,469 J/(kmol*K) at the
+// triple point to 77,981, rises past 80,000 and falls to the critical point's again, and
+// 80,000 is met at 304.26, 530.65 and 645.33 K. The saturation is followed in T from the
+// triple point up, in steps even in the cube root of the distance to the critical
+// temperature (the phases' densities meet as its third power), each sign change of the
+// entropy's difference closed by regula falsi, and each extreme of the difference between
+// two steps searched for a crossing of its own.
+StreamIapwsLiquidVapor::EntropyStates StreamIapwsLiquidVapor::entropyStates_() const {
+  EntropyStates found;
+  const auto& water = dynamic_cast<const Phase::Iapws&>(Lphase->model());
+  const double S = Sset_.toDouble(), alfa = alfaset_.toDouble();
+  const double Tc = Phase::Iapws::data_.Tc, kR = R.toDouble();
+  struct Point {
+    double T, dL, dV, g;
+  };
+  // The split's entropy less S at the saturation at T, in units of R, from the densities of
+  // a saturation near it.
+  const auto at = [&](double T, const Point& near, Point& out) {
+    out = {T, near.dL, near.dV, 0.0};
+    if (!saturationAtTemperature(water, T, out.dL, out.dV)) return false;
+    const double sL = water.entropyAt(out.dL, T), sV = water.entropyAt(out.dV, T);
+    out.g = (sL + alfa * (sV - sL) - S) / kR;
+    return std::isfinite(out.g);
+  };
+  const double bottom = std::max(Tmin.toDouble(), kTriplePoint), top = (1.0 - 1e-5) * Tc;
+  const double Pfit = Phase::Iapws::saturatedLiquidPressure(bottom);
+  Point start{bottom, Phase::Iapws::saturatedLiquidRho(bottom) / Phase::Iapws::data_.rhoc,
+              Pfit / (1000.0 * Phase::Riapws * Phase::Iapws::data_.rhoc * bottom), 0.0};
+  // The saturation at T from the one at near, through halves of the way where a step is
+  // too long for Newton's method (close to the critical point).
+  const std::function<bool(double, const Point&, Point&, int)> follow =
+      [&](double T, const Point& near, Point& out, int depth) {
+        if (at(T, near, out)) return true;
+        Point half;
+        return depth > 0 && follow(0.5 * (near.T + T), near, half, depth - 1) &&
+               follow(T, half, out, depth - 1);
+      };
+  std::vector<Point> grid;
+  if (Point p; at(bottom, start, p)) grid.push_back(p);
+  const double u0 = std::cbrt(Tc - bottom), u1 = std::cbrt(Tc - top);
+  for (int i = 1; i <= kEntropyScan && !grid.empty(); ++i) {
+    const double u = u0 + (u1 - u0) * i / kEntropyScan;
+    Point p;
+    if (!follow(i == kEntropyScan ? top : Tc - u * u * u, grid.back(), p, 8)) break;
+    grid.push_back(p);
+  }
+  if (grid.empty()) return found;
+  const auto state = [&](const Point& p) {
+    found.T.push_back(p.T);
+    found.P.push_back(water.pressureAt(p.dV, p.T));
+  };
+  // The crossing between two points of the scan, a below b.
+  const auto cross = [&](const Point& a, const Point& b) {
+    Point p = a;
+    const auto g = [&](double T, double& out) {
+      if (!at(T, a, p)) return false;
+      out = p.g;
+      return true;
+    };
+    const double T = twofluid::rootOutwards(g, a.T, a.T, b.T, a.g < 0.0);
+    if (std::isfinite(T) && at(T, a, p)) state(p);
+  };
+  found.lowest = found.highest = S + kR * grid.front().g;
+  for (std::size_t i = 1; i < grid.size(); ++i) {
+    const Point &a = grid[i - 1], &b = grid[i];
+    found.lowest = std::min(found.lowest, S + kR * b.g);
+    found.highest = std::max(found.highest, S + kR * b.g);
+    if ((a.g < 0.0) != (b.g < 0.0)) {
+      cross(a, b);
+      continue;
+    }
+    // An extreme at a between its neighbours, of their sign: a golden-section search for
+    // the difference nearest the other sign.
+    if (i < 2 || (grid[i - 2].g < 0.0) != (a.g < 0.0)) continue;
+    const Point& before = grid[i - 2];
+    const double sign = a.g < 0.0 ? -1.0 : 1.0;
+    if (!(sign * a.g <= sign * before.g && sign * a.g <= sign * b.g)) continue;
+    const double r = 0.5 * (std::sqrt(5.0) - 1.0);
+    double lo = before.T, hi = b.T;
+    Point c, d;
+    if (!at(hi - r * (hi - lo), a, c) || !at(lo + r * (hi - lo), a, d)) continue;
+    for (int k = 0; k < 80 && std::min(sign * c.g, sign * d.g) > 0.0 && hi - lo > 1e-10 * hi; ++k) {
+      if (sign * c.g < sign * d.g) {
+        hi = d.T;
+        d = c;
+        if (!at(hi - r * (hi - lo), d, c)) break;
+      } else {
+        lo = c.T;
+        c = d;
+        if (!at(lo + r * (hi - lo), c, d)) break;
+      }
+    }
+    const Point& m = sign * c.g < sign * d.g ? c : d;
+    if (sign * m.g < 0.0) {
+      cross(before, m);
+      cross(m, b);
+    } else if (sign * m.g <= 1e-12) {
+      // A touch within the root's own resolution.
+      state(m);
+    }
+  }
+  found.Tbottom = grid.front().T;
+  found.Pbottom = water.pressureAt(grid.front().dV, grid.front().T);
+  found.Ttop = grid.back().T;
+  found.Ptop = water.pressureAt(grid.back().dV, grid.back().T);
+  return found;
+}
+
+std::string StreamIapwsLiquidVapor::entropyMissed_(const EntropyStates& found) const {
+  if (found.T.size() == 1) return {};
+  std::ostringstream text;
+  text.precision(10);
+  text << "SA flash: ";
+  if (found.T.empty()) {
+    text << "no saturation of water from the triple point (" << found.Tbottom << " K, "
+         << found.Pbottom << " Pa) to " << found.Ttop << " K and " << found.Ptop
+         << " Pa, next to the critical point, has the entropy " << Sset_.toDouble()
+         << " J/(kmol*K) at the vapour fraction " << alfaset_.toDouble()
+         << ": there the split's entropy runs from " << found.lowest << " to " << found.highest
+         << " J/(kmol*K), so no state has it";
+    return text.str();
+  }
+  text << "the entropy " << Sset_.toDouble() << " J/(kmol*K) at the vapour fraction "
+       << alfaset_.toDouble() << " is met by " << found.T.size() << " saturations of water: ";
+  for (std::size_t i = 0; i < found.T.size(); ++i)
+    text << (i ? ", " : "") << found.T[i] << " K and " << found.P[i] << " Pa";
+  text << ": it names no single state";
+  return text.str();
 }
 
 int StreamIapwsLiquidVapor::decidedPhase_() {
@@ -715,6 +894,24 @@ void StreamIapwsLiquidVapor::estimateFlash() try {
 // the vapour on its unstable root; PA 1 at 1 bar from steam at 700 K stays at 700 K).
 int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
   const FlashMode fm = flashMode_;
+  // SA starts on the saturation that has its entropy at its fraction: from the stream's own
+  // P and T, 10 % and 3 K off it, the Newton solve wanders off the saturation (the saturated
+  // liquid of 0.5 bar, from 0.55 bar and 357.5 K, stops at 364 K and 0.71 bar with the
+  // fraction at 0.48).
+  std::optional<Value> Psa, Tsa;
+  if (!simultaneous && !skip && fm == FlashMode::SA) {
+    const EntropyStates found = entropyStates_();
+    if (const std::string why = entropyMissed_(found); !why.empty()) {
+      if (found.T.empty())
+        refuse_(why);
+      else
+        refuse_(why, FlashOutcome::Kind::metSeveralTimes, found.T);
+      return settle_(FlashOutcome::refusedCode);
+    }
+    Psa = Value(found.P.front(), "Pa");
+    Tsa = Value(found.T.front(), "K");
+    FlashVlT::estimate(*Psa, *Tsa);
+  }
   // A liquid's value below what its branch holds under the triple point: no state of it.
   if (!simultaneous && !skip && (fm == FlashMode::PH || fm == FlashMode::PS) &&
       decidedPhase_() == 0) {
@@ -759,10 +956,25 @@ int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
     const double solved = alfaSolved_.toDouble();
     if (solved > 0.0 && solved < 1.0) alfa_ = alfaSolved_;
   }
-  const int code = FlashVlT::solveFlash(simultaneous, skip);
+  int code = FlashVlT::solveFlash(simultaneous, skip);
+  // At a fraction of 0 or 1 the split's unknown nears its bound only as its scaled value runs
+  // off, and where the entropy is small (near the triple point, its zero) the rest of the
+  // split weighs on the entropy's row: at 700 Pa a liquid's fraction of vapour of 3.3e-11
+  // leaves it at 1.04e-8 where the solve stops on its steps. The saturation found is the
+  // state where its residuals meet the tolerance at the fraction itself.
+  if (Psa && outcome().kind == FlashOutcome::Kind::notConverged) {
+    const twofluid::FlashState failed(*this);
+    FlashVlT::estimate(*Psa, *Tsa);
+    if (residualsMissTolerance_().empty())
+      code = settle_(0);
+    else
+      failed.restore(*this);
+  }
   // Both phases on one root meet the equations of a split at any temperature: such an end
   // is no saturation, and the stream starts again from its estimate.
-  if (simultaneous || skip || fm != FlashMode::PA || !outcome().succeeded()) return code;
+  if (simultaneous || skip || (fm != FlashMode::PA && fm != FlashMode::SA) ||
+      !outcome().succeeded())
+    return code;
   if (const std::string why = saturationMissed_(); !why.empty()) {
     refuse_(why);
     return settle_(code);
@@ -777,7 +989,11 @@ std::string StreamIapwsLiquidVapor::saturationMissed_() const {
   const double t = T_.toDouble();
   std::ostringstream text;
   text.precision(10);
-  text << "PA flash at " << Pset_.toDouble() << " Pa: ";
+  if (flashMode_ == FlashMode::SA)
+    text << "SA flash at " << Sset_.toDouble() << " J/(kmol*K) and the vapour fraction "
+         << alfaset_.toDouble() << ", " << P_.toDouble() << " Pa: ";
+  else
+    text << "PA flash at " << Pset_.toDouble() << " Pa: ";
   if (!(t < Phase::Iapws::data_.Tc)) {
     text << "the end at " << t << " K lies at or above the critical temperature, "
          << Phase::Iapws::data_.Tc << " K: no saturation";

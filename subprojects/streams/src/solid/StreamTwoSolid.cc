@@ -65,30 +65,12 @@ StreamTwoSolid<F>::StreamTwoSolid(Orvan::Persistency::Defaults defaults, uint32_
       "StreamTwoSolid<F>::StreamTwoSolid(Orvan::Persistency::Defaults, uint32_t, Persistency*, "
       "Persistent*, Persistent*)";
   ORVAN_LOG(3, "Entered with " << id);
-  addVectorVariable(embeddedTypePhase, "embeddedTypePhase", "type of the embedded phase", 2, " ");
-  embeddedTypePhase[0] = retrieveString(defaults, id, store, "embeddedTypePhase[0]", " ");
-  embeddedTypePhase[1] = retrieveString(defaults, id, store, "embeddedTypePhase[1]", " ");
-  if (store != nullptr) readParameters(store);
-  phases_.resize(3);
-  Tphase = addPhase("PhaseTotal", "Tphase", "Total phase", 4294967295u, store);
-  my_cast<Phase::Total*>(Tphase, function)->setStream(this);
-  const std::string first = embeddedTypePhase[0].value;
-  const std::string second = embeddedTypePhase[1].value;
-  Vphase = addPhase(first, "Vphase", "Vapor phase", 0, store);
-  Lphase = addPhase(second, "Lphase", "Liquid phase", 1, store);
+  twofluid::FluidSteps<StreamTwoSolid, F>::addPhases(*this, defaults, id, store, 3, function);
   Sphase = addPhase("PhaseIdeal<solid>", "Sphase", "Solid phase", 2, store);
-  TphaseProperties = dynamic_cast<Phase::MassMolarProperties*>(Tphase);
-  // Every residual evaluation prepares the three phases' models: a type without one is
-  // refused here rather than failing later on a missing model.
-  VphaseGeneric = requireModel(Vphase, first, function);
-  LphaseGeneric = requireModel(Lphase, second, function);
   SphaseGeneric = requireModel(Sphase, "PhaseIdeal<solid>", function);
-  if (TphaseProperties == nullptr)
-    throw ErrorRunTime(function, "the total phase carries no molar composition");
-  this->vphaseIndex_ = Vphase->phaseIndex();
-  this->lphaseIndex_ = Lphase->phaseIndex();
   postconstruct_(static_cast<int>(id));
-  this->appendtagof("StreamTwoSolid[Liquid:" + second + ", Vapor:" + first + "]:" + fullTag());
+  this->appendtagof("StreamTwoSolid[Liquid:" + embeddedTypePhase[1].value +
+                    ", Vapor:" + embeddedTypePhase[0].value + "]:" + fullTag());
   ORVAN_LOG(4, "Finished");
 }
 
@@ -184,13 +166,15 @@ Vector StreamTwoSolid<F>::X(PhaseIndex index) const {
 }
 
 template <class F>
-void StreamTwoSolid<F>::alfaFromPhases() {
+void StreamTwoSolid<F>::alfaFromPhases(bool noVapour) {
   const Value& fV = Vphase->fraction;
   const Value& fL = Lphase->fraction;
   const Value fluid = fV + fL;
   // A stream all solid, or one whose stored fluid fractions are both 0, has no split to
   // take: the middle avoids 0/0.
-  if (Sphase->fraction.toDouble() < 1.0 && fluid.toDouble() != 0.0)
+  if (noVapour && fV.toDouble() == 0.0)
+    this->alfa_ = Zero;
+  else if (Sphase->fraction.toDouble() < 1.0 && fluid.toDouble() != 0.0)
     this->alfa_ = fV / fluid;
   else
     this->alfa_ = Value(0.5);
@@ -288,10 +272,7 @@ void StreamTwoSolid<F>::estimateFlash() try {
   vaporFractionClipped_ = Vphase->fraction;
   liquidFraction_ = Lphase->fraction;
   liquidFractionClipped_ = Lphase->fraction;
-  if (Vphase->fraction.toDouble() == 0.0)
-    this->alfa_ = Zero;
-  else
-    alfaFromPhases();
+  alfaFromPhases(true);
   Stream::updateFlash();
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -306,10 +287,7 @@ void StreamTwoSolid<F>::estimateEquilibrium(const Value& P, const Value& T) try 
                                     << " Lphase->fraction = " << printed(Lphase->fraction)
                                     << " Sphase->fraction = " << printed(Sphase->fraction));
   if (fm == FlashMode::PA || fm == FlashMode::SA) {
-    if (Vphase->fraction.toDouble() == 0.0)
-      this->alfa_ = Zero;
-    else
-      alfaFromPhases();
+    alfaFromPhases(true);
   } else {
     this->FlashVlT::fillkvl(P, T, true);
     this->computealfaminmax(Vector(TphaseProperties->x));
@@ -470,9 +448,53 @@ bool StreamTwoSolid<F>::holdsSolid_() const {
   return false;
 }
 
+// The Newton flash of the equation-of-state form takes any end whose residuals it meets: a
+// feed of CO2, CH4 and water at 400 K and 100 bar, whose water partly condenses, ended as
+// all vapour (the trivial split, K = 1), and its enthalpy then came back 6.7 K higher. The
+// fluid's split at the state decides (split), as for the streams without a solid
+// (SplitJudge), each fluid phase present also on a root of its own equation, and a
+// two-phase end whose phases split again (the fluid holds three phases) is refused. Beside
+// that judge this stream puts a split a trace off its bound on the bound where the density
+// is specified, and refuses a fluid phase present on a density that is no root of its own
+// equation unless the fluid of one component is that phase on its one root.
 template <class F>
-int StreamTwoSolid<F>::judgeEnd_(int code) {
-  if (this->solver_.nonConverged()) return judgeSplit_(code);
+int StreamTwoSolid<F>::judgeEnd_(int code) try {
+  const twofluid::EosPhases eos = twofluid::eosPhases(*this);
+  const FlashMode fm = this->flashMode_;
+  const bool fraction = fm == FlashMode::PA || fm == FlashMode::SA;
+  auto split = [&](int code) -> int {
+    if constexpr (solvesKvalues) {
+      if (!eos || this->isIdeal()) return code;
+      // One fluid component where the feed holds no solid: its saturation decides in PA and
+      // SA, and inside its two-phase range in PH and PS, as for the stream without a solid.
+      if (!holdsSolid_())
+        if (const std::optional<int> one =
+                twofluid::FluidSteps<StreamTwoSolid, F>::judgeOneComponent(
+                    *this, onlyFluidComponent_(), code))
+          return *one;
+      // One fluid component at a specified vapour fraction is met by any split whose two
+      // phases are one and the same (every K-value 1, both on one root): that is no
+      // saturation.
+      if (fraction && onlyFluidComponent_() >= 0) {
+        if (!this->ended_(code)) return code;
+        const double betaV = eos.V->beta_.toDouble(), betaL = eos.L->beta_.toDouble();
+        bool same = std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL);
+        for (int i = 0; i < NCOMPONENTS && same; ++i)
+          if (!components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0)
+            same = std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6;
+        if (!same) return code;
+        this->refuse_(
+            "flash: at the specified vapour fraction both phases are the feed on one root (every "
+            "K-value 1): no saturation state");
+        return FlashOutcome::refusedCode;
+      }
+      twofluid::SplitJudge<StreamTwoSolid, F> judge(*this, fluidComposition_(),
+                                                    [this]() { return substituteDensity_(); });
+      return judge.refuseThirdPhase(judge.judge(code));
+    }
+    return code;
+  };
+  if (this->solver_.nonConverged()) return split(code);
   // With the density specified, a split a trace off its bound is that bound: a vapour of
   // 2e-11 beside an incompressible liquid at its bubble point gave the pressure from the
   // trace's volume (NRTL, water, methanol and ethanol at 310 K: RT on the liquid's volume
@@ -481,10 +503,7 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
   // equation of state the split's judge decides the end, a trace off the bound included, as
   // for the stream without a solid (an SRK kernel gas at 320 K and 100 bar, RT from 200 bar,
   // ended a vapour 1e-9 short of its bound beside a liquid on the density row's substitute).
-  const FlashMode fm = this->flashMode_;
-  const bool judged = solvesKvalues && !this->isIdeal() &&
-                      dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model()) != nullptr &&
-                      dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model()) != nullptr;
+  const bool judged = solvesKvalues && !this->isIdeal() && eos;
   if ((fm == FlashMode::RT || fm == FlashMode::RH) && code == 0 && !judged) {
     const double a = this->alfa_.toDouble(), tolerance = this->solver_.TOLF();
     const double bound = a < tolerance ? 0.0 : 1.0 - a < tolerance ? 1.0 : a;
@@ -500,21 +519,22 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
   // raw pressures 0.28 % below and 0.25 % above the stream's.
   if (this->refused_()) return code;
   std::string why = substituteDensity_();
-  if (why.empty()) return judgeSplit_(code);
+  if (why.empty()) return split(code);
   if constexpr (solvesKvalues) {
     // One fluid component at a specified vapour fraction is its saturation or no state
-    // (judgeSplit_), never the fluid whole on a single root.
-    if ((fm == FlashMode::PA || fm == FlashMode::SA) && !holdsSolid_() &&
-        onlyFluidComponent_() >= 0)
-      return judgeSplit_(code);
+    // (split), never the fluid whole on a single root.
+    if (fraction && !holdsSolid_() && onlyFluidComponent_() >= 0) return split(code);
     if (restartOnTheRoot_()) return 0;
     // A mixture's phase off its branch: the split at the state decides, as after any
     // failed Newton flash (the end and this verdict stand where it finds nothing).
     this->refuse_(std::move(why));
-    return judgeSplit_(code);
+    return split(code);
   }
   this->refuse_(std::move(why));
   return code;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 // One fluid component whose pressure has a single stable root at (P, T) is one phase on
@@ -526,10 +546,8 @@ int StreamTwoSolid<F>::judgeEnd_(int code) {
 template <class F>
 bool StreamTwoSolid<F>::restartOnTheRoot_() try {
   const int only = onlyFluidComponent_();
-  if (only < 0) return false;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return false;
+  const auto [eosV, eosL] = twofluid::eosPhases(*this);
+  if (only < 0 || eosV == nullptr) return false;
   const double P = this->Pset_.toDouble(), T = this->T_.toDouble();
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
   pure[idx(only)] = One;
@@ -595,52 +613,6 @@ std::vector<double> StreamTwoSolid<F>::fluidComposition_() const {
   if (!(sum > 0.0)) return {};
   for (double& v : z) v /= sum;
   return z;
-}
-
-// The Newton flash of the equation-of-state form takes any end whose residuals it meets: a
-// feed of CO2, CH4 and water at 400 K and 100 bar, whose water partly condenses, ended as
-// all vapour (the trivial split, K = 1), and its enthalpy then came back 6.7 K higher. The
-// fluid's split at the state decides, as for the streams without a solid (SplitJudge), each
-// fluid phase present also on a root of its own equation, and a two-phase end whose phases
-// split again (the fluid holds three phases) is refused.
-template <class F>
-int StreamTwoSolid<F>::judgeSplit_(int code) try {
-  if constexpr (!solvesKvalues) {
-    return code;
-  } else {
-    auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-    auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
-    const FlashMode fm = this->flashMode_;
-    if (eosV == nullptr || eosL == nullptr || this->isIdeal()) return code;
-    // One fluid component where the feed holds no solid: its saturation decides in PA and
-    // SA, and inside its two-phase range in PH and PS, as for the stream without a solid.
-    if (!holdsSolid_())
-      if (const std::optional<int> one = twofluid::FluidSteps<StreamTwoSolid, F>::judgeOneComponent(
-              *this, onlyFluidComponent_(), code))
-        return *one;
-    // One fluid component at a specified vapour fraction is met by any split whose two
-    // phases are one and the same (every K-value 1, both on one root): that is no
-    // saturation.
-    if ((fm == FlashMode::PA || fm == FlashMode::SA) && onlyFluidComponent_() >= 0) {
-      if (!this->ended_(code)) return code;
-      const double betaV = eosV->beta_.toDouble(), betaL = eosL->beta_.toDouble();
-      bool same = std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL);
-      for (int i = 0; i < NCOMPONENTS && same; ++i)
-        if (!components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0)
-          same = std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6;
-      if (!same) return code;
-      this->refuse_(
-          "flash: at the specified vapour fraction both phases are the feed on one root (every "
-          "K-value 1): no saturation state");
-      return FlashOutcome::refusedCode;
-    }
-    twofluid::SplitJudge<StreamTwoSolid, F> judge(*this, fluidComposition_(),
-                                                  [this]() { return substituteDensity_(); });
-    return judge.refuseThirdPhase(judge.judge(code));
-  }
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 template class StreamTwoSolid<FlashVlT>;

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "AbsentEnd.h"
+#include "orvan/persistency/Defaults.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/value/Value.h"
+
+class Persistency;
 
 namespace twofluid {
 
@@ -24,6 +27,11 @@ struct Saturation {
 
 template <class S, class F>
 struct FluidSteps {
+  // The construction both streams share, in function's name: "embeddedTypePhase", the list
+  // of count phases with the total phase and the two fluid phases (a type without a model
+  // refused), and the flash's indices of the two (StreamTwo.cc).
+  static void addPhases(S& s, const Orvan::Persistency::Defaults& defaults, std::uint32_t id,
+                        Persistency* store, std::size_t count, const char* function);
   // The steps of a flash, in their one order for both streams (FluidRoad.h): the flash's code.
   static int road(S& s, bool simultaneous, bool skip);
   // The mode fm (0: the one "flashoption" names) set as the stream's flash, PA and SA with

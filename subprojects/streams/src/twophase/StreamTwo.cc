@@ -52,29 +52,38 @@ StreamTwo<F>::StreamTwo(Orvan::Persistency::Defaults defaults, uint32_t id, Pers
       "StreamTwo<F>::StreamTwo(Orvan::Persistency::Defaults, uint32_t, Persistency*, "
       "Persistent*, Persistent*)";
   ORVAN_LOG(3, "Entered with " << id);
-  addVectorVariable(embeddedTypePhase, "embeddedTypePhase", "type of the embedded phase", 2, " ");
-  embeddedTypePhase[0] = retrieveString(defaults, id, store, "embeddedTypePhase[0]", " ");
-  embeddedTypePhase[1] = retrieveString(defaults, id, store, "embeddedTypePhase[1]", " ");
-  if (store != nullptr) readParameters(store);
-  phases_.resize(2);
-  Tphase = addPhase("PhaseTotal", "Tphase", "Total phase", 4294967295u, store);
-  my_cast<Phase::Total*>(Tphase, function)->setStream(this);
-  const std::string first = embeddedTypePhase[0].value;
-  const std::string second = embeddedTypePhase[1].value;
-  Vphase = addPhase(first, "Vphase", "Vapor phase", 0, store);
-  Lphase = addPhase(second, "Lphase", "Liquid phase", 1, store);
-  TphaseProperties = dynamic_cast<Phase::MassMolarProperties*>(Tphase);
+  twofluid::FluidSteps<StreamTwo, F>::addPhases(*this, defaults, id, store, 2, function);
+  postconstruct_(static_cast<int>(id));
+  this->appendtagof("StreamTwo[Liquid:" + embeddedTypePhase[1].value +
+                    ", Vapor:" + embeddedTypePhase[0].value + "]:" + fullTag());
+  ORVAN_LOG(4, "Finished");
+}
+
+template <class S, class F>
+void twofluid::FluidSteps<S, F>::addPhases(S& s, const Orvan::Persistency::Defaults& defaults,
+                                           uint32_t id, Persistency* store, std::size_t count,
+                                           const char* function) {
+  s.addVectorVariable(s.embeddedTypePhase, "embeddedTypePhase", "type of the embedded phase", 2,
+                      " ");
+  s.embeddedTypePhase[0] = s.retrieveString(defaults, id, store, "embeddedTypePhase[0]", " ");
+  s.embeddedTypePhase[1] = s.retrieveString(defaults, id, store, "embeddedTypePhase[1]", " ");
+  if (store != nullptr) s.readParameters(store);
+  s.phases_.resize(count);
+  s.Tphase = s.addPhase("PhaseTotal", "Tphase", "Total phase", 4294967295u, store);
+  my_cast<Phase::Total*>(s.Tphase, function)->setStream(&s);
+  const std::string first = s.embeddedTypePhase[0].value;
+  const std::string second = s.embeddedTypePhase[1].value;
+  s.Vphase = s.addPhase(first, "Vphase", "Vapor phase", 0, store);
+  s.Lphase = s.addPhase(second, "Lphase", "Liquid phase", 1, store);
+  s.TphaseProperties = dynamic_cast<Phase::MassMolarProperties*>(s.Tphase);
   // Every residual evaluation prepares both phases' models: a type without one is
   // refused here rather than failing later on a missing model.
-  VphaseGeneric = requireModel(Vphase, first, function);
-  LphaseGeneric = requireModel(Lphase, second, function);
-  if (TphaseProperties == nullptr)
+  s.VphaseGeneric = requireModel(s.Vphase, first, function);
+  s.LphaseGeneric = requireModel(s.Lphase, second, function);
+  if (s.TphaseProperties == nullptr)
     throw ErrorRunTime(function, "the total phase carries no molar composition");
-  this->vphaseIndex_ = Vphase->phaseIndex();
-  this->lphaseIndex_ = Lphase->phaseIndex();
-  postconstruct_(static_cast<int>(id));
-  this->appendtagof("StreamTwo[Liquid:" + second + ", Vapor:" + first + "]:" + fullTag());
-  ORVAN_LOG(4, "Finished");
+  s.vphaseIndex_ = s.Vphase->phaseIndex();
+  s.lphaseIndex_ = s.Lphase->phaseIndex();
 }
 
 template <class F>
@@ -286,16 +295,26 @@ int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
   throw;
 }
 
-// The split judge on an end of the equation-of-state forms; no other stream of these judges
-// its end.
+// The split judge on an end of the equation-of-state forms, one component's saturation
+// before it and a third phase refused after it; no other stream of these judges its end.
 template <class F>
-int StreamTwo<F>::judgeEnd_(int code) {
+int StreamTwo<F>::judgeEnd_(int code) try {
   if constexpr (solvesKvalues && !isLiquidLiquid) {
     if (this->isIdeal()) return code;
-    return refuseThirdPhase_(judgeSplit_(code));
+    using Steps = twofluid::FluidSteps<StreamTwo, F>;
+    if (twofluid::eosPhases(*this))
+      if (const std::optional<int> one = Steps::judgeOneComponent(*this, onlyComponent_(), code))
+        return *one;
+    const std::vector<double> z = scannedFeed_();
+    if (z.empty()) return code;
+    twofluid::SplitJudge<StreamTwo, F> judge(*this, z);
+    return judge.refuseThirdPhase(judge.judge(code));
   } else {
     return code;
   }
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
 }
 
 template <class F>
@@ -329,29 +348,6 @@ int StreamTwo<F>::onlyComponent_() const {
     only = i;
   }
   return only;
-}
-
-template <class F>
-int StreamTwo<F>::judgeSplit_(int code) try {
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return code;
-  using Steps = twofluid::FluidSteps<StreamTwo, F>;
-  if (const std::optional<int> one = Steps::judgeOneComponent(*this, onlyComponent_(), code))
-    return *one;
-  const std::vector<double> z = scannedFeed_();
-  if (z.empty()) return code;
-  return twofluid::SplitJudge<StreamTwo, F>(*this, z).judge(code);
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
-int StreamTwo<F>::refuseThirdPhase_(int code) {
-  const std::vector<double> z = scannedFeed_();
-  if (z.empty()) return code;
-  return twofluid::SplitJudge<StreamTwo, F>(*this, z).refuseThirdPhase(code);
 }
 
 // The steps the streams with a solid share (see FluidSteps.h).
@@ -982,12 +978,6 @@ template class StreamTwo<FlashVlT>;
 template class StreamTwo<FlashVlTx>;
 template class StreamTwo<FlashLlTx>;
 
-template std::string
-twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::startFromSpecification(
-    StreamTwoSolid<FlashVlT>&, int, std::vector<double>*);
-template int twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::restartIdeal(
-    StreamTwoSolid<FlashVlT>&, const std::vector<double>&, int);
-template bool twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::onSaturationRoots(
-    StreamTwoSolid<FlashVlTx>&, int);
-template std::optional<int> twofluid::FluidSteps<
-    StreamTwoSolid<FlashVlTx>, FlashVlTx>::judgeOneComponent(StreamTwoSolid<FlashVlTx>&, int, int);
+// Every step defined here, for the streams with a solid too.
+template struct twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>;
+template struct twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>;

@@ -54,10 +54,8 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
   if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
       dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
     return code;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (eosV == nullptr || eosL == nullptr) return code;
-  if (z.size() != idx(NCOMPONENTS)) return code;
+  Phase::EosInterface* eosV = twofluid::eosPhases(s).V;
+  if (eosV == nullptr || z.size() != idx(NCOMPONENTS)) return code;
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
   const double P = s.P_.toDouble(), Tend = s.T_.toDouble();

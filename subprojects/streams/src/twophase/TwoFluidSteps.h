@@ -192,6 +192,22 @@ inline void compositionsFromPhases(const Phase::Generic& vapour, const Phase::Ge
   for (const Value& v : y) sumy += v;
 }
 
+// The equations of state of the stream's two fluid phases: both null unless both phases
+// follow one, as every step that reads roots, densities or fugacities needs.
+struct EosPhases {
+  Phase::EosInterface* V = nullptr;
+  Phase::EosInterface* L = nullptr;
+  explicit operator bool() const { return V != nullptr; }
+};
+
+template <class S>
+EosPhases eosPhases(const S& s) {
+  auto* V = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+  auto* L = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
+  if (V == nullptr || L == nullptr) return {};
+  return {V, L};
+}
+
 // A non-ideal flash solved once as ideal, the start of the real solve; the ideal flag goes
 // back whatever the ideal solve does.
 template <class S>

@@ -552,12 +552,12 @@ TEST_F(PlantRecalculation, AnyHistoryEndsAsANewCase) {
       {"Tovrin2010Fig7aCounterflow", {{}}, {}, "power", 43226133.9774, 7},
       // At 1.25 times the area eight of the ten stages are capped, the first named GM10;
       // the solve's two errors and the torn copy's "state of a failed solve".
-      {"Tovrin2010Fig7b", {{}}, {{"GM.A", 5375000.0}}, "power", 47177678.714, 12},
+      {"Tovrin2010Fig7b", {{}}, {{"GM.A", 5375000.0}}, "power", 47177743.173, 12},
       {"Tovrin2010Fig7b",
        {{}, {{"GM.A", 5375000.0}}},
        {{"GM.A", 5375000.0}},
        "power",
-       47177678.714,
+       47177743.173,
        12},
       // The share refused, nothing calculated; back at the default, stage GM7 capped.
       {"Tovrin2010Fig7b",

@@ -196,13 +196,11 @@ bool contains(const std::vector<std::string>& list, const std::string& part) {
 // Each input without an answer, set on a solved sheet and solved in each mode: nothing is
 // thrown, the column records an error naming the input and its value, and the products keep
 // the last answer. Put right, the sheet gives what a fresh sheet gives in that mode: its
-// numbers, or an error on both. The column alone solves in every mode; its solvent loop
-// solves by the passes with the column rating (not designing), and by no Newton solve: its
-// dry gas feed, all vapour, keeps a flash residual of 1.6e-11 in its vapour fraction on its
-// bound, above the sheet's tolerance of 1e-11, and the step that residual asks for is
-// refused ("converged to a local minimum"; with a wet gas the loop solves by Newton, as
-// the tests below show). A refused diameter that throws out of the solve counts in
-// `thrown`.
+// numbers, or an error on both. The column alone solves in every mode, and so does its
+// solvent loop, its dry gas feed all vapour, where the column rates; the loop's design
+// inputs put right (the flooding fraction and the required split) fail on both in every
+// mode, its CO2 split of 0.9 beyond the reach of equilibrium in the loop. A refused diameter
+// that throws out of the solve counts in `thrown`.
 TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
   struct Sheet {
     const char* name;
@@ -255,8 +253,8 @@ TEST_F(AbsorberSheet, AnInputWithoutAnswerIsTheColumnsErrorInEveryMode) {
   EXPECT_EQ(unnamed, 0);
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(wrong, 0);
-  EXPECT_EQ(agreed, 33);
-  EXPECT_EQ(failedBoth, 21);
+  EXPECT_EQ(agreed, 45);
+  EXPECT_EQ(failedBoth, 9);
 }
 
 // A design's required CO2 split is met in the products to the solver's tolerance, alone and
@@ -392,19 +390,40 @@ TEST_F(AbsorberSheet, TheSolventLoopSolvesByNewtonAfterAnEdit) {
   }
 }
 
+// The dry gas (CO2 0.15 beside nitrogen, no water) at 303.15 K, its loop solved by its passes
+// and then by Newton from there, at 0.3 to 0.7 of the solvent returned and two gas flows:
+// the Newton solve ends on the passes' products. The gas's own flash ends its vapour
+// fraction within its tolerance of 1 (1 - 1.6e-11), where its phases are the bound's
+// whatever the fraction; they kept the fraction's slope, the Newton step that puts it on 1
+// asked the column's products to move with phases that stay where they are (the solvent
+// loop moved 7.1e-9 off its rows where the Jacobian said 0), and each of the six ended
+// "converged to a local minimum".
+TEST_F(AbsorberSheet, DryGasLoopSolvesByNewtonFromItsPasses) {
+  int solved = 0;
+  for (double r : {0.3, 0.5, 0.7})
+    for (double gas : {0.005, 0.02}) {
+      SCOPED_TRACE(testing::Message() << "returned " << r << ", gas " << gas << " kmol/s");
+      auto fs = solventLoop(r, 0.0);
+      rating(column(*fs));
+      testrouting::setState(s(*fs, "GAS"), 10e5, 303.15, gas, {0.85, 0.0, 0.15});
+      fs->go(Calculatable::sequential, 0);
+      ASSERT_EQ(usersheets::recorded(*fs), "");
+      const std::vector<double> passes = products(*fs);
+      fs->go(Calculatable::simultaneous, 0);
+      EXPECT_EQ(usersheets::recorded(*fs), "");
+      if (!usersheets::recorded(*fs).empty()) continue;
+      EXPECT_TRUE(same(products(*fs), passes, 1e-7));
+      ++solved;
+    }
+  EXPECT_EQ(solved, 6);
+}
+
 // The region around the dry gas's loop: gases from dry to past their dew point (water 0 to
 // 1 %, at 293.15 to 323.15 K, so that some are all vapour within the tolerance of their
 // bound and some hold a condensate), 0.3 to 0.7 of the solvent returned and two gas flows.
 // Each loop is solved by its passes and then by Newton from there, and again by Newton after
 // its lean solvent is cooled to 303.15 K; each Newton solve ends on the products of the
-// passes (a fresh loop's after the edit) or with an error. The errors are the six dry gases
-// at 303.15 K solved from their own passes ("converged to a local minimum"): the gas's
-// own flash ends its vapour fraction within its tolerance of 1 (1 - 1.6e-11, the split row
-// 1.6e-11 against the sheet's 1e-11), where the split is evaluated at the bound whatever
-// the vapour fraction, while the phases' fractions keep the vapour fraction's slope: the
-// Newton step that puts the fraction on 1 asks the column's products downstream to move
-// with phases that stay where they are (an absorber's solvent loop downstream of it moves
-// 7.1e-9 off its rows on that step, where the Jacobian says 0).
+// passes (a fresh loop's after the edit), none with an error.
 TEST_F(AbsorberSheet, DISABLED_GasesFromDryToWetSolveByNewton) {
   int solves = 0, passesFailed = 0, asSolvedFailed = 0, cooledFailed = 0, apart = 0,
       maxSteps = 0;
@@ -455,7 +474,7 @@ TEST_F(AbsorberSheet, DISABLED_GasesFromDryToWetSolveByNewton) {
             << ", apart " << apart << ", most Newton steps " << maxSteps << "\n";
   EXPECT_EQ(solves, 180);
   EXPECT_EQ(passesFailed, 0);
-  EXPECT_EQ(asSolvedFailed, 6);
+  EXPECT_EQ(asSolvedFailed, 0);
   EXPECT_EQ(cooledFailed, 0);
   EXPECT_EQ(apart, 0);
   EXPECT_LE(maxSteps, 6);

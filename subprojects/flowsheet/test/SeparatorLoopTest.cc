@@ -125,10 +125,10 @@ TEST_F(SeparatorLoop, NewtonSolvesGiveThePassesAnswerOrAnError) {
 }
 
 // The sweep of the drum's temperature (175, 180, 185, 190 K), the product's split (0.3, 0.7,
-// 0.9) and the three families, run by hand (about 75 s): 36 cases, no wrong success; 16 end
-// with an error of the Newton solves (Peng-Robinson at 0.3 and 0.7 at every temperature,
-// Soave-Redlich-Kwong likewise), all where the mixer's outlet is all vapour with no liquid
-// root.
+// 0.9) and the three families, run by hand (about two minutes): 36 cases, no wrong success;
+// 11 end with an error of the Newton solves (Peng-Robinson at 0.3 at 175, 185 and 190 K and
+// at 0.7 at 190 K; Soave-Redlich-Kwong at 0.9 at every temperature, at 0.3 at 185 and 190 K
+// and at 0.7 at 190 K), all where the mixer's outlet is all vapour with no liquid root.
 TEST_F(SeparatorLoop, DISABLED_SweepOfDrumTemperatureSplitAndFamilies) {
   Counts n;
   for (const char* type : {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
@@ -142,5 +142,5 @@ TEST_F(SeparatorLoop, DISABLED_SweepOfDrumTemperatureSplitAndFamilies) {
   EXPECT_EQ(n.cases, 36);
   EXPECT_EQ(n.passesFailed, 0);
   EXPECT_EQ(n.wrongSuccesses, 0);
-  EXPECT_LE(n.failed, 16) << n.failures;
+  EXPECT_EQ(n.failed, 11) << n.failures;
 }

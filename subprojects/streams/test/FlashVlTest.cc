@@ -433,6 +433,33 @@ TEST_F(TwoComponents, TraceBesideKNearOneIsSplitByItsKValues) {
   }
 }
 
+// The same trace: a split held on its bound within the flash's tolerance gives its phases
+// the bound's fractions with no slope in alfa, since they do not move with it; a split past
+// its bound or between the dew and bubble points keeps alfa's slope. With the slope kept, an
+// enclosing Newton solve asked the units downstream of a dry gas to move with phases that
+// stay where they are.
+TEST_F(TwoComponents, SplitHeldWithinTheToleranceTakesNoSlopeOfAlfa) {
+  OneDirection dir;
+  const double trace = 1.75e-8;
+  Vl f({trace, 1.0 - trace});
+  struct Case {
+    double oneMinusK, alfa, vapour, slope;
+  } cases[] = {{0.8e-8, 0.99995, 1.0, 0.0},   // vapour only, held at the bound
+               {0.8e-8, 0.45, 1.0, 0.0},      // vapour only, held far from the bound
+               {0.9e-8, 0.45, 0.45, 1.0},     // two phases
+               {0.9e-8, 1.3, 1.0, 1.0}};      // past the bound of a two-phase state
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "1 - K " << c.oneMinusK << ", alfa " << c.alfa);
+    f.setK({2.0, 1.0 - c.oneMinusK});
+    f.alfaRef() = OneDirection::seeded(c.alfa);
+    f.split();
+    const Value& vapour = f.Fraction(PhaseIndex::vapor, true);
+    EXPECT_NEAR(vapour.toDouble(), c.vapour, 1e-15);
+    EXPECT_EQ(der(vapour), c.slope);
+    EXPECT_EQ(der(f.Fraction(PhaseIndex::liquid1, true)), -c.slope);
+  }
+}
+
 // A total composition that is not dimensionless leaves the window with its trail.
 TEST_F(TwoComponents, WindowOfDimensionedFeedIsRefused) {
   Vl f({0.5, 0.5});

@@ -232,7 +232,11 @@ void FlashVl::calculateSplit(const Vector& z) {
     bound_ = Value(top ? 1.0 : 0.0);
     beyond_ = alfa_ - bound_;
     slope_ = Zero;
-    alfaClipped_ = bound_ + derivativePart(alfa_);
+    // Held within the tolerance, the phases are the bound's whatever alfa_: they take no
+    // slope in it. With it, an enclosing Newton step that puts alfa_ on the bound asked the
+    // units downstream to move with phases that stay where they are (an absorber fed a dry
+    // gas moved 7.1e-9 off its rows where the Jacobian said 0).
+    alfaClipped_ = vapourOnly || liquidOnly ? bound_ : bound_ + derivativePart(alfa_);
   }
   const Value& alfa = outside ? bound_ : alfa_;
   for (int i = 0; i < NCOMPONENTS; ++i) {

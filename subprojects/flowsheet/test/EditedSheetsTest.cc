@@ -826,33 +826,55 @@ TEST_F(EditedFamilies, IdealLoopFeedStoppedAfterItsRecycleReopenedSolvesByNewton
   EXPECT_EQ(clean, 2);
 }
 
+// The cubic cooled loop solved, its recycle closed and opened and its feed stopped and
+// restarted, then both stopped: the same objects give the fresh loop's answer. The passes
+// empty the loop to exact zeros; the Newton solve's start meets its tolerance but not the
+// hundredth of it it ends on at a start, and its first trial steps the torn copy's flows to
+// 1e-42 kmol/s of either sign. The mixer took those as flows: the drum's outlet without flow
+// held their fractions (1.06 and -1.6 among them), its K-value rows went from 1e-14 to order
+// one with a step of 1e-15, and the solve ended "dubious convergence" on Peng-Robinson and
+// "plateau" on SRK where the fresh loop converges.
+TEST_F(EditedFamilies, CubicLoopEmptiedAfterItsEditsSolvesAsAFreshOne) {
+  struct Case {
+    const char* type;
+    Mode mode;
+  };
+  const Case cases[] = {{"StreamPengRobinsonLiquidVapor", Mode::calculate},
+                        {"StreamKwongRedlichSoaveLiquidVapor", Mode::simultaneous}};
+  struct Edit {
+    double recycle, flow;
+  };
+  const Edit edits[] = {{0.0, 0.02}, {0.5, 0.02}, {0.5, 0.0}, {0.5, 0.02}, {0.0, 0.0}};
+  int clean = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + name(c.mode));
+    auto fs = cooledLoop(c.type, biogas, 0.5);
+    solve(*fs, c.mode);
+    ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    for (const Edit& e : edits) {
+      divide(*fs, "DIV", e.recycle);
+      testrouting::setState(s(*fs, "FEED"), 10e5, 370.0, e.flow, biogas);
+      solve(*fs, c.mode);
+    }
+    EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    if (errorCount(*fs) == 0) ++clean;
+    EXPECT_LE(std::fabs(total(*fs, "PROD").ndot.toDouble()), 1e-12);
+    EXPECT_LE(std::fabs(total(*fs, "RECYbis").ndot.toDouble()), 1e-12);
+  }
+  EXPECT_EQ(clean, 2);
+}
+
 // Each family's cooled loop, its recycle closed and opened and its feed stopped and
-// restarted, in every mode (about a minute): the ideal family's 18 edits agree with a fresh
-// loop, 16 of 18 on each cubic family. The two that differ are the Newton solves (calculate
-// and go(simultaneous)) of the cubic loop whose recycle is closed and feed stopped after its
-// recycle was closed and opened: the passes leave 1e-13 kmol/s in it, the solve's start meets
-// its tolerance (5.7e-13 against 1e-11) but not the hundredth of it the solver ends on at a
-// start, so it takes a step, and evaluated at that start again after the line search's
-// trial its residuals are 2e-3 (the torn enthalpy and the drum's and cooler's splits). The
-// solve ends "dubious convergence" (on the SRK stream "plateau") where the fresh loop
-// converges.
+// restarted, in every mode (about a minute): every family's 18 edits agree with a fresh loop.
 TEST_F(EditedFamilies, DISABLED_RecycleClosedAndFeedStoppedInEveryMode) {
   struct Family {
     const char* type;
     int agreed;
     std::vector<std::string> differing;
   };
-  auto newton = [](const char* edit, const char* end) {
-    const std::string ended = std::string(" (edited: ") + end + "; fresh: )";
-    return std::vector<std::string>{std::string(edit) + " calculate" + ended,
-                                    std::string(edit) + " simultaneous" + ended};
-  };
-  const Family families[] = {
-      {"StreamIdealLiquidVapor", 18, {}},
-      {"StreamPengRobinsonLiquidVapor", 16,
-       newton("both stopped", "convergence on deltax; dubious convergence")},
-      {"StreamKwongRedlichSoaveLiquidVapor", 16,
-       newton("both stopped", "objective function insensitive (plateau)")}};
+  const Family families[] = {{"StreamIdealLiquidVapor", 18, {}},
+                              {"StreamPengRobinsonLiquidVapor", 18, {}},
+                              {"StreamKwongRedlichSoaveLiquidVapor", 18, {}}};
   for (const Family& f : families) {
     SCOPED_TRACE(f.type);
     std::vector<std::string> differing;
@@ -995,4 +1017,3 @@ TEST_F(EditedSheets, TrainRecycleClosedAndOpened) {
   EXPECT_EQ(counts.wrong, 0);
   EXPECT_EQ(counts.agreed, 6);
 }
-

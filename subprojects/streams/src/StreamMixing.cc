@@ -111,10 +111,17 @@ void gather(int verbosity, EdgeBase* outlet, std::vector<EdgeBase*>& inlets, Val
   }
   T.clear();
   out->Tphase->totalFlow().clear();
+  // A flow within the rounding of none is none: the fractions of such flows are noise,
+  // negative ones among them (a Newton trial steps a torn copy's flows from none to 1e-42
+  // kmol/s of either sign), and an outlet that took them moved a downstream flash's rows by
+  // order one with a step of 1e-15.
+  auto none = [](const Stream* in) {
+    return std::fabs(in->Tphase->totalFlow().toDouble()) <= Stream::minFlow_;
+  };
   bool first = true;
   for (Stream* in : streams) {
     ORVAN_LOG_IF(logs4, 4, "Looking at " << in->tag());
-    if (in->Tphase->totalFlow().toDouble() == 0.0) continue;
+    if (none(in)) continue;
     if (first) {
       *out->Tphase = *in->Tphase;
       P = in->P;
@@ -130,7 +137,7 @@ void gather(int verbosity, EdgeBase* outlet, std::vector<EdgeBase*>& inlets, Val
   // it.
   if (!first && BaseActive::context() > 0)
     for (Stream* in : streams)
-      if (!in->cutsource.value.empty() && in->Tphase->totalFlow().toDouble() == 0.0 &&
+      if (!in->cutsource.value.empty() && none(in) &&
           in->Tphase->totalFlow().value().dernorm() > 0.0)
         *out->Tphase += *in->Tphase;
   const double flow = out->Tphase->totalFlow().toDouble();

@@ -216,6 +216,16 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut,
     refuse_(failure);
     settle_(code);
   }
+  // The solver takes a residual its own evaluation cannot resolve as met: such a state is
+  // the best the equations hold, and the stream says it is no closer than that.
+  if (!failed && !cut && !empty && verdict.succeeded() &&
+      !(verdict.largestResidual < verdict.tolerance)) {
+    std::ostringstream text;
+    text.precision(3);
+    text << "the flash ends on the rounding floor of its equations: largest residual "
+         << verdict.largestResidual << " above the solver's tolerance " << verdict.tolerance;
+    setWarning(text.str());
+  }
   if (failed)
     keepSpecification_();
   else

@@ -126,6 +126,39 @@ TEST_F(StreamMixing, ZeroFlowInletIsSkipped) {
   EXPECT_DOUBLE_EQ(total(out).x[0].toDouble(), teststreams::kernelFeed[0]);
 }
 
+// Flows within the rounding of none (a Newton trial that steps a loop's flows from none to
+// 1e-42 kmol/s of either sign) are none: alone they give the reference state and no flow, and
+// beside a flowing inlet they leave its composition as it is. Taken as flows, the noise gave
+// the outlet fractions of 1.06 and -1.6.
+TEST_F(StreamMixing, FlowsWithinTheRoundingOfNoneAreNone) {
+  struct Case {
+    const char* name;
+    double ndot;
+    std::vector<double> x;
+  };
+  const Case cases[] = {{"noise of either sign", 7e-42, {0.56, 0.98, -0.0026, 1.06, -1.6}},
+                        {"a trace below the least flow", 1e-15, teststreams::kernelFeed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnePhaseStream noise("N", "PhaseIdeal<vapor>");
+    setFeed(noise, 1e5, 500.0, c.ndot, c.x);
+    noise.calculateXnoFlash(Orvan::Utility::MassBalanceMode::Nx);
+    OnePhaseStream out("OUT", "PhaseIdeal<vapor>");
+    std::vector<EdgeBase*> alone = {&noise};
+    Value P(0.0, "Pa"), T(0.0, "K");
+    gather(0, &out, alone, P, T);
+    EXPECT_EQ(total(out).ndot.toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(T.toDouble(), 298.15);
+    auto a = inlet("A", 3e5, 310.0, 0.004);
+    std::vector<EdgeBase*> beside = {&noise, a.get()};
+    gather(0, &out, beside, P, T);
+    EXPECT_DOUBLE_EQ(total(out).ndot.toDouble(), 0.004);
+    EXPECT_DOUBLE_EQ(P.toDouble(), 3e5);
+    for (std::size_t i = 0; i < 5; ++i)
+      EXPECT_DOUBLE_EQ(total(out).x[i].toDouble(), total(*a).x[i].toDouble()) << i;
+  }
+}
+
 // A molar flow without a mass flow to weight the temperatures by (as a faulty unit may
 // leave it), or flows that are not numbers: an error on the outlet and the reference
 // temperature, never a non-finite one.

@@ -96,7 +96,8 @@ struct Counts {
   // the row forms the vapour's volume as the difference of the specified volume and the
   // liquid's, which the trace leaves some 1e6 times smaller than either, so its rounding
   // reaches 1e-8 of P0 (3.1e-8 to 1.8e-7 at a trace of 1.5e-8 to 2.4e-7 and 22-41 bar)
-  // and the solver ends on that rounding floor. Right answers, counted apart and bounded.
+  // and the solver ends on that rounding floor, which the stream's warning names. Right
+  // answers, counted apart and bounded.
   int pressureFloor = 0;
   double worstFloorResidual = 0.0;
   std::map<std::string, int> errorKinds;  // the recorded errors by their first words
@@ -335,7 +336,8 @@ bool onPressureFloor(const Family& f, Stream& s, Stream& reference, const std::s
   const bool back = std::fabs(s.P.toDouble() / reference.P.toDouble() - 1.0) <= 1e-9 &&
                     s.T.toDouble() == reference.T.toDouble() && b > 0.0 && b < 1e-6 &&
                     std::fabs(a / b - 1.0) <= 1e-6;
-  if (!back) return false;
+  // A success no closer than its floor says so.
+  if (!back || !teststreams::recordedWarning(s, "rounding floor")) return false;
   c.worstFloorResidual = std::max(c.worstFloorResidual, std::fabs(r[1].toDouble()));
   return true;
 }

@@ -725,14 +725,13 @@ void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
   // Newton step changes several-fold, and the torn molar enthalpy, linear in the step, then
   // lies far from that of the new flows.
   const FlagWhile attempts(d_->attempting_);
-  // A calculation that fails leaves the sheet's feeds, which are the user's, as it found
-  // them: the steps of a solve a unit's failure ends are taken on rows without that unit's
-  // and move a feed's flash to another end within its tolerance (an absorber's dry gas, its
-  // vapour fraction's row from 1.6e-11 to 1.9e-13), and the next calculation would start
-  // from a feed no fresh sheet holds.
+  // A calculation that fails leaves the flashes of the sheet's feeds, which are the user's,
+  // where it found them: the steps of a solve a unit's failure ends are taken on rows without
+  // that unit's and move a feed's flash to another end within its tolerance (an absorber's
+  // dry gas, its vapour fraction's row from 1.6e-11 to 1.9e-13), and the next calculation
+  // would start from a feed no fresh sheet holds.
   struct KeptFeed {
     ObjectiveNleAd* flash;
-    KeptNumbers numbers;
     std::vector<double> unknowns;
   };
   std::vector<KeptFeed> feeds;
@@ -742,7 +741,7 @@ void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
       continue;
     ObjectiveNleAd* flash = feed->objectiveFunction();
     if (flash == nullptr) continue;
-    KeptFeed kept{flash, KeptNumbers(*feed), std::vector<double>(flash->size())};
+    KeptFeed kept{flash, std::vector<double>(flash->size())};
     if (!kept.unknowns.empty()) flash->init(kept.unknowns.data());
     feeds.push_back(std::move(kept));
   }
@@ -767,7 +766,6 @@ void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
   }
   if (!d_->simultaneousFailed_) return;
   for (const KeptFeed& feed : feeds) {
-    feed.numbers.restore();
     if (feed.unknowns.size() == feed.flash->size())
       for (unsigned i = 0; i < feed.flash->size(); ++i) feed.flash->setValue(i, feed.unknowns[i]);
   }

@@ -38,11 +38,11 @@ TEST_F(NewtonRepeat, AnEditedLoopSolvesAsAFreshOne) {
   const auto closed = [](FlowSheet& fs) { usersheets::divide(fs, "DIV", 0.0); };
   const Case cases[] = {
       {"drum loop, feed stopped", drum, stopFeed},
-      {"drum loop, feed at a fiftieth",
-       drum, [](FlowSheet& fs) { testrouting::setState(s(fs, "FEED"), 1e5, 300.0, 0.0004); }},
+      {"drum loop, feed at a fiftieth", drum,
+       [](FlowSheet& fs) { testrouting::setState(s(fs, "FEED"), 1e5, 300.0, 0.0004); }},
       {"drum loop, recycle closed", drum, closed},
-      {"heater loop, feed at a fiftieth",
-       heater, [](FlowSheet& fs) { testrouting::setState(s(fs, "FEED"), 1e5, 300.0, 0.002); }},
+      {"heater loop, feed at a fiftieth", heater,
+       [](FlowSheet& fs) { testrouting::setState(s(fs, "FEED"), 1e5, 300.0, 0.002); }},
       {"heater loop, recycle closed", heater, closed},
   };
   int agreed = 0;
@@ -58,7 +58,8 @@ TEST_F(NewtonRepeat, AnEditedLoopSolvesAsAFreshOne) {
     fresh->go(Calculatable::simultaneous, 0);
     EXPECT_EQ(usersheets::recorded(*edited), "");
     EXPECT_EQ(usersheets::recorded(*fresh), "");
-    const double n = total(*edited, "PROD").ndot.toDouble(), nf = total(*fresh, "PROD").ndot.toDouble();
+    const double n = total(*edited, "PROD").ndot.toDouble(),
+                 nf = total(*fresh, "PROD").ndot.toDouble();
     const double h = total(*edited, "PROD").H.toDouble(), hf = total(*fresh, "PROD").H.toDouble();
     const bool flows = nf > 0.0;
     EXPECT_NEAR(n, nf, 1e-7 * nf + 1e-15);

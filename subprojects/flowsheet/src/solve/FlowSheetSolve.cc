@@ -147,10 +147,10 @@ bool phaseOffItsBranch(Stream& stream) {
 }
 
 // A stream whose vapour and liquid are the same mixture (every fraction within 1e-9 of the
-// other's summed; a pure fluid's at one density, to 1e-9) where a split is claimed: both phases inside their fraction's bounds, or a
-// vapour fraction specified. The flash rows hold there with both phases the feed on one root
-// at any fraction, so a Newton solve can end on it; only the stream's own flash tells that
-// end from a split.
+// other's summed; a pure fluid's at one density, to 1e-9) where a split is claimed: both phases
+// inside their fraction's bounds, or a vapour fraction specified. The flash rows hold there with
+// both phases the feed on one root at any fraction, so a Newton solve can end on it; only the
+// stream's own flash tells that end from a split.
 bool samePhases(Stream& stream) {
   using Orvan::Utility::PhaseIndex;
   auto* v = dynamic_cast<Phase::MassMolarProperties*>(stream.findPhase(PhaseIndex::vapor));

@@ -63,7 +63,9 @@ TEST_F(NewtonRepeat, AnEditedLoopSolvesAsAFreshOne) {
     const double h = total(*edited, "PROD").H.toDouble(), hf = total(*fresh, "PROD").H.toDouble();
     const bool flows = nf > 0.0;
     EXPECT_NEAR(n, nf, 1e-7 * nf + 1e-15);
-    if (flows) EXPECT_NEAR(h, hf, 1e-7 * std::fabs(hf));
+    if (flows) {
+      EXPECT_NEAR(h, hf, 1e-7 * std::fabs(hf));
+    }
     agreed += usersheets::recorded(*edited).empty() && usersheets::recorded(*fresh).empty() &&
               std::fabs(n - nf) <= 1e-7 * nf + 1e-15 &&
               (!flows || std::fabs(h - hf) <= 1e-7 * std::fabs(hf));

@@ -171,10 +171,6 @@ void Yelmask2010Fig2::putOwnStarts() try {
 }
 
 void Yelmask2010Fig2::go(Calculatable::SolutionMode mode, int level) try {
-  // The passes' own solves (the modules', the compressor train's) leave derivatives on
-  // numbers that the plant's evaluations do not write: 0.02 times the default feed, calculated
-  // after a calculation without feed, ended "dubious convergence" where a new case solves.
-  if (mode == Calculatable::simultaneous) Orvan::Multistage::dropDerivatives(*this);
   FlowSheet::go(mode, level);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

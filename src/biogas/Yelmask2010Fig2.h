@@ -43,8 +43,8 @@ public:
   // FlowSheet::calculate; where it ends with an error, once more from a new plant's start
   // (Orvan::Multistage::calculateRestarting).
   void calculate(int level) override;
-  // FlowSheet::go; its Newton solve starts from numbers without the derivatives that the
-  // solves of its passes left (Orvan::Multistage::dropDerivatives).
+  // FlowSheet::go, whose Newton solve starts from numbers without the derivatives that the
+  // solves of its passes left.
   void go(Calculatable::SolutionMode mode, int level) override;
   const std::string& type() const override { return type_; }
 

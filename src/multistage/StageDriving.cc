@@ -17,11 +17,9 @@
 #include "orvan/flowsheet/SequentialAssembly.h"
 #include "orvan/persistency/NodeFactory.h"
 #include "orvan/persistency/Quantity.h"
-#include "orvan/persistency/QuantityMatrix.h"
-#include "orvan/persistency/QuantityVector.h"
 #include "orvan/phases/MassMolar.h"
 #include "orvan/streams/Stream.h"
-#include "orvan/units/HeldStreams.h"
+#include "orvan/units/NumbersAsNew.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
@@ -131,33 +129,14 @@ void startStream_(Stream& stream) {
   for (Quantity& x : total->x) x.value_rw().Val() = 1.0 / static_cast<double>(total->x.size());
 }
 
-// The numbers of the node (its quantities and, for a stream, its flash's temperature,
-// pressure and set-points) and those of the streams its unit holds, without derivatives, as
-// a new case's numbers are. A Newton solve reads a number that none of its evaluations writes
-// (the composition a mixer outlet without flow keeps, the set-points of a compressor fed
-// nothing) with the derivatives it holds, and those an earlier solve left lie in directions
-// that now belong to other unknowns: Yelmask2010Fig2 fed nothing after a calculation with flow
-// ended "local minimum" on the slopes of a recycle that no longer flows.
-void numbersAsNew_(Node& node, bool withChildren) {
-  if (auto* object = dynamic_cast<Object*>(&node)) {
-    for (Quantity& q : object->quantities()) FlashBase::dropDerivatives(q);
-    for (const auto& entry : object->elements<QuantityVector>())
-      for (Value& v : entry.second->value) FlashBase::dropDerivatives(v);
-    for (const auto& entry : object->elements<QuantityMatrix>())
-      for (Value& v : entry.second->value) FlashBase::dropDerivatives(v);
-  }
-  if (auto* flash = dynamic_cast<FlashBase*>(&node)) flash->dropDerivatives();
-  if (auto* holder = dynamic_cast<HeldStreams*>(&node))
-    for (Stream* held : holder->heldStreams())
-      if (held != nullptr) numbersAsNew_(*held, true);
-  if (withChildren)
-    for (Node& child : node.children()) numbersAsNew_(child, true);
-}
-
 // depth: 0 for the node calculated, 1 for its children.
 void startAsNew_(Node& node, int depth) {
-  // Inside a derivative context the numbers carry an enclosing solve's slopes.
-  if (BaseActive::context() == 0) numbersAsNew_(node, false);
+  // The node's numbers as a new case's, without the derivatives an earlier solve left: a
+  // Newton solve reads a number none of its evaluations writes (the composition a mixer
+  // outlet without flow keeps, the set-points of a compressor fed nothing) with the slopes it
+  // holds, in directions that now belong to other unknowns. Inside a derivative context the
+  // numbers carry an enclosing solve's slopes.
+  if (BaseActive::context() == 0) numbersasnew::dropDerivatives(node, false);
   // A sheet's own starts first: a torn copy it flashes at its first guess is then pristine
   // as a new plant's is.
   if (auto* own = dynamic_cast<OwnStarts*>(&node)) own->putOwnStarts();
@@ -181,10 +160,6 @@ void startAsNew_(Node& node, int depth) {
 }  // namespace
 
 void startAsNew(Node& node) { startAsNew_(node, 0); }
-
-void dropDerivatives(Node& node) {
-  if (BaseActive::context() == 0) numbersAsNew_(node, true);
-}
 
 CountersKept::CountersKept(Node& node) { collect_(node); }
 

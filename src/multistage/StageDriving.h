@@ -91,12 +91,6 @@ protected:
 // left in the units', streams' and solves' state.
 void startAsNew(Node& node);
 
-// The numbers of the node and of everything inside it (quantities, the streams' flash
-// set-points, the streams units hold) without derivatives, as a new case's numbers are; only
-// outside any derivative context. A Newton solve reads a number that none of its evaluations
-// writes with the derivatives it holds: those an earlier solve left enter its Jacobian.
-void dropDerivatives(Node& node);
-
 // A plant's calculation, FlowSheet::calculate, started where a new case's first one starts:
 // the plant as never calculated (startAsNew, with the plant's own starts) and every membrane
 // unit among the plant's units (a single module, a MembraneMulti12 or a MembraneMulti22) at

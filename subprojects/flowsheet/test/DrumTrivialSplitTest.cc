@@ -53,7 +53,9 @@ double apart(Stream& st) {
 
 // Three of the sweep's drums: two ended on the feed's one root with no error (the natural gas
 // at 120 bar and vapour fraction 1, the CO2-rich gas at 100 bar and 0.5), one has a state
-// (the CO2-rich gas's dew point at 60 bar, 240.109 K to 1e-3 K).
+// (the CO2-rich gas's dew point at 60 bar, 240.109 K to 1e-3 K). The sheet's Newton solve
+// judges its end once: the outlet's two phases one mixture, where its own flash finds no
+// state, is the error that names the outlet.
 TEST_F(DrumTrivialSplit, CalculateRefusesTheFeedOnOneRoot) {
   struct Case {
     const std::vector<double>* feed;
@@ -77,8 +79,8 @@ TEST_F(DrumTrivialSplit, CalculateRefusesTheFeedOnOneRoot) {
       EXPECT_GT(apart(s(*fs, "OUT")), 0.1);
       EXPECT_NEAR(s(*fs, "OUT").T.toDouble(), c.T, 1e-3);
     } else {
-      EXPECT_NE(all, "") << "T " << s(*fs, "OUT").T.toDouble() << ", apart "
-                         << apart(s(*fs, "OUT"));
+      EXPECT_NE(all.find("stream FS:OUT ends with both phases one mixture"), std::string::npos)
+          << all << "; T " << s(*fs, "OUT").T.toDouble() << ", apart " << apart(s(*fs, "OUT"));
     }
   }
 }

@@ -49,10 +49,11 @@ double apart(Stream& s) {
 }  // namespace
 
 // The feed on one root meets the flash's rows at the vapour fraction specified. The stream's
-// own flash refuses that end; inside an enclosing solve (a sheet's Newton evaluation, where
-// the rows are all the judge there is) the evaluation at it returned 0 with no refusal, and
-// a sheet's solve ended there as a success. A real split evaluated there stands.
-TEST_F(TrivialSplit, AnEnclosingSolveIsRefusedTheFeedOnOneRoot) {
+// own flash refuses that end. Evaluated inside an enclosing solve (a sheet's Newton
+// evaluation, which a trial may pass through on its way) it gives its rows without a throw:
+// the enclosing solve's end check judges an end there once. A real split evaluated there
+// stands.
+TEST_F(TrivialSplit, TheOwnFlashRefusesTheFeedOnOneRootAnEvaluationPassesIt) {
   struct Case {
     const std::vector<double>* feed;
     double P, alfa;
@@ -70,16 +71,9 @@ TEST_F(TrivialSplit, AnEnclosingSolveIsRefusedTheFeedOnOneRoot) {
     if (c.same) {
       ASSERT_EQ(s->outcome().kind, FlashOutcome::Kind::refused) << messages(*s);
       ASSERT_LT(apart(*s), 1e-9);
-      bool thrown = false;
-      try {
-        s->solveFlash(true, false);
-      } catch (Error& e) {
-        thrown = true;
-        EXPECT_NE(e.message().find("are the feed on one root"), std::string::npos) << e.message();
-      }
-      EXPECT_TRUE(thrown);
-      EXPECT_EQ(s->outcome().kind, FlashOutcome::Kind::refused);
-      refused += thrown;
+      EXPECT_NO_THROW(s->solveFlash(true, false));
+      EXPECT_LT(apart(*s), 1e-9);
+      ++refused;
     } else {
       ASSERT_EQ(messages(*s), "");
       ASSERT_GT(apart(*s), 0.1);

@@ -21,6 +21,7 @@
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/streams/Stream.h"
 #include "orvan/units/HeldStreams.h"
+#include "orvan/units/NumbersAsNew.h"
 #include "orvan/units/OutletBounds.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
@@ -36,21 +37,6 @@ const char* const tornFlowDescription = "cut.second->out()->Tphase->flow(i)";
 constexpr double rowTolerance = 1e-11;
 // The sequential error a new sheet holds before its first pass.
 constexpr double newSheetError = 1e-6;
-
-// Clears the derivatives of every quantity of the object and its subtree, the unknowns of a
-// system being evaluated excepted.
-void dropDerivatives(Object& object) {
-  auto drop = [](Value& v) {
-    if (!v.value().isGenericActive()) v.value_rw().clearderivative();
-  };
-  for (Quantity& q : object.quantities()) drop(q);
-  for (const auto& entry : object.elements<QuantityVector>())
-    for (Value& v : entry.second->value) drop(v);
-  for (const auto& entry : object.elements<QuantityMatrix>())
-    for (Value& v : entry.second->value) drop(v);
-  for (Node& child : object.children())
-    if (auto* o = dynamic_cast<Object*>(&child)) dropDerivatives(*o);
-}
 
 // A number a block's feed brings in: its copy inside the block, the enclosing stream's own
 // (which carries the enclosing unknowns' derivatives) and the step it is perturbed by.
@@ -158,6 +144,32 @@ bool phaseOffItsBranch(Stream& stream) {
       return true;
   }
   return false;
+}
+
+// A stream whose vapour and liquid are the same mixture (every fraction within 1e-9 of the
+// other's summed; a pure fluid's at one density, to 1e-9) where a split is claimed: both phases
+// inside their fraction's bounds, or a vapour fraction specified. The flash rows hold there with
+// both phases the feed on one root at any fraction, so a Newton solve can end on it; only the
+// stream's own flash tells that end from a split.
+bool samePhases(Stream& stream) {
+  using Orvan::Utility::PhaseIndex;
+  auto* v = dynamic_cast<Phase::MassMolarProperties*>(stream.findPhase(PhaseIndex::vapor));
+  auto* l = dynamic_cast<Phase::MassMolarProperties*>(stream.findPhase(PhaseIndex::liquid1));
+  if (v == nullptr || l == nullptr) return false;
+  const std::string& mode = stream.flashoption.value;
+  const double a = v->fraction.toDouble();
+  if (!(a > 0.0 && a < 1.0) && mode != "PA" && mode != "SA") return false;
+  double apart = 0.0;
+  int present = 0;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    apart += std::fabs(v->x[i].toDouble() - l->x[i].toDouble());
+    present += v->x[i].toDouble() > 0.0 ? 1 : 0;
+  }
+  if (!(apart <= 1e-9)) return false;
+  // A pure fluid's two phases are one mixture at any split: on one root they have one
+  // density as well.
+  const double rv = v->rho.toDouble(), rl = l->rho.toDouble();
+  return present > 1 || std::fabs(rv - rl) <= 1e-9 * std::fabs(rl);
 }
 
 // A stream's state as the comparison of two ends reads it: T, P and every phase's fraction.
@@ -287,8 +299,10 @@ void takeFlashScalers(FlowSheet& sheet) {
 // 1e-11; a split near a bound is fixed to that over the split residual's slope). Where every
 // stream confirms, the streams hold the solve's end exactly as it was; otherwise every
 // checked stream keeps its own flash's state, from which the solve continues, and the first
-// that differed is named.
-std::string unconfirmedStream(FlowSheet& sheet, int level) {
+// that differed is named. A stream whose two phases are one mixture is checked too, and
+// where its own flash finds no state from that end, the end is no answer at all: refused
+// names it, and the solve has failed.
+std::string unconfirmedStream(FlowSheet& sheet, int level, bool& refused) {
   // A stream as the solve left it: its numbers, its flash's unknowns, its counts and its
   // messages.
   struct Kept {
@@ -309,10 +323,12 @@ std::string unconfirmedStream(FlowSheet& sheet, int level) {
   };
   std::vector<Kept> checked;
   std::string why;
+  refused = false;
   std::vector<Stream*> streams;
   streamsSolvedBy(sheet, streams);
   for (Stream* stream : streams) {
-    if (!phaseOffItsBranch(*stream)) continue;
+    const bool same = samePhases(*stream);
+    if (!same && !phaseOffItsBranch(*stream)) continue;
     if (!(std::fabs(stream->Tphase->totalFlow().toDouble()) > Stream::minFlow_)) continue;
     ObjectiveNleAd* flash = stream->objectiveFunction();
     if (flash == nullptr) continue;
@@ -328,18 +344,25 @@ std::string unconfirmedStream(FlowSheet& sheet, int level) {
     const std::vector<double> solved = endOf(*stream);
     stream->go(Calculatable::sequential, level + 1);
     const std::vector<double> flashed = endOf(*stream);
-    // A flash that finds no state from there neither confirms the end nor names another.
+    // A flash that finds no state from there neither confirms the end nor names another;
+    // from two phases that are one mixture it leaves no answer.
     if (!stream->outcome().succeeded()) {
+      const std::string message = stream->outcome().message;
       kept.putBack();
+      if (same && !refused) {
+        refused = true;
+        why = "stream " + stream->fullTag() + " ends with both phases one mixture, no state of " +
+              "its own flash: " + (message.empty() ? "no split there" : message);
+      }
       continue;
     }
-    bool same = solved.size() == flashed.size();
-    for (std::size_t k = 0; same && k < solved.size(); ++k) {
+    bool confirmed = solved.size() == flashed.size();
+    for (std::size_t k = 0; confirmed && k < solved.size(); ++k) {
       const double limit = k < 2 ? 1e-9 * std::fabs(solved[k]) : 1e-7;
-      same = std::fabs(flashed[k] - solved[k]) <= limit;
+      confirmed = std::fabs(flashed[k] - solved[k]) <= limit;
     }
     checked.push_back(std::move(kept));
-    if (!same && why.empty()) {
+    if (!confirmed && why.empty()) {
       std::ostringstream text;
       text.precision(6);
       text << "stream " << stream->fullTag() << " ends off its own flash: T " << solved[0]
@@ -351,7 +374,7 @@ std::string unconfirmedStream(FlowSheet& sheet, int level) {
       why = text.str();
     }
   }
-  if (why.empty())
+  if (why.empty() || refused)
     for (const Kept& kept : checked) kept.putBack();
   return why;
 }
@@ -668,9 +691,13 @@ std::pair<Phase::MassMolarProperties*, const Phase::MassMolarProperties*> emptyC
 void FlowSheet::emptyCopiesTakeTheirOriginals_() {
   for (const auto& entry : cuts_) {
     Stream* copy = entry.second->in();
-    const Stream* original = entry.second->out();
+    Stream* original = entry.second->out();
     const auto [c, o] = emptyCopy(*copy, *original);
     if (c == nullptr || !std::isfinite(original->T.toDouble())) continue;
+    // The original's rows without flow hold at any split: the solve leaves it at the split it
+    // held when it last flowed (a recycle closed behind a cooler kept the cooler's outlet
+    // enthalpy 2.7e-5 off a fresh sheet's), where the passes give it the flash of its mixture.
+    if (std::fabs(o->ndot.toDouble()) <= Stream::minFlow_) flashWithoutFlow(*this, *original);
     c->ndot = Value(0.0, "kmol/s");
     for (int i = 0; i < NCOMPONENTS; ++i) c->x[i] = Value(o->x[i].toDouble());
     copy->T = Value(original->T.toDouble(), "K");
@@ -698,6 +725,26 @@ void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
   // Newton step changes several-fold, and the torn molar enthalpy, linear in the step, then
   // lies far from that of the new flows.
   const FlagWhile attempts(d_->attempting_);
+  // A calculation that fails leaves the flashes of the sheet's feeds, which are the user's,
+  // where it found them: the steps of a solve a unit's failure ends are taken on rows without
+  // that unit's and move a feed's flash to another end within its tolerance (an absorber's
+  // dry gas, its vapour fraction's row from 1.6e-11 to 1.9e-13), and the next calculation
+  // would start from a feed no fresh sheet holds.
+  struct KeptFeed {
+    ObjectiveNleAd* flash;
+    std::vector<double> unknowns;
+  };
+  std::vector<KeptFeed> feeds;
+  for (Node& child : children()) {
+    auto* feed = dynamic_cast<Stream*>(&child);
+    if (feed == nullptr || feed->fromTAG.value != "source" || !feed->cutsource.value.empty())
+      continue;
+    ObjectiveNleAd* flash = feed->objectiveFunction();
+    if (flash == nullptr) continue;
+    KeptFeed kept{flash, std::vector<double>(flash->size())};
+    if (!kept.unknowns.empty()) flash->init(kept.unknowns.data());
+    feeds.push_back(std::move(kept));
+  }
   for (int attempt = fromPasses ? 1 : 0; attempt < 3; ++attempt) {
     if (attempt > 0) {
       const int planned = d_->minSequential_;
@@ -716,6 +763,11 @@ void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
     go(Calculatable::simultaneous, level);
     // Retried on the failures the solve records, whatever their code.
     if (!d_->simultaneousFailed_) break;
+  }
+  if (!d_->simultaneousFailed_) return;
+  for (const KeptFeed& feed : feeds) {
+    if (feed.unknowns.size() == feed.flash->size())
+      for (unsigned i = 0; i < feed.flash->size(); ++i) feed.flash->setValue(i, feed.unknowns[i]);
   }
 }
 
@@ -785,6 +837,10 @@ void FlowSheet::simultaneous_(int level) {
   SolverNleRecipesAutomatic& solver = d_->solver_;
   solver.setVerbosity(1);
   solver.resize(static_cast<int>(size()));
+  // The solve starts from numbers without an earlier solve's derivatives: one that none of
+  // its evaluations writes enters its Jacobian with what it holds. Inside an enclosing solve
+  // they are that solve's slopes and stay.
+  if (BaseActive::context() == 0) numbersasnew::dropDerivatives(*this);
   flashStreamsWithoutFlow(*this);
   // Flashed again to the rows' tolerance, an original without flow moves its molar enthalpy
   // by its flash's own tolerance (the cooler's outlet by 2e-6 J/kmol): its torn copy without
@@ -876,15 +932,17 @@ void FlowSheet::simultaneous_(int level) {
     }
     if (!d_->simultaneousFailed_ && !streamsWithinBounds(*this)) d_->simultaneousFailed_ = true;
     if (d_->simultaneousFailed_) return;
-    const std::string why = unconfirmedStream(*this, level);
+    bool refused = false;
+    const std::string why = unconfirmedStream(*this, level, refused);
     if (why.empty()) {
       emptyCopiesTakeTheirOriginals_();
       return;
     }
     GO_LOG(1, why);
-    if (round > 0) {
+    if (round > 0 || refused) {
       setError("flowsheet simultaneous convergence failure: " + why);
       d_->simultaneousFailed_ = true;
+      return;
     }
   }
 }
@@ -1196,10 +1254,11 @@ int FlowSheet::solveAsBlock_() {
   std::vector<double> base;
   if (!feeds.empty()) solveMoved(-1, 0.0, true, base);
   if (BaseActive::context() > 0) {
-    dropDerivatives(*this);
+    numbersasnew::dropDerivatives(*this);
     for (int i = 0; i < nOut.value; ++i) {
       const auto port = static_cast<uint32_t>(i);
-      if (isOutletConnected(port)) dropDerivatives(*my_cast<Object*>(&outlet(port), function));
+      if (isOutletConnected(port))
+        numbersasnew::dropDerivatives(*my_cast<Object*>(&outlet(port), function));
     }
   }
   if (BaseActive::context() == 0 || base.empty() || numbers.empty() || !errors.value.empty() ||
@@ -1217,11 +1276,11 @@ int FlowSheet::solveAsBlock_() {
     failed = !errors.value.empty();
     state.restore();
   }
-  dropDerivatives(*this);
+  numbersasnew::dropDerivatives(*this);
   if (failed) {
     // The block's messages are those of its feeds as they are; its products stay constants.
     solveMoved(-1, 0.0, true, base);
-    dropDerivatives(*this);
+    numbersasnew::dropDerivatives(*this);
     return 0;
   }
   for (std::size_t m = 0; m < numbers.size(); ++m) {

@@ -60,16 +60,6 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
       startRefusal = startFromSpecification(s, s.oneFluid_(), &startStates);
   }
   int code = s.F::solveFlash(simultaneous, skip);
-  // Inside an enclosing solve the rows are all the judge there is, and they hold with both
-  // phases the feed on one root: that evaluation is refused, so that no solve ends there.
-  if constexpr (judged) {
-    if (simultaneous && !skip && !s.isIdeal())
-      if (std::string same = SplitJudge<S, F>(s, s.feed_()).samePhase(); !same.empty()) {
-        s.refuse_(same);
-        s.settle_(FlashOutcome::refusedCode);
-        throw ErrorRunTime(__PRETTY_FUNCTION__, same);
-      }
-  }
   if (!alone || !s.holdsFluid_()) return code;
   // The specification met by several states, of the ideal stream and beside an activity
   // liquid: wherever the solve ended, it stands for one of them, no answer.

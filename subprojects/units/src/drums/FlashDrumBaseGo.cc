@@ -517,8 +517,6 @@ int FlashDrumBase::calculateResidualsLocal() {
       }
     }
     if (residuals.size() < size()) residuals.resize(size());
-    // The outlet's own evaluation inside a solve refuses an end its rows alone accept.
-    myout_->solveFlash(true, false);
     myout_->objectiveFunction()->calculateResiduals(residuals, 0);
     int k = streamResidualCount_;
     if (nreactionEquilibriums.value > 0) {

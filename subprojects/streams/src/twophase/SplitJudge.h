@@ -126,33 +126,6 @@ public:
     return FlashOutcome::refusedCode;
   }
 
-  // Why the two phases the rows hold are one phase, empty where they differ: every K-value 1
-  // and both densities equal, each within the flash's tolerance. The equilibrium rows hold
-  // there at any fraction and temperature, so an enclosing solve meets them with the feed on
-  // one root; a split is claimed only inside the fraction's bounds, or at a bound where the
-  // vapour fraction is specified (the incipient phase then differs from the feed).
-  std::string samePhase() const {
-    if (eosV_ == nullptr || eosL_ == nullptr) return {};
-    const FlashMode fm = s_.flashMode_;
-    const double a = s_.alfa_.toDouble();
-    const bool fraction = fm == FlashMode::PA || fm == FlashMode::SA;
-    if (!fraction && !(a > 0.0 && a < 1.0)) return {};
-    const double tol = s_.solver_.TOLF();
-    for (int i = 0; i < NCOMPONENTS; ++i) {
-      if (components[i]->isSolid()) continue;
-      const double K = s_.kVL_[idx(i)].toDouble();
-      if (!(std::fabs(std::log(K)) <= tol)) return {};
-    }
-    const double bV = eosV_->beta_.toDouble(), bL = eosL_->beta_.toDouble();
-    if (!(std::fabs(bV - bL) <= tol * std::fabs(bL))) return {};
-    std::ostringstream text;
-    text.precision(10);
-    text << "flash: both phases at " << s_.P_.toDouble() << " Pa and " << s_.T_.toDouble()
-         << " K are the feed on one root (every K-value 1, reduced density " << bL
-         << "): no split has the vapour fraction " << a;
-    return text.str();
-  }
-
 private:
   using FlashMode = Orvan::Utility::FlashMode;
 

@@ -725,26 +725,6 @@ void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
   // Newton step changes several-fold, and the torn molar enthalpy, linear in the step, then
   // lies far from that of the new flows.
   const FlagWhile attempts(d_->attempting_);
-  // A calculation that fails leaves the flashes of the sheet's feeds, which are the user's,
-  // where it found them: the steps of a solve a unit's failure ends are taken on rows without
-  // that unit's and move a feed's flash to another end within its tolerance (an absorber's
-  // dry gas, its vapour fraction's row from 1.6e-11 to 1.9e-13), and the next calculation
-  // would start from a feed no fresh sheet holds.
-  struct KeptFeed {
-    ObjectiveNleAd* flash;
-    std::vector<double> unknowns;
-  };
-  std::vector<KeptFeed> feeds;
-  for (Node& child : children()) {
-    auto* feed = dynamic_cast<Stream*>(&child);
-    if (feed == nullptr || feed->fromTAG.value != "source" || !feed->cutsource.value.empty())
-      continue;
-    ObjectiveNleAd* flash = feed->objectiveFunction();
-    if (flash == nullptr) continue;
-    KeptFeed kept{flash, std::vector<double>(flash->size())};
-    if (!kept.unknowns.empty()) flash->init(kept.unknowns.data());
-    feeds.push_back(std::move(kept));
-  }
   for (int attempt = fromPasses ? 1 : 0; attempt < 3; ++attempt) {
     if (attempt > 0) {
       const int planned = d_->minSequential_;
@@ -763,11 +743,6 @@ void FlowSheet::solveSimultaneously_(int level, bool fromPasses) {
     go(Calculatable::simultaneous, level);
     // Retried on the failures the solve records, whatever their code.
     if (!d_->simultaneousFailed_) break;
-  }
-  if (!d_->simultaneousFailed_) return;
-  for (const KeptFeed& feed : feeds) {
-    if (feed.unknowns.size() == feed.flash->size())
-      for (unsigned i = 0; i < feed.flash->size(); ++i) feed.flash->setValue(i, feed.unknowns[i]);
   }
 }
 

@@ -1121,5 +1121,13 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
   std::string list;
   for (const std::string& d : differing) list += d + "\n";
   EXPECT_EQ(solves, 30);
+  // Fed nothing (6, both loops in every mode), the loops' states without flow are what each
+  // sheet held: a mixer whose inlets carry nothing leaves its outlet at the fractions it had
+  // (a new stream's equal shares, or the last mixture that flowed), a compressor with an
+  // empty inlet leaves its outlet at the temperature it had (409.85 K from the last
+  // compression, 310 K in the fresh anti-surge loop), and every stream downstream follows.
+  // Fed 1e-12 kmol/s (2), the fresh passes end "non decreasing residues" where the edited
+  // converge. Flowing, the passes of the anti-surge loop (3) end apart by their own
+  // tolerance, more than 1e-9 of an entropy; the Newton solves agree.
   EXPECT_EQ(differing.size(), 11u) << list;
 }

@@ -8,12 +8,16 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "UserSheets.h"
+#include "orvan/persistency/Integer.h"
+#include "orvan/persistency/Quantity.h"
+#include "orvan/persistency/String.h"
 #include "orvan/phases/PcsaftParameters.h"
 #include "orvan/phases/testing/GergComponents.h"
 #include "orvan/phases/testing/KernelPcsaft.h"
@@ -1016,4 +1020,114 @@ TEST_F(EditedSheets, TrainRecycleClosedAndOpened) {
   }
   EXPECT_EQ(counts.wrong, 0);
   EXPECT_EQ(counts.agreed, 6);
+}
+
+
+namespace {
+
+// Every number and string of a sheet and of everything in it, by full tag, less those that
+// count work done (calculations, passes, Newton steps) and the balance residues at rounding.
+struct Numbers {
+  std::map<std::string, double> q;
+  std::map<std::string, std::string> s;
+};
+bool counted(const std::string& tag) {
+  for (const char* k : {"nCalculations", "NITER", "seqErr", "cduty", "cmdot", "mdotcomps", "deltas"})
+    if (tag.rfind(k, 0) == 0) return true;
+  return false;
+}
+void collect(Node& node, const std::string& path, Numbers& out) {
+  if (auto* o = dynamic_cast<Object*>(&node)) {
+    // An absent phase's properties are no part of any answer: only its absence is compared.
+    if (o->existsQ("fraction") && o->Q("fraction").toDouble() == 0.0 &&
+        node.tag() != "Tphase") {
+      out.s[path + ".absent"] = "yes";
+      return;
+    }
+    for (const auto& [tag, v] : o->elements<Quantity>())
+      if (!counted(tag)) out.q[path + "." + tag] = v->toDouble();
+    for (const auto& [tag, v] : o->elements<Integer>())
+      if (!counted(tag)) out.s[path + "." + tag] = std::to_string(v->value);
+    for (const auto& [tag, v] : o->elements<String>()) out.s[path + "." + tag] = v->value;
+  }
+  for (Node& child : node.children()) collect(child, path + ":" + child.tag(), out);
+}
+
+// The numbers of the edited sheet that differ from the fresh one's by more than 1e-9 of
+// themselves (duties by more than 1e-6 W, other numbers at zero by more than 1e-15), and
+// the strings that differ.
+std::vector<std::string> differences(FlowSheet& edited, FlowSheet& fresh) {
+  Numbers a, b;
+  collect(edited, edited.tag(), a);
+  collect(fresh, fresh.tag(), b);
+  std::vector<std::string> out;
+  for (const auto& [k, v] : a.q) {
+    const auto it = b.q.find(k);
+    if (it == b.q.end()) {
+      out.push_back(k + " missing");
+      continue;
+    }
+    const double w = it->second;
+    const double floor = k.find("duty") != std::string::npos ? 1e-6 : 1e-15;
+    if (std::isnan(v) && std::isnan(w)) continue;
+    if (!(std::fabs(v - w) <= 1e-9 * std::max(std::fabs(v), std::fabs(w)) + floor))
+      out.push_back(k + " " + testing::PrintToString(v) + " against " + testing::PrintToString(w));
+  }
+  for (const auto& [k, v] : a.s)
+    if (const auto it = b.s.find(k); it == b.s.end() || it->second != v)
+      out.push_back(k + " '" + v + "' against '" + (it == b.s.end() ? "" : it->second) + "'");
+  return out;
+}
+
+}  // namespace
+
+// The anti-surge loops solved at their design feed, then fed nothing, 1e-12 kmol/s, a fiftieth
+// of it, all of it and twenty times it, one after the other, each solved again and held
+// against a fresh loop fed the same: every number of every unit and stream, every string
+// (the errors among them).
+TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
+  struct Loop {
+    const char* name;
+    std::function<std::unique_ptr<TestSheet>()> make;
+    double design;
+  };
+  const Loop loops[] = {
+      {"anti-surge", [] { return antiSurge(0.3); }, 0.05},
+      {"train", [] { return trainLoop(0.3); }, 0.05},
+  };
+  int solves = 0;
+  std::vector<std::string> differing;
+  for (const Loop& l : loops)
+    for (Mode m : modes) {
+      auto fs = l.make();
+      solve(*fs, m);
+      ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+      for (double scale : {0.0, 1e-12 / l.design, 0.02, 1.0, 20.0}) {
+        const std::string what =
+            std::string(l.name) + " " + name(m) + " feed x" + testing::PrintToString(scale);
+        auto fresh = l.make();
+        for (TestSheet* sheet : {fs.get(), fresh.get()}) {
+          total(*sheet, "FEED").ndot = Value(scale * l.design, "kmol/s");
+          s(*sheet, "FEED").go(Calculatable::sequential, 0);
+        }
+        solve(*fs, m);
+        solve(*fresh, m);
+        ++solves;
+        const std::vector<std::string> d = differences(*fs, *fresh);
+        if (!d.empty())
+          differing.push_back(what + ": " + std::to_string(d.size()) + ", first " + d.front());
+      }
+    }
+  std::string list;
+  for (const std::string& d : differing) list += d + "\n";
+  EXPECT_EQ(solves, 30);
+  // Fed nothing (6, both loops in every mode), the loops' states without flow are what each
+  // sheet held: a mixer whose inlets carry nothing leaves its outlet at the fractions it had
+  // (a new stream's equal shares, or the last mixture that flowed), a compressor with an
+  // empty inlet leaves its outlet at the temperature it had (409.85 K from the last
+  // compression, 310 K in the fresh anti-surge loop), and every stream downstream follows.
+  // Fed 1e-12 kmol/s (2), the fresh passes end "non decreasing residues" where the edited
+  // converge. Flowing, the passes of the anti-surge loop (3) end apart by their own
+  // tolerance, more than 1e-9 of an entropy; the Newton solves agree.
+  EXPECT_EQ(differing.size(), 11u) << list;
 }

@@ -1,12 +1,11 @@
 // A GERG-2004 gas far from any split at a warm temperature and some 56 kPa: the flash's answer
-// is the vapour, and its work, read from the stream's solver's meter, should be what a
-// one-phase gas costs. The flash's first Newton solve creeps instead: its interior steps keep
-// the absent liquid on the pseudo-root of its corrected pressure row (packing fraction about
-// 0.2139), and each whole step that puts the vapour fraction on 1 lands on the held row of that
-// liquid, whose end lies at 0.2599 (a residual of -0.177): the line search cuts every step to
-// a tenth and f falls by a few percent over ten iterations, above the no-headway window's 1 %.
-// Both tests fail (3,900 to 8,400 evaluations a flash) and are disabled until the held row
-// meets the pressure row where the fraction reaches its bound.
+// is the vapour, and its work, read from the stream's solver's meter, is what a one-phase gas
+// costs. The flash's first Newton solve keeps the absent liquid on the pseudo-root of its
+// corrected pressure row (packing fraction about 0.2139) while the vapour fraction lies inside;
+// each whole step that puts the fraction on 1 lands on the liquid's held row, whose end lies at
+// 0.2599 (a residual of -0.177), unless its trial puts the liquid at that end: without it the
+// line search cut every step to a tenth and the solve crept (3,900 to 8,400 evaluations a
+// flash, f falling a few percent over ten iterations, above the no-headway window's 1 %).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,9 +70,9 @@ const double P0 = 1e4 * std::pow(3000.0, 3.0 / 14.0);  // 55,602.9 Pa
 const std::vector<double> methaneCo2 = {0.6, 0.0, 0.4};
 const std::vector<double> naturalGas = {0.9, 0.05, 0.05};
 
-// Two states where the flash's first Newton solve crept (8,419 and 4,396 evaluations) where
-// the same gas 0.001 K away takes about a hundred.
-TEST_F(GergWarmGas, DISABLED_KnifeEdgeStatesCostWhatNeighboursCost) {
+// Three states where the flash's first Newton solve crept (8,419, 4,637 and 3,891
+// evaluations); 27 to 30 with the held trial.
+TEST_F(GergWarmGas, KnifeEdgeStatesCostWhatNeighboursCost) {
   struct Case {
     const std::vector<double>* x;
     double T;
@@ -90,7 +89,8 @@ TEST_F(GergWarmGas, DISABLED_KnifeEdgeStatesCostWhatNeighboursCost) {
 }
 
 // The states around both: T in 0.01 K steps over 0.4 K, three pressures, both gases; every
-// flash ends on the vapour within the tolerance, at most 400 evaluations.
+// flash ends on the vapour within the tolerance, at most 400 evaluations (the knife edges cost
+// 3,900 to 8,400 without the held trial).
 TEST_F(GergWarmGas, DISABLED_SweepAroundTheKnifeEdges) {
   struct Centre {
     const std::vector<double>* x;
@@ -113,7 +113,7 @@ TEST_F(GergWarmGas, DISABLED_SweepAroundTheKnifeEdges) {
       }
   EXPECT_EQ(flashes, 246);
   EXPECT_EQ(right, 246);
-  EXPECT_LE(most, 400);
+  EXPECT_LE(most, 400);  // 79
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(GergWarmGas, DISABLED_SweepAroundTheKnifeEdges) {
       }
   EXPECT_EQ(flashes, 246);
   EXPECT_EQ(right, 246);
-  EXPECT_LE(most, 400);  // 79
+  EXPECT_LE(most, 400);  // 68
 }
 
 }  // namespace

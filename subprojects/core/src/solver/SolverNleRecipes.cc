@@ -540,9 +540,14 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     }
     if (trialPath_ && alam == 1.0 && !modelled && !curveTried) {
       curveTried = true;
-      curved = true;
-      fStraight = f;
-      continue;
+      // A path that leaves the whole step where it is gives the same f: no trial.
+      std::vector<double> bent(x_, x_ + n_);
+      trialPath_(xold, p, alam, bent.data());
+      if (!std::equal(bent.begin(), bent.end(), x_)) {
+        curved = true;
+        fStraight = f;
+        continue;
+      }
     }
     if (curved && alam == 1.0 && !modelled && !(f < 0.5 * fStraight)) {
       curved = false;

@@ -18,6 +18,7 @@
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
+#include "orvan/core/SolverNleRecipes.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
@@ -299,8 +300,79 @@ void StreamTwo<F>::prepare_residuals() try {
   throw;
 }
 
+namespace {
+
+// The whole step of a Newton solve that puts the vapour fraction on a bound from inside it
+// turns the phase it empties into an absent one: where that phase has no root of its kind,
+// its row goes over from its pressure row (met inside by a pseudo-root of the corrected
+// pressure) to the held row at its branch's end, and the step's trial keeps the density of
+// the pseudo-root, off the held row by as much as the two densities differ. The curved trial
+// puts the emptied phase's density at the end it is held at; the straight trial stays as it
+// is, and so does every trial whose fraction stays inside.
+template <class S, class F>
+class HeldTrial {
+public:
+  explicit HeldTrial(S& s) : s_(s) {
+    auto* V = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+    auto* L = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
+    if (V == nullptr || L == nullptr) return;
+    for (unsigned i = 0; i < s.size(); ++i) {
+      const Value* u = s.unknown(i);
+      if (s.unknownTag(i) == "alfa") alfa_ = static_cast<int>(i);
+      if (u == &V->beta_) beta_[0] = static_cast<int>(i);
+      if (u == &L->beta_) beta_[1] = static_cast<int>(i);
+    }
+    solver_ = dynamic_cast<SolverNleRecipes*>(s.solver());
+    if (alfa_ < 0 || beta_[0] < 0 || beta_[1] < 0 || solver_ == nullptr) return;
+    solver_->setTrialPath([this](const double* xold, const double*, double, double* x) {
+      place(xold, x);
+    });
+    installed_ = true;
+  }
+  ~HeldTrial() {
+    if (installed_) solver_->setTrialPath(nullptr);
+  }
+  HeldTrial(const HeldTrial&) = delete;
+  HeldTrial& operator=(const HeldTrial&) = delete;
+
+private:
+  void place(const double* xold, double* x) {
+    const std::size_t n = s_.size();
+    std::vector<double> from(xold, xold + n), to(x, x + n);
+    s_.unscalex(from.data());
+    s_.unscalex(to.data());
+    const double a0 = from[static_cast<std::size_t>(alfa_)];
+    const double a1 = to[static_cast<std::size_t>(alfa_)];
+    if (!(a0 > 0.0 && a0 < 1.0) || (a1 > 0.0 && a1 < 1.0)) return;
+    twofluid::AbsentEnd held;
+    try {
+      for (unsigned i = 0; i < n; ++i) s_.setValue(i, to[i]);
+      s_.prepare_residuals();
+      held = twofluid::FluidSteps<S, F>::absentEnd(s_);
+    } catch (Error&) {
+      return;
+    }
+    if (held.phase < 0) return;
+    const std::size_t b = static_cast<std::size_t>(beta_[held.phase]);
+    to[b] = held.beta.toDouble();
+    s_.scalex(to.data());
+    if (std::isfinite(to[b])) x[b] = to[b];
+  }
+
+  S& s_;
+  SolverNleRecipes* solver_ = nullptr;
+  int alfa_ = -1;
+  int beta_[2] = {-1, -1};
+  bool installed_ = false;
+};
+
+}  // namespace
+
 template <class F>
 int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
+  std::optional<HeldTrial<StreamTwo, F>> held;
+  if constexpr (solvesKvalues && !isLiquidLiquid)
+    if (!simultaneous) held.emplace(*this);
   const int code = twofluid::FluidSteps<StreamTwo, F>::road(*this, simultaneous, skip);
   // One verdict of this flash, read by every caller; none of its own inside an enclosing
   // solve.

@@ -230,16 +230,11 @@ private:
   bool agrees_() {
     const double a = s_.alfa_.toDouble();
     const int held = s_.absentEnd_().phase;
-    if ((a != 0.0 && held != 0 &&
-         !eosV_
-              ->offBranch(s_.T_, s_.X(s_.vphaseIndex_), s_.Sumx(s_.vphaseIndex_),
-                          s_.Vphase->phaseType())
-              .empty()) ||
-        (a != 1.0 && held != 1 &&
-         !eosL_
-              ->offBranch(s_.T_, s_.X(s_.lphaseIndex_), s_.Sumx(s_.lphaseIndex_),
-                          s_.Lphase->phaseType())
-              .empty()))
+    const auto off = [&](Phase::EosInterface& eos, auto index, const auto& phase) {
+      return !eos.offBranch(s_.T_, s_.X(index), s_.Sumx(index), phase->phaseType()).empty();
+    };
+    if ((a != 0.0 && held != 0 && off(*eosV_, s_.vphaseIndex_, s_.Vphase)) ||
+        (a != 1.0 && held != 1 && off(*eosL_, s_.lphaseIndex_, s_.Lphase)))
       return false;
     if (densityRefusal_ && !densityRefusal_().empty()) return false;
     const FlashMode fm = s_.flashMode_;

@@ -650,14 +650,9 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   std::string text(const std::vector<Point>& met, double flatFrom) const {
     std::ostringstream text;
     text.precision(10);
-    text << (rt  ? "RT"
-             : h ? "PH"
-                 : "PS")
-         << " flash: the "
-         << (rt  ? "density"
-             : h ? "enthalpy"
-                 : "entropy")
-         << " specified is met by "
+    const char* mode = rt ? "RT" : h ? "PH" : "PS";
+    const char* quantity = rt ? "density" : h ? "enthalpy" : "entropy";
+    text << mode << " flash: the " << quantity << " specified is met by "
          << (std::isfinite(flatFrom) ? std::string("infinitely many") : std::to_string(met.size()))
          << " states at " << fixed << (rt ? " K" : " Pa") << ": ";
     for (std::size_t k = 0; k < met.size(); ++k)

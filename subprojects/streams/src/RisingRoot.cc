@@ -624,36 +624,28 @@ std::vector<std::pair<double, double>> RisingRoot::risingBrackets_() {
   // extremum is sought by golden section in [lo, hi]; the root's bracket reaches to lo
   // (peak) or hi (trough).
   auto extremum = [&](double lo, double hi, bool peak) {
-    const double from = lo, to = hi;
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    struct Point {
+      double x, f;
+    };
     const double sign = peak ? 1.0 : -1.0;
-    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = 0.0, f2 = 0.0;
-    if (!valueAt_(x1, f1) || !valueAt_(x2, f2)) return;
+    const auto at = [&](double x, const Point&, Point& out) {
+      out.x = x;
+      return valueAt_(x, out.f);
+    };
     bool crossed = false;
-    for (int i = 0; i < 60 && hi - lo > 1e-10 * hi && !crossed; ++i) {
-      if (sign * f1 > sign * f2) {
-        hi = x2;
-        x2 = x1;
-        f2 = f1;
-        x1 = hi - g * (hi - lo);
-        if (!valueAt_(x1, f1)) break;
-      } else {
-        lo = x1;
-        x1 = x2;
-        f1 = f2;
-        x2 = lo + g * (hi - lo);
-        if (!valueAt_(x2, f2)) break;
-      }
-      const double best = peak ? std::max(f1, f2) : std::min(f1, f2);
-      crossed = peak ? best >= spec_ : best < spec_;
-      if (crossed) {
-        const double at = (peak ? f1 >= f2 : f1 <= f2) ? x1 : x2;
-        if (peak)
-          brackets.emplace_back(from, at);
-        else
-          brackets.emplace_back(at, to);
-      }
-    }
+    const auto done = [&](const Point& c, const Point& d, int k) {
+      const double best = peak ? std::max(c.f, d.f) : std::min(c.f, d.f);
+      crossed = k > 0 && (peak ? best >= spec_ : best < spec_);
+      return crossed;
+    };
+    Point c{}, d{};
+    const auto nearer = [&](const Point& p, const Point& q) { return sign * p.f > sign * q.f; };
+    if (!goldenSection(lo, hi, 60, c, d, at, nearer, done) || !crossed) return;
+    const double x = (peak ? c.f >= d.f : c.f <= d.f) ? c.x : d.x;
+    if (peak)
+      brackets.emplace_back(lo, x);
+    else
+      brackets.emplace_back(x, hi);
   };
   // Whether the sample m, beside a, is the highest (peak) or lowest of the shape the
   // samples show there, and the specification within the swing they show.

@@ -6,6 +6,7 @@
 // peaks near 470 K, falls to about 1000 K and rises beyond): a value is then met on a
 // falling branch, or on two rising ones. The one-fluid streams, with or without an inert
 // solid, and the tabular streams judge their ends alike here.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -79,6 +80,36 @@ public:
   // the spans of B_kj and c_kj over the components present. False where the parameter store
   // is not sized for the component list or x is not one per component.
   static bool nrtl1ExcessBound(const std::vector<double>& x, double& Ca, double& Cb);
+
+  // A golden-section search of [lo, hi] for the extreme of a function with one there, its
+  // points c and d those of the last bracket: at(x, near, out) evaluates out at x from the
+  // interior point near beside it (the first two from c and d as given), false where it cannot;
+  // nearer(c, d) whether c lies nearer the extreme than d. After k steps done(c, d, k) ends
+  // the search; at most most steps, down to 1e-10 of hi, or up to an evaluation that fails
+  // (the point it wrote left as it wrote it). False where the first two cannot be evaluated.
+  template <class Point, class At, class Nearer, class Done>
+  static bool goldenSection(double lo, double hi, int most, Point& c, Point& d, At at,
+                            Nearer nearer, Done done) {
+    const double r = 0.5 * (std::sqrt(5.0) - 1.0);
+    double xc = hi - r * (hi - lo), xd = lo + r * (hi - lo);
+    if (!at(xc, c, c) || !at(xd, d, d)) return false;
+    for (int k = 0; !done(c, d, k) && k < most && hi - lo > 1e-10 * hi; ++k) {
+      if (nearer(c, d)) {
+        hi = xd;
+        xd = xc;
+        d = c;
+        xc = hi - r * (hi - lo);
+        if (!at(xc, d, c)) break;
+      } else {
+        lo = xc;
+        xc = xd;
+        c = d;
+        xd = lo + r * (hi - lo);
+        if (!at(xd, c, d)) break;
+      }
+    }
+    return true;
+  }
 
 private:
   // valueAt(T, value): the stream's total H (PH) or S (PS) at T and the flash's P, its

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../AbsentPhase.h"
+#include "../RisingRoot.h"
 #include "../twophase/FlashState.h"
 #include "../twophase/TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
@@ -403,21 +404,12 @@ StreamIapwsLiquidVapor::EntropyStates StreamIapwsLiquidVapor::entropyStates_() c
     const Point& before = grid[i - 2];
     const double sign = a.g < 0.0 ? -1.0 : 1.0;
     if (!(sign * a.g <= sign * before.g && sign * a.g <= sign * b.g)) continue;
-    const double r = 0.5 * (std::sqrt(5.0) - 1.0);
-    double lo = before.T, hi = b.T;
-    Point c, d;
-    if (!at(hi - r * (hi - lo), a, c) || !at(lo + r * (hi - lo), a, d)) continue;
-    for (int k = 0; k < 80 && std::min(sign * c.g, sign * d.g) > 0.0 && hi - lo > 1e-10 * hi; ++k) {
-      if (sign * c.g < sign * d.g) {
-        hi = d.T;
-        d = c;
-        if (!at(hi - r * (hi - lo), d, c)) break;
-      } else {
-        lo = c.T;
-        c = d;
-        if (!at(lo + r * (hi - lo), c, d)) break;
-      }
-    }
+    Point c = a, d = a;
+    const auto nearer = [&](const Point& p, const Point& q) { return sign * p.g < sign * q.g; };
+    const auto done = [&](const Point& p, const Point& q, int) {
+      return !(std::min(sign * p.g, sign * q.g) > 0.0);
+    };
+    if (!RisingRoot::goldenSection(before.T, b.T, 80, c, d, at, nearer, done)) continue;
     const Point& m = sign * c.g < sign * d.g ? c : d;
     if (sign * m.g < 0.0) {
       cross(before, m);

@@ -147,10 +147,8 @@ void FlashVl::computealfaminmax(const Vector& z) try {
   if (alfamin_ > alfamax_)
     ORVAN_LOG_ADJ(
         4, -1, "inconsistency: alfamin_ = " << alfamin_ << " should be <= alfamax_ = " << alfamax_);
-  if (alfamax_ > 1.0) alfamax_ = 1.0;
-  if (alfamax_ < 0.0) alfamax_ = 0.0;
-  if (alfamin_ > 1.0) alfamin_ = 1.0;
-  if (alfamin_ < 0.0) alfamin_ = 0.0;
+  alfamax_ = std::clamp(alfamax_, 0.0, 1.0);
+  alfamin_ = std::clamp(alfamin_, 0.0, 1.0);
   if (alfamax_ - alfamin_ < minWidth) {
     alfamin_ = std::min(alfamin_, alfamax_) - minWidth / 2.0;
     alfamax_ = std::max(alfamax_, alfamin_) + minWidth / 2.0;
@@ -505,11 +503,10 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   const twofluid::FlashState failed(*this);
   const double failedT = failed.T().toDouble();
   const std::optional<FlashOutcome> failedRefusal = refusal_;
-  auto ended = [this](int c) { return ended_(c); };
   if (substitute_()) {
     const int again = FlashVlT::solveFlash(false, false);
     ORVAN_LOG_ADJ(4, -1, "restarted from substitution, the Newton solve returned " << again);
-    if (ended(again)) return again;
+    if (ended_(again)) return again;
   }
   // A PH or PS solve can stall beside a dew or bubble point, where the split residual's
   // one-phase correction has its kink and f = 0.5 F.F a false minimum (a water-methanol
@@ -547,7 +544,7 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
         ORVAN_LOG_ADJ(4, -1,
                       "restarted from the split of T = "
                           << found << " K, the Newton solve returned " << polished);
-        if (ended(polished)) return polished;
+        if (ended_(polished)) return polished;
       }
     }
   }

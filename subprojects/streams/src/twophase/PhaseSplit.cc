@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <sstream>
 #include <utility>
 
@@ -35,11 +36,39 @@ struct Root {
 };
 
 std::vector<double> normalised(const std::vector<double>& w) {
-  double s = 0.0;
-  for (double v : w) s += v;
+  const double s = std::accumulate(w.begin(), w.end(), 0.0);
   std::vector<double> out(w);
   for (double& v : out) v /= s;
   return out;
+}
+
+// The distance of two compositions: the sum of |a_i - b_i|.
+double apart(const std::vector<double>& a, const std::vector<double>& b) {
+  double d = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) d += std::fabs(a[i] - b[i]);
+  return d;
+}
+
+// The Gibbs energy of x on a root whose ln(phi) is lnphi, over RT.
+double gibbs(const std::vector<double>& x, const std::vector<double>& lnphi) {
+  double g = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (x[i] > 0.0) g += x[i] * (std::log(x[i]) + lnphi[i]);
+  return g;
+}
+
+// One substitution step on the stationarity of the tangent-plane distance of d: W_i =
+// exp(d_i - ln phi_i) for each component of z, 0 for the others. Returns the largest change
+// of ln W_i.
+double substituted(std::vector<double>& W, const std::vector<double>& z,
+                   const std::vector<double>& d, const std::vector<double>& lnphi) {
+  double change = 0.0;
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    const double Wn = z[i] > 0.0 ? std::exp(d[i] - lnphi[i]) : 0.0;
+    if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Wn / W[i])));
+    W[i] = Wn;
+  }
+  return change;
 }
 
 // The models take compositions as numbers with derivatives.
@@ -64,9 +93,7 @@ std::vector<Root> allRoots(Phase::EosInterface& eos, double P, double T,
     } catch (Error&) {
       continue;
     }
-    double g = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i)
-      if (x[i] > 0.0) g += x[i] * (std::log(x[i]) + lnphi[i]);
+    const double g = gibbs(x, lnphi);
     if (!std::isfinite(g)) continue;
     out.push_back(Root{beta, rho, g, lnphi});
   }
@@ -144,9 +171,7 @@ bool trackedRoot(Phase::EosInterface& eos, double P, double T, const std::vector
       std::vector<double> lnphi(x.size());
       try {
         const double rho = lnphiAtRoot(eos, P, T, X, beta, lnphi);
-        double g = 0.0;
-        for (std::size_t i = 0; i < x.size(); ++i)
-          if (x[i] > 0.0) g += x[i] * (std::log(x[i]) + lnphi[i]);
+        const double g = gibbs(x, lnphi);
         if (std::isfinite(g)) {
           at.beta = beta;
           at.rho = rho;
@@ -212,12 +237,7 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
     const std::vector<double> wn = normalised(t.W);
     const bool checked = follow || check || it % 10 == 0;
     if (!trackedRoot(eos, P, T, wn, t.root, !follow && checked)) return t;
-    double change = 0.0;
-    for (std::size_t i = 0; i < z.size(); ++i) {
-      const double Wn = z[i] > 0.0 ? std::exp(d[i] - t.root.lnphi[i]) : 0.0;
-      if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Wn / t.W[i])));
-      t.W[i] = Wn;
-    }
+    const double change = substituted(t.W, z, d, t.root.lnphi);
     check = false;
     if (!(change > 1e-10)) {
       if (checked) break;
@@ -225,16 +245,10 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
     }
     // Well inside the trivial solution's reach the substitution only creeps towards it:
     // the trial is the feed.
-    double sum = 0.0, distance = 0.0;
-    for (double v : t.W) sum += v;
-    for (std::size_t i = 0; i < z.size(); ++i) distance += std::fabs(t.W[i] / sum - z[i]);
-    if (distance < 1e-7 && checked) break;
+    if (apart(normalised(t.W), z) < 1e-7 && checked) break;
   }
-  t.sumW = 0.0;
-  double distance = 0.0;
-  for (double v : t.W) t.sumW += v;
-  for (std::size_t i = 0; i < z.size(); ++i) distance += std::fabs(t.W[i] / t.sumW - z[i]);
-  t.trivial = distance < 1e-5;
+  t.sumW = std::accumulate(t.W.begin(), t.W.end(), 0.0);
+  t.trivial = apart(normalised(t.W), z) < 1e-5;
   return t;
 }
 
@@ -249,9 +263,8 @@ std::vector<Trial> otherRootTrials(Phase::EosInterface& eos, double P, double T,
   std::vector<Trial> out;
   for (const Root& r : roots) {
     if (r.beta == lowest.beta) continue;
-    std::vector<double> W(w.size(), 0.0);
-    for (std::size_t i = 0; i < w.size(); ++i)
-      if (w[i] > 0.0) W[i] = std::exp(d[i] - r.lnphi[i]);
+    std::vector<double> W(w.size(), 1.0);
+    substituted(W, w, d, r.lnphi);
     Trial t = stationary(eos, P, T, w, d, W, r.beta);
     // A trial that stays on another root is another phase, however near w its composition
     // (nitrogen's gas beside its liquid with 1e-6 of isopentane, 2e-6 apart).
@@ -283,9 +296,7 @@ bool pureRoot(Phase::EosInterface& eos, double P, double T, const std::vector<do
     if (!std::isfinite(beta)) continue;
     try {
       const double rho = lnphiAtRoot(eos, P, T, X, beta, lnphi);
-      double g = 0.0;
-      for (std::size_t i = 0; i < pure.size(); ++i)
-        if (pure[i] > 0.0) g += pure[i] * lnphi[i];
+      const double g = gibbs(pure, lnphi);
       if (std::isfinite(g)) roots.push_back(Root{beta, rho, g, lnphi});
     } catch (Error&) {
     }
@@ -304,9 +315,7 @@ std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
                               const std::vector<double>& w, const std::vector<double>& d) {
   std::vector<Trial> out;
   const std::size_t n = w.size();
-  std::size_t present = 0;
-  for (double v : w) present += v > 0.0 ? 1 : 0;
-  if (present < 2) return out;
+  if (std::count_if(w.begin(), w.end(), [](double v) { return v > 0.0; }) < 2) return out;
   for (std::size_t i = 0; i < n; ++i) {
     // The phase of the bulk of w is near w itself, which the trials from w's other roots
     // and Wilson's cover: the pure trials are those of the minor components.
@@ -316,9 +325,8 @@ std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
     Root r;
     if (!pureRoot(eos, P, T, pure, r)) continue;
     if (!(r.lnphi[i] < d[i])) continue;
-    std::vector<double> W(n, 0.0);
-    for (std::size_t j = 0; j < n; ++j)
-      if (w[j] > 0.0) W[j] = std::exp(d[j] - r.lnphi[j]);
+    std::vector<double> W(n, 1.0);
+    substituted(W, w, d, r.lnphi);
     out.push_back(stationary(eos, P, T, w, d, W));
   }
   return out;
@@ -340,9 +348,7 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
   if (!(rv.rho < rl.rho)) return false;
   // Two phases, not the feed twice (a trivial split's Gibbs energy is the feed's within
   // its rounding).
-  double distance = 0.0;
-  for (std::size_t i = 0; i < z.size(); ++i) distance += std::fabs(x[i] - y[i]);
-  if (!(distance > 1e-5)) return false;
+  if (!(apart(x, y) > 1e-5)) return false;
   for (std::size_t i = 0; i < z.size(); ++i) {
     if (!(z[i] > 0.0)) continue;
     const double lnfL = std::log(x[i]) + rl.lnphi[i], lnfV = std::log(y[i]) + rv.lnphi[i];
@@ -356,9 +362,8 @@ bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
   if (!(std::fabs(alfa - s.alfa) <= 1e-5) || !(std::fabs(betaV - s.betaV) <= 1e-4 * s.betaV) ||
       !(std::fabs(betaL - s.betaL) <= 1e-4 * s.betaL))
     return false;
-  double sumx = 0.0, sumy = 0.0;
-  for (double v : x) sumx += v;
-  for (double v : y) sumy += v;
+  const double sumx = std::accumulate(x.begin(), x.end(), 0.0);
+  const double sumy = std::accumulate(y.begin(), y.end(), 0.0);
   for (std::size_t i = 0; i < x.size(); ++i)
     if (!(std::fabs(y[i] / sumy - s.y[i]) <= 1e-5) || !(std::fabs(x[i] / sumx - s.x[i]) <= 1e-5))
       return false;
@@ -420,9 +425,7 @@ bool splitsAgain(Phase::EosInterface& eos, double P, double T, const std::vector
       // The split's other phase is a stationary point at zero distance: it is no third one.
       if (t.trivial || !(t.sumW > 1.0 + 1e-6)) return false;
       const std::vector<double> trial = normalised(t.W);
-      double apart = 0.0;
-      for (std::size_t i = 0; i < n; ++i) apart += std::fabs(trial[i] - other[i]);
-      if (!(apart > 1e-4)) return false;
+      if (!(apart(trial, other) > 1e-4)) return false;
       std::ostringstream text;
       text.precision(6);
       text << "its " << (liquid ? "liquid" : "vapour") << " of";
@@ -472,16 +475,13 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   }
   const Trial vapourTrial = stationary(eos, P, T, z, d, wv);
   const Trial liquidTrial = stationary(eos, P, T, z, d, wl);
-  constexpr double unstableBy = 1e-8;
-  auto unstable = [&](const Trial& t) { return !t.trivial && t.sumW > 1.0 + unstableBy; };
-  const bool vapourUnstable = unstable(vapourTrial);
-  const bool liquidUnstable = unstable(liquidTrial);
+  auto unstable = [&](const Trial& t) { return !t.trivial && t.sumW > 1.0 + 1e-8; };
 
   // Every trial that lowers the tangent plane, deepest first, with whether it is the lighter
   // kind (Wilson's vapour-like one, or one from a lighter root of the feed).
   std::vector<std::pair<const Trial*, bool>> starts;
-  if (vapourUnstable) starts.emplace_back(&vapourTrial, true);
-  if (liquidUnstable) starts.emplace_back(&liquidTrial, false);
+  if (unstable(vapourTrial)) starts.emplace_back(&vapourTrial, true);
+  if (unstable(liquidTrial)) starts.emplace_back(&liquidTrial, false);
   const std::vector<Trial> rootTrials = otherRootTrials(eos, P, T, z, d, feedRoots, feed);
   {
     std::size_t k = 0;
@@ -511,12 +511,8 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   std::vector<std::vector<double>> near;  // the trials that started, the phases found
   auto substitute = [&](const Trial& t, bool fromVapour, bool skipNear) {
     const std::vector<double> w = normalised(t.W);
-    bool seen = false;
-    for (const std::vector<double>& v : near) {
-      double apart = 0.0;
-      for (std::size_t i = 0; i < n; ++i) apart += std::fabs(w[i] - v[i]);
-      seen = seen || apart < 1e-3;
-    }
+    const bool seen = std::any_of(near.begin(), near.end(),
+                                  [&](const std::vector<double>& v) { return apart(w, v) < 1e-3; });
     if (seen && skipNear) return;
     near.push_back(w);
     std::vector<double> K(n, 1.0);
@@ -548,8 +544,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       check = !(change > 1e-11) && !checked;
     }
     alfa = twofluid::rachfordRiceWithinPoles(K, z);
-    double distance = 0.0;
-    for (std::size_t i = 0; i < n; ++i) distance += std::fabs(x[i] - y[i]);
+    const double distance = apart(x, y);
     const double gSplit = alfa * rv.g + (1.0 - alfa) * rl.g;
     // Two phases, not the feed twice: apart in composition or on roots apart (nitrogen's gas
     // and its liquid with a few 1e-6 of isopentane lie 6.4e-6 apart in composition).
@@ -583,8 +578,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   // its own, taken where its Gibbs energy is lower. Its composition may lie within the
   // skipping distance of the gas, from whose root it differs. Two components only: with
   // three or more a pair whose phase splits again is refused as three phases.
-  std::size_t present = 0;
-  for (double v : z) present += v > 0.0 ? 1 : 0;
+  const auto present = std::count_if(z.begin(), z.end(), [](double v) { return v > 0.0; });
   for (int round = 0; round < 2 && best.twoPhase && present < 3; ++round) {
     Trial again;
     std::string unused;
@@ -656,13 +650,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     } catch (Error&) {
       break;
     }
-    double change = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double Wn = z[i] > 0.0 ? std::exp(d[i] - lnphi[i]) : 0.0;
-      if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Wn / W[i])));
-      W[i] = Wn;
-    }
-    if (!(change > 1e-12)) {
+    if (!(substituted(W, z, d, lnphi) > 1e-12)) {
       if (searched) break;
       full = true;
     }

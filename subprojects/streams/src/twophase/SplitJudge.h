@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 
 #include "AbsentEnd.h"
 #include "FlashState.h"
+#include "FluidSteps.h"
 #include "PhaseSplit.h"
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
@@ -112,17 +114,13 @@ public:
     // dried kernel gas at 245 K and 70 bar) still left a phase that lowers the tangent plane
     // by 0.0075.
     Split split;
-    if (split_(P, T, split, false) && split.twoPhase && !(std::fabs(split.alfa - a) <= 1e-5) &&
-        !vapourHolds(*eosV_, T, split.y, split.betaV)) {
-      std::string again;
-      if (!thirdPhase(*eosV_, P, T, split.x, split.y, again)) {
-        s_.residualsMissTolerance_();
-        s_.refuse_(denseLighterPhase(P, T, split));
-        return FlashOutcome::refusedCode;
-      }
-    }
+    std::string again;
+    const bool dense = split_(P, T, split, false) && split.twoPhase &&
+                       !(std::fabs(split.alfa - a) <= 1e-5) &&
+                       !vapourHolds(*eosV_, T, split.y, split.betaV) &&
+                       !thirdPhase(*eosV_, P, T, split.x, split.y, again);
     s_.residualsMissTolerance_();
-    s_.refuse_(threePhases(P, T, why));
+    s_.refuse_(dense ? denseLighterPhase(P, T, split) : threePhases(P, T, why));
     return FlashOutcome::refusedCode;
   }
 
@@ -180,16 +178,15 @@ private:
     std::vector<double> x, y;
     compositions_(x, y);
     std::vector<double>& w = a <= 0.0 ? y : x;
-    double sum = 0.0;
-    for (double v : w) sum += v;
+    const double sum = std::accumulate(w.begin(), w.end(), 0.0);
     if (!(sum > 0.0)) return;
     std::vector<Value> wv(w.size());
     for (std::size_t i = 0; i < w.size(); ++i) wv[i] = Value(w[i] / sum);
     const double scanned = absent.ownBranch(s_.P_.toDouble(), s_.T_.toDouble(), Vector(wv),
                                             a >= 1.0, absent.betac(One).toDouble());
     const auto index = a <= 0.0 ? s_.vphaseIndex_ : s_.lphaseIndex_;
-    const double root = absentRoot(absent, s_.P_, s_.T_, s_.X(index), s_.Sumx(index), a <= 0.0,
-                                   held.end, scanned);
+    const double root =
+        absentRoot(absent, s_.P_, s_.T_, s_.X(index), s_.Sumx(index), a <= 0.0, held.end, scanned);
     if (std::isfinite(root)) absent.beta_ = Value(root);
   }
 
@@ -233,16 +230,11 @@ private:
   bool agrees_() {
     const double a = s_.alfa_.toDouble();
     const int held = s_.absentEnd_().phase;
-    if ((a != 0.0 && held != 0 &&
-         !eosV_
-              ->offBranch(s_.T_, s_.X(s_.vphaseIndex_), s_.Sumx(s_.vphaseIndex_),
-                          s_.Vphase->phaseType())
-              .empty()) ||
-        (a != 1.0 && held != 1 &&
-         !eosL_
-              ->offBranch(s_.T_, s_.X(s_.lphaseIndex_), s_.Sumx(s_.lphaseIndex_),
-                          s_.Lphase->phaseType())
-              .empty()))
+    const auto off = [&](Phase::EosInterface& eos, auto index, const auto& phase) {
+      return !eos.offBranch(s_.T_, s_.X(index), s_.Sumx(index), phase->phaseType()).empty();
+    };
+    if ((a != 0.0 && held != 0 && off(*eosV_, s_.vphaseIndex_, s_.Vphase)) ||
+        (a != 1.0 && held != 1 && off(*eosL_, s_.lphaseIndex_, s_.Lphase)))
       return false;
     if (densityRefusal_ && !densityRefusal_().empty()) return false;
     const FlashMode fm = s_.flashMode_;
@@ -258,8 +250,7 @@ private:
       compositions_(x, y);
       const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
       std::string why;
-      const bool binary =
-          std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; }) < 3;
+      const bool binary = std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; }) < 3;
       const bool holds = splitHolds(*eosV_, P, T, z_, x, y, a, eosV_->beta_.toDouble(),
                                     eosL_->beta_.toDouble(), 1e-7) &&
                          !(binary && thirdPhase(*eosV_, P, T, x, y, why));
@@ -272,18 +263,25 @@ private:
     const bool formed = split_(s_.P_.toDouble(), s_.T_.toDouble(), split, false);
     eosV_->precompute(s_.T_, s_.X(s_.vphaseIndex_));
     if (!formed) return false;
-    if (split.twoPhase) {
-      // One phase where the feed splits is below its dew point (or above its bubble point)
-      // however small the phase that forms: not stable, whatever its fraction's distance.
-      if (a == 0.0 || a == 1.0) return false;
-      compositions_(x, y);
-      return endIsSplit(split, a, eosV_->beta_.toDouble(), eosL_->beta_.toDouble(), x, y);
-    }
+    // One phase where the feed splits is below its dew point (or above its bubble point)
+    // however small the phase that forms: not stable, whatever its fraction's distance.
+    if (split.twoPhase && (a == 0.0 || a == 1.0)) return false;
     // One phase, of the split's kind: a fluid the split calls vapour is no liquid (their
     // caloric models differ, PC-SAFT's liquid takes the ideal liquid's enthalpy). A trace of
     // a second phase is no rounding of the one phase: where the bound itself misses the
     // specification (the trace of the other kind moved H or S), the end is none.
-    if (a != split.alfa) return false;
+    if (!split.twoPhase && a != split.alfa) return false;
+    return onSplit_(split, a);
+  }
+
+  // Whether the flash's phases at the vapour fraction a are the split: both phases of a
+  // two-phase split (endIsSplit), else the one phase on the split's root.
+  bool onSplit_(const Split& split, double a) const {
+    if (split.twoPhase) {
+      std::vector<double> x, y;
+      compositions_(x, y);
+      return endIsSplit(split, a, eosV_->beta_.toDouble(), eosL_->beta_.toDouble(), x, y);
+    }
     const double beta = (a > 0.5 ? eosV_ : eosL_)->beta_.toDouble();
     const double ref = split.alfa > 0.5 ? split.betaV : split.betaL;
     return std::fabs(beta - ref) <= 1e-4 * ref;
@@ -330,21 +328,13 @@ private:
     auto residualAt = [&](double P, double T, std::size_t row, double& g) {
       if (!split_(P, T, last, true)) return false;
       install_(P, T, last);
-      std::vector<Value> r(idx(s_.solver_.size()));
-      try {
-        s_.calculateResiduals(r, 0);
-      } catch (Error&) {
-        return false;
-      }
-      g = r[row].toDouble();
-      return std::isfinite(g);
+      return FluidSteps<S, F>::residualRow(s_, row, g);
     };
     auto solve1d = [&](double v0, double lowest, double highest, bool increasing, bool inT,
                        std::size_t row) {
       return rootOfSpecification(residualAt, inT, s_.Pset_.toDouble(), s_.Tset_.toDouble(), row, v0,
                                  lowest, highest, increasing);
     };
-    const double Tlow = ::Tmin.toDouble(), Thigh = ::Tmax.toDouble();
     const double T0 = s_.T.toDouble(), P0 = s_.P.toDouble();
     const double Tstart = std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0;
     const double Pstart = std::isfinite(P0) && P0 > 0.0 ? P0 : 101325.0;
@@ -356,10 +346,10 @@ private:
         break;
       // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
       case FlashMode::PH:
-        placed = solve1d(Tstart, Tlow, Thigh, s_.Hset_.toDouble() > 0.0, true, 0);
-        break;
       case FlashMode::PS:
-        placed = solve1d(Tstart, Tlow, Thigh, s_.Sset_.toDouble() > 0.0, true, 0);
+        placed = solve1d(Tstart, ::Tmin.toDouble(), ::Tmax.toDouble(),
+                         (s_.flashMode_ == FlashMode::PH ? s_.Hset_ : s_.Sset_).toDouble() > 0.0,
+                         true, 0);
         break;
       case FlashMode::RT:
         placed = solve1d(Pstart, ::Pmin.toDouble(), ::Pmax.toDouble(), true, false, 2);
@@ -435,31 +425,27 @@ private:
   std::string fractionRefused_() {
     const std::size_t n = n_();
     const double a = s_.alfa_.toDouble();
-    double sumx = 0.0, sumy = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      sumx += s_.x_[i].toDouble();
-      sumy += s_.y_[i].toDouble();
-    }
+    std::vector<double> x, y;
+    compositions_(x, y);
+    const double sumx = std::accumulate(x.begin(), x.end(), 0.0);
+    const double sumy = std::accumulate(y.begin(), y.end(), 0.0);
     double apart = 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-      apart += std::fabs(s_.x_[i].toDouble() / sumx - s_.y_[i].toDouble() / sumy);
+    std::vector<Value> xv(n), yv(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      xv[i] = Value(x[i] / sumx);
+      yv[i] = Value(y[i] / sumy);
+      apart += std::fabs(x[i] / sumx - y[i] / sumy);
+    }
     // The vapour is the lighter phase: a fraction of 1 whose incipient liquid is lighter
     // than the feed names a bubble point a dew point.
     double rhoV = NAN, rhoL = NAN;
-    {
-      std::vector<Value> xv(n), yv(n);
-      for (std::size_t i = 0; i < n; ++i) {
-        xv[i] = Value(s_.x_[i].toDouble() / sumx);
-        yv[i] = Value(s_.y_[i].toDouble() / sumy);
-      }
-      std::vector<double> lnphi(n);
-      try {
-        rhoV = eosV_->lnphiAt(s_.P_.toDouble(), s_.T_.toDouble(), Vector(yv),
-                              eosV_->beta_.toDouble(), lnphi, Orvan::Utility::PhaseType::vapor);
-        rhoL = eosL_->lnphiAt(s_.P_.toDouble(), s_.T_.toDouble(), Vector(xv),
-                              eosL_->beta_.toDouble(), lnphi, Orvan::Utility::PhaseType::liquid);
-      } catch (Error&) {
-      }
+    std::vector<double> lnphi(n);
+    try {
+      rhoV = eosV_->lnphiAt(s_.P_.toDouble(), s_.T_.toDouble(), Vector(yv), eosV_->beta_.toDouble(),
+                            lnphi, Orvan::Utility::PhaseType::vapor);
+      rhoL = eosL_->lnphiAt(s_.P_.toDouble(), s_.T_.toDouble(), Vector(xv), eosL_->beta_.toDouble(),
+                            lnphi, Orvan::Utility::PhaseType::liquid);
+    } catch (Error&) {
     }
     Split split;
     const bool formed = split_(s_.P_.toDouble(), s_.T_.toDouble(), split, false);
@@ -470,17 +456,11 @@ private:
       holds = split.twoPhase && std::fabs(split.alfa - a) <= 1e-5;
       for (std::size_t i = 0; holds && i < n; ++i)
         holds = std::fabs(s_.y_[i].toDouble() / sumy - split.y[i]) <= 1e-5;
-    } else if (holds && split.twoPhase) {
+    } else if (holds) {
       // At a bound the feed splits there within the tolerance, the phase about to form that
       // of the split: a trace that condenses below the dew point (water in methane) leaves a
       // split of 1 - 1.2e-6 whose liquid is the trace's, not the incipient liquid.
-      std::vector<double> x, y;
-      compositions_(x, y);
-      holds = endIsSplit(split, a, eosV_->beta_.toDouble(), eosL_->beta_.toDouble(), x, y);
-    } else if (holds) {
-      const double beta = (a > 0.5 ? eosV_ : eosL_)->beta_.toDouble();
-      const double ref = split.alfa > 0.5 ? split.betaV : split.betaL;
-      holds = std::fabs(beta - ref) <= 1e-4 * ref;
+      holds = onSplit_(split, a);
     }
     if (holds) return {};
     std::ostringstream text;
@@ -533,10 +513,9 @@ private:
         return std::isfinite(out);
       };
       const double T0 = s_.T.toDouble();
-      const double found = rootOutwards(g, std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0,
-                                        ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-7, 1e-9);
-      double gfound = 0.0;
-      if (std::isfinite(found) && g(found, gfound) && last.twoPhase && std::fabs(gfound) <= 1e-3) {
+      const double found = rootWithin(g, 1e-3, std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0,
+                                      ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-7, 1e-9);
+      if (std::isfinite(found) && last.twoPhase) {
         install_(P, found, last);
         s_.alfa_ = Value(a);
         const int polished = s_.F::solveFlash(false, false);

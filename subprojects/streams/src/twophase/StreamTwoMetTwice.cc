@@ -122,16 +122,14 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   // does), straight from them. The last few are kept: the bubble and the dew point start from
   // the same two temperatures.
   void fillKOnly(double v) {
+    s.T_ = kelvin()(rt ? fixed : v);
+    s.P_ = pascal()(rt ? v : fixed);
     for (const KeptK& k : keptKs)
       if (k.v == v) {
-        s.T_ = kelvin()(rt ? fixed : v);
-        s.P_ = pascal()(rt ? v : fixed);
         K = k.K;
         return;
       }
     if constexpr (std::is_same_v<F, FlashVlT> || std::is_same_v<F, FlashVlTx>) {
-      s.T_ = kelvin()(rt ? fixed : v);
-      s.P_ = pascal()(rt ? v : fixed);
       for (int i = 0; i < NCOMPONENTS; ++i) K[idx(i)] = components[i]->kvli(s.T_, s.P_).toDouble();
     } else {
       fillK(v);
@@ -389,7 +387,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
       if (!step(end * (1.0 + beside), above) || !step(end * (1.0 - beside), below) ||
           !(above.g > 0.0) || !(below.g < 0.0))
         return false;
-      return holdsAbove(above, below) && holdsBelow(above, below);
+      return holds(true, above, below) && holds(false, above, below);
     } catch (Error&) {
       return false;
     }
@@ -461,43 +459,29 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     }
     return std::isfinite(d) ? d / scale : INFINITY;
   }
-  // From the end up to the dew point, the quantity above the specification. The rate at
-  // which the bound grows along T, from the last step: each next step is taken where it
-  // would reach half the margin.
-  bool holdsAbove(const Step& above, const Step& below) {
-    double rate = fallUp(below, &above) / (above.v - below.v);
-    const double top = dewSought ? hi : ::Tmax.toDouble();
-    for (Step u = above; u.v < top && !(fallUp(u, nullptr) < u.g);) {
+  // From the end up to the dew point (up), the quantity above the specification, or down to
+  // the bubble point and below, below it. The rate at which the bound grows along T, from the
+  // last step: each next step is taken where it would reach half the margin.
+  bool holds(bool up, const Step& above, const Step& below) {
+    const auto fall = [&](const Step& u, const Step* w) {
+      return up ? fallUp(u, w) : fallDown(w, u);
+    };
+    const double sign = up ? 1.0 : -1.0;
+    const double bound = !up ? ::Tmin.toDouble() : dewSought ? hi : ::Tmax.toDouble();
+    double rate = fall(up ? below : above, up ? &above : &below) / (above.v - below.v);
+    for (Step u = up ? above : below;
+         (up ? u.v < bound : u.v > bound) && !(fall(u, nullptr) < sign * u.g);) {
       Step w;
       // The dew point itself is no step: the bound over the rest has just failed there.
-      double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : top;
-      if (!(next < top)) next = 0.5 * (u.v + top);
+      double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : bound;
+      if (!(up ? next < bound : next > bound)) next = 0.5 * (u.v + bound);
       bool held = false;
       while (!held && step(next, w)) {
-        held = fallUp(u, &w) < u.g;
+        held = fall(u, &w) < sign * u.g;
         next = u.v + 0.25 * (next - u.v);
       }
-      if (!held || !(w.g > 0.0)) return false;
-      rate = std::max(rate, fallUp(u, &w) / (w.v - u.v));
-      u = std::move(w);
-    }
-    return true;
-  }
-  // From the end down to the bubble point and below, the quantity below it.
-  bool holdsBelow(const Step& above, const Step& below) {
-    double rate = fallDown(&below, above) / (above.v - below.v);
-    const double lowest = ::Tmin.toDouble();
-    for (Step u = below; u.v > lowest && !(fallDown(nullptr, u) < -u.g);) {
-      Step w;
-      double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : lowest;
-      if (!(next > lowest)) next = 0.5 * (u.v + lowest);
-      bool held = false;
-      while (!held && step(next, w)) {
-        held = fallDown(&w, u) < -u.g;
-        next = u.v - 0.25 * (u.v - next);
-      }
-      if (!held || !(w.g < 0.0)) return false;
-      rate = std::max(rate, fallDown(&w, u) / (u.v - w.v));
+      if (!held || !(sign * w.g > 0.0)) return false;
+      rate = std::max(rate, fall(u, &w) / (up ? w.v - u.v : u.v - w.v));
       u = std::move(w);
     }
     return true;
@@ -520,20 +504,15 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   }
   // The scan starts from the turn to 1e-3 of the range, closed in from a coarse one.
   double scanFrom() {
-    constexpr double coarse = 0.1, fine = 1e-3;
     double from = lo;
     if (!turnSought) return from;
-    try {
-      from = lowestTurn(coarse);
-    } catch (Error&) {
-      from = lo;
-    }
-    if (from > lo) {
+    for (const double share : {0.1, 1e-3}) {
       try {
-        from = lowestTurn(fine);
+        from = lowestTurn(share);
       } catch (Error&) {
         from = lo;
       }
+      if (!(from > lo)) break;
     }
     return from;
   }
@@ -671,14 +650,9 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   std::string text(const std::vector<Point>& met, double flatFrom) const {
     std::ostringstream text;
     text.precision(10);
-    text << (rt  ? "RT"
-             : h ? "PH"
-                 : "PS")
-         << " flash: the "
-         << (rt  ? "density"
-             : h ? "enthalpy"
-                 : "entropy")
-         << " specified is met by "
+    const char* mode = rt ? "RT" : h ? "PH" : "PS";
+    const char* quantity = rt ? "density" : h ? "enthalpy" : "entropy";
+    text << mode << " flash: the " << quantity << " specified is met by "
          << (std::isfinite(flatFrom) ? std::string("infinitely many") : std::to_string(met.size()))
          << " states at " << fixed << (rt ? " K" : " Pa") << ": ";
     for (std::size_t k = 0; k < met.size(); ++k)
@@ -725,11 +699,8 @@ struct twofluid::FluidSteps<S, F>::MetScan {
           }))
         met.push_back(t);
     std::sort(met.begin(), met.end(), [](const Point& a, const Point& b) { return a.v < b.v; });
-    if (met.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
-      restore();
-      return {};
-    }
     restore();
+    if (met.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) return {};
     if (metStates != nullptr) {
       metStates->clear();
       for (const Point& p : met) metStates->push_back(p.v);
@@ -850,7 +821,6 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
   if (a == 0.0 && !(Tend > pseudoCritical && eosL->beta_.toDouble() < 1.5 * betac)) return code;
   const double scale = std::max(std::fabs(spec), 1.0);
   const FlashState kept(static_cast<const F&>(s));
-  auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   // The temperature at which the feed all of one kind meets the value (each kind's rises
   // with T), NaN where none does within the streams' bounds.
   auto kindMeets = [&](double kind) {
@@ -934,15 +904,13 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
         }
         if (bracketed && (g < 0.0) != (gHi < 0.0)) {
           // The bracket [T, hi] mapped onto [1, 1.03], the first step of rootOutwards.
-          const double lo = T;
           auto inside = [&](double u, double& out) {
-            return ofSplit(lo + (hi - lo) * (u - 1.0) / 0.03, out);
+            return ofSplit(T + (hi - T) * (u - 1.0) / 0.03, out);
           };
-          const double u = twofluid::rootOutwards(inside, 1.0, 1.0, 1.03, gHi > g, 1e-11, 1e-11);
-          double there = NAN;
-          if (std::isfinite(u) && inside(u, there) && feedSplit.twoPhase &&
-              std::fabs(there) <= s.solver_.TOLF()) {
-            other = lo + (hi - lo) * (u - 1.0) / 0.03;
+          const double u =
+              twofluid::rootWithin(inside, s.solver_.TOLF(), 1.0, 1.0, 1.03, gHi > g, 1e-11, 1e-11);
+          if (std::isfinite(u) && feedSplit.twoPhase) {
+            other = T + (hi - T) * (u - 1.0) / 0.03;
             otherAlfa = feedSplit.alfa;
           }
         }
@@ -952,7 +920,7 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
       }
     }
   }
-  restore();
+  kept.restore(static_cast<F&>(s));
   if (!std::isfinite(other)) return code;
   const double Tlow = std::min(Tend, other), Thigh = std::max(Tend, other);
   const double aLow = Tend < other ? a : otherAlfa, aHigh = Tend < other ? otherAlfa : a;

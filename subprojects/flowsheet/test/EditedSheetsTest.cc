@@ -1127,7 +1127,7 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
   // empty inlet leaves its outlet at the temperature it had (409.85 K from the last
   // compression, 310 K in the fresh anti-surge loop), and every stream downstream follows.
   // Fed 1e-12 kmol/s (2), the fresh passes end "non decreasing residues" where the edited
-  // converge. Flowing, the passes of the anti-surge loop (3) end apart by their own
+  // converge. Flowing, the passes of the anti-surge loop (2) end apart by their own
   // tolerance, more than 1e-9 of an entropy; the Newton solves agree.
-  EXPECT_EQ(differing.size(), 11u) << list;
+  EXPECT_EQ(differing.size(), 10u) << list;
 }

@@ -4,9 +4,8 @@
 // product, the rest back to the mixer). The sheet is solved three ways: calculate(),
 // go(sequential) to 1e-10 and go(simultaneous). A mode that ends without an error gives the
 // passes' answer: the product's and the recycle's component flows within 1e-6 of the
-// product's flow. Where the mixer's outlet ends all vapour and its absent liquid has no root
-// of its kind, the Newton solves of the sheet can fail (an error, never a wrong answer): the
-// counts below hold that limit.
+// product's flow. The separator splits every component alike, so the loop's steady state
+// is the feed's gas split by the drum: the product carries the feed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "FlowsheetTesting.h"
+#include "orvan/phases/Mass.h"
 #include "orvan/units/FlashDrumBase.h"
 #include "orvan/units/Separator.h"
 
@@ -97,12 +97,41 @@ void solveThreeWays(const std::string& type, double drumT, double split, Counts&
 
 }  // namespace
 
+// The torn recycle starts as a new stream, equal fractions of the five components: a fifth
+// of water, which no feed brings. Left in the loop, it held the drum on a split of the gas
+// beside a trace of water-rich liquid (three phases where the stream holds two) for some 40
+// passes, and the sheet's Newton solves from the planned passes and from passes continued
+// ten times as long both ended "exceeded maximum iterations limit". The copy starts from the
+// feed's gas: every mode ends on the drum's split of the feed, 93.7 % vapour, the product
+// the feed itself, the Newton solve in a few steps.
+TEST_F(SeparatorLoop, NaturalGasLoopByNewtonEndsOnThePassesSplit) {
+  const char* type = "StreamPengRobinsonLiquidVapor";
+  auto byPasses = drumSeparatorLoop(type, 185.0, 0.3);
+  byPasses->setMinSequential(300);
+  byPasses->seqTol = Value(1e-10);
+  byPasses->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(byPasses->errors.value.empty()) << byPasses->errors.value.front();
+  auto byNewton = drumSeparatorLoop(type, 185.0, 0.3);
+  byNewton->go(Calculatable::simultaneous, 0);
+  auto byCalculate = drumSeparatorLoop(type, 185.0, 0.3);
+  byCalculate->calculate(0);
+  const double feed[] = {0.05, 0.9, 0.0, 0.05, 0.0};
+  for (TestSheet* fs : {byPasses.get(), byNewton.get(), byCalculate.get()}) {
+    ASSERT_TRUE(fs->errors.value.empty()) << fs->errors.value.front();
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(flow(*fs, "PROD", i), 0.02 * feed[i], 1e-9) << i;
+    const Phase::Mass* v =
+        dynamic_cast<Stream&>(fs->at("D")).findPhase(Orvan::Utility::PhaseIndex::vapor);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR(v->fraction.toDouble(), 0.937012, 1e-6);
+  }
+  // The sheet's Newton solve from the planned passes.
+  EXPECT_LE(byNewton->NITER.value, 15);
+}
+
 // Four loops: Peng-Robinson at 185 K with 70 % and 90 % to the product, Soave-Redlich-Kwong at
-// 185 K with 30 %, the ideal stream at 185 K with 70 %. The passes solve every one; no Newton
-// solve of the sheet gives another answer. The Peng-Robinson loop at 70 % and the
-// Soave-Redlich-Kwong loop at 30 % end "dubious convergence" in calculate() and go(simultaneous):
-// the mixer's outlet is all vapour and its absent liquid has no root of its kind.
-TEST_F(SeparatorLoop, NewtonSolvesGiveThePassesAnswerOrAnError) {
+// 185 K with 30 %, the ideal stream at 185 K with 70 %. The passes solve every one, and so do
+// the Newton solves of the sheet, with the passes' answer.
+TEST_F(SeparatorLoop, NewtonSolvesGiveThePassesAnswer) {
   struct Case {
     const char* type;
     double drumT, split;
@@ -121,14 +150,12 @@ TEST_F(SeparatorLoop, NewtonSolvesGiveThePassesAnswerOrAnError) {
   EXPECT_EQ(n.cases, 4);
   EXPECT_EQ(n.passesFailed, 0);
   EXPECT_EQ(n.wrongSuccesses, 0);
-  EXPECT_LE(n.failed, 2) << n.failures;
+  EXPECT_EQ(n.failed, 0) << n.failures;
 }
 
 // The sweep of the drum's temperature (175, 180, 185, 190 K), the product's split (0.3, 0.7,
-// 0.9) and the three families, run by hand (about two minutes): 36 cases, no wrong success;
-// 11 end with an error of the Newton solves (Peng-Robinson at 0.3 at 175, 185 and 190 K and
-// at 0.7 at 190 K; Soave-Redlich-Kwong at 0.9 at every temperature, at 0.3 at 185 and 190 K
-// and at 0.7 at 190 K), all where the mixer's outlet is all vapour with no liquid root.
+// 0.9) and the three families (about a minute and a half): 36 cases, every mode solves each
+// with the passes' answer.
 TEST_F(SeparatorLoop, DISABLED_SweepOfDrumTemperatureSplitAndFamilies) {
   Counts n;
   for (const char* type : {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor",
@@ -142,5 +169,5 @@ TEST_F(SeparatorLoop, DISABLED_SweepOfDrumTemperatureSplitAndFamilies) {
   EXPECT_EQ(n.cases, 36);
   EXPECT_EQ(n.passesFailed, 0);
   EXPECT_EQ(n.wrongSuccesses, 0);
-  EXPECT_EQ(n.failed, 11) << n.failures;
+  EXPECT_EQ(n.failed, 0) << n.failures;
 }

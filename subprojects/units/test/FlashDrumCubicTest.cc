@@ -438,3 +438,90 @@ TEST_F(CubicDrum, FractionAsTheOutletStreamAnswers) {
     EXPECT_EQ(same, asked);
   }
 }
+
+// Natural gas at 30 bar and 185 K with 100 or 1000 ppm of water holds three phases (a
+// water-rich liquid, a CO2-rich liquid and the gas): the outlet's own flash refuses them by
+// name, since the stream holds two, and the drum's solve from there met its rows at once on
+// the gas beside the water-rich liquid alone, a split the CO2-rich liquid would form from,
+// which the drum gave as its answer without an error. The drum refuses it as its outlet
+// does, fresh and calculated again, on Peng-Robinson and Soave-Redlich-Kwong; the dry gas
+// at the same state splits (93.7 and 94.2 % vapour).
+TEST_F(CubicDrum, AFeedOfThreePhasesIsRefusedAsItsOutletRefusesIt) {
+  struct Case {
+    double water;
+    bool refused;
+  } cases[] = {{1e-3, true}, {1e-4, true}, {0.0, false}};
+  struct Family {
+    const char* type;
+    double dryFraction;
+  } families[] = {{pr, 0.937012}, {srk, 0.941886}};
+  for (const Family& f : families)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(f.type) + ", water " + std::to_string(1e6 * c.water) + " ppm");
+      std::vector<double> z = {0.05, 0.9, c.water, 0.05, 0.0};
+      for (double& v : z) v /= 1.0 + c.water;
+      Drum u(f.type, 30e5, 195.0, z);
+      ASSERT_TRUE(u.in->errors.value.empty()) << listed(*u.in);
+      u.d->P = Value(30e5, "Pa");
+      u.d->T = Value(185.0, "K");
+      for (int round = 0; round < 2; ++round) {
+        u.d->calculate(0);
+        const std::string errors = listed(*u.d);
+        EXPECT_EQ(errors.find("three phases") != std::string::npos, c.refused)
+            << "round " << round << ": " << errors;
+        if (!c.refused) {
+          EXPECT_NEAR(u.vapourFraction(), f.dryFraction, 1e-6);
+        }
+      }
+    }
+}
+
+// The drum at 30 bar and 175-195 K fed natural gas with 0 to 1 % of water (its inlet 10 K
+// warmer), on both cubics, against a lone stream of the outlet's type flashed PT at the
+// drum's state (about ten seconds): the drum answers as the stream does (the vapour fraction
+// to 1e-7) or refuses where it refuses, never a split where the stream finds none. Of 60
+// feeds, the 10 wet ones for the drum at 175 K have inlets (at 185 K) that are themselves
+// refused as three phases; of the 50 drums 30 agree with the stream and 20 refuse three
+// phases with it at 180 and 185 K, which the drum's solve gave as two-phase splits without
+// an error.
+TEST_F(CubicDrum, DISABLED_WaterInNaturalGasSweep) {
+  int cases = 0, agreed = 0, bothRefused = 0, wrong = 0, drumOnlyFailed = 0;
+  for (const char* type : {pr, srk})
+    for (double T : {175.0, 180.0, 185.0, 190.0, 195.0})
+      for (double water : {0.0, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2}) {
+        SCOPED_TRACE(std::string(type) + " " + std::to_string(T) + " K, water " +
+                     std::to_string(1e6 * water) + " ppm");
+        std::vector<double> z = {0.05, 0.9, water, 0.05, 0.0};
+        for (double& v : z) v /= 1.0 + water;
+        auto alone = lone(type, 30e5, T, z);
+        Drum u(type, 30e5, T + 10.0, z);
+        if (!u.in->errors.value.empty()) continue;
+        ++cases;
+        u.d->P = Value(30e5, "Pa");
+        u.d->T = Value(T, "K");
+        u.d->calculate(0);
+        const bool drumOk = u.d->errors.value.empty(), aloneOk = alone->errors.value.empty();
+        if (drumOk && aloneOk) {
+          const double a = alone->findPhase(PhaseIndex::vapor)->fraction.toDouble();
+          if (std::fabs(u.vapourFraction() - a) <= 1e-7) {
+            ++agreed;
+          } else {
+            ADD_FAILURE() << "drum " << u.vapourFraction() << " against " << a;
+            ++wrong;
+          }
+        } else if (!drumOk && !aloneOk) {
+          ++bothRefused;
+        } else if (drumOk) {
+          ADD_FAILURE() << "the drum splits where the stream refuses: " << listed(*alone);
+          ++wrong;
+        } else {
+          ++drumOnlyFailed;
+          ADD_FAILURE() << "the drum fails where the stream splits: " << listed(*u.d);
+        }
+      }
+  EXPECT_EQ(cases, 50);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(drumOnlyFailed, 0);
+  EXPECT_EQ(agreed, 30);
+  EXPECT_EQ(bothRefused, 20);
+}

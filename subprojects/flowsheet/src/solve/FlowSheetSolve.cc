@@ -462,13 +462,19 @@ bool refusedAsItIs(const Stream& stream) {
 }
 
 // A torn copy never given an estimate holds a new stream's equal fractions of every
-// component, a mixture no loop carries. Where its own flash refuses that state (18
-// GERG-2004 components split into three phases at its 1 atm and 298.15 K, and the passes
-// never left it), the copy takes, before its sheet's first pass, the composition the
-// sheet's feeds bring together, keeping its flow, pressure and temperature, and a flash
-// state at that mixture. Feeds that all carry no flow (stopped) bring together their
-// fractions, each feed's weighing the same: the loop they fed carries that mixture, now
-// none of it. A sheet without a feed of known composition leaves it as it is.
+// component, a mixture no loop carries where some component comes in no feed: the loop
+// loses it only as fast as its purge takes it, and while it is there the units work on
+// fluids of another kind. A fifth of water in a natural gas loop held its drum at 185 K and
+// 30 bar on a split of the gas beside a trace of water-rich liquid (three phases, where the
+// stream holds two) for some 40 passes, and the sheet's Newton solve from passes stopped
+// there ran to its iteration limit. Where its own flash refuses that state (18 GERG-2004
+// components split into three phases at its 1 atm and 298.15 K, and the passes never left
+// it) the copy cannot start there either. In both cases the copy takes, before its sheet's
+// first pass, the composition the sheet's feeds bring together, keeping its flow, pressure
+// and temperature, and a flash state at that mixture. Feeds that all carry no flow
+// (stopped) bring together their fractions, each feed's weighing the same: the loop they
+// fed carries that mixture, now none of it. A sheet without a feed of known composition
+// leaves it as it is.
 template <class Cuts>
 void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
   std::vector<double> flows(static_cast<std::size_t>(NCOMPONENTS), 0.0);
@@ -497,10 +503,12 @@ void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
     flows = fractions;
     total = shares;
   }
+  const bool someNotFed =
+      std::any_of(flows.begin(), flows.end(), [](double n) { return !(n > 0.0); });
   for (const auto& entry : cuts) {
     Stream* copy = entry.second->in();
     auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
-    if (c == nullptr || !holdsEqualShares(*c) || !refusedAsItIs(*copy)) continue;
+    if (c == nullptr || !holdsEqualShares(*c) || !(someNotFed || refusedAsItIs(*copy))) continue;
     for (int i = 0; i < NCOMPONENTS; ++i)
       c->x[static_cast<std::size_t>(i)] = Value(flows[static_cast<std::size_t>(i)] / total);
     // A flash that fails leaves the copy at the feeds' mixture, its pressure and temperature.

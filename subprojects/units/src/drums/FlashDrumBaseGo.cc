@@ -176,7 +176,31 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
         code = solveUnlessNone();
         solved = code == 0 && !solver_.nonConverged();
       }
-      if (!flashed.empty() && (!solved || onePhase() != flashedOnePhase)) {
+      // Where the outlet's own flash found no state and the drum's solve did, the flash
+      // judges that end from there: it refused natural gas at 185 K and 30 bar with a trace
+      // of water as three phases where the stream holds two, and the solve from the end it
+      // refused met its rows at once on a split with no third phase. A refusal there is the
+      // drum's error; a flash that only stops short of its tolerance leaves the end standing.
+      std::string refusal;
+      if (solved && flashed.empty() && sequential && nreactionEquilibriums.value == 0 &&
+          none.empty()) {
+        std::vector<double> polished(size());
+        init(polished.data());
+        try {
+          myout_->solveFlash(false, false);
+          if (myout_->outcome().refusal()) refusal = myout_->outcome().message;
+        } catch (Error& e) {
+          ORVAN_LOG(4, "the outlet's own flash from the polish's end: " << e.message());
+        }
+        setFlash_();
+        for (unsigned i = 0; i < size(); ++i) setValue(i, polished[i]);
+        if (residuals.size() < size()) residuals.resize(size());
+        calculateResidualsLocal();
+      }
+      if (!refusal.empty()) {
+        setError(refusal);
+        solved = false;
+      } else if (!flashed.empty() && (!solved || onePhase() != flashedOnePhase)) {
         ORVAN_LOG(2, "The polish failed or left the flash's phases: the outlet's own flash stands");
         for (unsigned i = 0; i < size(); ++i) setValue(i, flashed[i]);
         // Evaluated there once more, so that the outlet's phases are the flash's again.
@@ -198,7 +222,8 @@ void FlashDrumBase::go(Calculatable::SolutionMode mode, int level) {
       // clips it to the bound and refuses it by name unless its residuals meet their
       // tolerance at the bound.
       if (const std::string why = outletbounds::refusedBeyondBounds(*myout_); !why.empty()) {
-        setError(why);
+        // Once, where the outlet's own flash refused the end for being beyond them.
+        if (why != refusal) setError(why);
         failed_ = true;
       }
       NITER = none.empty() ? solver_.iterations_ : 0;

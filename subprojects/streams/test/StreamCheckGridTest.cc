@@ -46,6 +46,8 @@ struct GridCounts {
   std::map<std::string, double> modeCpu;  // s, by flash mode
   double failedCpu = 0.0;                 // s, of the flashes that end with an error
   std::multimap<double, std::string> slowest;  // the ten slowest flashes, by their CPU time
+  // The index of the composition being flashed.
+  std::size_t composition = 0;
 };
 
 double threadCpu() {
@@ -61,10 +63,15 @@ std::unique_ptr<Stream> stream(const GridType& g, const std::vector<double>& z, 
   return s;
 }
 
-// Runs the flash; counts it, and a throw that is no recorded error.
+// Runs the flash; counts it, and a throw that is no recorded error. A slow flash is named by
+// its start (P, T and, for PA, the fraction), so that it can be flashed again alone, and by
+// the work of its stream's Newton solves, which tells a creeping solve from a slow check.
 bool run(Stream& s, GridCounts& c) {
   ++c.flashes;
   std::string thrown;
+  const double T0 = s.T.toDouble(), P0 = s.P.toDouble(), alfa = teststreams::vapourFraction(s);
+  const long long evaluations = s.solver()->meteredEvaluations();
+  const long long iterations = s.solver()->meteredIterations();
   const double start = threadCpu();
   const bool ran = teststreams::runFlash(s, thrown);
   const double spent = threadCpu() - start;
@@ -72,9 +79,16 @@ bool run(Stream& s, GridCounts& c) {
   if (!ran) ++c.thrown;
   const bool ok = ran && s.errors.value.empty();
   if (!ok) c.failedCpu += spent;
-  char what[160];
-  std::snprintf(what, sizeof what, "%s at T %.6g K, P %.6g Pa: %s", s.flashoption.value.c_str(),
-                s.T.toDouble(), s.P.toDouble(),
+  char fraction[40] = "";
+  if (s.flashoption.value == "PA")
+    std::snprintf(fraction, sizeof fraction, ", fraction %.9g", alfa);
+  char what[240];
+  std::snprintf(what, sizeof what,
+                "%s of composition %zu from T %.9g K, P %.9g Pa%s: %lld evaluations, %lld Newton "
+                "iterations; T %.6g K: %s",
+                s.flashoption.value.c_str(), c.composition, T0, P0, fraction,
+                s.solver()->meteredEvaluations() - evaluations,
+                s.solver()->meteredIterations() - iterations, s.T.toDouble(),
                 ok ? "a state" : (ran ? s.errors.value.front().substr(0, 60).c_str() : "thrown"));
   c.slowest.emplace(spent, what);
   if (c.slowest.size() > 10) c.slowest.erase(c.slowest.begin());
@@ -143,6 +157,7 @@ GridCounts grid(const GridType& g) {
   if (g.set == Set::pcsaft) holder = teststreams::pcsaftParameters();
   const double start = threadCpu();
   for (const std::vector<double>& z : g.compositions) {
+    c.composition = static_cast<std::size_t>(&z - g.compositions.data());
     std::vector<double> pressures;
     for (int j = 0; j < 15; ++j) pressures.push_back(1e4 * std::pow(3000.0, j / 14.0));
     for (int i = 0; i < 20; ++i)

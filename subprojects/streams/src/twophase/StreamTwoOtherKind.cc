@@ -110,9 +110,8 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
        << " K and by a vapour at " << Tvapour
        << " K (each phase takes the heats of its kind's ideal model, which jump where the "
           "fluid's kind switches from liquid to vapour): it names no single state";
-  s.refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes,
-            std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
-  return FlashOutcome::refusedCode;
+  return s.refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes,
+                   std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

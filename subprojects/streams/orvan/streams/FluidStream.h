@@ -94,6 +94,8 @@ protected:
   // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
   // the judge alike.
   AbsentEnd absentEnd_() const;
+  // The flash's vapour (y) and liquid (x) compositions from the phases', with their sums.
+  void compositionsFromPhases_();
   // Whether the feed holds a solid.
   bool holdsSolid_() const;
 

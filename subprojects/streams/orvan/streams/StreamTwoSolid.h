@@ -93,10 +93,11 @@ public:
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
-  // Its flash (FluidStream::solveFlash), then the verdict on its end: a single fluid
+  // Its flash (FluidStream::solveFlash) ends on the verdict of judgeEnd_: a single fluid
   // component whose split residual put it on one side of its vapour pressure holds exactly
   // that one phase, and a fluid phase present on a density that is no root of its own
   // equation is no state.
+
 
   static constexpr std::string_view typeName = streamtwosolid::Names<F>::typeName;
   static constexpr std::string_view className_ = "StreamTwoSolid";

@@ -8,35 +8,28 @@
 #include <utility>
 #include <vector>
 
-#include "../AbsentPhase.h"
 #include "../RequireModel.h"
 #include "../twophase/FlashState.h"
 #include "../twophase/FluidRoad.h"
 #include "../twophase/FluidSteps.h"
-#include "../twophase/PhaseSplit.h"
 #include "../twophase/SplitJudge.h"
 #include "../twophase/TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"
-#include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/utility/SmartEnumerator.h"
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
-using Orvan::Utility::from_string;
-using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::to_string;
 
 using twofluid::idx;
-using twofluid::isFlashMode;
 using twofluid::solidKvalue;
 
 namespace {
@@ -152,8 +145,7 @@ void StreamTwoSolid<F>::initializeNonPersistentsCommon() {
 template <class F>
 void StreamTwoSolid<F>::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
-  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_, this->sumy_,
-                                   this->sumx_);
+  this->compositionsFromPhases_();
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
   twofluid::FluidSteps<StreamTwoSolid, F>::estimateKvalues(*this);

@@ -183,9 +183,18 @@ void twofluid::FluidStream<Own, F>::precompute_isIdeal() {
   const std::string function = named_("precompute_isIdeal");
   ORVAN_LOG_AS(function.c_str(), 3, "Entered");
   if constexpr (!std::is_base_of_v<FlashLlTx, F>) {
-    if (!this->isIdeal())
-      solveIdealOnce(static_cast<Own&>(*this),
-                     std::fabs(Tphase->totalFlow().toDouble()) <= this->minFlow_);
+    // Solved once as ideal, the start of the real solve; the ideal flag goes back whatever
+    // the ideal solve does.
+    if (!this->isIdeal()) {
+      this->setIdeal(true);
+      try {
+        solveFlash(false, std::fabs(Tphase->totalFlow().toDouble()) <= this->minFlow_);
+      } catch (...) {
+        this->setIdeal(false);
+        throw;
+      }
+      this->setIdeal(false);
+    }
   }
   ORVAN_LOG_AS(function.c_str(), 4, "Done");
 }
@@ -216,7 +225,9 @@ void twofluid::FluidStream<Own, F>::updateFlash() try {
                                        << " alfa_ = " << printed(this->alfa_));
   if (!isFlashMode(fm))
     throw ErrorSmartEnum(function.c_str(), this->tag() + ": Flash mode", to_string(fm));
-  compositionsToPhases(this->y_, this->x_, *VphaseGeneric, *LphaseGeneric);
+  std::vector<Quantity>&y = VphaseGeneric->x, &x = LphaseGeneric->x;
+  for (std::size_t i = 0; i < this->y_.size() && i < y.size(); ++i) y[i] = this->y_[i];
+  for (std::size_t i = 0; i < this->x_.size() && i < x.size(); ++i) x[i] = this->x_[i];
   // In PA and SA the vapour fraction is the specification and stays, and with a solid the
   // liquid is the rest of the fluid. Taken from the split instead, it left the split's own
   // tolerance to the solid, which takes what the other two leave: a stream fed no solid had
@@ -239,7 +250,15 @@ template <class Own, class F>
 int twofluid::FluidStream<Own, F>::calculateResidualsEos(std::vector<Value>& residuals,
                                                          uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  heldAbsentRow(this->flashMode_, absentEnd_(), *VphaseGeneric, *LphaseGeneric, residuals, offset);
+  // An absent phase held at its branch's end has its density's packing fraction over the end's
+  // as its row; in RT and RH the vapour's row holds the density specification instead.
+  const AbsentEnd held = absentEnd_();
+  const FlashMode fm = this->flashMode_;
+  if (held.phase >= 0 && !(held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT))) {
+    Phase::Generic* phase = held.phase == 0 ? VphaseGeneric : LphaseGeneric;
+    auto& eos = dynamic_cast<Phase::EosInterface&>(phase->model());
+    residuals[offset + static_cast<uint32_t>(held.phase)] = eos.beta_ / held.beta - 1.0;
+  }
   return n;
 } catch (Error& e) {
   e.append(named_("calculateResidualsEos").c_str());
@@ -260,6 +279,17 @@ int twofluid::FluidStream<Own, F>::solveFlash(bool simultaneous, bool skip) try 
 } catch (Error& e) {
   e.append(named_("solveFlash").c_str());
   throw;
+}
+
+template <class Own, class F>
+void twofluid::FluidStream<Own, F>::compositionsFromPhases_() {
+  const std::vector<Quantity>&y = VphaseGeneric->x, &x = LphaseGeneric->x;
+  for (std::size_t i = 0; i < this->y_.size() && i < y.size(); ++i) this->y_[i] = y[i];
+  for (std::size_t i = 0; i < this->x_.size() && i < x.size(); ++i) this->x_[i] = x[i];
+  this->sumx_ = Zero;
+  this->sumy_ = Zero;
+  for (const Value& v : this->x_) this->sumx_ += v;
+  for (const Value& v : this->y_) this->sumy_ += v;
 }
 
 template <class Own, class F>

@@ -8,21 +8,17 @@
 #include <string>
 #include <utility>
 
-#include "../AbsentPhase.h"
 #include "../RequireModel.h"
 #include "FlashState.h"
 #include "FluidRoad.h"
 #include "FluidSteps.h"
-#include "PhaseSplit.h"
 #include "SplitJudge.h"
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/core/SolverNleRecipes.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/phases/Total.h"
@@ -33,13 +29,9 @@
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
-using Orvan::Utility::from_string;
-using Orvan::Utility::MassBalanceMode;
-using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::to_string;
 
 using twofluid::idx;
-using twofluid::isFlashMode;
 using twofluid::solidKvalue;
 
 namespace {
@@ -136,8 +128,7 @@ StreamTwo<F>& StreamTwo<F>::operator=(StreamTwo&& other) {
 // residual evaluation copies back into the phases.
 template <class F>
 void StreamTwo<F>::initializeNonPersistentsCommon() {
-  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_, this->sumy_,
-                                   this->sumx_);
+  this->compositionsFromPhases_();
   this->alfa_ = Vphase->fraction;
   this->lfraction_ = One - this->alfa_;
 }
@@ -146,8 +137,7 @@ template <class F>
 void StreamTwo<F>::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag() << " with P = " << printed(this->P_)
                               << ", T = " << printed(this->T_));
-  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_, this->sumy_,
-                                   this->sumx_);
+  this->compositionsFromPhases_();
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
   if constexpr (std::is_base_of_v<FlashVlT, F>)
@@ -320,15 +310,13 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   if (s.ended_(code) && onSaturationRoots(s, only)) return code;
   Saturation sat;
   if (!saturation(s, only, P, s.T.toDouble(), sat)) {
-    std::ostringstream text;
-    text.precision(8);
-    text << "PA flash: no saturation of " << components[only]->name() << " is found at " << P
-         << " Pa (its critical pressure is " << components[only]->Pc().toDouble()
-         << " Pa): at no temperature from " << ::Tmin.toDouble() << " K to " << ::Tmax.toDouble()
-         << " K do a vapour and a liquid root of its equation have equal fugacities, so no "
-            "state has the vapour fraction "
-         << s.Vphase->fraction.toDouble();
-    return s.refuse_(text.str());
+    return s.refuse_(twofluid::said(
+        8, "PA flash: no saturation of ", components[only]->name(), " is found at ", P,
+        " Pa (its critical pressure is ", components[only]->Pc().toDouble(),
+        " Pa): at no temperature from ", ::Tmin.toDouble(), " K to ", ::Tmax.toDouble(),
+        " K do a vapour and a liquid root of its equation have equal fugacities, so no "
+        "state has the vapour fraction ",
+        s.Vphase->fraction.toDouble()));
   }
   const FlashState failed(static_cast<const F&>(s));
   installSaturation(s, P, sat);
@@ -345,11 +333,9 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   // that converged off the saturation's roots is refused.
   failed.restore(static_cast<F&>(s));
   if (code != 0) return code;
-  std::ostringstream text;
-  text.precision(8);
-  text << "PA flash: the saturation of " << components[only]->name() << " found at " << sat.T
-       << " K and " << P << " Pa is no solution of the stream's equations, " << polished.missed;
-  return s.refuse_(text.str());
+  return s.refuse_(twofluid::said(
+      8, "PA flash: the saturation of ", components[only]->name(), " found at ", sat.T, " K and ",
+      P, " Pa is no solution of the stream's equations, ", polished.missed));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -408,13 +394,11 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
     }
     if (!result) {
       putBack(failed);
-      std::ostringstream text;
-      text.precision(8);
-      text << "SA flash: no saturation of " << components[only]->name()
-           << " within a factor of ten of " << start << " Pa (its critical pressure is " << highest
-           << " Pa) has the entropy " << s.Sset_.toDouble() << " J/(kmol*K) at the vapour fraction "
-           << alfa << ", and an end with both phases on one root is no state";
-      return s.refuse_(text.str());
+      return s.refuse_(twofluid::said(
+          8, "SA flash: no saturation of ", components[only]->name(), " within a factor of ten of ",
+          start, " Pa (its critical pressure is ", highest, " Pa) has the entropy ",
+          s.Sset_.toDouble(), " J/(kmol*K) at the vapour fraction ", alfa,
+          ", and an end with both phases on one root is no state"));
     }
   }
   // The split's entropy at a fraction inside (0, 1) need not be monotonic along the
@@ -464,12 +448,11 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
   }
   putBack(state);
   if (states.size() == 1) return *result;
-  std::ostringstream text;
-  text.precision(10);
-  text << "SA flash: the entropy " << s.Sset_.toDouble() << " J/(kmol*K) at the vapour fraction "
-       << alfa << " is met by " << states.size() << " saturation states of "
-       << components[only]->name() << ": " << list.str() << ": it names no single state";
-  return s.refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes, std::move(states));
+  return s.refuse_(twofluid::said(10, "SA flash: the entropy ", s.Sset_.toDouble(),
+                                  " J/(kmol*K) at the vapour fraction ", alfa, " is met by ",
+                                  states.size(), " saturation states of ", components[only]->name(),
+                                  ": ", list.str(), ": it names no single state"),
+                   FlashOutcome::Kind::metSeveralTimes, std::move(states));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -559,15 +542,12 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
         s.alfa_ = Value(a);
         return {};
       }
-      std::ostringstream text;
-      text.precision(10);
-      text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
-           << " specified is met by " << states.size() << " states at " << P.toDouble()
-           << " Pa: " << list.str() << " (past the critical temperature the saturated liquid's "
-           << (h ? "enthalpy" : "entropy")
-           << " lies above the vapour's): it names no single "
-              "state";
-      twoStates = text.str();
+      twoStates = twofluid::said(
+          10, (h ? "PH" : "PS"), " flash: the ", (h ? "enthalpy" : "entropy"),
+          " specified is met by ", states.size(), " states at ", P.toDouble(), " Pa: ", list.str(),
+          " (past the critical temperature the saturated liquid's ", (h ? "enthalpy" : "entropy"),
+          " lies above the vapour's): it names no single "
+          "state");
       if (metStates != nullptr) *metStates = std::move(states);
     }
     // The only root, or the one the flash will be refused at, lies on the liquid's side

@@ -23,20 +23,6 @@
 #include "orvan/streams/FluidStream.h"
 #include "orvan/streams/Stream.h"
 
-namespace Phase {
-class Generic;
-class MassMolarProperties;
-}  // namespace Phase
-
-namespace twofluid {
-template <class S, class F>
-class SplitJudge;
-template <class S, class F>
-struct FluidSteps;
-struct AbsentEnd;
-struct Saturation;
-}  // namespace twofluid
-
 namespace streamtwo {
 template <class F>
 struct Names;

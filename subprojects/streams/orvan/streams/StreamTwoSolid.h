@@ -21,18 +21,7 @@
 
 namespace Phase {
 class Generic;
-class MassMolarProperties;
 }  // namespace Phase
-
-namespace twofluid {
-class FlashState;
-template <class S, class F>
-class SplitJudge;
-template <class S, class F>
-struct FluidSteps;
-struct AbsentEnd;
-struct Saturation;
-}  // namespace twofluid
 
 namespace streamtwosolid {
 template <class F>
